@@ -1,0 +1,292 @@
+// The image record's life: creation with the default palette and opaque pixels, nested
+// locking of its two moveable blocks, destruction, cloning, annotation and the registry.
+#include "core/image.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/imagelist.h"
+#include "display/views.h"
+#include "opframework/opstate.h"
+#include "shell/settings.h"
+
+ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
+int32_t ImageRegistryCount;
+
+// 7 x 8 x 4 colour cube, 21 greys, then white.
+static void WriteDefaultPalette(ImageRecord* image)
+{
+    for (int r = 0; r < 7; r++)
+        for (int g = 0; g < 8; g++)
+            for (int b = 0; b < 4; b++) {
+                int i = r * 32 + g * 4 + b;
+                image->PaletteRed[i] = (uint8_t)(r * 255 / 6);
+                image->PaletteGreen[i] = (uint8_t)(g * 255 / 7);
+                image->PaletteBlue[i] = (uint8_t)(b * 255 / 3);
+            }
+    for (int i = 224; i < 256; i++) {
+        uint8_t v = i <= 244 ? (uint8_t)((i - 224) * 255 / 21) : 255;
+        image->PaletteRed[i] = image->PaletteGreen[i] = image->PaletteBlue[i] = v;
+    }
+}
+
+ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
+{
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    ImageRecord* image = (ImageRecord*)MemAlloc(sizeof(ImageRecord), label);
+    if (!image) return nullptr;
+    memset(image, 0, sizeof *image);
+    image->Width = width;
+    image->Height = height;
+
+    // Sizes from files can be anything: compute in 64 bits and refuse what cannot be held.
+    uint64_t pixelBytes = (uint64_t)width * ((uint64_t)height + 4) * 4;
+    uint64_t rows = (uint64_t)height + 4 > (uint64_t)width ? (uint64_t)height + 4 : (uint64_t)width;
+    if (pixelBytes > ImageMaxPixelBytes || rows * 4 > ImageMaxPixelBytes) {
+        ImageDestroy(image);
+        ShowNumberedMessage(7, 0);
+        return nullptr;
+    }
+    image->PixelHandle = MemAllocVirtual((uint32_t)pixelBytes, "iHrgba");
+    if (!image->PixelHandle) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    image->RowTableHandle = MemAllocVirtual((uint32_t)(rows * 4), "iyof");
+    if (!image->RowTableHandle) {
+        ImageDestroy(image);
+        ShowNumberedMessage(7, 0);
+        return nullptr;
+    }
+    WriteDefaultPalette(image);
+    image->RowOffsets = (uint32_t*)MemLock(image->RowTableHandle);
+    if (!image->RowOffsets) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    for (int32_t y = 0; y < height; y++) image->RowOffsets[y] = (uint32_t)y * (uint32_t)width;
+
+    image->XResNum = image->YResNum = 200;
+    image->XResDen = image->YResDen = 1;
+    image->AnimFrame = -1;
+    image->Compression = (uint16_t)SaveCompress;
+    image->Quality = (uint16_t)JPEGQuality;
+    // Locks the pixels once and unlocks both blocks, the row table included.
+    if (ImageSetOpaque(image)) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    image->LockCount = 0;
+    image->Pixels = nullptr;
+    image->RowOffsets = nullptr;
+    image->Reserved = 0;
+    ImageRegistryAdd(image);
+    return image;
+}
+
+ImageRecord* QVAPI ImageCreateLocked(int32_t width, int32_t height, const char* label)
+{
+    ImageRecord* image = ImageCreate(width, height, label);
+    if (!image) return nullptr;
+    if (ImageLock(image)) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    return image;
+}
+
+// A failed lock leaves the record as it was: count unchanged, nothing newly mapped.
+int ImageLock(ImageRecord* image)
+{
+    if (!image) {
+        ShowNumberedMessage(11, 0);
+        return 1;
+    }
+    if (!image->PixelHandle) return 0;
+    bool mappedPixels = false;
+    if (!image->Pixels) {
+        image->Pixels = (uint8_t*)MemLock(image->PixelHandle);
+        if (!image->Pixels) return 1;
+        mappedPixels = true;
+    }
+    if (!image->RowOffsets) {
+        image->RowOffsets = (uint32_t*)MemLock(image->RowTableHandle);
+        if (!image->RowOffsets) {
+            if (mappedPixels) {
+                MemUnlock(image->PixelHandle);
+                image->Pixels = nullptr;
+            }
+            return 4;
+        }
+    }
+    image->LockCount++;
+    return 0;
+}
+
+int ImageUnlock(ImageRecord* image)
+{
+    if (!image) return 0;
+    if (image->LockCount > 0) image->LockCount--;
+    if (image->LockCount > 0) return 0;
+    if (image->Pixels) MemUnlock(image->PixelHandle);
+    if (image->RowOffsets) MemUnlock(image->RowTableHandle);
+    image->Pixels = nullptr;
+    image->RowOffsets = nullptr;
+    return 0;
+}
+
+static void ReplaceCurrent(ImageRecord** ref, ImageRecord* image)
+{
+    if (*ref != image) return;
+    *ref = ImageCount != 0 && ImageList ? ImageList[0] : nullptr;
+}
+
+int ImageDestroy(ImageRecord* image)
+{
+    if (!image) return 0;
+    ReplaceCurrent(&SourceImage, image);
+    ReplaceCurrent(&BrushImage, image);
+    ReplaceCurrent(&ActionImage, image);
+    if (image->PixelHandle) {
+        if (image->Pixels) MemUnlock(image->PixelHandle);
+        MemFreeVirtual(image->PixelHandle);
+    }
+    if (image->RowTableHandle) {
+        if (image->RowOffsets) MemUnlock(image->RowTableHandle);
+        MemFreeVirtual(image->RowTableHandle);
+    }
+    if (image->Annotation) MemFree(image->Annotation);
+    ImageRegistryRemove(image);
+    ImageForgetOrigin(image);
+    MemFree(image);
+    return 0;
+}
+
+int ImageRebuildRowOffsets(ImageRecord* image)
+{
+    if (!image) return 1;
+    bool locked = false;
+    if (!image->RowOffsets) {
+        if (ImageLock(image)) return 1;
+        locked = true;
+    }
+    for (int32_t y = 0; y < image->Height; y++) image->RowOffsets[y] = (uint32_t)y * (uint32_t)image->Width;
+    if (locked) ImageUnlock(image);
+    return 0;
+}
+
+int ImageIsNull(const ImageRecord* image)
+{
+    return image == nullptr;
+}
+
+int ImageSetOpaque(ImageRecord* image)
+{
+    if (image->HasAlpha) return 0;
+    if (ImageLock(image)) return 1;
+    size_t count = (size_t)image->Width * (size_t)image->Height;
+    for (size_t i = 0; i < count; i++) image->Pixels[i * 4 + 3] = 255;
+    ImageUnlock(image);
+    return 0;
+}
+
+int ImageAllocAnnotation(ImageRecord* image, uint32_t size)
+{
+    if (!image) return -1;
+    if ((int32_t)size < 324) size = 324;
+    // A clone's annotation holds only its text: replace a block that is too small.
+    if (image->Annotation && MemSizeOf(image->Annotation) < size) {
+        MemFree(image->Annotation);
+        image->Annotation = nullptr;
+    }
+    if (!image->Annotation) {
+        image->Annotation = (char*)MemAlloc(size, "Iann");
+        if (!image->Annotation) return -2;
+    }
+    memset(image->Annotation, 0, size);
+    return 0;
+}
+
+ImageRecord* ImageClone(ImageRecord* image, int16_t show)
+{
+    if (!image) return nullptr;
+    ImageRecord* clone = ImageCreate(image->Width, image->Height, "clone");
+    if (!clone) return nullptr;
+    if (ImageLock(image)) {
+        ImageDestroy(clone);
+        return nullptr;
+    }
+    if (ImageLock(clone)) {
+        ImageUnlock(image);
+        ImageDestroy(clone);
+        return nullptr;
+    }
+    memcpy(clone->Pixels, image->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
+    if (strlen(image->Name) < 13)
+        snprintf(clone->Name, sizeof clone->Name, "%s[clone]", image->Name);
+    else
+        memcpy(clone->Name, image->Name, sizeof clone->Name);
+    memcpy(clone->PaletteRed, image->PaletteRed, 256);
+    memcpy(clone->PaletteGreen, image->PaletteGreen, 256);
+    memcpy(clone->PaletteBlue, image->PaletteBlue, 256);
+    clone->XResNum = image->XResNum;
+    clone->XResDen = image->XResDen;
+    clone->YResNum = image->YResNum;
+    clone->YResDen = image->YResDen;
+    clone->HasAlpha = image->HasAlpha;
+    clone->Origin = image;
+    clone->OriginX = clone->OriginY = 0;
+    memcpy(clone->FileName, image->FileName, sizeof clone->FileName);
+    if (image->Annotation) {
+        size_t length = strlen(image->Annotation);
+        clone->Annotation = (char*)MemAlloc((uint32_t)length + 4, "anno");
+        if (clone->Annotation) memcpy(clone->Annotation, image->Annotation, length + 1);
+    }
+    memcpy(clone->FormatName, image->FormatName, sizeof clone->FormatName);
+    clone->BitsPerPixel = image->BitsPerPixel;
+    clone->Undone = 0;
+    clone->ChangeCount = 0;
+    ImageUnlock(image);
+    ImageUnlock(clone);
+    if (show) ImageAddAndView(clone, 1);
+    return clone;
+}
+
+void ImageRegistryClear(void)
+{
+    memset(ImageRegistry, 0, sizeof ImageRegistry);
+    ImageRegistryCount = 0;
+}
+
+void ImageRegistryAdd(ImageRecord* image)
+{
+    for (ImageRecord*& slot : ImageRegistry)
+        if (!slot) {
+            slot = image;
+            ImageRegistryCount++;
+            return;
+        }
+}
+
+void ImageRegistryRemove(ImageRecord* image)
+{
+    for (ImageRecord*& slot : ImageRegistry)
+        if (slot == image) {
+            slot = nullptr;
+            if (ImageRegistryCount > 0) ImageRegistryCount--;
+            return;
+        }
+}
+
+void ImageForgetOrigin(ImageRecord* image)
+{
+    int32_t visited = 0;
+    for (int i = 0; i < IMAGE_REGISTRY_SLOTS && visited < ImageRegistryCount; i++) {
+        if (!ImageRegistry[i]) continue;
+        visited++;
+        if (ImageRegistry[i]->Origin == image) ImageRegistry[i]->Origin = nullptr;
+    }
+}

@@ -1,0 +1,400 @@
+// Memory manager: named places over movable blocks, counters, log reports and the
+// shut-down sweep. The movable blocks are our own small handle table on the C heap, so a
+// handle is an opaque non-zero 32-bit value on every target.
+#include "core/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/log.h"
+
+MemPlaceTable MemPlaces;
+int32_t MemRealBytes;
+int32_t MemVirtualBytes;
+int32_t MemPlacesInUse;
+int32_t MemPeakRealBytes;
+int32_t MemPeakVirtualBytes;
+int32_t MemPeakPlaces;
+int32_t MemFailAfter = -1;
+
+// ---- Movable blocks: allocate, lock, unlock, free behind a 32-bit handle ----
+// Handle = generation << 24 | (slot + 1), so a stale handle of a reused slot is refused.
+
+struct MovableSlot {
+    void* Data;
+    uint32_t Generation;
+};
+
+static MovableSlot* MovSlots;
+static uint32_t MovCapacity;
+static uint32_t* MovFree;       // stack of free slot numbers
+static uint32_t MovFreeCount;
+static const uint32_t MovMaxSlots = 0xFFFFFF;
+
+static bool FailInjected(void)
+{
+    if (MemFailAfter < 0) return false;
+    if (MemFailAfter == 0) return true;
+    MemFailAfter--;
+    return false;
+}
+
+static uint32_t MovableAlloc(uint32_t size)
+{
+    if (FailInjected()) return 0;
+    if (MovFreeCount == 0) {
+        if (MovCapacity >= MovMaxSlots) return 0;
+        uint32_t cap = MovCapacity ? MovCapacity * 2 : 256;
+        if (cap > MovMaxSlots) cap = MovMaxSlots;
+        MovableSlot* slots = (MovableSlot*)realloc(MovSlots, cap * sizeof(MovableSlot));
+        if (!slots) return 0;
+        MovSlots = slots;
+        uint32_t* freeList = (uint32_t*)realloc(MovFree, cap * sizeof(uint32_t));
+        if (!freeList) return 0;
+        MovFree = freeList;
+        for (uint32_t i = cap; i > MovCapacity; i--) {
+            MovSlots[i - 1].Data = nullptr;
+            MovSlots[i - 1].Generation = 0;
+            MovFree[MovFreeCount++] = i - 1;
+        }
+        MovCapacity = cap;
+    }
+    void* data = malloc(size ? size : 1);
+    if (!data) return 0;
+    uint32_t slot = MovFree[--MovFreeCount];
+    MovSlots[slot].Data = data;
+    MovSlots[slot].Generation = (MovSlots[slot].Generation + 1) & 0xFF;
+    return (MovSlots[slot].Generation << 24) | (slot + 1);
+}
+
+static MovableSlot* MovableFind(uint32_t handle)
+{
+    uint32_t slot = (handle & 0xFFFFFF) - 1;
+    if ((handle & 0xFFFFFF) == 0 || slot >= MovCapacity) return nullptr;
+    MovableSlot* s = &MovSlots[slot];
+    if (!s->Data || s->Generation != (handle >> 24)) return nullptr;
+    return s;
+}
+
+static void* MovableLock(uint32_t handle)
+{
+    MovableSlot* s = MovableFind(handle);
+    return s ? s->Data : nullptr;
+}
+
+static void MovableFree(uint32_t handle)
+{
+    MovableSlot* s = MovableFind(handle);
+    if (!s) return;
+    free(s->Data);
+    s->Data = nullptr;
+    MovFree[MovFreeCount++] = (handle & 0xFFFFFF) - 1;
+}
+
+// ---- The place table ----
+
+static void RaisePeaks(void)
+{
+    if (MemRealBytes > MemPeakRealBytes) MemPeakRealBytes = MemRealBytes;
+    if (MemVirtualBytes > MemPeakVirtualBytes) MemPeakVirtualBytes = MemVirtualBytes;
+    if (MemPlacesInUse > MemPeakPlaces) MemPeakPlaces = MemPlacesInUse;
+}
+
+static uint32_t TagOfName(const char* name)
+{
+    char padded[5] = "    ";
+    if (name) {
+        for (int i = 0; i < 4 && name[i]; i++) padded[i] = name[i];
+    }
+    return (uint32_t)(uint8_t)padded[0] | (uint32_t)(uint8_t)padded[1] << 8 |
+           (uint32_t)(uint8_t)padded[2] << 16 | (uint32_t)(uint8_t)padded[3] << 24;
+}
+
+// The tables are plain heap arrays kept for the manager's lifetime; they are not places.
+int MemGrowTable(void)
+{
+    if (MemPlacesInUse < MemPlaces.Capacity - 2) return 0;
+    int64_t cap64 = MemPlaces.Capacity == 0 ? 400 : (int64_t)MemPlaces.Capacity * 3 / 2 + 256;
+    if (cap64 > 0x7FFFFFF) return 1;
+    int32_t cap = (int32_t)cap64;
+    uint32_t* handles = (uint32_t*)calloc(cap, sizeof(uint32_t));
+    void** pointers = (void**)calloc(cap, sizeof(void*));
+    int16_t* locks = (int16_t*)calloc(cap, sizeof(int16_t));
+    uint32_t* sizes = (uint32_t*)calloc(cap, sizeof(uint32_t));
+    uint32_t* tags = (uint32_t*)calloc(cap, sizeof(uint32_t));
+    if (!handles || !pointers || !locks || !sizes || !tags || FailInjected()) {
+        free(handles);
+        free(pointers);
+        free(locks);
+        free(sizes);
+        free(tags);
+        return 1;
+    }
+    int32_t old = MemPlaces.Capacity;
+    if (old) {
+        memcpy(handles, MemPlaces.Handle, old * sizeof(uint32_t));
+        memcpy(pointers, MemPlaces.Pointer, old * sizeof(void*));
+        memcpy(locks, MemPlaces.LockCount, old * sizeof(int16_t));
+        memcpy(sizes, MemPlaces.Size, old * sizeof(uint32_t));
+        memcpy(tags, MemPlaces.Tag, old * sizeof(uint32_t));
+    }
+    free(MemPlaces.Handle);
+    free(MemPlaces.Pointer);
+    free(MemPlaces.LockCount);
+    free(MemPlaces.Size);
+    free(MemPlaces.Tag);
+    MemPlaces.Handle = handles;
+    MemPlaces.Pointer = pointers;
+    MemPlaces.LockCount = locks;
+    MemPlaces.Size = sizes;
+    MemPlaces.Tag = tags;
+    MemPlaces.Capacity = cap;
+    return 0;
+}
+
+static int32_t FreePlace(void)
+{
+    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
+        if (MemPlaces.Handle[i] == 0) return i;
+    return 0;
+}
+
+static int32_t PlaceOfHandle(uint32_t handle)
+{
+    if (handle == 0) return 0;
+    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
+        if (MemPlaces.Handle[i] == handle) return i;
+    return 0;
+}
+
+static int32_t PlaceOfAddress(const void* block)
+{
+    if (!block) return 0;
+    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
+        if (MemPlaces.Handle[i] && MemPlaces.Pointer[i] == block) return i;
+    return 0;
+}
+
+void* MemAlloc(uint32_t size, const char* name)
+{
+    if (MemGrowTable()) return nullptr;
+    if (size > 0xFFFFFFFFu - 4) return nullptr;
+    uint32_t s = size + 4;
+    int32_t place = FreePlace();
+    if (!place) {
+        LogPrintf("Out of memory places\n");
+        return nullptr;
+    }
+    uint32_t handle = MovableAlloc(s);
+    if (!handle) return nullptr;
+    void* p = MovableLock(handle);
+    if (!p) {
+        MovableFree(handle);
+        return nullptr;
+    }
+    MemPlaces.Handle[place] = handle;
+    MemPlaces.Pointer[place] = p;
+    MemPlaces.LockCount[place] = 1;
+    MemPlaces.Tag[place] = TagOfName(name);
+    MemPlaces.Size[place] = s;
+    MemVirtualBytes += (int32_t)s;
+    MemRealBytes += (int32_t)s;
+    MemPlacesInUse++;
+    RaisePeaks();
+    memset(p, 0, (size_t)(s / 4) * 4);
+    return p;
+}
+
+int MemFreeNamed(void* block, const char* name)
+{
+    int32_t place = PlaceOfAddress(block);
+    if (!place) {
+        LogPrintf("Free again \"%s\"\n", name ? name : "");
+        return 1;
+    }
+    MovableFree(MemPlaces.Handle[place]);
+    MemPlaces.LockCount[place] = 0;
+    MemPlaces.Handle[place] = 0;
+    MemPlaces.Pointer[place] = nullptr;
+    MemRealBytes -= (int32_t)MemPlaces.Size[place];
+    MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
+    MemPlacesInUse--;
+    return 0;
+}
+
+int MemFree(void* block)
+{
+    return MemFreeNamed(block, "");
+}
+
+uint32_t MemAllocVirtual(uint32_t size, const char* name)
+{
+    if (MemGrowTable()) return 0;
+    if (size > 0xFFFFFFFFu - 4) return 0;
+    uint32_t s = size + 4;
+    int32_t place = FreePlace();
+    if (!place) {
+        LogPrintf("Out of memory places\n");
+        return 0;
+    }
+    uint32_t handle = MovableAlloc(s);
+    if (!handle) {
+        LogPrintf("Out of moveable places\n");
+        return 0;
+    }
+    MemPlaces.Tag[place] = TagOfName(name);
+    MemPlaces.Handle[place] = handle;
+    MemPlaces.Pointer[place] = nullptr;
+    MemPlaces.LockCount[place] = 0;
+    MemPlaces.Size[place] = s;
+    MemVirtualBytes += (int32_t)s;
+    MemPlacesInUse++;
+    RaisePeaks();
+    return handle;
+}
+
+void* MemLock(uint32_t handle)
+{
+    int32_t place = PlaceOfHandle(handle);
+    if (!place) {
+        LogPrintf("Lock of unlisted virtual memory\n");
+        return nullptr;
+    }
+    if (MemPlaces.Pointer[place]) {
+        MemPlaces.LockCount[place]++;
+        LogPrintf("Mem: \"%s\" was used %d times at once.\n", MemTagText(MemPlaces.Tag[place]),
+                  (int)MemPlaces.LockCount[place]);
+        return MemPlaces.Pointer[place];
+    }
+    void* p = MovableLock(handle);
+    if (!p) {
+        LogPrintf("Could not get lock on virtual memory\n");
+        return nullptr;
+    }
+    MemPlaces.Pointer[place] = p;
+    MemRealBytes += (int32_t)MemPlaces.Size[place];
+    RaisePeaks();
+    MemPlaces.LockCount[place] = 1;
+    return p;
+}
+
+int MemUnlock(uint32_t handle)
+{
+    int32_t place = PlaceOfHandle(handle);
+    if (!place) {
+        LogPrintf("Unlock on unlisted memory\n");
+        return 1;
+    }
+    if (!MemPlaces.Pointer[place]) {
+        LogPrintf("Unlock again \"%s\"\n", MemTagText(MemPlaces.Tag[place]));
+        return 1;
+    }
+    if (--MemPlaces.LockCount[place] > 0) return 0;
+    MemPlaces.Pointer[place] = nullptr;
+    MemRealBytes -= (int32_t)MemPlaces.Size[place];
+    return 0;
+}
+
+int MemFreeVirtual(uint32_t handle)
+{
+    int32_t place = PlaceOfHandle(handle);
+    if (!place) {
+        LogPrintf("Free again of virtual memory.\n");
+        return 1;
+    }
+    if (MemPlaces.LockCount[place] != 0) {
+        LogPrintf("Memory: \"%s\" was not unlocked before unvirt.\n", MemTagText(MemPlaces.Tag[place]));
+        MemPlaces.LockCount[place] = 0;
+        if (MemPlaces.Pointer[place]) MemRealBytes -= (int32_t)MemPlaces.Size[place];
+        MemPlaces.Pointer[place] = nullptr;
+    }
+    MovableFree(handle);
+    MemPlaces.Handle[place] = 0;
+    MemPlaces.Pointer[place] = nullptr;
+    MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
+    MemPlacesInUse--;
+    return 0;
+}
+
+uint32_t MemHandleOf(const void* block)
+{
+    int32_t place = PlaceOfAddress(block);
+    return place ? MemPlaces.Handle[place] : 0;
+}
+
+int32_t MemBytesInUse(void)
+{
+    return MemVirtualBytes;
+}
+
+const char* MemTagText(uint32_t tag)
+{
+    static char text[5];
+    text[0] = (char)(tag & 0xFF);
+    text[1] = (char)((tag >> 8) & 0xFF);
+    text[2] = (char)((tag >> 16) & 0xFF);
+    text[3] = (char)((tag >> 24) & 0xFF);
+    text[4] = 0;
+    return text;
+}
+
+int MemReportClose(void)
+{
+    if (!LogFile) return 0;
+    LogPrintf("\nMax memory used:%8ld real %8ld virtual %3ld places\n", (long)MemPeakRealBytes,
+              (long)MemPeakVirtualBytes, (long)MemPeakPlaces);
+    LogPrintf("\nIn use at close:%8ld real %8ld virtual %3ld places\n", (long)MemRealBytes,
+              (long)MemVirtualBytes, (long)MemPlacesInUse);
+    return 0;
+}
+
+int MemFreeAll(void)
+{
+    int count = 0;
+    for (int32_t i = 0; i < MemPlaces.Capacity; i++) {
+        if (!MemPlaces.Handle[i]) continue;
+        if (MemPlaces.Pointer[i]) {
+            LogPrintf("Auto un-locked : %s (%ld)\n", MemTagText(MemPlaces.Tag[i]), (long)MemPlaces.Size[i]);
+            MemPlaces.LockCount[i] = 0;
+        }
+        MovableFree(MemPlaces.Handle[i]);
+        LogPrintf("Auto freed    : %s\n", MemTagText(MemPlaces.Tag[i]));
+        MemPlaces.Handle[i] = 0;
+        MemPlaces.Pointer[i] = nullptr;
+        count++;
+    }
+    LogPrintf("\nAuto - removed memory places = %d\n", count);
+    if (MemPlaces.Capacity) {
+        free(MemPlaces.Handle);
+        free(MemPlaces.Pointer);
+        free(MemPlaces.LockCount);
+        free(MemPlaces.Size);
+        free(MemPlaces.Tag);
+        memset(&MemPlaces, 0, sizeof MemPlaces);
+    }
+    return 0;
+}
+
+void* QVAPI MemAllocCallback(uint32_t size, const char* name)
+{
+    return MemAlloc(size, name);
+}
+
+int QVAPI MemFreeCallback(void* block)
+{
+    return MemFree(block);
+}
+
+void MemResetForTests(void)
+{
+    MemFreeAll();
+    MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
+    MemPeakRealBytes = MemPeakVirtualBytes = MemPeakPlaces = 0;
+    MemFailAfter = -1;
+}
+
+uint32_t MemSizeOf(const void* block)
+{
+    int32_t place = PlaceOfAddress(block);
+    return place ? MemPlaces.Size[place] - 4 : 0;
+}

@@ -1,0 +1,252 @@
+#include "core/image.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+#include "display/imagelist.h"
+#include "opframework/opstate.h"
+#include "shell/settings.h"
+#include "tests/testutil.h"
+
+class ImageTest : public QvTest {
+protected:
+    void TearDown() override
+    {
+        ImageList = nullptr;
+        ImageCount = 0;
+        SourceImage = ActionImage = BrushImage = nullptr;
+        QvTest::TearDown();
+    }
+};
+
+TEST_F(ImageTest, SizesBelowOneBecomeOneWithSpareRows)
+{
+    ImageRecord* image = ImageCreate(0, -5, "tiny");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width, 1);
+    EXPECT_EQ(image->Height, 1);
+    int placePixels = 0, placeRows = 0;
+    for (int i = 1; i < MemPlaces.Capacity; i++) {
+        if (MemPlaces.Handle[i] == image->PixelHandle) placePixels = i;
+        if (MemPlaces.Handle[i] == image->RowTableHandle) placeRows = i;
+    }
+    EXPECT_EQ(MemPlaces.Size[placePixels], 5u * 4 + 4);  // 5 pixels
+    EXPECT_EQ(MemPlaces.Size[placeRows], 5u * 4 + 4);    // 5 entries
+    EXPECT_EQ(ImageDestroy(image), 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+}
+
+TEST_F(ImageTest, NewImageIsUnlockedOpaqueWithDefaults)
+{
+    SaveCompress = 0;
+    JPEGQuality = 42;
+    ImageRecord* image = ImageCreate(10, 3, "new");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->LockCount, 0);
+    EXPECT_EQ(image->Pixels, nullptr);
+    EXPECT_EQ(image->RowOffsets, nullptr);
+    EXPECT_EQ(MemRealBytes, (int32_t)sizeof(ImageRecord) + 4);  // only the record stays mapped
+    EXPECT_EQ(image->XResNum, 200);
+    EXPECT_EQ(image->YResDen, 1);
+    EXPECT_EQ(image->AnimFrame, -1);
+    EXPECT_EQ(image->Compression, 0);
+    EXPECT_EQ(image->Quality, 42);
+    EXPECT_EQ(image->HasAlpha, 0);
+    EXPECT_EQ(ImageRegistryCount, 1);
+    ASSERT_EQ(ImageLock(image), 0);
+    EXPECT_EQ(image->RowOffsets[2], 20u);
+    for (int i = 0; i < 30; i++) EXPECT_EQ(image->Pixels[i * 4 + 3], 255);
+    ImageUnlock(image);
+    ImageDestroy(image);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+TEST_F(ImageTest, DefaultPaletteEntries)
+{
+    struct Case {
+        int Index;
+        uint8_t R, G, B;
+    } cases[] = {{0, 0, 0, 0},        {31, 0, 255, 255},     {32, 42, 0, 0},         {223, 255, 255, 255},
+                 {224, 0, 0, 0},      {225, 12, 12, 12},     {244, 242, 242, 242},   {245, 255, 255, 255},
+                 {255, 255, 255, 255}};
+    ImageRecord* image = ImageCreate(2, 2, "pal");
+    for (const Case& c : cases) {
+        EXPECT_EQ(image->PaletteRed[c.Index], c.R) << c.Index;
+        EXPECT_EQ(image->PaletteGreen[c.Index], c.G) << c.Index;
+        EXPECT_EQ(image->PaletteBlue[c.Index], c.B) << c.Index;
+    }
+    ImageDestroy(image);
+}
+
+TEST_F(ImageTest, LocksNest)
+{
+    ImageRecord* image = ImageCreate(4, 4, "lock");
+    ASSERT_EQ(ImageLock(image), 0);
+    ASSERT_EQ(ImageLock(image), 0);
+    ImageUnlock(image);
+    EXPECT_NE(image->Pixels, nullptr);
+    EXPECT_EQ(image->LockCount, 1);
+    ImageUnlock(image);
+    EXPECT_EQ(image->Pixels, nullptr);
+    EXPECT_EQ(image->LockCount, 0);
+    ImageUnlock(image);  // never below zero
+    EXPECT_EQ(image->LockCount, 0);
+    ImageDestroy(image);
+}
+
+TEST_F(ImageTest, NullImageLockShowsMessage11)
+{
+    InstallHostRecorder();
+    EXPECT_EQ(ImageLock(nullptr), 1);
+    ASSERT_EQ(Recorded.Texts.size(), 1u);
+    EXPECT_EQ(Recorded.Texts[0], "No images loaded.");
+    EXPECT_EQ(Recorded.Titles[0], "Message 011");
+}
+
+TEST_F(ImageTest, FailedLockLeavesCountUnchanged)
+{
+    ImageRecord* image = ImageCreate(4, 4, "lock");
+    // Break the row table's handle so that the second mapping fails.
+    uint32_t rows = image->RowTableHandle;
+    image->RowTableHandle = 0x7FFFFF;
+    EXPECT_EQ(ImageLock(image), 4);
+    EXPECT_EQ(image->LockCount, 0);
+    EXPECT_EQ(image->Pixels, nullptr);
+    image->RowTableHandle = rows;
+    ImageDestroy(image);
+    EXPECT_EQ(MemPlacesInUse, 0);
+}
+
+TEST_F(ImageTest, HugeSizesAreRefusedWithMessage7)
+{
+    InstallHostRecorder();
+    struct Case {
+        int32_t W, H;
+    } cases[] = {{32768, 32764}, {65535, 65535}, {0x7FFFFFFF, 1}, {1, 0x7FFFFFFF}, {40000, 40000}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageCreate(c.W, c.H, "huge"), nullptr) << c.W << "x" << c.H;
+    }
+    EXPECT_EQ(Recorded.Texts.size(), 5u);
+    EXPECT_EQ(Recorded.Texts[0], "Not enough memory for new image.");
+    EXPECT_EQ(MemPlacesInUse, 0);
+}
+
+TEST_F(ImageTest, AllocationFailuresGiveNullAndLeakNothing)
+{
+    MemFree(MemAlloc(1, "prime"));  // the place table exists: failures hit record, pixels, rows
+    for (int fail = 0; fail < 3; fail++) {
+        MemFailAfter = fail;
+        ImageRecord* image = ImageCreate(8, 8, "fail");
+        MemFailAfter = -1;
+        EXPECT_EQ(image, nullptr) << fail;
+        EXPECT_EQ(MemPlacesInUse, 0) << fail;
+    }
+}
+
+TEST_F(ImageTest, DestroyReplacesCurrentImagesByFirstOpenImage)
+{
+    ImageRecord* a = ImageCreate(2, 2, "a");
+    ImageRecord* b = ImageCreate(2, 2, "b");
+    ImageRecord* list[2] = {a, b};
+    ImageList = list;
+    ImageCount = 2;
+    SourceImage = ActionImage = b;
+    BrushImage = a;
+    ImageDestroy(b);
+    EXPECT_EQ(SourceImage, a);
+    EXPECT_EQ(ActionImage, a);
+    EXPECT_EQ(BrushImage, a);
+    ImageCount = 0;
+    SourceImage = a;
+    ImageDestroy(a);
+    EXPECT_EQ(SourceImage, nullptr);
+}
+
+TEST_F(ImageTest, CloneCopiesPixelsAndNamesIt)
+{
+    struct Case {
+        const char* Name;
+        const char* CloneName;
+    } cases[] = {{"twelve_chars", "twelve_chars[clone]"}, {"thirteen_char", "thirteen_char"}, {"", "[clone]"}};
+    for (const Case& c : cases) {
+        ImageRecord* image = ImageCreate(3, 2, "src");
+        strcpy(image->Name, c.Name);
+        strcpy(image->FormatName, "BMP");
+        image->BitsPerPixel = 24;
+        image->HasAlpha = 1;
+        image->ChangeCount = 5;
+        image->FileType = 7;
+        ImageAllocAnnotation(image, 10);
+        strcpy(image->Annotation, "hello");
+        ImageLock(image);
+        for (int i = 0; i < 24; i++) image->Pixels[i] = (uint8_t)(i * 7);
+        ImageUnlock(image);
+
+        ImageRecord* clone = ImageClone(image, 0);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_STREQ(clone->Name, c.CloneName);
+        EXPECT_EQ(clone->Origin, image);
+        EXPECT_STREQ(clone->Annotation, "hello");
+        EXPECT_NE(clone->Annotation, image->Annotation);
+        EXPECT_STREQ(clone->FormatName, "BMP");
+        EXPECT_EQ(clone->BitsPerPixel, 24);
+        EXPECT_EQ(clone->HasAlpha, 1);
+        EXPECT_EQ(clone->ChangeCount, 0);
+        EXPECT_EQ(clone->FileType, 0);
+        ImageLock(clone);
+        for (int i = 0; i < 24; i++) EXPECT_EQ(clone->Pixels[i], (uint8_t)(i * 7));
+        ImageUnlock(clone);
+        EXPECT_EQ(clone->LockCount, 0);
+        EXPECT_EQ(image->LockCount, 0);
+
+        // The clone's small annotation block grows when more is asked of it.
+        EXPECT_EQ(ImageAllocAnnotation(clone, 500), 0);
+        EXPECT_GE(MemSizeOf(clone->Annotation), 500u);
+        EXPECT_EQ(clone->Annotation[499], 0);
+
+        ImageDestroy(image);
+        EXPECT_EQ(clone->Origin, nullptr);
+        ImageDestroy(clone);
+    }
+    EXPECT_EQ(MemPlacesInUse, 0);
+}
+
+TEST_F(ImageTest, AnnotationIsAtLeast324ClearedBytes)
+{
+    EXPECT_EQ(ImageAllocAnnotation(nullptr, 10), -1);
+    ImageRecord* image = ImageCreate(1, 1, "ann");
+    EXPECT_EQ(ImageAllocAnnotation(image, 10), 0);
+    EXPECT_EQ(MemSizeOf(image->Annotation), 324u);
+    for (int i = 0; i < 324; i++) ASSERT_EQ(image->Annotation[i], 0);
+    ImageRecord* other = ImageCreate(1, 1, "ann2");
+    MemFailAfter = 0;
+    EXPECT_EQ(ImageAllocAnnotation(other, 10), -2);
+    MemFailAfter = -1;
+    ImageDestroy(other);
+    ImageDestroy(image);
+}
+
+TEST_F(ImageTest, SetOpaqueOnlyWhenNoAlpha)
+{
+    ImageRecord* image = ImageCreate(2, 1, "op");
+    ImageLock(image);
+    image->Pixels[3] = 7;
+    image->HasAlpha = 1;
+    EXPECT_EQ(ImageSetOpaque(image), 0);
+    EXPECT_EQ(image->Pixels[3], 7);
+    image->HasAlpha = 0;
+    EXPECT_EQ(ImageSetOpaque(image), 0);
+    EXPECT_EQ(image->Pixels[3], 255);
+    ImageUnlock(image);
+    ImageDestroy(image);
+}
+
+TEST_F(ImageTest, CreateLockedIsLockedOnce)
+{
+    ImageRecord* image = ImageCreateLocked(5, 5, "lckd");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->LockCount, 1);
+    EXPECT_NE(image->Pixels, nullptr);
+    ImageUnlock(image);
+    ImageDestroy(image);
+}

@@ -1,0 +1,168 @@
+#include "core/memory.h"
+
+#include <cstring>
+
+#include "shell/log.h"
+#include "tests/testutil.h"
+
+class MemoryTest : public QvTest {};
+
+TEST_F(MemoryTest, FirstAllocationMakesFourHundredPlacesAndGrowsAt398)
+{
+    void* first = MemAlloc(10, "test");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(MemPlaces.Capacity, 400);
+    EXPECT_EQ(MemPlaces.Pointer[1], first);
+    for (int i = 1; i < 398; i++) ASSERT_NE(MemAlloc(1, "fill"), nullptr);
+    EXPECT_EQ(MemPlacesInUse, 398);
+    EXPECT_EQ(MemPlaces.Capacity, 400);
+    ASSERT_NE(MemAlloc(1, "grow"), nullptr);
+    EXPECT_EQ(MemPlaces.Capacity, 856);
+}
+
+TEST_F(MemoryTest, ZeroSizeGivesClearedFourByteBlockAndCountsIt)
+{
+    uint32_t* block = (uint32_t*)MemAlloc(0, "zero");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(*block, 0u);
+    EXPECT_EQ(MemRealBytes, 4);
+    EXPECT_EQ(MemVirtualBytes, 4);
+    EXPECT_EQ(MemPlacesInUse, 1);
+    EXPECT_EQ(MemFree(block), 0);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemVirtualBytes, 0);
+    EXPECT_EQ(MemPeakRealBytes, 4);
+}
+
+TEST_F(MemoryTest, BlocksComeZeroFilled)
+{
+    uint8_t* block = (uint8_t*)MemAlloc(1001, "zero");
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 1001; i++) ASSERT_EQ(block[i], 0) << i;
+}
+
+TEST_F(MemoryTest, TagIsFirstFourCharactersBlankPadded)
+{
+    struct Case {
+        const char* Name;
+        const char* Tag;
+    } cases[] = {{"ab", "ab  "}, {"Hmask", "Hmas"}, {nullptr, "    "}, {"", "    "}, {"iHrgba", "iHrg"}};
+    for (const Case& c : cases) {
+        void* block = MemAlloc(4, c.Name);
+        ASSERT_NE(block, nullptr);
+        int place = 0;
+        for (int i = 1; i < MemPlaces.Capacity; i++)
+            if (MemPlaces.Pointer[i] == block) place = i;
+        EXPECT_STREQ(MemTagText(MemPlaces.Tag[place]), c.Tag) << (c.Name ? c.Name : "null");
+        MemFree(block);
+    }
+}
+
+TEST_F(MemoryTest, FreeOfUnknownAddressLogsAndChangesNothing)
+{
+    LogToTempFile();
+    void* block = MemAlloc(8, "keep");
+    int dummy;
+    EXPECT_NE(MemFree(&dummy), 0);
+    EXPECT_NE(MemFree(nullptr), 0);
+    EXPECT_EQ(MemPlacesInUse, 1);
+    EXPECT_EQ(MemFree(block), 0);
+    EXPECT_NE(MemFree(block), 0);  // twice
+    EXPECT_NE(LogText().find("Free again \"\"\n"), std::string::npos);
+}
+
+TEST_F(MemoryTest, NestedLocksKeepAddressAndLogTheSecondUse)
+{
+    LogToTempFile();
+    uint32_t h = MemAllocVirtual(100, "virt");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemVirtualBytes, 104);
+    void* a = MemLock(h);
+    void* b = MemLock(h);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(MemRealBytes, 104);
+    EXPECT_EQ(MemUnlock(h), 0);
+    EXPECT_EQ(MemHandleOf(a), h);
+    EXPECT_EQ(MemUnlock(h), 0);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemUnlock(h), 1);  // unlock again
+    std::string log = LogText();
+    EXPECT_NE(log.find("Mem: \"virt\" was used 2 times at once.\n"), std::string::npos);
+    EXPECT_NE(log.find("Unlock again \"virt\"\n"), std::string::npos);
+    EXPECT_EQ(MemFreeVirtual(h), 0);
+    EXPECT_EQ(MemFreeVirtual(h), 1);
+}
+
+TEST_F(MemoryTest, FreeVirtualOfLockedBlockLogsAndAdjustsCounters)
+{
+    LogToTempFile();
+    uint32_t h = MemAllocVirtual(60, "lckd");
+    ASSERT_NE(MemLock(h), nullptr);
+    EXPECT_EQ(MemFreeVirtual(h), 0);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemVirtualBytes, 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+    EXPECT_NE(LogText().find("Memory: \"lckd\" was not unlocked before unvirt.\n"), std::string::npos);
+}
+
+TEST_F(MemoryTest, UnlockedFixedBlockCanOnlyBeFreedByHandle)
+{
+    void* block = MemAlloc(16, "fix ");
+    uint32_t h = MemHandleOf(block);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(MemUnlock(h), 0);
+    EXPECT_NE(MemFree(block), 0);
+    EXPECT_EQ(MemFreeVirtual(h), 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+}
+
+TEST_F(MemoryTest, MisuseOfHandlesIsRefused)
+{
+    EXPECT_EQ(MemLock(0), nullptr);
+    EXPECT_EQ(MemLock(0x12345), nullptr);
+    EXPECT_EQ(MemUnlock(0), 1);
+    EXPECT_EQ(MemFreeVirtual(0), 1);
+    EXPECT_EQ(MemFreeVirtual(0x12345), 1);
+}
+
+TEST_F(MemoryTest, FailedAllocationLeavesCountersUnchanged)
+{
+    void* keep = MemAlloc(8, "keep");
+    ASSERT_NE(keep, nullptr);
+    MemFailAfter = 0;
+    EXPECT_EQ(MemAlloc(8, "fail"), nullptr);
+    EXPECT_EQ(MemAllocVirtual(8, "fail"), 0u);
+    MemFailAfter = -1;
+    EXPECT_EQ(MemPlacesInUse, 1);
+    EXPECT_EQ(MemVirtualBytes, 12);
+}
+
+TEST_F(MemoryTest, ReportAndFreeAllWriteTheirLinesOnlyWhenLogging)
+{
+    MemAlloc(10, "left");
+    MemAllocVirtual(20, "virt");
+    EXPECT_EQ(MemReportClose(), 0);  // log closed: silent
+    LogToTempFile();
+    EXPECT_EQ(MemReportClose(), 0);
+    EXPECT_EQ(MemFreeAll(), 0);
+    std::string log = LogText();
+    EXPECT_NE(log.find("\nMax memory used:      14 real       38 virtual   2 places\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nIn use at close:      14 real       38 virtual   2 places\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Auto un-locked : left (14)\nAuto freed    : left\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Auto freed    : virt\n"), std::string::npos);
+    EXPECT_NE(log.find("\nAuto - removed memory places = 2\n"), std::string::npos);
+    EXPECT_EQ(MemPlaces.Capacity, 0);
+    EXPECT_NE(MemAlloc(4, "again"), nullptr);
+    EXPECT_EQ(MemPlaces.Capacity, 400);
+}
+
+TEST_F(MemoryTest, CallbacksForwardToTheManager)
+{
+    void* block = MemAllocCallback(32, "cbk");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MemSizeOf(block), 32u);
+    EXPECT_EQ(MemFreeCallback(block), 0);
+    EXPECT_NE(MemFreeCallback(block), 0);
+}

@@ -1,0 +1,126 @@
+#include "core/messages.h"
+
+#include <cstring>
+
+#include "core/host.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "tests/testutil.h"
+
+class MessagesTest : public QvTest {
+protected:
+    void SetUp() override
+    {
+        QvTest::SetUp();
+        InstallHostRecorder();
+    }
+};
+
+TEST_F(MessagesTest, NumberedMessageLogsAndTitlesIt)
+{
+    LogToTempFile();
+    EXPECT_EQ(ShowNumberedMessage(11, 0), 1);
+    ASSERT_EQ(Recorded.Dialogs.size(), 1u);
+    EXPECT_EQ(Recorded.Dialogs[0], MSGDLG_NOTE);
+    EXPECT_EQ(Recorded.Titles[0], "Message 011");
+    EXPECT_EQ(Recorded.Texts[0], "No images loaded.");
+    EXPECT_NE(LogText().find("MESSAGE(011): \"No images loaded.\"\n"), std::string::npos);
+}
+
+TEST_F(MessagesTest, TextsAreCutToTheirBuffers)
+{
+    ShowNumberedMessage(108, 0);  // plain dialog: 99 characters, line breaks counted
+    const char* full = StringTableText(5108);
+    ASSERT_NE(full, nullptr);
+    ASSERT_GT(strlen(full), 99u);
+    EXPECT_EQ(Recorded.Texts[0], std::string(full, 99));
+    EXPECT_EQ(LoadMessageString(5108), std::string(full, 99));
+    EXPECT_EQ(std::string(LoadResString(5108)), std::string(full, 79));
+}
+
+TEST_F(MessagesTest, TwoLineMessageSplitsAtFirstLineBreak)
+{
+    LogToTempFile();
+    ShowNumberedMessage2(81, 0, "detail");
+    EXPECT_EQ(Recorded.Dialogs[0], MSGDLG_NOTE2);
+    EXPECT_STREQ(MsgBuf.Text, "The area selection could not be placed in the Time Line,");
+    EXPECT_STREQ(MsgBuf.SecondLine, "because the Time Line position has been lost.");
+    EXPECT_STREQ(MsgBuf.Detail, "detail");
+    EXPECT_NE(LogText().find("MESSAGE(081): \"The area selection could not be placed in the Time Line,\n"
+                             "because the Time Line position has been lost.\"\ndetail\n"),
+              std::string::npos);
+    // Several line breaks: all dropped from the second line.
+    ShowNumberedMessage2(108, 0, nullptr);
+    EXPECT_STREQ(MsgBuf.Text, "The file COLORSET.INI was missing from the Windows directory. ");
+    EXPECT_EQ(strchr(MsgBuf.SecondLine, '\n'), nullptr);
+    EXPECT_STREQ(MsgBuf.Detail, "");
+}
+
+TEST_F(MessagesTest, LongDetailsAndNamesStayInsideTheirBuffers)
+{
+    std::string longName(5000, 'x');
+    ShowNumberedMessage2(6, 0, longName.c_str());
+    EXPECT_EQ(strlen(MsgBuf.Detail), sizeof MsgBuf.Detail - 1);
+    Recorded.DialogAnswer = 1;
+    EXPECT_EQ(AskNumberedReplace(91, 0, longName.c_str()), 1);
+    EXPECT_EQ(strlen(MsgBuf.Detail), sizeof MsgBuf.Detail - 1);
+    EXPECT_EQ(Recorded.Dialogs.back(), MSGDLG_REPLACE);
+}
+
+TEST_F(MessagesTest, QuestionsReturnTheChoice)
+{
+    struct Case {
+        int Answer;
+    } cases[] = {{0}, {1}, {2}};
+    for (const Case& c : cases) {
+        Recorded.DialogAnswer = c.Answer;
+        EXPECT_EQ(AskNumberedSave(85, 0), c.Answer);
+        EXPECT_EQ(MsgBuf.Choice, c.Answer);
+    }
+    Recorded.DialogAnswer = 1;
+    EXPECT_EQ(AskNumberedProceed(74, 0), 1);
+    EXPECT_EQ(Recorded.Dialogs.back(), MSGDLG_PROCEED);
+}
+
+TEST_F(MessagesTest, UnknownNumberShowsEmptyText)
+{
+    ShowNumberedMessage(88, 0);
+    EXPECT_EQ(Recorded.Texts[0], "");
+    EXPECT_EQ(Recorded.Titles[0], "Message 088");
+}
+
+TEST_F(MessagesTest, CallbackOnlyBeepsWhileThumbing)
+{
+    LogToTempFile();
+    Thumbing = 1;
+    MessageCallback(6, 0, "x");
+    EXPECT_EQ(Recorded.Beeps, 1);
+    EXPECT_TRUE(Recorded.Dialogs.empty());
+    EXPECT_EQ(LogText().find("MESSAGE"), std::string::npos);
+    Thumbing = 0;
+    MessageCallback(6, 0, "x");
+    EXPECT_EQ(Recorded.Dialogs.size(), 1u);
+}
+
+TEST_F(MessagesTest, CommonDialogErrorTexts)
+{
+    struct Case {
+        int32_t Code;
+        const char* Text;
+    } cases[] = {{1, "lStructSize member invalid"},
+                 {12291, "Buffer too small for the filename specified by the user"},
+                 {65535, "The dialog box could not be created"},
+                 {0, "Unknown Dialog Error: 0"},
+                 {4109, "Unknown Dialog Error: 4109"}};
+    for (const Case& c : cases) {
+        ReportCommonDialogError(c.Code);
+        EXPECT_EQ(Recorded.Boxes.back(), c.Text);
+        EXPECT_EQ(Recorded.Captions.back(), "Note!");
+    }
+}
+
+TEST_F(MessagesTest, QuotedNoteQuotesTheText)
+{
+    ShowQuotedNote("hello");
+    EXPECT_EQ(Recorded.Boxes.back(), "\"hello\"");
+}

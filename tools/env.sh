@@ -1,0 +1,11 @@
+# Shared settings of the project's scripts (sourced, not run).
+QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QV_CACHE=${QV_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumqv}
+QV_DEPS_PREFIX=${QV_DEPS_PREFIX:-$QV_CACHE/mingw64}
+QV_TEST_WINEPREFIX=${QV_TEST_WINEPREFIX:-$QV_CACHE/wineprefix-test}
+if command -v wine64 >/dev/null 2>&1; then QV_WINE=wine64; else QV_WINE=/usr/lib/wine/wine64; fi
+if command -v wineserver >/dev/null 2>&1; then QV_WINESERVER=wineserver; else QV_WINESERVER=/usr/lib/wine/wineserver64; fi
+QV_JOBS=${QV_JOBS:-$(nproc)}
+export QV_ROOT QV_CACHE QV_DEPS_PREFIX QV_TEST_WINEPREFIX QV_WINE QV_WINESERVER QV_JOBS
+export CCACHE_BASEDIR="$QV_ROOT"
+export CCACHE_DIR=${CCACHE_DIR:-$QV_CACHE/ccache}
