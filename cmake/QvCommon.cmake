@@ -1,4 +1,4 @@
-# Warnings, sanitizers and small helpers shared by every folder.
+# Warnings, sanitizers and dependencies shared by every target.
 
 set(QV_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter -Wformat=2 -Werror=format-security
     -Werror=return-type -Werror=implicit-fallthrough)
@@ -18,16 +18,15 @@ if(QV_WIN)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
-# A portable library: standard C++ only, built in every tree.
-function(qv_portable_library name)
-  add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
-endfunction()
-
-# A Win32-only library (window and dialog procedures); built only in the win64 tree.
-function(qv_win_library name)
-  add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
-  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
-endfunction()
+# zlib, libpng, libmng, libjpeg and libtiff: Debian's natively, the cross-built static ones
+# (tools/build-deps-mingw) for Windows. QV_IMAGE_LIBRARIES lists them in link order.
+macro(qv_find_dependencies)
+  find_package(ZLIB REQUIRED)
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+  find_package(TIFF REQUIRED)
+  find_path(MNG_INCLUDE_DIR libmng.h REQUIRED)
+  find_library(MNG_LIBRARY NAMES mng REQUIRED)
+  set(QV_IMAGE_LIBRARIES ${MNG_LIBRARY} TIFF::TIFF PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+  include_directories(SYSTEM ${MNG_INCLUDE_DIR})
+endmacro()

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/text.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 
@@ -74,26 +75,13 @@ int AskNumberedReplace(int32_t n, int32_t unused, const char* name)
     return AskNumbered(n, MSGDLG_REPLACE);
 }
 
-// The text keeps its first line; the second-line buffer takes the rest without line feeds.
-static void SplitAtFirstLineFeed(void)
-{
-    char* lf = strchr(MsgBuf.Text, '\n');
-    size_t k = 0;
-    if (lf) {
-        for (const char* p = lf + 1; *p && k < sizeof MsgBuf.SecondLine - 1; p++)
-            if (*p != '\n') MsgBuf.SecondLine[k++] = *p;
-        *lf = 0;
-    }
-    MsgBuf.SecondLine[k] = 0;
-}
-
 int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail)
 {
     ReadString(MSG_STRING_BASE + n, MsgBuf.Text, 299);
     LogPrintf("MESSAGE(%03d): \"%s\"\n%s\n", (int)n, MsgBuf.Text, detail ? detail : "");
     snprintf(MsgBuf.Title, sizeof MsgBuf.Title, "Message %03d", (int)n);
     CopyBounded(MsgBuf.Detail, sizeof MsgBuf.Detail, detail);
-    SplitAtFirstLineFeed();
+    TakeSecondLine(MsgBuf.SecondLine, MsgBuf.Text);
     return Host.RunMessageDialog(MSGDLG_NOTE2);
 }
 

@@ -9,7 +9,7 @@ struct StringEntry {
 
 static const StringEntry StringTable[] = {
 #define QV_MESSAGE(n, text) {MSG_STRING_BASE + (n), text},
-#include "core/msgtext.h"
+#include "core/messages.tbl"
 #undef QV_MESSAGE
 };
 

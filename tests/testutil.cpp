@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/lists.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 #include "core/messages.h"
 #include "shell/log.h"
 #include "shell/progress.h"
@@ -23,9 +26,12 @@ void QvResetAll(void)
     for (int i = 0; i < IMAGE_REGISTRY_SLOTS; i++) ImageRegistry[i] = nullptr;
     ImageRegistryClear();
     MemResetForTests();
+    LabelResetForTests();
+    ListResetForTests();
     HostReset();
     SettingsReset();
     ProgressReset();
+    RandomReset();
     Recorded = HostRecord();
 }
 
