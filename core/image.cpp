@@ -188,7 +188,8 @@ int ImageSetOpaque(ImageRecord* image)
     if (image->HasAlpha) return 0;
     if (ImageLock(image)) return 1;
     size_t count = (size_t)image->Width * (size_t)image->Height;
-    for (size_t i = 0; i < count; i++) image->Pixels[i * 4 + 3] = 255;
+    uint8_t* alpha = image->Pixels + 3;
+    for (size_t i = 0; i < count; i++) alpha[i * 4] = 255;
     ImageUnlock(image);
     return 0;
 }

@@ -23,6 +23,7 @@ int32_t MemFailAfter = -1;
 struct MovableSlot {
     void* Data;
     uint32_t Generation;
+    int32_t Place;       // the manager's place that holds this block, 0 = none
 };
 
 static MovableSlot* MovSlots;
@@ -55,6 +56,7 @@ static uint32_t MovableAlloc(uint32_t size)
         for (uint32_t i = cap; i > MovCapacity; i--) {
             MovSlots[i - 1].Data = nullptr;
             MovSlots[i - 1].Generation = 0;
+            MovSlots[i - 1].Place = 0;
             MovFree[MovFreeCount++] = i - 1;
         }
         MovCapacity = cap;
@@ -63,6 +65,7 @@ static uint32_t MovableAlloc(uint32_t size)
     if (!data) return 0;
     uint32_t slot = MovFree[--MovFreeCount];
     MovSlots[slot].Data = data;
+    MovSlots[slot].Place = 0;
     MovSlots[slot].Generation = (MovSlots[slot].Generation + 1) & 0xFF;
     return (MovSlots[slot].Generation << 24) | (slot + 1);
 }
@@ -92,6 +95,76 @@ static void MovableFree(uint32_t handle)
 }
 
 // ---- The place table ----
+// Places are found by handle through the movable slot and by address through a small
+// open-addressing index of the mapped blocks; both give the place a scan from place 1
+// would find, without walking the table on every free and lock.
+
+static int32_t* AddrIndex;   // place numbers of mapped blocks, 0 = empty
+static uint32_t AddrIndexMask;
+static int32_t FreeHint = 1;  // every place below it is in use
+
+static uint32_t AddrHome(const void* p)
+{
+    uint64_t h = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
+    return (uint32_t)(h >> 32) & AddrIndexMask;
+}
+
+static void IndexAdd(int32_t place)
+{
+    uint32_t i = AddrHome(MemPlaces.Pointer[place]);
+    while (AddrIndex[i]) i = (i + 1) & AddrIndexMask;
+    AddrIndex[i] = place;
+}
+
+static int32_t IndexFind(const void* p)
+{
+    if (!AddrIndex || !p) return 0;
+    for (uint32_t i = AddrHome(p); AddrIndex[i]; i = (i + 1) & AddrIndexMask)
+        if (MemPlaces.Pointer[AddrIndex[i]] == p) return AddrIndex[i];
+    return 0;
+}
+
+// Removes a mapped place before its pointer is cleared (backward-shift deletion).
+static void IndexRemove(int32_t place)
+{
+    uint32_t i = AddrHome(MemPlaces.Pointer[place]);
+    while (AddrIndex[i] != place) i = (i + 1) & AddrIndexMask;
+    for (uint32_t j = (i + 1) & AddrIndexMask; AddrIndex[j]; j = (j + 1) & AddrIndexMask) {
+        uint32_t home = AddrHome(MemPlaces.Pointer[AddrIndex[j]]);
+        bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        AddrIndex[i] = AddrIndex[j];
+        i = j;
+    }
+    AddrIndex[i] = 0;
+}
+
+static void MapPlace(int32_t place, void* p)
+{
+    MemPlaces.Pointer[place] = p;
+    IndexAdd(place);
+}
+
+static void UnmapPlace(int32_t place)
+{
+    if (!MemPlaces.Pointer[place]) return;
+    IndexRemove(place);
+    MemPlaces.Pointer[place] = nullptr;
+}
+
+static int RebuildIndex(int32_t capacity)
+{
+    uint32_t size = 64;
+    while (size < (uint32_t)capacity * 2) size *= 2;
+    int32_t* index = (int32_t*)calloc(size, sizeof(int32_t));
+    if (!index) return 1;
+    free(AddrIndex);
+    AddrIndex = index;
+    AddrIndexMask = size - 1;
+    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
+        if (MemPlaces.Handle[i] && MemPlaces.Pointer[i]) IndexAdd(i);
+    return 0;
+}
 
 static void RaisePeaks(void)
 {
@@ -149,30 +222,45 @@ int MemGrowTable(void)
     MemPlaces.Size = sizes;
     MemPlaces.Tag = tags;
     MemPlaces.Capacity = cap;
+    if (RebuildIndex(cap)) return 1;
     return 0;
 }
 
 static int32_t FreePlace(void)
 {
-    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
-        if (MemPlaces.Handle[i] == 0) return i;
+    if (FreeHint < 1) FreeHint = 1;
+    for (int32_t i = FreeHint; i < MemPlaces.Capacity; i++)
+        if (MemPlaces.Handle[i] == 0) {
+            FreeHint = i;
+            return i;
+        }
     return 0;
+}
+
+static void TakePlace(int32_t place, uint32_t handle)
+{
+    MemPlaces.Handle[place] = handle;
+    MovableFind(handle)->Place = place;
+    FreeHint = place + 1;
+}
+
+static void ReleasePlace(int32_t place)
+{
+    MemPlaces.Handle[place] = 0;
+    if (place < FreeHint) FreeHint = place;
 }
 
 static int32_t PlaceOfHandle(uint32_t handle)
 {
-    if (handle == 0) return 0;
-    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
-        if (MemPlaces.Handle[i] == handle) return i;
-    return 0;
+    MovableSlot* slot = handle ? MovableFind(handle) : nullptr;
+    if (!slot) return 0;
+    int32_t place = slot->Place;
+    return place > 0 && place < MemPlaces.Capacity && MemPlaces.Handle[place] == handle ? place : 0;
 }
 
 static int32_t PlaceOfAddress(const void* block)
 {
-    if (!block) return 0;
-    for (int32_t i = 1; i < MemPlaces.Capacity; i++)
-        if (MemPlaces.Handle[i] && MemPlaces.Pointer[i] == block) return i;
-    return 0;
+    return IndexFind(block);
 }
 
 void* MemAlloc(uint32_t size, const char* name)
@@ -192,8 +280,8 @@ void* MemAlloc(uint32_t size, const char* name)
         MovableFree(handle);
         return nullptr;
     }
-    MemPlaces.Handle[place] = handle;
-    MemPlaces.Pointer[place] = p;
+    TakePlace(place, handle);
+    MapPlace(place, p);
     MemPlaces.LockCount[place] = 1;
     MemPlaces.Tag[place] = TagOfName(name);
     MemPlaces.Size[place] = s;
@@ -214,8 +302,8 @@ int MemFreeNamed(void* block, const char* name)
     }
     MovableFree(MemPlaces.Handle[place]);
     MemPlaces.LockCount[place] = 0;
-    MemPlaces.Handle[place] = 0;
-    MemPlaces.Pointer[place] = nullptr;
+    UnmapPlace(place);
+    ReleasePlace(place);
     MemRealBytes -= (int32_t)MemPlaces.Size[place];
     MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
     MemPlacesInUse--;
@@ -243,7 +331,7 @@ uint32_t MemAllocVirtual(uint32_t size, const char* name)
         return 0;
     }
     MemPlaces.Tag[place] = TagOfName(name);
-    MemPlaces.Handle[place] = handle;
+    TakePlace(place, handle);
     MemPlaces.Pointer[place] = nullptr;
     MemPlaces.LockCount[place] = 0;
     MemPlaces.Size[place] = s;
@@ -271,7 +359,7 @@ void* MemLock(uint32_t handle)
         LogPrintf("Could not get lock on virtual memory\n");
         return nullptr;
     }
-    MemPlaces.Pointer[place] = p;
+    MapPlace(place, p);
     MemRealBytes += (int32_t)MemPlaces.Size[place];
     RaisePeaks();
     MemPlaces.LockCount[place] = 1;
@@ -290,7 +378,7 @@ int MemUnlock(uint32_t handle)
         return 1;
     }
     if (--MemPlaces.LockCount[place] > 0) return 0;
-    MemPlaces.Pointer[place] = nullptr;
+    UnmapPlace(place);
     MemRealBytes -= (int32_t)MemPlaces.Size[place];
     return 0;
 }
@@ -306,11 +394,10 @@ int MemFreeVirtual(uint32_t handle)
         LogPrintf("Memory: \"%s\" was not unlocked before unvirt.\n", MemTagText(MemPlaces.Tag[place]));
         MemPlaces.LockCount[place] = 0;
         if (MemPlaces.Pointer[place]) MemRealBytes -= (int32_t)MemPlaces.Size[place];
-        MemPlaces.Pointer[place] = nullptr;
+        UnmapPlace(place);
     }
     MovableFree(handle);
-    MemPlaces.Handle[place] = 0;
-    MemPlaces.Pointer[place] = nullptr;
+    ReleasePlace(place);
     MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
     MemPlacesInUse--;
     return 0;
@@ -359,8 +446,8 @@ int MemFreeAll(void)
         }
         MovableFree(MemPlaces.Handle[i]);
         LogPrintf("Auto freed    : %s\n", MemTagText(MemPlaces.Tag[i]));
-        MemPlaces.Handle[i] = 0;
-        MemPlaces.Pointer[i] = nullptr;
+        UnmapPlace(i);
+        ReleasePlace(i);
         count++;
     }
     LogPrintf("\nAuto - removed memory places = %d\n", count);
@@ -371,6 +458,10 @@ int MemFreeAll(void)
         free(MemPlaces.Size);
         free(MemPlaces.Tag);
         memset(&MemPlaces, 0, sizeof MemPlaces);
+        free(AddrIndex);
+        AddrIndex = nullptr;
+        AddrIndexMask = 0;
+        FreeHint = 1;
     }
     return 0;
 }

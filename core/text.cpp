@@ -500,7 +500,12 @@ void FormatMegabytes(char* out, int64_t bytes)
     char grouped[QV_NUMBER_SIZE];
     FormatThousands(grouped, (int64_t)(magnitude / 1048576));
     int tenth = (int)((magnitude / 1024) % 1024 / 103);
-    snprintf(out, QV_NUMBER_SIZE, "( %s%s.%d Mb)", bytes < 0 ? "-" : "", grouped, tenth);
+    char text[64];
+    snprintf(text, sizeof text, "( %s%s.%d Mb)", bytes < 0 ? "-" : "", grouped, tenth);
+    size_t length = strlen(text);
+    if (length > QV_NUMBER_SIZE - 1) length = QV_NUMBER_SIZE - 1;
+    memcpy(out, text, length);
+    out[length] = 0;
 }
 
 void TrimTrailingZeros(char* text)

@@ -18,8 +18,8 @@ static void DateAndTime(char* date, char* timeText)
 #else
     localtime_r(&now, &local);
 #endif
-    snprintf(date, 16, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
-    snprintf(timeText, 16, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    snprintf(date, 16, "%02d/%02d/%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100, local.tm_year % 100);
+    snprintf(timeText, 16, "%02d:%02d:%02d", local.tm_hour % 100, local.tm_min % 100, local.tm_sec % 100);
 }
 
 int LogOpen(int append)
