@@ -21,6 +21,11 @@ static int QuietMessageBox(const char*, const char*, int)
     return 1;
 }
 
+static int QuietNo(const char*, const char*)
+{
+    return 0;
+}
+
 static int QuietBeep(void)
 {
     return 1;
@@ -47,20 +52,41 @@ static int NoPump(void)
     return 0;
 }
 
-static void NoIdle(void) {}
+// Without a user interface nobody can end a pause: waiting gives up at once.
+static int NoWait(void)
+{
+    return 1;
+}
+
+static void NoButtons(void) {}
+
+static void* NoCursor(int, int)
+{
+    return nullptr;
+}
+
+static void NoCursorRestore(void*, int) {}
+
+static void NoTitle(const char*) {}
 
 void HostReset(void)
 {
     Host.RunMessageDialog = QuietDialog;
     Host.ConfirmOverwriteDialog = QuietOverwrite;
     Host.MessageBox = QuietMessageBox;
+    Host.AskYesNo = QuietNo;
     Host.Beep = QuietBeep;
     Host.KeyDown = NoKey;
     Host.ShowHelpTopic = NoHelp;
     Host.QueryPlatform = NoPlatform;
     Host.ProgressShow = NoProgressShow;
     Host.ProgressPump = NoPump;
-    Host.ProgressIdle = NoIdle;
+    Host.ProgressIdle = NoButtons;
+    Host.ProgressLive = NoButtons;
+    Host.ProgressWait = NoWait;
+    Host.ProgressCursor = NoCursor;
+    Host.ProgressCursorRestore = NoCursorRestore;
+    Host.SetFrameTitle = NoTitle;
 }
 
 // The table is usable before anything calls HostReset.

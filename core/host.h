@@ -41,16 +41,27 @@ struct HostCallbacks {
     int (*RunMessageDialog)(int kind);                    // MessageDialogKind -> end code / choice
     int (*ConfirmOverwriteDialog)(const char* fileName);  // 1 Yes, 2 Yes to All, 3 No, 4 Cancel
     int (*MessageBox)(const char* text, const char* caption, int icon);
+    // A question with Yes and No buttons and the question icon: 1 for Yes, 0 for No.
+    int (*AskYesNo)(const char* text, const char* caption);
     int (*Beep)(void);                                    // exclamation beep
     int (*KeyDown)(int key);                              // HostKey -> non-zero while held
     void (*ShowHelpTopic)(const char* key);
     void (*QueryPlatform)(PlatformFacts* facts);
-    // Progress display: shows the title and percent of the innermost level (level 1..4).
+    // Progress display in the status bar: level 0 is the overall field, 1..4 the inner field
+    // at that nesting. A null title leaves the title as it is, a negative percent the bar.
     void (*ProgressShow)(const char* title, int percent, int level);
-    // Lets pending window messages through; non-zero when the user asked to stop.
+    // Dispatches every pending window message; non-zero once the program is quitting.
     int (*ProgressPump)(void);
-    // Restores cursor and title after the outermost level ended.
+    // The Stop and Pause buttons look idle (no stoppable report runs) or live.
     void (*ProgressIdle)(void);
+    void (*ProgressLive)(void);
+    // Waits for one window message and dispatches it; non-zero once the program is quitting.
+    int (*ProgressWait)(void);
+    // Sets the busy cursor of that resource id, first capturing the mouse for the first
+    // view when capture is set; returns the cursor that was current (null when none).
+    void* (*ProgressCursor)(int cursorId, int capture);
+    void (*ProgressCursorRestore)(void* saved, int releaseCapture);
+    void (*SetFrameTitle)(const char* title);
 };
 
 extern HostCallbacks Host;

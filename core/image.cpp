@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/views.h"
+#include "layers/lifecycle.h"
 #include "opframework/opstate.h"
 #include "shell/settings.h"
 
@@ -147,6 +148,7 @@ static void ReplaceCurrent(ImageRecord** ref, ImageRecord* image)
 int ImageDestroy(ImageRecord* image)
 {
     if (!image) return 0;
+    LayerImageDestroyed(image);
     ReplaceCurrent(&SourceImage, image);
     ReplaceCurrent(&BrushImage, image);
     ReplaceCurrent(&ActionImage, image);

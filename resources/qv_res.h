@@ -39,3 +39,8 @@
 #define IDC_SYS_PROG 6074
 #define IDC_SYS_PROG_MB 6075
 #define IDC_SYS_LOAD 6081
+
+// ---- Shell: frame, menus, status bar ----
+#define IDS_DRAG_REFUSED 26901
+#define IDS_CONVERT_FAILED 26902
+#define IDS_LAST_ERROR 26903

@@ -1,7 +1,8 @@
-// Plain message boxes, file buffers and key-state questions of the shell.
+// Plain message boxes, file buffers, key-state questions and dialog numbers of the shell.
 #include "shell/shellmsg.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/host.h"
 #include "core/memory.h"
@@ -10,14 +11,28 @@
 
 int ShowMessage(const char* text, const char* detail)
 {
-    char box[1024];
+    char box[SHELL_MESSAGE_SIZE];
     if (detail)
         snprintf(box, sizeof box, "%s\n%s", text ? text : "", detail);
     else
         snprintf(box, sizeof box, "%s", text ? text : "");
     LogPrintf("MESSAGE: \"%s\"\n", box);
-    Host.MessageBox(box, "Note!", HOSTICON_ERROR);
+    Host.MessageBox(box, "Note!", HOSTICON_STOP);
     return 0;
+}
+
+int ShowNoteBox(const char* text)
+{
+    Host.MessageBox(text ? text : "", "Note!", HOSTICON_STOP);
+    return 0;
+}
+
+int AskOption(const char* question, const char* meaningOfNo)
+{
+    char box[SHELL_MESSAGE_SIZE];
+    snprintf(box, sizeof box, "%s ?\n ( A NO response means\n%s  )", question ? question : "",
+             meaningOfNo ? meaningOfNo : "");
+    return Host.AskYesNo(box, "Option") ? 1 : 0;
 }
 
 int ShowBusyMessage(void)
@@ -63,4 +78,15 @@ int IsAltDown(void)
 int IsCtrlDownAsync(void)
 {
     return Host.KeyDown(HOSTKEY_CTRL_ASYNC);
+}
+
+int32_t DialogTextToInt(const char* text, int allowNegative)
+{
+    if (!text) return 0;
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    if (end == text) return 0;
+    if (value > INT32_MAX) value = INT32_MAX;
+    if (value < INT32_MIN) value = INT32_MIN;
+    return value < 0 && !allowNegative ? 0 : (int32_t)value;
 }

@@ -1,9 +1,18 @@
-// The shell's own boxes and the small services the core and the file code call.
+// The shell's own message boxes and the small services the core, the file code and the
+// dialogs call: boxes titled "Note!" and "Option", the busy message, help topics, the file
+// code's buffers, key states and numbers typed into dialogs.
 #pragma once
 #include <cstdint>
 
-// A "Note!" box with the error icon: the text, and the detail on a second line when given.
+enum { SHELL_MESSAGE_SIZE = 200 };  // composed box texts keep at most 199 characters
+
+// A "Note!" box with the stop icon: the text, and the detail on a second line when given;
+// the composed text also goes to the log as MESSAGE: "...".
 int ShowMessage(const char* text, const char* detail);
+// A "Note!" box with the stop icon and the text as it is.
+int ShowNoteBox(const char* text);
+// "question ?" with what a No means below it, in a box titled "Option": 1 Yes, 0 No.
+int AskOption(const char* question, const char* meaningOfNo);
 // Numbered message 78: a long operation is running.
 int ShowBusyMessage(void);
 void ShowHelpTopic(const char* key);
@@ -16,3 +25,7 @@ int FileMemFree(void* block);
 int IsShiftDown(void);
 int IsAltDown(void);
 int IsCtrlDownAsync(void);
+
+// The leading decimal number of a dialog field's text ("%ld"): 0 without one, and 0 for a
+// negative number unless allowNegative.
+int32_t DialogTextToInt(const char* text, int allowNegative);

@@ -137,6 +137,11 @@ static int WinMessageBox(const char* text, const char* caption, int icon)
     return MessageBoxA(FrameWindow, text, caption, style);
 }
 
+static int WinAskYesNo(const char* text, const char* caption)
+{
+    return MessageBoxA(FrameWindow, text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
+}
+
 static int WinBeep(void)
 {
     return MessageBeep(MB_ICONEXCLAMATION);
@@ -159,7 +164,9 @@ void WinHostInstall(void)
     Host.RunMessageDialog = WinRunMessageDialog;
     Host.ConfirmOverwriteDialog = WinConfirmOverwrite;
     Host.MessageBox = WinMessageBox;
+    Host.AskYesNo = WinAskYesNo;
     Host.Beep = WinBeep;
     Host.KeyDown = WinKeyDown;
     Host.QueryPlatform = WinQueryPlatform;
+    ShellHostInstall();
 }

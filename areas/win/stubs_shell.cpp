@@ -1,0 +1,25 @@
+// Stand-ins for the Area Tools window and the area dialogs until area selection lands: the
+// window is not opened and the dialogs have no templates yet.
+#include <windows.h>
+
+#include "shell/win/neighbours.h"
+
+HWND AreaToolsWindow;
+HWND SelectionViewWindow;
+HWND ActiveViewWindow;
+HWND ColorWandDialog;
+
+LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int OpenAreaTools(void) { return 1; }
+void CloseAreaTools(void) {}
+void ChooseAreaFont(void) {}
+void ShowColorKeyDialog(void) {}
+INT_PTR CALLBACK FeatherDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK SplatterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK ColorWandDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK RoundnessDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK TransparencyDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

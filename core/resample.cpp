@@ -1,0 +1,361 @@
+// Resampling: bilinear enlargement from index and fraction maps made once per call, and
+// area-weighted decimation for shrinking. Results follow fixed single- and double-precision
+// steps, so thumbnails and fitted sources come out the same on every build.
+#include "core/resample.h"
+
+#include <cstring>
+
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "imagefiles/loadimage.h"
+#include "shell/progress.h"
+
+// Walks the single-precision accumulator: entry i is the whole and the fractional part of
+// i * (m / n) as the float steps give it. Past the last pair of source samples (the sum can
+// creep over m when n is much larger than m) the position is held at m.
+static void WalkSourceMap(int32_t m, int32_t n, int32_t* index, float* fraction)
+{
+    float step = (float)((double)m / (double)(n > 0 ? n : 1));
+    float a = 0.0f;
+    for (int32_t i = 0; i < n; i++) {
+        int32_t whole = (int32_t)a;
+        float part = a - (float)whole;
+        if (whole > m - 1) {
+            whole = m > 0 ? m - 1 : 0;
+            part = m > 0 ? 1.0f : 0.0f;
+        }
+        if (index) index[i] = whole;
+        if (fraction) fraction[i] = part;
+        a = a + step;
+    }
+}
+
+int32_t* MakeSourceIndexMap(int32_t m, int32_t n)
+{
+    if (n < 1) return nullptr;
+    int32_t* map = (int32_t*)LabelAlloc(n, (int32_t)sizeof(int32_t), "make_smap1");
+    if (map) WalkSourceMap(m, n, map, nullptr);
+    return map;
+}
+
+float* MakeFractionMap(int32_t m, int32_t n)
+{
+    if (n < 1) return nullptr;
+    float* map = (float*)LabelAlloc(n, (int32_t)sizeof(float), "make_fmap1");
+    if (map) WalkSourceMap(m, n, nullptr, map);
+    return map;
+}
+
+void FillDecimateWeights(float* row, float fraction, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) row[i] = 1.0f;
+    if (fraction > 0.0f && count > 0) row[0] = row[count - 1] = fraction;
+}
+
+// ---- bilinear -----------------------------------------------------------------------------
+
+struct SourceMaps {
+    int32_t* XIndex;
+    int32_t* YIndex;
+    float* XFraction;
+    float* YFraction;
+};
+
+static void FreeMaps(SourceMaps* maps)
+{
+    if (maps->XFraction) LabelFree(maps->XFraction);
+    if (maps->YFraction) LabelFree(maps->YFraction);
+    if (maps->XIndex) LabelFree(maps->XIndex);
+    if (maps->YIndex) LabelFree(maps->YIndex);
+    *maps = SourceMaps{};
+}
+
+// 0 with all four maps made for the extents source size - 1; 1 with nothing held.
+static int MakeMaps(SourceMaps* maps, int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height)
+{
+    *maps = SourceMaps{};
+    maps->XFraction = MakeFractionMap(sourceWidth - 1, width);
+    maps->YFraction = MakeFractionMap(sourceHeight - 1, height);
+    maps->XIndex = MakeSourceIndexMap(sourceWidth - 1, width);
+    maps->YIndex = MakeSourceIndexMap(sourceHeight - 1, height);
+    if (maps->XFraction && maps->YFraction && maps->XIndex && maps->YIndex) return 0;
+    FreeMaps(maps);
+    return 1;
+}
+
+// The mean of the two orders of interpolation, in double precision; its rounding is part
+// of the result.
+static inline double BilinearValue(double a, double b, double c, double d, double dx, double ox, double dy,
+                                   double oy)
+{
+    return ((a * ox + b * dx) * oy + (b * oy + d * dy) * dx + (c * ox + d * dx) * dy + (a * oy + c * dy) * ox) / 2;
+}
+
+static inline uint8_t BilinearByte(double a, double b, double c, double d, double dx, double ox, double dy, double oy)
+{
+    double v = BilinearValue(a, b, c, d, dx, ox, dy, oy);
+    return (uint8_t)(v <= 0.0 ? 0 : v >= 255.0 ? 255 : (int32_t)v);
+}
+
+static bool BilinearSizesOk(int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height)
+{
+    return sourceWidth >= 3 && sourceHeight >= 3 && width >= 1 && height >= 1;
+}
+
+enum BilinearAlpha { ALPHA_LEAVE = 0, ALPHA_INTERPOLATE = 1 };
+
+// One target row. mask (one byte per source pixel) scales the interpolated alpha.
+static void ResampleRow(const ImageRecord* source, ImageRecord* result, const SourceMaps* maps, int32_t y,
+                        int alphaRule, const uint8_t* mask)
+{
+    int32_t sy = maps->YIndex[y];
+    float dyf = maps->YFraction[y];
+    float oyf = 1.0f - dyf;
+    double dy = dyf, oy = oyf;
+    const uint8_t* top = source->Pixels + (size_t)source->RowOffsets[sy] * 4;
+    const uint8_t* bottom = source->Pixels + (size_t)source->RowOffsets[sy + 1] * 4;
+    uint8_t* out = ImagePixel(result, 0, y);
+    int channels = alphaRule == ALPHA_INTERPOLATE ? 4 : 3;
+    for (int32_t x = 0; x < result->Width; x++, out += 4) {
+        int32_t sx = maps->XIndex[x];
+        float dxf = maps->XFraction[x];
+        float oxf = 1.0f - dxf;
+        double dx = dxf, ox = oxf;
+        const uint8_t* a = top + (size_t)sx * 4;
+        const uint8_t* c = bottom + (size_t)sx * 4;
+        for (int k = 0; k < channels; k++) out[k] = BilinearByte(a[k], a[k + 4], c[k], c[k + 4], dx, ox, dy, oy);
+        if (mask && alphaRule == ALPHA_INTERPOLATE) {
+            const uint8_t* ma = mask + (size_t)sy * (size_t)source->Width + (size_t)sx;
+            const uint8_t* mc = ma + source->Width;
+            int m = BilinearByte(ma[0], ma[1], mc[0], mc[1], dx, ox, dy, oy);
+            out[3] = (uint8_t)(m * out[3] / 255);
+        }
+    }
+}
+
+// Maps, result and lock for the bilinear variants; null with nothing held on any failure.
+static ImageRecord* BeginBilinear(ImageRecord* source, int32_t width, int32_t height, SourceMaps* maps)
+{
+    if (!source || !source->Pixels || !BilinearSizesOk(source->Width, source->Height, width, height)) return nullptr;
+    if (MakeMaps(maps, source->Width, source->Height, width, height)) return nullptr;
+    ImageRecord* result = LoaderCreateImage(width, height, "resampled", 0);
+    if (result && ImageLock(result)) {
+        // An unfilled image must not pass for a resampled one.
+        ImageDestroy(result);
+        result = nullptr;
+    }
+    if (!result) {
+        FreeMaps(maps);
+        return nullptr;
+    }
+    result->HasAlpha = source->HasAlpha;
+    return result;
+}
+
+ImageRecord* ResampleImageBilinear(ImageRecord* source, int32_t width, int32_t height, int32_t)
+{
+    SourceMaps maps;
+    ImageRecord* result = BeginBilinear(source, width, height, &maps);
+    if (!result) return nullptr;
+    int alphaRule = source->HasAlpha ? ALPHA_INTERPOLATE : ALPHA_LEAVE;
+    LoaderProgressBegin("Resample", height, 1);
+    for (int32_t y = 0; y < height; y++) {
+        if (y % 8 != 0) LoaderProgressStep(y);
+        ResampleRow(source, result, &maps, y, alphaRule, nullptr);
+    }
+    EndProgress();
+    FreeMaps(&maps);
+    ImageUnlock(result);
+    return result;
+}
+
+// Without alpha in the source the result keeps the opaque alpha it was created with.
+ImageRecord* ResampleImageQuiet(ImageRecord* source, int32_t width, int32_t height, const uint8_t* mask)
+{
+    SourceMaps maps;
+    ImageRecord* result = BeginBilinear(source, width, height, &maps);
+    if (!result) return nullptr;
+    int alphaRule = source->HasAlpha ? ALPHA_INTERPOLATE : ALPHA_LEAVE;
+    for (int32_t y = 0; y < height; y++) ResampleRow(source, result, &maps, y, alphaRule, mask);
+    FreeMaps(&maps);
+    ImageUnlock(result);
+    return result;
+}
+
+float* ResampleFloatPlane(int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height,
+                          const float* plane)
+{
+    if (!plane || !BilinearSizesOk(sourceWidth, sourceHeight, width, height)) return nullptr;
+    uint64_t bytes = (uint64_t)width * (uint64_t)height * sizeof(float);
+    if (bytes > ImageMaxPixelBytes) return nullptr;
+    SourceMaps maps;
+    if (MakeMaps(&maps, sourceWidth, sourceHeight, width, height)) return nullptr;
+    float* result = (float*)MemAlloc((uint32_t)bytes, "resampled");
+    if (!result) {
+        FreeMaps(&maps);
+        return nullptr;
+    }
+    LoaderProgressBegin("Resample", height, 1);
+    for (int32_t y = 0; y < height; y++) {
+        if (y % 8 != 0) LoaderProgressStep(y);
+        double dy = maps.YFraction[y], oy = 1.0f - maps.YFraction[y];
+        const float* top = plane + (size_t)maps.YIndex[y] * (size_t)sourceWidth;
+        const float* bottom = top + sourceWidth;
+        float* out = result + (size_t)y * (size_t)width;
+        for (int32_t x = 0; x < width; x++) {
+            int32_t sx = maps.XIndex[x];
+            double dx = maps.XFraction[x], ox = 1.0f - maps.XFraction[x];
+            out[x] = (float)BilinearValue(top[sx], top[sx + 1], bottom[sx], bottom[sx + 1], dx, ox, dy, oy);
+        }
+    }
+    EndProgress();
+    FreeMaps(&maps);
+    return result;
+}
+
+// ---- decimation ---------------------------------------------------------------------------
+
+// The sampler's arithmetic, for positions already inside the image.
+static inline void SampleInside(const ImageRecord* image, float x, float y, uint8_t* out)
+{
+    int32_t x0 = (int32_t)x, y0 = (int32_t)y;
+    float dxf = x - (float)x0, dyf = y - (float)y0;
+    int32_t x1 = x0 + 1 < image->Width ? x0 + 1 : x0;
+    int32_t y1 = y0 + 1 < image->Height ? y0 + 1 : y0;
+    const uint8_t* p00 = ImagePixel(image, x0, y0);
+    if (dxf == 0.0f && dyf == 0.0f) {
+        // Every other term is an exact zero.
+        memcpy(out, p00, 4);
+        return;
+    }
+    const uint8_t* p10 = ImagePixel(image, x1, y0);
+    const uint8_t* p01 = ImagePixel(image, x0, y1);
+    const uint8_t* p11 = ImagePixel(image, x1, y1);
+    double dx = dxf, dy = dyf, ox = 1.0 - dx, oy = 1.0 - dy;
+    for (int k = 0; k < 4; k++) {
+        double v = p00[k] * ox * oy + p10[k] * dx * oy + p01[k] * ox * dy + p11[k] * dx * dy;
+        float single = (float)v;
+        out[k] = (uint8_t)(single <= 0.0f ? 0 : single >= 255.0f ? 255 : (int32_t)single);
+    }
+}
+
+void SampleImageBilinear(const ImageRecord* image, float x, float y, uint8_t* out)
+{
+    if (!image || !image->Pixels || image->Width < 1 || image->Height < 1) {
+        memset(out, 0, 4);
+        return;
+    }
+    // Plug-ins may ask anywhere, NaN included.
+    if (!(x >= 0.0f)) x = 0.0f;
+    if (!(y >= 0.0f)) y = 0.0f;
+    if (x >= (float)image->Width) x = (float)(image->Width - 1);
+    if (y >= (float)image->Height) y = (float)(image->Height - 1);
+    SampleInside(image, x, y, out);
+}
+
+struct DecimateSetup {
+    float ScaleX, ScaleY;
+    int32_t RadiusX, RadiusY;
+    float* WeightsX;
+    float* WeightsY;
+};
+
+static int32_t DecimateRadius(int32_t whole, float fraction)
+{
+    return fraction > 0.0f ? (whole + 2) / 2 : whole / 2;
+}
+
+// 0 with both weight rows made; 1 with nothing held.
+static int MakeDecimateSetup(DecimateSetup* s, const ImageRecord* source, int32_t width, int32_t height)
+{
+    s->ScaleX = (float)((double)source->Width / (double)width);
+    s->ScaleY = (float)((double)source->Height / (double)height);
+    int32_t ix = (int32_t)s->ScaleX, iy = (int32_t)s->ScaleY;
+    float ex = s->ScaleX - (float)ix, ey = s->ScaleY - (float)iy;
+    s->RadiusX = DecimateRadius(ix, ex);
+    s->RadiusY = DecimateRadius(iy, ey);
+    s->WeightsX = (float*)LabelAlloc(2 * s->RadiusX + 1, (int32_t)sizeof(float), "xweights");
+    s->WeightsY = (float*)LabelAlloc(2 * s->RadiusY + 1, (int32_t)sizeof(float), "yweights");
+    if (!s->WeightsX || !s->WeightsY) {
+        if (s->WeightsX) LabelFree(s->WeightsX);
+        if (s->WeightsY) LabelFree(s->WeightsY);
+        return 1;
+    }
+    FillDecimateWeights(s->WeightsX, ex, 2 * s->RadiusX + 1);
+    FillDecimateWeights(s->WeightsY, ey, 2 * s->RadiusY + 1);
+    return 0;
+}
+
+static inline uint8_t WeightedByte(float sum, float weights)
+{
+    if (weights <= 0.0f) return 0;
+    double v = ((double)sum + 0.5) / (double)weights;
+    return (uint8_t)(v >= 255.0 ? 255 : (int32_t)v);
+}
+
+static void DecimatePixel(const ImageRecord* source, const DecimateSetup* s, int32_t x, int32_t y, uint8_t* out)
+{
+    float weights = 0.0f;
+    float sums[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int32_t j = -s->RadiusY; j <= s->RadiusY; j++) {
+        float py = (float)((double)y * s->ScaleY + j);
+        int32_t v = (int32_t)py;
+        if (v < 0 || v > source->Height - 1) continue;
+        for (int32_t i = -s->RadiusX; i <= s->RadiusX; i++) {
+            float px = (float)((double)x * s->ScaleX + i);
+            int32_t u = (int32_t)px;
+            if (u < 0 || u > source->Width - 1) continue;
+            uint8_t sample[4];
+            SampleInside(source, px < 0.0f ? 0.0f : px, py < 0.0f ? 0.0f : py, sample);
+            float w = s->WeightsX[i + s->RadiusX] * s->WeightsY[j + s->RadiusY];
+            weights += w;
+            for (int k = 0; k < 4; k++) sums[k] += w * (float)sample[k];
+        }
+    }
+    for (int k = 0; k < 3; k++) out[k] = WeightedByte(sums[k], weights);
+    out[3] = source->HasAlpha ? WeightedByte(sums[3], weights) : 255;
+}
+
+ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, int32_t)
+{
+    if (!source || width < 1 || height < 1) return nullptr;
+    DecimateSetup s;
+    if (MakeDecimateSetup(&s, source, width, height)) return nullptr;
+    ImageRecord* result = LoaderCreateImage(width, height, "resampled", 0);
+    int rc = result ? 0 : 1;
+    if (!rc && ImageLock(result)) rc = 2;
+    if (!rc && ImageLock(source)) rc = 3;
+    if (rc) {
+        // Neither an uncreated nor an unfilled result passes for a decimated one.
+        if (rc == 3) ImageUnlock(result);
+        if (result) ImageDestroy(result);
+        LabelFree(s.WeightsX);
+        LabelFree(s.WeightsY);
+        return nullptr;
+    }
+    result->HasAlpha = source->HasAlpha;
+    LoaderProgressBegin("Decimate", height, 1);
+    for (int32_t y = 0; y < height; y++) {
+        if (y % 8 != 0) LoaderProgressStep(y);
+        for (int32_t x = 0; x < width; x++) DecimatePixel(source, &s, x, y, ImagePixel(result, x, y));
+    }
+    EndProgress();
+    ImageUnlock(source);
+    ImageUnlock(result);
+    LabelFree(s.WeightsX);
+    LabelFree(s.WeightsY);
+    return result;
+}
+
+ImageRecord* ResampleImage(ImageRecord* source, int32_t width, int32_t height, int32_t unused)
+{
+    if (!source || ImageLock(source)) return nullptr;
+    ImageRecord* result;
+    if (source->Width > width && source->Height > height)
+        result = DecimateImage(source, width, height, unused);
+    else
+        result = ResampleImageBilinear(source, width, height, unused);
+    ImageUnlock(source);
+    return result;
+}

@@ -1,0 +1,28 @@
+// Writing a file without ever losing the old one: the writer fills a temporary file in the
+// target's folder, and only when every write, the flush and the close succeeded does the
+// temporary file replace the target. Any failure removes the temporary file and leaves the
+// target as it was.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "core/text.h"
+
+enum { SAFEFILE_PATH_SIZE = QV_MAX_PATH + 16 };
+
+struct SafeFile {
+    FILE* Stream;                      // the temporary file while open, else null
+    int32_t Failed;                    // a write failed; Commit then refuses
+    char Target[SAFEFILE_PATH_SIZE];
+    char Temp[SAFEFILE_PATH_SIZE];
+};
+
+// Opens the temporary file beside target for binary writing. 0 open, 1 failure (nothing made).
+int SafeFileOpen(SafeFile* file, const char* target);
+// Writes size bytes; 0 written, 1 failed (remembered, so Commit refuses).
+int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
+// Flush, close, replace the target. 0 replaced; 1 any step failed (the temporary file is
+// removed and the target is untouched).
+int SafeFileCommit(SafeFile* file);
+// Closes and removes the temporary file; the target is untouched.
+void SafeFileAbort(SafeFile* file);

@@ -1,0 +1,81 @@
+// The load dispatcher: the one door through which image files enter. Importer plug-ins are
+// asked first; then the first bytes pick a reader from LoaderKinds, tried in table order (the
+// order is behaviour: look-alike formats are told apart by who comes first), and the
+// extension decides only where the bytes do not.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+struct ImageRecord;
+
+// FileTypeCode: the format an image came from, SaveType and SeqType.
+enum FileTypeCode {
+    FILETYPE_BMP = 0, FILETYPE_FLC, FILETYPE_IFF, FILETYPE_JPEG, FILETYPE_PCX, FILETYPE_TGA,
+    FILETYPE_TIFF, FILETYPE_TRIM, FILETYPE_AVI, FILETYPE_FS, FILETYPE_GIF, FILETYPE_PNG,
+    FILETYPE_FILM, FILETYPE_PPM, FILETYPE_RGB, FILETYPE_RAW, FILETYPE_SGI, FILETYPE_PSD,
+    FILETYPE_SOFTIMAGE, FILETYPE_RLA, FILETYPE_ALIAS, FILETYPE_ELF, FILETYPE_MNG, FILETYPE_GIFANIM,
+    FILETYPE_COUNT
+};
+
+// What the magic tests see of a file. Bytes past the end of the file read as zero.
+struct LoadProbe {
+    const char* Path;
+    char Extension[10];     // from the last '.' within the last 9 characters, or ""
+    uint8_t A[16];          // bytes 0..15 (the camera test looks at 6..13)
+    char B[9];              // bytes 82..89, zero-terminated
+    uint8_t C[16];          // bytes 128..143: behind a 128-byte MacBinary header
+    uint8_t D[12];          // bytes 2780..2791
+    FILE* Header;           // the open header stream at byte 0; a reader that takes it sets null
+};
+
+// One file kind: its magic test, its reader and the FileTypeCode stored on success
+// (LOADER_TYPE_OWN: the reader sets it, or the image keeps the one it was created with).
+enum { LOADER_TYPE_OWN = -1 };
+struct LoaderKind {
+    const char* Name;
+    int (*Matches)(const LoadProbe* probe);
+    ImageRecord* (*Load)(LoadProbe* probe);
+    int32_t FileType;
+};
+
+// ORDER: LoaderKinds rows
+enum LoaderKindIndex {
+    LOADKIND_AVI, LOADKIND_IRAW, LOADKIND_MNG, LOADKIND_BMP, LOADKIND_SGI, LOADKIND_GIF,
+    LOADKIND_IFF, LOADKIND_TIFF, LOADKIND_FILM, LOADKIND_PPM, LOADKIND_PSD, LOADKIND_ELF,
+    LOADKIND_SOFTIMAGE, LOADKIND_RLA, LOADKIND_ALIAS, LOADKIND_FLIC, LOADKIND_PCX, LOADKIND_JPEG,
+    LOADKIND_JPEGSTRM, LOADKIND_MPEG, LOADKIND_TGA, LOADKIND_PIX4, LOADKIND_PNG, LOADKIND_RAW,
+    LOADKIND_JPEG_LATE, LOADKIND_UNKNOWN, LOADKIND_COUNT
+};
+extern const LoaderKind LoaderKinds[LOADKIND_COUNT];
+
+extern int16_t LoadInProgress;      // set while LoadImageFile runs; a second call is refused
+extern char LoadSplitFolder[260];   // split of the last loaded path
+extern char LoadSplitName[260];
+extern char LoadSplitExtension[260];
+
+// Test hook: images from LoaderCreateImage above this many pixels are refused like an
+// allocation failure (0: only the image record's own cap). The fuzz targets set it.
+extern int64_t LoaderMaxPixels;
+
+// path: writable, QV_MAX_PATH; the path repair may rewrite it. New unlocked image or null.
+ImageRecord* LoadImageFile(char* path);
+// 1 when LoadImageFile made an image and it was entered in the image list and shown.
+int LoadImageAndView(char* path);
+
+// Fills the probe from the file: 0, 1 when it cannot be opened, 2 when it holds fewer than
+// 4 bytes (the stream is then closed). On 0 the caller owns probe->Header.
+int LoaderReadProbe(const char* path, LoadProbe* probe);
+// Index of the first row whose test matches; LOADKIND_UNKNOWN at the latest.
+int32_t LoaderFindKind(const LoadProbe* probe);
+
+int ImageSetFormatName(ImageRecord* image, int32_t code);
+// out: 4 bytes. The default extension stem of codes 0..17, 22, 23.
+int FileTypeShortName(char* out, int32_t code);
+
+// The creation and progress entries the readers use.
+ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t ignored);
+int LoaderProgressBegin(const char* title, int32_t total, int32_t granularity);
+int LoaderProgressStep(int32_t step);   // 0 always: a load is not stopped half way
+
+// Back to no load running (tests).
+void LoaderReset(void);

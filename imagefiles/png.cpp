@@ -1,0 +1,341 @@
+// PNG files through libpng: every colour type and depth is read as 8-bit RGBA rows (with
+// the "Author" and "Description" texts); images are written as RGB, RGBA or a 256-entry
+// palette with the "Software", "Author" and "Description" texts and the resolution in pHYs.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/safefile.h"
+#include "display/outputpalette.h"
+#include "display/rendercolors.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/readers.h"
+#include "shell/settings.h"
+
+
+enum { PNG_SIGNATURE_BYTES = 8, PNG_AUTHOR_CHARS = 99 };
+
+static void PngMessage(const char* text, const char* caption)
+{
+    char box[200];
+    snprintf(box, sizeof box, "\"%s\" message", text);
+    Host.MessageBox(box, caption, HOSTICON_INFO);
+}
+
+void PngReaderMessage(const char* text) { PngMessage(text, "Note!"); }
+void PngWriterMessage(const char* text) { PngMessage(text, "PNG Writer:"); }
+
+int IsPngFile(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return 0;
+    png_byte signature[PNG_SIGNATURE_BYTES];
+    size_t got = fread(signature, 1, sizeof signature, f);
+    fclose(f);
+    return got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// ---- Reading ----
+
+// Everything a read holds, so the recovery point can release it whatever step failed.
+struct PngReadState {
+    FILE* File;
+    png_structp Png;
+    png_infop Info;
+    png_infop EndInfo;
+    png_bytep* Rows;
+    ImageRecord* Image;
+};
+
+static void ReadCleanup(PngReadState* s, bool keepImage)
+{
+    if (s->Png) png_destroy_read_struct(&s->Png, &s->Info, &s->EndInfo);
+    if (s->Rows) MemFree(s->Rows);
+    if (s->File) fclose(s->File);
+    if (s->Image) {
+        ImageUnlock(s->Image);
+        if (!keepImage) ImageDestroy(s->Image);
+    }
+}
+
+// Sets up libpng's transforms so every colour type arrives as 8-bit RGBA. The recorded
+// depth, or -1 for a colour type that is not known.
+static int32_t ChooseTransforms(png_structp png, png_infop info, int32_t* hasAlpha)
+{
+    int32_t depth = png_get_bit_depth(png, info);
+    int32_t type = png_get_color_type(png, info);
+    if (depth == 16) png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_expand(png);
+    *hasAlpha = 0;
+    int32_t recorded;
+    switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        recorded = depth;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        recorded = 3 * depth;
+        break;
+    case PNG_COLOR_TYPE_PALETTE:
+        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        recorded = depth;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        png_set_gray_to_rgb(png);
+        *hasAlpha = 1;
+        recorded = depth + 8;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        *hasAlpha = 1;
+        recorded = 3 * depth + 8;
+        break;
+    default:
+        return -1;
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) *hasAlpha = 1;
+    png_set_interlace_handling(png);
+    return recorded;
+}
+
+static void TakeTexts(png_structp png, png_infop info, ImageRecord* image)
+{
+    png_textp texts = nullptr;
+    int count = 0;
+    png_get_text(png, info, &texts, &count);
+    for (int i = 0; i < count; i++) {
+        const char* text = texts[i].text ? texts[i].text : "";
+        if (strcmp(texts[i].key, "Author") == 0) {
+            snprintf(image->Author, PNG_AUTHOR_CHARS + 1, "%s", text);
+        } else if (strcmp(texts[i].key, "Description") == 0) {
+            size_t length = strlen(text);
+            if (length < 0x7FFFFFF0u && ImageAllocAnnotation(image, (uint32_t)length + 1) == 0)
+                memcpy(image->Annotation, text, length + 1);
+        }
+    }
+}
+
+// The steps after the recovery point; 0 with the image filled.
+static int ReadSteps(PngReadState* s, const char* path)
+{
+    png_init_io(s->Png, s->File);
+    png_read_info(s->Png, s->Info);
+    int32_t width = (int32_t)png_get_image_width(s->Png, s->Info);
+    int32_t height = (int32_t)png_get_image_height(s->Png, s->Info);
+    png_uint_32 xppm = 0, yppm = 0;
+    int unit = 0;
+    png_get_pHYs(s->Png, s->Info, &xppm, &yppm, &unit);
+    if (width < 1 || height < 1) {
+        PngReaderMessage("x or y insane");
+        return 1;
+    }
+    int32_t hasAlpha = 0;
+    int32_t depth = ChooseTransforms(s->Png, s->Info, &hasAlpha);
+    if (depth < 0) {
+        PngReaderMessage("PNG image type insame");
+        return 1;
+    }
+    s->Rows = (png_bytep*)MemAlloc((uint32_t)height * (uint32_t)sizeof(png_bytep), "rpng_rowptrs");
+    if (!s->Rows) {
+        ShowNumberedMessage2(7, 0, path);
+        return 1;
+    }
+    s->Image = LoaderCreateImage(width, height, "PNG", 0);
+    if (!s->Image) return 1;
+    if (ImageLock(s->Image)) {
+        ImageDestroy(s->Image);
+        s->Image = nullptr;
+        return 1;
+    }
+    ImageRecord* image = s->Image;
+    image->BitsPerPixel = (uint16_t)depth;
+    image->FileType = FILETYPE_PNG;
+    image->XResNum = image->YResNum = 7200;
+    image->XResDen = image->YResDen = 100;
+    snprintf(image->FormatName, sizeof image->FormatName, "PNG");
+    image->HasAlpha = (int16_t)hasAlpha;
+    for (int32_t y = 0; y < height; y++) s->Rows[y] = ImagePixel(image, 0, y);
+    png_read_update_info(s->Png, s->Info);
+    // The transforms must have made 4 bytes per pixel, or the rows would overflow.
+    if (png_get_rowbytes(s->Png, s->Info) != (png_size_t)width * 4) {
+        PngReaderMessage("PNG image type insame");
+        return 1;
+    }
+    png_read_image(s->Png, s->Rows);
+    png_read_end(s->Png, s->Info);
+    TakeTexts(s->Png, s->Info, image);
+    return 0;
+}
+
+ImageRecord* ReadPng(const char* path)
+{
+    PngReadState state = {};
+    PngReadState* s = &state;
+    s->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!s->Png) return nullptr;
+    s->Info = png_create_info_struct(s->Png);
+    s->EndInfo = png_create_info_struct(s->Png);
+    if (!s->Info || !s->EndInfo) {
+        ReadCleanup(s, false);
+        return nullptr;
+    }
+    s->File = fopen(path, "rb");
+    if (!s->File) {
+        ReadCleanup(s, false);
+        return nullptr;
+    }
+    if (setjmp(png_jmpbuf(s->Png))) {
+        ReadCleanup(s, false);
+        PngReaderMessage("PNG Reader Unrecoverable Error");
+        return nullptr;
+    }
+    if (ReadSteps(s, path)) {
+        ReadCleanup(s, false);
+        return nullptr;
+    }
+    ImageRecord* image = s->Image;
+    ReadCleanup(s, true);
+    return image;
+}
+
+// ---- Writing ----
+
+struct PngWriteState {
+    SafeFile File;
+    png_structp Png;
+    png_infop Info;
+    png_bytep* Rows;
+    uint8_t* Index;   // one palette index per pixel, palette images only
+};
+
+static void WriteCleanup(PngWriteState* s)
+{
+    if (s->Png) png_destroy_write_struct(&s->Png, &s->Info);
+    if (s->Rows) MemFree(s->Rows);
+    if (s->Index) MemFree(s->Index);
+}
+
+enum { PNG_TEXT_MAX = 3 };
+
+// The text chunks in their order; returns how many.
+static int BuildTexts(const ImageRecord* image, png_text* texts, char* software, char* author)
+{
+    int n = 0;
+    memset(texts, 0, sizeof(png_text) * PNG_TEXT_MAX);
+    snprintf(software, 32, "Lumivexor QV r%dv%d", 7, 50);
+    texts[n].compression = PNG_TEXT_COMPRESSION_NONE;
+    texts[n].key = (png_charp) "Software";
+    texts[n++].text = software;
+    snprintf(author, sizeof image->Author + 1, "%.*s", (int)sizeof image->Author, image->Author);
+    if (author[0]) {
+        texts[n].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[n].key = (png_charp) "Author";
+        texts[n++].text = author;
+    }
+    if (image->Annotation && image->Annotation[0]) {
+        texts[n].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[n].key = (png_charp) "Description";
+        texts[n++].text = image->Annotation;
+    }
+    return n;
+}
+
+static png_uint_32 PixelsPerMetre(int32_t num, int32_t den)
+{
+    if (num <= 0 || den <= 0) return 0;
+    return (png_uint_32)((double)num / den / 0.0254);
+}
+
+static uint8_t* ReduceToPalette(ImageRecord* image)
+{
+    if (!OutputPalette.Red) {
+        ShowNumberedMessage(0, 0);
+        return nullptr;
+    }
+    return RenderImageColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, 1, ChooseColors,
+                             Ordered, 1, 100);
+}
+
+static void SetPalette(png_structp png, png_infop info)
+{
+    png_color palette[256];
+    for (int i = 0; i < 256; i++) {
+        palette[i].red = OutputPalette.Red[i];
+        palette[i].green = OutputPalette.Green[i];
+        palette[i].blue = OutputPalette.Blue[i];
+    }
+    png_set_PLTE(png, info, palette, 256);
+}
+
+// Everything after the recovery point, in libpng's order.
+static void WriteSteps(PngWriteState* s, ImageRecord* image, int colorType)
+{
+    png_text texts[PNG_TEXT_MAX];
+    char software[32], author[sizeof image->Author + 1];
+    int textCount = BuildTexts(image, texts, software, author);
+    png_init_io(s->Png, s->File.Stream);
+    png_set_IHDR(s->Png, s->Info, (png_uint_32)image->Width, (png_uint_32)image->Height, 8, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) SetPalette(s->Png, s->Info);
+    png_set_pHYs(s->Png, s->Info, PixelsPerMetre(image->XResNum, image->XResDen),
+                 PixelsPerMetre(image->YResNum, image->YResDen), PNG_RESOLUTION_METER);
+    png_set_text(s->Png, s->Info, texts, textCount);
+    png_write_info(s->Png, s->Info);
+    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(s->Png, 0, PNG_FILLER_AFTER);
+    png_write_image(s->Png, s->Rows);
+    png_write_end(s->Png, s->Info);
+}
+
+// 0 written; the file is replaced only when libpng, the flush and the close all succeeded.
+static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int colorType)
+{
+    if (SafeFileOpen(&s->File, path)) {
+        ShowNumberedMessage2(37, 0, path);
+        return 1;
+    }
+    s->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (s->Png) s->Info = png_create_info_struct(s->Png);
+    if (!s->Png || !s->Info) {
+        SafeFileAbort(&s->File);
+        return 1;
+    }
+    if (setjmp(png_jmpbuf(s->Png))) {
+        SafeFileAbort(&s->File);
+        PngWriterMessage("PNG Writer Unrecoverable Error");
+        return 1;
+    }
+    WriteSteps(s, image, colorType);
+    if (SafeFileCommit(&s->File)) {
+        ShowNumberedMessage2(26, 0, path);
+        return 1;
+    }
+    return 0;
+}
+
+int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compress)
+{
+    (void)compress;
+    int colorType = bits == 24 ? PNG_COLOR_TYPE_RGB : bits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_PALETTE;
+    if (ImageLock(image)) return 1;
+    PngWriteState state = {};
+    PngWriteState* s = &state;
+    int rc = 1;
+    if (colorType == PNG_COLOR_TYPE_PALETTE && !(s->Index = ReduceToPalette(image))) goto done;
+    s->Rows = (png_bytep*)MemAlloc((uint32_t)image->Height * (uint32_t)sizeof(png_bytep), "wpng_rowptrs");
+    if (!s->Rows) goto done;
+    for (int32_t y = 0; y < image->Height; y++)
+        s->Rows[y] = s->Index ? s->Index + (size_t)y * image->Width : ImagePixel(image, 0, y);
+    rc = WriteFile(s, image, path, colorType);
+done:
+    WriteCleanup(s);
+    ImageUnlock(image);
+    return rc;
+}

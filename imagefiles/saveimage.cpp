@@ -1,0 +1,214 @@
+// The save front end: one row per save format with its extension and its writer call, the
+// depth codes, the alpha flag each format is saved with, sequence file names and the re-save
+// in an image's own format.
+#include "imagefiles/saveimage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/readers.h"
+#include "shell/settings.h"
+
+int32_t SaveFrameOffset;
+
+void SaveFrontEndReset(void)
+{
+    SaveFrameOffset = 0;
+}
+
+// ---- Depth codes ----
+
+struct DepthRow {
+    int32_t WriterBits;     // handed to the writers
+    int32_t RecordedBits;   // kept in the image after Save Image As
+};
+// ORDER: SaveDepthCode
+static const DepthRow DepthRows[SAVEDEPTH_COUNT] = {
+    {32, 32}, {32, 31}, {24, 24}, {24, 23}, {16, 16}, {8, 8}, {4, 4}, {1, 1},
+};
+
+int32_t SaveDepthCodeToBits(int32_t code)
+{
+    return code >= 0 && code < SAVEDEPTH_COUNT ? DepthRows[code].WriterBits : 0;
+}
+
+int32_t SaveDepthToBits(int32_t code)
+{
+    return code >= 0 && code < SAVEDEPTH_COUNT ? DepthRows[code].RecordedBits : 0;
+}
+
+int32_t SaveDepthCodeFromBits(int32_t bits, int32_t hasAlpha)
+{
+    for (int32_t code = 0; code < SAVEDEPTH_COUNT; code++)
+        if (DepthRows[code].RecordedBits == bits) return code;
+    return hasAlpha ? SAVEDEPTH_ALPHA : SAVEDEPTH_24;
+}
+
+int32_t SaveDepthCodeFromSetting(int32_t value)
+{
+    if (value >= 0 && value < SAVEDEPTH_COUNT) return value;
+    return SaveDepthCodeFromBits(value, 0);
+}
+
+// ---- Writers by SaveType ----
+
+static int SaveBmp(ImageRecord* image, const char* path, int32_t bits) { return WriteBmp(image, path, bits); }
+static int SaveFlc(ImageRecord* image, const char* path, int32_t)
+{
+    return WriteFlicFrame(image, path, TimeLineModel.CurrentFrame + SaveFrameOffset);
+}
+static int SaveIff(ImageRecord* image, const char* path, int32_t) { return WriteIff(image, path, 0, SaveCompress); }
+// The JPEG module reads the chroma choice from the alpha flag: 1 = no subsampling.
+static int SaveJpeg(ImageRecord* image, const char* path, int32_t)
+{
+    image->HasAlpha = JPEGQuality > JPEGChromaSS ? 1 : 0;
+    return SaveWithFormatDll(image, path, FORMAT_MODULE_JPEG_SAVE, JPEGQuality);
+}
+static int SavePcx(ImageRecord* image, const char* path, int32_t bits) { return WritePcx(image, path, bits); }
+static int SaveTga(ImageRecord* image, const char* path, int32_t bits)
+{
+    return WriteTga(image, path, bits, SaveCompress);
+}
+static int SaveTiff(ImageRecord* image, const char* path, int32_t)
+{
+    return SaveWithFormatDll(image, path, FORMAT_MODULE_TIFF, SaveCompress);
+}
+static int SaveTrim(ImageRecord* image, const char* path, int32_t) { return WriteIff(image, path, 1, 1); }
+static int SaveAvi(ImageRecord* image, const char* path, int32_t bits) { return AviWriteFrame(image, path, (int16_t)bits); }
+static int SaveFs(ImageRecord* image, const char* path, int32_t)
+{
+    return WriteToasterFramestore(image, path, SaveCompress);
+}
+static int SaveGif(ImageRecord* image, const char* path, int32_t) { return WriteGif(image, path); }
+static int SavePng(ImageRecord* image, const char* path, int32_t bits)
+{
+    return WritePng(image, path, bits, SaveCompress);
+}
+
+struct SaveRow {
+    const char* Extension;
+    int (*Write)(ImageRecord* image, const char* path, int32_t bits);
+};
+enum { SAVE_ROWS = FILETYPE_PNG + 1 };
+// ORDER: FileTypeCode 0..11
+static const SaveRow SaveRows[SAVE_ROWS] = {
+    // Extension  Write
+    {".bmp",      SaveBmp},
+    {".flc",      SaveFlc},
+    {".iff",      SaveIff},
+    {".jpg",      SaveJpeg},
+    {".pcx",      SavePcx},
+    {".tga",      SaveTga},
+    {".tif",      SaveTiff},
+    {".trm",      SaveTrim},
+    {".avi",      SaveAvi},
+    {".fs",       SaveFs},
+    {".gif",      SaveGif},
+    {".png",      SavePng},
+};
+static_assert(sizeof SaveRows / sizeof SaveRows[0] == SAVE_ROWS, "one row per savable FileTypeCode");
+
+// The alpha flag the writer sees: Targa and TIFF drop alpha below code 0; Targa and PNG at
+// code 0 write it even for an image without.
+static int16_t AlphaForSave(int16_t hasAlpha, int32_t type, int32_t code)
+{
+    if ((type == FILETYPE_TIFF || type == FILETYPE_TGA) && code != SAVEDEPTH_ALPHA) return 0;
+    if ((type == FILETYPE_TGA || type == FILETYPE_PNG) && code == SAVEDEPTH_ALPHA) return 1;
+    return hasAlpha;
+}
+
+int SaveImageFile(ImageRecord* image, char* path)
+{
+    if (SaveType < 0 || SaveType >= SAVE_ROWS) {
+        ShowNumberedMessage2(103, 0, path);
+        return 1;
+    }
+    const SaveRow& row = SaveRows[SaveType];
+    if (strlen(path) + strlen(row.Extension) >= QV_MAX_PATH) {
+        ShowNumberedMessage2(37, 0, path);
+        return 1;
+    }
+    int16_t hadAlpha = image->HasAlpha;
+    image->HasAlpha = AlphaForSave(hadAlpha, SaveType, SaveDepth);
+    int32_t bits = SaveDepthCodeToBits(SaveDepth);
+    AppendExtensionIfMissing(path, row.Extension);
+    int rc = row.Write(image, path, bits);
+    image->HasAlpha = hadAlpha;
+    if (rc == 0) {
+        image->ChangeCount = 0;
+        if (!image->FileName[0]) {
+            snprintf(image->FileName, sizeof image->FileName, "%s", path);
+            image->BitsPerPixel = (uint16_t)bits;
+            image->Compression = (uint16_t)SaveCompress;
+            if (SaveType == FILETYPE_JPEG) image->Quality = (uint16_t)JPEGQuality;
+        }
+    }
+    return rc;
+}
+
+int ResaveImageInOwnFormat(ImageRecord* image)
+{
+    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    SaveType = image->FileType;
+    SaveDepth = SaveDepthCodeFromBits(image->BitsPerPixel, image->HasAlpha);
+    SaveCompress = image->Compression;
+    JPEGQuality = image->Quality;
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s", image->FileName);
+    int rc = SaveImageFile(image, path);
+    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    return rc ? 1 : 0;
+}
+
+// ---- Names ----
+
+char* AppendExtensionIfMissing(char* path, const char* extension)
+{
+    if (!path) return path;
+    size_t length = strlen(path), extLength = strlen(extension);
+    if (length >= extLength && EqualNoCase(path + length - extLength, extension) == 0) return path;
+    if (length + extLength < QV_MAX_PATH) memcpy(path + length, extension, extLength + 1);
+    return path;
+}
+
+void ForceFileExtension(char* name, const char* extension)
+{
+    size_t length = strlen(name);
+    if (length > 4) {
+        char* point = (char*)memchr(name + length - 4, '.', 4);
+        if (point) *point = 0;
+    }
+    length = strlen(name);
+    snprintf(name + length, QV_MAX_PATH - length, "%s", extension);
+}
+
+// folder + "\" (unless it is empty or ends in one) + rest.
+static void JoinFolder(char* out, const char* folder, const char* rest)
+{
+    size_t length = strlen(folder);
+    const char* separator = length == 0 || folder[length - 1] == '\\' ? "" : "\\";
+    snprintf(out, QV_MAX_PATH, "%s%s%s", folder, separator, rest);
+}
+
+int MakeSequenceFileName(char* path, int32_t number, const ImageRecord* image, int32_t code)
+{
+    char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH], rest[2 * QV_MAX_PATH];
+    SplitPath(folder, name, extension, path);
+    char* star = strchr(name, '*');
+    if (star && image) {
+        char base[QV_MAX_PATH];
+        BaseNameOfPath(image->Name, base);
+        snprintf(rest, sizeof rest, "%.*s%s%s.%s", (int)(star - name), name, base, star + 1, extension);
+        JoinFolder(path, folder, rest);
+        return 0;
+    }
+    if (code == FILETYPE_FLC || code == FILETYPE_AVI || code == FILETYPE_FILM) return 0;
+    CutAtChar(name, '.');
+    snprintf(rest, sizeof rest, "%s%04ld.%s", name, (long)number, extension);
+    JoinFolder(path, folder, rest);
+    return 0;
+}

@@ -1,0 +1,81 @@
+// Stream helpers for the chunked readers and writers: file length without moving, fixed-size
+// piece transfers, and the exact chunk-identifier comparison.
+#include "imagefiles/streams.h"
+
+#include <cstring>
+
+static int SeekTo(FILE* stream, int64_t offset, int whence)
+{
+#if defined(_WIN32)
+    return _fseeki64(stream, offset, whence);
+#else
+    return fseeko(stream, (off_t)offset, whence);
+#endif
+}
+
+static int64_t Tell(FILE* stream)
+{
+#if defined(_WIN32)
+    return _ftelli64(stream);
+#else
+    return (int64_t)ftello(stream);
+#endif
+}
+
+int64_t FileLength(FILE* stream)
+{
+    int64_t here = Tell(stream);
+    if (here < 0 || SeekTo(stream, 0, SEEK_END)) return -1;
+    int64_t end = Tell(stream);
+    if (SeekTo(stream, here, SEEK_SET)) return -1;
+    return end;
+}
+
+uint32_t FileReadInPieces(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream)
+{
+    uint8_t piece[STREAM_READ_PIECE];
+    uint8_t* out = (uint8_t*)buffer;
+    uint64_t left = (uint64_t)itemSize * itemCount;
+    while (left > STREAM_READ_PIECE) {
+        if (fread(piece, STREAM_READ_PIECE, 1, stream) != 1) return 0;
+        memcpy(out, piece, STREAM_READ_PIECE);
+        out += STREAM_READ_PIECE;
+        left -= STREAM_READ_PIECE;
+    }
+    if (left) {
+        if (fread(piece, (size_t)left, 1, stream) != 1) return 0;
+        memcpy(out, piece, (size_t)left);
+    }
+    return itemSize;
+}
+
+uint32_t FileWriteInPieces(const void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream)
+{
+    const uint8_t* in = (const uint8_t*)buffer;
+    uint64_t left = (uint64_t)itemSize * itemCount;
+    while (left > STREAM_WRITE_PIECE) {
+        if (fwrite(in, STREAM_WRITE_PIECE, 1, stream) != 1 || ferror(stream)) return 0;
+        in += STREAM_WRITE_PIECE;
+        left -= STREAM_WRITE_PIECE;
+    }
+    if (left && (fwrite(in, (size_t)left, 1, stream) != 1 || ferror(stream))) return 0;
+    return itemSize;
+}
+
+int32_t CompareChunkId(const char* a, const char* b)
+{
+    for (;; a++, b++) {
+        signed char ca = (signed char)*a, cb = (signed char)*b;
+        if (ca != cb) {
+            if (!ca) return -1;
+            if (!cb) return 1;
+            return ca < cb ? -1 : 1;
+        }
+        if (!ca) return 0;
+    }
+}
+
+int32_t IdentityValue(int32_t value)
+{
+    return value;
+}

@@ -1,0 +1,635 @@
+// Targa reader and writer. The reader turns every supported pixel layout into RGBA rows in
+// the order the descriptor gives; the writer goes through a temporary file so that a failed
+// save never costs the old file, and reports every failed write, the extension area's too.
+#include "imagefiles/targa.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/safefile.h"
+#include "core/text.h"
+#include "imagefiles/fileio.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/streams.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellmsg.h"
+
+TgaRleState TgaRle;
+
+static const char TgaSignature[18] = "TRUEVISION-XFILE.";   // with its terminating zero
+static const char TgaSoftware[] = "Lumivexor:Q/v by Kestrovane";
+
+static int TgaSeek(FILE* stream, int64_t offset, int whence)
+{
+#if defined(_WIN32)
+    return _fseeki64(stream, offset, whence);
+#else
+    return fseeko(stream, (off_t)offset, whence);
+#endif
+}
+
+// ---- Run-length data ----
+
+int ReadTgaRlePixels(uint8_t* buffer, int32_t count, FILE* stream, int32_t bytesPerPixel)
+{
+    TgaRleState* s = &TgaRle;
+    int32_t done = 0;
+    while (done < count) {
+        if (s->Kind == TGA_PACKET_NONE) {
+            int h = getc(stream);
+            if (h == EOF) return 1;
+            s->Length = ((h & 127) + 1) * bytesPerPixel;
+            s->Produced = 0;
+            s->Kind = (h & 0x80) ? TGA_PACKET_REPEAT : TGA_PACKET_RAW;
+            if (s->Kind == TGA_PACKET_REPEAT && FileReadExact(s->Pixel, (uint32_t)bytesPerPixel, stream)) return 1;
+        }
+        if (s->Kind == TGA_PACKET_REPEAT) {
+            // Whole pixels only: a row always holds whole pixels.
+            for (; s->Produced < s->Length && done + bytesPerPixel <= count; s->Produced += bytesPerPixel) {
+                memcpy(buffer + done, s->Pixel, (size_t)bytesPerPixel);
+                done += bytesPerPixel;
+            }
+            if (s->Produced < s->Length && done < count) return 1;  // count is not whole pixels
+        } else {
+            int32_t n = s->Length - s->Produced;
+            if (n > count - done) n = count - done;
+            if (FileReadExact(buffer + done, (uint32_t)n, stream)) return 1;
+            s->Produced += n;
+            done += n;
+        }
+        if (s->Produced >= s->Length) s->Kind = TGA_PACKET_NONE;
+    }
+    return 0;
+}
+
+static int SamePixel(const uint8_t* row, int32_t a, int32_t b, int32_t width, int32_t bpp)
+{
+    static const uint8_t zero[4] = {0, 0, 0, 0};
+    const uint8_t* pa = a < width ? row + (size_t)a * bpp : zero;
+    const uint8_t* pb = b < width ? row + (size_t)b * bpp : zero;
+    return memcmp(pa, pb, (size_t)bpp) == 0;
+}
+
+static int32_t PackTgaRle(uint8_t* output, const uint8_t* row, int32_t width, int32_t bpp)
+{
+    int32_t out = 0, i = 0;
+    while (i < width) {
+        int32_t count = 1;
+        if (i + 1 < width && SamePixel(row, i, i + 1, width, bpp)) {
+            while (i + count < width && count < 128 && SamePixel(row, i, i + count, width, bpp)) count++;
+            output[out++] = (uint8_t)(0x80 | (count - 1));
+            memcpy(output + out, row + (size_t)i * bpp, (size_t)bpp);
+            out += bpp;
+        } else {
+            while (i + count < width && count < 127 &&
+                   !(SamePixel(row, i + count, i + count + 1, width, bpp) &&
+                     SamePixel(row, i + count + 1, i + count + 2, width, bpp) && i + count + 2 < width))
+                count++;
+            output[out++] = (uint8_t)(count - 1);
+            memcpy(output + out, row + (size_t)i * bpp, (size_t)count * bpp);
+            out += count * bpp;
+        }
+        i += count;
+    }
+    return out;
+}
+
+int32_t PackTgaRle24(uint8_t* output, const uint8_t* row, int32_t width)
+{
+    return PackTgaRle(output, row, width, 3);
+}
+
+int32_t PackTgaRle32(uint8_t* output, const uint8_t* row, int32_t width)
+{
+    return PackTgaRle(output, row, width, 4);
+}
+
+// ---- Reading ----
+
+struct TgaColorMap {
+    uint8_t Red[256], Green[256], Blue[256];
+    int32_t First;       // index of entry 0
+    int32_t Count;       // entries stored
+};
+
+static const char* TgaTypeName(int type)
+{
+    switch (type) {
+    case 1: return "TARGA: Color mapped, uncompressed";
+    case 2: return "TARGA: RGB, uncompressed";
+    case 9: return "TARGA: Color mapped, RLE compressed";
+    case 10: return "TARGA: RGB, RLE compressed";
+    default: return "unknown !!";
+    }
+}
+
+static int TgaReadHeader(FILE* stream, TgaHeader* h)
+{
+    h->IdLength = FileReadU8(stream);
+    h->MapType = FileReadU8(stream);
+    h->ImageType = FileReadU8(stream);
+    h->MapFirst = FileReadU16(stream);
+    h->MapLength = FileReadU16(stream);
+    h->MapBits = FileReadU8(stream);
+    h->XOrigin = FileReadU16(stream);
+    h->YOrigin = FileReadU16(stream);
+    h->Width = FileReadU16(stream);
+    h->Height = FileReadU16(stream);
+    h->PixelBits = FileReadU8(stream);
+    h->Descriptor = FileReadU8(stream);
+    return feof(stream) || ferror(stream) ? 1 : 0;
+}
+
+static void TgaLogHeader(const TgaHeader* h)
+{
+    LogPrintf("IDlength: %d MapType: %d ImgType: %d MapOrg: %d MapLen: %d\n", h->IdLength, h->MapType, h->ImageType,
+              h->MapFirst, h->MapLength);
+    LogPrintf("MapBits: %d Xorg: %d Yorg: %d Width: %d Height: %d\n", h->MapBits, h->XOrigin, h->YOrigin, h->Width,
+              h->Height);
+    LogPrintf("PixSize: %d  ImgDesc: %d\n", h->PixelBits, h->Descriptor);
+}
+
+// Bytes per pixel the file stores, 0 when the layout is not one we read.
+static int32_t TgaPixelBytes(const TgaHeader* h)
+{
+    int mapped = h->ImageType == 1 || h->ImageType == 9;
+    int rgb = h->ImageType == 2 || h->ImageType == 10;
+    if (!mapped && !rgb) return 0;
+    if (h->PixelBits == 15 || h->PixelBits == 16) return 2;
+    if (h->PixelBits == 24) return 3;
+    if (h->PixelBits == 32) return 4;
+    if (mapped && h->PixelBits == 8) return 1;
+    return 0;
+}
+
+static int32_t TgaMapBytes(const TgaHeader* h)
+{
+    return (h->ImageType == 1 || h->ImageType == 9) || h->MapType ? h->MapLength * (h->MapBits / 8) : 0;
+}
+
+// 16-bit word b0, b1: blue bits 0-4, green 5-9, red 10-14, each widened to 8 bits.
+static void Tga16ToRgb(uint8_t b0, uint8_t b1, uint8_t* rgb)
+{
+    int r = (b1 & 0x7C) << 1, g = ((b0 & 0xE0) >> 2) | ((b1 & 3) << 6), b = (b0 & 31) << 3;
+    rgb[0] = (uint8_t)(r | (r >> 5));
+    rgb[1] = (uint8_t)(g | (g >> 5));
+    rgb[2] = (uint8_t)(b | (b >> 5));
+}
+
+static int TgaReadColorMap(FILE* stream, const TgaHeader* h, TgaColorMap* map)
+{
+    int32_t entryBytes = h->MapBits / 8;
+    map->First = h->MapFirst;
+    map->Count = 0;
+    if (TgaSeek(stream, TGA_HEADER_SIZE + h->IdLength, SEEK_SET)) return 1;
+    for (int32_t i = 0; i < h->MapLength; i++) {
+        uint8_t e[4] = {0, 0, 0, 0};
+        if (entryBytes > 4 || FileReadExact(e, (uint32_t)entryBytes, stream)) return 1;
+        if (i >= 256) continue;
+        if (entryBytes >= 3) {
+            map->Blue[i] = e[0];
+            map->Green[i] = e[1];
+            map->Red[i] = e[2];
+        } else if (entryBytes == 2) {
+            map->Blue[i] = (uint8_t)((e[0] & 31) * 8);
+            map->Green[i] = (uint8_t)(((e[0] & 0xE0) >> 2) | ((e[1] & 3) << 6));
+            map->Red[i] = (uint8_t)((e[1] & 0x7C) * 2);
+        }
+        map->Count = i + 1;
+    }
+    return 0;
+}
+
+static void TgaRowToRgba(const uint8_t* in, uint8_t* out, int32_t width, int32_t bpp, const TgaColorMap* map)
+{
+    switch (bpp) {
+    case 4:
+        for (int32_t x = 0; x < width; x++, in += 4, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = in[3];
+        }
+        break;
+    case 3:
+        for (int32_t x = 0; x < width; x++, in += 3, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        break;
+    case 2:
+        for (int32_t x = 0; x < width; x++, in += 2, out += 4) Tga16ToRgb(in[0], in[1], out);
+        break;
+    default:  // colour-mapped: the index counts from the map's first entry
+        for (int32_t x = 0; x < width; x++, out += 4) {
+            int32_t i = in[x] - map->First;
+            int inside = i >= 0 && i < map->Count;
+            out[0] = inside ? map->Red[i] : 0;
+            out[1] = inside ? map->Green[i] : 0;
+            out[2] = inside ? map->Blue[i] : 0;
+        }
+        break;
+    }
+}
+
+// Reads the footer's offsets; files shorter than the footer have none.
+static void TgaReadFooter(FILE* stream, int64_t length, uint32_t* extension, uint32_t* developer)
+{
+    *extension = *developer = 0;
+    if (length < TGA_FOOTER_SIZE || TgaSeek(stream, length - TGA_FOOTER_SIZE, SEEK_SET)) return;
+    uint32_t e = FileReadU32(stream), d = FileReadU32(stream);
+    char signature[18];
+    if (FileReadExact(signature, sizeof signature, stream)) return;
+    if (CompareNoCaseN(signature, TgaSignature, 16) != 0) return;
+    *extension = e;
+    *developer = d;
+    LogPrintf("TGA is a Targa 2.\n");
+    LogPrintf("EAOffs: %ld  DAOffs: %ld\n", (long)e, (long)d);
+}
+
+struct TgaReadJob {
+    FILE* Stream;
+    TgaHeader Header;
+    TgaColorMap Map;
+    ImageRecord* Image;
+    uint8_t* Row;
+    int32_t Bpp;
+};
+
+// Pixel rows into the image. 0 read, 1 the data ended early.
+static int TgaReadPixels(TgaReadJob* job)
+{
+    const TgaHeader* h = &job->Header;
+    ImageRecord* image = job->Image;
+    int rle = h->ImageType == 9 || h->ImageType == 10;
+    int topDown = (h->Descriptor & 0x20) != 0;
+    int32_t rowBytes = job->Bpp * image->Width;
+    for (int32_t r = 0; r < image->Height; r++) {
+        StepProgress(r);
+        int failed = rle ? ReadTgaRlePixels(job->Row, rowBytes, job->Stream, job->Bpp)
+                         : FileReadExact(job->Row, (uint32_t)rowBytes, job->Stream);
+        if (failed) return 1;
+        int32_t y = topDown ? r : image->Height - 1 - r;
+        TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
+    }
+    return 0;
+}
+
+// Checks the header against the file and makes the locked image. 0, or 1 to give up.
+static int TgaPrepare(TgaReadJob* job, int64_t length)
+{
+    const TgaHeader* h = &job->Header;
+    job->Bpp = TgaPixelBytes(h);
+    if (!job->Bpp || h->Width == 0 || h->Height == 0) {
+        LogPrintf("TGA layout not supported.\n");
+        return 1;
+    }
+    int64_t dataStart = TGA_HEADER_SIZE + (int64_t)h->IdLength + TgaMapBytes(h);
+    int64_t rawBytes = (int64_t)job->Bpp * h->Width * h->Height;
+    int rle = h->ImageType == 9 || h->ImageType == 10;
+    // The least the pixel data can take: every byte, or 1 + pixel per 128 pixels when packed.
+    int64_t least = rle ? ((int64_t)h->Width * h->Height + 127) / 128 * (1 + job->Bpp) : rawBytes;
+    if (length >= 0 && dataStart + least > length) {
+        LogPrintf("TGA file is truncated.\n");
+        return 1;
+    }
+    if ((h->ImageType == 1 || h->ImageType == 9) && TgaReadColorMap(job->Stream, h, &job->Map)) return 1;
+    if (TgaSeek(job->Stream, dataStart, SEEK_SET)) return 1;
+    job->Image = LoaderCreateImage(h->Width, h->Height, "itga", 0);
+    if (!job->Image) return 1;
+    if (ImageLock(job->Image)) return 1;
+    snprintf(job->Image->FormatName, sizeof job->Image->FormatName, "TARGA");
+    job->Image->BitsPerPixel = h->PixelBits;
+    job->Row = (uint8_t*)FileMemAlloc((uint32_t)(job->Bpp * h->Width + 1024), 12001);
+    return job->Row ? 0 : 1;
+}
+
+ImageRecord* ReadTga(FILE* stream)
+{
+    if (!stream) return nullptr;
+    TgaReadJob job;
+    memset(&job, 0, sizeof job);
+    job.Stream = stream;
+    memset(&TgaRle, 0, sizeof TgaRle);
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    LogPrintf("Reading TGA file.\n");
+    if (TgaReadHeader(stream, &job.Header)) {
+        fclose(stream);
+        LogPrintf("TGA file header read failed.\n");
+        return nullptr;
+    }
+    TgaLogHeader(&job.Header);
+    int64_t length = FileLength(stream);
+    uint32_t extension, developer;
+    TgaReadFooter(stream, length, &extension, &developer);
+    LogPrintf("ImgType: %d  is \"%s\"\n", job.Header.ImageType, TgaTypeName(job.Header.ImageType));
+    LogPrintf("Image orientation: %d\n", (job.Header.Descriptor & 0x20) ? 0 : 1);
+
+    int failed = TgaPrepare(&job, length);
+    if (!failed) {
+        BeginProgress("Reading TGA", job.Image->Height, 5);
+        failed = TgaReadPixels(&job);
+        EndProgress();
+        if (failed) LogPrintf("TGA pixel data ended early.\n");
+    }
+    if (job.Row) FileMemFree(job.Row);
+    if (!failed) {
+        if (job.Bpp == 4) job.Image->HasAlpha = 1;
+        if (extension) ReadTgaExtensionArea(stream, job.Image);
+        ImageUnlock(job.Image);
+    } else if (job.Image) {
+        ImageDestroy(job.Image);
+        job.Image = nullptr;
+    }
+    fclose(stream);
+    return job.Image;
+}
+
+// ---- Extension area ----
+
+static int TgaReadExtension(FILE* stream, TgaExtension* e)
+{
+    e->Size = FileReadU16(stream);
+    FileReadBytes(e->Author, sizeof e->Author, stream);
+    FileReadBytes(e->Comments, sizeof e->Comments, stream);
+    for (uint16_t& v : e->Date) v = FileReadU16(stream);
+    FileReadBytes(e->JobName, sizeof e->JobName, stream);
+    for (uint16_t& v : e->JobTime) v = FileReadU16(stream);
+    FileReadBytes(e->Software, sizeof e->Software, stream);
+    e->Version = FileReadU16(stream);
+    e->VersionLetter = FileReadU8(stream);
+    e->KeyColor = FileReadU32(stream);
+    e->AspectNum = FileReadU16(stream);
+    e->AspectDen = FileReadU16(stream);
+    e->GammaNum = FileReadU16(stream);
+    e->GammaDen = FileReadU16(stream);
+    e->ColorCorrectionOffset = FileReadU32(stream);
+    e->StampOffset = FileReadU32(stream);
+    e->ScanLineOffset = FileReadU32(stream);
+    e->Attributes = FileReadU8(stream);
+    e->Author[sizeof e->Author - 1] = 0;
+    e->Comments[sizeof e->Comments - 1] = 0;
+    e->JobName[sizeof e->JobName - 1] = 0;
+    e->Software[sizeof e->Software - 1] = 0;
+    return feof(stream) || ferror(stream) ? 1 : 0;
+}
+
+static void TgaApplyExtension(const TgaExtension* e, ImageRecord* image)
+{
+    CopyText(image->Author, e->Author, 41);
+    LogPrintf("Author: %s\n", image->Author);
+    if (ImageAllocAnnotation(image, 324) == 0) CopyText(image->Annotation, e->Comments, 324);
+    LogPrintf("Comment: %s\n", e->Comments);
+    int year = e->Date[2] < 61 ? e->Date[2] + 2000 : e->Date[2] < 100 ? e->Date[2] + 1900 : e->Date[2];
+    LogPrintf("Stamp date: %4d:%02d:%02d %02d:%02d:%02d\n", year, e->Date[0], e->Date[1], e->Date[3], e->Date[4],
+              e->Date[5]);
+    LogPrintf("Job: %s\n", e->JobName);
+    LogPrintf("Software: %s\n", e->Software);
+    LogPrintf("KeyColor: %06lX\n", (unsigned long)e->KeyColor);
+    LogPrintf("PixelAspect: %d / %d\n", e->AspectNum, e->AspectDen);
+    if (e->AspectNum && e->AspectDen) {
+        int32_t x = e->AspectNum, y = e->AspectDen;
+        if (x < 20 && y < 20) {
+            x *= 10;
+            y *= 10;
+        }
+        if (x > 4000 || y > 4000) x = y = 1;
+        image->XResNum = x;
+        image->YResNum = y;
+        image->XResDen = image->YResDen = 1;
+    }
+}
+
+int ReadTgaExtensionArea(FILE* stream, ImageRecord* image)
+{
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    int64_t length = FileLength(stream);
+    if (length < TGA_FOOTER_SIZE || TgaSeek(stream, length - TGA_FOOTER_SIZE, SEEK_SET)) return 0;
+    uint32_t offset = FileReadU32(stream);
+    FileReadU32(stream);
+    char signature[18];
+    if (FileReadExact(signature, sizeof signature, stream) || memcmp(signature, TgaSignature, sizeof signature) != 0)
+        return 0;
+    LogPrintf("File has Targa2 extensions\n");
+    if (offset == 0) return 0;
+    LogPrintf("File has Extension area\n");
+    if ((int64_t)offset + TGA_EXTENSION_SIZE > length || TgaSeek(stream, offset, SEEK_SET)) return 0;
+    TgaExtension* e = (TgaExtension*)MemAlloc(sizeof(TgaExtension), "TgaH");
+    if (!e) return -1;
+    if (TgaReadExtension(stream, e) == 0) {
+        LogPrintf("ExtSize: %d\n", e->Size);
+        TgaApplyExtension(e, image);
+        if (e->ScanLineOffset) LogPrintf("File has Scan offsets\n");
+        if (e->StampOffset && (int64_t)e->StampOffset + 2 <= length && TgaSeek(stream, e->StampOffset, SEEK_SET) == 0) {
+            LogPrintf("File has Stamp image\n");
+            int sw = FileReadU8(stream), sh = FileReadU8(stream);
+            LogPrintf("Stamp size = %d x %d\n", sw, sh);
+        }
+        if (e->ColorCorrectionOffset) LogPrintf("File has Color correction table\n");
+    }
+    MemFree(e);
+    return 0;
+}
+
+// Stamp size from the cell size, kept in the image's shape (pixel aspect included).
+static void TgaStampSize(const ImageRecord* image, int32_t* sw, int32_t* sh)
+{
+    int32_t cw = ClampByte(CellSize[0]), ch = ClampByte(CellSize[1]);
+    if (cw < 4) cw = 4;
+    if (ch < 4) ch = 4;
+    double w = image->Width, h = image->Height;
+    double xn = image->XResNum, yn = image->YResNum;
+    double xd = image->XResDen ? image->XResDen : 1, yd = image->YResDen ? image->YResDen : 1;
+    if (xn == 0) xn = 1;
+    if (yn == 0) yn = 1;
+    double th = cw * h / w * xn * yd / yn / xd;
+    double tw = cw;
+    if (th > ch) {
+        th = ch;
+        tw = ch * w / h * yn * xd / xn / yd;
+    }
+    *sw = tw < 4 ? 4 : tw > cw ? cw : (int32_t)tw;
+    *sh = th < 4 ? 4 : th > ch ? ch : (int32_t)th;
+}
+
+static int TgaWriteStamp(FILE* stream, const ImageRecord* image, int32_t bpp)
+{
+    int32_t sw, sh;
+    TgaStampSize(image, &sw, &sh);
+    uint8_t* block = (uint8_t*)MemAlloc((uint32_t)(sw * sh * bpp), "Tps");
+    if (!block) return 1;
+    uint8_t* p = block;
+    for (int32_t j = 0; j < sh; j++)
+        for (int32_t i = 0; i < sw; i++, p += bpp) {
+            const uint8_t* s = ImagePixel(image, (int32_t)((int64_t)i * image->Width / sw),
+                                          (int32_t)((int64_t)j * image->Height / sh));
+            p[0] = s[2];
+            p[1] = s[1];
+            p[2] = s[0];
+            if (bpp == 4) p[3] = s[3];
+        }
+    int ok = FileWriteU8((uint32_t)sw, stream) && FileWriteU8((uint32_t)sh, stream) &&
+             FileWriteBytes(block, (uint32_t)(sw * sh * bpp), stream);
+    MemFree(block);
+    return ok ? 0 : 1;
+}
+
+static void TgaFillExtension(TgaExtension* e, const ImageRecord* image, uint32_t stampOffset)
+{
+    memset(e, 0, sizeof *e);
+    e->Size = TGA_EXTENSION_SIZE;
+    CopyText(e->Author, image->Author, 41);
+    if (image->Annotation) CopyText(e->Comments, image->Annotation, 324);
+    time_t now = time(nullptr);
+    struct tm local;
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    uint16_t date[6] = {(uint16_t)(local.tm_mon + 1), (uint16_t)local.tm_mday, (uint16_t)(local.tm_year + 1900),
+                        (uint16_t)local.tm_hour,      (uint16_t)local.tm_min,  (uint16_t)local.tm_sec};
+    memcpy(e->Date, date, sizeof date);
+    CopyText(e->Software, TgaSoftware, sizeof e->Software);
+    e->Version = 750;
+    e->VersionLetter = 0x5B;
+    e->AspectNum = (uint16_t)(image->XResNum / (image->XResDen ? image->XResDen : 1));
+    e->AspectDen = (uint16_t)(image->YResNum / (image->YResDen ? image->YResDen : 1));
+    e->GammaNum = e->GammaDen = 1;
+    e->StampOffset = stampOffset;
+}
+
+static int TgaWriteExtension(FILE* stream, const TgaExtension* e)
+{
+    int ok = FileWriteU16(e->Size, stream) && FileWriteBytes(e->Author, sizeof e->Author, stream) &&
+             FileWriteBytes(e->Comments, sizeof e->Comments, stream);
+    for (uint16_t v : e->Date) ok = ok && FileWriteU16(v, stream);
+    ok = ok && FileWriteBytes(e->JobName, sizeof e->JobName, stream);
+    for (uint16_t v : e->JobTime) ok = ok && FileWriteU16(v, stream);
+    ok = ok && FileWriteBytes(e->Software, sizeof e->Software, stream) && FileWriteU16(e->Version, stream) &&
+         FileWriteU8(e->VersionLetter, stream) && FileWriteU32(e->KeyColor, stream) &&
+         FileWriteU16(e->AspectNum, stream) && FileWriteU16(e->AspectDen, stream) &&
+         FileWriteU16(e->GammaNum, stream) && FileWriteU16(e->GammaDen, stream) &&
+         FileWriteU32(e->ColorCorrectionOffset, stream) && FileWriteU32(e->StampOffset, stream) &&
+         FileWriteU32(e->ScanLineOffset, stream) && FileWriteU8(e->Attributes, stream);
+    return ok ? 0 : 1;
+}
+
+int WriteTgaExtensionArea(FILE* stream, ImageRecord* image)
+{
+    int bpp = (image->BitsPerPixel == 32 && image->HasAlpha) ? 4 : 3;
+    long stampOffset = ftell(stream);
+    if (stampOffset < 0 || TgaWriteStamp(stream, image, bpp)) return -1;
+    long extensionOffset = ftell(stream);
+    TgaExtension* e = (TgaExtension*)MemAlloc(sizeof(TgaExtension), "TgaH");
+    if (extensionOffset < 0 || !e) {
+        if (e) MemFree(e);
+        return -1;
+    }
+    TgaFillExtension(e, image, (uint32_t)stampOffset);
+    int failed = TgaWriteExtension(stream, e);
+    MemFree(e);
+    failed = failed || !FileWriteU32((uint32_t)extensionOffset, stream) || !FileWriteU32(0, stream) ||
+             !FileWriteBytes(TgaSignature, sizeof TgaSignature, stream);
+    return failed ? -1 : 0;
+}
+
+// ---- Writing ----
+
+static int TgaWriteHeader(FILE* stream, const TgaHeader* h)
+{
+    return FileWriteU8(h->IdLength, stream) && FileWriteU8(h->MapType, stream) && FileWriteU8(h->ImageType, stream) &&
+                   FileWriteU16(h->MapFirst, stream) && FileWriteU16(h->MapLength, stream) &&
+                   FileWriteU8(h->MapBits, stream) && FileWriteU16(h->XOrigin, stream) &&
+                   FileWriteU16(h->YOrigin, stream) && FileWriteU16(h->Width, stream) &&
+                   FileWriteU16(h->Height, stream) && FileWriteU8(h->PixelBits, stream) &&
+                   FileWriteU8(h->Descriptor, stream)
+               ? 0
+               : 1;
+}
+
+// Rows from the bottom up, packed when compressing. 0, or 1 after a failed write.
+static int TgaWriteRows(FILE* stream, ImageRecord* image, int32_t bpp, int32_t compress, uint8_t* row, uint8_t* packed)
+{
+    for (int32_t r = 0; r < image->Height; r++) {
+        if (r % 4 == 0) StepProgress(r);
+        const uint8_t* in = ImagePixel(image, 0, image->Height - 1 - r);
+        uint8_t* out = row;
+        for (int32_t x = 0; x < image->Width; x++, in += 4, out += bpp) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            if (bpp == 4) out[3] = in[3];
+        }
+        int32_t length = bpp * image->Width;
+        const uint8_t* data = row;
+        if (compress) {
+            length = bpp == 4 ? PackTgaRle32(packed, row, image->Width) : PackTgaRle24(packed, row, image->Width);
+            data = packed;
+        }
+        if (!FileWriteBytes(data, (uint32_t)length, stream)) return 1;
+    }
+    return 0;
+}
+
+static int TgaWriteBody(SafeFile* file, ImageRecord* image, int32_t bits, int32_t compress)
+{
+    int32_t bpp = (bits == 32 && image->HasAlpha) ? 4 : 3;
+    TgaHeader h = {0, 0, (uint8_t)(compress ? 10 : 2), 59, 0, 0, 0, 0,
+                   (uint16_t)image->Width, (uint16_t)image->Height, (uint8_t)(bpp * 8), 0};
+    if (TgaWriteHeader(file->Stream, &h)) return 26;
+    uint8_t* row = (uint8_t*)FileMemAlloc((uint32_t)(image->Width * 4 + 1024), 12001);
+    uint8_t* packed = (uint8_t*)FileMemAlloc((uint32_t)(image->Width * 4 + 1024), 12002);
+    int rc = 22;
+    if (row && packed) {
+        BeginProgress(bpp == 4 ? "Saving 32-bit Targa" : "Saving 24-bit Targa", image->Height, 4);
+        rc = TgaWriteRows(file->Stream, image, bpp, compress, row, packed) ? 26 : 0;
+        // The stamp reads the record's depth: keep it to what this file holds.
+        uint16_t keep = image->BitsPerPixel;
+        image->BitsPerPixel = (uint16_t)(bpp * 8);
+        if (rc == 0 && WriteTgaExtensionArea(file->Stream, image)) rc = 26;
+        image->BitsPerPixel = keep;
+        EndProgress();
+    }
+    if (row) FileMemFree(row);
+    if (packed) FileMemFree(packed);
+    return rc;
+}
+
+int WriteTga(ImageRecord* image, const char* path, int32_t bits, int32_t compress)
+{
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    if (!image || ImageLock(image)) {
+        ShowNumberedMessage(22, 0);
+        return 1;
+    }
+    // The header's 16-bit size fields cannot describe a larger image.
+    if (image->Width > 65535 || image->Height > 65535) {
+        ImageUnlock(image);
+        ShowNumberedMessage2(26, 0, path);
+        return 1;
+    }
+    SafeFile file;
+    if (SafeFileOpen(&file, path)) {
+        ShowNumberedMessage2(37, 0, path);
+        ImageUnlock(image);
+        return 1;
+    }
+    int rc = TgaWriteBody(&file, image, bits, compress);
+    if (rc == 0 && SafeFileCommit(&file)) rc = 26;
+    if (rc) {
+        SafeFileAbort(&file);
+        ShowNumberedMessage(rc, 0);
+    }
+    ImageUnlock(image);
+    return rc ? 1 : 0;
+}

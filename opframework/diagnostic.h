@@ -1,0 +1,6 @@
+// The operation framework's diagnostic box: a message box titled "DIAG" with the error icon,
+// owned by the main window. The palette-file dispatcher reports through it.
+#pragma once
+
+// Returns the message box's result.
+int ShowDiagnostic(const char* text);

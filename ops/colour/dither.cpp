@@ -1,0 +1,9 @@
+// The output colour reduction's dither strength, kept for the whole run but never saved.
+#include "ops/colour/dither.h"
+
+int32_t DitherAmount = 100;
+
+void DitherAmountReset(void)
+{
+    DitherAmount = 100;
+}

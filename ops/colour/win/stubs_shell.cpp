@@ -1,0 +1,18 @@
+// Stand-ins for the output colour reduction and colour map windows until the colour
+// operations land: neither window opens.
+#include <windows.h>
+
+#include "shell/win/neighbours.h"
+
+LRESULT CALLBACK ReduceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ShowColorReduction(void) {}
+void CloseColorReduction(void) {}

@@ -1,0 +1,46 @@
+// The busy rules of the frame's commands: looked up by id in the command table and answered
+// with the numbered message that refuses the command.
+#include "shell/menucmd.h"
+
+#include "core/messages.h"
+#include "shell/progress.h"
+#include "shell/shellstate.h"
+
+const FrameCommandRow FrameCommands[] = {
+#define QV_COMMAND(first, last, busy, handler) {first, last, busy},
+#include "shell/commands.tbl"
+#undef QV_COMMAND
+};
+const int32_t FrameCommandCount = (int32_t)(sizeof FrameCommands / sizeof FrameCommands[0]);
+
+int32_t FrameCommandIndex(int32_t id)
+{
+    for (int32_t i = 0; i < FrameCommandCount; i++)
+        if (id >= FrameCommands[i].First && id <= FrameCommands[i].Last) return i;
+    return -1;
+}
+
+int32_t BusyRefusal(int32_t rule)
+{
+    if (rule == BUSY_ANY) return 0;
+    if (OperationRunning) return 78;
+    if (!IsProgressActive()) return 0;
+    if (rule == BUSY_REFUSED_PROGRESS) return 78;
+    if (rule == BUSY_REFUSED_PROGRESS_86) return 86;
+    return 0;
+}
+
+int32_t RefuseCommandWhileBusy(int32_t index)
+{
+    if (index < 0 || index >= FrameCommandCount) return 0;
+    int32_t message = BusyRefusal(FrameCommands[index].Busy);
+    if (message) ShowNumberedMessage(message, 0);
+    return message;
+}
+
+int32_t RefuseWhileBusy(void)
+{
+    int32_t message = BusyRefusal(BUSY_REFUSED);
+    if (message) ShowNumberedMessage(message, 0);
+    return message ? 1 : 0;
+}

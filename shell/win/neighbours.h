@@ -1,0 +1,270 @@
+// What the shell's Win32 code calls in the other subsystems and in the shell's own later
+// parts, one group per owner, as the shell relies on them.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/transfer.h"
+#include "display/depthconv.h"
+#include "display/quantise.h"
+#include "display/separations.h"
+#include "display/viewservices.h"
+#include "imagefiles/importers.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/newimage.h"
+#include "imagefiles/saveimage.h"
+#include "layers/layerlist.h"
+
+struct ImageRecord;
+
+// ---- Views, display and colour ----
+extern HWND PaletteEditorWindow;   // the palette library's window while it exists
+extern HWND GradientTextDialog;    // the modeless "Gradient Text" dialog while it exists
+extern int16_t ViewAlphaOnce;      // the next view opened shows the alpha channel
+int ViewTablesAlloc(void);         // 0, or 1 when the view table or image list cannot be had
+void ViewTablesFree(void);
+LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HWND ViewGetMaximizedOrFirst(void);
+int ViewSizeIsFixed(HWND window);
+void ViewFitWindowToImage(HWND window);
+void ViewZoomOut(HWND window);
+void DrawXorZoomRect(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void ViewUpdateTitles(ImageRecord* image);
+int AskSaveAllOnExit(void);        // 1 when the user cancels
+int AskSaveChangedImages(void);    // 1 when the user cancels
+int AskColor(uint8_t* red, uint8_t* green, uint8_t* blue, const char* title);
+void OpenHtmlTextGradient(void);
+int PrinterSeparationsDialog(ImageRecord* image);
+void PaletteLibClose(void);
+void DisplayResourcesFree(void);
+void UndoFreeAll(void);
+INT_PTR CALLBACK UndoNumDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AlphaViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Image files ----
+extern char LastFileFolder[260];   // the file last saved or previewed, and its name
+extern char LastFileName[260];
+int LoadImageCommand(void);
+int SaveImageAsCommand(ImageRecord* image);
+int SaveElfFile(ImageRecord* image);      // 0 saved
+int SaveElfFileAs(ImageRecord* image);    // 0 saved
+int JpegQualityPreview(ImageRecord* image);
+void CutFileNameFromLastPath(void);
+void MakeThumbnail(void* panel);
+int OpenAnyFile(const char* fileName);
+void MngClose(void);
+
+// ---- Area selection ----
+extern HWND AreaToolsWindow;
+extern HWND SelectionViewWindow;   // the view that shows the area outline
+extern HWND ActiveViewWindow;      // the view of the last area selection
+extern int32_t ActiveViewIndex;
+extern HWND ColorWandDialog;       // the open "Color Wand Controls" dialog
+extern int16_t TrackButtonDown;
+extern int16_t AreaAutoFill;
+extern int16_t AreaAutoClose;
+LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OpenAreaTools(void);
+void CloseAreaTools(void);
+void InitShapeBuffers(void);
+void SwapWithPreviousMask(void);
+void AreaSelectAll(void);
+int LoadAreaSelectionDialog(void);
+int SaveAreaSelectionDialog(void);
+void LoadIShapeFile(void);
+void SaveIShapeFile(void);
+void ChooseAreaFont(void);
+void ShowColorKeyDialog(void);
+INT_PTR CALLBACK FeatherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SplatterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ColorWandDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK RoundnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void FreeMaskAndImageStacks(void);
+void FreeAreaPointLists(void);
+void FreeSplinePoints(void);
+void FreeShapeBuffers(void);
+void FreeFeatherKernel(void);
+void FreeEarlyAlphaMask(void);
+
+// ---- Operation framework ----
+extern HWND OpPanelWindow;         // the op panel while it exists
+extern HWND OpPanelDialog;         // the current operation's dialog inside it
+extern HWND CaddyWindow;
+extern HWND ProfileWindow;
+extern int16_t ShowOpControls;
+extern int32_t OpTextHeight;       // the tool strip's op-text size (MeasureOpButtonText)
+extern int32_t OpTextWidth;
+LRESULT CALLBACK OpPanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK CaddyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ProfileWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int AllocSoftButtons(void);
+void FreeSoftButtons(void);
+int AddOpButton(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                const char* caption, HBITMAP bitmap, int32_t flags);
+int AddSoftArea(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void DrawSoftButton(HWND window, int32_t id);
+void RedrawSoftButtons(HWND window);
+void RemoveWindowSoftButtons(HWND window);
+void MoveSoftButton(HWND window, int32_t id, int32_t x, int32_t y);
+void SetSoftButtonRect(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void SetSoftButtonState(HWND window, int32_t id, int32_t state);
+void SetSoftButtonBitmap(HWND window, int32_t id, HBITMAP bitmap);
+int32_t SoftButtonHitTest(HWND window, int32_t x, int32_t y);
+int32_t SoftButtonMouse(HWND window, int32_t x, int32_t y, int32_t phase);
+int SetButtonCheck(HWND dialog, int control, int checked);
+HBITMAP ToolBitmapOf(int32_t id);  // the bitmap of a tool-strip button, null when none
+void MeasureOpButtonText(void);
+uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont);
+int LoadOpBitmaps(void);
+void FreeOpBitmaps(void);
+int AllocHistogramTables(void);
+void FreeHistogramTables(void);
+void OpenOpPanel(int32_t previousOpId, int32_t newOpId);
+int CloseOpPanel(void);
+void DestroyOpPanel(void);
+void FillOpPanel(void);
+int OpNeedsSource(int32_t opId);
+int RunOperationOnView(HWND view, int32_t viewIndex);
+void AddOpToCaddy(void);
+void LoadCaddy(const char* fileName);
+void FreeCaddyList(void);
+void ResetApplyCanvasList(void);
+void CloseProfileWindow(void);
+int LoadOpSettingsDialog(void);
+int SaveOpSettingsDialog(void);
+int LoadProjectDialog(void);
+int SaveProjectDialog(void);
+void LoadCaddyProjectDialog(void);
+void SaveCaddyProjectDialog(void);
+void ShowCaddyDimDialog(void);
+
+// ---- Colour operations, geometry, generators, 3-D, image manager ----
+LRESULT CALLBACK ReduceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowColorReduction(void);
+void CloseColorReduction(void);
+extern int16_t PerspectiveQuadShown;
+extern int32_t PerspectiveViewIndex;
+void PerspectiveRefreshView(void);
+void PerspectiveResetQuad(void);
+void FreeColorProfiles(void);
+int LoadDemCommand(void);
+int ConvertRawTrianglesCommand(void);  // 0, or an error number
+void ImageManagerOpen(void);
+
+// ---- Animation ----
+extern HWND FilmWindow;
+extern HWND TimeLineWindow;
+extern HWND SheetWindow;           // the exposure sheet while it is open
+extern HWND SheetGridWindow;       // its grid
+extern int16_t TimeLineShown;
+extern int16_t FilmPlaying;
+extern int16_t FilmBusy;           // the film is being rendered
+extern int32_t SequenceGenerating;
+extern int16_t AccumulateChanges;
+extern int16_t InhibitDisplay;
+LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int FilmStripOpen(void);           // 0 open, 1 failure
+void FilmStripClose(void);
+void FilmRerenderAllFrames(void);
+int FilmHasFrames(void);
+void FilmTogglePlay(void);
+void FilmStripScrollFrames(int code, int position);
+void FilmStripScrollSpeed(int code, int position);
+void FilmSettingsDialog(HWND owner);
+void FilmLoadStripDialog(void);
+int FilmSaveStripDialog(void);
+void FilmSaveFlicDialog(void);
+void FilmSaveAviDialog(int bits);
+void FilmSaveGifAnimDialog(void);
+void FilmSaveMngAnimDialog(void);
+void FilmFrameBitmapsFree(void);
+void FilmStripShutdown(void);
+int TimeLineOpen(void);            // 0 open, 1 failure
+void TimeLineClose(void);
+int TimeLineQuerySave(void);       // 1 cancels the exit
+void TimeLineGenerate(void);
+void TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);
+void TimeLineFreeAll(void);
+void SheetOpen(void);
+void SheetClose(void);
+void SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);
+void SheetFreeGrid(void);
+void TrendsFreeAll(void);
+void FrameCountChanged(void);
+void SequenceControlsDialog(void);
+INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Scripting and plug-ins ----
+extern uint32_t PluginSavedGroup;  // allocation group of the saved plug-in records
+int FunctionKeysAlloc(void);
+void FunctionKeysFree(void);
+void PluginMenuBuild(void);
+void PluginMenuRun(int32_t entry);
+void PluginRememberSettings(void);
+void PluginListFree(void);
+
+// ---- The shell's later parts ----
+extern int16_t LocationChanged;            // a location dialog changed its folder
+extern char NewHeightfieldName[260];
+extern int16_t ImageChoicePurpose;
+extern int32_t ImageChoiceIndex;
+extern int16_t ImageChoiceShowAlpha;
+extern HWND ChronographWindow;
+extern int32_t OpBarOffset;                // the op bar's scroll offset, 0 or negative
+extern int32_t OpBarButtonWidth;
+enum { OP_BAR_MAX_GROUPS = 64 };
+extern int32_t OpBarGroupIds[OP_BAR_MAX_GROUPS];    // each group's id and first operation
+extern int32_t OpBarGroupFirst[OP_BAR_MAX_GROUPS];
+extern int32_t OpBarGroupCount;
+LRESULT CALLBACK BlankAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ChronographWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ToolStripLayout(void);
+void OpBarLayout(void);
+void OpBarSelectOp(int32_t oldOpId, int32_t newOpId);
+int ToolbarButtonCommand(HWND window, int32_t id);
+int QuickReferenceOpen(void);
+int KeystrokeDispatch(int up, int32_t key, HWND window);
+int RunRemoteCommand(const char* text);
+void DdeServerInitiate(HWND client, LPARAM parameter);
+int DdeClientForget(void);
+int SplashOpen(void);
+void ShowTipOfTheDay(int forced);
+int ChronographOpen(void);
+void ChronographClose(void);
+int CaptureCommand(void);
+int CaptureScreen(void);
+HDC DefaultPrinterDC(void);
+void PrintImage(ImageRecord* image, HWND owner);
+int PrintImageHalfPage(ImageRecord* image);
+void PrintSetupDialog(void);
+int AcquireTwainToClipboard(HWND window);
+int PasteClipboardImage(void);
+int SelectTwainSource(HWND window);
+void CopyImageToClipboard(ImageRecord* image);
+int PreferencesDialog(void);
+void NewImageLikeLast(void);
+void MenuUpdateLastNewImage(void);
+INT_PTR CALLBACK SelectImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NewHeightfieldDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ChangeImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ColorsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DisplayInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK WindowSizesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK WorkMethodDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK JpegQualityDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK JpegChromaDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK HelpLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TipLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PluginLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ImporterLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,393 @@
+// The program's start-up, message loop and shut-down: the 17 window classes, the order in
+// which the global tables, settings and windows come up, the words of the command line,
+// and the orderly exit that asks first and only then saves and frees.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "core/text.h"
+#include "core/win/msgdlg.h"
+#include "display/imagelist.h"
+#include "opframework/opregistry.h"
+#include "opframework/optable.h"
+#include "opframework/opstate.h"
+#include "shell/globaltables.h"
+#include "shell/inifile.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/settingsfile.h"
+#include "shell/shellstate.h"
+#include "shell/version.h"
+#include "shell/winpos.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
+
+enum ClassIcon { ICON_NONE, ICON_APPLICATION };
+enum ClassCursor { CURSOR_NONE, CURSOR_ARROW, CURSOR_PROGRAM };
+enum ClassBrush { BRUSH_NONE, BRUSH_GREY, BRUSH_LIGHT_GREY, BRUSH_WINDOW };
+
+struct WindowClassRow {
+    const char* Name;
+    WNDPROC Procedure;
+    UINT Style;
+    int16_t Icon;     // ClassIcon
+    int16_t Cursor;   // ClassCursor
+    int16_t Brush;    // ClassBrush
+    const char* Menu;
+};
+
+static const UINT Redraw = CS_HREDRAW | CS_VREDRAW;
+
+//  class name            procedure          style   icon              cursor          background        menu
+static const WindowClassRow WindowClasses[] = {
+    {"mainClass",         MainWndProc,       Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_NONE,       "mainMenu"},
+    {"blankClass",        BlankAreaProc,     Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"viewClass",         ViewWndProc,       Redraw, ICON_NONE,        CURSOR_PROGRAM, BRUSH_WINDOW,     nullptr},
+    {"ServerDDEWndClass", DdeServerWndProc,  0,      ICON_NONE,        CURSOR_NONE,    BRUSH_NONE,       nullptr},
+    {"statusClass",       StatusWndProc,     Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_WINDOW,     nullptr},
+    {"areaClass",         AreaToolsWndProc,  Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_LIGHT_GREY, nullptr},
+    {"chronClass",        ChronographWndProc, Redraw, ICON_APPLICATION, CURSOR_ARROW,  BRUSH_GREY,       nullptr},
+    {"opClass",           OpPanelWndProc,    Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"reduceClass",       ReduceWndProc,     Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"profileClass",      ProfileWndProc,    Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"mapClass",          ColorMapWndProc,   Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"trendClass",        TrendWndProc,      Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"filmClass",         FilmWndProc,       Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"timeClass",         TimeLineWndProc,   Redraw, ICON_APPLICATION, CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"expClass",          SheetWndProc,      Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"splashClass",       SplashWndProc,     Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+    {"caddyClass",        CaddyWndProc,      Redraw, ICON_NONE,        CURSOR_ARROW,   BRUSH_GREY,       nullptr},
+};
+static_assert(sizeof WindowClasses / sizeof WindowClasses[0] == 17, "the program registers 17 window classes");
+
+static HBRUSH ClassBackground(int16_t brush)
+{
+    switch (brush) {
+    case BRUSH_GREY: return (HBRUSH)GetStockObject(GRAY_BRUSH);
+    case BRUSH_LIGHT_GREY: return (HBRUSH)GetStockObject(LTGRAY_BRUSH);
+    case BRUSH_WINDOW: return (HBRUSH)(COLOR_WINDOW + 1);
+    }
+    return nullptr;
+}
+
+static HCURSOR ClassCursorOf(HINSTANCE instance, int16_t cursor)
+{
+    switch (cursor) {
+    case CURSOR_ARROW: return LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    case CURSOR_PROGRAM: return LoadCursorA(instance, "Cursor");
+    }
+    return nullptr;
+}
+
+static void LoadWindowIcons(HINSTANCE instance)
+{
+    FrameIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_FRAME));
+    SheetIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_SHEET));
+    FilmIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_FILM));
+    OpPanelIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_OP_PANEL));
+}
+
+int RegisterWindowClasses(HINSTANCE instance)
+{
+    LoadWindowIcons(instance);
+    for (const WindowClassRow& row : WindowClasses) {
+        WNDCLASSA wc = {};
+        wc.style = row.Style;
+        wc.lpfnWndProc = row.Procedure;
+        wc.hInstance = instance;
+        wc.hIcon = row.Icon == ICON_APPLICATION ? LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION) : nullptr;
+        wc.hCursor = ClassCursorOf(instance, row.Cursor);
+        wc.hbrBackground = ClassBackground(row.Brush);
+        wc.lpszMenuName = row.Menu;
+        wc.lpszClassName = row.Name;
+        if (!RegisterClassA(&wc)) return 0;
+    }
+    return 1;
+}
+
+// ---- Start-up ----
+
+// An operation saved in the settings that is no longer registered gives way to the first.
+static void ChooseCurrentOperation(void)
+{
+    for (int32_t i = 0; i < OpCount; i++)
+        if (OpTable[i].OpId == CurrentOpId) return;
+    if (OpCount > 0) CurrentOpId = OpTable[0].OpId;
+}
+
+static int BuildGlobalState(void)
+{
+    ImageRegistryClear();
+    if (ViewTablesAlloc() != 0) return 0;
+    InitShapeBuffers();
+    AllocHistogramTables();
+    InitGlobalTables();
+    AllocSoftButtons();
+    FunctionKeysAlloc();
+    SettingsLoad();
+    PluginSettingsLoad();
+    BuildImporterList();
+    if (PreferenceTable[PREF_SAVE_MANAGER_PATH].Value) TreePathLoad();
+    ChooseCurrentOperation();
+    if (KeepLog) LogOpen(0);
+    LoadOpBitmaps();
+    return 1;
+}
+
+// Keeps the saved normal rectangle and the minimised and maximised places in the frame's
+// placement record; the frame's visible state stays as it was just shown.
+static void PrimeFramePlacement(void)
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(FrameWindow, &placement)) return;
+    placement.flags = 0;
+    placement.ptMinPosition.x = FramePlacementMinX;
+    placement.ptMinPosition.y = FramePlacementMinY;
+    placement.ptMaxPosition.x = FramePlacementMaxX;
+    placement.ptMaxPosition.y = FramePlacementMaxY;
+    placement.rcNormalPosition = {PosMain[0], PosMain[1], PosMain[0] + PosMain[2], PosMain[1] + PosMain[3]};
+    SetWindowPlacement(FrameWindow, &placement);
+}
+
+static int CreateFrame(HINSTANCE instance, int showCommand)
+{
+    FrameWindow = CreateWindowExA(0, "mainClass", QV_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, PosMain[0],
+                                  PosMain[1], PosMain[2], PosMain[3], nullptr, nullptr, instance, nullptr);
+    if (!FrameWindow) return 0;
+    DragAcceptFiles(FrameWindow, TRUE);
+    ShowWindow(FrameWindow, StartIconic ? SW_SHOWMINIMIZED : showCommand);
+    ToolShowCommand = SW_SHOWNORMAL;
+    int fullScreen = PosMain[2] == GetSystemMetrics(SM_CXSCREEN) && PosMain[3] == GetSystemMetrics(SM_CYSCREEN);
+    if (fullScreen && !StartIconic) ShowWindow(FrameWindow, SW_SHOWMAXIMIZED);
+    PrimeFramePlacement();
+    UpdateWindow(FrameWindow);
+    if (!StatusWindow)
+        StatusBarCreate();
+    else
+        StatusBarPaint();
+    return 1;
+}
+
+static int CreateMdiClient(HINSTANCE instance)
+{
+    CLIENTCREATESTRUCT client = {};
+    client.hWindowMenu = GetSubMenu(GetMenu(FrameWindow), FRAME_WINDOW_MENU_POSITION);
+    client.idFirstChild = FRAME_FIRST_CHILD_ID;
+    RECT r;
+    GetClientRect(FrameWindow, &r);
+    int bottom = StatusWindow ? StatusBarTop : r.bottom;
+    int height = bottom - ToolStripBottom;
+    MdiClientWindow = CreateWindowExA(0, "mdiclient", nullptr,
+                                      WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES | WS_VISIBLE, 0,
+                                      ToolStripBottom, r.right, height > 0 ? height : 0, FrameWindow, nullptr, instance,
+                                      &client);
+    if (!MdiClientWindow) return 0;
+    ShowWindow(MdiClientWindow, SW_SHOW);
+    return 1;
+}
+
+static int OpenToolWindows(void)
+{
+    if (PreferenceTable[PREF_SPLASH].Value && OpenSplash) SplashOpen();
+    OpenAreaTools();
+    if (ShowFilm && FilmStripOpen() != 0) return 0;
+    if (ShowChron) ChronographOpen();
+    RECT r;
+    GetClientRect(FrameWindow, &r);
+    LayoutReference[0] = r.right;
+    LayoutReference[1] = r.bottom;
+    LayoutReady = 1;
+    return 1;
+}
+
+static void PrepareMenusAndExtras(void)
+{
+    TypedText = (char*)MemAlloc(TYPED_TEXT_SIZE, "textin");
+    if (TypedText) TypedText[0] = 0;
+    TypedTextLength = 0;
+    RecentFilesMenuHook = RecentFilesMenuBuild;
+    RecentFoldersMenuHook = RecentFoldersMenuBuild;
+    RecentFilesMenuBuild();
+    RecentFoldersMenuBuild();
+    PluginMenuBuild();
+    MenuCheckPixelTransferMode();
+    if (Cstate) LoadCaddy(CaddyPath);
+    if (PreferenceTable[PREF_MANAGER_OPEN_ON_START].Value) ImageManagerOpen();
+    ShowTipOfTheDay(0);
+}
+
+void RunCommandLineWords(void)
+{
+    if (!CommandLine || !CommandLine[0]) return;
+    for (int32_t n = 1; n <= 19; n++) {
+        char word[QV_ARGUMENT_SIZE];
+        GetArgument(word, CommandLine, n);
+        if (!word[0] || ShutdownInProgress) break;
+        if (word[0] == '/')
+            RunRemoteCommand(word);
+        else
+            OpenAnyFile(word);
+    }
+}
+
+int InitInstance(HINSTANCE instance, int showCommand)
+{
+    AppInstance = instance;
+    ToolShowCommand = showCommand;
+    if (!BuildGlobalState()) return 0;
+    if (!CreateFrame(instance, showCommand)) return 0;
+    if (!CreateMdiClient(instance)) return 0;
+    if (!OpenToolWindows()) return 0;
+    PrepareMenusAndExtras();
+    RunCommandLineWords();
+    return 1;
+}
+
+// ---- Message loop ----
+
+void DispatchLoopMessage(MSG* msg)
+{
+    int taken = 0;
+    if (ActiveModelessDialog && GradientTextDialog && IsDialogMessageA(GradientTextDialog, msg)) taken = 1;
+    if (OpPanelWindow && IsDialogMessageA(OpPanelWindow, msg)) taken = 1;
+    if (PaletteEditorWindow && IsDialogMessageA(PaletteEditorWindow, msg)) taken = 1;
+    if (ActiveModelessDialog && NewHeightfieldDialog && IsDialogMessageA(NewHeightfieldDialog, msg)) taken = 1;
+    if (taken) return;
+    if (ViewClientWindow && TranslateMDISysAccel(ViewClientWindow, msg)) return;
+    TranslateMessage(msg);
+    if (MdiClientWindow && msg->hwnd == MdiClientWindow)
+        BlankAreaProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    DispatchMessageA(msg);
+}
+
+int RunMessageLoop(void)
+{
+    MSG msg = {};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchLoopMessage(&msg);
+    return (int)msg.wParam;
+}
+
+int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand)
+{
+    CommandLine = commandLine;
+    StartIconic = (int16_t)IsIconicCommandLine(commandLine);
+    WinHostInstall();
+    SettingsUsePlatform();
+    if (!previous && !RegisterWindowClasses(instance)) return 0;
+    if (!InitInstance(instance, showCommand)) return 0;
+    return RunMessageLoop();
+}
+
+// ---- Shut-down ----
+
+int (*ExitQuestions[EXIT_QUESTION_COUNT])(void) = {TimeLineQuerySave, AskSaveAllOnExit};
+
+// The questions that can still cancel the exit; nothing is saved, closed or freed before.
+static int AskBeforeExit(void)
+{
+    for (int (*question)(void) : ExitQuestions) {
+        if (!question()) continue;
+        ShutdownInProgress = 0;
+        SuppressPanelImageLists = 0;
+        return 1;
+    }
+    return 0;
+}
+
+static void SaveSideFiles(void)
+{
+    PluginRememberSettings();
+    PluginSettingsSave();
+    ProgressQuiet = 0;
+    TreePathSave();
+    FreeMaskAndImageStacks();
+}
+
+static void CloseToolWindows(void)
+{
+    TimeLineClose();
+    DdeClientForget();
+    FreeCaddyList();
+    PaletteLibClose();
+    CloseColorReduction();
+    if (CurrentOpId == 3158) ResetApplyCanvasList();
+    CloseOpPanel();
+    if (SheetWindow) SheetClose();
+    if (ProfileWindow) CloseProfileWindow();
+}
+
+static void FreeGlobalBuffers(void)
+{
+    FreeGlobalTables();
+    FreeAreaPointLists();
+    TimeLineFreeAll();
+    QuantFreeTables();
+    FreeColorProfiles();
+    FreeSplinePoints();
+    FreeDitherRowBuffers();
+    FreeOpBitmaps();
+    FilmFrameBitmapsFree();
+    RemoveWindowSoftButtons(FrameWindow);
+    FunctionKeysFree();
+    if (AreaToolsWindow) {
+        RemoveWindowSoftButtons(AreaToolsWindow);
+        DestroyWindow(AreaToolsWindow);
+        AreaToolsWindow = nullptr;
+    }
+    if (TypedText) MemFree(TypedText);
+    TypedText = nullptr;
+    TrendsFreeAll();
+    SheetFreeGrid();
+    ViewTablesFree();
+    FilmStripShutdown();
+    DisplayResourcesFree();
+    FreeSoftButtons();
+    FreeShapeBuffers();
+    FreeFeatherKernel();
+    FreeHistogramTables();
+    if (PluginSavedGroup) LabelGroupFreeKeepSlots(PluginSavedGroup);
+    OpTableFree();
+    PluginListFree();
+    FreeImporterList();
+    UndoFreeAll();
+}
+
+int ShutDown(void)
+{
+    Cstate = CaddyWindow ? 1 : 0;
+    ShutdownInProgress = 1;
+    SuppressPanelImageLists = 1;
+    if (AskBeforeExit()) return 1;
+    SaveSideFiles();
+    CloseToolWindows();
+    SaveWindowPositions();
+    SettingsSave();
+    MemReportClose();
+    StatusBarDestroy();
+    MngClose();
+    if (ChronographWindow) ChronographClose();
+    FreeGlobalBuffers();
+    MemFreeAll();
+    if (ViewClientWindow == MdiClientWindow) ViewClientWindow = nullptr;
+    if (MdiClientWindow) DestroyWindow(MdiClientWindow);
+    MdiClientWindow = nullptr;
+    LogClose();
+    FreeEarlyAlphaMask();
+    LabelCleanup();
+    PostQuitMessage(0);
+    return 0;
+}
+
+int CloseProjectCommand(void)
+{
+    if (ProjectChanged) SaveProjectDialog();
+    if (ImageCount > 0 && AskSaveAllOnExit()) return 1;
+    TrendsFreeAll();
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Window positions of the frame and the tool windows, kept in the position settings of the
+// main settings file ("PosMain", "PosView", ...). The corrections and the recording are plain
+// arithmetic here; the Windows shell gathers the rectangles (shell/win/winpos.cpp).
+#pragma once
+#include <cstdint>
+
+struct WindowRect32 {
+    int32_t X, Y, Width, Height;
+};
+
+// What SaveWindowPositions found, in pixels; tool rectangles relative to the MDI client's
+// outer top-left corner, the frame's in screen coordinates. Have* 0: that window is absent
+// (or minimised or maximised where its position must not be taken).
+struct WindowLayoutFacts {
+    int32_t LayoutReady;          // start-up finished and no rearrangement is running
+    int32_t HavePlacement;
+    WindowRect32 PlacementNormal; // the frame's normal (restored) rectangle
+    int32_t ShowState;
+    int32_t MinX, MinY, MaxX, MaxY;
+    int32_t HaveFrame;
+    WindowRect32 Frame;           // the frame's current window rectangle
+    int32_t HaveView;
+    WindowRect32 View;            // first view, sized to its image
+    int32_t ViewExtraWidth, ViewExtraHeight;
+    int32_t HaveAreaTools, HaveChron, HaveOpPanel;
+    WindowRect32 AreaTools, Chron, OpPanel;   // only X and Y are kept
+    int32_t HaveFilm, HaveTime, HaveSheet;
+    WindowRect32 Film, Time, Sheet;
+};
+
+// The frame placement that start-up primes the frame with (SaveWindowPositions refreshes it).
+extern int32_t FramePlacementShow;
+extern int32_t FramePlacementMinX, FramePlacementMinY, FramePlacementMaxX, FramePlacementMaxY;
+
+// Steps 3 to 12 of recording the positions from plain values. Returns 0.
+int RecordWindowPositions(const WindowLayoutFacts* facts);
+// Records the frame's and every open tool window's rectangle (Windows shell). Returns 0.
+int SaveWindowPositions(void);
+
+// Corrections right after a position key was read (the key table calls them).
+int CorrectPosMain(int found);
+int CorrectPosLarge(int32_t* pos);    // "PosView", "PosFilm", "PosProg", "PosTime"
+int CorrectPosSmall(int32_t* pos);    // "PosTool", "PosChron", "PosOp"
+int CorrectPosFixedArea(int32_t* pos);  // "PosProfile", "PosTrend"
+
+void WinPosReset(void);

@@ -1,0 +1,355 @@
+// Tests of RenderImageColors: every depth code and palette choice on small images, the quoted
+// values of the default-palette renders, diffusion golden rows at full and half strength, the
+// render palette's entry count and store flag, locking, and the failure paths.
+#include "display/rendercolors.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "display/depthconv.h"
+#include "display/outputpalette.h"
+#include "display/palette.h"
+#include "display/quantise.h"
+#include "shell/log.h"
+#include "tests/testutil.h"
+
+class RenderColorsTest : public QvTest {
+protected:
+    void SetUp() override
+    {
+        QvTest::SetUp();
+        QuantReset();
+        OutputPaletteReset();
+        InstallHostRecorder();
+        ASSERT_EQ(OutputPaletteAlloc(), 0);
+    }
+    void TearDown() override
+    {
+        for (uint8_t* block : Results) MemFree(block);
+        for (ImageRecord* im : Images) ImageDestroy(im);
+        QuantFreeTables();
+        OutputPaletteFree();
+        QvTest::TearDown();
+    }
+
+    // An unlocked image whose pixel (x, y) is colour(x, y).
+    template <typename F>
+    ImageRecord* MakeImage(int32_t w, int32_t h, F colour)
+    {
+        ImageRecord* im = ImageCreate(w, h, "rimg");
+        EXPECT_NE(im, nullptr);
+        EXPECT_EQ(ImageLock(im), 0);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                uint8_t* p = ImagePixel(im, x, y);
+                uint32_t c = colour(x, y);
+                p[0] = (uint8_t)(c >> 16), p[1] = (uint8_t)(c >> 8), p[2] = (uint8_t)c, p[3] = 255;
+            }
+        ImageUnlock(im);
+        Images.push_back(im);
+        return im;
+    }
+    ImageRecord* Flat(int32_t w, int32_t h, uint32_t rgb)
+    {
+        return MakeImage(w, h, [rgb](int32_t, int32_t) { return rgb; });
+    }
+    uint8_t* Render(ImageRecord* im, int32_t code, int32_t choice, int32_t ordered = 0, int32_t percent = 100,
+                    int32_t store = 1)
+    {
+        uint8_t* result = RenderImageColors(im, Red, Green, Blue, code, choice, ordered, store, percent);
+        if (result) Results.push_back(result);
+        return result;
+    }
+    uint32_t PlaneColour(int index) const
+    {
+        return (uint32_t)Red[index] << 16 | (uint32_t)Green[index] << 8 | Blue[index];
+    }
+
+    uint8_t Red[256], Green[256], Blue[256];
+    std::vector<ImageRecord*> Images;
+    std::vector<uint8_t*> Results;
+};
+
+static uint32_t Rgb(int r, int g, int b)
+{
+    return (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
+}
+
+TEST_F(RenderColorsTest, RgbRowsAreBlueGreenRedPaddedToFourBytes)
+{
+    ImageRecord* im = MakeImage(1, 2, [](int32_t, int32_t y) { return y ? Rgb(4, 5, 6) : Rgb(1, 2, 3); });
+    uint8_t* rows = Render(im, 0, 0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(MemSizeOf(rows), 8u);
+    const uint8_t expected[8] = {3, 2, 1, 0, 6, 5, 4, 0};
+    EXPECT_EQ(0, memcmp(rows, expected, 8));
+    EXPECT_EQ(im->LockCount, 0);
+}
+
+TEST_F(RenderColorsTest, DefaultPaletteDiffusionQuotedValues)
+{
+    struct Case {
+        uint32_t Colour;
+        int Index;
+    } cases[] = {
+        {Rgb(40, 40, 40), 227}, {Rgb(10, 10, 10), 0}, {Rgb(255, 255, 255), 244},
+        {Rgb(255, 0, 0), 192},  {Rgb(0, 0, 255), 3},  {Rgb(128, 64, 200), 96 + 8 + 2},
+    };
+    for (const Case& c : cases) {
+        uint8_t* index = Render(Flat(1, 1, c.Colour), 1, RENDER_PAL_DEFAULT);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index[0], c.Index) << std::hex << c.Colour;
+    }
+    EXPECT_EQ(PlaneColour(227), Rgb(36, 36, 36));
+    EXPECT_EQ(PlaneColour(31), Rgb(0, 255, 255));
+    EXPECT_EQ(PlaneColour(255), Rgb(255, 255, 255));
+}
+
+TEST_F(RenderColorsTest, DefaultPaletteOrderedFlatGrey200)
+{
+    uint8_t* index = Render(Flat(24, 24, Rgb(200, 200, 200)), 1, RENDER_PAL_DEFAULT, 1);
+    ASSERT_NE(index, nullptr);
+    for (int32_t y = 0; y < 24; y++)
+        for (int32_t x = 0; x < 24; x++) {
+            int expected = ((x + y / 4) % 4) * ((y + x / 4) % 5) < 4 ? 240 : 239;
+            ASSERT_EQ(index[y * 24 + x], expected) << x << "," << y;
+        }
+}
+
+TEST_F(RenderColorsTest, DefaultPaletteOrderedKeepsTheAverageColour)
+{
+    uint8_t* index = Render(Flat(28, 24, Rgb(100, 150, 60)), 1, RENDER_PAL_DEFAULT, 1);
+    ASSERT_NE(index, nullptr);
+    long sum[3] = {0, 0, 0};
+    for (int i = 0; i < 28 * 24; i++) {
+        sum[0] += Red[index[i]], sum[1] += Green[index[i]], sum[2] += Blue[index[i]];
+    }
+    const int source[3] = {100, 150, 60};
+    for (int ch = 0; ch < 3; ch++) EXPECT_NEAR(sum[ch] / (28.0 * 24), source[ch], 12) << ch;
+}
+
+// A colour whose grey value is exactly 100.
+static uint32_t Grey100(void)
+{
+    for (int b = 0; b < 256; b++)
+        if (LumRed[102] + LumGreen[102] + LumBlue[b] == 100) return Rgb(102, 102, b);
+    ADD_FAILURE() << "no colour of grey 100";
+    return 0;
+}
+
+TEST_F(RenderColorsTest, BlackAndWhiteDiffusionRunsSerpentineAtEachStrength)
+{
+    struct Case {
+        int32_t Percent;
+        uint8_t Rows[12];
+    } cases[] = {
+        {100, {0, 1, 0, 0, 1, 0, /**/ 1, 0, 0, 1, 0, 0}},
+        {50, {0, 0, 1, 0, 0, 1, /**/ 0, 1, 0, 0, 1, 0}},
+        {0, {0, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0}},
+    };
+    ImageRecord* im = Flat(6, 2, Grey100());
+    for (const Case& c : cases) {
+        uint8_t* index = Render(im, 5, RENDER_PAL_DEFAULT, 0, c.Percent);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(0, memcmp(index, c.Rows, 12)) << c.Percent;
+        EXPECT_EQ(PlaneColour(0), 0u);
+        EXPECT_EQ(PlaneColour(1), Rgb(255, 255, 255));
+    }
+}
+
+TEST_F(RenderColorsTest, BlackAndWhiteWithoutDitherIsAThresholdAt127)
+{
+    ImageRecord* im = MakeImage(256, 1, [](int32_t x, int32_t) { return Rgb(x, x, x); });
+    uint8_t* index = Render(im, 5, RENDER_PAL_CHOOSE, 0, 0);
+    ASSERT_NE(index, nullptr);
+    for (int v = 0; v < 256; v++) {
+        int grey = LumRed[v] + LumGreen[v] + LumBlue[v];
+        ASSERT_EQ(index[v], grey >= 128 ? 1 : 0) << v;
+    }
+}
+
+TEST_F(RenderColorsTest, GreyCodesIndexTheirRamps)
+{
+    ImageRecord* im = MakeImage(16, 16, [](int32_t x, int32_t y) { return Rgb(x * 16, y * 16, (x * y) & 255); });
+    struct Case {
+        int32_t Code, Choice, Step;
+    } cases[] = {{2, RENDER_PAL_DEFAULT, 1}, {1, RENDER_PAL_GREY, 1}, {4, RENDER_PAL_DEFAULT, 17}, {3, RENDER_PAL_GREY, 17}};
+    for (const Case& c : cases) {
+        uint8_t* index = Render(im, c.Code, c.Choice, 0, 0);
+        ASSERT_NE(index, nullptr);
+        for (int i = 0; i < 256 / c.Step; i++) ASSERT_EQ(PlaneColour(i), Rgb(i * c.Step, i * c.Step, i * c.Step));
+        ASSERT_EQ(ImageLock(im), 0);
+        for (int32_t y = 0; y < 16; y++)
+            for (int32_t x = 0; x < 16; x++) {
+                const uint8_t* p = ImagePixel(im, x, y);
+                int grey = LumRed[p[0]] + LumGreen[p[1]] + LumBlue[p[2]];
+                ASSERT_EQ(index[y * 16 + x], c.Step == 1 ? grey : grey >> 4) << c.Code << " " << x << "," << y;
+            }
+        ImageUnlock(im);
+    }
+}
+
+TEST_F(RenderColorsTest, SixteenColoursUseTheFixedPalette)
+{
+    uint8_t* index = Render(Flat(3, 1, Rgb(255, 255, 255)), 3, RENDER_PAL_DEFAULT);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index[0], 15);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(PlaneColour(i), Rgb(Palette16[i][0], Palette16[i][1], Palette16[i][2])) << i;
+    index = Render(Flat(1, 1, Rgb(120, 0, 0)), 3, RENDER_PAL_DEFAULT);
+    EXPECT_EQ(index[0], 1);
+}
+
+TEST_F(RenderColorsTest, ChosenColoursReproduceAFewColourImageExactly)
+{
+    const uint32_t colours[3] = {Rgb(200, 30, 30), Rgb(20, 180, 60), Rgb(40, 40, 220)};
+    ImageRecord* im = MakeImage(9, 7, [&](int32_t x, int32_t y) { return colours[(x / 3 + y) % 3]; });
+    struct Case {
+        int32_t Code, Ordered;
+    } cases[] = {{1, 0}, {1, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        uint8_t* index = Render(im, c.Code, RENDER_PAL_CHOOSE, c.Ordered);
+        ASSERT_NE(index, nullptr);
+        ASSERT_EQ(ImageLock(im), 0);
+        for (int32_t y = 0; y < 7; y++)
+            for (int32_t x = 0; x < 9; x++)
+                ASSERT_EQ(PlaneColour(index[y * 9 + x]), colours[(x / 3 + y) % 3]) << c.Code << " " << x << "," << y;
+        ImageUnlock(im);
+    }
+    // Sixteen colours start with black.
+    EXPECT_EQ(PlaneColour(0), 0u);
+}
+
+TEST_F(RenderColorsTest, ChoosingFromARenderPaletteOfOneColourUsesTwoEntries)
+{
+    LogToTempFile();
+    RenderPalette->Count = 1;
+    ASSERT_NE(Render(Flat(2, 2, Rgb(9, 9, 9)), 1, RENDER_PAL_CHOOSE), nullptr);
+    EXPECT_NE(LogText().find("Rendering   2 colors to 8 bits"), std::string::npos) << LogText();
+    EXPECT_EQ(RenderPalette->Count, 1u);
+    ASSERT_NE(Render(Flat(2, 2, Rgb(9, 9, 9)), 0, RENDER_PAL_DEFAULT), nullptr);
+    EXPECT_NE(LogText().find("Rendering   0 colors to 24 bits"), std::string::npos);
+}
+
+TEST_F(RenderColorsTest, ExistingRenderPaletteIsMatched)
+{
+    RenderPalette->Count = 4;
+    const uint32_t colours[4] = {Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(255, 255, 255)};
+    for (int i = 0; i < 4; i++) {
+        RenderPalette->Red[i] = (uint8_t)(colours[i] >> 16);
+        RenderPalette->Green[i] = (uint8_t)(colours[i] >> 8);
+        RenderPalette->Blue[i] = (uint8_t)colours[i];
+    }
+    ImageRecord* im = MakeImage(4, 4, [&](int32_t x, int32_t) { return colours[3 - x]; });
+    uint8_t* index = Render(im, 1, RENDER_PAL_EXISTING);
+    ASSERT_NE(index, nullptr);
+    for (int32_t y = 0; y < 4; y++)
+        for (int32_t x = 0; x < 4; x++) EXPECT_EQ(index[y * 4 + x], 3 - x);
+}
+
+TEST_F(RenderColorsTest, ExistingPaletteAtSixteenColoursMatchesOnlySixteenEntries)
+{
+    // The render palette keeps its 256 default colours; a 16-colour file can hold 16 of them.
+    ImageRecord* im = MakeImage(32, 32, [](int32_t x, int32_t y) { return Rgb(x * 8, y * 8, 255 - x * 4); });
+    uint8_t* index = Render(im, 3, RENDER_PAL_EXISTING);
+    ASSERT_NE(index, nullptr);
+    for (int i = 0; i < 32 * 32; i++) ASSERT_LT(index[i], 16) << i;
+}
+
+TEST_F(RenderColorsTest, GreyRampsKeepAllTheirEntriesWhateverTheRenderPaletteCount)
+{
+    RenderPalette->Count = 4;
+    ImageRecord* im = MakeImage(256, 1, [](int32_t x, int32_t) { return Rgb(x, x, x); });
+    uint8_t* index = Render(im, 2, RENDER_PAL_EXISTING);
+    ASSERT_NE(index, nullptr);
+    for (int i = 0; i < 256; i++) ASSERT_EQ(PlaneColour(i), Rgb(i, i, i)) << i;
+    EXPECT_EQ(index[255], 255);
+}
+
+TEST_F(RenderColorsTest, CallerPaletteComesInThroughThePlanes)
+{
+    for (int i = 0; i < 256; i++) Red[i] = (uint8_t)i, Green[i] = (uint8_t)(255 - i), Blue[i] = 77;
+    const uint32_t a = Rgb(7, 248, 77), b = Rgb(200, 55, 77);
+    ImageRecord* im = MakeImage(2, 1, [&](int32_t x, int32_t) { return x ? b : a; });
+    uint8_t* index = Render(im, 1, RENDER_PAL_CALLER);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index[0], 7);
+    EXPECT_EQ(index[1], 200);
+    EXPECT_EQ(RenderPalette->Red[200], 200);  // stored as the render palette
+}
+
+TEST_F(RenderColorsTest, StoreFlagDecidesWhetherTheRenderPaletteChanges)
+{
+    ImageRecord* im = Flat(4, 4, Rgb(10, 200, 30));
+    PaletteRecord before = *RenderPalette;
+    ASSERT_NE(Render(im, 3, RENDER_PAL_DEFAULT, 0, 100, 0), nullptr);
+    EXPECT_EQ(0, memcmp(&before, RenderPalette, sizeof before));
+    ASSERT_NE(Render(im, 3, RENDER_PAL_DEFAULT, 0, 100, 1), nullptr);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(RenderPalette->Red[i], Palette16[i][0]) << i;
+    EXPECT_EQ(RenderPalette->Red[16], before.Red[16]);
+    EXPECT_EQ(RenderPalette->Count, 256u);
+}
+
+TEST_F(RenderColorsTest, OrderedDitherWithChosenPaletteKeepsTheAverage)
+{
+    // The eight corners of the colour cube as the render palette.
+    RenderPalette->Count = 8;
+    for (int i = 0; i < 8; i++) {
+        RenderPalette->Red[i] = (i & 4) ? 255 : 0;
+        RenderPalette->Green[i] = (i & 2) ? 255 : 0;
+        RenderPalette->Blue[i] = (i & 1) ? 255 : 0;
+    }
+    uint8_t* index = Render(Flat(16, 16, Rgb(100, 100, 100)), 1, RENDER_PAL_EXISTING, 1);
+    ASSERT_NE(index, nullptr);
+    long sum[3] = {0, 0, 0};
+    for (int i = 0; i < 256; i++) sum[0] += Red[index[i]], sum[1] += Green[index[i]], sum[2] += Blue[index[i]];
+    // D = 16 moves an entry where |d * 16 / 255| = 6 passes the threshold: 6 positions of 16.
+    for (int ch = 0; ch < 3; ch++) EXPECT_NEAR(sum[ch] / 256.0, 6 * 255 / 16.0, 1.0) << ch;
+}
+
+TEST_F(RenderColorsTest, LocksOnlyWhenTheCallerHasNot)
+{
+    ImageRecord* im = Flat(3, 3, Rgb(1, 2, 3));
+    ASSERT_NE(Render(im, 1, RENDER_PAL_DEFAULT), nullptr);
+    EXPECT_EQ(im->LockCount, 0);
+    ASSERT_EQ(ImageLock(im), 0);
+    ASSERT_NE(Render(im, 1, RENDER_PAL_DEFAULT), nullptr);
+    EXPECT_EQ(im->LockCount, 1);
+    ImageUnlock(im);
+}
+
+TEST_F(RenderColorsTest, FailuresReturnNullAndLeaveNothingBehind)
+{
+    ImageRecord* im = Flat(8, 8, Rgb(1, 2, 3));
+    MemFree(MemAlloc(4, "warm"));
+    int32_t before = MemPlacesInUse;
+    // Unsupported depth codes.
+    for (int32_t code : {6, 7, 8, -1}) EXPECT_EQ(Render(im, code, RENDER_PAL_DEFAULT), nullptr) << code;
+    // No memory for the error rows or the result: the note, then nothing held.
+    for (int32_t failAfter : {0, 1, 3}) {
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        MemFailAfter = failAfter;
+        EXPECT_EQ(Render(im, 1, RENDER_PAL_DEFAULT), nullptr) << failAfter;
+        MemFailAfter = -1;
+        ASSERT_EQ(Recorded.Boxes.size(), 1u) << failAfter;
+        EXPECT_EQ(Recorded.Boxes[0], "Not enough memory to render");
+        EXPECT_EQ(MemPlacesInUse, before) << failAfter;
+        EXPECT_EQ(im->LockCount, 0);
+    }
+    // A quantiser failure is reported by the quantiser.
+    Recorded = HostRecord();
+    InstallHostRecorder();
+    MemFailAfter = 4;
+    EXPECT_EQ(Render(im, 1, RENDER_PAL_CHOOSE), nullptr);
+    MemFailAfter = -1;
+    EXPECT_EQ(Recorded.Texts.size(), 1u);
+    EXPECT_EQ(im->LockCount, 0);
+    // Without a render palette a choice that needs one fails.
+    OutputPaletteFree();
+    EXPECT_EQ(Render(im, 1, RENDER_PAL_CHOOSE), nullptr);
+    EXPECT_NE(Render(im, 1, RENDER_PAL_DEFAULT), nullptr);
+}

@@ -1,0 +1,304 @@
+// The BMP reader and writer on small files built here byte by byte: palette depths and
+// colour tables, both run-length codings with their row rules, direct colour with and
+// without bit-field masks, top-down rows, every failure path, and the writer's depths and
+// its keeping of the old file when a save fails.
+#include <cstring>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "imagefiles/readers.h"
+#include "tests/imagefiles/formattest.h"
+
+struct BmpSpec {
+    int32_t Width, Height;
+    uint16_t Bits;
+    uint32_t Compression;
+    uint32_t HeaderSize;           // 12, 40, 56, 108 or 124
+    uint32_t ColorsUsed;
+    Bytes Palette;                 // raw table entries (3 bytes each for 12, else 4)
+    std::vector<uint32_t> Masks;   // bit fields: inside the header from 52 on, else after it
+    Bytes Data;
+};
+
+static Bytes MakeBmp(const BmpSpec& s)
+{
+    Bytes header;
+    if (s.HeaderSize == 12) {
+        Put32(header, 12), Put16(header, (uint32_t)s.Width), Put16(header, (uint32_t)s.Height);
+        Put16(header, 1), Put16(header, s.Bits);
+    } else {
+        Put32(header, s.HeaderSize), Put32(header, (uint32_t)s.Width), Put32(header, (uint32_t)s.Height);
+        Put16(header, 1), Put16(header, s.Bits), Put32(header, s.Compression), Put32(header, (uint32_t)s.Data.size());
+        Put32(header, 2835), Put32(header, 2835), Put32(header, s.ColorsUsed), Put32(header, 0);
+        for (uint32_t m : s.Masks) Put32(header, m);
+        while (header.size() < s.HeaderSize) header.push_back(0);
+    }
+    Bytes b = {'B', 'M'};
+    uint32_t offset = (uint32_t)(14 + header.size() + s.Palette.size());
+    Put32(b, offset + (uint32_t)s.Data.size()), Put32(b, 0), Put32(b, offset);
+    b.insert(b.end(), header.begin(), header.end());
+    b.insert(b.end(), s.Palette.begin(), s.Palette.end());
+    b.insert(b.end(), s.Data.begin(), s.Data.end());
+    return b;
+}
+
+// Four table entries: black, red, green, blue (B, G, R, 0 each).
+static const Bytes Rgbk = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+static const uint8_t Colors[4][4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+
+// Expected pixels from index grids; -1 is a pixel no run reached (colour 0 of the table).
+static Bytes FromIndices(const std::vector<int>& indices)
+{
+    Bytes out;
+    for (int i : indices) {
+        const uint8_t* c = i < 0 ? Colors[0] : Colors[i];
+        out.insert(out.end(), c, c + 4);
+    }
+    return out;
+}
+
+class BmpTest : public FormatTest {
+protected:
+    // Reads the bytes through the reader itself (the dispatcher needs at least 4 bytes).
+    ImageRecord* Read(const Bytes& bytes)
+    {
+        std::string path = Temp(".bmp");
+        WriteBytes(path, bytes);
+        FILE* f = fopen(path.c_str(), "rb");
+        return f ? ReadBmp(f) : nullptr;
+    }
+};
+
+TEST_F(BmpTest, PaletteDepthsAndColorTables)
+{
+    struct Case {
+        const char* What;
+        BmpSpec Spec;
+        Bytes Expected;   // rows from the top
+    } cases[] = {
+        {"1 bit, colours used 0 reads 2 entries",
+         {9, 2, 1, 0, 40, 0, {0, 0, 255, 0, 255, 0, 0, 0}, {}, {0xAA, 0x80, 0, 0, 0x55, 0x00, 0, 0}},
+         {}},
+        {"4 bit", {3, 1, 4, 0, 40, 4, Rgbk, {}, {0x12, 0x30, 0, 0}}, FromIndices({1, 2, 3})},
+        {"8 bit, colours used 4: index 200 is black",
+         {3, 1, 8, 0, 40, 4, Rgbk, {}, {3, 200, 1, 0}}, FromIndices({3, 0, 1})},
+        {"OS/2 12-byte header, 3-byte entries",
+         {2, 2, 8, 0, 12, 0, Bytes(3 * 256, 0), {}, {0, 0, 0, 0, 0, 0, 0, 0}}, FromIndices({0, 0, 0, 0})},
+    };
+    // The 1-bit table is red, blue: put it into expected colours.
+    cases[0].Expected.clear();
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 9; x++) {
+            uint8_t bits = y == 0 ? (x < 8 ? 0x55 : 0) : (x < 8 ? 0xAA : 0x80);
+            bool set = (bits >> (7 - (x & 7))) & 1;
+            const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+            cases[0].Expected.insert(cases[0].Expected.end(), set ? blue : red, (set ? blue : red) + 4);
+        }
+    // The OS/2 table: entry 0 is green.
+    cases[3].Spec.Palette[1] = 255;
+    cases[3].Expected = FromIndices({2, 2, 2, 2});
+    for (const Case& c : cases) {
+        ImageRecord* image = Read(MakeBmp(c.Spec));
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), c.Expected) << c.What;
+        EXPECT_EQ(image->BitsPerPixel, c.Spec.Bits);
+        EXPECT_STREQ(image->FormatName, "BMP");
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(BmpTest, RunLengthRowRules)
+{
+    struct Case {
+        const char* What;
+        uint16_t Bits;
+        Bytes Data;
+        std::vector<int> Expected;   // 4 x 2, top row first
+    } cases[] = {
+        {"RLE8 encoded run drops what passes the row end", 8, {6, 1, 0, 0, 2, 3, 0, 1},
+         {3, 3, -1, -1, 1, 1, 1, 1}},
+        {"RLE8 absolute run (odd, padded) goes on in the next row up", 8, {0, 5, 2, 3, 2, 3, 1, 0, 0, 1},
+         {1, -1, -1, -1, 2, 3, 2, 3}},
+        {"RLE4 encoded run wraps into the next row up", 4, {6, 0x12, 0, 1}, {1, 2, -1, -1, 1, 2, 1, 2}},
+        {"RLE4 absolute run", 4, {0, 3, 0x31, 0x20, 0, 0, 1, 0x20, 0, 1}, {2, -1, -1, -1, 3, 1, 2, -1}},
+        {"delta moves right and up", 8, {0, 2, 1, 1, 1, 2, 0, 1}, {-1, 2, -1, -1, -1, -1, -1, -1}},
+        {"delta past the row and above the top is clipped", 8, {0, 2, 200, 0, 3, 1, 0, 2, 0, 9, 2, 1},
+         {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"end of data without end of bitmap", 8, {2, 2, 0}, {-1, -1, -1, -1, 2, 2, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        BmpSpec spec = {4, 2, c.Bits, c.Bits == 8 ? 1u : 2u, 40, 4, Rgbk, {}, c.Data};
+        ImageRecord* image = Read(MakeBmp(spec));
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), FromIndices(c.Expected)) << c.What;
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(BmpTest, DirectColorMasksAndRowOrder)
+{
+    struct Case {
+        const char* What;
+        BmpSpec Spec;
+        Bytes Expected;
+        int16_t HasAlpha;
+    } cases[] = {
+        {"16 bit 5-5-5 without masks", {2, 1, 16, 0, 40, 0, {}, {}, {0x00, 0x7C, 0xFF, 0x7F}},
+         {248, 0, 0, 255, 248, 248, 248, 255}, 0},
+        {"16 bit 5-6-5 bit fields", {3, 1, 16, 3, 40, 0, {}, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}},
+         {248, 0, 0, 255, 0, 252, 0, 255, 0, 0, 248, 255}, 0},
+        {"24 bit bottom-up", {1, 2, 24, 0, 40, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, {6, 5, 4, 255, 3, 2, 1, 255}, 0},
+        {"24 bit top-down", {1, -2, 24, 0, 40, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, {3, 2, 1, 255, 6, 5, 4, 255}, 0},
+        {"32 bit reserved bytes all 0 are opaque", {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}},
+         {3, 2, 1, 255, 6, 5, 4, 255}, 0},
+        {"32 bit alpha is kept", {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 255}},
+         {3, 2, 1, 128, 6, 5, 4, 255}, 1},
+        {"32 bit V5 header with an alpha mask",
+         {1, 1, 32, 3, 124, 0, {}, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, {7, 10, 20, 30}},
+         {10, 20, 30, 7}, 1},
+        {"16 bit V4 header 4-4-4-4", {1, 1, 16, 3, 108, 0, {}, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x21, 0x83, 0, 0}},
+         {48, 32, 16, 128}, 1},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* image = Read(MakeBmp(c.Spec));
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), c.Expected) << c.What;
+        EXPECT_EQ(image->HasAlpha, c.HasAlpha) << c.What;
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(BmpTest, FailuresGiveNullAndTheirMessage)
+{
+    Bytes good = MakeBmp({2, 2, 24, 0, 40, 0, {}, {}, Bytes(16, 7)});
+    auto with = [&](size_t offset, const Bytes& patch) {
+        Bytes b = good;
+        for (size_t i = 0; i < patch.size(); i++) b[offset + i] = patch[i];
+        return b;
+    };
+    auto cut = [&](size_t size) { return Bytes(good.begin(), good.begin() + size); };
+    Bytes bigRle = MakeBmp({40000, 40000, 8, 1, 40, 4, Rgbk, {}, {0, 1}});
+    Bytes shortTable = MakeBmp({2, 2, 8, 0, 40, 256, Rgbk, {}, Bytes(8, 0)});   // 4 of 256 entries
+    Bytes os2 = with(14, {12, 0, 0, 0});
+    os2.resize(22);
+    struct Case {
+        const char* What;
+        Bytes File;
+        const char* Box;   // the reader's "Note!" text, or null
+        int Message;       // or the numbered message
+    } cases[] = {
+        {"header truncated", cut(9), "BMP file Header truncated.", -1},
+        {"not a bitmap", with(0, {'B', 'A'}), "File is not a Windows or OS/2 bitmap.", -1},
+        {"info size truncated", cut(16), "BMP file info truncated.", -1},
+        {"full info truncated", cut(40), "BMP file full info truncated.", -1},
+        {"old info truncated", os2, "BMP file old info truncated.", -1},
+        {"unknown header size", with(14, {20, 0, 0, 0}), "BMP file looks corrupted", -1},
+        {"width 0", with(18, {0, 0, 0, 0}), "BMP file looks corrupted", -1},
+        {"negative width", with(18, {0xFE, 0xFF, 0xFF, 0xFF}), "BMP file looks corrupted", -1},
+        {"height past 40000", with(22, {0x41, 0x9C, 0, 0}), "BMP file looks corrupted", -1},
+        {"bits 7", with(28, {7, 0}), "BMP file looks corrupted", -1},
+        {"24 bit with compression", with(30, {4, 0, 0, 0}), "BMP file looks corrupted", -1},
+        {"pixel data cut short", cut(good.size() - 1), nullptr, 25},
+        {"data offset past the end", with(10, {0, 1, 0, 0}), nullptr, 25},
+        {"colour table cut short", shortTable, nullptr, 25},
+        {"image too big", bigRle, nullptr, 7},
+    };
+    int32_t places = MemPlacesInUse;
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(Read(c.File), nullptr) << c.What;
+        if (c.Box) EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{c.Box}) << c.What;
+        else EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.What;
+        EXPECT_EQ(MemPlacesInUse, places) << c.What;
+    }
+}
+
+static void Checker(int32_t x, int32_t y, uint8_t* p)
+{
+    p[0] = (uint8_t)(x * 40), p[1] = (uint8_t)(y * 50), p[2] = (uint8_t)(x * y * 9), p[3] = (uint8_t)(255 - x * 20);
+}
+
+// The file's bits field and its colour-table size.
+static void HeaderOf(const Bytes& file, uint16_t* bits, uint32_t* entries)
+{
+    *bits = (uint16_t)(file[28] | file[29] << 8);
+    *entries = file[46] | file[47] << 8 | file[48] << 16 | (uint32_t)file[49] << 24;
+}
+
+TEST_F(BmpTest, WriterDepths)
+{
+    struct Case {
+        int32_t Bits;
+        int16_t HasAlpha;
+        uint16_t FileBits;
+        uint32_t Entries;
+    } cases[] = {
+        {32, 0, 24, 0}, {32, 1, 32, 0}, {24, 1, 24, 0}, {16, 0, 24, 0}, {0, 0, 24, 0},
+        {8, 0, 8, 256}, {4, 0, 4, 16},  {1, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(7, 5, Checker);
+        image->HasAlpha = c.HasAlpha;
+        std::string path = Temp(".bmp");
+        ASSERT_EQ(WriteBmp(image, path.c_str(), c.Bits), 0) << c.Bits;
+        Bytes file = ReadBytes(path);
+        uint16_t bits;
+        uint32_t entries;
+        HeaderOf(file, &bits, &entries);
+        EXPECT_EQ(bits, c.FileBits) << c.Bits;
+        EXPECT_EQ(entries, c.Entries) << c.Bits;
+        uint32_t rowBytes = ((7 * bits + 31) & ~31u) / 8;
+        EXPECT_EQ(file.size(), 54 + entries * 4 + rowBytes * 5) << c.Bits;
+        ImageRecord* back = LoadPath(path);
+        ASSERT_NE(back, nullptr);
+        if (bits >= 24) {
+            Bytes want = ImageRgba(image);
+            if (bits == 24)
+                for (size_t i = 3; i < want.size(); i += 4) want[i] = 255;
+            EXPECT_EQ(ImageRgba(back), want) << c.Bits;
+        }
+        EXPECT_EQ(image->LockCount, 0);
+        ImageDestroy(back);
+        ImageDestroy(image);
+    }
+}
+
+static void BlackWhite(int32_t x, int32_t y, uint8_t* p)
+{
+    uint8_t v = (x + y) % 3 ? 255 : 0;
+    p[0] = p[1] = p[2] = v, p[3] = 255;
+}
+
+TEST_F(BmpTest, TwoLevelImagesRoundTripAtOneBit)
+{
+    ImageRecord* image = MakeImage(13, 3, BlackWhite);
+    std::string path = Temp(".bmp");
+    ASSERT_EQ(WriteBmp(image, path.c_str(), 1), 0);
+    ImageRecord* back = LoadPath(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ImageRgba(back), ImageRgba(image));
+    ImageDestroy(back);
+    ImageDestroy(image);
+}
+
+TEST_F(BmpTest, FailedSaveKeepsTheOldFile)
+{
+    ImageRecord* image = MakeImage(7, 5, Checker);
+    std::string path = Temp(".bmp");
+    WriteBytes(path, {'o', 'l', 'd'});
+    MemFailAfter = 0;   // the row buffer cannot be had
+    EXPECT_EQ(WriteBmp(image, path.c_str(), 24), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(path + ".qvtmp"), Bytes());
+    EXPECT_EQ(image->LockCount, 0);
+
+    Recorded = HostRecord();
+    InstallHostRecorder();
+    std::string nowhere = Temp("-missing") + "/x.bmp";
+    EXPECT_EQ(WriteBmp(image, nowhere.c_str(), 24), 1);
+    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"Unable to Create file."});
+    ImageDestroy(image);
+}

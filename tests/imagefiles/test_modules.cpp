@@ -1,0 +1,384 @@
+// The external format modules through the program's one-call binding (the module code linked
+// in natively): JPEG and TIFF files of independent tools read like the tools decode them, our
+// files checked by identify, djpeg, tiffinfo and Pillow; missing modules and entries; the
+// importer plug-ins' list and passes with small fake importers.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/image.h"
+#include "core/lists.h"
+#include "imagefiles/importers.h"
+#include "imagefiles/moduleloader.h"
+#include "imagefiles/modules/formatmodule.h"
+#include "scripting/plugins.h"
+#include "shell/settings.h"
+#include "tests/imagefiles/formattest.h"
+
+class ModulesTest : public FormatTest {
+protected:
+    void SetUp() override
+    {
+        FormatTest::SetUp();
+        ModuleLoaderReset();
+        ImportersReset();
+        FormatModulesLinkNative();
+    }
+    void TearDown() override
+    {
+        ImportersReset();
+        ModuleLoaderReset();
+        FormatTest::TearDown();
+    }
+};
+
+static std::string Output(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+    pclose(pipe);
+    return text;
+}
+
+static size_t DifferentRgb(const Bytes& a, const Bytes& b)
+{
+    if (a.size() != b.size()) return (size_t)-1;
+    size_t bad = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if (i % 4 != 3 && a[i] != b[i]) bad++;
+    return bad;
+}
+
+static void Smooth(int32_t x, int32_t y, uint8_t* p)
+{
+    p[0] = (uint8_t)(x * 4);
+    p[1] = (uint8_t)(y * 5);
+    p[2] = (uint8_t)(128 + (x - y) / 2);
+    p[3] = (uint8_t)(x * 3 + 10);
+}
+
+// ---- JPEG ----
+
+TEST_F(ModulesTest, JpegFilesOfCjpegReadLikeDjpegDecodesThem)
+{
+    if (!HaveTool("/usr/bin/cjpeg") || !HaveTool("/usr/bin/djpeg")) GTEST_SKIP() << "libjpeg tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 67, 45);
+    struct Case {
+        const char* Options;
+        bool MacBinary;
+    } cases[] = {{"-quality 90 -sample 1x1", false}, {"-quality 50 -sample 2x2", false},
+                 {"-quality 75 -grayscale", false},  {"-quality 80 -progressive", false},
+                 {"-quality 60 -sample 2x1", true}};
+    for (const Case& c : cases) {
+        std::string jpg = Temp(".jpg"), decoded = Temp(".ppm");
+        ASSERT_EQ(RunTool(std::string("cjpeg ") + c.Options + " " + ppm + " > " + jpg), 0) << c.Options;
+        ASSERT_EQ(RunTool("djpeg -ppm " + jpg + " > " + decoded), 0);
+        if (c.MacBinary) {
+            std::string wrapped = Temp(".jpg");
+            ASSERT_EQ(RunTool("head -c 128 /dev/zero | cat - " + jpg + " > " + wrapped), 0);
+            jpg = wrapped;
+        }
+        int32_t w, h;
+        Bytes want;
+        ASSERT_TRUE(PillowRgba(decoded, &w, &h, &want));
+        ImageRecord* image = LoadWithFormatDll(jpg.c_str(), FORMAT_MODULE_JPEG_LOAD);
+        ASSERT_NE(image, nullptr) << c.Options;
+        EXPECT_EQ(image->LockCount, 0);
+        EXPECT_EQ(DifferentRgb(ImageRgba(image), want), 0u) << c.Options;
+        EXPECT_STREQ(image->FormatName, "JPEG");
+        ImageDestroy(image);
+    }
+}
+
+// A failed load reports through the module and leaves no image behind.
+TEST_F(ModulesTest, DamagedJpegGivesTheModulesMessageAndNoImage)
+{
+    if (!HaveTool("/usr/bin/cjpeg")) GTEST_SKIP() << "cjpeg missing";
+    std::string ppm = Temp(".ppm"), jpg = Temp(".jpg");
+    WritePatternPpm(ppm, 64, 64);
+    ASSERT_EQ(RunTool("cjpeg " + ppm + " > " + jpg), 0);
+    Bytes whole = ReadBytes(jpg);
+    struct Case {
+        const char* Name;
+        Bytes Data;
+        int Message;
+    } cases[] = {{"cut in the scan", Bytes(whole.begin(), whole.begin() + whole.size() / 2), 25},
+                 {"cut in the header", Bytes(whole.begin(), whole.begin() + 40), 25},
+                 {"not a JPEG", Bytes{'h', 'e', 'l', 'l', 'o'}, 17}};
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        std::string path = Temp(".jpg");
+        WriteBytes(path, c.Data);
+        EXPECT_EQ(LoadWithFormatDll(path.c_str(), FORMAT_MODULE_JPEG_LOAD), nullptr) << c.Name;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.Name;
+    }
+}
+
+// Quality and chroma subsampling as identify reads them back; djpeg decodes close to the image.
+TEST_F(ModulesTest, SavedJpegHasTheQualityAndSampling)
+{
+    if (!HaveTool("/usr/bin/identify") || !HaveTool("/usr/bin/djpeg")) GTEST_SKIP() << "tools missing";
+    struct Case {
+        int32_t Quality;
+        int16_t FullChroma;
+        const char* Sampling;
+    } cases[] = {{90, 1, "1x1,1x1,1x1"}, {75, 0, "2x2,1x1,1x1"}, {30, 0, "2x2,1x1,1x1"}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(64, 48, Smooth);
+        image->HasAlpha = c.FullChroma;
+        std::string jpg = Temp(".jpg"), decoded = Temp(".ppm");
+        ASSERT_EQ(SaveWithFormatDll(image, jpg.c_str(), FORMAT_MODULE_JPEG_SAVE, c.Quality), 0);
+        std::string info = Output("/usr/bin/identify -verbose " + jpg);
+        EXPECT_NE(info.find("Quality: " + std::to_string(c.Quality)), std::string::npos) << c.Quality;
+        EXPECT_NE(info.find(std::string("sampling-factor: ") + c.Sampling), std::string::npos) << c.Quality;
+        ASSERT_EQ(RunTool("djpeg -ppm " + jpg + " > " + decoded), 0);
+        int32_t w, h;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(decoded, &w, &h, &theirs));
+        Bytes ours = ImageRgba(image);
+        ASSERT_EQ(theirs.size(), ours.size());
+        long total = 0;
+        for (size_t i = 0; i < ours.size(); i++)
+            if (i % 4 != 3) total += std::abs(ours[i] - theirs[i]);
+        EXPECT_LT(total / (64 * 48 * 3), 4) << c.Quality;
+        ImageRecord* back = LoadWithFormatDll(jpg.c_str(), FORMAT_MODULE_JPEG_LOAD);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(DifferentRgb(ImageRgba(back), theirs), 0u);
+        ImageDestroy(back);
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(ModulesTest, FailedSaveKeepsTheOldFile)
+{
+    ImageRecord* image = MakeImage(8, 8, Smooth);
+    std::string missing = TempPath("-no-such-folder") + "/x.jpg";
+    EXPECT_NE(SaveWithFormatDll(image, missing.c_str(), FORMAT_MODULE_JPEG_SAVE, 75), 0);
+    EXPECT_NE(SaveWithFormatDll(image, missing.c_str(), FORMAT_MODULE_TIFF, 1), 0);
+    EXPECT_EQ(MessagesShown(), (std::vector<int>{37, 37}));
+    EXPECT_EQ(image->LockCount, 0);
+    ImageDestroy(image);
+}
+
+// ---- TIFF ----
+
+TEST_F(ModulesTest, TiffFilesOfTiffcpReadLikePillowDecodesThem)
+{
+    if (!HaveTool("/usr/bin/tiffcp") || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    std::string rgb = Temp(".tif"), rgba = Temp(".tif"), grey = Temp(".tif"), palette = Temp(".tif");
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -compress none " + rgb), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " \\( +clone -channel R -separate \\) -alpha off -compose "
+                      "CopyOpacity -composite -compress none " + rgba),
+              0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -colorspace gray -compress none " + grey), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -colors 50 -type Palette -compress none " + palette), 0);
+    const char* compressions[] = {"none", "lzw", "zip", "packbits"};
+    const std::string* sources[] = {&rgb, &rgba, &grey, &palette};
+    for (const std::string* source : sources)
+        for (const char* compression : compressions) {
+            std::string tif = Temp(".tif");
+            ASSERT_EQ(RunTool("tiffcp -c " + std::string(compression) + " " + *source + " " + tif), 0);
+            int32_t w, h;
+            Bytes want;
+            ASSERT_TRUE(PillowRgba(tif, &w, &h, &want)) << compression;
+            ImageRecord* image = LoadWithFormatDll(tif.c_str(), FORMAT_MODULE_TIFF);
+            ASSERT_NE(image, nullptr) << *source << " " << compression;
+            Bytes ours = ImageRgba(image);
+            EXPECT_TRUE(ours == want) << *source << " " << compression << ": " << DifferentRgb(ours, want);
+            EXPECT_EQ(image->HasAlpha, source == &rgba ? 1 : 0);
+            ImageDestroy(image);
+        }
+}
+
+TEST_F(ModulesTest, SavedTiffReadsBackInTiffinfoAndPillow)
+{
+    if (!HaveTool("/usr/bin/tiffinfo")) GTEST_SKIP() << "tiffinfo missing";
+    struct Case {
+        int32_t Compress;
+        int16_t Alpha;
+        const char* Scheme;
+    } cases[] = {{0, 0, "None"}, {1, 0, "LZW"}, {1, 1, "LZW"}, {0, 1, "None"}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(37, 19, Smooth);
+        image->HasAlpha = c.Alpha;
+        image->XResNum = 300;
+        std::string tif = Temp(".tif");
+        ASSERT_EQ(SaveWithFormatDll(image, tif.c_str(), FORMAT_MODULE_TIFF, c.Compress), 0);
+        std::string info = Output("tiffinfo " + tif);
+        EXPECT_NE(info.find(std::string("Compression Scheme: ") + c.Scheme), std::string::npos) << info;
+        EXPECT_NE(info.find("Resolution: 300, 200 pixels/inch"), std::string::npos) << info;
+        int32_t w, h;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(tif, &w, &h, &theirs));
+        Bytes ours = ImageRgba(image);
+        if (!c.Alpha)
+            for (size_t i = 3; i < ours.size(); i += 4) ours[i] = 255;
+        EXPECT_TRUE(ours == theirs) << c.Compress << " " << c.Alpha;
+        ImageRecord* back = LoadWithFormatDll(tif.c_str(), FORMAT_MODULE_TIFF);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(ImageRgba(back) == ours);
+        ImageDestroy(back);
+        ImageDestroy(image);
+    }
+}
+
+// ---- The binding ----
+
+static ImageRecord* QVAPI LoadNothing(const char*, void*, void*, ModuleBeginProgressFn, ModuleBeginProgressFn,
+                                      ModuleStepProgressFn, ModuleEndProgressFn, ModuleCreateImageFn create,
+                                      ModuleMemAllocFn, ModuleMemFreeFn, ModuleMessageFn)
+{
+    create(5, 5, "left");   // made and dropped: the host must destroy it
+    return nullptr;
+}
+
+TEST_F(ModulesTest, MissingModuleOrEntryGivesMessages75And76)
+{
+    ModuleLinkEntry("UPPER.DLL", "IMAGELOAD", (ModuleProc)LoadNothing);
+    ModuleLinkEntry("NOENTRY.DLL", "Other", (ModuleProc)LoadNothing);
+    struct Case {
+        const char* Module;
+        int Message;
+        const char* Detail;
+    } cases[] = {{"NOSUCH.DLL", 75, "NOSUCH.DLL"}, {"NOENTRY.DLL", 76, "pic.jpg"}, {"upper.dll", 0, nullptr}};
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        EXPECT_EQ(LoadWithFormatDll("pic.jpg", c.Module), nullptr) << c.Module;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Module;
+        EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{}) << c.Module;
+        ImageRecord* image = MakeImage(2, 2, Smooth);
+        EXPECT_EQ(SaveWithFormatDll(image, "pic.jpg", c.Module, 75), 1) << c.Module;
+        ImageDestroy(image);
+    }
+}
+
+// ---- Importer plug-ins ----
+
+// Each fake importer claims files whose name holds its letter, with the answer Answer.
+struct FakeImporter {
+    char Letter;
+    uint32_t DevKey;
+    int32_t Answer;
+    bool Fails;
+    float Aspect;
+    int Loads;
+};
+static FakeImporter Fakes[3];
+
+static int32_t FakeCall(FakeImporter* f, PlugStruct* plug)
+{
+    switch (plug->Mode) {
+    case PLUGMODE_IDENTIFY: plug->IdentAnswer = f->Letter == 'x' ? 0 : PluginIdentWord; break;
+    case PLUGMODE_DESCRIBE:
+        snprintf(plug->Name, sizeof plug->Name, "fake %c", f->Letter);
+        plug->DevKey = f->DevKey;
+        break;
+    case PLUGMODE_COMMAND:
+        if (strchr(plug->Str2, f->Letter)) {
+            plug->Dirty = 1;
+            plug->CentreX = f->Answer;
+            plug->RegionLeft = 3;
+            plug->RegionTop = 2;
+        }
+        break;
+    case PLUGMODE_EXECUTE: {
+        f->Loads++;
+        uint8_t* pixels = (uint8_t*)PlugImagePixels(plug, 1);
+        pixels[0] = (uint8_t)f->Letter;
+        plug->Floats[0] = f->Aspect;
+        if (!f->Fails) plug->Dirty = 0;
+        break;
+    }
+    }
+    return 0;
+}
+
+#define FAKE_ENTRY(n)                                                                                          \
+    static int32_t QVAPI FakeEntry##n(void*, void*, ModuleBeginProgressFn, ModuleBeginProgressFn,             \
+                                      ModuleStepProgressFn, ModuleEndProgressFn, PluginHostServiceFn,           \
+                                      ModuleMemAllocFn alloc, ModuleMemFreeFn, ModuleMessageFn, PlugStruct* p) \
+    {                                                                                                          \
+        alloc(64, "leak");                                                                                     \
+        return FakeCall(&Fakes[n], p);                                                                         \
+    }
+FAKE_ENTRY(0)
+FAKE_ENTRY(1)
+FAKE_ENTRY(2)
+
+static void FakeFolder(const char* folder, const char* pattern, ModuleFileFound found, void* context)
+{
+    if (strcmp(folder, "c:\\data\\plugins\\") || strcmp(pattern, "*.lvp")) return;
+    found("a.lvp", context);
+    found("b.lvp", context);
+    found("c.lvp", context);
+    found("missing.lvp", context);
+}
+
+class ImporterTest : public ModulesTest {
+protected:
+    void SetUp() override
+    {
+        ModulesTest::SetUp();
+        Fakes[0] = {'a', 0x01000001, 1, false, 1.0f, 0};
+        Fakes[1] = {'b', 0x01000002, 2, false, 1.5f, 0};
+        Fakes[2] = {'c', 0x00000003, 2, false, 1.0f, 0};   // a plug-in operation, not an importer
+        ModuleLinkEntry("a.lvp", "PluginLoad", (ModuleProc)FakeEntry0);
+        ModuleLinkEntry("b.lvp", "PLUGINLOAD", (ModuleProc)FakeEntry1);
+        ModuleLinkEntry("c.lvp", "PluginLoad", (ModuleProc)FakeEntry2);
+        ModuleLoader.FindFiles = FakeFolder;
+        snprintf(ImporterPath, sizeof ImporterPath, "c:\\data\\plugins");
+        BuildImporterList();
+    }
+};
+
+TEST_F(ImporterTest, ListHoldsOnlyModulesThatDescribeThemselvesAsImporters)
+{
+    ASSERT_EQ(ImporterCount, 2);
+    const ImporterEntry* first = (const ImporterEntry*)ListNodeAt(ImporterList, 0)->Data;
+    EXPECT_STREQ(first->Name, "fake a");
+    EXPECT_STREQ(first->FileName, "a.lvp");
+    EXPECT_STREQ(first->Folder, "c:\\data\\plugins\\");
+}
+
+TEST_F(ImporterTest, SurerAnswerWinsAndAFailedLoadAsksTheNext)
+{
+    struct Case {
+        const char* Path;
+        bool BFails;
+        char Loaded;        // 0: no image
+        int32_t XRes;
+        int ALoads, BLoads;
+    } cases[] = {
+        {"d:\\pics\\ab.fit", false, 'b', 108, 0, 1},   // b answers 2 and wins over the earlier a
+        {"d:\\pics\\ab.fit", true, 'a', 72, 1, 1},     // b fails: a is asked in the next pass
+        {"d:\\pics\\a.fit", false, 'a', 72, 1, 0},
+        {"d:\\pics\\z.fit", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Fakes[0].Loads = Fakes[1].Loads = 0;
+        Fakes[1].Fails = c.BFails;
+        ImageRecord* image = ImportWithPlugins(c.Path);
+        EXPECT_EQ(Fakes[0].Loads, c.ALoads) << c.Path;
+        EXPECT_EQ(Fakes[1].Loads, c.BLoads) << c.Path;
+        if (!c.Loaded) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.Path;
+        EXPECT_EQ(ImageRgba(image)[0], (uint8_t)c.Loaded);
+        EXPECT_EQ(image->XResNum, c.XRes);
+        EXPECT_EQ(image->YResNum, 72);
+        EXPECT_STREQ(image->FileName, c.Path);
+        EXPECT_EQ(image->LockCount, 0);
+        EXPECT_EQ(ImageRegistryCount, 1);   // the failed importer's image is gone
+        ImageDestroy(image);
+    }
+}

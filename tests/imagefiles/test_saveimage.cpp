@@ -1,0 +1,182 @@
+// The save front end: depth codes and their bits, the bits-to-code mapping that keeps
+// re-saves and old settings at full colour, the writer and extension per save type, the
+// alpha flag per format, sequence names and the extension helpers.
+#include <cstring>
+
+#include "core/image.h"
+#include "core/text.h"
+#include "imagefiles/readers.h"
+#include "imagefiles/saveimage.h"
+#include "shell/settings.h"
+#include "tests/imagefiles/formattest.h"
+
+class SaveImageTest : public FormatTest {};
+
+TEST_F(SaveImageTest, DepthCodesAndBits)
+{
+    struct Case {
+        int32_t Code, WriterBits, Recorded;
+    } cases[] = {{0, 32, 32}, {1, 32, 31}, {2, 24, 24}, {3, 24, 23}, {4, 16, 16},
+                 {5, 8, 8},   {6, 4, 4},   {7, 1, 1},   {8, 0, 0},   {24, 0, 0}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveDepthCodeToBits(c.Code), c.WriterBits) << c.Code;
+        EXPECT_EQ(SaveDepthToBits(c.Code), c.Recorded) << c.Code;
+    }
+    struct Back {
+        int32_t Bits, HasAlpha, Code;
+    } backs[] = {{32, 0, 0}, {31, 0, 1}, {24, 1, 2}, {23, 0, 3}, {16, 0, 4}, {8, 0, 5}, {4, 0, 6},
+                 {1, 0, 7},  {56, 1, 0}, {48, 0, 2}, {2, 0, 2},  {0, 0, 2}};
+    for (const Back& b : backs) EXPECT_EQ(SaveDepthCodeFromBits(b.Bits, b.HasAlpha), b.Code) << b.Bits;
+    struct Setting {
+        int32_t Stored, Code;
+    } settings[] = {{24, 2}, {32, 0}, {16, 4}, {8, 5}, {2, 2}, {7, 7}, {0, 0}, {-3, 2}, {99, 2}};
+    for (const Setting& s : settings) EXPECT_EQ(SaveDepthCodeFromSetting(s.Stored), s.Code) << s.Stored;
+    EXPECT_EQ(SaveDepth, 2);   // the default is full colour
+    EXPECT_EQ(SeqDepth, 2);
+}
+
+static void Half(int32_t x, int32_t, uint8_t* p)
+{
+    p[0] = (uint8_t)(x * 60), p[1] = 10, p[2] = 20, p[3] = x ? 255 : 128;
+}
+
+// The colour type of a PNG and the bits field of a BMP, whichever the file is.
+static int FileDepth(const Bytes& file)
+{
+    if (file.size() > 29 && file[0] == 'B') return file[28];
+    return file.size() > 25 ? file[25] : -1;
+}
+
+TEST_F(SaveImageTest, WriterExtensionAndAlphaPerType)
+{
+    struct Case {
+        int32_t Type, Depth;
+        int16_t HasAlpha;
+        const char* Given;      // path suffix handed in
+        const char* Saved;      // suffix of the file written
+        int Depthfield;         // BMP bits or PNG colour type
+    } cases[] = {
+        {0, 2, 0, ".bmp", ".bmp", 24},
+        {0, 0, 1, "", ".bmp", 32},
+        {0, 0, 0, ".BMP", ".BMP", 24},
+        {11, 0, 0, ".png", ".png", 6},      // PNG at code 0 writes alpha even without
+        {11, 2, 1, ".PNG", ".PNG", 2},
+        {11, 2, 0, ".png.bmp", ".png.bmp.png", 2},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(4, 2, Half);
+        image->HasAlpha = c.HasAlpha;
+        image->ChangeCount = 3;
+        SaveType = c.Type;
+        SaveDepth = c.Depth;
+        std::string base = Temp("");
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s%s", base.c_str(), c.Given);
+        Made.push_back(base + c.Saved);
+        ASSERT_EQ(SaveImageFile(image, path), 0) << c.Type << c.Given;
+        EXPECT_EQ(std::string(path), base + c.Saved);
+        EXPECT_EQ(FileDepth(ReadBytes(path)), c.Depthfield) << c.Type << c.Given;
+        EXPECT_EQ(image->HasAlpha, c.HasAlpha);   // restored
+        EXPECT_EQ(image->ChangeCount, 0);
+        EXPECT_STREQ(image->FileName, path);      // it had none
+        EXPECT_EQ(image->BitsPerPixel, SaveDepthCodeToBits(c.Depth));
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(SaveImageTest, UnsavableTypesAndFailuresCountAsUnsaved)
+{
+    ImageRecord* image = MakeImage(2, 2, Half);
+    image->ChangeCount = 1;
+    snprintf(image->FileName, sizeof image->FileName, "kept.bmp");
+    for (int32_t type : {12, 13, 21, 99, -1}) {
+        Recorded = HostRecord();
+        SaveType = type;
+        char path[QV_MAX_PATH] = "never.xyz";
+        EXPECT_EQ(SaveImageFile(image, path), 1) << type;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{103}) << type;
+    }
+    SaveType = 0;
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s/none/x.bmp", Temp("-missing").c_str());
+    EXPECT_NE(SaveImageFile(image, path), 0);
+    EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_STREQ(image->FileName, "kept.bmp");
+    ImageDestroy(image);
+}
+
+// A 24-bit PNG read back and saved in its own format stays a 24-bit RGB file.
+TEST_F(SaveImageTest, ResaveInOwnFormatKeepsFullColor)
+{
+    ImageRecord* image = MakeImage(4, 2, Half);
+    std::string path = Temp(".png");
+    ASSERT_EQ(WritePng(image, path.c_str(), 24, 1), 0);
+    ImageDestroy(image);
+    image = LoadPath(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->BitsPerPixel, 24);
+    SaveType = 0, SaveDepth = 7;
+    ASSERT_EQ(ResaveImageInOwnFormat(image), 0);
+    EXPECT_EQ(FileDepth(ReadBytes(path)), 2);   // RGB, not a palette
+    EXPECT_EQ(SaveType, 0);                     // the settings are put back
+    EXPECT_EQ(SaveDepth, 7);
+    ImageDestroy(image);
+}
+
+TEST_F(SaveImageTest, SequenceNames)
+{
+    struct Case {
+        const char* Path;
+        int32_t Number;
+        const char* ImageName;   // null: no image
+        int32_t Code;
+        const char* Expected;
+    } cases[] = {
+        {"c:\\out\\frame.tga", 7, nullptr, 5, "c:\\out\\frame0007.tga"},
+        {"c:\\out\\frame.avi", 7, nullptr, 8, "c:\\out\\frame.avi"},
+        {"c:\\out\\frame.flc", 7, nullptr, 1, "c:\\out\\frame.flc"},
+        {"c:\\out\\*.bmp", 3, "sky.png", 0, "c:\\out\\sky.bmp"},
+        {"c:\\out\\a*b.bmp", 3, "c:\\pics\\sea.tga", 0, "c:\\out\\aseab.bmp"},
+        {"c:\\out\\*.bmp", 12, nullptr, 0, "c:\\out\\*0012.bmp"},
+        {"frame", 123, nullptr, 0, "frame0123."},
+        {"c:\\out\\", 5, nullptr, 0, "c:\\out\\0005."},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* image = nullptr;
+        if (c.ImageName) {
+            image = ImageCreate(1, 1, "seq");
+            snprintf(image->Name, sizeof image->Name, "%s", c.ImageName);
+        }
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", c.Path);
+        EXPECT_EQ(MakeSequenceFileName(path, c.Number, image, c.Code), 0);
+        EXPECT_STREQ(path, c.Expected) << c.Path;
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(SaveImageTest, ExtensionHelpers)
+{
+    struct Case {
+        const char* Path;
+        const char* Extension;
+        const char* Appended;
+        const char* Forced;
+    } cases[] = {
+        {"image", ".bmp", "image.bmp", "image.bmp"},
+        {"image.tga", ".bmp", "image.tga.bmp", "image.bmp"},
+        {"x.PNG", ".png", "x.PNG", "x.png"},
+        {"a.b.c.jpeg", ".bmp", "a.b.c.jpeg.bmp", "a.b.c.jpeg.bmp"},
+        {"ab.x", ".gif", "ab.x.gif", "ab.x.gif"},   // not longer than 4: nothing is cut
+        {"abc", ".gif", "abc.gif", "abc.gif"},
+    };
+    for (const Case& c : cases) {
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", c.Path);
+        EXPECT_STREQ(AppendExtensionIfMissing(path, c.Extension), c.Appended);
+        snprintf(path, sizeof path, "%s", c.Path);
+        ForceFileExtension(path, c.Extension);
+        EXPECT_STREQ(path, c.Forced) << c.Path;
+    }
+    EXPECT_EQ(AppendExtensionIfMissing(nullptr, ".bmp"), nullptr);
+}

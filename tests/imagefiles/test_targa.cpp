@@ -1,0 +1,280 @@
+// Targa: files made by independent tools (netpbm, ImageMagick, Pillow, ffmpeg) read pixel for
+// pixel like the tools' own decoding; our files decoded by Pillow; the written layout (stamp,
+// extension area, footer); run-length packing; short and damaged files.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/image.h"
+#include "imagefiles/targa.h"
+#include "shell/settings.h"
+#include "tests/imagefiles/formattest.h"
+
+class TargaTest : public FormatTest {};
+
+static ImageRecord* ReadTgaPath(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    return f ? ReadTga(f) : nullptr;
+}
+
+static void Checker(int32_t x, int32_t y, uint8_t* p)
+{
+    p[0] = (uint8_t)(x * 37 + y);
+    p[1] = (uint8_t)(y * 11);
+    p[2] = (uint8_t)((x ^ y) * 5);
+    p[3] = (uint8_t)((x + y) % 3 == 0 ? 255 : x * 20 + y);
+}
+
+static void Expect(ImageRecord* image, const Bytes& rgba, bool withAlpha, const std::string& what)
+{
+    ASSERT_NE(image, nullptr) << what;
+    Bytes ours = ImageRgba(image);
+    ASSERT_EQ(ours.size(), rgba.size()) << what;
+    size_t bad = 0, first = 0;
+    for (size_t i = 0; i < ours.size(); i++)
+        if ((withAlpha || i % 4 != 3) && ours[i] != rgba[i] && bad++ == 0) first = i;
+    EXPECT_EQ(bad, 0u) << what << ": first difference at byte " << first;
+}
+
+struct ToolFixture {
+    const char* Name;
+    const char* Tool;       // must exist
+    const char* Command;    // %1 the pattern PPM, %2 the Targa to make
+    bool WithAlpha;
+    const char* Decoder;    // the tool's own decoding into %2 from %1; null: Pillow
+};
+
+static std::string Fill(std::string command, const std::string& in, const std::string& out)
+{
+    size_t at;
+    while ((at = command.find("%1")) != std::string::npos) command.replace(at, 2, in);
+    while ((at = command.find("%2")) != std::string::npos) command.replace(at, 2, out);
+    return command;
+}
+
+TEST_F(TargaTest, FilesOfIndependentToolsReadLikeTheToolsDecodeThem)
+{
+    static const ToolFixture fixtures[] = {
+        {"netpbm rgb", "/usr/bin/pamtotga", "pamtotga -rgb -norle %1 > %2", false, nullptr},
+        {"netpbm rgb rle", "/usr/bin/pamtotga", "pamtotga -rgb %1 > %2", false, nullptr},
+        {"netpbm colour map", "/usr/bin/pnmquant", "pnmquant 200 %1 | pamtotga -cmap -norle > %2", false, nullptr},
+        {"netpbm colour map rle", "/usr/bin/pnmquant", "pnmquant 60 %1 | pamtotga -cmap > %2", false, nullptr},
+        {"ImageMagick rle", "/usr/bin/convert", "/usr/bin/convert %1 -compress RLE %2", false, nullptr},
+        {"Pillow rle", "/usr/bin/python3",
+         "/usr/bin/python3 -c \"import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], "
+         "rle=True)\" %1 %2",
+         false, nullptr},
+        {"Pillow rgba rle", "/usr/bin/python3",
+         "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGBA'); "
+         "im.putalpha(im.getchannel('G')); im.save(sys.argv[2], rle=True)\" %1 %2",
+         true, nullptr},
+        {"ffmpeg 16-bit", "/usr/bin/ffmpeg", "ffmpeg -y -i %1 -c:v targa -pix_fmt bgr555le %2", false,
+         "ffmpeg -y -i %1 -pix_fmt rgb24 %2"},
+    };
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 61, 37);
+    for (const ToolFixture& f : fixtures) {
+        if (!HaveTool(f.Tool)) {
+            ADD_FAILURE() << f.Name << ": " << f.Tool << " missing";
+            continue;
+        }
+        std::string tga = Temp(".tga");
+        ASSERT_EQ(RunTool(Fill(f.Command, ppm, tga)), 0) << f.Name;
+        std::string decoded = tga;
+        if (f.Decoder) {
+            decoded = Temp(".ppm");
+            ASSERT_EQ(RunTool(Fill(f.Decoder, tga, decoded)), 0) << f.Name;
+        }
+        int32_t w = 0, h = 0;
+        Bytes rgba;
+        ASSERT_TRUE(PillowRgba(decoded, &w, &h, &rgba)) << f.Name;
+        ImageRecord* image = ReadTgaPath(tga);
+        Expect(image, rgba, f.WithAlpha, f.Name);
+        if (image) EXPECT_EQ(image->Width * 1000 + image->Height, w * 1000 + h) << f.Name;
+        ImageDestroy(image);
+    }
+}
+
+// The same rows stored top-down (descriptor bit 5) give the same image.
+TEST_F(TargaTest, TopDownFileReadsTheSameAsBottomUp)
+{
+    if (!HaveTool("/usr/bin/pamtotga")) GTEST_SKIP() << "netpbm missing";
+    std::string ppm = Temp(".ppm"), tga = Temp(".tga"), flipped = Temp(".tga");
+    WritePatternPpm(ppm, 23, 9);
+    ASSERT_EQ(RunTool("pamtotga -rgb -norle " + ppm + " > " + tga), 0);
+    Bytes bytes = ReadBytes(tga);
+    size_t start = 18 + bytes[0], row = 23 * 3;
+    ASSERT_GE(bytes.size(), start + row * 9);
+    Bytes top = bytes;
+    for (int r = 0; r < 9; r++) memcpy(&top[start + r * row], &bytes[start + (8 - r) * row], row);
+    top[17] |= 0x20;
+    WriteBytes(flipped, top);
+    ImageRecord* a = ReadTgaPath(tga);
+    ImageRecord* b = ReadTgaPath(flipped);
+    ASSERT_NE(a, nullptr);
+    Expect(b, ImageRgba(a), true, "top-down");
+    ImageDestroy(a);
+    ImageDestroy(b);
+}
+
+// A hand-made type 10 file: 16-bit pixels, a run that crosses the end of the first row.
+TEST_F(TargaTest, SixteenBitRunAcrossRowsAndTinyFileWithoutFooter)
+{
+    Bytes b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(b, 2);        // width
+    Put16(b, 2);        // height
+    b.push_back(16);
+    b.push_back(0x20);  // top-down
+    b.push_back(0x82);  // three of 0x7FFF: a row and one more
+    Put16(b, 0x7FFF);
+    b.push_back(0x00);  // one raw: 0x001F
+    Put16(b, 0x001F);
+    ASSERT_LT(b.size(), 26u);   // shorter than a footer: still a valid file
+    std::string path = Temp(".tga");
+    WriteBytes(path, b);
+    ImageRecord* image = ReadTgaPath(path);
+    ASSERT_NE(image, nullptr);
+    const uint8_t want[4][3] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {0, 0, 255}};
+    Bytes rgba = ImageRgba(image);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(0, memcmp(&rgba[i * 4], want[i], 3)) << "pixel " << i;
+    EXPECT_EQ(image->BitsPerPixel, 16);
+    ImageDestroy(image);
+}
+
+TEST_F(TargaTest, DamagedFilesGiveNullAndLeaveNoImage)
+{
+    Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(header, 4);
+    Put16(header, 4);
+    header.push_back(24);
+    header.push_back(0);
+    Bytes shortData = header;
+    shortData.resize(header.size() + 4 * 4 * 3 - 1);     // one byte missing
+    Bytes rleCut = header;
+    rleCut[2] = 10;
+    rleCut.push_back(0x8F);                               // a run of 16, its pixel cut off
+    rleCut.push_back(1);
+    Bytes badDepth = header;
+    badDepth[16] = 12;
+    badDepth.resize(200);
+    struct Case {
+        const char* Name;
+        Bytes Data;
+    } cases[] = {{"header cut", Bytes(header.begin(), header.begin() + 10)},
+                 {"pixels cut", shortData},
+                 {"run cut", rleCut},
+                 {"12-bit pixels", badDepth}};
+    for (const Case& c : cases) {
+        std::string path = Temp(".tga");
+        WriteBytes(path, c.Data);
+        EXPECT_EQ(ReadTgaPath(path), nullptr) << c.Name;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+    }
+}
+
+TEST_F(TargaTest, RunsPackWholePixelsAndRoundTrip)
+{
+    uint8_t row[200 * 4];
+    memset(row, 7, sizeof row);
+    uint8_t out[200 * 4 + 16];
+    EXPECT_EQ(PackTgaRle24(out, row, 200), 2 * 4);
+    EXPECT_EQ(out[0], 0x80 | 127);
+    EXPECT_EQ(out[4], 0x80 | 71);
+    EXPECT_EQ(PackTgaRle32(out, row, 200), 2 * 5);
+    EXPECT_EQ(out[5], 0x80 | 71);
+    // raw, then a run of three after raw pixels
+    const uint8_t mixed[6 * 3] = {1, 1, 1, 2, 2, 2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 9, 9, 9};
+    ASSERT_EQ(PackTgaRle24(out, mixed, 6), 1 + 6 + 1 + 3 + 1 + 3);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[7], 0x82);
+    EXPECT_EQ(out[11], 0);
+}
+
+// Our files through Pillow, at both depths, packed and not; the depth actually written.
+TEST_F(TargaTest, WrittenFilesDecodeInPillow)
+{
+    struct Case {
+        int32_t Bits, Compress;
+        bool Alpha;
+    } cases[] = {{24, 0, false}, {24, 1, false}, {32, 0, true}, {32, 1, true}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(45, 17, Checker);
+        image->HasAlpha = 1;
+        std::string path = Temp(".tga");
+        ASSERT_EQ(WriteTga(image, path.c_str(), c.Bits, c.Compress), 0);
+        int32_t w, h;
+        Bytes rgba;
+        ASSERT_TRUE(PillowRgba(path, &w, &h, &rgba)) << c.Bits << " " << c.Compress;
+        Bytes ours = ImageRgba(image);
+        if (!c.Alpha)
+            for (size_t i = 3; i < ours.size(); i += 4) ours[i] = 255;
+        EXPECT_TRUE(ours == rgba) << c.Bits << " " << c.Compress;
+        ImageRecord* back = ReadTgaPath(path);
+        Expect(back, ours, c.Alpha, "read back");
+        ImageDestroy(back);
+        ImageDestroy(image);
+    }
+}
+
+TEST_F(TargaTest, WrittenLayoutHasStampExtensionOf495AndFooter)
+{
+    ImageRecord* image = MakeImage(1, 1, Checker);
+    snprintf(image->Author, sizeof image->Author, "Ada");
+    image->XResNum = image->YResNum = 200;
+    std::string path = Temp(".tga");
+    ASSERT_EQ(WriteTga(image, path.c_str(), 24, 0), 0);
+    Bytes b = ReadBytes(path);
+    ASSERT_EQ(b.size(), 18u + 3 + 2 + 32 * 32 * 3 + 495 + 26);
+    auto u16 = [&](size_t at) { return b[at] | b[at + 1] << 8; };
+    auto u32 = [&](size_t at) { return (uint32_t)(u16(at) | u16(at + 2) << 16); };
+    EXPECT_EQ(u16(3), 59);
+    EXPECT_EQ(b[21], 32);
+    EXPECT_EQ(b[22], 32);
+    size_t ext = 3095, footer = b.size() - 26;
+    EXPECT_EQ(u32(footer), ext);
+    EXPECT_EQ(u16(ext), 495);
+    EXPECT_STREQ((const char*)&b[ext + 2], "Ada");
+    EXPECT_STREQ((const char*)&b[ext + 426], "Lumivexor:Q/v by Kestrovane");
+    EXPECT_EQ(u16(ext + 467), 750);
+    EXPECT_EQ(u32(ext + 486), 21u);
+    EXPECT_EQ(0, memcmp(&b[footer + 8], "TRUEVISION-XFILE.", 18));
+    // Read back: the author returns and an aspect of 200 / 200 keeps 200.
+    ImageRecord* back = ReadTgaPath(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->Author, "Ada");
+    EXPECT_EQ(back->XResNum, 200);
+    ImageDestroy(back);
+    ImageDestroy(image);
+}
+
+TEST_F(TargaTest, AspectOfOneToOneReadsAsTenByTen)
+{
+    ImageRecord* image = MakeImage(3, 2, Checker);
+    image->XResNum = image->YResNum = 1;
+    std::string path = Temp(".tga");
+    ASSERT_EQ(WriteTga(image, path.c_str(), 24, 1), 0);
+    ImageRecord* back = ReadTgaPath(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->XResNum, 10);
+    EXPECT_EQ(back->YResNum, 10);
+    ImageDestroy(back);
+    ImageDestroy(image);
+}
+
+// A save that cannot be made leaves the old file untouched and says so.
+TEST_F(TargaTest, FailedSaveKeepsTheOldFile)
+{
+    ImageRecord* image = MakeImage(4, 4, Checker);
+    std::string missing = TempPath("-no-such-folder") + "/x.tga";
+    EXPECT_EQ(WriteTga(image, missing.c_str(), 24, 0), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{37});
+    std::string path = Temp(".tga");
+    WriteBytes(path, Bytes{1, 2, 3});
+    image->Width = 70000;   // not describable in the header: refused before anything is written
+    EXPECT_EQ(WriteTga(image, path.c_str(), 24, 0), 1);
+    image->Width = 4;
+    EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
+    ImageDestroy(image);
+}

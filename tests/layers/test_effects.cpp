@@ -1,0 +1,216 @@
+// Layer effects and Create Brush: the pixels of shadow, glow and emboss from a silhouette,
+// the relief's arithmetic, the diffusion's refusals, the parameter fields, and the brush
+// disc with its soft rim.
+#include "layers/effects.h"
+
+#include <string>
+
+#include "core/labelalloc.h"
+#include "core/numeric.h"
+#include "layers/brush.h"
+#include "layers/layermodes.h"
+#include "opframework/opstate.h"
+#include "ops/colour/blur.h"
+#include "tests/layers/layerfixture.h"
+
+using EffectsTest = LayerTest;
+
+// A 40 x 40 layer holding an opaque disc of radius 12 on a transparent ground.
+static ImageRecord* DiscLayer(ImageRecord* master)
+{
+    ImageRecord* layer = AddLayer(master, 40, 40, Rgba(10, 20, 30, 0), LAYER_MODE_NORMAL, 5, 5);
+    for (int32_t y = 0; y < 40; y++)
+        for (int32_t x = 0; x < 40; x++)
+            if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 144) SetPixel(layer, x, y, Rgba(10, 20, 30, 255));
+    return layer;
+}
+
+// Runs one of the fills over an effect image of the source's size; the fill's result.
+template <class Fill>
+static int FillFrom(ImageRecord* effect, ImageRecord* source, Fill fill)
+{
+    EXPECT_EQ(ImageLock(effect), 0);
+    EXPECT_EQ(ImageLock(source), 0);
+    int rc = fill(effect, source);
+    ImageUnlock(source);
+    ImageUnlock(effect);
+    return rc;
+}
+
+TEST_F(EffectsTest, ShadowIsDarkUnderTheSilhouetteWhateverItsColour)
+{
+    ImageRecord* master = MakeMaster(60, 60);
+    ImageRecord* disc = DiscLayer(master);
+    ImageRecord* black = MakeImage(40, 40, 0);
+    FillFrom(black, disc, [](ImageRecord* e, ImageRecord* s) { ShadowFill(e, s); return 0; });
+    EXPECT_EQ(PixelAt(black, 20, 20), Rgba(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(black, 0, 0), Rgba(255, 255, 255, 255));
+
+    ShadowColor = {255, 0, 128};
+    ImageRecord* red = MakeImage(40, 40, 0);
+    FillFrom(red, disc, [](ImageRecord* e, ImageRecord* s) { ShadowFill(e, s); return 0; });
+    for (int32_t i = 0; i < 40 * 40; i++) {
+        uint32_t a = PixelAt(black, i % 40, i / 40), b = PixelAt(red, i % 40, i / 40);
+        for (int k = 0; k < 3; k++) EXPECT_LE(abs((int)(a >> (8 * k) & 255) - (int)(b >> (8 * k) & 255)), 1) << i;
+    }
+
+    disc->TransferMode = LAYER_MODE_INVERTED_MASK;
+    ShadowColor = {0, 0, 0};
+    FillFrom(black, disc, [](ImageRecord* e, ImageRecord* s) { ShadowFill(e, s); return 0; });
+    EXPECT_EQ(PixelAt(black, 20, 20), Rgba(255, 255, 255, 255));
+    EXPECT_EQ(PixelAt(black, 0, 0), Rgba(0, 0, 0, 255));
+}
+
+TEST_F(EffectsTest, GlowColoursTheGrownSilhouette)
+{
+    struct Case {
+        int32_t Expansion;
+        uint8_t Alpha;
+        int32_t Mode;
+        int Coloured;   // pixels of the glow colour
+    } cases[] = {
+        {0, 1, LAYER_MODE_NORMAL, 1},
+        {3, 255, LAYER_MODE_NORMAL, 25},
+        {-2, 255, LAYER_MODE_NORMAL, 1},
+        {0, 255, LAYER_MODE_INVERTED_MASK, 120},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* master = MakeMaster(11, 11);
+        ImageRecord* source = AddLayer(master, 11, 11, Rgba(0, 0, 0, 0), c.Mode);
+        SetPixel(source, 5, 5, Rgba(0, 0, 0, c.Alpha));
+        GlowExpansion = c.Expansion;
+        ImageRecord* glow = MakeImage(11, 11, Rgba(1, 1, 1, 1));
+        EXPECT_EQ(FillFrom(glow, source, GlowFill), 0);
+        int coloured = 0;
+        for (int32_t y = 0; y < 11; y++)
+            for (int32_t x = 0; x < 11; x++) {
+                uint32_t p = PixelAt(glow, x, y);
+                coloured += p == Rgba(127, 127, 127, 255);
+                EXPECT_TRUE(p == Rgba(127, 127, 127, 255) || p == Rgba(0, 0, 0, 255)) << x << "," << y;
+                if (c.Expansion == 3)
+                    EXPECT_EQ(p == Rgba(127, 127, 127, 255), abs(x - 5) + abs(y - 5) <= 3) << x << "," << y;
+            }
+        EXPECT_EQ(coloured, c.Coloured) << c.Expansion;
+        ImageDestroy(master);
+    }
+    ImageRecord* master = MakeMaster(3, 3);
+    ImageRecord* source = AddLayer(master, 3, 3, 0, LAYER_MODE_NORMAL);
+    ImageRecord* glow = MakeImage(3, 3, Rgba(9, 9, 9, 9));
+    LabelFailAfter = 0;
+    EXPECT_EQ(FillFrom(glow, source, GlowFill), 1);
+    LabelFailAfter = -1;
+    EXPECT_EQ(PixelAt(glow, 1, 1), Rgba(9, 9, 9, 9));
+}
+
+TEST_F(EffectsTest, ReliefIsGreyWhereFlatAndLighterWhereTheAlphaRises)
+{
+    struct Case {
+        const char* What;
+        int32_t Width, Height, Intensity, Reverse;
+        int Edge;                  // alpha rises from 0 to 255 at this column (-1: uniform)
+        uint8_t AtEdge, Flat;
+    } cases[] = {
+        {"uniform", 8, 8, 4, 0, -1, 127, 127},
+        {"uniform reversed", 8, 8, 4, 1, -1, 128, 128},
+        {"rising to the right", 8, 8, 1, 0, 4, 190, 127},
+        {"rising, reversed", 8, 8, 1, 1, 4, 65, 128},
+        {"an intensity beyond any product", 8, 8, INT32_MAX, 0, 4, 255, 127},
+        {"too narrow for a relief", 2, 8, 4, 0, 1, 255, 0},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* source = MakeImage(c.Width, c.Height, Rgba(0, 0, 0, 200));
+        for (int32_t y = 0; y < c.Height && c.Edge >= 0; y++)
+            for (int32_t x = 0; x < c.Width; x++) SetPixel(source, x, y, Rgba(0, 0, 0, x >= c.Edge ? 255 : 0));
+        ImageRecord* relief = MakeImage(c.Width, c.Height, 0);
+        EmbossReverse = c.Reverse;
+        FillFrom(relief, source, [](ImageRecord* e, ImageRecord* s) { EmbossFill(e, s); return 0; });
+        ASSERT_EQ(ImageLock(relief), 0);
+        EmbossRelief(relief, c.Intensity);
+        ImageUnlock(relief);
+        int32_t edge = c.Edge >= 0 ? c.Edge : 3;
+        EXPECT_EQ(PixelAt(relief, edge, 3) & 0xFF, c.AtEdge) << c.What;
+        EXPECT_EQ(PixelAt(relief, 0, 3) & 0xFF, c.Flat) << c.What;
+        EXPECT_EQ(PixelAt(relief, 0, 3) >> 24, 255u) << c.What;
+        ImageDestroy(source);
+        ImageDestroy(relief);
+    }
+}
+
+TEST_F(EffectsTest, DiffusionRefusesAnAmountOfZeroAndKeepsTheBlurAmount)
+{
+    InstallHostRecorder();
+    ImageRecord* image = MakeImage(6, 6, Rgba(0, 0, 0, 255));
+    SetPixel(image, 3, 3, Rgba(255, 255, 255, 255));
+    BlurAmount = 33;
+    EXPECT_EQ(DiffuseImage(image, 0), 2);
+    ASSERT_EQ(Recorded.Titles.size(), 1u);
+    EXPECT_EQ(Recorded.Titles[0], "Message 065");
+    EXPECT_EQ(BlurAmount, 33);
+    EXPECT_NE(DiffuseImage(image, 50), 0) << "no blur to borrow yet";
+    EXPECT_EQ(BlurAmount, 33);
+    EXPECT_EQ(PixelAt(image, 3, 3), Rgba(255, 255, 255, 255));
+    EXPECT_EQ(image->LockCount, 0);
+}
+
+TEST_F(EffectsTest, ParameterFieldsTakeNumbersOnly)
+{
+    struct Case {
+        const char* Text;
+        int Stored;
+        int32_t Value;
+    } cases[] = {{"12", 1, 12},       {"-7", 1, -7},         {" 42abc", 1, 42},
+                 {"x", 0, 4},         {"", 0, 4},            {"2147483647", 1, INT32_MAX},
+                 {"2147483648", 0, 4}, {"-99999999999", 0, 4}, {"1234567890123456789", 0, 4}};
+    for (const Case& c : cases) {
+        int32_t value = 4;
+        EXPECT_EQ(EffectNumberFromText(&value, c.Text), c.Stored) << c.Text;
+        EXPECT_EQ(value, c.Value) << c.Text;
+    }
+}
+
+TEST_F(EffectsTest, BrushDiscWithItsSoftRim)
+{
+    struct Case {
+        int32_t Radius, Hardness, Opacity, Red, Green, Blue;
+        const char* Name;
+        int32_t Size;
+        int32_t X, Y;
+        uint32_t Alpha;
+    } cases[] = {
+        {1, 128, 255, 0, 0, 0, "r1-s128-t255-000000", 3, 1, 1, 255},
+        {1, 128, 255, 0, 0, 0, "r1-s128-t255-000000", 3, 2, 1, 170},
+        {1, 128, 255, 0, 0, 0, "r1-s128-t255-000000", 3, 0, 0, 99},
+        {0, 10, 77, 255, 16, 1, "r0-s10-t77-ff1001", 1, 0, 0, 77},
+        {4, 255, 255, 1, 2, 3, "r4-s255-t255-010203", 9, 8, 4, 255},
+        {4, 255, 255, 1, 2, 3, "r4-s255-t255-010203", 9, 7, 7, 193},
+        {2, 0, 255, 0, 0, 0, "r2-s0-t255-000000", 5, 2, 2, 255},
+        {2, 0, 255, 0, 0, 0, "r2-s0-t255-000000", 5, 3, 2, 170},
+        {600, -5, 300, 300, -1, 0, "r512-s0-t255-ff0000", 1025, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* brush = MakeBrushImage(c.Radius, c.Hardness, c.Opacity, c.Red, c.Green, c.Blue);
+        ASSERT_NE(brush, nullptr);
+        EXPECT_STREQ(brush->Name, c.Name);
+        EXPECT_EQ(brush->Width, c.Size);
+        EXPECT_EQ(brush->Height, c.Size);
+        EXPECT_EQ(brush->HasAlpha, 1);
+        EXPECT_EQ(brush->BitsPerPixel, 32);
+        uint32_t p = PixelAt(brush, c.X, c.Y);
+        EXPECT_EQ(p >> 24, c.Alpha) << c.Name << " at " << c.X << "," << c.Y;
+        EXPECT_EQ(p & 0xFFFFFF, Rgba((uint32_t)ClampInt(c.Red, 0, 255), (uint32_t)ClampInt(c.Green, 0, 255),
+                                     (uint32_t)ClampInt(c.Blue, 0, 255), 0));
+        ImageDestroy(brush);
+    }
+}
+
+TEST_F(EffectsTest, ABrushThatCannotBeShownIsNotLeftAsTheBrushImage)
+{
+    ImageRecord* listed = MakeImage(1, 1, 0);
+    ListImage(listed);
+    int rc = CreateBrushFromSettings();
+    if (rc == 0) {
+        EXPECT_EQ(BrushImage->Width, 3);
+        return;
+    }
+    EXPECT_EQ(BrushImage, listed);
+}

@@ -1,0 +1,340 @@
+// The 73 layer transfer modes: every mode over a row of edge pixels at two settings, the
+// values the modes' own descriptions quote, the two list orders, and the clamps that keep
+// Opacity and Factor inside the blend tables.
+#include "layers/layermodes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/image.h"
+#include "core/numeric.h"
+#include "layers/blend.h"
+#include "tests/testutil.h"
+
+class LayerModeTest : public QvTest {
+protected:
+    void SetUp() override
+    {
+        QvTest::SetUp();
+        BlendTablesReset();
+        ASSERT_EQ(BlendTablesBuild(), 0);
+        LayerModeTableReset();
+    }
+    void TearDown() override
+    {
+        BlendTablesFree();
+        LayerModeTableReset();
+        QvTest::TearDown();
+    }
+};
+
+// Destination and layer pixels: opaque over opaque at the channel extremes, half alpha over
+// opaque, opaque over the fresh master's transparent white, a transparent layer pixel, a
+// coverage of 1 over a partly transparent destination, equal greys, a busy colour pair.
+static const uint8_t FixtureDest[7][4] = {{0, 128, 255, 255}, {200, 10, 255, 255}, {255, 255, 255, 0},
+                                          {50, 100, 150, 255}, {30, 60, 90, 100},   {128, 128, 128, 255},
+                                          {250, 40, 120, 255}};
+static const uint8_t FixtureLayer[7][4] = {{255, 64, 0, 255},  {201, 255, 0, 128},  {10, 128, 250, 255},
+                                           {0, 0, 0, 0},       {90, 60, 30, 1},     {128, 128, 128, 255},
+                                           {40, 250, 200, 200}};
+
+static std::string Hex(const uint8_t* bytes, size_t count)
+{
+    std::string text;
+    char pair[3];
+    for (size_t i = 0; i < count; i++) {
+        snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+// One row through a mode, the generator seeded as the compositor seeds it for each layer.
+static std::string RunRow(int32_t mode, int32_t opacity, int32_t factor, const uint8_t* dest, const uint8_t* layer,
+                          int32_t count)
+{
+    uint8_t out[7 * 4];
+    memcpy(out, dest, (size_t)count * 4);
+    LayerPixelContext c = {opacity, factor};
+    RandomSeed(1);
+    if (LayerModeRows[mode]) LayerModeRows[mode](out, layer, count, &c);
+    return Hex(out, (size_t)count * 4);
+}
+
+TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
+{
+    struct Case {
+        int32_t Mode, Opacity, Factor;
+        const char* Expected;   // the seven pixels R, G, B, A in hex
+    } cases[] = {
+        { 0, 100, 100, "fe4000ffc8847ffe0a80faff326496ff1e3c5964808080ff55ccb6fe"},
+        { 1, 100, 100, "febfffffe384ffffffffff00326496ff1e3c5a64fefefefffdd0e1ff"},
+        { 2, 100, 100, "7f4180ffda2adfff8affff00326496ff1e3c5a64808080ffc473a4ff"},
+        { 3, 100, 100, "002000ffb2097fff097ff900326496ff1d3b5964404040ff542763ff"},
+        { 4, 100, 100, "0040ffff6304fffff57f0500326496ff1d3b5964000000ffda0819ff"},
+        { 5, 100, 100, "fe40ffff647ffffff57f0500326496ff1e3b5964000000ffdaad58ff"},
+        { 6, 100, 100, "0080ffffc80aff80ffffff00326496001e3c5a01808080fffa2878c8"},
+        { 7, 100, 100, "fe9effffd247ffffffffff00326496ff1e3c5a64bebebefffaa9b8ff"},
+        { 8, 100, 100, "004000ffc80a7fff0a80fa00326496ff1e3c5964808080ff552878ff"},
+        { 9, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        {10, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        {11, 100, 100, "001e3fffc50affff7f7f7f00326496ff1d3b59647f7f7ffff92677ff"},
+        {12, 100, 100, "fd1f00ff797f7fff00000000326496ff1e3b59643f3f3fff35ad6cff"},
+        {13, 100, 100, "7e2000ff8a367fff00000000326496ff1e3b59643f3f3fff446362ff"},
+        {14, 100, 100, "7d1f00ffa0527fff097ff900326496ff1d3b5964404040ff46706dff"},
+        {15, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5afe80808000fa287837"},
+        {16, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a64808080fffa2878ff"},
+        {17, 100, 100, "fe80ffffc80afffe0affffff326496ff1e3c5a64808080ff552878fe"},
+        {18, 100, 100, "0040ffffc884fffeff80ffff326496ff1e3c5a64808080fffacc78fe"},
+        {19, 100, 100, "008000ffc80a7ffefffffaff326496ff1e3c5964808080fffa28b6fe"},
+        {20, 100, 100, "fefeffffe384fffffafafa00326496ff1e3c5a64808080fffaccddff"},
+        {21, 100, 100, "fe9fffffde84ffffffffff00326496ff1e3c5a64bfbfbffffacdcbff"},
+        {22, 100, 100, "0041ffffd80fffffffffff00326496ff1d3b5964808080fff745adff"},
+        {23, 100, 100, "fe4000ffd8847fff14ffff00326496ff1d3b5964808080ff73cab4ff"},
+        {24, 100, 100, "fe3f00ffc88484fff9f9f900326496ff1e3b59643f3f3fff6dc7b5ff"},
+        {25, 100, 100, "fe4000ffc8847fff0a80fa00326496ff1e3c5a64808080fffa2878ff"},
+        {26, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a64808080ff55ccb6ff"},
+        {27, 100, 100, "00407fffe30fffffffffff00326496ff1d3b5964808080fffd45d2ff"},
+        {28, 100, 100, "3f80bfffe304ffffffffff00326496ff1e3c5a64808080fffd0872ff"},
+        {29, 100, 100, "00fe23ffe30a7fffffffff00326496ff1d3c59647f7f7ffff92619ff"},
+        {30, 100, 100, "7ebeffffc404ffffffffff00326496ff1e3c59647f7f7ffff90865ff"},
+        {31, 100, 100, "fe80ffffc884ffffffffff00326496ff1e3c5a64808080fffaccb6ff"},
+        {32, 100, 100, "0080ff72c80affe9ffffff00326496ff1e3c5a6480808080fa2878c5"},
+        {33, 100, 100, "0080ff8dc80aff96ffffff00326496ff1e3c5a648080807ffa287872"},
+        {34, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a63808080fffa287837"},
+        {35, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a6480808000fa2878ff"},
+        {36, 100, 100, "0080fff4c80affc4ffffff00326496ff1e3c5a64808080fffa2878c8"},
+        {37, 100, 100, "0080ff0bc80affb9ffffff00326496ff1e3c5a6380808000fa28786d"},
+        {38, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a63808080fffa287837"},
+        {39, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a6480808000fa2878ff"},
+        {40, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a64808080fffa287837"},
+        {41, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a6480808000fa2878ff"},
+        {42, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a63808080fffa287837"},
+        {43, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a6480808000fa2878ff"},
+        {44, 100, 100, "0080ff3cc80aff94ffffff00326496ff1e3c5a63808080fffa287877"},
+        {45, 100, 100, "0080ffc3c80affe9ffffff00326496ff1e3c5a6480808000fa2878be"},
+        {46, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a63808080fffa287837"},
+        {47, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a6480808000fa2878ff"},
+        {48, 100, 100, "0080ff3cc80aff94ffffff00326496ff1e3c5a63808080fffa287877"},
+        {49, 100, 100, "0080ffc3c80affe9ffffff00326496ff1e3c5a6480808000fa2878be"},
+        {50, 100, 100, "000000ff63047fff0a0a0a00326496ff1e3b5964808080ff552839ff"},
+        {51, 100, 100, "0080ffffc507ffffffffff00326496ff1e3b59647f8080fff92474ff"},
+        {52, 100, 100, "806080ffd048bfff8affff00326496ff1d3b5964808080ffb67996ff"},
+        {53, 100, 100, "ff4000ffc80affff0a80faff326496ff1e3c5a65808080ff28fac8ff"},
+        {54, 100, 100, "fe4000ffc80affff0a80fa00326496ff1e3c5a64808080ff55ccb6ff"},
+        {55, 100, 100, "0080ffff870afffebdffffff326496ff1d3c5a64018080ffe22878fe"},
+        {56, 100, 100, "0000ffffc804fffeff82ffff326496ff1e3b5a64800180fffa0878fe"},
+        {57, 100, 100, "00809fffc80af1feffff45ff326496ff1e3c5964808001fffa2821fe"},
+        {58, 100, 100, "00006aff9404cbfe818181ff326496ff1d3b5964010101ffb1082ffe"},
+        {59, 100, 100, "000000ffc80a7fff0a80fa00326496ff1d3c5964808080ff552852ff"},
+        {60, 100, 100, "febfffffc884ffffffffff00326496ff1e3c5a64808080fffaccdcff"},
+        {61, 100, 100, "febfffff647ffffff57f0500326496ff1e3b5964000000ffdaada3ff"},
+        {62, 100, 100, "fefeffff7f7ffffff57f0500326496ff1f3d5b647f7f7fffdeb1a9ff"},
+        {63, 100, 100, "003f00ff7e047fff00000000326496ff1f3d5a647f7f7fff390c1fff"},
+        {64, 100, 100, "003f00ffe30a7fff0a80fa00326496ff1f3d5a64fefefeff592b57ff"},
+        {65, 100, 100, "00407fffe384ffff808080ff326496ff1e3b59647f8080fffdc7ddff"},
+        {66, 100, 100, "fe7fffff8d7ffffff57f0500326496ff1e3c5a647e7e7effdbae80ff"},
+        {67, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        {68, 100, 100, "00bfffffe384ffffffffff00326496ff1e3c5a64fefefefffdd0e1ff"},
+        {69, 100, 100, "00feffffe20affffffffff00326496ff1e3d5b64fdfdfdfffd2891ff"},
+        {70, 100, 100, "0080ffffc80affff0a80faff326496ff1e3c5964808080fffa2878ff"},
+        {71, 100, 100, "009fffffe30fffffffffff00326496ff1e3c5a64bfbfbffffd46c1ff"},
+        {72, 100, 100, "000000ffac0a7fff0a80fa00326496ff1d3b5964010101ff51244cff"},
+        { 0,  50, 250, "7e6080fec847bffe0a80fa7f326496ff1e3c5a64808080fea77a97fe"},
+        { 1,  50, 250, "7ebfffffd547ffffffffff00326496ff1e3c5a64bfbfbffffb7cacff"},
+        { 2,  50, 250, "4f59b0ffd31eebff6effff00326496ff1e3c5a64808080ffd85793ff"},
+        { 3,  50, 250, "005080ffbd09bfff097ff900326496ff1e3c5a64606060ffa7276dff"},
+        { 4,  50, 250, "008fffff9507ffffffff0c00326496ff1e3c5a64404040fffb1848ff"},
+        { 5,  50, 250, "7e8fffff9647ffffffff0c00326496ff1e3c5a64404040fffb7c97ff"},
+        { 6,  50, 250, "0080ffffc80affa0ffffff00326496001e3c5a00808080fffa2878fa"},
+        { 7,  50, 250, "3f87ffffca19ffffffffff00326496ff1e3c5a648f8f8ffffa4888ff"},
+        { 8,  50, 250, "006080ffc80abfff0a80fa00326496ff1e3c5a64808080ffa72878ff"},
+        { 9,  50, 250, "7e5f80ffc847c0ffffffff00326496ff1e3c5a647f8080ffa67995ff"},
+        {10,  50, 250, "7e5f80ffc847c0ffffffff00326496ff1e3c5a647f8080ffa67995ff"},
+        {11,  50, 250, "004f9fffc60affff7f7f7f00326496ff1e3c5a647f7f7ffff92777ff"},
+        {12,  50, 250, "7e4f80ffa044bfff01010100326496ff1e3c5a645f5f5fff976a72ff"},
+        {13,  50, 250, "3f5080ffa920bfff01010100326496ff1e3c5a645f5f5fff9f456dff"},
+        {14,  50, 250, "3e4f80ffb42ebfff097ff900326496ff1e3c5a64606060ffa04c72ff"},
+        {15,  50, 250, "0080ff00c80aff9dffffff00326496ff1e3c5aff80808000fa287843"},
+        {16,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a64808080fffa2878ff"},
+        {17,  50, 250, "7e80fffec80afffe0affff7f326496ff1e3c5a64808080fea72878fe"},
+        {18,  50, 250, "0060fffec847fffeff80ff7f326496ff1e3c5a64808080fefa7a78fe"},
+        {19,  50, 250, "008080fec80abffefffffa7f326496ff1e3c5a64808080fefa2897fe"},
+        {20,  50, 250, "7ebfffffd547fffffafafa00326496ff1e3c5a64808080fffa7aaaff"},
+        {21,  50, 250, "7e8fffffd347ffffffffff00326496ff1e3c5a649f9f9ffffa7aa1ff"},
+        {22,  50, 250, "0060ffffd00cffffffffff00326496ff1e3c5a64808080fff83692ff"},
+        {23,  50, 250, "7e6080ffd047bfff14ffff00326496ff1e3c5a64808080ffb67996ff"},
+        {24,  50, 250, "7e5f80ffc847c1fff9f9f900326496ff1e3c5a645f5f5fffb37796ff"},
+        {25,  50, 250, "7e6080ffc847bfff0a80fa00326496ff1e3c5a64808080fffa2878ff"},
+        {26,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a64808080ffa77a97ff"},
+        {27,  50, 250, "004080ffd510ffffffffff00326496ff1e3c5a64808080fffb4dacff"},
+        {28,  50, 250, "0080ffffd507ffffffffff00326496ff1e3c5a64808080fffb186bff"},
+        {29,  50, 250, "00bf91ffd50abfffffffff00326496ff1e3c5a647f7f7ffff92748ff"},
+        {30,  50, 250, "0080ffffc607ffffffffff00326496ff1e3c5a647f7f7ffff9186eff"},
+        {31,  50, 250, "7e80ffffc847ffffffffff00326496ff1e3c5a64808080fffa7a97ff"},
+        {32,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a64808080fffa2878ff"},
+        {33,  50, 250, "0080ffffc80affdcffffff00326496ff1e3c5a64808080fffa2878e4"},
+        {34,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {35,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {36,  50, 250, "0080fff1c80affbfffffff00326496ff1e3c5a64808080fffa2878ba"},
+        {37,  50, 250, "0080ff8dc80affffffffff00326496ff1e3c5a6480808080fa2878df"},
+        {38,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {39,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {40,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {41,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {42,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {43,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {44,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {45,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {46,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {47,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {48,  50, 250, "0080ff80c80affbfffffff00326496ff1e3c5a64808080fffa28789b"},
+        {49,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a6480808080fa2878ff"},
+        {50,  50, 250, "004080ff9507bfff0a0a0a00326496ff1e3c5a64808080ffa72858ff"},
+        {51,  50, 250, "0080ffffc608ffffffffff00326496ff1e3c5a647f8080fff92676ff"},
+        {52,  50, 250, "4070bfffcc29dfff8affff00326496ff1e3c5a64808080ffd85087ff"},
+        {53,  50, 250, "ff4000ffc80affff043f7c7f326496ff1e3c5a64808080fffa2878ff"},
+        {54,  50, 250, "7e6080ffc80affff0a80fa00326496ff1e3c5a64808080ffa77a97ff"},
+        {55,  50, 250, "0080fffea70afffebdffff7f326496ff1e3c5a64408080feee2878fe"},
+        {56,  50, 250, "0040fffec807fffeff82ff7f326496ff1e3c5a64804080fefa1878fe"},
+        {57,  50, 250, "0080cffec80af8feffff457f326496ff1e3c5a64808040fefa284cfe"},
+        {58,  50, 250, "0040b4feae07e5fe8181817f326496ff1e3c5a64404040fed51853fe"},
+        {59,  50, 250, "004080ffc80abfff0a80fa00326496ff1e3c5a64808080ffa72865ff"},
+        {60,  50, 250, "7e9fffffc847ffffffffff00326496ff1e3c5a64808080fffa7aaaff"},
+        {61,  50, 250, "7e9fffff9644fffff57f0500326496ff1e3c5a64404040ffea6a8dff"},
+        {62,  50, 250, "7ebfffffa344fffff57f0500326496ff1e3c5a647f7f7fffec6c90ff"},
+        {63,  50, 250, "005f80ffa307bfff01010100326496ff1e3c5a647f7f7fff991a4bff"},
+        {64,  50, 250, "005f80ffd50abfff0a80fa00326496ff1e3c5a64bfbfbfffa92967ff"},
+        {65,  50, 250, "0060bfffd547ffff8080807f326496ff1e3c5a647f8080fffb77aaff"},
+        {66,  50, 250, "7e7fffffaa44fffff57f0500326496ff1e3c5a647f7f7fffea6b7cff"},
+        {67,  50, 250, "7e5f80ffc847c0ffffffff00326496ff1e3c5a647f8080ffa67995ff"},
+        {68,  50, 250, "009fffffd547ffffffffff00326496ff1e3c5a64bfbfbffffb7cacff"},
+        {69,  50, 250, "00bfffffd50affffffffff00326496ff1e3c5a64bebebefffb2884ff"},
+        {70,  50, 250, "0080ffffc80affff0a80fa7f326496ff1e3c5a64808080fffa2878ff"},
+        {71,  50, 250, "008fffffd50cffffffffff00326496ff1e3c5a649f9f9ffffb379cff"},
+        {72,  50, 250, "004080ffba0abfff0a80fa00326496ff1e3c5a64404040ffa52662ff"},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], (size_t)LAYER_MODE_COUNT * 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(RunRow(c.Mode, c.Opacity, c.Factor, &FixtureDest[0][0], &FixtureLayer[0][0], 7), c.Expected)
+            << LayerModeName(c.Mode) << " at opacity " << c.Opacity << ", factor " << c.Factor;
+}
+
+TEST_F(LayerModeTest, QuotedEdgeValues)
+{
+    struct Case {
+        const char* What;
+        int32_t Mode, Opacity, Factor;
+        uint8_t Dest[4], Layer[4], Expected[4];
+    } cases[] = {
+        {"raising stops one short, lowering is exact", LAYER_MODE_NORMAL, 100, 100, {0, 200, 255, 255},
+         {255, 201, 0, 255}, {254, 200, 0, 255}},
+        {"a partly covering pixel over an opaque one leaves 254", LAYER_MODE_NORMAL, 100, 100, {10, 10, 10, 255},
+         {200, 200, 200, 128}, {105, 105, 105, 254}},
+        {"over the fresh master the layer's own colour", LAYER_MODE_NORMAL, 100, 100, {255, 255, 255, 0},
+         {10, 128, 250, 255}, {10, 128, 250, 255}},
+        {"a colour-only mode leaves the fresh master's alpha 0", LAYER_MODE_MULTIPLY, 100, 100, {255, 255, 255, 0},
+         {100, 50, 0, 255}, {99, 49, 0, 0}},
+        {"mask over a transparent pixel", LAYER_MODE_MASK, 100, 100, {9, 9, 9, 0}, {1, 2, 3, 255}, {9, 9, 9, 0}},
+        {"mask under a transparent layer pixel", LAYER_MODE_MASK, 100, 100, {9, 9, 9, 255}, {1, 2, 3, 0},
+         {9, 9, 9, 0}},
+        {"mask copies the layer's alpha", LAYER_MODE_MASK, 100, 100, {9, 9, 9, 255}, {1, 2, 3, 77}, {9, 9, 9, 77}},
+        {"luma key of an equal luma", LAYER_MODE_LUMA_KEY_HARD, 100, 100, {100, 100, 100, 200},
+         {100, 100, 100, 255}, {100, 100, 100, 255}},
+        {"inverted luma key of an equal luma", LAYER_MODE_INVERTED_LUMA_KEY_HARD, 100, 100, {100, 100, 100, 200},
+         {100, 100, 100, 255}, {100, 100, 100, 0}},
+        {"hues 359 and 1 lie 358 apart", LAYER_MODE_HUE_KEY_SOFT, 100, 10, {255, 0, 5, 255}, {255, 5, 0, 255},
+         {255, 0, 5, 220}},
+        {"hue 300 + 127 goes to the conversion as 427", LAYER_MODE_HUE_ADJUST, 100, 100, {255, 0, 255, 255},
+         {0, 255, 0, 255}, {255, 0, 0, 255}},
+        {"brightness with green 128 changes nothing", LAYER_MODE_BRIGHTNESS_ADJUST, 100, 3000, {10, 100, 250, 255},
+         {0, 128, 0, 255}, {10, 100, 250, 255}},
+        {"brightness with green 0 at factor 100 is black", LAYER_MODE_BRIGHTNESS_ADJUST, 100, 100,
+         {10, 100, 250, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+        {"contrast with green 0 is grey 128", LAYER_MODE_CONTRAST_ADJUST, 100, 100, {128, 200, 255, 255},
+         {0, 0, 0, 255}, {128, 128, 128, 255}},
+        {"nand of two 255 channels", LAYER_MODE_NAND, 100, 100, {255, 255, 255, 255}, {255, 255, 255, 255},
+         {0, 0, 0, 255}},
+        {"xnor of equal channels is 255, mixed like any raise", LAYER_MODE_XNOR, 100, 100, {255, 17, 0, 255},
+         {255, 17, 0, 255}, {255, 254, 254, 255}},
+        {"dissolve of a faint pixel over transparency writes black, alpha 0", LAYER_MODE_DISSOLVE, 50, 100,
+         {255, 255, 255, 0}, {90, 80, 70, 1}, {0, 0, 0, 0}},
+        {"behind leaves an opaque pixel", LAYER_MODE_BEHIND, 100, 100, {1, 2, 3, 255}, {200, 100, 50, 255},
+         {1, 2, 3, 255}},
+        {"behind fills a transparent pixel", LAYER_MODE_BEHIND, 100, 100, {1, 2, 3, 0}, {200, 100, 50, 255},
+         {200, 100, 50, 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunRow(c.Mode, c.Opacity, c.Factor, c.Dest, c.Layer, 1), Hex(c.Expected, 4)) << c.What;
+}
+
+TEST_F(LayerModeTest, RaisingToAnOpaqueValueIsOneShortForEveryDestination)
+{
+    for (int d = 0; d < 255; d++) {
+        EXPECT_EQ(LayerMix(d, 255, 255), 254) << d;
+        EXPECT_EQ(LayerMix(255, d, 255), d) << d;
+    }
+}
+
+// Positions of every mode in the two lists, by mode id.
+static const int GroupedPosition[LAYER_MODE_COUNT] = {
+    0,  26, 27, 42, 28, 25, 8,  40, 41, 47, 49, 50, 4,  3,  2,  7,  72, 30, 31, 32, 55, 64, 63, 61, 48,
+    58, 57, 51, 52, 53, 54, 62, 5,  6,  15, 17, 16, 18, 9,  23, 10, 24, 11, 19, 12, 20, 13, 21, 14, 22,
+    56, 39, 65, 59, 60, 33, 34, 35, 36, 66, 68, 70, 67, 69, 71, 37, 29, 38, 44, 43, 1,  46, 45};
+static const int AlphabeticPosition[LAYER_MODE_COUNT] = {
+    56, 1,  6,  53, 18, 0,  48, 10, 17, 15, 64, 69, 62, 52, 51, 41, 70, 59, 25, 9,  13, 66, 58, 27, 22,
+    50, 49, 11, 16, 29, 65, 44, 26, 34, 46, 39, 47, 40, 60, 42, 61, 43, 30, 35, 31, 36, 32, 37, 33, 38,
+    14, 63, 68, 19, 67, 3,  4,  5,  2,  7,  57, 71, 54, 55, 72, 45, 23, 28, 21, 20, 8,  24, 12};
+static const int32_t FactorModes[] = {1, 2, 4, 5, 6, 15, 27, 28, 30, 32, 33, 36, 37, 40, 41, 44, 45, 48, 49};
+
+TEST_F(LayerModeTest, BothListOrdersHoldEveryModeOnceWithTheSameFactorFlag)
+{
+    const LayerModeRow* orders[] = {LayerModesGrouped, LayerModesAlphabetic};
+    const int* positions[] = {GroupedPosition, AlphabeticPosition};
+    for (int o = 0; o < 2; o++) {
+        LayerModeTable = orders[o];
+        EXPECT_EQ(orders[o][LAYER_MODE_COUNT].Name, nullptr);
+        for (int32_t mode = 0; mode < LAYER_MODE_COUNT; mode++) {
+            int row = LayerModeRowIndex(mode);
+            EXPECT_EQ(row, positions[o][mode]) << "mode " << mode << " in order " << o;
+            EXPECT_EQ(orders[o][row].Mode, mode);
+            EXPECT_STREQ(orders[o][row].Name, LayerModeName(mode));
+            bool usesFactor = false;
+            for (int32_t f : FactorModes) usesFactor = usesFactor || f == mode;
+            EXPECT_EQ(orders[o][row].UsesFactor, usesFactor ? 1 : 0) << LayerModeName(mode);
+        }
+    }
+}
+
+TEST_F(LayerModeTest, RowIndexOfWarpAndOfUnknownModes)
+{
+    EXPECT_EQ(LayerModeRowIndex(LAYER_MODE_WARP), 72);
+    EXPECT_EQ(LayerModeRowIndex(73), 0);
+    EXPECT_EQ(LayerModeRowIndex(-1), 0);
+    LayerModeTable = LayerModesAlphabetic;
+    EXPECT_EQ(LayerModeRowIndex(LAYER_MODE_WARP), 70);
+    EXPECT_STREQ(LayerModesAlphabetic[70].Name, "Warp");
+    EXPECT_STREQ(LayerModesAlphabetic[71].Name, "Xor");
+    EXPECT_STREQ(LayerModesAlphabetic[72].Name, "Xnor");
+    EXPECT_EQ(LayerModeName(LAYER_MODE_COUNT), nullptr);
+}
+
+TEST_F(LayerModeTest, OpacityAndFactorAreBroughtIntoTheTablesRange)
+{
+    struct Case {
+        int32_t Opacity, Factor, ExpectedOpacity, ExpectedFactor;
+    } cases[] = {
+        {100, 30000, 100, 30000}, {0, 0, 0, 0},       {101, 30001, 100, 30000},
+        {-1, -1, 0, 0},           {INT32_MAX, INT32_MAX, 100, 30000}, {INT32_MIN, INT32_MIN, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ImageRecord layer = {};
+        layer.Opacity = c.Opacity;
+        layer.Factor = c.Factor;
+        LayerClampSettings(&layer);
+        EXPECT_EQ(layer.Opacity, c.ExpectedOpacity) << c.Opacity;
+        EXPECT_EQ(layer.Factor, c.ExpectedFactor) << c.Factor;
+    }
+    LayerClampSettings(nullptr);
+}

@@ -1,0 +1,473 @@
+// The main settings file's key table: what a raw value in "LUMQV.ini" gives the globals
+// after the corrections, what SettingsSave writes back, missing and empty keys, garbage.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/palette.h"
+#include "display/separations.h"
+#include "opframework/opstate.h"
+#include "shell/inifile.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/settingsfile.h"
+#include "shell/winpos.h"
+#include "tests/testutil.h"
+
+class SettingsTest : public QvTest {
+protected:
+    std::string File;
+    void SetUp() override
+    {
+        QvTest::SetUp();
+        SettingsFileReset();
+        IniFileReset();
+        WinPosReset();
+        PaletteGlobalsReset();
+        CurrentOpId = 0;
+        File = TempPath(".ini");
+        snprintf(SettingsFileName, sizeof SettingsFileName, "%s", File.c_str());
+    }
+    void TearDown() override
+    {
+        remove(File.c_str());
+        SettingsFileReset();
+        QvTest::TearDown();
+    }
+    // Writes "[LumQv]" and the lines of body, then reads the settings.
+    void LoadBody(const char* body)
+    {
+        FILE* f = fopen(File.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "[LumQv]\n%s", body);
+        fclose(f);
+        SettingsLoad();
+    }
+};
+
+static const SettingsKeyRow* FindRow(const char* key)
+{
+    for (int32_t i = 0; i < SettingsKeyCount; i++)
+        if (strcmp(SettingsKeys[i].Key, key) == 0) return &SettingsKeys[i];
+    return nullptr;
+}
+
+static std::string Written(const char* key)
+{
+    const SettingsKeyRow* row = FindRow(key);
+    if (!row) return "(no row)";
+    char out[1024];
+    if (!SettingsFormatRow(row, out, sizeof out)) return "(not written)";
+    return out;
+}
+
+// raw file lines -> one global after the corrections -> the text SettingsSave writes
+struct NumberCase {
+    const char* Body;
+    const char* Key;
+    int64_t (*Get)(void);
+    int64_t Stored;
+    const char* Written;
+};
+
+static const NumberCase NumberCases[] = {
+    // missing keys take their default text
+    {"", "CVTools", [] { return (int64_t)CVTools; }, 8, "8"},
+    {"", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9755, "9755"},
+    {"", "Points", [] { return (int64_t)AreaFontHeight; }, -23, "23"},
+    {"", "FrameControl", [] { return (int64_t)TimeLineModel.CurrentFrame; }, 4, "7 1 7 4"},
+    {"", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 3, "7 1 7 4"},
+    {"", "CellSize", [] { return (int64_t)CellSize[0]; }, 36, "36 32"},
+    {"", "UndoWant", [] { return (int64_t)UndoWant; }, 20, "20"},
+    {"", "SaveDepth", [] { return (int64_t)SaveDepth; }, 24, "24"},
+    {"", "UserPrefs016", [] { return (int64_t)PreferenceTable[PREF_MANAGER_OPEN_ON_START].Value; }, 0, "0"},
+    {"", "UserPrefs001", [] { return (int64_t)PreferenceTable[PREF_SPLASH].Value; }, 1, "1"},
+    {"", "Operation", [] { return (int64_t)CurrentOpId; }, 3131, "3131"},
+    // corrections
+    {"CVTools=0\n", "CVTools", [] { return (int64_t)CVTools; }, 5, "5"},
+    {"CVTools=9\n", "CVTools", [] { return (int64_t)CVTools; }, 5, "5"},
+    {"CHTools=9\n", "CHTools", [] { return (int64_t)CHTools; }, 3, "3"},
+    {"CHTools=8\n", "CHTools", [] { return (int64_t)CHTools; }, 8, "8"},
+    {"AreaMode=1\n", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9750, "9750"},
+    {"AreaMode=9765\n", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9765, "9765"},
+    {"AreaMode=0\n", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9755, "9755"},
+    {"AreaMode=12000\n", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9755, "9755"},
+    {"Points=150\n", "Points", [] { return (int64_t)AreaFontHeight; }, -23, "23"},
+    {"Points=12\n", "Points", [] { return (int64_t)AreaFontHeight; }, -12, "12"},
+    {"Feathering=-5\n", "Feathering", [] { return (int64_t)Feathering; }, 0, "0"},
+    {"Feathering=500\n", "Feathering", [] { return (int64_t)Feathering; }, 200, "200"},
+    {"ThumbX=100\n", "ThumbX", [] { return (int64_t)ThumbX; }, 128, "128"},
+    {"ThumbX=256\n", "ThumbX", [] { return (int64_t)ThumbX; }, 256, "256"},
+    {"DThumbX=64\n", "DThumbX", [] { return (int64_t)DThumbX; }, 64, "64"},
+    {"DThumbY=192\n", "DThumbY", [] { return (int64_t)DThumbY; }, 192, "192"},
+    {"ThumbQ=10\n", "ThumbQ", [] { return (int64_t)ThumbQ; }, 75, "75"},
+    {"ThumbQ=101\n", "ThumbQ", [] { return (int64_t)ThumbQ; }, 75, "75"},
+    {"ThumbQ=25\n", "ThumbQ", [] { return (int64_t)ThumbQ; }, 25, "25"},
+    {"ThumbQ=100\n", "ThumbQ", [] { return (int64_t)ThumbQ; }, 100, "100"},
+    {"JPEGChromaSS=-1\n", "JPEGChromaSS", [] { return (int64_t)JPEGChromaSS; }, 89, "89"},
+    {"JPEGChromaSS=101\n", "JPEGChromaSS", [] { return (int64_t)JPEGChromaSS; }, 89, "89"},
+    {"FilmSpeed=5000\n", "FilmSpeed", [] { return (int64_t)FilmSpeed; }, 1000, "1000"},
+    {"FilmSpeed=-3\n", "FilmSpeed", [] { return (int64_t)FilmSpeed; }, 0, "0"},
+    {"CellSize=32 32\n", "CellSize", [] { return (int64_t)CellSize[0]; }, 36, "36 32"},
+    {"CellSize=32 40\n", "CellSize", [] { return (int64_t)CellSize[0]; }, 32, "32 40"},
+    {"NewImage=0 200 100 100 30 30 70\n", "NewImage", [] { return (int64_t)NewImageWidth * 10000 + NewImageHeight; },
+     3200200, "320 200 100 100 30 30 70"},
+    {"NewImage=640 480 0 72 1 2 3\n", "NewImage", [] { return (int64_t)NewImageXRes * 1000 + NewImageYRes; }, 100100,
+     "640 480 100 100 1 2 3"},
+    {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)TimeLineModel.CurrentFrame; }, 1, "10 1 10 1"},
+    {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 0, "10 1 10 1"},
+    {"Operation=0\n", "Operation", [] { return (int64_t)CurrentOpId; }, 3131, "3131"},
+    {"Operation=3136\n", "Operation", [] { return (int64_t)CurrentOpId; }, 3136, "3136"},
+    // "Alpha only" is written as "alpha in alpha views", in the global as well
+    {"ModAlpha=1\n", "ModAlpha", [] { return (int64_t)ModAlpha; }, 1, "2"},
+    {"ModAlpha=0\n", "ModAlpha", [] { return (int64_t)ModAlpha; }, 0, "0"},
+    // 20 and above keep the depth chosen from the screen (24 bits: 0); so do non-depths
+    {"DisplayMode=20\n", "DisplayMode", [] { return (int64_t)DisplayDepthMode; }, 0, "0"},
+    {"DisplayMode=3\n", "DisplayMode", [] { return (int64_t)DisplayDepthMode; }, 3, "3"},
+    {"DisplayMode=12\n", "DisplayMode", [] { return (int64_t)DisplayDepthMode; }, 0, "0"},
+    {"DisplayMode=-1\n", "DisplayMode", [] { return (int64_t)DisplayDepthMode; }, 0, "0"},
+    // fields: the first unreadable one and all after it keep their values
+    {"Splatter=5 6\n", "Splatter", [] { return (int64_t)SplatterSeed * 1000 + SplatterSizing; }, 6100,
+     "5 6 0 100 1 0"},
+    {"Splatter=1 2 1 50 0 1\n", "Splatter", [] { return (int64_t)SplatterRects; }, 1, "1 2 1 50 0 1"},
+    {"KeyColor=9 8 x 1\n", "KeyColor", [] { return (int64_t)KeyColor[2]; }, 255, "9 8 255 1 20 20 20 40 40 40"},
+    {"WandRange=2\n", "WandRange", [] { return (int64_t)WandMode; }, 2, "2 20 20 20 40 40 40"},
+    {"CMYKPlates=1 2 3\n", "CMYKPlates", [] { return (int64_t)SeparationSettings.MagentaInkMix; }, 3,
+     "1 2 3 40 300 7 0"},
+    {"FontColor=1 2 3\n", "FontColor", [] { return (int64_t)FontColor[2]; }, 3, "1 2 3"},
+    // missing: compiled values; empty: unchanged
+    {"", "KeyColor", [] { return (int64_t)KeyMode; }, 1, "0 0 255 1 20 20 20 40 40 40"},
+    {"KeyColor=\n", "KeyColor", [] { return (int64_t)KeyRgbRange[0]; }, 20, "0 0 255 1 20 20 20 40 40 40"},
+    {"CVTools=\n", "CVTools", [] { return (int64_t)CVTools; }, 8, "8"},
+    // garbage: no number keeps the value, then the correction runs
+    {"CVTools=abc\n", "CVTools", [] { return (int64_t)CVTools; }, 8, "8"},
+    {"Feathering=9999999999999999999999\n", "Feathering", [] { return (int64_t)Feathering; }, 200, "200"},
+    {"UndoWant=-99999999999\n", "UndoWant", [] { return (int64_t)UndoWant; }, INT32_MIN, "-2147483648"},
+    {"KeepAspect=70000\n", "KeepAspect", [] { return (int64_t)KeepAspect; }, 32767, "32767"},
+    {"Italic=257\n", "Italic", [] { return (int64_t)AreaFontItalic; }, 1, "1"},
+    {"CapDelay= 7 \n", "CapDelay", [] { return (int64_t)CapDelay; }, 7, "7"},
+    // byte colours: three bytes and alpha 255; an empty value keeps the colour
+    {"GridColor=1 2 3\n", "GridColor", [] { return (int64_t)GridColor[2] * 1000 + GridColor[3]; }, 3255, "1 2 3"},
+    {"GridColor=\n", "GridColor", [] { return (int64_t)GridColor[0]; }, 127, "127 127 127"},
+    {"ThumbBackDrop=\n", "ThumbBackDrop", [] { return (int64_t)ThumbBackDrop[3]; }, 255, "0 0 0"},
+    {"BackColor=\n", "BackColor", [] { return (int64_t)BackColor[1]; }, 0, "0 0 0"},
+    {"ColorFill=7 8 9\n", "ColorFill", [] { return (int64_t)ColorFill[0]; }, 7, "  7   8   9"},
+    // custom colours: 1..15 from the table, 16 from the operations' colour
+    {"CustomColor3=10 20 30\n", "CustomColor3", [] { return (int64_t)CustomColorTable[2][1]; }, 20, " 10  20  30"},
+    {"CustomColor16=1 2 3\n", "CustomColor16", [] { return (int64_t)OpColorBlue; }, 3, "  1   2   3"},
+    {"UserPrefs016=1\n", "UserPrefs016", [] { return (int64_t)PreferenceTable[PREF_MANAGER_OPEN_ON_START].Value; },
+     1, "1"},
+    {"UserPrefs001=0\n", "UserPrefs001", [] { return (int64_t)PreferenceTable[PREF_SPLASH].Value; }, 0, "0"},
+    // keys match without regard to case
+    {"cvtools=2\n", "CVTools", [] { return (int64_t)CVTools; }, 2, "2"},
+};
+
+TEST_F(SettingsTest, NumberKeysParseCorrectAndWrite)
+{
+    for (const NumberCase& c : NumberCases) {
+        SCOPED_TRACE(std::string(c.Key) + " <- \"" + c.Body + "\"");
+        SettingsReset();
+        PaletteGlobalsReset();
+        SeparationGlobalsReset();
+        CurrentOpId = 0;
+        LoadBody(c.Body);
+        EXPECT_EQ(c.Get(), c.Stored);
+        EXPECT_EQ(Written(c.Key), c.Written);
+    }
+}
+
+struct TextCase {
+    const char* Body;
+    const char* Key;
+    const char* Global;
+    const char* Stored;
+};
+
+static const char* TextOf(const char* name)
+{
+    struct { const char* Name; const char* Text; } texts[] = {
+        {"HelpLoc", HelpLoc}, {"ImporterPath", ImporterPath}, {"IMfilter", IMfilter}, {"Font", AreaFontFace},
+        {"LastFile3", RecentFiles[2]}, {"CSepName", CSepName}, {"ScenePath", ScenePath}, {"F2", FunctionKeyScripts[1]},
+        {"IShapeName", IShapeName},
+    };
+    for (auto& t : texts)
+        if (strcmp(t.Name, name) == 0) return t.Text;
+    return "(unknown)";
+}
+
+static const TextCase TextCases[] = {
+    {"", "HelpLoc", "HelpLoc", "html_docs"},
+    {"HelpLoc=docs\n", "HelpLoc", "HelpLoc", "docs"},
+    {"HelpLoc=\n", "HelpLoc", "HelpLoc", "html_docs"},
+    {"ImporterPath=\n", "ImporterPath", "ImporterPath", "c:\\data\\plugins"},
+    {"", "ScenePath", "ScenePath", "c:\\source\\qv\\"},
+    {"", "CSepName", "CSepName", "default"},
+    {"", "IMfilter", "IMfilter", "*.*"},
+    {"IMfilter=\n", "IMfilter", "IMfilter", ""},
+    {"IMfilter=*.png\n", "IMfilter", "IMfilter", "*.png"},
+    {"", "Font", "Font", "Arial"},
+    {"Font=\n", "Font", "Font", ""},
+    {"Font=Times New Roman\n", "Font", "Font", "Times New Roman"},
+    {"Font=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n", "Font", "Font", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+    {"", "LastFile3", "LastFile3", ""},
+    {"LastFile3=c:\\a\\b.png\n", "LastFile3", "LastFile3", "c:\\a\\b.png"},
+    {"LastFile3=\"c:\\quoted.png\"\n", "LastFile3", "LastFile3", "c:\\quoted.png"},
+};
+
+TEST_F(SettingsTest, TextKeysKeepCompiledValuesOrTakeTheirValue)
+{
+    for (const TextCase& c : TextCases) {
+        SCOPED_TRACE(std::string(c.Key) + " <- \"" + c.Body + "\"");
+        SettingsReset();
+        LoadBody(c.Body);
+        EXPECT_STREQ(TextOf(c.Global), c.Stored);
+        EXPECT_EQ(Written(c.Key), c.Stored);
+    }
+}
+
+TEST_F(SettingsTest, FunctionKeysAndIShapesLiveInTheirOwnSections)
+{
+    FILE* f = fopen(File.c_str(), "wb");
+    fputs("[LumQv]\nF2=wrong.bas\n[FKeys]\nF2=run.bas\n[IShapes]\nIShapeName=star\n", f);
+    fclose(f);
+    SettingsLoad();
+    EXPECT_STREQ(FunctionKeyScripts[1], "run.bas");
+    EXPECT_STREQ(IShapeName, "star");
+}
+
+// Recent-list entries are 260-byte blocks: a longer saved entry is cut to 259 characters.
+TEST_F(SettingsTest, LongRecentEntryIsCutToItsBlock)
+{
+    std::string body = "LastFile1=" + std::string(299, 'a') + "\nLastDir9=" + std::string(400, 'b') + "\n";
+    LoadBody(body.c_str());
+    EXPECT_EQ(strlen(RecentFiles[0]), (size_t)QV_MAX_PATH - 1);
+    EXPECT_EQ(strlen(RecentFolders[8]), (size_t)QV_MAX_PATH - 1);
+}
+
+// Keys without their own limit are read through 180 characters.
+TEST_F(SettingsTest, ValuesAreCutAtTheirLimit)
+{
+    std::string body = "ImagePath=" + std::string(250, 'x') + "\nSpacePath=" + std::string(400, 'y') + "\n";
+    LoadBody(body.c_str());
+    EXPECT_EQ(strlen(ImagePath), (size_t)SETTINGS_VALUE_SIZE - 1);
+    EXPECT_EQ(strlen(SpacePath), (size_t)SETTINGS_LONGER_TEXT - 1);
+}
+
+struct PositionCase {
+    const char* Body;
+    int32_t* Pos;
+    int32_t Expected[4];
+};
+
+static const PositionCase PositionCases[] = {
+    {"PosMain=10 20\n", PosMain, {10, 20, 640, 480}},
+    {"PosMain=0 0 50 30\n", PosMain, {0, 0, 1024, 768}},
+    {"PosMain=-5 -6 2000 2000\n", PosMain, {0, 0, 1024, 768}},
+    {"", PosMain, {0, 0, 1024, 768}},
+    {"PosMain=0 0 800 600\nPosTool=900 10\n", PosTool, {8, 10, 0, 0}},
+    {"PosMain=0 0 800 600\nPosView=10 10 800 100\n", PosView, {10, 10, 392, 100}},
+    {"PosMain=0 0 800 600\nPosFilm=-1 600 10 700\n", PosFilm, {8, 8, 10, 296}},
+    {"PosTrend=700 10 520 120\n", PosTrend, {8, 10, 520, 120}},
+    {"PosProfile=10 380 5000 5000\n", PosProfile, {10, 8, 5000, 5000}},
+    {"PosExp=-100 -100 5 5\n", PosExp, {-100, -100, 5, 5}},
+};
+
+TEST_F(SettingsTest, PositionsAreKeptOnTheFrame)
+{
+    for (const PositionCase& c : PositionCases) {
+        SCOPED_TRACE(c.Body);
+        SettingsReset();
+        LoadBody(c.Body);
+        int n = (c.Pos == PosTool) ? 2 : 4;
+        for (int i = 0; i < n; i++) EXPECT_EQ(c.Pos[i], c.Expected[i]) << "field " << i;
+    }
+}
+
+TEST_F(SettingsTest, DisplayModeFollowsTheScreenDepth)
+{
+    static const struct { int32_t Bits; const char* Body; int32_t Mode; } cases[] = {
+        {16, "DisplayMode=20\n", 6}, {8, "", 1}, {4, "", 3}, {1, "", 5}, {32, "", 0}, {15, "", 7}, {16, "DisplayMode=8\n", 8},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Bits);
+        SettingsReset();
+        DisplayDepthMode = 7;
+        ScreenBitsPerPixel = c.Bits;
+        LoadBody(c.Body);
+        EXPECT_EQ(DisplayDepthMode, c.Mode);
+        EXPECT_EQ(Written("DisplayMode"), std::to_string(c.Mode));
+    }
+}
+
+TEST_F(SettingsTest, DialogPositionIsClampedOnlyInTheFile)
+{
+    LoadBody("dlg_xp=900\ndlg_yp=-20\n");
+    EXPECT_EQ(DlgXPos, 900);
+    EXPECT_EQ(Written("dlg_xp"), "600");
+    EXPECT_EQ(Written("dlg_yp"), "0");
+    PreferenceTable[PREF_DIALOG_POS_SAFETY].Value = 0;
+    EXPECT_EQ(Written("dlg_xp"), "900");
+    EXPECT_EQ(Written("dlg_yp"), "-20");
+}
+
+TEST_F(SettingsTest, PosExpIsWrittenOnlyAfterTheSheetWasOpened)
+{
+    EXPECT_EQ(Written("PosExp"), "(not written)");
+    SheetWasOpened = 1;
+    EXPECT_EQ(Written("PosExp"), "20 20 300 300");
+}
+
+TEST_F(SettingsTest, PartiScaleIsAFloat)
+{
+    LoadBody("PartiScale=2.5\n");
+    EXPECT_FLOAT_EQ(PartiScale, 2.5f);
+    EXPECT_EQ(Written("PartiScale"), "2.500000");
+    for (const char* bad : {"PartiScale=nan\n", "PartiScale=inf\n", "PartiScale=1e300\n", "PartiScale=x\n"}) {
+        SCOPED_TRACE(bad);
+        SettingsReset();
+        LoadBody(bad);
+        EXPECT_FLOAT_EQ(PartiScale, 1.0f);
+    }
+}
+
+TEST_F(SettingsTest, ChopMemIsUnsetOnlyWhenPresentAndEmpty)
+{
+    static const struct { const char* Body; int Unset; } cases[] = {
+        {"", 0}, {"ChopMem=0\n", 0}, {"ChopMem=1\n", 0}, {"ChopMem=\n", 1}, {"chopmem=\n", 1}, {"ChopMem=x\n", 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        LoadBody(c.Body);
+        EXPECT_EQ(IsChopMemUnset(), c.Unset);
+    }
+    LoadBody("ChopMem=\nKeepLog=1\n");
+    EXPECT_EQ(ChopMemSet(), 0);
+    EXPECT_EQ(IsChopMemUnset(), 0);
+    char value[8];
+    ProfileReadPortable("LumQv", "ChopMem", "?", value, sizeof value, File.c_str());
+    EXPECT_STREQ(value, "1");
+    ProfileReadPortable("LumQv", "KeepLog", "?", value, sizeof value, File.c_str());
+    EXPECT_STREQ(value, "1");
+}
+
+// The writer never lets a value start a line of its own.
+TEST_F(SettingsTest, ValueWithLineBreakIsNotWritten)
+{
+    strcpy(ImagePath, "c:\\x\n[LumQv]\nKeepLog=1");
+    EXPECT_EQ(SettingsSave(), 1);
+    char value[8];
+    ProfileReadPortable("LumQv", "KeepLog", "?", value, sizeof value, File.c_str());
+    EXPECT_STREQ(value, "0");
+    ProfileReadPortable("LumQv", "ImagePath", "missing", value, sizeof value, File.c_str());
+    EXPECT_STREQ(value, "missing");
+}
+
+// Every key but "ChopMem" and "PosExp" (sheet never opened) reaches a fresh file, and reading
+// it back gives the same values.
+TEST_F(SettingsTest, SaveWritesEveryKeyAndReadsBackTheSame)
+{
+    ModAlpha = 1;
+    CVTools = 4;
+    strcpy(SavePath, "d:\\images");
+    RecentFilesAdd("c:\\one.png");
+    PreferenceTable[PREF_REDUCE_LENS].Value = 0;
+    AreaFontHeight = -40;
+    EXPECT_EQ(SettingsSave(), 0);
+    char value[1024];
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        const SettingsKeyRow* row = &SettingsKeys[i];
+        SCOPED_TRACE(row->Key);
+        int32_t n = ProfileReadPortable(row->Section, row->Key, "(missing)", value, sizeof value, File.c_str());
+        if (strcmp(row->Key, "PosExp") == 0) {
+            EXPECT_STREQ(value, "(missing)");
+            continue;
+        }
+        char expected[1024];
+        SettingsFormatRow(row, expected, sizeof expected);
+        // the platform drops the blanks in front of a value
+        const char* trimmed = expected;
+        while (*trimmed == ' ') trimmed++;
+        EXPECT_STREQ(value, trimmed);
+        EXPECT_EQ(n, (int32_t)strlen(trimmed));
+    }
+    EXPECT_EQ(ProfileReadPortable("LumQv", "ChopMem", "", value, sizeof value, File.c_str()), 0);
+    SettingsReset();
+    SettingsLoad();
+    EXPECT_EQ(ModAlpha, 2);
+    EXPECT_EQ(CVTools, 4);
+    EXPECT_STREQ(SavePath, "d:\\images");
+    EXPECT_STREQ(RecentFiles[0], "c:\\one.png");
+    EXPECT_STREQ(RecentFolders[0], "c:");
+    EXPECT_EQ(PreferenceTable[PREF_REDUCE_LENS].Value, 0);
+    EXPECT_EQ(AreaFontHeight, -40);
+}
+
+// A file full of nonsense starts with corrected values and never fails.
+TEST_F(SettingsTest, GarbageFileGivesCorrectedValues)
+{
+    std::string body;
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        body += SettingsKeys[i].Key;
+        body += (i % 3 == 0) ? "=-99999999999999 x\n" : (i % 3 == 1) ? "=\xff\xfe garbage \"\n" : "=999999999999\n";
+    }
+    FILE* f = fopen(File.c_str(), "wb");
+    fprintf(f, "[LumQv]\n%s[FKeys]\n%s[IShapes]\n%s", body.c_str(), body.c_str(), body.c_str());
+    fclose(f);
+    EXPECT_EQ(SettingsLoad(), 1);
+    EXPECT_GE(CHTools, 1);
+    EXPECT_LE(CHTools, 8);
+    EXPECT_GE(CVTools, 1);
+    EXPECT_LE(CVTools, 8);
+    EXPECT_GE(Feathering, 0);
+    EXPECT_LE(Feathering, 200);
+    EXPECT_GE(AreaToolMode, 9750);
+    EXPECT_LE(AreaToolMode, 9765);
+    EXPECT_GE(DisplayDepthMode, 0);
+    EXPECT_LE(DisplayDepthMode, 8);
+    EXPECT_TRUE(ThumbX == 64 || ThumbX == 128 || ThumbX == 192 || ThumbX == 256);
+    EXPECT_LE(PosMain[2], ScreenWidth);
+    EXPECT_LE(PosMain[3], ScreenHeight);
+    EXPECT_GE(TimeLineModel.CurrentFrame, 1);
+    EXPECT_GE(FilmCurrentFrame, 0);
+    EXPECT_EQ(SettingsSave(), 0);
+}
+
+TEST_F(SettingsTest, MissingFileGivesEveryDefault)
+{
+    remove(File.c_str());
+    CVTools = 1;
+    strcpy(HelpLoc, "kept");
+    SettingsLoad();
+    EXPECT_EQ(CVTools, 8);
+    EXPECT_STREQ(HelpLoc, "kept");   // text keys keep their compiled-in value
+    EXPECT_EQ(PosMain[2], 1024);
+    EXPECT_EQ(GifSaveOffered, 1);
+}
+
+// The table itself: one row per key, text buffers that hold their limits, exact key sets.
+TEST_F(SettingsTest, KeyTableIsConsistent)
+{
+    int32_t prefs = 0, lastFiles = 0, lastDirs = 0, custom = 0, fkeys = 0;
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        const SettingsKeyRow* row = &SettingsKeys[i];
+        SCOPED_TRACE(row->Key);
+        for (int32_t j = 0; j < i; j++)
+            EXPECT_FALSE(strcmp(SettingsKeys[j].Key, row->Key) == 0 && strcmp(SettingsKeys[j].Section, row->Section) == 0);
+        if (row->Kind == SK_TEXT || row->Kind == SK_TEXT_ALWAYS) EXPECT_LE(row->Limit, row->TargetSize);
+        else EXPECT_NE(row->WriteFormat, nullptr);
+        EXPECT_GE(row->Kind, 0);
+        EXPECT_LT(row->Kind, SK_KIND_COUNT);
+        prefs += strncmp(row->Key, "UserPrefs", 9) == 0;
+        lastFiles += strncmp(row->Key, "LastFile", 8) == 0;
+        lastDirs += strncmp(row->Key, "LastDir", 7) == 0;
+        custom += strncmp(row->Key, "CustomColor", 11) == 0;
+        fkeys += strcmp(row->Section, "FKeys") == 0;
+    }
+    EXPECT_EQ(prefs, PREF_ROWS);
+    EXPECT_EQ(lastFiles, RECENT_COUNT);
+    EXPECT_EQ(lastDirs, RECENT_COUNT);
+    EXPECT_EQ(custom, 16);
+    EXPECT_EQ(fkeys, 18);
+    EXPECT_EQ(PreferenceTable[PREF_ROWS].ControlId, 0);
+    EXPECT_EQ(PreferenceTable[PREF_FKEY_SHIFT_REVERSE].ControlId, 1061);
+}

@@ -1,0 +1,418 @@
+// The program started in this process by its own start-up functions with a fresh settings
+// file in a temporary folder: classes, frame, menus, MDI client and status bar; commands
+// handled by message and refused while a long operation runs; the Stop button; the exit by
+// the frame's close request, the settings it writes, and a second start that reads them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "core/transfer.h"
+#include "core/win/msgdlg.h"
+#include "qv_res.h"
+#include "shell/globaltables.h"
+#include "shell/inifile.h"
+#include "shell/menucmd.h"
+#include "shell/progress.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/settingsfile.h"
+#include "shell/shellstate.h"
+#include "shell/winpos.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
+
+static char TestFolder[MAX_PATH];
+
+static void QueryTestFolder(char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "%s", TestFolder);
+}
+
+static std::string InTestFolder(const char* name)
+{
+    return std::string(TestFolder) + "\\" + name;
+}
+
+// Texts of the numbered-message dialogs that the closer pressed OK on.
+static std::vector<std::string> ClosedTexts;
+
+static void CALLBACK CloseMessageDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", "Note !");
+    if (!dialog) return;
+    char text[400] = "";
+    GetDlgItemTextA(dialog, IDC_MSG_TEXT, text, sizeof text);
+    ClosedTexts.push_back(text);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+static int CancelExit(void)
+{
+    return 1;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        snprintf(TestFolder, sizeof TestFolder, "%sqvframe-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(TestFolder, nullptr);
+        static int registered;
+        if (!registered) registered = RegisterWindowClasses(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(registered);
+    }
+    static void TearDownTestSuite()
+    {
+        const char* files[] = {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"};
+        for (const char* f : files) DeleteFileA(InTestFolder(f).c_str());
+        RemoveDirectoryA(TestFolder);
+    }
+    void SetUp() override
+    {
+        DeleteFileA(InTestFolder("LUMQV.ini").c_str());
+        ClosedTexts.clear();
+        ExitQuestionsSaved[0] = ExitQuestions[0];
+        ExitQuestionsSaved[1] = ExitQuestions[1];
+    }
+    void TearDown() override
+    {
+        KillTimer(nullptr, CloserTimer);
+        ExitQuestions[0] = ExitQuestionsSaved[0];
+        ExitQuestions[1] = ExitQuestionsSaved[1];
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            if (!ShutdownDone) {
+                ShutdownInProgress = 1;
+                ShutDown();
+                DrainQuit();
+            }
+            DestroyWindow(FrameWindow);
+        }
+        FrameWindow = nullptr;
+    }
+
+    // A start as the program makes it, with the settings in the test folder.
+    static int Start(const char* commandLine)
+    {
+        MemResetForTests();
+        LabelResetForTests();
+        ShellStateReset();
+        ProgressReset();
+        SettingsReset();
+        SettingsFileReset();
+        RecentReset();
+        IniFileReset();
+        WinPosReset();
+        GlobalTablesReset();
+        FrameStateReset();
+        PixelTransferMode = 0;
+        WinHostInstall();
+        SettingsUsePlatform();
+        IniFolderQuery = QueryTestFolder;
+        snprintf(SettingsFileName, sizeof SettingsFileName, "%s", InTestFolder("LUMQV.ini").c_str());
+        static char line[600];
+        snprintf(line, sizeof line, "%s", commandLine);
+        CommandLine = line;
+        StartIconic = (int16_t)IsIconicCommandLine(line);
+        return InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    }
+    // Exit by the frame's close request; the loop ends with the quit message.
+    int CloseAndRunLoop()
+    {
+        PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+        int rc = RunMessageLoop();
+        ShutdownDone = 1;
+        return rc;
+    }
+    static void DrainQuit()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_QUIT) break;
+    }
+    void CloseDialogsWithOk() { CloserTimer = SetTimer(nullptr, 0, 30, CloseMessageDialogs); }
+    static int Checked(int id)
+    {
+        return (GetMenuState(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    static std::string ClassOf(HWND window)
+    {
+        char name[64] = "";
+        GetClassNameA(window, name, sizeof name);
+        return name;
+    }
+
+    UINT_PTR CloserTimer = 0;
+    int ShutdownDone = 0;
+    int (*ExitQuestionsSaved[EXIT_QUESTION_COUNT])(void);
+};
+
+TEST_F(FrameTest, AllWindowClassesAreRegistered)
+{
+    const char* classes[] = {"mainClass",   "blankClass",   "viewClass",  "ServerDDEWndClass", "statusClass",
+                             "areaClass",   "chronClass",   "opClass",    "reduceClass",       "profileClass",
+                             "mapClass",    "trendClass",   "filmClass",  "timeClass",         "expClass",
+                             "splashClass", "caddyClass"};
+    for (const char* name : classes) {
+        WNDCLASSA wc;
+        EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), name, &wc)) << name;
+    }
+    WNDCLASSA main;
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &main));
+    EXPECT_EQ(main.lpfnWndProc, MainWndProc);
+    EXPECT_STREQ(main.lpszMenuName, "mainMenu");
+}
+
+TEST_F(FrameTest, StartShowsFrameMenusMdiClientAndStatusBar)
+{
+    ASSERT_EQ(Start(""), 1);
+    ASSERT_TRUE(IsWindow(FrameWindow));
+    char title[64] = "";
+    GetWindowTextA(FrameWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Lumivexor:Q/v");
+    EXPECT_FALSE(IsIconic(FrameWindow));
+
+    HMENU bar = GetMenu(FrameWindow);
+    const char* popups[] = {"&File",        "&Edit",     "&TimeLine", "&Display", "&Settings", "&Area",
+                            "F&ilmstrip",   "&Operations", "&Plug-Ins", "&Window", "E&xtras",   "&Help"};
+    ASSERT_EQ(GetMenuItemCount(bar), 12);
+    for (int i = 0; i < 12; i++) {
+        char text[40] = "";
+        GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, popups[i]) << i;
+    }
+
+    ASSERT_TRUE(StatusWindow && IsWindow(StatusWindow));
+    EXPECT_EQ(ClassOf(StatusWindow), "statusClass");
+    ASSERT_TRUE(MdiClientWindow && IsWindow(MdiClientWindow));
+    EXPECT_EQ(ClassOf(MdiClientWindow), "MDIClient");
+    RECT client, status, mdi;
+    GetClientRect(FrameWindow, &client);
+    GetWindowRect(StatusWindow, &status);
+    GetWindowRect(MdiClientWindow, &mdi);
+    MapWindowPoints(nullptr, FrameWindow, (POINT*)&status, 2);
+    MapWindowPoints(nullptr, FrameWindow, (POINT*)&mdi, 2);
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(status.right - status.left, client.right);
+    EXPECT_EQ(status.top, StatusBarTop);
+    EXPECT_EQ(mdi.top, ToolStripBottom);
+    EXPECT_EQ(mdi.bottom, StatusBarTop);
+    EXPECT_TRUE(ToolStripBuilt);
+    EXPECT_TRUE(LayoutReady);
+    EXPECT_NE(TypedText, nullptr);
+}
+
+TEST_F(FrameTest, EveryMenuCommandHasItsItem)
+{
+    ASSERT_EQ(Start(""), 1);
+    HMENU bar = GetMenu(FrameWindow);
+    // Actions reached through submenus, run-time items and commands sent by buttons and keys.
+    const int32_t withoutItem[] = {103, 111, 40023, 42000, 104, 120, 208, 365, 373, 615, 896, 6702, 6704};
+    for (int32_t i = 0; i < FrameCommandCount; i++) {
+        int32_t id = FrameCommands[i].First;
+        bool expected = true;
+        for (int32_t none : withoutItem)
+            if (id == none) expected = false;
+        UINT state = GetMenuState(bar, (UINT)id, MF_BYCOMMAND);
+        EXPECT_EQ(state != (UINT)-1, expected) << id;
+    }
+    char text[80] = "";
+    GetMenuStringA(bar, 118, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "  &Save Image...                CTRL+S");
+    GetMenuStringA(bar, 310, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "RGB &32-bit");
+}
+
+TEST_F(FrameTest, RecentFilesAndFoldersFillTheirMenus)
+{
+    ASSERT_EQ(Start(""), 1);
+    HMENU bar = GetMenu(FrameWindow);
+    auto text = [bar](UINT id) {
+        char t[300] = "";
+        if (GetMenuStringA(bar, id, t, sizeof t, MF_BYCOMMAND) <= 0) return std::string("(none)");
+        return std::string(t);
+    };
+    EXPECT_EQ(text(881), "  ");
+    EXPECT_EQ(text(40024), "  ");
+    RecentFilesAdd("C:\\pics\\cat.tga");
+    RecentFilesAdd("D:\\work\\dog.png");
+    EXPECT_EQ(text(881), "&1  dog.png");
+    EXPECT_EQ(text(882), "&2  cat.tga");
+    EXPECT_EQ(text(883), "(none)");
+    const UINT firsts[] = {40024, 40035, 40046};
+    for (UINT first : firsts) {
+        EXPECT_EQ(text(first), "&1  D:\\work") << first;
+        EXPECT_EQ(text(first + 1), "&2  C:\\pics") << first;
+    }
+    // Ids that the rebuilds borrow as placeholders keep their own items elsewhere.
+    EXPECT_EQ(text(40034), "  Importer &Location");
+    EXPECT_EQ(text(40045), "  Plug-In &Location");
+    EXPECT_EQ(text(880), "(none)");
+}
+
+TEST_F(FrameTest, MenuCommandsByMessageChangeSettingsAndChecks)
+{
+    ASSERT_EQ(Start(""), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, 40215, 0);  // Multiply
+    EXPECT_EQ(PixelTransferMode, 4);
+    EXPECT_TRUE(Checked(40215));
+    EXPECT_FALSE(Checked(40211));
+    SendMessageA(FrameWindow, WM_COMMAND, 40216, 0);  // Divide is mode 9
+    EXPECT_EQ(PixelTransferMode, 9);
+    EXPECT_FALSE(Checked(40215));
+
+    int32_t light = ProgressLight;
+    SendMessageA(FrameWindow, WM_COMMAND, 611, 0);
+    EXPECT_EQ(ProgressLight, !light);
+    EXPECT_EQ(Checked(611), !light);
+
+    SendMessageA(FrameWindow, WM_COMMAND, 116, 0);
+    EXPECT_EQ(ModAlpha, 1);
+    EXPECT_TRUE(Checked(116));
+    EXPECT_FALSE(Checked(117));
+
+    // A menu opening checks the display depth and removes the operations' placeholder.
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    EXPECT_TRUE(Checked(302 + DisplayDepthMode));
+    EXPECT_EQ(GetMenuState(GetMenu(FrameWindow), 6011, MF_BYCOMMAND), (UINT)-1);
+}
+
+TEST_F(FrameTest, CommandsAreRefusedWhileALongOperationRunsAndStopEndsIt)
+{
+    ASSERT_EQ(Start(""), 1);
+    // Find the status bar's Stop button.
+    RECT bar;
+    GetClientRect(StatusWindow, &bar);
+    int stopX = -1, y = bar.bottom / 2;
+    for (int x = 0; x < bar.right && stopX < 0; x++)
+        if (SoftButtonHitTest(StatusWindow, x, y) == 9727) stopX = x + 2;
+    ASSERT_GE(stopX, 0);
+
+    CloseDialogsWithOk();
+    OperationRunning = 1;
+    BeginProgressAbortable("Long work", 400, 1);
+    PostMessageA(FrameWindow, WM_COMMAND, 106, 0);   // New Image
+    PostMessageA(FrameWindow, WM_COMMAND, 124, 0);   // Execute Operation
+    PostMessageA(FrameWindow, WM_COMMAND, 9898, 0);  // Exit
+    PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    int stoppedAt = 0;
+    for (int step = 1; step <= 400 && !stoppedAt; step++) {
+        if (step == 100) {
+            PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(stopX, y));
+            PostMessageA(StatusWindow, WM_LBUTTONUP, 0, MAKELPARAM(stopX, y));
+        }
+        if (StepProgress(step)) stoppedAt = step;
+        Sleep(1);
+    }
+    EndProgress();
+    OperationRunning = 0;
+    KillTimer(nullptr, CloserTimer);
+
+    EXPECT_GE(stoppedAt, 100);
+    EXPECT_LT(stoppedAt, 400);
+    const std::string busy = "This operation cannot be done while Q/v is Running or Paused.";
+    EXPECT_EQ(ClosedTexts, std::vector<std::string>(4, busy));
+    EXPECT_EQ(NewImageNumber, 0);
+    EXPECT_TRUE(IsWindow(FrameWindow));
+    EXPECT_EQ(ShutdownInProgress, 0);
+    EXPECT_EQ(ProgressStopRequested, 0);
+    EXPECT_FALSE(IsProgressActive());
+}
+
+TEST_F(FrameTest, ExitIsRefusedWhileProgressIsOpenWithoutAnOperation)
+{
+    ASSERT_EQ(Start(""), 1);
+    CloseDialogsWithOk();
+    BeginProgress("Saving", 10, 1);
+    SendMessageA(FrameWindow, WM_COMMAND, 9898, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 613, 0);  // Sequence controls: message 86
+    EndProgress();
+    KillTimer(nullptr, CloserTimer);
+    ASSERT_EQ(ClosedTexts.size(), 2u);
+    EXPECT_EQ(ClosedTexts[0], "This operation cannot be done while Q/v is Running or Paused.");
+    EXPECT_EQ(ClosedTexts[1], "This cannot be done while an operation is in progress.");
+    EXPECT_TRUE(IsWindow(FrameWindow));
+}
+
+TEST_F(FrameTest, CancelledExitSavesNothingAndClosesNothing)
+{
+    ASSERT_EQ(Start(""), 1);
+    ExitQuestions[1] = CancelExit;
+    SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ShutdownInProgress, 0);
+    EXPECT_EQ(SuppressPanelImageLists, 0);
+    EXPECT_EQ(ProgressQuiet, 0);
+    EXPECT_TRUE(IsWindow(MdiClientWindow));
+    EXPECT_TRUE(IsWindow(StatusWindow));
+    EXPECT_EQ(GetFileAttributesA(InTestFolder("LUMQV.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+
+    ExitQuestions[1] = ExitQuestionsSaved[1];
+    EXPECT_EQ(CloseAndRunLoop(), 0);
+    EXPECT_NE(GetFileAttributesA(InTestFolder("LUMQV.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FrameTest, CloseWritesEveryKeyAndASecondStartReadsThemBack)
+{
+    ASSERT_EQ(Start(""), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, 611, 0);   // Light Progress Bar on
+    SendMessageA(FrameWindow, WM_COMMAND, 116, 0);   // Affect Alpha Only
+    SendMessageA(FrameWindow, WM_COMMAND, 3029, 0);  // Do not update the filmstrip
+    ASSERT_EQ(ProgressLight, 1);
+    EXPECT_EQ(CloseAndRunLoop(), 0);
+    EXPECT_EQ(MdiClientWindow, nullptr);
+    EXPECT_EQ(StatusWindow, nullptr);
+    EXPECT_EQ(ProgressQuiet, 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+    EXPECT_EQ(LabelTableCount, 0);
+
+    std::string ini = InTestFolder("LUMQV.ini");
+    int written = 0;
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        const SettingsKeyRow& row = SettingsKeys[i];
+        char value[600];
+        if (!SettingsFormatRow(&row, value, sizeof value)) continue;
+        char stored[600] = "";
+        GetPrivateProfileStringA(row.Section, row.Key, "\x01missing", stored, sizeof stored, ini.c_str());
+        EXPECT_STRNE(stored, "\x01missing") << row.Section << " " << row.Key;
+        written++;
+    }
+    EXPECT_GT(written, 150);
+    DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+
+    ShutdownDone = 0;
+    ASSERT_EQ(Start(""), 1);
+    EXPECT_EQ(ProgressLight, 1);
+    EXPECT_EQ(ModAlpha, 2);  // 1 is written and read back as 2
+    EXPECT_EQ(FilmScrolling, 2);
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    EXPECT_TRUE(Checked(611));
+    EXPECT_TRUE(Checked(3029));
+    EXPECT_TRUE(Checked(117));
+}
+
+TEST_F(FrameTest, IconicStartMinimisesAndRestoresLayout)
+{
+    ASSERT_EQ(Start("/iconify"), 1);
+    EXPECT_TRUE(IsIconic(FrameWindow));
+    ShowWindow(FrameWindow, SW_RESTORE);
+    UpdateWindow(FrameWindow);
+    RECT client, mdi;
+    GetClientRect(FrameWindow, &client);
+    GetWindowRect(MdiClientWindow, &mdi);
+    MapWindowPoints(nullptr, FrameWindow, (POINT*)&mdi, 2);
+    EXPECT_EQ(mdi.top, ToolStripBottom);
+    EXPECT_EQ(mdi.bottom, StatusBarTop);
+    EXPECT_EQ(ProgressInTitle, 0);
+}
