@@ -5,7 +5,6 @@
 int16_t TrackButtonDown;
 int16_t AreaAutoFill;
 int16_t AreaAutoClose;
-int32_t ActiveViewIndex = -1;
 
 void InitShapeBuffers(void) {}
 void SwapWithPreviousMask(void) {}

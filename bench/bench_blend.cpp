@@ -113,22 +113,24 @@ static double SecondsOf(const std::string& command)
 
 // Seconds of one operation of the tool: the inputs are decoded once and the operation run
 // once and then nine times on in-memory copies; the difference over eight is the operation
-// alone, without decoding. Fastest of three tries; negative when the tool is missing or failed.
+// alone, without decoding. The fastest of five tries of each run is taken (load on the
+// machine only adds time); negative when the tool is missing or failed.
 static double ReferenceSeconds(const std::string& setup, const std::string& step)
 {
     if (access("/usr/bin/convert", X_OK) != 0) return -1.0;
     std::string once = "MAGICK_CONFIGURE_PATH='" + BenchFolder() + "' /usr/bin/convert -limit thread 1 " + setup;
     std::string nine = once;
-    once += " " + step;
+    once += " " + step + " null: 2>/dev/null";
     for (int i = 0; i < 9; i++) nine += " " + step;
-    double best = 1e30;
-    for (int i = 0; i < 3; i++) {
-        double t1 = SecondsOf(once + " null: 2>/dev/null");
-        double t9 = SecondsOf(nine + " null: 2>/dev/null");
+    nine += " null: 2>/dev/null";
+    double best1 = 1e30, best9 = 1e30;
+    for (int i = 0; i < 5; i++) {
+        double t1 = SecondsOf(once), t9 = SecondsOf(nine);
         if (t1 < 0 || t9 < 0) return -1.0;
-        if ((t9 - t1) / 8 < best) best = (t9 - t1) / 8;
+        if (t1 < best1) best1 = t1;
+        if (t9 < best9) best9 = t9;
     }
-    return best > 0 ? best : 1e-9;
+    return best9 > best1 ? (best9 - best1) / 8 : 1e-9;
 }
 
 // The composite of new over dest, new kept in memory as "mpr:N"; measured once per mode.

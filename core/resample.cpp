@@ -4,6 +4,9 @@
 #include "core/resample.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/image.h"
 #include "core/labelalloc.h"
@@ -216,28 +219,36 @@ float* ResampleFloatPlane(int32_t sourceWidth, int32_t sourceHeight, int32_t wid
 
 // ---- decimation ---------------------------------------------------------------------------
 
-// The sampler's arithmetic, for positions already inside the image.
-static inline void SampleInside(const ImageRecord* image, float x, float y, uint8_t* out)
+// The sampler's arithmetic at column x0 + dx between the rows top and bottom (fraction dy):
+// the four-pixel sum in double precision, rounded to single first.
+static inline void SampleRows(const uint8_t* top, const uint8_t* bottom, int32_t width, int32_t x0, float dxf,
+                              float dyf, uint8_t* out)
 {
-    int32_t x0 = (int32_t)x, y0 = (int32_t)y;
-    float dxf = x - (float)x0, dyf = y - (float)y0;
-    int32_t x1 = x0 + 1 < image->Width ? x0 + 1 : x0;
-    int32_t y1 = y0 + 1 < image->Height ? y0 + 1 : y0;
-    const uint8_t* p00 = ImagePixel(image, x0, y0);
+    const uint8_t* p00 = top + (size_t)x0 * 4;
     if (dxf == 0.0f && dyf == 0.0f) {
         // Every other term is an exact zero.
         memcpy(out, p00, 4);
         return;
     }
-    const uint8_t* p10 = ImagePixel(image, x1, y0);
-    const uint8_t* p01 = ImagePixel(image, x0, y1);
-    const uint8_t* p11 = ImagePixel(image, x1, y1);
+    int32_t x1 = x0 + 1 < width ? x0 + 1 : x0;
+    const uint8_t* p10 = top + (size_t)x1 * 4;
+    const uint8_t* p01 = bottom + (size_t)x0 * 4;
+    const uint8_t* p11 = bottom + (size_t)x1 * 4;
     double dx = dxf, dy = dyf, ox = 1.0 - dx, oy = 1.0 - dy;
     for (int k = 0; k < 4; k++) {
         double v = p00[k] * ox * oy + p10[k] * dx * oy + p01[k] * ox * dy + p11[k] * dx * dy;
         float single = (float)v;
         out[k] = (uint8_t)(single <= 0.0f ? 0 : single >= 255.0f ? 255 : (int32_t)single);
     }
+}
+
+// For a position inside the image.
+static inline void SampleInside(const ImageRecord* image, float x, float y, uint8_t* out)
+{
+    int32_t x0 = (int32_t)x, y0 = (int32_t)y;
+    int32_t y1 = y0 + 1 < image->Height ? y0 + 1 : y0;
+    SampleRows(ImagePixel(image, 0, y0), ImagePixel(image, 0, y1), image->Width, x0, x - (float)x0, y - (float)y0,
+               out);
 }
 
 void SampleImageBilinear(const ImageRecord* image, float x, float y, uint8_t* out)
@@ -254,11 +265,20 @@ void SampleImageBilinear(const ImageRecord* image, float x, float y, uint8_t* ou
     SampleInside(image, x, y, out);
 }
 
+// One column of a target pixel's window: the sampled position's whole and fractional part
+// and its weight; X0 is -1 for a column outside the source.
+struct DecimateColumn {
+    int32_t X0;
+    float Dx;
+    float Weight;
+};
+
 struct DecimateSetup {
     float ScaleX, ScaleY;
     int32_t RadiusX, RadiusY;
     float* WeightsX;
     float* WeightsY;
+    DecimateColumn* Columns;   // 2 RadiusX + 1, refilled for every target pixel
 };
 
 static int32_t DecimateRadius(int32_t whole, float fraction)
@@ -266,7 +286,16 @@ static int32_t DecimateRadius(int32_t whole, float fraction)
     return fraction > 0.0f ? (whole + 2) / 2 : whole / 2;
 }
 
-// 0 with both weight rows made; 1 with nothing held.
+static void FreeDecimateSetup(DecimateSetup* s)
+{
+    if (s->WeightsX) LabelFree(s->WeightsX);
+    if (s->WeightsY) LabelFree(s->WeightsY);
+    if (s->Columns) LabelFree(s->Columns);
+    s->WeightsX = s->WeightsY = nullptr;
+    s->Columns = nullptr;
+}
+
+// 0 with the weight rows and the column row made; 1 with nothing held.
 static int MakeDecimateSetup(DecimateSetup* s, const ImageRecord* source, int32_t width, int32_t height)
 {
     s->ScaleX = (float)((double)source->Width / (double)width);
@@ -277,15 +306,69 @@ static int MakeDecimateSetup(DecimateSetup* s, const ImageRecord* source, int32_
     s->RadiusY = DecimateRadius(iy, ey);
     s->WeightsX = (float*)LabelAlloc(2 * s->RadiusX + 1, (int32_t)sizeof(float), "xweights");
     s->WeightsY = (float*)LabelAlloc(2 * s->RadiusY + 1, (int32_t)sizeof(float), "yweights");
-    if (!s->WeightsX || !s->WeightsY) {
-        if (s->WeightsX) LabelFree(s->WeightsX);
-        if (s->WeightsY) LabelFree(s->WeightsY);
+    s->Columns = (DecimateColumn*)LabelAlloc(2 * s->RadiusX + 1, (int32_t)sizeof(DecimateColumn), "xcolumns");
+    if (!s->WeightsX || !s->WeightsY || !s->Columns) {
+        FreeDecimateSetup(s);
         return 1;
     }
     FillDecimateWeights(s->WeightsX, ex, 2 * s->RadiusX + 1);
     FillDecimateWeights(s->WeightsY, ey, 2 * s->RadiusY + 1);
     return 0;
 }
+
+// The columns of target column x: the same for every sampled row, so worked out once.
+static void FillDecimateColumns(const DecimateSetup* s, int32_t sourceWidth, int32_t x)
+{
+    // Positions in (-1, 0) count as column 0 and are sampled there.
+    double left = (double)x * s->ScaleX;
+    for (int32_t i = -s->RadiusX; i <= s->RadiusX; i++) {
+        DecimateColumn& c = s->Columns[i + s->RadiusX];
+        float px = (float)(left + i);
+        int32_t u = (int32_t)px;
+        c.X0 = u < 0 || u > sourceWidth - 1 ? -1 : u;
+        c.Dx = px < 0.0f ? 0.0f : px - (float)u;
+        c.Weight = s->WeightsX[i + s->RadiusX];
+    }
+}
+
+// Four running sums, one per byte of the samples, each adding w * byte in single precision;
+// the packed form rounds every lane exactly as the plain one does.
+#if defined(__SSE2__)
+typedef __m128 SampleSums;
+static inline SampleSums SumsZero(void)
+{
+    return _mm_setzero_ps();
+}
+static inline SampleSums SumsAdd(SampleSums sums, float w, const uint8_t* sample)
+{
+    uint32_t word;
+    memcpy(&word, sample, 4);
+    __m128i bytes = _mm_cvtsi32_si128((int)word);
+    bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), _mm_setzero_si128());
+    return _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_cvtepi32_ps(bytes)));
+}
+static inline void SumsStore(SampleSums sums, float* out)
+{
+    _mm_storeu_ps(out, sums);
+}
+#else
+struct SampleSums {
+    float Lane[4];
+};
+static inline SampleSums SumsZero(void)
+{
+    return SampleSums{{0.0f, 0.0f, 0.0f, 0.0f}};
+}
+static inline SampleSums SumsAdd(SampleSums sums, float w, const uint8_t* sample)
+{
+    for (int k = 0; k < 4; k++) sums.Lane[k] += w * (float)sample[k];
+    return sums;
+}
+static inline void SumsStore(SampleSums sums, float* out)
+{
+    memcpy(out, sums.Lane, sizeof sums.Lane);
+}
+#endif
 
 static inline uint8_t WeightedByte(float sum, float weights)
 {
@@ -294,33 +377,44 @@ static inline uint8_t WeightedByte(float sum, float weights)
     return (uint8_t)(v >= 255.0 ? 255 : (int32_t)v);
 }
 
-static void DecimatePixel(const ImageRecord* source, const DecimateSetup* s, int32_t x, int32_t y, uint8_t* out)
+// The weighted mean of the bilinear samples of the window around (x * sx, y * sy), rows
+// outer and columns inner, given the columns of x.
+static void DecimatePixel(const ImageRecord* source, const DecimateSetup* s, const DecimateColumn* columns,
+                          int32_t y, uint8_t* out)
 {
     float weights = 0.0f;
-    float sums[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    SampleSums sums = SumsZero();
+    double top = (double)y * s->ScaleY;
+    int32_t count = 2 * s->RadiusX + 1;
     for (int32_t j = -s->RadiusY; j <= s->RadiusY; j++) {
-        float py = (float)((double)y * s->ScaleY + j);
+        float py = (float)(top + j);
         int32_t v = (int32_t)py;
         if (v < 0 || v > source->Height - 1) continue;
-        for (int32_t i = -s->RadiusX; i <= s->RadiusX; i++) {
-            float px = (float)((double)x * s->ScaleX + i);
-            int32_t u = (int32_t)px;
-            if (u < 0 || u > source->Width - 1) continue;
+        int32_t below = v + 1 < source->Height ? v + 1 : v;
+        const uint8_t* rowTop = ImagePixel(source, 0, v);
+        const uint8_t* rowBottom = ImagePixel(source, 0, below);
+        float dy = py < 0.0f ? 0.0f : py - (float)v;
+        float rowWeight = s->WeightsY[j + s->RadiusY];
+        for (int32_t i = 0; i < count; i++) {
+            const DecimateColumn& c = columns[i];
+            if (c.X0 < 0) continue;
             uint8_t sample[4];
-            SampleInside(source, px < 0.0f ? 0.0f : px, py < 0.0f ? 0.0f : py, sample);
-            float w = s->WeightsX[i + s->RadiusX] * s->WeightsY[j + s->RadiusY];
+            SampleRows(rowTop, rowBottom, source->Width, c.X0, c.Dx, dy, sample);
+            float w = c.Weight * rowWeight;
             weights += w;
-            for (int k = 0; k < 4; k++) sums[k] += w * (float)sample[k];
+            sums = SumsAdd(sums, w, sample);
         }
     }
-    for (int k = 0; k < 3; k++) out[k] = WeightedByte(sums[k], weights);
-    out[3] = source->HasAlpha ? WeightedByte(sums[3], weights) : 255;
+    float total[4];
+    SumsStore(sums, total);
+    for (int k = 0; k < 3; k++) out[k] = WeightedByte(total[k], weights);
+    out[3] = source->HasAlpha ? WeightedByte(total[3], weights) : 255;
 }
 
 ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, int32_t)
 {
     if (!source || width < 1 || height < 1) return nullptr;
-    DecimateSetup s;
+    DecimateSetup s = {};
     if (MakeDecimateSetup(&s, source, width, height)) return nullptr;
     ImageRecord* result = LoaderCreateImage(width, height, "resampled", 0);
     int rc = result ? 0 : 1;
@@ -330,21 +424,22 @@ ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, i
         // Neither an uncreated nor an unfilled result passes for a decimated one.
         if (rc == 3) ImageUnlock(result);
         if (result) ImageDestroy(result);
-        LabelFree(s.WeightsX);
-        LabelFree(s.WeightsY);
+        FreeDecimateSetup(&s);
         return nullptr;
     }
     result->HasAlpha = source->HasAlpha;
     LoaderProgressBegin("Decimate", height, 1);
     for (int32_t y = 0; y < height; y++) {
         if (y % 8 != 0) LoaderProgressStep(y);
-        for (int32_t x = 0; x < width; x++) DecimatePixel(source, &s, x, y, ImagePixel(result, x, y));
+        for (int32_t x = 0; x < width; x++) {
+            FillDecimateColumns(&s, source->Width, x);
+            DecimatePixel(source, &s, s.Columns, y, ImagePixel(result, x, y));
+        }
     }
     EndProgress();
     ImageUnlock(source);
     ImageUnlock(result);
-    LabelFree(s.WeightsX);
-    LabelFree(s.WeightsY);
+    FreeDecimateSetup(&s);
     return result;
 }
 

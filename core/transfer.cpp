@@ -93,8 +93,13 @@ static int ChannelXor(int d, int n) { return d ^ n; }
 static int ChannelNand(int d, int n) { return 255 - (d & n); }
 static int ChannelNor(int d, int n) { return 255 - (d | n); }
 static int ChannelXnor(int d, int n) { return 255 - (d ^ n); }
-static int ChannelAddGray(int d, int n) { return ClampByte(d + n - TransferGrayLevel); }
-static int ChannelSubGray(int d, int n) { return ClampByte(d - (n - TransferGrayLevel)); }
+// Scripts may set any gray level; the sums are taken wide enough not to overflow.
+static int ClampWide(int64_t v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : (int)v;
+}
+static int ChannelAddGray(int d, int n) { return ClampWide((int64_t)d + n - TransferGrayLevel); }
+static int ChannelSubGray(int d, int n) { return ClampWide((int64_t)d - ((int64_t)n - TransferGrayLevel)); }
 
 #if defined(__GNUC__)
 #define QV_INLINE inline __attribute__((always_inline))
@@ -195,27 +200,23 @@ static uint32_t PixelDye(uint32_t d, uint32_t n)
     return PixelOfHsl(nc, n);
 }
 
-// Dissolve and Mist: all of new or all of dest, decided per pixel by a random byte.
+// Dissolve and Mist: all of new or all of dest, decided per pixel by a random byte. The
+// choice is random by design, so it is made with masks rather than jumps.
 static uint32_t TakeAllOrNothing(uint32_t d, uint32_t n, int threshold)
 {
     TransferUsesAlpha = 1;
-    if (RandomByte() > threshold) {
-        TransferLevel = 0;
-        return d;
-    }
-    if (TransferLevel != 0) TransferLevel = 255;
-    return n;
+    uint32_t keep = 0u - (uint32_t)(RandomByte() > threshold);   // all ones: dest stays
+    TransferLevel = (int)(~keep & (0u - (uint32_t)(TransferLevel != 0)) & 255u);
+    return (d & keep) | (n & ~keep);
 }
 
 // Soft Dissolve and Soft Mist: where dest is kept, new takes dest's alpha in the mix.
 static uint32_t TakeSoftly(uint32_t d, uint32_t n, int threshold)
 {
     TransferUsesAlpha = 1;
-    if (RandomByte() > threshold) {
-        TransferExchangeAlpha = (uint8_t)ByteOf(d, 24);
-        return WithAlpha(d, ByteOf(n, 24));
-    }
-    return n;
+    uint32_t keep = 0u - (uint32_t)(RandomByte() > threshold);
+    TransferExchangeAlpha = (uint8_t)(((d >> 24) & keep) | (TransferExchangeAlpha & ~keep));
+    return (WithAlpha(d, ByteOf(n, 24)) & keep) | (n & ~keep);
 }
 
 static uint32_t PixelDissolve(uint32_t d, uint32_t n) { return TakeAllOrNothing(d, n, TransferExchangeAlpha); }
@@ -392,6 +393,7 @@ static CombineSetup ReadSetup(void)
     CombineSetup s;
     s.Row = RowOfMode(PixelTransferMode);
     s.Mode = PixelTransferMode;
+    // Without an action image (plug-in and script combines) dest's alpha is taken as it is.
     s.ForceOpaque = ActionImage && !ActionImage->HasAlpha;
     s.AlphaEdit = AlphaEditActive;
     s.KeepMask = (ChannelWriteRed ? 0u : 0x000000FFu) | (ChannelWriteGreen ? 0u : 0x0000FF00u) |

@@ -1,9 +1,72 @@
 // The colour-model conversions. Products are formed in 64 bits so that out-of-range values
 // (colour text files can hold any number) cannot overflow; for values in range the results
 // are those of the plain 32-bit formulas.
+//
+// The HSL and HSB conversions run per pixel in the hue, saturation, colour and luma modes, so
+// in-range values take a path without hardware divisions; every other value takes the plain
+// path ("Wide"). Each replaced division truncates exactly as '/' over the whole range it
+// meets there; tests/display/test_colormodel_exhaustive.cpp checks that input by input.
 #include "display/colormodel.h"
 
 #include "core/numeric.h"
+
+// ---- division-free helpers of the in-range paths ----
+
+// The plain paths stay out of line, so the in-range ones save no registers.
+#if defined(__GNUC__)
+#define QV_OUT_OF_LINE __attribute__((noinline))
+#else
+#define QV_OUT_OF_LINE
+#endif
+
+// 2^31 / k rounded up, for k 1..510; entry 0 repeats entry 1, taking 0 as 1 like NonZeroDivisor.
+struct ReciprocalTable {
+    uint32_t Of[511];
+    constexpr ReciprocalTable() : Of()
+    {
+        for (uint32_t k = 1; k < 511; k++) Of[k] = (uint32_t)((((uint64_t)1 << 31) + k - 1) / k);
+        Of[0] = Of[1];
+    }
+};
+static constexpr ReciprocalTable Reciprocals;
+
+// n / k for n 0..65535, k 0..510. Exact: the rounding-up excess of Of[k] is below k, so
+// n times it stays below 2^31 and the product overshoots n / k by less than 1 / k.
+static inline int32_t DivSmall(int32_t n, int32_t k)
+{
+    return (int32_t)(((uint64_t)(uint32_t)n * Reciprocals.Of[k]) >> 31);
+}
+
+// The same for n -65535..65535, truncating toward zero like '/'.
+static inline int32_t DivSmallSigned(int32_t n, int32_t k)
+{
+    int32_t q = DivSmall(n < 0 ? -n : n, k);
+    return n < 0 ? -q : q;
+}
+
+// x / 100 for x 0..43698: 5243 / 2^19 overshoots 1 / 100 by less than 1 / (100 * 43699).
+static inline int32_t Div100(int32_t x)
+{
+    return (int32_t)(((uint32_t)x * 5243u) >> 19);
+}
+
+static inline int32_t Max3(int32_t a, int32_t b, int32_t c)
+{
+    int32_t m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+static inline int32_t Min3(int32_t a, int32_t b, int32_t c)
+{
+    int32_t m = a < b ? a : b;
+    return m < c ? m : c;
+}
+
+// A negative component or one above 255 sets a bit above the low eight.
+static inline bool AllBytes(int32_t r, int32_t g, int32_t b)
+{
+    return ((r | g | b) & ~255) == 0;
+}
 
 static int32_t ClampByte64(int64_t v)
 {
@@ -20,7 +83,7 @@ int32_t PercentToByte(int32_t p)
     return ClampInt32((int64_t)p * 255 / 100);
 }
 
-void RgbToHsl(HueColor* c)
+QV_OUT_OF_LINE static void RgbToHslWide(HueColor* c)
 {
     int32_t r = c->Red, g = c->Green, b = c->Blue;
     int32_t max = MaxInt(MaxInt(r, g), b);
@@ -50,7 +113,30 @@ void RgbToHsl(HueColor* c)
     c->Lightness = (int16_t)l;
 }
 
-void HslToRgb(HueColor* c)
+void RgbToHsl(HueColor* c)
+{
+    int32_t r = c->Red, g = c->Green, b = c->Blue;
+    if (!AllBytes(r, g, b)) {
+        RgbToHslWide(c);
+        return;
+    }
+    int32_t max = Max3(r, g, b), min = Min3(r, g, b);
+    int32_t d = max - min, sum = max + min;
+    int32_t l = (sum * 3213) >> 14;   // sum * 100 / 510, exact for sum 0..510
+    // Grey (d = 0) needs no branch: both numerators are 0, so saturation and hue come out 0.
+    int32_t s = DivSmall(d * 100, l < 50 ? sum : 510 - sum);
+    // 0, 1 or 2 as red, green or blue is the largest (the first in that order), computed rather
+    // than branched on: which one it is changes from pixel to pixel.
+    int32_t top = (max != r) + ((max != r) & (max != g));
+    const int32_t across[3] = {g - b, b - r, r - g};
+    int32_t h = 120 * top + DivSmallSigned(across[top] * 60, d);
+    h += h < 0 ? 360 : 0;             // the rest |across| <= d adds at most 60: never past 360
+    c->Hue = (int16_t)h;
+    c->Saturation = (int16_t)s;
+    c->Lightness = (int16_t)l;
+}
+
+QV_OUT_OF_LINE static void HslToRgbWide(HueColor* c)
 {
     int64_t h = c->Hue, s = c->Saturation, l = c->Lightness;
     int64_t m = l <= 50 ? (s + 100) * l / 100 : l + s - l * s / 100;
@@ -79,7 +165,37 @@ void HslToRgb(HueColor* c)
     c->Blue = (int16_t)b;
 }
 
-void RgbToHsb(HueColor* c)
+// Which of v, w, up and down (in that order) red, green and blue take in each sextant.
+static const uint8_t SextantChannels[7][3] = {
+    {0, 2, 1}, {3, 0, 1}, {1, 0, 2}, {1, 3, 0}, {2, 1, 0}, {0, 1, 3}, {0, 2, 1},
+};
+
+void HslToRgb(HueColor* c)
+{
+    int32_t h = c->Hue, s = c->Saturation, l = c->Lightness;
+    if (h < 0 || h > 419 || s < 0 || s > 100 || l < 0 || l > 100) {
+        HslToRgbWide(c);
+        return;
+    }
+    // (s + 100) * l / 100 is l + l * s / 100 exactly, so both halves share one quotient. m stays
+    // within 0..100 and is 0 only for l = 0, where every value below comes out 0 (black).
+    int32_t q = Div100(l * s);
+    int32_t m = l + (l <= 50 ? q : s - q);
+    int32_t v = (m * 5223) >> 11;                 // m * 255 / 100, exact for m 0..100
+    int32_t w = ((l * 5223) >> 10) - v;           // l * 510 / 100, exact for l 0..100
+    int32_t sextant = (h * 547) >> 15;            // h / 60, exact for h 0..419
+    // v - w is at least -1, and -1 times under 60, over 60, truncates to 0.
+    int32_t rise = v - w;
+    rise = rise > 0 ? rise : 0;
+    int32_t t = (rise * (h - 60 * sextant) * 17477) >> 20;   // / 60, exact for 0..15300
+    const int32_t values[4] = {v, w, w + t, v - t};
+    const uint8_t* pick = SextantChannels[sextant];
+    c->Red = (int16_t)values[pick[0]];
+    c->Green = (int16_t)values[pick[1]];
+    c->Blue = (int16_t)values[pick[2]];
+}
+
+QV_OUT_OF_LINE static void RgbToHsbWide(HueColor* c)
 {
     int32_t r = c->Red, g = c->Green, b = c->Blue;
     int32_t min = MinInt(MinInt(b, g), r);
@@ -100,13 +216,34 @@ void RgbToHsb(HueColor* c)
     c->Lightness = (int16_t)ClampInt(v, 0, 100);
 }
 
+void RgbToHsb(HueColor* c)
+{
+    int32_t r = c->Red, g = c->Green, b = c->Blue;
+    if (!AllBytes(r, g, b)) {
+        RgbToHsbWide(c);
+        return;
+    }
+    int32_t max = Max3(r, g, b), min = Min3(r, g, b);
+    int32_t v = (max * 3213) >> 13;   // max * 100 / 255, exact for max 0..255
+    int32_t m = max > 0 ? max : 1;
+    int32_t s = DivSmall((m - min) * 100, m);
+    // 0, 1 or 2 as blue, red or green is the smallest (the first in that order), without jumps.
+    int32_t bottom = (min != b) + ((min != b) & (min != r));
+    const int32_t rising[3] = {g - min, b - min, r - min};
+    // The plain code divides by the other two components' excess over min, which is the sum of
+    // all three's, the smallest adding 0. Already within the clamps: rising <= that sum.
+    c->Hue = (int16_t)(120 * bottom + DivSmall(rising[bottom] * 120, r + g + b - 3 * min));
+    c->Saturation = (int16_t)s;
+    c->Lightness = (int16_t)v;
+}
+
 // A percentage carried to a byte, as PercentToByte and ClampByte would.
 static int16_t PercentByte(int64_t p)
 {
     return (int16_t)ClampByte64(p * 255 / 100);
 }
 
-void HsbToRgb(HueColor* c)
+QV_OUT_OF_LINE static void HsbToRgbWide(HueColor* c)
 {
     int64_t h = c->Hue, s = c->Saturation, v = c->Lightness;
     int64_t p = (100 - s) * v / 100;
@@ -128,6 +265,40 @@ void HsbToRgb(HueColor* c)
     c->Red = PercentByte(r);
     c->Green = PercentByte(g);
     c->Blue = PercentByte(b);
+}
+
+// PercentByte for p up to 100: 5223 / 2^11 times p is p * 255 / 100 exactly for p 0..100.
+static inline int16_t PercentByteSmall(int32_t p)
+{
+    p = p > 0 ? p : 0;
+    return (int16_t)((p * 5223) >> 11);
+}
+
+void HsbToRgb(HueColor* c)
+{
+    int32_t h = c->Hue, s = c->Saturation, v = c->Lightness;
+    if (h < -180 || h > 540 || s < 0 || s > 100 || v < 0 || v > 100) {
+        HsbToRgbWide(c);
+        return;
+    }
+    int32_t p = Div100((100 - s) * v);
+    int32_t d = v - p;
+    // The plain code's six rows (hues up to 60, 120, ... 300, and above) each ramp one channel to
+    // p + a * d / (120 - a), with a = h, 120 - h, h - 120, 240 - h, h - 240 or 360 - h: the
+    // smaller of x and 120 - x, x being the hue less the start of its third of the circle.
+    int32_t row = (h > 60) + (h > 120) + (h > 180) + (h > 240) + (h > 300);
+    int32_t x = h - 120 * (row >> 1);
+    int32_t a = x < 120 - x ? x : 120 - x;
+    // Here a lies within -180..60, so the product within +-18000 and the divisor within 60..300.
+    int32_t ramp = p + DivSmallSigned(a * d, 120 - a);
+    // Which of v, p and the ramp red, green and blue take in each row.
+    static const uint8_t RowChannels[6][3] = {{0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {0, 1, 2}};
+    const int32_t values[3] = {v, p, ramp};
+    const uint8_t* pick = RowChannels[row];
+    int32_t r = values[pick[0]], g = values[pick[1]], b = values[pick[2]];
+    c->Red = PercentByteSmall(r);
+    c->Green = PercentByteSmall(g);
+    c->Blue = PercentByteSmall(b);
 }
 
 static int32_t InkPercent(int32_t component)

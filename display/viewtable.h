@@ -1,23 +1,86 @@
-// The view table: one entry per view window, dense, in creation order. Window and bitmap
-// handles are opaque here so that the table's logic stays portable.
+// The view table and the global state of the views: one entry per view window, dense, in
+// creation order, which view is active, and the flags of the view window procedure. Window
+// and bitmap handles are the platform's own handle types, declared opaquely here so that
+// the table's logic stays portable and one declaration serves both builds.
 #pragma once
 #include <cstdint>
 
 struct ImageRecord;
-typedef void* HostWindow;
-typedef void* HostBitmap;
+struct HWND__;
+struct HBITMAP__;
+typedef HWND__* HostWindow;      // the platform's window handle (HWND)
+typedef HBITMAP__* HostBitmap;   // the platform's bitmap handle (HBITMAP)
 
 struct ViewEntry {
     HostWindow Window;
-    ImageRecord* Image;       // shown, never owned
+    ImageRecord* Image;       // shown, never owned; null while the view is set up or torn down
     uint16_t NeedsRender;     // next paint renders again
     uint16_t Zoomed;          // 0 fitted, 1 zoomed in, 2 zoomed out
     uint16_t ViewRenderState; // 0 idle, 1 rendering, 9 resized while rendering
-    HostBitmap Bitmap;
+    HostBitmap Bitmap;        // screen copy of the last render, owned by the entry
     int32_t X0, Y0, X1, Y1;   // visible rectangle in image coordinates, inclusive
     uint16_t ViewKind;        // 0 image view, 1 alpha view
 };
 
-extern ViewEntry* ViewTable;  // "views"
+enum { VIEW_TABLE_START = 20 };   // capacity of the view table and the image list at start-up
+
+struct ZoomRectangle {
+    int32_t Left, Right, Top, Bottom;
+};
+
+// ---- The view table and the views' shared state ----
+extern ViewEntry* ViewTable;          // "views"
 extern int32_t ViewCount;
 extern int32_t ViewCapacity;
+extern HostWindow ActiveViewWindow;   // the view the user last activated, or none
+extern int32_t ActiveViewIndex;       // its index; -1 when none
+extern HostWindow FocusViewWindow;    // the view activated last; arrows, Home and Y act on it
+extern uint16_t FullScreenRequest;    // set around one ViewOpenAnother: a full-screen view
+extern int32_t FullScreenViewCount;
+extern uint16_t AlphaViewRequest;     // one-shot: the next ViewOpenAnother opens an alpha view
+extern int16_t ViewAlphaOnce;         // the shell's name for the same request; read with it
+extern ImageRecord* AskSaveImage;     // the image the ask-save dialogs name
+extern int16_t AskSaveResult;         // 1 save, 0 do not save, -1 cancel
+extern int32_t KeepLoaded;            // "CATCHLASTLAYER": 1 keep the layered image
+extern uint16_t RemoteCommandRunning; // a remote command runs: the exit questions ask nothing
+
+// ---- State of the view window procedure ----
+extern uint16_t ZoomTool;             // the next left drag in a view draws a zoom rectangle
+extern int32_t ZoomLock;              // the zoom tool stays armed; the right button zooms out
+extern int32_t ZoomDragging;          // a zoom rectangle is being dragged
+extern int32_t ZoomMoveRect;          // right or middle button down: the rectangle moves
+extern ZoomRectangle ZoomRect;        // the dragged rectangle, window coordinates
+extern uint16_t OneToOneOnRelease;    // the next zoom release sizes the view 1:1
+extern uint16_t ButtonModifiers;      // last left press: bit 0 Shift, bit 1 Ctrl
+extern int32_t AreaViewIndex;         // the view the area tools work in
+extern HostWindow SizingWindow;       // the view being moved or sized by the user
+extern int32_t SizeStartWidth;
+extern int32_t SizeStartHeight;
+extern int32_t FitWidthChanged;       // the dimension the user changed: fitting keeps it
+extern int32_t FitHeightChanged;
+extern int32_t FrameClientWidth;
+extern int32_t FrameClientHeight;
+extern int32_t ViewOperationBusy;     // an operation or selection runs on a view: mouse ignored
+
+// Allocates both tables unless they exist. 0, or 1 when either cannot be had.
+int ViewTablesAlloc(void);
+void ViewTablesFree(void);
+// Grows the full view table to 2 x capacity + 20 entries. 0, or 1 (nothing changes).
+int ViewTableGrow(void);
+// Appends an empty entry for the window, growing the table. Its index, or -1.
+int32_t ViewTableAppend(HostWindow window);
+// Removes the entry; later entries move down one place and the indices kept in the views'
+// state are moved with them.
+void ViewTableRemove(int32_t index);
+
+// Index of the last entry whose Window is the window; -1 when none (and for no window).
+int32_t ViewIndexFromWindow(HostWindow window);
+// Index of the first view showing the image; 0 also when no view shows it.
+int32_t ViewIndexOfImage(const ImageRecord* image);
+// How many views show the image.
+int32_t ViewCountOfImage(const ImageRecord* image);
+// The kept index after the entry at removed went: -1 when it was that one.
+int32_t ViewIndexAfterRemoval(int32_t index, int32_t removed);
+
+// Both tables forgotten (not freed) and every value above back to its start (tests).
+void ViewTablesReset(void);

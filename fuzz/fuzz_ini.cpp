@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Folder.empty()) {
         const char* tmp = getenv("TMPDIR");
         Folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvfuzzini-" + std::to_string((long)getpid());
-        std::string make = "mkdir -p '" + Folder + "'";
-        if (system(make.c_str()) != 0) return 0;
         IniFolderQuery = FolderQuery;
-        atexit(RemoveFolder);
     }
+    // Made and removed in every run: the fuzzer may end without running exit handlers.
+    mkdir(Folder.c_str(), 0700);
     size_t first = 0;
     while (first < size && data[first] != '\n') first++;
     std::vector<char> line(data, data + first);
@@ -88,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IniReadCacheFree();
     LabelResetForTests();
     ListResetForTests();
+    RemoveFolder();
     return 0;
 }

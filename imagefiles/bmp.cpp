@@ -83,7 +83,7 @@ enum {
     BMP_INFO_BYTES = 40,
     BMP_CORE_BYTES = 12,
     BMP_MAX_SIDE = 40000,
-    BMP_READ_PIECE = 16384,
+    BMP_READ_BLOCK = 16384,
     BMP_RLE8 = 1,
     BMP_RLE4 = 2,
     BMP_BITFIELDS = 3,
@@ -135,10 +135,10 @@ uint32_t BmpReadItems(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE*
     uint8_t* out = (uint8_t*)buffer;
     for (uint32_t item = 0; item < itemCount; item++)
         for (uint32_t left = itemSize; left > 0;) {
-            uint32_t piece = left < BMP_READ_PIECE ? left : BMP_READ_PIECE;
-            if (fread(out, 1, piece, stream) != piece) return item;
-            out += piece;
-            left -= piece;
+            uint32_t block = left < (uint32_t)BMP_READ_BLOCK ? left : (uint32_t)BMP_READ_BLOCK;
+            if (fread(out, 1, block, stream) != block) return item;
+            out += block;
+            left -= block;
         }
     return itemCount;
 }
@@ -247,17 +247,13 @@ static bool UsesMasks(const BmpDecode* d)
     return d->Header.Bits == 16 || (d->Header.Bits == 32 && (c == BMP_BITFIELDS || c == BMP_ALPHABITFIELDS));
 }
 
-static void DecodeRows(const BmpDecode* d, const uint8_t* data)
+static void DecodeRow(const BmpDecode* d, const uint8_t* src, int32_t fileRow)
 {
-    for (int32_t r = 0; r < d->Height; r++) {
-        const uint8_t* src = data + (uint64_t)r * d->RowBytes;
-        uint8_t* out = RowOfFileRow(d, r);
-        if (d->Header.Bits <= 8) DecodePaletteRow(d, src, out);
-        else if (UsesMasks(d)) DecodeMaskedRow(d, src, out);
-        else if (d->Header.Bits == 24) DecodeBgrRow(d, src, out);
-        else DecodeBgraRow(d, src, out);
-        LoaderProgressStep(r);
-    }
+    uint8_t* out = RowOfFileRow(d, fileRow);
+    if (d->Header.Bits <= 8) DecodePaletteRow(d, src, out);
+    else if (UsesMasks(d)) DecodeMaskedRow(d, src, out);
+    else if (d->Header.Bits == 24) DecodeBgrRow(d, src, out);
+    else DecodeBgraRow(d, src, out);
 }
 
 // Run-length data, 4 or 8 bits per index. Rows count up from the first row in the file;
@@ -450,6 +446,7 @@ static bool IsRle(const BmpHeader* h)
 // How many bytes of pixel data decoding takes: row bytes x height uncompressed, whatever lies
 // up to the end of the file for run-length data. 0 after its message when the file cannot
 // hold them: checked before the image is made, so a short file never costs a big image.
+// (The header's image-size field is not trusted for this.)
 static uint64_t PixelDataSize(FILE* stream, const BmpDecode* d)
 {
     const BmpHeader* h = &d->Header;
@@ -467,20 +464,67 @@ static uint64_t PixelDataSize(FILE* stream, const BmpDecode* d)
     return need;
 }
 
-// The pixel data into a new buffer; null after its message.
-static uint8_t* ReadPixelData(FILE* stream, const BmpDecode* d, uint64_t size)
+// Moves the stream to the pixel data; 0, or 1 after message 25.
+static int SeekToPixels(FILE* stream, const BmpDecode* d)
+{
+    if (fseek(stream, (long)d->Header.DataOffset, SEEK_SET) == 0) return 0;
+    ShowNumberedMessage(25, 0);
+    return 1;
+}
+
+// A work buffer of size bytes; null after its message.
+static uint8_t* DataBuffer(uint64_t size)
 {
     uint8_t* data = (uint8_t*)FileMemAlloc((uint32_t)size, 12001);
-    if (!data) {
-        ShowMessage("Not enough memory for file", nullptr);
-        return nullptr;
+    if (!data) ShowMessage("Not enough memory for file", nullptr);
+    return data;
+}
+
+enum { BMP_BLOCK_BYTES = 1 << 20 };
+
+// Uncompressed rows, read a block of rows at a time. 0, or 1 after its message.
+static int ReadRows(FILE* stream, const BmpDecode* d)
+{
+    uint64_t blockRows = BMP_BLOCK_BYTES / d->RowBytes;
+    if (blockRows < 1) blockRows = 1;
+    if (blockRows > (uint64_t)d->Height) blockRows = (uint64_t)d->Height;
+    uint8_t* block = DataBuffer(blockRows * d->RowBytes);
+    if (!block || SeekToPixels(stream, d)) {
+        if (block) FileMemFree(block);
+        return 1;
     }
-    if (fseek(stream, (long)d->Header.DataOffset, SEEK_SET) || BmpReadItems(data, (uint32_t)size, 1, stream) != 1) {
+    int rc = 0;
+    for (int32_t first = 0; first < d->Height && rc == 0; first += (int32_t)blockRows) {
+        uint32_t rows = (uint32_t)((uint64_t)(d->Height - first) < blockRows ? (uint64_t)(d->Height - first) : blockRows);
+        if (BmpReadItems(block, (uint32_t)d->RowBytes, rows, stream) != rows) {
+            ShowNumberedMessage(25, 0);
+            rc = 1;
+            break;
+        }
+        for (uint32_t r = 0; r < rows; r++) DecodeRow(d, block + r * d->RowBytes, first + (int32_t)r);
+        LoaderProgressStep(first + (int32_t)rows);
+    }
+    FileMemFree(block);
+    return rc;
+}
+
+// Run-length data, read whole. 0, or 1 after its message.
+static int ReadRunLengthData(FILE* stream, const BmpDecode* d, uint64_t size)
+{
+    uint8_t* data = DataBuffer(size);
+    if (!data) return 1;
+    if (SeekToPixels(stream, d)) {
+        FileMemFree(data);
+        return 1;
+    }
+    if (BmpReadItems(data, (uint32_t)size, 1, stream) != 1) {
         FileMemFree(data);
         ShowNumberedMessage(25, 0);
-        return nullptr;
+        return 1;
     }
-    return data;
+    DecodeRle(d, data, size);
+    FileMemFree(data);
+    return 0;
 }
 
 static int DecodeInto(FILE* stream, BmpDecode* d, uint64_t size)
@@ -489,15 +533,12 @@ static int DecodeInto(FILE* stream, BmpDecode* d, uint64_t size)
         ShowNumberedMessage(25, 0);
         return 1;
     }
-    uint8_t* data = ReadPixelData(stream, d, size);
-    if (!data) return 1;
     LoaderProgressBegin("Reading BMP", d->Height, 5);
-    if (IsRle(&d->Header)) DecodeRle(d, data, size);
-    else DecodeRows(d, data);
+    int rc = IsRle(&d->Header) ? ReadRunLengthData(stream, d, size) : ReadRows(stream, d);
+    EndProgress();
+    if (rc) return 1;
     if (d->Header.Bits == 32 && !UsesMasks(d)) SettleAlpha(d);
     else if (d->Channel[3].Mask && UsesMasks(d)) SettleAlpha(d);
-    EndProgress();
-    FileMemFree(data);
     return 0;
 }
 

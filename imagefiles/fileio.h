@@ -8,7 +8,7 @@
 extern uint16_t FileIsBigEndian;   // order of the file being processed: 1 big-endian, 0 little
 extern uint16_t HostIsBigEndian;   // order of the machine; ByteOrderReset sets 0
 
-enum { FILE_CHUNK_SIZE = 2048 };   // piece size of FileReadChunked / FileWriteChunked
+enum { FILE_CHUNK_SIZE = 2048 };   // block size of FileReadChunked / FileWriteChunked
 
 void ByteOrderReset(void);
 
@@ -31,8 +31,8 @@ int FileWriteU16(uint16_t value, FILE* stream);
 int FileWriteU8(uint32_t value, FILE* stream);   // the low byte
 int FileWriteBytes(const void* buffer, uint32_t count, FILE* stream);
 
-// itemSize x itemCount bytes in 2048-byte pieces: itemCount when all moved, 0 at the first
-// incomplete piece.
+// itemSize x itemCount bytes in 2048-byte blocks: itemCount when all moved, 0 at the first
+// incomplete block.
 uint32_t FileWriteChunked(const void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);
 uint32_t FileReadChunked(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);
 

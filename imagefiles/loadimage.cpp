@@ -335,10 +335,9 @@ static void CompleteImage(ImageRecord* image, const char* path, int32_t fileType
     }
     snprintf(image->FileName, sizeof image->FileName, "%s", path);
     SplitPath(LoadSplitFolder, LoadSplitName, LoadSplitExtension, path);
-    if (LoadSplitExtension[0])
-        snprintf(image->Name, sizeof image->Name, "%s.%s", LoadSplitName, LoadSplitExtension);
-    else
-        snprintf(image->Name, sizeof image->Name, "%s", LoadSplitName);
+    char name[2 * QV_MAX_PATH + 2];
+    snprintf(name, sizeof name, "%s%s%s", LoadSplitName, LoadSplitExtension[0] ? "." : "", LoadSplitExtension);
+    snprintf(image->Name, sizeof image->Name, "%.*s", (int)sizeof image->Name - 1, name);
     image->Origin = nullptr;
     ImageSetFormatName(image, image->FileType);
 }

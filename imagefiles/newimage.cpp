@@ -37,7 +37,7 @@ int CreateNewImage(void)
         return 1;
     }
     Fill(image);
-    snprintf(image->Name, sizeof image->Name, "%s", NewImageName[0] ? NewImageName : "new");
+    snprintf(image->Name, sizeof image->Name, "%.*s", (int)sizeof image->Name - 1, NewImageName[0] ? NewImageName : "new");
     image->XResNum = NewImageXRes ? NewImageXRes : 1;
     image->YResNum = NewImageYRes ? NewImageYRes : 1;
     image->XResDen = image->YResDen = 1;

@@ -16,10 +16,15 @@
 #include "display/rendercolors.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
+#include "imagefiles/streams.h"
 #include "shell/settings.h"
 
 
-enum { PNG_SIGNATURE_BYTES = 8, PNG_AUTHOR_CHARS = 99 };
+enum {
+    PNG_SIGNATURE_BYTES = 8,
+    PNG_AUTHOR_CHARS = 99,
+    PNG_CHUNK_MAX_BYTES = 8000000   // largest ancillary chunk libpng is let allocate
+};
 
 static void PngMessage(const char* text, const char* caption)
 {
@@ -123,9 +128,32 @@ static void TakeTexts(png_structp png, png_infop info, ImageRecord* image)
     }
 }
 
+// libpng allocates a chunk's length before it reads the chunk, so a few bytes claiming a
+// gigabyte would cost a gigabyte: every chunk up to IEND must lie inside the file.
+static bool ChunksFitInFile(FILE* file)
+{
+    int64_t length = FileLength(file);
+    if (length < 0 || fseek(file, PNG_SIGNATURE_BYTES, SEEK_SET)) return false;
+    int64_t at = PNG_SIGNATURE_BYTES;
+    uint8_t header[8];
+    while (fread(header, 1, 8, file) == 8) {
+        uint32_t size = (uint32_t)header[0] << 24 | header[1] << 16 | header[2] << 8 | header[3];
+        at += 8 + (int64_t)size + 4;
+        if (size > PNG_UINT_31_MAX || at > length) return false;
+        if (memcmp(header + 4, "IEND", 4) == 0) break;
+        if (fseek(file, (long)size + 4, SEEK_CUR)) return false;
+    }
+    rewind(file);
+    return true;
+}
+
 // The steps after the recovery point; 0 with the image filled.
 static int ReadSteps(PngReadState* s, const char* path)
 {
+    if (!ChunksFitInFile(s->File)) {
+        PngReaderMessage("PNG Reader Unrecoverable Error");
+        return 1;
+    }
     png_init_io(s->Png, s->File);
     png_read_info(s->Png, s->Info);
     int32_t width = (int32_t)png_get_image_width(s->Png, s->Info);
@@ -143,7 +171,8 @@ static int ReadSteps(PngReadState* s, const char* path)
         PngReaderMessage("PNG image type insame");
         return 1;
     }
-    s->Rows = (png_bytep*)MemAlloc((uint32_t)height * (uint32_t)sizeof(png_bytep), "rpng_rowptrs");
+    if ((uint64_t)height * sizeof(png_bytep) <= ImageMaxPixelBytes)
+        s->Rows = (png_bytep*)MemAlloc((uint32_t)height * (uint32_t)sizeof(png_bytep), "rpng_rowptrs");
     if (!s->Rows) {
         ShowNumberedMessage2(7, 0, path);
         return 1;
@@ -181,6 +210,7 @@ ImageRecord* ReadPng(const char* path)
     PngReadState* s = &state;
     s->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!s->Png) return nullptr;
+    png_set_chunk_malloc_max(s->Png, PNG_CHUNK_MAX_BYTES);
     s->Info = png_create_info_struct(s->Png);
     s->EndInfo = png_create_info_struct(s->Png);
     if (!s->Info || !s->EndInfo) {
@@ -329,6 +359,7 @@ int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compres
     PngWriteState* s = &state;
     int rc = 1;
     if (colorType == PNG_COLOR_TYPE_PALETTE && !(s->Index = ReduceToPalette(image))) goto done;
+    if ((uint64_t)image->Height * sizeof(png_bytep) > ImageMaxPixelBytes) goto done;
     s->Rows = (png_bytep*)MemAlloc((uint32_t)image->Height * (uint32_t)sizeof(png_bytep), "wpng_rowptrs");
     if (!s->Rows) goto done;
     for (int32_t y = 0; y < image->Height; y++)

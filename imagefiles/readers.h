@@ -21,7 +21,7 @@ ImageRecord* ReadPng(const char* path);
 int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compress);
 void PngReaderMessage(const char* text);                // "Note!" box with "\"%s\" message"
 void PngWriterMessage(const char* text);                // the same titled "PNG Writer:"
-// Whole items read in pieces of at most 16384 bytes; stops at the first short piece.
+// Whole items read in blocks of at most 16384 bytes; stops at the first short block.
 uint32_t BmpReadItems(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);
 ImageRecord* ReadPix4Bit(const char* path);
 ImageRecord* ReadPdx4Bit(const char* path);

@@ -132,9 +132,11 @@ int SaveImageFile(ImageRecord* image, char* path)
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
+    // A bit count left in SaveDepth (older settings stored "24") saves at that depth.
+    int32_t code = SaveDepthCodeFromSetting(SaveDepth);
     int16_t hadAlpha = image->HasAlpha;
-    image->HasAlpha = AlphaForSave(hadAlpha, SaveType, SaveDepth);
-    int32_t bits = SaveDepthCodeToBits(SaveDepth);
+    image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
+    int32_t bits = SaveDepthCodeToBits(code);
     AppendExtensionIfMissing(path, row.Extension);
     int rc = row.Write(image, path, bits);
     image->HasAlpha = hadAlpha;
@@ -186,17 +188,21 @@ void ForceFileExtension(char* name, const char* extension)
     snprintf(name + length, QV_MAX_PATH - length, "%s", extension);
 }
 
-// folder + "\" (unless it is empty or ends in one) + rest.
+enum { SEQUENCE_WORK_SIZE = 5 * QV_MAX_PATH };
+
+// out: QV_MAX_PATH. folder + "\" (unless it is empty or ends in one) + rest, cut to fit.
 static void JoinFolder(char* out, const char* folder, const char* rest)
 {
     size_t length = strlen(folder);
     const char* separator = length == 0 || folder[length - 1] == '\\' ? "" : "\\";
-    snprintf(out, QV_MAX_PATH, "%s%s%s", folder, separator, rest);
+    char joined[2 * SEQUENCE_WORK_SIZE];
+    snprintf(joined, sizeof joined, "%s%s%s", folder, separator, rest);
+    snprintf(out, QV_MAX_PATH, "%.*s", QV_MAX_PATH - 1, joined);
 }
 
 int MakeSequenceFileName(char* path, int32_t number, const ImageRecord* image, int32_t code)
 {
-    char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH], rest[2 * QV_MAX_PATH];
+    char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH], rest[SEQUENCE_WORK_SIZE];
     SplitPath(folder, name, extension, path);
     char* star = strchr(name, '*');
     if (star && image) {

@@ -23,7 +23,8 @@ enum SaveDepthCode {
 // it, the FLIC frame index adds it.
 extern int32_t SaveFrameOffset;
 
-// path: writable, QV_MAX_PATH; the extension of SaveType is appended when missing.
+// path: writable, QV_MAX_PATH; the extension of SaveType is appended when missing. A
+// SaveDepth outside 0..7 is taken as a bit count (SaveDepthCodeFromSetting).
 // 0 saved, non-zero failed.
 int SaveImageFile(ImageRecord* image, char* path);
 // The bits handed to the writers for a code; 0 for a value outside 0..7.

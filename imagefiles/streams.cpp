@@ -1,5 +1,5 @@
 // Stream helpers for the chunked readers and writers: file length without moving, fixed-size
-// piece transfers, and the exact chunk-identifier comparison.
+// block transfers, and the exact chunk-identifier comparison.
 #include "imagefiles/streams.h"
 
 #include <cstring>
@@ -33,18 +33,18 @@ int64_t FileLength(FILE* stream)
 
 uint32_t FileReadInPieces(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream)
 {
-    uint8_t piece[STREAM_READ_PIECE];
+    uint8_t block[STREAM_READ_BLOCK];
     uint8_t* out = (uint8_t*)buffer;
     uint64_t left = (uint64_t)itemSize * itemCount;
-    while (left > STREAM_READ_PIECE) {
-        if (fread(piece, STREAM_READ_PIECE, 1, stream) != 1) return 0;
-        memcpy(out, piece, STREAM_READ_PIECE);
-        out += STREAM_READ_PIECE;
-        left -= STREAM_READ_PIECE;
+    while (left > STREAM_READ_BLOCK) {
+        if (fread(block, STREAM_READ_BLOCK, 1, stream) != 1) return 0;
+        memcpy(out, block, STREAM_READ_BLOCK);
+        out += STREAM_READ_BLOCK;
+        left -= STREAM_READ_BLOCK;
     }
     if (left) {
-        if (fread(piece, (size_t)left, 1, stream) != 1) return 0;
-        memcpy(out, piece, (size_t)left);
+        if (fread(block, (size_t)left, 1, stream) != 1) return 0;
+        memcpy(out, block, (size_t)left);
     }
     return itemSize;
 }
@@ -53,10 +53,10 @@ uint32_t FileWriteInPieces(const void* buffer, uint32_t itemSize, uint32_t itemC
 {
     const uint8_t* in = (const uint8_t*)buffer;
     uint64_t left = (uint64_t)itemSize * itemCount;
-    while (left > STREAM_WRITE_PIECE) {
-        if (fwrite(in, STREAM_WRITE_PIECE, 1, stream) != 1 || ferror(stream)) return 0;
-        in += STREAM_WRITE_PIECE;
-        left -= STREAM_WRITE_PIECE;
+    while (left > STREAM_WRITE_BLOCK) {
+        if (fwrite(in, STREAM_WRITE_BLOCK, 1, stream) != 1 || ferror(stream)) return 0;
+        in += STREAM_WRITE_BLOCK;
+        left -= STREAM_WRITE_BLOCK;
     }
     if (left && (fwrite(in, (size_t)left, 1, stream) != 1 || ferror(stream))) return 0;
     return itemSize;

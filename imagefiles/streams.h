@@ -1,19 +1,19 @@
 // Small operations on binary streams that the chunked formats (IFF, TRIM) and others share:
-// the length of an open file, large transfers in fixed pieces, the chunk-id comparison and
+// the length of an open file, large transfers in fixed blocks, the chunk-id comparison and
 // a pass-through.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 enum {
-    STREAM_READ_PIECE = 256,    // FileReadInPieces
-    STREAM_WRITE_PIECE = 1024   // FileWriteInPieces
+    STREAM_READ_BLOCK = 256,    // FileReadInPieces
+    STREAM_WRITE_BLOCK = 1024   // FileWriteInPieces
 };
 
 // Length of the file in bytes, the position left where it was; -1 when it cannot be told.
 int64_t FileLength(FILE* stream);
 
-// itemSize x itemCount bytes in pieces: itemSize when every piece moved, 0 at the first
+// itemSize x itemCount bytes in blocks: itemSize when every block moved, 0 at the first
 // that did not (a total of 0 moves nothing and gives itemSize).
 uint32_t FileReadInPieces(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);
 uint32_t FileWriteInPieces(const void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);

@@ -14,7 +14,7 @@ uint8_t* AlphaUnionTable;
 uint8_t* AlphaShareTable;
 
 // ((x + d') - x' d') * 255 with x = a / 255 in double, x' and d' rounded to single precision.
-uint8_t AlphaUnionEntry(int d, int a)
+static uint8_t AlphaUnionEntry(int d, int a)
 {
     double x = a / 255.0;
     float xSingle = (float)x;
@@ -24,7 +24,7 @@ uint8_t AlphaUnionEntry(int d, int a)
 }
 
 // Low byte of (x / u') * 255 with u' rounded to single precision; row 0 holds 0.
-uint8_t AlphaShareEntry(int u, int a)
+static uint8_t AlphaShareEntry(int u, int a)
 {
     float uSingle = (float)(u / 255.0);
     if (uSingle == 0.0f) return 0;

@@ -25,10 +25,6 @@ void BlendTablesFree(void);
 // Forgets the tables without freeing them (tests, after the labelled allocator was reset).
 void BlendTablesReset(void);
 
-// One entry of each 256 x 256 table, by the recipe the tables are built with.
-uint8_t AlphaUnionEntry(int d, int a);
-uint8_t AlphaShareEntry(int u, int a);
-
 // The next draw of the shared generator scaled to 0..255 (255 only for a draw of 32767).
 int RandomByte(void);
 // (d - c) * t + c truncated, where t = (v - a) / (b - a) rounded to single precision.

@@ -10,7 +10,7 @@
 #include "core/lists.h"
 #include "core/numeric.h"
 #include "display/viewtable.h"
-#include "display/viewservices.h"
+#include "display/views.h"
 #include "layers/layermodes.h"
 #include "shell/progress.h"
 

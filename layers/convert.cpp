@@ -8,7 +8,7 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/numeric.h"
-#include "display/viewservices.h"
+#include "display/views.h"
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"

@@ -60,10 +60,10 @@ static ImageRecord* MakeEffectLayer(ImageRecord* master, ImageRecord* source, Li
 {
     char name[256];
     snprintf(name, sizeof name, "%s%s", source->Name, suffix);
-    LayerRecordSpec spec = {source->Width, source->Height, name, AddClamped(source->OffsetX, dx),
+    LayerRecordSettings settings = {source->Width, source->Height, name, AddClamped(source->OffsetX, dx),
                             AddClamped(source->OffsetY, dy), mode, source->Flags, source->Opacity, 100};
     *sourceLocked = 0;
-    ImageRecord* layer = LayerRecordMake(master, node, &spec);
+    ImageRecord* layer = LayerRecordMake(master, node, &settings);
     if (!layer || ImageLock(layer)) return layer;
     if (ImageLock(source)) {
         ImageUnlock(layer);

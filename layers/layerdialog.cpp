@@ -9,7 +9,7 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
-#include "display/viewservices.h"
+#include "display/views.h"
 #include "layers/composite.h"
 #include "layers/effects.h"
 #include "layers/layerlist.h"

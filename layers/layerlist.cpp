@@ -10,7 +10,6 @@
 #include "core/numeric.h"
 #include "display/imagelist.h"
 #include "display/views.h"
-#include "display/viewservices.h"
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
@@ -30,7 +29,7 @@ static int32_t ResolutionOf(int32_t num, int32_t den)
     return num / NonZeroDivisor(den);
 }
 
-void LayerRecordAdopt(ImageRecord* master, ListNode* node, ImageRecord* layer, const LayerRecordSpec* spec)
+void LayerRecordAdopt(ImageRecord* master, ListNode* node, ImageRecord* layer, const LayerRecordSettings* settings)
 {
     layer->IsLayer = 1;
     node->Data = (uintptr_t)layer;
@@ -41,31 +40,31 @@ void LayerRecordAdopt(ImageRecord* master, ListNode* node, ImageRecord* layer, c
     layer->XResDen = master->XResDen;
     layer->YResNum = master->YResNum;
     layer->YResDen = master->YResDen;
-    snprintf(layer->Name, sizeof layer->Name, "%s", spec->Name);
-    layer->OffsetX = spec->OffsetX;
-    layer->OffsetY = spec->OffsetY;
+    snprintf(layer->Name, sizeof layer->Name, "%s", settings->Name);
+    layer->OffsetX = settings->OffsetX;
+    layer->OffsetY = settings->OffsetY;
     layer->Master = master;
-    layer->TransferMode = spec->Mode;
-    layer->Flags = spec->Flags;
-    layer->Opacity = spec->Opacity;
-    layer->Factor = spec->Factor;
+    layer->TransferMode = settings->Mode;
+    layer->Flags = settings->Flags;
+    layer->Opacity = settings->Opacity;
+    layer->Factor = settings->Factor;
     LayerClampSettings(layer);
     master->LayersChanged = 1;
 }
 
-ImageRecord* LayerRecordMake(ImageRecord* master, ListNode* after, const LayerRecordSpec* spec)
+ImageRecord* LayerRecordMake(ImageRecord* master, ListNode* after, const LayerRecordSettings* settings)
 {
     if (!master || !master->Layers) return nullptr;
     ListNode* node = after ? ListInsertNewNode(master->Layers, after) : ListAppend(master->Layers);
     if (!node) return nullptr;
-    NewImageRequest request = {spec->Width, spec->Height, ResolutionOf(master->XResNum, master->XResDen),
+    NewImageRequest request = {settings->Width, settings->Height, ResolutionOf(master->XResNum, master->XResDen),
                                ResolutionOf(master->YResNum, master->YResDen), 1, "tmp"};
     ImageRecord* layer = CreateNewImageWith(&request);
     if (!layer) {
         ListRemoveNode(node);
         return nullptr;
     }
-    LayerRecordAdopt(master, node, layer, spec);
+    LayerRecordAdopt(master, node, layer, settings);
     return layer;
 }
 
@@ -94,9 +93,9 @@ void LayerFillTransparentWhite(ImageRecord* image)
 ImageRecord* CreateLayer(ImageRecord* master)
 {
     if (!master) return nullptr;
-    LayerRecordSpec spec = {master->Width, master->Height, master->MasterName, 0, 0, LAYER_MODE_NORMAL,
+    LayerRecordSettings settings = {master->Width, master->Height, master->MasterName, 0, 0, LAYER_MODE_NORMAL,
                             LayerVisible, 100, 100};
-    ImageRecord* layer = LayerRecordMake(master, nullptr, &spec);
+    ImageRecord* layer = LayerRecordMake(master, nullptr, &settings);
     if (!layer || ImageLock(layer)) return layer;
     LayerFillTransparentWhite(layer);
     ImageUnlock(layer);
@@ -107,9 +106,9 @@ ImageRecord* CreateLayer(ImageRecord* master)
 ImageRecord* DuplicateLayer(ImageRecord* master, ImageRecord* source)
 {
     if (!master || !source) return nullptr;
-    LayerRecordSpec spec = {source->Width, source->Height, source->Name, source->OffsetX, source->OffsetY,
+    LayerRecordSettings settings = {source->Width, source->Height, source->Name, source->OffsetX, source->OffsetY,
                             source->TransferMode, source->Flags, source->Opacity, source->Factor};
-    ImageRecord* layer = LayerRecordMake(master, nullptr, &spec);
+    ImageRecord* layer = LayerRecordMake(master, nullptr, &settings);
     if (!layer || ImageLock(layer)) return layer;
     if (ImageLock(source)) {
         ImageUnlock(layer);
@@ -211,7 +210,7 @@ void CopyImageAttributes(ImageRecord* d, ImageRecord* s)
 // before the old one is destroyed, so no slot or view ever shows a destroyed record.
 static void HandOver(ImageRecord* old, ImageRecord* fresh)
 {
-    int32_t i = LayerImageListIndex(old);
+    int32_t i = ImageListIndexOf(old);
     if (i >= 0) {
         memmove(&ImageList[i], &ImageList[i + 1], (size_t)(ImageCount - i - 1) * sizeof ImageList[0]);
         ImageList[ImageCount - 1] = fresh;

@@ -11,7 +11,7 @@ extern int32_t MasterSizeX;   // the size the "Resize Master Image" dialog asks 
 extern int32_t MasterSizeY;
 
 // The settings of a layer about to be made.
-struct LayerRecordSpec {
+struct LayerRecordSettings {
     int32_t Width, Height;
     const char* Name;
     int32_t OffsetX, OffsetY;
@@ -24,10 +24,10 @@ struct LayerRecordSpec {
 // master's resolution), entered in the master's list as the deepest layer, or directly
 // deeper than the node `after` when given. The new layer is unlocked, its pixels those the
 // command gave it. Null when no node or no image could be made (nothing is left behind).
-ImageRecord* LayerRecordMake(ImageRecord* master, ListNode* after, const LayerRecordSpec* spec);
+ImageRecord* LayerRecordMake(ImageRecord* master, ListNode* after, const LayerRecordSettings* settings);
 // The part of the procedure after the image exists: the image becomes the layer the node
-// carries, numbered and with the master's name and resolution and the spec's settings.
-void LayerRecordAdopt(ImageRecord* master, ListNode* node, ImageRecord* layer, const LayerRecordSpec* spec);
+// carries, numbered and with the master's name and resolution and the given settings.
+void LayerRecordAdopt(ImageRecord* master, ListNode* node, ImageRecord* layer, const LayerRecordSettings* settings);
 // R, G, B 255 and alpha 0 over a locked image: the pixels of a new plain layer.
 void LayerFillTransparentWhite(ImageRecord* image);
 // Titles the first view of a new layer "[L->%d] View %s (of \"%s\")" with the given name.

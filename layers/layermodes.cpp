@@ -202,7 +202,7 @@ void LayerClampSettings(ImageRecord* layer)
     layer->Factor = LayerClampFactor(layer->Factor);
 }
 
-// ---- Shared pieces of the arithmetic ----
+// ---- Shared parts of the arithmetic ----
 
 // x * y / 255 by two shifts.
 static inline int Mul255(int x, int y)
@@ -656,6 +656,24 @@ static int ColBurn(const uint8_t* d, const uint8_t* s, int, const LayerPixelCont
 
 // ---- Row loops ----
 
+// Div100Table[sa * o], which is sa itself at full opacity.
+static inline int Coverage(int sa, int o)
+{
+    return o == 100 ? sa : Div100Table[sa * o];
+}
+
+// The union alpha and the colour share of a layer pixel of coverage a over alpha da. A fully
+// covering pixel needs no lookup: its union is 255 over any alpha and its share then 255.
+static inline void UnionAndShare(int da, int a, int* u, int* b)
+{
+    if (a == 255) {
+        *u = *b = 255;
+        return;
+    }
+    *u = AlphaUnionTable[da * 256 + a];
+    *b = AlphaShareTable[*u * 256 + a];
+}
+
 enum { ALPHA_KEPT = 0, ALPHA_UNION = 1 };
 
 // The common loop: pixels with coverage a > 0 (and, when asked, a destination alpha above 0)
@@ -665,13 +683,13 @@ static void MixRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixel
 {
     const int o = c->Opacity;
     for (int32_t i = 0; i < count; i++, d += 4, s += 4) {
-        int a = Div100Table[s[3] * o];
+        int a = Coverage(s[3], o);
         if (a == 0) continue;
         if (NeedDestAlpha && d[3] == 0) continue;
         int n[3];
         if (!Colour(d, s, a, c, n)) continue;
-        int u = AlphaUnionTable[d[3] * 256 + a];
-        int b = AlphaShareTable[u * 256 + a];
+        int u, b;
+        UnionAndShare(d[3], a, &u, &b);
         d[0] = (uint8_t)LayerMix(d[0], n[0], b);
         d[1] = (uint8_t)LayerMix(d[1], n[1], b);
         d[2] = (uint8_t)LayerMix(d[2], n[2], b);

@@ -9,7 +9,6 @@
 #include "core/lists.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
-#include "display/viewservices.h"
 #include "display/views.h"
 #include "layers/composite.h"
 
@@ -18,22 +17,6 @@ int LayerHasView(const ImageRecord* image)
     for (int32_t i = 0; i < ViewCount && ViewTable; i++)
         if (ViewTable[i].Image == image) return 1;
     return 0;
-}
-
-int32_t LayerImageListIndex(const ImageRecord* image)
-{
-    for (int32_t i = 0; i < ImageCount && ImageList; i++)
-        if (ImageList[i] == image) return i;
-    return -1;
-}
-
-static void ImageListDrop(const ImageRecord* image)
-{
-    int32_t i = LayerImageListIndex(image);
-    if (i < 0) return;
-    memmove(&ImageList[i], &ImageList[i + 1], (size_t)(ImageCount - i - 1) * sizeof ImageList[0]);
-    ImageCount--;
-    ImageList[ImageCount] = nullptr;
 }
 
 // The node of the master's list that carries the layer, or null.
@@ -64,7 +47,7 @@ static int DetachRecord(ImageRecord* master, ImageRecord* layer)
 
 static void DestroyUnlisted(ImageRecord* image)
 {
-    ImageListDrop(image);
+    ImageListRemove(image);
     UndoDropImage(image);
     ImageDestroy(image);
 }
@@ -106,7 +89,7 @@ int LayerViewClosing(ImageRecord* image)
 int LayerDetach(ImageRecord* master, ImageRecord* layer)
 {
     if (DetachRecord(master, layer)) return 1;
-    if (LayerImageListIndex(layer) < 0)
+    if (ImageListIndexOf(layer) < 0)
         ImageAddAndView(layer, 1);
     else if (!LayerHasView(layer))
         ViewOpenAnother(layer);

@@ -43,5 +43,3 @@ void LayerDiscardImage(ImageRecord* image);
 
 // 1 when some entry of ViewTable shows the image.
 int LayerHasView(const ImageRecord* image);
-// The image's index in ImageList, -1 when it is not there.
-int32_t LayerImageListIndex(const ImageRecord* image);

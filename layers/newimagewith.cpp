@@ -1,4 +1,5 @@
-// Borrowing the New Image settings for one creation: save, set, create, restore.
+// Borrowing the New Image settings for one creation: save them, set the caller's, create,
+// and put every one back whether or not an image came of it.
 #include "layers/newimagewith.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
-#include "display/viewservices.h"
+#include "display/views.h"
 #include "layers/composite.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
@@ -35,9 +35,9 @@ void WarpMapZero(ImageRecord* layer)
 ImageRecord* CreateWarpLayer(ImageRecord* master)
 {
     if (!master) return nullptr;
-    LayerRecordSpec spec = {master->Width, master->Height, "warp", 0, 0, LAYER_MODE_WARP,
+    LayerRecordSettings settings = {master->Width, master->Height, "warp", 0, 0, LAYER_MODE_WARP,
                             LayerVisible | LayerHoldsMap, 100, 100};
-    ImageRecord* layer = LayerRecordMake(master, nullptr, &spec);
+    ImageRecord* layer = LayerRecordMake(master, nullptr, &settings);
     if (!layer || ImageLock(layer)) return layer;
     WarpMapZero(layer);
     ImageUnlock(layer);

@@ -1,6 +1,9 @@
-// The busy rules of the frame's commands: looked up by id in the command table and answered
-// with the numbered message that refuses the command.
+// The busy rules of the frame's commands, looked up by id in the command table and answered
+// with the numbered message that refuses the command, and the media player's command line.
 #include "shell/menucmd.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include "core/messages.h"
 #include "shell/progress.h"
@@ -43,4 +46,14 @@ int32_t RefuseWhileBusy(void)
     int32_t message = BusyRefusal(BUSY_REFUSED);
     if (message) ShowNumberedMessage(message, 0);
     return message ? 1 : 0;
+}
+
+int32_t MediaPlayerCommandLine(char* out, int32_t size, const char* player, const char* file)
+{
+    if (size > 0) out[0] = 0;
+    if (!file || strchr(file, '"')) return 1;
+    int n = snprintf(out, (size_t)size, "%s \"%s\"", player, file);
+    if (n >= 0 && n < size) return 0;
+    if (size > 0) out[0] = 0;
+    return 1;
 }

@@ -30,3 +30,7 @@ int32_t RefuseCommandWhileBusy(int32_t index);
 // For keys and buttons that start work (Ctrl+E, Ctrl+U, the tool strip): message 78 and 1
 // while an operation runs, else 0.
 int32_t RefuseWhileBusy(void);
+
+// out: size bytes. The command line that plays a file with the system's media player, the
+// file quoted as one word: 0, or 1 when the name holds a quote or does not fit.
+int32_t MediaPlayerCommandLine(char* out, int32_t size, const char* player, const char* file);

@@ -12,6 +12,7 @@
 #include "shell/newimage.h"
 #include "shell/recent.h"
 #include "shell/settings.h"
+#include "imagefiles/saveimage.h"
 #include "shell/settingsfile.h"
 #include "shell/winpos.h"
 
@@ -42,6 +43,26 @@
 static int32_t DisplayModeRead;
 
 // ---- Corrections, run right after their key was parsed ----
+
+// Older files, and the missing-key defaults, store a bit count ("24") where a save-depth
+// code is meant; taken as it stands it would save 24-bit images with one bit per pixel.
+static int CorrectSaveDepth(int32_t parsed)
+{
+    SaveDepth = SaveDepthCodeFromSetting(SaveDepth);
+    return 0;
+}
+
+static int CorrectSeqDepth(int32_t parsed)
+{
+    SeqDepth = SaveDepthCodeFromSetting(SeqDepth);
+    return 0;
+}
+
+static int CorrectCapDepth(int32_t parsed)
+{
+    CapDepth = SaveDepthCodeFromSetting(CapDepth);
+    return 0;
+}
 
 static int CorrectOperation(int32_t parsed)
 {
@@ -359,7 +380,7 @@ const SettingsKeyRow SettingsKeys[] = {
 
     // Saving, formats and colour reduction
     INT("SaveType",         "%ld",                 "0",                SaveType,                 nullptr),
-    NUM("SaveDepth", SK_I32, "%d", "24", "2", &SaveDepth, 1, nullptr, nullptr),
+    NUM("SaveDepth", SK_I32, "%d", "24", "2", &SaveDepth, 1, CorrectSaveDepth, nullptr),
     INT("SaveCompress",     "%d",                  "1",                SaveCompress,             nullptr),
     INT("JPEGQuality",      "%d",                  "75",               JPEGQuality,              nullptr),
     INT("JPEGChromaSS",     "%d",                  "89",               JPEGChromaSS,             CorrectChroma),
@@ -377,7 +398,7 @@ const SettingsKeyRow SettingsKeys[] = {
 
     // Sequence output
     INT("SeqType",          "%d",                  "9",                SeqType,                  nullptr),
-    NUM("SeqDepth", SK_I32, "%d", "24", "2", &SeqDepth, 1, nullptr, nullptr),
+    NUM("SeqDepth", SK_I32, "%d", "24", "2", &SeqDepth, 1, CorrectSeqDepth, nullptr),
     INT("SeqCompress",      "%d",                  "1",                SeqCompress,              nullptr),
     INT("SeqQuality",       "%d",                  "75",               SeqQuality,               nullptr),
     INT("SaveResult",       "%d",                  "0",                SaveResult,               nullptr),
@@ -391,7 +412,7 @@ const SettingsKeyRow SettingsKeys[] = {
     TEXT("CapFile",         SETTINGS_LONGER_TEXT, "",                  CapFile),
     INT("CapCounter",       "%ld",                 "1",                CapCounter,               nullptr),
     INT("CapType",          "%d",                  "9",                CapType,                  nullptr),
-    INT("CapDepth",         "%d",                  "24",               CapDepth,                 nullptr),
+    INT("CapDepth",         "%d",                  "24",               CapDepth,                 CorrectCapDepth),
     INT("CapCompress",      "%d",                  "1",                CapCompress,              nullptr),
     INT("CapQuality",       "%d",                  "75",               CapQuality,               nullptr),
     SHORT("CapDelay",       "%d",                  "2",                CapDelay,                 nullptr),

@@ -6,7 +6,6 @@
 
 HWND AreaToolsWindow;
 HWND SelectionViewWindow;
-HWND ActiveViewWindow;
 HWND ColorWandDialog;
 
 LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

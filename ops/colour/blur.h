@@ -1,4 +1,4 @@
-// The Blur operation's pieces that other subsystems borrow: its amount, the gaussian kernel
+// The parts of the Blur operation that other subsystems borrow: its amount, the gaussian kernel
 // setup and the per-pixel worker that reads the undo copy.
 #pragma once
 #include <cstdint>

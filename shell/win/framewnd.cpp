@@ -114,7 +114,12 @@ static void FitMaximisedViews(void)
 
 static void FrameSize(HWND frame, int32_t w, int32_t h)
 {
-    if (IsIconic(frame) || !LayoutReady) return;
+    // A minimised frame gets no paint to tell it so: its size change does.
+    if (IsIconic(frame)) {
+        ProgressInTitle = 1;
+        return;
+    }
+    if (!LayoutReady) return;
     if (w > 40 && h > 40 && ViewAdjust) ScaleFilmstripLayout(w, h);
     if (w <= 32 && h <= 32) {
         ProgressInTitle = 1;

@@ -62,11 +62,6 @@ static int ChooseOperation(HWND, int32_t id)
     return 0;
 }
 
-int FrameCommandKnown(int32_t id)
-{
-    return FrameCommandIndex(id) >= 0;
-}
-
 int FrameCommand(HWND frame, int32_t id)
 {
     static_assert(COMMAND_ROWS > 0, "one handler per command row");
@@ -1060,13 +1055,6 @@ static int CmdChangeImageInfo(HWND, int32_t)
     return 0;
 }
 
-int MediaPlayerCommandLine(char* out, int32_t size, const char* player, const char* file)
-{
-    if (strchr(file, '"')) return 1;
-    int n = snprintf(out, (size_t)size, "%s \"%s\"", player, file);
-    return n < 0 || n >= size ? 1 : 0;
-}
-
 // The sequence output file goes to the media player as one quoted word, never as text
 // that could split into further arguments.
 static int CmdPlayAvi(HWND, int32_t)
@@ -1313,6 +1301,7 @@ INT_PTR CALLBACK AtomicQueryDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 // ---- Menu preparation ----
 
+// The marks are set both ways, so a setting changed elsewhere shows right at the next opening.
 static void CheckFlags(void)
 {
     struct CheckRow {
@@ -1325,14 +1314,13 @@ static void CheckFlags(void)
         {203, InhibitDisplay != 0},   {204, HideOp != 0},            {114, KeepLog != 0},
         {119, ShowChron != 0},
     };
-    for (const CheckRow& row : rows)
-        if (row.Checked) SetCheck(row.Id, 1);
+    for (const CheckRow& row : rows) SetCheck(row.Id, row.Checked);
 }
 
 static void CheckSettings(void)
 {
     MenuCheckMaskWithAlpha();
-    if (KeepAspect) SetCheck(362, 1);
+    SetCheck(362, KeepAspect != 0);
     SetCheck(363, AlphaBack != 0);
     SetCheck(40007, GridDisplayMode != 0);
     SetCheck(40016, AreaAutoFill != 0);
@@ -1347,12 +1335,13 @@ static void CheckSettings(void)
         {623, CornerRect != 0},   {624, CornerRound != 0},           {625, CornerOval != 0},
         {371, ModeZoom != 0},     {373, NoReSize != 0},
     };
-    for (const CheckRow& row : rows)
-        if (row.Checked) SetCheck(row.Id, 1);
+    for (const CheckRow& row : rows) SetCheck(row.Id, row.Checked);
     MenuMoveCheck(0, CurrentOpId);
     MenuCheckFilmUpdateMode();
-    if (ShowOpControls) SetCheck(3997, 1);
-    SetCheck(ModAlpha == 2 ? 117 : ModAlpha == 1 ? 116 : 115, 1);
+    SetCheck(3997, ShowOpControls != 0);
+    SetCheck(115, ModAlpha != 1 && ModAlpha != 2);
+    SetCheck(116, ModAlpha == 1);
+    SetCheck(117, ModAlpha == 2);
 }
 
 // Position of the item with that command id in the popup, -1 when absent.
@@ -1419,7 +1408,7 @@ static HMENU OperationsMenu(HMENU bar)
 
 void MenuPrepare(HWND frame)
 {
-    SetCheck(302 + DisplayDepthMode, 1);
+    for (int32_t id = 302; id <= 310; id++) SetCheck(id, id == 302 + DisplayDepthMode);
     CheckFlags();
     CheckSettings();
     if (!OperationPopupsBuilt) {

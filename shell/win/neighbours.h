@@ -9,9 +9,13 @@
 #include "display/depthconv.h"
 #include "display/quantise.h"
 #include "display/separations.h"
+#include "display/views.h"
 #include "display/viewservices.h"
+#include "display/viewtable.h"
+#include "display/zoom.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/mng.h"
 #include "imagefiles/newimage.h"
 #include "imagefiles/saveimage.h"
 #include "layers/layerlist.h"
@@ -21,18 +25,8 @@ struct ImageRecord;
 // ---- Views, display and colour ----
 extern HWND PaletteEditorWindow;   // the palette library's window while it exists
 extern HWND GradientTextDialog;    // the modeless "Gradient Text" dialog while it exists
-extern int16_t ViewAlphaOnce;      // the next view opened shows the alpha channel
-int ViewTablesAlloc(void);         // 0, or 1 when the view table or image list cannot be had
-void ViewTablesFree(void);
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-HWND ViewGetMaximizedOrFirst(void);
-int ViewSizeIsFixed(HWND window);
-void ViewFitWindowToImage(HWND window);
-void ViewZoomOut(HWND window);
 void DrawXorZoomRect(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-void ViewUpdateTitles(ImageRecord* image);
-int AskSaveAllOnExit(void);        // 1 when the user cancels
-int AskSaveChangedImages(void);    // 1 when the user cancels
 int AskColor(uint8_t* red, uint8_t* green, uint8_t* blue, const char* title);
 void OpenHtmlTextGradient(void);
 int PrinterSeparationsDialog(ImageRecord* image);
@@ -53,13 +47,10 @@ int JpegQualityPreview(ImageRecord* image);
 void CutFileNameFromLastPath(void);
 void MakeThumbnail(void* panel);
 int OpenAnyFile(const char* fileName);
-void MngClose(void);
 
 // ---- Area selection ----
 extern HWND AreaToolsWindow;
 extern HWND SelectionViewWindow;   // the view that shows the area outline
-extern HWND ActiveViewWindow;      // the view of the last area selection
-extern int32_t ActiveViewIndex;
 extern HWND ColorWandDialog;       // the open "Color Wand Controls" dialog
 extern int16_t TrackButtonDown;
 extern int16_t AreaAutoFill;

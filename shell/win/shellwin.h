@@ -75,9 +75,9 @@ void PlaceMdiClient(void);
 void ToolStripRelayout(HWND frame);
 
 // ---- Menu commands ----
+// Runs a command id: the command table with its busy test, then the operations, then the
+// default frame processing (the MDI window list).
 int FrameCommand(HWND frame, int32_t id);
-// Command ids are searched in the command table; 0 when the id is no command of it.
-int FrameCommandKnown(int32_t id);
 void MenuPrepare(HWND frame);
 int ClosePanelBeforeDialog(void);
 int MenuMoveCheck(int32_t oldId, int32_t newId);
@@ -88,9 +88,6 @@ int MenuCheckFilmUpdateMode(void);
 // The operation-group popups are built again at the next menu opening (tests).
 void MenuCommandsReset(void);
 INT_PTR CALLBACK AtomicQueryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The command line that plays a file with the system's media player: the file quoted as one
-// word. 0, or 1 when the name holds a quote and cannot be passed safely.
-int MediaPlayerCommandLine(char* out, int32_t size, const char* player, const char* file);
 
 // ---- Recent files and folders in the File menu ----
 int RecentFilesMenuBuild(void);
@@ -116,7 +113,6 @@ void StatusShowHelpString(int32_t id);
 void StatusHelpForShownText(void);
 int32_t StatusTextWidth(const char* text);
 int32_t StatusTextHeight(const char* text);
-void StringToUpper(char* text);
 // Fills the progress entries of the host table with the status bar, cursor and pump.
 void ShellHostInstall(void);
 

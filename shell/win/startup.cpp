@@ -7,9 +7,12 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
+#include "core/messages.h"
 #include "core/text.h"
 #include "core/win/msgdlg.h"
 #include "display/imagelist.h"
+#include "display/win/viewwin.h"
+#include "imagefiles/win/modulebind.h"
 #include "opframework/opregistry.h"
 #include "opframework/optable.h"
 #include "opframework/opstate.h"
@@ -122,11 +125,18 @@ static void ChooseCurrentOperation(void)
 
 static int BuildGlobalState(void)
 {
+    // Window services of the views and the format modules before anything can load an image.
+    ViewHostInstall();
+    ModuleBindInstall();
     ImageRegistryClear();
     if (ViewTablesAlloc() != 0) return 0;
     InitShapeBuffers();
     AllocHistogramTables();
-    InitGlobalTables();
+    // Every blend and combine goes through these tables: without them nothing can run.
+    if (InitGlobalTables() != 0) {
+        ShowNumberedMessage(22, 0);
+        return 0;
+    }
     AllocSoftButtons();
     FunctionKeysAlloc();
     SettingsLoad();

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/host.h"
-#include "core/image.h"
 #include "core/memory.h"
 #include "core/text.h"
 #include "opframework/opstate.h"
@@ -15,6 +14,7 @@
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "shell/shellmsg.h"
+#include "shell/statustext.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 
@@ -314,36 +314,10 @@ void StatusBarPaint(void)
 
 // ---- Readouts and help ----
 
-void StringToUpper(char* text)
-{
-    for (; *text; text++)
-        if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
-}
-
 void StatusShowPixel(int32_t x, int32_t y, ImageRecord* image)
 {
-    char text[80];
-    if (image && ImageLock(image) == 0) {
-        if (x >= 0 && x < image->Width && y >= 0 && y < image->Height) {
-            const uint8_t* p = image->Pixels + ((int64_t)y * image->Width + x) * 4;
-            if (image->HasAlpha)
-                snprintf(text, sizeof text, "X:% 4ld, Y:% 4ld [%02x-%02x-%02x:%02x]", (long)x, (long)y, p[0], p[1], p[2],
-                         p[3]);
-            else
-                snprintf(text, sizeof text, "X:% 4ld, Y:% 4ld [%02x-%02x-%02x]", (long)x, (long)y, p[0], p[1], p[2]);
-            StringToUpper(text);
-            StatusShowText(text);
-            ImageUnlock(image);
-            return;
-        }
-        ImageUnlock(image);
-    }
-    int32_t width = image ? image->Width : 0, height = image ? image->Height : 0;
-    const char* xPrefix = x >= width ? "+" : "";
-    const char* yPrefix = y >= height ? "+" : "";
-    long shownX = x >= width ? (long)x - (width - 1) : x;
-    long shownY = y >= height ? (long)y - (height - 1) : y;
-    snprintf(text, sizeof text, "X:%s%ld, Y:%s%ld", xPrefix, shownX, yPrefix, shownY);
+    char text[STATUS_PIXEL_TEXT_SIZE];
+    StatusPixelText(text, x, y, image);
     StatusShowText(text);
 }
 

@@ -3,6 +3,7 @@
 // variants, and failures that must give null without leaking blocks or locks.
 #include "core/resample.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -227,7 +228,7 @@ TEST_F(ResampleTest, SamplerStaysInsideTheImage)
         int Red;
     } cases[] = {
         {0.0f, 0.0f, 0},      {1.5f, 2.0f, 15},  {3.25f, 1.0f, 32}, {4.5f, 3.5f, 40},
-        {-3.0f, 0.0f, 0},     {100.0f, 2.0f, 40}, {2.0f, 1e9f, 20}, {__builtin_nanf(""), 0.0f, 0},
+        {-3.0f, 0.0f, 0},     {100.0f, 2.0f, 40}, {2.0f, 1e9f, 20}, {std::nanf(""), 0.0f, 0},
     };
     for (const Case& c : cases) {
         uint8_t out[4];

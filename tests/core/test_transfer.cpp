@@ -123,6 +123,13 @@ TEST_F(TransferTest, BlendValuesQuotedCasesAndPixelModes)
     TransferGrayLevel = 50;
     PixelTransferMode = TRANSFER_ADD_GRAY;
     EXPECT_EQ(BlendValues(100, 100), 150);
+    // A script may set any level without the sums overflowing.
+    TransferGrayLevel = INT32_MIN;
+    EXPECT_EQ(BlendValues(100, 100), 255);
+    PixelTransferMode = TRANSFER_SUB_GRAY;
+    EXPECT_EQ(BlendValues(100, 100), 0);
+    TransferGrayLevel = INT32_MAX;
+    EXPECT_EQ(BlendValues(100, 100), 255);
     // Channel modes leave whole pixels to BlendValues.
     PixelTransferMode = TRANSFER_MULTIPLY;
     EXPECT_EQ(BlendPixels(Px(1, 2, 3, 4), Px(5, 6, 7, 8)), Px(5, 6, 7, 8));

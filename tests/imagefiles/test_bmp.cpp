@@ -9,7 +9,7 @@
 #include "imagefiles/readers.h"
 #include "tests/imagefiles/formattest.h"
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t Width, Height;
     uint16_t Bits;
     uint32_t Compression;
@@ -20,7 +20,7 @@ struct BmpSpec {
     Bytes Data;
 };
 
-static Bytes MakeBmp(const BmpSpec& s)
+static Bytes MakeBmp(const BmpLayout& s)
 {
     Bytes header;
     if (s.HeaderSize == 12) {
@@ -73,7 +73,7 @@ TEST_F(BmpTest, PaletteDepthsAndColorTables)
 {
     struct Case {
         const char* What;
-        BmpSpec Spec;
+        BmpLayout Layout;
         Bytes Expected;   // rows from the top
     } cases[] = {
         {"1 bit, colours used 0 reads 2 entries",
@@ -95,13 +95,13 @@ TEST_F(BmpTest, PaletteDepthsAndColorTables)
             cases[0].Expected.insert(cases[0].Expected.end(), set ? blue : red, (set ? blue : red) + 4);
         }
     // The OS/2 table: entry 0 is green.
-    cases[3].Spec.Palette[1] = 255;
+    cases[3].Layout.Palette[1] = 255;
     cases[3].Expected = FromIndices({2, 2, 2, 2});
     for (const Case& c : cases) {
-        ImageRecord* image = Read(MakeBmp(c.Spec));
+        ImageRecord* image = Read(MakeBmp(c.Layout));
         ASSERT_NE(image, nullptr) << c.What;
         EXPECT_EQ(ImageRgba(image), c.Expected) << c.What;
-        EXPECT_EQ(image->BitsPerPixel, c.Spec.Bits);
+        EXPECT_EQ(image->BitsPerPixel, c.Layout.Bits);
         EXPECT_STREQ(image->FormatName, "BMP");
         ImageDestroy(image);
     }
@@ -127,8 +127,8 @@ TEST_F(BmpTest, RunLengthRowRules)
         {"end of data without end of bitmap", 8, {2, 2, 0}, {-1, -1, -1, -1, 2, 2, -1, -1}},
     };
     for (const Case& c : cases) {
-        BmpSpec spec = {4, 2, c.Bits, c.Bits == 8 ? 1u : 2u, 40, 4, Rgbk, {}, c.Data};
-        ImageRecord* image = Read(MakeBmp(spec));
+        BmpLayout layout = {4, 2, c.Bits, c.Bits == 8 ? 1u : 2u, 40, 4, Rgbk, {}, c.Data};
+        ImageRecord* image = Read(MakeBmp(layout));
         ASSERT_NE(image, nullptr) << c.What;
         EXPECT_EQ(ImageRgba(image), FromIndices(c.Expected)) << c.What;
         ImageDestroy(image);
@@ -139,7 +139,7 @@ TEST_F(BmpTest, DirectColorMasksAndRowOrder)
 {
     struct Case {
         const char* What;
-        BmpSpec Spec;
+        BmpLayout Layout;
         Bytes Expected;
         int16_t HasAlpha;
     } cases[] = {
@@ -160,7 +160,7 @@ TEST_F(BmpTest, DirectColorMasksAndRowOrder)
          {48, 32, 16, 128}, 1},
     };
     for (const Case& c : cases) {
-        ImageRecord* image = Read(MakeBmp(c.Spec));
+        ImageRecord* image = Read(MakeBmp(c.Layout));
         ASSERT_NE(image, nullptr) << c.What;
         EXPECT_EQ(ImageRgba(image), c.Expected) << c.What;
         EXPECT_EQ(image->HasAlpha, c.HasAlpha) << c.What;

@@ -1,5 +1,5 @@
 // Byte-order field helpers and stream utilities: swapping only between differing orders,
-// whole transfers around the piece boundaries, short reads and full disks, and the
+// whole transfers around the block boundaries, short reads and full disks, and the
 // chunk-id comparison.
 #include <algorithm>
 #include <cstdio>
@@ -101,8 +101,8 @@ TEST_F(FileIoTest, ShortReadsGiveZeroesAndFlags)
     fclose(f);
 }
 
-// Every size around the piece boundaries goes through whole and comes back the same.
-TEST_F(FileIoTest, PieceTransfersRoundTrip)
+// Every size around the block boundaries goes through whole and comes back the same.
+TEST_F(FileIoTest, BlockTransfersRoundTrip)
 {
     std::vector<uint8_t> data(5000);
     for (size_t i = 0; i < data.size(); i++) data[i] = (uint8_t)(i * 13 + i / 256);
@@ -127,7 +127,7 @@ TEST_F(FileIoTest, PieceTransfersRoundTrip)
     }
 }
 
-TEST_F(FileIoTest, PieceTransfersReportShortness)
+TEST_F(FileIoTest, BlockTransfersReportShortness)
 {
     std::vector<uint8_t> data(5000, 1);
     for (size_t capacity : {0, 2047, 4500, 4999}) {

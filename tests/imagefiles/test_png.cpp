@@ -110,10 +110,16 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
     badCrc[29] ^= 0xFF;   // the IHDR checksum
     Bytes badData = file;
     for (size_t i = file.size() / 2; i < file.size() / 2 + 40; i++) badData[i] ^= 0x5A;
+    // A text chunk claiming 2 GB right after the header: refused before anything is allocated.
+    Bytes hugeChunk(file.begin(), file.begin() + 33);
+    Bytes claim = {0x7F, 0, 0, 0, 't', 'E', 'X', 't', 'A', 'u', 't', 'h', 'o', 'r', 0, 'x'};
+    hugeChunk.insert(hugeChunk.end(), claim.begin(), claim.end());
+    hugeChunk.insert(hugeChunk.end(), file.begin() + 33, file.end());
     struct Case {
         const char* What;
         Bytes Content;
     } cases[] = {
+        {"chunk longer than the file", hugeChunk},
         {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2)},
         {"cut after the header", Bytes(file.begin(), file.begin() + 40)},
         {"header checksum", badCrc},

@@ -54,7 +54,7 @@ TEST_F(SaveImageTest, WriterExtensionAndAlphaPerType)
         int16_t HasAlpha;
         const char* Given;      // path suffix handed in
         const char* Saved;      // suffix of the file written
-        int Depthfield;         // BMP bits or PNG colour type
+        int DepthField;         // BMP bits or PNG colour type
     } cases[] = {
         {0, 2, 0, ".bmp", ".bmp", 24},
         {0, 0, 1, "", ".bmp", 32},
@@ -62,6 +62,8 @@ TEST_F(SaveImageTest, WriterExtensionAndAlphaPerType)
         {11, 0, 0, ".png", ".png", 6},      // PNG at code 0 writes alpha even without
         {11, 2, 1, ".PNG", ".PNG", 2},
         {11, 2, 0, ".png.bmp", ".png.bmp.png", 2},
+        {11, 24, 0, ".png", ".png", 2},     // a bit count from older settings is full colour
+        {0, 8, 0, ".bmp", ".bmp", 8},
     };
     for (const Case& c : cases) {
         ImageRecord* image = MakeImage(4, 2, Half);
@@ -75,11 +77,11 @@ TEST_F(SaveImageTest, WriterExtensionAndAlphaPerType)
         Made.push_back(base + c.Saved);
         ASSERT_EQ(SaveImageFile(image, path), 0) << c.Type << c.Given;
         EXPECT_EQ(std::string(path), base + c.Saved);
-        EXPECT_EQ(FileDepth(ReadBytes(path)), c.Depthfield) << c.Type << c.Given;
+        EXPECT_EQ(FileDepth(ReadBytes(path)), c.DepthField) << c.Type << c.Given;
         EXPECT_EQ(image->HasAlpha, c.HasAlpha);   // restored
         EXPECT_EQ(image->ChangeCount, 0);
         EXPECT_STREQ(image->FileName, path);      // it had none
-        EXPECT_EQ(image->BitsPerPixel, SaveDepthCodeToBits(c.Depth));
+        EXPECT_EQ(image->BitsPerPixel, SaveDepthCodeToBits(SaveDepthCodeFromSetting(c.Depth)));
         ImageDestroy(image);
     }
 }

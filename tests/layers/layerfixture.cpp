@@ -1,7 +1,10 @@
+// The builders of layered images that the layer tests share, and the fixture that gives each
+// test blend tables, a view table and an image list of its own and ends it without leaks.
 #include "tests/layers/layerfixture.h"
 
 #include "core/lists.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "layers/blend.h"
 #include "layers/brush.h"
 #include "layers/effects.h"
@@ -106,6 +109,7 @@ void LayerTest::SetUp()
     EffectsReset();
     BrushSettingsReset();
     NewImageReset();
+    UndoReset();
     ImageList = ListStorage;
     ImageCapacity = 64;
     ImageCount = 0;
@@ -118,6 +122,7 @@ void LayerTest::TearDown()
 {
     ViewCount = 0;
     ImageCount = 0;
+    UndoFreeAll();
     for (int i = 0; i < IMAGE_REGISTRY_SLOTS;) {
         if (ImageRegistry[i])
             ImageDestroy(ImageRegistry[i]);   // a master may take further records with it

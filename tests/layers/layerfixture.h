@@ -31,8 +31,8 @@ ListNode* NodeOf(ImageRecord* master, ImageRecord* layer);
 int32_t AddView(ImageRecord* image);
 void ListImage(ImageRecord* image);
 
-// Blend tables built, empty view table and image list of room 64; TearDown destroys every
-// image still alive, so each test ends without leaks.
+// Blend tables built, empty view table and image list of room 64, no undo levels; TearDown
+// frees the undo levels and destroys every image still alive, so each test ends without leaks.
 class LayerTest : public QvTest {
 protected:
     void SetUp() override;

@@ -7,6 +7,7 @@
 
 #include "core/labelalloc.h"
 #include "core/numeric.h"
+#include "core/lists.h"
 #include "layers/brush.h"
 #include "layers/layermodes.h"
 #include "opframework/opstate.h"
@@ -59,6 +60,44 @@ TEST_F(EffectsTest, ShadowIsDarkUnderTheSilhouetteWhateverItsColour)
     FillFrom(black, disc, [](ImageRecord* e, ImageRecord* s) { ShadowFill(e, s); return 0; });
     EXPECT_EQ(PixelAt(black, 20, 20), Rgba(255, 255, 255, 255));
     EXPECT_EQ(PixelAt(black, 0, 0), Rgba(0, 0, 0, 255));
+}
+
+TEST_F(EffectsTest, EffectLayersLieDirectlyDeeperThanTheirSource)
+{
+    struct Case {
+        const char* Name;
+        ImageRecord* (*Create)(ImageRecord*, ImageRecord*, ListNode*);
+        int32_t Mode, OffsetX, OffsetY;
+        uint32_t AtDisc, Around;
+    } cases[] = {
+        {"disc_shadow", CreateShadowLayer, LAYER_MODE_MULTIPLY, 9, 9, Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 255)},
+        {"disc_glow", CreateGlowLayer, LAYER_MODE_BRIGHTEN, 5, 5, Rgba(127, 127, 127, 255), Rgba(0, 0, 0, 255)},
+        {"disc_emboss", CreateEmbossLayer, LAYER_MODE_ADD_ON_GRAY, 5, 5, Rgba(127, 127, 127, 255),
+         Rgba(127, 127, 127, 255)},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* master = MakeMaster(60, 60);
+        AddLayer(master, 60, 60, 0, LAYER_MODE_NORMAL);
+        ImageRecord* disc = DiscLayer(master);
+        AddLayer(master, 60, 60, 0, LAYER_MODE_NORMAL);
+        snprintf(disc->Name, sizeof disc->Name, "disc");
+        disc->Opacity = 60;
+        disc->Flags |= LayerGlobalMask;
+        ImageRecord* made = c.Create(master, disc, NodeOf(master, disc));
+        ASSERT_NE(made, nullptr) << c.Name;
+        EXPECT_STREQ(made->Name, c.Name);
+        EXPECT_EQ(made->TransferMode, c.Mode);
+        EXPECT_EQ(made->OffsetX, c.OffsetX);
+        EXPECT_EQ(made->OffsetY, c.OffsetY);
+        EXPECT_EQ(made->Opacity, 60);
+        EXPECT_EQ(made->Factor, 100);
+        EXPECT_EQ(made->Flags, disc->Flags);
+        EXPECT_EQ(made->Width, 40);
+        EXPECT_EQ(ListIndexOfData(master->Layers, (uintptr_t)made), 2) << "right after the source's node";
+        EXPECT_EQ(PixelAt(made, 20, 20), c.AtDisc) << c.Name;
+        EXPECT_EQ(PixelAt(made, 1, 1), c.Around) << c.Name;
+        ImageDestroy(master);
+    }
 }
 
 TEST_F(EffectsTest, GlowColoursTheGrownSilhouette)

@@ -85,8 +85,8 @@ TEST_F(LayerDialogTest, OpacityAndFactorFieldsKeepTheirRanges)
         int Stored;
         int32_t Value;
     } cases[] = {
-        {true, "0", 1, 0},      {true, "100", 1, 100},     {true, "101", 0, 0},      {true, "x", 0, 0},
-        {true, "-1", 0, 0},     {false, "30000", 1, 30000}, {false, "30001", 0, 30000}, {false, "", 0, 30000},
+        {true, "0", 1, 0},       {true, "100", 1, 100},      {true, "101", 0, 100},      {true, "x", 0, 100},
+        {true, "-1", 0, 100},    {false, "30000", 1, 30000}, {false, "30001", 0, 30000}, {false, "", 0, 30000},
         {false, "7", 1, 7},
     };
     for (const Case& c : cases) {

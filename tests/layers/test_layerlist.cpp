@@ -9,23 +9,12 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/views.h"
+#include "shell/settings.h"
 #include "layers/layermodes.h"
 #include "layers/warp.h"
 #include "tests/layers/layerfixture.h"
 
 using LayerListTest = LayerTest;
-
-// The New Image command enters images in the image list and shows them; before the views
-// exist it cannot, and the creations that go through it are tested for their failure only.
-static bool ImagesCanBeShown(void)
-{
-    ImageRecord* probe = MakeImage(1, 1, 0);
-    bool shown = ImageAddAndView(probe, 0) == 0;
-    if (shown) ImageCount--;
-    ImageDestroy(probe);
-    return shown;
-}
 
 TEST_F(LayerListTest, AdoptedRecordIsNumberedNamedAndClamped)
 {
@@ -37,8 +26,8 @@ TEST_F(LayerListTest, AdoptedRecordIsNumberedNamedAndClamped)
     snprintf(master->MasterName, sizeof master->MasterName, "poster");
     ImageRecord* image = MakeImage(200, 100, 0);
     ListNode* node = ListAppend(master->Layers);
-    LayerRecordSpec spec = {200, 100, "ink", -5, 7, LAYER_MODE_SCREEN, LayerVisible | LayerGlobalMask, 250, -3};
-    LayerRecordAdopt(master, node, image, &spec);
+    LayerRecordSettings settings = {200, 100, "ink", -5, 7, LAYER_MODE_SCREEN, LayerVisible | LayerGlobalMask, 250, -3};
+    LayerRecordAdopt(master, node, image, &settings);
     EXPECT_EQ((ImageRecord*)node->Data, image);
     EXPECT_EQ(image->IsLayer, 1);
     EXPECT_EQ(image->Master, master);
@@ -57,30 +46,47 @@ TEST_F(LayerListTest, AdoptedRecordIsNumberedNamedAndClamped)
     EXPECT_EQ(master->LayersChanged, 1u);
 }
 
-TEST_F(LayerListTest, CreationsThroughTheNewImageCommand)
+TEST_F(LayerListTest, NewLayersComeThroughTheNewImageCommandAsTheDeepest)
 {
-    ImageRecord* master = MakeMaster(20, 10);
+    NewImageWidth = 320;
+    TransNewImage = 0;
+    ImageRecord* master = MakeMaster(200, 100);
     master->LayerNumber = 3;
-    if (!ImagesCanBeShown()) {
-        EXPECT_EQ(CreateLayer(master), nullptr);
-        EXPECT_EQ(CreateWarpLayer(master), nullptr);
-        EXPECT_EQ(ListCount(master->Layers), 0);
-        EXPECT_EQ(master->LayerNumber, 3);
-        GTEST_SKIP() << "images cannot be shown before the views exist";
-    }
+    master->XResNum = 300;
     ImageRecord* layer = CreateLayer(master);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->Width, 20);
+    EXPECT_EQ(layer->Width, 200);
+    EXPECT_EQ(layer->Height, 100);
     EXPECT_EQ(layer->LayerNumber, 4);
-    EXPECT_EQ(PixelAt(layer, 19, 9), 0x00FFFFFFu);
+    EXPECT_EQ(master->LayerNumber, 4);
+    EXPECT_STREQ(layer->Name, "base");
+    EXPECT_EQ(layer->XResNum, 300);
+    EXPECT_EQ(PixelAt(layer, 199, 99), 0x00FFFFFFu);
     EXPECT_EQ((ImageRecord*)master->Layers->Last->Data, layer);
+    EXPECT_GE(ImageListIndexOf(layer), 0);
+    EXPECT_EQ(NewImageWidth, 320) << "the New Image settings are the user's again";
+    EXPECT_EQ(TransNewImage, 0);
+
+    SetPixel(layer, 3, 4, Rgba(1, 2, 3, 4));
+    layer->OffsetX = -7;
+    layer->TransferMode = LAYER_MODE_SCREEN;
     ImageRecord* copy = DuplicateLayer(master, layer);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ((ImageRecord*)master->Layers->Last->Data, copy);
+    EXPECT_EQ(copy->LayerNumber, 5);
+    EXPECT_EQ(copy->OffsetX, -7);
+    EXPECT_EQ(copy->TransferMode, LAYER_MODE_SCREEN);
+    EXPECT_EQ(PixelAt(copy, 3, 4), Rgba(1, 2, 3, 4));
+
     ImageRecord* warp = CreateWarpLayer(master);
     ASSERT_NE(warp, nullptr);
+    EXPECT_STREQ(warp->Name, "warp");
+    EXPECT_EQ(warp->TransferMode, LAYER_MODE_WARP);
     EXPECT_EQ(warp->Flags, 129u);
-    EXPECT_EQ(PixelAt(warp, 3, 3), 0x00800080u);
+    EXPECT_EQ(PixelAt(warp, 199, 99), 0x00800080u);
+    EXPECT_EQ(ListCount(master->Layers), 3);
+    Composite(master);
+    EXPECT_EQ(PixelAt(master, 3, 4), Rgba(255, 255, 255, 0)) << "a zero warp and transparent layers change nothing";
 }
 
 TEST_F(LayerListTest, AttachCentresTheImageAndMakesItOpaque)

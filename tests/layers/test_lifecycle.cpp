@@ -126,7 +126,7 @@ TEST_F(LifecycleTest, DetachKeepsTheImageAndTheMasterForgetsIt)
     EXPECT_EQ(t.Hidden->IsLayer, 0);
     EXPECT_EQ(t.Hidden->Master, nullptr);
     EXPECT_EQ(ListCount(t.Master->Layers), 2);
-    EXPECT_GE(LayerImageListIndex(t.Hidden), 0);
+    EXPECT_GE(ImageListIndexOf(t.Hidden), 0);
     ImageDestroy(t.Master);
     EXPECT_EQ(PixelAt(t.Hidden, 0, 0), Rgba(0, 200, 0, 255)) << "the master's end leaves the detached image";
     EXPECT_EQ(LayerDetach(nullptr, t.Hidden), 1);
@@ -171,7 +171,7 @@ TEST_F(LifecycleTest, ResizedMasterTakesOverListViewsAndSlot)
     EXPECT_EQ(fresh->Height, 5);
     EXPECT_EQ(fresh->IsMaster, 1);
     EXPECT_NE(fresh->Annotation, nullptr) << "the annotation moved";
-    EXPECT_EQ(LayerImageListIndex(fresh), ImageCount - 1);
+    EXPECT_EQ(ImageListIndexOf(fresh), ImageCount - 1);
     EXPECT_EQ(ViewTable[0].Image, fresh);
     for (ImageRecord* layer : {t.Shown, t.Hidden, t.Deep}) {
         EXPECT_EQ(layer->Master, fresh);
@@ -259,6 +259,42 @@ TEST_F(LifecycleTest, AFailedConversionUndoesEveryStep)
         }
     }
     EXPECT_EQ(ConvertToLayered(nullptr), nullptr);
+}
+
+TEST_F(LifecycleTest, ConversionMakesTheImageTheSingleLayerOfANewMaster)
+{
+    NewImageWidth = 320;
+    NewImageXRes = 100;
+    ImageRecord* image = MakeImage(5, 4, Rgba(10, 20, 30, 0));
+    snprintf(image->Name, sizeof image->Name, "photo");
+    image->HasAlpha = 0;
+    image->XResNum = 144;
+    image->XResDen = 2;
+    ListImage(image);
+    ImageRecord* master = ConvertToLayered(image);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->Width, 5);
+    EXPECT_EQ(master->Height, 4);
+    EXPECT_EQ(master->XResNum, 72);
+    EXPECT_EQ(master->IsMaster, 1);
+    EXPECT_EQ(master->LayerNumber, 1);
+    EXPECT_STREQ(master->Name, "photo");
+    EXPECT_STREQ(master->MasterName, "photo");
+    EXPECT_EQ(master->LayersChanged, 1u);
+    ASSERT_EQ(ListCount(master->Layers), 1);
+    EXPECT_EQ((ImageRecord*)master->Layers->First->Data, image);
+    EXPECT_EQ(image->IsLayer, 1);
+    EXPECT_EQ(image->IsMaster, 0);
+    EXPECT_EQ(image->LayerNumber, 1);
+    EXPECT_EQ(image->Master, master);
+    EXPECT_EQ(image->HasAlpha, 1);
+    EXPECT_EQ(PixelAt(image, 4, 3), Rgba(10, 20, 30, 255)) << "an image without alpha becomes opaque";
+    EXPECT_EQ(NewImageWidth, 320);
+    EXPECT_EQ(NewImageXRes, 100);
+    Composite(master);
+    EXPECT_EQ(PixelAt(master, 0, 0), Rgba(10, 20, 30, 255));
+    EXPECT_EQ(ConvertToLayered(image), nullptr) << "a layer is not converted again";
+    EXPECT_EQ(ConvertToLayered(master), nullptr);
 }
 
 TEST_F(LifecycleTest, TheConversionAnswerIsTakenBackFromTheImage)

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/host.h"
+#include "core/memory.h"
+#include "display/undo.h"
 #include "layers/layermodes.h"
 #include "ops/geometry/mappixel.h"
 #include "tests/layers/layerfixture.h"
@@ -107,14 +109,39 @@ TEST_F(WarpTest, ScaleWarpRefusesWithTheMessageOfEachCase)
         EXPECT_EQ(Recorded.Boxes[0], c.Box);
         EXPECT_EQ(Recorded.Captions[0], "Note!");
     }
-    // Without an undo level for it the zoom changes nothing, and says nothing more.
     Recorded.Boxes.clear();
-    ZoomWarpLayer(ViewTable[AddView(warp)].Window, 2.0f);
-    EXPECT_EQ(warp->Flags & LayerWarpZoomed, 0u);
-    ExpectDisplacement(warp, 0, 0, 0.0f, 0.0f);
     ZoomWarpLayer(ViewTable[AddView(warp)].Window, 0.0f);
     ZoomWarpLayer(nullptr, 2.0f);
     EXPECT_TRUE(Recorded.Boxes.empty());
+}
+
+TEST_F(WarpTest, ScaleWarpTakesANamedUndoLevelOrChangesNothing)
+{
+    InstallHostRecorder();
+    ImageRecord* master = MakeMaster(4, 4);
+    ImageRecord* warp = ZeroMap(master, 4, 4);
+    HostWindow window = ViewTable[AddView(warp)].Window;
+    // Without memory for the undo level the map stays as it was and no later capture
+    // inherits the label.
+    MemFailAfter = 0;
+    ZoomWarpLayer(window, 2.0f);
+    MemFailAfter = -1;
+    EXPECT_EQ(warp->Flags & LayerWarpZoomed, 0u);
+    ExpectDisplacement(warp, 0, 0, 0.0f, 0.0f);
+    EXPECT_EQ(UndoLabelOverride, 0);
+
+    ZoomWarpLayer(window, 2.0f);
+    EXPECT_NE(warp->Flags & LayerWarpZoomed, 0u);
+    ExpectDisplacement(warp, 0, 0, 1.0f, 1.0f);
+    ExpectDisplacement(warp, 2, 2, 0.0f, 0.0f);
+    ASSERT_NE(CurrentUndoCapture, nullptr);
+    EXPECT_STREQ(CurrentUndoCapture->FileName, "Zoom Warp");
+    EXPECT_EQ(CurrentUndoCapture->Origin, warp);
+
+    ImageRecord* other = ZeroMap(master, 2, 2);
+    ZoomWarpLayer(ViewTable[AddView(other)].Window, 1.0f);
+    EXPECT_NE(other->Flags & LayerWarpZoomed, 0u) << "a zoom of 1 is integrated too";
+    ExpectDisplacement(other, 0, 0, 0.0f, 0.0f);
 }
 
 TEST_F(WarpTest, FactorFieldsKeepTheirRanges)

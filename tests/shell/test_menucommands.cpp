@@ -116,3 +116,24 @@ TEST_F(MenuCommandTest, IconicStartTakesTheFirstWordInAnyCase)
     for (const Case& c : cases)
         EXPECT_EQ(IsIconicCommandLine(c.CommandLine), c.Iconic) << (c.CommandLine ? c.CommandLine : "(null)");
 }
+
+TEST_F(MenuCommandTest, MediaPlayerGetsTheFileAsOneQuotedWord)
+{
+    struct Case {
+        const char* File;
+        int32_t Size;
+        int32_t Result;
+        const char* Line;
+    } cases[] = {
+        {"C:\\My Films\\seq.avi", 100, 0, "mplay32 \"C:\\My Films\\seq.avi\""},
+        {"C:\\out\\a.avi /k del", 100, 0, "mplay32 \"C:\\out\\a.avi /k del\""},
+        {"C:\\x\" & calc & \".avi", 100, 1, ""},
+        {"C:\\long\\name.avi", 20, 1, ""},
+        {nullptr, 100, 1, ""},
+    };
+    for (const Case& c : cases) {
+        char line[100] = "unchanged";
+        EXPECT_EQ(MediaPlayerCommandLine(line, c.Size, "mplay32", c.File), c.Result) << (c.File ? c.File : "(null)");
+        EXPECT_STREQ(line, c.Line);
+    }
+}

@@ -79,7 +79,7 @@ static const NumberCase NumberCases[] = {
     {"", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 3, "7 1 7 4"},
     {"", "CellSize", [] { return (int64_t)CellSize[0]; }, 36, "36 32"},
     {"", "UndoWant", [] { return (int64_t)UndoWant; }, 20, "20"},
-    {"", "SaveDepth", [] { return (int64_t)SaveDepth; }, 24, "24"},
+    {"", "SaveDepth", [] { return (int64_t)SaveDepth; }, 2, "2"},  // the "24" default is a bit count
     {"", "UserPrefs016", [] { return (int64_t)PreferenceTable[PREF_MANAGER_OPEN_ON_START].Value; }, 0, "0"},
     {"", "UserPrefs001", [] { return (int64_t)PreferenceTable[PREF_SPLASH].Value; }, 1, "1"},
     {"", "Operation", [] { return (int64_t)CurrentOpId; }, 3131, "3131"},
@@ -116,6 +116,12 @@ static const NumberCase NumberCases[] = {
      "640 480 100 100 1 2 3"},
     {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)TimeLineModel.CurrentFrame; }, 1, "10 1 10 1"},
     {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 0, "10 1 10 1"},
+    // Depths stored as bit counts (the old default "24") become save-depth codes.
+    {"SaveDepth=24\n", "SaveDepth", [] { return (int64_t)SaveDepth; }, 2, "2"},
+    {"SaveDepth=5\n", "SaveDepth", [] { return (int64_t)SaveDepth; }, 5, "5"},
+    {"SaveDepth=8\n", "SaveDepth", [] { return (int64_t)SaveDepth; }, 5, "5"},
+    {"SeqDepth=32\n", "SeqDepth", [] { return (int64_t)SeqDepth; }, 0, "0"},
+    {"CapDepth=24\n", "CapDepth", [] { return (int64_t)CapDepth; }, 2, "2"},
     {"Operation=0\n", "Operation", [] { return (int64_t)CurrentOpId; }, 3131, "3131"},
     {"Operation=3136\n", "Operation", [] { return (int64_t)CurrentOpId; }, 3136, "3136"},
     // "Alpha only" is written as "alpha in alpha views", in the global as well

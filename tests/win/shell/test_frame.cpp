@@ -406,6 +406,15 @@ TEST_F(FrameTest, IconicStartMinimisesAndRestoresLayout)
 {
     ASSERT_EQ(Start("/iconify"), 1);
     EXPECT_TRUE(IsIconic(FrameWindow));
+    EXPECT_EQ(ProgressInTitle, 1);
+    BeginProgress("Work", 10, 1);
+    StepProgress(5);
+    char title[64] = "";
+    GetWindowTextA(FrameWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Lumivexor: Q/v 50%");
+    EndProgress();
+    GetWindowTextA(FrameWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Lumivexor: Q/v");
     ShowWindow(FrameWindow, SW_RESTORE);
     UpdateWindow(FrameWindow);
     RECT client, mdi;
@@ -415,4 +424,26 @@ TEST_F(FrameTest, IconicStartMinimisesAndRestoresLayout)
     EXPECT_EQ(mdi.top, ToolStripBottom);
     EXPECT_EQ(mdi.bottom, StatusBarTop);
     EXPECT_EQ(ProgressInTitle, 0);
+    GetWindowTextA(FrameWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Lumivexor:Q/v");
+}
+
+TEST_F(FrameTest, GarbageSettingsStartWithCorrectedValues)
+{
+    FILE* f = fopen(InTestFolder("LUMQV.ini").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("[LumQv]\nPosMain=abc -5 0 x\nDisplayMode=-7\nModAlpha=banana\nShowFilm=7\nOperation=-1\n"
+          "FrameControl=,,,,\nAreaMode=99999\nFilmScrolling=-3\nPosFilm=99999 99999 -1 -1\n"
+          "KeepLog=0\nLastFile1=\"\"\"\nToolText=123456789012345678901234567890\n",
+          f);
+    fclose(f);
+    ASSERT_EQ(Start(""), 1);
+    ASSERT_TRUE(IsWindow(FrameWindow));
+    EXPECT_GT(PosMain[2], 0);
+    EXPECT_GT(PosMain[3], 0);
+    EXPECT_GE(DisplayDepthMode, 0);
+    EXPECT_LE(DisplayDepthMode, 8);
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    EXPECT_TRUE(Checked(3027));
+    EXPECT_EQ(CloseAndRunLoop(), 0);
 }

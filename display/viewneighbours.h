@@ -1,0 +1,69 @@
+// What the views call in other subsystems that no header of theirs declares yet, one group
+// per owner. Until each lands its stand-in lives in
+// the owner's folder (stubs_*.cpp); marked "Win32" are defined only in the Windows build.
+#pragma once
+#include <cstdint>
+
+#include "display/viewtable.h"
+
+struct ImageRecord;
+struct FilmStoreRecord;
+
+// ---- Display: undo steps (as display/undo.h has them; that header and the shell's
+// neighbours.h disagree on UndoFreeAll, so Win32 code takes these from here) ----
+int UndoToChosenLevel(int32_t ask);
+int UndoToChosenLevelAsk(void);
+int DeUndoToChosenLevel(int32_t ask);
+int DeUndoToChosenLevelAsk(void);
+
+// ---- Image files: the save front end and layered files ----
+int SaveImageAsCommand(ImageRecord* image);   // 0 saved; the image's ChangeCount tells the rest
+int SaveElfFileAs(ImageRecord* image);        // 0 saved
+
+// ---- Area selection ----
+void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_t position);
+void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t toolMode);
+void DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);
+void EraseRubberBand(int viewHasOutline);
+void SelectionToWindowPoints(HostWindow window);
+int SelectionCombineFlag(void);
+void SwapWithLastShape(HostWindow window);
+int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation);
+extern int32_t AreaDragging;          // a shape is being dragged out
+extern int32_t AreaDragStarted;       // a click started a shape
+extern int32_t AreaHandleDragging;    // a handle of the shape is being dragged
+extern int32_t AreaShapePresent;
+extern int32_t PrevShapeShown;
+extern int32_t PrevOutlineShown;      // the previous shape's outline stays while combining
+extern int32_t AreaEditMode;          // Edit Area: paint redraws the shape with its handles
+extern int32_t AreaRedrawSuppressed;
+extern int32_t AreaRectOutlineShown;  // the rectangle outline that tracking keeps on screen
+extern HostWindow AreaRectOutlineWindow;
+extern int32_t AreaRectOutlineBox[4]; // left, top, right, bottom
+extern int32_t AreaTextOutlineShown;  // the text outline and where it stands
+extern HostWindow AreaTextOutlineWindow;
+extern int32_t AreaTextOutlineX;
+extern int32_t AreaTextOutlineY;
+
+// ---- Operations: tone dialogs, Perspective, Enlarge and Reduce ----
+void RunLevels(HostWindow window);
+void RunWindowing(HostWindow window);
+void RunContrastBrightness(HostWindow window);
+extern int16_t PerspectiveQuadShown;  // the Perspective quad is on screen in one view
+extern int32_t PerspectiveViewIndex;  // that view, -1 none
+void PerspectiveMarkOutlineGone(void);
+void DrawPerspectiveOutline(void);
+// The new-size fields of Enlarge and Reduce take the size of a clicked view's image.
+void ResizeOpsTakeSize(int32_t width, int32_t height);
+
+// ---- Animation: the filmstrip ----
+extern int32_t FilmNeedsRender;
+int FilmShiftFramesLeft(void);        // 1 when there is no film
+int StoreFilmFrame(ImageRecord* image, FilmStoreRecord* store, int32_t frame);
+
+// ---- Layers (Win32) ----
+void OpenLayerDialog(HostWindow window);
+
+// ---- Shell ----
+extern uint16_t DeZoomTool;           // the shell's zoom-out tool is armed
+void CopyTextToClipboard(const char* text);   // Win32

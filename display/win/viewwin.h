@@ -1,0 +1,46 @@
+// The views' Win32 side: the MDI client and view windows, the view's system menu, painting
+// the rendered bitmap, and what the views call of neighbours that exist only in Win32 code.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "display/viewtable.h"
+#include "shell/win/neighbours.h"
+
+struct ImageRecord;
+
+// ---- Windows of the views ----
+// The MDI client that hosts views: the frame's when it exists, else one of its own.
+HWND ViewMdiClientEnsure(void);
+// A new "viewClass" MDI child made by an MDI create request; null on failure.
+HWND ViewMdiCreateChild(const char* title, DWORD style, int32_t x, int32_t y, int32_t width, int32_t height);
+// Fills ViewHost with the Win32 windows and dialogs.
+void ViewHostInstall(void);
+// Appends the view's items to an MDI view's system menu.
+void ViewSystemMenuExtend(HWND window, const ImageRecord* image);
+// Runs one of those items; 0 when the id is not one of them.
+int ViewSystemCommand(HWND window, int32_t id);
+
+// ---- Painting ----
+extern HGLOBAL DisplayDib;              // packed bitmap of the last render; none between renders
+extern int32_t DisplayDibReady;         // 1 after a render into DisplayDib succeeded
+extern HDC ViewMemoryDC;                // memory context of one copy at a time
+extern HGDIOBJ ViewMemoryDCOldObject;
+extern HPALETTE ViewLogicalPalette;     // palette of the last palette-depth conversion
+extern HGLOBAL ViewPaletteIndexTable;   // header and identity index table of that conversion
+// 1 rendered into DisplayDib; 0 when the render failed.
+int ViewInitDib(HWND window);
+// Makes the view's screen bitmap from DisplayDib and paints the whole client area.
+int ViewDibToBitmap(HWND window);
+// 0; 1 when the window is not a view. Copies the screen bitmap into the client area.
+int ViewPaint(HWND window);
+// Copies part of the screen bitmap; the rectangle is widened and clipped in place.
+int ViewPaintRect(HWND window, RECT* rect);
+HGLOBAL DibMakePaletteIndexTable(const BITMAPINFOHEADER* bitmap);
+HPALETTE DibCreateLogicalPalette(const BITMAPINFOHEADER* bitmap);
+
+// ---- Neighbours (stand-ins until they land) ----
+INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // "AskSaveit"
+extern HDC FilmMemoryDC;                // the filmstrip's memory context
+int OpNeedsBrush(int32_t opId);

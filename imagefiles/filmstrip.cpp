@@ -1,0 +1,311 @@
+// Film-strip files: one chosen frame read as an image for the load dispatcher, the whole film
+// (or a FLIC animation) read into the filmstrip, and the film written through a temporary
+// file. Every size and frame offset from a file is checked against the file's length first.
+#include "imagefiles/filmstrip.h"
+
+#include <cstring>
+
+#include "animation/filmstate.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/safefile.h"
+#include "imagefiles/fileio.h"
+#include "imagefiles/flic.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/selectframe.h"
+#include "imagefiles/streams.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellmsg.h"
+
+static const char FilmMagic[4] = {'T', 'F', 'L', 'M'};
+
+static int FilmSeek(FILE* stream, int64_t offset)
+{
+#if defined(_WIN32)
+    return _fseeki64(stream, offset, SEEK_SET);
+#else
+    return fseeko(stream, (off_t)offset, SEEK_SET);
+#endif
+}
+
+// Reads and converts the header. 0, else the numbered message: 24 short, 17 not a film strip.
+static int FilmReadHeader(FILE* stream, FilmFileHeader* h)
+{
+    if (fread(h, 1, sizeof *h, stream) != sizeof *h) return 24;
+    if (memcmp(h->Magic, FilmMagic, sizeof FilmMagic) != 0) return 17;
+    h->Width = FileSwap32(h->Width);
+    h->Height = FileSwap32(h->Height);
+    h->FrameCount = FileSwap32(h->FrameCount);
+    return 0;
+}
+
+// 0 when a frame of the header's size can be an image; else 80 (no size) or 22 (too large).
+static int FilmCheckSize(const FilmFileHeader* h)
+{
+    if (h->Width == 0 || h->Height == 0) return 80;
+    uint64_t pixels = (uint64_t)h->Width * h->Height;
+    if (h->Width > (uint32_t)INT32_MAX || h->Height > (uint32_t)INT32_MAX || pixels * 4 > ImageMaxPixelBytes) return 22;
+    return 0;
+}
+
+static int64_t FilmFrameBytes(const FilmFileHeader* h)
+{
+    return 3 * (int64_t)h->Width * h->Height;
+}
+
+// 1 when the file holds frames 0 .. last in full.
+static int FilmHoldsFrames(FILE* stream, const FilmFileHeader* h, int64_t last)
+{
+    int64_t length = FileLength(stream);
+    return last >= 0 && last < (int64_t)h->FrameCount && length >= FILM_HEADER_SIZE + (last + 1) * FilmFrameBytes(h);
+}
+
+// One plane of Width x Height bytes into byte channel of every pixel. 0, or 1 when short.
+static int FilmReadPlane(FILE* stream, uint8_t* plane, ImageRecord* image, int32_t channel)
+{
+    uint64_t count = (uint64_t)image->Width * image->Height;
+    if (FileReadExact(plane, (uint32_t)count, stream)) return 1;
+    for (uint64_t i = 0; i < count; i++) image->Pixels[i * 4 + channel] = plane[i];
+    return 0;
+}
+
+// ---- One frame for the load dispatcher ----
+
+struct FilmFrameJob {
+    FILE* Stream;
+    FilmFileHeader Header;
+    int32_t Index;
+    uint8_t* Plane;
+    ImageRecord* Image;
+};
+
+// The header, the frame question and the checks. 0 to read on, -1 cancelled, else a message.
+static int FilmPrepareFrame(FilmFrameJob* job, const char* path)
+{
+    int rc = FilmReadHeader(job->Stream, &job->Header);
+    if (rc) return rc;
+    uint32_t frames = job->Header.FrameCount;
+    if (frames == 0) return 14;
+    job->Index = SelectVideoFrame(frames > (uint32_t)INT32_MAX ? INT32_MAX : (int32_t)frames, 1.0 / 30.0, path);
+    if (job->Index < 0) return -1;
+    rc = FilmCheckSize(&job->Header);
+    if (rc) return rc;
+    if (!FilmHoldsFrames(job->Stream, &job->Header, job->Index)) return 25;
+    int32_t w = (int32_t)job->Header.Width, h = (int32_t)job->Header.Height;
+    job->Plane = (uint8_t*)FileMemAlloc((uint32_t)((uint64_t)w * h), 12001);
+    if (!job->Plane) return 22;
+    LogPrintf("film strip:  Width %4ld Height %4ld NFrames %4ld\n", (long)w, (long)h, (long)frames);
+    job->Image = LoaderCreateImage(w, h, "iflm", 0);
+    if (!job->Image) return 7;
+    if (ImageLock(job->Image)) return 22;
+    snprintf(job->Image->FormatName, sizeof job->Image->FormatName, "FiLM");
+    job->Image->BitsPerPixel = 24;
+    job->Image->AnimFrame = (int16_t)(job->Index < INT16_MAX ? job->Index : INT16_MAX);
+    return FilmSeek(job->Stream, FILM_HEADER_SIZE + job->Index * FilmFrameBytes(&job->Header)) ? 25 : 0;
+}
+
+static int FilmReadFramePlanes(FilmFrameJob* job)
+{
+    BeginProgress("Film load", 3, 1);
+    int rc = 0;
+    for (int32_t channel = 0; channel < 3 && rc == 0; channel++) {
+        rc = FilmReadPlane(job->Stream, job->Plane, job->Image, channel) ? 25 : 0;
+        if (rc == 0 && channel < 2) StepProgress(channel + 1);
+    }
+    fclose(job->Stream);
+    job->Stream = nullptr;
+    if (rc == 0) StepProgress(3);
+    EndProgress();
+    return rc;
+}
+
+ImageRecord* ReadFilmFrame(const char* path)
+{
+    if (!path) return nullptr;
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    LogPrintf("Reading \"%s\" as a stream .FLM\n", path);
+    FilmFrameJob job;
+    memset(&job, 0, sizeof job);
+    job.Stream = fopen(path, "rb");
+    int rc = job.Stream ? FilmPrepareFrame(&job, path) : 6;
+    if (rc == 0) rc = FilmReadFramePlanes(&job);
+    if (job.Stream) fclose(job.Stream);
+    if (job.Plane) FileMemFree(job.Plane);
+    if (job.Image) ImageUnlock(job.Image);
+    if (rc == 0) return job.Image;
+    if (job.Image) ImageDestroy(job.Image);
+    if (rc > 0) ShowNumberedMessage2(rc, 0, path);
+    return nullptr;
+}
+
+// ---- The whole film ----
+
+// Every frame into the locked-one-at-a-time images of the film. 0, or 25 when short.
+static int FilmReadAllFrames(FILE* stream, ImageRecord** film, int32_t count, uint8_t* plane)
+{
+    BeginProgress("Film load", count, 5);
+    int rc = 0;
+    for (int32_t i = 0; i < count && rc == 0; i++) {
+        StepProgress(i);
+        if (ImageLock(film[i])) {
+            rc = 22;
+            break;
+        }
+        for (int32_t channel = 0; channel < 3 && rc == 0; channel++)
+            rc = FilmReadPlane(stream, plane, film[i], channel) ? 25 : 0;
+        ImageUnlock(film[i]);
+    }
+    EndProgress();
+    return rc;
+}
+
+// The film of an open file. 0 and *film set, else a numbered message.
+static int FilmReadFilm(FILE* stream, FilmFileHeader* h, ImageRecord*** film)
+{
+    int rc = FilmReadHeader(stream, h);
+    if (rc == 0) rc = FilmCheckSize(h);
+    if (rc) return rc;
+    if (h->FrameCount == 0) return 14;
+    if (h->FrameCount > FILM_MAX_FRAMES) return 4;
+    int32_t count = (int32_t)h->FrameCount;
+    if (!FilmHoldsFrames(stream, h, count - 1)) return 25;
+    *film = FilmAllocImageArray(count, (int32_t)h->Width, (int32_t)h->Height);
+    if (!*film) return 4;
+    uint8_t* plane = (uint8_t*)FileMemAlloc((uint32_t)((uint64_t)h->Width * h->Height), 12001);
+    rc = plane ? FilmReadAllFrames(stream, *film, count, plane) : 22;
+    if (plane) FileMemFree(plane);
+    if (rc) {
+        FilmFreeImageArray(*film, count);
+        *film = nullptr;
+    }
+    return rc;
+}
+
+ImageRecord** ReadFilmStripFrames(const char* path, int32_t* count, int32_t* width, int32_t* height)
+{
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    FILE* stream = path ? fopen(path, "rb") : nullptr;
+    if (!stream) {
+        ShowNumberedMessage2(6, 0, path);
+        return nullptr;
+    }
+    FilmFileHeader h;
+    ImageRecord** film = nullptr;
+    int rc = FilmReadFilm(stream, &h, &film);
+    fclose(stream);
+    if (rc) {
+        ShowNumberedMessage2(rc, 0, path);
+        return nullptr;
+    }
+    *count = (int32_t)h.FrameCount;
+    *width = (int32_t)h.Width;
+    *height = (int32_t)h.Height;
+    return film;
+}
+
+int ReadFilmStripFile(const char* path)
+{
+    FILE* stream = path ? fopen(path, "rb") : nullptr;
+    if (!stream) {
+        ShowNumberedMessage2(6, 0, path);
+        return 1;
+    }
+    uint8_t head[6] = {0, 0, 0, 0, 0, 0};
+    size_t got = fread(head, 1, sizeof head, stream);
+    fclose(stream);
+    int32_t count = 0, width = 0, height = 0;
+    ImageRecord** film = nullptr;
+    if (got >= 4 && memcmp(head, FilmMagic, 4) == 0) {
+        film = ReadFilmStripFrames(path, &count, &width, &height);
+    } else if (got == 6 && head[5] == 0xAF && (head[4] == 0x11 || head[4] == 0x12)) {
+        film = LoadFlicIntoFilm(path, TimeLineModel.FrameCount);
+        count = TimeLineModel.FrameCount;
+        width = FilmStore.FrameWidth;
+        height = FilmStore.FrameHeight;
+    } else {
+        ShowMessage("File is not a valid filmstrip", path);
+        return 1;
+    }
+    if (!film) return 1;
+    if (FilmInstallFrames(film, count, width, height)) {
+        FilmFreeImageArray(film, count);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- Writing ----
+
+// 0 when every frame has the film size (empty slots included); else 51.
+static int FilmCheckFrames(ImageRecord** film, int32_t count, int32_t width, int32_t height)
+{
+    for (int32_t i = 0; i < count; i++)
+        if (film[i] && (film[i]->Width != width || film[i]->Height != height)) return 51;
+    return 0;
+}
+
+static int FilmWriteFrame(FILE* stream, ImageRecord* frame, uint8_t* plane, uint64_t pixels)
+{
+    if (!frame) {
+        memset(plane, 0, (size_t)pixels);
+        for (int c = 0; c < 3; c++)
+            if (!FileWriteChunked(plane, 1, (uint32_t)pixels, stream)) return 26;
+        return 0;
+    }
+    if (ImageLock(frame)) return 22;
+    int rc = 0;
+    for (int32_t c = 0; c < 3 && rc == 0; c++) {
+        for (uint64_t i = 0; i < pixels; i++) plane[i] = frame->Pixels[i * 4 + c];
+        if (!FileWriteChunked(plane, 1, (uint32_t)pixels, stream)) rc = 26;
+    }
+    ImageUnlock(frame);
+    return rc;
+}
+
+static int FilmWriteBody(FILE* stream, ImageRecord** film, int32_t count, int32_t width, int32_t height)
+{
+    int ok = FileWriteBytes(FilmMagic, sizeof FilmMagic, stream) && FileWriteU32((uint32_t)width, stream) &&
+             FileWriteU32((uint32_t)height, stream) && FileWriteU32((uint32_t)count, stream);
+    if (!ok) return 26;
+    uint64_t pixels = (uint64_t)width * height;
+    uint8_t* plane = (uint8_t*)FileMemAlloc((uint32_t)pixels, 12001);
+    if (!plane) return 22;
+    BeginProgress("Film save", count, 5);
+    int rc = 0;
+    for (int32_t i = 0; i < count && rc == 0; i++) {
+        StepProgress(i);
+        rc = FilmWriteFrame(stream, film[i], plane, pixels);
+    }
+    EndProgress();
+    FileMemFree(plane);
+    return rc;
+}
+
+int WriteFilmStripFile(const char* path, ImageRecord** film)
+{
+    ByteOrderReset();
+    FileIsBigEndian = 0;
+    int32_t count = TimeLineModel.FrameCount, width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
+    if (!film || count < 1 || width < 1 || height < 1) {
+        ShowNumberedMessage(19, 0);
+        return 1;
+    }
+    int rc = (uint64_t)width * height * 4 > ImageMaxPixelBytes ? 22 : FilmCheckFrames(film, count, width, height);
+    SafeFile file;
+    if (rc == 0 && SafeFileOpen(&file, path)) rc = 84;
+    if (rc) {
+        ShowNumberedMessage2(rc, 0, path);
+        return 1;
+    }
+    rc = FilmWriteBody(file.Stream, film, count, width, height);
+    if (rc == 0 && SafeFileCommit(&file)) rc = 26;
+    if (rc) {
+        SafeFileAbort(&file);
+        ShowNumberedMessage2(rc, 0, path);
+    }
+    return rc ? 1 : 0;
+}

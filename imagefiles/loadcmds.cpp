@@ -1,0 +1,230 @@
+// The load and save commands behind the File menu: they ask through the image file dialog
+// and then load into views or save through the save front end, keeping the dialogs' folders,
+// the recent files, the thumbnail cache and the image's own names in step.
+#include "imagefiles/loadcmds.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/image.h"
+#include "core/messages.h"
+#include "display/viewneighbours.h"
+#include "display/views.h"
+#include "imagefiles/filetypes.h"
+#include "imagefiles/filmstrip.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/neighbours.h"
+#include "imagefiles/saveimage.h"
+#include "imagefiles/smallfiles.h"
+#include "imagefiles/thumbcache.h"
+#include "opframework/opstate.h"
+#include "shell/log.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+
+char LoadDialogName[QV_MAX_PATH];
+char LoadDialogExtn[QV_MAX_PATH];
+int16_t SequencePathIsRemote;
+char SequencePath[QV_MAX_PATH];
+int32_t SequenceCounter;
+
+void LoadCommandsReset(void)
+{
+    LoadDialogName[0] = LoadDialogExtn[0] = 0;
+    SequencePathIsRemote = 0;
+    SequencePath[0] = 0;
+    SequenceCounter = 0;
+}
+
+// ---- Loading ----
+
+// Loads one file into a new view; the operations' size fields take its size. Null when the
+// file gave no image or the image could not be shown (it is then destroyed).
+static ImageRecord* LoadIntoView(const char* path)
+{
+    // A path cut to fit would name another file.
+    size_t length = strlen(path);
+    if (length >= QV_MAX_PATH) {
+        ShowNumberedMessage2(6, 0, path);
+        return nullptr;
+    }
+    char work[QV_MAX_PATH];
+    memcpy(work, path, length + 1);
+    ImageRecord* image = LoadImageFile(work);
+    if (!image) return nullptr;
+    if (ImageAddAndView(image, 1)) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    ResizeOpsTakeSize(image->Width, image->Height);
+    LoadCommandsRefreshPanel(LOAD_AS_IMAGE);
+    return image;
+}
+
+int32_t LoadChosenFiles(const char* result)
+{
+    int32_t n = CountSelectedFiles(result), shown = 0;
+    for (int32_t i = 0; i < n; i++) {
+        char path[QV_MAX_PATH];
+        if (n == 1)
+            snprintf(path, sizeof path, "%s", result);
+        else if (GetSelectedFilePath(path, result, i) != i)
+            break;
+        LogPrintf("This is ifull: %s\n", path);
+        if (LoadIntoView(path)) {
+            shown++;
+            if (n == 1) RecentFilesAdd(path);
+        }
+        if (i == 0) SplitPath(ImagePath, LoadDialogName, LoadDialogExtn, path);
+    }
+    return shown;
+}
+
+// The open dialog over the open list with the importers' types. result: DIALOG_PATH_SIZE at
+// least. 0 chosen, 1 cancelled.
+static int AskImageToLoad(char* result, const char* title, int multiple)
+{
+    char filter[FILTER_BUFFER_SIZE];
+    FilterListOf(filter, sizeof filter, STR_OPEN_FILTERS, OPEN_FILTER_MAX);
+    memset(result, 0, DIALOG_PATH_SIZE + 2);
+    MakePath(ImagePath, LoadDialogName, LoadDialogExtn, result);
+    AddImporterFilters = 1;
+    return ImageFileDialog(result, ImagePath, LoadDialogName, LoadDialogExtn, title, filter, multiple, 0, 0);
+}
+
+int LoadImageCommand(void)
+{
+    static char result[LOAD_RESULT_SIZE];
+    if (AskImageToLoad(result, "Load Image", 1)) return 1;
+    LoadChosenFiles(result);
+    return 0;
+}
+
+// Load Source and Load Brush: one file, which the operations then take as that image.
+static int LoadOperationImage(const char* title, int32_t purpose)
+{
+    char path[DIALOG_PATH_SIZE + 2];
+    if (AskImageToLoad(path, title, 0)) return 1;
+    ImageRecord* image = LoadIntoView(path);
+    if (!image) return 0;
+    RecentFilesAdd(path);
+    if (purpose == LOAD_AS_SOURCE)
+        SourceImage = image;
+    else
+        BrushImage = image;
+    LoadCommandsRefreshPanel(purpose);
+    return 0;
+}
+
+int LoadSourceImage(void)
+{
+    return LoadOperationImage("Load Source Image", LOAD_AS_SOURCE);
+}
+
+int LoadBrushImage(void)
+{
+    return LoadOperationImage("Load Brush Image", LOAD_AS_BRUSH);
+}
+
+// ---- Open Any File ----
+
+enum { OPEN_PROBE_BYTES = 20 };
+
+int OpenAnyFile(const char* path)
+{
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        ShowNumberedMessage2(71, 0, path ? path : "");
+        return 1;
+    }
+    char head[OPEN_PROBE_BYTES] = {};
+    size_t got = fread(head, 1, sizeof head, f);
+    fclose(f);
+    if (got >= 4 && memcmp(head, "TFLM", 4) == 0) {
+        if (ReadFilmStripFile(path) == 0) RecentFilesAdd(path);
+        return 0;
+    }
+    if (got >= 6 && memcmp(head, "ZAVIVE", 6) == 0) {
+        if (LoadSettingsFile(path) == 0) {
+            RecentFilesAdd(path);
+            ProjectChanged = 0;
+        }
+        return 0;
+    }
+    if (LoadIntoView(path)) RecentFilesAdd(path);
+    return 0;
+}
+
+// ---- Saving ----
+
+int SaveAsKeepsNames(const ImageRecord* image)
+{
+    if (CompareNoCaseN(image->Name, "NEW_", 4) == 0) return 0;
+    if (SaveDepthToBits(SaveDepthCodeFromSetting(SaveDepth)) != image->BitsPerPixel) return 0;
+    if (!image->FileName[0]) return 0;
+    return strcmp(image->Name, SaveName) == 0 || !PreferenceTable[PREF_SAVE_AS_RENAME].Value;
+}
+
+// The image takes the names and the format it was saved under.
+static void RenameAfterSave(ImageRecord* image, const char* path)
+{
+    if (SaveName[0]) {
+        char name[2 * SETTINGS_LONG_TEXT];
+        snprintf(name, sizeof name, "%s%s%s", SaveName, SaveExtn[0] ? "." : "", SaveExtn);
+        snprintf(image->Name, sizeof image->Name, "%.*s", (int)sizeof image->Name - 1, name);
+    }
+    if (path[0]) snprintf(image->FileName, sizeof image->FileName, "%s", path);
+    image->BitsPerPixel = (uint16_t)SaveDepthToBits(SaveDepthCodeFromSetting(SaveDepth));
+    image->FileType = (uint16_t)SaveType;
+    ImageSetFormatName(image, SaveType);
+    ViewUpdateTitles(image);
+}
+
+int SaveImageAsChosen(ImageRecord* image, char* path)
+{
+    if (SaveImageFile(image, path)) return 1;
+    // The thumbnail refreshed is the one of the file just written.
+    ThumbSetLastFile(path);
+    MakeThumbnail(nullptr);
+    RecentFilesAdd(path);
+    if (SaveDepth == SAVEDEPTH_ALPHA && !image->HasAlpha) SaveDepth = SAVEDEPTH_24;
+    if (!SaveAsKeepsNames(image)) RenameAfterSave(image, path);
+    return 0;
+}
+
+int SaveImageAsCommand(ImageRecord* image)
+{
+    if (!image) return 0;
+    if (image->Name[0]) snprintf(SaveName, sizeof SaveName, "%s", image->Name);
+    char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
+    MakePath(SavePath, SaveName, SaveExtn, path);
+    FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
+    if (ImageFileDialog(path, SavePath, SaveName, SaveExtn, "Save Image As...", filter, 0, 1, 0)) return 0;
+    SaveImageAsChosen(image, path);
+    return 0;
+}
+
+int SaveSequenceFrame(ImageRecord* image)
+{
+    if (!SequencePathIsRemote) {
+        MakePath(OutPath, OutName, OutExtn, SequencePath);
+        int32_t number = TimeLineModel.CurrentFrame + SequenceCounter + SaveFrameOffset;
+        MakeSequenceFileName(SequencePath, number, ActionImage, SeqType);
+    }
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s", SequencePath);
+    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    SaveType = SeqType, SaveDepth = SeqDepth, SaveCompress = SeqCompress, JPEGQuality = SeqQuality;
+    int rc = SaveImageFile(image, path);
+    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    return rc ? 1 : 0;
+}
+
+int AskOutputFileName(void)
+{
+    char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
+    MakePath(OutPath, OutName, OutExtn, path);
+    FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
+    return ImageFileDialog(path, OutPath, OutName, OutExtn, "Specify Output File", filter, 0, 1, 0) ? 1 : 0;
+}

@@ -1,0 +1,273 @@
+// SGI reader. Every size in the header and the run-length tables is checked against the file
+// before anything is allocated; a line is decoded from a bounded scan buffer and must give
+// exactly the image's width, so hostile runs fail the load instead of overrunning a row.
+#include "imagefiles/sgi.h"
+
+#include <cstring>
+
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "imagefiles/fileio.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/streams.h"
+#include "shell/progress.h"
+
+static int SgiSeek(FILE* stream, uint32_t offset)
+{
+#if defined(_WIN32)
+    return _fseeki64(stream, (int64_t)offset, SEEK_SET);
+#else
+    return fseeko(stream, (off_t)offset, SEEK_SET);
+#endif
+}
+
+// A scan buffer holds the longest line a sane coder writes: two units per pixel (runs of one
+// literal sample) and the ending zero, which netpbm writes even after a one-pixel line.
+static uint32_t SgiScanUnits(int32_t width)
+{
+    return 2u * (uint32_t)width + 1u;
+}
+
+uint8_t SgiMapSample(int32_t v, const SgiRange* range)
+{
+    double scaled = ((double)v - (double)range->Min) * (double)range->Scale;
+    return (uint8_t)((int64_t)scaled & 0xFF);
+}
+
+static void SgiPut(uint8_t* row, int32_t x, int32_t component, uint8_t value)
+{
+    uint8_t* p = row + (size_t)x * 4;
+    if (component < 0)
+        p[0] = p[1] = p[2] = value;
+    else
+        p[component] = value;
+}
+
+int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
+                      const SgiRange* range)
+{
+    uint32_t i = 0;
+    int32_t x = 0;
+    while (i < length) {
+        uint8_t h = line[i++];
+        int32_t n = h & 0x7F;
+        if (n == 0) break;
+        if (n > width - x) return -1;
+        if (h & 0x80) {
+            if ((uint32_t)n > length - i) return -1;
+            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, SgiMapSample(line[i + k], range));
+            i += (uint32_t)n;
+        } else {
+            if (i >= length) return -1;
+            uint8_t value = SgiMapSample(line[i++], range);
+            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, value);
+        }
+        x += n;
+    }
+    return x;
+}
+
+int32_t SgiDecodeRow16(const uint16_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
+                       const SgiRange* range)
+{
+    uint32_t i = 0;
+    int32_t x = 0;
+    while (i < length) {
+        uint16_t h = line[i++];
+        int32_t n = h & 0x7F;
+        if (n == 0) break;
+        if (n > width - x) return -1;
+        if (h & 0x80) {
+            if ((uint32_t)n > length - i) return -1;
+            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, SgiMapSample(line[i + k], range));
+            i += (uint32_t)n;
+        } else {
+            if (i >= length) return -1;
+            uint8_t value = SgiMapSample(line[i++], range);
+            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, value);
+        }
+        x += n;
+    }
+    return x;
+}
+
+// ---- Header ----
+
+static void SgiSwapHeader(SgiHeader* h)
+{
+    h->Magic = FileSwap16(h->Magic);
+    h->Dimension = FileSwap16(h->Dimension);
+    h->XSize = FileSwap16(h->XSize);
+    h->YSize = FileSwap16(h->YSize);
+    h->ZSize = FileSwap16(h->ZSize);
+    h->PixMin = (int32_t)FileSwap32((uint32_t)h->PixMin);
+    h->PixMax = (int32_t)FileSwap32((uint32_t)h->PixMax);
+    h->ColorMap = FileSwap32(h->ColorMap);
+}
+
+// Checks and repairs the header. 0 usable, 1 refused.
+static int SgiCheckHeader(SgiHeader* h)
+{
+    if (h->Magic != SGI_MAGIC || h->Storage > 1) return 1;
+    if (h->BytesPerSample != 1 && h->BytesPerSample != 2) return 1;
+    if (h->Dimension != 2 && h->Dimension != 3) return 1;
+    if (h->Dimension == 2 && h->ZSize == 2) {
+        h->ZSize = 1;
+        TraceDiscard("Bad SGI image header; attempting repair: Synthsizing Z from Dim");
+    } else if (h->ZSize != 1 && h->ZSize != 3 && h->ZSize != 4) {
+        return 1;
+    }
+    if (h->PixMax == h->PixMin && h->ColorMap < 2) {
+        h->PixMin = 0;
+        h->PixMax = 255;
+        TraceDiscard("Bad SGI image header; attempting repair: Synthesizing PixMax,PixMin");
+    }
+    if (h->ColorMap > 1) return 1;
+    return h->XSize == 0 || h->YSize == 0 ? 1 : 0;
+}
+
+// ---- Pixel data ----
+
+struct SgiReadJob {
+    FILE* Stream;
+    int64_t FileBytes;
+    SgiHeader Header;
+    SgiRange Range;
+    ImageRecord* Image;
+    uint32_t* Offsets;   // "SGI Offset Positions Table"
+    uint32_t* Lengths;   // "SGI Lengths Table"
+    uint8_t* Scan;       // scan buffer, bytes or words
+};
+
+static int32_t SgiComponent(const SgiReadJob* job, int32_t channel)
+{
+    return job->Header.ZSize == 1 ? -1 : channel;
+}
+
+static int SgiReadTables(SgiReadJob* job)
+{
+    int32_t entries = job->Header.ZSize * job->Header.YSize;
+    if (SGI_HEADER_SIZE + (int64_t)entries * 8 > job->FileBytes) return 1;
+    job->Offsets = (uint32_t*)LabelAlloc(entries, 4, "SGI Offset Positions Table");
+    job->Lengths = (uint32_t*)LabelAlloc(entries, 4, "SGI Lengths Table");
+    if (!job->Offsets || !job->Lengths) return 1;
+    if (FileReadExact(job->Offsets, (uint32_t)entries * 4, job->Stream) ||
+        FileReadExact(job->Lengths, (uint32_t)entries * 4, job->Stream))
+        return 1;
+    for (int32_t i = 0; i < entries; i++) {
+        job->Offsets[i] = FileSwap32(job->Offsets[i]);
+        job->Lengths[i] = FileSwap32(job->Lengths[i]);
+        if ((int64_t)job->Offsets[i] + job->Lengths[i] > job->FileBytes) return 1;
+    }
+    return 0;
+}
+
+// One stored line into image row y. 0, or 1 when it is too long, short or badly coded.
+static int SgiReadRunLine(SgiReadJob* job, int32_t entry, int32_t y, int32_t component)
+{
+    int32_t width = job->Image->Width;
+    uint32_t length = job->Lengths[entry];
+    uint32_t bps = job->Header.BytesPerSample;
+    if (length > SgiScanUnits(width) * bps) return 1;
+    if (SgiSeek(job->Stream, job->Offsets[entry]) || FileReadExact(job->Scan, length, job->Stream))
+        return 1;
+    uint8_t* row = ImagePixel(job->Image, 0, y);
+    int32_t got;
+    if (bps == 1) {
+        got = SgiDecodeRow8(job->Scan, length, row, width, component, &job->Range);
+    } else {
+        uint16_t* words = (uint16_t*)job->Scan;
+        for (uint32_t i = 0; i < length / 2; i++) words[i] = FileSwap16(words[i]);
+        got = SgiDecodeRow16(words, length / 2, row, width, component, &job->Range);
+    }
+    return got == width ? 0 : 1;
+}
+
+static int SgiReadRunLength(SgiReadJob* job)
+{
+    if (SgiReadTables(job)) return 1;
+    int32_t height = job->Image->Height;
+    const char* label = job->Header.BytesPerSample == 1 ? "SGI 8-bit Scan Buffer" : "SGI 16-bit Scan Buffer";
+    job->Scan = (uint8_t*)LabelAlloc((int32_t)SgiScanUnits(job->Image->Width), job->Header.BytesPerSample, label);
+    if (!job->Scan) return 1;
+    for (int32_t c = 0; c < job->Header.ZSize; c++)
+        for (int32_t y = 0; y < height; y++) {
+            LoaderProgressStep(c * height + y);
+            if (SgiReadRunLine(job, c * height + (height - 1 - y), y, SgiComponent(job, c))) return 1;
+        }
+    return 0;
+}
+
+// Channel after channel, lines from the bottom, samples left to right.
+static int SgiReadVerbatim(SgiReadJob* job)
+{
+    int32_t width = job->Image->Width, height = job->Image->Height;
+    uint32_t bps = job->Header.BytesPerSample;
+    if (SGI_HEADER_SIZE + (int64_t)job->Header.ZSize * width * height * bps > job->FileBytes) return 1;
+    job->Scan = (uint8_t*)LabelAlloc(width, (int32_t)bps, "SGI Scan Line");
+    if (!job->Scan) return 1;
+    for (int32_t c = 0; c < job->Header.ZSize; c++)
+        for (int32_t r = 0; r < height; r++) {
+            LoaderProgressStep(c * height + r);
+            if (FileReadExact(job->Scan, (uint32_t)width * bps, job->Stream)) return 1;
+            uint8_t* row = ImagePixel(job->Image, 0, height - 1 - r);
+            for (int32_t x = 0; x < width; x++) {
+                int32_t v = bps == 1 ? job->Scan[x] : job->Scan[2 * x] << 8 | job->Scan[2 * x + 1];
+                SgiPut(row, x, SgiComponent(job, c), SgiMapSample(v, &job->Range));
+            }
+        }
+    return 0;
+}
+
+static ImageRecord* SgiMakeImage(const SgiHeader* h)
+{
+    ImageRecord* image = LoaderCreateImage(h->XSize, h->YSize, "sgi", 0);
+    if (!image) return nullptr;
+    if (ImageLock(image)) {
+        ImageDestroy(image);
+        return nullptr;
+    }
+    snprintf(image->FormatName, sizeof image->FormatName, "SGI");
+    image->BitsPerPixel = 24;
+    if (h->ZSize == 4) image->HasAlpha = 1;
+    return image;
+}
+
+static int SgiReadPixels(SgiReadJob* job)
+{
+    const SgiHeader* h = &job->Header;
+    job->Range.Scale = (float)(255.0 / (double)((int64_t)h->PixMax - h->PixMin));
+    job->Range.Min = (float)h->PixMin;
+    job->Image = SgiMakeImage(h);
+    if (!job->Image) return 1;
+    LoaderProgressBegin("Reading SGI Image", h->ZSize * h->YSize, 1);
+    int failed = h->Storage == 1 ? SgiReadRunLength(job) : SgiReadVerbatim(job);
+    EndProgress();
+    return failed;
+}
+
+ImageRecord* ReadSgi(const char* path)
+{
+    SgiReadJob job;
+    memset(&job, 0, sizeof job);
+    job.Stream = path ? fopen(path, "rb") : nullptr;
+    if (!job.Stream) return nullptr;
+    ByteOrderReset();
+    FileIsBigEndian = 1;
+    job.FileBytes = FileLength(job.Stream);
+    int failed = FileReadExact(&job.Header, SGI_HEADER_SIZE, job.Stream);
+    if (!failed) {
+        SgiSwapHeader(&job.Header);
+        failed = SgiCheckHeader(&job.Header) || SgiReadPixels(&job);
+    }
+    if (job.Offsets) LabelFree(job.Offsets);
+    if (job.Lengths) LabelFree(job.Lengths);
+    if (job.Scan) LabelFree(job.Scan);
+    fclose(job.Stream);
+    if (failed) {
+        if (job.Image) ImageDestroy(job.Image);
+        return nullptr;
+    }
+    ImageUnlock(job.Image);
+    return job.Image;
+}

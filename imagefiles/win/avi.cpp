@@ -1,0 +1,316 @@
+// AVI through Video for Windows: one chosen frame of a file read as a still image, the film
+// strip written as one AVI, and a generated sequence written frame by frame. Writers fill a
+// temporary file beside the target and put it in place only when every frame went in.
+#include "imagefiles/win/avi.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "animation/filmstate.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellmsg.h"
+
+PAVIFILE AviFile;
+PAVISTREAM AviStream;
+PAVISTREAM AviCompressedStream;
+uint32_t SequenceFailed;
+uint32_t StreamFailed;
+uint32_t FirstFramePending;
+
+// The target of the file being written and the temporary file AVIFile writes; the temporary
+// name keeps ".avi" last so that the default handler takes it.
+static char AviTarget[QV_MAX_PATH];
+static char AviTemp[QV_MAX_PATH + 16];
+
+static const char AviBoxTitle[] = "Message Box";
+
+void AviWriterReset(void)
+{
+    AviFile = nullptr;
+    AviStream = AviCompressedStream = nullptr;
+    SequenceFailed = StreamFailed = FirstFramePending = 0;
+    AviTarget[0] = AviTemp[0] = 0;
+}
+
+static void AviBox(const char* text)
+{
+    Host.MessageBox(text, AviBoxTitle, HOSTICON_ERROR);
+}
+
+// ---- The AVIFile steps ----
+
+int AviLibraryInit(void)
+{
+    if (HIWORD(VideoForWindowsVersion()) >= 0x010A) {
+        AVIFileInit();
+        return 1;
+    }
+    Host.Beep();
+    Host.MessageBox("Sorry, Cant't init AVI File !", "Error", HOSTICON_ERROR);
+    return 0;
+}
+
+int AviFileCreate(PAVIFILE* file, const char* path)
+{
+    return AVIFileOpenA(file, path, OF_WRITE | OF_CREATE, nullptr) == 0 ? 1 : 0;
+}
+
+int AviCreateVideoStream(PAVIFILE file, PAVISTREAM* stream, AviTiming timing, uint32_t bufferSize, int32_t width,
+                         int32_t height)
+{
+    AVISTREAMINFOA info;
+    memset(&info, 0, sizeof info);
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = timing.Scale;
+    info.dwRate = timing.Rate;
+    info.dwSuggestedBufferSize = bufferSize;
+    SetRect(&info.rcFrame, 0, 0, width, height);
+    return AVIFileCreateStreamA(file, stream, &info) == 0 ? 1 : 0;
+}
+
+// The format of a frame: its header and colour table.
+static LONG AviFormatBytes(const DibHeader* frame)
+{
+    return (LONG)(AviFrameBits(frame) - (const uint8_t*)frame);
+}
+
+int AviChooseCompression(PAVISTREAM stream, PAVISTREAM* compressed, const DibHeader* frame)
+{
+    AVICOMPRESSOPTIONS options;
+    memset(&options, 0, sizeof options);
+    LPAVICOMPRESSOPTIONS list[1] = {&options};
+    // Cancel ends the save: a user who leaves the dialog does not want the file written.
+    if (!AVISaveOptions(nullptr, 0, 1, &stream, list)) {
+        AVISaveOptionsFree(1, list);
+        return 0;
+    }
+    int ok = AVIMakeCompressedStream(compressed, stream, &options, nullptr) == 0 &&
+             AVIStreamSetFormat(*compressed, 0, (void*)frame, AviFormatBytes(frame)) == 0;
+    AVISaveOptionsFree(1, list);
+    return ok;
+}
+
+int AviWriteVideoFrame(PAVISTREAM compressed, int32_t position, const DibHeader* frame)
+{
+    void* bits = (void*)AviFrameBits(frame);
+    return AVIStreamWrite(compressed, position, 1, bits, (LONG)frame->SizeImage, AVIIF_KEYFRAME, nullptr, nullptr) == 0;
+}
+
+int AviReleaseStreams(PAVISTREAM* first, PAVISTREAM* second, PAVISTREAM* third)
+{
+    PAVISTREAM* streams[3] = {first, second, third};
+    for (PAVISTREAM* stream : streams)
+        if (stream && *stream) {
+            AVIStreamRelease(*stream);
+            *stream = nullptr;
+        }
+    return 1;
+}
+
+int AviReleaseFile(PAVIFILE* file)
+{
+    if (*file) AVIFileRelease(*file);
+    *file = nullptr;
+    return 1;
+}
+
+int AviLibraryExit(void)
+{
+    AVIFileExit();
+    return 1;
+}
+
+// ---- Writing ----
+
+// Starts the library and creates the temporary file of the target. 0, or 1 after the box
+// with the text (the library is then ended again).
+static int AviOpenTarget(const char* path, const char* failureText)
+{
+    if (!AviLibraryInit()) {
+        AviBox("Could not initialize Windows AVI system (must be VFW 1.1 or later)");
+        return 1;
+    }
+    if (strlen(path) < QV_MAX_PATH) {
+        snprintf(AviTarget, sizeof AviTarget, "%s", path);
+        snprintf(AviTemp, sizeof AviTemp, "%s.qvtmp.avi", path);
+        DeleteFileA(AviTemp);
+        if (AviFileCreate(&AviFile, AviTemp)) return 0;
+    }
+    AviBox(failureText);
+    AviLibraryExit();
+    return 1;
+}
+
+// Releases everything of the file and ends the library; the temporary file replaces the
+// target when keep is set and it can, else it is removed. 0 kept, 1 not.
+static int AviCloseTarget(int keep)
+{
+    AviReleaseStreams(&AviCompressedStream, &AviStream, nullptr);
+    AviReleaseFile(&AviFile);
+    AviLibraryExit();
+    if (keep && MoveFileExA(AviTemp, AviTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return 0;
+    DeleteFileA(AviTemp);
+    return 1;
+}
+
+enum AviFrameResult { AVI_FRAME_WRITTEN = 0, AVI_FRAME_NOT_MADE, AVI_FRAME_STREAM_FAILED, AVI_FRAME_WRITE_FAILED };
+
+// The file's first frame makes the stream and asks for its compression.
+static int AviOpenStream(const DibHeader* frame)
+{
+    return AviCreateVideoStream(AviFile, &AviStream, AviStreamTiming(), frame->SizeImage, frame->Width,
+                                frame->Height) &&
+           AviChooseCompression(AviStream, &AviCompressedStream, frame);
+}
+
+// Prepares the image as a frame and writes it at the position. An AviFrameResult.
+static int AviPutFrame(ImageRecord* image, int32_t bits, int32_t position, int32_t laterFrame)
+{
+    void* handle;
+    DibHeader* frame = AviFrameBitmap(image, AviFrameDepth(bits), laterFrame, &handle);
+    if (!frame) return AVI_FRAME_NOT_MADE;
+    int result = AVI_FRAME_WRITTEN;
+    if (!AviCompressedStream && !AviOpenStream(frame)) {
+        StreamFailed = 1;
+        result = AVI_FRAME_STREAM_FAILED;
+    } else if (!AviWriteVideoFrame(AviCompressedStream, position, frame)) {
+        char text[64];
+        snprintf(text, sizeof text, "Could not write frame #%d", (int)position);
+        AviBox(text);
+        StreamFailed = 1;
+        result = AVI_FRAME_WRITE_FAILED;
+    }
+    AviFrameBitmapFree(&handle);
+    return result;
+}
+
+int SaveFilmAsAvi(const char* path, ImageRecord** frames, int32_t bits)
+{
+    return WriteFilmAvi(path, frames, bits);
+}
+
+// Missing frames leave their positions empty; any frame that cannot be made or written
+// ends the save as a failure, and the old file stays.
+int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
+{
+    StreamFailed = 0;
+    AviStreamTiming();
+    if (AviOpenTarget(path, "Could not open file")) return 1;
+    int32_t count = TimeLineModel.FrameCount;
+    int rc = 0, laterFrame = 0;
+    BeginOverallProgress("Saving AVI", count);
+    for (int32_t i = 0; i < count && rc == 0; i++) {
+        StepOverallProgress(i);
+        if (!frames || !frames[i]) continue;
+        rc = AviPutFrame(frames[i], bits, i, laterFrame);
+        laterFrame = 1;
+    }
+    EndOverallProgress();
+    return AviCloseTarget(rc == 0) ? 1 : 0;
+}
+
+// ---- The sequence writer ----
+
+void AviSequenceBegin(void)
+{
+    SequenceFailed = 0;
+    StreamFailed = 0;
+    FirstFramePending = 1;
+}
+
+int AviWriteFrame(ImageRecord* image, const char* path, int16_t bits)
+{
+    if (SequenceFailed) return 1;
+    int laterFrame = 1;
+    if (FirstFramePending) {
+        AviStreamTiming();
+        if (AviOpenTarget(path, "Could not open AVI file")) {
+            SequenceFailed = 1;
+            return 1;
+        }
+        FirstFramePending = 0;
+        laterFrame = 0;
+    } else if (!AviFile) {
+        // No sequence was begun: there is no file to append to.
+        AviBox("Could not open AVI file");
+        return 1;
+    }
+    if (!image) return 0;
+    if (StreamFailed) return 1;
+    return AviPutFrame(image, bits, (int32_t)TimeLineCurrentFrame, laterFrame) == AVI_FRAME_WRITTEN ? 0 : 1;
+}
+
+void AviSequenceEnd(void)
+{
+    FirstFramePending = 0;
+    if (SequenceFailed || !AviFile) return;
+    AviCloseTarget(!StreamFailed);
+}
+
+// ---- Reading ----
+
+// Reads the frame the user picks from the open video stream; null on cancel or failure.
+static ImageRecord* AviReadChosenFrame(PAVISTREAM stream, const AVISTREAMINFOA* info, const char* path)
+{
+    int32_t count = (int32_t)info->dwLength;
+    double perFrame = AviSecondsPerFrame(info->dwScale, info->dwRate);
+    LogPrintf("AVI Frame size %d x %d  Frames: %ld = %6.3lf secs\n", (int)info->rcFrame.right,
+              (int)info->rcFrame.bottom, (long)count, count * perFrame);
+    int32_t index = SelectVideoFrame(count, perFrame, path);
+    if (index < 0) return nullptr;
+    PGETFRAME frames = AVIStreamGetFrameOpen(stream, nullptr);
+    const uint8_t* dib = frames ? (const uint8_t*)AVIStreamGetFrame(frames, index) : nullptr;
+    ImageRecord* image = nullptr;
+    if (!dib) {
+        ShowMessage("Could not get the AVI frame", nullptr);
+    } else {
+        DibHeader h;
+        memcpy(&h, dib, sizeof h);
+        LogPrintf("AVI frame Size: %ld x %ld Bits: %d Planes: %d Colors: %ld DPM %ld x %ld Compression: %d\n",
+                  (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed,
+                  (long)h.XPelsPerMeter, (long)h.YPelsPerMeter, (int)h.Compression);
+        image = AviFrameDibToImage(dib, AviFrameDibBytes(dib));
+        if (!image) ShowNumberedMessage2(22, 0, path);
+    }
+    if (frames) AVIStreamGetFrameClose(frames);
+    return image;
+}
+
+static void AviTakeStreamDetails(ImageRecord* image, const AVISTREAMINFOA* info)
+{
+    snprintf(image->FormatName, sizeof image->FormatName, "AVI");
+    // The stream's quality runs 0..10000; -1 means the codec's default and says nothing.
+    if (info->dwQuality <= 10000) image->Quality = (uint16_t)(info->dwQuality / 100);
+    size_t length = strnlen(info->szName, sizeof info->szName);
+    if (length && ImageAllocAnnotation(image, (uint32_t)length + 1) == 0)
+        memcpy(image->Annotation, info->szName, length);
+}
+
+ImageRecord* ReadAviFrame(const char* path)
+{
+    LogPrintf("Loading \"%s\" as an AVI\n", path);
+    AVIFileInit();
+    PAVIFILE file = nullptr;
+    PAVISTREAM stream = nullptr;
+    AVISTREAMINFOA info;
+    ImageRecord* image = nullptr;
+    if (AVIFileOpenA(&file, path, OF_READ, nullptr) != 0) {
+        ShowNumberedMessage2(99, 0, path);
+    } else if (AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) != 0 ||
+               AVIStreamInfoA(stream, &info, sizeof info) != 0) {
+        ShowNumberedMessage2(98, 0, path);
+    } else {
+        image = AviReadChosenFrame(stream, &info, path);
+        if (image) AviTakeStreamDetails(image, &info);
+    }
+    if (stream) AVIStreamRelease(stream);
+    if (file) AVIFileRelease(file);
+    AVIFileExit();
+    return image;
+}

@@ -1,0 +1,229 @@
+// The common open and save dialogs of the program: ImageFileDialog with the save-options
+// panel on saves and the thumbnail preview on opens (keeping SaveType in step with the chosen
+// file type), FileDialog for every other kind of file, and the save-options panel itself.
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/labelalloc.h"
+#include "core/messages.h"
+#include "imagefiles/filetypes.h"
+#include "imagefiles/selectframe.h"
+#include "imagefiles/thumbcache.h"
+#include "imagefiles/win/filedlg.h"
+#include "qv_res.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/win/shellwin.h"
+
+static_assert(SCROLLSTEP_LINE_LESS == SB_LINELEFT && SCROLLSTEP_PAGE_MORE == SB_PAGERIGHT &&
+                  SCROLLSTEP_THUMB_POSITION == SB_THUMBPOSITION && SCROLLSTEP_THUMB_TRACK == SB_THUMBTRACK,
+              "the portable scroll codes are the platform's");
+
+int32_t FocusedControlId(HWND dialog)
+{
+    HWND focus = GetFocus();
+    return focus && IsChild(dialog, focus) ? GetDlgCtrlID(focus) : 0;
+}
+
+// ---- The dialogs ----
+
+// What one dialog call is set up with.
+struct FileDialogCall {
+    OPENFILENAMEA Ofn;
+    char InitialFolder[QV_MAX_PATH];
+    int Save;
+};
+
+static void PrepareCall(FileDialogCall* call, char* path, const char* folder, const char* name, const char* extension,
+                        const char* title, const char* filter, int multiple)
+{
+    memset(call, 0, sizeof *call);
+    call->Save = IsSaveDialogTitle(title);
+    char initial[QV_MAX_PATH];
+    DialogInitialFileText(initial, name, extension);
+    snprintf(path, QV_MAX_PATH, "%s", initial);
+    snprintf(call->InitialFolder, sizeof call->InitialFolder, "%s", folder ? folder : "");
+    OPENFILENAMEA& ofn = call->Ofn;
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = FrameWindow;
+    ofn.hInstance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = multiple ? DIALOG_MULTI_SIZE : DIALOG_PATH_SIZE;
+    ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
+    ofn.lpstrTitle = title;
+    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0);
+    if (call->Save) {
+        ofn.Flags |= OFN_HIDEREADONLY;
+        if (PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    }
+}
+
+static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, int32_t kind)
+{
+    call->Ofn.Flags |= OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_SHOWHELP;
+    call->Ofn.lpTemplateName = MAKEINTRESOURCEA(templateId);
+    call->Ofn.lpfnHook = hook;
+    HookKind = kind;
+}
+
+// Runs the dialog; 0 chosen. A failure with an error code is reported (saves) and logged.
+static int RunCall(FileDialogCall* call)
+{
+    OPENFILENAMEA& ofn = call->Ofn;
+    BOOL chosen = call->Save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    if (chosen) return 0;
+    DWORD code = CommDlgExtendedError();
+    if (!code) return 1;
+    if (call->Save) ReportCommonDialogError((int32_t)code);
+    if (call->Save)
+        LogPrintf("Open File Error %ld\n    Name:\"%s\"\n    Path:\"%s\"\n    Title:\"%s\"    Name at: %d\n",
+                  (long)code, ofn.lpstrFile, call->InitialFolder, ofn.lpstrTitle, (int)ofn.nFileOffset);
+    else
+        LogPrintf("Open File Error %ld \"%s\"\n", (long)code, ofn.lpstrFile);
+    return 1;
+}
+
+int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
+                    int multiple, int withOptions, int32_t)
+{
+    char* buffer = (char*)LabelAlloc(1, FILTER_BUFFER_SIZE, "filt_str");
+    if (!buffer) {
+        AddImporterFilters = 0;
+        return 1;
+    }
+    ClosePanelBeforeDialog();
+    LastFileFolder[0] = LastFileName[0] = 0;
+    int save = IsSaveDialogTitle(title);
+    if (save && !KeepOwnExtension) FormatSaveExtension(extension);
+    int rc = BuildDialogFilter(buffer, FILTER_BUFFER_SIZE, filter);
+    FileDialogCall call;
+    PrepareCall(&call, path, folder, name, extension, title, buffer, multiple);
+    // With save options the list is the save list, whatever the title; the preview only opens.
+    if (withOptions) {
+        UsePanel(&call, IDD_SAVE_OPTIONS, SaveOptionsHookProc, HOOK_SAVE_OPTIONS);
+        call.Ofn.nFilterIndex = (DWORD)SaveFormatToFilterIndex(SaveType);
+    } else if (!save) {
+        UsePanel(&call, IDD_OPEN_PREVIEW, OpenDialogPreviewHookProc, HOOK_OPEN_PREVIEW);
+        call.Ofn.nFilterIndex = PreferenceTable[PREF_LOAD_TYPE_ALL].Value ? 0 : (DWORD)(SaveType + 2);
+    }
+    if (rc == 0) rc = RunCall(&call);
+    if (rc == 0 && withOptions) SaveType = FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex);
+    else if (rc == 0 && !save) SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
+    if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
+    LabelFree(buffer);
+    AddImporterFilters = 0;
+    HookKind = HOOK_NONE;
+    return rc;
+}
+
+int FileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
+               int multiple, int32_t)
+{
+    FileDialogCall call;
+    PrepareCall(&call, path, folder, name, extension, title, filter, multiple);
+    int rc = RunCall(&call);
+    if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
+    return rc;
+}
+
+// ---- Save options ----
+
+static HWND FileNameControl(HWND dialog)
+{
+    HWND control = GetDlgItem(dialog, cmb13);
+    return control ? control : GetDlgItem(dialog, edt1);
+}
+
+// The typed name takes the new type's extension (a save dialog's panel only).
+static void RetypeFileName(HWND panel)
+{
+    HWND dialog = GetParent(panel);
+    if (HookKind != HOOK_SAVE_OPTIONS || !dialog) return;
+    char name[QV_MAX_PATH - 8] = "", extension[5];
+    SendMessageA(dialog, CDM_GETSPEC, sizeof name, (LPARAM)name);
+    if (!name[0]) return;
+    char forced[QV_MAX_PATH];
+    snprintf(forced, sizeof forced, "%s", name);
+    FormatSaveExtension(extension);
+    ForceFileExtension(forced, extension);
+    HWND control = FileNameControl(dialog);
+    if (control) SetWindowTextA(control, forced);
+}
+
+static void ShowQuality(HWND panel)
+{
+    SetScrollRange(GetDlgItem(panel, IDC_SAVEOPT_QUALITY), SB_CTL, 0, 100, FALSE);
+    SetScrollPos(GetDlgItem(panel, IDC_SAVEOPT_QUALITY), SB_CTL, JPEGQuality, TRUE);
+    char text[16];
+    snprintf(text, sizeof text, "%ld", (long)JPEGQuality);
+    SetDlgItemTextA(panel, IDC_SAVEOPT_QUALITY_VALUE, text);
+}
+
+void SaveOptionsUpdate(HWND panel)
+{
+    RetypeFileName(panel);
+    HWND depths = GetDlgItem(panel, IDC_SAVEOPT_DEPTH);
+    SendMessageA(depths, CB_RESETCONTENT, 0, 0);
+    SetDepthAllowed(SaveType);
+    for (int32_t code = 0; code < SAVEDEPTH_COUNT; code++)
+        if (DepthAllowed[code])
+            SendMessageA(depths, CB_ADDSTRING, 0, (LPARAM)FileTypeText(STR_DEPTH_LABEL_FIRST + code));
+    int32_t chosen = ChooseOfferedDepth(SaveDepth);
+    if (chosen >= 0) {
+        SaveDepth = chosen;
+        SendMessageA(depths, CB_SETCURSEL, (WPARAM)OfferedDepthPosition(chosen), 0);
+    }
+    SaveCompress = CompressForSaveType(SaveType, SaveCompress);
+    CheckDlgButton(panel, IDC_SAVEOPT_COMPRESS, SaveCompress ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(panel, IDC_SAVEOPT_COMPRESS), CompressChoosable(SaveType));
+    BOOL jpeg = JpegQualityApplies(SaveType) ? TRUE : FALSE;
+    static const int QualityControls[] = {IDC_SAVEOPT_QUALITY_LABEL, IDC_SAVEOPT_QUALITY, IDC_SAVEOPT_QUALITY_MIN,
+                                          IDC_SAVEOPT_QUALITY_MAX, IDC_SAVEOPT_QUALITY_VALUE};
+    for (int id : QualityControls) EnableWindow(GetDlgItem(panel, id), jpeg);
+    if (jpeg) ShowQuality(panel);
+}
+
+static void SaveOptionsNotify(HWND panel, const OFNOTIFYA* notice)
+{
+    if (notice->hdr.code == CDN_HELP) {
+        HelpForWindowTitle(GetParent(panel));
+    } else if (notice->hdr.code == CDN_TYPECHANGE) {
+        int32_t type = FilterIndexToSaveFormat((int32_t)notice->lpOFN->nFilterIndex);
+        if (type == SaveType) return;
+        SaveType = type;
+        SaveOptionsUpdate(panel);
+    }
+}
+
+static void SaveOptionsCommand(HWND panel, int id, int code)
+{
+    if (id == IDC_SAVEOPT_DEPTH && code == CBN_SELCHANGE) {
+        int32_t chosen = OfferedDepthAt((int32_t)SendDlgItemMessageA(panel, id, CB_GETCURSEL, 0, 0));
+        if (chosen >= 0) SaveDepth = chosen;
+    } else if (id == IDC_SAVEOPT_COMPRESS && code == BN_CLICKED) {
+        SaveCompress = IsDlgButtonChecked(panel, id) == BST_CHECKED ? 1 : 0;
+    }
+}
+
+UINT_PTR CALLBACK SaveOptionsHookProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SaveCompress = CompressForSaveType(SaveType, SaveCompress);
+        ShowQuality(panel);
+        SaveOptionsUpdate(panel);
+        return TRUE;
+    case WM_NOTIFY: SaveOptionsNotify(panel, (const OFNOTIFYA*)lParam); return 0;
+    case WM_COMMAND: SaveOptionsCommand(panel, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL:
+        JPEGQuality = ScrollStepValue(LOWORD(wParam), HIWORD(wParam), JPEGQuality, 0, 100);
+        ShowQuality(panel);
+        return 0;
+    }
+    return 0;
+}

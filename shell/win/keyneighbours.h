@@ -1,0 +1,39 @@
+// What the keystroke dispatcher calls in other subsystems and in the shell's later parts
+// that no header declares yet, one group per owner. Until each lands its stand-in lives in
+// the owner's folder (win/stubs_keys.cpp).
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+struct ImageRecord;
+
+// ---- Animation: time line and filmstrip ----
+extern int16_t TimeLineChanged;        // the time line needs saving
+void TimelineRemoveCellEntry(void);
+void TimelineClearLevelTrack(void);
+void TimeLineOpenCellFromKey(void);
+void TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
+void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
+void FilmEjectDialog(void);
+
+// ---- Area selection ----
+extern int16_t MaskOutlineShown;       // the outline shown is the one traced from the mask
+void ShrinkSelectionMask(int32_t passes);
+void GrowSelectionMask(int32_t passes);
+int ComputeMaskBounds(ImageRecord* image, int32_t viewIndex);
+void TraceMaskOutline(ImageRecord* image, HWND window);
+void ShowColorDiscriminatorDialog(void);
+
+// ---- Operation framework and layers ----
+int ViewImageIsWarpLayer(int32_t viewIndex);     // 1 when the view shows a warp layer
+float AskWarpZoomFactor(void);                   // 0 when cancelled or out of range
+
+// ---- Generators, scripting ----
+void RenderParticleTestFile(void);
+void RunFunctionKeyScript(int32_t key, HWND window);   // key 1..9
+void OpenFunctionKeysDialog(void);
+
+// ---- The shell's later parts ----
+extern int32_t OpBarFirst;             // index of the operation the op bar shows first
+int CreateBrushImage(void);

@@ -1,0 +1,536 @@
+// The undo stack's contract: what a capture saves and publishes, how levels fall off the
+// stack, undo and de-undo of chosen levels across images, the revert of a failed operation,
+// whole-image restores after a resize, a region level of an image that shrank since, the
+// number of levels changing, and the views refreshed afterwards.
+#include "display/undo.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "display/imagelist.h"
+#include "display/outline.h"
+#include "display/render.h"
+#include "display/undoneighbours.h"
+#include "display/viewhost.h"
+#include "opframework/opstate.h"
+#include "shell/settings.h"
+#include "tests/display/viewfake.h"
+
+namespace {
+
+struct RefreshCall {
+    int32_t View, Y0, Y1;
+};
+std::vector<RefreshCall> Refreshed;
+std::vector<int32_t> ChooserAnswers;   // -1 cancels; else the line chosen
+std::vector<int32_t> ChooserKinds;
+
+int RecordRefresh(int32_t view, int32_t y0, int32_t y1)
+{
+    Refreshed.push_back({view, y0, y1});
+    return 0;
+}
+
+int AnswerChooser(int32_t which)
+{
+    ChooserKinds.push_back(which);
+    int32_t answer = ChooserAnswers.empty() ? -1 : ChooserAnswers.front();
+    if (!ChooserAnswers.empty()) ChooserAnswers.erase(ChooserAnswers.begin());
+    UndoChooseCancelled = answer < 0;
+    if (answer >= 0) UndoChosenLevel = answer;
+    return 1;
+}
+
+class UndoTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        UndoReset();
+        OutlineReset();
+        RenderReset();
+        InstallHostRecorder();
+        ViewRefreshPaint = RecordRefresh;
+        UndoChooseDialog = AnswerChooser;
+        Refreshed.clear();
+        ChooserAnswers.clear();
+        ChooserKinds.clear();
+        CurrentOpId = 0;
+        UndoLevels = 20;
+    }
+    void TearDown() override
+    {
+        UndoFreeAll();
+        UndoReset();
+        OutlineReset();
+        ViewTest::TearDown();
+    }
+};
+
+// An image in the image list whose pixel (x, y) is (x, y, 0, 255).
+ImageRecord* Listed(int32_t width, int32_t height, const char* name)
+{
+    ImageRecord* image = MakeViewImage(width, height, name);
+    ImageLock(image);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = (uint8_t)x, p[1] = (uint8_t)y, p[2] = 0, p[3] = 255;
+        }
+    ImageUnlock(image);
+    ImageListAppend(image);
+    return image;
+}
+
+int Blue(ImageRecord* image, int32_t x, int32_t y)
+{
+    ImageLock(image);
+    int v = ImagePixel(image, x, y)[2];
+    ImageUnlock(image);
+    return v;
+}
+
+// An operation as the apply drivers run it: the rectangle's blue becomes value.
+int Operate(ImageRecord* image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t value)
+{
+    UndoDropRedo(image);
+    if (CaptureUndo(x0, y0, x1, y1, image)) return 1;
+    ImageLock(image);
+    for (int32_t y = y0; y <= y1; y++)
+        for (int32_t x = x0; x <= x1; x++) ImagePixel(image, x, y)[2] = value;
+    ImageUnlock(image);
+    image->ChangeCount++;
+    return 0;
+}
+
+int32_t LevelsOf(const ImageRecord* image)
+{
+    int32_t n = 0;
+    for (int32_t s = 0; UndoStack && s < UndoStackSlots; s++)
+        if (UndoStack[s] && UndoStack[s]->Origin == image) n++;
+    return n;
+}
+
+int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t state)
+{
+    FakeWindow w = {};
+    w.Outer = {0, 0, width + FAKE_FRAME_WIDTH, height + FAKE_FRAME_HEIGHT};
+    w.State = state;
+    w.Alive = 1;
+    Fake.Windows.push_back(w);
+    int32_t i = ViewTableAppend(FakeHandle((int32_t)Fake.Windows.size() - 1));
+    ViewTable[i].Image = image;
+    return i;
+}
+
+}  // namespace
+
+TEST_F(UndoTest, ACapturePublishesTheSavedRectangle)
+{
+    ImageRecord* image = Listed(10, 8, "photo");
+    image->HasAlpha = 1;
+    image->XResNum = 300;
+    ASSERT_EQ(CaptureUndo(2, 3, 5, 4, image), 0);
+    ImageRecord* level = CurrentUndoCapture;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(UndoStack[0], level);
+    EXPECT_EQ(UndoStackSlots, 24);   // UndoLevels + 4 on the first capture
+    EXPECT_EQ(level->Width, 4);
+    EXPECT_EQ(level->Height, 2);
+    EXPECT_EQ(level->Origin, image);
+    EXPECT_EQ(level->OriginX, 2);
+    EXPECT_EQ(level->OriginY, 3);
+    EXPECT_STREQ(level->Name, "photo");
+    EXPECT_EQ(level->HasAlpha, 1);
+    EXPECT_EQ(level->XResNum, 300);
+    EXPECT_EQ(level->Undone, 0);
+    EXPECT_EQ(UndoX0, 2);
+    EXPECT_EQ(UndoY0, 3);
+    EXPECT_EQ(UndoWidth, 4);
+    EXPECT_EQ(UndoHeight, 2);
+    EXPECT_EQ(UndoImageWidth, 10);
+    EXPECT_EQ(UndoImageHeight, 8);
+    EXPECT_EQ(UndoCopyPixels, level->Pixels);
+    // The unchanged value of image pixel (x, y), read through the published tables.
+    const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[4 - UndoY0] + 5 - UndoX0) * 4;
+    EXPECT_EQ(p[0], 5);
+    EXPECT_EQ(p[1], 4);
+}
+
+TEST_F(UndoTest, CaptureRectanglesAreClampedToTheImage)
+{
+    struct Case {
+        int32_t X0, Y0, X1, Y1;
+        int32_t Left, Top, Width, Height;
+    } cases[] = {
+        {0, 0, -5, -5, 0, 0, 1, 1},     // 0..-5 is one column at 0
+        {-3, -3, 20, 20, 0, 0, 10, 8},
+        {8, 6, 3, 2, 3, 2, 6, 5},       // corners in either order
+        {50, 50, 60, 60, 9, 7, 1, 1},
+    };
+    ImageRecord* image = Listed(10, 8, "clamped");
+    for (const Case& c : cases) {
+        ASSERT_EQ(CaptureUndo(c.X0, c.Y0, c.X1, c.Y1, image), 0);
+        EXPECT_EQ(CurrentUndoCapture->OriginX, c.Left) << c.X0 << "," << c.Y0;
+        EXPECT_EQ(CurrentUndoCapture->OriginY, c.Top) << c.X0 << "," << c.Y0;
+        EXPECT_EQ(CurrentUndoCapture->Width, c.Width) << c.X0 << "," << c.Y0;
+        EXPECT_EQ(CurrentUndoCapture->Height, c.Height) << c.X0 << "," << c.Y0;
+    }
+}
+
+TEST_F(UndoTest, LevelsAreLabelledByOverrideThenPluginThenOperation)
+{
+    ImageRecord* image = Listed(4, 4, "labels");
+    struct Case {
+        int16_t Override;
+        int32_t Op;
+        const char* Plugin;
+        const char* Expected;
+    } cases[] = {
+        {1, 5011, "Emboss+", "Zoom Warp"},
+        {0, 3731, "Emboss+", "Emboss+"},
+        {0, 3731, "", ""},
+        {0, 5011, "Emboss+", "No images loaded."},   // the string-table text of the op id
+    };
+    for (const Case& c : cases) {
+        UndoLabelOverride = c.Override;
+        snprintf(UndoLabelText, sizeof UndoLabelText, "Zoom Warp");
+        CurrentOpId = c.Op;
+        snprintf(PluginOpName, sizeof PluginOpName, "%s", c.Plugin);
+        ASSERT_EQ(CaptureUndo(0, 0, 1, 1, image), 0);
+        EXPECT_STREQ(CurrentUndoCapture->FileName, c.Expected) << c.Op << " " << c.Plugin;
+        EXPECT_EQ(UndoLabelOverride, 0);
+    }
+    PluginOpName[0] = 0;
+}
+
+TEST_F(UndoTest, OperationsThatResizeInPlaceSaveTheWholeImage)
+{
+    ImageRecord* image = Listed(6, 5, "resize");
+    struct Case {
+        int32_t Op, EnlargeInPlace, ReduceInPlace, SPixel, SPercent, Width;
+    } cases[] = {
+        {3173, 1, 0, 0, 0, 6}, {3173, 0, 0, 0, 0, 1}, {3174, 0, 1, 0, 0, 6},
+        {3243, 0, 0, 1, 0, 6}, {3242, 0, 0, 0, 1, 6}, {3242, 0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CurrentOpId = c.Op;
+        EnlPlace = c.EnlargeInPlace, RedPlace = c.ReduceInPlace;
+        SPixelInPlace = c.SPixel, SPercentInPlace = c.SPercent;
+        ASSERT_EQ(CaptureUndo(2, 2, 2, 2, image), 0);
+        EXPECT_EQ(CurrentUndoCapture->Width, c.Width) << c.Op;
+    }
+    SPixelInPlace = SPercentInPlace = 0;
+}
+
+TEST_F(UndoTest, TheOldestLevelFallsOffAFullStack)
+{
+    UndoLevels = 3;
+    ImageRecord* image = Listed(4, 4, "four");
+    for (uint8_t op = 1; op <= 4; op++) ASSERT_EQ(Operate(image, 0, 0, 0, 0, op * 10), 0);
+    EXPECT_EQ(LevelsOf(image), 3);
+    EXPECT_EQ(image->ChangeCount, 4);
+    for (int k = 0; k < 3; k++) EXPECT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 0, 0), 10);   // the first operation can no longer be undone
+    EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_EQ(UndoToChosenLevel(0), 1);
+    ASSERT_FALSE(Recorded.Texts.empty());
+    EXPECT_EQ(Recorded.Texts.back(), "There is no (more) undo history to restore.");
+}
+
+TEST_F(UndoTest, WithNoLevelsTheLastCaptureStillServesOneUndo)
+{
+    UndoLevels = 0;
+    ImageRecord* image = Listed(4, 4, "none");
+    ASSERT_EQ(Operate(image, 1, 1, 1, 1, 50), 0);
+    ASSERT_EQ(Operate(image, 1, 1, 1, 1, 60), 0);
+    EXPECT_EQ(LevelsOf(image), 1);
+    EXPECT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 1, 1), 50);
+    // The next operation drops slot 0 whatever it holds.
+    UndoDropRedo(image);
+    EXPECT_EQ(LevelsOf(image), 0);
+}
+
+TEST_F(UndoTest, UndoThenANewOperationDropsTheRedo)
+{
+    ImageRecord* image = Listed(4, 4, "redo");
+    ASSERT_EQ(Operate(image, 0, 0, 3, 3, 77), 0);
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 2, 2), 0);
+    ASSERT_EQ(DeUndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 2, 2), 77);
+    EXPECT_EQ(image->ChangeCount, 1);
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    ASSERT_EQ(Operate(image, 0, 0, 0, 0, 5), 0);
+    EXPECT_EQ(DeUndoToChosenLevel(0), 1);
+    EXPECT_EQ(Recorded.Texts.back(), "There are no UNDO levels that have been undone.");
+}
+
+TEST_F(UndoTest, ChoosingALineUndoesThatImagesLevelsDownToIt)
+{
+    ImageRecord* a = Listed(4, 4, "alpha");
+    ImageRecord* b = Listed(4, 4, "beta");
+    ASSERT_EQ(Operate(a, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(Operate(a, 0, 0, 0, 0, 2), 0);
+    ASSERT_EQ(Operate(a, 0, 0, 0, 0, 3), 0);
+    // All three lines are alpha's: the third line takes all three back in one step.
+    ChooserAnswers = {2};
+    ASSERT_EQ(UndoToChosenLevelAsk(), 0);
+    EXPECT_EQ(ChooserKinds, std::vector<int32_t>{UNDO_CHOOSE_UNDO});
+    EXPECT_EQ(Blue(a, 0, 0), 0);
+    EXPECT_EQ(a->ChangeCount, 0);
+    ASSERT_EQ(DeUndoToChosenLevel(0), 0);   // redo starts with the oldest undone
+    EXPECT_EQ(Blue(a, 0, 0), 1);
+    ChooserAnswers = {0};
+    ASSERT_EQ(DeUndoToChosenLevelAsk(), 0);   // the first line: everything back
+    EXPECT_EQ(Blue(a, 0, 0), 3);
+    EXPECT_EQ(a->ChangeCount, 3);
+    // With beta's level second, the third line undoes alpha's two and leaves beta's.
+    UndoFreeAll();
+    a->ChangeCount = 0;
+    ASSERT_EQ(Operate(a, 1, 1, 1, 1, 10), 0);
+    ASSERT_EQ(Operate(b, 1, 1, 1, 1, 20), 0);
+    ASSERT_EQ(Operate(a, 1, 1, 1, 1, 30), 0);
+    ChooserAnswers = {2};
+    ASSERT_EQ(UndoToChosenLevelAsk(), 0);
+    EXPECT_EQ(Blue(a, 1, 1), 0);
+    EXPECT_EQ(a->ChangeCount, 0);
+    EXPECT_EQ(Blue(b, 1, 1), 20);
+    EXPECT_EQ(b->ChangeCount, 1);
+    // Cancelling the choice changes nothing.
+    ASSERT_EQ(Operate(a, 1, 1, 1, 1, 40), 0);
+    ChooserAnswers = {-1};
+    EXPECT_EQ(UndoToChosenLevelAsk(), 1);
+    EXPECT_EQ(Blue(a, 1, 1), 40);
+}
+
+TEST_F(UndoTest, TheChoiceListsNameImageAndLabel)
+{
+    ImageRecord* image = Listed(4, 4, "seaside.tga");
+    UndoLabelOverride = 1;
+    snprintf(UndoLabelText, sizeof UndoLabelText, "Levels");
+    ASSERT_EQ(Operate(image, 0, 0, 0, 0, 1), 0);
+    UndoLabelOverride = 1;
+    snprintf(UndoLabelText, sizeof UndoLabelText, "Window");
+    ASSERT_EQ(Operate(image, 0, 0, 0, 0, 2), 0);
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    char line[UNDO_LINE_SIZE];
+    EXPECT_EQ(UndoChoiceCount(UNDO_CHOOSE_UNDO), 1);
+    EXPECT_EQ(UndoChoiceCount(UNDO_CHOOSE_REDO), 1);
+    ASSERT_EQ(UndoChoiceText(UNDO_CHOOSE_UNDO, 0, line, sizeof line), 0);
+    EXPECT_STREQ(line, "[2]  seaside.tga        (Levels)");
+    ASSERT_EQ(UndoChoiceText(UNDO_CHOOSE_REDO, 0, line, sizeof line), 0);
+    EXPECT_STREQ(line, "[1]  seaside.tga        (Window)");
+    EXPECT_EQ(UndoChoiceText(UNDO_CHOOSE_REDO, 1, line, sizeof line), 1);
+}
+
+TEST_F(UndoTest, NothingToUndoSaysWhy)
+{
+    EXPECT_EQ(UndoToChosenLevel(0), 1);
+    EXPECT_EQ(DeUndoToChosenLevel(0), 1);
+    ImageRecord* image = Listed(4, 4, "quiet");
+    EXPECT_EQ(UndoToChosenLevel(0), 1);
+    EXPECT_EQ(DeUndoToChosenLevel(0), 1);
+    EXPECT_EQ(Recorded.Texts, (std::vector<std::string>{
+                                  "There are no images loaded to undo.", "There are no images loaded to undo.",
+                                  "There is no (more) undo history to restore.",
+                                  "There are no UNDO levels that have been undone."}));
+    // A level whose image has gone restores nothing.
+    ASSERT_EQ(Operate(image, 0, 0, 0, 0, 9), 0);
+    CurrentUndoCapture->Origin = nullptr;
+    EXPECT_EQ(UndoToChosenLevel(0), 0);
+}
+
+TEST_F(UndoTest, AFailedOperationIsRevertedWithoutTouchingTheChangeCount)
+{
+    ImageRecord* image = Listed(4, 4, "failed");
+    image->ChangeCount = 1;
+    UndoDropRedo(image);
+    ASSERT_EQ(CaptureUndo(0, 0, 3, 3, image), 0);
+    ImageLock(image);
+    ImagePixel(image, 2, 2)[2] = 99;   // half done, then stopped
+    ImageUnlock(image);
+    EXPECT_EQ(UndoRevertCurrentCapture(image), 0);
+    EXPECT_EQ(Blue(image, 2, 2), 0);
+    EXPECT_EQ(image->ChangeCount, 1);     // still changed: it will be offered for saving
+    EXPECT_EQ(LevelsOf(image), 0);        // the stopped state cannot be redone
+    EXPECT_EQ(CurrentUndoCapture, nullptr);
+    // Another image's capture is left alone.
+    ImageRecord* other = Listed(4, 4, "other");
+    ASSERT_EQ(CaptureUndo(0, 0, 0, 0, other), 0);
+    EXPECT_EQ(UndoRevertCurrentCapture(image), 0);
+    EXPECT_EQ(LevelsOf(other), 1);
+}
+
+TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
+{
+    ImageRecord* image = Listed(8, 6, "grown");
+    int32_t view = OpenView(image, 8, 6, VIEWWIN_MDI_CHILD);
+    KeepAspect = 1;
+    ASSERT_EQ(CaptureUndo(0, 0, 7, 5, image), 0);
+    // The operation's result takes the image's place; the level keeps the old buffers.
+    CurrentUndoCapture->OriginX = -1;
+    ImageRecord* result = MakeViewImage(16, 12, "result");
+    ExchangeImageBuffers(image, result);
+    ImageDestroy(result);
+    image->ChangeCount++;
+    ImageSizeChanged = 0;
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(image->Width, 8);
+    EXPECT_EQ(image->Height, 6);
+    EXPECT_EQ(ImageSizeChanged, 1);
+    EXPECT_STREQ(image->Name, "grown");
+    EXPECT_EQ(ViewTable[view].NeedsRender, 1);
+    EXPECT_TRUE(Refreshed.empty());
+    ASSERT_EQ(DeUndoToChosenLevel(0), 0);
+    EXPECT_EQ(image->Width, 16);
+    EXPECT_EQ(image->Height, 12);
+}
+
+TEST_F(UndoTest, ARegionLevelOfAnImageThatShrankIsClipped)
+{
+    ImageRecord* image = Listed(10, 10, "shrunk");
+    ASSERT_EQ(Operate(image, 6, 6, 9, 9, 200), 0);
+    // The image becomes 8 x 8 without its levels being dropped.
+    ImageRecord* smaller = MakeViewImage(8, 8, "smaller");
+    ImageLock(smaller);
+    for (int32_t y = 0; y < 8; y++)
+        for (int32_t x = 0; x < 8; x++) ImagePixel(smaller, x, y)[2] = 200;
+    ImageUnlock(smaller);
+    ExchangeImageBuffers(image, smaller);
+    ImageDestroy(smaller);
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(image->Width, 8);
+    EXPECT_EQ(Blue(image, 7, 7), 0);     // inside: restored
+    EXPECT_EQ(Blue(image, 5, 5), 200);   // outside the level: untouched
+    EXPECT_EQ(Blue(image, 0, 7), 200);   // nothing spills past the right edge into the next row
+    ASSERT_EQ(DeUndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 7, 7), 200);
+    EXPECT_EQ(Blue(image, 6, 6), 200);
+}
+
+TEST_F(UndoTest, ChangingTheNumberOfLevels)
+{
+    ImageRecord* image = Listed(4, 4, "levels");
+    for (uint8_t op = 1; op <= 5; op++) ASSERT_EQ(Operate(image, 0, 0, 0, 0, op), 0);
+    ASSERT_EQ(UndoSetLevels(20, 2), 0);
+    EXPECT_EQ(UndoLevels, 2);
+    EXPECT_EQ(LevelsOf(image), 2);
+    EXPECT_EQ(UndoStackSlots, 24);   // a smaller number keeps the array
+    ASSERT_EQ(UndoSetLevels(2, 30), 0);
+    EXPECT_EQ(UndoStackSlots, 30);
+    EXPECT_EQ(LevelsOf(image), 2);
+    // A larger stack that cannot be had leaves everything as it was.
+    MemFailAfter = 0;
+    EXPECT_EQ(UndoSetLevels(30, 40), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(UndoLevels, 30);
+    EXPECT_EQ(UndoStackSlots, 30);
+    EXPECT_EQ(Recorded.Texts.back(), "Not enough memory to get an undo.");
+    // Leaving no levels keeps slot 0's capture alive; raising them again keeps it too.
+    ASSERT_EQ(UndoSetLevels(30, 0), 0);
+    ASSERT_EQ(Operate(image, 0, 0, 0, 0, 6), 0);
+    ASSERT_EQ(UndoSetLevels(0, 5), 0);
+    EXPECT_EQ(LevelsOf(image), 1);
+    EXPECT_EQ(UndoToChosenLevel(0), 0);
+    EXPECT_EQ(Blue(image, 0, 0), 5);
+}
+
+TEST_F(UndoTest, LevelsAreDroppedByImage)
+{
+    ImageRecord* a = Listed(4, 4, "a");
+    ImageRecord* b = Listed(4, 4, "b");
+    ASSERT_EQ(Operate(a, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(Operate(b, 0, 0, 0, 0, 2), 0);
+    ASSERT_EQ(Operate(a, 0, 0, 0, 0, 3), 0);
+    EXPECT_EQ(UndoDropNewest(a), 0);
+    EXPECT_EQ(LevelsOf(a), 1);
+    EXPECT_EQ(UndoStack[0]->Origin, b);   // later slots moved up
+    EXPECT_EQ(UndoDropImage(b), 0);
+    EXPECT_EQ(LevelsOf(b), 0);
+    EXPECT_EQ(UndoStack[0]->Origin, a);
+    EXPECT_EQ(UndoStack[1], nullptr);
+    // A prepared level takes the place of the newest one.
+    ImageRecord* prepared = ImageCreate(1, 1, "iund");
+    prepared->Origin = a;
+    EXPECT_EQ(UndoReplaceNewestEntry(a, prepared), 0);
+    EXPECT_EQ(UndoStack[0], prepared);
+    EXPECT_EQ(UndoReplaceNewestEntry(b, prepared), 1);
+    UndoFreeAll();
+    EXPECT_EQ(UndoStack, nullptr);
+    EXPECT_EQ(UndoStackSlots, 0);
+}
+
+TEST_F(UndoTest, ThePendingAlphaPlaneGoesIntoTheCopy)
+{
+    ImageRecord* image = Listed(3, 2, "alpha");
+    struct Case {
+        int32_t Width, Height;
+        uint8_t Expected;   // the saved alpha of pixel (2, 1)
+    } cases[] = {{3, 2, 15}, {2, 3, 255}};
+    for (const Case& c : cases) {
+        PendingAlphaPlane = (uint8_t*)MemAlloc(6, "alpha plane");
+        for (uint8_t k = 0; k < 6; k++) PendingAlphaPlane[k] = (uint8_t)(10 + k);
+        PendingAlphaWidth = c.Width, PendingAlphaHeight = c.Height;
+        ASSERT_EQ(CaptureUndo(1, 0, 2, 1, image), 0);
+        EXPECT_EQ(ImagePixel(CurrentUndoCapture, 1, 1)[3], c.Expected) << c.Width;
+        EXPECT_EQ(PendingAlphaPlane, nullptr);
+        EXPECT_EQ(PendingAlphaWidth, -1);
+    }
+}
+
+TEST_F(UndoTest, ACaptureWithoutMemoryRefusesTheOperation)
+{
+    ImageRecord* image = Listed(4, 4, "full");
+    struct Case {
+        int32_t Levels;
+        const char* Message;
+    } cases[] = {{20, "Not enough memory to get an undo."},
+                 {0, "Not enough memory for the undo required for this operation."}};
+    for (const Case& c : cases) {
+        UndoLevels = c.Levels;
+        MemFailAfter = 0;
+        EXPECT_EQ(CaptureUndo(0, 0, 1, 1, image), 1);
+        MemFailAfter = -1;
+        EXPECT_EQ(Recorded.Texts.back(), c.Message);
+    }
+}
+
+TEST_F(UndoTest, ViewsOfTheImageAreRefreshedAfterwards)
+{
+    ImageRecord* master = MakeLayeredImage("layered", 1);
+    ImageListAppend(master);
+    ImageRecord* layer = LayerOf(master, 0);
+    ASSERT_NE(layer, nullptr);
+    int32_t layerView = OpenView(layer, 40, 30, VIEWWIN_MDI_CHILD);
+    int32_t masterView = OpenView(master, 40, 30, VIEWWIN_MDI_CHILD);
+    ViewTable[masterView].NeedsRender = 0;
+    OutlineWindow = ViewTable[layerView].Window;
+    WorkMethod = 0;
+    ASSERT_EQ(Operate(layer, 0, 0, 5, 5, 1), 0);
+    master->LayersChanged = 0;
+    ASSERT_EQ(UndoToChosenLevel(0), 0);
+    ASSERT_EQ(Refreshed.size(), 1u);
+    EXPECT_EQ(Refreshed[0].View, layerView);
+    EXPECT_EQ(Refreshed[0].Y0, 0);
+    EXPECT_EQ(Refreshed[0].Y1, 29);
+    EXPECT_EQ(OutlineWindow, nullptr);   // without "Draw First" the outline is forgotten
+    EXPECT_EQ(ViewTable[masterView].NeedsRender, 1);
+    EXPECT_EQ(master->LayersChanged, 1u);   // the composite is made again
+}
+
+TEST_F(UndoTest, TheLevelsDialogStepsAndClamps)
+{
+    struct Case {
+        int32_t Value, Code, Position, Expected;
+    } cases[] = {
+        {20, 0, 0, 19}, {20, 1, 0, 21},  {20, 2, 0, 10}, {20, 3, 0, 30},     {5, 2, 0, 0},
+        {31995, 3, 0, 32000}, {20, 4, 700, 700}, {20, 5, 900, 900}, {20, 8, 0, 20}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UndoLevelsAfterScroll(c.Value, c.Code, c.Position), c.Expected) << c.Value << " " << c.Code;
+}

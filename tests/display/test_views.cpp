@@ -1,0 +1,395 @@
+// Views of images on a fake window system: where a new view goes and how big it is, how an
+// image is put on the screen, titles with their zoom suffix, closing views with the question
+// about unsaved changes, discarding images, and the questions before a project is saved and
+// at exit, layered images included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/views.h"
+#include "display/zoom.h"
+#include "opframework/opstate.h"
+#include "shell/settings.h"
+#include "tests/display/viewfake.h"
+
+static HostWindow Show(ImageRecord* image)
+{
+    EXPECT_EQ(ImageAddAndView(image, 1), 0);
+    return ViewCount > 0 ? ViewTable[ViewCount - 1].Window : nullptr;
+}
+
+static std::string TitleOf(HostWindow window)
+{
+    FakeWindow* w = FakeOf(window);
+    return w ? w->Title : "(gone)";
+}
+
+TEST_F(ViewTest, NewViewsCascadeAndTakeTheFirstReductionThatFits)
+{
+    struct Case {
+        int32_t Width, Height, XRes, YRes;  // image (0: no image), resolution numerators
+        int32_t Open;                       // views already open
+        ViewPlace Expected;
+    } cases[] = {
+        {0, 0, 200, 200, 0, {136, 69, 278, 184}},       // no image: PosView
+        {200, 100, 200, 200, 0, {136, 69, 208, 127}},   // 1:1 plus the frame
+        {200, 100, 200, 200, 2, {156, 115, 208, 127}},  // cascaded by border + 6, caption + border
+        {2000, 1500, 200, 200, 0, {126, 69, 674, 527}}, // 1/3 fits, pulled back from the right edge
+        {100, 100, 100, 200, 0, {136, 69, 108, 77}},    // pixel aspect on the height only
+        {100, 100, 200, 0, 0, {136, 69, 278, 184}},     // a zero resolution fits nowhere
+        {1, 1, 200, 200, 0, {136, 69, 278, 184}},       // one row is too low to show
+        {200, 100, 200, 200, 70, {4, 4, 208, 127}},     // cascade beyond the client starts at 4
+    };
+    ViewFrameMetrics metrics = {4, 4, 19, 1024, 768};
+    for (const Case& c : cases) {
+        ImageRecord* image = c.Width ? MakeViewImage(c.Width, c.Height, "p") : nullptr;
+        if (image) {
+            image->XResNum = c.XRes;
+            image->YResNum = c.YRes;
+        }
+        ViewPlace p;
+        ViewNewPlace(image, c.Open, &metrics, FAKE_CLIENT_WIDTH, FAKE_CLIENT_HEIGHT, &p);
+        EXPECT_EQ(p.X, c.Expected.X) << c.Width << " " << c.Open;
+        EXPECT_EQ(p.Y, c.Expected.Y) << c.Width << " " << c.Open;
+        EXPECT_EQ(p.Width, c.Expected.Width) << c.Width << " " << c.Open;
+        EXPECT_EQ(p.Height, c.Expected.Height) << c.Width << " " << c.Open;
+        if (image) ImageDestroy(image);
+    }
+}
+
+TEST_F(ViewTest, AnImageIsListedShownAndMadeSourceAndBrush)
+{
+    PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value = 1;
+    ImageRecord* a = MakeViewImage(300, 200, "a");
+    HostWindow w = Show(a);
+    ASSERT_EQ(ViewCount, 1);
+    EXPECT_EQ(ImageList[0], a);
+    const ViewEntry& e = ViewTable[0];
+    EXPECT_EQ(e.Image, a);
+    EXPECT_EQ(e.NeedsRender, 1);
+    EXPECT_EQ(e.Zoomed, 0);
+    EXPECT_EQ(e.X1 * 1000 + e.Y1, 299 * 1000 + 199);
+    EXPECT_EQ(SourceImage, a);
+    EXPECT_EQ(BrushImage, a);
+    EXPECT_EQ(FakeClientWidth(w) * 1000 + FakeClientHeight(w), 300 * 1000 + 200);   // sized 1:1
+    EXPECT_EQ(TitleOf(w), "View - a (1:1)");
+    EXPECT_EQ(FakeOf(w)->NameItem, "a");
+
+    // A view without an image is filled by the next image instead of opening another.
+    ViewTable[0].Image = nullptr;
+    ImageRecord* b = MakeViewImage(300, 200, "b");
+    EXPECT_EQ(Show(b), w);
+    EXPECT_EQ(ViewCount, 1);
+    EXPECT_EQ(ViewTable[0].Image, b);
+    EXPECT_EQ(SourceImage, a);
+}
+
+TEST_F(ViewTest, AnImageThatCannotBeShownIsStillListedOrNotAtAll)
+{
+    Fake.FailCreate = 1;
+    ImageRecord* a = MakeViewImage(30, 20, "a");
+    EXPECT_EQ(ImageAddAndView(a, 1), 0);
+    EXPECT_EQ(ImageCount, 1);
+    EXPECT_EQ(ViewCount, 0);
+    EXPECT_EQ(ImageAddAndView(nullptr, 1), 1);
+    EXPECT_EQ(ImageCount, 1);
+}
+
+TEST_F(ViewTest, NewViewsAreSizedByTheSmallImagePreference)
+{
+    struct Case {
+        int32_t SmallOneToOne;
+        int32_t Width, Height;
+        uint16_t Zoomed;
+        int32_t ClientWidth, ClientHeight;
+    } cases[] = {
+        // margin 35, factor 0.7: the rectangle grows to -34..83 by -27..66 and shows 1:1
+        {1, 50, 40, 2, 117, 93},
+        {1, 300, 200, 0, 300, 200},
+        {0, 50, 40, 0, 120, 96},   // 120 window pixels across
+        {0, 240, 100, 0, 120, 50},
+    };
+    for (const Case& c : cases) {
+        PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value = c.SmallOneToOne;
+        HostWindow w = Show(MakeViewImage(c.Width, c.Height, "s"));
+        const ViewEntry& e = ViewTable[ViewIndexFromWindow(w)];
+        EXPECT_EQ(e.Zoomed, c.Zoomed) << c.Width;
+        EXPECT_EQ(FakeClientWidth(w), c.ClientWidth) << c.Width;
+        EXPECT_EQ(FakeClientHeight(w), c.ClientHeight) << c.Width;
+        if (c.Zoomed) EXPECT_EQ(e.X0 * 1000 + e.X1, -34 * 1000 + 83);
+    }
+}
+
+TEST_F(ViewTest, ZoomSuffixFollowsTheClientWidthLessOne)
+{
+    struct Case {
+        int32_t Client, Shown;
+        const char* Suffix;
+    } cases[] = {
+        {100, 100, " (1:1.01)"},   // 1:1 views up to 100 pixels wide
+        {150, 150, " (1:1)"},
+        {1000, 1000, " (1:1)"},
+        {201, 100, " (2:1)"},
+        {251, 100, " (2.50:1)"},
+        {51, 100, " (1:2)"},
+        {25, 100, " (1:4.17)"},
+        {1, 0, " (1:10000)"},      // nothing shown: no division by zero
+    };
+    for (const Case& c : cases) {
+        char suffix[40];
+        ViewZoomSuffix(c.Client, c.Shown, suffix, sizeof suffix);
+        EXPECT_STREQ(suffix, c.Suffix) << c.Client << "/" << c.Shown;
+    }
+}
+
+TEST_F(ViewTest, TitlesNumberTheViewsOfAnImageAndNameMastersAndLayers)
+{
+    ImageRecord* image = MakeViewImage(120, 80, "cat");
+    ImageRecord* master = MakeLayeredImage("poster", 1);
+    ImageRecord* layer = LayerOf(master, 0);
+    struct Case {
+        ImageRecord* Image;
+        uint16_t Kind;
+        int32_t Ordinal, Total;
+        const char* Title;
+    } cases[] = {
+        {image, 0, 1, 1, "View - cat"},
+        {image, 0, 2, 3, "View[2] - cat"},
+        {image, 1, 1, 1, "Alpha - cat"},
+        {image, 1, 1, 2, "Alpha[1] - cat"},
+        {master, 0, 1, 1, "[M-poster] View - poster"},
+        {layer, 0, 1, 1, "[L-1] View - layer (of \"poster\")"},
+    };
+    for (const Case& c : cases) {
+        char title[800];
+        ViewTitleText(c.Image, c.Kind, c.Ordinal, c.Total, title, sizeof title);
+        EXPECT_STREQ(title, c.Title);
+    }
+    HostWindow first = Show(image);
+    HostWindow second = (ViewOpenAnother(image), ViewTable[ViewCount - 1].Window);
+    EXPECT_EQ(TitleOf(first), "View[1] - cat (1:1)");
+    EXPECT_EQ(TitleOf(second).rfind("View[2] - cat (", 0), 0u);
+    EXPECT_EQ(ViewClose(first), 0);
+    EXPECT_EQ(TitleOf(second).rfind("View - cat (", 0), 0u);
+    EXPECT_EQ(ImageListIndexOf(image), 0);   // the image stays with its other view
+}
+
+TEST_F(ViewTest, ClosingTheLastViewOfAChangedImageAsksFirst)
+{
+    struct Case {
+        int32_t Warning;         // "Unsaved Image"
+        uint16_t Changes;
+        std::vector<int> Answers;
+        int Result;              // of ViewClose
+        int Asked;               // questions asked
+        int ImageLeft;           // the image is still listed
+    } cases[] = {
+        {1, 0, {}, 0, 0, 0},     // unchanged: closed without a question
+        {1, 2, {0}, 0, 1, 0},    // No: closed, the image goes
+        {1, 2, {-1}, 1, 1, 1},   // Cancel: the view stays
+        {1, 2, {1}, 1, 1, 1},    // Yes, but the save left it changed: the view stays
+        {1, 2, {}, 1, 1, 1},     // the question could not be shown: as Cancel
+        {0, 2, {}, 0, 0, 0},     // no warning wanted: closed at once
+    };
+    for (const Case& c : cases) {
+        PreferenceTable[PREF_UNSAVED_IMAGE].Value = c.Warning;
+        Fake.Dialogs.clear();
+        Fake.Answers = c.Answers;
+        ImageRecord* image = MakeViewImage(40, 30, "c");
+        image->ChangeCount = c.Changes;
+        HostWindow w = Show(image);
+        int32_t live = ImageRegistryCount;
+        EXPECT_EQ(ViewClose(w), c.Result) << c.Changes;
+        EXPECT_EQ((int)Fake.Dialogs.size(), c.Asked) << c.Changes;
+        if (c.Asked) EXPECT_EQ(AskSaveImage, image);
+        EXPECT_EQ(ImageListIndexOf(image) >= 0, c.ImageLeft != 0) << c.Changes;
+        EXPECT_EQ(ViewIndexFromWindow(w) >= 0, c.ImageLeft != 0) << c.Changes;
+        EXPECT_EQ(ImageRegistryCount, c.ImageLeft ? live : live - 1) << c.Changes;
+        if (c.ImageLeft) ImageDiscard(image);
+    }
+    EXPECT_EQ(ViewClose(FakeHandle(999)), 1);   // no such view
+}
+
+TEST_F(ViewTest, ClosingAViewKeepsTheActiveViewRight)
+{
+    struct Case {
+        int32_t Active, Closed;
+        int32_t ActiveIndex;      // afterwards
+        int32_t ActiveWindow;     // fake window number afterwards, -1 none
+    } cases[] = {
+        {0, 0, -1, -1},           // the active view 0 closes: none is active
+        {3, 3, 0, 0},             // an active later view closes: view 0 becomes active
+        {3, 1, 2, 3},             // an earlier view closes: the active one moves down with it
+        {1, 3, 1, 1},             // a later view closes: nothing changes
+    };
+    for (const Case& c : cases) {
+        HostWindow windows[4];
+        for (int32_t n = 0; n < 4; n++) windows[n] = Show(MakeViewImage(40, 30, "v"));
+        ActiveViewWindow = windows[c.Active];
+        ActiveViewIndex = c.Active;
+        EXPECT_EQ(ViewClose(windows[c.Closed]), 0);
+        EXPECT_EQ(ActiveViewIndex, c.ActiveIndex) << c.Active << " " << c.Closed;
+        HostWindow expected = c.ActiveWindow < 0 ? nullptr : windows[c.ActiveWindow];
+        EXPECT_EQ(ActiveViewWindow, expected) << c.Active << " " << c.Closed;
+        while (ViewCount) ViewClose(ViewTable[0].Window);
+    }
+}
+
+TEST_F(ViewTest, DiscardingAnImageClosesAllItsViewsWithoutAsking)
+{
+    ImageRecord* kept = MakeViewImage(40, 30, "kept");
+    ImageRecord* gone = MakeViewImage(40, 30, "gone");
+    gone->ChangeCount = 5;
+    HostWindow k = Show(kept);
+    HostWindow g1 = Show(gone);
+    ViewOpenAnother(gone);
+    HostWindow g2 = ViewTable[2].Window;
+    ViewOpenAnother(kept);
+    SourceImage = gone;
+    EXPECT_EQ(ImageDiscard(gone), 0);
+    EXPECT_TRUE(Fake.Dialogs.empty());
+    EXPECT_EQ(ViewCount, 2);
+    EXPECT_EQ(ViewIndexFromWindow(g1), -1);
+    EXPECT_EQ(ViewIndexFromWindow(g2), -1);
+    EXPECT_EQ(FakeOf(g1), nullptr);
+    EXPECT_EQ(ViewIndexFromWindow(k), 0);
+    EXPECT_EQ(ViewTable[1].Image, kept);
+    EXPECT_EQ(ImageCount, 1);
+    EXPECT_NE(SourceImage, gone);
+}
+
+TEST_F(ViewTest, BeforeAProjectIsSavedEveryChangedImageIsAsked)
+{
+    struct Case {
+        std::vector<int> Answers;
+        int Result;
+        int Asked;
+    } cases[] = {
+        {{0, 0}, 0, 2},    // neither saved: both asked, go on
+        {{-1}, 1, 1},      // Cancel stops at the first
+        {{1}, 1, 1},       // a save that leaves the image changed stops
+        {{}, 1, 1},        // a question that cannot be shown stops
+    };
+    ImageRecord* a = MakeViewImage(40, 30, "a");
+    ImageRecord* plain = MakeViewImage(40, 30, "plain");
+    ImageRecord* b = MakeViewImage(40, 30, "b");
+    a->ChangeCount = b->ChangeCount = 1;
+    for (ImageRecord* image : {a, plain, b}) ImageAddAndView(image, 0);
+    for (const Case& c : cases) {
+        Fake.Dialogs.clear();
+        Fake.Answers = c.Answers;
+        EXPECT_EQ(AskSaveChangedImages(), c.Result);
+        EXPECT_EQ((int)Fake.Dialogs.size(), c.Asked);
+        EXPECT_EQ(Fake.Dialogs[0], VIEWDLG_ASK_SAVE_PROJECT);
+    }
+    RemoteCommandRunning = 1;
+    Fake.Dialogs.clear();
+    EXPECT_EQ(AskSaveChangedImages(), 0);
+    EXPECT_TRUE(Fake.Dialogs.empty());
+}
+
+TEST_F(ViewTest, AtExitAChangedImageAnsweredNoGoesAndCancelKeepsEverything)
+{
+    ImageRecord* a = MakeViewImage(40, 30, "a");
+    ImageRecord* b = MakeViewImage(40, 30, "b");
+    b->ChangeCount = 1;
+    Show(a);
+    Show(b);
+    Fake.Answers = {-1};
+    EXPECT_EQ(AskSaveAllOnExit(), 1);
+    EXPECT_EQ(ImageCount, 1);   // the unchanged image went; the list keeps no empty slot
+    EXPECT_EQ(ImageList[0], b);
+    EXPECT_EQ(ViewCountOfImage(b), 1);
+
+    Fake.Answers = {0};
+    EXPECT_EQ(AskSaveAllOnExit(), 0);
+    EXPECT_EQ(ImageCount, 0);
+    EXPECT_EQ(ViewCount, 0);
+    EXPECT_EQ(ImageRegistryCount, 0);
+    // The program goes on after a closed project: a new image gets a view of its own.
+    HostWindow w = Show(MakeViewImage(40, 30, "later"));
+    EXPECT_EQ(ViewIndexFromWindow(w), 0);
+    EXPECT_EQ(ImageList[0], ViewTable[0].Image);
+}
+
+// The layered image is asked about once, whether its master has no view, one or two.
+TEST_F(ViewTest, AtExitAChangedLayeredImageIsAskedAboutOnce)
+{
+    struct Case {
+        int32_t MasterViews;
+        std::vector<int> Answers;   // AskSave, then CATCHLASTLAYER
+        int Result;
+        std::vector<int> Asked;
+    } cases[] = {
+        {2, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {1, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {0, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {2, {0, 1}, 1, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},   // Keep Loaded
+        {2, {-1}, 1, {VIEWDLG_ASK_SAVE}},
+        {2, {1}, 1, {VIEWDLG_ASK_SAVE}},                                // the save failed
+    };
+    for (const Case& c : cases) {
+        ImageRecord* master = MakeLayeredImage("poster", 2);
+        ImageAddAndView(master, 0);
+        for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
+        for (int32_t k = 0; k < c.MasterViews; k++) ViewOpenAnother(master);
+        ViewOpenAnother(LayerOf(master, 1));
+        LayerOf(master, 1)->ChangeCount = 3;
+        Fake.Dialogs.clear();
+        Fake.Answers = c.Answers;
+        EXPECT_EQ(AskSaveAllOnExit(), c.Result) << c.MasterViews;
+        EXPECT_EQ(Fake.Dialogs, c.Asked) << c.MasterViews;
+        if (c.Result == 0) {
+            EXPECT_EQ(ImageCount, 0) << c.MasterViews;
+            EXPECT_EQ(ViewCount, 0) << c.MasterViews;
+            EXPECT_EQ(ImageRegistryCount, 0) << c.MasterViews;
+            continue;
+        }
+        EXPECT_EQ(ImageListIndexOf(master), 0) << c.MasterViews;
+        EXPECT_EQ(ViewCountOfImage(master), c.MasterViews);
+        RemoteCommandRunning = 1;   // the next exit asks nothing and takes it all
+        Fake.Dialogs.clear();
+        EXPECT_EQ(AskSaveAllOnExit(), 0);
+        EXPECT_TRUE(Fake.Dialogs.empty());
+        EXPECT_EQ(ImageRegistryCount, 0);
+        RemoteCommandRunning = 0;
+    }
+}
+
+TEST_F(ViewTest, ClosingTheOnlyViewOfALayeredImageAsksOnceForTheWhole)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 2);
+    ImageAddAndView(master, 0);
+    for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
+    HostWindow masterView = (ViewOpenAnother(master), ViewTable[ViewCount - 1].Window);
+    HostWindow layerView = (ViewOpenAnother(LayerOf(master, 0)), ViewTable[ViewCount - 1].Window);
+    LayerOf(master, 1)->ChangeCount = 1;
+
+    Fake.Answers = {-1};
+    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CANCELLED);
+    EXPECT_EQ(ViewCount, 2);
+
+    Fake.Dialogs.clear();
+    Fake.Answers = {0, 0};   // No, then Destroy All Layers
+    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CLOSED);
+    EXPECT_EQ(Fake.Dialogs, std::vector<int>({VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}));
+    EXPECT_EQ(ViewIndexFromWindow(layerView), -1);
+    EXPECT_EQ(ViewCount, 0);
+    EXPECT_EQ(ImageCount, 0);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+TEST_F(ViewTest, TheLastViewOfALayerOnlyHidesIt)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 1);
+    ImageRecord* layer = LayerOf(master, 0);
+    ImageAddAndView(master, 1);
+    HostWindow w = Show(layer);
+    layer->ChangeCount = 1;
+    EXPECT_EQ(ViewClose(w), 0);
+    EXPECT_TRUE(Fake.Dialogs.empty());
+    EXPECT_EQ(ImageListIndexOf(layer), 1);
+    EXPECT_EQ(layer->Master, master);
+}

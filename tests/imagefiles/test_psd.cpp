@@ -1,0 +1,491 @@
+// PSD: ImageMagick's documents (RGB, RGB with alpha, CMYK, grey; run-length and raw) read
+// like ImageMagick decodes them, flattened and layer by layer; hand-made layer records (masks,
+// hidden and adjustment layers, blend keys, long names); damaged sections; and the New Image
+// settings that making layer images borrows.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "core/lists.h"
+#include "display/imagelist.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/newimage.h"
+#include "imagefiles/psd.h"
+#include "layers/layermodes.h"
+#include "layers/lifecycle.h"
+#include "layers/newimagewith.h"
+#include "shell/settings.h"
+#include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/toolpixels.h"
+
+// The layer images the reader asks for, made without views so the layered reading can be
+// followed before the view windows exist.
+static std::vector<NewImageRequest> Requests;
+static std::vector<std::string> RequestNames;
+
+static ImageRecord* RecordingMaker(const NewImageRequest* request)
+{
+    Requests.push_back(*request);
+    RequestNames.push_back(request->Name ? request->Name : "");
+    ImageRecord* image = ImageCreate(request->Width, request->Height, "inew");
+    if (!image || ImageLock(image)) return nullptr;
+    for (int64_t i = 0; i < (int64_t)image->Width * image->Height; i++) {
+        uint8_t* p = image->Pixels + i * 4;
+        p[0] = 30, p[1] = 30, p[2] = 70, p[3] = 0;
+    }
+    image->HasAlpha = 1;
+    snprintf(image->Name, sizeof image->Name, "%s", request->Name);
+    ImageUnlock(image);
+    return image;
+}
+
+class PsdTest : public FormatTest {
+protected:
+    void SetUp() override
+    {
+        FormatTest::SetUp();
+        PsdReaderReset();
+        NewImageReset();
+        Requests.clear();
+        RequestNames.clear();
+    }
+    // Layer images the New Image command entered in the image list leave it again.
+    void TearDown() override
+    {
+        PsdReaderReset();
+        while (ImageCount > 0) LayerDiscardImage(ImageList[ImageCount - 1]);
+        ImageList = nullptr;
+        ImageCount = ImageCapacity = 0;
+        FormatTest::TearDown();
+    }
+};
+
+static ImageRecord* LayerAt(ImageRecord* master, int32_t index)
+{
+    ListNode* node = ListNodeAt(master->Layers, index);
+    return node ? (ImageRecord*)node->Data : nullptr;
+}
+
+// Our colour of a CMYK pixel given as ink amounts (0 none): one minus ink minus black.
+static uint8_t FromInks(uint8_t ink, uint8_t black)
+{
+    float c = (float)(ink / 255.0), k = (float)(black / 255.0);
+    int32_t v = (int32_t)((1.0 - c - k) * 255.0);
+    return (uint8_t)(v < 0 ? 0 : v);
+}
+
+// Our pixels against ImageMagick's decoding of one frame of the file in the document's mode.
+static size_t DifferFromMagick(ImageRecord* image, const std::string& frame, int32_t mode, bool alpha)
+{
+    int32_t w, h;
+    Bytes theirs;
+    const char* map = mode == PSD_MODE_CMYK ? "cmyk" : mode == PSD_MODE_GREY ? "gray" : alpha ? "rgba" : "rgb";
+    if (!MagickSamples(frame, map, 8, &w, &h, &theirs) || w != image->Width || h != image->Height) return (size_t)-1;
+    Bytes ours = ImageRgba(image);
+    size_t n = mode == PSD_MODE_GREY ? 1 : strlen(map), differ = 0;
+    for (int64_t p = 0; p < (int64_t)w * h; p++) {
+        const uint8_t* o = &ours[p * 4];
+        const uint8_t* t = &theirs[p * n];
+        uint8_t rgb[3] = {t[0], t[0], t[0]};
+        if (mode == PSD_MODE_RGB) memcpy(rgb, t, 3);
+        if (mode == PSD_MODE_CMYK)
+            for (int c = 0; c < 3; c++) rgb[c] = FromInks(t[c], t[3]);
+        differ += memcmp(o, rgb, 3) != 0 || (alpha && o[3] != t[3]);
+    }
+    return differ;
+}
+
+// ImageMagick's decoding of the merged picture of a transparent document is not the picture
+// it stored; its single layer holds the same pixels, and that decoding is compared instead.
+struct MagickDocument {
+    const char* Name;
+    const char* Options;   // between the input and the output
+    int32_t Mode;
+    bool Alpha;
+    const char* Frame;     // the frame whose decoding the composite is compared with
+};
+static const MagickDocument MagickDocuments[] = {
+    {"RGB run-length", "", PSD_MODE_RGB, false, "[0]"},
+    {"RGB raw", "-compress None", PSD_MODE_RGB, false, "[0]"},
+    {"RGB with alpha", "-alpha set -channel A -fx '(i+j)/(w+h)' +channel", PSD_MODE_RGB, true, "[1]"},
+    {"CMYK run-length", "-colorspace CMYK", PSD_MODE_CMYK, false, "[0]"},
+    {"CMYK raw", "-colorspace CMYK -compress None", PSD_MODE_CMYK, false, "[0]"},
+    {"grey", "-colorspace Gray", PSD_MODE_GREY, false, "[0]"},
+};
+
+class PsdMagickTest : public PsdTest {
+public:
+    std::string MakePsd(const std::string& ppm, const MagickDocument& d)
+    {
+        std::string psd = Temp(".psd");
+        return RunTool(std::string("/usr/bin/convert ") + ppm + " " + d.Options + " " + psd) == 0 ? psd : "";
+    }
+};
+
+TEST_F(PsdMagickTest, CompositesReadLikeImageMagickDecodesThem)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick makes and decodes the documents";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 17);
+    for (const MagickDocument& d : MagickDocuments) {
+        std::string psd = MakePsd(ppm, d);
+        ASSERT_FALSE(psd.empty()) << d.Name;
+        EXPECT_EQ(IsPsdFile(psd.c_str()), 1) << d.Name;
+        char name[QV_MAX_PATH] = "doc";
+        ImageRecord* image = ReadPsd(psd.c_str(), 1, name);   // thumbing: the composite only
+        ASSERT_NE(image, nullptr) << d.Name;
+        EXPECT_EQ(image->IsMaster, 0) << d.Name;
+        EXPECT_EQ(image->HasAlpha, d.Alpha ? 1 : 0) << d.Name;
+        EXPECT_EQ(image->BitsPerPixel, d.Alpha ? 32 : 24) << d.Name;
+        EXPECT_EQ(DifferFromMagick(image, psd + d.Frame, d.Mode, d.Alpha), 0u) << d.Name;
+        ImageDestroy(image);
+    }
+    EXPECT_TRUE(Requests.empty());
+    // 16 bits per channel: a PSD file, but not one we read.
+    std::string deep = Temp(".psd");
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -depth 16 " + deep), 0);
+    EXPECT_EQ(IsPsdFile(deep.c_str()), 1);
+    EXPECT_EQ(ReadPsd(deep.c_str(), 1, nullptr), nullptr);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// Layers B (offset) and A give the list B, A; each layer's pixels are ImageMagick's decoding
+// of that layer, run-length coded or raw; every layer image is asked for at 72 dpi,
+// transparent, under its name.
+TEST_F(PsdMagickTest, LayersReadLikeImageMagickDecodesThem)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick makes and decodes the documents";
+    PsdLayerImageMaker = RecordingMaker;
+    std::string ppm = Temp(".ppm"), a = Temp(".png"), b = Temp(".png");
+    WritePatternPpm(ppm, 30, 20);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -alpha set -channel A -fx 'i/w' " + a), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -crop 12x9+3+2 +repage -alpha set -channel A -fx 'j/h' " + b), 0);
+    for (const char* coding : {"RLE", "None"}) {
+        std::string psd = Temp(".psd");
+        ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " " + a + " \\( " + b + " -repage +5+7 \\) -compress " + coding +
+                          " " + psd),
+                  0);
+        Requests.clear();
+        RequestNames.clear();
+        char name[QV_MAX_PATH] = "poster";
+        ImageRecord* master = ReadPsd(psd.c_str(), 0, name);
+        ASSERT_NE(master, nullptr) << coding;
+        EXPECT_EQ(master->IsMaster, 1) << coding;
+        EXPECT_EQ(master->LayerNumber, 2) << coding;
+        EXPECT_STREQ(master->MasterName, "poster");
+        EXPECT_EQ(master->XResNum * 1000 + master->XResDen, 72 * 1000 + 1);
+        ASSERT_EQ(ListCount(master->Layers), 2) << coding;
+        ImageRecord* top = LayerAt(master, 0);
+        ImageRecord* bottom = LayerAt(master, 1);
+        EXPECT_EQ(top->Width * 1000 + top->Height, 12 * 1000 + 9);
+        EXPECT_EQ(top->OffsetX * 1000 + top->OffsetY, 5 * 1000 + 7);
+        EXPECT_EQ(top->LayerNumber * 10 + bottom->LayerNumber, 10);
+        for (ImageRecord* layer : {top, bottom}) {
+            EXPECT_EQ(layer->Master, master);
+            EXPECT_EQ(layer->IsLayer, 1);
+            EXPECT_EQ(layer->Flags, (uint32_t)LayerVisible);
+            EXPECT_EQ(layer->Opacity, 100);
+            EXPECT_STREQ(layer->MasterName, "poster");
+        }
+        EXPECT_EQ(DifferFromMagick(top, psd + "[2]", PSD_MODE_RGB, true), 0u) << coding;
+        EXPECT_EQ(DifferFromMagick(bottom, psd + "[1]", PSD_MODE_RGB, true), 0u) << coding;
+        ASSERT_EQ(Requests.size(), 2u);
+        EXPECT_EQ(RequestNames[0], "L1");
+        EXPECT_EQ(RequestNames[1], "L2");
+        for (const NewImageRequest& r : Requests) EXPECT_EQ(r.XRes * 10000 + r.YRes * 10 + r.Transparent, 720721);
+        ImageDestroy(master);
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ImageMagick stores a CMYK document's picture as a CMYK layer too: the layer's channels are
+// inks like the composite's, not red, green and blue.
+TEST_F(PsdMagickTest, LayersOfCmykAndGreyDocumentsKeepTheirColours)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick makes and decodes the documents";
+    PsdLayerImageMaker = RecordingMaker;
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 23, 11);
+    for (const MagickDocument& d : {MagickDocuments[3], MagickDocuments[5]}) {
+        std::string psd = MakePsd(ppm, d);
+        ImageRecord* master = ReadPsd(psd.c_str(), 0, nullptr);
+        ASSERT_NE(master, nullptr) << d.Name;
+        ASSERT_EQ(ListCount(master->Layers), 1) << d.Name;
+        EXPECT_EQ(DifferFromMagick(LayerAt(master, 0), psd + "[1]", d.Mode, false), 0u) << d.Name;
+        EXPECT_EQ(ImageRgba(LayerAt(master, 0))[3], 255) << d.Name;
+        ImageDestroy(master);
+    }
+}
+
+// ---- Hand-made documents ----
+
+static void Be16(Bytes& b, uint32_t v)
+{
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)v);
+}
+
+static void Be32(Bytes& b, uint32_t v)
+{
+    Be16(b, v >> 16);
+    Be16(b, v & 0xFFFF);
+}
+
+static void Append(Bytes& b, const Bytes& more)
+{
+    b.insert(b.end(), more.begin(), more.end());
+}
+
+static Bytes Raw(std::initializer_list<uint8_t> bytes)
+{
+    Bytes b = {0, 0};
+    b.insert(b.end(), bytes);
+    return b;
+}
+
+struct LayerDraft {
+    int32_t Top, Left, Bottom, Right;
+    std::vector<int16_t> Ids;
+    std::vector<Bytes> Data;   // each with its compression code
+    const char* Key;
+    uint8_t Opacity, Flags;
+    Bytes Mask;                // the mask block's content
+    std::string Name;
+    Bytes Extra;               // additional information blocks
+};
+
+static Bytes LayerSection(const std::vector<LayerDraft>& layers)
+{
+    Bytes info;
+    Be16(info, (uint32_t)layers.size());
+    for (const LayerDraft& l : layers) {
+        Be32(info, (uint32_t)l.Top), Be32(info, (uint32_t)l.Left), Be32(info, (uint32_t)l.Bottom);
+        Be32(info, (uint32_t)l.Right), Be16(info, (uint32_t)l.Ids.size());
+        for (size_t k = 0; k < l.Ids.size(); k++) {
+            Be16(info, (uint16_t)l.Ids[k]);
+            Be32(info, (uint32_t)l.Data[k].size());
+        }
+        Append(info, {'8', 'B', 'I', 'M'});
+        Append(info, Bytes(l.Key, l.Key + 4));
+        Append(info, {l.Opacity, 0, l.Flags, 0});
+        Bytes extra;
+        Be32(extra, (uint32_t)l.Mask.size());
+        Append(extra, l.Mask);
+        Be32(extra, 0);
+        size_t nameStart = extra.size();
+        extra.push_back((uint8_t)l.Name.size());
+        Append(extra, Bytes(l.Name.begin(), l.Name.end()));
+        while ((extra.size() - nameStart) % 4) extra.push_back(0);
+        Append(extra, l.Extra);
+        Be32(info, (uint32_t)extra.size());
+        Append(info, extra);
+    }
+    for (const LayerDraft& l : layers)
+        for (const Bytes& d : l.Data) Append(info, d);
+    Bytes section;
+    Be32(section, (uint32_t)info.size());
+    Append(section, info);
+    return section;
+}
+
+// An RGB document of width x height with a raw composite of planes filled with 1, 2, 3.
+static Bytes Document(int32_t width, int32_t height, const Bytes& layerSection)
+{
+    Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    Be16(b, 3), Be32(b, (uint32_t)height), Be32(b, (uint32_t)width), Be16(b, 8), Be16(b, PSD_MODE_RGB);
+    Be32(b, 0), Be32(b, 0);
+    Be32(b, (uint32_t)layerSection.size());
+    Append(b, layerSection);
+    Be16(b, 0);
+    for (uint8_t c = 1; c <= 3; c++) b.insert(b.end(), (size_t)width * height, c);
+    return b;
+}
+
+static Bytes MaskBlock(int32_t top, int32_t left, int32_t bottom, int32_t right, uint8_t flags)
+{
+    Bytes b;
+    Be32(b, (uint32_t)top), Be32(b, (uint32_t)left), Be32(b, (uint32_t)bottom), Be32(b, (uint32_t)right);
+    Append(b, {0, flags, 0, 0});
+    return b;
+}
+
+// A: hidden, opacity 128, "hue ", a run-length red channel and an inverted user mask.
+// B: a 200-character name before its record's end, "lum ". C: an adjustment layer.
+static std::vector<LayerDraft> HandLayers(void)
+{
+    LayerDraft a = {1, 0, 3, 2, {-1, 0, 1, 2, -2},
+                   {Raw({200, 201, 202, 203}), {0, 1, 0, 2, 0, 3, 0xFF, 10, 1, 11, 12}, Raw({20, 21, 22, 23}),
+                    Raw({30, 31, 32, 33}), Raw({0, 50, 100, 150, 200, 250})},
+                   "hue ", 128, 2, MaskBlock(0, 1, 2, 4, 4), "A", {}};
+    LayerDraft b = {0, 0, 1, 4, {0, 1, 2}, {Raw({1, 2, 3, 4}), Raw({5, 6, 7, 8}), Raw({9, 10, 11, 12})},
+                   "lum ", 255, 0, {}, std::string(200, 'b'), {}};
+    Bytes levels = {'8', 'B', 'I', 'M', 'l', 'e', 'v', 'l', 0, 0, 0, 4, 1, 2, 3, 4};
+    LayerDraft c = {0, 0, 0, 0, {0}, {Raw({})}, "norm", 255, 0, MaskBlock(0, 0, 2, 2, 0), "C", levels};
+    return {a, b, c};
+}
+
+TEST_F(PsdTest, LayerRecordsBecomeLayersMasksAndSettings)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    std::string path = Temp(".psd");
+    WriteBytes(path, Document(4, 3, LayerSection(HandLayers())));
+    ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(ListCount(master->Layers), 4);
+    ImageRecord* c = LayerAt(master, 0);
+    ImageRecord* b = LayerAt(master, 1);
+    ImageRecord* mask = LayerAt(master, 2);
+    ImageRecord* a = LayerAt(master, 3);
+    EXPECT_EQ(a->Flags, 0u);
+    EXPECT_EQ(a->Opacity, 50);
+    EXPECT_EQ(a->TransferMode, LAYER_MODE_COLOR);
+    EXPECT_EQ(a->OffsetX * 1000 + a->OffsetY, 0 * 1000 + 1);
+    EXPECT_EQ(ImageRgba(a), Bytes({10, 20, 30, 200, 10, 21, 31, 201, 11, 22, 32, 202, 12, 23, 33, 203}));
+    EXPECT_EQ(RequestNames[1], "PSD_Blend");
+    EXPECT_EQ(mask->Width * 1000 + mask->Height, 3 * 1000 + 2);
+    EXPECT_EQ(mask->TransferMode, LAYER_MODE_INVERTED_GREY_MASK);
+    EXPECT_EQ(mask->Flags, (uint32_t)LayerLocalStack);   // its owner is hidden
+    EXPECT_EQ(mask->OffsetX, 1);
+    EXPECT_EQ(mask->OffsetY, -1);
+    EXPECT_EQ(mask->Opacity, 100);
+    Bytes greys = ImageRgba(mask);
+    EXPECT_EQ(Bytes(greys.begin() + 4, greys.begin() + 8), Bytes({50, 50, 50, 255}));
+    EXPECT_EQ(b->TransferMode, LAYER_MODE_MONOCHROME);
+    EXPECT_EQ(b->Flags, (uint32_t)LayerVisible);
+    EXPECT_EQ(std::string(b->Name), std::string(200, 'b'));
+    EXPECT_EQ(ImageRgba(b), Bytes({1, 5, 9, 255, 2, 6, 10, 255, 3, 7, 11, 255, 4, 8, 12, 255}));
+    EXPECT_EQ(c->Flags, 0u);   // adjustment layers are not shown
+    EXPECT_EQ(c->Width * 1000 + c->Height, 2 * 1000 + 2);
+    EXPECT_EQ(a->LayerNumber * 100 + mask->LayerNumber * 10 + b->LayerNumber, 12);
+    EXPECT_EQ(c->LayerNumber, 3);
+    EXPECT_EQ(master->LayersChanged, 1u);
+    ImageDestroy(master);
+
+    // The same document read for a thumbnail: only the composite.
+    ImageRecord* flat = ReadPsd(path.c_str(), 1, nullptr);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->IsMaster, 0);
+    EXPECT_EQ(ImageRgba(flat)[0] * 100 + ImageRgba(flat)[1] * 10 + ImageRgba(flat)[2], 123);
+    ImageDestroy(flat);
+}
+
+// A record the reader cannot follow gives the composite; a section that leaves the file, or a
+// composite shorter than its planes, gives nothing.
+TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    std::vector<LayerDraft> six = HandLayers();
+    six[1].Ids = {0, 1, 2, 0, 1, 2};
+    six[1].Data = {Raw({1, 2, 3, 4}), Raw({5, 6, 7, 8}), Raw({9, 10, 11, 12}), Raw({1, 2, 3, 4}), Raw({1, 2, 3, 4}),
+                   Raw({1, 2, 3, 4})};
+    std::vector<LayerDraft> shortChannel = HandLayers();
+    shortChannel[1].Data[0] = Raw({1, 2, 3});
+    Bytes good = LayerSection(HandLayers());
+    Bytes badSignature = good, longExtra = good, longChannels = good;
+    badSignature[4 + 2 + 18 + 5 * 6] = 'X';            // first record's "8BIM"
+    longExtra[4 + 2 + 18 + 5 * 6 + 12 + 1] = 0x7F;     // first record's extra length
+    longChannels[4 + 2 + 18 + 2 + 1] = 0x7F;           // first channel's data length
+    struct Fallback {
+        const char* Name;
+        Bytes Section;
+    } fallbacks[] = {
+        {"six channels", LayerSection(six)},
+        {"channel data short of its rectangle", LayerSection(shortChannel)},
+        {"signature not 8BIM", badSignature},
+        {"extra data past the section", longExtra},
+        {"channel data past the section", longChannels},
+    };
+    for (const Fallback& f : fallbacks) {
+        std::string path = Temp(".psd");
+        WriteBytes(path, Document(4, 3, f.Section));
+        ImageRecord* image = ReadPsd(path.c_str(), 0, nullptr);
+        ASSERT_NE(image, nullptr) << f.Name;
+        EXPECT_EQ(image->IsMaster, 0) << f.Name;
+        EXPECT_EQ(ImageRgba(image)[2], 3) << f.Name;
+        ImageDestroy(image);
+    }
+    EXPECT_TRUE(Requests.empty());
+
+    Bytes document = Document(4, 3, good);
+    Bytes sectionPastEnd = document, shortComposite(document.begin(), document.end() - 1);
+    sectionPastEnd[26 + 8 + 1] = 0x7F;   // the layer section's length
+    Bytes runs = document;               // run-length composite whose counts pass the data
+    runs.resize(document.size() - 36);
+    runs[runs.size() - 1] = 1;
+    for (int i = 0; i < 9; i++) Be16(runs, 200);
+    Bytes zipped = document;
+    zipped[document.size() - 36 - 1] = 2;   // a composite coding we do not read
+    struct Refusal {
+        const char* Name;
+        Bytes File;
+        int Probe;
+    } refusals[] = {
+        {"layer section past the end", sectionPastEnd, 0},
+        {"composite one byte short", shortComposite, 1},
+        {"byte counts past the data", runs, 1},
+        {"composite in another coding", zipped, 1},
+    };
+    for (const Refusal& r : refusals) {
+        std::string path = Temp(".psd");
+        WriteBytes(path, r.File);
+        EXPECT_EQ(IsPsdFile(path.c_str()), r.Probe) << r.Name;
+        EXPECT_EQ(ReadPsd(path.c_str(), 1, nullptr), nullptr) << r.Name;
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+    // Its layers do not need the composite.
+    std::string path = Temp(".psd");
+    WriteBytes(path, zipped);
+    ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(ListCount(master->Layers), 4);
+    ImageDestroy(master);
+}
+
+TEST_F(PsdTest, ColourConversionAndBlendKeys)
+{
+    struct Cmyk {
+        uint8_t C, M, Y, K;
+        uint8_t R, G, B;
+    } inks[] = {
+        {255, 255, 255, 255, 255, 255, 255},   // no ink: white
+        {255, 128, 0, 0, 0, 0, 0},             // full black: black whatever the rest
+        {255, 128, 0, 255, 255, 127, 0},       // single-precision steps, truncated
+        {200, 255, 100, 230, 174, 229, 74},
+    };
+    for (const Cmyk& c : inks) {
+        uint8_t rgb[3];
+        PsdCmykToRgb(c.C, c.M, c.Y, c.K, rgb);
+        EXPECT_EQ(Bytes(rgb, rgb + 3), Bytes({c.R, c.G, c.B})) << (int)c.C << " " << (int)c.K;
+    }
+    struct Key {
+        const char* Text;
+        int32_t Mode;
+    } keys[] = {{"norm", LAYER_MODE_NORMAL}, {"hue ", LAYER_MODE_COLOR}, {"lum ", LAYER_MODE_MONOCHROME},
+                {"diss", LAYER_MODE_DISSOLVE}, {"pass", -1}};
+    for (const Key& k : keys) {
+        uint32_t key = (uint32_t)(uint8_t)k.Text[0] << 24 | (uint32_t)(uint8_t)k.Text[1] << 16 |
+                       (uint32_t)(uint8_t)k.Text[2] << 8 | (uint8_t)k.Text[3];
+        EXPECT_EQ(PsdBlendMode(key), k.Mode) << k.Text;
+    }
+}
+
+// The reader borrows the New Image settings through the New Image command, which enters each
+// layer image in the image list; the user's settings are as they were afterwards.
+TEST_F(PsdTest, LayeredReadingLeavesTheNewImageSettingsAlone)
+{
+    NewImageWidth = 321, NewImageHeight = 201, NewImageXRes = 99, NewImageYRes = 98, TransNewImage = 0;
+    snprintf(NewImageName, sizeof NewImageName, "mine");
+    std::string path = Temp(".psd");
+    WriteBytes(path, Document(4, 3, LayerSection(HandLayers())));
+    ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+    EXPECT_EQ(NewImageWidth * 1000 + NewImageHeight, 321 * 1000 + 201);
+    EXPECT_EQ(NewImageXRes * 1000 + NewImageYRes, 99 * 1000 + 98);
+    EXPECT_EQ(TransNewImage, 0);
+    EXPECT_STREQ(NewImageName, "mine");
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(ListCount(master->Layers), 4);
+    EXPECT_EQ(ImageCount, 4);
+    EXPECT_EQ(LayerAt(master, 3)->XResNum, 72);
+    ImageDestroy(master);
+}

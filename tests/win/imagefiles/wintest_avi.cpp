@@ -1,0 +1,408 @@
+// Wine tests of the AVI reader and writers through Video for Windows: frames of ffmpeg's
+// AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; the film and
+// sequence writers' files checked by ffprobe and decoded by ffmpeg; the compression dialog
+// cancelled; failed frames reported. The Linux tools run as Unix processes started from here.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/filmstate.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/outputpalette.h"
+#include "imagefiles/avicommon.h"
+#include "imagefiles/win/avi.h"
+#include "shell/settings.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+// ---- Unix tools ----
+
+typedef char* (CDECL* UnixNameFn)(LPCWSTR);
+
+// The Unix name of a Windows path, through Wine's own conversion.
+static std::string UnixName(const std::string& path)
+{
+    UnixNameFn convert = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unix = convert ? convert(wide) : nullptr;
+    std::string result = unix ? unix : "";
+    if (unix) HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+static std::string Folder;       // this run's folder, Windows name with a trailing '\'
+static std::string UnixFolder;   // the same for the Unix tools, with a trailing '/'
+
+static Bytes ReadAll(const std::string& path)
+{
+    Bytes bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(f);
+    return bytes;
+}
+
+// Runs a shell command line as a Unix process in this run's folder; Wine cannot wait on its
+// handle, so the command leaves its status in a file that is polled for. The status, or -1.
+static int RunUnix(const std::string& command)
+{
+    static int counter;
+    std::string marker = "status" + std::to_string(++counter);
+    DeleteFileA((Folder + marker).c_str());
+    std::string line = "/bin/sh -c \"cd '" + UnixFolder + "' && (" + command + ") >/dev/null 2>&1; echo $? > " +
+                       marker + ".part && mv " + marker + ".part " + marker + "\"";
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 120000; waited += 20) {
+        Bytes status = ReadAll(Folder + marker);
+        if (!status.empty()) return atoi(std::string(status.begin(), status.end()).c_str());
+        Sleep(20);
+    }
+    return -1;
+}
+
+static bool ToolsPresent(void)
+{
+    static int present = -1;
+    if (present < 0) present = RunUnix("test -x /usr/bin/ffmpeg && test -x /usr/bin/ffprobe") == 0;
+    return present == 1;
+}
+
+// ffprobe's "key=value" lines about the first video stream, counted frames included.
+static std::string Probe(const std::string& file)
+{
+    std::string out = file + ".probe";
+    RunUnix("/usr/bin/ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+            "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_frames,nb_read_frames -of default=nw=1 '" +
+            file + "' > '" + out + "'");
+    Bytes text = ReadAll(Folder + out);
+    return std::string(text.begin(), text.end());
+}
+
+static bool Says(const std::string& probe, const std::string& line)
+{
+    return probe.find(line + "\n") != std::string::npos || probe.find(line + "\r\n") != std::string::npos;
+}
+
+// ffmpeg's RGB of every frame of an AVI, frames one after the other.
+static Bytes FfmpegFrames(const std::string& file)
+{
+    std::string out = file + ".rgb";
+    if (RunUnix("/usr/bin/ffmpeg -y -loglevel error -i '" + file + "' -f rawvideo -pix_fmt rgb24 '" + out + "'"))
+        return Bytes();
+    return ReadAll(Folder + out);
+}
+
+// ---- The host, the compression dialog ----
+
+static std::vector<std::string> Boxes;
+static std::vector<int> Messages;
+
+static int RecordBox(const char* text, const char*, int)
+{
+    Boxes.push_back(text);
+    return 1;
+}
+
+static int RecordDialog(int)
+{
+    int n = -1;
+    sscanf(MsgBuf.Title, "Message %d", &n);
+    Messages.push_back(n);
+    return 1;
+}
+
+static WPARAM DialogAnswer = IDOK;    // what the compression dialog is answered with
+static std::vector<HWND> DialogsAnswered;
+
+static BOOL CALLBACK AnswerDialog(HWND window, LPARAM)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    for (HWND seen : DialogsAnswered)
+        if (seen == window) return FALSE;
+    DialogsAnswered.push_back(window);
+    PostMessageA(window, WM_COMMAND, DialogAnswer, 0);
+    return FALSE;
+}
+
+static void CALLBACK AnswerCompressionDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), AnswerDialog, 0);
+}
+
+static ImageRecord* Pattern(int32_t width, int32_t height, int32_t frame)
+{
+    ImageRecord* image = ImageCreate(width, height, "wtst");
+    if (!image || ImageLock(image)) return image;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = (uint8_t)(x * 7 + frame * 40);
+            p[1] = (uint8_t)(y * 9);
+            p[2] = (uint8_t)((x ^ y) * 5 + frame);
+        }
+    ImageUnlock(image);
+    return image;
+}
+
+static Bytes Rgb(ImageRecord* image)
+{
+    Bytes rgb;
+    if (ImageLock(image)) return rgb;
+    for (int32_t y = 0; y < image->Height; y++)
+        for (int32_t x = 0; x < image->Width; x++) {
+            const uint8_t* p = ImagePixel(image, x, y);
+            rgb.insert(rgb.end(), p, p + 3);
+        }
+    ImageUnlock(image);
+    return rgb;
+}
+
+class AviTest : public ::testing::Test {
+protected:
+    UINT_PTR Timer = 0;
+
+    // The run's folder and everything the tests and tools left in it go at the end.
+    static void TearDownTestSuite()
+    {
+        if (Folder.empty()) return;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((Folder + "*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((Folder + found.cFileName).c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(Folder.c_str());
+        Folder.clear();
+    }
+
+    void SetUp() override
+    {
+        HostReset();
+        Host.MessageBox = RecordBox;
+        Host.RunMessageDialog = RecordDialog;
+        Boxes.clear();
+        Messages.clear();
+        DialogsAnswered.clear();
+        DialogAnswer = IDOK;
+        ImageRegistryClear();
+        MemResetForTests();
+        SettingsReset();
+        FilmStateReset();
+        AviWriterReset();
+        OutputPaletteReset();
+        ASSERT_EQ(OutputPaletteAlloc(), 0);
+        if (Folder.empty()) {
+            char temp[MAX_PATH];
+            GetTempPathA(sizeof temp, temp);
+            Folder = std::string(temp) + "qvavi-" + std::to_string(GetCurrentProcessId()) + "\\";
+            CreateDirectoryA(Folder.c_str(), nullptr);
+            UnixFolder = UnixName(Folder);
+            if (!UnixFolder.empty() && UnixFolder.back() != '/') UnixFolder += "/";
+        }
+        Timer = SetTimer(nullptr, 0, 50, AnswerCompressionDialog);
+    }
+    void TearDown() override
+    {
+        KillTimer(nullptr, Timer);
+        OutputPaletteReset();
+        MemResetForTests();
+    }
+    std::string Path(const char* name) { return Folder + name; }
+};
+
+// ---- Reading ----
+
+// ffmpeg indexes only the first frame of these files as a key frame, and Wine's frame decoder
+// then answers any later frame asked for first with the first one: frame 0 is read here, and
+// the choice of a later frame is tested on our own files, whose frames are all key frames.
+TEST_F(AviTest, FramesOfFfmpegFilesReadLikeFfmpegDecodesThem)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    struct Case {
+        const char* Name;
+        const char* Codec;
+        int Shift;   // low bits dropped before comparing: MS Video 1 keeps 5 bits a channel
+    } cases[] = {
+        {"bgr24.avi", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"pal8.avi", "-c:v rawvideo -pix_fmt pal8", 0},
+        {"cram.avi", "-c:v msvideo1 -pix_fmt rgb555le", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=40x32:rate=5 "
+                                      "-frames:v 3 ") + c.Codec + " -metadata:s:v:0 title=Clip " + c.Name),
+                  0)
+            << c.Name;
+        Bytes frames = FfmpegFrames(c.Name);
+        ASSERT_EQ(frames.size(), 40u * 32 * 3 * 3) << c.Name;
+        VideoFrameAnswer = 0;
+        ImageRecord* image = ReadAviFrame(Path(c.Name).c_str());
+        ASSERT_NE(image, nullptr) << c.Name;
+        EXPECT_EQ(VideoFrameCountAsked, 3) << c.Name;
+        EXPECT_NEAR(VideoFrameSecondsAsked, 0.2, 1e-9) << c.Name;
+        EXPECT_STREQ(image->FormatName, "AVI");
+        EXPECT_STREQ(image->Annotation ? image->Annotation : "", "Clip") << c.Name;
+        ASSERT_EQ(image->Width * 1000 + image->Height, 40 * 1000 + 32) << c.Name;
+        Bytes ours = Rgb(image);
+        size_t differ = 0;
+        for (size_t i = 0; i < ours.size(); i++)
+            differ += (ours[i] >> c.Shift) != (frames[i] >> c.Shift);
+        EXPECT_EQ(differ, 0u) << c.Name;
+        ImageDestroy(image);
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    ASSERT_EQ(RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=16x8:rate=5 -frames:v 2 "
+                      "-c:v rawvideo -pix_fmt bgr24 clip.avi"),
+              0);
+    ASSERT_EQ(RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i sine=duration=0.2 -c:a pcm_s16le sound.avi"), 0);
+    FILE* f = fopen(Path("broken.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("RIFF\x10\0\0\0AVI LIST", f);
+    fclose(f);
+    VideoFrameAnswer = -1;
+    EXPECT_EQ(ReadAviFrame(Path("clip.avi").c_str()), nullptr);
+    EXPECT_TRUE(Messages.empty());
+    VideoFrameAnswer = 0;
+    EXPECT_EQ(ReadAviFrame(Path("sound.avi").c_str()), nullptr);
+    EXPECT_EQ(ReadAviFrame(Path("broken.avi").c_str()), nullptr);
+    EXPECT_EQ(Messages, std::vector<int>({98, 99}));
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ---- Writing ----
+
+// Film frames at 24 and 8 bits; a missing frame keeps its place; the frame time of 1.5 s
+// gives 2/3 frames a second instead of a rate of 0, and 70 ms exactly 100/7.
+TEST_F(AviTest, FilmFilesDecodeInFfmpegWithTheirFramesAndRate)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffprobe and ffmpeg check the files";
+    struct Case {
+        const char* Name;
+        int32_t Bits;
+        int32_t Millis;
+        const char* Rate;
+        const char* Format;
+    } cases[] = {
+        {"film24.avi", 24, 1500, "r_frame_rate=2/3", "pix_fmt=bgr24"},
+        {"film8.avi", 16, 70, "r_frame_rate=100/7", "pix_fmt=pal8"},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* frames[3 + FILM_SPARE_FRAMES] = {Pattern(20, 10, 0), nullptr, Pattern(20, 10, 2)};
+        TimeLineModel.FrameCount = 3;
+        AnimMillis = c.Millis;
+        DialogsAnswered.clear();
+        ASSERT_EQ(SaveFilmAsAvi(Path(c.Name).c_str(), frames, c.Bits), 0) << c.Name << (Boxes.empty() ? "" : Boxes[0]);
+        EXPECT_EQ(DialogsAnswered.size(), 1u) << c.Name;
+        std::string probe = Probe(c.Name);
+        EXPECT_TRUE(Says(probe, "codec_name=rawvideo")) << probe;
+        EXPECT_TRUE(Says(probe, c.Format)) << probe;
+        EXPECT_TRUE(Says(probe, c.Rate)) << probe;
+        EXPECT_TRUE(Says(probe, "width=20") && Says(probe, "height=10")) << probe;
+        EXPECT_TRUE(Says(probe, "nb_frames=3")) << probe;        // positions in the stream
+        EXPECT_TRUE(Says(probe, "nb_read_frames=2")) << probe;   // frames stored: one is missing
+        // Frame 2 as ffmpeg decodes it and as we read it back through Video for Windows.
+        Bytes decoded = FfmpegFrames(c.Name);
+        ASSERT_EQ(decoded.size(), 20u * 10 * 3 * 3) << c.Name;
+        Bytes third(decoded.begin() + 2 * 600, decoded.end());
+        if (c.Bits == 24) {
+            EXPECT_EQ(third, Rgb(frames[2])) << c.Name;
+        }
+        VideoFrameAnswer = 2;
+        ImageRecord* back = ReadAviFrame(Path(c.Name).c_str());
+        ASSERT_NE(back, nullptr) << c.Name;
+        EXPECT_EQ(Rgb(back), third) << c.Name;
+        ImageDestroy(back);
+        ImageDestroy(frames[0]);
+        ImageDestroy(frames[2]);
+    }
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(AviTest, SequenceFramesGoToTheTimeLinePositions)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffprobe and ffmpeg check the files";
+    ImageRecord* frames[3] = {Pattern(16, 12, 0), Pattern(16, 12, 1), Pattern(16, 12, 2)};
+    AviSequenceBegin();
+    for (uint32_t i = 0; i < 3; i++) {
+        TimeLineCurrentFrame = i + 1;   // a sequence that starts at frame 2 leaves position 0 empty
+        EXPECT_EQ(AviWriteFrame(frames[i], Path("seq.avi").c_str(), 24), 0) << i << (Boxes.empty() ? "" : Boxes[0]);
+    }
+    EXPECT_EQ(AviWriteFrame(nullptr, Path("seq.avi").c_str(), 24), 0);
+    AviSequenceEnd();
+    EXPECT_EQ(DialogsAnswered.size(), 1u);
+    EXPECT_EQ(GetFileAttributesA(Path("seq.avi.qvtmp.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    std::string probe = Probe("seq.avi");
+    EXPECT_TRUE(Says(probe, "nb_frames=4")) << probe;
+    EXPECT_TRUE(Says(probe, "nb_read_frames=3")) << probe;
+    Bytes decoded = FfmpegFrames("seq.avi");
+    ASSERT_EQ(decoded.size(), 16u * 12 * 3 * 4);
+    EXPECT_EQ(Bytes(decoded.begin() + 3 * 576, decoded.end()), Rgb(frames[2]));
+    for (ImageRecord* image : frames) ImageDestroy(image);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// Cancelling the compression dialog ends the save as a failure and the old file stays; a
+// sequence then refuses its later frames; a frame that cannot be rendered is a failure; a
+// frame without a sequence begun is refused.
+TEST_F(AviTest, CancelAndFailedFramesAreFailures)
+{
+    FILE* f = fopen(Path("kept.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old", f);
+    fclose(f);
+    ImageRecord* frames[1 + FILM_SPARE_FRAMES] = {Pattern(8, 8, 0)};
+    TimeLineModel.FrameCount = 1;
+    DialogAnswer = IDCANCEL;
+    EXPECT_EQ(WriteFilmAvi(Path("kept.avi").c_str(), frames, 24), 1);
+    EXPECT_EQ(ReadAll(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(GetFileAttributesA(Path("kept.avi.qvtmp.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    AviSequenceBegin();
+    EXPECT_EQ(AviWriteFrame(frames[0], Path("cancelled.avi").c_str(), 24), 1);
+    EXPECT_EQ(AviWriteFrame(frames[0], Path("cancelled.avi").c_str(), 24), 1);
+    AviSequenceEnd();
+    EXPECT_EQ(DialogsAnswered.size(), 2u);
+    EXPECT_EQ(GetFileAttributesA(Path("cancelled.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    DialogAnswer = IDOK;
+    AviSequenceBegin();
+    MemFailAfter = 0;
+    EXPECT_EQ(AviWriteFrame(frames[0], Path("unrendered.avi").c_str(), 24), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(AviWriteFrame(frames[0], Path("unrendered.avi").c_str(), 24), 0);
+    AviSequenceEnd();
+
+    EXPECT_EQ(AviWriteFrame(frames[0], Path("nobegin.avi").c_str(), 24), 1);
+    EXPECT_EQ(GetFileAttributesA(Path("nobegin.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    ImageDestroy(frames[0]);
+}

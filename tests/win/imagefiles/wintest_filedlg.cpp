@@ -1,0 +1,650 @@
+// Wine tests of the image-file dialogs, each driven by a timer as a user would: Save Image As
+// through the real save dialog (a name typed, PNG picked, a depth chosen, OK pressed) with the
+// written file checked by identify; "Raw Image Load", "Select Video Frame" and
+// "JPEGCHROMASS" answered by messages.
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/win/msgdlg.h"
+#include "display/outputpalette.h"
+#include "imagefiles/filetypes.h"
+#include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/moduleloader.h"
+#include "imagefiles/rawfiles.h"
+#include "imagefiles/readers.h"
+#include "imagefiles/selectframe.h"
+#include "imagefiles/thumbcache.h"
+#include "imagefiles/win/filedlg.h"
+#include "imagefiles/win/modulebind.h"
+#include "qv_res.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+// ---- Driving a dialog ----
+
+// What the timer does once the dialog with this title is up; it ends the dialog itself.
+static std::string DriveTitle;
+static std::function<void(HWND)> Drive;
+static int Driven;
+
+static void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", DriveTitle.c_str());
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    Driven++;
+    Drive(dialog);
+}
+
+static void WhenShown(const char* title, std::function<void(HWND)> drive)
+{
+    DriveTitle = title;
+    Drive = std::move(drive);
+    Driven = 0;
+    SetTimer(nullptr, 0, 50, DriveDialog);
+}
+
+static std::string ItemText(HWND dialog, int id)
+{
+    char text[300] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Types into an edit and moves the focus on, as tabbing out of the field does.
+static void TypeAndLeave(HWND dialog, int id, const char* text, int next)
+{
+    SetFocus(GetDlgItem(dialog, id));
+    SetDlgItemTextA(dialog, id, text);
+    SetFocus(GetDlgItem(dialog, next));
+}
+
+static void Click(HWND dialog, int id)
+{
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+static void Scroll(HWND dialog, int id, int code, int position)
+{
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, position), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// ---- Unix tools ----
+
+typedef char* (CDECL* UnixNameFn)(LPCWSTR);
+
+static std::string UnixName(const std::string& path)
+{
+    UnixNameFn convert = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unix = convert ? convert(wide) : nullptr;
+    std::string result = unix ? unix : "";
+    if (unix) HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+static Bytes ReadAll(const std::string& path)
+{
+    Bytes bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(f);
+    return bytes;
+}
+
+// The output of a shell command run as a Unix process; Wine cannot wait on its handle, so
+// the command leaves its output in a file that is polled for.
+static std::string UnixOutput(const std::string& folder, const std::string& command)
+{
+    static int counter;
+    std::string name = "out" + std::to_string(++counter);
+    std::string line = "/bin/sh -c \"cd '" + UnixName(folder) + "' && (" + command + ") > " + name +
+                       ".part 2>/dev/null; mv " + name + ".part " + name + "\"";
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return "";
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 60000; waited += 20) {
+        if (GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            Bytes text = ReadAll(folder + name);
+            return std::string(text.begin(), text.end());
+        }
+        Sleep(20);
+    }
+    return "";
+}
+
+// ---- Fixture ----
+
+static std::vector<int> Messages;
+
+static int RecordDialog(int)
+{
+    int n = -1;
+    sscanf(MsgBuf.Title, "Message %d", &n);
+    Messages.push_back(n);
+    return 1;
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppInstance = GetModuleHandleA(nullptr);
+        HostReset();
+        Host.RunMessageDialog = RecordDialog;
+        Messages.clear();
+        ImageRegistryClear();
+        MemResetForTests();
+        SettingsReset();
+        FileTypesReset();
+        ThumbCacheReset();
+        LoadCommandsReset();
+        SelectFrameReset();
+        RecentReset();
+        OutputPaletteReset();
+        ASSERT_EQ(OutputPaletteAlloc(), 0);
+        ModuleBindInstall();   // thumbnails are saved through the JPEG module
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        Folder = std::string(temp) + "qvdlg-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(++Runs) + "\\";
+        CreateDirectoryA(Folder.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        FrameWindow = nullptr;
+        ModuleLoaderReset();
+        OutputPaletteReset();
+        MemResetForTests();
+        SelectFrameReset();
+        DeleteTree(Folder);
+    }
+    // The folder, its files and the folders in it.
+    static void DeleteTree(const std::string& folder)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = found.cFileName;
+                if (name == "." || name == "..") continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    DeleteTree(folder + name + "\\");
+                else
+                    DeleteFileA((folder + name).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+    std::string Folder;
+    static int Runs;
+};
+int FileDialogTest::Runs;
+
+static void Tile(int32_t x, int32_t y, uint8_t* p)
+{
+    p[0] = (uint8_t)(x < 10 ? 200 : 20), p[1] = (uint8_t)(y < 5 ? 40 : 220), p[2] = 90, p[3] = 255;
+}
+
+static ImageRecord* TileImage(void)
+{
+    ImageRecord* image = ImageCreate(20, 10, "wtst");
+    if (!image || ImageLock(image)) return image;
+    for (int32_t y = 0; y < 10; y++)
+        for (int32_t x = 0; x < 20; x++) Tile(x, y, ImagePixel(image, x, y));
+    ImageUnlock(image);
+    return image;
+}
+
+// ---- Save Image As ----
+
+// What the save dialog showed after the type was changed to PNG.
+struct SaveDialogSeen {
+    std::string NameBefore, NameAfter;
+    std::vector<std::string> Depths;
+    int QualityOn = -1, CompressOn = -1;
+    int32_t DepthAfterPick = -1;
+};
+
+static HWND FileNameControl(HWND dialog)
+{
+    HWND control = GetDlgItem(dialog, cmb13);
+    return control ? control : GetDlgItem(dialog, edt1);
+}
+
+static void FillSaveDialog(HWND dialog, SaveDialogSeen* seen, const char* typed, int typeEntry, int depthPosition)
+{
+    HWND panel = FindWindowExA(dialog, nullptr, "#32770", nullptr);
+    HWND name = FileNameControl(dialog);
+    char text[MAX_PATH] = "";
+    GetWindowTextA(name, text, sizeof text);
+    seen->NameBefore = text;
+    SetWindowTextA(name, typed);
+    HWND types = GetDlgItem(dialog, cmb1);
+    SendMessageA(types, CB_SETCURSEL, (WPARAM)(typeEntry - 1), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)types);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
+    GetWindowTextA(name, text, sizeof text);
+    seen->NameAfter = text;
+    HWND depths = GetDlgItem(panel, IDC_SAVEOPT_DEPTH);
+    for (int i = 0; i < (int)SendMessageA(depths, CB_GETCOUNT, 0, 0); i++) {
+        char label[80] = "";
+        SendMessageA(depths, CB_GETLBTEXT, (WPARAM)i, (LPARAM)label);
+        seen->Depths.push_back(label);
+    }
+    seen->QualityOn = IsWindowEnabled(GetDlgItem(panel, IDC_SAVEOPT_QUALITY)) ? 1 : 0;
+    seen->CompressOn = IsWindowEnabled(GetDlgItem(panel, IDC_SAVEOPT_COMPRESS)) ? 1 : 0;
+    SendMessageA(depths, CB_SETCURSEL, (WPARAM)depthPosition, 0);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_SAVEOPT_DEPTH, CBN_SELCHANGE), (LPARAM)depths);
+    seen->DepthAfterPick = SaveDepth;
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+}
+
+TEST_F(FileDialogTest, SaveImageAsWritesTheFileOfTheTypedNameAndPickedType)
+{
+    ImageRecord* image = TileImage();
+    ASSERT_NE(image, nullptr);
+    snprintf(image->Name, sizeof image->Name, "NEW_1");
+    image->ChangeCount = 1;
+    SaveType = FILETYPE_JPEG;
+    SaveDepth = SAVEDEPTH_LOSSY;
+    snprintf(SavePath, sizeof SavePath, "%s", Folder.c_str());
+    SaveDialogSeen seen;
+    WhenShown("Save Image As...", [&](HWND dialog) { FillSaveDialog(dialog, &seen, "shot.jpg", 10, 0); });
+    EXPECT_EQ(SaveImageAsCommand(image), 0);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(seen.NameBefore, "NEW_1.jpg");   // the image's name with the save type's extension
+    EXPECT_EQ(seen.NameAfter, "shot.png");     // picking PNG puts its extension on the typed name
+    EXPECT_EQ(seen.Depths, std::vector<std::string>({"24/32-bit with Alpha", "24-bit full color", "8-bit 256 colors"}));
+    EXPECT_EQ(seen.QualityOn, 0);
+    EXPECT_EQ(seen.CompressOn, 0);
+    EXPECT_EQ(seen.DepthAfterPick, SAVEDEPTH_ALPHA);
+
+    std::string path = Folder + "shot.png";
+    EXPECT_EQ(SaveType, FILETYPE_PNG);
+    EXPECT_EQ(image->ChangeCount, 0);
+    EXPECT_STREQ(image->Name, "shot.png");
+    EXPECT_EQ(std::string(image->FileName), path);
+    EXPECT_EQ(SaveDepth, SAVEDEPTH_24);   // no alpha to keep: the next save is at 24 bits
+    EXPECT_EQ(image->BitsPerPixel, 24);
+    EXPECT_STREQ(image->FormatName, "PNG");
+    EXPECT_EQ(std::string(RecentFiles[0]), path);
+    EXPECT_EQ(UnixOutput(Folder, "/usr/bin/identify -format '%m %w %h %[png:IHDR.color-type-orig]' shot.png"),
+              "PNG 20 10 6");   // written with its alpha channel
+    // The colours come back as they were.
+    char back[MAX_PATH];
+    snprintf(back, sizeof back, "%s", path.c_str());
+    ImageRecord* read = LoadImageFile(back);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(ImageLock(read), 0);
+    ASSERT_EQ(ImageLock(image), 0);
+    int differ = 0;
+    for (int32_t y = 0; y < 10; y++)
+        for (int32_t x = 0; x < 20; x++) differ += memcmp(ImagePixel(read, x, y), ImagePixel(image, x, y), 3) != 0;
+    EXPECT_EQ(differ, 0);
+    ImageDestroy(read);
+    ImageDestroy(image);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
+{
+    ImageRecord* image = TileImage();
+    ASSERT_NE(image, nullptr);
+    snprintf(image->Name, sizeof image->Name, "keep.bmp");
+    image->ChangeCount = 4;
+    SaveType = FILETYPE_BMP;
+    snprintf(SavePath, sizeof SavePath, "%s", Folder.c_str());
+    std::string nameShown;
+    WhenShown("Save Image As...", [&](HWND dialog) {
+        char text[MAX_PATH] = "";
+        GetWindowTextA(FileNameControl(dialog), text, sizeof text);
+        nameShown = text;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(SaveImageAsCommand(image), 0);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(nameShown, "keep.bmp");
+    EXPECT_EQ(image->ChangeCount, 4);
+    EXPECT_STREQ(image->Name, "keep.bmp");
+    EXPECT_EQ(GetFileAttributesA((Folder + "keep.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(Messages.empty());
+    ImageDestroy(image);
+}
+
+// ---- Open-dialog preview ----
+
+static void Plain(int32_t, int32_t, uint8_t* p)
+{
+    p[0] = 200, p[1] = 40, p[2] = 90, p[3] = 255;
+}
+
+// The colour the panel paints at a point of the preview square.
+static COLORREF PaintedAt(HWND panel, int32_t x, int32_t y)
+{
+    RECT square;
+    GetWindowRect(GetDlgItem(panel, IDC_PREVIEW_PICTURE), &square);
+    MapWindowPoints(nullptr, panel, (POINT*)&square, 2);
+    HDC screen = GetDC(panel);
+    HDC dc = CreateCompatibleDC(screen);
+    RECT client;
+    GetClientRect(panel, &client);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    PreviewPaint(panel, dc);
+    COLORREF colour = GetPixel(dc, square.left + x, square.top + y);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(panel, screen);
+    return colour;
+}
+
+TEST_F(FileDialogTest, PreviewPanelShowsItsSwitchesAndTheThumbnail)
+{
+    ImageRecord* image = ImageCreate(30, 20, "wtst");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int32_t y = 0; y < 20; y++)
+        for (int32_t x = 0; x < 30; x++) Plain(x, y, ImagePixel(image, x, y));
+    ImageUnlock(image);
+    ASSERT_EQ(WriteBmp(image, (Folder + "plain.bmp").c_str(), 24), 0);
+    ImageDestroy(image);
+    ShowThumbs = 0, FastThumbs = 0, UseFThumbs = 1, ThumbProp = 0, ThumbOLan = 1;
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND panel = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_OPEN_PREVIEW), owner,
+                                    (DLGPROC)(void*)OpenDialogPreviewHookProc, 0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(panel, IDC_PREVIEW_CREATE), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(panel, IDC_PREVIEW_USE_FAST), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(panel, IDC_PREVIEW_OVER_LAN), BST_UNCHECKED);   // shown off without previews
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PREVIEW_OVER_LAN)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PREVIEW_RETHUMB)));
+    EXPECT_NE(ThumbPreviewShow, nullptr);
+
+    snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+    snprintf(LastFileName, sizeof LastFileName, "plain.bmp");
+    Click(panel, IDC_PREVIEW_CREATE);
+    EXPECT_EQ(ShowThumbs, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, IDC_PREVIEW_OVER_LAN)));
+    Click(panel, IDC_PREVIEW_SAVE_FAST);
+    EXPECT_EQ(FastThumbs, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, IDC_PREVIEW_RETHUMB)));
+    // "Proportional" draws the preview again: the thumbnail, stretched over the square.
+    Click(panel, IDC_PREVIEW_PROPORTIONAL);
+    EXPECT_EQ(ThumbProp, 1);
+    EXPECT_EQ(PaintedAt(panel, 31, 31), RGB(200, 40, 90));
+    EXPECT_NE(GetFileAttributesA((Folder + "vozavevo\\plain.bmp.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
+    // A failed thumbnail shows the "bad" picture: a cross through its middle.
+    PreviewSetImage(panel, 1, nullptr);
+    EXPECT_EQ(PaintedAt(panel, 31, 31), RGB(220, 0, 0));
+    EXPECT_EQ(PaintedAt(panel, 0, 0), RGB(0, 0, 0));   // the square around it is black
+    DestroyWindow(panel);
+    EXPECT_EQ(ThumbPreviewShow, nullptr);
+    DestroyWindow(owner);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ---- Raw Image Load ----
+
+TEST_F(FileDialogTest, RawDialogProposesSizesAndTakesTheFieldsLeft)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(HWND)> Drive;
+        int Result;
+        int32_t Width, Height, Layout;
+        int64_t Start;
+    } cases[] = {
+        {"proposal kept", [](HWND d) { Click(d, IDOK); }, 1, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
+        {"grey layout and a typed width",
+         [](HWND d) {
+             Click(d, IDC_RAW_GREY);
+             TypeAndLeave(d, IDC_RAW_WIDTH, "300", IDC_RAW_HEIGHT);
+             Click(d, IDOK);
+         },
+         1, 300, 831, RAW_LAYOUT_GREY, 0},
+        {"start byte typed before the layout",
+         [](HWND d) {
+             TypeAndLeave(d, IDC_RAW_START, "640", IDC_RAW_WIDTH);
+             Click(d, IDC_RAW_BLOCKS);
+             Click(d, IDOK);
+         },
+         1, 639, 480, RAW_LAYOUT_BLOCKS, 640},
+        {"Enter in a field takes nothing",
+         [](HWND d) {
+             SetFocus(GetDlgItem(d, IDC_RAW_START));
+             SetDlgItemTextA(d, IDC_RAW_START, "100");
+             SendMessageA(d, WM_COMMAND, IDOK, 0);
+         },
+         1, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
+        {"cancelled", [](HWND d) { Click(d, IDC_CANCEL_BUTTON); }, 0, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
+        {"closed", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); }, 0, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
+    };
+    for (const Case& c : cases) {
+        RawLoadReset();
+        snprintf(RawLoad.FileName, sizeof RawLoad.FileName, "c:\\scans\\frame.raw");
+        RawLoad.FileLength = 640 * 480 * 3;
+        RawLoad.Layout = RAW_LAYOUT_INTERLEAVED;
+        std::string name, length, width, height;
+        int interleaved = 0;
+        WhenShown("Raw Image Load", [&](HWND dialog) {
+            name = ItemText(dialog, IDC_RAW_NAME);
+            length = ItemText(dialog, IDC_RAW_LENGTH);
+            width = ItemText(dialog, IDC_RAW_WIDTH);
+            height = ItemText(dialog, IDC_RAW_HEIGHT);
+            interleaved = IsDlgButtonChecked(dialog, IDC_RAW_INTERLEAVED) == BST_CHECKED;
+            c.Drive(dialog);
+        });
+        EXPECT_EQ(RunRawDialog(), c.Result) << c.Name;
+        EXPECT_EQ(Driven, 1) << c.Name;
+        EXPECT_EQ(name, "c:\\scans\\frame.raw");
+        EXPECT_EQ(length, "921,600");
+        EXPECT_EQ(width + "x" + height, "640x480");
+        EXPECT_EQ(interleaved, 1);
+        EXPECT_EQ(RawLoad.DialogResult, c.Result) << c.Name;
+        if (c.Result != 1) continue;
+        EXPECT_EQ(RawLoad.Width, c.Width) << c.Name;
+        EXPECT_EQ(RawLoad.Height, c.Height) << c.Name;
+        EXPECT_EQ(RawLoad.Layout, c.Layout) << c.Name;
+        EXPECT_EQ(RawLoad.StartByte, c.Start) << c.Name;
+    }
+    RawLoadReset();
+}
+
+TEST_F(FileDialogTest, ARawFileReadsWithTheLayoutGivenInTheDialog)
+{
+    std::string path = Folder + "ramp.raw";
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 12; i++) fputc(i * 20, f);
+    fclose(f);
+    RawLoadReset();
+    WhenShown("Raw Image Load", [](HWND dialog) {
+        Click(dialog, IDC_RAW_GREY);
+        TypeAndLeave(dialog, IDC_RAW_WIDTH, "6", IDC_RAW_HEIGHT);
+        TypeAndLeave(dialog, IDC_RAW_HEIGHT, "2", IDC_RAW_START);
+        Click(dialog, IDOK);
+    });
+    ImageRecord* image = ReadRawWithDialog(path.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width * 100 + image->Height, 602);
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int i = 0; i < 12; i++) EXPECT_EQ(ImagePixel(image, i % 6, i / 6)[1], i * 20) << i;
+    ImageDestroy(image);
+    RawLoadReset();
+}
+
+// ---- Select Video Frame ----
+
+TEST_F(FileDialogTest, SelectVideoFrameAsksOverTheFrameWindow)
+{
+    FrameWindow = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(FrameWindow, nullptr);
+    struct Case {
+        const char* Name;
+        int32_t Remembered, Count;
+        double Seconds;
+        std::function<void(HWND)> Drive;
+        int32_t Answer;
+        const char* NumberShown;
+    } cases[] = {
+        {"last choice offered, clamped", 50, 10, 1.0 / 30.0, [](HWND d) { Click(d, IDOK); }, 9, "10"},
+        {"frame 0 typed is a cancel", 3, 10, 0.1,
+         [](HWND d) {
+             TypeAndLeave(d, IDC_SELFRAME_NUMBER, "0", IDC_SELFRAME_TIME);
+             Click(d, IDOK);
+         },
+         -1, "4"},
+        {"a time selects its frame", 0, 100, 1.0 / 30.0,
+         [](HWND d) {
+             TypeAndLeave(d, IDC_SELFRAME_TIME, "1.0", IDC_SELFRAME_NUMBER);
+             Click(d, IDOK);
+         },
+         30, "1"},
+        {"Enter in a field takes nothing", 5, 10, 0.1,
+         [](HWND d) {
+             SetFocus(GetDlgItem(d, IDC_SELFRAME_NUMBER));
+             SetDlgItemTextA(d, IDC_SELFRAME_NUMBER, "3");
+             SendMessageA(d, WM_COMMAND, IDOK, 0);
+         },
+         5, "6"},
+        {"a frame past the end is the last", 0, 10, 0.1,
+         [](HWND d) {
+             TypeAndLeave(d, IDC_SELFRAME_NUMBER, "99", IDC_SELFRAME_TIME);
+             Click(d, IDOK);
+         },
+         9, "1"},
+        // Index 10 shows the time 0.333, which reads back as index 9: a field left as it was
+        // shown is not taken in again.
+        {"a typed frame survives the time field", 0, 100, 1.0 / 30.0,
+         [](HWND d) {
+             TypeAndLeave(d, IDC_SELFRAME_NUMBER, "11", IDC_SELFRAME_TIME);
+             Click(d, IDOK);
+         },
+         10, "1"},
+        {"page and line steps", 0, 40, 0.1,
+         [](HWND d) {
+             Scroll(d, IDC_SELFRAME_SCROLL, SB_PAGERIGHT, 0);
+             Scroll(d, IDC_SELFRAME_SCROLL, SB_PAGERIGHT, 0);
+             Scroll(d, IDC_SELFRAME_SCROLL, SB_LINELEFT, 0);
+             Click(d, IDOK);
+         },
+         19, "1"},
+        {"cancelled", 2, 10, 0.1, [](HWND d) { Click(d, IDC_CANCEL_BUTTON); }, -1, "3"},
+        {"closed", 2, 10, 0.1, [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); }, -1, "3"},
+    };
+    for (const Case& c : cases) {
+        VideoFrameAnswer = c.Remembered;
+        std::string number, count, total, file;
+        WhenShown("Select Video Frame", [&](HWND dialog) {
+            number = ItemText(dialog, IDC_SELFRAME_NUMBER);
+            count = ItemText(dialog, IDC_SELFRAME_COUNT);
+            total = ItemText(dialog, IDC_SELFRAME_TOTAL);
+            file = ItemText(dialog, IDC_SELFRAME_NAME);
+            c.Drive(dialog);
+        });
+        EXPECT_EQ(SelectVideoFrame(c.Count, c.Seconds, "c:\\clips\\walk.flc"), c.Answer) << c.Name;
+        EXPECT_EQ(Driven, 1) << c.Name;
+        EXPECT_EQ(number, c.NumberShown) << c.Name;
+        EXPECT_EQ(count, std::to_string(c.Count)) << c.Name;
+        char expected[32];
+        snprintf(expected, sizeof expected, "%6.3lf", c.Count * c.Seconds);
+        EXPECT_EQ(total, expected) << c.Name;
+        EXPECT_EQ(file, "c:\\clips\\walk.flc") << c.Name;
+    }
+    // The time shown follows the frame: frame 30 of 1/30 s is at one second.
+    VideoFrameAnswer = 30;
+    std::string time;
+    WhenShown("Select Video Frame", [&](HWND dialog) {
+        time = ItemText(dialog, IDC_SELFRAME_TIME);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(SelectVideoFrame(100, 0.0, "x.avi"), 30);
+    EXPECT_EQ(time, " 1.000");
+    DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    // Without a frame window nobody is asked: the remembered choice stands.
+    VideoFrameAnswer = 4;
+    EXPECT_EQ(SelectVideoFrame(10, 0.1, "x.avi"), 4);
+}
+
+// ---- JPEGCHROMASS ----
+
+TEST_F(FileDialogTest, ChromaDialogSetsTheQualityAboveWhichNoSubsampling)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(HWND)> Drive;
+        int32_t After;
+    } cases[] = {
+        {"page and line steps, clamped",
+         [](HWND d) {
+             Scroll(d, IDC_CHROMA_SCROLL, SB_PAGERIGHT, 0);
+             Scroll(d, IDC_CHROMA_SCROLL, SB_LINERIGHT, 0);
+             Scroll(d, IDC_CHROMA_SCROLL, SB_LINERIGHT, 0);
+             Click(d, IDOK);
+         },
+         100},
+        {"dragging shows the value that OK takes",
+         [](HWND d) {
+             Scroll(d, IDC_CHROMA_SCROLL, SB_THUMBTRACK, 20);
+             Click(d, IDOK);
+         },
+         20},
+        {"a typed value is clamped",
+         [](HWND d) {
+             TypeAndLeave(d, IDC_CHROMA_EDIT, "150", IDOK);
+             Click(d, IDOK);
+         },
+         100},
+        {"Cancel puts the old value back",
+         [](HWND d) {
+             Scroll(d, IDC_CHROMA_SCROLL, SB_PAGELEFT, 0);
+             Click(d, IDC_CANCEL_BUTTON);
+         },
+         89},
+    };
+    for (const Case& c : cases) {
+        JPEGChromaSS = 89;
+        std::string shown;
+        WhenShown("JPEG quality above which no chroma subsampling", [&](HWND dialog) {
+            shown = ItemText(dialog, IDC_CHROMA_EDIT);
+            c.Drive(dialog);
+        });
+        RunModalDialog(JpegChromaDlgProc, "JPEGCHROMASS");
+        EXPECT_EQ(Driven, 1) << c.Name;
+        EXPECT_EQ(shown, "89") << c.Name;
+        EXPECT_EQ(JPEGChromaSS, c.After) << c.Name;
+    }
+}
