@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -33,19 +34,6 @@ struct AnimFiles {
     std::string BigGif, TinyGif;
     bool Ready = false;
 };
-
-static std::string BenchFolder(void)
-{
-    const char* source = getenv("QV_SOURCE_DIR");
-    if (source && *source) return std::string(source) + "/bench";
-    std::string file = __FILE__;
-    return file.substr(0, file.find_last_of('/'));
-}
-
-static std::string Magick(void)
-{
-    return "MAGICK_CONFIGURE_PATH='" + BenchFolder() + "' /usr/bin/convert -limit thread 1 ";
-}
 
 static std::string Numbered(const std::string& dir, const char* stem, int i, const char* extension)
 {
@@ -75,18 +63,6 @@ static ImageRecord* MakeFrame(int32_t w, int32_t h, int t)
     return image;
 }
 
-static bool WritePpm(const std::string& path, ImageRecord* image)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    fprintf(f, "P6\n%d %d\n255\n", image->Width, image->Height);
-    ImageLock(image);
-    for (int32_t y = 0; y < image->Height; y++)
-        for (int32_t x = 0; x < image->Width; x++) fwrite(ImagePixel(image, x, y), 1, 3, f);
-    ImageUnlock(image);
-    return fclose(f) == 0;
-}
-
 static void RemoveFolder(void);
 
 static AnimFiles& Files(void)
@@ -95,8 +71,7 @@ static AnimFiles& Files(void)
     if (files.Ready) return files;
     HostReset();
     OutputPaletteAlloc();
-    const char* tmp = getenv("TMPDIR");
-    files.Dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvbench-anim-" + std::to_string((long)getpid());
+    files.Dir = BenchTempBase("anim");
     mkdir(files.Dir.c_str(), 0700);
     atexit(RemoveFolder);
     ChooseColors = 0;
@@ -105,18 +80,18 @@ static AnimFiles& Files(void)
         files.Frames.push_back(frame);
         files.Indices.push_back(RenderImageColors(frame, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue,
                                                   1, 0, 0, 0, 100));
-        WritePpm(Numbered(files.Dir, "f", t, ".ppm"), frame);
+        WriteImagePpm(Numbered(files.Dir, "f", t, ".ppm"), frame);
         WriteGif(frame, Numbered(files.Dir, "g", t, ".gif").c_str());
         WritePng(frame, Numbered(files.Dir, "p", t, ".png").c_str(), 8, 1);
     }
     ImageRecord* big = MakeFrame(BIG_WIDTH, BIG_HEIGHT, 7);
     std::string bigPpm = files.Dir + "/big.ppm";
-    WritePpm(bigPpm, big);
+    WriteImagePpm(bigPpm, big);
     ImageDestroy(big);
     files.BigGif = files.Dir + "/big.gif";
     files.TinyGif = files.Dir + "/tiny.gif";
-    std::system((Magick() + "'" + bigPpm + "' '" + files.BigGif + "'").c_str());
-    std::system((Magick() + "-size 2x2 xc:red '" + files.TinyGif + "'").c_str());
+    std::system((MagickPrefix() + "'" + bigPpm + "' '" + files.BigGif + "'").c_str());
+    std::system((MagickPrefix() + "-size 2x2 xc:red '" + files.TinyGif + "'").c_str());
     files.Ready = true;
     return files;
 }
@@ -126,26 +101,12 @@ static void RemoveFolder(void)
     std::system(("rm -rf '" + Files().Dir + "'").c_str());
 }
 
-static double SecondsOf(const std::string& command)
-{
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system((command + " >/dev/null 2>&1").c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return rc == 0 ? seconds : -1.0;
-}
-
 // The tool's time for the work: the best of three runs of the command less the best of three
-// runs of the baseline (the same tool only reading its input). Negative when it failed.
+// runs of the baseline (the same tool only reading its input), both silenced. Negative when
+// it failed.
 static double ReferenceSeconds(const std::string& command, const std::string& baseline)
 {
-    double best = 1e30, base = 1e30;
-    for (int i = 0; i < 3; i++) {
-        double t = SecondsOf(command), b = SecondsOf(baseline);
-        if (t < 0 || b < 0) return -1.0;
-        best = t < best ? t : best;
-        base = b < base ? b : base;
-    }
-    return best > base ? best - base : 1e-6;
+    return SecondsBeyond(command + " >/dev/null 2>&1", baseline + " >/dev/null 2>&1", 3, 1e-6);
 }
 
 static void ReportReference(benchmark::State& state, const std::string& command, const std::string& baseline,
@@ -193,7 +154,8 @@ static void BM_GifAnimEncode_ImageMagick(benchmark::State& state)
 {
     AnimFiles& f = Files();
     std::string frames = "'" + f.Dir + "'/f*.ppm ";
-    ReportReference(state, Magick() + frames + "'" + f.Dir + "/magick.gif'", Magick() + frames + "null:", 1.0);
+    ReportReference(state, MagickPrefix() + frames + "'" + f.Dir + "/magick.gif'", MagickPrefix() + frames + "null:",
+                    1.0);
 }
 BENCHMARK(BM_GifAnimEncode_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -210,16 +172,20 @@ static int NullByte(int32_t)
     return 0;
 }
 
+// Codes frame t's indices, the output thrown away.
+static void EncodeIndices(const AnimFiles& f, int t)
+{
+    NullPixels = f.Indices[t];
+    NullAt = 0;
+    NullSize = (size_t)WIDTH * HEIGHT;
+    LzwEncode(8, NextIndex, NullByte);
+}
+
 static void BM_GifLzwEncode_Ours(benchmark::State& state)
 {
     AnimFiles& f = Files();
     for (auto _ : state)
-        for (int t = 0; t < FRAMES; t++) {
-            NullPixels = f.Indices[t];
-            NullAt = 0;
-            NullSize = (size_t)WIDTH * HEIGHT;
-            LzwEncode(8, NextIndex, NullByte);
-        }
+        for (int t = 0; t < FRAMES; t++) EncodeIndices(f, t);
 }
 BENCHMARK(BM_GifLzwEncode_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -230,10 +196,7 @@ static void BM_GifRecode_Ours(benchmark::State& state)
     for (auto _ : state)
         for (int t = 0; t < FRAMES; t++) {
             ImageDestroy(ReadGif(fopen(Numbered(f.Dir, "g", t, ".gif").c_str(), "rb")));
-            NullPixels = f.Indices[t];
-            NullAt = 0;
-            NullSize = (size_t)WIDTH * HEIGHT;
-            LzwEncode(8, NextIndex, NullByte);
+            EncodeIndices(f, t);
         }
 }
 BENCHMARK(BM_GifRecode_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -262,7 +225,8 @@ BENCHMARK(BM_GifDecodeLarge_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
 static void BM_GifDecodeLarge_ImageMagick(benchmark::State& state)
 {
     AnimFiles& f = Files();
-    ReportReference(state, Magick() + "'" + f.BigGif + "' null:", Magick() + "'" + f.TinyGif + "' null:", 1.0);
+    ReportReference(state, MagickPrefix() + "'" + f.BigGif + "' null:", MagickPrefix() + "'" + f.TinyGif + "' null:",
+                    1.0);
 }
 BENCHMARK(BM_GifDecodeLarge_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -4,10 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "imagefiles/readers.h"
@@ -29,40 +28,21 @@ struct BenchFiles {
     ImageRecord* Image = nullptr;
 };
 
-// A photo-like pattern: smooth gradients with some texture, so deflate has work to do.
-static void Fill(ImageRecord* image)
-{
-    ImageLock(image);
-    for (int32_t y = 0; y < image->Height; y++)
-        for (int32_t x = 0; x < image->Width; x++) {
-            uint8_t* p = ImagePixel(image, x, y);
-            p[0] = (uint8_t)(x / 16 + ((x * y) >> 9 & 15));
-            p[1] = (uint8_t)(y / 12 + ((x ^ y) & 7));
-            p[2] = (uint8_t)((x + y) / 28);
-            p[3] = 255;
-        }
-    ImageUnlock(image);
-}
-
 static BenchFiles& Files(void)
 {
     static BenchFiles files;
     if (files.Image) return files;
     HostReset();
-    const char* dir = getenv("TMPDIR");
-    std::string base = std::string(dir && *dir ? dir : "/tmp") + "/qvbench-a-" + std::to_string(getpid());
-    files.Bmp = base + ".bmp";
-    files.Png = base + ".png";
-    files.OutBmp = base + "-out.bmp";
-    files.OutPng = base + "-out.png";
+    std::string base = BenchTempBase("a");
+    files.Bmp = BenchRemoveAtExit(base + ".bmp");
+    files.Png = BenchRemoveAtExit(base + ".png");
+    files.OutBmp = BenchRemoveAtExit(base + "-out.bmp");
+    files.OutPng = BenchRemoveAtExit(base + "-out.png");
+    // A photo-like pattern, so deflate has work to do.
     files.Image = ImageCreate(BENCH_WIDTH, BENCH_HEIGHT, "bench");
-    Fill(files.Image);
+    FillGradientTexture(files.Image);
     WriteBmp(files.Image, files.Bmp.c_str(), 24);
     WritePng(files.Image, files.Png.c_str(), 24, 1);
-    atexit([] {
-        for (const std::string* path : {&Files().Bmp, &Files().Png, &Files().OutBmp, &Files().OutPng})
-            remove(path->c_str());
-    });
     return files;
 }
 
@@ -155,11 +135,7 @@ BENCHMARK(BM_BmpEncodeOurs)->Unit(benchmark::kMillisecond);
 static void BM_BmpEncodeStb(benchmark::State& state)
 {
     const BenchFiles& f = Files();
-    std::vector<uint8_t> rgb((size_t)BENCH_WIDTH * BENCH_HEIGHT * 3);
-    ImageLock(f.Image);
-    for (size_t i = 0; i < (size_t)BENCH_WIDTH * BENCH_HEIGHT; i++)
-        for (int c = 0; c < 3; c++) rgb[i * 3 + c] = f.Image->Pixels[i * 4 + c];
-    ImageUnlock(f.Image);
+    std::vector<uint8_t> rgb = PackedRgb(f.Image);
     for (auto _ : state)
         benchmark::DoNotOptimize(stbi_write_bmp(f.OutBmp.c_str(), BENCH_WIDTH, BENCH_HEIGHT, 3, rgb.data()));
 }

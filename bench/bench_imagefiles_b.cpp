@@ -2,10 +2,7 @@
 // encoding the JPEG with our module beside libjpeg-turbo called directly, in one run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 
+#include "bench/benchutil.h"
 #include "core/image.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
@@ -28,40 +26,20 @@ struct BenchFiles {
     ImageRecord* Image = nullptr;
 };
 
-// A photo-like pattern: smooth gradients with some texture, so JPEG has work to do.
-static void Fill(ImageRecord* image)
-{
-    ImageLock(image);
-    for (int32_t y = 0; y < image->Height; y++)
-        for (int32_t x = 0; x < image->Width; x++) {
-            uint8_t* p = ImagePixel(image, x, y);
-            p[0] = (uint8_t)(x / 16 + ((x * y) >> 9 & 15));
-            p[1] = (uint8_t)(y / 12 + ((x ^ y) & 7));
-            p[2] = (uint8_t)((x + y) / 28);
-            p[3] = 255;
-        }
-    ImageUnlock(image);
-}
-
 static BenchFiles& Files(void)
 {
     static BenchFiles files;
     if (files.Image) return files;
-    const char* dir = getenv("TMPDIR");
-    std::string base = std::string(dir && *dir ? dir : "/tmp") + "/qvbench-" + std::to_string(getpid());
-    files.Targa = base + ".tga";
-    files.Jpeg = base + ".jpg";
-    files.Out = base + "-out.jpg";
+    std::string base = BenchTempBase(nullptr);
+    files.Targa = BenchRemoveAtExit(base + ".tga");
+    files.Jpeg = BenchRemoveAtExit(base + ".jpg");
+    files.Out = BenchRemoveAtExit(base + "-out.jpg");
     FormatModulesLinkNative();
+    // A photo-like pattern, so JPEG has work to do.
     files.Image = ImageCreate(BENCH_WIDTH, BENCH_HEIGHT, "bench");
-    Fill(files.Image);
+    FillGradientTexture(files.Image);
     WriteTga(files.Image, files.Targa.c_str(), 24, 0);
     SaveWithFormatDll(files.Image, files.Jpeg.c_str(), FORMAT_MODULE_JPEG_SAVE, BENCH_QUALITY);
-    atexit([] {
-        remove(Files().Targa.c_str());
-        remove(Files().Jpeg.c_str());
-        remove(Files().Out.c_str());
-    });
     return files;
 }
 
@@ -76,16 +54,17 @@ static void BM_TargaDecode_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_TargaDecode_Ours)->Unit(benchmark::kMillisecond);
 
-static void BM_TargaDecode_Stb(benchmark::State& state)
+static void StbDecode(benchmark::State& state, const std::string& path)
 {
-    BenchFiles& f = Files();
     for (auto _ : state) {
         int w, h, n;
-        uint8_t* pixels = stbi_load(f.Targa.c_str(), &w, &h, &n, 4);
+        uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
         if (!pixels) state.SkipWithError("stb failed");
         stbi_image_free(pixels);
     }
 }
+
+static void BM_TargaDecode_Stb(benchmark::State& state) { StbDecode(state, Files().Targa); }
 BENCHMARK(BM_TargaDecode_Stb)->Unit(benchmark::kMillisecond);
 
 static void BM_JpegDecode_Ours(benchmark::State& state)
@@ -99,16 +78,7 @@ static void BM_JpegDecode_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond);
 
-static void BM_JpegDecode_Stb(benchmark::State& state)
-{
-    BenchFiles& f = Files();
-    for (auto _ : state) {
-        int w, h, n;
-        uint8_t* pixels = stbi_load(f.Jpeg.c_str(), &w, &h, &n, 4);
-        if (!pixels) state.SkipWithError("stb failed");
-        stbi_image_free(pixels);
-    }
-}
+static void BM_JpegDecode_Stb(benchmark::State& state) { StbDecode(state, Files().Jpeg); }
 BENCHMARK(BM_JpegDecode_Stb)->Unit(benchmark::kMillisecond);
 
 static void BM_JpegEncode_Ours(benchmark::State& state)
@@ -125,11 +95,7 @@ BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond);
 static void BM_JpegEncode_Libjpeg(benchmark::State& state)
 {
     BenchFiles& f = Files();
-    std::vector<uint8_t> rgb((size_t)BENCH_WIDTH * BENCH_HEIGHT * 3);
-    ImageLock(f.Image);
-    for (size_t i = 0; i < (size_t)BENCH_WIDTH * BENCH_HEIGHT; i++)
-        for (int c = 0; c < 3; c++) rgb[i * 3 + c] = f.Image->Pixels[i * 4 + c];
-    ImageUnlock(f.Image);
+    std::vector<uint8_t> rgb = PackedRgb(f.Image);
     for (auto _ : state) {
         jpeg_compress_struct info;
         jpeg_error_mgr err;

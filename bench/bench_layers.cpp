@@ -6,14 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "layers/blend.h"
@@ -31,61 +30,13 @@ static const char* const MagickModes[BENCH_LAYERS] = {"Hue", "Overlay", "Screen"
 // blend with branches per channel, stands in.
 static const char* const VipsModes[BENCH_LAYERS] = {"22", "16", "15", "14", "2"};
 
-static std::vector<std::string> TempFiles;
-
-static void RemoveTempFiles(void)
-{
-    for (const std::string& path : TempFiles) remove(path.c_str());
-}
-
-static std::string TempFile(const std::string& name)
-{
-    if (TempFiles.empty()) atexit(RemoveTempFiles);
-    const char* dir = getenv("TMPDIR");
-    TempFiles.push_back(std::string(dir && *dir ? dir : "/tmp") + "/qvbench-layers-" + std::to_string((long)getpid()) +
-                        "-" + name);
-    return TempFiles.back();
-}
-
-static std::string BenchFolder(void)
-{
-    const char* source = getenv("QV_SOURCE_DIR");
-    if (source && *source) return std::string(source) + "/bench";
-    std::string file = __FILE__;
-    return file.substr(0, file.find_last_of('/'));
-}
-
 // Smooth and noisy enough that no branch of a blend is always taken; opaque.
 static uint32_t PatternPixel(int x, int y, int seed)
 {
-    uint32_t h = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)seed * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
+    uint32_t h = PatternHash(x, y, seed);
     int r = (x / 16 + (int)(h & 31) + seed * 40) & 255, g = (y / 12 + (int)((h >> 5) & 31)) & 255;
     int b = ((x + y) / 28 + (int)((h >> 10) & 63) + seed * 17) & 255;
     return (uint32_t)r | (uint32_t)g << 8 | (uint32_t)b << 16 | 0xFF000000u;
-}
-
-static bool WritePpm(const std::string& path, const ImageRecord* image)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    fprintf(f, "P6\n%d %d\n255\n", (int)image->Width, (int)image->Height);
-    std::vector<uint8_t> row((size_t)image->Width * 3);
-    bool ok = true;
-    for (int32_t y = 0; y < image->Height && ok; y++) {
-        for (int32_t x = 0; x < image->Width; x++) memcpy(&row[(size_t)x * 3], ImagePixel(image, x, y), 3);
-        ok = fwrite(row.data(), 1, row.size(), f) == row.size();
-    }
-    return fclose(f) == 0 && ok;
-}
-
-static double SecondsOf(const std::string& command)
-{
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system(command.c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return rc == 0 ? seconds : -1.0;
 }
 
 // The master and the five layer records, with each layer also as a PPM file and a vips file.
@@ -115,8 +66,8 @@ static BenchStack& Stack(void)
                 uint32_t p = PatternPixel(x, y, i);
                 memcpy(ImagePixel(layer, x, y), &p, 4);
             }
-        s.Ppm[i] = TempFile("layer" + std::to_string(i) + ".ppm");
-        WritePpm(s.Ppm[i], layer);
+        s.Ppm[i] = BenchTempFile("layers", "layer" + std::to_string(i) + ".ppm");
+        WriteImagePpm(s.Ppm[i], layer);
         ImageUnlock(layer);
         layer->IsLayer = 1;
         layer->Master = s.Master;
@@ -126,7 +77,7 @@ static BenchStack& Stack(void)
         ListAppend(s.Master->Layers)->Data = (uintptr_t)layer;
         s.Layers[i] = layer;
         // The vips format is mapped, not decoded: the reference reads its layers for free.
-        s.Vips[i] = TempFile("layer" + std::to_string(i) + ".v");
+        s.Vips[i] = BenchTempFile("layers", "layer" + std::to_string(i) + ".v");
         if (vips) s.VipsReady = s.VipsReady && SecondsOf("vips copy '" + s.Ppm[i] + "' '" + s.Vips[i] + "'") >= 0;
     }
     return s;
@@ -136,15 +87,12 @@ static BenchStack& Stack(void)
 // composing step over the layers held in memory, so decoding is not counted; <0 when missing.
 static double MagickSeconds(const std::string& setup, const std::string& step)
 {
-    if (access("/usr/bin/convert", X_OK) != 0) return -1.0;
-    std::string once = "MAGICK_CONFIGURE_PATH='" + BenchFolder() + "' /usr/bin/convert -limit thread 1 " + setup;
-    std::string nine = once;
-    once += " " + step;
-    for (int i = 0; i < 9; i++) nine += " " + step;
+    if (!HaveMagick()) return -1.0;
+    std::string once = MagickRepeated(setup, step, 1), nine = MagickRepeated(setup, step, 9);
     double best = 1e30;
     for (int i = 0; i < 3; i++) {
-        double t1 = SecondsOf(once + " null: 2>/dev/null");
-        double t9 = SecondsOf(nine + " null: 2>/dev/null");
+        double t1 = SecondsOf(once);
+        double t9 = SecondsOf(nine);
         if (t1 < 0 || t9 < 0) return -1.0;
         if ((t9 - t1) / 8 < best) best = (t9 - t1) / 8;
     }
@@ -157,17 +105,10 @@ static double VipsSeconds(const std::string& images, const std::string& modes)
 {
     BenchStack& s = Stack();
     if (!s.VipsReady) return -1.0;
-    std::string out = TempFile("out.v");
+    std::string out = BenchTempFile("layers", "out.v");
     std::string prefix = "VIPS_CONCURRENCY=1 vips ";
-    double full = 1e30, copy = 1e30;
-    for (int i = 0; i < 3; i++) {
-        double t = SecondsOf(prefix + "composite \"" + images + "\" '" + out + "' \"" + modes + "\" 2>/dev/null");
-        double c = SecondsOf(prefix + "copy '" + s.Vips[BENCH_LAYERS - 1] + "' '" + out + "' 2>/dev/null");
-        if (t < 0 || c < 0) return -1.0;
-        full = t < full ? t : full;
-        copy = c < copy ? c : copy;
-    }
-    return full - copy > 0 ? full - copy : 1e-9;
+    return SecondsBeyond(prefix + "composite \"" + images + "\" '" + out + "' \"" + modes + "\" 2>/dev/null",
+                         prefix + "copy '" + s.Vips[BENCH_LAYERS - 1] + "' '" + out + "' 2>/dev/null", 3, 1e-9);
 }
 
 // The references for the layers from `first` to the base, deepest first.

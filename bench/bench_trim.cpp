@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "core/image.h"
 #include "imagefiles/trim.h"
 
@@ -63,13 +64,10 @@ static TrimBenchData& Data(void)
 {
     static TrimBenchData data;
     if (data.Image) return data;
-    const char* dir = getenv("TMPDIR");
-    data.Base = std::string(dir && *dir ? dir : "/tmp") + "/qvbench-trim-" + std::to_string(getpid());
+    data.Base = BenchTempBase("trim");
+    for (const char* suffix : {".tif", "-zip.tif", "-copy.tif", "-back.tif"}) BenchRemoveAtExit(data.Base + suffix);
     data.Image = ImageCreate(BENCH_WIDTH, BENCH_HEIGHT, "bench");
     FillPicture(&data);
-    atexit([] {
-        for (const char* suffix : {".tif", "-zip.tif", "-copy.tif", "-back.tif"}) remove((Data().Base + suffix).c_str());
-    });
     return data;
 }
 
@@ -225,13 +223,6 @@ static int WritePlainTiff(const std::string& path, const std::vector<uint8_t>& r
     return rc;
 }
 
-static double TimedCommand(const std::string& command)
-{
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(command.c_str());
-    return status == 0 ? Seconds(start) : -1;
-}
-
 static long FileBytes(const std::string& path)
 {
     FILE* f = fopen(path.c_str(), "rb");
@@ -255,9 +246,9 @@ static void BM_TiffcpZip9(benchmark::State& state)
     }
     double encode = 1e9, decode = 1e9;
     for (auto _ : state) {
-        double base = TimedCommand("/usr/bin/tiffcp -c none " + plain + " " + copy);
-        double zipped = TimedCommand("/usr/bin/tiffcp -c zip:p9 " + plain + " " + zip);
-        double unzipped = TimedCommand("/usr/bin/tiffcp -c none " + zip + " " + back);
+        double base = SecondsOf("/usr/bin/tiffcp -c none " + plain + " " + copy);
+        double zipped = SecondsOf("/usr/bin/tiffcp -c zip:p9 " + plain + " " + zip);
+        double unzipped = SecondsOf("/usr/bin/tiffcp -c none " + zip + " " + back);
         if (base < 0 || zipped < 0 || unzipped < 0) state.SkipWithError("tiffcp failed");
         encode = std::min(encode, zipped - base);
         decode = std::min(decode, unzipped - base);

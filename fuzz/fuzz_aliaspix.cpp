@@ -1,39 +1,17 @@
 // Fuzz target of the Alias pix reader, which opens its file by name: the input goes to a
 // temporary file first; images are capped so a hostile header cannot ask for gigabytes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "core/image.h"
-#include "imagefiles/loadimage.h"
+#include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
-
-static char Path[320];
-
-static const char* TempFolder(void)
-{
-    const char* folder = getenv("TMPDIR");
-    return folder && *folder && strlen(folder) < 200 ? folder : "/tmp";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!Path[0]) {
-        snprintf(Path, sizeof Path, "%s/fuzz_aliaspix_%ld.pix", TempFolder(), (long)getpid());
-        atexit([] { remove(Path); });
-    }
-    FILE* f = fopen(Path, "wb");
-    if (!f) return 0;
-    size_t written = fwrite(data, 1, size, f);
-    fclose(f);
-    if (written != size) return 0;
-    LoaderMaxPixels = 1 << 22;
-    IsAliasPixFile(Path);
-    ImageRecord* image = ReadAliasPix(Path);
-    if (image) ImageDestroy(image);
+    static const char* const path = FuzzScratchPath("fuzz_aliaspix", ".pix");
+    FuzzReadFile(path, data, size, 1 << 22, [](const char* file) {
+        IsAliasPixFile(file);
+        return ReadAliasPix(file);
+    });
     return 0;
 }

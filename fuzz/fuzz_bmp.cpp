@@ -2,19 +2,12 @@
 // memory stream; images are capped so a hostile header cannot ask for gigabytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "core/image.h"
-#include "imagefiles/loadimage.h"
+#include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    LoaderMaxPixels = 1 << 22;
-    FILE* stream = fmemopen((void*)data, size, "rb");
-    if (!stream) return 0;
-    ImageRecord* image = ReadBmp(stream);
-    if (image) ImageDestroy(image);
+    FuzzReadMemory(data, size, 1 << 22, ReadBmp);
     return 0;
 }

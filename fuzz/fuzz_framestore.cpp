@@ -3,12 +3,9 @@
 // bytes pick the width (up to 1100, past the decoder's 1024) and the packing.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "core/image.h"
-#include "imagefiles/loadimage.h"
+#include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 
 static void PutBe(std::vector<uint8_t>& b, uint32_t v, int bytes)
@@ -23,7 +20,6 @@ static void PutId(std::vector<uint8_t>& b, const char* id)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoaderMaxPixels = 1 << 20;
     if (size < 2) return 0;
     uint32_t width = 1 + (data[0] | (data[1] & 3) << 8) % 1100, packed = data[1] >> 7;
     uint32_t rowBytes = (width + 15) / 16 * 2, height = 1 + (uint32_t)(size / (rowBytes * 16 + 1)) % 64;
@@ -45,9 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PutId(file, "BODY");
     PutBe(file, (uint32_t)(size - 2), 4);
     file.insert(file.end(), data + 2, data + size);
-    FILE* stream = fmemopen(file.data(), file.size(), "rb");
-    if (!stream) return 0;
-    ImageRecord* image = ReadIff(stream, "fuzz.fs");
-    if (image) ImageDestroy(image);
+    FuzzReadMemory(file.data(), file.size(), 1 << 20, [](FILE* stream) { return ReadIff(stream, "fuzz.fs"); });
     return 0;
 }

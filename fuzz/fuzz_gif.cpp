@@ -2,19 +2,12 @@
 // stream; images are capped small so a hostile screen size costs neither memory nor time.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "core/image.h"
-#include "imagefiles/loadimage.h"
+#include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    LoaderMaxPixels = 1 << 18;
-    FILE* stream = fmemopen((void*)data, size, "rb");
-    if (!stream) return 0;
-    ImageRecord* image = ReadGif(stream);
-    if (image) ImageDestroy(image);
+    FuzzReadMemory(data, size, 1 << 18, ReadGif);
     return 0;
 }

@@ -3,19 +3,12 @@
 // for gigabytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "core/image.h"
-#include "imagefiles/loadimage.h"
+#include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoaderMaxPixels = 1 << 20;
-    if (size == 0) return 0;
-    FILE* stream = fmemopen((void*)data, size, "rb");
-    if (!stream) return 0;
-    ImageRecord* image = ReadIff(stream, "fuzz.iff");
-    if (image) ImageDestroy(image);
+    FuzzReadMemory(data, size, 1 << 20, [](FILE* stream) { return ReadIff(stream, "fuzz.iff"); });
     return 0;
 }

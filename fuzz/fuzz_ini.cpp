@@ -14,6 +14,7 @@
 
 #include "core/labelalloc.h"
 #include "core/lists.h"
+#include "fuzz/fuzzutil.h"
 #include "shell/inifile.h"
 #include "shell/settings.h"
 #include "shell/settingsfile.h"
@@ -33,11 +34,7 @@ static void FolderQuery(char* out, int32_t size)
 
 static void WriteFile(const char* name, const uint8_t* data, size_t size)
 {
-    std::string path = Folder + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    FuzzWriteInput((Folder + "/" + name).c_str(), data, size);
 }
 
 static void ReadKeys(const std::vector<char>& line, const char* file)
@@ -59,8 +56,7 @@ static void ReadKeys(const std::vector<char>& line, const char* file)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (Folder.empty()) {
-        const char* tmp = getenv("TMPDIR");
-        Folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvfuzzini-" + std::to_string((long)getpid());
+        Folder = std::string(FuzzTempFolder()) + "/qvfuzzini-" + std::to_string((long)getpid());
         IniFolderQuery = FolderQuery;
     }
     // Made and removed in every run: the fuzzer may end without running exit handlers.

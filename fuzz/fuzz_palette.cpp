@@ -11,6 +11,7 @@
 
 #include "core/host.h"
 #include "display/palette.h"
+#include "fuzz/fuzzutil.h"
 
 static char InputPath[64];
 static char OutputPath[64];
@@ -67,10 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     int act = size > 0 && (data[size - 1] & 1);
     snprintf(InputPath, sizeof InputPath, "fuzz-palette-%d%s", (int)getpid(), act ? ".act" : ".pal");
-    FILE* f = fopen(InputPath, "wb");
-    if (!f) return 0;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
+    if (!FuzzWriteInput(InputPath, data, size)) return 0;
 
     typedef int (*ReadFn)(const char*, PaletteRecord*);
     static const ReadFn readers[] = {LoadPaletteFile, ReadIffPalette, ReadColorsetPalette, ReadRiffPalette,

@@ -11,6 +11,7 @@
 #include "imagefiles/iff.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/trim.h"
+#include "imagefiles/writerstart.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "shell/shellmsg.h"
@@ -299,18 +300,8 @@ static int WriteIffForm(FILE* stream, ImageRecord* image, int32_t trimForm, int3
 
 int WriteIff(ImageRecord* image, const char* path, int32_t trimForm, int32_t compress)
 {
-    ByteOrderReset();
-    FileIsBigEndian = 1;
-    if (!image || ImageLock(image)) {
-        ShowNumberedMessage(22, 0);
-        return 1;
-    }
     // The header's 16-bit size fields cannot describe a larger image.
-    if (image->Width > 65535 || image->Height > 65535) {
-        ImageUnlock(image);
-        ShowNumberedMessage2(26, 0, path);
-        return 1;
-    }
+    if (WriterStart16(image, path, 1)) return 1;
     SafeFile file;
     if (SafeFileOpen(&file, path)) {
         ImageUnlock(image);

@@ -43,13 +43,15 @@ static void SgiPut(uint8_t* row, int32_t x, int32_t component, uint8_t value)
         p[component] = value;
 }
 
-int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                      const SgiRange* range)
+// The run-length coding is the same for either sample size: only the unit's width differs.
+template <typename Unit>
+static int32_t SgiDecodeRow(const Unit* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
+                            const SgiRange* range)
 {
     uint32_t i = 0;
     int32_t x = 0;
     while (i < length) {
-        uint8_t h = line[i++];
+        Unit h = line[i++];
         int32_t n = h & 0x7F;
         if (n == 0) break;
         if (n > width - x) return -1;
@@ -67,28 +69,16 @@ int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_
     return x;
 }
 
+int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
+                      const SgiRange* range)
+{
+    return SgiDecodeRow(line, length, row, width, component, range);
+}
+
 int32_t SgiDecodeRow16(const uint16_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
                        const SgiRange* range)
 {
-    uint32_t i = 0;
-    int32_t x = 0;
-    while (i < length) {
-        uint16_t h = line[i++];
-        int32_t n = h & 0x7F;
-        if (n == 0) break;
-        if (n > width - x) return -1;
-        if (h & 0x80) {
-            if ((uint32_t)n > length - i) return -1;
-            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, SgiMapSample(line[i + k], range));
-            i += (uint32_t)n;
-        } else {
-            if (i >= length) return -1;
-            uint8_t value = SgiMapSample(line[i++], range);
-            for (int32_t k = 0; k < n; k++) SgiPut(row, x + k, component, value);
-        }
-        x += n;
-    }
-    return x;
+    return SgiDecodeRow(line, length, row, width, component, range);
 }
 
 // ---- Header ----

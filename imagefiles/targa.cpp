@@ -14,6 +14,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
+#include "imagefiles/writerstart.h"
 #include "shell/log.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
@@ -606,18 +607,8 @@ static int TgaWriteBody(SafeFile* file, ImageRecord* image, int32_t bits, int32_
 
 int WriteTga(ImageRecord* image, const char* path, int32_t bits, int32_t compress)
 {
-    ByteOrderReset();
-    FileIsBigEndian = 0;
-    if (!image || ImageLock(image)) {
-        ShowNumberedMessage(22, 0);
-        return 1;
-    }
     // The header's 16-bit size fields cannot describe a larger image.
-    if (image->Width > 65535 || image->Height > 65535) {
-        ImageUnlock(image);
-        ShowNumberedMessage2(26, 0, path);
-        return 1;
-    }
+    if (WriterStart16(image, path, 0)) return 1;
     SafeFile file;
     if (SafeFileOpen(&file, path)) {
         ShowNumberedMessage2(37, 0, path);

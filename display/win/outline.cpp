@@ -456,7 +456,8 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
 {
     HWND window = ViewTable[i].Window;
     FreeKeptPalette();
-    DisplayDib = (HGLOBAL)RenderImageToDib(ViewTable[i].Image, window, DisplayDib, DisplayDepthMode, y0, y1, i);
+    DisplayDibDiscard();
+    DisplayDib = (HGLOBAL)RenderImageToDib(ViewTable[i].Image, window, nullptr, DisplayDepthMode, y0, y1, i);
     if (!DisplayDib) return 1;
     RECT client;
     GetClientRect(window, &client);

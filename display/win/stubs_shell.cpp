@@ -1,8 +1,7 @@
 // Stand-ins for the palette library and the display's dialogs until they land: the colour
-// picker is missing. The shell opens "VAlphaDlg" under another name, passed on here.
+// picker is missing.
 #include <windows.h>
 
-#include "display/win/drawwin.h"
 #include "shell/win/neighbours.h"
 
 HWND PaletteEditorWindow;
@@ -12,7 +11,3 @@ int AskColor(uint8_t*, uint8_t*, uint8_t*, const char*) { return 1; }
 void OpenHtmlTextGradient(void) {}
 int PrinterSeparationsDialog(ImageRecord*) { return 0; }
 void PaletteLibClose(void) {}
-INT_PTR CALLBACK AlphaViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DisplayAlphaViewDlgProc(dialog, message, wParam, lParam);
-}

@@ -47,6 +47,12 @@ static void FreePaletteObjects(void)
     ViewPaletteIndexTable = nullptr;
 }
 
+void DisplayDibDiscard(void)
+{
+    if (DisplayDib) DibMemory.Free(DisplayDib);
+    DisplayDib = nullptr;
+}
+
 int ViewInitDib(HWND window)
 {
     int32_t i = ViewIndexFromWindow(window);
@@ -60,7 +66,8 @@ int ViewInitDib(HWND window)
         DisplayDibReady = 0;
         FreePaletteObjects();
     }
-    DisplayDib = (HGLOBAL)RenderImageToDib(ViewTable[i].Image, window, DisplayDib, DisplayDepthMode, 0,
+    DisplayDibDiscard();
+    DisplayDib = (HGLOBAL)RenderImageToDib(ViewTable[i].Image, window, nullptr, DisplayDepthMode, 0,
                                            client.bottom - 1, i);
     if (!DisplayDib) return 0;
     DisplayDibReady = 1;
@@ -252,8 +259,7 @@ HPALETTE DibCreateLogicalPalette(const BITMAPINFOHEADER* bitmap)
 void DisplayResourcesFree(void)
 {
     FreePaletteObjects();
-    if (DisplayDib) GlobalFree(DisplayDib);
-    DisplayDib = nullptr;
+    DisplayDibDiscard();
     if (ViewMemoryDC) DeleteDC(ViewMemoryDC);
     ViewMemoryDC = nullptr;
     if (FilmMemoryDC) DeleteDC(FilmMemoryDC);

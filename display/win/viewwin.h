@@ -29,6 +29,9 @@ extern HDC ViewMemoryDC;                // memory context of one copy at a time
 extern HGDIOBJ ViewMemoryDCOldObject;
 extern HPALETTE ViewLogicalPalette;     // palette of the last palette-depth conversion
 extern HGLOBAL ViewPaletteIndexTable;   // header and identity index table of that conversion
+// Frees a block an earlier render left in DisplayDib. Renders are handed none: one that fails
+// before its new bitmap exists would leave the block handed in with its caller.
+void DisplayDibDiscard(void);
 // 1 rendered into DisplayDib; 0 when the render failed.
 int ViewInitDib(HWND window);
 // Makes the view's screen bitmap from DisplayDib and paints the whole client area.

@@ -99,11 +99,6 @@ int AddSoftArea(HWND window, int32_t id, int32_t left, int32_t top, int32_t righ
     return Add(window, id, left, top, right, bottom, nullptr, nullptr, 1);
 }
 
-void DrawSoftButton(HWND window, int32_t id)
-{
-    if (SoftButton* b = Find(window, id)) Draw(*b);
-}
-
 void RedrawSoftButtons(HWND window)
 {
     for (int i = 0; i < SOFT_BUTTON_CAPACITY; i++)

@@ -170,34 +170,6 @@ static int CmdLoadImage(HWND, int32_t)
     return 0;
 }
 
-static int32_t SaveDepthOfBits(int32_t bits)
-{
-    struct DepthRow {
-        int32_t Bits, Depth;
-    } static const rows[] = {{1, 7}, {4, 6}, {8, 5}, {16, 4}, {24, 2}, {32, 0}};
-    for (const DepthRow& r : rows)
-        if (r.Bits == bits) return r.Depth;
-    return 2;
-}
-
-// Saves under the image's own file name in its own format, the save settings lent for the call.
-static int SaveInOwnFormat(ImageRecord* image)
-{
-    int32_t depth = SaveDepth, type = SaveType, compress = SaveCompress, quality = JPEGQuality;
-    SaveDepth = SaveDepthOfBits(image->BitsPerPixel);
-    SaveType = image->FileType;
-    SaveCompress = image->Compression;
-    if (image->FileType == 3) JPEGQuality = image->Quality;
-    char path[QV_MAX_PATH];
-    CopyText(path, image->FileName, QV_MAX_PATH);
-    int rc = SaveImageFile(image, path);
-    SaveDepth = depth;
-    SaveType = type;
-    SaveCompress = compress;
-    JPEGQuality = quality;
-    return rc;
-}
-
 static void RememberLastFile(const ImageRecord* image)
 {
     CopyText(LastFileFolder, image->FileName, QV_MAX_PATH);
@@ -235,7 +207,7 @@ static int CmdSaveImage(HWND, int32_t)
         return 0;
     }
     if (image->FileName[0])
-        SaveInOwnFormat(image);
+        ResaveImageInOwnFormat(image);
     else
         SaveImageAsCommand(image);
     RememberLastFile(image);
@@ -1026,7 +998,7 @@ static int CmdAlphaView(HWND, int32_t)
 {
     if (ImageCount < 1) return NoImageMessage(11);
     ClosePanelBeforeDialog();
-    RunTrackedDialog(AlphaViewDlgProc, "VAlphaDlg");
+    RunTrackedDialog(DisplayAlphaViewDlgProc, "VAlphaDlg");
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "display/views.h"
 #include "display/viewservices.h"
 #include "display/viewtable.h"
+#include "display/win/drawwin.h"
 #include "display/zoom.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
@@ -26,15 +27,12 @@ struct ImageRecord;
 extern HWND PaletteEditorWindow;   // the palette library's window while it exists
 extern HWND GradientTextDialog;    // the modeless "Gradient Text" dialog while it exists
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void DrawXorZoomRect(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 int AskColor(uint8_t* red, uint8_t* green, uint8_t* blue, const char* title);
 void OpenHtmlTextGradient(void);
 int PrinterSeparationsDialog(ImageRecord* image);
 void PaletteLibClose(void);
 void DisplayResourcesFree(void);
 void UndoFreeAll(void);
-INT_PTR CALLBACK UndoNumDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK AlphaViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Image files ----
 extern char LastFileFolder[260];   // the file last saved or previewed, and its name
@@ -95,7 +93,6 @@ void FreeSoftButtons(void);
 int AddOpButton(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
                 const char* caption, HBITMAP bitmap, int32_t flags);
 int AddSoftArea(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
-void DrawSoftButton(HWND window, int32_t id);
 void RedrawSoftButtons(HWND window);
 void RemoveWindowSoftButtons(HWND window);
 void MoveSoftButton(HWND window, int32_t id, int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 // code still serves. The first difference ends a sweep with the input and both results.
 #include "display/colormodel.h"
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>

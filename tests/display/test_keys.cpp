@@ -85,9 +85,12 @@ TEST_F(KeysTest, TheKeyTableGivesEachKeyItsHandlerByTheModifiersHeld)
         {'Z', C, 0, "KeyUndoAsk"},
         {0x70, 0, 0, "KeyStatusHelp"},           // F1; Shift here is the function-key shift
         {0x70, S, 0, "KeyFunctionScript"},
+        {0x71, 0, 0, "KeySystemInformation"},    // F2: "MemDlg"
+        {0x71, S, 0, "KeyFunctionScript"},
         {0x75, 0, 0, "KeyNothing"},              // unshifted F6: nothing, no log line
         {0x75, S, 0, "KeyFunctionScript"},
-        {0x76, C, 0, "KeyTrimDiagnostics"},
+        {0x76, C, 0, "KeyTrimDiagnostics"},      // Ctrl+F7: "TrimDlg"
+        {0x76, S, 0, "KeyFunctionScript"},
         {0x76, 0, 0, "(log)"},
         {0x78, C, 0, "KeyCaptureScreen"},
         {0xBC, 0, 0, "KeyShrinkSelection"},

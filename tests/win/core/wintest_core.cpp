@@ -12,6 +12,7 @@
 #include "core/win/msgdlg.h"
 #include "qv_res.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/threaddialog.h"
 
 // What the timer saw in the dialog before it pressed a button.
 static std::string SeenCaption, SeenTitle, SeenText, SeenSecond, SeenDetail;
@@ -26,8 +27,7 @@ static std::string ItemText(HWND dialog, int id)
 
 static void CALLBACK PressWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = GetActiveWindow();
-    if (!dialog || GetParent(dialog) != nullptr) dialog = FindWindowA("#32770", nullptr);
+    HWND dialog = FindThreadDialog();
     if (!dialog) return;
     KillTimer(nullptr, timer);
     char caption[128] = "";
@@ -130,7 +130,7 @@ TEST_F(WinCoreTest, SystemInformationDialogShowsFigures)
     static std::string computer, megabytes;
     // Read the fields from inside the dialog just before OK.
     SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        HWND dialog = FindWindowA("#32770", "System Information");
+        HWND dialog = FindThreadDialog("System Information");
         if (!dialog) return;
         KillTimer(nullptr, timer);
         computer = ItemText(dialog, IDC_SYS_COMPUTER);

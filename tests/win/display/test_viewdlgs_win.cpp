@@ -1,21 +1,23 @@
 // Wine tests of the display's small dialogs, shown from the resources and answered by
 // messages (the closing question, the layered-image warning, the number of undo levels with
 // its scroll bar, the undo choice list, the alpha-view choice), the rubber bands inverted onto
-// a window, and a band of a view's rows rendered again into its screen bitmap.
+// a window, a band of a view's rows rendered again into its screen bitmap, and a failed render
+// that loses no bitmap block.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
+#include "display/render.h"
 #include "display/viewhost.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
@@ -24,6 +26,7 @@
 #include "qv_res.h"
 #include "shell/settings.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/threaddialog.h"
 
 namespace {
 
@@ -31,26 +34,9 @@ namespace {
 std::function<void(HWND)> Inside;
 std::string SeenCaption;
 
-BOOL CALLBACK TakeDialog(HWND window, LPARAM found)
-{
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (strcmp(name, "#32770") != 0) return TRUE;
-    *(HWND*)found = window;
-    return FALSE;
-}
-
-// The dialog this test runs: other programs on the same display may show dialogs too.
-HWND DialogOfThisThread(void)
-{
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), TakeDialog, (LPARAM)&dialog);
-    return dialog;
-}
-
 void CALLBACK ActWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = DialogOfThisThread();
+    HWND dialog = FindThreadDialog();
     if (!dialog) return;
     KillTimer(nullptr, timer);
     char caption[128] = "";
@@ -325,6 +311,57 @@ TEST_F(WinDisplayDialogTest, ARefreshRendersABandOfRowsIntoTheScreenBitmap)
     EXPECT_EQ(ViewRefreshRegion(view, 0, 0, 64, 47), 0);
     EXPECT_EQ(ViewLogicalPalette, nullptr);
     DeleteObject(ViewTable[view].Bitmap);
+    DestroyWindow(window);
+    ImageDestroy(image);
+    ViewTablesFree();
+    ViewTablesReset();
+    ViewHostReset();
+}
+
+static std::vector<void*> FreedBlocks;
+
+static int RecordFree(void* handle)
+{
+    FreedBlocks.push_back(handle);
+    return GlobalFree((HGLOBAL)handle) != nullptr;
+}
+
+// A block left from an earlier render is freed even when the next render fails before it
+// allocates its own bitmap, for the full render and for a band of rows.
+TEST_F(WinDisplayDialogTest, ARenderThatFailsEarlyFreesTheBlockOfTheRenderBefore)
+{
+    HostReset();   // the out-of-memory note ends quietly
+    ViewHostInstall();
+    OutlineReset();   // the platform painter
+    ASSERT_EQ(ViewTablesAlloc(), 0);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, AppInstance,
+                                  nullptr);
+    ImageRecord* image = ImageCreate(64, 48, "test");
+    int32_t view = ViewTableAppend(window);
+    ViewTable[view].Image = image;
+    DisplayDepthMode = 0;
+    DibMemoryOps kept = DibMemory;
+    DibMemory.Free = RecordFree;
+    struct Case {
+        const char* Name;
+        std::function<int()> Render;
+        int Result;
+    } cases[] = {
+        {"full view", [&] { return ViewInitDib(window); }, 0},
+        {"band of rows", [&] { return ViewRefreshRegion(view, 0, 0, 64, 47); }, 1},
+    };
+    for (const Case& c : cases) {
+        HGLOBAL earlier = GlobalAlloc(GMEM_MOVEABLE, 64);
+        DisplayDib = earlier;
+        FreedBlocks.clear();
+        MemFailAfter = 0;   // the render's maps: it fails before its bitmap exists
+        EXPECT_EQ(c.Render(), c.Result) << c.Name;
+        MemFailAfter = -1;
+        EXPECT_EQ(DisplayDib, nullptr) << c.Name;
+        EXPECT_EQ(FreedBlocks, std::vector<void*>{earlier}) << c.Name;
+    }
+    DibMemory = kept;
+    DisplayDib = nullptr;
     DestroyWindow(window);
     ImageDestroy(image);
     ViewTablesFree();

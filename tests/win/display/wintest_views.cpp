@@ -1,7 +1,8 @@
 // Views as Win32 windows, in a hidden frame with an MDI client of its own: images made here
 // open in "viewClass" MDI children with their titles and system menus, a view closes by
 // message (and refuses while an operation runs), the system-menu commands and keys reach
-// their functions, painting settles, and a dropped BMP written here opens in a view.
+// their functions (and the function keys their dialogs), painting settles, and a dropped BMP
+// written here opens in a view.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/win/msgdlg.h"
@@ -24,6 +26,7 @@
 #include "shell/settings.h"
 #include "shell/shellstate.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/threaddialog.h"
 
 static char TestFolder[MAX_PATH];
 static std::vector<std::string> ClosedDialogs;   // captions of the dialogs the closer closed
@@ -36,7 +39,7 @@ static LRESULT CALLBACK TestFrameProc(HWND window, UINT message, WPARAM wParam, 
 // Closes any dialog that comes up with its close box, as a user answering Cancel would.
 static void CALLBACK CloseDialogs(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND dialog = FindWindowA("#32770", nullptr);
+    HWND dialog = FindThreadDialog();
     if (!dialog) return;
     char caption[128] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
@@ -335,6 +338,35 @@ TEST_F(ViewWinTest, KeysOnAViewReachTheViewFunctions)
     EXPECT_EQ(EntryOf(view).Zoomed, 1);
     SendMessageA(view, WM_KEYDOWN, '4', 0);
     EXPECT_EQ(EntryOf(view).Zoomed, 0);
+}
+
+static int HeldKey = -1;   // the HostKey the fake key state reports held
+
+static int FakeKeyDown(int key)
+{
+    return key == HeldKey;
+}
+
+// F2 and Ctrl+F7 on a view open "System Information" and "Trim diagnostics".
+TEST_F(ViewWinTest, FunctionKeysOnAViewOpenTheirDialogs)
+{
+    HWND view = Show(MakeImage(64, 48, "fkeys"));
+    int (*keyDown)(int) = Host.KeyDown;
+    Host.KeyDown = FakeKeyDown;
+    struct Case {
+        WPARAM Key;
+        int Held;
+        const char* Caption;
+    } cases[] = {{VK_F2, -1, "System Information"}, {VK_F7, HOSTKEY_CTRL_ASYNC, "Trim diagnostics"}};
+    for (const Case& c : cases) {
+        HeldKey = c.Held;
+        ClosedDialogs.clear();
+        SendMessageA(view, WM_KEYDOWN, c.Key, 0);
+        SendMessageA(view, WM_KEYUP, c.Key, 0);
+        EXPECT_EQ(ClosedDialogs, std::vector<std::string>{c.Caption}) << c.Caption;
+    }
+    Host.KeyDown = keyDown;
+    HeldKey = -1;
 }
 
 // The colour of the view's screen bitmap at (x, y), as BGR in a COLORREF.

@@ -35,6 +35,7 @@
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/threaddialog.h"
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -47,7 +48,7 @@ static int Driven;
 
 static void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = FindWindowA("#32770", DriveTitle.c_str());
+    HWND dialog = FindThreadDialog(DriveTitle.c_str());
     if (!dialog || !IsWindowVisible(dialog)) return;
     KillTimer(nullptr, timer);
     Driven++;

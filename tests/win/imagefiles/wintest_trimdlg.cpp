@@ -10,6 +10,7 @@
 #include "imagefiles/trim.h"
 #include "imagefiles/win/trimdlg.h"
 #include "qv_res.h"
+#include "tests/win/threaddialog.h"
 
 static const int TrimButtons[5] = {IDC_TRIM_RAW, IDC_TRIM_PREDICTED, IDC_TRIM_FOLDED, IDC_TRIM_DIAGNOSTICS,
                                    IDC_TRIM_NORMAL};
@@ -20,7 +21,7 @@ static std::string SeenCaption;
 
 static void CALLBACK DriveTrimDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = FindWindowA("#32770", "Trim diagnostics");
+    HWND dialog = FindThreadDialog("Trim diagnostics");
     if (!dialog) return;
     KillTimer(nullptr, timer);
     char caption[64] = "";

@@ -11,6 +11,7 @@
 #include "layers/convert.h"
 #include "layers/win/layerconvertdlg.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/threaddialog.h"
 
 static std::string SeenCaption, SeenText;
 static WPARAM PressCommand;   // the command to send; 0 closes with WM_CLOSE
@@ -25,7 +26,7 @@ static BOOL CALLBACK KeepLongestText(HWND child, LPARAM)
 
 static void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = FindWindowA("#32770", nullptr);
+    HWND dialog = FindThreadDialog();
     if (!dialog) return;
     KillTimer(nullptr, timer);
     char caption[128] = "";

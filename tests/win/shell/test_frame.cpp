@@ -28,6 +28,7 @@
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "tests/win/threaddialog.h"
 
 static char TestFolder[MAX_PATH];
 
@@ -46,7 +47,7 @@ static std::vector<std::string> ClosedTexts;
 
 static void CALLBACK CloseMessageDialogs(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND dialog = FindWindowA("#32770", "Note !");
+    HWND dialog = FindThreadDialog("Note !");
     if (!dialog) return;
     char text[400] = "";
     GetDlgItemTextA(dialog, IDC_MSG_TEXT, text, sizeof text);

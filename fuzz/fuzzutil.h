@@ -1,0 +1,89 @@
+// What the fuzz targets share: scratch files for the readers that open files by name, memory
+// streams for those that take a stream, and the cap on image size. Header only, as every
+// fuzz/fuzz_*.cpp is an executable of its own.
+#pragma once
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/image.h"
+#include "imagefiles/loadimage.h"
+
+enum { FUZZ_PATH_SIZE = 320, FUZZ_SCRATCH_FILES = 8 };
+
+// A TMPDIR too long for the path buffers falls back to /tmp.
+inline const char* FuzzTempFolder(void)
+{
+    const char* folder = getenv("TMPDIR");
+    return folder && *folder && strlen(folder) < 200 ? folder : "/tmp";
+}
+
+// Plain data, so it needs no destructor that could run before the exit handler reads it.
+struct FuzzScratchFiles {
+    char Paths[FUZZ_SCRATCH_FILES][FUZZ_PATH_SIZE];
+    int Count;
+};
+
+inline FuzzScratchFiles& FuzzScratch(void)
+{
+    static FuzzScratchFiles files;
+    return files;
+}
+
+inline void FuzzRemoveScratch(void)
+{
+    FuzzScratchFiles& files = FuzzScratch();
+    for (int i = 0; i < files.Count; i++) remove(files.Paths[i]);
+}
+
+// "<temp folder>/<target>_<pid><extension>", removed at exit. Made once and kept by the
+// caller: the per-process name keeps parallel fuzzing jobs apart.
+inline const char* FuzzScratchPath(const char* target, const char* extension)
+{
+    FuzzScratchFiles& files = FuzzScratch();
+    if (files.Count == FUZZ_SCRATCH_FILES) abort();
+    if (files.Count == 0) atexit(FuzzRemoveScratch);
+    char* path = files.Paths[files.Count++];
+    snprintf(path, FUZZ_PATH_SIZE, "%s/%s_%ld%s", FuzzTempFolder(), target, (long)getpid(), extension);
+    return path;
+}
+
+// False when the input could not be written whole: a partial file would fuzz the disk.
+inline bool FuzzWriteInput(const char* path, const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    size_t written = fwrite(data, 1, size, f);
+    fclose(f);
+    return written == size;
+}
+
+inline void FuzzDestroy(ImageRecord* image)
+{
+    if (image) ImageDestroy(image);
+}
+
+// The input as the file at path, read by read(path) with images capped at maxPixels so a
+// hostile header cannot ask for gigabytes.
+template <typename Read>
+inline void FuzzReadFile(const char* path, const uint8_t* data, size_t size, int64_t maxPixels, Read read)
+{
+    if (!FuzzWriteInput(path, data, size)) return;
+    LoaderMaxPixels = maxPixels;
+    FuzzDestroy(read(path));
+}
+
+// The input as a memory stream, which read(stream) owns and closes; images capped as above.
+// An empty input reads nothing: fmemopen refuses a zero-sized buffer on some C libraries.
+template <typename Read>
+inline void FuzzReadMemory(const uint8_t* data, size_t size, int64_t maxPixels, Read read)
+{
+    if (size == 0) return;
+    LoaderMaxPixels = maxPixels;
+    FILE* stream = fmemopen((void*)data, size, "rb");
+    if (stream) FuzzDestroy(read(stream));
+}
