@@ -365,7 +365,6 @@ const TransferModeRow TransferModeRows[TRANSFER_MODE_COUNT] = {
 static_assert(sizeof TransferModeRows / sizeof TransferModeRows[0] == TRANSFER_MODE_COUNT, "one row per mode");
 
 // A mode outside the table behaves like a channel mode that returns new.
-// A mode outside the table behaves like a channel mode that returns new.
 static const TransferModeRow UnknownModeRow = CHANNEL_ROW(0, "", ChannelNew);
 
 static inline const TransferModeRow* RowOfMode(int32_t mode)

@@ -9,3 +9,14 @@ QV_JOBS=${QV_JOBS:-$(nproc)}
 export QV_ROOT QV_CACHE QV_DEPS_PREFIX QV_TEST_WINEPREFIX QV_WINE QV_WINESERVER QV_JOBS
 export CCACHE_BASEDIR="$QV_ROOT"
 export CCACHE_DIR=${CCACHE_DIR:-$QV_CACHE/ccache}
+
+# Wine draws title-bar buttons and scroll arrows with its Marlett font; this Wine build does
+# not find its own fonts folder, so a prefix gets copies of the ones it lacks.
+qv_prefix_fonts() {
+  local fonts="$1/drive_c/windows/Fonts" f
+  [ -d "$fonts" ] && [ -d /usr/share/wine/fonts ] || return 0
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$f" ] && [ ! -e "$fonts/${f##*/}" ] && cp "$f" "$fonts/"
+  done
+  return 0
+}
