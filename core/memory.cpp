@@ -451,6 +451,8 @@ int MemFreeAll(void)
         count++;
     }
     LogPrintf("\nAuto - removed memory places = %d\n", count);
+    // Every place is gone, so nothing is in use whatever the blocks' states were.
+    MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
     if (MemPlaces.Capacity) {
         free(MemPlaces.Handle);
         free(MemPlaces.Pointer);

@@ -72,6 +72,12 @@ int ZoomStackDropWindow(HostWindow window)
     return 0;
 }
 
+void ZoomStackFree(void)
+{
+    if (ZoomStack) MemFree(ZoomStack);
+    ZoomStackReset();
+}
+
 void ZoomStackReset(void)
 {
     ZoomStack = nullptr;

@@ -81,4 +81,7 @@ int ScrollSpan(int32_t code, int32_t position, int32_t size, int32_t* v0, int32_
 void ViewFitClientSize(int32_t cw, int32_t ch, int32_t vw, int32_t vh, int32_t xr, int32_t yr, int32_t* widthChanged,
                        int32_t* heightChanged, int32_t* newWidth, int32_t* newHeight);
 
+// At shut-down: the stack's block goes.
+void ZoomStackFree(void);
+// Forgets the stack without freeing it (tests).
 void ZoomStackReset(void);

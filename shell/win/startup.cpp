@@ -355,6 +355,7 @@ static void FreeGlobalBuffers(void)
     TrendsFreeAll();
     SheetFreeGrid();
     ViewTablesFree();
+    ZoomStackFree();
     FilmStripShutdown();
     DisplayResourcesFree();
     FreeSoftButtons();

@@ -154,6 +154,9 @@ TEST_F(MemoryTest, ReportAndFreeAllWriteTheirLinesOnlyWhenLogging)
     EXPECT_NE(log.find("Auto freed    : virt\n"), std::string::npos);
     EXPECT_NE(log.find("\nAuto - removed memory places = 2\n"), std::string::npos);
     EXPECT_EQ(MemPlaces.Capacity, 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemVirtualBytes, 0);
     EXPECT_NE(MemAlloc(4, "again"), nullptr);
     EXPECT_EQ(MemPlaces.Capacity, 400);
 }

@@ -150,6 +150,15 @@ TEST_F(ViewTest, TheZoomStackGrowsAndAFailedGrowthKeepsTheZoom)
     MemFailAfter = -1;
     EXPECT_EQ(EntryOf(v).Zoomed, ZOOM_IN);
     EXPECT_EQ(ZoomCount, ZoomCapacity);
+
+    // Shut-down gives the block back; a later zoom starts a new stack.
+    int32_t places = MemPlacesInUse;
+    ZoomStackFree();
+    EXPECT_EQ(MemPlacesInUse, places - 1);
+    EXPECT_EQ(ZoomStack, nullptr);
+    EXPECT_EQ(ZoomCount, 0);
+    EXPECT_EQ(ZoomStackPush(w, 1, 1, 2, 2, ZOOM_IN), 0);
+    EXPECT_EQ(ZoomCapacity, 500);
 }
 
 TEST_F(ViewTest, ScrollingMovesTheVisibleSpanWithinTheImage)
