@@ -48,14 +48,14 @@
 #include "shell/winpos.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
 
 namespace {
 
-struct Rgb {
-    uint8_t R, G, B;
-    bool operator==(const Rgb& o) const { return R == o.R && G == o.G && B == o.B; }
-};
+typedef FixtureRgb Rgb;
+typedef FixturePixelFn PixelFn;
 
 // The two fixtures: smooth gradients with a few single pixels of pure colour, so that a
 // shifted, mirrored or channel-swapped load or save shows. Wide enough that their views can
@@ -91,39 +91,6 @@ Rgb FirstEdited(int32_t x, int32_t y)
 {
     if (x >= EditX0 && x <= EditX1 && y >= EditY0 && y <= EditY1) return EditColour;
     return FirstFixture(x, y);
-}
-
-typedef std::function<Rgb(int32_t, int32_t)> PixelFn;
-
-// A 24-bit bottom-up BMP written byte by byte.
-bool WriteBmpFile(const std::string& path, int32_t width, int32_t height, const PixelFn& pixel)
-{
-    int32_t stride = (width * 3 + 3) & ~3;
-    int32_t size = 54 + stride * height;
-    std::vector<uint8_t> file((size_t)size, 0);
-    auto put32 = [&](int at, int32_t v) {
-        for (int k = 0; k < 4; k++) file[(size_t)at + k] = (uint8_t)(v >> (8 * k));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    put32(34, stride * height);
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++) {
-            Rgb c = pixel(x, y);
-            uint8_t* p = &file[54 + (size_t)(height - 1 - y) * stride + (size_t)x * 3];
-            p[0] = c.B, p[1] = c.G, p[2] = c.R;
-        }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(file.data(), 1, file.size(), f) == file.size();
-    return fclose(f) == 0 && ok;
 }
 
 // The expected pixels for the check script, in the plainest format there is.
@@ -390,28 +357,7 @@ protected:
     // A start as the program makes it, with its settings in the suite's folder.
     int Start(const std::string& commandLine)
     {
-        MemResetForTests();
-        LabelResetForTests();
-        ShellStateReset();
-        ProgressReset();
-        SettingsReset();
-        SettingsFileReset();
-        RecentReset();
-        IniFileReset();
-        WinPosReset();
-        GlobalTablesReset();
-        FrameStateReset();
-        ViewTablesReset();
-        ZoomStackReset();
-        UndoReset();
-        OutlineReset();
-        // The display's buffers that the render tests before this one left: their blocks went
-        // with the memory manager's reset.
-        DitherRowsReset();
-        QuantReset();
-        RenderReset();
-        WinHostInstall();
-        SettingsUsePlatform();
+        ResetProgramForStart();
         IniFolderQuery = QuerySettingsFolder;
         LogPath = std::string(SettingsFolder) + "\\QVLOG.txt";
         DeleteFileA(LogPath.c_str());
@@ -529,7 +475,7 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
 {
     // ---- Fixtures: a hand-made BMP and a PNG from the program's own writer ----
     std::string firstPath = Track("first.bmp");
-    ASSERT_TRUE(WriteBmpFile(firstPath, FirstWidth, FirstHeight, FirstFixture));
+    ASSERT_TRUE(WriteBmpFixture(firstPath, FirstWidth, FirstHeight, FirstFixture));
     std::string secondPath = Track("second.png");
     {
         WinHostInstall();
@@ -642,7 +588,7 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
         EXPECT_TRUE(GetMenuState(GetMenu(FrameWindow), (UINT)d.Command, MF_BYCOMMAND) & MF_CHECKED) << d.File;
         Capture shot = CaptureWindow(FrameWindow);
         ASSERT_GT(shot.Width, 0);
-        ASSERT_TRUE(WriteBmpFile(Track(d.File), shot.Width, shot.Height,
+        ASSERT_TRUE(WriteBmpFixture(Track(d.File), shot.Width, shot.Height,
                                  [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
         for (int k = 0; k < 2; k++) {
             EXPECT_EQ(ViewTable[k].NeedsRender, 0) << d.File << " " << k;

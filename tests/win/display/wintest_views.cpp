@@ -26,6 +26,7 @@
 #include "shell/settings.h"
 #include "shell/shellstate.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
 #include "tests/win/threaddialog.h"
 
 static char TestFolder[MAX_PATH];
@@ -90,34 +91,8 @@ static const ViewEntry& EntryOf(HWND window)
 static std::string WriteBmp(const char* name, int32_t width, int32_t height)
 {
     std::string path = std::string(TestFolder) + "\\" + name;
-    int32_t stride = (width * 3 + 3) & ~3;
-    int32_t size = 54 + stride * height;
-    std::vector<unsigned char> file((size_t)size, 0);
-    auto put32 = [&](int at, int32_t v) {
-        for (int k = 0; k < 4; k++) file[(size_t)at + k] = (unsigned char)(v >> (8 * k));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    put32(34, stride * height);
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++) {
-            unsigned char* p = &file[54 + (size_t)(height - 1 - y) * stride + (size_t)x * 3];
-            p[0] = 30;
-            p[1] = (unsigned char)(20 * y);
-            p[2] = (unsigned char)(10 * x);
-        }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return "";
-    fwrite(file.data(), 1, file.size(), f);
-    fclose(f);
-    return path;
+    auto pixel = [](int32_t x, int32_t y) { return FixtureRgb{(uint8_t)(10 * x), (uint8_t)(20 * y), 30}; };
+    return WriteBmpFixture(path, width, height, pixel) ? path : "";
 }
 
 // A drop of the files on the window, as the shell hands it over.

@@ -28,6 +28,7 @@
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
 
 static char TestFolder[MAX_PATH];
@@ -104,20 +105,7 @@ protected:
     // A start as the program makes it, with the settings in the test folder.
     static int Start(const char* commandLine)
     {
-        MemResetForTests();
-        LabelResetForTests();
-        ShellStateReset();
-        ProgressReset();
-        SettingsReset();
-        SettingsFileReset();
-        RecentReset();
-        IniFileReset();
-        WinPosReset();
-        GlobalTablesReset();
-        FrameStateReset();
-        PixelTransferMode = 0;
-        WinHostInstall();
-        SettingsUsePlatform();
+        ResetProgramForStart();
         IniFolderQuery = QueryTestFolder;
         snprintf(SettingsFileName, sizeof SettingsFileName, "%s", InTestFolder("LUMQV.ini").c_str());
         static char line[600];
