@@ -20,3 +20,19 @@ qv_prefix_fonts() {
   done
   return 0
 }
+
+# A Wine prefix made once for windows without a window manager (a virtual display): Wine then
+# draws the captions itself and does not wait two seconds for every window that is hidden.
+qv_unmanaged_prefix() {
+  local prefix=$1
+  if [ ! -f "$prefix/.qv-configured" ]; then
+    mkdir -p "$prefix"
+    (
+      export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+      "$QV_WINE" wineboot --init </dev/null >/dev/null 2>&1 || true
+      "$QV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    )
+    touch "$prefix/.qv-configured"
+  fi
+  qv_prefix_fonts "$prefix"
+}
