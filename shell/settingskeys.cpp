@@ -112,7 +112,8 @@ static int CorrectFeathering(int32_t parsed)
 static int CorrectPoints(int32_t parsed)
 {
     if (parsed <= 0) return 0;
-    if (AreaFontHeight > 100) AreaFontHeight = 23;
+    // Negative sizes come only from hand edits; the bound keeps the negation in range.
+    if (AreaFontHeight > 100 || AreaFontHeight < -100) AreaFontHeight = 23;
     AreaFontHeight = -AreaFontHeight;
     return 0;
 }
@@ -125,7 +126,7 @@ static int CorrectChroma(int32_t parsed)
 
 static int CorrectFrameControl(int32_t parsed)
 {
-    FilmCurrentFrame = MaxInt(TimeLineModel.CurrentFrame - 1, 0);
+    FilmCurrentFrame = TimeLineModel.CurrentFrame > 1 ? TimeLineModel.CurrentFrame - 1 : 0;
     if (TimeLineModel.CurrentFrame < 1) TimeLineModel.CurrentFrame = 1;
     return 0;
 }

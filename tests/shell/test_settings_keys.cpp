@@ -94,6 +94,7 @@ static const NumberCase NumberCases[] = {
     {"AreaMode=12000\n", "AreaMode", [] { return (int64_t)AreaToolMode; }, 9755, "9755"},
     {"Points=150\n", "Points", [] { return (int64_t)AreaFontHeight; }, -23, "23"},
     {"Points=12\n", "Points", [] { return (int64_t)AreaFontHeight; }, -12, "12"},
+    {"Points=-2147483648\n", "Points", [] { return (int64_t)AreaFontHeight; }, -23, "23"},
     {"Feathering=-5\n", "Feathering", [] { return (int64_t)Feathering; }, 0, "0"},
     {"Feathering=500\n", "Feathering", [] { return (int64_t)Feathering; }, 200, "200"},
     {"ThumbX=100\n", "ThumbX", [] { return (int64_t)ThumbX; }, 128, "128"},
@@ -116,6 +117,7 @@ static const NumberCase NumberCases[] = {
      "640 480 100 100 1 2 3"},
     {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)TimeLineModel.CurrentFrame; }, 1, "10 1 10 1"},
     {"FrameControl=10 1 10 0\n", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 0, "10 1 10 1"},
+    {"FrameControl=10 1 10 -2147483648\n", "FrameControl", [] { return (int64_t)FilmCurrentFrame; }, 0, "10 1 10 1"},
     // Depths stored as bit counts (the old default "24") become save-depth codes.
     {"SaveDepth=24\n", "SaveDepth", [] { return (int64_t)SaveDepth; }, 2, "2"},
     {"SaveDepth=5\n", "SaveDepth", [] { return (int64_t)SaveDepth; }, 5, "5"},
