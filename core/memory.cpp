@@ -166,6 +166,18 @@ static int RebuildIndex(int32_t capacity)
     return 0;
 }
 
+// Two images near the 2 GB pixel limit pass 31 bits: the counters wrap like 32-bit
+// hardware instead of overflowing, and come back exact as the blocks are freed.
+static int32_t AddBytes(int32_t counter, uint32_t bytes)
+{
+    return (int32_t)((uint32_t)counter + bytes);
+}
+
+static int32_t SubBytes(int32_t counter, uint32_t bytes)
+{
+    return (int32_t)((uint32_t)counter - bytes);
+}
+
 static void RaisePeaks(void)
 {
     if (MemRealBytes > MemPeakRealBytes) MemPeakRealBytes = MemRealBytes;
@@ -285,8 +297,8 @@ void* MemAlloc(uint32_t size, const char* name)
     MemPlaces.LockCount[place] = 1;
     MemPlaces.Tag[place] = TagOfName(name);
     MemPlaces.Size[place] = s;
-    MemVirtualBytes += (int32_t)s;
-    MemRealBytes += (int32_t)s;
+    MemVirtualBytes = AddBytes(MemVirtualBytes, s);
+    MemRealBytes = AddBytes(MemRealBytes, s);
     MemPlacesInUse++;
     RaisePeaks();
     memset(p, 0, (size_t)(s / 4) * 4);
@@ -304,8 +316,8 @@ int MemFreeNamed(void* block, const char* name)
     MemPlaces.LockCount[place] = 0;
     UnmapPlace(place);
     ReleasePlace(place);
-    MemRealBytes -= (int32_t)MemPlaces.Size[place];
-    MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
+    MemRealBytes = SubBytes(MemRealBytes, MemPlaces.Size[place]);
+    MemVirtualBytes = SubBytes(MemVirtualBytes, MemPlaces.Size[place]);
     MemPlacesInUse--;
     return 0;
 }
@@ -335,7 +347,7 @@ uint32_t MemAllocVirtual(uint32_t size, const char* name)
     MemPlaces.Pointer[place] = nullptr;
     MemPlaces.LockCount[place] = 0;
     MemPlaces.Size[place] = s;
-    MemVirtualBytes += (int32_t)s;
+    MemVirtualBytes = AddBytes(MemVirtualBytes, s);
     MemPlacesInUse++;
     RaisePeaks();
     return handle;
@@ -360,7 +372,7 @@ void* MemLock(uint32_t handle)
         return nullptr;
     }
     MapPlace(place, p);
-    MemRealBytes += (int32_t)MemPlaces.Size[place];
+    MemRealBytes = AddBytes(MemRealBytes, MemPlaces.Size[place]);
     RaisePeaks();
     MemPlaces.LockCount[place] = 1;
     return p;
@@ -379,7 +391,7 @@ int MemUnlock(uint32_t handle)
     }
     if (--MemPlaces.LockCount[place] > 0) return 0;
     UnmapPlace(place);
-    MemRealBytes -= (int32_t)MemPlaces.Size[place];
+    MemRealBytes = SubBytes(MemRealBytes, MemPlaces.Size[place]);
     return 0;
 }
 
@@ -393,12 +405,12 @@ int MemFreeVirtual(uint32_t handle)
     if (MemPlaces.LockCount[place] != 0) {
         LogPrintf("Memory: \"%s\" was not unlocked before unvirt.\n", MemTagText(MemPlaces.Tag[place]));
         MemPlaces.LockCount[place] = 0;
-        if (MemPlaces.Pointer[place]) MemRealBytes -= (int32_t)MemPlaces.Size[place];
+        if (MemPlaces.Pointer[place]) MemRealBytes = SubBytes(MemRealBytes, MemPlaces.Size[place]);
         UnmapPlace(place);
     }
     MovableFree(handle);
     ReleasePlace(place);
-    MemVirtualBytes -= (int32_t)MemPlaces.Size[place];
+    MemVirtualBytes = SubBytes(MemVirtualBytes, MemPlaces.Size[place]);
     MemPlacesInUse--;
     return 0;
 }

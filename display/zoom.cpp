@@ -92,9 +92,14 @@ static int32_t Clamp32(int64_t v)
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
 }
 
-static int32_t MapOne(int32_t a, int32_t base, int32_t span, int32_t extent)
+// Far zoomed-out rectangles stop growing here, so that their spans (times the 3 of the
+// largest view size, plus a page step) still fit 32 bits wherever they are used.
+static const int64_t ZoomCoordinateLimit = (int64_t)1 << 28;
+
+static int32_t MapOne(int32_t a, int32_t base, int64_t span, int32_t extent)
 {
-    return Clamp32(base + (int64_t)a * span / NonZeroDivisor(extent));
+    int64_t v = base + (int64_t)a * span / NonZeroDivisor(extent);
+    return (int32_t)(v < -ZoomCoordinateLimit ? -ZoomCoordinateLimit : v > ZoomCoordinateLimit ? ZoomCoordinateLimit : v);
 }
 
 void ZoomMapWindowRect(int zoomed, const int32_t v[4], int32_t width, int32_t height, int32_t right, int32_t bottom,
@@ -103,7 +108,7 @@ void ZoomMapWindowRect(int zoomed, const int32_t v[4], int32_t width, int32_t he
     if (right == 0) right = 1;
     if (bottom == 0) bottom = 1;
     int32_t x0 = zoomed ? v[0] : 0, y0 = zoomed ? v[1] : 0;
-    int32_t xSpan = zoomed ? v[2] - v[0] : width - 1, ySpan = zoomed ? v[3] - v[1] : height - 1;
+    int64_t xSpan = zoomed ? (int64_t)v[2] - v[0] : width - 1, ySpan = zoomed ? (int64_t)v[3] - v[1] : height - 1;
     out[0] = MapOne(r[0], x0, xSpan, right);
     out[1] = MapOne(r[1], y0, ySpan, bottom);
     out[2] = MapOne(r[2], x0, xSpan, right);

@@ -1113,7 +1113,8 @@ static int FlicWriteData(FILE* file, const uint8_t* data, uint32_t size)
 // Fixes Size (and Frames when given) in the header of what was written. 1 ok.
 static int FlicPatchHeader(FILE* file, int32_t frames)
 {
-    if (fflush(file) != 0) return 0;
+    // Frames is a 16-bit field: a count past it would wrap to a wrong, even zero, count.
+    if (frames > 65535 || fflush(file) != 0) return 0;
     int64_t end = FlicTell(file);
     if (end < 0 || end > 0xFFFFFFFFll || FlicSeek(file, 0) || !FileWriteU32((uint32_t)end, file)) return 0;
     if (frames > 0 && (FlicSeek(file, 6) || !FileWriteU16((uint16_t)frames, file))) return 0;
@@ -1255,7 +1256,7 @@ static int FlicCopyPrefix(FILE* old, FILE* file, int64_t end)
     uint8_t piece[FILE_CHUNK_SIZE];
     if (FlicSeek(old, 0)) return 1;
     for (int64_t left = end; left > 0;) {
-        uint32_t n = left < FILE_CHUNK_SIZE ? (uint32_t)left : FILE_CHUNK_SIZE;
+        uint32_t n = left < FILE_CHUNK_SIZE ? (uint32_t)left : (uint32_t)FILE_CHUNK_SIZE;
         if (FileReadExact(piece, n, old) || !FileWriteBytes(piece, n, file)) return 1;
         left -= n;
     }

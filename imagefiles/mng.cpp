@@ -281,13 +281,18 @@ static int MngFinishStream(int32_t frameIndex)
 int MngWriteFrame(ImageRecord* image, int32_t frameIndex, int32_t useGlobalPalette)
 {
     if (!MngWriter.Open) return MngFail(MNG_FAIL_NOT_OPEN, "MNG: Frame save without prior mng_open");
-    if (!image || MngWriter.Height < 1 || MngWriter.Width < 1 || MngWriter.Written)
+    if (!image || MngWriter.Height < 1 || MngWriter.Width < 1 || MngWriter.Written) {
+        MngWriter.Failed = 1;
         return MngFail(MNG_FAIL_FRAME, "MNG unable to build rendered image");
+    }
     MngFrameJob job;
     memset(&job, 0, sizeof job);
     job.Image = image;
     job.Rows = (uint8_t**)MemAlloc((uint32_t)MngWriter.Height * sizeof(uint8_t*), "mng_rptrs");
-    if (!job.Rows) return MngFail(MNG_FAIL_ROWS, "MNG: Could not get RPTRS");
+    if (!job.Rows) {
+        MngWriter.Failed = 1;
+        return MngFail(MNG_FAIL_ROWS, "MNG: Could not get RPTRS");
+    }
     int rc = ImageLock(image) ? MngFail(MNG_FAIL_FRAME, "MNG unable to lock image") : 0;
     if (rc == 0) {
         rc = MngPutFrame(&job, useGlobalPalette && MngWriter.GlobalPalette);
@@ -297,13 +302,16 @@ int MngWriteFrame(ImageRecord* image, int32_t frameIndex, int32_t useGlobalPalet
     if (job.Packed) LabelFree(job.Packed);
     if (job.Indices) MemFree(job.Indices);
     MemFree(job.Rows);
-    if (rc) return rc;
-    if (mng_putchunk_iend(MngWriter.Handle) != MNG_NOERROR) {
+    if (rc == 0 && mng_putchunk_iend(MngWriter.Handle) != MNG_NOERROR) {
         char text[80];
         snprintf(text, sizeof text, "MNG mng_putchunk_iend() failed in frame #%d", (int)frameIndex);
-        return MngFail(MNG_FAIL_IEND, text);
+        rc = MngFail(MNG_FAIL_IEND, text);
     }
-    return frameIndex == MngWriter.LastFrame ? MngFinishStream(frameIndex) : 0;
+    // A stream short of a frame, or with half of one, would not match its MHDR.
+    if (rc) MngWriter.Failed = 1;
+    if (rc || frameIndex != MngWriter.LastFrame) return rc;
+    if (MngWriter.Failed) return MngFail(MNG_FAIL_WRITE, "MNG an earlier frame failed: file not written");
+    return MngFinishStream(frameIndex);
 }
 
 void MngClose(void)

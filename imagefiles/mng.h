@@ -42,6 +42,7 @@ struct MngWriterState {
     uint8_t Triplets[256][3];   // the global PLTE's colours
     int32_t GlobalCount;
     int32_t Written;            // the stream went to the file and the file is in place
+    int32_t Failed;             // a frame failed: the stream is never put in place
 };
 extern MngWriterState MngWriter;
 
@@ -50,7 +51,8 @@ extern MngWriterState MngWriter;
 int MngOpen(int32_t frameCount, int32_t width, int32_t height, const char* fileName, int32_t delay, int32_t loop,
             int32_t globalPalette);
 void MngSetFrameSize(int32_t width, int32_t height);
-// 0, or a MngFailure; the writer stays open after a failure.
+// 0, or a MngFailure; the writer stays open after a failure, but the file is no longer
+// written: the last frame then fails too.
 int MngWriteFrame(ImageRecord* image, int32_t frameIndex, int32_t useGlobalPalette);
 // Releases libmng and the file; a stream that was never completed leaves the old file.
 void MngClose(void);

@@ -411,7 +411,9 @@ int WritePcx(ImageRecord* image, const char* path, int32_t bits)
     ByteOrderReset();
     FileIsBigEndian = 0;
     if (!image || ImageLock(image)) return 1;
-    if (image->Width > 65535 || image->Height > 65535) {
+    int32_t depth = bits == 8 || bits == 4 || bits == 1 ? bits : 24;
+    // A 24-bit line is padded to even length, which must still fit the 16-bit BytesPerLine.
+    if (image->Width > (depth == 24 ? 65534 : 65535) || image->Height > 65535) {
         ImageUnlock(image);
         ShowNumberedMessage(26, 0);
         return 1;
@@ -422,7 +424,7 @@ int WritePcx(ImageRecord* image, const char* path, int32_t bits)
         return 1;
     }
     job->Image = image;
-    job->Depth = bits == 8 || bits == 4 || bits == 1 ? bits : 24;
+    job->Depth = depth;
     int rc = PcxRender(job) ? -1 : PcxWriteFile(job, path);
     if (rc == 37) ShowMessage("Could not create file.", nullptr);
     if (rc == 26 || rc == 22) ShowNumberedMessage(rc, 0);

@@ -3,6 +3,7 @@
 // around keys and values are dropped, a value in matching quotes loses them, a missing file,
 // section or key gives the default text, and the result is cut to the buffer. Writing keeps
 // every other line and replaces the file only after the whole new text was written.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,17 @@
 
 enum { PROFILE_MAX_FILE = 16 * 1024 * 1024 };
 
-// The whole file, zero-terminated, or null when it is missing, unreadable or too big.
+// The whole file, zero-terminated, or null when it is missing, unreadable or too big;
+// *length is -1 when a file is there but could not be taken whole.
 static char* LoadWholeFile(const char* fileName, int32_t* length)
 {
+    *length = 0;
     FILE* f = fopen(fileName, "rb");
-    if (!f) return nullptr;
+    if (!f) {
+        if (errno != ENOENT) *length = -1;
+        return nullptr;
+    }
+    *length = -1;
     char* text = nullptr;
     if (fseek(f, 0, SEEK_END) == 0) {
         long size = ftell(f);
@@ -209,6 +216,8 @@ int32_t ProfileWritePortable(const char* section, const char* key, const char* v
     while (IsBlank(*value)) value++;
     int32_t length = 0;
     char* text = LoadWholeFile(fileName, &length);
+    // A file that is there but cannot be read would be replaced by this one key.
+    if (!text && length < 0) return 1;
     ProfileLine line;
     int sectionFound = 0;
     int32_t insertAt = 0, replaceEnd = 0;

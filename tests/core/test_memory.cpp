@@ -169,3 +169,25 @@ TEST_F(MemoryTest, CallbacksForwardToTheManager)
     EXPECT_EQ(MemFreeCallback(block), 0);
     EXPECT_NE(MemFreeCallback(block), 0);
 }
+
+// With other blocks near 2 GB outstanding (two images of the largest size), the next block
+// takes the counters past 31 bits; freeing it brings them back exactly.
+TEST_F(MemoryTest, CountersPastTwoGigabytesComeBackExact)
+{
+    static const int32_t starts[] = {INT32_MAX - 3, INT32_MAX - 100, (int32_t)(2u * 0x7FFF0004u)};
+    for (int32_t start : starts) {
+        SCOPED_TRACE(start);
+        MemRealBytes = MemVirtualBytes = start;
+        void* fixed = MemAlloc(200, "big");
+        uint32_t moveable = MemAllocVirtual(300, "big");
+        ASSERT_NE(fixed, nullptr);
+        ASSERT_NE(MemLock(moveable), nullptr);
+        EXPECT_EQ((uint32_t)MemVirtualBytes, (uint32_t)start + 204 + 304);
+        EXPECT_EQ((uint32_t)MemRealBytes, (uint32_t)start + 204 + 304);
+        EXPECT_EQ(MemUnlock(moveable), 0);
+        EXPECT_EQ(MemFreeVirtual(moveable), 0);
+        EXPECT_EQ(MemFree(fixed), 0);
+        EXPECT_EQ(MemVirtualBytes, start);
+        EXPECT_EQ(MemRealBytes, start);
+    }
+}

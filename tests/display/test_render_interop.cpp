@@ -194,8 +194,10 @@ TEST_F(RenderInteropTest, ChosenPaletteWithDiffusionErrsLikeTheAdaptiveReducers)
     for (const Reducer& r : reducers) {
         if (!HaveTool(r.Tool)) continue;
         std::string out = Temp(".ppm");
-        char command[1024];
-        snprintf(command, sizeof command, r.Command, SourcePath.c_str(), out.c_str());
+        std::string command = r.Command;
+        size_t at = command.find("%s");
+        command.replace(at, 2, SourcePath);
+        command.replace(command.find("%s", at + SourcePath.size()), 2, out);
         double toolError = MeanError(Tool(command, out), Source);
         // Our palette takes well-separated colours in scan order rather than splitting the
         // colour distribution, so it may err somewhat more than a median cut; a mean error

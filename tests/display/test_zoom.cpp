@@ -108,6 +108,24 @@ TEST_F(ViewTest, ZoomingOutAWholeImageWidensItAndAClickStepsBack)
     EXPECT_EQ(EntryOf(w).Zoomed, 0);
 }
 
+// Every zoom-out step widens the rectangle by half: held down long enough it must stay
+// within reach of the spans, sizes and titles worked out from it.
+TEST_F(ViewTest, ZoomingOutFarKeepsTheRectangleWithinReach)
+{
+    HostWindow w = ViewOf(400, 300, 400, 300);
+    for (int step = 0; step < 80; step++) ViewZoomOut(w);
+    EXPECT_EQ(EntryOf(w).Zoomed, ZOOM_OUT);
+    int64_t across = (int64_t)RectOf(w, 2) - RectOf(w, 0), down = (int64_t)RectOf(w, 3) - RectOf(w, 1);
+    EXPECT_GT(across, 400);
+    EXPECT_LE(across * 3 + 7, (int64_t)INT32_MAX);
+    EXPECT_LE(down * 3 + 7, (int64_t)INT32_MAX);
+    ViewZoomOut(w);
+    ViewScroll(w, VIEW_HSCROLL, SCROLL_PAGE_DOWN, 0);
+    ViewSize3to1(w);
+    ViewUpdateTitles(EntryOf(w).Image);
+    EXPECT_FALSE(FakeOf(w)->Title.empty());
+}
+
 TEST_F(ViewTest, CtrlTurnsZoomOffAndShiftWithALockedToolZoomsOut)
 {
     HostWindow w = ViewOf(800, 600, 400, 300);

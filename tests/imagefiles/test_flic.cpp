@@ -614,3 +614,35 @@ TEST_F(FlicTest, DispatcherFilmLoadAndFilmSave)
     EXPECT_EQ(TimeLineModel.FrameCount, 5);
     EXPECT_EQ(ImageRegistryCount, 0);
 }
+
+// The header's frame count is 16 bits: a frame appended past 65535 frames is refused.
+TEST_F(FlicTest, AppendingPastTheLargestFrameCountKeepsTheOldFile)
+{
+    std::vector<Bytes> empty(65535, Frame({}));
+    Bytes full = Flic(0xAF12, 65535, 2, 2, 50, empty);
+    std::string path = Temp(".flc");
+    ImageRecord* image = MakeWaveFrame(2, 2, 0);
+    struct Case {
+        int32_t Index;
+        int Result;
+        int Frames;   // the count in the header afterwards
+    } cases[] = {
+        {65534, 0, 65535},
+        {65535, 1, 65535},
+    };
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        WriteBytes(path, full);
+        EXPECT_EQ(WriteFlicFrame(image, path.c_str(), c.Index), c.Result) << c.Index;
+        Bytes file = ReadBytes(path);
+        ASSERT_GE(file.size(), 8u) << c.Index;
+        EXPECT_EQ(file[6] | file[7] << 8, c.Frames) << c.Index;
+        EXPECT_EQ(Le32(file, 0), (uint32_t)file.size()) << c.Index;
+        if (c.Result) {
+            EXPECT_EQ(file, full) << c.Index;
+            EXPECT_EQ(MessagesShown(), std::vector<int>({26})) << c.Index;
+        }
+        EXPECT_TRUE(ReadBytes(path + ".qvtmp").empty()) << c.Index;
+    }
+    ImageDestroy(image);
+}

@@ -200,3 +200,38 @@ TEST_F(MngTest, NothingReachesTheFileBeforeTheLastFrame)
     ImageDestroy(frame);
     ImageDestroy(other);
 }
+
+// A frame that failed leaves the stream short of what MHDR promised: the last frame, written
+// fine, must not put it in place.
+TEST_F(MngTest, AnEarlierFailedFrameKeepsTheOldFile)
+{
+    std::string path = Temp(".mng");
+    WriteBytes(path, Bytes(5, 'o'));
+    Bytes old = ReadBytes(path);
+    ImageRecord* frame = MakeWaveFrame(64, 48, 0);
+    ImageRecord* other = MakeWaveFrame(10, 10, 0);
+    struct Case {
+        const char* Name;
+        ImageRecord* Image;    // frame 1 of 3
+        int32_t FailAfter;     // allocations that succeed during frame 1, -1 none fail
+        int Result;
+    } cases[] = {
+        {"another size", other, -1, MNG_FAIL_FRAME},
+        {"no row pointers", frame, 0, MNG_FAIL_ROWS},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(MngOpen(3, 64, 48, path.c_str(), 4, 1, 0), 0) << c.Name;
+        EXPECT_EQ(MngWriteFrame(frame, 0, 0), 0) << c.Name;
+        MemFailAfter = c.FailAfter;
+        EXPECT_EQ(MngWriteFrame(c.Image, 1, 0), c.Result) << c.Name;
+        MemFailAfter = -1;
+        Recorded = HostRecord();
+        EXPECT_EQ(MngWriteFrame(frame, 2, 0), MNG_FAIL_WRITE) << c.Name;
+        EXPECT_EQ(Recorded.Boxes.size(), 1u) << c.Name;
+        MngClose();
+        EXPECT_EQ(ReadBytes(path), old) << c.Name;
+        EXPECT_TRUE(ReadBytes(path + ".qvtmp").empty()) << c.Name;
+    }
+    ImageDestroy(frame);
+    ImageDestroy(other);
+}

@@ -158,3 +158,38 @@ TEST_F(PcxTest, FourPlaneIndexAndDamagedFiles)
         EXPECT_EQ(Recorded.Boxes[0], "Truncated PCX file") << c.Name;
     }
 }
+
+// BytesPerLine is 16 bits: a 24-bit line padded to even length must still fit in it.
+TEST_F(PcxTest, WidestLinesFitBytesPerLineOrAreRefused)
+{
+    struct Case {
+        int32_t Width, Bits;
+        int Result;
+        int BytesPerLine;   // in the written file
+    } cases[] = {
+        {65534, 24, 0, 65534},
+        {65535, 24, 1, 0},
+        {65535, 8, 0, 65535},
+    };
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        ImageRecord* image = MakeImage(c.Width, 1, Bands);
+        ASSERT_NE(image, nullptr) << c.Width;
+        std::string path = Temp(".pcx");
+        EXPECT_EQ(WritePcx(image, path.c_str(), c.Bits), c.Result) << c.Width << " " << c.Bits;
+        Bytes file = ReadBytes(path);
+        if (c.Result) {
+            EXPECT_TRUE(file.empty()) << c.Width;
+            EXPECT_EQ(MessagesShown(), std::vector<int>({26})) << c.Width;
+        } else {
+            ASSERT_GE(file.size(), 128u) << c.Width;
+            EXPECT_EQ(file[66] | file[67] << 8, c.BytesPerLine) << c.Width;
+            ImageRecord* back = ReadPcxPath(path);
+            ASSERT_NE(back, nullptr) << c.Width;
+            EXPECT_EQ(back->Width, c.Width);
+            if (c.Bits == 24) EXPECT_EQ(DifferentRgb(ImageRgba(back), ImageRgba(image)), 0u);
+            ImageDestroy(back);
+        }
+        ImageDestroy(image);
+    }
+}

@@ -452,6 +452,23 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
     EXPECT_EQ(GifSaveOffered, 1);
 }
 
+// A file that is there but cannot be read whole (here: past the reader's 16 MB) is never
+// replaced by a file of the keys written since; every write fails instead.
+TEST_F(SettingsTest, FileThatCannotBeReadIsNeverReplaced)
+{
+    std::string body = "KeepLog=1\n";
+    std::string filler = ";" + std::string(1022, 'x') + "\n";
+    while (body.size() <= 16u * 1024 * 1024) body += filler;
+    LoadBody(body.c_str());
+    EXPECT_EQ(ProfileWritePortable("LumQv", "KeepLog", "0", File.c_str()), 1);
+    EXPECT_EQ(SettingsSave(), SettingsKeyCount - 1);   // all but "PosExp", which is not written
+    FILE* f = fopen(File.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    fseek(f, 0, SEEK_END);
+    EXPECT_EQ(ftell(f), (long)(strlen("[LumQv]\n") + body.size()));
+    fclose(f);
+}
+
 // The table itself: one row per key, text buffers that hold their limits, exact key sets.
 TEST_F(SettingsTest, KeyTableIsConsistent)
 {
