@@ -44,13 +44,14 @@ void IniFilePath(void)
     if (IniWindowsFolder[0] && !EndsInSeparator(IniWindowsFolder)) strcat(IniWindowsFolder, "\\");
 }
 
-void IniBuildPath(char* out, const char* fileName)
+int IniBuildPath(char* out, const char* fileName)
 {
-    if (!IniWindowsFolder[0]) {
-        CopyBounded(out, QV_MAX_PATH, fileName);
-        return;
-    }
-    snprintf(out, QV_MAX_PATH, "%s%s%s", IniWindowsFolder, EndsInSeparator(IniWindowsFolder) ? "" : "\\", fileName);
+    const char* folder = IniWindowsFolder;
+    const char* separator = !folder[0] || EndsInSeparator(folder) ? "" : "\\";
+    int n = snprintf(out, QV_MAX_PATH, "%s%s%s", folder, separator, fileName);
+    if (n >= 0 && n < QV_MAX_PATH) return 0;
+    out[0] = 0;
+    return 1;
 }
 
 void IniReadCacheFree(void)
@@ -67,7 +68,7 @@ void IniReadCacheFree(void)
 static void IniLoadCache(const char* fileName)
 {
     char path[QV_MAX_PATH];
-    IniBuildPath(path, fileName);
+    if (IniBuildPath(path, fileName)) return;
     FILE* f = fopen(path, "rb");
     if (!f) return;
     int64_t length = FileLength(f);
@@ -167,8 +168,7 @@ int IniWriteString(const char* section, const char* key, const char* value, cons
     if (IniWriteFile.Stream && strcmp(IniWriteName, fileName) != 0) IniWriteClose();
     if (!IniWriteFile.Stream) {
         char path[QV_MAX_PATH];
-        IniBuildPath(path, fileName);
-        if (SafeFileOpen(&IniWriteFile, path) != 0) return 1;
+        if (IniBuildPath(path, fileName) || SafeFileOpen(&IniWriteFile, path) != 0) return 1;
         CopyBounded(IniWriteName, QV_MAX_PATH, fileName);
         int rc = IniWriteText("[");
         rc |= IniWriteText(section);

@@ -24,8 +24,9 @@ extern char IniWriteName[QV_MAX_PATH];      // the file being written, while one
 void IniFilePath(void);
 // Asks the platform for the Windows directory; null on platforms without one.
 extern void (*IniFolderQuery)(char* out, int32_t size);
-// Full path of an INI file: folder, separator, name. out: QV_MAX_PATH.
-void IniBuildPath(char* out, const char* fileName);
+// Full path of an INI file: folder, separator, name. out: QV_MAX_PATH. 0; 1 when the path
+// does not fit (out is then empty: a cut path would name another file).
+int IniBuildPath(char* out, const char* fileName);
 
 // Reads key's value (at most max characters; out holds max + 1). 1 when found before the
 // search wrapped; 0 otherwise. A key matches only at the start of a line. When the file is

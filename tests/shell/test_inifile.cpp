@@ -219,6 +219,17 @@ TEST_F(IniTest, PathJoinsTheWindowsFolder)
     EXPECT_STREQ(IniWindowsFolder, "C:\\WINDOWS\\");
     IniBuildPath(out, "LUMQVpu.ini");
     EXPECT_STREQ(out, "C:\\WINDOWS\\LUMQVpu.ini");
+
+    // A folder that leaves no room for the whole name: no path at all, never a cut one, so
+    // nothing is read from or written to another file.
+    IniFolderQuery = [](char* folder, int32_t size) { snprintf(folder, size, "C:\\%0250d", 7); };
+    IniFilePath();
+    EXPECT_EQ(IniBuildPath(out, "LUMQVpu.ini"), 1);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(IniWriteString("Plug-Ins", "Count", "1", "LUMQVpu.ini"), 1);
+    char value[16] = "kept";
+    EXPECT_EQ(IniReadString("Plug-Ins", "Count", "0", value, 15, "LUMQVpu.ini"), 0);
+    EXPECT_STREQ(value, "kept");
 }
 
 // ---- The image manager's folder path ----
