@@ -62,6 +62,16 @@ static ImageRecord* LoadIntoView(const char* path)
     return image;
 }
 
+// Length of the index-th full path of a dialog result, before any copy cuts it.
+static size_t ChosenPathLength(const char* result, int32_t n, int32_t index)
+{
+    size_t length = strlen(result);
+    if (n == 1) return length;
+    const char* name = result + length + 1;
+    for (int32_t k = 0; k < index && *name; k++) name += strlen(name) + 1;
+    return length + (length && result[length - 1] == '\\' ? 0 : 1) + strlen(name);
+}
+
 int32_t LoadChosenFiles(const char* result)
 {
     int32_t n = CountSelectedFiles(result), shown = 0;
@@ -71,6 +81,11 @@ int32_t LoadChosenFiles(const char* result)
             snprintf(path, sizeof path, "%s", result);
         else if (GetSelectedFilePath(path, result, i) != i)
             break;
+        // The copy would be another file's name.
+        if (ChosenPathLength(result, n, i) >= sizeof path) {
+            ShowNumberedMessage2(6, 0, path);
+            continue;
+        }
         LogPrintf("This is ifull: %s\n", path);
         if (LoadIntoView(path)) {
             shown++;
@@ -174,7 +189,11 @@ static void RenameAfterSave(ImageRecord* image, const char* path)
         snprintf(name, sizeof name, "%s%s%s", SaveName, SaveExtn[0] ? "." : "", SaveExtn);
         snprintf(image->Name, sizeof image->Name, "%.*s", (int)sizeof image->Name - 1, name);
     }
-    if (path[0]) snprintf(image->FileName, sizeof image->FileName, "%s", path);
+    // A path cut to fit would name another file: the image is then left without one.
+    if (path[0] && strlen(path) >= sizeof image->FileName)
+        image->FileName[0] = 0;
+    else if (path[0])
+        snprintf(image->FileName, sizeof image->FileName, "%s", path);
     image->BitsPerPixel = (uint16_t)SaveDepthToBits(SaveDepthCodeFromSetting(SaveDepth));
     image->FileType = (uint16_t)SaveType;
     ImageSetFormatName(image, SaveType);

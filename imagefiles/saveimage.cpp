@@ -142,7 +142,8 @@ int SaveImageFile(ImageRecord* image, char* path)
     image->HasAlpha = hadAlpha;
     if (rc == 0) {
         image->ChangeCount = 0;
-        if (!image->FileName[0]) {
+        // A path cut to fit FileName would name another file: none is kept then.
+        if (!image->FileName[0] && strlen(path) < sizeof image->FileName) {
             snprintf(image->FileName, sizeof image->FileName, "%s", path);
             image->BitsPerPixel = (uint16_t)bits;
             image->Compression = (uint16_t)SaveCompress;

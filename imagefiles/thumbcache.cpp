@@ -77,6 +77,11 @@ int ThumbPlainFileName(const char* name)
 
 void ThumbSetLastFile(const char* path)
 {
+    // A cut path would put the thumbnail in another folder: nothing is worked on then.
+    if (strlen(path) >= sizeof LastFileFolder) {
+        LastFileFolder[0] = LastFileName[0] = 0;
+        return;
+    }
     size_t start = 0;
     for (size_t i = 0; path[i]; i++)
         if (IsSeparator(path[i]) || path[i] == ':') start = i + 1;
@@ -222,7 +227,7 @@ static int32_t GaussMean(const uint8_t* copy, int32_t w, int32_t h, int32_t x, i
 int SharpenThumbnail(int32_t amount, ImageRecord* image)
 {
     if (amount < 1) return 0;
-    GaussRadius = (amount + 9) / 10;
+    GaussRadius = amount / 10 + (amount % 10 != 0);
     GaussWidth = (float)amount / 10.0f;
     if (GaussKernelBuild() || !GaussKernel) return 1;
     int32_t w = image->Width, h = image->Height, r = GaussRadius;

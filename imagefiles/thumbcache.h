@@ -37,7 +37,7 @@ int ThumbPlainFileName(const char* name);
 void MakeThumbnail(void* panel);
 // Cuts LastFileName off the end of LastFileFolder (when it is long enough), then one separator.
 void CutFileNameFromLastPath(void);
-// LastFileFolder and LastFileName from a full path.
+// LastFileFolder and LastFileName from a full path; both empty for a path too long to hold.
 void ThumbSetLastFile(const char* path);
 // Deletes every file of LastFileFolder's cache whose image (its name less the last four
 // characters) is no longer in LastFileFolder.

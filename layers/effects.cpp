@@ -123,7 +123,10 @@ int GlowFill(ImageRecord* glow, const ImageRecord* source)
         uint8_t a = source->Pixels[i * 4 + 3];
         mask[i] = inverted ? (uint8_t)(255 - a) : a;
     }
-    ExpandMaskPlane(mask, glow->Width, glow->Height, GlowExpansion);
+    if (ExpandMaskPlane(mask, glow->Width, glow->Height, GlowExpansion)) {
+        LabelFree(mask);
+        return 1;
+    }
     for (size_t i = 0; i < count; i++) {
         uint8_t* p = glow->Pixels + i * 4;
         p[0] = (uint8_t)(mask[i] ? GlowColor.Red : 0);

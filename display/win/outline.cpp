@@ -459,6 +459,12 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
     DisplayDibDiscard();
     DisplayDib = (HGLOBAL)RenderImageToDib(ViewTable[i].Image, window, nullptr, DisplayDepthMode, y0, y1, i);
     if (!DisplayDib) return 1;
+    // The render may pump messages: a view closed meanwhile moves the indices.
+    i = ViewIndexFromWindow(window);
+    if (i < 0) {
+        DisplayDibDiscard();
+        return 1;
+    }
     RECT client;
     GetClientRect(window, &client);
     InvalidateRect(window, nullptr, FALSE);
@@ -475,7 +481,8 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
     GlobalFree(DisplayDib);
     DisplayDib = nullptr;
     EndPaint(window, &ps);
-    if (CurrentOpId == OP_PERSPECTIVE && PerspectiveQuadShown && PerspectiveViewIndex == i) {
+    i = ViewIndexFromWindow(window);   // a palette message box pumps messages too
+    if (i >= 0 && CurrentOpId == OP_PERSPECTIVE && PerspectiveQuadShown && PerspectiveViewIndex == i) {
         PerspectiveMarkOutlineGone();
         DrawPerspectiveOutline();
     }

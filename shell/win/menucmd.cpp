@@ -467,11 +467,11 @@ static int CmdDisplayDepth(HWND, int32_t id)
     MenuMoveCheck(302 + DisplayDepthMode, id);
     DisplayDepthMode = id - 302;
     for (int32_t i = 0; i < ViewCount; i++) {
-        HWND view = (HWND)ViewTable[i].Window;
         ViewTable[i].NeedsRender = 1;
-        InvalidateRect(view, nullptr, FALSE);
-        UpdateWindow(view);
+        InvalidateRect((HWND)ViewTable[i].Window, nullptr, FALSE);
     }
+    // Painting may close a view and move the later ones down: every view is marked first.
+    for (int32_t i = 0; i < ViewCount; i++) UpdateWindow((HWND)ViewTable[i].Window);
     if (ShowFilm && FilmWindow) {
         FilmRerenderAllFrames();
         UpdateWindow(FilmWindow);

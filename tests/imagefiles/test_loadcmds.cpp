@@ -252,3 +252,61 @@ TEST_F(LoadCommandsTest, EveryFileOfAMultipleSelectionIsLoaded)
     EXPECT_STREQ(RecentFiles[0], "pics\\b.bmp");
     EXPECT_STREQ(LoadDialogName, "b");
 }
+
+TEST_F(LoadCommandsTest, PathsTooLongAreNeverCutToAnotherFilesName)
+{
+    // A file sits exactly where each too long path would be cut (259 characters).
+    std::string deep = "deep";
+    ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
+    for (int i = 0; i < 3; i++) {
+        deep += "/" + std::string(50, (char)('a' + i));
+        ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
+    }
+    std::string cutName = std::string(QV_MAX_PATH - 2 - deep.size() - 4, 'p') + ".bmp";
+    std::string cut = deep + "/" + cutName;
+    ASSERT_EQ(cut.size(), (size_t)QV_MAX_PATH - 1);
+    Picture(cut.c_str());
+    // The folder of a multiple selection is joined with '\': here a name in the last folder.
+    std::string folder = deep + "/m";
+    std::string joinedName = std::string(QV_MAX_PATH - 2 - folder.size() - 4, 'q') + ".bmp";
+    Picture((folder + "\\" + joinedName).c_str());
+    Picture((folder + "\\ok.bmp").c_str());
+    std::string single = cut + "x";
+    single.push_back('\0');
+    std::string multiple = folder + '\0' + joinedName + "x" + '\0' + "ok.bmp" + '\0';
+    struct Case {
+        const char* What;
+        std::string Result;
+        int32_t Shown;
+    } cases[] = {
+        {"one file", single, 0},
+        {"a multiple selection", multiple, 1},   // only ok.bmp
+    };
+    for (const Case& c : cases) {
+        size_t seen = MessagesShown().size();
+        int32_t before = ImageCount;
+        EXPECT_EQ(LoadChosenFiles(c.Result.c_str()), c.Shown) << c.What;
+        EXPECT_EQ(ImageCount - before, c.Shown) << c.What;
+        std::vector<int> shown = MessagesShown();
+        EXPECT_EQ(shown.size() > seen ? shown[seen] : -1, 6) << c.What;
+    }
+
+    // A written file whose path does not fit the image's file name leaves it without one.
+    std::string saved = deep + "/" + std::string(QV_MAX_PATH - 4 - deep.size() - 4, 's') + ".fs";
+    ASSERT_EQ(saved.size(), sizeof(ImageRecord::FileName));
+    ImageRecord* image = MakeImage(12, 9, Grey);
+    snprintf(image->Name, sizeof image->Name, "NEW_1");
+    SaveType = FILETYPE_FS, SaveDepth = SAVEDEPTH_24;
+    snprintf(SaveName, sizeof SaveName, "s");
+    snprintf(SaveExtn, sizeof SaveExtn, "fs");
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s", saved.c_str());
+    ASSERT_EQ(SaveImageAsChosen(image, path), 0);
+    EXPECT_TRUE(Exists(saved));
+    EXPECT_STREQ(image->FileName, "");
+    // The save front end names an unnamed image the same way.
+    snprintf(path, sizeof path, "%s", saved.c_str());
+    ASSERT_EQ(SaveImageFile(image, path), 0);
+    EXPECT_STREQ(image->FileName, "");
+    ImageDestroy(image);
+}

@@ -129,6 +129,21 @@ TEST_F(ThumbCacheTest, CachePathsAndPlainNames)
     EXPECT_STREQ(LastFileName, "sea.png");
     ThumbSetLastFile("/tmp/x/sea.png");
     EXPECT_STREQ(LastFileFolder, "/tmp/x");
+    // A path the folder cannot hold would leave part of a folder name to put the cache in.
+    std::string folder259 = "/" + std::string(QV_MAX_PATH - 10, 'f');
+    std::string folder300 = "/" + std::string(290, 'f');
+    struct Last {
+        std::string Path, Folder, Name;
+    } lasts[] = {
+        {folder259 + "/a.png", folder259, "a.png"},
+        {folder300 + "/a.png", "", ""},
+        {folder259 + "/" + std::string(40, 'n'), "", ""},
+    };
+    for (const Last& l : lasts) {
+        ThumbSetLastFile(l.Path.c_str());
+        EXPECT_EQ(LastFileFolder, l.Folder) << l.Path.size();
+        EXPECT_EQ(LastFileName, l.Name) << l.Path.size();
+    }
     snprintf(LastFileFolder, sizeof LastFileFolder, "ab");
     snprintf(LastFileName, sizeof LastFileName, "abc");
     CutFileNameFromLastPath();
@@ -379,7 +394,8 @@ TEST_F(ThumbCacheTest, SharpeningRadiusAndWidthFollowTheAmount)
     struct Case {
         int32_t Amount, Radius;
         float Width;
-    } cases[] = {{15, 2, 1.5f}, {1, 1, 0.1f}, {30, 3, 3.0f}, {31, 4, 3.1f}};
+    } cases[] = {{15, 2, 1.5f}, {1, 1, 0.1f}, {30, 3, 3.0f}, {31, 4, 3.1f},
+                 {INT32_MAX, INT32_MAX / 10 + 1, (float)INT32_MAX / 10.0f}};   // a setting's extreme
     for (const Case& c : cases) {
         SharpenThumbnail(c.Amount, image);
         EXPECT_EQ(GaussRadius, c.Radius) << c.Amount;

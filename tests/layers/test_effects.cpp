@@ -135,10 +135,14 @@ TEST_F(EffectsTest, GlowColoursTheGrownSilhouette)
     ImageRecord* master = MakeMaster(3, 3);
     ImageRecord* source = AddLayer(master, 3, 3, 0, LAYER_MODE_NORMAL);
     ImageRecord* glow = MakeImage(3, 3, Rgba(9, 9, 9, 9));
-    LabelFailAfter = 0;
-    EXPECT_EQ(FillFrom(glow, source, GlowFill), 1);
-    LabelFailAfter = -1;
-    EXPECT_EQ(PixelAt(glow, 1, 1), Rgba(9, 9, 9, 9));
+    // Without the mask plane, or without the growing's working plane, the glow stays as it was.
+    GlowExpansion = 3;
+    for (int32_t failAfter : {0, 1}) {
+        LabelFailAfter = failAfter;
+        EXPECT_EQ(FillFrom(glow, source, GlowFill), 1) << failAfter;
+        LabelFailAfter = -1;
+        EXPECT_EQ(PixelAt(glow, 1, 1), Rgba(9, 9, 9, 9)) << failAfter;
+    }
 }
 
 TEST_F(EffectsTest, ReliefIsGreyWhereFlatAndLighterWhereTheAlphaRises)

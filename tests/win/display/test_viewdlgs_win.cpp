@@ -368,3 +368,65 @@ TEST_F(WinDisplayDialogTest, ARenderThatFailsEarlyFreesTheBlockOfTheRenderBefore
     ViewTablesReset();
     ViewHostReset();
 }
+
+// The view whose entry goes while the next bitmap block is taken: a view closed by a message
+// that a render pumps. -1 closes none.
+static int32_t ClosedDuringRender = -1;
+
+static void* AllocAfterClosingView(size_t bytes)
+{
+    if (ClosedDuringRender >= 0) ViewTableRemove(ClosedDuringRender);
+    ClosedDuringRender = -1;
+    return GlobalAlloc(GMEM_MOVEABLE, bytes);
+}
+
+// A band rendered while a view closes lands in the refreshed view's entry wherever it moved,
+// and in none when the refreshed view itself went.
+TEST_F(WinDisplayDialogTest, ARefreshFindsItsViewAgainAfterAViewClosesDuringTheRender)
+{
+    ViewHostInstall();
+    OutlineReset();   // the platform painter
+    DisplayDepthMode = 0;
+    DibMemoryOps kept = DibMemory;
+    DibMemory.Alloc = AllocAfterClosingView;
+    struct Case {
+        const char* Name;
+        int32_t Refreshed, Closed;
+        int Result;
+        int32_t BitmapAt;   // the entry that gets the screen bitmap afterwards, -1 none
+    } cases[] = {
+        {"an earlier view closes", 1, 0, 0, 0},
+        {"the refreshed view closes", 0, 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ViewTablesAlloc(), 0);
+        HWND windows[2];
+        ImageRecord* images[2];
+        for (int k = 0; k < 2; k++) {
+            windows[k] = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr,
+                                         AppInstance, nullptr);
+            images[k] = ImageCreate(64, 48, "test");
+            ViewTable[ViewTableAppend(windows[k])].Image = images[k];
+        }
+        HWND refreshed = windows[c.Refreshed];
+        ClosedDuringRender = c.Closed;
+        EXPECT_EQ(ViewRefreshRegion(c.Refreshed, 0, 0, 64, 47), c.Result) << c.Name;
+        EXPECT_EQ(ViewCount, 1) << c.Name;
+        EXPECT_EQ(DisplayDib, nullptr) << c.Name;
+        for (int32_t k = 0; k < 2; k++) {
+            EXPECT_EQ(ViewTable[k].Bitmap != nullptr, k == c.BitmapAt) << c.Name << " entry " << k;
+            if (ViewTable[k].Bitmap) DeleteObject(ViewTable[k].Bitmap);
+        }
+        if (c.BitmapAt >= 0) {
+            EXPECT_EQ(ViewTable[c.BitmapAt].Window, refreshed) << c.Name;
+        }
+        for (int k = 0; k < 2; k++) {
+            DestroyWindow(windows[k]);
+            ImageDestroy(images[k]);
+        }
+        ViewTablesFree();
+        ViewTablesReset();
+    }
+    DibMemory = kept;
+    ViewHostReset();
+}
