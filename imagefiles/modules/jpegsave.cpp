@@ -81,6 +81,8 @@ static int JpegSave(const char* path, ImageRecord* image, int32_t quality, const
     }
     JpegSaveJob* job = (JpegSaveJob*)cb->Alloc(sizeof(JpegSaveJob), "jsav");
     if (!job) return 1;
+    // The host's blocks come uninitialised; ProgressOpen must start clear.
+    memset(job, 0, sizeof *job);
     job->Cb = cb;
     job->Image = image;
     job->Quality = quality < 0 ? 0 : quality > 100 ? 100 : quality;

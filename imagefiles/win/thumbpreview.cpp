@@ -30,11 +30,12 @@ static HBITMAP BitmapFromDib(HDC dc, const BITMAPINFOHEADER* header)
     HBITMAP bitmap = CreateCompatibleBitmap(dc, header->biWidth, header->biHeight);
     if (!bitmap) return nullptr;
     HGLOBAL indexBlock = nullptr;
+    HPALETTE previous = nullptr;
     if (!DirectColorDepth()) {
         if (PreviewPalette) DeleteObject(PreviewPalette);
         PreviewPalette = DibCreateLogicalPalette(header);
         if (PreviewPalette) {
-            SelectPalette(dc, PreviewPalette, FALSE);
+            previous = SelectPalette(dc, PreviewPalette, FALSE);
             RealizePalette(dc);
         }
         indexBlock = DibMakePaletteIndexTable(header);
@@ -48,6 +49,8 @@ static HBITMAP BitmapFromDib(HDC dc, const BITMAPINFOHEADER* header)
         GlobalUnlock(indexBlock);
         GlobalFree(indexBlock);
     }
+    // The screen DC goes back without our palette, so the next call can delete it.
+    if (previous) SelectPalette(dc, previous, FALSE);
     return bitmap;
 }
 
