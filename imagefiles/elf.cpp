@@ -677,8 +677,11 @@ int SaveElfFileAs(ImageRecord* image)
     // The file holds the new name; a failed save keeps the old one.
     char name[sizeof master->Name];
     memcpy(name, master->Name, sizeof name);
-    if (PreferenceTable[PREF_SAVE_AS_RENAME].Value)
-        snprintf(master->Name, sizeof master->Name, "%s.%s", SaveName, SaveExtn + (SaveExtn[0] == '.'));
+    // A new name too long for the record keeps the old one.
+    if (PreferenceTable[PREF_SAVE_AS_RENAME].Value &&
+        snprintf(master->Name, sizeof master->Name, "%s.%s", SaveName, SaveExtn + (SaveExtn[0] == '.')) >=
+            (int)sizeof master->Name)
+        memcpy(master->Name, name, sizeof name);
     if (WriteElfFile(path, master, 1)) {
         memcpy(master->Name, name, sizeof name);
         return 2;

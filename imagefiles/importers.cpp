@@ -125,7 +125,9 @@ static int ImportOne(const char* modulePath, const char* path, ImageRecord** out
         ImageDestroy(image);
         return 0;
     }
-    snprintf(image->FileName, sizeof image->FileName, "%s%s", plug->Str1, plug->Str2);
+    // A name cut to fit would be another file's: the image is then left without one.
+    if (snprintf(image->FileName, sizeof image->FileName, "%s%s", plug->Str1, plug->Str2) >= (int)sizeof image->FileName)
+        image->FileName[0] = 0;
     CopyText(image->Name, plug->Str2, sizeof image->Name);
     image->HasAlpha = plug->Image[1].HasAlpha ? 1 : 0;
     image->BitsPerPixel = image->HasAlpha ? 32 : 24;
@@ -147,8 +149,13 @@ ImageRecord* ImportWithPlugins(const char* path)
     char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH];
     SplitPath(folder, name, extension, path);
     size_t length = strlen(folder);
-    snprintf(plug->Str1, sizeof plug->Str1, "%s%s", folder, length && folder[length - 1] != '\\' ? "\\" : "");
-    snprintf(plug->Str2, sizeof plug->Str2, "%s%s%s", name, extension[0] ? "." : "", extension);
+    // The record's fields are shorter than a path: a folder or name cut to fit would hand the
+    // importer another file, so such a path is not offered to them.
+    if (snprintf(plug->Str1, sizeof plug->Str1, "%s%s", folder, length && folder[length - 1] != '\\' ? "\\" : "") >=
+            (int)sizeof plug->Str1 ||
+        snprintf(plug->Str2, sizeof plug->Str2, "%s%s%s", name, extension[0] ? "." : "", extension) >=
+            (int)sizeof plug->Str2)
+        return nullptr;
     for (int32_t wanted = 2; wanted >= 0; wanted--) {
         for (ListNode* node = ImporterList->First; node; node = node->ln_succ) {
             const ImporterEntry* entry = (const ImporterEntry*)node->Data;

@@ -72,8 +72,8 @@ int RecentMenuItemText(char* out, const char* entry, int32_t i, int isFile)
         SplitDirectoryAndName(folder, name, extension, entry);
         shown = name;
     }
-    snprintf(out, RECENT_ITEM_SIZE, "&%d  %s", i + 1, shown);
-    return 1;
+    // A menu text may be cut to the item.
+    return snprintf(out, RECENT_ITEM_SIZE, "&%d  %s", i + 1, shown) > 0;
 }
 
 void RecentReset(void)

@@ -381,4 +381,11 @@ TEST_F(ImporterTest, SurerAnswerWinsAndAFailedLoadAsksTheNext)
         EXPECT_EQ(ImageRegistryCount, 1);   // the failed importer's image is gone
         ImageDestroy(image);
     }
+
+    // A folder longer than the record's field would reach the importers cut, naming another
+    // file: such a path is not offered to them.
+    std::string deep = "d:\\" + std::string(210, 'f') + "\\ab.fit";
+    Fakes[0].Loads = Fakes[1].Loads = 0;
+    EXPECT_EQ(ImportWithPlugins(deep.c_str()), nullptr);
+    EXPECT_EQ(Fakes[0].Loads + Fakes[1].Loads, 0);
 }

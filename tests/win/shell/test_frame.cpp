@@ -13,6 +13,7 @@
 #include "core/host.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
+#include "core/messages.h"
 #include "core/transfer.h"
 #include "core/win/msgdlg.h"
 #include "qv_res.h"
@@ -286,7 +287,14 @@ TEST_F(FrameTest, CommandsAreRefusedWhileALongOperationRunsAndStopEndsIt)
         if (SoftButtonHitTest(StatusWindow, x, y) == 9727) stopX = x + 2;
     ASSERT_GE(stopX, 0);
 
-    CloseDialogsWithOk();
+    // The refusals are recorded rather than shown: a modal dialog opened inside the progress
+    // pump can leave Wine's activation bouncing between it and the frame when there is no
+    // window manager and the machine is busy, and the dialog then never paints or closes.
+    int (*shown)(int) = Host.RunMessageDialog;
+    Host.RunMessageDialog = [](int) {
+        ClosedTexts.push_back(MsgBuf.Text);
+        return 1;
+    };
     OperationRunning = 1;
     BeginProgressAbortable("Long work", 400, 1);
     PostMessageA(FrameWindow, WM_COMMAND, 106, 0);   // New Image
@@ -304,7 +312,7 @@ TEST_F(FrameTest, CommandsAreRefusedWhileALongOperationRunsAndStopEndsIt)
     }
     EndProgress();
     OperationRunning = 0;
-    KillTimer(nullptr, CloserTimer);
+    Host.RunMessageDialog = shown;
 
     EXPECT_GE(stoppedAt, 100);
     EXPECT_LT(stoppedAt, 400);
