@@ -235,9 +235,8 @@ void ViewTest::TearDown()
             i++;
     }
     ViewTablesFree();
-    if (ZoomStack) MemFree(ZoomStack);
     ViewTablesReset();
-    ZoomStackReset();
+    ZoomStackFree();
     SourceImage = BrushImage = ActionImage = nullptr;
     QvTest::TearDown();
 }

@@ -173,8 +173,7 @@ protected:
                 i++;
         }
         ViewTablesFree();
-        if (ZoomStack) MemFree(ZoomStack);
-        ZoomStackReset();
+        ZoomStackFree();
         ViewTablesReset();
         DestroyWindow(FrameWindow);
         FrameWindow = MdiClientWindow = ViewClientWindow = nullptr;

@@ -20,65 +20,19 @@
 #include "imagefiles/avicommon.h"
 #include "imagefiles/win/avi.h"
 #include "shell/settings.h"
+#include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;
 
 // ---- Unix tools ----
 
-typedef char* (CDECL* UnixNameFn)(LPCWSTR);
+static std::string Folder;   // this run's folder, Windows name with a trailing '\'
 
-// The Unix name of a Windows path, through Wine's own conversion.
-static std::string UnixName(const std::string& path)
-{
-    UnixNameFn convert = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* unix = convert ? convert(wide) : nullptr;
-    std::string result = unix ? unix : "";
-    if (unix) HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
-static std::string Folder;       // this run's folder, Windows name with a trailing '\'
-static std::string UnixFolder;   // the same for the Unix tools, with a trailing '/'
-
-static Bytes ReadAll(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(f);
-    return bytes;
-}
-
-// Runs a shell command line as a Unix process in this run's folder; Wine cannot wait on its
-// handle, so the command leaves its status in a file that is polled for. The status, or -1.
+// Runs a shell command line in this run's folder: its exit status, or -1.
 static int RunUnix(const std::string& command)
 {
-    static int counter;
-    std::string marker = "status" + std::to_string(++counter);
-    DeleteFileA((Folder + marker).c_str());
-    std::string line = "/bin/sh -c \"cd '" + UnixFolder + "' && (" + command + ") >/dev/null 2>&1; echo $? > " +
-                       marker + ".part && mv " + marker + ".part " + marker + "\"";
-    STARTUPINFOA start;
-    memset(&start, 0, sizeof start);
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process;
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
-        return -1;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int waited = 0; waited < 120000; waited += 20) {
-        Bytes status = ReadAll(Folder + marker);
-        if (!status.empty()) return atoi(std::string(status.begin(), status.end()).c_str());
-        Sleep(20);
-    }
-    return -1;
+    std::string status = UnixOutput(Folder, "(" + command + ") >/dev/null 2>&1; echo $?");
+    return status.empty() ? -1 : atoi(status.c_str());
 }
 
 static bool ToolsPresent(void)
@@ -95,7 +49,7 @@ static std::string Probe(const std::string& file)
     RunUnix("/usr/bin/ffprobe -v error -select_streams v:0 -count_frames -show_entries "
             "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_frames,nb_read_frames -of default=nw=1 '" +
             file + "' > '" + out + "'");
-    Bytes text = ReadAll(Folder + out);
+    Bytes text = ReadFileBytes(Folder + out);
     return std::string(text.begin(), text.end());
 }
 
@@ -110,7 +64,7 @@ static Bytes FfmpegFrames(const std::string& file)
     std::string out = file + ".rgb";
     if (RunUnix("/usr/bin/ffmpeg -y -loglevel error -i '" + file + "' -f rawvideo -pix_fmt rgb24 '" + out + "'"))
         return Bytes();
-    return ReadAll(Folder + out);
+    return ReadFileBytes(Folder + out);
 }
 
 // ---- The host, the compression dialog ----
@@ -222,8 +176,6 @@ protected:
             GetTempPathA(sizeof temp, temp);
             Folder = std::string(temp) + "qvavi-" + std::to_string(GetCurrentProcessId()) + "\\";
             CreateDirectoryA(Folder.c_str(), nullptr);
-            UnixFolder = UnixName(Folder);
-            if (!UnixFolder.empty() && UnixFolder.back() != '/') UnixFolder += "/";
         }
         Timer = SetTimer(nullptr, 0, 50, AnswerCompressionDialog);
     }
@@ -384,7 +336,7 @@ TEST_F(AviTest, CancelAndFailedFramesAreFailures)
     TimeLineModel.FrameCount = 1;
     DialogAnswer = IDCANCEL;
     EXPECT_EQ(WriteFilmAvi(Path("kept.avi").c_str(), frames, 24), 1);
-    EXPECT_EQ(ReadAll(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
     EXPECT_EQ(GetFileAttributesA(Path("kept.avi.qvtmp.avi").c_str()), INVALID_FILE_ATTRIBUTES);
 
     AviSequenceBegin();

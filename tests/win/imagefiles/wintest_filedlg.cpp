@@ -36,8 +36,8 @@
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/threaddialog.h"
+#include "tests/win/unixtools.h"
 
-typedef std::vector<uint8_t> Bytes;
 
 // ---- Driving a dialog ----
 
@@ -86,61 +86,6 @@ static void Click(HWND dialog, int id)
 static void Scroll(HWND dialog, int id, int code, int position)
 {
     SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, position), (LPARAM)GetDlgItem(dialog, id));
-}
-
-// ---- Unix tools ----
-
-typedef char* (CDECL* UnixNameFn)(LPCWSTR);
-
-static std::string UnixName(const std::string& path)
-{
-    UnixNameFn convert = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* unix = convert ? convert(wide) : nullptr;
-    std::string result = unix ? unix : "";
-    if (unix) HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
-static Bytes ReadAll(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(f);
-    return bytes;
-}
-
-// The output of a shell command run as a Unix process; Wine cannot wait on its handle, so
-// the command leaves its output in a file that is polled for.
-static std::string UnixOutput(const std::string& folder, const std::string& command)
-{
-    static int counter;
-    std::string name = "out" + std::to_string(++counter);
-    std::string line = "/bin/sh -c \"cd '" + UnixName(folder) + "' && (" + command + ") > " + name +
-                       ".part 2>/dev/null; mv " + name + ".part " + name + "\"";
-    STARTUPINFOA start;
-    memset(&start, 0, sizeof start);
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process;
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
-        return "";
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int waited = 0; waited < 60000; waited += 20) {
-        if (GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Bytes text = ReadAll(folder + name);
-            return std::string(text.begin(), text.end());
-        }
-        Sleep(20);
-    }
-    return "";
 }
 
 // ---- Fixture ----

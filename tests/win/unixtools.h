@@ -1,0 +1,65 @@
+// Running the independent Unix tools from a Wine test: Wine starts Unix programs itself but
+// cannot wait on their handles, so a command's output goes to a file that is polled for.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(f);
+    return bytes;
+}
+
+typedef char*(CDECL* UnixNameFn)(LPCWSTR);
+
+// The Unix name of a Windows path, through Wine's own conversion; empty when there is none.
+inline std::string UnixName(const std::string& path)
+{
+    UnixNameFn convert = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unix = convert ? convert(wide) : nullptr;
+    std::string result = unix ? unix : "";
+    if (unix) HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+// The standard output of a shell command run in folder (a Windows name ending in '\');
+// empty when it could not be started or gave nothing within two minutes.
+inline std::string UnixOutput(const std::string& folder, const std::string& command)
+{
+    static int counter;
+    std::string name = "out" + std::to_string(++counter);
+    DeleteFileA((folder + name).c_str());
+    std::string line = "/bin/sh -c \"cd '" + UnixName(folder) + "' && (" + command + ") > " + name +
+                       ".part 2>/dev/null; mv " + name + ".part " + name + "\"";
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return "";
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 120000; waited += 20) {
+        if (GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::vector<uint8_t> text = ReadFileBytes(folder + name);
+            return std::string(text.begin(), text.end());
+        }
+        Sleep(20);
+    }
+    return "";
+}
