@@ -5,13 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/hooks.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "display/imagelist.h"
-#include "display/views.h"
-#include "layers/lifecycle.h"
-#include "opframework/opstate.h"
-#include "shell/settings.h"
 
 ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 int32_t ImageRegistryCount;
@@ -73,8 +69,8 @@ ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
     image->XResNum = image->YResNum = 200;
     image->XResDen = image->YResDen = 1;
     image->AnimFrame = -1;
-    image->Compression = (uint16_t)SaveCompress;
-    image->Quality = (uint16_t)JPEGQuality;
+    image->Compression = (uint16_t)CoreHooks.Setting(CORESET_SAVE_COMPRESS);
+    image->Quality = (uint16_t)CoreHooks.Setting(CORESET_JPEG_QUALITY);
     // Locks the pixels once and unlocks both blocks, the row table included.
     if (ImageSetOpaque(image)) {
         ImageDestroy(image);
@@ -139,19 +135,10 @@ int ImageUnlock(ImageRecord* image)
     return 0;
 }
 
-static void ReplaceCurrent(ImageRecord** ref, ImageRecord* image)
-{
-    if (*ref != image) return;
-    *ref = ImageCount != 0 && ImageList ? ImageList[0] : nullptr;
-}
-
 int ImageDestroy(ImageRecord* image)
 {
     if (!image) return 0;
-    LayerImageDestroyed(image);
-    ReplaceCurrent(&SourceImage, image);
-    ReplaceCurrent(&BrushImage, image);
-    ReplaceCurrent(&ActionImage, image);
+    CoreHooks.ImageDestroyed(image);
     if (image->PixelHandle) {
         if (image->Pixels) MemUnlock(image->PixelHandle);
         MemFreeVirtual(image->PixelHandle);
@@ -254,7 +241,7 @@ ImageRecord* ImageClone(ImageRecord* image, int16_t show)
     clone->ChangeCount = 0;
     ImageUnlock(image);
     ImageUnlock(clone);
-    if (show) ImageAddAndView(clone, 1);
+    if (show) CoreHooks.ShowImage(clone);
     return clone;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/log.h"
+#include "core/hooks.h"
 
 MemPlaceTable MemPlaces;
 int32_t MemRealBytes;
@@ -282,7 +282,7 @@ void* MemAlloc(uint32_t size, const char* name)
     uint32_t s = size + 4;
     int32_t place = FreePlace();
     if (!place) {
-        LogPrintf("Out of memory places\n");
+        CoreLog("Out of memory places\n");
         return nullptr;
     }
     uint32_t handle = MovableAlloc(s);
@@ -309,7 +309,7 @@ int MemFreeNamed(void* block, const char* name)
 {
     int32_t place = PlaceOfAddress(block);
     if (!place) {
-        LogPrintf("Free again \"%s\"\n", name ? name : "");
+        CoreLog("Free again \"%s\"\n", name ? name : "");
         return 1;
     }
     MovableFree(MemPlaces.Handle[place]);
@@ -334,12 +334,12 @@ uint32_t MemAllocVirtual(uint32_t size, const char* name)
     uint32_t s = size + 4;
     int32_t place = FreePlace();
     if (!place) {
-        LogPrintf("Out of memory places\n");
+        CoreLog("Out of memory places\n");
         return 0;
     }
     uint32_t handle = MovableAlloc(s);
     if (!handle) {
-        LogPrintf("Out of moveable places\n");
+        CoreLog("Out of moveable places\n");
         return 0;
     }
     MemPlaces.Tag[place] = TagOfName(name);
@@ -357,18 +357,18 @@ void* MemLock(uint32_t handle)
 {
     int32_t place = PlaceOfHandle(handle);
     if (!place) {
-        LogPrintf("Lock of unlisted virtual memory\n");
+        CoreLog("Lock of unlisted virtual memory\n");
         return nullptr;
     }
     if (MemPlaces.Pointer[place]) {
         MemPlaces.LockCount[place]++;
-        LogPrintf("Mem: \"%s\" was used %d times at once.\n", MemTagText(MemPlaces.Tag[place]),
+        CoreLog("Mem: \"%s\" was used %d times at once.\n", MemTagText(MemPlaces.Tag[place]),
                   (int)MemPlaces.LockCount[place]);
         return MemPlaces.Pointer[place];
     }
     void* p = MovableLock(handle);
     if (!p) {
-        LogPrintf("Could not get lock on virtual memory\n");
+        CoreLog("Could not get lock on virtual memory\n");
         return nullptr;
     }
     MapPlace(place, p);
@@ -382,11 +382,11 @@ int MemUnlock(uint32_t handle)
 {
     int32_t place = PlaceOfHandle(handle);
     if (!place) {
-        LogPrintf("Unlock on unlisted memory\n");
+        CoreLog("Unlock on unlisted memory\n");
         return 1;
     }
     if (!MemPlaces.Pointer[place]) {
-        LogPrintf("Unlock again \"%s\"\n", MemTagText(MemPlaces.Tag[place]));
+        CoreLog("Unlock again \"%s\"\n", MemTagText(MemPlaces.Tag[place]));
         return 1;
     }
     if (--MemPlaces.LockCount[place] > 0) return 0;
@@ -399,11 +399,11 @@ int MemFreeVirtual(uint32_t handle)
 {
     int32_t place = PlaceOfHandle(handle);
     if (!place) {
-        LogPrintf("Free again of virtual memory.\n");
+        CoreLog("Free again of virtual memory.\n");
         return 1;
     }
     if (MemPlaces.LockCount[place] != 0) {
-        LogPrintf("Memory: \"%s\" was not unlocked before unvirt.\n", MemTagText(MemPlaces.Tag[place]));
+        CoreLog("Memory: \"%s\" was not unlocked before unvirt.\n", MemTagText(MemPlaces.Tag[place]));
         MemPlaces.LockCount[place] = 0;
         if (MemPlaces.Pointer[place]) MemRealBytes = SubBytes(MemRealBytes, MemPlaces.Size[place]);
         UnmapPlace(place);
@@ -439,10 +439,10 @@ const char* MemTagText(uint32_t tag)
 
 int MemReportClose(void)
 {
-    if (!LogFile) return 0;
-    LogPrintf("\nMax memory used:%8ld real %8ld virtual %3ld places\n", (long)MemPeakRealBytes,
+    if (!CoreHooks.LogIsOpen()) return 0;
+    CoreLog("\nMax memory used:%8ld real %8ld virtual %3ld places\n", (long)MemPeakRealBytes,
               (long)MemPeakVirtualBytes, (long)MemPeakPlaces);
-    LogPrintf("\nIn use at close:%8ld real %8ld virtual %3ld places\n", (long)MemRealBytes,
+    CoreLog("\nIn use at close:%8ld real %8ld virtual %3ld places\n", (long)MemRealBytes,
               (long)MemVirtualBytes, (long)MemPlacesInUse);
     return 0;
 }
@@ -453,16 +453,16 @@ int MemFreeAll(void)
     for (int32_t i = 0; i < MemPlaces.Capacity; i++) {
         if (!MemPlaces.Handle[i]) continue;
         if (MemPlaces.Pointer[i]) {
-            LogPrintf("Auto un-locked : %s (%ld)\n", MemTagText(MemPlaces.Tag[i]), (long)MemPlaces.Size[i]);
+            CoreLog("Auto un-locked : %s (%ld)\n", MemTagText(MemPlaces.Tag[i]), (long)MemPlaces.Size[i]);
             MemPlaces.LockCount[i] = 0;
         }
         MovableFree(MemPlaces.Handle[i]);
-        LogPrintf("Auto freed    : %s\n", MemTagText(MemPlaces.Tag[i]));
+        CoreLog("Auto freed    : %s\n", MemTagText(MemPlaces.Tag[i]));
         UnmapPlace(i);
         ReleasePlace(i);
         count++;
     }
-    LogPrintf("\nAuto - removed memory places = %d\n", count);
+    CoreLog("\nAuto - removed memory places = %d\n", count);
     // Every place is gone, so nothing is in use whatever the blocks' states were.
     MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
     if (MemPlaces.Capacity) {

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/hooks.h"
 #include "core/host.h"
 #include "core/text.h"
-#include "shell/log.h"
-#include "shell/settings.h"
 
 MessageBuffers MsgBuf;
 
@@ -41,7 +40,7 @@ const char* LoadMessageString(int32_t id)
 static void ComposeNumbered(int32_t n)
 {
     ReadString(MSG_STRING_BASE + n, MsgBuf.Text, 99);
-    LogPrintf("MESSAGE(%03d): \"%s\"\n", (int)n, MsgBuf.Text);
+    CoreLog("MESSAGE(%03d): \"%s\"\n", (int)n, MsgBuf.Text);
     snprintf(MsgBuf.Title, sizeof MsgBuf.Title, "Message %03d", (int)n);
 }
 
@@ -78,7 +77,7 @@ int AskNumberedReplace(int32_t n, int32_t unused, const char* name)
 int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail)
 {
     ReadString(MSG_STRING_BASE + n, MsgBuf.Text, 299);
-    LogPrintf("MESSAGE(%03d): \"%s\"\n%s\n", (int)n, MsgBuf.Text, detail ? detail : "");
+    CoreLog("MESSAGE(%03d): \"%s\"\n%s\n", (int)n, MsgBuf.Text, detail ? detail : "");
     snprintf(MsgBuf.Title, sizeof MsgBuf.Title, "Message %03d", (int)n);
     CopyBounded(MsgBuf.Detail, sizeof MsgBuf.Detail, detail);
     TakeSecondLine(MsgBuf.SecondLine, MsgBuf.Text);
@@ -87,7 +86,7 @@ int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail)
 
 int QVAPI MessageCallback(int32_t n, int32_t unused, const char* detail)
 {
-    if (Thumbing) return Host.Beep();
+    if (CoreHooks.Setting(CORESET_THUMBING)) return Host.Beep();
     return ShowNumberedMessage2(n, unused, detail);
 }
 

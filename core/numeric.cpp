@@ -7,6 +7,11 @@
 uint32_t QvRandState = 1;
 int32_t SmoothedHistory[SMOOTHED_HISTORY_SIZE];
 
+int32_t ClampByte(int32_t v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
 int32_t ClampNonNegative(int32_t v)
 {
     return v < 0 ? 0 : v;

@@ -1,6 +1,6 @@
 // Small arithmetic used everywhere: clamps, divisor guards, mapping coordinates between two
 // scales, and the program's one pseudo-random generator with its smoothed variant. Products
-// that could pass 32 bits are computed in 64 bits; ClampByte lives in shell/progress.h.
+// that could pass 32 bits are computed in 64 bits.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,8 @@ enum { SMOOTHED_HISTORY_SIZE = 10 };
 extern uint32_t QvRandState;                               // the generator's state, 1 at start
 extern int32_t SmoothedHistory[SMOOTHED_HISTORY_SIZE];      // latest draws, newest first
 
+// An int clamped to 0..255.
+int32_t ClampByte(int32_t v);
 int32_t ClampNonNegative(int32_t v);
 int32_t Clamp0To100(int32_t v);
 int32_t Clamp0To256(int32_t v);

@@ -8,11 +8,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
-#include "imagefiles/loadimage.h"
-#include "shell/progress.h"
 
 // Walks the single-precision accumulator: entry i is the whole and the fractional part of
 // i * (m / n) as the float steps give it. Past the last pair of source samples (the sum can
@@ -142,7 +141,7 @@ static ImageRecord* BeginBilinear(ImageRecord* source, int32_t width, int32_t he
 {
     if (!source || !source->Pixels || !BilinearSizesOk(source->Width, source->Height, width, height)) return nullptr;
     if (MakeMaps(maps, source->Width, source->Height, width, height)) return nullptr;
-    ImageRecord* result = LoaderCreateImage(width, height, "resampled", 0);
+    ImageRecord* result = CoreHooks.CreateImage(width, height, "resampled");
     if (result && ImageLock(result)) {
         // An unfilled image must not pass for a resampled one.
         ImageDestroy(result);
@@ -162,12 +161,12 @@ ImageRecord* ResampleImageBilinear(ImageRecord* source, int32_t width, int32_t h
     ImageRecord* result = BeginBilinear(source, width, height, &maps);
     if (!result) return nullptr;
     int alphaRule = source->HasAlpha ? ALPHA_INTERPOLATE : ALPHA_LEAVE;
-    LoaderProgressBegin("Resample", height, 1);
+    CoreHooks.ProgressBegin("Resample", height, 1);
     for (int32_t y = 0; y < height; y++) {
-        if (y % 8 != 0) LoaderProgressStep(y);
+        if (y % 8 != 0) CoreHooks.ProgressStep(y);
         ResampleRow(source, result, &maps, y, alphaRule, nullptr);
     }
-    EndProgress();
+    CoreHooks.ProgressEnd();
     FreeMaps(&maps);
     ImageUnlock(result);
     return result;
@@ -199,9 +198,9 @@ float* ResampleFloatPlane(int32_t sourceWidth, int32_t sourceHeight, int32_t wid
         FreeMaps(&maps);
         return nullptr;
     }
-    LoaderProgressBegin("Resample", height, 1);
+    CoreHooks.ProgressBegin("Resample", height, 1);
     for (int32_t y = 0; y < height; y++) {
-        if (y % 8 != 0) LoaderProgressStep(y);
+        if (y % 8 != 0) CoreHooks.ProgressStep(y);
         double dy = maps.YFraction[y], oy = 1.0f - maps.YFraction[y];
         const float* top = plane + (size_t)maps.YIndex[y] * (size_t)sourceWidth;
         const float* bottom = top + sourceWidth;
@@ -212,7 +211,7 @@ float* ResampleFloatPlane(int32_t sourceWidth, int32_t sourceHeight, int32_t wid
             out[x] = (float)BilinearValue(top[sx], top[sx + 1], bottom[sx], bottom[sx + 1], dx, ox, dy, oy);
         }
     }
-    EndProgress();
+    CoreHooks.ProgressEnd();
     FreeMaps(&maps);
     return result;
 }
@@ -416,7 +415,7 @@ ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, i
     if (!source || width < 1 || height < 1) return nullptr;
     DecimateSetup s = {};
     if (MakeDecimateSetup(&s, source, width, height)) return nullptr;
-    ImageRecord* result = LoaderCreateImage(width, height, "resampled", 0);
+    ImageRecord* result = CoreHooks.CreateImage(width, height, "resampled");
     int rc = result ? 0 : 1;
     if (!rc && ImageLock(result)) rc = 2;
     if (!rc && ImageLock(source)) rc = 3;
@@ -428,15 +427,15 @@ ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, i
         return nullptr;
     }
     result->HasAlpha = source->HasAlpha;
-    LoaderProgressBegin("Decimate", height, 1);
+    CoreHooks.ProgressBegin("Decimate", height, 1);
     for (int32_t y = 0; y < height; y++) {
-        if (y % 8 != 0) LoaderProgressStep(y);
+        if (y % 8 != 0) CoreHooks.ProgressStep(y);
         for (int32_t x = 0; x < width; x++) {
             FillDecimateColumns(&s, source->Width, x);
             DecimatePixel(source, &s, s.Columns, y, ImagePixel(result, x, y));
         }
     }
-    EndProgress();
+    CoreHooks.ProgressEnd();
     ImageUnlock(source);
     ImageUnlock(result);
     FreeDecimateSetup(&s);

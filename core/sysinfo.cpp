@@ -7,7 +7,6 @@
 
 #include "core/host.h"
 #include "core/memory.h"
-#include "shell/shellmsg.h"
 
 SystemInfoRecord SystemInfo;
 
@@ -96,6 +95,6 @@ int GatherSystemInfo(void)
 
 int OpenHelpTopic(const char* key)
 {
-    ShowHelpTopic(key);
+    Host.ShowHelpTopic(key);
     return 0;
 }

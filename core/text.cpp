@@ -7,8 +7,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "core/hooks.h"
 #include "core/numeric.h"
-#include "shell/log.h"
 
 static const char* OrEmpty(const char* text)
 {
@@ -597,7 +597,7 @@ int32_t MakePath(const char* folder, const char* name, const char* extension, ch
         if (extension[0] != '.') len = AppendCut(work, len, QV_MAX_PATH, ".", 1);
         len = AppendCut(work, len, QV_MAX_PATH, extension, Length(extension));
     }
-    LogPrintf("path: %s, name: %s, extn: %s, fullname: %s\n", folder, name, extension, work);
+    CoreLog("path: %s, name: %s, extn: %s, fullname: %s\n", folder, name, extension, work);
     memcpy(output, work, (size_t)len + 1);
     return 0;
 }

@@ -3,11 +3,10 @@
 // mixing weight come from the blend tables and each mode is one call through its row.
 #include "core/transfer.h"
 
-#include "core/image.h"
-#include "display/colormodel.h"
-#include "layers/blend.h"
-#include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "core/blend.h"
+#include "core/colormodel.h"
+#include "core/hooks.h"
+#include "core/numeric.h"
 
 int32_t PixelTransferMode = TRANSFER_MATTE;
 int32_t TransferGrayLevel = 128;
@@ -393,7 +392,7 @@ static CombineSetup ReadSetup(void)
     s.Row = RowOfMode(PixelTransferMode);
     s.Mode = PixelTransferMode;
     // Without an action image (plug-in and script combines) dest's alpha is taken as it is.
-    s.ForceOpaque = ActionImage && !ActionImage->HasAlpha;
+    s.ForceOpaque = CoreHooks.TargetIsOpaque();
     s.AlphaEdit = AlphaEditActive;
     s.KeepMask = (ChannelWriteRed ? 0u : 0x000000FFu) | (ChannelWriteGreen ? 0u : 0x0000FF00u) |
                  (ChannelWriteBlue ? 0u : 0x00FF0000u);

@@ -282,7 +282,3 @@ void ProgressReset(void)
     ProgressInTitle = 0;
 }
 
-int32_t ClampByte(int32_t v)
-{
-    return v < 0 ? 0 : v > 255 ? 255 : v;
-}

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/callconv.h"
+#include "core/numeric.h"
 
 enum {
     PROGRESS_LEVELS = 4,
@@ -68,6 +69,3 @@ int QVAPI PluginEndProgress(void);
 
 // Back to no open report (tests).
 void ProgressReset(void);
-
-// An int clamped to 0..255.
-int32_t ClampByte(int32_t v);

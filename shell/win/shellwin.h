@@ -113,7 +113,8 @@ void StatusShowHelpString(int32_t id);
 void StatusHelpForShownText(void);
 int32_t StatusTextWidth(const char* text);
 int32_t StatusTextHeight(const char* text);
-// Fills the progress entries of the host table with the status bar, cursor and pump.
+// Fills the progress entries of the host table with the status bar, cursor and pump, and
+// the core's hooks with the program's subsystems.
 void ShellHostInstall(void);
 
 // ---- Dialog kit ----

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
+#include "shell/corehooks.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "shell/shellmsg.h"
@@ -518,4 +519,5 @@ void ShellHostInstall(void)
     Host.ProgressCursor = WinProgressCursor;
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
+    CoreHooksInstall();
 }

@@ -2,22 +2,35 @@
 
 #include <cstring>
 
-#include "core/memory.h"
-#include "display/imagelist.h"
-#include "opframework/opstate.h"
-#include "shell/settings.h"
-#include "tests/testutil.h"
+#include <vector>
 
-class ImageTest : public QvTest {
-protected:
-    void TearDown() override
-    {
-        ImageList = nullptr;
-        ImageCount = 0;
-        SourceImage = ActionImage = BrushImage = nullptr;
-        QvTest::TearDown();
-    }
-};
+#include "core/hooks.h"
+#include "core/memory.h"
+#include "tests/coreutil.h"
+
+class ImageTest : public CoreTest {};
+
+// What the hooks were told, and the settings they answer with.
+static std::vector<ImageRecord*> Destroyed, Shown;
+static int32_t CompressSetting, QualitySetting;
+
+static void RecordDestroyed(ImageRecord* image)
+{
+    // Still whole when the hook runs: whatever holds it can look at it.
+    EXPECT_NE(image->PixelHandle, 0u);
+    Destroyed.push_back(image);
+}
+
+static int RecordShown(ImageRecord* image)
+{
+    Shown.push_back(image);
+    return 0;
+}
+
+static int32_t AnswerSetting(int id)
+{
+    return id == CORESET_SAVE_COMPRESS ? CompressSetting : id == CORESET_JPEG_QUALITY ? QualitySetting : 0;
+}
 
 TEST_F(ImageTest, SizesBelowOneBecomeOneWithSpareRows)
 {
@@ -38,8 +51,9 @@ TEST_F(ImageTest, SizesBelowOneBecomeOneWithSpareRows)
 
 TEST_F(ImageTest, NewImageIsUnlockedOpaqueWithDefaults)
 {
-    SaveCompress = 0;
-    JPEGQuality = 42;
+    CompressSetting = 0;
+    QualitySetting = 42;
+    CoreHooks.Setting = AnswerSetting;
     ImageRecord* image = ImageCreate(10, 3, "new");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->LockCount, 0);
@@ -143,23 +157,27 @@ TEST_F(ImageTest, AllocationFailuresGiveNullAndLeakNothing)
     }
 }
 
-TEST_F(ImageTest, DestroyReplacesCurrentImagesByFirstOpenImage)
+TEST_F(ImageTest, DestroyTellsTheHookAndCloneAsksToBeShown)
 {
-    ImageRecord* a = ImageCreate(2, 2, "a");
-    ImageRecord* b = ImageCreate(2, 2, "b");
-    ImageRecord* list[2] = {a, b};
-    ImageList = list;
-    ImageCount = 2;
-    SourceImage = ActionImage = b;
-    BrushImage = a;
-    ImageDestroy(b);
-    EXPECT_EQ(SourceImage, a);
-    EXPECT_EQ(ActionImage, a);
-    EXPECT_EQ(BrushImage, a);
-    ImageCount = 0;
-    SourceImage = a;
-    ImageDestroy(a);
-    EXPECT_EQ(SourceImage, nullptr);
+    Destroyed.clear();
+    Shown.clear();
+    CoreHooks.ImageDestroyed = RecordDestroyed;
+    CoreHooks.ShowImage = RecordShown;
+    ImageRecord* image = ImageCreate(2, 2, "a");
+    ImageRecord* quiet = ImageClone(image, 0);
+    ImageRecord* shown = ImageClone(image, 1);
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Shown, std::vector<ImageRecord*>{shown});
+    ImageDestroy(image);
+    EXPECT_EQ(Destroyed, std::vector<ImageRecord*>{image});
+    EXPECT_EQ(shown->Origin, nullptr);
+    ImageDestroy(quiet);
+    ImageDestroy(shown);
+    EXPECT_EQ(Destroyed.size(), 3u);
+    EXPECT_EQ(ImageDestroy(nullptr), 0);
+    EXPECT_EQ(Destroyed.size(), 3u);
+    EXPECT_EQ(MemPlacesInUse, 0);
 }
 
 TEST_F(ImageTest, CloneCopiesPixelsAndNamesIt)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
 static std::vector<std::string> Reports;
 
@@ -16,11 +16,11 @@ static void RecordReport(const char* text)
     Reports.push_back(text);
 }
 
-class LabelAllocTest : public QvTest {
+class LabelAllocTest : public CoreTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         Reports.clear();
         LabelTraceHook = RecordReport;
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/labelalloc.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
 static std::vector<uintptr_t> Freed;
 static uintptr_t NextData;
@@ -22,11 +22,11 @@ static void FreeData(uintptr_t data)
     Freed.push_back(data);
 }
 
-class ListsTest : public QvTest {
+class ListsTest : public CoreTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         Freed.clear();
         NextData = 'a';
         CreateFails = false;

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "shell/log.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class MemoryTest : public QvTest {};
+class MemoryTest : public CoreTest {};
 
 TEST_F(MemoryTest, FirstAllocationMakesFourHundredPlacesAndGrowsAt398)
 {
@@ -60,7 +59,7 @@ TEST_F(MemoryTest, TagIsFirstFourCharactersBlankPadded)
 
 TEST_F(MemoryTest, FreeOfUnknownAddressLogsAndChangesNothing)
 {
-    LogToTempFile();
+    CoreLogStart();
     void* block = MemAlloc(8, "keep");
     int dummy;
     EXPECT_NE(MemFree(&dummy), 0);
@@ -68,12 +67,12 @@ TEST_F(MemoryTest, FreeOfUnknownAddressLogsAndChangesNothing)
     EXPECT_EQ(MemPlacesInUse, 1);
     EXPECT_EQ(MemFree(block), 0);
     EXPECT_NE(MemFree(block), 0);  // twice
-    EXPECT_NE(LogText().find("Free again \"\"\n"), std::string::npos);
+    EXPECT_NE(CoreLogText().find("Free again \"\"\n"), std::string::npos);
 }
 
 TEST_F(MemoryTest, NestedLocksKeepAddressAndLogTheSecondUse)
 {
-    LogToTempFile();
+    CoreLogStart();
     uint32_t h = MemAllocVirtual(100, "virt");
     ASSERT_NE(h, 0u);
     EXPECT_EQ(MemRealBytes, 0);
@@ -88,7 +87,7 @@ TEST_F(MemoryTest, NestedLocksKeepAddressAndLogTheSecondUse)
     EXPECT_EQ(MemUnlock(h), 0);
     EXPECT_EQ(MemRealBytes, 0);
     EXPECT_EQ(MemUnlock(h), 1);  // unlock again
-    std::string log = LogText();
+    std::string log = CoreLogText();
     EXPECT_NE(log.find("Mem: \"virt\" was used 2 times at once.\n"), std::string::npos);
     EXPECT_NE(log.find("Unlock again \"virt\"\n"), std::string::npos);
     EXPECT_EQ(MemFreeVirtual(h), 0);
@@ -97,14 +96,14 @@ TEST_F(MemoryTest, NestedLocksKeepAddressAndLogTheSecondUse)
 
 TEST_F(MemoryTest, FreeVirtualOfLockedBlockLogsAndAdjustsCounters)
 {
-    LogToTempFile();
+    CoreLogStart();
     uint32_t h = MemAllocVirtual(60, "lckd");
     ASSERT_NE(MemLock(h), nullptr);
     EXPECT_EQ(MemFreeVirtual(h), 0);
     EXPECT_EQ(MemRealBytes, 0);
     EXPECT_EQ(MemVirtualBytes, 0);
     EXPECT_EQ(MemPlacesInUse, 0);
-    EXPECT_NE(LogText().find("Memory: \"lckd\" was not unlocked before unvirt.\n"), std::string::npos);
+    EXPECT_NE(CoreLogText().find("Memory: \"lckd\" was not unlocked before unvirt.\n"), std::string::npos);
 }
 
 TEST_F(MemoryTest, UnlockedFixedBlockCanOnlyBeFreedByHandle)
@@ -144,10 +143,10 @@ TEST_F(MemoryTest, ReportAndFreeAllWriteTheirLinesOnlyWhenLogging)
     MemAlloc(10, "left");
     MemAllocVirtual(20, "virt");
     EXPECT_EQ(MemReportClose(), 0);  // log closed: silent
-    LogToTempFile();
+    CoreLogStart();
     EXPECT_EQ(MemReportClose(), 0);
     EXPECT_EQ(MemFreeAll(), 0);
-    std::string log = LogText();
+    std::string log = CoreLogText();
     EXPECT_NE(log.find("\nMax memory used:      14 real       38 virtual   2 places\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nIn use at close:      14 real       38 virtual   2 places\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Auto un-locked : left (14)\nAuto freed    : left\n"), std::string::npos) << log;

@@ -2,29 +2,35 @@
 
 #include <cstring>
 
+#include "core/hooks.h"
 #include "core/host.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class MessagesTest : public QvTest {
+static int32_t ThumbingSetting;
+
+static int32_t AnswerThumbing(int id)
+{
+    return id == CORESET_THUMBING ? ThumbingSetting : CoreSettingDefault(id);
+}
+
+class MessagesTest : public CoreTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         InstallHostRecorder();
     }
 };
 
 TEST_F(MessagesTest, NumberedMessageLogsAndTitlesIt)
 {
-    LogToTempFile();
+    CoreLogStart();
     EXPECT_EQ(ShowNumberedMessage(11, 0), 1);
     ASSERT_EQ(Recorded.Dialogs.size(), 1u);
     EXPECT_EQ(Recorded.Dialogs[0], MSGDLG_NOTE);
     EXPECT_EQ(Recorded.Titles[0], "Message 011");
     EXPECT_EQ(Recorded.Texts[0], "No images loaded.");
-    EXPECT_NE(LogText().find("MESSAGE(011): \"No images loaded.\"\n"), std::string::npos);
+    EXPECT_NE(CoreLogText().find("MESSAGE(011): \"No images loaded.\"\n"), std::string::npos);
 }
 
 TEST_F(MessagesTest, TextsAreCutToTheirBuffers)
@@ -40,13 +46,13 @@ TEST_F(MessagesTest, TextsAreCutToTheirBuffers)
 
 TEST_F(MessagesTest, TwoLineMessageSplitsAtFirstLineBreak)
 {
-    LogToTempFile();
+    CoreLogStart();
     ShowNumberedMessage2(81, 0, "detail");
     EXPECT_EQ(Recorded.Dialogs[0], MSGDLG_NOTE2);
     EXPECT_STREQ(MsgBuf.Text, "The area selection could not be placed in the Time Line,");
     EXPECT_STREQ(MsgBuf.SecondLine, "because the Time Line position has been lost.");
     EXPECT_STREQ(MsgBuf.Detail, "detail");
-    EXPECT_NE(LogText().find("MESSAGE(081): \"The area selection could not be placed in the Time Line,\n"
+    EXPECT_NE(CoreLogText().find("MESSAGE(081): \"The area selection could not be placed in the Time Line,\n"
                              "because the Time Line position has been lost.\"\ndetail\n"),
               std::string::npos);
     // Several line breaks: all dropped from the second line.
@@ -91,13 +97,14 @@ TEST_F(MessagesTest, UnknownNumberShowsEmptyText)
 
 TEST_F(MessagesTest, CallbackOnlyBeepsWhileThumbing)
 {
-    LogToTempFile();
-    Thumbing = 1;
+    CoreLogStart();
+    CoreHooks.Setting = AnswerThumbing;
+    ThumbingSetting = 1;
     MessageCallback(6, 0, "x");
     EXPECT_EQ(Recorded.Beeps, 1);
     EXPECT_TRUE(Recorded.Dialogs.empty());
-    EXPECT_EQ(LogText().find("MESSAGE"), std::string::npos);
-    Thumbing = 0;
+    EXPECT_EQ(CoreLogText().find("MESSAGE"), std::string::npos);
+    ThumbingSetting = 0;
     MessageCallback(6, 0, "x");
     EXPECT_EQ(Recorded.Dialogs.size(), 1u);
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class NumericTest : public QvTest {};
+class NumericTest : public CoreTest {};
 
 TEST_F(NumericTest, ClampsLimitToTheirRanges)
 {

@@ -10,9 +10,8 @@
 #include "core/image.h"
 #include "core/resample.h"
 #include "core/transfer.h"
-#include "layers/blend.h"
-#include "opframework/opstate.h"
-#include "tests/testutil.h"
+#include "core/blend.h"
+#include "tests/coreutil.h"
 
 static const char* Convert = "/usr/bin/convert";
 
@@ -54,24 +53,23 @@ static bool RunConvert(const std::string& arguments)
     return std::system(command.c_str()) == 0;
 }
 
-class PixelInteropTest : public QvTest {
+class PixelInteropTest : public CoreTest {
 protected:
     std::vector<std::string> Files;
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         if (access(Convert, X_OK) != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
         TransferReset();
         BlendTablesReset();
         ASSERT_EQ(BlendTablesBuild(), 0);
-        ActionImage = nullptr;
     }
     void TearDown() override
     {
         for (const std::string& f : Files) remove(f.c_str());
         BlendTablesFree();
         TransferReset();
-        QvTest::TearDown();
+        CoreTest::TearDown();
     }
     std::string Temp()
     {

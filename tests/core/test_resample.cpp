@@ -10,9 +10,9 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class ResampleTest : public QvTest {
+class ResampleTest : public CoreTest {
 protected:
     // An unlocked image whose red byte is red(x, y); green = 255 - red, blue = x, alpha = y * 9.
     ImageRecord* MakeImage(int32_t w, int32_t h, int (*red)(int x, int y), int16_t hasAlpha = 0)

@@ -6,15 +6,15 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class SafeFileTest : public QvTest {
+class SafeFileTest : public CoreTest {
 protected:
     void TearDown() override
     {
         remove(Target.c_str());
         remove((Target + ".qvtmp").c_str());
-        QvTest::TearDown();
+        CoreTest::TearDown();
     }
     void WriteOld(void)
     {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/log.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class TextTest : public QvTest {};
+class TextTest : public CoreTest {};
 
 // A heap buffer of exactly size bytes holding text (cut to fit).
 static std::vector<char> Buffer(size_t size, const char* text = "")
@@ -723,9 +722,9 @@ TEST_F(TextTest, MakePathLogsItsPartsOnlyWhileLogging)
 {
     char out[QV_MAX_PATH];
     MakePath("C:\\x", "quiet", "e", out);  // log closed: nothing, no failure
-    LogToTempFile();
+    CoreLogStart();
     MakePath("C:\\x", "n[1]", "e", out);
-    std::string log = LogText();
+    std::string log = CoreLogText();
     EXPECT_NE(log.find("path: C:\\x, name: n[1], extn: e, fullname: C:\\x\\n.e\n"), std::string::npos);
     EXPECT_EQ(log.find("quiet"), std::string::npos);
 }

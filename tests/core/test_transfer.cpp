@@ -8,9 +8,9 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
-#include "layers/blend.h"
-#include "opframework/opstate.h"
-#include "tests/testutil.h"
+#include "core/blend.h"
+#include "core/hooks.h"
+#include "tests/coreutil.h"
 
 static uint32_t Px(int r, int g, int b, int a)
 {
@@ -24,25 +24,34 @@ static std::string Bytes(uint32_t p)
     return text;
 }
 
-class TransferTest : public QvTest {
+// The image the combines write into, as the operation framework would report it.
+static const ImageRecord* Target;
+
+static int TargetWithoutAlpha(void)
+{
+    return Target && !Target->HasAlpha;
+}
+
+class TransferTest : public CoreTest {
 protected:
     ImageRecord* Opaque = nullptr;
 
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         TransferReset();
         BlendTablesReset();
         ASSERT_EQ(BlendTablesBuild(), 0);
-        ActionImage = nullptr;
+        Target = nullptr;
+        CoreHooks.TargetIsOpaque = TargetWithoutAlpha;
     }
     void TearDown() override
     {
-        ActionImage = nullptr;
+        Target = nullptr;
         if (Opaque) ImageDestroy(Opaque);
         BlendTablesFree();
         TransferReset();
-        QvTest::TearDown();
+        CoreTest::TearDown();
     }
     // The action image is one without alpha: dest counts as opaque.
     void UseImageWithoutAlpha()
@@ -50,7 +59,7 @@ protected:
         Opaque = ImageCreate(4, 4, "opaque");
         ASSERT_NE(Opaque, nullptr);
         Opaque->HasAlpha = 0;
-        ActionImage = Opaque;
+        Target = Opaque;
     }
     uint32_t Combine(int mode, uint32_t d, uint32_t n, int level)
     {
@@ -309,7 +318,7 @@ TEST_F(TransferTest, SpanFormEqualsPerPixelFormInEveryMode)
     }
     UseImageWithoutAlpha();
     for (int pass = 0; pass < 3; pass++) {
-        ActionImage = pass == 1 ? Opaque : nullptr;
+        Target = pass == 1 ? Opaque : nullptr;
         AlphaEditActive = pass == 2;
         ChannelWriteBlue = pass != 1;
         for (int mode = 0; mode <= TRANSFER_MODE_COUNT; mode++) {

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "imagefiles/loadimage.h"
+#include "shell/corehooks.h"
 
 static int PrintDialog(int)
 {
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
+    CoreHooksInstall();
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

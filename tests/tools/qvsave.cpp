@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "imagefiles/saveimage.h"
+#include "shell/corehooks.h"
 #include "shell/settings.h"
 
 static int PrintDialog(int)
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
+    CoreHooksInstall();
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

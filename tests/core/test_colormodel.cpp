@@ -1,11 +1,11 @@
 // Tests of the colour-model conversions: the quoted results, the truncating integer steps
 // that set them apart from textbook formulas, and values far outside the ranges (which
 // colour text files can hold) running without overflow.
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class ColorModelTest : public QvTest {};
+class ColorModelTest : public CoreTest {};
 
 TEST_F(ColorModelTest, RgbToHslAndHsb)
 {

@@ -1,26 +1,26 @@
 // Blend tables and blend functions: the entries and results whose floating-point steps make
 // them differ from the exact integer values, the table edges every blend relies on, the
 // shared generator's first draws, and tables that could not be allocated.
-#include "layers/blend.h"
+#include "core/blend.h"
 
 #include <cstring>
 
 #include "core/labelalloc.h"
 #include "core/numeric.h"
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
-class BlendTest : public QvTest {
+class BlendTest : public CoreTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        CoreTest::SetUp();
         BlendTablesReset();
         ASSERT_EQ(BlendTablesBuild(), 0);
     }
     void TearDown() override
     {
         BlendTablesFree();
-        QvTest::TearDown();
+        CoreTest::TearDown();
     }
 };
 

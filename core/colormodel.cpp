@@ -5,8 +5,8 @@
 // The HSL and HSB conversions run per pixel in the hue, saturation, colour and luma modes, so
 // in-range values take a path without hardware divisions; every other value takes the plain
 // path ("Wide"). Each replaced division truncates exactly as '/' over the whole range it
-// meets there; tests/display/test_colormodel_exhaustive.cpp checks that input by input.
-#include "display/colormodel.h"
+// meets there; tests/core/test_colormodel_exhaustive.cpp checks that input by input.
+#include "core/colormodel.h"
 
 #include "core/numeric.h"
 

@@ -2,14 +2,14 @@
 // 8-bit RGB colour, every hue, saturation and lightness (brightness) triple of the division-free
 // paths plus a margin around them, and a coarse grid over the whole 16-bit range that the plain
 // code still serves. The first difference ends a sweep with the input and both results.
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/testutil.h"
+#include "tests/coreutil.h"
 
 // The reference and the loop skip the sanitizers and the fuzzer's coverage hooks, which would
 // otherwise double the time; the conversions under test keep them, so UBSan sees every input.
@@ -216,7 +216,7 @@ std::vector<int> Grid(void)
 
 }  // namespace
 
-class ColorModelExhaustiveTest : public QvTest {};
+class ColorModelExhaustiveTest : public CoreTest {};
 
 TEST_F(ColorModelExhaustiveTest, RgbToHslMatchesOnEveryColour)
 {

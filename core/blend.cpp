@@ -1,11 +1,10 @@
 // Blend tables and blend functions. Blended pixels must come out the same on every build,
 // so the entries follow the single- and double-precision steps of the recipe exactly,
 // including the places where they land one below the exact integer result.
-#include "layers/blend.h"
+#include "core/blend.h"
 
 #include "core/labelalloc.h"
 #include "core/numeric.h"
-#include "shell/progress.h"
 
 uint8_t* Div100Table;
 uint8_t* Div255Table;

@@ -1,0 +1,95 @@
+#include "tests/coreutil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/hooks.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/lists.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+
+HostRecord Recorded;
+static std::string LoggedText;
+
+void CoreResetAll(void)
+{
+    for (int i = 0; i < IMAGE_REGISTRY_SLOTS; i++) ImageRegistry[i] = nullptr;
+    ImageRegistryClear();
+    MemResetForTests();
+    LabelResetForTests();
+    ListResetForTests();
+    HostReset();
+    CoreHooksReset();
+    RandomReset();
+    LoggedText.clear();
+    Recorded = HostRecord();
+}
+
+static int LogOpen(void)
+{
+    return 1;
+}
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 0)))
+#endif
+static void LogAppend(const char* format, va_list args)
+{
+    char text[4096];
+    vsnprintf(text, sizeof text, format, args);
+    LoggedText += text;
+}
+
+void CoreLogStart(void)
+{
+    LoggedText.clear();
+    CoreHooks.LogIsOpen = LogOpen;
+    CoreHooks.LogV = LogAppend;
+}
+
+std::string CoreLogText(void)
+{
+    return LoggedText;
+}
+
+std::string TempPath(const char* suffix)
+{
+    static int counter;
+    const char* dir = getenv("TMPDIR");
+    char path[512];
+    snprintf(path, sizeof path, "%s/qvtest-%ld-%d%s", dir && *dir ? dir : "/tmp", (long)getpid(), ++counter, suffix);
+    return path;
+}
+
+static int RecordDialog(int kind)
+{
+    Recorded.Dialogs.push_back(kind);
+    Recorded.Titles.push_back(MsgBuf.Title);
+    Recorded.Texts.push_back(MsgBuf.Text);
+    return Recorded.DialogAnswer;
+}
+
+static int RecordBox(const char* text, const char* caption, int)
+{
+    Recorded.Boxes.push_back(text);
+    Recorded.Captions.push_back(caption);
+    return 1;
+}
+
+static int RecordBeep(void)
+{
+    Recorded.Beeps++;
+    return 1;
+}
+
+void InstallHostRecorder(void)
+{
+    Host.RunMessageDialog = RecordDialog;
+    Host.MessageBox = RecordBox;
+    Host.Beep = RecordBeep;
+}

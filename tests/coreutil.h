@@ -1,0 +1,39 @@
+// Helpers of the tests that need only the core: a clean core state per test, recorders for
+// the host callbacks and the core's log hook, and temporary file names. The core's own test
+// executable links nothing else.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+
+// Puts every global the core owns back to its start-up state, hooks included.
+void CoreResetAll(void);
+
+// Turns the core's log on into a recorder; CoreLogText returns what was written since.
+void CoreLogStart(void);
+std::string CoreLogText(void);
+
+// Records what the host was asked to show.
+struct HostRecord {
+    std::vector<int> Dialogs;            // MessageDialogKind of each dialog run
+    std::vector<std::string> Titles;     // MsgBuf.Title at each dialog
+    std::vector<std::string> Texts;      // MsgBuf.Text at each dialog
+    std::vector<std::string> Boxes;      // text of each message box
+    std::vector<std::string> Captions;   // caption of each message box
+    int Beeps = 0;
+    int DialogAnswer = 1;                // what every dialog returns
+};
+extern HostRecord Recorded;
+void InstallHostRecorder(void);
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { CoreResetAll(); }
+    void TearDown() override { CoreResetAll(); }
+};
+
+// Path of a fresh temporary file name (not created).
+std::string TempPath(const char* suffix);
