@@ -34,3 +34,6 @@ const char* CommonDialogErrorText(int32_t code, char* out, int outSize);
 
 // The program's string table: the text of a string id, or null when there is none.
 const char* StringTableText(int32_t id);
+// Strings of higher subsystems, asked after the core's own: installed at start-up (the
+// operation registry installs its names and captions), null until then.
+extern const char* (*StringTableExtension)(int32_t id);

@@ -13,10 +13,12 @@ static const StringEntry StringTable[] = {
 #undef QV_MESSAGE
 };
 
+const char* (*StringTableExtension)(int32_t id);
+
 // Looked up only when a message is shown, so a scan is enough.
 const char* StringTableText(int32_t id)
 {
     for (const StringEntry& e : StringTable)
         if (e.Id == id) return e.Text;
-    return nullptr;
+    return StringTableExtension ? StringTableExtension(id) : nullptr;
 }

@@ -1,17 +1,252 @@
-// The registered operations as the shell walks them: the op bar, the operation-group popups
-// of the menu and the look-up of a command id. One descriptor per operation, in
-// registration order, grouped by GroupId.
+// The operation registry: one descriptor per operation in OpTable, built once at start-up by
+// the group fillers and read by everything that deals with "an operation" (op bar, menus,
+// panel, execution driver, time line, op-settings files). An operation is its descriptor plus
+// the functions its slots point to; nothing reaches an operation's code any other way.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct OperationDescriptor {
-    int32_t OpId;      // string id of the operation's name; also its command id
-    int32_t GroupId;   // string id of its group's name
-    void* Bitmap;      // its button bitmap, null when none
+#include "display/viewtable.h"
+
+struct ImageRecord;
+struct PaletteRecord;
+
+enum {
+    OP_PARAM_ROWS = 55,           // rows of a parameter table
+    OP_TABLE_NAME_SIZE = 12,      // ParamTableName, NUL included
+    OP_TEXT_PARAM_SIZE = 520,     // a text parameter's buffer (kinds 17, 18, 20)
+    OP_PROFILE_POINTS = 201,      // points of a profile curve that records copy
+    OP_CATALOGUE_COUNT = 149      // operations the catalogue registers
 };
 
-extern OperationDescriptor* OpTable;
-extern int32_t OpCount;
+// ParamKind: what a row's ParamValue points at.
+enum OpParamKind {
+    PARAM_INT = 0,        // int32_t, the only trendable kind
+    PARAM_FLOAT = 1,      // float
+    PARAM_COLOR = 2,      // 4 bytes R, G, B, A
+    PARAM_PALETTE1 = 3,   // PaletteRecord, the operation's first colour table
+    PARAM_PALETTE2 = 4,   // and its second
+    PARAM_PROFILE0 = 5,   // int16_t curve of profile slot kind - 5 (0..11)
+    PARAM_PROFILE11 = 16,
+    PARAM_TEXT1 = 17,     // char[OP_TEXT_PARAM_SIZE]
+    PARAM_TEXT2 = 18,
+    PARAM_PLAIN = 19,     // int32_t that records do not keep
+    PARAM_TEXT3 = 20
+};
 
-// Frees the table; OpCount becomes 0.
+// Descriptor flags as OpSpec carries them.
+enum OpFlag {
+    OPF_NEEDS_SOURCE = 1,
+    OPF_WHOLE_IMAGE = 2,
+    OPF_ALPHA = 4,
+    OPF_MAP_CAPABLE = 8,
+    OPF_NEEDS_BRUSH = 16
+};
+
+// ---- Slot forms ----
+// Setup and Finish: (action image, view index); a non-zero Setup refuses the run.
+typedef int (*OpSetupFn)(ImageRecord* image, int32_t viewIndex);
+typedef int (*OpFinishFn)(ImageRecord* image, int32_t viewIndex);
+typedef void (*OpPrepareFn)(void);
+// An apply driver: (view window, view index) -> 0 applied, non-zero not applied.
+typedef int (*OpDriverFn)(HostWindow window, int32_t viewIndex);
+// Workers, one form per driver (the driver names its form):
+typedef int (*OpWholeWorkerFn)(uint8_t* pixels, uint8_t* mask);              // whole image, analysis
+typedef void (*OpPixelWorkerFn)(uint8_t* pixel, int32_t level);               // per pixel
+typedef uint32_t (*OpColorFn)(uint32_t pixel);                               // colour function
+typedef uint32_t (*OpColorAtFn)(uint32_t pixel, int32_t x, int32_t y);       // colour function at
+typedef void (*OpPixelAtWorkerFn)(uint8_t* pixel, int32_t x, int32_t y, int32_t level);  // at, generations, geometry
+// The coordinate map of a geometry operation: destination pixel in, source position and gain out.
+typedef void (*OpMapCoordsFn)(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
+// Panel slots.
+typedef void (*OpPanelFn)(void);
+typedef void (*OpPanelMessageFn)(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+typedef void (*OpPanelWindowFn)(HostWindow panel);
+// (control id, out paired control id, out minimum, out maximum, out value address)
+typedef void (*OpLookupFn)(int32_t control, int32_t* paired, int32_t* minimum, int32_t* maximum, int32_t** value);
+
+// The Worker and MapWorker slots: one of the worker forms, with a tag saying which, so a
+// driver never calls a worker through the wrong form.
+enum OpWorkerForm { OPW_NONE = 0, OPW_WHOLE, OPW_PIXEL, OPW_COLOR, OPW_COLOR_AT, OPW_PIXEL_AT };
+struct OpWorkerSlot {
+    union {
+        OpWholeWorkerFn Whole;
+        OpPixelWorkerFn Pixel;
+        OpColorFn Color;
+        OpColorAtFn ColorAt;
+        OpPixelAtWorkerFn PixelAt;
+    };
+    int32_t Form;   // OpWorkerForm
+    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE) {}
+    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE) {}
+    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE) {}
+    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE) {}
+    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE) {}
+    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE) {}
+    constexpr OpWorkerSlot(OpPixelAtWorkerFn f) : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE) {}
+};
+
+// Slots 0-6, called through the execution driver.
+struct OpRunSlots {
+    OpSetupFn Setup;
+    OpPrepareFn Prepare;
+    OpDriverFn ApplyDriver;
+    OpWorkerSlot Worker;
+    OpWorkerSlot MapWorker;
+    OpMapCoordsFn MapCoords;
+    OpFinishFn Finish;
+};
+
+// Slots 7-15, called by the operation panel. The panel is a Win32 window: natively these
+// slots stay empty (OP_PANEL gives null outside the Windows build).
+struct OpPanelSlots {
+    OpPanelFn PanelOpen;
+    OpPanelFn DialogInit;
+    OpPanelMessageFn MouseDown;
+    OpPanelFn Paint;
+    OpLookupFn ParamLookup;
+    OpPanelWindowFn ScrollChanged;
+    OpPanelMessageFn Command;
+    OpLookupFn EditLookup;
+    OpPanelFn EditChanged;
+};
+#ifdef _WIN32
+#define OP_PANEL(f) f
+#else
+#define OP_PANEL(f) nullptr
+#endif
+
+// One operation. The parameter table is nine parallel arrays of OP_PARAM_ROWS entries; used
+// rows run from row 0 without gaps and an empty row has ParamId 0 and a null ParamValue.
+struct OperationDescriptor {
+    int32_t OpId;                  // string id of the name; 0 ends the table
+    int32_t GroupId;               // string id of the group's name
+    const char* DialogTemplate;    // the panel's template, matched without regard to case
+    OpRunSlots Run;
+    OpPanelSlots Panel;
+    void* ParamValue[OP_PARAM_ROWS];
+    int32_t ParamId[OP_PARAM_ROWS];          // caption string id
+    int32_t ParamKind[OP_PARAM_ROWS];        // OpParamKind
+    int32_t ParamMin[OP_PARAM_ROWS];         // slider (and trend window) range
+    int32_t ParamMax[OP_PARAM_ROWS];
+    int32_t ParamEntryMin[OP_PARAM_ROWS];    // typed and trended values; 0..1 is a check box
+    int32_t ParamEntryMax[OP_PARAM_ROWS];
+    int32_t ParamPeriod[OP_PARAM_ROWS];      // 360 for angles
+    char ParamTableName[OP_PARAM_ROWS][OP_TABLE_NAME_SIZE];
+    void* Bitmap;                  // the op bar button's bitmap, loaded after the table is built
+    uint16_t NeedsSource;
+    uint16_t WholeImage;
+    uint16_t AlphaOp;
+    uint16_t MapCapable;
+    uint16_t NeedsBrush;
+};
+
+// ---- Registration data: an operation's descriptor row ----
+// One parameter row. A palette row names the variable that points at its palette (PaletteSlot)
+// and takes the palette it points at when the operation is registered; every other row gives
+// its variable's address in Value. Profile rows have no value until their curve is made
+// (OpBindProfile).
+struct OpRowSpec {
+    void* Value;
+    PaletteRecord* const* PaletteSlot;
+    int32_t Id;
+    int32_t Kind;
+    int32_t Min, Max;
+    int32_t EntryMin, EntryMax;
+    int32_t Period;
+    const char* TableName;
+};
+
+struct OpSpec {
+    int32_t OpId;
+    const char* DialogTemplate;
+    uint32_t Flags;    // OpFlag
+    OpRunSlots Run;
+    OpPanelSlots Panel;
+    const OpRowSpec* Rows;
+    int32_t RowCount;
+};
+
+// ---- The registry's globals ----
+extern OperationDescriptor* OpTable;   // "ops": OpCount descriptors, then one whose OpId is 0
+extern int32_t OpCount;
+extern int32_t CurrentOpId;            // the current operation; "Asterize" until the settings are read
+extern int32_t PluginOpIndex;          // table index of the Plugin operation
+extern int32_t PluginRangeRow;         // its first integer row (4)
+
+// Fills OpTable from the sixteen group fillers (allocating it when it is still null). 0, or 1
+// when the table cannot be allocated: then nothing is registered and OpCount is unchanged.
+int BuildOpTable(void);
+// Shut-down: frees the table; OpCount becomes 0.
 void OpTableFree(void);
+// Clears the descriptor at index, fills it from the spec with the group id, and returns
+// index + 1. An index beyond the table's capacity registers nothing.
+int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& spec);
+
+// Index of the first descriptor with that op id; 0 (Asterize) when none has it.
+int32_t FindOpIndex(int32_t opId);
+// The flags of FindOpIndex(opId).
+int OpNeedsSource(int32_t opId);
+int OpNeedsBrush(int32_t opId);
+int OpChangesWholeImage(int32_t opId);
+int OpWorksOnAlpha(int32_t opId);
+// The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
+// (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
+int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);
+int FindParamEntryRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);
+// The row of the op that settings files and time-line records keep: every used row but the
+// password of "encrypt image", which is never written anywhere. 1 kept, 0 not.
+int OpParamRowIsKept(int32_t opIndex, int32_t row);
+// Gives the profile rows of kind `kind` of the op the curve's address (the operations make
+// their curves on first use, after the table was built).
+void OpBindProfile(int32_t opId, int32_t kind, int16_t* curve);
+
+// ---- The group fillers (table, first free index) -> next free index, in the order
+// BuildOpTable runs them ----
+int32_t FillLightingGroup(OperationDescriptor* table, int32_t index);
+int32_t FillPlasmaGroup(OperationDescriptor* table, int32_t index);
+int32_t FillBlurGroup(OperationDescriptor* table, int32_t index);
+int32_t FillGeomGroup(OperationDescriptor* table, int32_t index);
+int32_t FillPatternGroup(OperationDescriptor* table, int32_t index);
+int32_t FillFilterGroup(OperationDescriptor* table, int32_t index);
+int32_t FillMathGroup(OperationDescriptor* table, int32_t index);
+int32_t FillCollageGroup(OperationDescriptor* table, int32_t index);
+int32_t FillRenderGroup(OperationDescriptor* table, int32_t index);
+int32_t FillStandardGroup(OperationDescriptor* table, int32_t index);
+int32_t FillAlphaGroup(OperationDescriptor* table, int32_t index);
+int32_t FillEmptyGroup(OperationDescriptor* table, int32_t index);
+int32_t FillArtGroup(OperationDescriptor* table, int32_t index);
+int32_t FillPhotoGroup(OperationDescriptor* table, int32_t index);
+int32_t FillVideoGroup(OperationDescriptor* table, int32_t index);
+int32_t FillAttribGroup(OperationDescriptor* table, int32_t index);
+
+// The capacity figure of each filler; only their sum (plus 5) binds: the table's size.
+constexpr int32_t LightingGroupCount() { return 4; }
+constexpr int32_t PlasmaGroupCount() { return 3; }
+constexpr int32_t GeomGroupCount() { return 19; }
+constexpr int32_t PatternGroupCount() { return 9; }
+constexpr int32_t FilterGroupCount() { return 20; }
+constexpr int32_t CollageGroupCount() { return 13; }
+constexpr int32_t RenderGroupCount() { return 12; }
+constexpr int32_t StandardGroupCount() { return 16; }
+constexpr int32_t AlphaGroupCount() { return 10; }
+constexpr int32_t EmptyGroupCount() { return 2; }
+constexpr int32_t ArtGroupCount() { return 7; }
+constexpr int32_t PhotoGroupCount() { return 8; }
+constexpr int32_t VideoGroupCount() { return 5; }
+// Blur, Math and Attrib share the figures of Plasma, Photo and Video.
+constexpr int32_t OpTableCapacity()
+{
+    return LightingGroupCount() + PlasmaGroupCount() + PlasmaGroupCount() + GeomGroupCount() + PatternGroupCount() +
+           FilterGroupCount() + PhotoGroupCount() + CollageGroupCount() + RenderGroupCount() + StandardGroupCount() +
+           AlphaGroupCount() + EmptyGroupCount() + ArtGroupCount() + PhotoGroupCount() + VideoGroupCount() +
+           VideoGroupCount() + 5;
+}
+static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the catalogue registers 149 operations");
+
+// ---- Operations that are registered but not built yet ----
+// 1 when Execute Operation must refuse the op (its callbacks are stand-ins).
+int OpIsNotBuilt(int32_t opId);
+
+// Back to no table (tests); the table is forgotten, not freed. CurrentOpId is left alone.
+void OpRegistryReset(void);

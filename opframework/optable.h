@@ -1,7 +1,3 @@
-// The operation registry: one descriptor per operation, filled per group at start-up.
+// The operation registry, as start-up calls it (BuildOpTable); the whole of it is in opregistry.h.
 #pragma once
-#include <cstdint>
-
-// Fills the registry from the group fillers. 0, or 1 when the table cannot be allocated
-// (nothing is registered then).
-int BuildOpTable(void);
+#include "opframework/opregistry.h"

@@ -161,6 +161,7 @@ int FreeGlobalTables(void)
     FreePalettes(LatePalettes, ROW_COUNT(LatePalettes));
     OutputPaletteFree();
     BlendTablesFree();
+    OpTableFree();
     if (CurrentAreaObject) FreeAreaObject(CurrentAreaObject);
     CurrentAreaObject = nullptr;
     return 0;
@@ -179,6 +180,7 @@ void GlobalTablesReset(void)
     OutputPaletteReset();
     BlendTablesReset();
     CurrentAreaObject = nullptr;
+    OpRegistryReset();
     memset(&RemapFromPalette, 0, sizeof RemapFromPalette);
     memset(&RemapToPalette, 0, sizeof RemapToPalette);
 }

@@ -38,7 +38,8 @@ extern AreaObject* CurrentAreaObject;
 // registry. A failed block leaves its pointer null and the rest is still made; the result is
 // 0, or 1 when anything failed (the blend tables' users cannot run without them).
 int InitGlobalTables(void);
-// Shut-down: frees whatever InitGlobalTables made and nulls the pointers; safe to call twice.
+// Shut-down: frees whatever InitGlobalTables made (the operation registry too) and nulls the
+// pointers; safe to call twice.
 int FreeGlobalTables(void);
 // Forgets every pointer without freeing (tests, after the memory managers were reset).
 void GlobalTablesReset(void);

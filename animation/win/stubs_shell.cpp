@@ -14,9 +14,7 @@ HWND SheetGridWindow;
 int16_t TimeLineShown;
 int16_t FilmPlaying;
 int16_t FilmBusy;
-int32_t SequenceGenerating;
 int16_t AccumulateChanges;
-int16_t InhibitDisplay;
 
 static LRESULT CALLBACK PlainChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -92,7 +90,6 @@ void FilmFrameBitmapsFree(void) {}
 int TimeLineOpen(void) { return 1; }
 void TimeLineClose(void) {}
 int TimeLineQuerySave(void) { return 0; }
-void TimeLineGenerate(void) {}
 void TimeLineDropItem(int32_t, int32_t, int32_t, int32_t) {}
 void TimeLineFreeAll(void) {}
 void SheetOpen(void) {}

@@ -3,7 +3,10 @@
 // can run (there is no view to run it on), and the dialogs have nothing to show yet.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "core/messages.h"
+#include "opframework/opregistry.h"
 #include "shell/win/neighbours.h"
 
 HWND OpPanelWindow;
@@ -47,6 +50,12 @@ uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int)
 
 int RunOperationOnView(HWND, int32_t)
 {
+    if (OpIsNotBuilt(CurrentOpId)) {
+        char text[160];
+        snprintf(text, sizeof text, "%s is not available in this version.", LoadResString(CurrentOpId));
+        ShowQuotedNote(text);
+        return 2;
+    }
     ShowNumberedMessage(11, 0);
     return 1;
 }
@@ -59,7 +68,6 @@ void OpenOpPanel(int32_t, int32_t) {}
 int CloseOpPanel(void) { return 0; }
 void DestroyOpPanel(void) {}
 void FillOpPanel(void) {}
-int OpNeedsSource(int32_t) { return 0; }
 void AddOpToCaddy(void) {}
 void LoadCaddy(const char*) {}
 void FreeCaddyList(void) {}

@@ -3,5 +3,4 @@
 #include "display/win/viewwin.h"
 #include "shell/win/keyneighbours.h"
 
-int OpNeedsBrush(int32_t) { return 0; }
 int ViewImageIsWarpLayer(int32_t) { return 0; }

@@ -11,5 +11,7 @@ extern int32_t BlurAmount;   // tenths of a pixel: radius (amount + 9) / 10, sig
 // when the kernel cannot be built.
 int BlurSetup(ImageRecord* image, int32_t viewIndex);
 // The kernel-weighted average of the undo copy around (x, y), mixed in by mask / 255.
-int BlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t mask);
+void BlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t mask);
 int GaussKernelFree(void);
+// The same in the form of a finish callback.
+int GaussKernelFree(ImageRecord* image, int32_t viewIndex);

@@ -15,12 +15,14 @@ int BlurSetup(ImageRecord*, int32_t)
     return 1;
 }
 
-int BlurWorker(uint8_t*, int32_t, int32_t, int32_t)
-{
-    return 1;
-}
+void BlurWorker(uint8_t*, int32_t, int32_t, int32_t) {}
 
 int GaussKernelFree(void)
 {
     return 0;
+}
+
+int GaussKernelFree(ImageRecord*, int32_t)
+{
+    return GaussKernelFree();
 }

@@ -203,8 +203,12 @@ TEST_F(KeysTest, TheHiddenSequenceTakesItsKeysAndEndsWithTheSheetOrChopMem)
 
 TEST_F(KeysTest, TabStepsToTheNeighbouringOperationGroups)
 {
-    OperationDescriptor ops[] = {{1, 10, nullptr}, {2, 10, nullptr}, {3, 20, nullptr}, {4, 20, nullptr},
-                                 {5, 20, nullptr}, {6, 30, nullptr}};
+    static const int32_t groups[] = {10, 10, 20, 20, 20, 30};
+    OperationDescriptor ops[6] = {};
+    for (int32_t i = 0; i < 6; i++) {
+        ops[i].OpId = i + 1;
+        ops[i].GroupId = groups[i];
+    }
     OperationDescriptor* savedTable = OpTable;
     int32_t savedCount = OpCount;
     OpTable = ops;

@@ -1,0 +1,17 @@
+// What the execution driver and the operations read of a generated sequence: whether the time
+// line or the exposure sheet is generating, which frame and level, the requests the time line
+// leaves for the next run. The filmstrip's frames are in display/viewneighbours.h.
+#pragma once
+#include <cstdint>
+
+struct ImageRecord;
+
+extern int32_t SequenceGenerating;     // the time line or the exposure sheet generates a sequence
+extern int32_t GenerateFrameIndex;     // 0-based frame being generated
+extern int32_t GenerateLevel;          // time-line level being generated
+extern int16_t InhibitDisplay;         // "Inhibit Display": views are not refreshed while generating
+extern int16_t GenerateRequest;        // the time line asks the next run to generate from its view
+extern int16_t NoOperationInFrame;     // the current frame's OP cell holds no operation
+
+// Generates the time line's frames, entering ExecuteCurrentOperation per operation.
+void TimeLineGenerate(void);

@@ -1,0 +1,12 @@
+// Stand-ins for the sequence generation that operations and the execution driver read, until
+// the animation subsystem lands: nothing generates, so nothing is requested.
+#include "animation/sequencestate.h"
+
+int32_t SequenceGenerating;
+int32_t GenerateFrameIndex;
+int32_t GenerateLevel;
+int16_t InhibitDisplay;
+int16_t GenerateRequest;
+int16_t NoOperationInFrame;
+
+void TimeLineGenerate(void) {}

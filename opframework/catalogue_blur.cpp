@@ -1,0 +1,13 @@
+// The Blur group of the operation catalogue, in the order of its buttons on the op bar.
+#include "opframework/opregistry.h"
+
+#include "ops/geometry/geometryops.h"
+
+int32_t FillBlurGroup(OperationDescriptor*, int32_t index)
+{
+    const int32_t group = 3120;   // "Blur Group"
+    index = RegisterOp(index, group, MotionBlurOpRow);
+    index = RegisterOp(index, group, SpiralBlurOpRow);
+    index = RegisterOp(index, group, ExplodeOpRow);
+    return index;
+}

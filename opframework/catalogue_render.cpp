@@ -1,0 +1,25 @@
+// The Render group of the operation catalogue, in the order of its buttons on the op bar.
+#include "opframework/opregistry.h"
+
+#include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
+
+int32_t FillRenderGroup(OperationDescriptor*, int32_t index)
+{
+    const int32_t group = 3570;   // "Render Group"
+    index = RegisterOp(index, group, LandscapeOpRow);
+    index = RegisterOp(index, group, FlatMapOpRow);
+    index = RegisterOp(index, group, ExfoliationOpRow);
+    index = RegisterOp(index, group, EntrainmentOpRow);
+    index = RegisterOp(index, group, CraterOpRow);
+    index = RulerRegister(index, group);
+    index = GridRegister(index, group);
+    index = TextureRegister(index, group);
+    index = BangRegister(index, group);
+    index = RegisterOp(index, group, RayTraceOpRow);
+    index = RegisterOp(index, group, JuliaOpRow);
+    index = RegisterOp(index, group, MandelbrotOpRow);
+    index = RegisterOp(index, group, PageCurlOpRow);
+    index = RegisterOp(index, group, ParticlesOpRow);
+    return index;
+}

@@ -1,0 +1,42 @@
+// The operations that are registered but whose own code is not built yet: their callbacks are
+// stand-ins, so Execute Operation refuses them before their setup runs. Each operation that is
+// built leaves this list.
+#include "opframework/opregistry.h"
+
+static const int32_t NotBuiltOps[] = {
+    // Lighting, Plasma, Blur
+    3111, 3112, 3113, 3114, 3211, 3212, 3213, 3121, 3122, 3123,
+    // Geom
+    3131, 3132, 3133, 3134, 3135, 3129, 3128, 3116, 3221, 3728, 3729, 3117, 3138, 3139, 3238, 3239, 3241,
+    3137, 3136, 3237,
+    // Pattern
+    3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
+    // Filter
+    3151, 3152, 3153, 3263, 3154, 3155, 3156, 3234, 3235, 3248, 3262, 3261, 3249, 3252, 3157, 3158, 3719,
+    3159, 3229, 3227,
+    // Math
+    3161, 3162, 3226, 3202, 3163, 3164, 3165, 3574,
+    // Collage
+    3171, 3231, 3236, 3172, 3177, 3175, 3801, 3214, 3173, 3174, 3242, 3243, 3254,
+    // Render
+    3251, 3573, 3571, 3759, 3572, 3244, 3253, 3245, 3246, 3215, 3216, 3217, 3727, 3701,
+    // Standard (Color Fill, Contrast, Brightness and Gamma are built)
+    3124, 3731, 3228, 3258, 3188, 3219, 3184, 3185, 3187, 3189, 3247, 3178,
+    // Alpha
+    3192, 3193, 3194, 3195, 3196, 3223, 3726, 3197, 3176, 3191,
+    // Art
+    3166, 3218, 3711, 3259, 3712, 3714, 3715, 3716,
+    // Photo
+    3179, 3115, 3722, 3723, 3724, 3717, 3713, 3725,
+    // Video
+    3751, 3752, 3222, 3753, 3232, 3255, 3256, 3257,
+    // Attrib
+    3757, 3756, 3754, 3755, 3758,
+};
+
+int OpIsNotBuilt(int32_t opId)
+{
+    for (int32_t id : NotBuiltOps)
+        if (id == opId) return 1;
+    return 0;
+}

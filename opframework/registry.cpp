@@ -1,0 +1,190 @@
+// The operation registry: building OpTable from the group fillers, finding a descriptor by op
+// id, the flag queries and the row look-ups every consumer of parameters shares.
+#include "opframework/opregistry.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/messages.h"
+#include "opframework/opstrings.h"
+
+OperationDescriptor* OpTable;
+int32_t OpCount;
+int32_t CurrentOpId = 3111;   // "Asterize"
+int32_t PluginOpIndex;
+int32_t PluginRangeRow;
+
+// The op of the password row that is never written anywhere: "encrypt image" row 0.
+enum { OP_ENCRYPT_IMAGE = 3227 };
+
+typedef int32_t (*GroupFiller)(OperationDescriptor* table, int32_t index);
+
+// ORDER: the op bar's groups from left to right.
+static const GroupFiller Fillers[] = {
+    FillLightingGroup, FillPlasmaGroup, FillBlurGroup, FillGeomGroup, FillPatternGroup, FillFilterGroup,
+    FillMathGroup, FillCollageGroup, FillRenderGroup, FillStandardGroup, FillAlphaGroup, FillEmptyGroup,
+    FillArtGroup, FillPhotoGroup, FillVideoGroup, FillAttribGroup,
+};
+static_assert(sizeof Fillers / sizeof Fillers[0] == 16, "sixteen group fillers");
+
+int32_t FillEmptyGroup(OperationDescriptor*, int32_t index)
+{
+    return index;
+}
+
+int BuildOpTable(void)
+{
+    const int32_t capacity = OpTableCapacity();
+    if (!OpTable) {
+        // One descriptor beyond the capacity holds the terminating OpId 0.
+        OpTable = (OperationDescriptor*)MemAlloc((uint32_t)((capacity + 1) * sizeof(OperationDescriptor)), "ops");
+        if (!OpTable) return 1;
+    }
+    OpStringsInstall();
+    int32_t index = 0;
+    for (GroupFiller fill : Fillers) index = fill(OpTable, index);
+    OpCount = index;
+    OpTable[OpCount] = OperationDescriptor();
+    return 0;
+}
+
+void OpTableFree(void)
+{
+    if (OpTable) MemFree(OpTable);
+    OpTable = nullptr;
+    OpCount = 0;
+}
+
+static void CopyTableName(char* out, const char* name)
+{
+    size_t n = name ? strlen(name) : 0;
+    if (n > OP_TABLE_NAME_SIZE - 1) n = OP_TABLE_NAME_SIZE - 1;
+    if (n) memcpy(out, name, n);
+    out[n] = 0;
+}
+
+int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& spec)
+{
+    if (!OpTable || index < 0 || index >= OpTableCapacity()) return index;
+    OperationDescriptor d = OperationDescriptor();
+    d.OpId = spec.OpId;
+    d.GroupId = groupId;
+    d.DialogTemplate = spec.DialogTemplate;
+    d.Run = spec.Run;
+    d.Panel = spec.Panel;
+    int32_t rows = spec.RowCount < OP_PARAM_ROWS ? spec.RowCount : OP_PARAM_ROWS;
+    for (int32_t r = 0; r < rows; r++) {
+        const OpRowSpec& row = spec.Rows[r];
+        d.ParamValue[r] = row.PaletteSlot ? (void*)*row.PaletteSlot : row.Value;
+        d.ParamId[r] = row.Id;
+        d.ParamKind[r] = row.Kind;
+        d.ParamMin[r] = row.Min;
+        d.ParamMax[r] = row.Max;
+        d.ParamEntryMin[r] = row.EntryMin;
+        d.ParamEntryMax[r] = row.EntryMax;
+        d.ParamPeriod[r] = row.Period;
+        CopyTableName(d.ParamTableName[r], row.TableName);
+    }
+    d.NeedsSource = (spec.Flags & OPF_NEEDS_SOURCE) ? 1 : 0;
+    d.WholeImage = (spec.Flags & OPF_WHOLE_IMAGE) ? 1 : 0;
+    d.AlphaOp = (spec.Flags & OPF_ALPHA) ? 1 : 0;
+    d.MapCapable = (spec.Flags & OPF_MAP_CAPABLE) ? 1 : 0;
+    d.NeedsBrush = (spec.Flags & OPF_NEEDS_BRUSH) ? 1 : 0;
+    OpTable[index] = d;
+    return index + 1;
+}
+
+int32_t FindOpIndex(int32_t opId)
+{
+    for (int32_t i = 0; i < OpCount; i++)
+        if (OpTable[i].OpId == opId) return i;
+    return 0;
+}
+
+// The descriptor the flag queries answer from; none before the table exists.
+static const OperationDescriptor* FlagsOf(int32_t opId)
+{
+    return OpTable && OpCount > 0 ? &OpTable[FindOpIndex(opId)] : nullptr;
+}
+
+int OpNeedsSource(int32_t opId)
+{
+    const OperationDescriptor* d = FlagsOf(opId);
+    return d ? d->NeedsSource : 0;
+}
+
+int OpNeedsBrush(int32_t opId)
+{
+    const OperationDescriptor* d = FlagsOf(opId);
+    return d ? d->NeedsBrush : 0;
+}
+
+int OpChangesWholeImage(int32_t opId)
+{
+    const OperationDescriptor* d = FlagsOf(opId);
+    return d ? d->WholeImage : 0;
+}
+
+int OpWorksOnAlpha(int32_t opId)
+{
+    const OperationDescriptor* d = FlagsOf(opId);
+    return d ? d->AlphaOp : 0;
+}
+
+static int FindParamRow(int32_t opIndex, int32_t paramId)
+{
+    if (!OpTable || opIndex < 0 || opIndex >= OpCount || paramId == 0) return -1;
+    for (int32_t r = 0; r < OP_PARAM_ROWS; r++)
+        if (OpTable[opIndex].ParamId[r] == paramId) return r;
+    return -1;
+}
+
+int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum)
+{
+    int r = FindParamRow(opIndex, paramId);
+    if (r < 0) return 1;
+    const OperationDescriptor& d = OpTable[opIndex];
+    *value = d.ParamValue[r];
+    *minimum = d.ParamMin[r];
+    *maximum = d.ParamMax[r];
+    return 0;
+}
+
+int FindParamEntryRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum)
+{
+    int r = FindParamRow(opIndex, paramId);
+    if (r < 0) return 1;
+    const OperationDescriptor& d = OpTable[opIndex];
+    *value = d.ParamValue[r];
+    *minimum = d.ParamEntryMin[r];
+    *maximum = d.ParamEntryMax[r];
+    return 0;
+}
+
+int OpParamRowIsKept(int32_t opIndex, int32_t row)
+{
+    if (!OpTable || opIndex < 0 || opIndex >= OpCount || row < 0 || row >= OP_PARAM_ROWS) return 0;
+    const OperationDescriptor& d = OpTable[opIndex];
+    if (d.ParamId[row] == 0) return 0;
+    // A password kept in the clear in settings files or on the time line would give it away.
+    if (d.OpId == OP_ENCRYPT_IMAGE && d.ParamKind[row] == PARAM_TEXT1) return 0;
+    return 1;
+}
+
+void OpBindProfile(int32_t opId, int32_t kind, int16_t* curve)
+{
+    if (!OpTable) return;
+    for (int32_t i = 0; i < OpCount; i++) {
+        if (OpTable[i].OpId != opId) continue;
+        for (int32_t r = 0; r < OP_PARAM_ROWS; r++)
+            if (OpTable[i].ParamId[r] != 0 && OpTable[i].ParamKind[r] == kind) OpTable[i].ParamValue[r] = curve;
+    }
+}
+
+void OpRegistryReset(void)
+{
+    OpTable = nullptr;
+    OpCount = 0;
+    PluginOpIndex = 0;
+    PluginRangeRow = 0;
+}

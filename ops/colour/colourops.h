@@ -1,0 +1,537 @@
+// The colour, alpha and filter operations as the operation registry reaches them: each
+// operation's descriptor row, registration routine, callbacks and parameter variables.
+#pragma once
+#include <cstdint>
+
+#include "opframework/opregistry.h"
+
+struct ImageRecord;
+
+// ---- Relief (3151) ----
+extern const OpSpec ReliefOpRow;
+extern int32_t ReliefDepth;
+int ReliefSetup(ImageRecord* image, int32_t viewIndex);
+int ReliefWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Dither (3152) ----
+extern const OpSpec DitherOpRow;
+extern int32_t DitherCellWidth;
+extern int32_t DitherCellHeight;
+extern int32_t DitherNoiseAmount;
+extern int32_t DitherSeed;
+extern int32_t DitherKeepGray;
+int SelectionBoxSetup(ImageRecord* image, int32_t viewIndex);
+int DitherWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Elevations (3153) ----
+extern const OpSpec ElevationsOpRow;
+extern int32_t ElevationSeaLevel;
+extern int32_t ElevationShading;
+extern int32_t ElevationUsePalette;
+int ElevationsSetup(ImageRecord* image, int32_t viewIndex);
+int ElevationsWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Enhance (3263) ----
+extern const OpSpec EnhanceOpRow;
+int EnhanceRegister(int32_t index, int32_t groupId);
+extern int32_t EnhanceDepth;
+int EnhanceSetup(ImageRecord* image, int32_t viewIndex);
+int EnhanceWorker(uint8_t* pixels, uint8_t* mask);
+void EnhanceDialogInit(void);
+void EnhanceParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void EnhanceCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Sharpen (3154) ----
+extern const OpSpec SharpenOpRow;
+extern int32_t SharpenAmount;
+extern int32_t SharpenRadius;
+int SharpenSetup(ImageRecord* image, int32_t viewIndex);
+void SharpenWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Blur (3155) ----
+extern const OpSpec BlurOpRow;
+
+// ---- Remove (3156) ----
+extern const OpSpec RemoveOpRow;
+extern int32_t RemoveSamples;
+int RemoveSetup(ImageRecord* image, int32_t viewIndex);
+void RemovePrepare(void);
+void RemoveWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+int RemoveFinish(ImageRecord* image, int32_t viewIndex);
+
+// ---- HRemove (3234) ----
+extern const OpSpec HRemoveOpRow;
+int HRemoveRegister(int32_t index, int32_t groupId);
+extern int32_t HRemoveChannels[7];
+extern int32_t HRemoveMode;
+int StoreScanlineOpImage(ImageRecord* image, int32_t viewIndex);
+int HRemoveWorker(uint8_t* pixels, uint8_t* mask);
+void HRemoveDialogInit(void);
+void HRemoveCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- VRemove (3235) ----
+extern const OpSpec VRemoveOpRow;
+int VRemoveRegister(int32_t index, int32_t groupId);
+extern int32_t VRemoveChannels[7];
+extern int32_t VRemoveMode;
+int VRemoveWorker(uint8_t* pixels, uint8_t* mask);
+void VRemoveDialogInit(void);
+void VRemoveCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- RIP (3248) ----
+extern const OpSpec RipOpRow;
+int RipRegister(int32_t index, int32_t groupId);
+extern int32_t RipMetricNeighbours[8];
+extern int32_t RipRebuildNeighbours[8];
+extern int32_t RipThreshold;
+extern int32_t RipCriterion;
+extern int32_t RipExcludeWorst;
+int RipSetup(ImageRecord* image, int32_t viewIndex);
+int RipWorker(uint8_t* pixels, uint8_t* mask);
+void RipDialogInit(void);
+void RipParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void RipCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- RIS (3262) ----
+extern const OpSpec RisOpRow;
+int RisRegister(int32_t index, int32_t groupId);
+extern int32_t RisVertical;
+extern int32_t RisHorizontal;
+int StoreRisOpImage(ImageRecord* image, int32_t viewIndex);
+int RisWorker(uint8_t* pixels, uint8_t* mask);
+void RisDialogInit(void);
+void RisParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void RisCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- RIC (3261) ----
+extern const OpSpec RicOpRow;
+int RicRegister(int32_t index, int32_t groupId);
+extern int32_t RicReplace;
+extern int32_t RicSize;
+int RicWorker(uint8_t* pixels, uint8_t* mask);
+void RicDialogInit(void);
+void RicParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void RicCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Minimum (3249) ----
+extern const OpSpec MinimumOpRow;
+int MinimumRegister(int32_t index, int32_t groupId);
+extern int32_t MinimumChannel;
+int MinimumSetup(ImageRecord* image, int32_t viewIndex);
+int MinimumWorker(uint8_t* pixels, uint8_t* mask);
+void MinimumDialogInit(void);
+void MaxMinParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void MinimumCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Maximum (3252) ----
+extern const OpSpec MaximumOpRow;
+int MaximumRegister(int32_t index, int32_t groupId);
+extern int32_t MaximumChannel;
+int MaximumSetup(ImageRecord* image, int32_t viewIndex);
+int MaximumWorker(uint8_t* pixels, uint8_t* mask);
+void MaximumDialogInit(void);
+void MaximumCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Shave (3157) ----
+extern const OpSpec ShaveOpRow;
+extern int32_t ShaveSeverity;
+extern int32_t ShaveDirection;
+int ShaveSetup(ImageRecord* image, int32_t viewIndex);
+void ShaveWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Apply Canvas (3158) ----
+extern const OpSpec ApplyCanvasOpRow;
+extern int32_t CanvasRadius;
+extern int32_t CanvasAmount;
+extern int32_t CanvasTile;
+extern int32_t CanvasTransparency;
+extern int32_t CanvasEmboss;
+extern int32_t CanvasGrayEmboss;
+int ApplyCanvasSetup(ImageRecord* image, int32_t viewIndex);
+int ApplyCanvasWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Add Texture (3719) ----
+extern const OpSpec AddTextureOpRow;
+extern int32_t TextureIntensity;
+extern int32_t TextureTile;
+int AddTextureWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Contour (3159) ----
+extern const OpSpec ContourOpRow;
+extern int32_t ContourLineColor[3];
+extern int32_t ContourBackground[3];
+extern int32_t ContourApplyBackground;
+extern int32_t ContourInterval;
+extern int32_t ContourEdgeDetection;
+int ContourSetup(ImageRecord* image, int32_t viewIndex);
+void ContourWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Truncate (3229) ----
+extern const OpSpec TruncateOpRow;
+int TruncateRegister(int32_t index, int32_t groupId);
+extern int32_t TruncateLevel;
+extern int32_t TruncateRed;
+extern int32_t TruncateGreen;
+extern int32_t TruncateBlue;
+extern int32_t TruncateAlpha;
+extern int32_t TruncateN;
+int TruncateSetup(ImageRecord* image, int32_t viewIndex);
+void TruncateWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+void TruncateDialogInit(void);
+void TruncateParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void TruncateCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- encrypt image (3227) ----
+extern const OpSpec EncryptImageOpRow;
+int EncryptImageRegister(int32_t index, int32_t groupId);
+extern char EncryptPassword[OP_TEXT_PARAM_SIZE];
+int EncryptImageSetup(ImageRecord* image, int32_t viewIndex);
+int EncryptImageWorker(uint8_t* pixels, uint8_t* mask);
+void EncryptImageDialogInit(void);
+void EncryptImageCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Color Fill (3186) ----
+extern const OpSpec ColorFillOpRow;
+extern int32_t FillColor[3];
+void ColorFillPanelOpen(void);
+void ColorFillDialogInit(void);
+void ColorFillMouseDown(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+void ColorFillPaint(void);
+void ColorFillParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void ColorFillScrollChanged(HostWindow panel);
+void ColorFillCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+void ColorFillEditLookup(int32_t editId, int32_t* scrollId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void ColorFillEditChanged(void);
+
+// ---- SwapRGBA (3228) ----
+extern const OpSpec SwapRgbaOpRow;
+int SwapRgbaRegister(int32_t index, int32_t groupId);
+extern int32_t SwapType;
+int SwapRgbaSetup(ImageRecord* image, int32_t viewIndex);
+void SwapRgbaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+void SwapRgbaDialogInit(void);
+void SwapRgbaCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Measure (3258) ----
+extern const OpSpec MeasureOpRow;
+int MeasureRegister(int32_t index, int32_t groupId);
+extern float MeasureXScale;
+extern float MeasureYScale;
+int MeasureWorker(uint8_t* pixels, uint8_t* mask);
+void MeasureDialogInit(void);
+void MeasureCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Colorize (3188) ----
+extern const OpSpec ColorizeOpRow;
+extern int32_t ColorizeHue;
+extern int32_t ColorizeSaturation;
+extern int32_t ColorizeApplySaturation;
+void ColorizeWorker(uint8_t* pixel, int32_t level);
+
+// ---- Contrast (3181) ----
+extern const OpSpec ContrastOpRow;
+extern int32_t ContrastAmount;
+
+// ---- Brightness (3182) ----
+extern const OpSpec BrightnessOpRow;
+extern int32_t BrightnessAmount;
+
+// ---- Gamma (3183) ----
+extern const OpSpec GammaOpRow;
+extern int32_t GammaAmount;
+int GammaSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- ForceDyn (3219) ----
+extern const OpSpec ForceDynOpRow;
+int ForceDynSetup(ImageRecord* image, int32_t viewIndex);
+int ForceDynWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Balance (3184) ----
+extern const OpSpec BalanceOpRow;
+extern int32_t BalanceForceRange;
+extern int32_t BalanceTarget[3];
+int BalanceSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Histogram (3185) ----
+extern const OpSpec HistogramOpRow;
+extern int32_t HistogramGather;
+int HistogramWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Sample (3187) ----
+extern const OpSpec SampleOpRow;
+extern int32_t SampleMakeKey;
+extern int32_t SampleExtremes;
+int SampleWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Remap (3189) ----
+extern const OpSpec RemapOpRow;
+extern int32_t RemapNearness;
+extern int32_t RemapOffset;
+void RemapWorker(uint8_t* pixel, int32_t level);
+
+// ---- ChannelMap (3247) ----
+extern const OpSpec ChannelMapOpRow;
+int ChannelMapRegister(int32_t index, int32_t groupId);
+extern int32_t ChannelMapMode;
+extern int32_t ChannelMapSmooth;
+int ChannelMapWorker(uint8_t* pixels, uint8_t* mask);
+void ChannelMapDialogInit(void);
+void ChannelMapCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Build Palette (3178) ----
+extern const OpSpec BuildPaletteOpRow;
+extern int32_t PaletteClear;
+extern int32_t PaletteAccumulate;
+extern int32_t PaletteGenerate;
+int BuildPalette(uint8_t* pixels, uint8_t* mask);
+
+// ---- Make Alpha (3192) ----
+extern const OpSpec MakeAlphaOpRow;
+extern int32_t MakeAlphaWithExisting;
+extern int32_t MakeAlphaWithSource;
+extern int32_t MakeAlphaMode;
+int MakeAlphaSetup(ImageRecord* image, int32_t viewIndex);
+int MakeAlphaWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Key to Alpha (3193) ----
+extern const OpSpec KeyToAlphaOpRow;
+extern int32_t KeyInverse;
+extern int32_t KeySoftMatch;
+int AlphaOpSetup(ImageRecord* image, int32_t viewIndex);
+void KeyToAlphaWorker(uint8_t* pixel, int32_t level);
+
+// ---- Invert Alpha (3194) ----
+extern const OpSpec InvertAlphaOpRow;
+void InvertAlphaWorker(uint8_t* pixel, int32_t level);
+
+// ---- Harden Alpha (3195) ----
+extern const OpSpec HardenAlphaOpRow;
+extern int32_t HardenThreshold;
+extern int32_t HardenAmount;
+void HardenAlphaWorker(uint8_t* pixel, int32_t level);
+
+// ---- Soften Alpha (3196) ----
+extern const OpSpec SoftenAlphaOpRow;
+extern int32_t SoftenRadius;
+int SoftenAlphaSetup(ImageRecord* image, int32_t viewIndex);
+void SoftenAlphaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+int SoftenAlphaFinish(ImageRecord* image, int32_t viewIndex);
+
+// ---- Promote RGB (3223) ----
+extern const OpSpec PromoteRGBOpRow;
+int PromoteRgbSetup(ImageRecord* image, int32_t viewIndex);
+int PromoteRgbWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Sample A (3726) ----
+extern const OpSpec SampleAOpRow;
+extern int32_t SampleAMethod;
+int SampleASetup(ImageRecord* image, int32_t viewIndex);
+int SampleAWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Shave Alpha (3197) ----
+extern const OpSpec ShaveAlphaOpRow;
+extern int32_t ShaveBumpSize;
+void ShaveAlphaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Clip Alpha (3176) ----
+extern const OpSpec ClipAlphaOpRow;
+extern int32_t ClipAlphaAssignSource;
+extern int32_t ClipAlphaDisplay;
+extern int32_t ClipReplaceImage;
+int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Make Area (3191) ----
+extern const OpSpec MakeAreaOpRow;
+int MakeAreaSetup(ImageRecord* image, int32_t viewIndex);
+int MakeAreaWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Gouache (3166) ----
+extern const OpSpec GouacheOpRow;
+extern int32_t GouacheRadius;
+extern int32_t GouacheIntensity;
+int GouacheSetup(ImageRecord* image, int32_t viewIndex);
+void GouacheWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Toonize (3218) ----
+extern const OpSpec ToonizeOpRow;
+int ToonizeSetup(ImageRecord* image, int32_t viewIndex);
+int ToonizeWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Oil Painting (3711) ----
+extern const OpSpec OilPaintingOpRow;
+extern int32_t OilLayers;
+uint32_t OilPaintingWorker(uint32_t pixel, int32_t x, int32_t y);
+
+// ---- Watercolor (3259) ----
+extern const OpSpec WatercolorOpRow;
+int WatercolorRegister(int32_t index, int32_t groupId);
+extern int32_t WatercolorPercent;
+int WatercolorWorker(uint8_t* pixels, uint8_t* mask);
+void WatercolorDialogInit(void);
+void WatercolorParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void WatercolorCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Pseudo Color (3712) ----
+extern const OpSpec PseudoColorOpRow;
+uint32_t PseudoColorWorker(uint32_t pixel);
+
+// ---- False Color (3714) ----
+extern const OpSpec FalseColorOpRow;
+uint32_t FalseColorWorker(uint32_t pixel);
+
+// ---- Solarize (3715) ----
+extern const OpSpec SolarizeOpRow;
+int SolarizeSetup(ImageRecord* image, int32_t viewIndex);
+uint32_t SolarizeWorker(uint32_t pixel);
+
+// ---- Blue Print (3716) ----
+extern const OpSpec BluePrintOpRow;
+int BluePrintSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Monochrome (3179) ----
+extern const OpSpec MonochromeOpRow;
+extern int32_t MonochromeLuminance;
+uint32_t MonochromeWorker(uint32_t pixel);
+
+// ---- Negative (3115) ----
+extern const OpSpec NegativeOpRow;
+extern int32_t NegativeMode;
+uint32_t NegativeWorker(uint32_t pixel);
+
+// ---- Adjust Hue (3722) ----
+extern const OpSpec AdjustHueOpRow;
+extern int32_t HueChange;
+uint32_t AdjustHueWorker(uint32_t pixel);
+
+// ---- Saturation (3723) ----
+extern const OpSpec SaturationOpRow;
+extern int32_t SaturationPercent;
+uint32_t SaturationWorker(uint32_t pixel);
+
+// ---- Adjust Value (3724) ----
+extern const OpSpec AdjustValueOpRow;
+extern int32_t ValueChange;
+uint32_t AdjustValueWorker(uint32_t pixel);
+
+// ---- Glare (3717) ----
+extern const OpSpec GlareOpRow;
+extern int32_t GlareIncrease;
+extern int32_t GlareAmount;
+uint32_t GlareWorker(uint32_t pixel);
+
+// ---- Antique (3713) ----
+extern const OpSpec AntiqueOpRow;
+extern int32_t AntiqueMode;
+uint32_t AntiqueWorker(uint32_t pixel);
+
+// ---- Color Gel (3725) ----
+extern const OpSpec ColorGelOpRow;
+int ColorGelSetup(ImageRecord* image, int32_t viewIndex);
+uint32_t ColorGelWorker(uint32_t pixel);
+
+// ---- NTSC Filter (3751) ----
+extern const OpSpec NtscFilterOpRow;
+extern int32_t NtscFilter;
+extern int32_t NtscLimit;
+int NtscFilterSetup(ImageRecord* image, int32_t viewIndex);
+uint32_t NtscFilterWorker(uint32_t pixel, int32_t x, int32_t y);
+
+// ---- Frame Rates (3752) ----
+extern const OpSpec FrameRatesOpRow;
+extern int32_t FrameRateMethod;
+extern int32_t FrameRateTarget;
+extern int32_t FrameRateInterlace;
+int FrameRatesSetup(ImageRecord* image, int32_t viewIndex);
+int FrameRatesWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Makefields (3222) ----
+extern const OpSpec MakefieldsOpRow;
+extern int32_t FieldDominanceSwitch;
+extern int32_t FieldReplaceFrame;
+int MakefieldsSetup(ImageRecord* image, int32_t viewIndex);
+int MakefieldsWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Film Grain (3753) ----
+extern const OpSpec FilmGrainOpRow;
+extern int32_t GrainWidth;
+extern int32_t GrainHeight;
+extern int32_t GrainIntensity;
+extern int32_t GrainSeed;
+extern int32_t GrainPolychromatic;
+int FilmGrainWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Scanline (3232) ----
+extern const OpSpec ScanlineOpRow;
+int ScanlineRegister(int32_t index, int32_t groupId);
+extern int32_t ScanlineWidth;
+extern int32_t ScanlineState;
+int ScanlineWorker(uint8_t* pixels, uint8_t* mask);
+void ScanlineDialogInit(void);
+void ScanlineParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void ScanlineCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Jitter (3255) ----
+extern const OpSpec JitterOpRow;
+int JitterRegister(int32_t index, int32_t groupId);
+extern int32_t JitterSeed;
+extern int32_t JitterDirection;
+extern int32_t JitterProbability;
+extern int32_t JitterSpokeInterval;
+extern int32_t JitterMaxSpokes;
+extern int32_t JitterBarWidth;
+extern int32_t JitterBarColor[4];
+int JitterWorker(uint8_t* pixels, uint8_t* mask);
+void JitterDialogInit(void);
+void JitterParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void JitterCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Flicker (3256) ----
+extern const OpSpec FlickerOpRow;
+int FlickerRegister(int32_t index, int32_t groupId);
+extern int32_t FlickerSeed;
+extern int32_t FlickerProbability;
+extern int32_t FlickerMax;
+extern int32_t FlickerMin;
+int FlickerWorker(uint8_t* pixels, uint8_t* mask);
+void FlickerDialogInit(void);
+void FlickerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void FlickerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Stabilize (3257) ----
+extern const OpSpec StabilizeOpRow;
+int StabilizeRegister(int32_t index, int32_t groupId);
+extern int32_t StabilizePoint[2];
+extern float StabilizeDisplacement[2];
+extern int32_t StabilizeGather;
+extern int32_t StabilizeEdgeColor[4];
+extern int32_t StabilizeEdgeType;
+int StabilizeWorker(uint8_t* pixels, uint8_t* mask);
+void StabilizeDialogInit(void);
+void StabilizeCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Aspect Ratio (3757) ----
+extern const OpSpec AspectRatioOpRow;
+int AspectRatioSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- DPI (3756) ----
+extern const OpSpec DpiOpRow;
+int DpiSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Author Name (3754) ----
+extern const OpSpec AuthorNameOpRow;
+int AuthorNameSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Annotation (3755) ----
+extern const OpSpec AnnotationOpRow;
+int AnnotationSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Copyright (3758) ----
+extern const OpSpec CopyrightOpRow;
+int CopyrightSetup(ImageRecord* image, int32_t viewIndex);
+
+// ---- Shared by many operations ----
+// Does nothing: the setup, worker and finish of operations that need none.
+int NoOpCallback(ImageRecord* image, int32_t viewIndex);
+int NoOpCallback(uint8_t* pixels, uint8_t* mask);
+// The gaussian kernel's release in the form of a finish callback.
+int GaussKernelFree(ImageRecord* image, int32_t viewIndex);

@@ -1,0 +1,1556 @@
+// Stand-ins for the colour, alpha and filter operations that are not built yet: each operation's
+// parameter variables with their start values, its descriptor row and registration, and
+// callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
+// these operations before their setup runs; each operation's own file replaces its block.
+#include "ops/colour/colourops.h"
+
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/lookuptables.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
+#include "scripting/scriptops.h"
+#include "ops/colour/blur.h"
+#include "shell/globaltables.h"
+#include "display/outputpalette.h"
+#include "shell/settings.h"
+#include "display/undoneighbours.h"
+
+// ---- Relief (3151) ----
+
+int32_t ReliefDepth = 4;
+int ReliefSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ReliefWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ReliefRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ReliefDepth, nullptr, 15310, 0, -20, 20, -20, 80, 0, ""},   // "Multiply"
+};
+const OpSpec ReliefOpRow = {
+    3151, "RelfDlg", 0,
+    {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
+    {},
+    ReliefRows, 1};
+
+// ---- Dither (3152) ----
+
+int32_t DitherCellWidth = 8;
+int32_t DitherCellHeight = 8;
+int32_t DitherNoiseAmount = 40;
+int32_t DitherSeed = 4;
+int32_t DitherKeepGray;
+int SelectionBoxSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int DitherWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec DitherRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&DitherCellWidth, nullptr, 12110, 0, 1, 100, 1, 800, 0, ""},   // "X spacing"
+    {&DitherCellHeight, nullptr, 12120, 0, 1, 100, 1, 800, 0, ""},   // "Y spacing"
+    {&DitherNoiseAmount, nullptr, 12130, 0, 1, 100, 1, 800, 0, ""},   // "Amount"
+    {&DitherSeed, nullptr, 12160, 0, 0, 9999, 0, 99999, 0, ""},   // "Seed"
+    {&DitherKeepGray, nullptr, 12140, 0, 0, 1, 0, 1, 0, ""},   // "Gray"
+};
+const OpSpec DitherOpRow = {
+    3152, "DithDlg", 0,
+    {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
+    {},
+    DitherRows, 5};
+
+// ---- Elevations (3153) ----
+
+int32_t ElevationSeaLevel = 127;
+int32_t ElevationShading = 50;
+int32_t ElevationUsePalette;
+int ElevationsSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ElevationsWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ElevationsRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ElevationSeaLevel, nullptr, 12210, 0, 0, 255, 0, 255, 0, ""},   // "Sea Level"
+    {&ElevationShading, nullptr, 12220, 0, 0, 100, 0, 100, 0, ""},   // "Shading"
+    {&ElevationUsePalette, nullptr, 12230, 0, 0, 1, 0, 1, 0, ""},   // "Use Palette"
+};
+const OpSpec ElevationsOpRow = {
+    3153, "GeogDlg", 0,
+    {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
+    {},
+    ElevationsRows, 3};
+
+// ---- Enhance (3263) ----
+
+int32_t EnhanceDepth = 10;
+int EnhanceSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int EnhanceWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec EnhanceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&EnhanceDepth, nullptr, 17423, 0, 1, 20, 1, 100, 0, ""},   // "Depth"
+};
+const OpSpec EnhanceOpRow = {
+    3263, "ENHANCEDLG", OPF_WHOLE_IMAGE,
+    {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr, OP_PANEL(EnhanceCommand), nullptr, nullptr},
+    EnhanceRows, 1};
+
+int EnhanceRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, EnhanceOpRow);
+}
+
+// ---- Sharpen (3154) ----
+
+int32_t SharpenAmount = 100;
+int32_t SharpenRadius = 20;
+int SharpenSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void SharpenWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec SharpenRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SharpenAmount, nullptr, 12310, 0, 0, 100, 0, 200, 0, ""},   // "Amount"
+    {&SharpenRadius, nullptr, 12320, 0, 0, 200, 0, 800, 0, ""},   // "Radius /10"
+};
+const OpSpec SharpenOpRow = {
+    3154, "SharpDlg", 0,
+    {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFree},
+    {},
+    SharpenRows, 2};
+
+// ---- Blur (3155) ----
+
+
+static const OpRowSpec BlurRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&BlurAmount, nullptr, 12410, 0, 0, 200, 0, 800, 0, ""},   // "Radius /10"
+};
+const OpSpec BlurOpRow = {
+    3155, "GblurDlg", 0,
+    {BlurSetup, nullptr, ApplyGenerations, BlurWorker, nullptr, nullptr, GaussKernelFree},
+    {},
+    BlurRows, 1};
+
+// ---- Remove (3156) ----
+
+int32_t RemoveSamples = 20;
+int RemoveSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void RemovePrepare(void) {}
+void RemoveWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+int RemoveFinish(ImageRecord*, int32_t)
+{
+    return 0;
+}
+
+static const OpRowSpec RemoveRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RemoveSamples, nullptr, 12510, 0, 0, 50, 0, 100, 0, ""},   // "Amount"
+};
+const OpSpec RemoveOpRow = {
+    3156, "RemoDlg", 0,
+    {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
+    {},
+    RemoveRows, 1};
+
+// ---- HRemove (3234) ----
+
+int32_t HRemoveChannels[7] = {1, 1, 1, 1, 1, 1, 1};
+int32_t HRemoveMode;
+int StoreScanlineOpImage(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int HRemoveWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec HRemoveRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HRemoveChannels[0], nullptr, 17318, 0, 0, 1, 0, 1, 0, ""},   // "Remove Red"
+    {&HRemoveChannels[1], nullptr, 17319, 0, 0, 1, 0, 1, 0, ""},   // "Remove Green"
+    {&HRemoveChannels[2], nullptr, 17320, 0, 0, 1, 0, 1, 0, ""},   // "Remove Blue"
+    {&HRemoveChannels[3], nullptr, 17325, 0, 0, 1, 0, 1, 0, ""},   // "Remove Alpha"
+    {&HRemoveChannels[4], nullptr, 17321, 0, 0, 1, 0, 1, 0, ""},   // "Remove Hue"
+    {&HRemoveChannels[5], nullptr, 17322, 0, 0, 1, 0, 1, 0, ""},   // "Remove Saturation"
+    {&HRemoveChannels[6], nullptr, 17323, 0, 0, 1, 0, 1, 0, ""},   // "Remove Value"
+    {&HRemoveMode, nullptr, 17324, 0, 0, 1, 0, 1, 0, ""},   // "RGBA/HSV"
+};
+const OpSpec HRemoveOpRow = {
+    3234, "HREMOVEDLG", 0,
+    {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
+    HRemoveRows, 8};
+
+int HRemoveRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, HRemoveOpRow);
+}
+
+// ---- VRemove (3235) ----
+
+int32_t VRemoveChannels[7] = {1, 1, 1, 1, 1, 1, 1};
+int32_t VRemoveMode = 1;
+int VRemoveWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec VRemoveRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&VRemoveChannels[0], nullptr, 17310, 0, 0, 1, 0, 1, 0, ""},   // "Remove Red"
+    {&VRemoveChannels[1], nullptr, 17311, 0, 0, 1, 0, 1, 0, ""},   // "Remove Green"
+    {&VRemoveChannels[2], nullptr, 17312, 0, 0, 1, 0, 1, 0, ""},   // "Remove Blue"
+    {&VRemoveChannels[3], nullptr, 17317, 0, 0, 1, 0, 1, 0, ""},   // "Remove Alpha"
+    {&VRemoveChannels[4], nullptr, 17313, 0, 0, 1, 0, 1, 0, ""},   // "Remove Hue"
+    {&VRemoveChannels[5], nullptr, 17314, 0, 0, 1, 0, 1, 0, ""},   // "Remove Saturation"
+    {&VRemoveChannels[6], nullptr, 17315, 0, 0, 1, 0, 1, 0, ""},   // "Remove Value"
+    {&VRemoveMode, nullptr, 17316, 0, 0, 1, 0, 1, 0, ""},   // "RGBA/HSV"
+};
+const OpSpec VRemoveOpRow = {
+    3235, "VREMOVEDLG", 0,
+    {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
+    VRemoveRows, 8};
+
+int VRemoveRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, VRemoveOpRow);
+}
+
+// ---- RIP (3248) ----
+
+int32_t RipMetricNeighbours[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+int32_t RipRebuildNeighbours[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+int32_t RipThreshold = 5;
+int32_t RipCriterion;
+int32_t RipExcludeWorst = 1;
+int RipSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int RipWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RipRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RipMetricNeighbours[0], nullptr, 17260, 0, 0, 1, 0, 1, 0, ""},   // "Metric TL"
+    {&RipMetricNeighbours[1], nullptr, 17261, 0, 0, 1, 0, 1, 0, ""},   // "Metric ML"
+    {&RipMetricNeighbours[2], nullptr, 17262, 0, 0, 1, 0, 1, 0, ""},   // "Metric TR"
+    {&RipMetricNeighbours[3], nullptr, 17263, 0, 0, 1, 0, 1, 0, ""},   // "Metric R"
+    {&RipMetricNeighbours[4], nullptr, 17264, 0, 0, 1, 0, 1, 0, ""},   // "Metric BR"
+    {&RipMetricNeighbours[5], nullptr, 17265, 0, 0, 1, 0, 1, 0, ""},   // "Metric BM"
+    {&RipMetricNeighbours[6], nullptr, 17266, 0, 0, 1, 0, 1, 0, ""},   // "Metric BL"
+    {&RipMetricNeighbours[7], nullptr, 17267, 0, 0, 1, 0, 1, 0, ""},   // "Metric L"
+    {&RipRebuildNeighbours[0], nullptr, 17268, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild TL"
+    {&RipRebuildNeighbours[1], nullptr, 17269, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild TM"
+    {&RipRebuildNeighbours[2], nullptr, 17270, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild TR"
+    {&RipRebuildNeighbours[3], nullptr, 17271, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild R"
+    {&RipRebuildNeighbours[4], nullptr, 17272, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild BR"
+    {&RipRebuildNeighbours[5], nullptr, 17273, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild BM"
+    {&RipRebuildNeighbours[6], nullptr, 17274, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild BL"
+    {&RipRebuildNeighbours[7], nullptr, 17275, 0, 0, 1, 0, 1, 0, ""},   // "Rebuild L"
+    {&RipThreshold, nullptr, 17277, 0, 0, 255, 0, 255, 0, ""},   // "RIP Threshold"
+    {&RipCriterion, nullptr, 17276, 0, 0, 6, 0, 6, 0, ""},   // "RIP Mode"
+    {&RipExcludeWorst, nullptr, 17302, 0, 0, 1, 0, 1, 0, ""},   // "Exclude Worst"
+};
+const OpSpec RipOpRow = {
+    3248, "riptDLG", OPF_WHOLE_IMAGE,
+    {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr, nullptr},
+    RipRows, 19};
+
+int RipRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RipOpRow);
+}
+
+// ---- RIS (3262) ----
+
+int32_t RisVertical = 100;
+int32_t RisHorizontal = 100;
+int StoreRisOpImage(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int RisWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RisRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RisVertical, nullptr, 17421, 0, 1, 100, 1, 100, 0, ""},   // "Vertical %"
+    {&RisHorizontal, nullptr, 17422, 0, 1, 100, 1, 100, 0, ""},   // "Horizontal %"
+};
+const OpSpec RisOpRow = {
+    3262, "risDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr, nullptr},
+    RisRows, 2};
+
+int RisRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RisOpRow);
+}
+
+// ---- RIC (3261) ----
+
+int32_t RicReplace = 100;
+int32_t RicSize = 5;
+int RicWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RicRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RicReplace, nullptr, 17419, 0, 1, 100, 1, 100, 0, ""},   // "Replace %"
+    {&RicSize, nullptr, 17420, 0, 1, 40, 1, 10000, 0, ""},   // "Size"
+};
+const OpSpec RicOpRow = {
+    3261, "ricDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr, nullptr},
+    RicRows, 2};
+
+int RicRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RicOpRow);
+}
+
+// ---- Minimum (3249) ----
+
+int32_t MinimumChannel;
+int MinimumSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MinimumWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MinimumRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MinimumChannel, nullptr, 17332, 0, 0, 5, 0, 5, 0, ""},   // "Channel"
+};
+const OpSpec MinimumOpRow = {
+    3249, "minimumDLG", OPF_WHOLE_IMAGE,
+    {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr, OP_PANEL(MinimumCommand), nullptr, nullptr},
+    MinimumRows, 1};
+
+int MinimumRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, MinimumOpRow);
+}
+
+// ---- Maximum (3252) ----
+
+int32_t MaximumChannel;
+int MaximumSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MaximumWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MaximumRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MaximumChannel, nullptr, 17333, 0, 0, 5, 0, 5, 0, ""},   // "Channel"
+};
+const OpSpec MaximumOpRow = {
+    3252, "maximumDLG", OPF_WHOLE_IMAGE,
+    {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr, OP_PANEL(MaximumCommand), nullptr, nullptr},
+    MaximumRows, 1};
+
+int MaximumRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, MaximumOpRow);
+}
+
+// ---- Shave (3157) ----
+
+int32_t ShaveSeverity = 1;
+int32_t ShaveDirection;
+int ShaveSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void ShaveWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ShaveRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ShaveSeverity, nullptr, 12610, 0, 0, 16, 0, 16, 0, ""},   // "Severity"
+    {&ShaveDirection, nullptr, 12620, 0, 0, 2, 0, 2, 0, ""},   // "Direction"
+};
+const OpSpec ShaveOpRow = {
+    3157, "ShaveDlg", 0,
+    {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
+    {},
+    ShaveRows, 2};
+
+// ---- Apply Canvas (3158) ----
+
+int32_t CanvasRadius = 20;
+int32_t CanvasAmount = 10;
+int32_t CanvasTile = 1;
+int32_t CanvasTransparency = 10;
+int32_t CanvasEmboss = 10;
+int32_t CanvasGrayEmboss;
+int ApplyCanvasSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ApplyCanvasWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ApplyCanvasRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&CanvasRadius, nullptr, 12710, 0, 0, 200, 0, 800, 0, ""},   // "Radius /10"
+    {&CanvasAmount, nullptr, 12720, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
+    {&CanvasTile, nullptr, 12730, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
+    {&CanvasTransparency, nullptr, 12740, 0, 0, 100, 0, 100, 0, ""},   // "Transparency"
+    {&CanvasEmboss, nullptr, 12750, 0, 0, 1, 0, 1, 0, ""},   // "Emboss"
+    {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
+};
+const OpSpec ApplyCanvasOpRow = {
+    3158, "AppDlg", OPF_NEEDS_SOURCE,
+    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFree},
+    {},
+    ApplyCanvasRows, 6};
+
+// ---- Add Texture (3719) ----
+
+int32_t TextureIntensity = 100;
+int32_t TextureTile;
+int AddTextureWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec AddTextureRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&TextureIntensity, nullptr, 12520, 0, 0, 100, 0, 100, 0, ""},   // "Intensity"
+    {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
+};
+const OpSpec AddTextureOpRow = {
+    3719, "TEXTDlg", OPF_NEEDS_SOURCE,
+    {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
+    {},
+    AddTextureRows, 2};
+
+// ---- Contour (3159) ----
+
+int32_t ContourLineColor[3];
+int32_t ContourBackground[3] = {255, 255, 255};
+int32_t ContourApplyBackground;
+int32_t ContourInterval = 20;
+int32_t ContourEdgeDetection;
+int ContourSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void ContourWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ContourRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ContourLineColor[0], nullptr, 12770, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&ContourLineColor[1], nullptr, 12780, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&ContourLineColor[2], nullptr, 12790, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&ContourBackground[0], nullptr, 12840, 0, 0, 255, 0, 255, 0, ""},   // "Red backgound"
+    {&ContourBackground[1], nullptr, 12850, 0, 0, 255, 0, 255, 0, ""},   // "Green background"
+    {&ContourBackground[2], nullptr, 12860, 0, 0, 255, 0, 255, 0, ""},   // "Blue background"
+    {&ContourApplyBackground, nullptr, 12870, 0, 0, 1, 0, 1, 0, ""},   // "Apply Background"
+    {&ContourInterval, nullptr, 12880, 0, 1, 256, 1, 256, 0, ""},   // "Interval"
+    {&ContourEdgeDetection, nullptr, 12690, 0, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
+};
+const OpSpec ContourOpRow = {
+    3159, "ContourDlg", 0,
+    {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
+    {},
+    ContourRows, 9};
+
+// ---- Truncate (3229) ----
+
+int32_t TruncateLevel = 1;
+int32_t TruncateRed = 1;
+int32_t TruncateGreen = 1;
+int32_t TruncateBlue = 1;
+int32_t TruncateAlpha;
+int32_t TruncateN = 3;
+int TruncateSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void TruncateWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec TruncateRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&TruncateLevel, nullptr, 17189, 0, 1, 8, 1, 8, 0, ""},   // "Truncation Level"
+    {&TruncateRed, nullptr, 17190, 0, 0, 1, 0, 1, 0, ""},   // "Truncate Red"
+    {&TruncateGreen, nullptr, 17191, 0, 0, 1, 0, 1, 0, ""},   // "Truncate Green"
+    {&TruncateBlue, nullptr, 17192, 0, 0, 1, 0, 1, 0, ""},   // "Truncate Blue"
+    {&TruncateAlpha, nullptr, 17193, 0, 0, 1, 0, 1, 0, ""},   // "Truncate Alpha"
+    {&TruncateN, nullptr, 17194, 0, 2, 255, 2, 255, 0, ""},   // "Truncate N"
+};
+const OpSpec TruncateOpRow = {
+    3229, "TRUNCDIALOG", 0,
+    {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr, OP_PANEL(TruncateCommand), nullptr, nullptr},
+    TruncateRows, 6};
+
+int TruncateRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, TruncateOpRow);
+}
+
+// ---- encrypt image (3227) ----
+
+char EncryptPassword[OP_TEXT_PARAM_SIZE] = "<kwm>";
+int EncryptImageSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int EncryptImageWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec EncryptImageRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {EncryptPassword, nullptr, 17369, 17, 0, 0, 0, 0, 0, ""},   // "Password"
+};
+const OpSpec EncryptImageOpRow = {
+    3227, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
+    EncryptImageRows, 1};
+
+int EncryptImageRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, EncryptImageOpRow);
+}
+
+// ---- SwapRGBA (3228) ----
+
+int32_t SwapType = 1;
+int SwapRgbaSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void SwapRgbaWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec SwapRgbaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SwapType, nullptr, 17195, 0, 1, 6, 1, 6, 0, ""},   // "Swap Type"
+};
+const OpSpec SwapRgbaOpRow = {
+    3228, "SWAPDIALOG", 0,
+    {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr, nullptr},
+    SwapRgbaRows, 1};
+
+int SwapRgbaRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, SwapRgbaOpRow);
+}
+
+// ---- Measure (3258) ----
+
+float MeasureXScale = 1.0f;
+float MeasureYScale = 1.0f;
+int MeasureWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MeasureRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MeasureXScale, nullptr, 17416, 1, 0, 0, 0, 0, 0, ""},   // "X Scale"
+    {&MeasureYScale, nullptr, 17417, 1, 0, 0, 0, 0, 0, ""},   // "Y Scale"
+};
+const OpSpec MeasureOpRow = {
+    3258, "measureDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr, nullptr},
+    MeasureRows, 2};
+
+int MeasureRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, MeasureOpRow);
+}
+
+// ---- Colorize (3188) ----
+
+int32_t ColorizeHue;
+int32_t ColorizeSaturation = 100;
+int32_t ColorizeApplySaturation = 1;
+void ColorizeWorker(uint8_t*, int32_t) {}
+
+static const OpRowSpec ColorizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ColorizeHue, nullptr, 14010, 0, 0, 360, 0, 360, 360, ""},   // "Hue"
+    {&ColorizeSaturation, nullptr, 14020, 0, 0, 100, 0, 100, 0, ""},   // "Saturation"
+    {&ColorizeApplySaturation, nullptr, 14030, 0, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
+};
+const OpSpec ColorizeOpRow = {
+    3188, "HueDlg", 0,
+    {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
+    {},
+    ColorizeRows, 3};
+
+// ---- ForceDyn (3219) ----
+
+int ForceDynSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ForceDynWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+const OpSpec ForceDynOpRow = {
+    3219, "FORCEDDLG", 0,
+    {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Balance (3184) ----
+
+int32_t BalanceForceRange;
+int32_t BalanceTarget[3];
+int BalanceSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+static const OpRowSpec BalanceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&BalanceForceRange, nullptr, 14410, 0, 0, 1, 0, 1, 0, ""},   // "Dynamic Range"
+    {&BalanceTarget[0], nullptr, 14420, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&BalanceTarget[1], nullptr, 14430, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&BalanceTarget[2], nullptr, 14440, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+};
+const OpSpec BalanceOpRow = {
+    3184, "BalDlg", 0,
+    {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
+    {},
+    BalanceRows, 4};
+
+// ---- Histogram (3185) ----
+
+int32_t HistogramGather;
+int HistogramWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec HistogramRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HistogramGather, nullptr, 14510, 0, 0, 1, 0, 1, 0, ""},   // "Gather"
+};
+const OpSpec HistogramOpRow = {
+    3185, "HistDlg", 0,
+    {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
+    {},
+    HistogramRows, 1};
+
+// ---- Sample (3187) ----
+
+int32_t SampleMakeKey = 1;
+int32_t SampleExtremes;
+int SampleWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec SampleRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SampleMakeKey, nullptr, 14810, 0, 0, 1, 0, 1, 0, ""},   // "Make Key Color"
+    {&SampleExtremes, nullptr, 14820, 0, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
+};
+const OpSpec SampleOpRow = {
+    3187, "SamDlg", 0,
+    {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
+    {},
+    SampleRows, 2};
+
+// ---- Remap (3189) ----
+
+int32_t RemapNearness;
+int32_t RemapOffset;
+void RemapWorker(uint8_t*, int32_t) {}
+
+static const OpRowSpec RemapRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RemapNearness, nullptr, 15640, 0, 0, 255, 0, 255, 0, ""},   // "Nearness"
+    {&RemapOffset, nullptr, 17141, 0, 0, 255, 0, 255, 0, ""},   // "Offset"
+    {&RemapFromPalette, nullptr, 17253, 3, 0, 255, -360, 360, 0, "remappal1"},   // "Palette"
+    {&RemapToPalette, nullptr, 17252, 4, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
+};
+const OpSpec RemapOpRow = {
+    3189, "RemapDlg", 0,
+    {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
+    {},
+    RemapRows, 4};
+
+// ---- ChannelMap (3247) ----
+
+int32_t ChannelMapMode;
+int32_t ChannelMapSmooth = 1;
+int ChannelMapWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ChannelMapRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {nullptr, &ChannelMapPalette, 17259, 3, 0, 1, 0, 1, 0, "cmappal"},   // "Palette"
+    {&ChannelMapMode, nullptr, 17258, 0, 0, 5, 0, 5, 0, ""},   // "Mode"
+    {&ChannelMapSmooth, nullptr, 17278, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
+};
+const OpSpec ChannelMapOpRow = {
+    3247, "cmapDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr, nullptr},
+    ChannelMapRows, 3};
+
+int ChannelMapRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, ChannelMapOpRow);
+}
+
+// ---- Build Palette (3178) ----
+
+int32_t PaletteClear;
+int32_t PaletteAccumulate = 1;
+int32_t PaletteGenerate;
+int BuildPalette(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec BuildPaletteRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&PaletteClear, nullptr, 15070, 0, 0, 1, 0, 1, 0, ""},   // "Clear"
+    {&PaletteAccumulate, nullptr, 15080, 0, 0, 1, 0, 1, 0, ""},   // "Accumulate"
+    {&PaletteGenerate, nullptr, 15090, 0, 0, 1, 0, 1, 0, ""},   // "Select"
+    {nullptr, &RenderPalette, 17251, 3, 0, 255, -360, 360, 0, "renderpal"},   // "Palette"
+};
+const OpSpec BuildPaletteOpRow = {
+    3178, "PlbDlg", 0,
+    {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
+    {},
+    BuildPaletteRows, 4};
+
+// ---- Make Alpha (3192) ----
+
+int32_t MakeAlphaWithExisting;
+int32_t MakeAlphaWithSource;
+int32_t MakeAlphaMode;
+int MakeAlphaSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MakeAlphaWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MakeAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MakeAlphaWithExisting, nullptr, 14610, 0, 0, 1, 0, 1, 0, ""},   // "With Existing"
+    {&MakeAlphaWithSource, nullptr, 14620, 0, 0, 1, 0, 1, 0, ""},   // "With Source"
+    {&MakeAlphaMode, nullptr, 14590, 0, 0, 2, 0, 2, 0, ""},   // "Add/subtract"
+};
+const OpSpec MakeAlphaOpRow = {
+    3192, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    MakeAlphaRows, 3};
+
+// ---- Key to Alpha (3193) ----
+
+int32_t KeyInverse;
+int32_t KeySoftMatch;
+int AlphaOpSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void KeyToAlphaWorker(uint8_t*, int32_t) {}
+
+static const OpRowSpec KeyToAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&KeyColor[0], nullptr, 13810, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&KeyColor[1], nullptr, 13820, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&KeyColor[2], nullptr, 13830, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&KeyRgbRange[0], nullptr, 13840, 0, 0, 255, 0, 255, 0, ""},   // "Red Range"
+    {&KeyRgbRange[1], nullptr, 13850, 0, 0, 255, 0, 255, 0, ""},   // "Green Range"
+    {&KeyRgbRange[2], nullptr, 13860, 0, 0, 255, 0, 255, 0, ""},   // "Blue Range"
+    {&KeyInverse, nullptr, 14650, 0, 0, 1, 0, 1, 0, ""},   // "Inverse"
+    {&KeySoftMatch, nullptr, 14660, 0, 0, 1, 0, 1, 0, ""},   // "Soft Match"
+};
+const OpSpec KeyToAlphaOpRow = {
+    3193, "KalDlg", OPF_ALPHA,
+    {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    KeyToAlphaRows, 8};
+
+// ---- Invert Alpha (3194) ----
+
+void InvertAlphaWorker(uint8_t*, int32_t) {}
+
+const OpSpec InvertAlphaOpRow = {
+    3194, "NoneDlg", OPF_ALPHA,
+    {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Harden Alpha (3195) ----
+
+int32_t HardenThreshold = 127;
+int32_t HardenAmount = 100;
+void HardenAlphaWorker(uint8_t*, int32_t) {}
+
+static const OpRowSpec HardenAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HardenThreshold, nullptr, 14630, 0, 0, 255, 0, 255, 0, ""},   // "Threshold"
+    {&HardenAmount, nullptr, 14640, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
+};
+const OpSpec HardenAlphaOpRow = {
+    3195, "C2Dlg", OPF_ALPHA,
+    {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    HardenAlphaRows, 2};
+
+// ---- Soften Alpha (3196) ----
+
+int32_t SoftenRadius = 5;
+int SoftenAlphaSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void SoftenAlphaWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+int SoftenAlphaFinish(ImageRecord*, int32_t)
+{
+    return 0;
+}
+
+static const OpRowSpec SoftenAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SoftenRadius, nullptr, 14670, 0, 1, 20, 1, 20, 0, ""},   // "Radius"
+};
+const OpSpec SoftenAlphaOpRow = {
+    3196, "A1Dlg", OPF_ALPHA,
+    {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
+    {},
+    SoftenAlphaRows, 1};
+
+// ---- Promote RGB (3223) ----
+
+int PromoteRgbSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int PromoteRgbWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+const OpSpec PromoteRGBOpRow = {
+    3223, "PROMOTERGB", OPF_ALPHA,
+    {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Sample A (3726) ----
+
+int32_t SampleAMethod;
+int SampleASetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int SampleAWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec SampleARows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SampleAMethod, nullptr, 3730, 0, 0, 2, 0, 2, 0, ""},   // "Mode"
+};
+const OpSpec SampleAOpRow = {
+    3726, "SAMPLEALPHA", 0,
+    {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
+    {},
+    SampleARows, 1};
+
+// ---- Shave Alpha (3197) ----
+
+int32_t ShaveBumpSize = 4;
+void ShaveAlphaWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ShaveAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ShaveBumpSize, nullptr, 14680, 0, 1, 20, 1, 20, 0, ""},   // "Bump Size"
+};
+const OpSpec ShaveAlphaOpRow = {
+    3197, "ShaveaDlg", OPF_ALPHA,
+    {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    ShaveAlphaRows, 1};
+
+// ---- Clip Alpha (3176) ----
+
+int32_t ClipAlphaAssignSource;
+int32_t ClipAlphaDisplay = 1;
+int32_t ClipReplaceImage;
+int ClipAlphaWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ClipAlphaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ClipAlphaAssignSource, nullptr, 13710, 0, 0, 1, 0, 1, 0, ""},   // (id 13710, no caption text)
+    {&ClipAlphaDisplay, nullptr, 13720, 0, 0, 1, 0, 1, 0, ""},   // "Display Clip"
+    {&ClipReplaceImage, nullptr, 13730, 0, 0, 1, 0, 1, 0, ""},   // (id 13730, no caption text)
+};
+const OpSpec ClipAlphaOpRow = {
+    3176, "ClipADlg", OPF_ALPHA,
+    {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
+    {},
+    ClipAlphaRows, 3};
+
+// ---- Make Area (3191) ----
+
+int MakeAreaSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MakeAreaWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+const OpSpec MakeAreaOpRow = {
+    3191, "AreDlg", 0,
+    {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Gouache (3166) ----
+
+int32_t GouacheRadius = 12;
+int32_t GouacheIntensity = 10;
+int GouacheSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void GouacheWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec GouacheRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&GouacheRadius, nullptr, 12420, 0, 0, 20, 0, 80, 0, ""},   // "Radius"
+    {&GouacheIntensity, nullptr, 12430, 0, 0, 100, 0, 500, 0, ""},   // "Intensity"
+};
+const OpSpec GouacheOpRow = {
+    3166, "GUADLG", 0,
+    {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
+    {},
+    GouacheRows, 2};
+
+// ---- Toonize (3218) ----
+
+int ToonizeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ToonizeWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+const OpSpec ToonizeOpRow = {
+    3218, "BENTOONDLG", 0,
+    {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Oil Painting (3711) ----
+
+int32_t OilLayers = 95;
+uint32_t OilPaintingWorker(uint32_t pixel, int32_t x, int32_t y)
+{
+    return pixel;
+}
+
+static const OpRowSpec OilPaintingRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&OilLayers, nullptr, 12560, 0, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
+};
+const OpSpec OilPaintingOpRow = {
+    3711, "OilDLG", 0,
+    {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
+    {},
+    OilPaintingRows, 1};
+
+// ---- Watercolor (3259) ----
+
+int32_t WatercolorPercent = 65;
+int WatercolorWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec WatercolorRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&WatercolorPercent, nullptr, 17418, 0, 0, 100, 0, 100, 0, ""},   // "Watercolor Value"
+};
+const OpSpec WatercolorOpRow = {
+    3259, "watercolorDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr, OP_PANEL(WatercolorCommand), nullptr, nullptr},
+    WatercolorRows, 1};
+
+int WatercolorRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, WatercolorOpRow);
+}
+
+// ---- Pseudo Color (3712) ----
+
+uint32_t PseudoColorWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+const OpSpec PseudoColorOpRow = {
+    3712, "None2Dlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- False Color (3714) ----
+
+uint32_t FalseColorWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+const OpSpec FalseColorOpRow = {
+    3714, "None3Dlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Solarize (3715) ----
+
+int SolarizeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+uint32_t SolarizeWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+const OpSpec SolarizeOpRow = {
+    3715, "None4Dlg", 0,
+    {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Blue Print (3716) ----
+
+int BluePrintSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+static const OpRowSpec BluePrintRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ContourInterval, nullptr, 12880, 0, 1, 256, 1, 256, 0, ""},   // "Interval"
+};
+const OpSpec BluePrintOpRow = {
+    3716, "BprintDlg", 0,
+    {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
+    {},
+    BluePrintRows, 1};
+
+// ---- Monochrome (3179) ----
+
+int32_t MonochromeLuminance = 1;
+uint32_t MonochromeWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec MonochromeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MonochromeLuminance, nullptr, 15060, 0, 0, 1, 0, 1, 0, ""},   // "Luminance"
+};
+const OpSpec MonochromeOpRow = {
+    3179, "MonDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
+    {},
+    MonochromeRows, 1};
+
+// ---- Negative (3115) ----
+
+int32_t NegativeMode;
+uint32_t NegativeWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec NegativeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&NegativeMode, nullptr, 10450, 0, 0, 5, 0, 5, 0, ""},   // "Mode"
+};
+const OpSpec NegativeOpRow = {
+    3115, "NegDlg", OPF_MAP_CAPABLE,
+    {NoOpCallback, nullptr, ApplyColorFunction, NegativeWorker, NegateMapPixel, nullptr, nullptr},
+    {},
+    NegativeRows, 1};
+
+// ---- Adjust Hue (3722) ----
+
+int32_t HueChange;
+uint32_t AdjustHueWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec AdjustHueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HueChange, nullptr, 10470, 0, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
+};
+const OpSpec AdjustHueOpRow = {
+    3722, "HUESDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
+    {},
+    AdjustHueRows, 1};
+
+// ---- Saturation (3723) ----
+
+int32_t SaturationPercent;
+uint32_t SaturationWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec SaturationRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SaturationPercent, nullptr, 10480, 0, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
+};
+const OpSpec SaturationOpRow = {
+    3723, "SATDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
+    {},
+    SaturationRows, 1};
+
+// ---- Adjust Value (3724) ----
+
+int32_t ValueChange;
+uint32_t AdjustValueWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec AdjustValueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ValueChange, nullptr, 10490, 0, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
+};
+const OpSpec AdjustValueOpRow = {
+    3724, "VALDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
+    {},
+    AdjustValueRows, 1};
+
+// ---- Glare (3717) ----
+
+int32_t GlareIncrease;
+int32_t GlareAmount = 50;
+uint32_t GlareWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec GlareRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&GlareIncrease, nullptr, 12530, 0, 0, 1, 0, 1, 0, ""},   // "Glare Setting"
+    {&GlareAmount, nullptr, 12540, 0, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
+};
+const OpSpec GlareOpRow = {
+    3717, "REGDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
+    {},
+    GlareRows, 2};
+
+// ---- Antique (3713) ----
+
+int32_t AntiqueMode = 1;
+uint32_t AntiqueWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+static const OpRowSpec AntiqueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AntiqueMode, nullptr, 12470, 0, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
+};
+const OpSpec AntiqueOpRow = {
+    3713, "TiqDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
+    {},
+    AntiqueRows, 1};
+
+// ---- Color Gel (3725) ----
+
+int ColorGelSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+uint32_t ColorGelWorker(uint32_t pixel)
+{
+    return pixel;
+}
+
+const OpSpec ColorGelOpRow = {
+    3725, "GelDlg", 0,
+    {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- NTSC Filter (3751) ----
+
+int32_t NtscFilter = 1;
+int32_t NtscLimit = 1;
+int NtscFilterSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+uint32_t NtscFilterWorker(uint32_t pixel, int32_t x, int32_t y)
+{
+    return pixel;
+}
+
+static const OpRowSpec NtscFilterRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&NtscFilter, nullptr, 16060, 0, 0, 1, 0, 1, 0, ""},   // "NTSC Filter"
+    {&NtscLimit, nullptr, 16070, 0, 0, 1, 0, 1, 0, ""},   // "NTSC Limit"
+};
+const OpSpec NtscFilterOpRow = {
+    3751, "NTSCDlg", 0,
+    {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
+    {},
+    NtscFilterRows, 2};
+
+// ---- Frame Rates (3752) ----
+
+int32_t FrameRateMethod;
+int32_t FrameRateTarget;
+int32_t FrameRateInterlace;
+int FrameRatesSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int FrameRatesWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec FrameRatesRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FrameRateMethod, nullptr, 16080, 0, 0, 1, 0, 1, 0, ""},   // "Method"
+    {&FrameRateTarget, nullptr, 16090, 0, 0, 1, 0, 1, 0, ""},   // "NTSC/PAL"
+    {&FrameRateInterlace, nullptr, 17010, 0, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
+};
+const OpSpec FrameRatesOpRow = {
+    3752, "FrmDlg", 0,
+    {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
+    {},
+    FrameRatesRows, 3};
+
+// ---- Makefields (3222) ----
+
+int32_t FieldDominanceSwitch;
+int32_t FieldReplaceFrame;
+int MakefieldsSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MakefieldsWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MakefieldsRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FieldDominanceSwitch, nullptr, 17159, 0, 0, 1, 0, 1, 0, ""},   // "Even Field Dominant"
+    {&FieldReplaceFrame, nullptr, 17160, 0, 0, 1, 0, 1, 0, ""},   // "Replace Frame"
+};
+const OpSpec MakefieldsOpRow = {
+    3222, "MAKEFIELDS", 0,
+    {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
+    {},
+    MakefieldsRows, 2};
+
+// ---- Film Grain (3753) ----
+
+int32_t GrainWidth = 1;
+int32_t GrainHeight = 1;
+int32_t GrainIntensity = 35;
+int32_t GrainSeed = 12;
+int32_t GrainPolychromatic = 1;
+int FilmGrainWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec FilmGrainRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&GrainWidth, nullptr, 17020, 0, 1, 10, 1, 100, 0, ""},   // "Grain Width"
+    {&GrainHeight, nullptr, 17030, 0, 1, 10, 1, 100, 0, ""},   // "Grain Height"
+    {&GrainIntensity, nullptr, 17040, 0, 1, 100, 1, 800, 0, ""},   // "Intensity"
+    {&GrainSeed, nullptr, 17050, 0, 0, 9999, 0, 99999, 0, ""},   // "Seed Value"
+    {&GrainPolychromatic, nullptr, 17070, 0, 0, 1, 0, 1, 0, ""},   // (id 17070, no caption text)
+};
+const OpSpec FilmGrainOpRow = {
+    3753, "GrainDlg", 0,
+    {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
+    {},
+    FilmGrainRows, 5};
+
+// ---- Scanline (3232) ----
+
+int32_t ScanlineWidth = 1;
+int32_t ScanlineState;
+int ScanlineWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ScanlineRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ScanlineWidth, nullptr, 17197, 0, 1, 255, 1, 255, 0, ""},   // "Scanline Width"
+    {&ScanlineState, nullptr, 17198, 0, 0, 1, 0, 1, 0, ""},   // "Scanline State"
+};
+const OpSpec ScanlineOpRow = {
+    3232, "SCANLINEDLG", 0,
+    {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr, OP_PANEL(ScanlineCommand), nullptr, nullptr},
+    ScanlineRows, 2};
+
+int ScanlineRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, ScanlineOpRow);
+}
+
+// ---- Jitter (3255) ----
+
+int32_t JitterSeed = 45;
+int32_t JitterDirection;
+int32_t JitterProbability = 10;
+int32_t JitterSpokeInterval = 15;
+int32_t JitterMaxSpokes = 1;
+int32_t JitterBarWidth = 10;
+int32_t JitterBarColor[4] = {0, 0, 0, 255};
+int JitterWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec JitterRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&JitterSeed, nullptr, 17392, 0, 1, 50, 1, 100, 0, ""},   // "Seed"
+    {&JitterDirection, nullptr, 17401, 0, 0, 2, 0, 2, 0, ""},   // "Jitter Direction (0=up, 1=down, 2=rand)"
+    {&JitterProbability, nullptr, 17393, 0, 1, 300, 1, 1000000, 0, ""},   // "Probablilty (1/ X)"
+    {&JitterSpokeInterval, nullptr, 17394, 0, 1, 50, 1, 100, 0, ""},   // "Spoke Interval"
+    {&JitterMaxSpokes, nullptr, 17395, 0, 1, 5, 1, 1000, 0, ""},   // "Max Spokes"
+    {&JitterBarWidth, nullptr, 17396, 0, 1, 50, 1, 100000, 0, ""},   // "Interstatial Region (width)"
+    {&JitterBarColor[0], nullptr, 17397, 0, 0, 255, 0, 255, 0, ""},   // "Interstatial Region (Red)"
+    {&JitterBarColor[1], nullptr, 17398, 0, 0, 255, 0, 255, 0, ""},   // "Interstatial Region (Green)"
+    {&JitterBarColor[2], nullptr, 17399, 0, 0, 255, 0, 255, 0, ""},   // "Interstatial Region (Blue)"
+    {&JitterBarColor[3], nullptr, 17400, 0, 0, 255, 0, 255, 0, ""},   // "Interstatial Region (Alpha)"
+};
+const OpSpec JitterOpRow = {
+    3255, "jitterDLG", OPF_WHOLE_IMAGE,
+    {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr, OP_PANEL(JitterCommand), nullptr, nullptr},
+    JitterRows, 10};
+
+int JitterRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, JitterOpRow);
+}
+
+// ---- Flicker (3256) ----
+
+int32_t FlickerSeed = 42;
+int32_t FlickerProbability = 1;
+int32_t FlickerMax = 50;
+int32_t FlickerMin = -25;
+int FlickerWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec FlickerRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FlickerSeed, nullptr, 17402, 0, 0, 5000, 0, 10000, 0, ""},   // "Seed"
+    {&FlickerProbability, nullptr, 17403, 0, 1, 5000, 1, 10000, 0, ""},   // "Probability 1/X"
+    {&FlickerMax, nullptr, 17404, 0, -100, 100, -500, 500, 0, ""},   // "Max Change (%)"
+    {&FlickerMin, nullptr, 17405, 0, -50, 50, -250, 250, 0, ""},   // "Min Change (%)"
+};
+const OpSpec FlickerOpRow = {
+    3256, "flickerDLG", OPF_WHOLE_IMAGE,
+    {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr, OP_PANEL(FlickerCommand), nullptr, nullptr},
+    FlickerRows, 4};
+
+int FlickerRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, FlickerOpRow);
+}
+
+// ---- Stabilize (3257) ----
+
+int32_t StabilizePoint[2];
+float StabilizeDisplacement[2];
+int32_t StabilizeGather = 2;
+int32_t StabilizeEdgeColor[4] = {0, 0, 255, 0};
+int32_t StabilizeEdgeType;
+int StabilizeWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec StabilizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&StabilizePoint[0], nullptr, 17406, 19, 0, 0, 0, 0, 0, ""},   // "Point Of Interest (X)"
+    {&StabilizePoint[1], nullptr, 17407, 19, 0, 0, 0, 0, 0, ""},   // "Point of Interest (Y)"
+    {&StabilizeDisplacement[0], nullptr, 17408, 1, 0, 0, 0, 0, 0, ""},   // "Displacement (X)"
+    {&StabilizeDisplacement[1], nullptr, 17409, 1, 0, 0, 0, 0, 0, ""},   // "Displacement (Y)"
+    {&StabilizeGather, nullptr, 17410, 0, 0, 2, 0, 2, 0, ""},   // "Gather"
+    {&StabilizeEdgeColor[0], nullptr, 17411, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&StabilizeEdgeColor[1], nullptr, 17412, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&StabilizeEdgeColor[2], nullptr, 17413, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&StabilizeEdgeColor[3], nullptr, 17414, 0, 0, 255, 0, 255, 0, ""},   // "Alpha"
+    {&StabilizeEdgeType, nullptr, 17415, 0, 0, 1, 0, 1, 0, ""},   // "Edge Type"
+};
+const OpSpec StabilizeOpRow = {
+    3257, "STABDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},
+    StabilizeRows, 10};
+
+int StabilizeRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, StabilizeOpRow);
+}
+
+// ---- Aspect Ratio (3757) ----
+
+int AspectRatioSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+const OpSpec AspectRatioOpRow = {
+    3757, "ASPECTDlg", 0,
+    {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- DPI (3756) ----
+
+int DpiSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+const OpSpec DpiOpRow = {
+    3756, "DPIDlg", 0,
+    {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Author Name (3754) ----
+
+int AuthorNameSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+const OpSpec AuthorNameOpRow = {
+    3754, "AuthorDlg", 0,
+    {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Annotation (3755) ----
+
+int AnnotationSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+const OpSpec AnnotationOpRow = {
+    3755, "AnnoDlg", 0,
+    {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
+
+// ---- Copyright (3758) ----
+
+int CopyrightSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+
+const OpSpec CopyrightOpRow = {
+    3758, "COPYRDlg", 0,
+    {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};

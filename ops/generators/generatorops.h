@@ -1,0 +1,328 @@
+// The generator, pattern and lighting operations as the operation registry reaches them: each
+// operation's descriptor row, registration routine, callbacks and parameter variables.
+#pragma once
+#include <cstdint>
+
+#include "opframework/opregistry.h"
+
+struct ImageRecord;
+
+// ---- Asterize (3111) ----
+extern const OpSpec AsterizeOpRow;
+extern int32_t AsterizeArmRed;
+extern int32_t AsterizeArmGreen;
+extern int32_t AsterizeArmBlue;
+extern int32_t AsterizeCenterSaturation;
+extern int32_t AsterizeArmWidth;
+extern int32_t AsterizeRotation;
+extern int32_t AsterizeArmCount;
+extern int32_t AsterizeCenterSpot;
+extern int32_t AsterizeAdditive;
+extern int32_t AsterizeTaper;
+int AsterizeSetup(ImageRecord* image, int32_t viewIndex);
+void AsterizeWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Annular (3112) ----
+extern const OpSpec AnnularOpRow;
+extern int32_t AnnularRed;
+extern int32_t AnnularGreen;
+extern int32_t AnnularBlue;
+extern int32_t AnnularSaturation;
+extern int32_t AnnularAdditive;
+int AnnularSetup(ImageRecord* image, int32_t viewIndex);
+void AnnularWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Refract (3113) ----
+extern const OpSpec RefractOpRow;
+extern int32_t RefractRotation;
+int RefractSetup(ImageRecord* image, int32_t viewIndex);
+void RefractWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Shine (3114) ----
+extern const OpSpec ShineOpRow;
+extern int32_t ShineWidth;
+extern int32_t ShineHeight;
+extern int32_t ShineAmount;
+extern int32_t ShineThreshold;
+int ShineSetup(ImageRecord* image, int32_t viewIndex);
+void ShineWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Lightning (3211) ----
+extern const OpSpec LightningOpRow;
+extern int32_t LightningWidth;
+extern int32_t LightningDirection;
+extern int32_t LightningBranching;
+extern int32_t LightningSeed;
+extern int32_t LightningZagging;
+extern int32_t LightningRed;
+extern int32_t LightningGreen;
+extern int32_t LightningBlue;
+extern int32_t LightningSaturation;
+extern int32_t LightningGlow;
+extern int32_t LightningTaper;
+int LightningSetup(ImageRecord* image, int32_t viewIndex);
+int LightningWorker(uint8_t* pixels, uint8_t* mask);
+int LightningFinish(ImageRecord* image, int32_t viewIndex);
+
+// ---- Aura (3212) ----
+extern const OpSpec AuraOpRow;
+extern int32_t AuraWidth;
+extern int32_t AuraConnect;
+extern int32_t AuraRadiate;
+extern int32_t AuraSeed;
+extern int32_t AuraSpokes;
+extern int32_t AuraSpokeVar;
+extern int32_t AuraRings;
+extern int32_t AuraRingVar;
+extern int32_t AuraInnerFade;
+extern int32_t AuraInnerRed;
+extern int32_t AuraInnerGreen;
+extern int32_t AuraInnerBlue;
+extern int32_t AuraOuterFade;
+extern int32_t AuraOuterRed;
+extern int32_t AuraOuterGreen;
+extern int32_t AuraOuterBlue;
+int AuraSetup(ImageRecord* image, int32_t viewIndex);
+int AuraWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Fire (3213) ----
+extern const OpSpec FireOpRow;
+extern int32_t FireLength;
+extern int32_t FireDirection;
+extern int32_t FirePropagate;
+extern int32_t FireSeed;
+extern uint8_t FireBaseColor[4];
+extern uint8_t FireMidColor[4];
+extern uint8_t FireEndColor[4];
+extern uint8_t FireTipColor[4];
+extern int32_t FireLatStructure;
+extern int32_t FireLatTurb;
+extern int32_t FireLongStructure;
+extern int32_t FireLongTurb;
+extern int32_t FireWobbles;
+extern int32_t FireWobbleAmount;
+extern int32_t FireDistortion;
+int FireSetup(ImageRecord* image, int32_t viewIndex);
+int FireWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- 3-D Net (3141) ----
+extern const OpSpec Net3DOpRow;
+extern int32_t Net3DRed;
+extern int32_t Net3DGreen;
+extern int32_t Net3DBlue;
+extern int32_t Net3DXSpacing;
+extern int32_t Net3DYSpacing;
+extern int32_t Net3DXMovement;
+extern int32_t Net3DYMovement;
+extern int32_t Net3DLineWidth;
+int Net3DSetup(ImageRecord* image, int32_t viewIndex);
+int Net3DWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Random Tile (3142) ----
+extern const OpSpec RandomTileOpRow;
+extern int32_t RandomTileRed;
+extern int32_t RandomTileGreen;
+extern int32_t RandomTileBlue;
+extern int32_t RandomTileWidth;
+extern int32_t RandomTileHeight;
+extern int32_t RandomTileXMovement;
+extern int32_t RandomTileYMovement;
+extern int32_t RandomTileAmount;
+extern int32_t RandomTileBorder;
+int RandomTileSetup(ImageRecord* image, int32_t viewIndex);
+int RandomTileWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Pixelize (3143) ----
+extern const OpSpec PixelizeOpRow;
+extern int32_t PixelizeRed;
+extern int32_t PixelizeGreen;
+extern int32_t PixelizeBlue;
+extern int32_t PixelizeXSize;
+extern int32_t PixelizeYSize;
+extern int32_t PixelizeEdgeWidth;
+int PixelizeSetup(ImageRecord* image, int32_t viewIndex);
+int PixelizeWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Cellular (3144) ----
+extern const OpSpec CellularOpRow;
+extern int32_t CellularRed;
+extern int32_t CellularGreen;
+extern int32_t CellularBlue;
+extern int32_t CellularDiscreteEdge;
+extern int32_t CellularTranslucent;
+extern int32_t CellularWidth;
+extern int32_t CellularHeight;
+extern int32_t CellularEdgeFade;
+int CellularSetup(ImageRecord* image, int32_t viewIndex);
+int CellularWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Lined (3145) ----
+extern const OpSpec LinedOpRow;
+extern int32_t LinedRed;
+extern int32_t LinedGreen;
+extern int32_t LinedBlue;
+extern int32_t LinedPlaceBackground;
+extern int32_t LinedBackgroundRed;
+extern int32_t LinedBackgroundGreen;
+extern int32_t LinedBackgroundBlue;
+extern int32_t LinedHeight;
+int LinedSetup(ImageRecord* image, int32_t viewIndex);
+int LinedWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Linear Fill (3146) ----
+extern const OpSpec LinearFillOpRow;
+extern int32_t LinearFillAngle;
+extern int32_t LinearFillCycle;
+extern int32_t LinearFillSmooth;
+int LinearFillSetup(ImageRecord* image, int32_t viewIndex);
+void LinearFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Concentric (3147) ----
+extern const OpSpec ConcentricOpRow;
+extern int32_t ConcentricCycle;
+extern int32_t ConcentricXBias;
+extern int32_t ConcentricYBias;
+extern int32_t ConcentricSmooth;
+int ConcentricFillSetup(ImageRecord* image, int32_t viewIndex);
+void ConcentricFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Radiating (3148) ----
+extern const OpSpec RadiatingOpRow;
+extern int32_t RadiatingCycle;
+extern int32_t RadiatingXBias;
+extern int32_t RadiatingYBias;
+extern int32_t RadiatingSmooth;
+int RadiatingFillSetup(ImageRecord* image, int32_t viewIndex);
+void RadiatingFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Outline (3149) ----
+extern const OpSpec OutlineOpRow;
+extern int32_t OutlineWidth;
+extern int32_t OutlineGenerations;
+extern int32_t OutlineCycle;
+extern int32_t OutlineInside;
+extern int32_t OutlineSmooth;
+extern int32_t OutlineRepeat;
+extern int32_t OutlineCrystal;
+int OutlineFillSetup(ImageRecord* image, int32_t viewIndex);
+void OutlineFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Ruler (3244) ----
+extern const OpSpec RulerOpRow;
+int RulerRegister(int32_t index, int32_t groupId);
+extern int32_t RulerAlign;
+extern int32_t RulerOffset;
+extern int32_t RulerStart;
+extern int32_t RulerNewImage;
+extern int32_t RulerNumberColor[4];
+extern int32_t RulerGradientColor[4];
+extern int32_t RulerBackgroundColor[4];
+extern int32_t RulerBorderColor[4];
+int StoreRulerOpImage(ImageRecord* image, int32_t viewIndex);
+int MakeRuler(uint8_t* pixels, uint8_t* mask);
+void RulerDialogInit(void);
+void RulerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void RulerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Grid (3253) ----
+extern const OpSpec GridOpRow;
+int GridRegister(int32_t index, int32_t groupId);
+extern int32_t GridXSpacing;
+extern int32_t GridYSpacing;
+extern int32_t GridPriority;
+extern int32_t GridLineWeight;
+extern int32_t GridStart;
+extern int32_t GridTickMarks;
+extern int32_t GridNewImage;
+extern int32_t GridEveryIntersection;
+extern uint8_t GridNumberColor[4];
+extern uint8_t GridLineColor[4];
+extern uint8_t GridBackgroundColor[4];
+extern uint8_t GridBorderColor[4];
+int GridWorker(uint8_t* pixels, uint8_t* mask);
+void GridDialogInit(void);
+void GridParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void GridCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Texture (3245) ----
+extern const OpSpec TextureOpRow;
+int TextureRegister(int32_t index, int32_t groupId);
+extern int32_t TextureType;
+extern int32_t TextureScrollDirection;
+extern int32_t TextureIlluminated;
+extern float TextureTVariance;
+extern float TextureDetail;
+extern int32_t TextureResolution;
+extern int32_t TextureSeed;
+extern int32_t TextureDepth;
+extern int32_t TextureTurbulence;
+extern int32_t TextureClass;
+extern int32_t TextureThresholdLo;
+extern int32_t TextureThresholdHi;
+extern int32_t TextureMaxDynamic;
+extern int32_t TextureInversion;
+int StoreTextureOpImage(ImageRecord* image, int32_t viewIndex);
+int TextureWorker(uint8_t* pixels, uint8_t* mask);
+void TextureDialogInit(void);
+void TextureParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void TextureCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Bang (3246) ----
+extern const OpSpec BangOpRow;
+int BangRegister(int32_t index, int32_t groupId);
+extern int32_t BangScrollDirection;
+extern int32_t BangPeaking;
+extern float BangTVariance;
+extern float BangMinRadius;
+extern float BangMaxRadius;
+extern float BangDetail;
+extern int32_t BangResolution;
+extern int32_t BangTransparency;
+extern int32_t BangSeed;
+extern int32_t BangDepth;
+extern int32_t BangTurbulence;
+extern int32_t BangClass;
+extern int32_t BangThresholdLo;
+extern int32_t BangThresholdHi;
+extern int32_t BangMaxDynamic;
+extern int32_t BangInversion;
+extern int32_t BangLockPalette;
+extern int32_t BangOverfill;
+int BangWorker(uint8_t* pixels, uint8_t* mask);
+void BangDialogInit(void);
+void BangParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
+void BangCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Julia (3216) ----
+extern const OpSpec JuliaOpRow;
+extern float JuliaP1;
+extern float JuliaP2;
+extern float JuliaZoom;
+extern float JuliaXPan;
+extern float JuliaYPan;
+extern int32_t JuliaPaletteOffset;
+int JuliaWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Mandelbrot (3217) ----
+extern const OpSpec MandelbrotOpRow;
+extern float MandelbrotP1;
+extern float MandelbrotP2;
+extern float MandelbrotZoom;
+extern float MandelbrotXPan;
+extern float MandelbrotYPan;
+extern int32_t MandelbrotPaletteOffset;
+int MandelbrotWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Pagecurl (3727) ----
+extern const OpSpec PageCurlOpRow;
+extern int32_t PageCurlTransparency;
+extern int32_t PageCurlShading;
+extern int32_t PageCurlCorner;
+extern int32_t PageCurlVertical;
+int PageCurlSetup(ImageRecord* image, int32_t viewIndex);
+int PageCurlWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- Particles (3701) ----
+extern const OpSpec ParticlesOpRow;
+int ParticlesSetup(ImageRecord* image, int32_t viewIndex);
+int ParticlesWorker(uint8_t* pixels, uint8_t* mask);

@@ -1,0 +1,892 @@
+// Stand-ins for the generator, pattern and lighting operations that are not built yet: each operation's
+// parameter variables with their start values, its descriptor row and registration, and
+// callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
+// these operations before their setup runs; each operation's own file replaces its block.
+#include "ops/generators/generatorops.h"
+
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/lookuptables.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "scene3d/terrainops.h"
+#include "scripting/scriptops.h"
+#include "ops/colour/blur.h"
+#include "shell/globaltables.h"
+#include "display/outputpalette.h"
+#include "shell/settings.h"
+#include "display/undoneighbours.h"
+
+// ---- Asterize (3111) ----
+
+int32_t AsterizeArmRed = 64;
+int32_t AsterizeArmGreen = 64;
+int32_t AsterizeArmBlue = 255;
+int32_t AsterizeCenterSaturation;
+int32_t AsterizeArmWidth = 10;
+int32_t AsterizeRotation;
+int32_t AsterizeArmCount = 4;
+int32_t AsterizeCenterSpot;
+int32_t AsterizeAdditive;
+int32_t AsterizeTaper = 1;
+int AsterizeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void AsterizeWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec AsterizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AsterizeArmRed, nullptr, 10100, 0, 0, 255, 0, 255, 0, ""},   // "Arm Red"
+    {&AsterizeArmGreen, nullptr, 10110, 0, 0, 255, 0, 255, 0, ""},   // "Arm Green"
+    {&AsterizeArmBlue, nullptr, 10120, 0, 0, 255, 0, 255, 0, ""},   // "Arm Blue"
+    {&AsterizeCenterSaturation, nullptr, 10130, 0, 0, 100, 0, 100, 0, ""},   // "Center Saturation"
+    {&AsterizeArmWidth, nullptr, 10140, 0, 0, 100, 0, 100, 0, ""},   // "Arm Width"
+    {&AsterizeRotation, nullptr, 10150, 0, 0, 360, -99999, 99999, 360, ""},   // "Rotation"
+    {&AsterizeArmCount, nullptr, 10160, 0, 1, 100, 1, 99999, 0, ""},   // "Number of Arms"
+    {&AsterizeCenterSpot, nullptr, 10170, 0, 0, 1, 0, 1, 0, ""},   // "Center Spot"
+    {&AsterizeAdditive, nullptr, 10180, 0, 0, 1, 0, 1, 0, ""},   // "Additive"
+    {&AsterizeTaper, nullptr, 10190, 0, 0, 1, 0, 1, 0, ""},   // "Taper Arms"
+    {nullptr, nullptr, 10191, 5, 0, 0, 0, 0, 0, ""},   // "profile"
+};
+const OpSpec AsterizeOpRow = {
+    3111, "ASTDLG", 0,
+    {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
+    {},
+    AsterizeRows, 11};
+
+// ---- Annular (3112) ----
+
+int32_t AnnularRed = 64;
+int32_t AnnularGreen = 64;
+int32_t AnnularBlue = 255;
+int32_t AnnularSaturation;
+int32_t AnnularAdditive;
+int AnnularSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void AnnularWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec AnnularRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AnnularRed, nullptr, 10210, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&AnnularGreen, nullptr, 10220, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&AnnularBlue, nullptr, 10230, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&AnnularSaturation, nullptr, 10240, 0, 0, 100, 0, 100, 0, ""},   // "Saturation"
+    {&AnnularAdditive, nullptr, 10250, 0, 0, 1, 0, 1, 0, ""},   // "Additive"
+    {nullptr, nullptr, 10251, 5, 0, 0, 0, 0, 0, ""},   // "Profile"
+};
+const OpSpec AnnularOpRow = {
+    3112, "AnnDlg", 0,
+    {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
+    {},
+    AnnularRows, 6};
+
+// ---- Refract (3113) ----
+
+int32_t RefractRotation = 180;
+int RefractSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void RefractWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec RefractRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RefractRotation, nullptr, 10310, 0, 0, 360, -99999, 99999, 360, ""},   // "Rotation"
+    {nullptr, nullptr, 10311, 5, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10312, 6, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10313, 7, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10314, 8, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10315, 9, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10316, 10, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10317, 11, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10318, 12, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10319, 13, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10320, 14, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10321, 15, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // "profile"
+};
+const OpSpec RefractOpRow = {
+    3113, "RefDlg", 0,
+    {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
+    {},
+    RefractRows, 13};
+
+// ---- Shine (3114) ----
+
+int32_t ShineWidth = 5;
+int32_t ShineHeight = 20;
+int32_t ShineAmount = 100;
+int32_t ShineThreshold = 80;
+int ShineSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void ShineWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ShineRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ShineWidth, nullptr, 10410, 0, 0, 50, 0, 2000, 0, ""},   // "Width"
+    {&ShineHeight, nullptr, 10420, 0, 0, 50, 0, 2000, 0, ""},   // "Height"
+    {&ShineAmount, nullptr, 10430, 0, 0, 100, 0, 400, 0, ""},   // "Amount"
+    {&ShineThreshold, nullptr, 10440, 0, 0, 100, 0, 100, 0, ""},   // "Threshold"
+};
+const OpSpec ShineOpRow = {
+    3114, "C4Dlg", 0,
+    {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
+    {},
+    ShineRows, 4};
+
+// ---- Lightning (3211) ----
+
+int32_t LightningWidth = 5;
+int32_t LightningDirection = 45;
+int32_t LightningBranching = 10;
+int32_t LightningSeed = 19;
+int32_t LightningZagging = 50;
+int32_t LightningRed = 5;
+int32_t LightningGreen = 30;
+int32_t LightningBlue = 255;
+int32_t LightningSaturation = 20;
+int32_t LightningGlow = 25;
+int32_t LightningTaper;
+int LightningSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int LightningWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+int LightningFinish(ImageRecord*, int32_t)
+{
+    return 0;
+}
+
+static const OpRowSpec LightningRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&LightningWidth, nullptr, 15650, 0, 0, 20, 0, 100, 0, ""},   // "Width"
+    {&LightningDirection, nullptr, 15660, 0, 0, 360, -99999, 99999, 360, ""},   // "Direction"
+    {&LightningBranching, nullptr, 15670, 0, 0, 100, 0, 1000, 0, ""},   // "Branching"
+    {&LightningSeed, nullptr, 15680, 0, 0, 9999, 0, 99999, 0, ""},   // "Seed"
+    {&LightningZagging, nullptr, 15690, 0, 0, 100, 0, 200, 0, ""},   // "Zagging"
+    {&LightningRed, nullptr, 15700, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&LightningGreen, nullptr, 15710, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&LightningBlue, nullptr, 15720, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&LightningSaturation, nullptr, 15730, 0, 0, 100, 0, 100, 0, ""},   // "Saturation"
+    {&LightningGlow, nullptr, 15740, 0, 0, 100, 0, 100, 0, ""},   // "Glow"
+    {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
+};
+const OpSpec LightningOpRow = {
+    3211, "LigDlg", 0,
+    {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
+    {},
+    LightningRows, 11};
+
+// ---- Aura (3212) ----
+
+int32_t AuraWidth = 20;
+int32_t AuraConnect = 100;
+int32_t AuraRadiate;
+int32_t AuraSeed = 5;
+int32_t AuraSpokes = 200;
+int32_t AuraSpokeVar = 50;
+int32_t AuraRings = 5;
+int32_t AuraRingVar = 50;
+int32_t AuraInnerFade;
+int32_t AuraInnerRed = 50;
+int32_t AuraInnerGreen = 50;
+int32_t AuraInnerBlue = 255;
+int32_t AuraOuterFade;
+int32_t AuraOuterRed = 255;
+int32_t AuraOuterGreen = 255;
+int32_t AuraOuterBlue = 50;
+int AuraSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int AuraWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec AuraRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AuraWidth, nullptr, 15750, 0, 0, 100, 0, 1000, 0, ""},   // "Width"
+    {&AuraConnect, nullptr, 15760, 0, 0, 100, 0, 100, 0, ""},   // "Connect"
+    {&AuraRadiate, nullptr, 15900, 0, 0, 360, 0, 360, 360, ""},   // "Radiate"
+    {&AuraSeed, nullptr, 15770, 0, 0, 9999, 0, 99999, 0, ""},   // "Seed"
+    {&AuraSpokes, nullptr, 15780, 0, 0, 360, 0, 1000, 0, ""},   // "Spokes"
+    {&AuraSpokeVar, nullptr, 15790, 0, 0, 100, 0, 100, 0, ""},   // "Spoke Var"
+    {&AuraRings, nullptr, 15800, 0, 0, 100, 0, 1000, 0, ""},   // "Rings"
+    {&AuraRingVar, nullptr, 15810, 0, 0, 100, 0, 100, 0, ""},   // "Ring Var"
+    {&AuraInnerFade, nullptr, 15820, 0, 0, 100, 0, 100, 0, ""},   // "Inner Fade"
+    {&AuraInnerRed, nullptr, 15830, 0, 0, 255, 0, 255, 0, ""},   // "Inner Red"
+    {&AuraInnerGreen, nullptr, 15840, 0, 0, 255, 0, 255, 0, ""},   // "Inner Green"
+    {&AuraInnerBlue, nullptr, 15850, 0, 0, 255, 0, 255, 0, ""},   // "Inner Blue"
+    {&AuraOuterFade, nullptr, 15860, 0, 0, 100, 0, 100, 0, ""},   // "Outer Fade"
+    {&AuraOuterRed, nullptr, 15870, 0, 0, 255, 0, 255, 0, ""},   // "Outer Red"
+    {&AuraOuterGreen, nullptr, 15880, 0, 0, 255, 0, 255, 0, ""},   // "Outer Green"
+    {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},   // "Outer Blue"
+};
+const OpSpec AuraOpRow = {
+    3212, "AurDlg", OPF_WHOLE_IMAGE,
+    {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
+    {},
+    AuraRows, 16};
+
+// ---- Fire (3213) ----
+
+int32_t FireLength = 600;
+int32_t FireDirection;
+int32_t FirePropagate;
+int32_t FireSeed = 5;
+uint8_t FireBaseColor[4] = {0, 0, 255, 0};
+uint8_t FireMidColor[4] = {255, 255, 255, 0};
+uint8_t FireEndColor[4] = {240, 240, 0, 0};
+uint8_t FireTipColor[4] = {100, 75, 0, 0};
+int32_t FireLatStructure = 12;
+int32_t FireLatTurb = 50;
+int32_t FireLongStructure = 5;
+int32_t FireLongTurb = 100;
+int32_t FireWobbles = 10;
+int32_t FireWobbleAmount = 50;
+int32_t FireDistortion = 20;
+int FireSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int FireWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec FireRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FireLength, nullptr, 15910, 0, 0, 1000, 0, 8000, 0, ""},   // "Length"
+    {&FireDirection, nullptr, 15920, 0, 0, 360, 0, 360, 360, ""},   // "Direction"
+    {&FirePropagate, nullptr, 15930, 0, 0, 360, 0, 360, 360, ""},   // "Propagate"
+    {&FireSeed, nullptr, 15940, 0, 0, 9999, 0, 99999, 360, ""},   // "Seed"
+    {FireBaseColor, nullptr, 15950, 2, 0, 0, 0, 0, 0, ""},   // "Base Color"
+    {FireMidColor, nullptr, 15960, 2, 0, 0, 0, 0, 0, ""},   // "Mid Color"
+    {FireEndColor, nullptr, 15970, 2, 0, 0, 0, 0, 0, ""},   // "End Color"
+    {FireTipColor, nullptr, 15980, 2, 0, 0, 0, 0, 0, ""},   // "Tip Color"
+    {&FireLatStructure, nullptr, 15990, 0, 0, 200, 0, 800, 0, ""},   // "Lat Structure"
+    {&FireLatTurb, nullptr, 16000, 0, 0, 100, 0, 800, 0, ""},   // "Lat Turb"
+    {&FireLongStructure, nullptr, 16010, 0, 0, 200, 0, 800, 0, ""},   // "Long Structure"
+    {&FireLongTurb, nullptr, 16020, 0, 0, 100, 0, 800, 0, ""},   // "Long Turb"
+    {&FireWobbles, nullptr, 16030, 0, 0, 20, 0, 200, 0, ""},   // "Wobbles"
+    {&FireWobbleAmount, nullptr, 16040, 0, 0, 100, 0, 1000, 0, ""},   // "Wobble Amount"
+    {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
+};
+const OpSpec FireOpRow = {
+    3213, "FirDlg", OPF_WHOLE_IMAGE,
+    {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
+    {},
+    FireRows, 15};
+
+// ---- 3-D Net (3141) ----
+
+int32_t Net3DRed;
+int32_t Net3DGreen = 255;
+int32_t Net3DBlue = 255;
+int32_t Net3DXSpacing = 20;
+int32_t Net3DYSpacing = 20;
+int32_t Net3DXMovement = 30;
+int32_t Net3DYMovement = 30;
+int32_t Net3DLineWidth = 2;
+int Net3DSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int Net3DWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec Net3DRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&Net3DRed, nullptr, 11510, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&Net3DGreen, nullptr, 11520, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&Net3DBlue, nullptr, 11530, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&Net3DXSpacing, nullptr, 11540, 0, 1, 100, 1, 800, 0, ""},   // "X Spacing"
+    {&Net3DYSpacing, nullptr, 11550, 0, 1, 100, 1, 800, 0, ""},   // "Y Spacing"
+    {&Net3DXMovement, nullptr, 11560, 0, 1, 100, 1, 800, 0, ""},   // "X movement"
+    {&Net3DYMovement, nullptr, 11570, 0, 1, 100, 1, 800, 0, ""},   // "Y movement"
+    {&Net3DLineWidth, nullptr, 11580, 0, 1, 20, 1, 20, 0, ""},   // "Line Width"
+};
+const OpSpec Net3DOpRow = {
+    3141, "NetDlg", 0,
+    {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
+    {},
+    Net3DRows, 8};
+
+// ---- Random Tile (3142) ----
+
+int32_t RandomTileRed;
+int32_t RandomTileGreen;
+int32_t RandomTileBlue = 127;
+int32_t RandomTileWidth = 20;
+int32_t RandomTileHeight = 20;
+int32_t RandomTileXMovement = 30;
+int32_t RandomTileYMovement = 30;
+int32_t RandomTileAmount = 50;
+int32_t RandomTileBorder = 2;
+int RandomTileSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int RandomTileWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RandomTileRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RandomTileRed, nullptr, 11610, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&RandomTileGreen, nullptr, 11620, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&RandomTileBlue, nullptr, 11630, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&RandomTileWidth, nullptr, 11640, 0, 1, 100, 1, 800, 0, ""},   // "Width"
+    {&RandomTileHeight, nullptr, 11650, 0, 1, 100, 1, 800, 0, ""},   // "Height"
+    {&RandomTileXMovement, nullptr, 11660, 0, 1, 100, 0, 2000, 0, ""},   // "X movement"
+    {&RandomTileYMovement, nullptr, 11670, 0, 1, 100, 0, 2000, 0, ""},   // "Y movement"
+    {&RandomTileAmount, nullptr, 11680, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
+    {&RandomTileBorder, nullptr, 11690, 0, 0, 20, 0, 800, 0, ""},   // "Border"
+};
+const OpSpec RandomTileOpRow = {
+    3142, "TilDlg", 0,
+    {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
+    {},
+    RandomTileRows, 9};
+
+// ---- Pixelize (3143) ----
+
+int32_t PixelizeRed;
+int32_t PixelizeGreen;
+int32_t PixelizeBlue = 127;
+int32_t PixelizeXSize = 20;
+int32_t PixelizeYSize = 20;
+int32_t PixelizeEdgeWidth = 2;
+int PixelizeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int PixelizeWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec PixelizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&PixelizeRed, nullptr, 11710, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&PixelizeGreen, nullptr, 11720, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&PixelizeBlue, nullptr, 11730, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&PixelizeXSize, nullptr, 11740, 0, 1, 100, 1, 800, 0, ""},   // "X size"
+    {&PixelizeYSize, nullptr, 11750, 0, 1, 100, 1, 800, 0, ""},   // "Y size"
+    {&PixelizeEdgeWidth, nullptr, 11760, 0, 0, 20, 0, 800, 0, ""},   // "Width"
+};
+const OpSpec PixelizeOpRow = {
+    3143, "PixDlg", 0,
+    {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
+    {},
+    PixelizeRows, 6};
+
+// ---- Cellular (3144) ----
+
+int32_t CellularRed = 127;
+int32_t CellularGreen = 127;
+int32_t CellularBlue = 230;
+int32_t CellularDiscreteEdge;
+int32_t CellularTranslucent;
+int32_t CellularWidth = 20;
+int32_t CellularHeight = 20;
+int32_t CellularEdgeFade = 50;
+int CellularSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int CellularWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec CellularRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&CellularRed, nullptr, 11810, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&CellularGreen, nullptr, 11820, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&CellularBlue, nullptr, 11830, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&CellularDiscreteEdge, nullptr, 11840, 0, 0, 1, 0, 1, 0, ""},   // "Discrete Edge"
+    {&CellularTranslucent, nullptr, 11850, 0, 0, 1, 0, 1, 0, ""},   // "Translucent"
+    {&CellularWidth, nullptr, 11860, 0, 1, 100, 1, 800, 0, ""},   // "Width"
+    {&CellularHeight, nullptr, 11870, 0, 1, 100, 1, 800, 0, ""},   // "Height"
+    {&CellularEdgeFade, nullptr, 11880, 0, 0, 100, 0, 100, 0, ""},   // "Edge Fade In"
+};
+const OpSpec CellularOpRow = {
+    3144, "CellDlg", 0,
+    {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
+    {},
+    CellularRows, 8};
+
+// ---- Lined (3145) ----
+
+int32_t LinedRed = 255;
+int32_t LinedGreen = 255;
+int32_t LinedBlue = 255;
+int32_t LinedPlaceBackground = 1;
+int32_t LinedBackgroundRed;
+int32_t LinedBackgroundGreen;
+int32_t LinedBackgroundBlue;
+int32_t LinedHeight = 20;
+int LinedSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int LinedWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec LinedRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&LinedRed, nullptr, 11910, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&LinedGreen, nullptr, 11920, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&LinedBlue, nullptr, 11930, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&LinedPlaceBackground, nullptr, 11940, 0, 0, 1, 0, 1, 0, ""},   // "Place Background"
+    {&LinedBackgroundRed, nullptr, 11950, 0, 0, 255, 0, 255, 0, ""},   // "Background Red"
+    {&LinedBackgroundGreen, nullptr, 11960, 0, 0, 255, 0, 255, 0, ""},   // "Background Green"
+    {&LinedBackgroundBlue, nullptr, 11970, 0, 0, 255, 0, 255, 0, ""},   // "Background Blue"
+    {&LinedHeight, nullptr, 11980, 0, 1, 100, 1, 800, 0, ""},   // "Height"
+};
+const OpSpec LinedOpRow = {
+    3145, "LineDlg", 0,
+    {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
+    {},
+    LinedRows, 8};
+
+// ---- Linear Fill (3146) ----
+
+int32_t LinearFillAngle = 45;
+int32_t LinearFillCycle;
+int32_t LinearFillSmooth = 1;
+int LinearFillSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void LinearFillWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec LinearFillRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&LinearFillAngle, nullptr, 12010, 0, 0, 360, -99999, 99999, 360, ""},   // "Angle"
+    {&LinearFillCycle, nullptr, 12020, 0, 0, 360, -99999, 99999, 360, ""},   // "Cycle"
+    {&LinearFillSmooth, nullptr, 12030, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
+    {nullptr, &LinearFillPalette, 17246, 3, 0, 255, -360, 360, 0, "linearpal"},   // "Palette"
+};
+const OpSpec LinearFillOpRow = {
+    3146, "BanDlg", OPF_MAP_CAPABLE,
+    {LinearFillSetup, nullptr, ApplyGenerations, LinearFillWorker, nullptr, nullptr, nullptr},
+    {},
+    LinearFillRows, 4};
+
+// ---- Concentric (3147) ----
+
+int32_t ConcentricCycle;
+int32_t ConcentricXBias = 30;
+int32_t ConcentricYBias = -30;
+int32_t ConcentricSmooth = 1;
+int ConcentricFillSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void ConcentricFillWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ConcentricRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ConcentricCycle, nullptr, 15010, 0, 0, 360, -99999, 99999, 360, ""},   // "Cycle"
+    {&ConcentricXBias, nullptr, 15020, 0, -100, 100, -100, 100, 0, ""},   // "X Bias"
+    {&ConcentricYBias, nullptr, 15030, 0, -100, 100, -100, 100, 0, ""},   // "Y Bias"
+    {&ConcentricSmooth, nullptr, 15040, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
+    {nullptr, &ConcentricFillPalette, 17247, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
+};
+const OpSpec ConcentricOpRow = {
+    3147, "CenDlg", OPF_MAP_CAPABLE,
+    {ConcentricFillSetup, nullptr, ApplyGenerations, ConcentricFillWorker, nullptr, nullptr, nullptr},
+    {},
+    ConcentricRows, 5};
+
+// ---- Radiating (3148) ----
+
+int32_t RadiatingCycle;
+int32_t RadiatingXBias;
+int32_t RadiatingYBias;
+int32_t RadiatingSmooth = 1;
+int RadiatingFillSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void RadiatingFillWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec RadiatingRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RadiatingCycle, nullptr, 15110, 0, 0, 360, -99999, 99999, 360, ""},   // "Cycle"
+    {&RadiatingXBias, nullptr, 15120, 0, -100, 100, -100, 100, 0, ""},   // "X Bias"
+    {&RadiatingYBias, nullptr, 15130, 0, -100, 100, -100, 100, 0, ""},   // "Y Bias"
+    {&RadiatingSmooth, nullptr, 15140, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
+    {nullptr, &RadiatingFillPalette, 17248, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
+};
+const OpSpec RadiatingOpRow = {
+    3148, "RadfDlg", OPF_MAP_CAPABLE,
+    {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
+    {},
+    RadiatingRows, 5};
+
+// ---- Outline (3149) ----
+
+int32_t OutlineWidth = 8;
+int32_t OutlineGenerations = 1;
+int32_t OutlineCycle;
+int32_t OutlineInside;
+int32_t OutlineSmooth = 1;
+int32_t OutlineRepeat;
+int32_t OutlineCrystal;
+int OutlineFillSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void OutlineFillWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec OutlineRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&OutlineWidth, nullptr, 15210, 0, 0, 100, 0, 800, 0, ""},   // "Width"
+    {&OutlineGenerations, nullptr, 15220, 0, 0, 40, 0, 80, 0, ""},   // "Generations"
+    {&OutlineCycle, nullptr, 15230, 0, 0, 360, -99999, 99999, 360, ""},   // "Cycle"
+    {&OutlineInside, nullptr, 15240, 0, 0, 1, 0, 1, 0, ""},   // "Inside"
+    {&OutlineSmooth, nullptr, 15250, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
+    {&OutlineRepeat, nullptr, 15260, 0, 0, 1, 0, 1, 0, ""},   // "Repeat"
+    {&OutlineCrystal, nullptr, 15270, 0, 0, 1, 0, 1, 0, ""},   // "Crystal"
+    {nullptr, &OutlineFillPalette, 17249, 3, 0, 255, -360, 360, 0, "outpal"},   // "Palette"
+};
+const OpSpec OutlineOpRow = {
+    3149, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, NoOpCallback},
+    {},
+    OutlineRows, 8};
+
+// ---- Ruler (3244) ----
+
+int32_t RulerAlign;
+int32_t RulerOffset;
+int32_t RulerStart;
+int32_t RulerNewImage = 1;
+int32_t RulerNumberColor[4] = {0, 0, 0, 255};
+int32_t RulerGradientColor[4] = {0, 0, 0, 255};
+int32_t RulerBackgroundColor[4] = {255, 255, 128, 255};
+int32_t RulerBorderColor[4] = {0, 0, 0, 255};
+int StoreRulerOpImage(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int MakeRuler(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RulerRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RulerAlign, nullptr, 17279, 0, 0, 3, 0, 3, 0, ""},   // "Ruler Align"
+    {&RulerOffset, nullptr, 17280, 0, 0, 1024, 0, 900000, 0, ""},   // "Ruler Offset"
+    {&RulerStart, nullptr, 17281, 0, 0, 400, 0, 9999, 0, ""},   // "Ruler Start"
+    {&RulerNewImage, nullptr, 17283, 0, 0, 1, 0, 1, 0, ""},   // "New Image"
+    {&RulerNumberColor[0], nullptr, 17284, 0, 0, 255, 0, 255, 0, ""},   // "Number Color Red"
+    {&RulerNumberColor[1], nullptr, 17285, 0, 0, 255, 0, 255, 0, ""},   // "Number Color Green"
+    {&RulerNumberColor[2], nullptr, 17286, 0, 0, 255, 0, 255, 0, ""},   // "Number Color Blue"
+    {&RulerNumberColor[3], nullptr, 17287, 0, 0, 255, 0, 255, 0, ""},   // "Number Color Alpha"
+    {&RulerGradientColor[0], nullptr, 17288, 0, 0, 255, 0, 255, 0, ""},   // "Gradient Color Red"
+    {&RulerGradientColor[1], nullptr, 17289, 0, 0, 255, 0, 255, 0, ""},   // "Gradient Color Green"
+    {&RulerGradientColor[2], nullptr, 17290, 0, 0, 255, 0, 255, 0, ""},   // "Gradient Color Blue"
+    {&RulerGradientColor[3], nullptr, 17291, 0, 0, 255, 0, 255, 0, ""},   // "Gradient Color Alpha"
+    {&RulerBackgroundColor[0], nullptr, 17292, 0, 0, 255, 0, 255, 0, ""},   // "Background Color Red"
+    {&RulerBackgroundColor[1], nullptr, 17293, 0, 0, 255, 0, 255, 0, ""},   // "Background Color Green"
+    {&RulerBackgroundColor[2], nullptr, 17294, 0, 0, 255, 0, 255, 0, ""},   // "Background Color Blue"
+    {&RulerBackgroundColor[3], nullptr, 17295, 0, 0, 255, 0, 255, 0, ""},   // "Background Color Alpha"
+    {&RulerBorderColor[0], nullptr, 17296, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Red"
+    {&RulerBorderColor[1], nullptr, 17297, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Green"
+    {&RulerBorderColor[2], nullptr, 17298, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Blue"
+    {&RulerBorderColor[3], nullptr, 17299, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Alpha"
+};
+const OpSpec RulerOpRow = {
+    3244, "RULERDLG", OPF_WHOLE_IMAGE,
+    {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},
+    RulerRows, 20};
+
+int RulerRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RulerOpRow);
+}
+
+// ---- Grid (3253) ----
+
+int32_t GridXSpacing = 50;
+int32_t GridYSpacing = 50;
+int32_t GridPriority;
+int32_t GridLineWeight = 1;
+int32_t GridStart;
+int32_t GridTickMarks = 1;
+int32_t GridNewImage = 1;
+int32_t GridEveryIntersection = 1;
+uint8_t GridNumberColor[4] = {0, 0, 0, 255};
+uint8_t GridLineColor[4] = {0, 0, 0, 255};
+uint8_t GridBackgroundColor[4] = {255, 255, 128, 0};
+uint8_t GridBorderColor[4] = {0, 0, 0, 255};
+int GridWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec GridRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&GridXSpacing, nullptr, 17380, 0, 20, 50, 2, 10000, 0, ""},   // "Xwidth"
+    {&GridYSpacing, nullptr, 17381, 0, 20, 50, 2, 10000, 0, ""},   // "Ywidth"
+    {&GridPriority, nullptr, 17382, 0, 0, 2, 0, 2, 0, ""},   // "X,Y,XY Priority"
+    {&GridLineWeight, nullptr, 17383, 0, 1, 10, 1, 49, 0, ""},   // "Line Weight"
+    {&GridStart, nullptr, 17384, 0, 0, 500, 0, 9999, 0, ""},   // "Starting Number"
+    {&GridTickMarks, nullptr, 17385, 0, 0, 1, 0, 1, 0, ""},   // "Number Priority"
+    {&GridNewImage, nullptr, 17386, 0, 0, 1, 0, 1, 0, ""},   // "New Image (not operative in timeline)"
+    {&GridEveryIntersection, nullptr, 17387, 0, 0, 1, 0, 1, 0, ""},   // "Number Every Intersection"
+    {GridNumberColor, nullptr, 17388, 2, 0, 0, 0, 0, 0, ""},   // "Number Colors"
+    {GridLineColor, nullptr, 17389, 2, 0, 0, 0, 0, 0, ""},   // "Gradient Colors"
+    {GridBackgroundColor, nullptr, 17390, 2, 0, 0, 0, 0, 0, ""},   // "Background Colors"
+    {GridBorderColor, nullptr, 17391, 2, 0, 0, 0, 0, 0, ""},   // "Border Colors"
+};
+const OpSpec GridOpRow = {
+    3253, "gridDLG", OPF_WHOLE_IMAGE,
+    {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
+    GridRows, 12};
+
+int GridRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, GridOpRow);
+}
+
+// ---- Texture (3245) ----
+
+int32_t TextureType;
+int32_t TextureScrollDirection;
+int32_t TextureIlluminated;
+float TextureTVariance = 0.5f;
+float TextureDetail = 0.5f;
+int32_t TextureResolution = 7;
+int32_t TextureSeed = 69;
+int32_t TextureDepth = 65;
+int32_t TextureTurbulence = 12;
+int32_t TextureClass = 1;
+int32_t TextureThresholdLo;
+int32_t TextureThresholdHi = 255;
+int32_t TextureMaxDynamic;
+int32_t TextureInversion;
+int StoreTextureOpImage(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int TextureWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec TextureRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&TextureType, nullptr, 17208, 0, 0, 5, 0, 5, 0, ""},   // "Texture Type"
+    {&TextureScrollDirection, nullptr, 17223, 0, 0, 4, 0, 4, 0, ""},   // "Scroll Direction"
+    {&TextureIlluminated, nullptr, 17209, 0, 0, 1, 0, 1, 0, ""},   // "Illuminated"
+    {&TextureTVariance, nullptr, 17221, 1, 0, 1, 0, 1000, 0, ""},   // "T-Variance"
+    {&TextureDetail, nullptr, 17222, 1, 0, 1, 0, 1000, 0, ""},   // "Detail"
+    {&TextureResolution, nullptr, 17211, 0, 4, 11, 4, 11, 0, ""},   // "Texture Detail"
+    {&TextureSeed, nullptr, 17212, 0, 0, 100, 0, 10000, 0, ""},   // "Seed"
+    {&TextureDepth, nullptr, 17213, 0, 0, 100, 0, 10000, 0, ""},   // "Depth"
+    {&TextureTurbulence, nullptr, 17214, 0, 0, 100, 0, 10000, 0, ""},   // "Turbulance"
+    {&TextureClass, nullptr, 17215, 0, 0, 3, 0, 3, 0, ""},   // "Texture Class"
+    {&TextureThresholdLo, nullptr, 17216, 0, 0, 255, 0, 255, 0, ""},   // "Lo Threshold"
+    {&TextureThresholdHi, nullptr, 17217, 0, 0, 255, 0, 255, 0, ""},   // "Hi Threshold"
+    {&TextureMaxDynamic, nullptr, 17218, 0, 0, 1, 0, 1, 0, ""},   // "Max Dynamic"
+    {&TextureInversion, nullptr, 17219, 0, 0, 1, 0, 1, 0, ""},   // "Inversion"
+    {nullptr, &HeightfieldCustomPalette, 17244, 3, 0, 1, 0, 1, 0, "textpal"},   // "Palette"
+};
+const OpSpec TextureOpRow = {
+    3245, "TEXTUREDLG", 0,
+    {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
+    TextureRows, 15};
+
+int TextureRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, TextureOpRow);
+}
+
+// ---- Bang (3246) ----
+
+int32_t BangScrollDirection;
+int32_t BangPeaking;
+float BangTVariance = 0.5f;
+float BangMinRadius;
+float BangMaxRadius = 1.0f;
+float BangDetail = 0.5f;
+int32_t BangResolution = 7;
+int32_t BangTransparency;
+int32_t BangSeed = 69;
+int32_t BangDepth = 100;
+int32_t BangTurbulence = 12;
+int32_t BangClass;
+int32_t BangThresholdLo;
+int32_t BangThresholdHi = 255;
+int32_t BangMaxDynamic = 1;
+int32_t BangInversion;
+int32_t BangLockPalette = 1;
+int32_t BangOverfill = 2;
+int BangWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec BangRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&BangScrollDirection, nullptr, 17235, 0, 0, 4, 0, 4, 0, ""},   // "Scroll Direction"
+    {&BangPeaking, nullptr, 17242, 0, 0, 5, 0, 5, 0, ""},   // "Peaking"
+    {&BangTVariance, nullptr, 17234, 1, 0, 1, 0, 1000, 0, ""},   // "T-Variance"
+    {&BangMinRadius, nullptr, 17238, 1, 0, 1, 0, 1, 0, ""},   // "Minimum Radius"
+    {&BangMaxRadius, nullptr, 17239, 1, 0, 1, 0, 1, 0, ""},   // "Maximum Radius"
+    {&BangDetail, nullptr, 17236, 1, 0, 1, 0, 1000, 0, ""},   // "Detail"
+    {&BangResolution, nullptr, 17225, 0, 4, 11, 4, 11, 0, ""},   // "Texture Resolution"
+    {&BangTransparency, nullptr, 17237, 0, 0, 255, 0, 255, 0, ""},   // "Transparency"
+    {&BangSeed, nullptr, 17226, 0, 0, 100, 0, 10000, 0, ""},   // "Seed"
+    {&BangDepth, nullptr, 17227, 0, 0, 100, 0, 10000, 0, ""},   // "Depth"
+    {&BangTurbulence, nullptr, 17228, 0, 0, 100, 0, 10000, 0, ""},   // "Turbulance"
+    {&BangClass, nullptr, 17229, 0, 0, 3, 0, 3, 0, ""},   // "Class"
+    {&BangThresholdLo, nullptr, 17241, 0, 0, 255, 0, 255, 0, ""},   // "Lo Threshold"
+    {&BangThresholdHi, nullptr, 17231, 0, 0, 255, 0, 255, 0, ""},   // "Hi Threshold"
+    {&BangMaxDynamic, nullptr, 17232, 0, 0, 1, 0, 1, 0, ""},   // "Max Dynamic"
+    {&BangInversion, nullptr, 17233, 0, 0, 1, 0, 1, 0, ""},   // "Inversion"
+    {&BangLockPalette, nullptr, 17300, 0, 0, 1, 0, 1, 0, ""},   // "Lock Palette"
+    {&BangOverfill, nullptr, 17301, 0, 0, 10, 0, 50, 0, ""},   // "Overfill"
+    {nullptr, &BangPalette, 17243, 3, 0, 1, 0, 1, 0, "bangpal"},   // "Palette"
+};
+const OpSpec BangOpRow = {
+    3246, "BANGDLG", 0,
+    {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
+    BangRows, 19};
+
+int BangRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, BangOpRow);
+}
+
+// ---- Julia (3216) ----
+
+float JuliaP1 = -0.455593f;
+float JuliaP2 = 0.571186f;
+float JuliaZoom = 1.0f;
+float JuliaXPan;
+float JuliaYPan;
+int32_t JuliaPaletteOffset;
+int JuliaWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec JuliaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&JuliaP1, nullptr, 17148, 1, 0, 255, -360, 360, 0, ""},   // "Julia P1"
+    {&JuliaP2, nullptr, 17149, 1, 0, 255, -360, 360, 0, ""},   // "Julia P2"
+    {&JuliaZoom, nullptr, 17152, 1, 0, 255, -360, 360, 0, ""},   // "Julia Zoom"
+    {&JuliaXPan, nullptr, 17155, 1, 0, 255, -360, 360, 0, ""},   // "Julia X Pan"
+    {&JuliaYPan, nullptr, 17156, 1, 0, 255, -360, 360, 0, ""},   // "Julia Y Pan"
+    {&JuliaPaletteOffset, nullptr, 17157, 0, 0, 255, -360, 360, 0, ""},   // "Palette Offset"
+    {nullptr, &JuliaPalette, 17200, 3, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
+};
+const OpSpec JuliaOpRow = {
+    3216, "JULIAD", OPF_WHOLE_IMAGE,
+    {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
+    {},
+    JuliaRows, 7};
+
+// ---- Mandelbrot (3217) ----
+
+float MandelbrotP1;
+float MandelbrotP2;
+float MandelbrotZoom = 1.0f;
+float MandelbrotXPan;
+float MandelbrotYPan;
+int32_t MandelbrotPaletteOffset;
+int MandelbrotWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec MandelbrotRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MandelbrotP1, nullptr, 17150, 1, 0, 255, -360, 360, 0, ""},   // "Mandelbrot p1"
+    {&MandelbrotP2, nullptr, 17151, 1, 0, 255, -360, 360, 0, ""},   // "Mandelbrot p2"
+    {&MandelbrotZoom, nullptr, 17165, 1, 0, 255, -360, 360, 0, ""},   // "Mandel Zoom"
+    {&MandelbrotXPan, nullptr, 17166, 1, 0, 255, -360, 360, 0, ""},   // "Mandel X Pan"
+    {&MandelbrotYPan, nullptr, 17167, 1, 0, 255, -360, 360, 0, ""},   // "Mandel Y Pan"
+    {&MandelbrotPaletteOffset, nullptr, 17168, 0, 0, 255, -360, 360, 0, ""},   // "Palette Offset"
+    {nullptr, &MandelbrotPalette, 17245, 3, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
+};
+const OpSpec MandelbrotOpRow = {
+    3217, "MANDELD", OPF_WHOLE_IMAGE,
+    {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
+    {},
+    MandelbrotRows, 7};
+
+// ---- Pagecurl (3727) ----
+
+int32_t PageCurlTransparency = 50;
+int32_t PageCurlShading = 1;
+int32_t PageCurlCorner = 3;
+int32_t PageCurlVertical = 1;
+int PageCurlSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int PageCurlWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec PageCurlRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&PageCurlTransparency, nullptr, 17161, 0, 0, 100, 0, 100, 0, ""},   // "Transparency"
+    {&PageCurlShading, nullptr, 17162, 0, 0, 1, 0, 1, 0, ""},   // "Shading"
+    {&PageCurlCorner, nullptr, 17163, 0, 0, 3, 0, 3, 0, ""},   // "Corner"
+    {&PageCurlVertical, nullptr, 17164, 0, 0, 1, 0, 1, 0, ""},   // "HorV"
+};
+const OpSpec PageCurlOpRow = {
+    3727, "PAGECURL", 0,
+    {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
+    {},
+    PageCurlRows, 4};
+
+// ---- Particles (3701) ----
+
+int ParticlesSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ParticlesWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ParticlesRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
+};
+const OpSpec ParticlesOpRow = {
+    3701, "PARTIDLG", OPF_WHOLE_IMAGE,
+    {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
+    {},
+    ParticlesRows, 1};

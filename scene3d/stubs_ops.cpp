@@ -1,0 +1,217 @@
+// Stand-ins for the terrain and ray-trace operations that are not built yet: each operation's
+// parameter variables with their start values, its descriptor row and registration, and
+// callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
+// these operations before their setup runs; each operation's own file replaces its block.
+#include "scene3d/terrainops.h"
+
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/lookuptables.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/generators/generatorops.h"
+#include "scripting/scriptops.h"
+#include "ops/colour/blur.h"
+#include "shell/globaltables.h"
+#include "display/outputpalette.h"
+#include "shell/settings.h"
+#include "display/undoneighbours.h"
+
+// ---- Landscape (3251) ----
+
+int32_t LandscapeXRotation = -45;
+int32_t LandscapeYRotation;
+int32_t LandscapeZRotation;
+int32_t LandscapeLightXRotation;
+int32_t LandscapeLightYRotation = -30;
+int32_t LandscapeLightZRotation;
+int32_t LandscapeElevation = 100;
+int32_t LandscapeMixture = 100;
+int32_t LandscapeXScale = 575;
+int32_t LandscapeYScale = 400;
+int32_t LandscapeZScale = 200;
+int32_t LandscapeGridScale = 1;
+int32_t LandscapeSeaLevel = 32;
+int32_t LandscapeSolid;
+int32_t LandscapeWaves = 1;
+int32_t LandscapeCliffing = 1;
+int32_t LandscapeTexturing = 1;
+int32_t LandscapeStereo;
+int32_t LandscapePerspective = 1;
+int32_t LandscapeCliffThreshold = 1;
+int32_t LandscapeAmbient = 35;
+int32_t LandscapeHaze = 50;
+int32_t LandscapeSkyReflection = 35;
+int32_t LandscapeZDelta = -3;
+int32_t LandscapeTextureDepth = 75;
+int32_t LandscapeCameraDepth = 1000;
+int32_t LandscapeFogLinearity = 50;
+int LandscapeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int LandscapeOp(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec LandscapeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&LandscapeXRotation, nullptr, 13352, 0, -179, 180, -99999, 99999, 0, ""},   // "X Rotation"
+    {&LandscapeYRotation, nullptr, 13351, 0, -179, 180, -99999, 99999, 0, ""},   // "Y Rotation"
+    {&LandscapeZRotation, nullptr, 13353, 0, -179, 180, -99999, 99999, 0, ""},   // "Z Rotation"
+    {&LandscapeLightXRotation, nullptr, 13363, 0, -179, 180, -99999, 99999, 0, ""},   // "Light X Rot"
+    {&LandscapeLightYRotation, nullptr, 13362, 0, -179, 180, -99999, 99999, 0, ""},   // "Light Y Rot"
+    {&LandscapeLightZRotation, nullptr, 13364, 0, -179, 180, -99999, 99999, 0, ""},   // "Light Z Rot"
+    {&LandscapeElevation, nullptr, 13354, 0, 0, 100, -99999, 99999, 0, ""},   // "Elevation"
+    {&LandscapeMixture, nullptr, 13355, 0, 0, 100, -99999, 99999, 0, ""},   // "Mixture"
+    {&LandscapeXScale, nullptr, 13356, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land XS"
+    {&LandscapeYScale, nullptr, 13357, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land YS"
+    {&LandscapeZScale, nullptr, 13358, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land ZS"
+    {&LandscapeGridScale, nullptr, 13359, 0, 1, 10000, -99999, 99999, 0, ""},   // "Grid Scale"
+    {&LandscapeSeaLevel, nullptr, 13369, 0, 0, 255, -99999, 99999, 0, ""},   // "Sea Level"
+    {&LandscapeSolid, nullptr, 13350, 0, 0, 1, 0, 1, 0, ""},   // "Solid"
+    {&LandscapeWaves, nullptr, 13372, 0, 0, 1, 0, 1, 0, ""},   // "Steepness"
+    {&LandscapeCliffing, nullptr, 13367, 0, 0, 1, 0, 1, 0, ""},   // "Steepness"
+    {&LandscapeTexturing, nullptr, 13368, 0, 0, 1, 0, 1, 0, ""},   // "Texturing"
+    {&LandscapeStereo, nullptr, 13365, 0, 0, 1, 0, 1, 0, ""},   // "Stereo"
+    {&LandscapePerspective, nullptr, 13361, 0, 0, 1, 0, 1, 0, ""},   // "Perspective"
+    {&LandscapeCliffThreshold, nullptr, 13370, 0, 0, 255, 0, 1, 0, ""},   // "Cliff Threshold"
+    {&LandscapeAmbient, nullptr, 13360, 0, 0, 100, -99999, 99999, 0, ""},   // "Land Ambient Lighting"
+    {&LandscapeHaze, nullptr, 13374, 0, 0, 100, -99999, 99999, 0, ""},   // "Haze Level"
+    {&LandscapeSkyReflection, nullptr, 13375, 0, 0, 100, -99999, 99999, 0, ""},   // "Sky Reflection"
+    {&LandscapeZDelta, nullptr, 13366, 0, -179, 180, -99999, 99999, 0, ""},   // "Z Delta"
+    {&LandscapeTextureDepth, nullptr, 13371, 0, -1, 255, -99999, 99999, 0, ""},   // "Texture Depth"
+    {&LandscapeCameraDepth, nullptr, 13376, 0, 0, 100000, -99999, 99999, 0, ""},   // "Camera Depth"
+    {&LandscapeFogLinearity, nullptr, 13377, 0, 0, 100, -99999, 99999, 0, ""},   // "Fog Linearity"
+    {nullptr, &LandPalette, 17254, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
+    {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
+};
+const OpSpec LandscapeOpRow = {
+    3251, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
+    {},
+    LandscapeRows, 29};
+
+// ---- Flat Map (3573) ----
+
+int FlatMapSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void FlatMapOp(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec FlatMapRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&LandscapeSeaLevel, nullptr, 13373, 0, 0, 255, -99999, 99999, 0, ""},   // "Sea Level"
+    {&LandscapeCliffThreshold, nullptr, 13372, 0, 0, 255, 0, 1, 0, ""},   // "Steepness"
+    {nullptr, &LandPalette, 17256, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
+    {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
+};
+const OpSpec FlatMapOpRow = {
+    3573, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
+    {},
+    FlatMapRows, 4};
+
+// ---- Exfoliation (3571) ----
+
+int32_t ExfoliationThermalStress = 25;
+int32_t ExfoliationRillAngle = 1;
+int ExfoliationOp(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ExfoliationRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ExfoliationThermalStress, nullptr, 17134, 0, 1, 100, 1, 100, 0, ""},   // "Thermal Stress"
+    {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
+};
+const OpSpec ExfoliationOpRow = {
+    3571, "DLG_THERM", OPF_WHOLE_IMAGE,
+    {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
+    {},
+    ExfoliationRows, 2};
+
+// ---- Entrainment (3759) ----
+
+int32_t EntrainmentRain = 75;
+int32_t EntrainmentSeaLevel = 32;
+int32_t EntrainmentErosion = 50;
+int32_t EntrainmentDeposition = 25;
+int EntrainmentOp(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec EntrainmentRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&EntrainmentRain, nullptr, 17130, 0, 1, 100, 1, 100, 0, ""},   // "Amount of Rain"
+    {&EntrainmentSeaLevel, nullptr, 17132, 0, 0, 255, 0, 255, 0, ""},   // "Sea Level"
+    {&EntrainmentErosion, nullptr, 17131, 0, 1, 100, 1, 100, 0, ""},   // "Amount of Erosion"
+    {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
+};
+const OpSpec EntrainmentOpRow = {
+    3759, "GAK", OPF_WHOLE_IMAGE,
+    {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
+    {},
+    EntrainmentRows, 4};
+
+// ---- Crater (3572) ----
+
+int32_t CraterImpact = 15;
+int32_t CraterVariance = 25;
+int32_t CraterSeed = 69;
+int32_t CraterLeveling = 100;
+int CraterSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void CraterOp(uint8_t*, int32_t, int32_t, int32_t) {}
+int CraterImagePass(ImageRecord*, int32_t)
+{
+    return 0;
+}
+
+static const OpRowSpec CraterRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&CraterImpact, nullptr, 17136, 0, 0, 255, 0, 255, 0, ""},   // "Impact"
+    {&CraterVariance, nullptr, 17137, 0, 0, 255, 0, 255, 0, ""},   // "Variance"
+    {&CraterSeed, nullptr, 17138, 0, 0, 10000, 0, 10000, 0, ""},   // "Random Seed"
+    {&CraterLeveling, nullptr, 17139, 0, 0, 100, 0, 100, 0, ""},   // "Leveling"
+    {nullptr, nullptr, 17210, 5, 0, 0, 0, 0, 0, ""},   // "Crater Profile"
+    {nullptr, nullptr, 17220, 6, 0, 0, 0, 0, 0, ""},   // "Ejecta Profile"
+};
+const OpSpec CraterOpRow = {
+    3572, "DLG_CRATZ", OPF_WHOLE_IMAGE,
+    {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
+    {},
+    CraterRows, 6};
+
+// ---- Ray Trace (3215) ----
+
+int32_t RayTraceAntialias;
+int32_t RayTraceRecursion = 5;
+int RayTraceSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int RayTraceOp(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec RayTraceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RayTraceAntialias, nullptr, 17372, 0, 0, 4, 0, 4, 0, ""},   // "Antialias"
+    {&RayTraceRecursion, nullptr, 17373, 0, 0, 16, 0, 16, 0, ""},   // "Recusion"
+    {ScenePath, nullptr, 17374, 17, 0, 0, 0, 0, 0, ""},   // "Path"
+    {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
+};
+const OpSpec RayTraceOpRow = {
+    3215, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
+    {},
+    RayTraceRows, 4};

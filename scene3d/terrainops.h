@@ -1,0 +1,76 @@
+// The terrain and ray-trace operations as the operation registry reaches them: each
+// operation's descriptor row, registration routine, callbacks and parameter variables.
+#pragma once
+#include <cstdint>
+
+#include "opframework/opregistry.h"
+
+struct ImageRecord;
+
+// ---- Landscape (3251) ----
+extern const OpSpec LandscapeOpRow;
+extern int32_t LandscapeXRotation;
+extern int32_t LandscapeYRotation;
+extern int32_t LandscapeZRotation;
+extern int32_t LandscapeLightXRotation;
+extern int32_t LandscapeLightYRotation;
+extern int32_t LandscapeLightZRotation;
+extern int32_t LandscapeElevation;
+extern int32_t LandscapeMixture;
+extern int32_t LandscapeXScale;
+extern int32_t LandscapeYScale;
+extern int32_t LandscapeZScale;
+extern int32_t LandscapeGridScale;
+extern int32_t LandscapeSeaLevel;
+extern int32_t LandscapeSolid;
+extern int32_t LandscapeWaves;
+extern int32_t LandscapeCliffing;
+extern int32_t LandscapeTexturing;
+extern int32_t LandscapeStereo;
+extern int32_t LandscapePerspective;
+extern int32_t LandscapeCliffThreshold;
+extern int32_t LandscapeAmbient;
+extern int32_t LandscapeHaze;
+extern int32_t LandscapeSkyReflection;
+extern int32_t LandscapeZDelta;
+extern int32_t LandscapeTextureDepth;
+extern int32_t LandscapeCameraDepth;
+extern int32_t LandscapeFogLinearity;
+int LandscapeSetup(ImageRecord* image, int32_t viewIndex);
+int LandscapeOp(uint8_t* pixels, uint8_t* mask);
+
+// ---- Flat Map (3573) ----
+extern const OpSpec FlatMapOpRow;
+int FlatMapSetup(ImageRecord* image, int32_t viewIndex);
+void FlatMapOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+
+// ---- Exfoliation (3571) ----
+extern const OpSpec ExfoliationOpRow;
+extern int32_t ExfoliationThermalStress;
+extern int32_t ExfoliationRillAngle;
+int ExfoliationOp(uint8_t* pixels, uint8_t* mask);
+
+// ---- Entrainment (3759) ----
+extern const OpSpec EntrainmentOpRow;
+extern int32_t EntrainmentRain;
+extern int32_t EntrainmentSeaLevel;
+extern int32_t EntrainmentErosion;
+extern int32_t EntrainmentDeposition;
+int EntrainmentOp(uint8_t* pixels, uint8_t* mask);
+
+// ---- Crater (3572) ----
+extern const OpSpec CraterOpRow;
+extern int32_t CraterImpact;
+extern int32_t CraterVariance;
+extern int32_t CraterSeed;
+extern int32_t CraterLeveling;
+int CraterSetup(ImageRecord* image, int32_t viewIndex);
+void CraterOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+int CraterImagePass(ImageRecord* image, int32_t viewIndex);
+
+// ---- Ray Trace (3215) ----
+extern const OpSpec RayTraceOpRow;
+extern int32_t RayTraceAntialias;
+extern int32_t RayTraceRecursion;
+int RayTraceSetup(ImageRecord* image, int32_t viewIndex);
+int RayTraceOp(uint8_t* pixels, uint8_t* mask);

@@ -1,0 +1,32 @@
+// The Script and Plugin operations as the operation registry reaches them: each
+// operation's descriptor row, registration routine, callbacks and parameter variables.
+#pragma once
+#include <cstdint>
+
+#include "opframework/opregistry.h"
+#include "scripting/plugstruct.h"
+
+struct ImageRecord;
+
+// ---- Script (3124) ----
+extern const OpSpec ScriptOpRow;
+int RegisterScriptOp(int32_t index, int32_t groupId);
+extern char ScriptFolder[OP_TEXT_PARAM_SIZE];
+extern char ScriptName[OP_TEXT_PARAM_SIZE];
+int ScriptOpSetup(ImageRecord* image, int32_t viewIndex);
+int ScriptOpWorker(uint8_t* pixels, uint8_t* mask);
+void ScriptPanelInit(void);
+void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- Plugin (3731) ----
+extern const OpSpec PluginOpRow;
+int RegisterPluginOp(int32_t index, int32_t groupId);
+int PluginOpSetup(ImageRecord* image, int32_t viewIndex);
+int PluginOpWorker(uint8_t* pixels, uint8_t* mask);
+void PluginResetAndRefresh(void);
+void PluginPaintSwatches(void);
+void PluginPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// The Plugin operation's current record and module path: its parameter rows point into them.
+extern PlugStruct CurrentPlugStruct;
+extern char CurrentPluginPath[OP_TEXT_PARAM_SIZE];

@@ -1,0 +1,123 @@
+// Stand-ins for the Script and Plugin operations that are not built yet: each operation's
+// parameter variables with their start values, its descriptor row and registration, and
+// callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
+// these operations before their setup runs; each operation's own file replaces its block.
+#include "scripting/scriptops.h"
+
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/lookuptables.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
+
+PlugStruct CurrentPlugStruct;
+char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
+
+// ---- Script (3124) ----
+
+char ScriptFolder[OP_TEXT_PARAM_SIZE];
+char ScriptName[OP_TEXT_PARAM_SIZE];
+int ScriptOpSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int ScriptOpWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec ScriptRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {ScriptFolder, nullptr, 17377, 17, 0, 0, 0, 0, 0, ""},   // "Path"
+    {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
+};
+const OpSpec ScriptOpRow = {
+    3124, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
+    ScriptRows, 2};
+
+int RegisterScriptOp(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, ScriptOpRow);
+}
+
+// ---- Plugin (3731) ----
+
+int PluginOpSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int PluginOpWorker(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+
+static const OpRowSpec PluginRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {CurrentPlugStruct.Color[0], nullptr, 3901, 2, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Color[1], nullptr, 3902, 2, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Color[2], nullptr, 3903, 2, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Color[3], nullptr, 3904, 2, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[0], nullptr, 3907, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[1], nullptr, 3908, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[2], nullptr, 3909, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[3], nullptr, 3910, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[4], nullptr, 3911, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[5], nullptr, 3912, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[6], nullptr, 3913, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Longs[7], nullptr, 3914, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[0], nullptr, 3915, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[1], nullptr, 3916, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[2], nullptr, 3917, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[3], nullptr, 3918, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[4], nullptr, 3919, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[5], nullptr, 3920, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[6], nullptr, 3921, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Floats[7], nullptr, 3922, 1, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[0], nullptr, 3923, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[1], nullptr, 3924, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[2], nullptr, 3925, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[3], nullptr, 3926, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[4], nullptr, 3927, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[5], nullptr, 3928, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[6], nullptr, 3929, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Switches[7], nullptr, 3930, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Rads[0], nullptr, 3931, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Rads[1], nullptr, 3932, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Rads[2], nullptr, 3933, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Rads[3], nullptr, 3934, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Rads[4], nullptr, 3935, 0, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Str1, nullptr, 3936, 17, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Str2, nullptr, 3937, 18, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Palette[0], nullptr, 3938, 3, 0, 0, 0, 0, 0, ""},   // "variable"
+    {&CurrentPlugStruct.Palette[1], nullptr, 3939, 4, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[0], nullptr, 3940, 5, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[1], nullptr, 3941, 6, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[2], nullptr, 3942, 7, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[3], nullptr, 3943, 8, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[4], nullptr, 3944, 9, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[5], nullptr, 3945, 10, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[6], nullptr, 3946, 11, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[7], nullptr, 3947, 12, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[8], nullptr, 3948, 13, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[9], nullptr, 3949, 14, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[10], nullptr, 3950, 15, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPlugStruct.Profile[11], nullptr, 3951, 16, 0, 0, 0, 0, 0, ""},   // "variable"
+    {CurrentPluginPath, nullptr, 3937, 20, 0, 0, 0, 0, 0, ""},   // "variable"
+};
+const OpSpec PluginOpRow = {
+    3731, "PLUGIN", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_NEEDS_BRUSH,
+    {PluginOpSetup, nullptr, ApplyWholeImage, PluginOpWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(PluginResetAndRefresh), nullptr, OP_PANEL(PluginPaintSwatches), nullptr, nullptr, OP_PANEL(PluginPanelCommand), nullptr, nullptr},
+    PluginRows, 50};
+
+int RegisterPluginOp(int32_t index, int32_t groupId)
+{
+    PluginOpIndex = index;
+    PluginRangeRow = 4;
+    return RegisterOp(index, groupId, PluginOpRow);
+}
