@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "scripting/script.h"
 #include "shell/corehooks.h"
 #include "shell/log.h"
 #include "shell/progress.h"
@@ -19,6 +20,7 @@ void QvResetAll(void)
     CoreHooksInstall();
     SettingsReset();
     ProgressReset();
+    ScriptResetForTests();
 }
 
 void LogToTempFile(void)

@@ -1,0 +1,841 @@
+// The expression evaluator: an expression is split into elements on the expression stack
+// (constants, variables, calls, parenthesised parts, operators) and the operators are
+// applied by precedence, equal ones left to right. Assignment is the operator '=' read with
+// the assignment flag set.
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "scripting/script.h"
+
+// ORDER: the first row whose text begins a word wins (so "ORDER" reads as OR, then DER).
+const ScriptOperatorRow ScriptOperatorTable[SCRIPT_OPERATOR_COUNT] = {
+    // text  opcode  precedence
+    {"NOT", SOP_NOT, 12},
+    {"AND", SOP_AND, 13},
+    {"OR", SOP_OR, 14},
+    {"XOR", SOP_XOR, 15},
+    {"IMP", SOP_IMP, 16},
+    {"EQV", SOP_EQV, 17},
+    {"MOD", SOP_MOD, 4},
+    {"<>", SOP_NE, 7},
+    {"<=", SOP_LE, 10},
+    {"=<", SOP_LE, 10},
+    {">=", SOP_GE, 11},
+    {"=>", SOP_GE, 11},
+    {"<", SOP_LT, 8},
+    {">", SOP_GT, 9},
+    {"^", SOP_POW, 0},
+    {"*", SOP_MUL, 2},
+    {"/", SOP_DIV, 2},
+    {"\\", SOP_IDIV, 3},
+    {"+", SOP_ADD, 5},
+    {"-", SOP_SUB, 5},
+    {"=", SOP_EQ, 6},
+    {"=", SOP_ASSIGN, 6},
+    {";", SKIND_SEMICOLON, 18},
+    {",", SKIND_COMMA, 19},
+};
+static_assert(sizeof ScriptOperatorTable / sizeof ScriptOperatorTable[0] == SCRIPT_OPERATOR_COUNT,
+              "one row per operator");
+
+static char EmptyStringText[1];
+
+static int IsOperatorKind(int32_t kind)
+{
+    return kind >= SOP_ADD && kind <= SOP_EQV && kind != SKIND_SEMICOLON && kind != SKIND_COMMA;
+}
+
+static int32_t Precedence(int32_t opcode)
+{
+    for (const ScriptOperatorRow& row : ScriptOperatorTable)
+        if (row.Opcode == opcode) return row.Precedence;
+    return -1;
+}
+
+// ---- The stack ----
+
+int PushExprElement(void)
+{
+    if (ScriptRun.ExprTop >= SCRIPT_EXPR_ELEMENTS - 1) {
+        ScriptErrorNo(SERR_OVERFLOW);
+        return 0;
+    }
+    ScriptExprElement* e = &ScriptExprStack[++ScriptRun.ExprTop];
+    e->Kind = SKIND_EMPTY;
+    e->Type = STYPE_INTEGER;
+    e->String.Length = 0;
+    e->String.Text = e->TextBuffer;
+    e->String.Borrowed = -1;
+    e->TextBuffer[0] = 0;
+    e->Integer = 0;
+    e->Single = 0;
+    e->Double = 0;
+    e->Function = nullptr;
+    e->Variable = nullptr;
+    e->Address = nullptr;
+    e->SubscriptCount = 0;
+    e->Consumed = 0;
+    e->InnerPosition = 0;
+    return -1;
+}
+
+int PopExprElement(void)
+{
+    if (ScriptRun.ExprTop <= 0) {
+        ScriptRun.ExprTop = 0;
+        ScriptErrorNo(SERR_OVERFLOW);
+        return 0;
+    }
+    ScriptRun.ExprTop--;
+    return -1;
+}
+
+static void PushOrGiveUp(void)
+{
+    if (!PushExprElement()) throw ScriptGiveUpSignal();
+}
+
+// A string whose text lies in the element's own buffer must keep pointing at its own copy.
+static void MoveElement(ScriptExprElement* to, const ScriptExprElement* from)
+{
+    int own = from->String.Text == from->TextBuffer;
+    memcpy(to, from, offsetof(ScriptExprElement, TextBuffer));
+    if (own) memcpy(to->TextBuffer, from->TextBuffer, (size_t)from->String.Length + 1);
+    to->Function = from->Function;
+    to->Variable = from->Variable;
+    to->Address = from->Address;
+    to->SubscriptCount = from->SubscriptCount;
+    memcpy(to->Subscripts, from->Subscripts, sizeof(int32_t) * (size_t)from->SubscriptCount);
+    to->Consumed = from->Consumed;
+    to->InnerPosition = from->InnerPosition;
+    if (own) to->String.Text = to->TextBuffer;
+}
+
+static void RemoveElements(int32_t at, int32_t count)
+{
+    for (int32_t i = at; i + count <= ScriptRun.ExprTop; i++) MoveElement(&ScriptExprStack[i], &ScriptExprStack[i + count]);
+    ScriptRun.ExprTop -= count;
+}
+
+// ---- Element values ----
+
+int IsValueElement(const ScriptExprElement* e)
+{
+    return e->Kind == SKIND_NUMBER || e->Kind == SKIND_STRING || e->Kind == SKIND_VARIABLE;
+}
+
+static void SetNumber(ScriptExprElement* e, char type, double value)
+{
+    e->Kind = SKIND_NUMBER;
+    e->Type = type;
+    if (type == STYPE_INTEGER) {
+        e->Integer = ScriptTruncToInt(value);
+        e->Single = (float)e->Integer;
+        e->Double = e->Integer;
+    } else if (type == STYPE_SINGLE) {
+        e->Single = (float)value;
+        e->Double = e->Single;
+        e->Integer = ScriptTruncToInt(e->Single);
+    } else {
+        e->Double = value;
+        e->Single = (float)value;
+        e->Integer = ScriptTruncToInt(value);
+    }
+}
+
+static void SetInteger(ScriptExprElement* e, int32_t value)
+{
+    e->Kind = SKIND_NUMBER;
+    e->Type = STYPE_INTEGER;
+    e->Integer = value;
+    e->Single = (float)value;
+    e->Double = value;
+}
+
+static void SetText(ScriptExprElement* e, const char* bytes, int32_t length)
+{
+    if (length > SCRIPT_STRING_MAX) length = SCRIPT_STRING_MAX;
+    if (length < 0) length = 0;
+    memmove(e->TextBuffer, bytes, (size_t)length);
+    e->TextBuffer[length] = 0;
+    e->Kind = SKIND_STRING;
+    e->Type = STYPE_STRING;
+    e->String.Text = e->TextBuffer;
+    e->String.Length = (uint8_t)length;
+    e->String.Borrowed = -1;
+}
+
+static double NumberField(char type, const void* address)
+{
+    if (type == STYPE_INTEGER) return *(const int32_t*)address;
+    if (type == STYPE_DOUBLE) return *(const double*)address;
+    return *(const float*)address;
+}
+
+double ElementAsDouble(ScriptExprElement* e)
+{
+    if (e->Kind == SKIND_NUMBER) return e->Type == STYPE_INTEGER ? e->Integer : e->Type == STYPE_DOUBLE ? e->Double : e->Single;
+    if (e->Kind == SKIND_VARIABLE && e->Type != STYPE_STRING && e->Address) return NumberField(e->Type, e->Address);
+    ScriptErrorNo(e->Kind == SKIND_STRING || e->Kind == SKIND_VARIABLE ? SERR_TYPE : SERR_SYNTAX);
+    return 0;
+}
+
+double ElementAsSingle(ScriptExprElement* e)
+{
+    return ElementAsDouble(e);
+}
+
+int32_t ElementAsInt(ScriptExprElement* e)
+{
+    if (e->Kind == SKIND_NUMBER && e->Type == STYPE_INTEGER) return e->Integer;
+    if (e->Kind == SKIND_VARIABLE && e->Type == STYPE_INTEGER && e->Address) return *(int32_t*)e->Address;
+    return ScriptTruncToInt(ElementAsDouble(e));
+}
+
+ScriptString* ElementAsString(ScriptExprElement* e)
+{
+    static char text[400];
+    static ScriptString printed = {0, text, -1};
+    static ScriptString empty = {0, EmptyStringText, -1};
+    if (e->Kind == SKIND_STRING) return &e->String;
+    if (e->Kind == SKIND_VARIABLE && e->Type == STYPE_STRING) {
+        ScriptString* s = (ScriptString*)e->Address;
+        return s && s->Text ? s : &empty;
+    }
+    if (e->Kind == SKIND_NUMBER || (e->Kind == SKIND_VARIABLE && e->Address)) {
+        if (e->Type == STYPE_INTEGER)
+            snprintf(text, sizeof text, "%d ", ElementAsInt(e));
+        else
+            snprintf(text, sizeof text, "%f ", ElementAsDouble(e));
+        printed.Length = (uint8_t)strnlen(text, SCRIPT_STRING_MAX);
+        return &printed;
+    }
+    ScriptErrorNo(SERR_SYNTAX);
+    return nullptr;
+}
+
+// ---- Reading elements ----
+
+void ReadVariableName(const char* text, char* out, int32_t size)
+{
+    int32_t n = 0;
+    for (;; text++) {
+        char c = *text;
+        int letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        int digit = c >= '0' && c <= '9';
+        if (c == '!' || c == '#' || c == '$' || c == '%') {
+            if (n < size - 1) out[n++] = c;
+            break;
+        }
+        if (!(letter || c == '.' || c == '_' || (digit && n > 0))) break;
+        if (n < size - 1) out[n++] = c;
+    }
+    out[n] = 0;
+}
+
+static int OperatorCode(const char* text)
+{
+    for (const ScriptOperatorRow& row : ScriptOperatorTable) {
+        size_t i = 0;
+        for (; row.Text[i]; i++) {
+            char c = text[i];
+            if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+            if (c != row.Text[i]) break;
+        }
+        if (!row.Text[i]) return row.Opcode;
+    }
+    return 0;
+}
+
+static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
+{
+    char c = text[p];
+    if (c == '"') return SKIND_STRING;
+    if (c == '&' || c == '.' || (c >= '0' && c <= '9')) return SKIND_CONSTANT;
+    if (c == '(') return SKIND_PAREN;
+    if (c == ':') return SKIND_END;
+    char word[SCRIPT_TEXT_SIZE];
+    int32_t n = 0;
+    for (int32_t q = p; text[q] && !strchr(" \t\n\r(),;", text[q]); q++)
+        if (n < SCRIPT_LINE_CHARS) word[n++] = text[q];
+    word[n] = 0;
+    char upper[SCRIPT_TEXT_SIZE];
+    memcpy(upper, word, (size_t)n + 1);
+    UpperCaseInPlace(upper);
+    if (IsKeywordWord(upper)) return SKIND_END;
+    if ((c == '+' || c == '-') && !(ScriptRun.ExprTop - 1 > base && IsValueElement(&ScriptExprStack[ScriptRun.ExprTop - 1])))
+        return SKIND_CONSTANT;
+    int op = OperatorCode(text + p);
+    if (op) return op;
+    if (n && FindScriptFunction(word)) return SKIND_FUNCTION;
+    char name[SCRIPT_TEXT_SIZE];
+    ReadVariableName(word, name, sizeof name);
+    if (name[0]) return SKIND_VARIABLE;
+    return SKIND_EMPTY;
+}
+
+static void StringElement(ScriptExprElement* e, const char* text)
+{
+    const char* close = strchr(text + 1, '"');
+    int32_t length = close ? (int32_t)(close - text - 1) : (int32_t)strlen(text + 1);
+    if (length > 253) ScriptFail(SERR_OVERFLOW);
+    SetText(e, text + 1, length);
+    e->Consumed = length + (close ? 2 : 1);
+}
+
+static int IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+static void NumberElement(ScriptExprElement* e, const char* text)
+{
+    int32_t i = 0;
+    if (text[0] == '&') {
+        uint32_t value = 0;
+        i = 1;
+        if (text[i] == 'H' || text[i] == 'h') {
+            for (i++; IsHexDigit(text[i]); i++) {
+                char c = text[i];
+                value = value * 16 + (uint32_t)(c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10);
+            }
+        } else {
+            if (text[i] == 'O' || text[i] == 'o') i++;
+            for (; text[i] >= '0' && text[i] <= '7'; i++) value = value * 8 + (uint32_t)(text[i] - '0');
+        }
+        SetInteger(e, (int32_t)value);
+        e->Consumed = i;
+        return;
+    }
+    char type = STYPE_INTEGER;
+    char mantissa[SCRIPT_TEXT_SIZE];
+    int32_t m = 0;
+    if (text[i] == '+' || text[i] == '-') mantissa[m++] = text[i++];
+    int point = 0;
+    for (;; i++) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (m < SCRIPT_LINE_CHARS) mantissa[m++] = c;
+        } else if (c == '.' && !point) {
+            point = 1;
+            if (type == STYPE_INTEGER) type = STYPE_SINGLE;
+            if (m < SCRIPT_LINE_CHARS) mantissa[m++] = c;
+        } else {
+            break;
+        }
+    }
+    mantissa[m] = 0;
+    int32_t exponent = 0;
+    char c = text[i];
+    if (c == '!' || c == '#' || c == '%') {
+        type = c;
+        i++;
+    } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        type = c == 'D' || c == 'd' ? STYPE_DOUBLE : STYPE_SINGLE;
+        i++;
+        int negative = 0;
+        if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+        for (; text[i] >= '0' && text[i] <= '9'; i++)
+            if (exponent < 10000) exponent = exponent * 10 + (text[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    double value = strtod(mantissa, nullptr);
+    if (type == STYPE_INTEGER && value != (double)ScriptTruncToInt(value)) type = STYPE_DOUBLE;
+    if (exponent) value *= std::pow(10.0, exponent);
+    SetNumber(e, type, value);
+    e->Consumed = i;
+}
+
+static void VariableElement(ScriptExprElement* e, const char* text)
+{
+    char name[SCRIPT_TEXT_SIZE];
+    ReadVariableName(text, name, sizeof name);
+    ScriptValue* v = FindOrCreateVariable(name);
+    if (!v) throw ScriptGiveUpSignal();
+    int32_t p = (int32_t)strlen(name);
+    e->Variable = v;
+    e->Kind = SKIND_VARIABLE;
+    if (v->DimensionCount == 1 && v->Sizes[0] == 1) {
+        e->SubscriptCount = 1;
+        e->Subscripts[0] = ScriptRun.OptionBase;
+    } else {
+        int32_t count = 0, *values = nullptr;
+        ParseSubscripts(text, &p, &count, &values);
+        if (count != v->DimensionCount) ScriptFail(SERR_RANGE);
+        memcpy(e->Subscripts, values, sizeof(int32_t) * (size_t)count);
+        e->SubscriptCount = count;
+    }
+    memcpy(v->Subscripts, e->Subscripts, sizeof(int32_t) * (size_t)e->SubscriptCount);
+    e->Address = ElementAddress(v, e->Subscripts);
+    if (!e->Address) throw ScriptGiveUpSignal();
+    e->Type = (char)v->Type;
+    e->Consumed = p;
+}
+
+// Copies the text between a '(' at text[0] and its matching ')' into out; the number of
+// characters consumed with both parentheses, or 0 when the ')' is missing.
+static int32_t CollectParenthesised(const char* text, char* out)
+{
+    int32_t depth = 0, n = 0, i = 0;
+    for (;; i++) {
+        char c = text[i];
+        if (c == 0) return 0;
+        if (c == '"') {
+            const char* close = strchr(text + i + 1, '"');
+            int32_t end = close ? (int32_t)(close - text) : (int32_t)strlen(text) - 1;
+            for (; i <= end; i++)
+                if (n < SCRIPT_LINE_CHARS) out[n++] = text[i];
+            i--;
+            continue;
+        }
+        if (c == '(' && depth++ == 0) continue;
+        if (c == ')' && --depth == 0) break;
+        if (n < SCRIPT_LINE_CHARS) out[n++] = c;
+    }
+    out[n] = 0;
+    return i + 1;
+}
+
+// Copies a function result or an inner expression's result into the element.
+static void TakeResult(ScriptExprElement* e, ScriptExprElement* result)
+{
+    if (result->Kind == SKIND_STRING || (result->Kind == SKIND_VARIABLE && result->Type == STYPE_STRING)) {
+        ScriptString* s = ElementAsString(result);
+        SetText(e, s->Text, s->Length);
+    } else if (result->Kind == SKIND_NUMBER || result->Kind == SKIND_VARIABLE) {
+        char type = result->Type;
+        SetNumber(e, type, type == STYPE_INTEGER ? ElementAsInt(result) : ElementAsDouble(result));
+    } else {
+        ScriptFail(SERR_SYNTAX);
+    }
+}
+
+static void ParenElement(ScriptExprElement* e, const char* text)
+{
+    int32_t consumed = CollectParenthesised(text, e->TextBuffer);
+    if (!consumed) ScriptFail(SERR_SYNTAX);
+    char inner[SCRIPT_TEXT_SIZE];
+    strcpy(inner, e->TextBuffer);
+    int32_t p = 0;
+    ScriptExprElement* result = EvaluateExpression(inner, 0, &p);
+    if (!result) throw ScriptGiveUpSignal();
+    if (inner[p] != 0) ScriptFail(SERR_SYNTAX);
+    TakeResult(e, result);
+    e->Consumed = consumed;
+}
+
+// Stores an evaluated argument into an argument record; strings lie in the level's own text.
+static void StoreArgument(ScriptValue* arg, char* textStore, ScriptExprElement* value)
+{
+    if (value->Kind == SKIND_STRING || (value->Kind == SKIND_VARIABLE && value->Type == STYPE_STRING)) {
+        ScriptString* s = ElementAsString(value);
+        InitVariableStorage(arg, STYPE_STRING);
+        memcpy(textStore, s->Text, s->Length);
+        textStore[s->Length] = 0;
+        arg->Inline.String.Text = textStore;
+        arg->Inline.String.Length = s->Length;
+        arg->Inline.String.Borrowed = -1;
+        return;
+    }
+    InitVariableStorage(arg, value->Type == STYPE_STRING ? STYPE_SINGLE : value->Type);
+    if (value->Kind == SKIND_EMPTY) return;
+    if (arg->Type == STYPE_INTEGER) arg->Inline.Integer = ElementAsInt(value);
+    else if (arg->Type == STYPE_DOUBLE) arg->Inline.Double = ElementAsDouble(value);
+    else arg->Inline.Single = (float)ElementAsDouble(value);
+}
+
+struct CallLevelGuard {
+    ScriptValue* Arguments;
+    CallLevelGuard() : Arguments(TakeCallArguments()) {}
+    ~CallLevelGuard()
+    {
+        if (Arguments) ReleaseCallArguments();
+    }
+};
+
+// The arguments text after '(' is split at commas of depth one; blank-only arguments do not count.
+static int32_t EvaluateArguments(const char* text, ScriptValue* arguments)
+{
+    int32_t count = 0, depth = 1, i = 0;
+    char piece[SCRIPT_TEXT_SIZE];
+    int32_t n = 0;
+    for (;; i++) {
+        char c = text[i];
+        if (c == 0) ScriptFail(SERR_SYNTAX);
+        if (c == '"') {
+            const char* close = strchr(text + i + 1, '"');
+            int32_t end = close ? (int32_t)(close - text) : (int32_t)strlen(text) - 1;
+            for (; i <= end; i++)
+                if (n < SCRIPT_LINE_CHARS) piece[n++] = text[i];
+            i--;
+            continue;
+        }
+        if (c == '(') depth++;
+        if (c == ')') depth--;
+        if ((c == ',' && depth == 1) || depth == 0) {
+            piece[n] = 0;
+            if (strspn(piece, " \t") != (size_t)n) {
+                if (count >= SCRIPT_MAX_ARGS) ScriptFail(SERR_SYNTAX);
+                int32_t p = 0;
+                ScriptExprElement* value = EvaluateExpression(piece, 0, &p);
+                if (!value) throw ScriptGiveUpSignal();
+                char* store = (char*)(arguments + SCRIPT_MAX_ARGS) + (size_t)count * SCRIPT_TEXT_SIZE;
+                StoreArgument(&arguments[count], store, value);
+                count++;
+            }
+            n = 0;
+            if (depth == 0) return count;
+            continue;
+        }
+        if (n < SCRIPT_LINE_CHARS) piece[n++] = c;
+    }
+}
+
+static int32_t ArgumentsEnd(const char* text)
+{
+    int32_t depth = 0, i = 0;
+    for (;; i++) {
+        char c = text[i];
+        if (c == 0) return 0;
+        if (c == '"') {
+            const char* close = strchr(text + i + 1, '"');
+            if (!close) return 0;
+            i = (int32_t)(close - text);
+            continue;
+        }
+        if (c == '(') depth++;
+        if (c == ')' && --depth == 0) return i + 1;
+    }
+}
+
+static void FunctionCallElement(ScriptExprElement* e, const char* text)
+{
+    char name[SCRIPT_TEXT_SIZE];
+    ReadVariableName(text, name, sizeof name);
+    ScriptFunctionEntry* row = FindScriptFunction(name);
+    if (!row) ScriptFail(SERR_FUNCTION);
+    int32_t p = (int32_t)strlen(name);
+    SkipBlanks(text, &p);
+    CallLevelGuard level;
+    if (!level.Arguments) throw ScriptGiveUpSignal();
+    int32_t count = 0;
+    if (text[p] == '(') {
+        int32_t end = ArgumentsEnd(text + p);
+        if (!end) ScriptFail(SERR_SYNTAX);
+        count = EvaluateArguments(text + p + 1, level.Arguments);
+        p += end;
+    }
+    ScriptValue* result = row->Handler ? row->Handler(count, level.Arguments) : CallUserFunction(count, level.Arguments, row);
+    if (!result) throw ScriptGiveUpSignal();
+    if (result->Type == STYPE_STRING) {
+        ScriptString* s = (ScriptString*)result->Data;
+        SetText(e, s->Text ? s->Text : "", s->Text ? s->Length : 0);
+    } else {
+        void* address = result->Data;
+        if (result->Type == STYPE_INTEGER) SetInteger(e, *(int32_t*)address);
+        else if (result->Type == STYPE_DOUBLE) SetNumber(e, STYPE_DOUBLE, *(double*)address);
+        else SetNumber(e, STYPE_SINGLE, *(float*)address);
+    }
+    e->Function = row;
+    e->Consumed = p;
+}
+
+// ---- Operators ----
+
+static char ResultTypeOf(const ScriptExprElement* a, const ScriptExprElement* b)
+{
+    if (a->Type == STYPE_STRING || b->Type == STYPE_STRING) return STYPE_STRING;
+    if (a->Type == STYPE_DOUBLE || b->Type == STYPE_DOUBLE) return STYPE_DOUBLE;
+    if (a->Type == STYPE_SINGLE || b->Type == STYPE_SINGLE) return STYPE_SINGLE;
+    return STYPE_INTEGER;
+}
+
+static int32_t DivideByZero(void)
+{
+    ScriptErrorNo(SERR_DIVIDE);
+    return -1;
+}
+
+static int Compare(int32_t op, int c)
+{
+    switch (op) {
+    case SOP_EQ: return c == 0;
+    case SOP_NE: return c != 0;
+    case SOP_LT: return c < 0;
+    case SOP_GT: return c > 0;
+    case SOP_LE: return c <= 0;
+    default: return c >= 0;
+    }
+}
+
+template <typename T>
+static int Order(T a, T b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+static void Assign(ScriptExprElement* left, ScriptExprElement* right, char type)
+{
+    if (left->Kind != SKIND_VARIABLE) ScriptFail(SERR_SYNTAX);
+    ScriptValue* v = left->Variable;
+    if (type == STYPE_STRING) {
+        ScriptString* source = ElementAsString(right);
+        if (!source) throw ScriptGiveUpSignal();
+        ScriptString* target = StringElementAddress(v, left->Subscripts);
+        if (!target) throw ScriptGiveUpSignal();
+        SetScriptStringBytes(target, source->Text, source->Length);
+    } else {
+        void* address = ElementAddress(v, left->Subscripts);
+        if (!address) throw ScriptGiveUpSignal();
+        if (v->Type == STYPE_INTEGER) *(int32_t*)address = ElementAsInt(right);
+        else if (v->Type == STYPE_DOUBLE) *(double*)address = ElementAsDouble(right);
+        else *(float*)address = (float)ElementAsDouble(right);
+    }
+    left->Address = ElementAddress(v, left->Subscripts);
+}
+
+static void StringOperator(ScriptExprElement* left, ScriptExprElement* right, int32_t op)
+{
+    int both = (left->Type == STYPE_STRING) && (right->Type == STYPE_STRING);
+    if (op == SOP_MOD) ScriptFail(SERR_SYNTAX);
+    if (!both || !(op == SOP_ADD || (op >= SOP_EQ && op <= SOP_GE && op != SOP_ASSIGN))) ScriptFail(SERR_TYPE);
+    ScriptString* a = ElementAsString(left);
+    ScriptString* b = ElementAsString(right);
+    if (op == SOP_ADD) {
+        char joined[2 * SCRIPT_TEXT_SIZE];
+        memcpy(joined, a->Text, a->Length);
+        memcpy(joined + a->Length, b->Text, b->Length);
+        SetText(left, joined, a->Length + b->Length);
+        return;
+    }
+    SetInteger(left, Compare(op, CompareScriptStrings(a, b)) ? -1 : 0);
+}
+
+static void IntegerOperator(ScriptExprElement* left, ScriptExprElement* right, int32_t op)
+{
+    int32_t a = ElementAsInt(left), b = ElementAsInt(right);
+    int32_t r = 0;
+    switch (op) {
+    case SOP_ADD: r = (int32_t)((uint32_t)a + (uint32_t)b); break;
+    case SOP_SUB: r = (int32_t)((uint32_t)a - (uint32_t)b); break;
+    case SOP_MUL: r = (int32_t)((uint32_t)a * (uint32_t)b); break;
+    case SOP_DIV:
+    case SOP_IDIV: r = b == 0 ? DivideByZero() : (int32_t)(int64_t)((int64_t)a / b); break;
+    case SOP_MOD: r = b == 0 ? DivideByZero() : b == -1 ? 0 : a % b; break;
+    case SOP_POW: r = ScriptTruncToInt(std::pow((double)a, (double)b)); break;
+    default: r = Compare(op, Order(a, b)) ? -1 : 0; break;
+    }
+    SetInteger(left, r);
+}
+
+static void SingleOperator(ScriptExprElement* left, ScriptExprElement* right, int32_t op)
+{
+    float a = (float)ElementAsDouble(left), b = (float)ElementAsDouble(right);
+    float r = 0;
+    switch (op) {
+    case SOP_ADD: r = a + b; break;
+    case SOP_SUB: r = a - b; break;
+    case SOP_MUL: r = a * b; break;
+    case SOP_DIV: r = b == 0 ? (float)DivideByZero() : a / b; break;
+    case SOP_MOD: r = b == 0 ? (float)DivideByZero() : a - std::trunc(a / b) * b; break;
+    case SOP_POW: r = (float)std::pow((double)a, (double)b); break;
+    default: SetInteger(left, Compare(op, Order(a, b)) ? -1 : 0); return;
+    }
+    SetNumber(left, STYPE_SINGLE, r);
+}
+
+static void DoubleOperator(ScriptExprElement* left, ScriptExprElement* right, int32_t op)
+{
+    double a = ElementAsDouble(left), b = ElementAsDouble(right);
+    double r = 0;
+    switch (op) {
+    case SOP_ADD: r = a + b; break;
+    case SOP_SUB: r = a - b; break;
+    case SOP_MUL: r = a * b; break;
+    case SOP_DIV: r = b == 0 ? DivideByZero() : a / b; break;
+    case SOP_MOD: r = b == 0 ? DivideByZero() : a - std::trunc(a / b) * b; break;
+    case SOP_POW: r = std::pow(a, b); break;
+    default: SetInteger(left, Compare(op, Order(a, b)) ? -1 : 0); return;
+    }
+    SetNumber(left, STYPE_DOUBLE, r);
+}
+
+static void CheckOperand(const ScriptExprElement* e)
+{
+    if (!IsValueElement(e)) ScriptFail(SERR_SYNTAX);
+}
+
+// Applies the operator at index i; the result replaces its operands.
+static void ApplyOperator(int32_t i, int32_t base)
+{
+    ScriptExprElement* op = &ScriptExprStack[i];
+    int32_t code = op->Kind;
+    if (i + 1 > ScriptRun.ExprTop) ScriptFail(SERR_SYNTAX);
+    ScriptExprElement* right = &ScriptExprStack[i + 1];
+    CheckOperand(right);
+    if (code == SOP_NOT) {
+        if (right->Type == STYPE_STRING) ScriptFail(SERR_TYPE);
+        SetInteger(op, ~ElementAsInt(right));
+        RemoveElements(i + 1, 1);
+        return;
+    }
+    if (i - 1 <= base) ScriptFail(SERR_SYNTAX);
+    ScriptExprElement* left = &ScriptExprStack[i - 1];
+    CheckOperand(left);
+    if (code == SOP_IMP || code == SOP_EQV) ScriptFail(SERR_SYNTAX);
+    char type = ResultTypeOf(left, right);
+    if (code == SOP_ASSIGN) {
+        Assign(left, right, type);
+    } else if (type == STYPE_STRING) {
+        StringOperator(left, right, code);
+    } else if (code == SOP_AND || code == SOP_OR || code == SOP_XOR) {
+        int32_t a = ElementAsInt(left), b = ElementAsInt(right);
+        SetInteger(left, code == SOP_AND ? a & b : code == SOP_OR ? a | b : a ^ b);
+    } else if (code == SOP_IDIV) {
+        IntegerOperator(left, right, code);
+    } else if (type == STYPE_INTEGER) {
+        IntegerOperator(left, right, code);
+    } else if (type == STYPE_SINGLE) {
+        SingleOperator(left, right, code);
+    } else {
+        DoubleOperator(left, right, code);
+    }
+    RemoveElements(i, 2);
+}
+
+static void ReduceExpression(int32_t base)
+{
+    uint32_t present = 0;
+    for (int32_t i = base + 1; i <= ScriptRun.ExprTop; i++)
+        if (IsOperatorKind(ScriptExprStack[i].Kind)) present |= 1u << Precedence(ScriptExprStack[i].Kind);
+    for (int32_t level = 0; level < 20; level++) {
+        if (!(present & (1u << level))) continue;
+        for (int32_t i = base + 1; i <= ScriptRun.ExprTop;) {
+            int32_t kind = ScriptExprStack[i].Kind;
+            if (!IsOperatorKind(kind) || Precedence(kind) != level) {
+                i++;
+                continue;
+            }
+            ApplyOperator(i, base);
+            if (kind == SOP_NOT) i++;
+        }
+    }
+}
+
+// The stack comes back to its base however the evaluation ends.
+struct StackGuard {
+    int32_t Base;
+    bool Done = false;
+    explicit StackGuard(int32_t base) : Base(base) {}
+    ~StackGuard()
+    {
+        if (!Done && ScriptRun.ExprTop > Base) ScriptRun.ExprTop = Base;
+    }
+};
+
+static int IsExpressionTextEnd(char c)
+{
+    return c == 0 || c == '\n' || c == '\r' || c == ':';
+}
+
+ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int32_t* position)
+{
+    int32_t base = ScriptRun.ExprTop;
+    StackGuard guard(base);
+    int32_t p = *position;
+    if (text[p] == ':') p++;
+    SkipBlanks(text, &p);
+    if (text[p] == ':') {
+        p++;
+        SkipBlanks(text, &p);
+    }
+    PushOrGiveUp();
+    if (!(text[p] == 0 || text[p] == '\n' || text[p] == '\r')) {
+        for (;;) {
+            ScriptExprElement* e = &ScriptExprStack[ScriptRun.ExprTop];
+            int32_t kind = ClassifyElement(text, p, base);
+            if (kind == SKIND_SEMICOLON || kind == SKIND_COMMA || kind == SKIND_END) {
+                PopExprElement();
+                break;
+            }
+            switch (kind) {
+            case SKIND_STRING: StringElement(e, text + p); break;
+            case SKIND_CONSTANT: NumberElement(e, text + p); break;
+            case SKIND_FUNCTION: FunctionCallElement(e, text + p); break;
+            case SKIND_VARIABLE: VariableElement(e, text + p); break;
+            case SKIND_PAREN: ParenElement(e, text + p); break;
+            case SOP_EQ:
+                e->Kind = assignment == -1 ? SOP_ASSIGN : SOP_EQ;
+                e->Consumed = 1;
+                break;
+            default:
+                if (!IsOperatorKind(kind)) ScriptFail(SERR_SYNTAX);
+                e->Kind = kind;
+                for (const ScriptOperatorRow& row : ScriptOperatorTable)
+                    if (row.Opcode == kind) {
+                        e->Consumed = (int32_t)strlen(row.Text);
+                        break;
+                    }
+                break;
+            }
+            p += e->Consumed;
+            SkipBlanks(text, &p);
+            if (IsExpressionTextEnd(text[p])) break;
+            PushOrGiveUp();
+        }
+        if (ScriptRun.ExprTop == base) PushOrGiveUp();   // ended before any element: empty
+        ReduceExpression(base);
+        if (ScriptRun.ExprTop - base != 1) ScriptFail(SERR_SYNTAX);
+    }
+    ScriptExprElement* result = &ScriptExprStack[base + 1];
+    ScriptRun.ExprTop = base;
+    guard.Done = true;
+    *position = p;
+    return result;
+}
+
+ScriptExprElement* EvaluateSlice(const char* text, int32_t length, int32_t assignment)
+{
+    char copy[SCRIPT_TEXT_SIZE];
+    if (length > SCRIPT_LINE_CHARS) length = SCRIPT_LINE_CHARS;
+    if (length < 0) length = 0;
+    memcpy(copy, text, (size_t)length);
+    copy[length] = 0;
+    int32_t p = 0;
+    return EvaluateExpression(copy, assignment, &p);
+}
+
+// ---- Helpers of the built-in functions ----
+
+int CheckArgCount(int32_t count, ScriptValue*, int32_t minimum, int32_t maximum)
+{
+    if (count >= minimum && count <= maximum) return -1;
+    ScriptErrorNo(SERR_SYNTAX);
+    return 0;
+}
+
+int CheckExactArgCount(int32_t count, ScriptValue*, int32_t n)
+{
+    if (count == n) return 0;
+    ScriptErrorNo(SERR_SYNTAX);
+    return 1;
+}
+
+float ClampFloat(float value, float low, float high)
+{
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+float MaxFloat(float a, float b)
+{
+    return ClampFloat(a, b, a);
+}
+
+float MinFloat(float a, float b)
+{
+    return ClampFloat(a, a, b);
+}

@@ -1,0 +1,42 @@
+// qvscript <file.lvs>: runs a script natively and prints each line its console would show
+// in a "Script Output" box, one per line on the standard output. The standard input is the
+// script's input. Exit code 0 when the run ended without an "Error in line" report.
+#include <cstdio>
+#include <cstring>
+
+#include "core/host.h"
+#include "scripting/script.h"
+
+static int Reported;
+
+static int PrintBox(const char* text, const char* caption, int)
+{
+    if (strcmp(caption, "Script Output") == 0) {
+        printf("%s\n", text);
+        if (strncmp(text, "Error in line", 13) == 0) Reported = 1;
+    } else {
+        fprintf(stderr, "%s: %s\n", caption, text);
+    }
+    fflush(stdout);
+    return 1;
+}
+
+// The console's own line feeds at its width are not lines of the script's output.
+static void DropWrap(const char* text)
+{
+    if (strcmp(text, "\n") != 0) fputs(text, stdout);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: qvscript file.lvs\n");
+        return 2;
+    }
+    HostReset();
+    Host.MessageBox = PrintBox;
+    ScriptSeam.WriteOut = DropWrap;
+    const char* vector[2] = {argv[0], argv[1]};
+    RunScript(2, vector);
+    return Reported ? 1 : 0;
+}
