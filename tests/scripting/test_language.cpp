@@ -1,0 +1,322 @@
+// Program store, lexer, values, expressions, control flow and output: script text in, the
+// "Script Output" boxes out.
+#include <gtest/gtest.h>
+
+#include "scripting/script.h"
+#include "shell/progress.h"
+#include "tests/scripting/scripttest.h"
+
+struct BoxCase {
+    const char* Program;
+    const char* Boxes;      // joined with '|'
+};
+
+class LanguageTest : public ScriptTest {
+protected:
+    void Expect(const BoxCase* cases, size_t count)
+    {
+        for (size_t i = 0; i < count; i++) {
+            SCOPED_TRACE(cases[i].Program);
+            EXPECT_EQ(Boxes(cases[i].Program), cases[i].Boxes);
+        }
+    }
+};
+
+#define EXPECT_CASES(table) Expect(table, sizeof table / sizeof table[0])
+
+TEST_F(LanguageTest, FileStructureIsCheckedBeforeAnyLineRuns)
+{
+    static const BoxCase cases[] = {
+        {"10 PRINT 1\n30 PRINT 3\n20 PRINT 2\n", "Error in line 30: Duplicate or out-of-sequence line number"},
+        {"10 PRINT 1\n10 PRINT 2\n", "Error in line 10: Duplicate or out-of-sequence line number"},
+        {"0 PRINT 1\n", "Error in line -1: ZERO line number not allowed"},
+        {"10PRINT X\n", "Error in line -1: Line number syntax error"},
+        {"10 PRINT 1\n20 PRINT 2:\n", "Error in line 20: terminating ':' without following statement detected"},
+        {"10 PRINT 1:", "Error in line 10: terminating ':' without following statement detected (last line)"},
+        {"10 PRINT \"A\n", "Error in line 10: Unbalanced quotes detected"},
+        {"10 PRINT \"A", "Error in line 10: Unbalanced quotes detected (last line)"},
+        {"10 PRINT 1\n20\n30 PRINT 3\n", "1|Error in line 20: Unable to parse"},
+        {"10 PRINT 1\n\n20 PRINT 2\n", " 1| 2"},
+        {"\n\n\n", ""},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.Program);
+        std::string got = Boxes(c.Program);
+        // numbers print with their sign place
+        std::string want = c.Boxes;
+        if (want == "1|Error in line 20: Unable to parse") want = " 1|Error in line 20: Unable to parse";
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(LanguageTest, NameWithoutExtensionFindsTheScriptFile)
+{
+    std::string path = File("");
+    WriteWholeFile(path + ".lvs", "10 PRINT \"found\"\n");
+    Made.push_back(path + ".lvs");
+    ScriptOutcome outcome;
+    const char* vector[2] = {"qv", path.c_str()};
+    InstallHostRecorder();
+    RunScript(2, vector);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_EQ(Recorded.Boxes[0], "found");
+    EXPECT_EQ(Recorded.Captions[0], "Script Output");
+
+    const char* missing[2] = {"qv", "/nonexistent/folder/none"};
+    RunScript(2, missing);
+    EXPECT_EQ(Recorded.Boxes.back(), "Error in line 0: Failed to open /nonexistent/folder/none");
+}
+
+TEST_F(LanguageTest, LongPhysicalLinesAreStoredInPieces)
+{
+    // 255 characters per piece: the rest becomes a line of the same number.
+    std::string first = "10 A$ = \"" + std::string(230, 'x') + "\": REM ";
+    first += std::string(255 - first.size(), 'y');
+    std::string program = first + "PRINT \"second piece\"\n20 PRINT LEN(A$)\n";
+    EXPECT_EQ(Boxes(program), "second piece| 230");
+}
+
+TEST_F(LanguageTest, KeywordsMatchByPrefixAndAssignmentsNeedAnEquals)
+{
+    static const BoxCase cases[] = {
+        {"10 print 5\n", " 5"},
+        {"10 PRINTX 5\n", " 5"},
+        {"10 GOTO100\n", "Error in line 10: No linenumber"},
+        {"10 X = 5: PRINT X\n", " 5"},
+        {"10 X\n", "Error in line 10: Unable to parse"},
+        {"10 A$ = \"A=B\": PRINT A$\n", "A=B"},
+        {"10 PRINT \"X=1\"\n", "X=1"},
+        {"10 FORMAT = 1\n", "Error in line 10: Syntax error"},
+        {"10 LET ORDER = 5\n", "Error in line 10: Syntax error"},
+        {"10 A = 1\n20 A = 2: REM : A = 3\n30 PRINT A\n", " 2"},
+    };
+    EXPECT_CASES(cases);
+}
+
+TEST_F(LanguageTest, ArraysAndDeclarations)
+{
+    static const BoxCase cases[] = {
+        {"10 DIM A(10): A(10) = 7: PRINT A(10)\n20 A(11) = 1\n", " 7|Error in line 20: Value out of range"},
+        {"10 OPTION BASE 1: DIM A(10): PRINT A(10)\n20 PRINT A(0)\n", " 0|Error in line 20: Value out of range"},
+        {"10 OPTION BASE 0\n20 DIM B(2,3)\n30 B(1,0) = 5: B(0,1) = 6\n40 PRINT B(1,0); B(0,1)\n", " 5 6"},
+        {"10 DIM C(): C(11) = 3: PRINT C(11)\n", " 3"},
+        {"10 DIM A (10)\n", "Error in line 10: Syntax error"},
+        {"10 DIM D(200,200)\n", "Error in line 10: Value out of range"},
+        {"10 X = 1\n20 DIM X(5)\n", "Error in line 20: Cannot redimension"},
+        {"10 DIM E(5): DIM E(5): PRINT \"ok\"\n", "ok"},
+        {"10 DIM A(2)\n20 OPTION BASE 1\n", "Error in line 20: Call OPTION BASE before DIM"},
+        {"10 OPTION BASE 2\n", "Error in line 10: Value out of range"},
+        {"10 DEFSTR S: S = \"txt\": S1 = 2: PRINT S; S1\n", "txt 2"},
+        {"10 DEFINT I-K: J = 7.9: PRINT J\n", " 7"},
+        {"10 DEFINT 5\n", "Error in line 10: Incorrect argument"},
+        {"10 A = 1: B = 2: SWAP A, B: PRINT A; B\n", " 2 1"},
+        {"10 SWAP A, B$\n", "Error in line 10: Type mismatch"},
+        {"10 DIM Q(3): Q(2) = 4: ERASE Q: PRINT Q\n", " 0"},
+        {"10 A = 3: A$ = \"s\": CLEAR: PRINT A; A$; \"|\"\n", " 0|"},
+        {"10 a = 1: A = 2: PRINT a; A\n", " 1 2"},
+        {"10 DIM M(1,1,1): M(1,1,1) = 9: PRINT M(1,1,1)\n", " 9"},
+    };
+    EXPECT_CASES(cases);
+}
+
+TEST_F(LanguageTest, LimitsAreRefusedOrCutNeverOverrun)
+{
+    std::string longName(44, 'N');
+    std::string name43(43, 'M');
+    std::string subs = "1";
+    for (int i = 1; i < 65; i++) subs += ",1";
+    static const char* const empty = "";
+    (void)empty;
+    EXPECT_EQ(Boxes("10 " + name43 + " = 4: PRINT " + name43 + "\n"), " 4");
+    EXPECT_EQ(Boxes("10 " + longName + " = 4\n"), "Error in line 10: Syntax error");
+    EXPECT_EQ(Boxes("10 DIM Z(" + subs + ")\n"), "Error in line 10: Syntax error");
+    // strings keep at most 255 characters, however they are built
+    EXPECT_EQ(Boxes("10 A$ = SPACE$(200) + SPACE$(200): PRINT LEN(A$)\n20 PRINT LEN(STRING$(300, 65)); LEN(SPACE$(999))\n"),
+              " 255| 255 255");
+    EXPECT_EQ(Boxes("10 A$ = \"x\"\n20 FOR I = 1 TO 300: A$ = A$ + \"y\": NEXT I\n30 PRINT LEN(A$)\n"), " 255");
+}
+
+TEST_F(LanguageTest, StorageOfARunIsCapped)
+{
+    ScriptStorageCap = 200000;
+    EXPECT_EQ(Boxes("10 DIM A#(30000)\n"), "Error in line 10: Memory Shortage");
+    EXPECT_EQ(Boxes("10 DIM A$(1000)\n20 FOR I = 0 TO 1000: A$(I) = \"x\": NEXT I\n"),
+              "Error in line 20: Memory Shortage");
+    EXPECT_EQ(Boxes("10 DIM A(1000): PRINT \"fits\"\n"), "fits");
+}
+
+TEST_F(LanguageTest, ExpressionsFollowPrecedenceAndTypes)
+{
+    static const BoxCase cases[] = {
+        {"10 PRINT 2 + 3 * 4; 2 ^ 3 ^ 2; -2 ^ 2\n", " 14 64 4"},
+        {"10 PRINT 7 / 2; 7.0 / 2; 7 \\ 2; -7 MOD 2\n", " 3 3.5 3 -1"},
+        {"10 PRINT 1 < 2; \"ABC\" < \"ABD\"; 2 < 1\n", " -1 -1 0"},
+        {"10 PRINT \"A\" = 1\n", "Error in line 10: Type mismatch"},
+        {"10 A = 1: B = 2: C = 2: PRINT A < B = C\n", " 0"},
+        {"10 PRINT &H1F; &HFF; &17; &O17; &\n", " 31 255 15 15 0"},
+        {"10 PRINT 1E3; 1D3; 3000000000\n", " 1000 1000 3000000000"},
+        {"10 A$ = \"X\": B$ = A$ + \"Y\": PRINT B$; A$\n", "XYX"},
+        {"10 DIM A(3): A(2) = 5: LET A(1) = A(2): PRINT A(1)\n", " 5"},
+        {"10 PRINT NOT 0; 5 AND 3; 5 OR 3; 5 XOR 3\n", " -1 1 7 6"},
+        {"10 PRINT 5 IMP 3\n", "Error in line 10: Syntax error"},
+        {"10 PRINT \"A\" MOD \"B\"\n", "Error in line 10: Syntax error"},
+        {"10 PRINT \"A\" - \"B\"\n", "Error in line 10: Type mismatch"},
+        {"10 PRINT 1 / 0\n", "Error in line 10: Divide by zero"},
+        {"10 PRINT 2147483647 + 1; -2147483647 - 1 - 1\n", " -2147483648 2147483647"},
+        {"10 PRINT 5 5\n", "Error in line 10: Syntax error"},
+        {"10 PRINT (2 + 3) * 4; ((1))\n", " 20 1"},
+        {"10 PRINT NOSUCH(1)\n", "Error in line 10: Syntax error"},
+        {"10 A = B = C: PRINT A\n", " 0"},
+        {"10 X = 3: Y = 0: Y = X = 4: PRINT X; Y\n", " 3 4"},
+    };
+    EXPECT_CASES(cases);
+}
+
+TEST_F(LanguageTest, ControlFlow)
+{
+    static const BoxCase cases[] = {
+        {"10 FOR I = 1 TO 3: PRINT I: NEXT I\n", " 1| 2| 3"},
+        {"10 FOR I = 1 TO 6 STEP 2: PRINT I: NEXT I\n", " 1| 3| 5"},
+        {"10 FOR I = 5 TO 1\n20 PRINT I\n30 NEXT I\n", " 5"},
+        {"10 FOR I = 1 TO 2 STEP 0.5\n20 PRINT I\n30 NEXT I\n", " 1"},
+        {"10 FOR I = 3 TO 1 STEP -1\n20 PRINT I\n30 NEXT I\n", " 3| 2| 1"},
+        {"10 FOR X = 0.5 TO 2\n20 PRINT X\n30 NEXT X\n", " 0| 1| 2"},
+        {"10 TOTAL = 3\n20 FOR I = 1 TO TOTAL STEP 2\n", "Error in line 20: Syntax error"},
+        {"10 TOTAL = 3\n20 FOR I = 1 TO TOTAL\n30 PRINT I\n40 NEXT I\n", " 1| 2| 3"},
+        {"10 WHILE 1\n20 PRINT \"in\"\n30 WEND\n40 PRINT \"out\"\n", "out"},
+        {"10 X = 0\n20 WHILE X < 3\n30 X = X + 1\n40 WEND\n50 PRINT X\n", " 3"},
+        {"10 A = 1\n20 IF A = 1 THEN 100\n30 PRINT \"after\"\n40 END\n100 PRINT \"sub\": RETURN\n", "sub|after"},
+        {"10 A = 1\n20 IF A = 1 THEN GOTO 100\n30 PRINT \"after\"\n40 END\n100 PRINT \"jump\"\n", "jump"},
+        {"10 A = 0\n20 IF A THEN PRINT 1: PRINT 2\n30 PRINT 3\n", " 3"},
+        {"10 A = 5\n20 IF A THEN PRINT 1: PRINT 2\n", " 1| 2"},
+        {"10 IF 0 THEN PRINT 1 ELSE PRINT 2\n", " 2"},
+        {"10 IF 1 PRINT 1\n", "Error in line 10: Syntax error"},
+        {"10 ON 3 GOTO 100, 200\n100 END\n200 END\n", "Error in line 10: Value out of range"},
+        {"10 X = 1\n20 ON X + 1 GOTO 100\n100 END\n", "Error in line 20: ON w/o GOTO or GOSUB"},
+        {"10 ON 2 GOTO 100, 200\n100 PRINT 100: END\n200 PRINT 200\n", " 200"},
+        {"10 ON\n", "Error in line 10: Incomplete"},
+        {"10 GOSUB 500: PRINT \"next\"\n20 END\n500 PRINT 1: RETURN\n", " 1|next"},
+        {"10 RETURN\n", "Error in line 10: RETURN without GOSUB"},
+        {"10 GOTO 30\n20 FOR I = 1 TO 2\n30 NEXT I\n", "Error in line 30: NEXT without FOR"},
+        {"10 NEXT\n", "Error in line 10: NEXT without FOR"},
+        {"10 GOTO 99\n", "Error in line 10: Line number 99 not found"},
+        {"10 GOSUB\n", "Error in line 10: No linenumber"},
+        {"10 WEND\n", "Error in line 10: Syntax error"},
+        {"10 WHILE X < 1\n20 X = 1\n", "Error in line 10: Syntax error"},
+        {"10 PRINT 1: END: PRINT 2\n", " 1"},
+        {"10 PRINT 1: STOP\n20 PRINT 2\n", " 1"},
+        {"10 IF X THEN END\n20 X = 1: GOTO 0\n", ""},
+    };
+    EXPECT_CASES(cases);
+}
+
+TEST_F(LanguageTest, RunawayAndOverdeepProgramsEnd)
+{
+    static const BoxCase cases[] = {
+        // GOSUB 35 deep works, the 36th overflows
+        {"10 D = 0: GOSUB 100: PRINT \"top\"\n20 END\n100 D = D + 1: IF D < 35 THEN GOSUB 100\n110 RETURN\n", "top"},
+        {"10 D = 0: GOSUB 100\n20 END\n100 D = D + 1: IF D < 40 THEN GOSUB 100\n110 RETURN\n",
+         "Error in line 100: Overflow"},
+        {"10 FOR A = 1 TO 2\n20 D = D + 1: IF D < 40 THEN 10\n", "Error in line 10: Overflow"},
+        {"10 D = D + 1\n20 WHILE -1\n30 IF D < 40 THEN GOTO 10\n40 WEND\n", "Error in line 20: Overflow"},
+        // a subroutine that runs off the end of the program ends the run there
+        {"10 GOSUB 100\n20 PRINT \"never\"\n100 PRINT \"sub\"\n", "sub"},
+        // an error inside the error subroutine is reported instead of trapping again
+        {"10 ON ERROR GOSUB 100\n20 X = 1 / 0\n30 PRINT \"not reached\"\n100 Y = \"A\" - 1\n110 RETURN\n",
+         "Error in line 100: Type mismatch"},
+        {"10 RUN\n", "Error in line 10: Overflow"},
+    };
+    EXPECT_CASES(cases);
+    ScriptStatementBudget = 5000;
+    EXPECT_EQ(Boxes("10 GOTO 10\n"), "\rProgram break at line 10");
+    EXPECT_EQ(Boxes("10 X = X + 1\n20 GOTO 10\n"), "\rProgram break at line 20");
+}
+
+static int BreakOnEnviron(const char*, const char*)
+{
+    ScriptBreakHandler(2);
+    return 0;
+}
+
+TEST_F(LanguageTest, BreakFlagAndProgressStopEndTheRun)
+{
+    ScriptBreakHandler(2);
+    EXPECT_EQ(Boxes("10 PRINT 1\n"), " 1");    // a run starts with the flag cleared
+    ScriptStatementBudget = 0;
+    // the handler only sets the flag; the loop stops at its next statement
+    ScriptSeam.SetEnv = BreakOnEnviron;
+    EXPECT_EQ(Boxes("10 PRINT \"a\"\n20 ENVIRON \"X\" = \"1\"\n30 GOTO 30\n"), "a|\rProgram break at line 20");
+    // the running operation's Stop reaches the loop through its progress steps
+    BeginProgressAbortable("Script", 100, 1);
+    RequestProgressAbort();
+    EXPECT_EQ(Boxes("10 GOTO 10\n"), "\rProgram break at line 10");
+    EndProgress();
+}
+
+TEST_F(LanguageTest, PrintFormsAndTheConsole)
+{
+    static const BoxCase cases[] = {
+        {"10 PRINT \"A\"; \"B\"\n", "AB"},
+        {"10 PRINT \"A\", \"B\"\n", "A            B"},
+        {"10 PRINT 1; 2\n", " 1 2"},
+        {"10 PRINT 1.5; -2.25; 1/3; 1/3.0\n", " 1.5 -2.25 0 0.333333"},
+        {"10 PRINT\n20 PRINT \"x\"\n", "x"},
+        {"10 A$ = \"z\": PRINT TAB(20); A$\n", "                   z"},
+        {"10 PRINT SPACE$(3); \"A\"; SPC(2); \"B\"\n", "   A  B"},
+        {"10 PRINT USING \"###\"; 5\n", "005"},
+        {"10 PRINT USING \"##.##\"; 3.14159\n", " 3.14"},
+        {"10 PRINT USING \"\\  \\\"; \"ABCDEF\"\n", "AB"},
+        {"10 PRINT USING \"!\"; \"XYZ\"\n", "X"},
+        {"10 PRINT USING \"##\"; 1; 2\n", "01|Error in line 10: Type mismatch"},
+        {"10 PRINT USING \"###\"; \"s\"\n", "Error in line 10: Type mismatch"},
+        {"10 PRINT USING 5; 1\n", "Error in line 10: Syntax error"},
+        {"10 PRINT USING \"x_#y##\"; 7\n", "x#y07"},
+        {"10 WRITE \"A\", 1\n", "\"A\", 1"},
+        {"10 PRINT POS(0);\n20 PRINT POS(0)\n", " 1 3"},
+        {"10 WIDTH 300\n", "Error in line 10: Value out of range"},
+        {"10 PRINT TAB(1, 2)\n20 PRINT \"no\"\n", "Error in line 10: Syntax error"},
+        {"10 PRINT \"tail\";\n20 Y = \"A\" + 1\n", "tail|Error in line 20: Type mismatch"},
+        {"10 ERROR 7\n", "Error in line 10: Syntax error"},
+        {"10 ERROR 30\n", "Error in line 10: Error number 30 is out of range"},
+        {"10 ON ERROR GOSUB 900\n20 ERROR 7\n900 PRINT \"trap\": RETURN\n", "Error in line 20: Syntax error"},
+        {"10 ON ERROR GOSUB 900\n20 A = 1 / 0\n30 PRINT A\n40 END\n900 PRINT \"trap\": RETURN\n", "trap| -1"},
+        {"10 ON ERROR GOSUB 900\n20 PRINT \"A\" - 1: PRINT \"skipped\"\n30 PRINT \"go on\"\n40 END\n"
+         "900 PRINT \"trap\": RETURN\n",
+         "trap|go on"},
+        {"10 ON ERROR GOSUB 900\n20 ON ERROR GOSUB 0\n30 ERROR 31\n900 RETURN\n",
+         "Error in line 30: Error number 31 is out of range"},
+        {"10 PRINT SQR(-1)\n20 PRINT \"no\"\n", ""},
+    };
+    EXPECT_CASES(cases);
+}
+
+TEST_F(LanguageTest, ConsoleTextWaitsForItsLineEndAcrossRuns)
+{
+    EXPECT_EQ(Boxes("10 PRINT \"start \";\n"), "");
+    EXPECT_EQ(Boxes("10 PRINT \"end\"\n"), "start end");
+    // a line as long as the console is wide wraps only in the column count
+    ScriptOutcome outcome = Run("10 PRINT STRING$(100, 65)\n");
+    ASSERT_EQ(outcome.Boxes.size(), 1u);
+    EXPECT_EQ(outcome.Boxes[0], std::string(100, 'A'));
+    EXPECT_EQ(outcome.Out, "\n");
+}
+
+TEST_F(LanguageTest, ErrorTrapEndsWithTheRun)
+{
+    EXPECT_EQ(Boxes("10 ON ERROR GOSUB 100\n20 END\n100 RETURN\n"), "");
+    EXPECT_EQ(Boxes("10 X = \"A\" + 1\n"), "Error in line 10: Type mismatch");
+    ScriptOutcome outcome = Run("10 PRINT LOG(0)\n");
+    EXPECT_TRUE(outcome.Boxes.empty());
+    EXPECT_EQ(outcome.Err, "Error: Numerical result out of range\n");
+}
+
+TEST_F(LanguageTest, MathFaultsEndTheRunWithoutTheTrap)
+{
+    static const BoxCase cases[] = {
+        {"10 ON ERROR GOSUB 100\n20 PRINT SQR(-1)\n30 PRINT \"no\"\n100 PRINT \"trap\": RETURN\n", ""},
+        {"10 PRINT EXP(1000)\n20 PRINT \"no\"\n", ""},
+        {"10 PRINT INT(1E999)\n20 PRINT \"no\"\n", ""},
+        {"10 PRINT \"before\"\n20 PRINT TAN(1E999)\n", "before"},
+    };
+    EXPECT_CASES(cases);
+}
