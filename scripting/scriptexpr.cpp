@@ -249,6 +249,13 @@ static int OperatorCode(const char* text)
     return 0;
 }
 
+static int IsCallOfMissingFunction(const char* upperWord, const char* after)
+{
+    while (IsScriptBlank(*after)) after++;
+    if (*after != '(') return 0;
+    return strncmp(upperWord, "UF", 2) == 0 || strcmp(upperWord, "FNC_START") == 0 || strcmp(upperWord, "FNC_END") == 0;
+}
+
 static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
 {
     char c = text[p];
@@ -272,6 +279,9 @@ static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
     if (n && FindScriptFunction(word)) return SKIND_FUNCTION;
     char name[SCRIPT_TEXT_SIZE];
     ReadVariableName(word, name, sizeof name);
+    // A call of a user function that this run has not defined, or of a sentinel row, is
+    // reported as such rather than read as a variable.
+    if (IsCallOfMissingFunction(upper, text + p + n)) return SKIND_FUNCTION;
     if (name[0]) return SKIND_VARIABLE;
     return SKIND_EMPTY;
 }

@@ -147,6 +147,27 @@ static void OpenSlot(int32_t n, int32_t mode, const char* name, int32_t recordLe
     }
 }
 
+// The position of the next blank-delimited word (upper case given) outside quotes, before the
+// end of the statement; -1 when none.
+static int32_t FindWord(const char* text, int32_t from, const char* word)
+{
+    size_t length = strlen(word);
+    int quoted = 0;
+    for (int32_t i = from; text[i] && !(text[i] == ':' && !quoted); i++) {
+        if (text[i] == '"') quoted = !quoted;
+        if (quoted || (i > from && !IsScriptBlank(text[i - 1]))) continue;
+        size_t k = 0;
+        while (k < length && (text[i + k] & ~0x20) == word[k]) k++;
+        if (k == length && (IsScriptBlank(text[i + k]) || text[i + k] == 0)) return i;
+    }
+    return -1;
+}
+
+static int32_t FindAsWord(const char* text, int32_t from)
+{
+    return FindWord(text, from, "AS");
+}
+
 // The next word, upper-cased, without moving when keep is set.
 static void PeekWord(const char* text, int32_t* position, char* word, int keep)
 {
@@ -161,7 +182,18 @@ ScriptLine* OpenStatement(ScriptLine* line)
 {
     const char* text = line->Text;
     int32_t& p = line->Position;
-    ScriptExprElement* first = EvaluateOrGiveUp(text, &p);
+    // The long form names its file before FOR or AS; the short form's mode ends at a comma.
+    int32_t keyword = FindWord(text, p, "FOR");
+    if (keyword < 0) keyword = FindAsWord(text, p);
+    const char* comma = strchr(text + p, ',');
+    ScriptExprElement* first = nullptr;
+    if (keyword >= 0 && (!comma || comma > text + keyword)) {
+        first = EvaluateSlice(text + p, keyword - p, 0);
+        if (!first) throw ScriptGiveUpSignal();
+        p = keyword;
+    } else {
+        first = EvaluateOrGiveUp(text, &p);
+    }
     char firstText[SCRIPT_TEXT_SIZE];
     ScriptString* s = ElementAsString(first);
     if (!s) throw ScriptGiveUpSignal();
@@ -296,20 +328,6 @@ ScriptLine* PutStatement(ScriptLine* line)
     return ScriptSuccessor(line);
 }
 
-// The position of the next blank-delimited word AS from a position on; -1 when none.
-static int32_t FindAsWord(const char* text, int32_t from)
-{
-    int quoted = 0;
-    for (int32_t i = from; text[i] && !(text[i] == ':' && !quoted); i++) {
-        if (text[i] == '"') quoted = !quoted;
-        if (quoted || (i > from && !IsScriptBlank(text[i - 1]))) continue;
-        if ((text[i] == 'A' || text[i] == 'a') && (text[i + 1] == 'S' || text[i + 1] == 's') &&
-            (IsScriptBlank(text[i + 2]) || text[i + 2] == 0))
-            return i;
-    }
-    return -1;
-}
-
 // FIELD [#]n, width AS v$ [, width AS v$ ...]
 ScriptLine* FieldStatement(ScriptLine* line)
 {
@@ -331,8 +349,7 @@ ScriptLine* FieldStatement(ScriptLine* line)
         char name[SCRIPT_TEXT_SIZE];
         ReadVariableName(text + p, name, sizeof name);
         p += (int32_t)strlen(name);
-        if (!name[0] || !VariableExists(name)) ScriptFail(SERR_SYNTAX);
-        ScriptValue* v = FindOrCreateVariable(name);
+        ScriptValue* v = name[0] ? FindOrCreateVariable(name) : nullptr;
         if (!v || v->Type != STYPE_STRING) ScriptFail(SERR_SYNTAX);
         if (width < 0) ScriptFail(SERR_RANGE);
         if ((int64_t)offset + width > slot->RecordLength) ScriptFail(SERR_OVERFLOW);
@@ -358,8 +375,7 @@ static ScriptLine* SetFieldString(ScriptLine* line, int right)
     char name[SCRIPT_TEXT_SIZE];
     ReadVariableName(text + p, name, sizeof name);
     p += (int32_t)strlen(name);
-    if (!name[0] || !VariableExists(name)) ScriptFail(SERR_SYNTAX);
-    ScriptValue* v = FindOrCreateVariable(name);
+    ScriptValue* v = name[0] ? FindOrCreateVariable(name) : nullptr;
     if (!v || v->Type != STYPE_STRING) ScriptFail(SERR_SYNTAX);
     if (text[p] == '(') {
         int32_t count = 0, *values = nullptr;

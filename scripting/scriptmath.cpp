@@ -74,7 +74,7 @@ ScriptValue* CintFunction(int32_t count, ScriptValue* arguments)
     if (!OneNumber(count, arguments, &x)) return nullptr;
     float f = (float)x;
     float r = f < 0 ? -std::floor(-f) : std::floor(f);
-    return ScriptResultSingle(&result, r);
+    return ScriptResultSingle(&result, r + 0.0f);   // no negative zero
 }
 
 ScriptValue* CsngFunction(int32_t count, ScriptValue* arguments)
@@ -100,7 +100,7 @@ ScriptValue* CeilFunction(int32_t count, ScriptValue* arguments)
     double x;
     if (!OneNumber(count, arguments, &x)) return nullptr;
     RequireFinite(x);
-    return ScriptResultDouble(&result, std::ceil(x));
+    return ScriptResultDouble(&result, std::ceil(x) + 0.0);   // no negative zero
 }
 
 ScriptValue* ExpFunction(int32_t count, ScriptValue* arguments)
