@@ -449,7 +449,7 @@ static void StoreArgument(ScriptValue* arg, char* textStore, ScriptExprElement* 
         arg->Inline.String.Borrowed = -1;
         return;
     }
-    InitVariableStorage(arg, value->Type == STYPE_STRING ? STYPE_SINGLE : value->Type);
+    InitVariableStorage(arg, value->Type == STYPE_STRING ? (int32_t)STYPE_SINGLE : (int32_t)value->Type);
     if (value->Kind == SKIND_EMPTY) return;
     if (arg->Type == STYPE_INTEGER) arg->Inline.Integer = ElementAsInt(value);
     else if (arg->Type == STYPE_DOUBLE) arg->Inline.Double = ElementAsDouble(value);
