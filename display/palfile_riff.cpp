@@ -45,7 +45,7 @@ int ReadRiffPalette(const char* fileName, PaletteRecord* pal)
 }
 
 // 0 written; 1 the file could not be created ("Could not create File"); 2 the header and
-// 3 an entry could not be written.
+// 3 an entry could not be written ("Could not write File"). Any failure leaves the old file.
 int WriteRiffPalette(const char* fileName, const PaletteRecord* pal)
 {
     if (!pal) return 1;
@@ -62,16 +62,15 @@ int WriteRiffPalette(const char* fileName, const PaletteRecord* pal)
     PalPutU32LE(header + 16, 4 * count + 4);
     PalPutU16LE(header + 20, RIFF_VERSION);
     PalPutU16LE(header + 22, count);
-    if (SafeFileWrite(&out, header, sizeof header)) {
-        SafeFileAbort(&out);
-        return 2;
-    }
-    for (uint32_t i = 0; i < count; i++) {
+    int rc = SafeFileWrite(&out, header, sizeof header) ? 2 : 0;
+    for (uint32_t i = 0; i < count && rc == 0; i++) {
         uint8_t entry[4] = {pal->Red[i], pal->Green[i], pal->Blue[i], 0};
-        if (SafeFileWrite(&out, entry, sizeof entry)) {
-            SafeFileAbort(&out);
-            return 3;
-        }
+        if (SafeFileWrite(&out, entry, sizeof entry)) rc = 3;
     }
-    return SafeFileCommit(&out) ? 3 : 0;
+    if (rc)
+        SafeFileAbort(&out);
+    else if (SafeFileCommit(&out))
+        rc = 3;
+    if (rc) ShowMessage("Could not write File", nullptr);
+    return rc;
 }

@@ -1205,7 +1205,7 @@ static int CmdExposureSheet(HWND, int32_t)
 static int CmdViewColor(HWND, int32_t id)
 {
     if (id == 365) {
-        if (AskColor(&BackColor[0], &BackColor[1], &BackColor[2], "Off Image Display") == 0) RerenderViews(0, 1);
+        if (RequestColorArray(BackColor, "Off Image Display") == 0) RerenderViews(0, 1);
         return 0;
     }
     struct LineColor {
@@ -1217,7 +1217,7 @@ static int CmdViewColor(HWND, int32_t id)
                         {PrevDash1, "Previous Color 1"},
                         {PrevDash2, "Previous Color 2"}};
     const LineColor& c = colors[id - 366];
-    AskColor(&c.Color[0], &c.Color[1], &c.Color[2], c.Title);
+    RequestColorArray(c.Color, c.Title);
     if (SelectionViewWindow) InvalidateRect(SelectionViewWindow, nullptr, FALSE);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "display/views.h"
 #include "display/viewservices.h"
 #include "display/viewtable.h"
+#include "display/win/palettelib.h"
 #include "display/win/drawwin.h"
 #include "display/zoom.h"
 #include "imagefiles/importers.h"
@@ -24,13 +25,10 @@
 struct ImageRecord;
 
 // ---- Views, display and colour ----
-extern HWND PaletteEditorWindow;   // the palette library's window while it exists
 extern HWND GradientTextDialog;    // the modeless "Gradient Text" dialog while it exists
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int AskColor(uint8_t* red, uint8_t* green, uint8_t* blue, const char* title);
 void OpenHtmlTextGradient(void);
 int PrinterSeparationsDialog(ImageRecord* image);
-void PaletteLibClose(void);
 void DisplayResourcesFree(void);
 void UndoFreeAll(void);
 

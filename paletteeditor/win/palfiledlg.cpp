@@ -1,0 +1,93 @@
+// The palette library's open and save dialogs: any palette kind the program reads comes in
+// through the program's own reader; what is saved is always a RIFF palette. Both remember the
+// palette folder, the last name and extension, and the open dialog's filter.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "paletteeditor/palpath.h"
+#include "paletteeditor/win/pallibwin.h"
+
+enum { FILE_NAME_SIZE = 250, SAVE_FILTER_PAL = 2 };
+
+static const char LoadFilter[] = "All Files (*.*)\0*.*\0*.PAL\0*.pal\0*.PA8\0*.pa8\0*.ACT\0*.act\0*.BMP\0*.bmp\0";
+static const char SaveFilter[] = "All Files (*.*)\0*.*\0*.PAL\0*.pal\0*.PA8\0*.pa8\0";
+
+static void RepaintOwner(void)
+{
+    if (!PalOwner) return;
+    InvalidateRect(PalOwner, nullptr, TRUE);
+    UpdateWindow(PalOwner);
+}
+
+// The folder, name and extension of a chosen file become the ones remembered.
+static void RememberFile(const char* file, int nameWithExtension)
+{
+    char folder[PAL_PATH_SIZE], name[PAL_NAME_SIZE], base[PAL_NAME_SIZE], ext[PAL_EXT_SIZE];
+    SplitPathName(file, folder, sizeof folder, name, sizeof name);
+    SplitPathExt(file, nullptr, 0, base, sizeof base, ext, sizeof ext);
+    snprintf(PalettePath, sizeof PalettePath, "%s", folder);
+    snprintf(PalCurrent->Name, sizeof PalCurrent->Name, "%s", nameWithExtension ? name : base);
+    snprintf(PalLastName, sizeof PalLastName, "%s", base);
+    snprintf(PalLastExt, sizeof PalLastExt, "%s", ext);
+}
+
+static void StartName(char* file, const char* name)
+{
+    JoinPalettePath(PalettePath, name, PalLastExt, file, FILE_NAME_SIZE);
+    size_t n = strlen(file);
+    if (n && file[n - 1] == '\\') file[n - 1] = 0;
+}
+
+int PalLoadDialog(void)
+{
+    if (!PalCurrent) return PALDLG_CANCELLED;
+    char file[FILE_NAME_SIZE];
+    StartName(file, PalLastName);
+    OPENFILENAMEA ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = PalOwner;
+    ofn.lpstrFilter = LoadFilter;
+    ofn.nFilterIndex = (DWORD)PalFilterIndex;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = PalettePath[0] ? PalettePath : nullptr;
+    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : nullptr;
+    if (!GetOpenFileNameA(&ofn)) {
+        RepaintOwner();
+        return PALDLG_CANCELLED;
+    }
+    PalFilterIndex = (int32_t)ofn.nFilterIndex;
+    if (LoadPaletteFile(file, PalCurrent) != PALFILE_OK) return PALDLG_FAILED;
+    RememberFile(file, 1);
+    PalPathLoaded = 1;
+    return PALDLG_DONE;
+}
+
+int PalSaveDialog(void)
+{
+    if (!PalCurrent) return PALDLG_CANCELLED;
+    char file[FILE_NAME_SIZE];
+    StartName(file, PalCurrent->Name);
+    OPENFILENAMEA ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = PalOwner;
+    ofn.lpstrFilter = SaveFilter;
+    ofn.nFilterIndex = SAVE_FILTER_PAL;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = PalettePath[0] ? PalettePath : nullptr;
+    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : nullptr;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameA(&ofn)) {
+        RepaintOwner();
+        return PALDLG_CANCELLED;
+    }
+    if (WriteRiffPalette(file, PalCurrent)) return PALDLG_FAILED;
+    RememberFile(file, 0);
+    return PALDLG_DONE;
+}
