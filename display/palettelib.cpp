@@ -11,7 +11,7 @@ int PaletteRecordsDiffer(const PaletteRecord* a, const PaletteRecord* b)
 {
     if (!a || !b) return 0;
     if (a->Count != b->Count) return 1;
-    uint32_t n = a->Count < PALETTE_MAX_ENTRIES ? a->Count : PALETTE_MAX_ENTRIES;
+    uint32_t n = a->Count < (uint32_t)PALETTE_MAX_ENTRIES ? a->Count : (uint32_t)PALETTE_MAX_ENTRIES;
     for (uint32_t i = 0; i < n; i++)
         if (a->Red[i] != b->Red[i] || a->Green[i] != b->Green[i] || a->Blue[i] != b->Blue[i]) return 1;
     return 0;

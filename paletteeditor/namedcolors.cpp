@@ -307,8 +307,11 @@ int ParseNamedColor(const char* value, char* name, uint32_t nameSize, uint32_t* 
     static char fields[VALUE_FIELDS][NAMED_VALUE_SIZE];
     int32_t count = SplitValue(value ? value : "", fields);
     if (name && nameSize) {
-        uint32_t keep = nameSize - 1 < NAMED_NAME_MAX ? nameSize - 1 : NAMED_NAME_MAX;
-        snprintf(name, keep + 1, "%s", fields[0]);
+        size_t keep = strlen(fields[0]);
+        if (keep > NAMED_NAME_MAX) keep = NAMED_NAME_MAX;
+        if (keep > nameSize - 1) keep = nameSize - 1;
+        memcpy(name, fields[0], keep);
+        name[keep] = 0;
     }
     int32_t n[4];
     for (int k = 0; k < 4; k++) n[k] = FieldNumber(fields[2 + k]);

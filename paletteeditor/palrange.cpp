@@ -209,7 +209,7 @@ int PalRangeRun(int32_t kind, int shift)
 static int32_t FileEntries(const PaletteRecord* file)
 {
     uint32_t n = file->Count ? file->Count : 256;
-    return (int32_t)(n > PALETTE_MAX_ENTRIES ? PALETTE_MAX_ENTRIES : n);
+    return (int32_t)(n > (uint32_t)PALETTE_MAX_ENTRIES ? (uint32_t)PALETTE_MAX_ENTRIES : n);
 }
 
 void PalInsertFrom(const PaletteRecord* file)
