@@ -16,8 +16,6 @@ static int32_t DragFrom = DRAG_FROM_NONE;
 static uint8_t DragColor[3];
 static HCURSOR DragSavedCursor;
 
-static const COLORREF StaticBack = RGB(0xBF, 0xBF, 0xBF);
-
 static int32_t WellAt(int32_t x, int32_t y)
 {
     for (int i = 0; i < PAL_WELLS; i++)
@@ -137,9 +135,7 @@ INT_PTR CALLBACK AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     case WM_PAINT: Paint(dialog); return TRUE;
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORDLG:
-        SetBkColor((HDC)wParam, StaticBack);
-        return (INT_PTR)GetStockObject(LTGRAY_BRUSH);
+    case WM_CTLCOLORDLG: return PalStaticColors((HDC)wParam);
     case WM_COMMAND: return Command(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_VSCROLL: PalColorScroll(dialog, (HWND)lParam, LOWORD(wParam)); return TRUE;
     case WM_LBUTTONDOWN:

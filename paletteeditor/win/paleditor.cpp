@@ -16,8 +16,6 @@ INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 enum { COUNT_LEAST = 2, COUNT_MOST = PALETTE_MAX_ENTRIES };
 
-static const COLORREF StaticBack = RGB(0xBF, 0xBF, 0xBF);
-
 static int ShiftHeld(void)
 {
     return GetKeyState(VK_SHIFT) < 0;
@@ -183,12 +181,6 @@ static void Mouse(HWND dialog, UINT message, LPARAM lParam)
     if (PalFrame) SetFocus(PalFrame);
 }
 
-static INT_PTR StaticColors(HDC dc)
-{
-    SetBkColor(dc, StaticBack);
-    return (INT_PTR)GetStockObject(LTGRAY_BRUSH);
-}
-
 static void Paint(HWND dialog)
 {
     PAINTSTRUCT paint;
@@ -206,7 +198,7 @@ INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     case WM_PAINT: Paint(dialog); return TRUE;
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORDLG: return StaticColors((HDC)wParam);
+    case WM_CTLCOLORDLG: return PalStaticColors((HDC)wParam);
     case WM_COMMAND: return EditorCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_VSCROLL: Scroll(dialog, (HWND)lParam, LOWORD(wParam)); return TRUE;
     case WM_LBUTTONDOWN:
@@ -222,7 +214,7 @@ LRESULT CALLBACK PalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_CLOSE: CloseByUser(); return 0;
-    case WM_CTLCOLORSTATIC: return StaticColors((HDC)wParam);
+    case WM_CTLCOLORSTATIC: return PalStaticColors((HDC)wParam);
     case WM_LBUTTONUP:
         if (PalDialog) PalInvalidate(PalDialog, PalAreas.Strip);
         return 0;

@@ -53,6 +53,8 @@ void PalPaintAreas(HWND dialog, HDC dc);
 void PalInvalidate(HWND dialog, const PalRect& r);
 void PalInvalidateColor(HWND dialog);   // swatch, disc, bar and named swatch
 void PalInvalidatePalette(HWND dialog); // grid and strip as well
+// The answer to a static control's colour message: light grey behind its text.
+INT_PTR PalStaticColors(HDC dc);
 
 // ---- palcontrols.cpp ----
 // Fills the model combo, labels, named list and "Find" from the library state.

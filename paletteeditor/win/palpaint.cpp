@@ -276,3 +276,9 @@ void PalInvalidatePalette(HWND dialog)
     PalInvalidate(dialog, PalAreas.Grid);
     PalInvalidate(dialog, PalAreas.Strip);
 }
+
+INT_PTR PalStaticColors(HDC dc)
+{
+    SetBkColor(dc, Background);
+    return (INT_PTR)GetStockObject(LTGRAY_BRUSH);
+}
