@@ -107,14 +107,6 @@ static void Finish(HWND dialog, int keep)
     EndDialog(dialog, keep ? IDOK : IDCANCEL);
 }
 
-static void Paint(HWND dialog)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(dialog, &paint);
-    PalPaintAreas(dialog, dc);
-    EndPaint(dialog, &paint);
-}
-
 static INT_PTR Command(HWND dialog, int id, int code)
 {
     switch (id) {
@@ -133,7 +125,7 @@ INT_PTR CALLBACK AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         PalMeasureAreas(dialog);
         PalInitColorControls(dialog);
         return TRUE;
-    case WM_PAINT: Paint(dialog); return TRUE;
+    case WM_PAINT: PalPaintDialog(dialog); return TRUE;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORDLG: return PalStaticColors((HDC)wParam);
     case WM_COMMAND: return Command(dialog, LOWORD(wParam), HIWORD(wParam));

@@ -181,14 +181,6 @@ static void Mouse(HWND dialog, UINT message, LPARAM lParam)
     if (PalFrame) SetFocus(PalFrame);
 }
 
-static void Paint(HWND dialog)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(dialog, &paint);
-    if (PalMayPaint) PalPaintAreas(dialog, dc);
-    EndPaint(dialog, &paint);
-}
-
 INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -196,7 +188,7 @@ INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         PalMeasureAreas(dialog);
         PalInitColorControls(dialog);
         return TRUE;
-    case WM_PAINT: Paint(dialog); return TRUE;
+    case WM_PAINT: PalPaintDialog(dialog); return TRUE;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORDLG: return PalStaticColors((HDC)wParam);
     case WM_COMMAND: return EditorCommand(dialog, LOWORD(wParam), HIWORD(wParam));

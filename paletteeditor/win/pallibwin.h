@@ -50,6 +50,8 @@ void PalSetEditorTitle(void);
 void PalMeasureAreas(HWND dialog);
 // Paints every area of the dialog (the grid and strip only in the editor).
 void PalPaintAreas(HWND dialog, HDC dc);
+// The dialog's paint message: the areas once the editor's frame is sized, or in the picker.
+void PalPaintDialog(HWND dialog);
 void PalInvalidate(HWND dialog, const PalRect& r);
 void PalInvalidateColor(HWND dialog);   // swatch, disc, bar and named swatch
 void PalInvalidatePalette(HWND dialog); // grid and strip as well

@@ -282,3 +282,11 @@ INT_PTR PalStaticColors(HDC dc)
     SetBkColor(dc, Background);
     return (INT_PTR)GetStockObject(LTGRAY_BRUSH);
 }
+
+void PalPaintDialog(HWND dialog)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(dialog, &paint);
+    if (PalMayPaint || PalPickerMode) PalPaintAreas(dialog, dc);
+    EndPaint(dialog, &paint);
+}
