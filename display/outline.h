@@ -73,13 +73,14 @@ struct OutlinePointList {
     int32_t* Y;
     uint8_t* Stroke;   // 0: the point starts a new stroke
     int32_t Count;
+    int32_t Capacity;  // entries of the three arrays
 };
 extern OutlinePointList ShapePoints;       // the current shape, window coordinates ("xline")
 extern OutlinePointList PrevShapePoints;   // the previous shape ("Lxline")
 extern OutlinePointList IShapeTemplate;    // thousandths of the box ("xshape")
 extern OutlinePointList CurvePoints;       // control points of arcs, splines, Beziers ("xspline")
-extern int32_t SelectionBox[4];            // left, top, right, bottom where the handles stand
-extern int32_t SelectionCentre[2];
+extern int32_t WindowBox[4];               // the selection box in the view's window: left, top,
+extern int32_t WindowCentre[2];            // right, bottom, where the handles stand
 extern int32_t DragStartBox[4];            // the box when a handle drag began
 extern int32_t RoundRectPercent;           // corner roundness of round rectangles
 extern int32_t ShapeHandlesShown;          // the shape can be resized by its handles

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "areas/selection.h"
 #include "display/viewtable.h"
 
 struct ImageRecord;
@@ -24,17 +25,11 @@ int SaveElfFileAs(ImageRecord* image);        // 0 saved
 void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_t position);
 void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t toolMode);
 void DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);
-void EraseRubberBand(int viewHasOutline);
-void SelectionToWindowPoints(HostWindow window);
-int SelectionCombineFlag(void);
-void SwapWithLastShape(HostWindow window);
-int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation);
 extern int32_t AreaDragging;          // a shape is being dragged out
 extern int32_t AreaDragStarted;       // a click started a shape
 extern int32_t AreaHandleDragging;    // a handle of the shape is being dragged
 extern int32_t AreaShapePresent;
 extern int32_t PrevShapeShown;
-extern int32_t PrevOutlineShown;      // the previous shape's outline stays while combining
 extern int32_t AreaEditMode;          // Edit Area: paint redraws the shape with its handles
 extern int32_t AreaRedrawSuppressed;
 extern int32_t AreaRectOutlineShown;  // the rectangle outline that tracking keeps on screen

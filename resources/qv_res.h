@@ -113,3 +113,7 @@
 #define IDC_RAW_BLUE 6076
 #define IDC_CHROMA_SCROLL 206
 #define IDC_CHROMA_EDIT 207
+
+// Selection Feathering
+#define IDC_FEATHER_SCROLL 630
+#define IDC_FEATHER_EDIT 631

@@ -1,11 +1,10 @@
-// Stand-ins for the Area Tools window and the area dialogs until area selection lands: the
-// window is not opened and the dialogs have no templates yet.
+// Stand-ins for the Area Tools window and the area dialogs until the area tools and colour
+// selection land: the window is not opened and the dialogs have no templates yet.
 #include <windows.h>
 
 #include "shell/win/neighbours.h"
 
 HWND AreaToolsWindow;
-HWND SelectionViewWindow;
 HWND ColorWandDialog;
 
 LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -17,7 +16,6 @@ int OpenAreaTools(void) { return 1; }
 void CloseAreaTools(void) {}
 void ChooseAreaFont(void) {}
 void ShowColorKeyDialog(void) {}
-INT_PTR CALLBACK FeatherDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK SplatterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK ColorWandDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK RoundnessDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

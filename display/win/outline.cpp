@@ -144,8 +144,8 @@ static void CentreCross(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 // Nine handles on the selection box: its sides and its centre lines.
 static void BoxHandles(HDC dc)
 {
-    const int32_t xs[3] = {SelectionBox[0], SelectionCentre[0], SelectionBox[2]};
-    const int32_t ys[3] = {SelectionBox[1], SelectionCentre[1], SelectionBox[3]};
+    const int32_t xs[3] = {WindowBox[0], WindowCentre[0], WindowBox[2]};
+    const int32_t ys[3] = {WindowBox[1], WindowCentre[1], WindowBox[3]};
     for (int32_t x : xs)
         for (int32_t y : ys) DrawOutlineHandle(dc, x, y);
 }
@@ -154,7 +154,7 @@ static void BoxHandles(HDC dc)
 static void BoxShapeBounds(OutlineRect own, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     OutlineBounds = PrevOutlineShown ? OutlineBoundsUnion(OutlineBounds, x0, y0, x1, y1) : own;
-    if (ShapeHandlesShown) OutlineBoundsAroundHandles(&OutlineBounds, SelectionBox);
+    if (ShapeHandlesShown) OutlineBoundsAroundHandles(&OutlineBounds, WindowBox);
 }
 
 static void FinishBoxShape(OutlinePaint* o, OutlineRect own, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -195,7 +195,7 @@ static OutlinePoint AsGiven(const OutlinePointList* list, int32_t k)
 
 static OutlinePoint IntoDraggedBox(const OutlinePointList* list, int32_t k)
 {
-    return HandleDragMapPoint(list->X[k], list->Y[k], DragStartBox, SelectionBox);
+    return HandleDragMapPoint(list->X[k], list->Y[k], DragStartBox, WindowBox);
 }
 
 static void DrawStrokes(HDC dc, const OutlinePointList* list, PointMap map)
@@ -315,7 +315,7 @@ void DrawOutlinePolygon(HWND window, int32_t mode)
     if (mode == MODE_BOX_HANDLES) BoxHandles(o.Dc);
     if (mode == MODE_POINT_HANDLES) PointHandles(o.Dc, ShapePoints.X, ShapePoints.Y, ShapePoints.Count);
     PointShapeBounds(&ShapePoints, map, mode == MODE_POINT_HANDLES ? OUTLINE_POINT_MARGIN : 0);
-    if (mode == MODE_BOX_HANDLES) OutlineBoundsAroundHandles(&OutlineBounds, SelectionBox);
+    if (mode == MODE_BOX_HANDLES) OutlineBoundsAroundHandles(&OutlineBounds, WindowBox);
     EndOutline(&o);
 }
 
@@ -338,7 +338,7 @@ void DrawOutlineCurve(HWND window, int32_t mode)
     if (mode == MODE_POINT_HANDLES) PointHandles(o.Dc, CurvePoints.X, CurvePoints.Y, CurvePoints.Count);
     PointShapeBounds(&ShapePoints, map, OUTLINE_POINT_MARGIN);
     if (mode == MODE_POINT_HANDLES) GrowByControlPoints();
-    if (mode == MODE_BOX_HANDLES) OutlineBoundsAroundHandles(&OutlineBounds, SelectionBox);
+    if (mode == MODE_BOX_HANDLES) OutlineBoundsAroundHandles(&OutlineBounds, WindowBox);
     EndOutline(&o);
 }
 

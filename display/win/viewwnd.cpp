@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "areas/pointlists.h"
 #include "core/image.h"
 #include "core/resample.h"
 #include "core/text.h"
@@ -509,11 +510,16 @@ static void LeftDown(HWND window, LPARAM lParam)
         if (ZoomLock) ViewZoomOut(window);
         return;
     }
+    // Shift asks for the maximum with the previous mask, Ctrl to subtract, both the minimum.
+    SelectionCombineCode = (uint16_t)(ButtonModifiers & 3);
     if (SelectionCombineFlag()) {
         SwapWithLastShape(window);
         PrevShapeShown = PrevOutlineShown = 1;
+        BoxFromMask = 1;
     } else if (!AreaEditMode && AreaToolMode != AREA_TOOL_REDO) {
         AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
+        ImagePointList.Count = 0;
+        BoxFromMask = 0;
         EraseRubberBand(OutlineWindow != nullptr);
     }
     TrackAreaShape(window, AreaViewIndex, AREA_LEFT_DOWN, lParam);

@@ -48,18 +48,6 @@ uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int)
     return (uint32_t)(size.cx & 0xFFFF) | ((uint32_t)(size.cy & 0xFFFF) << 16);
 }
 
-int RunOperationOnView(HWND, int32_t)
-{
-    if (OpIsNotBuilt(CurrentOpId)) {
-        char text[160];
-        snprintf(text, sizeof text, "%s is not available in this version.", LoadResString(CurrentOpId));
-        ShowQuotedNote(text);
-        return 2;
-    }
-    ShowNumberedMessage(11, 0);
-    return 1;
-}
-
 int LoadOpBitmaps(void) { return 1; }
 void FreeOpBitmaps(void) {}
 int AllocHistogramTables(void) { return 0; }

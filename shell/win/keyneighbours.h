@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+
 struct ImageRecord;
 
 // ---- Animation: time line and filmstrip ----
@@ -17,12 +20,7 @@ void TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 dow
 void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
 void FilmEjectDialog(void);
 
-// ---- Area selection ----
-extern int16_t MaskOutlineShown;       // the outline shown is the one traced from the mask
-void ShrinkSelectionMask(int32_t passes);
-void GrowSelectionMask(int32_t passes);
-int ComputeMaskBounds(ImageRecord* image, int32_t viewIndex);
-void TraceMaskOutline(ImageRecord* image, HWND window);
+// ---- Area selection (the masks are areas/selection.h's) ----
 void ShowColorDiscriminatorDialog(void);
 
 // ---- Operation framework and layers ----

@@ -14,6 +14,7 @@
 #include "core/transfer.h"
 #include "core/win/msgdlg.h"
 #include "display/imagelist.h"
+#include "display/outline.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
@@ -1218,7 +1219,7 @@ static int CmdViewColor(HWND, int32_t id)
                         {PrevDash2, "Previous Color 2"}};
     const LineColor& c = colors[id - 366];
     RequestColorArray(c.Color, c.Title);
-    if (SelectionViewWindow) InvalidateRect(SelectionViewWindow, nullptr, FALSE);
+    if (OutlineWindow) InvalidateRect(OutlineWindow, nullptr, FALSE);
     return 0;
 }
 

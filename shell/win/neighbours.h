@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include "areas/asffile.h"
+#include "areas/feather.h"
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "areas/win/areawin.h"
 #include "core/transfer.h"
 #include "display/depthconv.h"
 #include "display/quantise.h"
@@ -46,34 +51,22 @@ int OpenAnyFile(const char* fileName);
 
 // ---- Area selection ----
 extern HWND AreaToolsWindow;
-extern HWND SelectionViewWindow;   // the view that shows the area outline
 extern HWND ColorWandDialog;       // the open "Color Wand Controls" dialog
 extern int16_t TrackButtonDown;
-extern int16_t AreaAutoFill;
 extern int16_t AreaAutoClose;
 LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OpenAreaTools(void);
 void CloseAreaTools(void);
 void InitShapeBuffers(void);
-void SwapWithPreviousMask(void);
-void AreaSelectAll(void);
-int LoadAreaSelectionDialog(void);
-int SaveAreaSelectionDialog(void);
 void LoadIShapeFile(void);
 void SaveIShapeFile(void);
 void ChooseAreaFont(void);
 void ShowColorKeyDialog(void);
-INT_PTR CALLBACK FeatherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SplatterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ColorWandDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK RoundnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void FreeMaskAndImageStacks(void);
-void FreeAreaPointLists(void);
-void FreeSplinePoints(void);
 void FreeShapeBuffers(void);
-void FreeFeatherKernel(void);
-void FreeEarlyAlphaMask(void);
 
 // ---- Operation framework ----
 extern HWND OpPanelWindow;         // the op panel while it exists

@@ -336,6 +336,7 @@ static void FreeGlobalBuffers(void)
 {
     FreeGlobalTables();
     FreeAreaPointLists();
+    FreeSelectionBuffers();
     TimeLineFreeAll();
     QuantFreeTables();
     FreeColorProfiles();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "areas/areaobject.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "display/outputpalette.h"
@@ -120,8 +121,10 @@ TEST_F(GlobalTablesTest, StartUpMakesBlendTablesAndOutputPalette)
     EXPECT_EQ(TagOf(OutputPalette.Blue), "palb");
     ASSERT_NE(RenderPalette, nullptr);
     EXPECT_STREQ(RenderPalette->Name, "RENDER.pal");
-    // No area object can be made until area selection exists.
-    EXPECT_EQ(CurrentAreaObject, nullptr);
+    // A snapshot of the start-up selection in the current tool's mode.
+    ASSERT_NE(CurrentAreaObject, nullptr);
+    EXPECT_EQ(CurrentAreaObject->RecordKind, 3);
+    EXPECT_EQ(CurrentAreaObject->Mode, (uint16_t)AreaToolMode);
 }
 
 TEST_F(GlobalTablesTest, ShutDownFreesEverythingOnce)

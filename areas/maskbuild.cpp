@@ -1,0 +1,549 @@
+// The shape builders: the whole image, a rectangle, an ellipse, a rounded rectangle and the
+// fill of the image point list. Antialiased shapes are drawn four times larger into a work
+// buffer that covers only the shape's box and reduced into the mask, so a small shape on a
+// large image costs little; without the buffer they are drawn into the mask directly.
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/imagelist.h"
+#include "opframework/opregion.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+// A drawing target: a plane of Width x Height (full, possibly supersampled coordinates) of
+// which only columns Left.. and rows Top.. of Stride x Rows bytes are stored.
+struct Target {
+    uint8_t* Bytes;
+    int32_t Width, Height;
+    int32_t Left, Top, Stride, Rows;
+    int32_t Scale;      // 4 when supersampled, else 1
+    uint8_t* At(int32_t x, int32_t y) const
+    {
+        int32_t cx = x - Left, cy = y - Top;
+        if (cx < 0 || cy < 0 || cx >= Stride || cy >= Rows) return nullptr;
+        return Bytes + (size_t)cy * (size_t)Stride + (size_t)cx;
+    }
+    void Set(int32_t x, int32_t y) const
+    {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+        if (uint8_t* p = At(x, y)) *p = 255;
+    }
+    // A 4 x 4 block from (x, y) when supersampled, else the pixel.
+    void Mark(int32_t x, int32_t y) const
+    {
+        int32_t n = Scale > 1 ? 4 : 1;
+        for (int32_t dy = 0; dy < n; dy++)
+            for (int32_t dx = 0; dx < n; dx++) Set(x + dx, y + dy);
+    }
+};
+
+Target WholeTarget(uint8_t* bytes, int32_t width, int32_t height, int32_t scale)
+{
+    return {bytes, width, height, 0, 0, width, height, scale};
+}
+
+int32_t Clamp(int64_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : (int32_t)v;
+}
+
+// ---- Spans of the ellipse family ----
+
+void Span(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    if (y0 != y1) {
+        if (x0 != x1 || x0 < 0 || x0 >= t.Width) return;
+        if (AreaAutoFill) {
+            int32_t top = y0 > 0 ? y0 : 0, bottom = y1 < t.Height - 1 ? y1 : t.Height - 1;
+            for (int32_t y = top; y <= bottom; y++) t.Set(x0, y);
+        } else if (AreaAntialias) {
+            t.Mark(x0, y0), t.Mark(x0, y1);
+        } else {
+            t.Set(x0, y0), t.Set(x0, y1);
+        }
+        return;
+    }
+    if (y0 < 0 || y0 >= t.Height) return;
+    if (AreaAutoFill) {
+        int32_t left = x0 > 0 ? x0 : 0, right = x1 < t.Width - 1 ? x1 : t.Width - 1;
+        for (int32_t x = left; x <= right; x++) t.Set(x, y0);
+    } else if (AreaAntialias) {
+        t.Mark(x0, y0), t.Mark(x1, y0);
+    } else {
+        t.Set(x0, y0), t.Set(x1, y0);
+    }
+}
+
+// The midpoint ellipse of radii (a, b) at (cx, cy) as vertical spans, each moved outward by
+// (sx, sy): the ellipse itself with 0, 0; the corners of a rounded rectangle otherwise.
+void EllipseSpans(const Target& t, int32_t cx, int32_t cy, int32_t a, int32_t b, int32_t sx, int32_t sy)
+{
+    if (a == 0 || b == 0) return;
+    double B2 = (double)b * b, ratio = (double)b / a;
+    double A2 = B2 / (ratio * ratio);
+    int32_t y = b, x = 0;
+    double d = (1 - A2) * 2 * B2 + ((double)y - 1) * y * 2 * A2 + A2;
+    for (; x * B2 < y * A2; x++) {
+        Span(t, cx + x + sx, cy + y + sy, cx + x + sx, cy - y - sy);
+        Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
+        if (d >= 0) {
+            y--;
+            d -= y * A2 * 4;
+        }
+        d += (2.0 * x + 3) * 2 * B2;
+    }
+    d = (1 - 2 * A2) * B2 + ((double)y * (y - 2) + 1) * 2 * A2 + ((double)x + 1) * 2 * B2 * x;
+    while (y > -1) {
+        Span(t, cx + x + sx, cy - y - sy, cx + x + sx, cy + y + sy);
+        Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
+        if (d <= 0) {
+            x++;
+            d += x * B2 * 4;
+        }
+        y--;
+        d += (3.0 - 2.0 * y) * 2 * A2;
+    }
+}
+
+// ---- Supersampling over the shape's box ----
+
+// The buffer for image pixels left..right x top..bottom (each clamped to the image, so at
+// least one pixel), or a whole-image one.
+Target SampledTarget(int32_t w, int32_t h, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    Target t = {nullptr, SUPERSAMPLE * w, SUPERSAMPLE * h, 0, 0, 0, 0, SUPERSAMPLE};
+    if (SupersampleWholeImage) left = 0, top = 0, right = w - 1, bottom = h - 1;
+    int32_t l = Clamp(left, 0, w - 1), r = Clamp(right, 0, w - 1);
+    int32_t tp = Clamp(top, 0, h - 1), bt = Clamp(bottom, 0, h - 1);
+    t.Left = SUPERSAMPLE * l, t.Top = SUPERSAMPLE * tp;
+    t.Stride = SUPERSAMPLE * (r - l + 1), t.Rows = SUPERSAMPLE * (bt - tp + 1);
+    int64_t bytes = (int64_t)t.Stride * t.Rows;
+    if (bytes > 0x7FFFFFF0) return t;
+    t.Bytes = (uint8_t*)LabelAlloc((int32_t)bytes, 1, "large elliptical mask");
+    return t;
+}
+
+// Each covered mask byte the sum of its 4 x 4 block, shifted right by 4.
+void ReduceTarget(uint8_t* mask, int32_t w, const Target& t)
+{
+    int32_t x0 = t.Left / SUPERSAMPLE, y0 = t.Top / SUPERSAMPLE;
+    int32_t cols = t.Stride / SUPERSAMPLE, rows = t.Rows / SUPERSAMPLE;
+    for (int32_t y = 0; y < rows; y++) {
+        uint8_t* out = mask + (size_t)(y0 + y) * (size_t)w + x0;
+        const uint8_t* r0 = t.Bytes + (size_t)(SUPERSAMPLE * y) * (size_t)t.Stride;
+        for (int32_t x = 0; x < cols; x++) {
+            uint32_t sum = 0;
+            for (int32_t k = 0; k < SUPERSAMPLE; k++) {
+                const uint8_t* p = r0 + (size_t)k * (size_t)t.Stride + (size_t)(SUPERSAMPLE * x);
+                sum += (uint32_t)p[0] + p[1] + p[2] + p[3];
+            }
+            out[x] = (uint8_t)(sum >> 4);
+        }
+    }
+}
+
+// ---- The common frame of the builders ----
+
+// Locks the image when needed and makes the mask the image's size, locked and cleared.
+// Null on failure, with the message shown and the image unlocked again.
+uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
+{
+    *imageLocked = 0;
+    if (!image) return nullptr;
+    if (!image->Pixels) {
+        if (ImageLock(image) != 0) {
+            ShowNumberedMessage(60, 0);
+            return nullptr;
+        }
+        *imageLocked = 1;
+    }
+    int32_t w = image->Width, h = image->Height;
+    int ok = 1;
+    if (SelectionMaskHandle && (MaskWidth != w || MaskHeight != h)) ok = RescaleSelectionMask(w, h) == 0;
+    if (ok && !SelectionMaskHandle) {
+        SelectionMaskHandle = MemAllocVirtual((uint32_t)((int64_t)w * h), "Mask");
+        if (!SelectionMaskHandle) ShowNumberedMessage(59, 0);
+        ok = SelectionMaskHandle != 0;
+        MaskWidth = w, MaskHeight = h;
+    }
+    if (ok && !SelectionMask) {
+        SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+        if (!SelectionMask) ShowNumberedMessage(60, 0);
+        ok = SelectionMask != nullptr;
+    }
+    if (!ok) {
+        if (*imageLocked) ImageUnlock(image);
+        *imageLocked = 0;
+        return nullptr;
+    }
+    memset(SelectionMask, 0, (size_t)w * (size_t)h);
+    return SelectionMask;
+}
+
+void FinishMask(ImageRecord* image, int imageLocked)
+{
+    if (SelectionMask) MemUnlock(SelectionMaskHandle);
+    SelectionMask = nullptr;
+    if (imageLocked) ImageUnlock(image);
+}
+
+void SetOpRegionFromBox(int32_t w, int32_t h)
+{
+    OpRegion.Left = Clamp(SelectionBox[BOX_LEFT], 0, w - 1);
+    OpRegion.Right = Clamp(SelectionBox[BOX_RIGHT], 0, w - 1);
+    OpRegion.Top = Clamp(SelectionBox[BOX_TOP], 0, h - 1);
+    OpRegion.Bottom = Clamp(SelectionBox[BOX_BOTTOM], 0, h - 1);
+}
+
+// The ellipse family: radii a, b and straight parts sx, sy around the centre; supersampled
+// over the shape's box when antialiasing and the buffer can be had.
+int BuildRoundShape(ImageRecord* image, int32_t roundness)
+{
+    int imageLocked = 0;
+    uint8_t* mask = PrepareMask(image, &imageLocked);
+    if (!mask) return 1;
+    int32_t w = image->Width, h = image->Height;
+    int64_t cx = SelectionCentre[0], cy = SelectionCentre[1];
+    int64_t a = std::abs((int64_t)SelectionRadii[0]), b = std::abs((int64_t)SelectionRadii[1]);
+    Target t = WholeTarget(mask, w, h, 1);
+    if (AreaAntialias) {
+        Target s = SampledTarget(w, h, cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2);
+        if (s.Bytes) t = s;
+    }
+    int64_t k = t.Scale;
+    int32_t scx = Clamp(cx * k, INT32_MIN / 2, INT32_MAX / 2), scy = Clamp(cy * k, INT32_MIN / 2, INT32_MAX / 2);
+    int32_t sa = Clamp(a * k, 0, INT32_MAX / 4), sb = Clamp(b * k, 0, INT32_MAX / 4);
+    if (roundness >= 100) {
+        EllipseSpans(t, scx, scy, sa, sb, 0, 0);
+    } else {
+        int32_t r = roundness < 0 ? 0 : roundness;
+        int32_t sx = (int32_t)((int64_t)sa * (100 - r) / 100), sy = (int32_t)((int64_t)sb * (100 - r) / 100);
+        int32_t ca = (int32_t)((int64_t)sa * r / 100), cb = (int32_t)((int64_t)sb * r / 100);
+        if (ca && cb) EllipseSpans(t, scx, scy, ca, cb, sx, sy);
+        int32_t from = Clamp((int64_t)scx - sx, -1, t.Width), to = Clamp((int64_t)scx + sx, -1, t.Width);
+        for (int32_t x = from; x <= to; x++) Span(t, x, scy - sb, x, scy + sb);
+        if (!AreaAutoFill) {
+            int32_t top = Clamp((int64_t)scy - sy, -1, t.Height), bottom = Clamp((int64_t)scy + sy, -1, t.Height);
+            for (int32_t y = top; y <= bottom; y++) Span(t, scx - sa + 1, y, scx + sa - 1, y);
+        }
+    }
+    if (t.Scale > 1) {
+        ReduceTarget(mask, w, t);
+        LabelFree(t.Bytes);
+    }
+    FinishMask(image, imageLocked);
+    return 0;
+}
+
+// ---- The point-list fill ----
+
+struct Scaled {
+    int64_t X, Y;
+};
+
+Scaled ScaledPoint(int32_t i, int32_t s)
+{
+    return {(int64_t)ImagePointList.X[i] * s, (int64_t)ImagePointList.Y[i] * s};
+}
+
+// Rows u.y .. l.y - 1 of a segment (the lower end excluded): toggled with AutoFill, else set.
+void EdgeRows(const Target& t, Scaled p, Scaled q)
+{
+    Scaled u = p, l = q;
+    if (q.Y < p.Y) u = q, l = p;
+    int64_t dy = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
+    // A block drawn from a row just above the plane still reaches into it.
+    int64_t top = AreaAutoFill ? 0 : -3;
+    int64_t from = u.Y > top ? u.Y : top, to = l.Y - 1 < t.Height - 1 ? l.Y - 1 : t.Height - 1;
+    for (int64_t y = from; y <= to; y++) {
+        int64_t x = u.X + (l.X - u.X) * (y - u.Y) / dy;
+        if (AreaAutoFill) {
+            if (uint8_t* px = t.At(Clamp(x, 0, t.Width - 1), (int32_t)y)) *px ^= 255;
+        } else if (x >= -3 && x < t.Width) {
+            t.Mark((int32_t)x, (int32_t)y);
+        }
+    }
+}
+
+// Both ends included, by column when the segment is flatter than steep, else by row.
+void OutlineSegment(const Target& t, Scaled p, Scaled q)
+{
+    int64_t dx = q.X - p.X, dy = q.Y - p.Y;
+    if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
+        Scaled lt = p.X <= q.X ? p : q, rt = p.X <= q.X ? q : p;
+        int64_t span = rt.X - lt.X > 1 ? rt.X - lt.X : 1;
+        int64_t from = lt.X > -3 ? lt.X : -3, to = rt.X < t.Width - 1 ? rt.X : t.Width - 1;
+        for (int64_t x = from; x <= to; x++) {
+            int64_t y = lt.Y + (rt.Y - lt.Y) * (x - lt.X) / span;
+            if (y >= -3 && y < t.Height) t.Mark((int32_t)x, (int32_t)y);
+        }
+        return;
+    }
+    Scaled u = p, l = q;
+    if (q.Y < p.Y) u = q, l = p;
+    int64_t span = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
+    int64_t from = u.Y > -3 ? u.Y : -3, to = l.Y < t.Height - 1 ? l.Y : t.Height - 1;
+    for (int64_t y = from; y <= to; y++) {
+        int64_t x = u.X + (l.X - u.X) * (y - u.Y) / span;
+        if (x >= -3 && x < t.Width) t.Mark((int32_t)x, (int32_t)y);
+    }
+}
+
+void ParityFill(const Target& t, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    int32_t x0 = Clamp(left, 0, t.Width - 1), x1 = Clamp(right, 0, t.Width - 1);
+    int32_t y0 = Clamp(top, 0, t.Height - 1), y1 = Clamp(bottom, 0, t.Height - 1);
+    for (int32_t y = y0; y <= y1; y++) {
+        uint8_t* row = t.At(x0, y);
+        if (!row) continue;
+        int inside = 0;
+        for (int32_t x = 0; x <= x1 - x0; x++) {
+            if (row[x]) inside = !inside;
+            if (inside) row[x] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Public pieces ----
+
+void ClearMaskBuffer(uint8_t* buffer, int64_t bytes)
+{
+    if (buffer && bytes > 0) memset(buffer, 0, (size_t)bytes);
+}
+
+void ReduceSupersampledMask(uint8_t* mask, const uint8_t* buffer, int32_t width, int32_t height)
+{
+    Target t = {(uint8_t*)buffer, SUPERSAMPLE * width, SUPERSAMPLE * height, 0, 0, SUPERSAMPLE * width,
+                SUPERSAMPLE * height, SUPERSAMPLE};
+    ReduceTarget(mask, width, t);
+}
+
+void DrawMaskSpan(uint8_t* buffer, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    Span(WholeTarget(buffer, width, height, AreaAntialias ? SUPERSAMPLE : 1), x0, y0, x1, y1);
+}
+
+int RescaleSelectionMask(int32_t width, int32_t height)
+{
+    if (!SelectionMaskHandle) {
+        MaskWidth = width, MaskHeight = height;
+        return 0;
+    }
+    int locked = 0;
+    const uint8_t* old = MaskBytes(&locked);
+    if (!old) {
+        ShowNumberedMessage(60, 0);
+        return 1;
+    }
+    uint32_t handle = width > 0 && height > 0 ? MemAllocVirtual((uint32_t)((int64_t)width * height), "Mask") : 0;
+    if (!handle) {
+        MaskRelease(locked);
+        ShowNumberedMessage(59, 0);
+        return 1;
+    }
+    uint8_t* fresh = (uint8_t*)MemLock(handle);
+    if (!fresh) {
+        MemFreeVirtual(handle);
+        MaskRelease(locked);
+        ShowNumberedMessage(60, 0);
+        return 1;
+    }
+    for (int32_t y = 0; y < height; y++) {
+        const uint8_t* src = old + (size_t)((int64_t)y * MaskHeight / height) * (size_t)MaskWidth;
+        uint8_t* dst = fresh + (size_t)y * (size_t)width;
+        for (int32_t x = 0; x < width; x++) dst[x] = src[(int64_t)x * MaskWidth / width];
+    }
+    MemUnlock(SelectionMaskHandle);
+    MemFreeVirtual(SelectionMaskHandle);
+    MemUnlock(handle);
+    SelectionMaskHandle = handle;
+    SelectionMask = nullptr;
+    MaskWidth = width, MaskHeight = height;
+    return 0;
+}
+
+int SelectEntireImage(int32_t viewIndex)
+{
+    if (ImageCount <= 0) {
+        ShowNumberedMessage2(105, 0, "Action Images.");
+        return 1;
+    }
+    if (viewIndex < 0 || viewIndex >= ViewCount || !ViewTable[viewIndex].Image) return 1;
+    ImageRecord* image = ViewTable[viewIndex].Image;
+    int32_t w = image->Width, h = image->Height;
+    SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
+    SelectionBox[BOX_RIGHT] = w - 1, SelectionBox[BOX_BOTTOM] = h - 1;
+    OpRegion = {0, 0, w - 1, h - 1};
+    SelectionCentre[0] = (w - 1) / 2, SelectionCentre[1] = (h - 1) / 2;
+    ProjectSelectionBox(viewIndex);
+    UpdateSelectionRadii();
+    SelectionFreeMaskBlock();
+    SelectionMaskHandle = MemAllocVirtual((uint32_t)((int64_t)w * h), "Mask");
+    if (!SelectionMaskHandle) {
+        ShowNumberedMessage(59, 0);
+        return 1;
+    }
+    MaskWidth = w, MaskHeight = h;
+    SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+    if (!SelectionMask) {
+        ShowNumberedMessage(60, 0);
+        return 1;
+    }
+    if (AreaAutoFill) {
+        memset(SelectionMask, 255, (size_t)w * (size_t)h);
+        return 0;
+    }
+    memset(SelectionMask, 0, (size_t)w * (size_t)h);
+    for (int32_t y = 0; y < h; y++) {
+        uint8_t* row = SelectionMask + (size_t)y * (size_t)w;
+        if (y == 0 || y == h - 1)
+            memset(row, 255, (size_t)w);
+        else
+            row[0] = row[w - 1] = 255;
+    }
+    return 0;
+}
+
+int BuildRectMask(ImageRecord* image)
+{
+    int imageLocked = 0;
+    uint8_t* mask = PrepareMask(image, &imageLocked);
+    if (!mask) return 1;
+    int32_t w = image->Width, h = image->Height;
+    SetOpRegionFromBox(w, h);
+    const int32_t l = SelectionBox[BOX_LEFT], t = SelectionBox[BOX_TOP];
+    const int32_t r = SelectionBox[BOX_RIGHT], b = SelectionBox[BOX_BOTTOM];
+    Target whole = WholeTarget(mask, w, h, 1);
+    int rc = 0;
+    if (!AreaAutoFill) {
+        for (int32_t y = t > 0 ? t : 0; y <= b && y < h; y++) whole.Set(l, y), whole.Set(r, y);
+        for (int32_t x = l > 0 ? l : 0; x <= r && x < w; x++) whole.Set(x, t), whole.Set(x, b);
+    } else if (l <= r && t <= b && r >= 0 && b >= 0 && l < w && t < h) {
+        const OpRegionRect& o = OpRegion;
+        for (int32_t y = o.Top; y <= o.Bottom; y++) {
+            if (!(y & 16) && StepProgress((int32_t)((int64_t)(y - t) * 5 / (b - t > 1 ? b - t : 1)))) {
+                rc = 1;
+                break;
+            }
+            memset(mask + (size_t)y * (size_t)w + o.Left, 255, (size_t)(o.Right - o.Left + 1));
+        }
+    }
+    FinishMask(image, imageLocked);
+    return rc;
+}
+
+int BuildEllipseMask(ImageRecord* image)
+{
+    return BuildRoundShape(image, 100);
+}
+
+int BuildRoundRectMask(ImageRecord* image)
+{
+    return BuildRoundShape(image, RoundRectPercent > 100 ? 100 : RoundRectPercent);
+}
+
+int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
+{
+    const OutlinePointList& l = ImagePointList;
+    if (!image || !mask || l.Count <= 0 || !l.X) return 0;
+    int32_t w = image->Width, h = image->Height;
+    memset(mask, 0, (size_t)w * (size_t)h);
+    int64_t minX = l.X[0], maxX = l.X[0], minY = l.Y[0], maxY = l.Y[0];
+    for (int32_t i = 1; i < l.Count; i++) {
+        minX = l.X[i] < minX ? l.X[i] : minX, maxX = l.X[i] > maxX ? l.X[i] : maxX;
+        minY = l.Y[i] < minY ? l.Y[i] : minY, maxY = l.Y[i] > maxY ? l.Y[i] : maxY;
+    }
+    Target t = WholeTarget(mask, w, h, 1);
+    if (AreaAntialias) {
+        Target s = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1);
+        if (s.Bytes) t = s;
+    }
+    int32_t k = t.Scale;
+    Scaled current = ScaledPoint(0, k);
+    for (int32_t i = 1; i < l.Count; i++) {
+        Scaled p = ScaledPoint(i, k);
+        if (l.Stroke[i]) EdgeRows(t, current, p);
+        current = p;
+    }
+    SelectionBox[BOX_LEFT] = (int32_t)minX, SelectionBox[BOX_TOP] = (int32_t)minY;
+    SelectionBox[BOX_RIGHT] = (int32_t)maxX, SelectionBox[BOX_BOTTOM] = (int32_t)maxY;
+    SetOpRegionFromBox(w, h);
+    if (AreaAutoFill) ParityFill(t, minX * k, minY * k, maxX * k, maxY * k);
+    current = ScaledPoint(0, k);
+    for (int32_t i = 1; i < l.Count; i++) {
+        Scaled p = ScaledPoint(i, k);
+        if (l.Stroke[i]) OutlineSegment(t, current, p);
+        current = p;
+    }
+    if (k > 1) {
+        ReduceTarget(mask, w, t);
+        LabelFree(t.Bytes);
+    }
+    return 0;
+}
+
+int BuildPolygonMask(ImageRecord* image)
+{
+    if (!image) return 1;
+    int imageLocked = 0;
+    if (!image->Pixels) {
+        if (ImageLock(image) != 0) {
+            ShowNumberedMessage(60, 0);
+            return 1;
+        }
+        imageLocked = 1;
+    }
+    if (StepProgress(1)) {
+        if (imageLocked) ImageUnlock(image);
+        return 1;
+    }
+    int locked = 0;
+    uint8_t* mask = PrepareMask(image, &locked);
+    if (imageLocked && !mask) ImageUnlock(image);
+    if (!mask) return 1;
+    imageLocked |= locked;
+    FillShapeIntoMask(image, mask);
+    int rc = StepProgress(2) || StepProgress(3) ? 1 : 0;
+    FinishMask(image, imageLocked);
+    return rc;
+}
+
+int ComputeMaskBounds(ImageRecord*, int32_t viewIndex)
+{
+    if (!SelectionMaskHandle) return 0;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (!mask) return 1;
+    int32_t left = MaskWidth, right = 0, top = MaskHeight, bottom = 0;
+    for (int32_t y = 0; y < MaskHeight; y++) {
+        const uint8_t* row = mask + (size_t)y * (size_t)MaskWidth;
+        int32_t first = 0;
+        while (first < MaskWidth && !row[first]) first++;
+        if (first == MaskWidth) continue;
+        int32_t last = MaskWidth - 1;
+        while (!row[last]) last--;
+        left = first < left ? first : left, right = last > right ? last : right;
+        top = y < top ? y : top, bottom = y;
+    }
+    if (right < left) left = right = 0;
+    if (bottom < top) top = bottom = 0;
+    SelectionBox[BOX_LEFT] = left, SelectionBox[BOX_RIGHT] = right;
+    SelectionBox[BOX_TOP] = top, SelectionBox[BOX_BOTTOM] = bottom;
+    SelectionCentre[0] = (left + right) / 2, SelectionCentre[1] = (top + bottom) / 2;
+    UpdateSelectionRadii();
+    if (viewIndex >= 0) ProjectSelectionBox(viewIndex);
+    return 0;
+}

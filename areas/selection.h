@@ -1,0 +1,158 @@
+// The current area selection: the program-wide selection state, the selection mask that
+// confines every operation, and the road from a finished shape to that mask (building,
+// merging with the previous mask, transparency, the masking step before an operation).
+// Window handles are the platform's, passed through as HostWindow.
+#pragma once
+#include <cstdint>
+
+#include "display/viewtable.h"
+
+struct ImageRecord;
+
+// The area tools; the values are the Area Tools buttons' command ids.
+enum AreaMode {
+    AREA_FREEHAND = 9750,
+    AREA_POLYGON = 9751,
+    AREA_ISHAPE = 9752,
+    AREA_RECT = 9753,
+    AREA_ROUNDRECT = 9754,
+    AREA_ELLIPSE = 9755,
+    AREA_POLYARC = 9756,
+    AREA_SPLINE = 9757,
+    AREA_BEZIER = 9758,
+    AREA_NUMRECT = 9759,
+    AREA_WAND = 9760,
+    AREA_ENTIRE = 9761,
+    AREA_FONT = 9762,
+    AREA_REDO = 9763,
+    AREA_EDIT = 9764,    // an option of the Area Tools, never a shape
+    AREA_KEY = 9765
+};
+
+// How a finished shape merges with the previous mask (SelectionCombineCode).
+enum CombineCode {
+    COMBINE_NONE = 0,
+    COMBINE_MAXIMUM = 1,    // Shift, or Union
+    COMBINE_SUBTRACT = 2,   // Ctrl
+    COMBINE_MINIMUM = 3,    // Shift+Ctrl, or Intersection
+    COMBINE_COMPLEMENT = 4
+};
+
+// The Boolean modifier of the Area Tools (SelectionCombineMode).
+enum CombineMode { MODIFY_NONE = 0, MODIFY_COMPLEMENT = 1, MODIFY_INTERSECTION = 2, MODIFY_UNION = 3 };
+
+enum { BOX_LEFT = 0, BOX_TOP = 1, BOX_RIGHT = 2, BOX_BOTTOM = 3 };
+
+enum { SUPERSAMPLE = 4 };   // antialiased shapes are drawn 4 x 4 times larger
+
+// ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
+// shell/settings.h; the window point lists are display/outline.h's) ----
+extern int32_t LastBuiltMode;        // mode of the last finished, loaded or restored selection
+extern int32_t LastBuiltWidth;       // the size of the image it was made on
+extern int32_t LastBuiltHeight;
+extern int32_t MaskViewIndex;        // the view the last selection was built or applied for
+extern int16_t SelectionFromRecord;  // the state was restored from an area object or file
+extern int16_t StoredSelectionPending;  // a file's selection waits to be built at that size
+extern int16_t StoredBoxRead;        // the file gave the exact image box
+extern int32_t SelectionBox[4];      // image pixels, inclusive: left, top, right, bottom
+extern int32_t SelectionCentre[2];
+extern int32_t SelectionRadii[2];    // larger distance from the centre to either side
+// WindowBox and WindowCentre (display/outline.h): the same box in the view's window; its
+// nine handles are the edit frame.
+extern int32_t ShapeFrame[4];        // the box tools' dragged frame, window coordinates
+                                     // (the wand's seed in its left and top)
+extern int32_t NumRect[4];           // the numeric rectangle, image pixels
+extern uint32_t SelectionMaskHandle; // moveable block "Mask", 0 when none
+extern uint8_t* SelectionMask;       // its bytes while locked, else null
+extern int32_t MaskWidth, MaskHeight;
+extern uint8_t* PreviousMask;        // "oldm": the mask before the current shape
+extern int32_t PreviousMaskWidth, PreviousMaskHeight;
+extern int32_t SelectionCombineMode; // CombineMode
+extern uint16_t SelectionCombineCode;  // CombineCode
+extern int32_t ExcludeArea;          // invert the built mask
+extern int32_t ColorKeyOption;       // restrict shapes to the key colours
+extern int32_t SplatterOption;       // transparency per splatter blob
+extern int16_t AreaAutoFill;         // shapes are filled; off: only their outlines
+extern int16_t BoxFromMask;          // the box was taken from the mask
+extern int16_t MaskOutlineShown;     // the outline shown is the one traced from the mask
+extern int32_t DiscriminatorOn;      // remove the discriminator's colours at masking time
+extern int32_t DiscriminatorFrom[3]; // R, G, B lower bounds
+extern int32_t DiscriminatorTo[3];   // and upper bounds
+extern int16_t SelectionNeverMasked; // no masking step has run since start-up
+extern int32_t FillOrGeneratorOp;    // the operation about to run fills or generates
+extern float FontW, FontH;           // the Font mode's scale,
+extern float FontRot, FontShear;     //   rotation in degrees and shear,
+extern int32_t FontPosX, FontPosY;   //   and the text's anchor in image pixels
+
+// The selection state, the masks, the stack, the key space and the point lists forgotten,
+// not freed (tests).
+void SelectionReset(void);
+// Shut-down: the masks, the key space, the in-between area object and the kept alpha.
+void FreeSelectionBuffers(void);
+// Frees the mask and the previous mask (shut-down and tests).
+void SelectionFreeMasks(void);
+// Frees the mask alone; MaskWidth and MaskHeight stay.
+void SelectionFreeMaskBlock(void);
+
+// ---- The road from a shape to the mask ----
+int IsFillOrGeneratorOp(void);
+// A shape finished in a view: builds the selection and, when run is set, runs the current
+// operation on the view. The run's result, else 0.
+int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation);
+// 0, or 1 when the view has no image.
+int FinishAreaShape(HostWindow window, int32_t viewIndex);
+int BuildSelectionMask(ImageRecord* image, int32_t viewIndex);
+// The masking step before an operation. 0, or 1 when the view has no image or a whole-image
+// mask cannot be made.
+int ApplySelectionMask(HostWindow window, int32_t viewIndex);
+uint16_t SelectionCombineFlag(void);
+// 0, or 1 when there is no mask or no memory.
+int SavePreviousMask(void);
+int CombineWithPreviousMask(uint16_t code);
+void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex);
+int EraseRubberBand(int repaint);
+// 0, or 1 when the window is no view.
+int SelectionToWindowPoints(HostWindow window);
+// The radii from the centre and the box.
+void UpdateSelectionRadii(void);
+// WindowBox and its centre from the image box in that view.
+void ProjectSelectionBox(int32_t viewIndex);
+
+// ---- Transparency and the masking path's merge ----
+int MaskApplyTransparency(ImageRecord* image);
+int MaskCombineWithPrevious(ImageRecord* image);
+// Frees the image's alpha kept from before the merge (PendingAlphaPlane).
+void FreeEarlyAlphaMask(void);
+// Locks the mask, making a "Hmas" block of the image's size when there is none. 0, or 1.
+int LockMaskForImage(const ImageRecord* image);
+
+// ---- Supersampling ----
+// Each mask byte the sum of its 4 x 4 block of the buffer (4w x 4h), shifted right by 4.
+void ReduceSupersampledMask(uint8_t* mask, const uint8_t* buffer, int32_t width, int32_t height);
+void ClearMaskBuffer(uint8_t* buffer, int64_t bytes);
+// Test hook: shapes are supersampled over the whole image, not only over their box.
+extern int32_t SupersampleWholeImage;
+
+// ---- Mask builders: 0, or 1 on failure or stop ----
+int SelectEntireImage(int32_t viewIndex);
+int RescaleSelectionMask(int32_t width, int32_t height);
+int BuildRectMask(ImageRecord* image);
+int BuildEllipseMask(ImageRecord* image);
+int BuildRoundRectMask(ImageRecord* image);
+int BuildPolygonMask(ImageRecord* image);
+int FillShapeIntoMask(ImageRecord* image, uint8_t* mask);
+void DrawMaskSpan(uint8_t* buffer, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Box, centre, radii and (view >= 0) WindowBox from the mask. 0, or 1 when it cannot be locked.
+int ComputeMaskBounds(ImageRecord* image, int32_t viewIndex);
+int AreaSelectAll(void);
+int SwapWithPreviousMask(void);
+int SwapWithLastShape(HostWindow window);
+void GrowSelectionMask(int32_t passes);
+void ShrinkSelectionMask(int32_t passes);
+// One grow (maximum) or shrink (minimum) pass of the 8 neighbours; work is a scratch plane.
+void MaskNeighbourPass(uint8_t* mask, uint8_t* work, int32_t width, int32_t height, int grow);
+
+// The mask's bytes, locking it when needed; *locked says whether this call locked it.
+// Null when there is no mask or it cannot be locked.
+uint8_t* MaskBytes(int* locked);
+void MaskRelease(int locked);

@@ -1,0 +1,181 @@
+// The selection state's globals with their start values, and the small helpers every mask
+// function shares: locking the mask, the radii from the box, the box projected into a view.
+#include "areas/selection.h"
+
+#include "areas/areaobject.h"
+#include "areas/feather.h"
+#include "areas/keyspace.h"
+#include "areas/pointlists.h"
+#include "core/memory.h"
+#include "display/colorutil.h"
+#include "display/outline.h"
+#include "display/undoneighbours.h"
+#include "display/viewmap.h"
+
+int32_t LastBuiltMode;
+int32_t LastBuiltWidth;
+int32_t LastBuiltHeight;
+int32_t MaskViewIndex;
+int16_t SelectionFromRecord;
+int16_t StoredSelectionPending;
+int16_t StoredBoxRead;
+int32_t SelectionBox[4];
+int32_t SelectionCentre[2];
+int32_t SelectionRadii[2];
+int32_t ShapeFrame[4];
+int32_t NumRect[4];
+uint32_t SelectionMaskHandle;
+uint8_t* SelectionMask;
+int32_t MaskWidth;
+int32_t MaskHeight;
+uint8_t* PreviousMask;
+int32_t PreviousMaskWidth;
+int32_t PreviousMaskHeight;
+int32_t SelectionCombineMode;
+uint16_t SelectionCombineCode;
+int32_t ExcludeArea;
+int32_t ColorKeyOption;
+int32_t SplatterOption;
+int16_t AreaAutoFill = 1;
+int16_t BoxFromMask;
+int32_t DiscriminatorOn;
+int32_t DiscriminatorFrom[3] = {25, 65, 100};
+int32_t DiscriminatorTo[3] = {50, 75, 150};
+int16_t SelectionNeverMasked = 1;
+int32_t FillOrGeneratorOp;
+float FontW = 1.0f;
+float FontH = 1.0f;
+float FontRot;
+float FontShear;
+int32_t FontPosX;
+int32_t FontPosY;
+int32_t SupersampleWholeImage;
+
+// What the outline drawers read (display/outline.h).
+OutlinePointList ShapePoints;
+OutlinePointList PrevShapePoints;
+OutlinePointList IShapeTemplate;
+OutlinePointList CurvePoints;
+int32_t WindowBox[4];
+int32_t WindowCentre[2];
+int32_t DragStartBox[4];
+int32_t RoundRectPercent = 50;
+int32_t ShapeHandlesShown;
+int32_t PrevOutlineShown;
+
+// Area transparency (display/colorutil.h): level, edge fade and grow that change nothing.
+int32_t TranLevel = 255;
+int32_t TranEdge;
+int32_t TranGrow = 100;
+
+// The image's alpha from before the transparency merged the mask into it (display/undoneighbours.h).
+uint8_t* PendingAlphaPlane;
+int32_t PendingAlphaWidth = -1;
+int32_t PendingAlphaHeight = -1;
+
+void SelectionReset(void)
+{
+    LastBuiltMode = LastBuiltWidth = LastBuiltHeight = MaskViewIndex = 0;
+    SelectionFromRecord = StoredSelectionPending = StoredBoxRead = 0;
+    for (int i = 0; i < 4; i++) SelectionBox[i] = ShapeFrame[i] = NumRect[i] = WindowBox[i] = DragStartBox[i] = 0;
+    SelectionCentre[0] = SelectionCentre[1] = SelectionRadii[0] = SelectionRadii[1] = 0;
+    WindowCentre[0] = WindowCentre[1] = 0;
+    SelectionMaskHandle = 0;
+    SelectionMask = nullptr;
+    MaskWidth = MaskHeight = 0;
+    PreviousMask = nullptr;
+    PreviousMaskWidth = PreviousMaskHeight = 0;
+    SelectionCombineMode = 0;
+    SelectionCombineCode = 0;
+    ExcludeArea = ColorKeyOption = SplatterOption = 0;
+    AreaAutoFill = 1;
+    BoxFromMask = 0;
+    DiscriminatorOn = 0;
+    const int32_t from[3] = {25, 65, 100}, to[3] = {50, 75, 150};
+    for (int i = 0; i < 3; i++) DiscriminatorFrom[i] = from[i], DiscriminatorTo[i] = to[i];
+    SelectionNeverMasked = 1;
+    FillOrGeneratorOp = 0;
+    FontW = FontH = 1.0f;
+    FontRot = FontShear = 0.0f;
+    FontPosX = FontPosY = 0;
+    SupersampleWholeImage = 0;
+    ShapePoints = PrevShapePoints = IShapeTemplate = CurvePoints = OutlinePointList{};
+    RoundRectPercent = 50;
+    ShapeHandlesShown = PrevOutlineShown = 0;
+    TranLevel = 255;
+    TranEdge = 0;
+    TranGrow = 100;
+    PendingAlphaPlane = nullptr;
+    PendingAlphaWidth = PendingAlphaHeight = -1;
+    PointListsReset();
+    FeatherReset();
+    KeySpaceReset();
+    AreaObjectsReset();
+}
+
+void FreeSelectionBuffers(void)
+{
+    SelectionFreeMasks();
+    FreeKeySpace();
+    FreeInBetweenAreaObject();
+    FreeEarlyAlphaMask();
+    if (KeptShape) MemFree(KeptShape);
+    KeptShape = nullptr;
+    KeptShapeCount = 0;
+}
+
+void SelectionFreeMaskBlock(void)
+{
+    if (SelectionMaskHandle) {
+        if (SelectionMask) MemUnlock(SelectionMaskHandle);
+        MemFreeVirtual(SelectionMaskHandle);
+    }
+    SelectionMaskHandle = 0;
+    SelectionMask = nullptr;
+}
+
+void SelectionFreeMasks(void)
+{
+    SelectionFreeMaskBlock();
+    if (PreviousMask) MemFree(PreviousMask);
+    PreviousMask = nullptr;
+    PreviousMaskWidth = PreviousMaskHeight = 0;
+}
+
+uint8_t* MaskBytes(int* locked)
+{
+    *locked = 0;
+    if (SelectionMask) return SelectionMask;
+    if (!SelectionMaskHandle) return nullptr;
+    SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+    *locked = SelectionMask != nullptr;
+    return SelectionMask;
+}
+
+void MaskRelease(int locked)
+{
+    if (!locked || !SelectionMaskHandle) return;
+    MemUnlock(SelectionMaskHandle);
+    SelectionMask = nullptr;
+}
+
+void UpdateSelectionRadii(void)
+{
+    for (int axis = 0; axis < 2; axis++) {
+        int32_t a = SelectionCentre[axis] - SelectionBox[axis];
+        int32_t b = SelectionBox[axis + 2] - SelectionCentre[axis];
+        a = a < 0 ? -a : a;
+        b = b < 0 ? -b : b;
+        SelectionRadii[axis] = a > b ? a : b;
+    }
+}
+
+void ProjectSelectionBox(int32_t viewIndex)
+{
+    WindowBox[BOX_LEFT] = ViewImageToWindowX(SelectionBox[BOX_LEFT], viewIndex);
+    WindowBox[BOX_RIGHT] = ViewImageToWindowX(SelectionBox[BOX_RIGHT], viewIndex);
+    WindowBox[BOX_TOP] = ViewImageToWindowY(SelectionBox[BOX_TOP], viewIndex);
+    WindowBox[BOX_BOTTOM] = ViewImageToWindowY(SelectionBox[BOX_BOTTOM], viewIndex);
+    WindowCentre[0] = (WindowBox[BOX_LEFT] + WindowBox[BOX_RIGHT]) / 2;
+    WindowCentre[1] = (WindowBox[BOX_TOP] + WindowBox[BOX_BOTTOM]) / 2;
+}

@@ -1,0 +1,11 @@
+// The Win32 side of the selection masks: the "Selection Feathering" dialog and the repaint
+// that erases an outline from a view.
+#pragma once
+#include <windows.h>
+
+#include "display/outline.h"
+
+// FEATHER "Selection Feathering": edits Feathering (0..200).
+INT_PTR CALLBACK FeatherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Repaints the rectangle of the view from its screen bitmap. 0, or 1 when it is no view.
+int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);
