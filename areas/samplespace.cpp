@@ -89,7 +89,8 @@ int SampleColorSpace(int32_t mode)
         locked = 1;
     }
     int rc = 0;
-    if (EnsureAnalysisMask() != 0 || !SelectionMask) {
+    // A locked mask is the analysis mask already.
+    if (!SelectionMask && (EnsureAnalysisMask() != 0 || !SelectionMask)) {
         rc = 3;
     } else {
         // The region within both the image and the mask.

@@ -425,7 +425,11 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     if (Feathering && mode != AREA_REDO) {
         ActionImage = image;
         ScriptTargetImage = image;
+        // The mask was just built: feathering takes it as it is.
+        int locked = 0;
+        MaskBytes(&locked);
         FeatherMask(Feathering);
+        MaskRelease(locked);
         ComputeMaskBounds(image, viewIndex);
     }
     return 0;

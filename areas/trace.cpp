@@ -1,7 +1,7 @@
 // Tracing a mask's outline back into the point lists, so that the outline drawn after a
-// merge, swap or grow follows the mask itself. Boundary pixels are followed as 8-connected
-// chains; a diagonal step needs an orthogonal neighbour, so blobs that touch only at a corner
-// stay apart, and straight runs keep only their end points.
+// merge, swap or grow follows the mask itself. Boundary pixels are followed as chains; a
+// diagonal step only turns round a corner, so blobs that touch only at a corner stay apart
+// and straight edges are not cut short, and straight runs keep only their end points.
 #include "areas/pointlists.h"
 
 #include <cstring>
@@ -40,8 +40,10 @@ const Step* FindStep(const Plane& p, int32_t x, int32_t y, uint8_t want)
 {
     for (const Step& s : SearchOrder) {
         if (p.At(x + s.Dx, y + s.Dy) != want) continue;
-        // A diagonal step must pass along an orthogonal neighbour.
-        if (s.Dx != 0 && s.Dy != 0 && !p.At(x + s.Dx, y) && !p.At(x, y + s.Dy)) continue;
+        // A diagonal step turns round a corner of the shape: exactly one of the two pixels
+        // beside it is selected. With neither it would join shapes touching at a corner,
+        // with both it would cut across the inside.
+        if (s.Dx != 0 && s.Dy != 0 && (p.At(x + s.Dx, y) != 0) == (p.At(x, y + s.Dy) != 0)) continue;
         return &s;
     }
     return nullptr;

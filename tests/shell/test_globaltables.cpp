@@ -11,6 +11,7 @@
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "layers/blend.h"
+#include "shell/settings.h"
 #include "tests/testutil.h"
 
 class GlobalTablesTest : public QvTest {
