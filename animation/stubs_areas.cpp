@@ -1,8 +1,6 @@
-// Stand-ins for what area selection reads of the time line until it lands: no sequence is
-// generated, no cell holds an area object and no trend overrides a value.
+// Stand-ins for what area selection reads of the time line until it lands: no cell holds an
+// area object and no trend overrides a value.
 #include "areas/areaneighbours.h"
-
-int32_t SequenceGenerating;
 
 uintptr_t TrackCell(int32_t, int32_t, int32_t)
 {

@@ -4,27 +4,26 @@
 #pragma once
 #include <cstdint>
 
+#include "animation/sequencestate.h"
 #include "display/viewtable.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregistry.h"
+#include "ops/colour/colourops.h"
 
 struct ImageRecord;
 
 // ---- Operation framework ----
-// 0 when a locked mask of that size exists (a new one is filled with 255), 1 when not.
-int EnsureSelectionMask(int32_t width, int32_t height);
 // Makes the operation the one the apply path runs; its id goes to ApplyOpId.
 int SetCurrentApplyOperation(int32_t opId);
 extern int32_t ApplyOpId;
 int RunOperationOnView(HostWindow window, int32_t viewIndex);
-int OpWorksOnAlpha(int32_t opId);
 extern int32_t OpAlphaMode;           // the operation works on the image's alpha channel
 
 // ---- Colour, alpha and filter operations ----
-extern int32_t MakeAlphaWithExisting; // Make Alpha's "Mask with Existing Alpha"
 // 0 ready, 1 no image, 3 no mask could be made: a locked mask over the action image.
 int EnsureAnalysisMask(void);
 
 // ---- Animation ----
-extern int32_t SequenceGenerating;    // the time line or the exposure sheet generates
 enum { TRACK_AREA = 3 };
 // The cell of a track at a level and frame; above 2 it is an AreaObject.
 uintptr_t TrackCell(int32_t level, int32_t frame, int32_t track);

@@ -10,11 +10,6 @@
 int32_t ApplyOpId;
 int32_t OpAlphaMode;
 
-int EnsureSelectionMask(int32_t, int32_t)
-{
-    return 1;
-}
-
 int SetCurrentApplyOperation(int32_t opId)
 {
     ApplyOpId = opId;
@@ -33,9 +28,4 @@ int RunOperationOnView(HostWindow, int32_t)
     }
     ShowNumberedMessage(11, 0);
     return 1;
-}
-
-int OpWorksOnAlpha(int32_t)
-{
-    return 0;
 }

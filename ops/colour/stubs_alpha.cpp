@@ -1,8 +1,5 @@
-// Stand-ins for what the masking step reads of the alpha and analysis operations until they
-// land: Make Alpha's option is off and no analysis mask can be made.
+// Stand-in for the analysis mask of the colour operations until it lands: none can be made.
 #include "areas/areaneighbours.h"
-
-int32_t MakeAlphaWithExisting;
 
 int EnsureAnalysisMask(void)
 {
