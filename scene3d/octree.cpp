@@ -1,0 +1,244 @@
+// Octree build and search. Objects that overlap several cells are listed in each; the
+// per-object mailbox (RayId) skips re-testing an object that already won for the same ray.
+// Cells live in one block and their object arrays in a few large ones, all freed together.
+#include "scene3d/octree.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/labelalloc.h"
+#include "scene3d/render.h"
+
+OctreeNode OctreeRoot;
+int32_t OctreeFailAfter = -1;
+
+static OctreeNode* Cells;          // "subcube": every cell below the root
+static int32_t CellsUsed;
+static int32_t SubdivisionDepth;
+
+// Object arrays are carved from chunks; a chunk starts with the link to the previous one.
+struct ArrayChunk {
+    ArrayChunk* Previous;
+    int64_t Used, Capacity;        // in pointers
+};
+static ArrayChunk* Chunks;
+const int64_t ChunkPointers = 1 << 20;
+
+static SceneObject** CarveArray(int64_t count)
+{
+    if (OctreeFailAfter == 0) return nullptr;
+    if (OctreeFailAfter > 0) OctreeFailAfter--;
+    if (count == 0) count = 1;
+    if (!Chunks || Chunks->Used + count > Chunks->Capacity) {
+        int64_t capacity = count > ChunkPointers ? count : ChunkPointers;
+        int64_t bytes = (int64_t)sizeof(ArrayChunk) + capacity * (int64_t)sizeof(SceneObject*);
+        if (bytes > 0x7FFFFFF0) return nullptr;
+        ArrayChunk* chunk = (ArrayChunk*)LabelAlloc(1, (int32_t)bytes, "cube_list");
+        if (!chunk) return nullptr;
+        chunk->Previous = Chunks;
+        chunk->Capacity = capacity;
+        Chunks = chunk;
+    }
+    SceneObject** array = (SceneObject**)(Chunks + 1) + Chunks->Used;
+    Chunks->Used += count;
+    return array;
+}
+
+static void BoxOf(SceneObject* o)
+{
+    if (o->Kind == KIND_SPHERE) {
+        o->BoxMinX = o->Center.X - o->Radius;
+        o->BoxMaxX = o->Center.X + o->Radius;
+        o->BoxMinY = o->Center.Y - o->Radius;
+        o->BoxMaxY = o->Center.Y + o->Radius;
+        o->BoxMinZ = o->Center.Z - o->Radius;
+        o->BoxMaxZ = o->Center.Z + o->Radius;
+        return;
+    }
+    o->BoxMinX = fmin(o->Vertex0.X, fmin(o->Vertex1.X, o->Vertex2.X));
+    o->BoxMaxX = fmax(o->Vertex0.X, fmax(o->Vertex1.X, o->Vertex2.X));
+    o->BoxMinY = fmin(o->Vertex0.Y, fmin(o->Vertex1.Y, o->Vertex2.Y));
+    o->BoxMaxY = fmax(o->Vertex0.Y, fmax(o->Vertex1.Y, o->Vertex2.Y));
+    o->BoxMinZ = fmin(o->Vertex0.Z, fmin(o->Vertex1.Z, o->Vertex2.Z));
+    o->BoxMaxZ = fmax(o->Vertex0.Z, fmax(o->Vertex1.Z, o->Vertex2.Z));
+}
+
+int BuildOctree(void)
+{
+    SubdivisionDepth = 0;
+    memset(&OctreeRoot, 0, sizeof OctreeRoot);
+    Cells = (OctreeNode*)LabelAlloc(OCTREE_MAX_CELLS, (int32_t)sizeof(OctreeNode), "subcube");
+    CellsUsed = 0;
+    int32_t count = 0;
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        BoxOf(o);
+        const double lo[3] = {o->BoxMinX, o->BoxMinY, o->BoxMinZ}, hi[3] = {o->BoxMaxX, o->BoxMaxY, o->BoxMaxZ};
+        for (int a = 0; a < 3; a++) {
+            if (count == 0 || lo[a] < OctreeRoot.Min[a]) OctreeRoot.Min[a] = lo[a];
+            if (count == 0 || hi[a] > OctreeRoot.Max[a]) OctreeRoot.Max[a] = hi[a];
+        }
+        count++;
+    }
+    OctreeRoot.Objects = CarveArray(count);
+    if (!OctreeRoot.Objects || !Cells) return 1;
+    for (SceneObject* o = ObjectList; o; o = o->Next) OctreeRoot.Objects[OctreeRoot.Count++] = o;
+    OctreeSubdivide(&OctreeRoot);
+    return 0;
+}
+
+static int Overlaps(const SceneObject* o, const OctreeNode* c)
+{
+    return o->BoxMinX <= c->Max[0] && c->Min[0] <= o->BoxMaxX && o->BoxMinY <= c->Max[1] && c->Min[1] <= o->BoxMaxY &&
+           o->BoxMinZ <= c->Max[2] && c->Min[2] <= o->BoxMaxZ;
+}
+
+void OctreeSubdivide(OctreeNode* node)
+{
+    SubdivisionDepth++;
+    if (!Cells || CellsUsed + 8 > OCTREE_MAX_CELLS) {
+        SubdivisionDepth--;
+        return;
+    }
+    OctreeNode* children = Cells + CellsUsed;
+    double mid[3];
+    for (int a = 0; a < 3; a++) mid[a] = node->Min[a] + (node->Max[a] - node->Min[a]) / 2;
+    for (int i = 0; i < 8; i++) {
+        OctreeNode* c = &children[i];
+        memset(c, 0, sizeof *c);
+        c->Parent = node;
+        for (int a = 0; a < 3; a++) {
+            int upper = (i >> a) & 1;
+            c->Min[a] = upper ? mid[a] : node->Min[a];
+            c->Max[a] = upper ? node->Max[a] : mid[a];
+        }
+        int32_t n = 0;
+        for (int32_t k = 0; k < node->Count; k++) n += Overlaps(node->Objects[k], c);
+        c->Objects = CarveArray(n);
+        if (!c->Objects) {
+            // The cell stays a leaf with its objects; the children made are dropped.
+            SubdivisionDepth--;
+            return;
+        }
+    }
+    CellsUsed += 8;
+    for (int i = 0; i < 8; i++) {
+        OctreeNode* c = &children[i];
+        for (int32_t k = 0; k < node->Count; k++)
+            if (Overlaps(node->Objects[k], c)) c->Objects[c->Count++] = node->Objects[k];
+        node->Children[i] = c;
+    }
+    // An interior cell lists nothing.
+    node->Count = 0;
+    for (int i = 0; i < 8; i++)
+        if (children[i].Count > OCTREE_LEAF_CAPACITY && SubdivisionDepth <= OCTREE_DEPTH_LIMIT)
+            OctreeSubdivide(&children[i]);
+    SubdivisionDepth--;
+}
+
+int RayBoxHit(const double min[3], const double max[3], Vec3 origin, Vec3 direction, Vec3* point)
+{
+    const double o[3] = {origin.X, origin.Y, origin.Z}, d[3] = {direction.X, direction.Y, direction.Z};
+    enum { LEFT, RIGHT, MIDDLE };
+    int quadrant[3];
+    double candidate[3] = {0, 0, 0};
+    int inside = 1;
+    for (int i = 0; i < 3; i++) {
+        if (o[i] < min[i]) {
+            quadrant[i] = LEFT;
+            candidate[i] = min[i];
+            inside = 0;
+        } else if (o[i] > max[i]) {
+            quadrant[i] = RIGHT;
+            candidate[i] = max[i];
+            inside = 0;
+        } else {
+            quadrant[i] = MIDDLE;
+        }
+    }
+    if (inside) {
+        *point = origin;
+        return 1;
+    }
+    double distance[3];
+    for (int i = 0; i < 3; i++)
+        distance[i] = (quadrant[i] != MIDDLE && d[i] != 0.0) ? (candidate[i] - o[i]) / d[i] : -1.0;
+    int plane = 0;
+    for (int i = 1; i < 3; i++)
+        if (distance[plane] < distance[i]) plane = i;
+    if (distance[plane] < 0.0) return 0;
+    double hit[3];
+    for (int i = 0; i < 3; i++) {
+        if (i == plane) {
+            hit[i] = candidate[i];
+            continue;
+        }
+        hit[i] = o[i] + distance[plane] * d[i];
+        if (hit[i] < min[i] || hit[i] > max[i]) return 0;
+    }
+    *point = V3(hit[0], hit[1], hit[2]);
+    return 1;
+}
+
+void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject** hit)
+{
+    Vec3 point;
+    for (int i = 0; i < 8; i++) {
+        OctreeNode* c = node->Children[i];
+        if (!c || !RayBoxHit(c->Min, c->Max, ray->Origin, ray->Direction, &point)) continue;
+        if (c->Children[0]) {
+            OctreeSearch(ray, c, nearest, hit);
+            continue;
+        }
+        for (int32_t k = 0; k < c->Count; k++) {
+            SceneObject* o = c->Objects[k];
+            if (o->RayId == ray->RayId) continue;
+            double t = o->Intersect(o, ray);
+            // NaN distances fail both comparisons.
+            if (t > SceneMinHit && t < *nearest) {
+                *hit = o;
+                *nearest = t;
+                HitU = IntersectU;
+                HitV = IntersectV;
+                o->RayId = ray->RayId;
+            }
+        }
+    }
+}
+
+static void CandidateWalk(const Ray* ray, OctreeNode* node, int32_t id, void (*visit)(SceneObject*, void*),
+                          void* context)
+{
+    Vec3 point;
+    for (int i = 0; i < 8; i++) {
+        OctreeNode* c = node->Children[i];
+        if (!c || !RayBoxHit(c->Min, c->Max, ray->Origin, ray->Direction, &point)) continue;
+        if (c->Children[0]) {
+            CandidateWalk(ray, c, id, visit, context);
+            continue;
+        }
+        for (int32_t k = 0; k < c->Count; k++) {
+            SceneObject* o = c->Objects[k];
+            if (o->ShadowRayId == id) continue;
+            o->ShadowRayId = id;
+            visit(o, context);
+        }
+    }
+}
+
+void OctreeCandidates(const Ray* ray, int32_t shadowRayId, void (*visit)(SceneObject*, void*), void* context)
+{
+    CandidateWalk(ray, &OctreeRoot, shadowRayId, visit, context);
+}
+
+void OctreeFree(void)
+{
+    while (Chunks) {
+        ArrayChunk* previous = Chunks->Previous;
+        LabelFree(Chunks);
+        Chunks = previous;
+    }
+    if (Cells) LabelFree(Cells);
+    Cells = nullptr;
+    CellsUsed = 0;
+    memset(&OctreeRoot, 0, sizeof OctreeRoot);
+}

@@ -1,0 +1,40 @@
+// The octree of object boxes that every primary, reflected and refracted ray walks for its
+// nearest hit: a fixed-rule subdivision of the scene box, a cell split into eight while it
+// holds more than 32 objects, at most four levels below the root.
+#pragma once
+#include <cstdint>
+
+#include "scene3d/scene.h"
+
+enum {
+    OCTREE_LEAF_CAPACITY = 32,
+    OCTREE_DEPTH_LIMIT = 3,
+    OCTREE_MAX_CELLS = 8 + 64 + 512 + 4096
+};
+
+// A cell ("subcube"). Child i takes the upper half of x for bit 0, of y for bit 1, of z for
+// bit 2. Its objects are kept in list order in an array carved from the tree's own blocks.
+struct OctreeNode {
+    int32_t Count;
+    double Min[3];
+    double Max[3];
+    OctreeNode* Parent;
+    OctreeNode* Children[8];   // null for a leaf
+    SceneObject** Objects;
+};
+
+extern OctreeNode OctreeRoot;
+
+// 0, or 1 when the root's list cannot be made (the render then finds no hits).
+int BuildOctree(void);
+void OctreeSubdivide(OctreeNode* node);
+void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject** hit);
+// Calls visit for every object of every leaf the ray meets, once per object and ray id.
+void OctreeCandidates(const Ray* ray, int32_t shadowRayId, void (*visit)(SceneObject* object, void* context),
+                      void* context);
+// The slab ray-box test: 1 when the half-line meets the box or starts inside it.
+int RayBoxHit(const double min[3], const double max[3], Vec3 origin, Vec3 direction, Vec3* point);
+void OctreeFree(void);
+
+// Test hook: allocations of cell arrays fail once this many further ones succeeded (-1: never).
+extern int32_t OctreeFailAfter;

@@ -1,0 +1,227 @@
+// The Ray Trace operation and its trace driver. Nothing of a scene survives a run: the driver
+// resets the scene state, parses, binds maps, renders, unbinds and frees the scene.
+#include "scene3d/raytrace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/text.h"
+#include "display/imagelist.h"
+#include "imagefiles/loadimage.h"
+#include "opframework/opstate.h"
+#include "scene3d/keyedvars.h"
+#include "scene3d/render.h"
+#include "scene3d/scenelang.h"
+#include "scene3d/scenestore.h"
+#include "shell/settings.h"
+
+char* const RayTracePath = ScenePath;
+char* const RayTraceFile = SceneFile;
+int32_t RayTraceTraceWidth, RayTraceTraceHeight;
+void (*RayTraceViewOpened)(void);
+
+void RayTraceReset(void)
+{
+    if (DepthBuffer) LabelFree(DepthBuffer);
+    DepthBuffer = nullptr;
+    RayTraceTraceWidth = RayTraceTraceHeight = 0;
+    RayTraceViewOpened = nullptr;
+}
+
+int RayTraceSetup(ImageRecord* image, int32_t)
+{
+    DepthMapMode = 0;
+    RayTraceTraceWidth = image ? image->Width : 0;
+    RayTraceTraceHeight = image ? image->Height : 0;
+    if (DepthBuffer) LabelFree(DepthBuffer);
+    DepthBuffer = (float*)LabelAlloc(RayTraceTraceWidth, RayTraceTraceHeight * (int32_t)sizeof(float), "DepthBuffer");
+    return 0;
+}
+
+const char* RayTraceErrorText(int32_t result)
+{
+    switch (result) {
+    case SCENE_PARSED:
+    case SCENE_STOPPED:
+        return nullptr;
+    case SCENE_KEY_TOO_LONG:
+        return "Key Too Long";
+    case SCENE_UNREADABLE:
+        return "Could not read data";
+    case SCENE_BAD_OBJECT:
+        return "Bad Object Found";
+    default:
+        return "Unspecified Raytrace Error";
+    }
+}
+
+// The full name an open image is known by for map names.
+static void ImageFullName(const ImageRecord* image, char* out)
+{
+    MakePath(image->FileName, image->Name, image->FormatName, out);
+}
+
+static int IsSourceName(const char* name) { return EqualNoCase(name, "source") == 0; }
+
+// The open image a map name binds (the operation's source for "source"), locked; null when
+// none. *viewOpened is set when the name had to be loaded into a new view.
+static ImageRecord* BindMap(const char* name, int32_t* viewOpened)
+{
+    char full[QV_MAX_PATH];
+    int found = 0;
+    for (int32_t i = 0; i < ImageCount && !found; i++) {
+        if (!ImageList[i]) continue;
+        ImageFullName(ImageList[i], full);
+        found = EqualNoCase(full, name) == 0;
+    }
+    if (!found && !IsSourceName(name)) {
+        char path[QV_MAX_PATH];
+        if (snprintf(path, sizeof path, "%s", name) < (int)sizeof path && LoadImageAndView(path)) *viewOpened = 1;
+    }
+    ImageRecord* bound = nullptr;
+    for (int32_t i = 0; i < ImageCount && !bound; i++) {
+        if (!ImageList[i]) continue;
+        if (IsSourceName(name)) {
+            bound = SourceImage;
+            break;
+        }
+        ImageFullName(ImageList[i], full);
+        if (EqualNoCase(full, name) == 0) bound = ImageList[i];
+    }
+    if (bound && ImageLock(bound) != 0) bound = nullptr;
+    return bound;
+}
+
+// Half differences of the green channel, wrapping at the edges. 0, or 1 without memory.
+static int MakeBumpGradients(SceneObject* o)
+{
+    const ImageRecord* bump = o->BumpMap;
+    int32_t w = bump->Width, h = bump->Height;
+    o->BumpGradX = (float*)LabelAlloc(w, h * (int32_t)sizeof(float), "xb");
+    o->BumpGradY = (float*)LabelAlloc(w, h * (int32_t)sizeof(float), "yb");
+    if (!o->BumpGradX || !o->BumpGradY) {
+        if (o->BumpGradX) LabelFree(o->BumpGradX);
+        if (o->BumpGradY) LabelFree(o->BumpGradY);
+        o->BumpGradX = o->BumpGradY = nullptr;
+        return 1;
+    }
+    auto g = [&](int32_t x, int32_t y) { return ImagePixel(bump, (x + w) % w, (y + h) % h)[1] / 255.0f; };
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            o->BumpGradX[(size_t)y * w + x] = (g(x - 1, y) - g(x + 1, y)) / 2;
+            o->BumpGradY[(size_t)y * w + x] = (g(x, y - 1) - g(x, y + 1)) / 2;
+        }
+    return 0;
+}
+
+static int32_t BindMaps(void)
+{
+    int32_t viewOpened = 0;
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        if (!o->HasImageMap) continue;
+        o->ImageMap = BindMap(o->ImageMapName, &viewOpened);
+        if (!o->ImageMap) o->HasImageMap = 0;
+    }
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        if (!o->HasBumpMap) continue;
+        o->BumpMap = BindMap(o->BumpMapName, &viewOpened);
+        if (o->BumpMap && MakeBumpGradients(o)) {
+            ImageUnlock(o->BumpMap);
+            o->BumpMap = nullptr;
+        }
+        if (!o->BumpMap) o->HasBumpMap = 0;
+    }
+    return viewOpened;
+}
+
+static void UnbindMaps(void)
+{
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        if (o->HasImageMap && o->ImageMap) ImageUnlock(o->ImageMap);
+        o->ImageMap = nullptr;
+        if (o->HasBumpMap && o->BumpMap) {
+            ImageUnlock(o->BumpMap);
+            LabelFree(o->BumpGradX);
+            LabelFree(o->BumpGradY);
+        }
+        o->BumpMap = nullptr;
+        o->BumpGradX = o->BumpGradY = nullptr;
+    }
+}
+
+int32_t RayTraceRun(int32_t width, int32_t height, uint8_t* pixels)
+{
+    CameraEye[0] = CameraEye[1] = 0.0f;
+    CameraEye[2] = -14.0f;
+    CameraTarget[0] = CameraTarget[1] = CameraTarget[2] = 0.0;
+    TraceWidth = width;
+    TraceHeight = height;
+    TracePixels = pixels;
+    DefaultAxis.Origin = V3(0, 0, 0);
+    DefaultAxis.Scale = 1.0;
+    CameraUpdate();
+    SceneSphereCount = SceneLightCount = 0;
+    char path[2 * QV_MAX_PATH + 2];
+    size_t folder = strlen(RayTracePath);
+    snprintf(path, sizeof path, "%s%s%s", RayTracePath, folder && RayTracePath[folder - 1] != '\\' ? "\\" : "",
+             RayTraceFile);
+    int32_t result = ReadSceneFile(path);
+    if (result != SCENE_PARSED) {
+        const char* text = RayTraceErrorText(result);
+        if (text) Host.MessageBox(text, "Note!", HOSTICON_STOP);
+    } else {
+        if (BindMaps() && RayTraceViewOpened) RayTraceViewOpened();
+        LinkBoundMembers();
+        RenderScene();
+        UnbindMaps();
+    }
+    SceneFree();
+    return result;
+}
+
+void RayTraceDepthMap(uint8_t* pixels, const float* depths, int32_t width, int32_t height)
+{
+    size_t count = (size_t)width * (size_t)height;
+    float nearDepth = DepthMapNear, farDepth = DepthMapFar;
+    if (nearDepth == farDepth) {
+        int first = 1;
+        for (size_t i = 0; i < count; i++) {
+            float d = depths[i];
+            if (!(d < (float)SceneNoHit)) continue;
+            if (first || d < nearDepth) nearDepth = d;
+            if (first || d > farDepth) farDepth = d;
+            first = 0;
+        }
+    }
+    for (size_t i = 0; i < count; i++) {
+        float d = depths[i];
+        uint8_t grey;
+        if (d < nearDepth) grey = 255;
+        else if (!(d <= farDepth)) grey = 0;   // misses and NaN
+        else if (farDepth == nearDepth) grey = 255;   // every hit at one distance: all nearest
+        else grey = (uint8_t)((1.0 - fabs(d - nearDepth) / (farDepth - nearDepth)) * 255.0);
+        uint8_t* p = pixels + i * 4;
+        p[0] = p[1] = p[2] = grey;
+        p[3] = 255;
+    }
+}
+
+int RayTraceOp(uint8_t* pixels, uint8_t*)
+{
+    SceneReset();
+    BoundRadiusFactor = sqrt(2.0) * 1.1;
+    KeyedVariablesFree();
+    TraceCountersReset();
+    SceneObjectPoolsFree();
+    int32_t result = RayTraceRun(RayTraceTraceWidth, RayTraceTraceHeight, pixels);
+    if (DepthBuffer && DepthMapMode && result == SCENE_PARSED)
+        RayTraceDepthMap(pixels, DepthBuffer, RayTraceTraceWidth, RayTraceTraceHeight);
+    if (DepthBuffer) LabelFree(DepthBuffer);
+    DepthBuffer = nullptr;
+    // A scene that could not be read or parsed traced nothing: the driver rolls back.
+    return result == SCENE_PARSED ? 0 : 1;
+}
