@@ -24,6 +24,7 @@ CameraBasis Camera;
 int32_t RayTraceAntialias;
 int32_t RayTraceRecursion = 5;
 int32_t ShadowOctree = 1;
+void (*TraceRayHook)(const Ray* ray);
 
 static int32_t NextShadowRayId;
 
@@ -42,6 +43,7 @@ void RenderReset(void)
     RayTraceAntialias = 0;
     RayTraceRecursion = 5;
     ShadowOctree = 1;
+    TraceRayHook = nullptr;
 }
 
 void CameraUpdate(void)
@@ -69,6 +71,7 @@ double TraceOctree(Ray* ray, RayColor* color)
 {
     *color = RayColor{0, 0, 0, 0};
     if (TraceDepth > MaxTraceDepth) return SceneNoHit;
+    if (TraceRayHook) TraceRayHook(ray);
     double nearest = SceneNoHit;
     SceneObject* hit = nullptr;
     OctreeSearch(ray, &OctreeRoot, &nearest, &hit);

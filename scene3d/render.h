@@ -38,6 +38,7 @@ extern CameraBasis Camera;
 extern int32_t RayTraceAntialias;     // 0..4: 1, 4, 9, 16 or 25 samples a pixel
 extern int32_t RayTraceRecursion;     // 0..16
 extern int32_t ShadowOctree;          // 1: shadow rays take candidates from the octree (tests set 0)
+extern void (*TraceRayHook)(const Ray* ray);   // sees every traced ray (tests)
 
 void CameraUpdate(void);
 void PrimaryRay(double x, double y, Ray* ray);

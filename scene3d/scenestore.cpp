@@ -6,6 +6,7 @@
 
 #include "core/labelalloc.h"
 #include "scene3d/keyedvars.h"
+#include "scene3d/octree.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/render.h"
 #include "scene3d/scenenumber.h"
@@ -114,6 +115,8 @@ void SceneFree(void)
 
 void Scene3dReset(void)
 {
+    OctreeFree();
+    OctreeFailAfter = -1;
     SceneFree();
     SceneModelReset();
     SceneLangReset();

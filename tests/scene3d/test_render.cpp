@@ -1,0 +1,312 @@
+// Shading, shadows, reflection, refraction, sampling and writing of traced pixels.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "scene3d/octree.h"
+#include "scene3d/raytrace.h"
+#include "scene3d/render.h"
+#include "scene3d/scenelang.h"
+#include "scene3d/scenestore.h"
+#include "tests/scene3d/scenetest.h"
+
+namespace {
+
+class RenderTest : public SceneTest {};
+
+// Traces one ray through the parsed scene with the given recursion.
+RayColor TraceOne(Vec3 origin, Vec3 direction, uint32_t maxDepth = 5)
+{
+    BuildOctree();
+    MaxTraceDepth = maxDepth;
+    TraceDepth = RefractionNesting = 0;
+    Ray ray = {};
+    ray.Origin = origin;
+    ray.Direction = V3Normalize(direction);
+    ray.InsideTop = -1;
+    ray.RayId = NextRayId++;
+    RayColor color;
+    Trace(&ray, &color);
+    OctreeFree();
+    return color;
+}
+
+const char* const Plain = "<ambient 0><diffuse 0><specular 0><reflectivity 0><transparency 0><brilliance 1>";
+
+struct ShadeCase {
+    const char* Scene;
+    double R, G, B;
+};
+
+TEST_F(RenderTest, ShadingFollowsTheLightingModel)
+{
+    const ShadeCase cases[] = {
+        // A white surface lit straight along its normal.
+        {"<diffuse 1><color 1 1 1><position 0 0 10><object light \"l\"><position 0 0 0><radius 1>"
+         "<object sphere \"s\">", 1, 1, 1},
+        // Half the light at 60 degrees.
+        {"<diffuse 1><color 1 1 1><position 0 8.660254037844387 6><object light \"l\"><position 0 0 0><radius 1>"
+         "<object sphere \"s\">", 0.5, 0.5, 0.5},
+        // Ambient only; a colour above 1 keeps its hue.
+        {"<ambient 1><color 2 1 0.5><radius 1><object sphere \"s\">", 1, 0.5, 0.25},
+        {"<ambient 0.5><color 0.4 0.2 1><radius 1><object sphere \"s\">", 0.2, 0.1, 0.5},
+        // Above the ambient threshold the surface shows unlit.
+        {"<ambient 0.1><ambithresh 0.5><color 0.6 0.2 0><radius 1><object sphere \"s\">", 0.6, 0.2, 0},
+        // Highlights: metal takes the surface colour, others the light's.
+        {"<specular 1><roughness 1><color 1 1 1><position 0 0 10><object light \"l\"><color 1 0 0><metal 1>"
+         "<position 0 0 0><radius 1><object sphere \"s\">", 1, 0, 0},
+        {"<specular 1><roughness 1><color 1 1 1><position 0 0 10><object light \"l\"><color 1 0 0><metal 0>"
+         "<position 0 0 0><radius 1><object sphere \"s\">", 1, 1, 1},
+    };
+    for (const ShadeCase& c : cases) {
+        Scene3dReset();
+        ASSERT_EQ(ParseScene(std::string(Plain) + c.Scene), 0) << c.Scene;
+        RayColor color = TraceOne(V3(0, 0, -14), V3(0, 0, 1));
+        EXPECT_EQ(color.Coverage, 1.0);
+        // Scene numbers are single precision.
+        EXPECT_NEAR(color.R, c.R, 1e-7) << c.Scene;
+        EXPECT_NEAR(color.G, c.G, 1e-7) << c.Scene;
+        EXPECT_NEAR(color.B, c.B, 1e-7) << c.Scene;
+    }
+}
+
+TEST_F(RenderTest, ShadowsAreCastFilteredOrSkipped)
+{
+    // The light above and in front; a small occluder halfway on the shadow ray only.
+    const char* base = "<diffuse 1><color 1 1 1><position 0 10 11><object light \"l\">"
+                       "<position 0 0 0><radius 1><object sphere \"s\"><radius 0.5><position 0 5 6>";
+    struct {
+        const char* Occluder;
+        double R, G;
+    } cases[] = {
+        {"<object sphere \"o\">", 0, 0},
+        {"<lightsource 1><object sphere \"o\">", sqrt(0.5), sqrt(0.5)},
+        {"<transparency 0.5><color 1 0 0><object sphere \"o\">", 0.5 * sqrt(0.5), 0},
+    };
+    for (int octree : {1, 0})
+        for (const auto& c : cases) {
+            Scene3dReset();
+            ShadowOctree = octree;
+            ASSERT_EQ(ParseScene(std::string(Plain) + base + c.Occluder), 0);
+            RayColor color = TraceOne(V3(0, 0, -14), V3(0, 0, 1));
+            EXPECT_NEAR(color.R, c.R, 1e-12) << c.Occluder << octree;
+            EXPECT_NEAR(color.G, c.G, 1e-12) << c.Occluder << octree;
+        }
+}
+
+TEST_F(RenderTest, RecursionOneShowsTheOtherMirrorWithoutItsReflection)
+{
+    // A mirror at the origin facing the camera; a second one behind the camera facing back.
+    const std::string scene = std::string(Plain) +
+                              "<reflectivity 1><ambient 1><color 0.2 0 0><radius 1><object sphere \"a\">"
+                              "<color 0 0.5 0><position 0 0 30><radius 5><object sphere \"b\">";
+    const double expected[][3] = {{0.2, 0, 0}, {0.2, 0.5, 0}, {0.4, 0.5, 0}, {0.4, 1.0, 0}};
+    for (uint32_t depth = 0; depth < 4; depth++) {
+        Scene3dReset();
+        ASSERT_EQ(ParseScene(scene), 0);
+        RayColor color = TraceOne(V3(0, 0, -14), V3(0, 0, 1), depth);
+        EXPECT_NEAR(color.R, expected[depth][0], 1e-7) << depth;
+        EXPECT_NEAR(color.G, expected[depth][1], 1e-7) << depth;
+    }
+}
+
+std::vector<Ray> Traced;
+void RecordRay(const Ray* ray) { Traced.push_back(*ray); }
+
+// Where a ray from o along d meets the sphere of radius r around the origin, first root
+// above 0.001.
+Vec3 SphereHit(Vec3 o, Vec3 d, double r)
+{
+    double b = 2 * V3Dot(o, d), c = V3Dot(o, o) - r * r, s = sqrt(b * b - 4 * c);
+    double t = (-b - s) / 2 > 0.001 ? (-b - s) / 2 : (-b + s) / 2;
+    return V3Add(o, V3Scale(d, t));
+}
+
+// The refraction of d at a surface with outward unit normal n, from index a into b.
+Vec3 Bend(Vec3 d, Vec3 n, double a, double b)
+{
+    double c = V3Dot(n, d);
+    Vec3 facing = c < 0 ? n : V3Scale(n, -1);
+    c = fabs(c);
+    Vec3 t = V3Sub(V3Scale(V3Add(d, V3Scale(facing, c)), a / b), facing);
+    return V3Scale(t, 1.0 / V3Length(t));
+}
+
+TEST_F(RenderTest, NestedGlassBendsEachSurfaceByItsTwoIndices)
+{
+    ASSERT_EQ(ParseScene(std::string(Plain) +
+                         "<transparency 0.9><refraction 1.3><radius 3><object sphere \"outer\">"
+                         "<refraction 1.5><radius 1><object sphere \"inner\">"),
+              0);
+    Traced.clear();
+    TraceRayHook = RecordRay;
+    Vec3 o = V3(0, 0.5, -14), d = V3(0, 0, 1);
+    TraceOne(o, d, 16);
+    ASSERT_EQ(Traced.size(), 5u);
+    // Hand-computed path: air 1.0 -> 1.3 -> 1.5 -> 1.3 -> air.
+    const double radii[] = {3, 1, 1, 3};
+    const double glass = 1.3f, inner = 1.5f;   // as the scene reads them
+    const double from[] = {1.0, glass, inner, glass}, to[] = {glass, inner, glass, 1.0};
+    const int insideTop[] = {0, 1, 0, -1};
+    for (int i = 0; i < 4; i++) {
+        Vec3 p = SphereHit(o, d, radii[i]);
+        Vec3 n = V3Scale(p, 1.0 / radii[i]);
+        d = Bend(d, n, from[i], to[i]);
+        o = p;
+        const Ray& r = Traced[i + 1];
+        EXPECT_NEAR(r.Origin.Y, o.Y, 1e-9) << i;
+        EXPECT_NEAR(r.Direction.Y, d.Y, 1e-9) << i;
+        EXPECT_NEAR(r.Direction.Z, d.Z, 1e-9) << i;
+        EXPECT_EQ(r.InsideTop, insideTop[i]) << i;
+    }
+    EXPECT_STREQ(Traced[2].Inside[1]->Name, "inner");
+    EXPECT_STREQ(Traced[3].Inside[0]->Name, "outer");
+    // A recursion that stops refraction before the inner sphere traces only two rays.
+    Traced.clear();
+    TraceOne(V3(0, 0.5, -14), V3(0, 0, 1), 2);
+    EXPECT_EQ(Traced.size(), 2u);
+    TraceRayHook = nullptr;
+}
+
+TEST_F(RenderTest, MissesLeaveTheTargetAsItWas)
+{
+    for (int antialias : {0, 2}) {
+        TracedImage image = TraceScene("<radius 1><position 100 0 0><object sphere \"away\">", 8, 6, antialias, 5, 77);
+        for (uint8_t byte : image.Pixels) EXPECT_EQ(byte, 77) << antialias;
+    }
+}
+
+TEST_F(RenderTest, AveragedPixelsKeepTheOldShareOfMissedSamples)
+{
+    uint8_t pixels[4] = {255, 0, 100, 0};
+    TraceWidth = TraceHeight = 1;
+    TracePixels = pixels;
+    RayColor sum = {2.0, 0.5, 3.0, 2.0};   // two of four samples hit
+    uint8_t bright[4] = {250, 250, 250, 250};
+    TracePixels = bright;
+    RayColor over = {3, 3, 3, 2};
+    PutAveragedPixel(&over, 0, 0, 2, 4);
+    EXPECT_EQ(bright[0], 255);   // above 1 is 1
+    TracePixels = pixels;
+    PutAveragedPixel(&sum, 0, 0, 2, 4);
+    EXPECT_EQ(pixels[0], (uint8_t)((2 * 1.0 + 2.0) / 4 * 255.0));
+    EXPECT_EQ(pixels[1], (uint8_t)(0.5 / 4 * 255.0));
+    EXPECT_EQ(pixels[2], (uint8_t)((2 * (100 / 255.0) + 3.0) / 4 * 255.0));
+    EXPECT_EQ(pixels[3], (uint8_t)(2.0 / 4 * 255.0));
+    RayColor negative = {-0.5, NAN, 0.5, 1};
+    PutTracedPixel(&negative, 0, 0);
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(pixels[2], 127);
+    EXPECT_EQ(pixels[3], 255);
+    PutTracedPixel(&negative, 1, 0);   // outside: ignored
+}
+
+TEST_F(RenderTest, PrimaryRaysPassPixelCornersAndTheCameraFollowsItsTarget)
+{
+    TraceWidth = 4;
+    TraceHeight = 2;
+    CameraUpdate();
+    Ray ray;
+    PrimaryRay(2, 0, &ray);   // the picture's centre
+    EXPECT_NEAR(ray.Direction.X, 0, 1e-15);
+    EXPECT_NEAR(ray.Direction.Y, 0, 1e-15);
+    PrimaryRay(0, 1, &ray);
+    EXPECT_NEAR(ray.Direction.X / ray.Direction.Z, -0.5, 1e-12);
+    EXPECT_NEAR(ray.Direction.Y / ray.Direction.Z, -0.5, 1e-12);
+    // A target straight above the eye leaves only the fallback vectors.
+    CameraTarget[1] = 100;
+    CameraEye[2] = 0;
+    CameraUpdate();
+    EXPECT_EQ(Camera.Right.X, 0.01);
+    EXPECT_EQ(Camera.Right.Z, 0.01);
+}
+
+TEST_F(RenderTest, DepthMapsSpanTheHitsFound)
+{
+    const float depths[] = {2, 4, 1e10f, 3};
+    uint8_t pixels[16];
+    DepthMapNear = DepthMapFar = 0;
+    RayTraceDepthMap(pixels, depths, 2, 2);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[4], 0);
+    EXPECT_EQ(pixels[8], 0);     // a miss is black
+    EXPECT_EQ(pixels[12], 127);
+    EXPECT_EQ(pixels[15], 255);
+    DepthMapNear = 2.5f;
+    DepthMapFar = 3.5f;
+    RayTraceDepthMap(pixels, depths, 2, 2);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[4], 0);
+    EXPECT_EQ(pixels[12], 127);
+    const float flat[] = {5, 5, 1e10f, 5};
+    DepthMapNear = DepthMapFar = 0;
+    RayTraceDepthMap(pixels, flat, 2, 2);
+    EXPECT_EQ(pixels[0], 255);   // every hit at one distance: all shown nearest
+    EXPECT_EQ(pixels[8], 0);
+}
+
+// A bumpy closed mesh of triangles: a subdivided octahedron pushed out to a sphere.
+std::string MeshScene(int n)
+{
+    std::string scene = "<structure>";
+    char line[256];
+    auto vertex = [&](int face, double a, double b) {
+        double sx = face & 1 ? 1 : -1, sy = face & 2 ? 1 : -1, sz = face & 4 ? 1 : -1;
+        double x = sx * a, y = sy * b, z = sz * (1 - a - b);
+        double r = sqrt(x * x + y * y + z * z) * (1 + 0.05 * sin(7 * x));
+        return V3(x / r, y / r, z / r);
+    };
+    for (int face = 0; face < 8; face++)
+        for (int i = 0; i < n; i++)
+            for (int j = 0; i + j < n; j++) {
+                Vec3 p = vertex(face, (double)i / n, (double)j / n);
+                Vec3 q = vertex(face, (double)(i + 1) / n, (double)j / n);
+                Vec3 r = vertex(face, (double)i / n, (double)(j + 1) / n);
+                snprintf(line, sizeof line, "<vtx0 %.9f %.9f %.9f><vtx1 %.9f %.9f %.9f><vtx2 %.9f %.9f %.9f>"
+                         "<object tri \"t\">", p.X, p.Y, p.Z, q.X, q.Y, q.Z, r.X, r.Y, r.Z);
+                scene += line;
+            }
+    return scene + "<smooth>";
+}
+
+TEST_F(RenderTest, SmoothingGivesTheSameNormalsWithOrWithoutTheIndex)
+{
+    std::string scene = MeshScene(8);
+    std::vector<Vec3> normals[2];
+    for (int indexed : {1, 0}) {
+        Scene3dReset();
+        SmoothUseIndex = indexed;
+        ASSERT_EQ(ParseScene(scene), 0);
+        for (SceneObject* t : ObjectsInOrder()) {
+            EXPECT_EQ(t->Smooth, 1);
+            normals[indexed].push_back(t->VertexNormal0);
+            normals[indexed].push_back(t->VertexNormal1);
+            normals[indexed].push_back(t->VertexNormal2);
+        }
+    }
+    ASSERT_EQ(normals[0].size(), normals[1].size());
+    ASSERT_GT(normals[0].size(), 500u);
+    EXPECT_EQ(memcmp(normals[0].data(), normals[1].data(), normals[0].size() * sizeof(Vec3)), 0);
+}
+
+TEST_F(RenderTest, ShadowRaysFromTheOctreeDrawTheSameImage)
+{
+    std::string scene = "<transparency 0><reflectivity 0.3><brilliance 1><scale 4 4 4 1>" + MeshScene(8) +
+                        "<diffuse 0.7><brilliance 1><transparency 0.4><color 0.5 0.9 0.2><position 0.8 0.8 -1.5>"
+                        "<radius 0.4><object sphere \"glass\"><transparency 0><position -1 0 0><radius 0.5>"
+                        "<object sphere \"solid\"><color 1 1 1><position 3 4 8><object light \"a\">"
+                        "<color 0.5 0.5 1><position -4 2 6><object light \"b\">";
+    TracedImage images[2];
+    for (int octree : {1, 0}) {
+        Scene3dReset();
+        ShadowOctree = octree;
+        images[octree] = TraceScene(scene, 48, 36, 0, 3);
+    }
+    EXPECT_EQ(images[0].Pixels, images[1].Pixels);
+    int lit = 0;
+    for (size_t i = 0; i < images[0].Pixels.size(); i += 4) lit += images[0].Pixels[i + 1] > 40;
+    EXPECT_GT(lit, 100);
+}
+
+}  // namespace
