@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 
 OctreeNode OctreeRoot;
 int32_t OctreeFailAfter = -1;

@@ -14,7 +14,7 @@
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
 #include "scene3d/keyedvars.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
 #include "shell/settings.h"

@@ -10,7 +10,7 @@
 #include "core/labelalloc.h"
 #include "core/text.h"
 #include "scene3d/keyedvars.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/textures.h"
 #include "shell/progress.h"
@@ -711,7 +711,7 @@ int32_t ParseSceneText(char* text, int32_t length)
 }
 
 // A whole file into a zero-padded scene buffer; null when it cannot be read.
-static char* ReadWholeFile(const char* path, int32_t* length)
+char* ReadWholeFile(const char* path, int32_t* length)
 {
     FILE* file = fopen(path, "rb");
     if (!file) return nullptr;
@@ -730,11 +730,13 @@ static char* ReadWholeFile(const char* path, int32_t* length)
     return text;
 }
 
+char* (*SceneLibraryReader)(const char* path, int32_t* length) = ReadWholeFile;
+
 char* ReadLibraryFile(const char* name, int32_t* length)
 {
     char path[SCENE_MAP_NAME_SIZE * 2];
     if (LibraryPath(path, sizeof path, name)) return nullptr;
-    return ReadWholeFile(path, length);
+    return SceneLibraryReader(path, length);
 }
 
 int32_t ReadSceneFile(const char* fileName)

@@ -97,6 +97,11 @@ int32_t ParseSceneText(char* text, int32_t length);
 // cannot be read.
 char* ReadLibraryFile(const char* name, int32_t* length);
 
+// A whole file into a new zero-padded "3-d scene file buffer"; null when it cannot be read.
+char* ReadWholeFile(const char* path, int32_t* length);
+// How libraries are read: ReadWholeFile, or a test's own reader.
+extern char* (*SceneLibraryReader)(const char* path, int32_t* length);
+
 int32_t SceneCharClass(char c);
 // Reads count (1..6) numbers of the tag's argument area into SceneNumberSlots; returns where
 // the area ended.

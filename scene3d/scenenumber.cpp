@@ -19,6 +19,8 @@ const char* const SceneExpressionErrors[9] = {
     "Wrong number of arguments to funtion", "Missing an argument", "Empty expression"};
 
 ExpressionVariable ExpressionVariableTable[EXPR_VARIABLE_SLOTS];
+// Entries at and above this index have never been used.
+static int32_t ExpressionVariableTop;
 double RotatedX, RotatedY;
 
 static double ExprDegrees(double x, double) { return x * 180.0 / PiExact; }
@@ -54,7 +56,8 @@ const SceneFunction SceneFunctionTable[25] = {
 
 void SceneNumberReset(void)
 {
-    memset(ExpressionVariableTable, 0, sizeof ExpressionVariableTable);
+    memset(ExpressionVariableTable, 0, sizeof(ExpressionVariable) * (size_t)ExpressionVariableTop);
+    ExpressionVariableTop = 0;
     RotatedX = RotatedY = 0.0;
 }
 
@@ -121,25 +124,28 @@ static void ExprAssignment(Evaluator* e, double* result);
 
 void ExprVariableClear(const char* name)
 {
-    for (ExpressionVariable& v : ExpressionVariableTable)
+    for (int32_t i = 0; i < ExpressionVariableTop; i++) {
+        ExpressionVariable& v = ExpressionVariableTable[i];
         if (v.Name[0] && strcmp(v.Name, name) == 0) {
             v.Name[0] = 0;
             v.Value = 0.0;
             return;
         }
+    }
 }
 
 int ExprVariableSet(const char* name, double value)
 {
     ExprVariableClear(name);
-    for (ExpressionVariable& v : ExpressionVariableTable)
-        if (!v.Name[0]) {
-            strncpy(v.Name, name, EXPR_TOKEN_MAX);
-            v.Name[EXPR_TOKEN_MAX] = 0;
-            v.Value = value;
-            return 0;
-        }
-    return 1;
+    int32_t slot = 0;
+    while (slot < ExpressionVariableTop && ExpressionVariableTable[slot].Name[0]) slot++;
+    if (slot == EXPR_VARIABLE_SLOTS) return 1;
+    if (slot == ExpressionVariableTop) ExpressionVariableTop++;
+    ExpressionVariable& v = ExpressionVariableTable[slot];
+    strncpy(v.Name, name, EXPR_TOKEN_MAX);
+    v.Name[EXPR_TOKEN_MAX] = 0;
+    v.Value = value;
+    return 0;
 }
 
 static const SceneFunction* FindFunction(const char* name)

@@ -8,31 +8,32 @@
 #include "scene3d/keyedvars.h"
 #include "scene3d/octree.h"
 #include "scene3d/raytrace.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/scene.h"
 #include "scene3d/scenelang.h"
 
 void* ScenePools[SCENE_POOL_LIMIT + 1];
+int32_t ScenePoolRecords = SCENE_POOL_RECORDS;
 int32_t ScenePoolIndex;
 int32_t ScenePoolCount;
 int32_t ScenePoolSlot = -1;
 
-enum { NAME_BLOCK_BYTES = 65536 };
-
-// A text block of the name store: the link to the previous block, then the texts.
+// A text block of the name store: the link to the previous block, then the texts. Blocks
+// start small and grow, so a scene of a few objects stays cheap.
 struct NameBlock {
     NameBlock* Previous;
-    int32_t Used;
-    char Text[NAME_BLOCK_BYTES];
+    int32_t Used, Size;
+    char Text[1];
 };
+enum { NAME_BLOCK_FIRST = 4096, NAME_BLOCK_LARGEST = 1 << 20 };
 static NameBlock* NameBlocks;
 static const char* LastStoredName;
 
 static int NewPool(void)
 {
     if (ScenePoolCount >= SCENE_POOL_LIMIT) return 1;
-    void* pool = LabelAlloc(SCENE_POOL_RECORDS, (int32_t)sizeof(SceneObject), "obs");
+    void* pool = LabelAlloc(ScenePoolRecords, (int32_t)sizeof(SceneObject), "obs");
     if (!pool) return 1;
     ScenePools[ScenePoolCount] = pool;
     ScenePoolIndex = ScenePoolCount;
@@ -48,9 +49,9 @@ SceneObject* SceneObjectAlloc(void)
         if (NewPool()) return nullptr;
     }
     ScenePoolSlot++;
-    if (ScenePoolSlot >= SCENE_POOL_RECORDS) {
+    if (ScenePoolSlot >= ScenePoolRecords) {
         // Stay on the last slot of a full table so no record is handed out twice.
-        ScenePoolSlot = SCENE_POOL_RECORDS;
+        ScenePoolSlot = ScenePoolRecords;
         if (NewPool()) return nullptr;
         ScenePoolSlot = 0;
     }
@@ -80,10 +81,13 @@ const char* SceneNameStore(const char* text)
     if (!text || !*text) return "";
     if (LastStoredName && strcmp(LastStoredName, text) == 0) return LastStoredName;
     int32_t length = (int32_t)strnlen(text, 1023) + 1;
-    if (!NameBlocks || NameBlocks->Used + length > NAME_BLOCK_BYTES) {
-        NameBlock* block = (NameBlock*)LabelAlloc(1, (int32_t)sizeof(NameBlock), "obnames");
+    if (!NameBlocks || NameBlocks->Used + length > NameBlocks->Size) {
+        int32_t size = NameBlocks ? NameBlocks->Size * 2 : NAME_BLOCK_FIRST;
+        if (size > NAME_BLOCK_LARGEST) size = NAME_BLOCK_LARGEST;
+        NameBlock* block = (NameBlock*)LabelAlloc(1, (int32_t)sizeof(NameBlock) + size, "obnames");
         if (!block) return "";
         block->Previous = NameBlocks;
+        block->Size = size;
         NameBlocks = block;
     }
     char* stored = NameBlocks->Text + NameBlocks->Used;
@@ -121,7 +125,8 @@ void Scene3dReset(void)
     SceneModelReset();
     SceneLangReset();
     SceneNumberReset();
-    RenderReset();
+    RayCastReset();
     RayTraceReset();
     SmoothUseIndex = 1;
+    ScenePoolRecords = SCENE_POOL_RECORDS;
 }

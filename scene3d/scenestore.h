@@ -9,6 +9,7 @@ struct SceneObject;
 enum { SCENE_POOL_RECORDS = 1000, SCENE_POOL_LIMIT = 9997 };
 
 extern void* ScenePools[SCENE_POOL_LIMIT + 1];
+extern int32_t ScenePoolRecords;  // records per pool: 1000; the fuzz target makes pools small
 extern int32_t ScenePoolIndex;   // pool in use
 extern int32_t ScenePoolCount;   // pools allocated
 extern int32_t ScenePoolSlot;    // last slot handed out in the pool in use, -1 before the first

@@ -242,4 +242,5 @@ void SceneLangReset(void)
     SceneNameBuffer[0] = 0;
     LibraryFolder[0] = 0;
     SceneSphereCount = SceneLightCount = 0;
+    SceneLibraryReader = ReadWholeFile;
 }

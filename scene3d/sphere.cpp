@@ -5,7 +5,7 @@
 #include "core/image.h"
 #include "scene3d/animclock.h"
 #include "scene3d/primitives.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/textures.h"
 

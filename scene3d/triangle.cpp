@@ -4,7 +4,7 @@
 
 #include "core/image.h"
 #include "scene3d/primitives.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/textures.h"
 
 int TriangleHitTest(Vec3 origin, Vec3 direction, Vec3 p, Vec3 q, Vec3 r, double* t, double* u, double* v)

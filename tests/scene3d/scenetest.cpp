@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
 

@@ -8,7 +8,7 @@
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "scene3d/raytrace.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenestore.h"
 #include "tests/scene3d/scenetest.h"
 

@@ -5,7 +5,7 @@
 
 #include "scene3d/octree.h"
 #include "scene3d/raytrace.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
 #include "tests/scene3d/scenetest.h"

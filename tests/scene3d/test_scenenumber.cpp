@@ -82,7 +82,11 @@ TEST_F(SceneNumberTest, AssignmentsFillTheTableButAreNotReadBack)
     EvaluateSceneExpression(&clear[0], &value, &assigned);
     EXPECT_STREQ(ExpressionVariableTable[0].Name, "");
     // A full table is error 5.
-    for (int i = 0; i < EXPR_VARIABLE_SLOTS; i++) snprintf(ExpressionVariableTable[i].Name, 8, "v%d", i);
+    char name[16];
+    for (int i = 0; i < EXPR_VARIABLE_SLOTS; i++) {
+        snprintf(name, sizeof name, "v%d", i);
+        ASSERT_EQ(ExprVariableSet(name, i), 0);
+    }
     std::string more = "new=1";
     EXPECT_EQ(EvaluateSceneExpression(&more[0], &value, &assigned), EXPR_TOO_MANY_VARIABLES);
 }

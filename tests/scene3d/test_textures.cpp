@@ -7,7 +7,7 @@
 #include "core/numeric.h"
 #include "ops/generators/noise.h"
 #include "scene3d/primitives.h"
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 #include "scene3d/textures.h"
 #include "shell/settings.h"
 #include "tests/scene3d/scenetest.h"

@@ -54,4 +54,4 @@ void PutAveragedPixel(const RayColor* sum, int32_t x, int32_t y, int32_t k, int3
 // Traces the parsed scene into TracePixels. 0 done, 1 stopped by the user.
 int RenderScene(void);
 
-void RenderReset(void);
+void RayCastReset(void);

@@ -2,7 +2,7 @@
 // the octree, and shading by ambient, diffuse and specular terms with filtered shadows,
 // reflection and refraction through a stack of entered objects. Results go straight into the
 // target's pixels; misses leave what was there.
-#include "scene3d/render.h"
+#include "scene3d/raycast.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,7 +30,7 @@ static int32_t NextShadowRayId;
 
 enum { RECURSION_LIMIT = 16 };
 
-void RenderReset(void)
+void RayCastReset(void)
 {
     TraceWidth = TraceHeight = 0;
     TracePixels = nullptr;
