@@ -13,6 +13,7 @@
 #include "imagefiles/readers.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
+#include "shell/corehooks.h"
 #include "shell/settings.h"
 
 static int PrintBox(const char* text, const char* caption, int)
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
+    CoreHooksInstall();
     Host.MessageBox = PrintBox;
     SettingsReset();
     Scene3dReset();
