@@ -56,7 +56,7 @@ SceneFiles WriteScenes(const char* name, const std::vector<Triangle>& mesh, int3
                "<color 1 1 1><position 8 10 12><object light \"a\"><color 0.4 0.4 0.5><position -9 4 8>"
                "<object light \"b\">\n");
     fprintf(p, "global_settings { assumed_gamma 1.0 ambient_light rgb 1 max_trace_level 5 }\n"
-               "camera { location <0,0,-14> direction <%r,%r,1> right x up y }\n"
+               "camera { location <0,0,-14> direction <%.9g,%.9g,1> right x up y }\n"
                "light_source { <8,10,-12> color rgb <1,1,1> }\nlight_source { <-9,4,-8> color rgb <0.4,0.4,0.5> }\n"
                "#declare F = finish { ambient 0.1 diffuse 0.7 reflection 0.2 specular 0 }\n",
             -0.5 / Width, -0.5 / Height);
