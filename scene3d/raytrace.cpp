@@ -12,6 +12,8 @@
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "imagefiles/loadimage.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "scene3d/keyedvars.h"
 #include "scene3d/raycast.h"
@@ -225,3 +227,16 @@ int RayTraceOp(uint8_t* pixels, uint8_t*)
     // A scene that could not be read or parsed traced nothing: the driver rolls back.
     return result == SCENE_PARSED ? 0 : 1;
 }
+
+static const OpRowSpec RayTraceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RayTraceAntialias, nullptr, 17372, 0, 0, 4, 0, 4, 0, ""},   // "Antialias"
+    {&RayTraceRecursion, nullptr, 17373, 0, 0, 16, 0, 16, 0, ""},   // "Recusion"
+    {ScenePath, nullptr, 17374, 17, 0, 0, 0, 0, 0, ""},   // "Path"
+    {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
+};
+const OpSpec RayTraceOpRow = {
+    3215, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
+    {},
+    RayTraceRows, 4};

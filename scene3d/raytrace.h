@@ -5,6 +5,9 @@
 #include <cstdint>
 
 struct ImageRecord;
+struct OpSpec;
+
+extern const OpSpec RayTraceOpRow;   // the operation's descriptor row (3215, "RTDLG")
 
 extern int32_t RayTraceAntialias;   // 0..4
 extern int32_t RayTraceRecursion;   // 0..16

@@ -189,29 +189,3 @@ const OpSpec CraterOpRow = {
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
     CraterRows, 6};
-
-// ---- Ray Trace (3215) ----
-
-int32_t RayTraceAntialias;
-int32_t RayTraceRecursion = 5;
-int RayTraceSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int RayTraceOp(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec RayTraceRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&RayTraceAntialias, nullptr, 17372, 0, 0, 4, 0, 4, 0, ""},   // "Antialias"
-    {&RayTraceRecursion, nullptr, 17373, 0, 0, 16, 0, 16, 0, ""},   // "Recusion"
-    {ScenePath, nullptr, 17374, 17, 0, 0, 0, 0, 0, ""},   // "Path"
-    {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
-};
-const OpSpec RayTraceOpRow = {
-    3215, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
-    {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
-    {},
-    RayTraceRows, 4};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "opframework/opregistry.h"
+#include "scene3d/raytrace.h"   // Ray Trace (3215)
 
 struct ImageRecord;
 
@@ -67,10 +68,3 @@ extern int32_t CraterLeveling;
 int CraterSetup(ImageRecord* image, int32_t viewIndex);
 void CraterOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 int CraterImagePass(ImageRecord* image, int32_t viewIndex);
-
-// ---- Ray Trace (3215) ----
-extern const OpSpec RayTraceOpRow;
-extern int32_t RayTraceAntialias;
-extern int32_t RayTraceRecursion;
-int RayTraceSetup(ImageRecord* image, int32_t viewIndex);
-int RayTraceOp(uint8_t* pixels, uint8_t* mask);

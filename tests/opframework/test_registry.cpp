@@ -248,8 +248,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
 {
     int built = 0;
     for (int32_t i = 0; i < OpCount; i++) built += !OpIsNotBuilt(OpTable[i].OpId);
-    EXPECT_EQ(built, 4);
-    for (int32_t id : {3186, 3181, 3182, 3183}) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
+    EXPECT_EQ(built, 5);
+    for (int32_t id : {3186, 3181, 3182, 3183, 3215}) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);
 }
 
