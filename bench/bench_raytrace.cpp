@@ -60,8 +60,8 @@ SceneFiles WriteScenes(const char* name, const std::vector<Triangle>& mesh, int3
                "light_source { <8,10,-12> color rgb <1,1,1> }\nlight_source { <-9,4,-8> color rgb <0.4,0.4,0.5> }\n"
                "#declare F = finish { ambient 0.1 diffuse 0.7 reflection 0.2 specular 0 }\n",
             -0.5 / Width, -0.5 / Height);
-    fprintf(l, "<color 0.8 0.8 0.8><vtx0 -30 -4 30><vtx1 30 -4 30><vtx2 0 -4 -30><object tri \"floor\">\n");
-    fprintf(p, "triangle { <-30,-4,-30>, <30,-4,-30>, <0,-4,30> texture { pigment { rgb 0.8 } finish { F } } }\n");
+    fprintf(l, "<color 0.8 0.8 0.8><vtx0 -9 -4 9><vtx1 9 -4 9><vtx2 0 -4 -9><object tri \"floor\">\n");
+    fprintf(p, "triangle { <-9,-4,-9>, <9,-4,-9>, <0,-4,9> texture { pigment { rgb 0.8 } finish { F } } }\n");
     if (mesh.empty()) {
         for (int i = 0; i < 5; i++)
             for (int j = 0; j < 5; j++) {

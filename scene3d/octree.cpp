@@ -191,7 +191,10 @@ void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject
         }
         for (int32_t k = 0; k < c->Count; k++) {
             SceneObject* o = c->Objects[k];
-            if (o->RayId == ray->RayId) continue;
+            // A winner is skipped by its mailbox; an object that lost once loses again (its
+            // distance is the same), so it is not tested twice either.
+            if (o->RayId == ray->RayId || o->TestedRayId == ray->RayId) continue;
+            o->TestedRayId = ray->RayId;
             double t = o->Intersect(o, ray);
             // NaN distances fail both comparisons.
             if (t > SceneMinHit && t < *nearest) {
@@ -205,29 +208,34 @@ void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject
     }
 }
 
-static void CandidateWalk(const Ray* ray, OctreeNode* node, int32_t id, void (*visit)(SceneObject*, void*),
-                          void* context)
+// 1 when the visitor asked to stop.
+static int CandidateWalk(const Ray* ray, OctreeNode* node, int32_t id, double reach,
+                         int (*visit)(SceneObject*, void*), void* context)
 {
     Vec3 point;
     for (int i = 0; i < 8; i++) {
         OctreeNode* c = node->Children[i];
         if (!c || !RayBoxHit(c->Min, c->Max, ray->Origin, ray->Direction, &point)) continue;
+        // Cells that begin beyond the reach hold nothing nearer.
+        if (V3Length(V3Sub(point, ray->Origin)) > reach) continue;
         if (c->Children[0]) {
-            CandidateWalk(ray, c, id, visit, context);
+            if (CandidateWalk(ray, c, id, reach, visit, context)) return 1;
             continue;
         }
         for (int32_t k = 0; k < c->Count; k++) {
             SceneObject* o = c->Objects[k];
             if (o->ShadowRayId == id) continue;
             o->ShadowRayId = id;
-            visit(o, context);
+            if (visit(o, context)) return 1;
         }
     }
+    return 0;
 }
 
-void OctreeCandidates(const Ray* ray, int32_t shadowRayId, void (*visit)(SceneObject*, void*), void* context)
+void OctreeCandidates(const Ray* ray, int32_t shadowRayId, double reach, int (*visit)(SceneObject*, void*),
+                      void* context)
 {
-    CandidateWalk(ray, &OctreeRoot, shadowRayId, visit, context);
+    CandidateWalk(ray, &OctreeRoot, shadowRayId, reach, visit, context);
 }
 
 void OctreeFree(void)

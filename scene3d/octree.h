@@ -29,8 +29,9 @@ extern OctreeNode OctreeRoot;
 int BuildOctree(void);
 void OctreeSubdivide(OctreeNode* node);
 void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject** hit);
-// Calls visit for every object of every leaf the ray meets, once per object and ray id.
-void OctreeCandidates(const Ray* ray, int32_t shadowRayId, void (*visit)(SceneObject* object, void* context),
+// Calls visit for every object of every leaf the ray meets within reach of its origin, once
+// per object and ray id, until visit returns non-zero.
+void OctreeCandidates(const Ray* ray, int32_t shadowRayId, double reach, int (*visit)(SceneObject* object, void* context),
                       void* context);
 // The slab ray-box test: 1 when the half-line meets the box or starts inside it.
 int RayBoxHit(const double min[3], const double max[3], Vec3 origin, Vec3 direction, Vec3* point);

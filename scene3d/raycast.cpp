@@ -120,19 +120,24 @@ struct ShadowWalk {
     int32_t FilterCount, FilterCapacity;
 };
 
-static void ShadowVisit(SceneObject* o, void* context)
+// 1 ends the walk: the light is blocked, or too many filters to keep (the plain scan decides).
+static int ShadowVisit(SceneObject* o, void* context)
 {
     ShadowWalk* walk = (ShadowWalk*)context;
-    if (walk->Blocked || o->LightSource) return;
+    if (o->LightSource) return 0;
     double t = o->Intersect(o, walk->LightRayOf);
-    if (!(t > SceneMinHit && t < walk->Distance)) return;
+    if (!(t > SceneMinHit && t < walk->Distance)) return 0;
     int mapAlpha = o->HasImageMap && o->ImageMap && o->ImageMap->HasAlpha;
     if (o->Transparency == 0.0 && !mapAlpha) {
         walk->Blocked = 1;
-        return;
+        return 1;
     }
-    if (walk->FilterCount < walk->FilterCapacity) walk->Filters[walk->FilterCount++] = o;
-    else walk->Blocked = -1;   // too many to keep: the plain scan decides
+    if (walk->FilterCount < walk->FilterCapacity) {
+        walk->Filters[walk->FilterCount++] = o;
+        return 0;
+    }
+    walk->Blocked = -1;
+    return 1;
 }
 
 Vec3 LightTransmission(SceneObject* light, Ray* ray, double distance)
@@ -143,7 +148,8 @@ Vec3 LightTransmission(SceneObject* light, Ray* ray, double distance)
         // list order, so the product is the one the plain scan forms.
         SceneObject* filters[64];
         ShadowWalk walk = {ray, distance, 0, filters, 0, 64};
-        OctreeCandidates(ray, ++NextShadowRayId, ShadowVisit, &walk);
+        // Cells are met a little beyond the light so rounding at its cell cannot drop one.
+        OctreeCandidates(ray, ++NextShadowRayId, distance * (1 + 1e-9) + SceneMinHit, ShadowVisit, &walk);
         if (walk.Blocked == 1) return V3(0, 0, 0);
         if (walk.Blocked == 0) {
             for (int32_t i = 1; i < walk.FilterCount; i++)
@@ -382,7 +388,7 @@ int RenderScene(void)
     MaxTraceDepth = (uint32_t)recursion;
     NextRayId = 1;
     NextShadowRayId = 0;
-    for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->ShadowRayId = 0;
+    for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->ShadowRayId = o->TestedRayId = 0;
     BuildOctree();
     BeginProgressAbortable("Tracing", TraceHeight, 1);
     for (int32_t y = 0; y < TraceHeight; y++) {
