@@ -90,6 +90,15 @@ void TraitApplyByName(const char* name)
     }
 }
 
+// The parts of a texture block whose flags are on: selector, then the three parameters.
+static void CopyTextureBlock(TextureBlock* to, const TextureBlock& from, const int32_t flags[4])
+{
+    if (flags[0]) to->Kind = from.Kind;
+    if (flags[1]) to->P1 = from.P1;
+    if (flags[2]) to->P2 = from.P2;
+    if (flags[3]) to->P3 = from.P3;
+}
+
 void ApplyTraitRecord(TraitState* r)
 {
     TraitState& t = SceneTrait;
@@ -113,18 +122,9 @@ void ApplyTraitRecord(TraitState* r)
 #define COPY_ARRAY(field) \
     if (f.field) memcpy(t.field, r->field, sizeof t.field);
     COPY(Position)
-    if (f.Texture[0]) t.Texture.Kind = r->Texture.Kind;
-    if (f.Texture[1]) t.Texture.P1 = r->Texture.P1;
-    if (f.Texture[2]) t.Texture.P2 = r->Texture.P2;
-    if (f.Texture[3]) t.Texture.P3 = r->Texture.P3;
-    if (f.UvTexture[0]) t.UvTexture.Kind = r->UvTexture.Kind;
-    if (f.UvTexture[1]) t.UvTexture.P1 = r->UvTexture.P1;
-    if (f.UvTexture[2]) t.UvTexture.P2 = r->UvTexture.P2;
-    if (f.UvTexture[3]) t.UvTexture.P3 = r->UvTexture.P3;
-    if (f.BlendMap[0]) t.BlendMap.Kind = r->BlendMap.Kind;
-    if (f.BlendMap[1]) t.BlendMap.P1 = r->BlendMap.P1;
-    if (f.BlendMap[2]) t.BlendMap.P2 = r->BlendMap.P2;
-    if (f.BlendMap[3]) t.BlendMap.P3 = r->BlendMap.P3;
+    CopyTextureBlock(&t.Texture, r->Texture, f.Texture);
+    CopyTextureBlock(&t.UvTexture, r->UvTexture, f.UvTexture);
+    CopyTextureBlock(&t.BlendMap, r->BlendMap, f.BlendMap);
     for (int i = 0; i < 3; i++)
         if (f.Vertex[i]) t.Vertex[i] = r->Vertex[i];
     COPY(Rotation)
