@@ -29,6 +29,22 @@ static void WriteDefaultPalette(ImageRecord* image)
     }
 }
 
+// A new image is opaque black and its spare rows are zero: what a reader keeps of a damaged
+// file, or a frame it never reached, shows the same on every run.
+static int FillOpaqueBlack(ImageRecord* image)
+{
+    if (ImageLock(image)) return 1;
+    size_t count = (size_t)image->Width * (size_t)image->Height;
+    uint32_t* pixel = (uint32_t*)image->Pixels;
+    const uint8_t black[4] = {0, 0, 0, 255};
+    uint32_t word;
+    memcpy(&word, black, 4);
+    for (size_t i = 0; i < count; i++) pixel[i] = word;
+    memset(pixel + count, 0, (size_t)image->Width * 4 * 4);
+    ImageUnlock(image);
+    return 0;
+}
+
 ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
 {
     if (width < 1) width = 1;
@@ -72,7 +88,7 @@ ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
     image->Compression = (uint16_t)CoreHooks.Setting(CORESET_SAVE_COMPRESS);
     image->Quality = (uint16_t)CoreHooks.Setting(CORESET_JPEG_QUALITY);
     // Locks the pixels once and unlocks both blocks, the row table included.
-    if (ImageSetOpaque(image)) {
+    if (FillOpaqueBlack(image)) {
         ImageDestroy(image);
         return nullptr;
     }

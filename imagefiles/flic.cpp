@@ -1,6 +1,7 @@
 // FLIC reader and writer. Every size in a file is checked against the frame and the file
-// before use: a damaged or hostile file fails with its message and no image. The writer
-// builds each new version of the file beside the old one and replaces it only when complete.
+// before use: a damaged or truncated file shows its message and keeps the frames decoded
+// before the damage. The writer builds each new version of the file beside the old one and
+// replaces it only when complete.
 #include "imagefiles/flic.h"
 
 #include <cstddef>
@@ -260,18 +261,23 @@ static int FlicTruncated(void)
     return 0;
 }
 
-// Numbered message 45 with its detail, once per file; the frame then fails.
+// Numbered message 45 with its detail, once per file.
+static void FlicShowOverrun(const char* detail, const char* logLine)
+{
+    LogPrintf("%s", logLine);
+    if (FlicOverrunShown) return;
+    FlicOverrunShown = 1;
+    if (detail)
+        ShowNumberedMessage2(45, 0, detail);
+    else
+        ShowNumberedMessage(45, 0);
+}
+
+// An over-run that fails the frame.
 static int FlicOverrun(const char* detail, const char* logLine)
 {
     FlicFaultSeen = FLIC_FAULT_OVERRUN;
-    LogPrintf("%s", logLine);
-    if (!FlicOverrunShown) {
-        FlicOverrunShown = 1;
-        if (detail)
-            ShowNumberedMessage2(45, 0, detail);
-        else
-            ShowNumberedMessage(45, 0);
-    }
+    FlicShowOverrun(detail, logLine);
     return 0;
 }
 
@@ -333,32 +339,37 @@ static int ReadFlicPalette64(FILE* file, uint32_t size)
     return ReadFlicPalette(file, size, 2);
 }
 
-// One row's packets of a word delta. 1 ok, 0 failed.
+// One row's packets of a word delta. 1 ok, 0 failed. A packet that runs past the row ends
+// the decoding of that row only: its words are still read, so the rows after it decode.
 static int FlicWordDeltaRow(const uint8_t* d, uint32_t size, uint32_t* at, uint32_t packets, int64_t y)
 {
     int64_t width = FlicHeader.Width, limit = (width + 1) & ~1;   // odd rows end in half a word
     uint8_t* row = FlicFrameArea + y * width;
     if (packets) FlicTouchRows(y, 1);
     int64_t column = 0;
+    bool overrun = false;
     for (uint32_t p = 0; p < packets; p++) {
         if (size - *at < 2) return FlicTruncated();
         column += d[*at];
         int32_t count = (int8_t)d[*at + 1];
         *at += 2;
         int64_t words = count < 0 ? -count : count;
-        if (column + 2 * words > limit) {
+        uint32_t need = count < 0 ? 2 : (uint32_t)(2 * words);
+        if (size - *at < need) return FlicTruncated();
+        if (!overrun && column + 2 * words > limit) {
             char detail[80];
             snprintf(detail, sizeof detail, "In width %ld %ld c %ld %ld", (long)column, (long)width, (long)count,
                      (long)y);
-            return FlicOverrun(detail, "FLC over-run 2\n");
+            FlicShowOverrun(detail, "FLC over-run 2\n");
+            overrun = true;
         }
-        uint32_t need = count < 0 ? 2 : (uint32_t)(2 * words);
-        if (size - *at < need) return FlicTruncated();
-        for (int64_t i = 0; i < words; i++, column += 2) {
+        // The words that still fall inside the row are stored.
+        for (int64_t i = 0; i < words && column < width; i++, column += 2) {
             const uint8_t* word = d + *at + (count < 0 ? 0 : 2 * i);
             row[column] = word[0];
             if (column + 1 < width) row[column + 1] = word[1];
         }
+        if (overrun) column = limit;   // nothing more of this row
         *at += need;
     }
     return 1;
@@ -597,11 +608,14 @@ static void FlicStartFile(FILE* file)
     FlicGreyPalette(&FlicPalette);
 }
 
-// The message of a frame that did not decode, unless the decoder showed its own.
+// The message of a frame that did not decode: a truncated file says so, an over-run is
+// shown once per file.
 static void FlicShowFault(void)
 {
-    if (FlicOverrunShown) return;
-    ShowNumberedMessage(FlicFaultSeen == FLIC_FAULT_OVERRUN ? 45 : 25, 0);
+    if (FlicFaultSeen == FLIC_FAULT_OVERRUN)
+        FlicShowOverrun(nullptr, "");
+    else
+        ShowNumberedMessage(25, 0);
 }
 
 // Row y of the frame area in the current colours; opaque sets alpha 255, else it stays.
@@ -640,22 +654,21 @@ static int FlicOpenForDecode(const char* fileName, FILE** file, int openMessage)
     return 0;
 }
 
-// Frames 0 .. index into the frame area. 0 decoded, 1 failed (message shown).
-static int FlicDecodeUpTo(FILE* file, int32_t index)
+// Frames 0 .. index into the frame area, up to the first that fails (its message shown):
+// the area then holds what was decoded until then.
+static void FlicDecodeUpTo(FILE* file, int32_t index)
 {
     BeginProgress("Loading AutoDesk FLIC", index + 1, 5);
-    int rc = 0;
-    for (int32_t f = 0; f <= index && rc == 0; f++) {
+    for (int32_t f = 0; f <= index; f++) {
         StepProgress(f);
         LogPrintf("At FLC frame %ld\n", (long)f + 1);
         if (!ReadFlicFrame(file, f)) {
             LogPrintf("Problem at FLC frame %ld\n", (long)f + 1);
             FlicShowFault();
-            rc = 1;
+            break;
         }
     }
     EndProgress();
-    return rc;
 }
 
 ImageRecord* ReadFlic(const char* fileName)
@@ -683,7 +696,7 @@ ImageRecord* ReadFlic(const char* fileName)
     if (rc == 0 && index < 0) rc = 1;
     if (rc == 0) {
         image->AnimFrame = (int16_t)MinInt(index, 32767);
-        rc = FlicDecodeUpTo(file, ClampInt(index, 0, frames - 1));
+        FlicDecodeUpTo(file, ClampInt(index, 0, frames - 1));
     }
     fclose(file);
     if (rc == 0) {
@@ -705,12 +718,13 @@ ImageRecord* ReadFlic(const char* fileName)
     return image;
 }
 
-// Decodes frame i of the open file into film frame i. 0, or 1 after its message.
+// Decodes frame i of the open file into film frame i. 0; 1 the frame did not decode (it stays
+// as made); 2 the frame could not be locked. Messages are shown.
 static int FlicFilmFrame(FILE* file, ImageRecord** film, int32_t i)
 {
     if (ImageLock(film[i])) {
         ShowNumberedMessage(1, 0);
-        return 1;
+        return 2;
     }
     int rc = 0;
     LogPrintf("At FLC frame %ld\n", (long)i + 1);
@@ -744,10 +758,14 @@ ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t)
     }
     int rc = FlicAreaOpen((uint8_t*)MemAlloc((uint32_t)FlicArea(), "area"));
     if (rc) ShowMessage("Not enough memory for film area.", nullptr);
+    // A frame that does not decode ends the loop: the frames before it are kept, the later
+    // ones stay as made.
     BeginProgress("Loading AutoDesk FLIC", n + 1, 5);
     for (int32_t i = 0; i < n && rc == 0; i++) {
         StepProgress(i);
-        rc = FlicFilmFrame(file, film, i);
+        int frame = FlicFilmFrame(file, film, i);
+        if (frame == 1) break;
+        rc = frame;
     }
     EndProgress();
     fclose(file);

@@ -1,6 +1,7 @@
 // GIF reader: the first image of a GIF87a or GIF89a file, LZW-decoded into a new RGBA image,
 // interlaced or not, with the transparent index of a control extension. Codes are checked
-// against the table before use; a stream that breaks off or names an undefined code fails.
+// against the table before use; a stream that breaks off or names an undefined code ends the
+// decoding with its message, and the image keeps what was decoded, the rest background.
 #include <cstring>
 
 #include "core/image.h"
@@ -292,8 +293,8 @@ static int GifReadControlExt(void)
     return GifSkipSubBlocks();
 }
 
-// The image descriptor and the image. 0 decoded, 1 the file ended, 2 the data broke off or
-// held an undefined code.
+// The image descriptor and the image. 0 decoded (also when the data broke off, after its
+// message), 1 the file ended before the data, 2 the data held an undefined code.
 static int GifReadImage(uint8_t backgroundIndex)
 {
     Gif.Left = GifReadWord();
@@ -306,28 +307,30 @@ static int GifReadImage(uint8_t backgroundIndex)
     if ((packed & 0x80) && GifReadColorTable((packed & 7) + 1)) return 1;
     int minCodeSize = GifReadByte();
     if (minCodeSize < 0) return 1;
-    // Code sizes past 11 leave no room in a 12-bit table.
-    if (minCodeSize < 1 || minCodeSize > 11) return 2;
     Gif.BlockLeft = 0;
     Gif.Row = Gif.Column = Gif.Pass = 0;
     Gif.PixelsLeft = (int64_t)Gif.Width * Gif.Height;
-    // A rectangle that is the screen needs no fill first: broken data fails the read, and an
-    // early end code is made good below.
+    // A rectangle that is the screen needs no fill first: what the data does not reach is
+    // made background below.
     const uint8_t* bg = Gif.Colors[backgroundIndex];
+    const uint8_t opaque[4] = {bg[0], bg[1], bg[2], 255};
     bool covers = Gif.Left == 0 && Gif.Top == 0 && Gif.Width == Gif.Image->Width && Gif.Height == Gif.Image->Height;
     if (!covers) GifFillBackground(bg[0], bg[1], bg[2], 255);
     // Pixels of the transparent index take the colour table's entry with alpha 0.
     if (Gif.Transparent) Gif.Colors[Gif.Control.TransparentIndex][3] = 0;
     GifStartRow();
-    GifDecodeImage(minCodeSize);
-    if (Gif.InputError) return 2;
-    // An end code before the last pixel: the rest of the screen shows the background.
-    const uint8_t opaque[4] = {bg[0], bg[1], bg[2], 255};
+    // Code sizes past 11 leave no room in a 12-bit table.
+    if (minCodeSize < 1 || minCodeSize > 11)
+        Gif.InputError = 2;
+    else
+        GifDecodeImage(minCodeSize);
+    // An end code before the last pixel, or data that broke off: the rest is background.
     while (covers && Gif.PixelsLeft > 0) GifPutPixel(opaque);
-    return 0;
+    return Gif.InputError == 2 ? 2 : 0;
 }
 
-// Blocks up to the first image. 0 done (an image or a trailer), 1 the file ended, 2 bad data.
+// Blocks up to the first image. 0 done (an image or a trailer), 1 the file ended before an
+// image, 2 bad data.
 static int GifReadBlocks(uint8_t backgroundIndex)
 {
     for (;;) {
@@ -374,7 +377,8 @@ static void GifFreeBuffers(void)
     Gif.Suffix = Gif.First = Gif.Stack = nullptr;
 }
 
-// Everything after the screen size. 0 read; else the failure, its message shown.
+// Everything after the screen size. 0 read (the image kept, perhaps after a message about
+// damage); else the failure, its message shown.
 static int GifReadBody(int32_t width, int32_t height)
 {
     if (GifAllocTables()) {
@@ -396,20 +400,21 @@ static int GifReadBody(int32_t width, int32_t height)
         Gif.Colors[i][0] = Gif.Colors[i][1] = Gif.Colors[i][2] = (uint8_t)i;
         Gif.Colors[i][3] = 255;
     }
-    int rc = packed < 0 || background < 0 || aspect < 0 ? 1 : 0;
-    if (rc == 0 && (packed & 0x80)) rc = GifReadColorTable((packed & 7) + 1);
-    if (rc == 0) {
-        BeginProgress("Reading GIF image", height, 5);
-        rc = GifReadBlocks((uint8_t)background);
-        EndProgress();
+    // A file cut before its colours end holds no picture.
+    if (packed < 0 || background < 0 || aspect < 0 || ((packed & 0x80) && GifReadColorTable((packed & 7) + 1))) {
+        ShowNumberedMessage(25, 0);
+        return 1;
     }
+    // From here on the image keeps whatever the file gives: cut before the image data, or
+    // holding bad codes, the user is told and the rest stays as made or background.
+    BeginProgress("Reading GIF image", height, 5);
+    int rc = GifReadBlocks((uint8_t)background);
+    EndProgress();
     if (rc == 1) ShowNumberedMessage(25, 0);
-    if (rc == 2 && Gif.InputError != 1) ShowMessage("Invalid GIF format", nullptr);
-    if (rc == 0) {
-        Gif.Image->BitsPerPixel = (uint16_t)((packed & 7) + 1);
-        snprintf(Gif.Image->FormatName, sizeof Gif.Image->FormatName, "GIF");
-    }
-    return rc;
+    if (rc == 2) ShowMessage("Invalid GIF format", nullptr);
+    Gif.Image->BitsPerPixel = (uint16_t)((packed & 7) + 1);
+    snprintf(Gif.Image->FormatName, sizeof Gif.Image->FormatName, "GIF");
+    return 0;
 }
 
 ImageRecord* ReadGif(FILE* stream)

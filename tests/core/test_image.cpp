@@ -69,7 +69,10 @@ TEST_F(ImageTest, NewImageIsUnlockedOpaqueWithDefaults)
     EXPECT_EQ(ImageRegistryCount, 1);
     ASSERT_EQ(ImageLock(image), 0);
     EXPECT_EQ(image->RowOffsets[2], 20u);
+    // Opaque black, and the four spare rows zero.
     for (int i = 0; i < 30; i++) EXPECT_EQ(image->Pixels[i * 4 + 3], 255);
+    for (int i = 0; i < 30; i++) EXPECT_EQ(image->Pixels[i * 4] | image->Pixels[i * 4 + 1] | image->Pixels[i * 4 + 2], 0);
+    for (int i = 30 * 4; i < 70 * 4; i++) EXPECT_EQ(image->Pixels[i], 0);
     ImageUnlock(image);
     ImageDestroy(image);
     EXPECT_EQ(ImageRegistryCount, 0);

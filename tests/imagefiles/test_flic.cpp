@@ -1,6 +1,7 @@
 // FLIC: hand-made chunk-level files (no Debian tool encodes FLIC) checked with Pillow and
 // ffmpeg before our reader is held to them; our FLC output, ring frame included, decoded by
 // both; the encoders round-tripped over many widths; damaged and hostile files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -279,74 +280,6 @@ TEST_F(FlicTest, ColoursSpeedAndLineSkipsByHand)
 
 // ---- Damaged and hostile files ----
 
-TEST_F(FlicTest, DamagedFilesFailWithTheirMessageAndLeaveNothing)
-{
-    Bytes palette = TwoPacketPalette();
-    Bytes overrun = palette;
-    overrun[2 + 2 + 48] = 250;   // the second packet skips to entry 266
-    Bytes wideRun = ByteRunRows();
-    wideRun[7] = 9;              // a run of 9 in an 8-wide row
-    Bytes wideDelta = WordDelta8x4();
-    wideDelta[6] = 6;            // a literal word at column 8
-    Bytes tallDelta = ByteDelta8x4();
-    tallDelta[2] = 4;            // lines 1..4 of 4
-    Bytes badWord = WordDelta8x4();
-    badWord[3] = 0x40;           // top bits 01
-    Bytes frame0 = Frame({Chunk(4, palette), Chunk(15, ByteRunRows())});
-    Bytes tinyChunk = frame0;
-    tinyChunk[16] = 3;           // a sub-chunk of 3 bytes
-    Bytes longChunk = frame0;
-    longChunk[16 + 3] = 0x7F;    // a sub-chunk past the frame
-    Bytes tinyFrame = Frame({});
-    tinyFrame[0] = 4;            // a frame smaller than its header
-    Bytes zeroSkip = Frame({Chunk(4, palette)});
-    zeroSkip[0] = 0;             // a chunk of size 0 that is not a frame
-    zeroSkip[4] = 0x34;
-    Bytes hugeFrame = frame0;
-    hugeFrame[3] = 0xFF;
-    struct Case {
-        const char* Name;
-        Bytes Data;
-        int Message;
-    } cases[] = {
-        {"palette over-run", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(4, overrun)})}), 45},
-        {"byte run past the row", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(15, wideRun)})}), 45},
-        {"word delta past the row", Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(7, wideDelta)})}), 45},
-        {"byte delta past the height", Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(12, tallDelta)})}), 45},
-        {"word delta packet type 01", Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(7, badWord)})}), 45},
-        {"sub-chunk of 3 bytes", Flic(0xAF12, 1, 8, 4, 70, {tinyChunk}), 45},
-        {"sub-chunk past its frame", Flic(0xAF12, 1, 8, 4, 70, {longChunk}), 45},
-        {"frame of 4 bytes", Flic(0xAF12, 1, 8, 4, 70, {tinyFrame}), 45},
-        {"chunk of 0 bytes", Flic(0xAF12, 1, 8, 4, 70, {zeroSkip}), 45},
-        {"frame of 4 GB", Flic(0xAF12, 1, 8, 4, 70, {hugeFrame}), 25},
-        {"byte run cut short", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(15, Data({3, 3, 5}))})}), 25},
-        {"no frames at all", Flic(0xAF12, 1, 8, 4, 70, {Bytes()}), 25},
-    };
-    std::string path = Temp(".flc");
-    int32_t places = MemPlacesInUse;
-    for (const Case& c : cases) {
-        Recorded = HostRecord();
-        WriteBytes(path, c.Data);
-        EXPECT_EQ(ReadFrame(path, 9), nullptr) << c.Name;
-        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.Name;
-        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
-        EXPECT_EQ(MemPlacesInUse, places) << c.Name;
-    }
-    // Every cut of a good file before its last byte fails cleanly.
-    Bytes good = FixtureChunkTypes();
-    for (size_t cut = 0; cut < good.size(); cut++) {
-        WriteBytes(path, Bytes(good.begin(), good.begin() + (long)cut));
-        EXPECT_EQ(ReadFrame(path, 4), nullptr) << cut;
-        EXPECT_EQ(ImageRegistryCount, 0) << cut;
-    }
-    // An unknown chunk and a postage stamp are skipped.
-    WriteBytes(path, Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(0x55, Data({1, 2, 3})), Chunk(18, Bytes(40, 7)),
-                                                       Chunk(4, palette), Chunk(15, ByteRunRows())})}));
-    ImageRecord* image = ReadFrame(path, 0);
-    EXPECT_NE(image, nullptr);
-    ImageDestroy(image);
-}
-
 // ---- Encoders ----
 
 TEST_F(FlicTest, ByteRunOfOnePixelAndNoChangeDelta)
@@ -432,6 +365,11 @@ static void DestroyAll(std::vector<ImageRecord*>& frames)
     frames.clear();
 }
 
+static uint16_t Le16(const Bytes& b, size_t at)
+{
+    return (uint16_t)(b[at] | b[at + 1] << 8);
+}
+
 static uint32_t Le32(const Bytes& b, size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
@@ -443,6 +381,205 @@ static std::vector<size_t> FrameOffsets(const Bytes& file)
     std::vector<size_t> at;
     for (size_t p = 128; p + 16 <= file.size() && Le32(file, p) >= 16; p += Le32(file, p)) at.push_back(p);
     return at;
+}
+
+// ---- Damaged files ----
+
+// The image of a file as it reads whole: frame index, or -1 for a frame never decoded.
+static Bytes FrameRgba(const Bytes& file, int32_t index, const std::string& path)
+{
+    if (index < 0) {
+        ImageRecord* made = ImageCreate(Le16(file, 8), Le16(file, 10), "made");
+        Bytes rgba = ImageRgba(made);
+        ImageDestroy(made);
+        return rgba;
+    }
+    WriteBytes(path, file);
+    ImageRecord* image = ReadFrame(path, index);
+    Bytes rgba = image ? ImageRgba(image) : Bytes();
+    ImageDestroy(image);
+    return rgba;
+}
+
+TEST_F(FlicTest, DamagedFilesShowTheirMessageAndKeepWhatDecoded)
+{
+    Bytes palette = TwoPacketPalette();
+    Bytes overrun = palette;
+    overrun[2 + 2 + 48] = 250;   // the second packet skips to entry 266
+    Bytes wideRun = ByteRunRows();
+    wideRun[7] = 9;              // a run of 9 in an 8-wide row
+    Bytes tallDelta = ByteDelta8x4();
+    tallDelta[2] = 4;            // lines 1..4 of 4
+    Bytes badWord = WordDelta8x4();
+    badWord[3] = 0x40;           // top bits 01
+    Bytes frame0 = Frame({Chunk(4, palette), Chunk(15, ByteRunRows())});
+    Bytes tinyChunk = frame0;
+    tinyChunk[16] = 3;           // a sub-chunk of 3 bytes
+    Bytes longChunk = frame0;
+    longChunk[16 + 3] = 0x7F;    // a sub-chunk past the frame
+    Bytes tinyFrame = Frame({});
+    tinyFrame[0] = 4;            // a frame smaller than its header
+    Bytes zeroSkip = Frame({Chunk(4, palette)});
+    zeroSkip[0] = 0;             // a chunk of size 0 that is not a frame
+    zeroSkip[4] = 0x34;
+    Bytes hugeFrame = frame0;
+    hugeFrame[3] = 0xFF;
+    Bytes good2 = Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(7, WordDelta8x4())})});
+    struct Case {
+        const char* Name;
+        Bytes Data;
+        int Message;
+        int32_t Same;    // the frame of good2 the result equals; -2: not compared
+    } cases[] = {
+        {"palette over-run", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(4, overrun)})}), 45, -2},
+        {"byte run past the row", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(15, wideRun)})}), 45, -2},
+        {"byte delta past the height", Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(12, tallDelta)})}), 45, 0},
+        {"word delta packet type 01", Flic(0xAF12, 2, 8, 4, 70, {frame0, Frame({Chunk(7, badWord)})}), 45, 0},
+        {"sub-chunk of 3 bytes", Flic(0xAF12, 1, 8, 4, 70, {tinyChunk}), 45, -1},
+        {"sub-chunk past its frame", Flic(0xAF12, 1, 8, 4, 70, {longChunk}), 45, -1},
+        {"frame of 4 bytes", Flic(0xAF12, 1, 8, 4, 70, {tinyFrame}), 45, -1},
+        {"chunk of 0 bytes", Flic(0xAF12, 1, 8, 4, 70, {zeroSkip}), 45, -1},
+        {"frame of 4 GB", Flic(0xAF12, 1, 8, 4, 70, {hugeFrame}), 25, -1},
+        {"byte run cut short", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(15, Data({3, 3, 5}))})}), 25, -2},
+        {"no frames at all", Flic(0xAF12, 1, 8, 4, 70, {Bytes()}), 25, -1},
+        {"frame 1 cut short", Bytes(good2.begin(), good2.end() - 3), 25, 0},
+    };
+    std::string path = Temp(".flc");
+    int32_t places = MemPlacesInUse;
+    for (const Case& c : cases) {
+        Bytes want = c.Same == -2 ? Bytes() : FrameRgba(good2, c.Same, path);
+        Recorded = HostRecord();
+        WriteBytes(path, c.Data);
+        ImageRecord* image = ReadFrame(path, 9);
+        ASSERT_NE(image, nullptr) << c.Name;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.Name;
+        if (c.Same != -2) EXPECT_EQ(ImageRgba(image), want) << c.Name;
+        ImageDestroy(image);
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+        EXPECT_EQ(MemPlacesInUse, places) << c.Name;
+    }
+    // Every cut of a good file keeps the frames before the cut: the image is the last whole
+    // frame, pixel for pixel, and the user is told the file is truncated. A cut header leaves
+    // nothing to keep.
+    Bytes good = FixtureChunkTypes();
+    std::vector<size_t> ends = FrameOffsets(good);
+    ends.erase(ends.begin());
+    ends.push_back(good.size());
+    std::vector<Bytes> whole;
+    for (int32_t f = -1; f < 5; f++) whole.push_back(FrameRgba(good, f, path));
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        Recorded = HostRecord();
+        WriteBytes(path, Bytes(good.begin(), good.begin() + (long)cut));
+        ImageRecord* image = ReadFrame(path, 4);
+        if (cut < 128) {
+            EXPECT_EQ(image, nullptr) << cut;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << cut;
+        size_t whole_frames = (size_t)(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
+        EXPECT_EQ(ImageRgba(image), whole[whole_frames]) << cut;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << cut;
+        ImageDestroy(image);
+        EXPECT_EQ(ImageRegistryCount, 0) << cut;
+    }
+    // An unknown chunk and a postage stamp are skipped.
+    WriteBytes(path, Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(0x55, Data({1, 2, 3})), Chunk(18, Bytes(40, 7)),
+                                                       Chunk(4, palette), Chunk(15, ByteRunRows())})}));
+    ImageRecord* image = ReadFrame(path, 0);
+    EXPECT_NE(image, nullptr);
+    ImageDestroy(image);
+}
+
+// A word-delta packet that runs past its row ends that row only: the words that fit are
+// stored, the message shows once, and the other rows and the later frames decode.
+TEST_F(FlicTest, WordDeltaOverRunEndsOnlyItsRow)
+{
+    Bytes wide = WordDelta8x4();
+    wide[6] = 6;      // line 1: the literal word lands at column 6, the run after it at 8
+    Bytes twice = wide;
+    twice[18] = 7;    // line 3: four words from column 7, of which half the first fits
+    // What each decodes to, written without the over-runs.
+    Bytes wideAsRead, twiceAsRead;
+    Put16(wideAsRead, 2);
+    Put16(wideAsRead, 0xFFFF);
+    Put16(wideAsRead, 1);
+    Append(wideAsRead, Data({6, 1, 7, 8}));
+    twiceAsRead = wideAsRead;
+    Put16(wideAsRead, 0xFFFF);
+    Put16(wideAsRead, 1);
+    Append(wideAsRead, Data({0, 4, 1, 2, 3, 4, 32, 33, 34, 35}));
+    Put16(twiceAsRead, 0xFFFF);
+    Put16(twiceAsRead, 0x8000 | 1);   // the last byte of the row
+    Put16(twiceAsRead, 0);
+    Bytes frame0 = Frame({Chunk(4, TwoPacketPalette()), Chunk(15, ByteRunRows())});
+    Bytes frame2 = Frame({Chunk(12, ByteDelta8x4())});
+    std::string path = Temp(".flc");
+    const std::pair<Bytes, Bytes> cases[] = {{wide, wideAsRead}, {twice, twiceAsRead}};
+    for (const auto& c : cases) {
+        Bytes expected = Flic(0xAF12, 3, 8, 4, 70, {frame0, Frame({Chunk(7, c.second)}), frame2});
+        Bytes want1 = FrameRgba(expected, 1, path), want2 = FrameRgba(expected, 2, path);
+        Recorded = HostRecord();
+        WriteBytes(path, Flic(0xAF12, 3, 8, 4, 70, {frame0, Frame({Chunk(7, c.first)}), frame2}));
+        ImageRecord* image = ReadFrame(path, 1);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(ImageRgba(image), want1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{45});
+        ImageDestroy(image);
+        image = ReadFrame(path, 2);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(ImageRgba(image), want2);
+        ImageDestroy(image);
+    }
+}
+
+// A film of many frames cut or damaged near its end keeps every frame before the damage.
+TEST_F(FlicTest, FilmOfADamagedFileKeepsTheFramesBeforeTheDamage)
+{
+    const int32_t count = 12;
+    std::vector<ImageRecord*> frames = WaveFrames(count, 64, 40);
+    std::string path = Temp(".flc");
+    TimeLineModel.FrameCount = count;
+    for (int32_t t = 0; t < count; t++) ASSERT_EQ(WriteFlicFrame(frames[t], path.c_str(), t), 0) << t;
+    DestroyAll(frames);
+    Bytes good = ReadBytes(path);
+    std::vector<size_t> at = FrameOffsets(good);
+    ASSERT_EQ(at.size(), (size_t)count + 1);
+    ImageRecord** film = LoadFlicIntoFilm(path.c_str(), count);
+    ASSERT_NE(film, nullptr);
+    std::vector<Bytes> whole;
+    for (int32_t i = 0; i < count; i++) whole.push_back(ImageRgba(film[i]));
+    FilmFreeImageArray(film, count);
+    ImageRecord* made = ImageCreate(64, 40, "made");
+    Bytes black = ImageRgba(made);
+    ImageDestroy(made);
+
+    struct Case {
+        const char* Name;
+        Bytes Data;
+        int32_t Kept;    // frames decoded before the damage
+    } cases[] = {
+        {"cut in frame 9", Bytes(good.begin(), good.begin() + (long)at[9] + 40), 9},
+        {"cut before frame 11", Bytes(good.begin(), good.begin() + (long)at[11]), 11},
+        {"frame 10 larger than the file", good, 10},
+    };
+    cases[2].Data[at[10] + 3] = 0x40;
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        WriteBytes(path, c.Data);
+        TimeLineModel.FrameCount = count;
+        film = LoadFlicIntoFilm(path.c_str(), count);
+        ASSERT_NE(film, nullptr) << c.Name;
+        EXPECT_EQ(TimeLineModel.FrameCount, count) << c.Name;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << c.Name;
+        for (int32_t i = 0; i < count; i++)
+            EXPECT_EQ(ImageRgba(film[i]), i < c.Kept ? whole[i] : black) << c.Name << " frame " << i;
+        FilmFreeImageArray(film, count);
+        ImageRecord* last = ReadFrame(path, count - 1);
+        ASSERT_NE(last, nullptr) << c.Name;
+        EXPECT_EQ(ImageRgba(last), whole[c.Kept - 1]) << c.Name;
+        ImageDestroy(last);
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+    }
 }
 
 struct WriteCase {
@@ -605,12 +742,9 @@ TEST_F(FlicTest, DispatcherFilmLoadAndFilmSave)
     }
     FilmFreeImageArray(film, 3);
 
-    // A damaged file changes neither the frame count nor the film size.
-    Bytes cut = FixtureChunkTypes();
-    cut.resize(300);
-    WriteBytes(path, cut);
+    // A file that cannot be opened changes neither the frame count nor the film size.
     TimeLineModel.FrameCount = 5;
-    EXPECT_EQ(LoadFlicIntoFilm(path.c_str(), 5), nullptr);
+    EXPECT_EQ(LoadFlicIntoFilm((path + ".missing").c_str(), 5), nullptr);
     EXPECT_EQ(TimeLineModel.FrameCount, 5);
     EXPECT_EQ(ImageRegistryCount, 0);
 }

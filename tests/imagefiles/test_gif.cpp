@@ -394,7 +394,7 @@ TEST_F(GifTest, InterlaceTransparencyAndFilesWithoutPixels)
     EXPECT_TRUE(Recorded.Titles.empty());
 }
 
-TEST_F(GifTest, HostileAndTruncatedFilesFailCleanly)
+TEST_F(GifTest, DamagedFilesKeepWhatTheyHoldWithTheirMessage)
 {
     Bytes good = GifOf(40, 30, 8, -1, false, 8, LzwCodes(Noise(1200, 256, 3), 8, true));
     BitWriter beyond;   // clear, a root, then code 300 while 259 is the next free code
@@ -415,31 +415,65 @@ TEST_F(GifTest, HostileAndTruncatedFilesFailCleanly)
         Bytes Data;
         const char* Box;       // the note shown, or null for a numbered message / none
         int Message;
+        int Kept;              // the image is kept with this many decoded pixels; -1 none
     } cases[] = {
-        {"code beyond the table", GifOf(4, 4, 8, -1, false, 8, beyond.Finish()), "Invalid GIF format", 0},
-        {"undefined code after a clear", GifOf(4, 4, 8, -1, false, 8, afterClear.Finish()), "Invalid GIF format", 0},
-        {"minimum code size 12", badMin, "Invalid GIF format", 0},
-        {"no data blocks", noData, "Premature end of data in GIF, Part 3", 0},
-        {"not a GIF", Bytes(good.begin() + 1, good.end()), "Not GIF file", 0},
-        {"0 pixels wide", narrow, nullptr, 0},
-        {"header cut", Bytes(good.begin(), good.begin() + 11), nullptr, 25},
+        {"code beyond the table", GifOf(4, 4, 8, -1, false, 8, beyond.Finish()), "Invalid GIF format", 0, 1},
+        {"undefined code after a clear", GifOf(4, 4, 8, -1, false, 8, afterClear.Finish()), "Invalid GIF format", 0, 0},
+        {"minimum code size 12", badMin, "Invalid GIF format", 0, 0},
+        {"no data blocks", noData, "Premature end of data in GIF, Part 3", 0, 0},
+        {"cut after the colours", Bytes(good.begin(), good.begin() + 13 + 768), nullptr, 25, 0},
+        {"cut in the descriptor", Bytes(good.begin(), good.begin() + 13 + 768 + 5), nullptr, 25, 0},
+        {"not a GIF", Bytes(good.begin() + 1, good.end()), "Not GIF file", 0, -1},
+        {"0 pixels wide", narrow, nullptr, 0, -1},
+        {"header cut", Bytes(good.begin(), good.begin() + 11), nullptr, 25, -1},
+        {"colours cut", Bytes(good.begin(), good.begin() + 13 + 700), nullptr, 25, -1},
     };
     std::string path = Temp(".gif");
     for (const Case& c : cases) {
         Recorded = HostRecord();
         WriteBytes(path, c.Data);
-        EXPECT_EQ(ReadGifPath(path), nullptr) << c.Name;
+        ImageRecord* image = ReadGifPath(path);
+        EXPECT_EQ(image != nullptr, c.Kept >= 0) << c.Name;
+        if (image) {
+            // The pixels not decoded show background entry 1, opaque.
+            Bytes rgba = ImageRgba(image);
+            const uint8_t background[4] = {3, 254, 7, 255};
+            size_t shown = 0;
+            for (size_t i = 0; i < rgba.size(); i += 4) shown += memcmp(&rgba[i], background, 4) != 0;
+            if (c.Message != 25) EXPECT_EQ(shown, (size_t)c.Kept) << c.Name;
+            ImageDestroy(image);
+        }
         EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
         if (c.Box) EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{c.Box}) << c.Name;
         if (!c.Box) EXPECT_TRUE(Recorded.Boxes.empty()) << c.Name;
         EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{}) << c.Name;
     }
-    // Every cut before the last pixel's code fails; none reads outside its buffers.
-    for (size_t cut = 13; cut + 6 < good.size(); cut += 7) {
+    // Every cut inside the image data keeps the pixels decoded before it, exactly, and shows
+    // the background after them; a later cut keeps at least as much.
+    WriteBytes(path, good);
+    ImageRecord* whole = ReadGifPath(path);
+    ASSERT_NE(whole, nullptr);
+    Bytes full = ImageRgba(whole);
+    ImageDestroy(whole);
+    const uint8_t background[4] = {3, 254, 7, 255};
+    size_t kept = 0;
+    for (size_t cut = minAt + 2; cut < good.size(); cut += 7) {
+        Recorded = HostRecord();
         WriteBytes(path, Bytes(good.begin(), good.begin() + (long)cut));
-        EXPECT_EQ(ReadGifPath(path), nullptr) << cut;
+        ImageRecord* image = ReadGifPath(path);
+        ASSERT_NE(image, nullptr) << cut;
+        Bytes rgba = ImageRgba(image);
+        ImageDestroy(image);
+        size_t same = 0;
+        while (same < rgba.size() && memcmp(&rgba[same], &full[same], 4) == 0) same += 4;
+        for (size_t i = same; i < rgba.size(); i += 4) ASSERT_EQ(memcmp(&rgba[i], background, 4), 0) << cut << " " << i;
+        EXPECT_GE(same, kept) << cut;
+        kept = same;
+        // Told once when pixels are missing; a file that lacks only its last bytes is whole.
+        EXPECT_EQ(Recorded.Boxes.size() + MessagesShown().size(), same < full.size() ? 1u : 0u) << cut;
         EXPECT_EQ(ImageRegistryCount, 0) << cut;
     }
+    EXPECT_GT(kept, full.size() / 2);
 }
 
 // ---- Encoder ----
