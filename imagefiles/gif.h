@@ -31,8 +31,8 @@ struct GifControlExt {
     uint8_t Terminator;
 };
 
-// The transparent colour index the writers put into their control extension; the palette-usage
-// grid of the Reduce dialog sets it.
+// The palette entry the writers keep for the pixels of alpha 0 and name in their control
+// extension; the palette-usage grid of the Reduce dialog sets it.
 extern int32_t GifTransparentIndex;
 
 // ---- Writer ----

@@ -1,12 +1,16 @@
 // GIF89a writer: single images and animations written frame by frame, each frame reduced to
 // 256 colours and LZW-coded with a hashed string table. A frame whose colours differ from the
-// first frame's carries them in a local colour table. Files go through a temporary file.
+// first frame's carries them in a local colour table. A frame with pixels of alpha 0 keeps one
+// palette entry for exactly those pixels. Files go through a temporary file.
+#include <cstdint>
 #include <cstring>
 
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/numeric.h"
 #include "display/outputpalette.h"
+#include "display/quantise.h"
 #include "display/rendercolors.h"
 #include "imagefiles/gif.h"
 #include "ops/colour/dither.h"
@@ -257,12 +261,11 @@ int GifWriteDescriptor(int (*putByte)(int32_t), int32_t left, int32_t top, int32
 }
 
 // Control extension, descriptor (with a local table when given) and the LZW data of the
-// indices of a width x height image.
-static int GifWriteAnimFrame(const uint8_t* indices, int32_t width, int32_t height, int32_t hasAlpha, int32_t delay,
-                             const uint8_t* localTable)
+// indices of a width x height image; transparent is the entry of the pixels of alpha 0, or -1.
+static int GifWriteAnimFrame(const uint8_t* indices, int32_t width, int32_t height, int32_t transparent,
+                             int32_t delay, const uint8_t* localTable)
 {
-    int32_t transparent = GifTransparentIndex < 0 ? 0 : GifTransparentIndex > 255 ? 255 : GifTransparentIndex;
-    int rc = GifWriteControlExt(GifPutByte, hasAlpha ? 1 : 0, transparent, delay);
+    int rc = GifWriteControlExt(GifPutByte, transparent >= 0 ? 1 : 0, transparent >= 0 ? transparent : 0, delay);
     if (!rc) rc = GifWriteDescriptor(GifPutByte, 0, 0, width, height, 8, 0, 8, localTable);
     if (rc) return rc;
     GifPixelsStart(indices, width, height);
@@ -274,26 +277,83 @@ static int GifWriteAnimHeader(int32_t width, int32_t height, const uint8_t* tabl
     return GifWriteScreen(GifPutByte, width, height, table);
 }
 
-static int GifWriteImageFile(const ImageRecord* image, const uint8_t* indices, const uint8_t* table)
+static int GifWriteImageFile(const ImageRecord* image, const uint8_t* indices, const uint8_t* table,
+                             int32_t transparent)
 {
     int rc = GifWriteScreen(GifPutByte, image->Width, image->Height, table);
-    if (!rc) rc = GifWriteAnimFrame(indices, image->Width, image->Height, image->HasAlpha, 0, nullptr);
+    if (!rc) rc = GifWriteAnimFrame(indices, image->Width, image->Height, transparent, 0, nullptr);
     return rc ? rc : GifPutByte(0x3B);
 }
 
-// Reduces a locked image to 256 colours; its palette goes to table as RGB triplets.
-static uint8_t* GifRender(ImageRecord* image, int32_t choice, uint8_t* table)
+// ---- Transparency ----
+
+// The entry kept for the pixels of alpha 0 of a locked image, or -1 when it has none: GIF
+// shows a pixel either fully or not at all, and an image without such pixels needs no entry.
+static int32_t GifTransparentEntry(const ImageRecord* image)
+{
+    if (!image->HasAlpha) return -1;
+    for (int32_t y = 0; y < image->Height; y++) {
+        const uint8_t* p = ImagePixel(image, 0, y);
+        for (int32_t x = 0; x < image->Width; x++, p += 4)
+            if (p[3] == 0) return ClampInt(GifTransparentIndex, 0, 255);
+    }
+    return -1;
+}
+
+// The entry other than skip whose colour is nearest to entry skip's, the lowest on a tie.
+static int32_t GifNearestOtherEntry(const uint8_t* table, int32_t skip)
+{
+    int32_t best = skip == 0 ? 1 : 0, bestSquare = INT32_MAX;
+    for (int32_t i = 0; i < 256; i++) {
+        if (i == skip) continue;
+        int32_t dr = table[i * 3] - table[skip * 3], dg = table[i * 3 + 1] - table[skip * 3 + 1],
+                db = table[i * 3 + 2] - table[skip * 3 + 2];
+        int32_t square = dr * dr + dg * dg + db * db;
+        if (square < bestSquare) {
+            best = i;
+            bestSquare = square;
+        }
+    }
+    return best;
+}
+
+// Pixels of alpha 0 take the kept entry; opaque pixels that a fixed palette gave it move to
+// the entry nearest its colour (the default palette holds black twice).
+static void GifKeepTransparentEntry(const ImageRecord* image, uint8_t* indices, const uint8_t* table, int32_t entry)
+{
+    uint8_t other = (uint8_t)GifNearestOtherEntry(table, entry);
+    for (int32_t y = 0; y < image->Height; y++) {
+        const uint8_t* p = ImagePixel(image, 0, y);
+        uint8_t* index = indices + (size_t)y * (size_t)image->Width;
+        for (int32_t x = 0; x < image->Width; x++, p += 4) {
+            if (p[3] == 0)
+                index[x] = (uint8_t)entry;
+            else if (index[x] == entry)
+                index[x] = other;
+        }
+    }
+}
+
+// Reduces a locked image to 256 colours; its palette goes to table as RGB triplets. With a
+// transparent entry (not -1) a reduction that chooses or matches its colours leaves that entry
+// out, and the pixels of alpha 0 alone take it.
+static uint8_t* GifRender(ImageRecord* image, int32_t choice, uint8_t* table, int32_t transparent)
 {
     uint8_t* red = OutputPalette.Red ? OutputPalette.Red : GifLocalPlanes[0];
     uint8_t* green = OutputPalette.Green ? OutputPalette.Green : GifLocalPlanes[1];
     uint8_t* blue = OutputPalette.Blue ? OutputPalette.Blue : GifLocalPlanes[2];
+    bool reserve = transparent >= 0 && choice >= RENDER_PAL_CHOOSE;
+    uint8_t use = reserve ? PaletteUseTable[transparent] : 0;
+    if (reserve) PaletteUseTable[transparent] = PALUSE_SKIP;
     uint8_t* indices = RenderImageColors(image, red, green, blue, 1, choice, Ordered, 1, DitherAmount);
+    if (reserve) PaletteUseTable[transparent] = use;
     if (!indices) return nullptr;
     for (int i = 0; i < 256; i++) {
         table[i * 3] = red[i];
         table[i * 3 + 1] = green[i];
         table[i * 3 + 2] = blue[i];
     }
+    if (transparent >= 0) GifKeepTransparentEntry(image, indices, table, transparent);
     return indices;
 }
 
@@ -314,7 +374,8 @@ int WriteGif(ImageRecord* image, const char* path)
         return 1;
     }
     uint8_t table[256 * 3];
-    uint8_t* indices = GifRender(image, ChooseColors, table);
+    int32_t transparent = GifTransparentEntry(image);
+    uint8_t* indices = GifRender(image, ChooseColors, table, transparent);
     if (!indices) {
         ImageUnlock(image);
         return 1;
@@ -327,7 +388,7 @@ int WriteGif(ImageRecord* image, const char* path)
         GifSink.File = file.Stream;
         GifSink.Fill = 0;
         BeginProgress("Saving GIF", image->Height, 5);
-        rc = GifWriteImageFile(image, indices, table);
+        rc = GifWriteImageFile(image, indices, table, transparent);
         EndProgress();
         if (!rc) rc = GifFlush();
         GifSink.File = nullptr;
@@ -361,7 +422,7 @@ int GifAnimOpen(int32_t, int32_t width, int32_t height, const char* fileName, in
 }
 
 // The frame's LZW data, after the screen and loop extension when it is the first frame.
-static int GifAnimPutFrame(const ImageRecord* image, const uint8_t* indices, const uint8_t* table)
+static int GifAnimPutFrame(const uint8_t* indices, const uint8_t* table, int32_t transparent)
 {
     int rc = 0;
     if (!GifAnim.HeaderWritten) {
@@ -371,7 +432,7 @@ static int GifAnimPutFrame(const ImageRecord* image, const uint8_t* indices, con
         GifAnim.HeaderWritten = 1;
     }
     const uint8_t* local = memcmp(table, GifAnim.GlobalTable, sizeof GifAnim.GlobalTable) ? table : nullptr;
-    if (!rc) rc = GifWriteAnimFrame(indices, GifAnim.Width, GifAnim.Height, image->HasAlpha, GifAnim.Delay, local);
+    if (!rc) rc = GifWriteAnimFrame(indices, GifAnim.Width, GifAnim.Height, transparent, GifAnim.Delay, local);
     if (!rc) rc = GifFlush();
     return rc;
 }
@@ -388,6 +449,7 @@ int GifAnimWriteFrame(ImageRecord* image, int32_t)
     int rc = 0;
     uint8_t table[256 * 3];
     uint8_t* indices = nullptr;
+    int32_t transparent = GifTransparentEntry(image);
     if (image->Width != GifAnim.Width || image->Height != GifAnim.Height) {
         ShowNumberedMessage(51, 0);
         rc = 2;
@@ -395,7 +457,7 @@ int GifAnimWriteFrame(ImageRecord* image, int32_t)
         // With the palette locked after the first frame, later frames keep its colours.
         int32_t choice = ChooseColors;
         if (GifAnim.HeaderWritten && ChooseColors == RENDER_PAL_CHOOSE && LockAfterFirst) choice = RENDER_PAL_EXISTING;
-        indices = GifRender(image, choice, table);
+        indices = GifRender(image, choice, table, transparent);
         if (!indices) ShowMessage("Unable to build indexed image", nullptr);
         rc = indices ? 0 : 2;
     }
@@ -403,7 +465,7 @@ int GifAnimWriteFrame(ImageRecord* image, int32_t)
         GifSink.File = GifAnim.File.Stream;
         GifSink.Fill = 0;
         BeginProgress("Saving GIF", image->Height, 5);
-        if (GifAnimPutFrame(image, indices, table)) rc = 4;
+        if (GifAnimPutFrame(indices, table, transparent)) rc = 4;
         EndProgress();
         GifSink.File = nullptr;
         if (rc) ShowNumberedMessage(26, 0);

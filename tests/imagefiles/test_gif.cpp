@@ -579,30 +579,32 @@ TEST_F(GifTest, SingleImagesDecodeInPillowAndGifsicleSeesTheirBlocks)
     GifTransparentIndex = 5;
     ImageRecord* image = MakeWaveFrame(57, 31, 2);
     std::string path = Temp(".gif");
+    // Without alpha, and with alpha whose pixels are all opaque: no transparency either way.
     for (int16_t alpha : {0, 1}) {
         image->HasAlpha = alpha;
         ASSERT_EQ(WriteGif(image, path.c_str()), 0);
         Bytes file = ReadBytes(path);
-        const uint8_t ext[8] = {0x21, 0xF9, 4, (uint8_t)alpha, 0, 0, 5, 0};
+        const uint8_t ext[8] = {0x21, 0xF9, 4, 0, 0, 0, 0, 0};
         EXPECT_EQ(Bytes(file.begin() + 781, file.begin() + 789), Bytes(ext, ext + 8));
         EXPECT_EQ(file.back(), 0x3B);
         ImageRecord* back = ReadGifPath(path);
         ASSERT_NE(back, nullptr);
         Bytes expected = ReducedRgb(image, 0);
         EXPECT_EQ(RgbDifferences(ImageRgba(back), 4, expected, 3), 0u);
+        EXPECT_EQ(back->HasAlpha, 0);
         ImageDestroy(back);
         if (HaveTool("/usr/bin/python3")) {
             int32_t w, h;
             std::vector<Bytes> frames;
             ASSERT_TRUE(PillowFrames(path, 0, &w, &h, &frames));
             ASSERT_EQ(frames.size(), 1u);
-            if (!alpha) EXPECT_EQ(RgbDifferences(frames[0], 4, expected, 3), 0u);
+            EXPECT_EQ(RgbDifferences(frames[0], 4, expected, 3), 0u);
         }
         if (HaveTool("/usr/bin/gifsicle")) {
             std::string info = ToolOutput("gifsicle --info " + path);
             EXPECT_NE(info.find("global color table [256]"), std::string::npos) << info;
             EXPECT_EQ(info.find("loop"), std::string::npos) << info;
-            EXPECT_EQ(info.find("transparent 5") != std::string::npos, alpha == 1) << info;
+            EXPECT_EQ(info.find("transparent"), std::string::npos) << info;
         }
     }
     // Through the save front end and the load dispatcher.
@@ -615,6 +617,109 @@ TEST_F(GifTest, SingleImagesDecodeInPillowAndGifsicleSeesTheirBlocks)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->FileType, FILETYPE_GIF);
     ImageDestroy(loaded);
+    ImageDestroy(image);
+}
+
+// The alpha of every pixel as Pillow shows it, or empty when Pillow is missing.
+static Bytes PillowAlpha(const std::string& gif)
+{
+    int32_t w, h;
+    Bytes rgba, alpha;
+    if (!PillowRgba(gif, &w, &h, &rgba)) return alpha;
+    for (size_t i = 3; i < rgba.size(); i += 4) alpha.push_back(rgba[i]);
+    return alpha;
+}
+
+// What a GIF can show of an image's alpha: 0 stays 0, anything else is opaque.
+static Bytes ShownAlpha(ImageRecord* image)
+{
+    Bytes rgba = ImageRgba(image), alpha;
+    for (size_t i = 3; i < rgba.size(); i += 4) alpha.push_back(image->HasAlpha && rgba[i] == 0 ? 0 : 255);
+    return alpha;
+}
+
+// An image with transparent pixels (black and coloured), opaque black ones, half-transparent
+// ones and colours.
+static ImageRecord* MakeAlphaImage(int32_t w, int32_t h)
+{
+    ImageRecord* image = MakeWaveFrame(w, h, 5);
+    image->HasAlpha = 1;
+    ImageLock(image);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint8_t* p = ImagePixel(image, x, y);
+            if ((x + y) % 5 == 0) p[3] = 0;
+            if (x % 7 == 3) p[0] = p[1] = p[2] = 0;     // black, some of it transparent
+            if (y % 6 == 1 && p[3]) p[3] = 128;        // half transparent: shown opaque
+        }
+    ImageUnlock(image);
+    return image;
+}
+
+TEST_F(GifTest, TransparencyLandsOnExactlyThePixelsOfAlphaZero)
+{
+    if (!HaveTool("/usr/bin/gifsicle") || !HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert"))
+        GTEST_SKIP() << "gifsicle, Pillow or ImageMagick missing";
+    ImageRecord* image = MakeAlphaImage(45, 29);
+    Bytes want = ShownAlpha(image);
+    std::string path = Temp(".gif");
+    struct Case {
+        int32_t Choose, Index;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {0, 200}, {2, 77}};
+    for (const Case& c : cases) {
+        ChooseColors = c.Choose;
+        GifTransparentIndex = c.Index;
+        ASSERT_EQ(WriteGif(image, path.c_str()), 0);
+        std::string info = ToolOutput("gifsicle --info " + path);
+        EXPECT_NE(info.find("transparent " + std::to_string(c.Index)), std::string::npos) << c.Choose << info;
+        EXPECT_EQ(PillowAlpha(path), want) << "palette " << c.Choose << " entry " << c.Index;
+        // Opaque black stays black where it shows (grey 1 in the grey ramp, whose black is
+        // the kept entry).
+        int32_t w, h;
+        Bytes rgba;
+        ASSERT_TRUE(PillowRgba(path, &w, &h, &rgba));
+        ImageRecord* back = ReadGifPath(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(ShownAlpha(back), want);
+        ImageLock(image);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                const uint8_t* p = ImagePixel(image, x, y);
+                const uint8_t* q = &rgba[((size_t)y * w + x) * 4];
+                if (p[3] && !(p[0] | p[1] | p[2]))
+                    ASSERT_LE(q[0] | q[1] | q[2], c.Choose == 1 && c.Index == 0 ? 1 : 0) << c.Choose << " " << x << "," << y;
+            }
+        ImageUnlock(image);
+        ImageDestroy(back);
+    }
+    // A transparent GIF of ImageMagick keeps its transparent pixels through a load and a save.
+    std::string ppm = Temp(".ppm"), theirs = Temp(".gif");
+    WritePatternPpm(ppm, 61, 23);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -transparent black " + theirs), 0);
+    ImageRecord* loaded = ReadGifPath(theirs);
+    ASSERT_NE(loaded, nullptr);
+    ChooseColors = 0;
+    GifTransparentIndex = 0;
+    ASSERT_EQ(WriteGif(loaded, path.c_str()), 0);
+    Bytes before = PillowAlpha(theirs);
+    ASSERT_NE(std::count(before.begin(), before.end(), 0), 0);
+    EXPECT_EQ(PillowAlpha(path), before);
+    ImageDestroy(loaded);
+
+    // An animation: the frame with transparent pixels alone names its entry.
+    ImageRecord* plain = MakeWaveFrame(45, 29, 1);
+    ASSERT_EQ(GifAnimOpen(3, 45, 29, path.c_str(), 5, 1), 0);
+    ASSERT_EQ(GifAnimWriteFrame(plain, 0), 0);
+    ASSERT_EQ(GifAnimWriteFrame(image, 1), 0);
+    ASSERT_EQ(GifAnimWriteFrame(plain, 2), 0);
+    ASSERT_EQ(GifAnimClose(), 0);
+    std::string info = ToolOutput("gifsicle --info " + path);
+    EXPECT_EQ(CountOf(info, "transparent 0"), 1u) << info;
+    std::string second = Temp(".gif");
+    ASSERT_EQ(RunTool("gifsicle '" + path + "' '#1' > '" + second + "'"), 0);
+    EXPECT_EQ(PillowAlpha(second), want);
+    remove(second.c_str());
+    ImageDestroy(plain);
     ImageDestroy(image);
 }
 
