@@ -34,7 +34,6 @@ static BenchFiles& Files(void)
     files.Targa = BenchRemoveAtExit(base + ".tga");
     files.Jpeg = BenchRemoveAtExit(base + ".jpg");
     files.Out = BenchRemoveAtExit(base + "-out.jpg");
-    FormatModulesLinkNative();
     // A photo-like pattern, so JPEG has work to do.
     files.Image = ImageCreate(BENCH_WIDTH, BENCH_HEIGHT, "bench");
     FillGradientTexture(files.Image);

@@ -1,5 +1,6 @@
-# The external format modules' code as one static library of the native tree, so native tests,
-# fuzz targets and benchmarks run the same code the Windows modules are built from.
+# The external format modules' code. Natively it is part of qv_portable and found by the
+# modules' file names, as the Windows program finds their DLLs beside it: native tests, fuzz
+# targets, benchmarks and tools go through the same load dispatcher for every format.
 set(QV_MODULE_SOURCES
     ${PROJECT_SOURCE_DIR}/imagefiles/modules/jpegerror.cpp
     ${PROJECT_SOURCE_DIR}/imagefiles/modules/jpegload.cpp
@@ -7,8 +8,7 @@ set(QV_MODULE_SOURCES
     ${PROJECT_SOURCE_DIR}/imagefiles/modules/tiffmodule.cpp)
 
 if(NOT QV_WIN)
-  add_library(qv_modules STATIC ${QV_MODULE_SOURCES} ${PROJECT_SOURCE_DIR}/imagefiles/modules/nativebind.cpp)
-  target_include_directories(qv_modules PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(qv_modules PRIVATE ${QV_WARNINGS})
-  target_link_libraries(qv_modules PUBLIC qv_portable TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
+  target_sources(qv_portable PRIVATE ${QV_MODULE_SOURCES} ${PROJECT_SOURCE_DIR}/imagefiles/modules/nativebind.cpp)
+  target_compile_definitions(qv_portable PRIVATE QV_LINKED_FORMAT_MODULES)
+  target_link_libraries(qv_portable PUBLIC TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
 endif()

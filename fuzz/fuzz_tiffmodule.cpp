@@ -10,8 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool linked = (FormatModulesLinkNative(), true);
-    (void)linked;
     static const char* const path = FuzzScratchPath("fuzz_tiffmodule", ".tif");
     FuzzReadFile(path, data, size, 1 << 22,
                  [](const char* file) { return LoadWithFormatDll(file, FORMAT_MODULE_TIFF); });

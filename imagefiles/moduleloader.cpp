@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "core/text.h"
+#if defined(QV_LINKED_FORMAT_MODULES)
+#include "imagefiles/modules/formatmodule.h"
+#endif
 
 ModuleLoaderTable ModuleLoader;
 void* ModuleFrameWindow;
@@ -66,6 +69,10 @@ void ModuleLoaderReset(void)
     ModuleLoader.FindFiles = NoFiles;
     ModuleFrameWindow = nullptr;
     ModuleInstance = nullptr;
+#if defined(QV_LINKED_FORMAT_MODULES)
+    // A build that carries the format modules inside finds them by their file names.
+    FormatModulesLinkNative();
+#endif
 }
 
 // The table is usable before anything calls ModuleLoaderReset.

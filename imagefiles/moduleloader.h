@@ -25,5 +25,6 @@ enum { MODULE_LINK_SLOTS = 32 };
 // Enters a module entry linked into this program under a module file name (case ignored).
 // 0 entered, 1 table full.
 int ModuleLinkEntry(const char* fileName, const char* entryName, ModuleProc entry);
-// Linked-table loader, no linked entries, no frame or instance (start-up and tests).
+// Linked-table loader, no frame or instance (start-up and tests); the linked entries are the
+// format modules when they are built into the program (natively), else none.
 void ModuleLoaderReset(void);

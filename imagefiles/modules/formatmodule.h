@@ -75,5 +75,5 @@ enum {
 };
 
 // Native builds only (the modules linked in): enters the four entries in the module loader
-// under "QVLDJPEG.DLL", "QVsvJPEG.dll" and "QVldTIFF.dll".
+// under "QVLDJPEG.DLL", "QVsvJPEG.dll" and "QVldTIFF.dll". ModuleLoaderReset calls it.
 void FormatModulesLinkNative(void);

@@ -6,7 +6,9 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/rendercolors.h"
 #include "imagefiles/readers.h"
+#include "shell/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 struct BmpLayout {
@@ -220,6 +222,19 @@ static void Checker(int32_t x, int32_t y, uint8_t* p)
     p[0] = (uint8_t)(x * 40), p[1] = (uint8_t)(y * 50), p[2] = (uint8_t)(x * y * 9), p[3] = (uint8_t)(255 - x * 20);
 }
 
+// The pixels the writer's reduction to 2, 16 or 256 colours gives (alpha as it was).
+static Bytes ReducedRgba(ImageRecord* image, int32_t bits)
+{
+    uint8_t planes[3][1024] = {};
+    int32_t code = bits == 8 ? 1 : bits == 4 ? 3 : 5;
+    uint8_t* index = RenderImageColors(image, planes[0], planes[1], planes[2], code, ChooseColors, Ordered, 0, 100);
+    Bytes rgba = ImageRgba(image);
+    for (size_t i = 0; index && i < rgba.size() / 4; i++)
+        for (int c = 0; c < 3; c++) rgba[i * 4 + c] = planes[c][index[i]];
+    if (index) MemFree(index);
+    return rgba;
+}
+
 // The file's bits field and its colour-table size.
 static void HeaderOf(const Bytes& file, uint16_t* bits, uint32_t* entries)
 {
@@ -253,11 +268,16 @@ TEST_F(BmpTest, WriterDepths)
         EXPECT_EQ(file.size(), 54 + entries * 4 + rowBytes * 5) << c.Bits;
         ImageRecord* back = LoadPath(path);
         ASSERT_NE(back, nullptr);
-        if (bits >= 24) {
-            Bytes want = ImageRgba(image);
-            if (bits == 24)
-                for (size_t i = 3; i < want.size(); i += 4) want[i] = 255;
-            EXPECT_EQ(ImageRgba(back), want) << c.Bits;
+        Bytes want = ImageRgba(image);
+        if (bits < 24) want = ReducedRgba(image, bits);
+        if (bits <= 24)
+            for (size_t i = 3; i < want.size(); i += 4) want[i] = 255;
+        EXPECT_EQ(ImageRgba(back), want) << c.Bits;
+        if (bits < 32 && HaveTool("/usr/bin/python3")) {
+            int32_t w, h;
+            Bytes pillow;
+            ASSERT_TRUE(PillowRgba(path, &w, &h, &pillow)) << c.Bits;
+            EXPECT_EQ(pillow, want) << c.Bits;
         }
         EXPECT_EQ(image->LockCount, 0);
         ImageDestroy(back);

@@ -297,6 +297,80 @@ TEST_F(FlicTest, ByteRunOfOnePixelAndNoChangeDelta)
     MemFree(delta);
 }
 
+// The packet choices at the edges of the counts: a literal of 126 bytes or 127 words, a run
+// of 127, and a skip of 127 words, which the round trip alone cannot tell from other choices.
+static Bytes Series(int n, int first)
+{
+    Bytes b;
+    for (int i = 0; i < n; i++) b.push_back((uint8_t)(first + i));
+    return b;
+}
+
+static Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (const Bytes& p : parts) Append(b, p);
+    return b;
+}
+
+TEST_F(FlicTest, PacketsAtTheCountLimitsByteForByte)
+{
+    struct RunCase {
+        const char* Name;
+        Bytes Row, Want;
+    } runs[] = {
+        {"126 different", Series(126, 0), Concat({Data({1, 0x82}), Series(126, 0)})},
+        {"127 different", Series(127, 0), Concat({Data({2, 0x82}), Series(126, 0), Data({0xFF, 126})})},
+        {"128 different", Series(128, 0), Concat({Data({2, 0x82}), Series(126, 0), Data({0xFE, 126, 127})})},
+        {"126 equal", Bytes(126, 5), Data({1, 126, 5})},
+        {"127 equal", Bytes(127, 5), Data({1, 127, 5})},
+        {"128 equal", Bytes(128, 5), Data({2, 127, 5, 0xFF, 5})},
+        {"129 equal", Bytes(129, 5), Data({2, 127, 5, 2, 5})},
+        {"literal then run", Data({1, 2, 3, 3, 3}), Data({2, 0xFE, 1, 2, 3, 3})},
+    };
+    for (const RunCase& c : runs) {
+        int32_t size = 0;
+        uint8_t* out = FlicEncodeByteRun(c.Row.data(), (int32_t)c.Row.size(), 1, &size);
+        ASSERT_NE(out, nullptr) << c.Name;
+        EXPECT_EQ(Bytes(out, out + size), c.Want) << c.Name;
+        MemFree(out);
+    }
+
+    // Word deltas against a row of zeros: words are the row's byte pairs.
+    Bytes distinct;
+    for (int i = 0; i < 129; i++) Append(distinct, Data({i + 1, 0x10}));
+    Bytes same;
+    for (int i = 0; i < 129; i++) Append(same, Data({2, 1}));
+    auto words = [](const Bytes& row, int from, int n) { return Bytes(row.begin() + 2 * from, row.begin() + 2 * (from + n)); };
+    Bytes skipThenOne(2 * 128, 0);
+    skipThenOne[254] = 1, skipThenOne[255] = 2;
+    Bytes skip126(2 * 128, 0);
+    skip126[252] = 7, skip126[253] = 8;
+    struct DeltaCase {
+        const char* Name;
+        Bytes Row;
+        int32_t Words;      // words compared, the last one changed
+        Bytes Want;
+        int32_t Packets;
+    } deltas[] = {
+        {"literal of 127", distinct, 127, Concat({Data({0, 127}), words(distinct, 0, 127)}), 1},
+        {"literal of 128", distinct, 128, Concat({Data({0, 127}), words(distinct, 0, 127), Data({0, 1}), words(distinct, 127, 1)}), 2},
+        {"literal of 129", distinct, 129, Concat({Data({0, 127}), words(distinct, 0, 127), Data({0, 2}), words(distinct, 127, 2)}), 2},
+        {"run of 127", same, 127, Data({0, 0x81, 2, 1}), 1},
+        {"run of 128", same, 128, Data({0, 0x81, 2, 1, 0, 0xFF, 2, 1}), 2},
+        {"run of 129", same, 129, Data({0, 0x81, 2, 1, 0, 0xFE, 2, 1}), 2},
+        {"skip of 127", skipThenOne, 128, Data({254, 0, 0, 1, 1, 2}), 2},
+        {"skip of 126", skip126, 127, Data({252, 1, 7, 8}), 1},
+    };
+    for (const DeltaCase& c : deltas) {
+        Bytes previous(c.Row.size(), 0), out(4 * c.Row.size() + 16);
+        int32_t packets = -1;
+        int32_t size = FlicPackDeltaLine(previous.data(), c.Row.data(), out.data(), &packets, 2 * c.Words, 0, c.Words - 1);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + size), c.Want) << c.Name;
+        EXPECT_EQ(packets, c.Packets) << c.Name;
+    }
+}
+
 // Rows that need every packet kind: long runs, long literals, long skips, single words.
 static void FillPattern(Bytes& row, int kind, int salt)
 {

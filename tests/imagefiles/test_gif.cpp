@@ -427,6 +427,9 @@ TEST_F(GifTest, DamagedFilesKeepWhatTheyHoldWithTheirMessage)
         {"0 pixels wide", narrow, nullptr, 0, -1},
         {"header cut", Bytes(good.begin(), good.begin() + 11), nullptr, 25, -1},
         {"colours cut", Bytes(good.begin(), good.begin() + 13 + 700), nullptr, 25, -1},
+        // A side above 99999 is refused, but a 16-bit field holds 65535 at most: the widest
+        // screen a file can give reads.
+        {"65535 wide", GifOf(1, 1, 8, -1, false, 8, LzwCodes({5}, 8, true), 65535, 1), nullptr, 0, 1},
     };
     std::string path = Temp(".gif");
     for (const Case& c : cases) {

@@ -38,7 +38,6 @@ protected:
         ViewTablesReset();
         ASSERT_EQ(ViewTablesAlloc(), 0);
         ModuleLoaderReset();
-        FormatModulesLinkNative();
         Folder = TempPath("-cmds");
         ASSERT_EQ(mkdir(Folder.c_str(), 0777), 0);
         ASSERT_NE(getcwd(Here, sizeof Here), nullptr);

@@ -22,7 +22,6 @@ protected:
         FormatTest::SetUp();
         ModuleLoaderReset();
         ImportersReset();
-        FormatModulesLinkNative();
     }
     void TearDown() override
     {
@@ -388,4 +387,32 @@ TEST_F(ImporterTest, SurerAnswerWinsAndAFailedLoadAsksTheNext)
     Fakes[0].Loads = Fakes[1].Loads = 0;
     EXPECT_EQ(ImportWithPlugins(deep.c_str()), nullptr);
     EXPECT_EQ(Fakes[0].Loads + Fakes[1].Loads, 0);
+}
+
+// No binding by hand: a fresh program state, the command-line tool and the dispatcher find
+// the JPEG and TIFF modules by their file names, as the Windows program finds its DLLs.
+class NativeRoadTest : public FormatTest {};
+
+TEST_F(NativeRoadTest, TheDispatcherAndTheToolReadJpegAndTiff)
+{
+    const char* build = getenv("QV_BUILD_DIR");
+    if (!build || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "QV_BUILD_DIR or ImageMagick missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 37, 21);
+    for (const char* extension : {".jpg", ".tif"}) {
+        std::string file = Temp(extension), pam = Temp(".pam");
+        ASSERT_EQ(RunTool("/usr/bin/convert '" + ppm + "' '" + file + "'"), 0) << extension;
+        Recorded = HostRecord();
+        ImageRecord* image = LoadPath(file);
+        ASSERT_NE(image, nullptr) << extension;
+        EXPECT_TRUE(MessagesShown().empty()) << extension;
+        EXPECT_EQ(image->Width * 1000 + image->Height, 37021) << extension;
+        Bytes ours = ImageRgba(image);
+        ImageDestroy(image);
+        std::string printed = Output(std::string(build) + "/bin/qvload2pam '" + file + "' '" + pam + "'");
+        EXPECT_NE(printed.find("37 x 21"), std::string::npos) << extension << printed;
+        Bytes written = ReadBytes(pam);
+        ASSERT_GE(written.size(), ours.size()) << extension;
+        EXPECT_EQ(Bytes(written.end() - (long)ours.size(), written.end()), ours) << extension;
+    }
 }

@@ -416,6 +416,8 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
     for (int i = 0; i < 9; i++) Be16(runs, 200);
     Bytes zipped = document;
     zipped[document.size() - 36 - 1] = 2;   // a composite coding we do not read
+    Bytes fiveChannels = document;
+    fiveChannels[13] = 5;                   // RGB has three channels, or four with alpha
     struct Refusal {
         const char* Name;
         Bytes File;
@@ -425,6 +427,7 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
         {"composite one byte short", shortComposite, 1},
         {"byte counts past the data", runs, 1},
         {"composite in another coding", zipped, 1},
+        {"RGB with five channels", fiveChannels, 1},
     };
     for (const Refusal& r : refusals) {
         std::string path = Temp(".psd");
@@ -432,6 +435,10 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
         EXPECT_EQ(IsPsdFile(path.c_str()), r.Probe) << r.Name;
         EXPECT_EQ(ReadPsd(path.c_str(), 1, nullptr), nullptr) << r.Name;
     }
+    // Five channels in RGB are refused with the layers readable too.
+    std::string five = Temp(".psd");
+    WriteBytes(five, fiveChannels);
+    EXPECT_EQ(ReadPsd(five.c_str(), 0, nullptr), nullptr);
     EXPECT_EQ(ImageRegistryCount, 0);
     // Its layers do not need the composite.
     std::string path = Temp(".psd");

@@ -39,7 +39,6 @@ protected:
         FormatTest::SetUp();
         ThumbCacheReset();
         ModuleLoaderReset();
-        FormatModulesLinkNative();
         PreviewCalls = PreviewFailed = 0;
         PreviewWidth = PreviewHeight = 0;
         Folder = TempPath("-thumbs");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -29,6 +30,8 @@
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "display/imagelist.h"
+#include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
 
@@ -397,6 +400,57 @@ TEST_F(FrameTest, CloseWritesEveryKeyAndASecondStartReadsThemBack)
     EXPECT_TRUE(Checked(611));
     EXPECT_TRUE(Checked(3029));
     EXPECT_TRUE(Checked(117));
+}
+
+// Words 1 to 19 of the command line: files open, '/' words go to the remote commands (they
+// are never opened as files), and an empty word ends the list.
+TEST_F(FrameTest, CommandLineWordsOpenUpToNineteenFilesAndStopAtAnEmptyWord)
+{
+    char kept[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof kept, kept);
+    ASSERT_TRUE(SetCurrentDirectoryA(TestFolder));
+    std::string all;
+    for (int i = 1; i <= 21; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "w%02d.bmp", i);
+        ASSERT_TRUE(WriteBmpFixture(InTestFolder(name), 2, 2, [i](int32_t, int32_t) {
+            return FixtureRgb{(uint8_t)i, 0, 0};
+        }));
+        all += std::string(all.empty() ? "" : " ") + name;
+    }
+    struct Case {
+        std::string Line;
+        int32_t Images;
+        uint8_t Last;     // red of the last image opened
+    } cases[] = {
+        {all, 19, 19},
+        {"w01.bmp \"\" w02.bmp", 1, 1},
+        {"/w02.bmp w03.bmp /Sheet \"w04.bmp\"", 2, 4},
+    };
+    for (const Case& c : cases) {
+        ClosedTexts.clear();
+        CloseDialogsWithOk();
+        ASSERT_EQ(Start(c.Line.c_str()), 1) << c.Line;
+        KillTimer(nullptr, CloserTimer);
+        EXPECT_EQ(ImageCount, c.Images) << c.Line;
+        EXPECT_TRUE(ClosedTexts.empty()) << c.Line << ": " << (ClosedTexts.empty() ? "" : ClosedTexts[0]);
+        if (ImageCount > 0 && ImageCount == c.Images) {
+            ImageRecord* last = ImageList[ImageCount - 1];
+            ASSERT_EQ(ImageLock(last), 0);
+            EXPECT_EQ(last->Pixels[0], c.Last) << c.Line;
+            ImageUnlock(last);
+        }
+        EXPECT_EQ(CloseAndRunLoop(), 0);
+        DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        ShutdownDone = 0;
+    }
+    SetCurrentDirectoryA(kept);
+    for (int i = 1; i <= 21; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "w%02d.bmp", i);
+        DeleteFileA(InTestFolder(name).c_str());
+    }
 }
 
 TEST_F(FrameTest, IconicStartMinimisesAndRestoresLayout)
