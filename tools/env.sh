@@ -36,3 +36,20 @@ qv_unmanaged_prefix() {
   fi
   qv_prefix_fonts "$prefix"
 }
+
+# The program's arguments as Windows sees them, in QV_ARGS: every argument that names an
+# existing file or folder becomes its Windows path (a word beginning with '/' would be taken
+# for a remote command), the rest stay as they are. Relative names are taken from the current
+# folder; WINEPREFIX must be the prefix the program runs in.
+qv_windows_args() {
+  QV_ARGS=()
+  local a w
+  for a in "$@"; do
+    if [ -e "$a" ]; then
+      w=$("$QV_WINE" winepath -w "$(realpath -- "$a")" 2>/dev/null | tr -d '\r')
+      QV_ARGS+=("${w:-$a}")
+    else
+      QV_ARGS+=("$a")
+    fi
+  done
+}

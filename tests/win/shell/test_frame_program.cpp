@@ -1,10 +1,18 @@
 // End to end: the real Qv.exe started with "/icon" comes up minimised and ends when its
-// frame is asked to close.
+// frame is asked to close; started as tools/run starts it, a file named by its Linux path
+// opens in a view.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "tests/win/bmpfixture.h"
+#include "tests/win/unixtools.h"
 
 struct FrameSearch {
     DWORD ProcessId;
@@ -63,4 +71,92 @@ TEST(FrameProgramTest, IconStartsMinimisedAndCloseEndsTheProcess)
     if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+}
+
+static BOOL CALLBACK ListFrames(HWND window, LPARAM lParam)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "mainClass") ((std::set<HWND>*)lParam)->insert(window);
+    return TRUE;
+}
+
+static std::set<HWND> ProgramFrames(void)
+{
+    std::set<HWND> frames;
+    EnumWindows(ListFrames, (LPARAM)&frames);
+    return frames;
+}
+
+struct ViewSearch {
+    std::string Title;
+    HWND Found;
+};
+
+static BOOL CALLBACK FindView(HWND window, LPARAM lParam)
+{
+    ViewSearch* search = (ViewSearch*)lParam;
+    char name[32] = "", title[MAX_PATH] = "";
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, title, sizeof title);
+    if (std::string(name) != "viewClass" || std::string(title).find(search->Title) == std::string::npos) return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
+// The run script's conversion, from a folder whose name has a blank in it: the file named
+// relative to where the user stands reaches the program as its Windows path and opens.
+TEST(FrameProgramTest, AFileGivenByItsLinuxPathOpensInAView)
+{
+    const char* root = getenv("QV_ROOT");
+    if (!root || !*root) GTEST_SKIP() << "QV_ROOT is not set (run through tools/winetest)";
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "qv run " + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::string picture = folder + "cat pic.bmp";
+    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
+    }));
+    std::string script = folder + "start.sh";
+    FILE* f = fopen(script.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fprintf(f,
+            ". '%s/tools/env.sh'\n"
+            "qv_windows_args 'cat pic.bmp'\n"
+            "printf '%%s\\n' \"${QV_ARGS[@]}\"\n"
+            "\"$QV_WINE\" '%s' \"${QV_ARGS[@]}\" </dev/null >/dev/null 2>&1 &\n",
+            root, UnixName(ProgramPath()).c_str());
+    fclose(f);
+
+    std::set<HWND> before = ProgramFrames();
+    std::string converted = UnixOutput(folder, "bash start.sh");
+    EXPECT_EQ(converted.substr(1, 2), ":\\") << converted;
+    EXPECT_NE(converted.find("cat pic.bmp\n"), std::string::npos) << converted;
+
+    ViewSearch search = {"cat pic.bmp", nullptr};
+    std::set<HWND> started;
+    for (int i = 0; i < 300 && !search.Found; i++) {
+        for (HWND frame : ProgramFrames())
+            if (!before.count(frame)) {
+                started.insert(frame);
+                EnumChildWindows(frame, FindView, (LPARAM)&search);
+            }
+        if (!search.Found) Sleep(100);
+    }
+    EXPECT_NE(search.Found, nullptr) << "no view of the file";
+    for (HWND frame : started) PostMessageA(frame, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200; i++) {
+        bool open = false;
+        for (HWND frame : started) open = open || IsWindow(frame);
+        if (!open) break;
+        Sleep(100);
+    }
+    for (HWND frame : started) EXPECT_FALSE(IsWindow(frame));
+    WIN32_FIND_DATAA found;
+    HANDLE list = FindFirstFileA((folder + "*").c_str(), &found);
+    for (BOOL more = list != INVALID_HANDLE_VALUE; more; more = FindNextFileA(list, &found))
+        DeleteFileA((folder + found.cFileName).c_str());
+    if (list != INVALID_HANDLE_VALUE) FindClose(list);
+    RemoveDirectoryA(folder.c_str());
 }
