@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The project's scripts on small inputs: deb-src entries mirrored from apt source files of
+# both forms, and the benchmark table made from Google Benchmark results.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail=0
+check() {  # name, expected file, actual file
+  if ! diff -u "$2" "$3"; then
+    echo "FAILED: $1"
+    fail=1
+  fi
+}
+
+# ---- deb-src entries ----
+cat >"$dir/sources.list" <<'SRC'
+# a comment, then entries of every kind
+deb http://mirror.example/debian bookworm main contrib
+deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian-security bookworm-security main
+deb [signed-by=/etc/apt/keyrings/vendor.gpg] https://vendor.example/apt stable main
+deb-src http://mirror.example/debian bookworm main
+deb http://mirror.example/flat ./
+SRC
+cat >"$dir/debian.sources" <<'SRC'
+Types: deb
+URIs: http://mirror.example/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: http://mirror.example/old
+Suites: bullseye
+Components: main
+Enabled: no
+
+Types: deb
+URIs: https://vendor.example/apt
+Suites: stable
+Components: main
+Signed-By: /usr/share/keyrings/vendor.gpg
+
+Types: deb-src
+URIs: http://mirror.example/debian
+Suites: bookworm
+Components: main
+
+Types: deb
+URIs: https://inline.example/apt
+Suites: stable
+Components: main
+Signed-By:
+ -----BEGIN PGP PUBLIC KEY BLOCK-----
+ -----END PGP PUBLIC KEY BLOCK-----
+SRC
+cat >"$dir/want-debsrc" <<'SRC'
+Types: deb-src
+URIs: http://mirror.example/debian
+Suites: bookworm
+Components: main contrib
+
+Types: deb-src
+URIs: http://mirror.example/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://mirror.example/flat
+Suites: ./
+
+Types: deb-src
+URIs: http://mirror.example/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+SRC
+"$root/tools/debsrc" "$dir/sources.list" "$dir/debian.sources" >"$dir/got-debsrc"
+check "debsrc" "$dir/want-debsrc" "$dir/got-debsrc"
+: >"$dir/empty.list"
+"$root/tools/debsrc" "$dir/empty.list" >"$dir/got-empty"
+check "debsrc of no entries" /dev/null "$dir/got-empty"
+
+# ---- benchmark table ----
+cat >"$dir/demo.json" <<'JSON'
+{"benchmarks": [
+ {"name": "BM_DecodeOurs/64_mean", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "mean", "real_time": 9.0, "time_unit": "ms"},
+ {"name": "BM_DecodeOurs/64_median", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 2.0, "time_unit": "ms"},
+ {"name": "BM_DecodeStb/64_median", "run_name": "BM_DecodeStb/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 3000.0, "time_unit": "us"},
+ {"name": "BM_DecodeStb/32_median", "run_name": "BM_DecodeStb/32", "run_type": "aggregate", "aggregate_name": "median", "real_time": 1.0, "time_unit": "ms"},
+ {"name": "BM_Blend/7_median", "run_name": "BM_Blend/7", "run_type": "aggregate", "aggregate_name": "median", "real_time": 500.0, "time_unit": "ns", "vs_IM": 4.0, "Mpix/s": 12.0},
+ {"name": "BM_Alone", "run_name": "BM_Alone", "run_type": "iteration", "real_time": 1.5, "time_unit": "s"},
+ {"name": "BM_Broken", "run_name": "BM_Broken", "run_type": "iteration", "error_occurred": true, "real_time": 0, "time_unit": "ns"}
+]}
+JSON
+cat >"$dir/want-table" <<'TXT'
+suite  benchmark         ours    reference  its time  ratio
+demo   BM_DecodeOurs/64  2 ms    Stb            3 ms   1.50
+demo   BM_Blend/7        500 ns  IM             2 us   4.00
+demo   BM_DecodeStb/32   1 ms    -                 -      -
+demo   BM_Alone          1.5 s   -                 -      -
+ratio: the reference's time over ours (above 1 we are faster); medians of the repetitions
+TXT
+"$root/tools/bench" --table "$dir/demo.json" >"$dir/got-table"
+check "bench table" "$dir/want-table" "$dir/got-table"
+exit $fail
