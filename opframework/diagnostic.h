@@ -1,4 +1,4 @@
-// The operation framework's diagnostic box: a message box titled "DIAG" with the error icon,
+// The operation framework's diagnostic box: a message box titled "DIAG" with the stop icon,
 // owned by the main window. The palette-file dispatcher reports through it.
 #pragma once
 

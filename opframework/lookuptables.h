@@ -35,3 +35,6 @@ int BuildCurrentLookupTables(ImageRecord* image, int32_t viewIndex);
 void LookupTablePixel(uint8_t* pixel, int32_t level);
 // The same over a run of pixels with their mask values (0 leaves a pixel alone).
 void LookupTableSpan(uint8_t* pixels, const uint8_t* levels, int32_t count);
+
+// Forgets the tables without freeing them (tests, after the memory manager was reset).
+void LookupTablesReset(void);

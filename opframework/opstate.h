@@ -1,10 +1,41 @@
-// The current operation and its images, as the rest of the program sees them.
+// The run state of the execution driver: the current operation and its images, the region it
+// works on, the copies of its slots for the run, and the flags its callbacks set. Valid from the
+// start of ExecuteOperation until it returns; callbacks read them freely.
 #pragma once
 #include <cstdint>
+
+#include "display/viewtable.h"
+#include "opframework/opregistry.h"
 
 struct ImageRecord;
 
 extern int32_t CurrentOpId;        // id of the current operation
 extern ImageRecord* ActionImage;   // the image the current operation changes
-extern ImageRecord* SourceImage;   // its source image, or null
-extern ImageRecord* BrushImage;    // its brush image, or null
+extern ImageRecord* SourceImage;   // its source image, or null (the action image then)
+extern ImageRecord* BrushImage;    // its brush image, or null (the action image then)
+extern int32_t SourceWidth, SourceHeight;     // SourceImage's fields, copied for the run
+extern uint8_t* SourcePixels;
+extern uint32_t* SourceRows;
+extern int32_t BrushWidth, BrushHeight;       // BrushImage's fields, copied for the run
+extern uint8_t* BrushPixels;
+extern uint32_t* BrushRows;
+
+extern int32_t OpAlphaMode;        // the operation works on the alpha channel instead of colour
+extern int32_t OperationApplying;  // RunOperationOnView is inside ExecuteOperation
+extern int32_t RegionPreset;       // a script placed OpRegion: the next run takes it unchanged
+extern uint16_t OpMadeNewImage;    // the worker put its result into a new image
+extern uint16_t OpResizedImage;    // the operation changed the action image's size in place
+extern ImageRecord* OpResultImage; // the image the filmstrip takes after the run
+extern int32_t ApplyOpId;          // the op last given to SetCurrentApplyOperation
+extern int32_t ActionView;         // the view ExecuteCurrentOperation runs on
+extern int32_t AppliedOpCount;     // operations applied during the current generated sequence
+extern int32_t OpBeforeMakeArea;   // the operation that was current before Make Area, 0 none
+extern int16_t SavedWorkMethod;    // the working method before Make Area
+
+// The run's copies of the current descriptor's slots and MapCapable flag: the drivers call
+// these, so a run uses the slots that were current when it started.
+extern OpRunSlots RunOp;
+extern uint16_t RunMapCapable;
+
+// Back to the start values (tests).
+void OpStateReset(void);

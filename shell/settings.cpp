@@ -178,8 +178,7 @@ int32_t CBFull;
 int32_t LevelsFull;
 int32_t WindowFull;
 int32_t WindowCWhite;
-uint8_t ColorFill[4];
-char ParticleSystem[SETTINGS_LONG_TEXT];
+char ParticleSystem[SETTINGS_OP_TEXT];
 char PartiPath[SETTINGS_LONG_TEXT];
 char PartiPalPath[SETTINGS_LONG_TEXT];
 float PartiScale;
@@ -197,8 +196,8 @@ char RawTriPath[QV_MAX_PATH];
 char RawTriFN[QV_MAX_PATH];
 char L3DPath[QV_MAX_PATH];
 char L3DFN[QV_MAX_PATH];
-char ScenePath[QV_MAX_PATH];
-char SceneFile[QV_MAX_PATH];
+char ScenePath[SETTINGS_OP_TEXT];
+char SceneFile[SETTINGS_OP_TEXT];
 
 // ---- Image manager and thumbnails ----
 int32_t ShowThumbs;

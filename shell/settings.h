@@ -11,6 +11,7 @@ enum {
     SETTINGS_LONG_TEXT = 300,    // "at most 299 characters"
     SETTINGS_LONGER_TEXT = 302,  // "at most 301"
     SETTINGS_TTR_TEXT = 519,     // "at most 518"
+    SETTINGS_OP_TEXT = 520,      // an operation's text parameter (its rows copy up to 519)
     AREA_FONT_FACE_SIZE = 32,
     FUNCTION_KEY_SLOTS = 10,     // the tenth slot is not kept in the file
     PREF_ROWS = 21
@@ -197,8 +198,7 @@ extern int32_t CBFull;            // "CBFull"
 extern int32_t LevelsFull;        // "LevelsFull"
 extern int32_t WindowFull;        // "WindowFull"
 extern int32_t WindowCWhite;      // "WindowCWhite"
-extern uint8_t ColorFill[4];      // "ColorFill"
-extern char ParticleSystem[SETTINGS_LONG_TEXT];  // "ParticleSystem"
+extern char ParticleSystem[SETTINGS_OP_TEXT];    // "ParticleSystem"
 extern char PartiPath[SETTINGS_LONG_TEXT];       // "PartiPath"
 extern char PartiPalPath[SETTINGS_LONG_TEXT];    // "PartiPalPath"
 extern float PartiScale;                         // "PartiScale"
@@ -216,8 +216,8 @@ extern char RawTriPath[QV_MAX_PATH];             // "RawTriPath"
 extern char RawTriFN[QV_MAX_PATH];               // "RawTriFN"
 extern char L3DPath[QV_MAX_PATH];                // "L3DPath"
 extern char L3DFN[QV_MAX_PATH];                  // "L3DFN"
-extern char ScenePath[QV_MAX_PATH];              // "ScenePath"
-extern char SceneFile[QV_MAX_PATH];              // "SceneFile"
+extern char ScenePath[SETTINGS_OP_TEXT];         // "ScenePath"
+extern char SceneFile[SETTINGS_OP_TEXT];         // "SceneFile"
 
 // ---- Image manager and thumbnails ----
 extern int32_t ShowThumbs;        // "ShowThumbs"

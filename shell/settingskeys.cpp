@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "display/separations.h"
 #include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
 #include "shell/newimage.h"
 #include "shell/recent.h"
 #include "shell/settings.h"
@@ -455,7 +456,7 @@ const SettingsKeyRow SettingsKeys[] = {
     INT("LevelsFull",       "%d",                  "0",                LevelsFull,               nullptr),
     INT("WindowFull",       "%d",                  "0",                WindowFull,               nullptr),
     INT("WindowCWhite",     "%d",                  "0",                WindowCWhite,             nullptr),
-    RGB("ColorFill",        "%3d %3d %3d",         "0 0 255",          ColorFill),
+    INTS("ColorFill",       "%3d %3d %3d",         "0 0 255",          FillColor, 3,             nullptr),
     TEXT("ParticleSystem",  SETTINGS_LONG_TEXT, "",                    ParticleSystem),
     TEXT("PartiPath",       SETTINGS_LONG_TEXT, "c:",                  PartiPath),
     TEXT("PartiPalPath",    SETTINGS_LONG_TEXT, "c:",                  PartiPalPath),

@@ -1,12 +1,7 @@
 // Stand-ins for the operation control panel, the op caddy, the profile window and the
-// operation file dialogs until the operation framework lands: no panel opens, no operation
-// can run (there is no view to run it on), and the dialogs have nothing to show yet.
+// operation file dialogs until they land: no panel opens and the dialogs have nothing to show.
 #include <windows.h>
 
-#include <cstdio>
-
-#include "core/messages.h"
-#include "opframework/opregistry.h"
 #include "shell/win/neighbours.h"
 
 HWND OpPanelWindow;
@@ -50,8 +45,6 @@ uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int)
 
 int LoadOpBitmaps(void) { return 1; }
 void FreeOpBitmaps(void) {}
-int AllocHistogramTables(void) { return 0; }
-void FreeHistogramTables(void) {}
 void OpenOpPanel(int32_t, int32_t) {}
 int CloseOpPanel(void) { return 0; }
 void DestroyOpPanel(void) {}

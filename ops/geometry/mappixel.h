@@ -7,7 +7,8 @@
 // The stored value: integer part plus sixteenths, less 2048.
 float DecodeMapX(const uint8_t* pixel);
 float DecodeMapY(const uint8_t* pixel);
-// Stores (integer part of c + 2048) * 16 + the sixteenths of its fraction, both truncated.
+// Stores (c + 2048) * 16 rounded down: a coordinate between sixteenths goes to the one below.
+// Coordinates beyond -2048 .. 2047.9375 are held at those ends.
 void EncodeMapX(uint8_t* pixel, float c);
 void EncodeMapY(uint8_t* pixel, float c);
 void EncodeMapPixel(uint8_t* pixel, float x, float y);

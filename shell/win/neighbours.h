@@ -99,7 +99,7 @@ uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont);
 int LoadOpBitmaps(void);
 void FreeOpBitmaps(void);
 int AllocHistogramTables(void);
-void FreeHistogramTables(void);
+int FreeHistogramTables(void);
 void OpenOpPanel(int32_t previousOpId, int32_t newOpId);
 int CloseOpPanel(void);
 void DestroyOpPanel(void);

@@ -13,6 +13,7 @@
 #include "display/imagelist.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/win/modulebind.h"
+#include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/optable.h"
 #include "opframework/opstate.h"
@@ -127,6 +128,7 @@ static int BuildGlobalState(void)
 {
     // Window services of the views and the format modules before anything can load an image.
     ViewHostInstall();
+    OpHostInstall();
     ModuleBindInstall();
     ImageRegistryClear();
     if (ViewTablesAlloc() != 0) return 0;

@@ -7,6 +7,7 @@
 #include "display/palette.h"
 #include "display/separations.h"
 #include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
 #include "shell/inifile.h"
 #include "shell/recent.h"
 #include "shell/settings.h"
@@ -159,7 +160,7 @@ static const NumberCase NumberCases[] = {
     {"GridColor=\n", "GridColor", [] { return (int64_t)GridColor[0]; }, 127, "127 127 127"},
     {"ThumbBackDrop=\n", "ThumbBackDrop", [] { return (int64_t)ThumbBackDrop[3]; }, 255, "0 0 0"},
     {"BackColor=\n", "BackColor", [] { return (int64_t)BackColor[1]; }, 0, "0 0 0"},
-    {"ColorFill=7 8 9\n", "ColorFill", [] { return (int64_t)ColorFill[0]; }, 7, "  7   8   9"},
+    {"ColorFill=7 8 9\n", "ColorFill", [] { return (int64_t)FillColor[0]; }, 7, "  7   8   9"},
     // custom colours: 1..15 from the table, 16 from the operations' colour
     {"CustomColor3=10 20 30\n", "CustomColor3", [] { return (int64_t)CustomColorTable[2][1]; }, 20, " 10  20  30"},
     {"CustomColor16=1 2 3\n", "CustomColor16", [] { return (int64_t)OpColorBlue; }, 3, "  1   2   3"},

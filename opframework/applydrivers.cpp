@@ -1,0 +1,379 @@
+// The shared apply drivers. Each follows one frame: lock the image (A), make sure a mask
+// exists (B), open an abortable progress report (C), capture undo (D), walk the region calling
+// the worker in the driver's form (E), and close everything (F), putting the image back from
+// this run's capture when the worker failed or the user stopped.
+#include "opframework/applydrivers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/undo.h"
+#include "opframework/lookuptables.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "opframework/runneighbours.h"
+#include "shell/progress.h"
+
+int32_t GenerationCount;
+int32_t CurrentGeneration;
+
+enum { LAYER_MODE_WARP = 16 };
+
+// ---- The selection mask ----
+
+int EnsureSelectionMask(int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1) return 1;
+    if (SelectionMaskHandle && (MaskWidth != width || MaskHeight != height)) {
+        MemFreeVirtual(SelectionMaskHandle);   // unlocks it first
+        SelectionMaskHandle = 0;
+        SelectionMask = nullptr;
+    }
+    if (!SelectionMaskHandle) {
+        uint64_t bytes = (uint64_t)width * (uint64_t)height;
+        SelectionMaskHandle = bytes <= 0xFFFFFFF0u ? MemAllocVirtual((uint32_t)bytes, "Mask") : 0;
+        if (!SelectionMaskHandle) {
+            ShowNumberedMessage(59, 0);
+            return 1;
+        }
+        MaskWidth = width;
+        MaskHeight = height;
+        SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+        if (!SelectionMask) return 1;
+        memset(SelectionMask, 255, (size_t)bytes);   // no selection: everything is selected
+        return 0;
+    }
+    if (!SelectionMask) SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+    return SelectionMask ? 0 : 1;
+}
+
+void ReleaseSelectionMask(void)
+{
+    if (SelectionMaskHandle && SelectionMask) MemUnlock(SelectionMaskHandle);
+    SelectionMask = nullptr;
+}
+
+// ---- The common frame ----
+
+struct DriverRun {
+    ImageRecord* Image;
+    int32_t Left, Top, Right, Bottom;   // OpRegion clamped to the image; empty when Right < Left
+    ImageRecord* Capture;               // this run's undo level, null when none was made
+    int ProgressOpen;
+};
+
+static ImageRecord* ImageOfView(int32_t viewIndex)
+{
+    if (!ViewTable || viewIndex < 0 || viewIndex >= ViewCount) return nullptr;
+    return ViewTable[viewIndex].Image;
+}
+
+static int IsWarpLayer(const ImageRecord* image)
+{
+    return image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP;
+}
+
+// A: the image locked; B: a mask of its size. 0, or 1 after the message with the driver's letter.
+static int BeginRun(DriverRun& run, int32_t viewIndex, const char* letter)
+{
+    run = DriverRun{};
+    run.Image = ImageOfView(viewIndex);
+    if (!run.Image || ImageLock(run.Image)) {
+        ShowNumberedMessage(60, 0);
+        return 1;
+    }
+    if (EnsureSelectionMask(run.Image->Width, run.Image->Height)) {
+        ShowNumberedMessage2(62, 1, letter);
+        ImageUnlock(run.Image);
+        return 1;
+    }
+    // A setup or a script may have moved the region; the drivers never leave the image.
+    run.Left = OpRegion.Left < 0 ? 0 : OpRegion.Left;
+    run.Top = OpRegion.Top < 0 ? 0 : OpRegion.Top;
+    run.Right = OpRegion.Right > run.Image->Width - 1 ? run.Image->Width - 1 : OpRegion.Right;
+    run.Bottom = OpRegion.Bottom > run.Image->Height - 1 ? run.Image->Height - 1 : OpRegion.Bottom;
+    return 0;
+}
+
+// C: progress over the region's rows, titled with the operation's name.
+static void OpenProgress(DriverRun& run)
+{
+    char title[101];
+    snprintf(title, sizeof title, "%s", StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "");
+    int32_t rows = run.Bottom - run.Top + 1;
+    BeginProgressAbortable(title, rows > 0 ? rows : 1, 2);
+    run.ProgressOpen = 1;
+}
+
+// D: the capture. Every driver captures, whatever the undo levels: workers of the per-pixel
+// drivers read the unchanged region from the copy, and a stop needs it to roll back. A driver
+// whose level is not kept at undo levels 0 drops it again at the end.
+static int Capture(DriverRun& run, int whole)
+{
+    UndoDropRedo(run.Image);
+    UndoCopyPixels = nullptr;   // a failed capture publishes no copy
+    UndoCopyRows = nullptr;
+    int rc = whole ? CaptureUndo(0, 0, run.Image->Width - 1, run.Image->Height - 1, run.Image)
+                   : CaptureUndo(run.Left, run.Top, run.Right, run.Bottom, run.Image);
+    run.Capture = rc ? nullptr : CurrentUndoCapture;
+    return rc;
+}
+
+// F: closes the run; on failure puts the image back from this run's capture. 0 or 1.
+static int EndRun(DriverRun& run, int failed, int dropAtZeroLevels)
+{
+    if (run.ProgressOpen) EndProgress();
+    ReleaseSelectionMask();
+    if (run.Capture) {
+        if (failed && CurrentUndoCapture == run.Capture) {
+            UndoRevertCurrentCapture(run.Image);   // destroys the level
+        } else {
+            ImageUnlock(run.Capture);
+            if (dropAtZeroLevels && UndoLevels == 0) UndoDropNewest(run.Image);
+        }
+    }
+    ImageUnlock(run.Image);
+    return failed ? 1 : 0;
+}
+
+static inline uint8_t MaskAt(const ImageRecord* image, int32_t x, int32_t y)
+{
+    return SelectionMask[(size_t)image->RowOffsets[y] + (size_t)x];
+}
+
+static inline uint32_t PixelWord(const uint8_t* p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static inline void StoreWord(uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+// The worker of the run in the form the driver calls, or null when the slot holds another form.
+static const OpWorkerSlot* WorkerOfForm(int32_t form, int useMap)
+{
+    const OpWorkerSlot& slot = useMap ? RunOp.MapWorker : RunOp.Worker;
+    return slot.Form == form ? &slot : nullptr;
+}
+
+// ---- The drivers ----
+
+static int WholeImageRun(int32_t viewIndex, int analysis)
+{
+    const OpWorkerSlot* worker = WorkerOfForm(OPW_WHOLE, 0);
+    if (!worker) return 1;
+    DriverRun run;
+    if (BeginRun(run, viewIndex, analysis ? "F" : "E")) return 1;
+    OpenProgress(run);
+    if (analysis) {
+        UndoImagePixels = run.Image->Pixels;
+        UndoImageRows = run.Image->RowOffsets;
+        UndoImageWidth = run.Image->Width;
+        UndoImageHeight = run.Image->Height;
+    } else if (Capture(run, 1)) {
+        return EndRun(run, 1, 0);
+    }
+    int failed = worker->Whole(run.Image->Pixels, SelectionMask) != 0;
+    return EndRun(run, failed, 0);
+}
+
+int ApplyWholeImage(HostWindow, int32_t viewIndex)
+{
+    return WholeImageRun(viewIndex, 0);
+}
+
+int ApplyAnalysis(HostWindow, int32_t viewIndex)
+{
+    return WholeImageRun(viewIndex, 1);
+}
+
+int ApplyPerPixel(HostWindow, int32_t viewIndex)
+{
+    const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL, 0);
+    if (!worker) return 1;
+    DriverRun run;
+    if (BeginRun(run, viewIndex, "A")) return 1;
+    OpenProgress(run);
+    Capture(run, 0);   // a failed capture lets the operation run without undo
+    int failed = 0;
+    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
+        if (StepProgress(y - run.Top)) {
+            failed = 1;
+            break;
+        }
+        if (worker->Pixel == LookupTablePixel) {
+            // The table operations take a row at a time: the same result as pixel by pixel.
+            LookupTableSpan(ImagePixel(run.Image, run.Left, y), &SelectionMask[run.Image->RowOffsets[y] + run.Left],
+                            run.Right - run.Left + 1);
+            continue;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (m) worker->Pixel(ImagePixel(run.Image, x, y), m);
+        }
+    }
+    return EndRun(run, failed, 1);
+}
+
+// The blend of a colour function's answer into the pixel at mask value m.
+static inline uint32_t BlendColor(uint32_t old, uint32_t fresh, uint32_t m)
+{
+    uint32_t keep = 255 - m;
+    if (OpAlphaMode) {
+        uint32_t v = ((fresh & 0xFF) + ((fresh >> 8) & 0xFF) + ((fresh >> 16) & 0xFF)) / 3;
+        uint32_t a = (v * m + (old >> 24) * keep) / 255;
+        return (old & 0x00FFFFFFu) | a << 24;
+    }
+    uint32_t r = ((fresh & 0xFF) * m + (old & 0xFF) * keep) / 255;
+    uint32_t g = (((fresh >> 8) & 0xFF) * m + ((old >> 8) & 0xFF) * keep) / 255;
+    uint32_t b = (((fresh >> 16) & 0xFF) * m + ((old >> 16) & 0xFF) * keep) / 255;
+    return r | g << 8 | b << 16 | (old & 0xFF000000u);
+}
+
+// What the worker is given: the pixel, or under the alpha mode its alpha in every channel.
+static inline uint32_t ColorInput(uint32_t old)
+{
+    if (!OpAlphaMode) return old;
+    uint32_t a = old >> 24;
+    return a | a << 8 | a << 16 | a << 24;
+}
+
+static int ColorFunctionRun(int32_t viewIndex, int withPosition)
+{
+    DriverRun run;
+    if (BeginRun(run, viewIndex, "A")) return 1;
+    int warp = !withPosition && IsWarpLayer(run.Image) && RunMapCapable;
+    const OpWorkerSlot* worker = WorkerOfForm(withPosition ? OPW_COLOR_AT : OPW_COLOR, warp);
+    if (!worker) {
+        ReleaseSelectionMask();
+        ImageUnlock(run.Image);
+        return 1;
+    }
+    OpenProgress(run);
+    Capture(run, 0);
+    int failed = 0;
+    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
+        if (StepProgress(y - run.Top)) {
+            failed = 1;
+            break;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t* p = ImagePixel(run.Image, x, y);
+            if (warp) {
+                // A map pixel is replaced whole: the mask and the blend do not apply to positions.
+                StoreWord(p, worker->Color(PixelWord(p)));
+                continue;
+            }
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (!m) continue;
+            uint32_t old = PixelWord(p);
+            uint32_t fresh = withPosition ? worker->ColorAt(ColorInput(old), x, y) : worker->Color(ColorInput(old));
+            StoreWord(p, BlendColor(old, fresh, m));
+        }
+    }
+    return EndRun(run, failed, 1);
+}
+
+int ApplyColorFunction(HostWindow, int32_t viewIndex)
+{
+    return ColorFunctionRun(viewIndex, 0);
+}
+
+int ApplyColorFunctionAt(HostWindow, int32_t viewIndex)
+{
+    return ColorFunctionRun(viewIndex, 1);
+}
+
+int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
+{
+    const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL_AT, 0);
+    if (!worker) return 1;
+    DriverRun run;
+    if (BeginRun(run, viewIndex, "B")) return 1;
+    OpenProgress(run);
+    Capture(run, OpChangesWholeImage(CurrentOpId));
+    int failed = 0;
+    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
+        if (StepProgress(y - run.Top)) {
+            failed = 1;
+            break;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
+        }
+    }
+    return EndRun(run, failed, 1);
+}
+
+int ApplyGenerations(HostWindow, int32_t viewIndex)
+{
+    const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL_AT, 0);
+    if (!worker) return 1;
+    DriverRun run;
+    if (BeginRun(run, viewIndex, "C")) return 1;
+    if (RunOp.Prepare) RunOp.Prepare();
+    OpenProgress(run);
+    if (Capture(run, 0)) return EndRun(run, 1, 0);
+    int32_t generations = GenerationCount > 0 ? GenerationCount : 1;
+    size_t maskBytes = (size_t)run.Image->Width * (size_t)run.Image->Height;
+    uint8_t* saved = nullptr;
+    if (generations > 1) {
+        saved = (uint8_t*)MemAlloc((uint32_t)(maskBytes + 16), "msk2");
+        if (!saved) {
+            ShowNumberedMessage2(22, 1, "for Generations");
+            return EndRun(run, 1, 0);
+        }
+        memcpy(saved, SelectionMask, maskBytes);
+    }
+    int failed = 0;
+    for (int32_t g = 0; g < generations && !failed; g++) {
+        CurrentGeneration = g;
+        for (int32_t y = run.Top; y <= run.Bottom; y++) {
+            if (StepProgress(y - run.Top)) {
+                failed = 1;
+                break;
+            }
+            for (int32_t x = run.Left; x <= run.Right; x++)
+                worker->PixelAt(ImagePixel(run.Image, x, y), x, y, MaskAt(run.Image, x, y));
+        }
+        // A worker may use the mask as scratch space within a generation.
+        if (saved && !failed) memcpy(SelectionMask, saved, maskBytes);
+    }
+    if (saved) MemFree(saved);
+    return EndRun(run, failed, 0);
+}
+
+int ApplyGeometry(HostWindow, int32_t viewIndex)
+{
+    DriverRun run;
+    if (BeginRun(run, viewIndex, "D")) return 1;
+    const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL_AT, IsWarpLayer(run.Image) && RunMapCapable);
+    if (!worker) {
+        ReleaseSelectionMask();
+        ImageUnlock(run.Image);
+        return 1;
+    }
+    OpenProgress(run);
+    if (Capture(run, 0)) return EndRun(run, 1, 0);
+    int failed = 0;
+    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
+        if (StepProgress(y - run.Top)) {
+            failed = 1;
+            break;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
+        }
+    }
+    return EndRun(run, failed, 0);
+}

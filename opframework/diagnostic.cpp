@@ -1,0 +1,9 @@
+// The diagnostic box: the text with the stop icon under the title "DIAG", OK only.
+#include "opframework/diagnostic.h"
+
+#include "core/host.h"
+
+int ShowDiagnostic(const char* text)
+{
+    return Host.MessageBox(text ? text : "", "DIAG", HOSTICON_STOP);
+}

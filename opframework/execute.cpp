@@ -1,0 +1,501 @@
+// The execution driver: the one road by which an operation is applied to a view's image. It
+// prepares the run state, masks, calls the operation's Setup, ApplyDriver and Finish once per
+// splatter pass, then counts the change, refreshes the views of the image and feeds the
+// filmstrip. Results: 0 applied, 1 not applied, 2 refused by the operation's setup.
+#include "opframework/execute.h"
+
+#include <cstdio>
+
+#include "animation/sequencestate.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/transfer.h"
+#include "display/outline.h"
+#include "display/undoneighbours.h"
+#include "display/viewhost.h"
+#include "display/viewmap.h"
+#include "display/viewneighbours.h"
+#include "display/views.h"
+#include "display/zoom.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/lookuptables.h"
+#include "opframework/opregion.h"
+#include "opframework/ophost.h"
+#include "opframework/opstate.h"
+#include "opframework/runneighbours.h"
+#include "ops/colour/colourops.h"
+#include "shell/chrono.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+
+OpRegionRect OpRegion;
+
+enum {
+    OP_HISTOGRAM = 3185,
+    OP_MAKE_AREA = 3191,
+    OP_CLIP = 3171,
+    OP_CLIP_ALPHA = 3176,
+    OP_SAMPLE = 3187,
+    OP_ENLARGE = 3173,
+    OP_REDUCE = 3174,
+    OP_SPERCENT = 3242,
+    OP_SPIXEL = 3243,
+    OP_SWAP_ACTION_AND_SOURCE = 3200,
+    OP_REMOVE_OTHER_IMAGES = 3201,
+    OP_CLONE_ACTION_AS_SOURCE = 3203,
+    LAYER_MODE_WARP = 16,
+    VIEW_KIND_ALPHA = 1
+};
+
+// What a run keeps between its steps.
+struct ExecuteRun {
+    HostWindow Window;
+    int32_t View;
+    const char* Name;           // the operation's name for the log and the chronograph
+    int32_t ChronoStart;
+    int Timed;
+    int Splatter;               // passes are splatter blobs
+    int OverallWasRunning;      // an overall progress ran before: it is not ours to drive
+    int32_t SavedSplatter;      // Make Area's switch, restored at the end
+    ImageRecord* LayerImage;    // the view's image when the run started
+    int SourceLocked, BrushLocked;
+    int WholeImage;
+    OpDriverFn Driver;
+};
+
+static ImageRecord* ImageOfView(int32_t view)
+{
+    return ViewTable && view >= 0 && view < ViewCount ? ViewTable[view].Image : nullptr;
+}
+
+int ViewImageIsWarpLayer(int32_t viewIndex)
+{
+    const ImageRecord* image = ImageOfView(viewIndex);
+    return image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP ? 1 : 0;
+}
+
+int SetCurrentApplyOperation(int32_t opId)
+{
+    ApplyOpId = opId;
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].OpId == opId) {
+            RunOp.ApplyDriver = OpTable[i].Run.ApplyDriver;
+            break;
+        }
+    return 0;
+}
+
+static void Invalidate(HostWindow window)
+{
+    if (window) ViewHost.Invalidate(window, 0);
+}
+
+// The end of the passes: splatter ends, the overall progress it opened ends, Make Area's
+// switch comes back. Every return from inside a pass goes through here.
+static void EndPasses(ExecuteRun& run)
+{
+    if (run.Splatter) {
+        SplatterEnd(run.View);
+        if (!run.OverallWasRunning) EndOverallProgress();
+        run.Splatter = 0;
+    }
+    if (CurrentOpId == OP_MAKE_AREA) SplatterOption = run.SavedSplatter;
+}
+
+static int Leave(ExecuteRun& run, int result, int invalidate)
+{
+    if (invalidate) Invalidate(run.Window);
+    EndPasses(run);
+    OperationRunning = 0;
+    return result;
+}
+
+static void LogRun(const ExecuteRun& run)
+{
+    if (!LogFile) return;
+    if (SequenceGenerating)
+        LogPrintf("Operation : %.100s Frame: %ld Level: %ld\n", run.Name, (long)GenerateFrameIndex + 1,
+                  (long)GenerateLevel + 1);
+    else
+        LogPrintf("Operation : %.100s\n", run.Name);
+    char title[151] = "";
+    OpHost.WindowTitle(run.Window, title, sizeof title);
+    LogPrintf("On : %.150s\n", title);
+}
+
+// Draw First without a mask: the whole image is the selection.
+static void SelectWholeImage(const ImageRecord* image)
+{
+    SelectionBox[0] = 0;
+    SelectionBox[1] = 0;
+    SelectionBox[2] = image->Width - 1;
+    SelectionBox[3] = image->Height - 1;
+    SelectionCentre[0] = SelectionRadii[0] = image->Width / 2;
+    SelectionCentre[1] = SelectionRadii[1] = image->Height / 2;
+}
+
+static int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+static void RegionFromSelection(const ImageRecord* image)
+{
+    if (!RegionPreset) {
+        OpRegion.Left = Clamp(SelectionBox[0], 0, image->Width - 1);
+        OpRegion.Right = Clamp(SelectionBox[2], 0, image->Width - 1);
+        OpRegion.Top = Clamp(SelectionBox[1], 0, image->Height - 1);
+        OpRegion.Bottom = Clamp(SelectionBox[3], 0, image->Height - 1);
+    }
+    RegionPreset = 0;
+    if (OpRegion.Right < OpRegion.Left) {
+        int32_t t = OpRegion.Left;
+        OpRegion.Left = OpRegion.Right;
+        OpRegion.Right = t;
+    }
+    if (OpRegion.Bottom < OpRegion.Top) {
+        int32_t t = OpRegion.Top;
+        OpRegion.Top = OpRegion.Bottom;
+        OpRegion.Bottom = t;
+    }
+}
+
+static int SampleInstead(void)
+{
+    if (KeyMode == 2) return SampleColorSpace(KeySampleMode);
+    return SampleSelectionColors();
+}
+
+static const OperationDescriptor* CurrentDescriptor(void)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].OpId == CurrentOpId) return &OpTable[i];
+    return nullptr;
+}
+
+// Locks the run's second image (the action image when none was chosen) and copies its fields.
+static int TakeSecondImage(ImageRecord** image, int32_t* width, int32_t* height, uint8_t** pixels, uint32_t** rows,
+                           int* locked)
+{
+    if (!*image) *image = ActionImage;
+    *locked = 0;
+    if (!*image) return 1;
+    if (!(*image)->Pixels) {
+        if (ImageLock(*image)) return 1;
+        *locked = 1;
+    }
+    *width = (*image)->Width;
+    *height = (*image)->Height;
+    *pixels = (*image)->Pixels;
+    *rows = (*image)->RowOffsets;
+    return 0;
+}
+
+static void ReleaseSecondImages(ExecuteRun& run)
+{
+    if (run.SourceLocked && SourceImage && SourceImage != ActionImage && SourceImage->Pixels) ImageUnlock(SourceImage);
+    if (run.BrushLocked && BrushImage && BrushImage != ActionImage && BrushImage->Pixels) ImageUnlock(BrushImage);
+    run.SourceLocked = run.BrushLocked = 0;
+}
+
+// Steps 10.7 to 10.13: one application of the operation. Sets *result; non-zero when the run
+// must end at once with that result (already cleaned up).
+static int RunPass(ExecuteRun& run, int* result, int* early)
+{
+    RunOp.Prepare = nullptr;
+    RunOp.Finish = nullptr;
+    GenerationCount = 0;
+    if (NoOperationInFrame) {
+        RegionPreset = 0;
+        KeySampleRequest = 0;
+        *early = 1;
+        return Leave(run, 0, 0);
+    }
+    const OperationDescriptor* d = CurrentDescriptor();
+    if (!d) {
+        *early = 1;
+        return Leave(run, 1, 1);
+    }
+    ImageRecord* image = ImageOfView(run.View);
+    // Decided before Setup: a setup that takes a hold its Finish gives back (Melt) must not
+    // run when neither the driver nor Finish will.
+    if (ViewImageIsWarpLayer(run.View) && !d->MapCapable) {
+        *result = 1;
+        return 0;
+    }
+    if (d->Run.MapCoords) GeometryInsertAlpha = 0;
+    int refused;
+    int histogramMap = CurrentOpId == OP_HISTOGRAM && !HistogramGather;
+    if (histogramMap) refused = BuildLookupTables(LOOKUP_COLOR_MAP, 0);
+    else refused = d->Run.Setup ? d->Run.Setup(image, run.View) : 0;
+    if (refused) {
+        *early = 1;
+        return Leave(run, 2, 1);
+    }
+    RunOp = d->Run;
+    RunMapCapable = d->MapCapable;
+    if (histogramMap) {
+        RunOp.ApplyDriver = ApplyPerPixel;
+        RunOp.Worker = LookupTablePixel;
+    }
+    run.Driver = RunOp.ApplyDriver;
+    run.WholeImage = d->WholeImage;
+    *result = 1;
+    ActionImage = ImageOfView(run.View);
+    OpResultImage = ActionImage;
+    OpMadeNewImage = 0;
+    if (d->NeedsSource &&
+        TakeSecondImage(&SourceImage, &SourceWidth, &SourceHeight, &SourcePixels, &SourceRows, &run.SourceLocked)) {
+        ShowNumberedMessage(60, 0);
+        return 0;
+    }
+    if (d->NeedsBrush &&
+        TakeSecondImage(&BrushImage, &BrushWidth, &BrushHeight, &BrushPixels, &BrushRows, &run.BrushLocked)) {
+        ShowNumberedMessage(60, 0);
+        ReleaseSecondImages(run);
+        return 0;
+    }
+    *result = RunOp.ApplyDriver ? RunOp.ApplyDriver(run.Window, run.View) : 1;
+    if (RunOp.Finish) {
+        if (!ActionImage || ImageLock(ActionImage)) {
+            ShowNumberedMessage(60, 0);
+            ReleaseSecondImages(run);
+            *early = 1;
+            return Leave(run, 1, 0);
+        }
+        RunOp.Finish(ActionImage, run.View);
+        ImageUnlock(ActionImage);
+    }
+    ReleaseSecondImages(run);
+    return 0;
+}
+
+static void RefuseNotBuilt(void)
+{
+    char text[160];
+    snprintf(text, sizeof text, "%s is not available in this version.", StringTableText(CurrentOpId));
+    ShowQuotedNote(text);
+}
+
+static int InPlaceResize(void)
+{
+    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
+           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
+}
+
+// Step 15: every view of the image shows the change.
+static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
+{
+    if (SequenceGenerating && InhibitDisplay) return;
+    for (int32_t i = 0; i < ViewCount; i++) {
+        ViewEntry& v = ViewTable[i];
+        if (v.Image != image) continue;
+        int32_t w = 0, h = 0;
+        ViewHost.ClientSize(v.Window, &w, &h);
+        int32_t x0 = ViewImageToWindowX(OpRegion.Left - 1, i), y0 = ViewImageToWindowY(OpRegion.Top - 1, i);
+        int32_t x1 = ViewImageToWindowX(OpRegion.Right + 1, i), y1 = ViewImageToWindowY(OpRegion.Bottom + 1, i);
+        if ((x0 < 0 && x1 < 0) || (x0 > w && x1 > w) || (y0 < 0 && y1 < 0) || (y0 > h && y1 > h)) continue;
+        uint32_t state = ViewHost.WindowState(v.Window);
+        int fixed = (state & (VIEWWIN_ICONIC | VIEWWIN_MAXIMISED)) != 0;
+        if (OpResizedImage && (KeepAspect || fixed)) {
+            ViewFitWindowToImage(v.Window);
+            if (fixed || InPlaceResize()) {
+                v.NeedsRender = 1;
+                Invalidate(v.Window);
+            }
+            continue;
+        }
+        x0 = Clamp(x0, 0, w - 1);
+        x1 = Clamp(x1, 0, w - 1);
+        y0 = Clamp(y0, 0, h - 1);
+        y1 = Clamp(y1, 0, h - 1);
+        if ((SequenceGenerating && GenerateLevel == 0) || run.WholeImage) x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
+        ViewRefreshRegion(i, x0, y0 < y1 ? y0 : y1, x1, y0 < y1 ? y1 : y0);
+        if (OutlineWindow == v.Window) {
+            if (WorkMethod == 0) OutlineWindow = nullptr;
+            else DrawSelectionOutline(v.Window, i, AreaToolMode);
+        }
+    }
+}
+
+// Step 16: the filmstrip takes the result.
+static void FeedFilmstrip(void)
+{
+    if (SequenceGenerating || !OpHost.FilmStripOpen() || !OpResultImage) return;
+    int stored = 0;
+    if (FilmScrolling == 0) {
+        if (FilmShiftFramesLeft() == 0) stored = StoreFilmFrame(OpResultImage, &FilmStore, TimeLineModel.FrameCount - 1) == 0;
+    } else if (FilmScrolling == 1) {
+        stored = StoreFilmFrame(OpResultImage, &FilmStore, FilmCurrentFrame - 1) == 0;
+    }
+    if (stored) {
+        FilmNeedsRender = 1;
+        OpHost.FilmStripChanged();
+    }
+}
+
+int ExecuteOperation(HostWindow window, int32_t viewIndex)
+{
+    ExecuteRun run = {};
+    // 1, 2: the view.
+    if (!ViewTable || ViewCount <= 0) {
+        ShowNumberedMessage2(11, 1, "To apply the effect.");
+        return 1;
+    }
+    if (!window) {
+        if (viewIndex < 0 || viewIndex >= ViewCount) viewIndex = 0;
+        window = ViewTable[viewIndex].Window;
+    } else if (viewIndex < 0 || viewIndex >= ViewCount || ViewTable[viewIndex].Window != window) {
+        int32_t found = ViewIndexFromWindow(window);
+        viewIndex = found >= 0 ? found : 0;
+    }
+    run.Window = window;
+    run.View = viewIndex;
+    ImageRecord* image = ImageOfView(viewIndex);
+    if (!image) {
+        ShowNumberedMessage2(11, 1, "To apply the effect.");
+        return 1;
+    }
+    run.LayerImage = image;
+    // Operations whose own code is not built are refused before anything of them runs.
+    if (OpIsNotBuilt(CurrentOpId)) {
+        RefuseNotBuilt();
+        Invalidate(window);
+        return 2;
+    }
+    run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";
+    // 3 to 6.
+    run.Timed = ShowChron != 0;
+    if (run.Timed) run.ChronoStart = ChronoBegin(run.Name);
+    OpResizedImage = 0;
+    AreaRectOutlineShown = 0;
+    LogRun(run);
+    OpAlphaMode = ModAlpha == 0 ? 0 : ModAlpha == 1 ? 1 : ViewTable[viewIndex].ViewKind == VIEW_KIND_ALPHA;
+    AlphaEditActive = OpAlphaMode;
+    if (OpAlphaMode && !image->HasAlpha) image->HasAlpha = 1;
+    // 7 to 9.
+    OperationRunning = 1;
+    run.OverallWasRunning = IsOverallProgressActive();
+    run.SavedSplatter = SplatterOption;
+    if (CurrentOpId == OP_MAKE_AREA) SplatterOption = 0;
+    int32_t passes = 1;
+    if (SplatterOption) {
+        passes = SplatterNumber > 0 ? SplatterNumber : 1;
+        run.Splatter = 1;
+        SplatterBegin(viewIndex);
+        if (!run.OverallWasRunning) BeginOverallProgress("Splatter", passes);
+    }
+    // 10: the passes.
+    int result = 1;
+    for (int32_t pass = 0; pass < passes; pass++) {
+        if (run.Splatter) {
+            if (!run.OverallWasRunning && StepOverallProgress(pass)) break;
+            SplatterBlob(viewIndex, pass);
+        }
+        if (!SequenceGenerating && WorkMethod == 0 && ApplySelectionMask(window, viewIndex)) return Leave(run, 1, 1);
+        ActionImage = ImageOfView(viewIndex);
+        if (!ActionImage) return Leave(run, 1, 1);
+        if (WorkMethod != 0 && !SelectionMaskHandle) SelectWholeImage(ActionImage);
+        RegionFromSelection(ActionImage);
+        if (KeySampleRequest || SampleOnExecute) {
+            SampleInstead();
+            if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
+            KeySampleRequest = 0;
+            SampleOnExecute = 0;
+            return Leave(run, 0, 1);
+        }
+        if (GenerateRequest) {
+            ActionView = viewIndex;
+            GenerateRequest = 0;
+            TimeLineGenerate();
+            return Leave(run, 0, 0);
+        }
+        int early = 0;
+        int r = RunPass(run, &result, &early);
+        if (early) return r;
+    }
+    // 11 to 14.
+    EndPasses(run);
+    if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
+    ImageRecord* shown = ImageOfView(viewIndex);
+    if (run.Driver == ApplyAnalysis || OpMadeNewImage || result != 0) {
+        Invalidate(window);
+    } else if (shown) {
+        // 15, 16.
+        shown->ChangeCount++;
+        RefreshViews(run, shown);
+        FeedFilmstrip();
+    }
+    // 17 to 19.
+    OperationRunning = 0;
+    if (CurrentOpId == OP_MAKE_AREA && OpBeforeMakeArea) {
+        CurrentOpId = OpBeforeMakeArea;
+        WorkMethod = SavedWorkMethod;
+        OpHost.OperationChanged(OP_MAKE_AREA, CurrentOpId);
+    }
+    if (run.LayerImage->IsLayer) ViewsMarkLayerMasterDirty(run.LayerImage);
+    return result;
+}
+
+int RunOperationOnView(HostWindow window, int32_t viewIndex)
+{
+    OperationApplying = 1;
+    ViewOperationBusy = 1;
+    int result = ExecuteOperation(window, viewIndex);
+    ViewOperationBusy = 0;
+    OperationApplying = 0;
+    return result;
+}
+
+static int32_t ViewOfImage(const ImageRecord* image)
+{
+    for (int32_t i = 0; image && i < ViewCount; i++)
+        if (ViewTable[i].Image == image) return i;
+    return -1;
+}
+
+int ExecuteCurrentOperation(void)
+{
+    if (ActionView < 0 || ActionView >= ViewCount) ActionView = 0;
+    switch (CurrentOpId) {
+    case OP_SWAP_ACTION_AND_SOURCE: {
+        ImageRecord* old = ImageOfView(ActionView);
+        int32_t view = ViewOfImage(SourceImage);
+        ActionView = view >= 0 ? view : 0;
+        ActionImage = ImageOfView(ActionView);
+        SourceImage = old;
+        return 0;
+    }
+    case OP_REMOVE_OTHER_IMAGES: {
+        ActionImage = ImageOfView(ActionView);
+        for (int32_t i = ViewCount - 1; i >= 0; i--) {
+            ImageRecord* shown = ViewTable[i].Image;
+            if (shown == SourceImage || shown == ActionImage) continue;
+            if (shown) shown->ChangeCount = 0;   // no save question
+            ViewClose(ViewTable[i].Window);
+            if (i < ViewCount && ViewTable[i].Image == shown) return 0;   // the view would not close
+        }
+        int32_t view = ViewOfImage(ActionImage);
+        ActionView = view >= 0 ? view : 0;
+        return 0;
+    }
+    case OP_CLONE_ACTION_AS_SOURCE: {
+        ImageRecord* clone = ActionImage ? ImageClone(ActionImage, 1) : nullptr;
+        if (clone) SourceImage = clone;
+        return 0;
+    }
+    default:
+        break;
+    }
+    FillOrGeneratorOp = IsFillOrGeneratorOp();
+    HostWindow window = ActionView < ViewCount ? ViewTable[ActionView].Window : nullptr;
+    int result = RunOperationOnView(window, ActionView);
+    OperationRunning = 1;   // the sequence is still running
+    if (RunOp.ApplyDriver != ApplyAnalysis && result == 0 && CurrentOpId != OP_CLIP && CurrentOpId != OP_CLIP_ALPHA &&
+        CurrentOpId != OP_SAMPLE && CurrentOpId != OP_MAKE_AREA)
+        AppliedOpCount++;
+    return 0;
+}

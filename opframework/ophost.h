@@ -1,0 +1,24 @@
+// What the portable execution driver asks of the window system beyond the views: telling the
+// frame that the current operation changed (menu check, op bar, status bar, panel), the
+// filmstrip window, and a view window's title for the log. The Win32 side installs the real
+// ones at start-up (OpHostInstall, opframework/win); OpHostReset installs quiet defaults.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "display/viewtable.h"
+
+struct OpHostCallbacks {
+    // The current operation went from oldOp to newOp outside the menus (Make Area's return).
+    void (*OperationChanged)(int32_t oldOp, int32_t newOp);
+    int (*FilmStripOpen)(void);          // non-zero while the filmstrip window exists
+    void (*FilmStripChanged)(void);      // the film was changed: mark it and repaint the strip
+    // The window's title; the default gives the title of the view's image.
+    void (*WindowTitle)(HostWindow window, char* out, size_t size);
+};
+
+extern OpHostCallbacks OpHost;
+
+void OpHostReset(void);
+// Windows only: fills OpHost with the frame's menu, op bar, status bar and panel.
+void OpHostInstall(void);

@@ -1,0 +1,40 @@
+// The execution driver's window-system seam on Windows: the frame's menu check, op bar,
+// status bar and panel follow an operation change; the filmstrip window; window titles.
+#include <windows.h>
+
+#include "opframework/ophost.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+static void OperationChanged(int32_t oldOp, int32_t newOp)
+{
+    MenuMoveCheck(oldOp, newOp);
+    OpBarSelectOp(oldOp, newOp);
+    StatusShowCurrentOp();
+    if (OpPanelWindow) OpenOpPanel(oldOp, newOp);
+}
+
+static int FilmIsOpen(void)
+{
+    return FilmWindow != nullptr;
+}
+
+static void FilmStripChanged(void)
+{
+    if (FilmWindow) InvalidateRect(FilmWindow, nullptr, FALSE);
+}
+
+static void WindowTitle(HostWindow window, char* out, size_t size)
+{
+    if (!size) return;
+    out[0] = 0;
+    if (window) GetWindowTextA(window, out, (int)size);
+}
+
+void OpHostInstall(void)
+{
+    OpHost.OperationChanged = OperationChanged;
+    OpHost.FilmStripOpen = FilmIsOpen;
+    OpHost.FilmStripChanged = FilmStripChanged;
+    OpHost.WindowTitle = WindowTitle;
+}

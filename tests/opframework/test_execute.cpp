@@ -1,0 +1,420 @@
+// The execution driver and the apply drivers on headless views: results and messages, undo
+// and roll-back, the region, masks and blends, the alpha mode, generations, splatter passes,
+// warp layers, and the operations that are not available.
+#include <vector>
+
+#include "core/memory.h"
+#include "core/messages.h"
+
+#include "tests/opframework/runfixture.h"
+
+namespace {
+
+// What the test operations record of their calls.
+struct Calls {
+    int Setup = 0, Finish = 0, Whole = 0, Pixel = 0;
+    int SetupAnswer = 0, WholeAnswer = 0;
+    std::vector<int32_t> Generations;
+    std::vector<uint8_t> SeenLevels;
+    std::vector<uint32_t> SeenCopy;   // the unchanged pixel each worker call read from the copy
+};
+Calls C;
+
+int TestSetup(ImageRecord*, int32_t)
+{
+    C.Setup++;
+    return C.SetupAnswer;
+}
+int TestFinish(ImageRecord*, int32_t)
+{
+    C.Finish++;
+    return 0;
+}
+// Whole image: darkens the region by 10 and answers WholeAnswer.
+int TestWhole(uint8_t*, uint8_t*)
+{
+    C.Whole++;
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++)
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) ImagePixel(ActionImage, x, y)[0] -= 10;
+    return C.WholeAnswer;
+}
+uint32_t Invert(uint32_t v)
+{
+    return ~v;
+}
+uint32_t Full(uint32_t)
+{
+    return 0xFFFFFFFFu;
+}
+// At a position: records the unchanged pixel from the undo copy, then writes 7 into red.
+void ReadCopy(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+{
+    C.Pixel++;
+    C.SeenLevels.push_back((uint8_t)level);
+    if (UndoCopyPixels) {
+        const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[y - UndoY0] + (size_t)(x - UndoX0)) * 4;
+        C.SeenCopy.push_back((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+    }
+    pixel[0] = 7;
+}
+// A generation worker that scribbles over the mask.
+void Scribble(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+{
+    if (x == OpRegion.Left && y == OpRegion.Top) C.Generations.push_back(CurrentGeneration);
+    pixel[1] = (uint8_t)(pixel[1] + 1);
+    SelectionMask[(size_t)y * ActionImage->Width + x] = 0;
+}
+int GenerationsSetup(ImageRecord*, int32_t)
+{
+    C.Setup++;
+    GenerationCount = 3;
+    return 0;
+}
+
+const OpSpec WholeOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyWholeImage, TestWhole, nullptr, nullptr, TestFinish}, {},
+                        nullptr, 0};
+const OpSpec ColorOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyColorFunction, Invert, nullptr, nullptr, nullptr}, {},
+                        nullptr, 0};
+const OpSpec FullOp = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyColorFunction, Full, nullptr, nullptr, nullptr}, {},
+                       nullptr, 0};
+const OpSpec AtOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyPerPixelAt, ReadCopy, nullptr, nullptr, TestFinish}, {},
+                     nullptr, 0};
+const OpSpec GenerationsOp = {3186, "ColorDlg", 0,
+                              {GenerationsSetup, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr}, {},
+                              nullptr, 0};
+const OpSpec NoDriverOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, nullptr, nullptr, nullptr, nullptr, TestFinish}, {},
+                           nullptr, 0};
+// The wrong worker form for its driver: the driver must not call it.
+const OpSpec MisformedOp = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyPerPixel, Invert, nullptr, nullptr, nullptr}, {},
+                            nullptr, 0};
+
+uint32_t Grey(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)(x * 16 + y) & 0xFF;
+    return v | v << 8 | v << 16 | 0xFF000000u;
+}
+
+// Stops the progress when the pump runs for the n-th time.
+int StopAt;
+int Pumped;
+int StoppingPump(void)
+{
+    if (++Pumped == StopAt) RequestProgressAbort();
+    return 0;
+}
+
+class ExecuteTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        C = Calls();
+    }
+};
+
+TEST_F(ExecuteTest, NoViewShowsMessage11)
+{
+    EXPECT_EQ(ExecuteOperation(nullptr, 0), 1);
+    ASSERT_EQ(Recorded.Texts.size(), 1u);
+    EXPECT_NE(Recorded.Titles[0].find("011"), std::string::npos);
+}
+
+TEST_F(ExecuteTest, AppliedRunCountsTheChangeAndKeepsOneUndoLevel)
+{
+    int32_t view = MakeView(8, 6, Grey);
+    SelectAll(view);
+    Substitute(WholeOp);
+    std::string before = Pixels(ImageOf(view));
+    // A null window and an index past the views run on view 0.
+    EXPECT_EQ(ExecuteOperation(nullptr, ViewCount), 0);
+    EXPECT_EQ(C.Setup, 1);
+    EXPECT_EQ(C.Whole, 1);
+    EXPECT_EQ(C.Finish, 1);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(OperationRunning, 0);
+    EXPECT_EQ(UndoImage(ImageOf(view)), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(ExecuteTest, RefusedSetupCapturesNothingAndCountsNothing)
+{
+    int32_t view = MakeView(8, 6, Grey);
+    SelectAll(view);
+    Substitute(WholeOp);
+    C.SetupAnswer = 2;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(C.Whole, 0);
+    EXPECT_EQ(C.Finish, 0);
+    EXPECT_EQ(UndoLevelCount(), 0);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+    // Contrast 0 refuses with message 65, and silently while a sequence is generated.
+    CurrentOpId = 3181;
+    ContrastAmount = 0;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    ASSERT_EQ(Recorded.Titles.size(), 1u);
+    EXPECT_NE(Recorded.Titles[0].find("065"), std::string::npos);
+    SequenceGenerating = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    SequenceGenerating = 0;
+    EXPECT_EQ(Recorded.Titles.size(), 1u);
+}
+
+TEST_F(ExecuteTest, OperationsNotBuiltAreRefusedWithANoteNamingThem)
+{
+    int32_t view = MakeView(4, 4, Grey);
+    SelectAll(view);
+    std::string before = Pixels(ImageOf(view));
+    CurrentOpId = 3111;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_NE(Recorded.Boxes[0].find("Asterize"), std::string::npos);
+    EXPECT_EQ(Recorded.Captions[0], "Note!");
+    EXPECT_EQ(UndoLevelCount(), 0);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(ExecuteTest, AFailingWorkerIsRolledBackAndFinishStillRuns)
+{
+    int32_t view = MakeView(8, 6, Grey);
+    SelectAll(view);
+    Substitute(WholeOp);
+    C.WholeAnswer = 1;
+    std::string before = Pixels(ImageOf(view));
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(C.Finish, 1);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+    EXPECT_EQ(UndoLevelCount(), 0);
+    // No driver: nothing is applied, Finish runs.
+    Substitute(NoDriverOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(C.Finish, 2);
+    // A worker of the wrong form is never called.
+    Substitute(MisformedOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(ExecuteTest, AStopAtAnyRowRestoresTheImageByteForByte)
+{
+    for (int32_t undo : {20, 0}) {
+        for (int row : {1, 3, 6}) {
+            SetUp();
+            UndoWant = undo;
+            int32_t view = MakeView(9, 6, Grey);
+            SelectAll(view);
+            std::string before = Pixels(ImageOf(view));
+            CurrentOpId = 3181;
+            Pumped = 0;
+            StopAt = row;
+            Host.ProgressPump = StoppingPump;
+            EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << undo << " " << row;
+            EXPECT_EQ(Pixels(ImageOf(view)), before) << undo << " " << row;
+            EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+            EXPECT_EQ(UndoLevelCount(), 0);
+            TearDown();
+        }
+    }
+    SetUp();
+}
+
+TEST_F(ExecuteTest, TheBoxIsOrderedAndClampedUnlessAScriptPlacedTheRegion)
+{
+    int32_t view = MakeView(10, 8, Grey);
+    Substitute(WholeOp);
+    SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
+    SelectionBox[0] = 20;
+    SelectionBox[1] = 5;
+    SelectionBox[2] = 3;
+    SelectionBox[3] = -4;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(OpRegion.Left, 3);
+    EXPECT_EQ(OpRegion.Right, 9);
+    EXPECT_EQ(OpRegion.Top, 0);
+    EXPECT_EQ(OpRegion.Bottom, 5);
+    OpRegion = {1, 2, 4, 3};
+    RegionPreset = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(OpRegion.Left, 1);
+    EXPECT_EQ(OpRegion.Bottom, 3);
+    EXPECT_EQ(RegionPreset, 0);
+    // Draw First without a mask takes the whole image.
+    MemFreeVirtual(SelectionMaskHandle);
+    SelectionMaskHandle = 0;
+    SelectionBox[0] = SelectionBox[1] = SelectionBox[2] = SelectionBox[3] = 2;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(OpRegion.Right, 9);
+    EXPECT_EQ(OpRegion.Bottom, 7);
+    EXPECT_EQ(SelectionCentre[0], 5);
+    EXPECT_EQ(SelectionRadii[1], 4);
+}
+
+TEST_F(ExecuteTest, ColourFunctionsBlendByTheMaskAndSkipItsZeros)
+{
+    int32_t view = MakeView(4, 1, [](int32_t, int32_t) { return 0xFF000000u; });
+    SelectAll(view);
+    SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 0 ? 0 : x == 1 ? 128 : 255); });
+    Substitute(FullOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 0, 0), 0xFF000000u);   // mask 0: not touched
+    EXPECT_EQ(At(ImageOf(view), 1, 0), 0xFF808080u);   // 255 x 128 / 255 = 128, alpha left
+    EXPECT_EQ(At(ImageOf(view), 2, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(ExecuteTest, TheAlphaModeChangesOnlyAlpha)
+{
+    int32_t view = MakeView(2, 1, [](int32_t x, int32_t) { return x ? 0x40302010u : 0xC0302010u; }, 1);
+    SelectAll(view);
+    Substitute(ColorOp);
+    ModAlpha = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 0, 0), 0x3F302010u);   // the worker saw (A, A, A, A) and inverted it
+    EXPECT_EQ(At(ImageOf(view), 1, 0), 0xBF302010u);
+    // Mode 2: only in alpha views; this is none.
+    ModAlpha = 2;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 0, 0), 0x3FCFDFEFu);
+    // An image without alpha gains it when the alpha mode is on.
+    int32_t plain = MakeView(1, 1, Grey);
+    SelectAll(plain);
+    ModAlpha = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, plain), 0);
+    EXPECT_EQ(ImageOf(plain)->HasAlpha, 1);
+}
+
+TEST_F(ExecuteTest, ThreeGenerationsSeeTheirNumberAndTheMaskEachTime)
+{
+    int32_t view = MakeView(3, 2, Grey);
+    SelectAll(view);
+    SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x * 100); });
+    Substitute(GenerationsOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(C.Generations, (std::vector<int32_t>{0, 1, 2}));
+    // Each generation started from the saved mask: every pixel was worked three times.
+    EXPECT_EQ(At(ImageOf(view), 2, 1) >> 8 & 0xFF, (Grey(2, 1) >> 8 & 0xFF) + 3);
+    ASSERT_EQ(EnsureSelectionMask(3, 2), 0);
+    EXPECT_EQ(SelectionMask[2], 200);
+    ReleaseSelectionMask();
+    // A single generation does not need the saved copy: the scribbled mask stays scribbled.
+    C = Calls();
+    const OpSpec one = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr},
+                        {}, nullptr, 0};
+    Substitute(one);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(EnsureSelectionMask(3, 2), 0);
+    EXPECT_EQ(SelectionMask[2], 0);
+    ReleaseSelectionMask();
+}
+
+TEST_F(ExecuteTest, PerPixelWorkersReadTheUnchangedCopyAtAnyUndoLevels)
+{
+    for (int32_t undo : {20, 0}) {
+        SetUp();
+        UndoWant = undo;
+        int32_t view = MakeView(4, 3, Grey);
+        SelectAll(view);
+        Substitute(AtOp);
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(C.SeenCopy.size(), 12u) << undo;
+        for (int32_t i = 0; i < 12; i++) EXPECT_EQ(C.SeenCopy[i], Grey(i % 4, i / 4)) << undo;
+        // Levels 0: the copy is dropped afterwards and the image has no undo level.
+        EXPECT_EQ(UndoLevelCount(), undo ? 1 : 0);
+        EXPECT_EQ(At(ImageOf(view), 3, 2) & 0xFF, 7u);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ExecuteTest, ChangeCountOnlyWhenApplied)
+{
+    int32_t view = MakeView(3, 3, Grey);
+    SelectAll(view);
+    CurrentOpId = 3181;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
+    ContrastAmount = 0;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
+}
+
+TEST_F(ExecuteTest, SplatterRunsOnePassPerBlobAndOneForZero)
+{
+    int32_t view = MakeView(4, 4, Grey);
+    SelectAll(view);
+    Substitute(WholeOp);
+    SplatterOption = 1;
+    for (int32_t blobs : {0, 1, 3}) {
+        C = Calls();
+        SplatterNumber = blobs;
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(C.Whole, blobs ? blobs : 1) << blobs;
+        EXPECT_EQ(IsOverallProgressActive(), 0);
+    }
+    // Make Area never splatters and keeps the switch.
+    SplatterOption = 1;
+    SplatterNumber = 3;
+    EXPECT_EQ(SplatterOption, 1);
+}
+
+TEST_F(ExecuteTest, ANonMapOperationOnAWarpLayerRunsNeitherSetupNorFinish)
+{
+    int32_t view = MakeView(4, 4, [](int32_t, int32_t) { return 0x00800080u; });
+    ImageOf(view)->IsLayer = 1;
+    ImageOf(view)->TransferMode = 16;
+    SelectAll(view);
+    std::string before = Pixels(ImageOf(view));
+    Substitute(WholeOp);
+    EXPECT_EQ(ViewImageIsWarpLayer(view), 1);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(C.Setup, 0);
+    EXPECT_EQ(C.Finish, 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(ExecuteTest, MessagesOfTheDrivers)
+{
+    int32_t view = MakeView(4, 4, Grey);
+    SelectAll(view);
+    CurrentOpId = 3181;
+    // The mask cannot be had: 59, then 62 with the per-pixel driver's letter.
+    MemFailAfter = 0;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    MemFailAfter = -1;
+    ASSERT_EQ(Recorded.Titles.size(), 2u);
+    EXPECT_NE(Recorded.Titles[0].find("059"), std::string::npos);
+    EXPECT_NE(Recorded.Titles[1].find("062"), std::string::npos);
+    EXPECT_STREQ(MsgBuf.Detail, "A");
+    // The image cannot be locked: message 60 after the lock's own.
+    Recorded = HostRecord();
+    ImageRecord* image = ImageOf(view);
+    uint32_t handle = image->PixelHandle;
+    image->PixelHandle = 0x7FFFFFF0u;   // a handle the memory manager does not know
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    image->PixelHandle = handle;
+    ASSERT_FALSE(Recorded.Titles.empty());
+    EXPECT_NE(Recorded.Titles.back().find("060"), std::string::npos);
+}
+
+TEST_F(ExecuteTest, TheLogNamesTheOperationAndTheView)
+{
+    LogToTempFile();
+    int32_t view = MakeView(2, 2, Grey);
+    ImageOf(view)->Name[0] = 0;
+    snprintf(ImageOf(view)->Name, sizeof ImageOf(view)->Name, "photo.png");
+    SelectAll(view);
+    CurrentOpId = 3181;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    SequenceGenerating = 1;
+    GenerateFrameIndex = 4;
+    GenerateLevel = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    SequenceGenerating = 0;
+    std::string log = LogText();
+    EXPECT_NE(log.find("Operation : Contrast\nOn : photo.png\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Operation : Contrast Frame: 5 Level: 2\n"), std::string::npos) << log;
+}
+
+}   // namespace

@@ -1,0 +1,164 @@
+// qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
+//      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1]
+// Runs any registered operation through Execute Operation on a headless view of in.pam and
+// writes the image afterwards to out.pam. Prints the result and every message the run showed,
+// and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
+// 65 when a file cannot be read or written.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/host.h"
+#include "core/messages.h"
+#include "display/undo.h"
+#include "display/outline.h"
+#include "display/viewhost.h"
+#include "opframework/applydrivers.h"
+#include "opframework/execute.h"
+#include "opframework/lookuptables.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "opframework/runneighbours.h"
+#include "shell/corehooks.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "tests/tools/headless.h"
+
+static int PrintDialog(int)
+{
+    printf("message: %s: %s%s%s\n", MsgBuf.Title, MsgBuf.Text, MsgBuf.Detail[0] ? " / " : "", MsgBuf.Detail);
+    return 1;
+}
+
+static int PrintBox(const char* text, const char* caption, int)
+{
+    printf("box: %s: %s\n", caption, text);
+    return 1;
+}
+
+static int Usage(void)
+{
+    fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
+                    "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1]\n");
+    return 64;
+}
+
+static ImageRecord* Load(const char* path)
+{
+    headless::Raster r;
+    if (headless::ReadNetpbm(path, r)) {
+        fprintf(stderr, "qvop: cannot read %s\n", path);
+        return nullptr;
+    }
+    return headless::ImageFromRaster(r, "qvop");
+}
+
+// Stores a value into the operation's parameter row with that caption id, by the row's kind.
+static int SetParameter(int32_t opId, const char* assignment)
+{
+    char* end = nullptr;
+    long id = strtol(assignment, &end, 10);
+    if (!end || *end != '=') return 1;
+    const char* text = end + 1;
+    int32_t index = FindOpIndex(opId);
+    const OperationDescriptor& d = OpTable[index];
+    for (int r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        if (d.ParamId[r] != id || !d.ParamValue[r]) continue;
+        switch (d.ParamKind[r]) {
+        case PARAM_INT:
+        case PARAM_PLAIN: *(int32_t*)d.ParamValue[r] = (int32_t)strtol(text, nullptr, 10); return 0;
+        case PARAM_FLOAT: *(float*)d.ParamValue[r] = strtof(text, nullptr); return 0;
+        case PARAM_COLOR: {
+            unsigned c[4] = {0, 0, 0, 0};
+            if (sscanf(text, "%u,%u,%u,%u", &c[0], &c[1], &c[2], &c[3]) < 3) return 1;
+            for (int k = 0; k < 4; k++) ((uint8_t*)d.ParamValue[r])[k] = (uint8_t)c[k];
+            return 0;
+        }
+        case PARAM_TEXT1:
+        case PARAM_TEXT2:
+        case PARAM_TEXT3: snprintf((char*)d.ParamValue[r], OP_TEXT_PARAM_SIZE, "%s", text); return 0;
+        default: return 1;
+        }
+    }
+    return 1;
+}
+
+static int UseMask(const char* path, const ImageRecord* image)
+{
+    headless::Raster r;
+    if (headless::ReadNetpbm(path, r) || r.Depth != 1 || r.Width != image->Width || r.Height != image->Height) {
+        fprintf(stderr, "qvop: %s is no PGM of the image's size\n", path);
+        return 1;
+    }
+    if (EnsureSelectionMask(image->Width, image->Height)) return 1;
+    memcpy(SelectionMask, r.Bytes.data(), r.Bytes.size());
+    ReleaseSelectionMask();
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) return Usage();
+    int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
+    HostReset();
+    CoreHooksInstall();
+    Host.RunMessageDialog = PrintDialog;
+    Host.MessageBox = PrintBox;
+    headless::InstallViewHost();
+    if (InitGlobalTables() || AllocHistogramTables()) {
+        fprintf(stderr, "qvop: the start-up tables cannot be made\n");
+        return 65;
+    }
+    if (FindOpIndex(opId) == 0 && opId != OpTable[0].OpId) {
+        fprintf(stderr, "qvop: %d is no registered operation\n", opId);
+        return 64;
+    }
+    CurrentOpId = opId;
+    UndoWant = 20;
+    WorkMethod = 1;   // the selection is what the command line gives, whole image by default
+    ModAlpha = 0;
+    ImageRecord* image = Load(argv[2]);
+    if (!image) return 65;
+    int32_t view = headless::AddView(image);
+    SelectionBox[0] = SelectionBox[1] = 0;
+    SelectionBox[2] = image->Width - 1;
+    SelectionBox[3] = image->Height - 1;
+    for (int i = 4; i < argc; i++) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!v) return Usage();
+        i++;
+        if (!strcmp(a, "--mask")) {
+            if (UseMask(v, image)) return 65;
+        } else if (!strcmp(a, "--set")) {
+            if (SetParameter(opId, v)) {
+                fprintf(stderr, "qvop: no parameter row for %s\n", v);
+                return 64;
+            }
+        } else if (!strcmp(a, "--source") || !strcmp(a, "--brush")) {
+            ImageRecord* second = Load(v);
+            if (!second) return 65;
+            headless::AddView(second);
+            (a[2] == 's' ? SourceImage : BrushImage) = second;
+        } else if (!strcmp(a, "--region")) {
+            int32_t b[4];
+            if (sscanf(v, "%d,%d,%d,%d", &b[0], &b[1], &b[2], &b[3]) != 4) return Usage();
+            for (int k = 0; k < 4; k++) SelectionBox[k] = b[k];
+            OpRegion = {b[0], b[1], b[2], b[3]};
+            RegionPreset = 1;
+        } else if (!strcmp(a, "--alpha-mode")) {
+            ModAlpha = atoi(v) ? 1 : 0;
+        } else {
+            return Usage();
+        }
+    }
+    SelectionCentre[0] = (SelectionBox[0] + SelectionBox[2]) / 2;
+    SelectionCentre[1] = (SelectionBox[1] + SelectionBox[3]) / 2;
+    int result = ExecuteOperation(nullptr, view);
+    printf("result %d\n", result);
+    if (headless::WritePam(image, argv[3])) {
+        fprintf(stderr, "qvop: cannot write %s\n", argv[3]);
+        return 65;
+    }
+    return result;
+}
