@@ -29,15 +29,6 @@ void TruncateParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
 void TruncateCommand(HostWindow, uintptr_t, intptr_t) {}
 void EncryptImageDialogInit(void) {}
 void EncryptImageCommand(HostWindow, uintptr_t, intptr_t) {}
-void ColorFillPanelOpen(void) {}
-void ColorFillDialogInit(void) {}
-void ColorFillMouseDown(HostWindow, uintptr_t, intptr_t) {}
-void ColorFillPaint(void) {}
-void ColorFillParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void ColorFillScrollChanged(HostWindow) {}
-void ColorFillCommand(HostWindow, uintptr_t, intptr_t) {}
-void ColorFillEditLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void ColorFillEditChanged(void) {}
 void SwapRgbaDialogInit(void) {}
 void SwapRgbaCommand(HostWindow, uintptr_t, intptr_t) {}
 void MeasureDialogInit(void) {}

@@ -49,6 +49,7 @@
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
 
@@ -142,60 +143,9 @@ double MeanError(ImageRecord* image, const PixelFn& pixel)
 
 // ---- Screen captures ----
 
-struct Capture {
-    int32_t Width = 0, Height = 0;
-    std::vector<uint32_t> Pixels;   // 0x00RRGGBB, top-down
-    Rgb At(int32_t x, int32_t y) const
-    {
-        uint32_t v = Pixels[(size_t)y * Width + x];
-        return {(uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
-    }
-};
-
-// The whole frame window, its border and title included, as the screen shows it.
-Capture CaptureWindow(HWND window)
-{
-    Capture c;
-    RECT r;
-    GetWindowRect(window, &r);
-    c.Width = r.right - r.left;
-    c.Height = r.bottom - r.top;
-    HDC source = GetWindowDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = c.Width;
-    info.bmiHeader.biHeight = -c.Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, c.Width, c.Height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const uint32_t* p = (const uint32_t*)bits;
-        c.Pixels.assign(p, p + (size_t)c.Width * c.Height);
-        for (uint32_t& v : c.Pixels) v &= 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(dib);
-    }
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return c;
-}
-
-// The view's client area inside a capture of the frame window.
-RECT ClientInFrame(HWND view, HWND frame)
-{
-    RECT client, outer;
-    GetClientRect(view, &client);
-    MapWindowPoints(view, nullptr, (POINT*)&client, 2);
-    GetWindowRect(frame, &outer);
-    OffsetRect(&client, -outer.left, -outer.top);
-    return client;
-}
+using programrun::Capture;
+using programrun::CaptureWindow;
+using programrun::ClientInFrame;
 
 struct AreaColours {
     size_t Distinct = 0;
@@ -272,17 +222,7 @@ int FakeKeyDown(int key)
     return (HeldKeys >> key) & 1;
 }
 
-// Every window class of the program; the view tests of this executable register their own
-// "viewClass", so the program's set is put in place for this suite and taken away after.
-const char* const ProgramClasses[] = {"mainClass", "blankClass", "viewClass", "ServerDDEWndClass", "statusClass",
-                                      "areaClass", "chronClass", "opClass",   "reduceClass",       "profileClass",
-                                      "mapClass",  "trendClass", "filmClass", "timeClass",         "expClass",
-                                      "splashClass", "caddyClass"};
-
-void UnregisterProgramClasses()
-{
-    for (const char* name : ProgramClasses) UnregisterClassA(name, GetModuleHandleA(nullptr));
-}
+using programrun::UnregisterProgramClasses;
 
 class EndToEndTest : public ::testing::Test {
 protected:

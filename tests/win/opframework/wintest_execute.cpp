@@ -1,0 +1,309 @@
+// The operations as a user runs them: the program starts with a PNG, Contrast is chosen from
+// the Standard popup of the Operations menu and run with Ctrl+E; the image then holds what qvop
+// gives for the same file, the view shows it, Ctrl+U restores the file's pixels byte for byte
+// and Shift+Ctrl+U brings Contrast back; an operation that is not available refuses with a note.
+// The Color Fill panel's callbacks fill and follow its dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "display/customcolor.h"
+#include "display/undo.h"
+#include "display/viewtable.h"
+#include "imagefiles/readers.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+const int32_t Width = 180, Height = 120;
+
+// A photo-like fixture: smooth gradients with some texture.
+FixtureRgb Photo(int32_t x, int32_t y)
+{
+    return {(uint8_t)(20 + x * 200 / Width + (x * y % 7)), (uint8_t)(40 + y * 180 / Height),
+            (uint8_t)(128 + ((x / 9 + y / 7) % 5) * 20 - 40)};
+}
+
+std::vector<std::string> Notes;   // message boxes the runs showed
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+std::string Pixels(ImageRecord* image)
+{
+    if (ImageLock(image)) return "";
+    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
+    ImageUnlock(image);
+    return s;
+}
+
+// Whether a popup of the menu bar's Operations menu whose label holds the group's name offers
+// the operation.
+bool MenuOffersOperation(HWND frame, const char* group, int32_t opId)
+{
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); i++) {
+        HMENU operations = GetSubMenu(bar, i);
+        for (int j = 0; operations && j < GetMenuItemCount(operations); j++) {
+            HMENU popup = GetSubMenu(operations, j);
+            char label[100] = "";
+            GetMenuStringA(operations, (UINT)j, label, sizeof label, MF_BYPOSITION);
+            std::string name;
+            for (const char* c = label; *c; c++)
+                if (*c != '&') name += *c;
+            if (!popup || name.find(group) == std::string::npos) continue;
+            for (int k = 0; k < GetMenuItemCount(popup); k++)
+                if ((int32_t)GetMenuItemID(popup, k) == opId) return true;
+        }
+    }
+    return false;
+}
+
+class ExecuteProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        snprintf(programrun::SettingsFolder(), MAX_PATH, "%sqvexecute-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(programrun::SettingsFolder(), nullptr);
+        programrun::UnregisterProgramClasses();
+        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    }
+    // The folder goes with everything in it, unless QV_KEEP_SHOTS asks to look at the captures.
+    static void TearDownTestSuite()
+    {
+        programrun::UnregisterProgramClasses();
+        const char* keep = getenv("QV_KEEP_SHOTS");
+        if (keep && keep[0]) return;
+        std::string folder = programrun::SettingsFolder();
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+    void TearDown() override
+    {
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        LogClose();
+        ViewTablesReset();
+        UndoReset();
+        SettingsReset();
+        Host.KeyDown = KeptKeyDown ? KeptKeyDown : Host.KeyDown;
+        Host.MessageBox = KeptBox ? KeptBox : Host.MessageBox;
+    }
+    std::string InFolder(const std::string& name) const { return std::string(programrun::SettingsFolder()) + "\\" + name; }
+    int (*KeptKeyDown)(int) = nullptr;
+    int (*KeptBox)(const char*, const char*, int) = nullptr;
+};
+
+TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
+{
+    // ---- The fixture, as a PNG and as the PPM qvop reads ----
+    std::string png = InFolder("photo.png");
+    {
+        WinHostInstall();
+        ImageRecord* fixture = ImageCreate(Width, Height, "fixture");
+        ASSERT_EQ(ImageLock(fixture), 0);
+        for (int32_t y = 0; y < Height; y++)
+            for (int32_t x = 0; x < Width; x++) {
+                FixtureRgb c = Photo(x, y);
+                uint8_t* p = ImagePixel(fixture, x, y);
+                p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = 255;
+            }
+        ImageUnlock(fixture);
+        ASSERT_EQ(WritePng(fixture, png.c_str(), 24, 1), 0);
+        ImageDestroy(fixture);
+        FILE* ppm = fopen(InFolder("photo.ppm").c_str(), "wb");
+        ASSERT_NE(ppm, nullptr);
+        fprintf(ppm, "P6\n%d %d\n255\n", Width, Height);
+        for (int32_t y = 0; y < Height; y++)
+            for (int32_t x = 0; x < Width; x++) {
+                FixtureRgb c = Photo(x, y);
+                fputc(c.R, ppm), fputc(c.G, ppm), fputc(c.B, ppm);
+            }
+        fclose(ppm);
+    }
+    // What qvop makes of the same pixels, run natively outside Wine.
+    std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\";
+    std::string said = UnixOutput(folder, qvop + " 3181 photo.ppm expected.pam");
+    ASSERT_NE(said.find("result 0"), std::string::npos) << said;
+    std::vector<uint8_t> pam = ReadFileBytes(folder + "expected.pam");
+    std::string header = "P7\nWIDTH 180\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    ASSERT_EQ(pam.size(), header.size() + (size_t)Width * Height * 4);
+    std::string expected(pam.begin() + (long)header.size(), pam.end());
+
+    // ---- Start with the PNG; the program's classes and a recording note box ----
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(OpCount, 149);
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    WorkMethod = 1;   // Draw First: with nothing selected the whole image is the selection
+
+    // ---- Contrast from the Standard popup, then Ctrl+E ----
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    ASSERT_TRUE(MenuOffersOperation(FrameWindow, "Standard", 3181));
+    SendMessageA(FrameWindow, WM_COMMAND, 3181, 0);
+    programrun::Pump();
+    EXPECT_EQ(CurrentOpId, 3181);
+    EXPECT_EQ(ContrastAmount, 100);
+    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image), expected);
+    EXPECT_EQ(image->ChangeCount, 1);
+    // The view's screen bitmap shows the result.
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+    RECT client = programrun::ClientInFrame(view, FrameWindow);
+    ASSERT_TRUE(WriteBmpFixture(InFolder("contrast.bmp"), shot.Width, shot.Height,
+                                [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
+    if (client.right - client.left == Width && client.bottom - client.top == Height)
+        for (int32_t y : {3, 60, 117})
+            for (int32_t x : {5, 90, 170}) {
+                const uint8_t* e = (const uint8_t*)&expected[((size_t)y * Width + x) * 4];
+                EXPECT_TRUE(shot.At(client.left + x, client.top + y) == FixtureRgb({e[0], e[1], e[2]})) << x << "," << y;
+            }
+
+    // ---- Undo restores the file's pixels; redo brings Contrast back ----
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+    EXPECT_EQ(image->ChangeCount, 0);
+    programrun::Key(view, 'U', shift | ctrl);
+    EXPECT_EQ(Pixels(image), expected);
+    EXPECT_EQ(image->ChangeCount, 1);
+
+    // ---- An operation that is not built refuses with a note and changes nothing ----
+    SendMessageA(FrameWindow, WM_COMMAND, 3111, 0);
+    programrun::Pump();
+    EXPECT_EQ(CurrentOpId, 3111);
+    programrun::Key(view, 'E', ctrl);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Note!: \"Asterize is not available in this version.\"");
+    EXPECT_EQ(Pixels(image), expected);
+    EXPECT_EQ(image->ChangeCount, 1);
+    programrun::Key(view, 'U', ctrl);   // the one level is still Contrast's
+    EXPECT_EQ(Pixels(image), original);
+    shot = programrun::CaptureWindow(FrameWindow);
+    ASSERT_TRUE(WriteBmpFixture(InFolder("undone.bmp"), shot.Width, shot.Height,
+                                [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
+    printf("captures contrast.bmp and undone.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+// ---- The Color Fill panel ----
+
+INT_PTR CALLBACK PanelLike(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OpPanelDialog = dialog;
+        ColorFillDialogInit();
+        return TRUE;
+    case WM_LBUTTONDOWN: ColorFillMouseDown(dialog, wParam, lParam); return TRUE;
+    case WM_COMMAND: ColorFillCommand(dialog, wParam, lParam); return TRUE;
+    default: return FALSE;
+    }
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    char text[32] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+TEST(ColorFillPanelTest, FillsTheRowsAndHexAndTakesACustomColour)
+{
+    FillColor[0] = 10;
+    FillColor[1] = 200;
+    FillColor[2] = 255;
+    CustomColorSet(1, 1, 2, 3);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "ColorDlg", nullptr, PanelLike, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_EQ(ItemText(dialog, 6206), "10");
+    EXPECT_EQ(ItemText(dialog, 6214), "200");
+    EXPECT_EQ(ItemText(dialog, 6222), "255");
+    EXPECT_EQ(ItemText(dialog, 6190), "0A");
+    EXPECT_EQ(ItemText(dialog, 6191), "C8");
+    EXPECT_EQ(ItemText(dialog, 6192), "FF");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(dialog, 6212), SB_CTL), 55);   // the arrows run upward
+    // The lookups bind the rows to the fill colour.
+    int32_t paired = 0, lo = -1, hi = -1, *value = nullptr;
+    ColorFillParamLookup(6212, &paired, &lo, &hi, &value);
+    EXPECT_EQ(paired, 6214);
+    EXPECT_EQ(value, &FillColor[1]);
+    EXPECT_EQ(hi, 255);
+    value = nullptr;
+    ColorFillEditLookup(6222, &paired, &lo, &hi, &value);
+    EXPECT_EQ(paired, 6220);
+    EXPECT_EQ(value, &FillColor[2]);
+    value = nullptr;
+    ColorFillEditLookup(6033, &paired, &lo, &hi, &value);
+    EXPECT_EQ(value, nullptr);
+    // A click on the second custom swatch (6603) takes its colour.
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, 6603), &r);
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    LPARAM at = MAKELPARAM(r.left - outer.left - 2 + 3, r.top - outer.top - 20 + 3);
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(FillColor[0] * 10000 + FillColor[1] * 100 + FillColor[2], 10203);
+    EXPECT_EQ(ItemText(dialog, 6206), "1");
+    EXPECT_EQ(ItemText(dialog, 6192), "03");
+    // A click between the swatches changes nothing but the hexadecimal texts.
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(FillColor[2], 3);
+    DestroyWindow(dialog);
+    OpPanelDialog = nullptr;
+}
+
+TEST(OperationDialogsTest, TheFourTemplatesLoad)
+{
+    for (const char* name : {"C1Dlg", "BrightDlg", "GammaDlg", "ColorDlg"}) {
+        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), name, nullptr,
+                                         [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(dialog, nullptr) << name;
+        int trend = strcmp(name, "ColorDlg") ? 6034 : 6208;
+        char text[16] = "";
+        GetDlgItemTextA(dialog, trend, text, sizeof text);
+        EXPECT_STREQ(text, "Trend") << name;
+        DestroyWindow(dialog);
+    }
+}
+
+}   // namespace

@@ -1,0 +1,152 @@
+// Running the whole program inside a Wine test process: its window classes, a start with a
+// command line and settings in a folder of the test's own, the message pump, keys with the
+// modifiers the test holds, and captures of what the screen shows.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "shell/log.h"
+#include "shell/settingsfile.h"
+#include "shell/shellstate.h"
+#include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programstart.h"
+
+namespace programrun {
+
+// Every window class of the program. Test programs register classes of their own under some of
+// these names, so a suite that starts the program puts the program's set in place and takes it
+// away after.
+inline void UnregisterProgramClasses()
+{
+    static const char* const classes[] = {"mainClass", "blankClass", "viewClass", "ServerDDEWndClass", "statusClass",
+                                          "areaClass", "chronClass", "opClass",   "reduceClass",       "profileClass",
+                                          "mapClass",  "trendClass", "filmClass", "timeClass",         "expClass",
+                                          "splashClass", "caddyClass"};
+    for (const char* name : classes) UnregisterClassA(name, GetModuleHandleA(nullptr));
+}
+
+// The folder the settings files go to, for IniFolderQuery.
+inline char* SettingsFolder()
+{
+    static char folder[MAX_PATH];
+    return folder;
+}
+
+inline void QuerySettingsFolder(char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "%s", SettingsFolder());
+}
+
+// A start as the program makes it, with a fresh settings file and log in SettingsFolder().
+inline int Start(const std::string& commandLine)
+{
+    ResetProgramForStart();
+    IniFolderQuery = QuerySettingsFolder;
+    static std::string log;
+    log = std::string(SettingsFolder()) + "\\QVLOG.txt";
+    DeleteFileA(log.c_str());
+    LogFileName = log.c_str();
+    DeleteFileA((std::string(SettingsFolder()) + "\\LUMQV.ini").c_str());
+    snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder());
+    static char line[2 * MAX_PATH + 40];
+    snprintf(line, sizeof line, "%s", commandLine.c_str());
+    CommandLine = line;
+    StartIconic = 0;
+    return InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+}
+
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) break;
+        DispatchLoopMessage(&msg);
+    }
+}
+
+// The modifier keys the test holds (a bit per HostKey), as Host.KeyDown reports them.
+inline int& HeldKeys()
+{
+    static int held;
+    return held;
+}
+
+inline int FakeKeyDown(int key)
+{
+    return (HeldKeys() >> key) & 1;
+}
+
+// A key pressed and released in the window with those modifiers held.
+inline void Key(HWND window, WPARAM key, int held)
+{
+    HeldKeys() = held;
+    SendMessageA(window, WM_KEYDOWN, key, 0);
+    SendMessageA(window, WM_KEYUP, key, 0);
+    HeldKeys() = 0;
+    UpdateWindow(window);
+    Pump();
+}
+
+struct Capture {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;   // 0x00RRGGBB, top-down
+    FixtureRgb At(int32_t x, int32_t y) const
+    {
+        uint32_t v = Pixels[(size_t)y * Width + x];
+        return {(uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
+    }
+};
+
+// The whole window, its border and title included, as the screen shows it.
+inline Capture CaptureWindow(HWND window)
+{
+    Capture c;
+    RECT r;
+    GetWindowRect(window, &r);
+    c.Width = r.right - r.left;
+    c.Height = r.bottom - r.top;
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = c.Width;
+    info.bmiHeader.biHeight = -c.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, c.Width, c.Height, source, 0, 0, SRCCOPY);
+        GdiFlush();
+        const uint32_t* p = (const uint32_t*)bits;
+        c.Pixels.assign(p, p + (size_t)c.Width * c.Height);
+        for (uint32_t& v : c.Pixels) v &= 0xFFFFFF;
+        SelectObject(memory, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return c;
+}
+
+// The view's client area inside a capture of the frame window.
+inline RECT ClientInFrame(HWND view, HWND frame)
+{
+    RECT client, outer;
+    GetClientRect(view, &client);
+    MapWindowPoints(view, nullptr, (POINT*)&client, 2);
+    GetWindowRect(frame, &outer);
+    OffsetRect(&client, -outer.left, -outer.top);
+    return client;
+}
+
+}   // namespace programrun
