@@ -7,17 +7,12 @@
 #include "animation/sequencestate.h"
 #include "display/viewtable.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 
 struct ImageRecord;
-
-// ---- Operation framework ----
-// Makes the operation the one the apply path runs; its id goes to ApplyOpId.
-int SetCurrentApplyOperation(int32_t opId);
-extern int32_t ApplyOpId;
-int RunOperationOnView(HostWindow window, int32_t viewIndex);
-extern int32_t OpAlphaMode;           // the operation works on the image's alpha channel
 
 // ---- Colour, alpha and filter operations ----
 // 0 ready, 1 no image, 3 no mask could be made: a locked mask over the action image.

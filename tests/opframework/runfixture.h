@@ -37,10 +37,7 @@ protected:
         UndoReset();
         OpStateReset();
         LookupTablesReset();
-        SelectionMaskHandle = 0;
-        SelectionMask = nullptr;
-        MaskWidth = MaskHeight = 0;
-        SplatterOption = 0;
+        SelectionReset();
         InstallHostRecorder();
         headless::InstallViewHost();
         ASSERT_EQ(InitGlobalTables(), 0);
