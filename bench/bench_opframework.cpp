@@ -12,7 +12,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "display/outline.h"
+#include "areas/selection.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
