@@ -167,7 +167,7 @@ int32_t RayTraceRun(int32_t width, int32_t height, uint8_t* pixels)
     DefaultAxis.Scale = 1.0;
     CameraUpdate();
     SceneSphereCount = SceneLightCount = 0;
-    char path[2 * QV_MAX_PATH + 2];
+    char path[2 * SETTINGS_OP_TEXT + 2];
     size_t folder = strlen(RayTracePath);
     snprintf(path, sizeof path, "%s%s%s", RayTracePath, folder && RayTracePath[folder - 1] != '\\' ? "\\" : "",
              RayTraceFile);
