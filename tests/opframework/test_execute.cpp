@@ -418,3 +418,33 @@ TEST_F(ExecuteTest, TheLogNamesTheOperationAndTheView)
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F(ExecuteTest, TheTimeLineRunSwapsImagesAndCountsWhatItApplied)
+{
+    int32_t first = MakeView(3, 3, Grey);
+    int32_t second = MakeView(4, 4, Grey);
+    SelectAll(first);
+    // Swap Action Image & Source: the view of the source becomes the action view.
+    ActionView = first;
+    SourceImage = ImageOf(second);
+    CurrentOpId = 3200;
+    EXPECT_EQ(ExecuteCurrentOperation(), 0);
+    EXPECT_EQ(ActionView, second);
+    EXPECT_EQ(ActionImage, ImageOf(second));
+    EXPECT_EQ(SourceImage, ImageOf(first));
+    // An applied operation counts; a refused one does not; the sequence stays running.
+    ActionView = first;
+    CurrentOpId = 3181;
+    AppliedOpCount = 0;
+    EXPECT_EQ(ExecuteCurrentOperation(), 0);
+    EXPECT_EQ(AppliedOpCount, 1);
+    EXPECT_EQ(OperationRunning, 1);
+    ContrastAmount = 0;
+    EXPECT_EQ(ExecuteCurrentOperation(), 0);
+    EXPECT_EQ(AppliedOpCount, 1);
+    OperationRunning = 0;
+}
+
+}   // namespace

@@ -218,6 +218,13 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     EXPECT_EQ(image->ChangeCount, 1);
     programrun::Key(view, 'U', ctrl);   // the one level is still Contrast's
     EXPECT_EQ(Pixels(image), original);
+    // Execute Operation from the menu (124) runs the current operation as Ctrl+E does.
+    SendMessageA(FrameWindow, WM_COMMAND, 3181, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
+    programrun::Pump();
+    EXPECT_EQ(Pixels(image), expected);
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
     shot = programrun::CaptureWindow(FrameWindow);
     ASSERT_TRUE(WriteBmpFixture(InFolder("undone.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
