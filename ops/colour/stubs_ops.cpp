@@ -1011,7 +1011,7 @@ int ToonizeWorker(uint8_t*, uint8_t*)
 }
 
 const OpSpec ToonizeOpRow = {
-    3218, "BENTOONDLG", 0,
+    3218, "TOONDLG", 0,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
