@@ -164,6 +164,20 @@ static const OpWorkerSlot* WorkerOfForm(int32_t form, int useMap)
     return slot.Form == form ? &slot : nullptr;
 }
 
+// The rows of the region with a progress step each, the worker called at every selected
+// pixel with its position. 1 when the user stopped.
+static int SelectedPixelsAt(const DriverRun& run, const OpWorkerSlot* worker)
+{
+    for (int32_t y = run.Top; y <= run.Bottom; y++) {
+        if (StepProgress(y - run.Top)) return 1;
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
+        }
+    }
+    return 0;
+}
+
 // ---- The drivers ----
 
 static int WholeImageRun(int32_t viewIndex, int analysis)
@@ -300,17 +314,7 @@ int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
     if (BeginRun(run, viewIndex, "B")) return 1;
     OpenProgress(run);
     Capture(run, OpChangesWholeImage(CurrentOpId));
-    int failed = 0;
-    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
-        if (StepProgress(y - run.Top)) {
-            failed = 1;
-            break;
-        }
-        for (int32_t x = run.Left; x <= run.Right; x++) {
-            uint8_t m = MaskAt(run.Image, x, y);
-            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
-        }
-    }
+    int failed = SelectedPixelsAt(run, worker);
     return EndRun(run, failed, 1);
 }
 
@@ -364,16 +368,6 @@ int ApplyGeometry(HostWindow, int32_t viewIndex)
     }
     OpenProgress(run);
     if (Capture(run, 0)) return EndRun(run, 1, 0);
-    int failed = 0;
-    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
-        if (StepProgress(y - run.Top)) {
-            failed = 1;
-            break;
-        }
-        for (int32_t x = run.Left; x <= run.Right; x++) {
-            uint8_t m = MaskAt(run.Image, x, y);
-            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
-        }
-    }
+    int failed = SelectedPixelsAt(run, worker);
     return EndRun(run, failed, 0);
 }
