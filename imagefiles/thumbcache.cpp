@@ -146,9 +146,11 @@ void DeleteFolderThumbnails(void)
 
 // ---- Sampling ----
 
+// The settings file holds 64, 128, 192 or 256; the image manager's custom size (16..512) is
+// set in memory only, and thumbnails must come out at that size too.
 static int32_t ThumbSide(int32_t v)
 {
-    return v == 64 || v == 128 || v == 192 || v == 256 ? v : 128;
+    return v >= 16 && v <= 512 ? v : 128;
 }
 
 static void CopyPixel(ImageRecord* thumb, int32_t x, int32_t y, const ImageRecord* source, int32_t sx, int32_t sy)

@@ -162,7 +162,8 @@ TEST_F(ThumbCacheTest, FastThumbsWriteAJpegOfExactlyThumbSizeAtThumbQuality)
         {"wide.bmp", 128, 128, 75, 1, 0, "JPEG 128 128 75"},
         {"wide.bmp", 256, 64, 60, 0, 0, "JPEG 256 64 60"},
         {"tall.bmp", 64, 192, 90, 1, 1, "JPEG 64 192 90"},
-        {"tall.bmp", 100, 50, 40, 0, 1, "JPEG 128 128 40"},   // sizes other than 64..256 steps are 128
+        {"tall.bmp", 100, 50, 40, 0, 1, "JPEG 100 50 40"},    // the manager's custom sizes, 16..512
+        {"tall.bmp", 8, 600, 40, 0, 0, "JPEG 128 128 40"},    // anything else is 128
     };
     FastThumbs = 1;
     SaveType = FILETYPE_PNG, SaveDepth = 5, JPEGQuality = 33;

@@ -1,0 +1,138 @@
+// Filling the thumbnail cache from the manager: "Thumbnail this Directory" makes the missing
+// thumbnails of the folder shown, "Re-Thumb" remakes those of the selected entries (turned as
+// asked). Both go through the thumbnail maker with fast thumbnails forced on, at the size the
+// manager makes thumbnails, with progress that pumps no messages.
+#include "imagemanager/thumbfolder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/text.h"
+#include "imagefiles/thumbcache.h"
+#include "imagemanager/entries.h"
+#include "imagemanager/filesystem.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+// ORDER: compared without regard to case
+static const char* const ExcludedExtensions[] = {
+    ".exe", ".com", ".bat", ".lvs", ".lvp", ".tpr", ".tpt", ".qvp", ".asf",
+    ".ish", ".ini", ".hlp", ".html", ".txt", ".tml", ".l3d", ".vbs",
+};
+static_assert(sizeof ExcludedExtensions / sizeof ExcludedExtensions[0] == 17, "17 excluded extensions");
+
+int ThumbnailAllowed(const char* fileName)
+{
+    const char* dot = strrchr(fileName, '.');
+    if (!dot) return 1;
+    for (const char* extension : ExcludedExtensions)
+        if (EqualNoCase(dot, extension) == 0) return 0;
+    return 1;
+}
+
+// The settings the maker is called with, and the user's values to put back after it.
+struct MakerSettings {
+    int32_t FastThumbs, ThumbOLan, ThumbX, ThumbY;
+};
+
+static MakerSettings ForceMakerSettings(const ImageManagerState* state)
+{
+    MakerSettings saved = {FastThumbs, ThumbOLan, ThumbX, ThumbY};
+    FastThumbs = ThumbOLan = 1;
+    ThumbX = state->ThumbWidth, ThumbY = state->ThumbHeight;
+    return saved;
+}
+
+static void RestoreMakerSettings(const MakerSettings& saved)
+{
+    FastThumbs = saved.FastThumbs, ThumbOLan = saved.ThumbOLan, ThumbX = saved.ThumbX, ThumbY = saved.ThumbY;
+}
+
+// Makes the thumbnail of folder + name; the folder without its trailing separator, except a
+// drive root. Nothing when either does not fit the maker's buffers.
+static void MakeOne(const ImageManagerState* state, const char* folder, size_t folderLength, const char* name)
+{
+    if (folderLength >= sizeof LastFileFolder || strlen(name) >= sizeof LastFileName) return;
+    snprintf(LastFileFolder, sizeof LastFileFolder, "%.*s", (int)folderLength, folder);
+    snprintf(LastFileName, sizeof LastFileName, "%s", name);
+    MakerSettings saved = ForceMakerSettings(state);
+    MakeThumbnail(nullptr);
+    RestoreMakerSettings(saved);
+}
+
+// ---- Thumbnail this Directory ----
+
+struct FolderPass {
+    const ImageManagerState* State;
+    int32_t Counting;
+    int32_t Count;
+};
+
+// A file of the folder that needs a thumbnail: allowed, neither thumbnail nor marker yet.
+static int NeedsThumbnail(const char* folder, const char* name)
+{
+    if (!ThumbnailAllowed(name)) return 0;
+    char thumb[QV_MAX_PATH], marker[QV_MAX_PATH];
+    if (ThumbCacheFile(thumb, folder, name, ".jpg") || ThumbCacheFile(marker, folder, name, ".bad")) return 0;
+    ImageFileFacts facts;
+    return ImageFiles.Facts(thumb, &facts) != 0 && ImageFiles.Facts(marker, &facts) != 0;
+}
+
+static int VisitFolderFile(const char* name, int32_t isFolder, void* user)
+{
+    FolderPass* pass = (FolderPass*)user;
+    const char* folder = pass->State->FolderPath;
+    // Subfolders (the cache among them) are no images: the maker would only leave markers.
+    if (isFolder || !NeedsThumbnail(folder, name)) return 0;
+    pass->Count++;
+    if (pass->Counting) return 0;
+    StepOverallProgress(pass->Count);
+    size_t length = strlen(folder);
+    if (length > 1 && ImageIsSeparator(folder[length - 1]) && folder[length - 2] != ':') length--;
+    MakeOne(pass->State, folder, length, name);
+    return 0;
+}
+
+void ThumbnailFolder(ImageManagerState* state)
+{
+    int32_t thumbing = Thumbing, quiet = ProgressQuiet;
+    Thumbing = ProgressQuiet = 1;
+    char cache[QV_MAX_PATH];
+    const char* folder = state->FolderPath;
+    ImageFileFacts facts;
+    int ready = folder[0] && ThumbCacheFolder(cache, folder) == 0;
+    if (ready && (ImageFiles.Facts(cache, &facts) != 0 || !facts.IsFolder)) ready = ImageFiles.MakeFolder(cache) == 0;
+    if (ready) {
+        FolderPass pass = {state, 1, 0};
+        ImageFiles.List(folder, VisitFolderFile, &pass);
+        BeginOverallProgress("Thumb Folder", pass.Count);
+        pass.Counting = 0, pass.Count = 0;
+        ImageFiles.List(folder, VisitFolderFile, &pass);
+        EndOverallProgress();
+    }
+    ProgressQuiet = quiet;
+    Thumbing = thumbing;
+}
+
+// ---- Re-Thumb ----
+
+void ReThumbSelected(ImageManagerState* state)
+{
+    BeginOverallProgress("Re-Thumb", ThumbSelectedCount(state));
+    int32_t step = 0;
+    for (ListNode* node = state->Entries ? state->Entries->First : nullptr; node; node = node->ln_succ) {
+        ThumbEntry* entry = EntryOf(node);
+        if (entry->Removed || entry->Selected != 1) continue;
+        StepOverallProgress(++step);
+        int32_t quiet = ProgressQuiet;
+        ProgressQuiet = 1;
+        size_t start = 0;
+        for (size_t i = 0; entry->ImagePath[i]; i++)
+            if (ImageIsSeparator(entry->ImagePath[i]) || entry->ImagePath[i] == ':') start = i + 1;
+        size_t length = start;
+        if (length > 1 && ImageIsSeparator(entry->ImagePath[length - 1]) && entry->ImagePath[length - 2] != ':') length--;
+        MakeOne(state, entry->ImagePath, length, entry->ImagePath + start);
+        ProgressQuiet = quiet;
+    }
+    EndOverallProgress();
+}
