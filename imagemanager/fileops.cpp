@@ -113,6 +113,12 @@ static int PathExists(const char* path)
     return ImageFiles.Facts(path, &facts) == 0;
 }
 
+static int IsFolder(const char* path)
+{
+    ImageFileFacts facts;
+    return ImageFiles.Facts(path, &facts) == 0 && facts.IsFolder;
+}
+
 // Texts equal without regard to case and to a trailing separator.
 static int SameFolderText(const char* a, const char* b)
 {
@@ -270,7 +276,7 @@ int MoveOrCopyWithThumbnail(ImageManagerState* state, ThumbEntry* entry, const c
     if (failure != FAIL_NONE) return Fail(entry, failure);
     int failed = 0;
     if (MoveMode && ImageFiles.Remove(entry->ImagePath) != 0) failed = Fail(entry, FAIL_SOURCE_KEPT);
-    if (!PathExists(cache) && ImageFiles.MakeFolder(cache) != 0) return Fail(entry, FAIL_CACHE_FOLDER);
+    if (!IsFolder(cache) && ImageFiles.MakeFolder(cache) != 0) return Fail(entry, FAIL_CACHE_FOLDER);
     if (!PathExists(entry->ThumbPath)) return Fail(entry, FAIL_THUMB_READ);
     failure = CopyFileWhole(entry->ThumbPath, thumb, ThumbCopy);
     if (failure != FAIL_NONE) return Fail(entry, failure);
