@@ -142,7 +142,7 @@ int ThumbFileAccepted(const ImageManagerState* state, const char* thumbPath)
 
 struct FolderScan {
     ImageManagerState* State;
-    char Cache[IM_TEXT_SIZE];   // FolderPath + "vozavevo" + separator
+    char Cache[IM_TEXT_SIZE + 16];   // FolderPath + "vozavevo" + separator
     int32_t Count;              // thumbnails seen
     int32_t Counting;           // the first pass only counts, so the progress has a total
 };

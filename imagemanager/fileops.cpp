@@ -223,7 +223,10 @@ static FileFailure CopyFileWhole(const char* source, const char* target, const C
 
 int AskMoveCheck(ImageManagerState* state, const char* fileName)
 {
-    snprintf(MoveCheckName, sizeof MoveCheckName, "%s", fileName);
+    // A name the dialog's buffer cannot hold is not asked about: nothing is moved.
+    size_t length = strlen(fileName);
+    if (length >= sizeof MoveCheckName) return 1;
+    memcpy(MoveCheckName, fileName, length + 1);
     // Without the dialog nothing is replaced.
     MoveCheckSkip = 1;
     MoveCheckNoMore = IMmovecheck == 0;

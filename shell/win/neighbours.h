@@ -132,6 +132,7 @@ void FreeColorProfiles(void);
 int LoadDemCommand(void);
 int ConvertRawTrianglesCommand(void);  // 0, or an error number
 void ImageManagerOpen(void);
+void ImageManagerShutDown(void);
 
 // ---- Animation ----
 extern HWND FilmWindow;
@@ -227,7 +228,8 @@ void PrintSetupDialog(void);
 int AcquireTwainToClipboard(HWND window);
 int PasteClipboardImage(void);
 int SelectTwainSource(HWND window);
-void CopyImageToClipboard(ImageRecord* image);
+// 0 when the clipboard took the image as a bitmap; non-zero when it did not.
+int CopyImageToClipboard(ImageRecord* image);
 int PreferencesDialog(void);
 void NewImageLikeLast(void);
 void MenuUpdateLastNewImage(void);

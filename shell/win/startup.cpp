@@ -332,6 +332,7 @@ static void CloseToolWindows(void)
     CloseOpPanel();
     if (SheetWindow) SheetClose();
     if (ProfileWindow) CloseProfileWindow();
+    ImageManagerShutDown();
 }
 
 static void FreeGlobalBuffers(void)

@@ -38,4 +38,4 @@ void PrintSetupDialog(void) {}
 int AcquireTwainToClipboard(HWND) { return 0; }
 int PasteClipboardImage(void) { return 0; }
 int SelectTwainSource(HWND) { return 0; }
-void CopyImageToClipboard(ImageRecord*) {}
+int CopyImageToClipboard(ImageRecord*) { return 1; }

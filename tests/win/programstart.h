@@ -14,6 +14,7 @@
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "display/zoom.h"
+#include "imagemanager/imstate.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/progress.h"
@@ -46,6 +47,7 @@ inline void ResetProgramForStart(void)
     DitherRowsReset();
     QuantReset();
     RenderReset();
+    ImageManagerReset();
     WinHostInstall();
     SettingsUsePlatform();
 }

@@ -1,0 +1,112 @@
+// The image manager's file-system table on Windows (file times, sizes and attributes as the
+// platform keeps them, identity by volume and file index), and the hooks by which the
+// portable manager reaches its windows.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/text.h"
+#include "imagemanager/filesystem.h"
+#include "imagemanager/win/imwin.h"
+#include "shell/win/shellwin.h"
+
+static int WinFacts(const char* path, ImageFileFacts* out)
+{
+    memset(out, 0, sizeof *out);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !*path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 1;
+    out->IsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    out->TimeHigh = data.ftLastWriteTime.dwHighDateTime;
+    out->TimeLow = data.ftLastWriteTime.dwLowDateTime;
+    if (!out->IsFolder) out->SizeLow = data.nFileSizeLow, out->SizeHigh = data.nFileSizeHigh;
+    out->ReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 1 : 0;
+    out->Archive = (data.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) ? 1 : 0;
+    out->Hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) ? 1 : 0;
+    return 0;
+}
+
+static int WinList(const char* folder, ImageFolderVisit visit, void* user)
+{
+    char pattern[2 * QV_MAX_PATH];
+    size_t length = strlen(folder);
+    snprintf(pattern, sizeof pattern, "%s%s*", folder, length && !ImageIsSeparator(folder[length - 1]) ? "\\" : "");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return 1;
+    do {
+        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
+        if (visit(found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0, user)) break;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return 0;
+}
+
+// MoveFile never replaces a file, and renames one whose name differs only in case.
+static int WinRename(const char* from, const char* to)
+{
+    return MoveFileA(from, to) ? 0 : 1;
+}
+
+static int WinRemove(const char* path)
+{
+    return DeleteFileA(path) ? 0 : 1;
+}
+
+static int WinMakeFolder(const char* path)
+{
+    return CreateDirectoryA(path, nullptr) ? 0 : 1;
+}
+
+static int Identity(const char* path, BY_HANDLE_FILE_INFORMATION* info)
+{
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    int rc = GetFileInformationByHandle(file, info) ? 0 : 1;
+    CloseHandle(file);
+    return rc;
+}
+
+static int WinSameFile(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION first, second;
+    if (Identity(a, &first) || Identity(b, &second)) return 0;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// ---- Hooks of the portable manager ----
+
+static void DeleteCellBitmap(void* bitmap)
+{
+    DeleteObject((HBITMAP)bitmap);
+}
+
+static void SetFrameTitle(ImageManagerState* state, const char* title)
+{
+    if (FrameOf(state)) SetWindowTextA(FrameOf(state), title);
+}
+
+static void RunMoveCheck(ImageManagerState* state)
+{
+    DialogBoxParamA(AppInstance ? AppInstance : GetModuleHandleA(nullptr), "TV_MOVECHECK", PaneOf(state),
+                    ThumbMoveCheckDlgProc, 0);
+}
+
+void ImageManagerInstallWin(void)
+{
+    static int comReady;
+    // The shell's folders are COM objects; a second initialisation is harmless.
+    if (!comReady) comReady = SUCCEEDED(CoInitialize(nullptr));
+    ImageFiles.Facts = WinFacts;
+    ImageFiles.List = WinList;
+    ImageFiles.Rename = WinRename;
+    ImageFiles.Remove = WinRemove;
+    ImageFiles.MakeFolder = WinMakeFolder;
+    ImageFiles.SameFile = WinSameFile;
+    ImageManagerHook.DeleteBitmap = DeleteCellBitmap;
+    ImageManagerHook.SetTitle = SetFrameTitle;
+    ImageManagerHook.MoveCheckDialog = RunMoveCheck;
+}

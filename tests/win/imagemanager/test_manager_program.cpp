@@ -1,0 +1,460 @@
+// The image manager inside the running program: opened from the File menu, a folder of
+// ImageMagick photos chosen in the tree, thumbnailed, sorted, filtered, found, selected by
+// clicks and keys, a file renamed, destroyed and cut, its properties and the preferences
+// shown, the splitter dragged to its limits, a double click opening a view; after the exit the
+// folder path is in "LUMQVtv.ini" and a restart opens the manager on the same folder.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "display/viewtable.h"
+#include "imagemanager/entries.h"
+#include "imagemanager/imstate.h"
+#include "imagemanager/pane.h"
+#include "imagemanager/win/imwin.h"
+#include "qv_res.h"
+#include "shell/inifile.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/settingsfile.h"
+#include "shell/shellstate.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/programrun.h"
+#include "tests/win/programstart.h"
+#include "tests/win/threaddialog.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+// ---- Dialogs answered by a script ----
+
+// One dialog the test expects: found by caption, a control's text set, a box ticked, then a
+// command posted. Texts of the controls named in Read are kept for the test to look at.
+struct DialogStep {
+    const char* Caption;
+    int EditId;              // 0: no text to set
+    const char* EditText;
+    int CheckId;             // 0: no box to tick
+    int Command;
+    std::vector<int> Read;
+};
+
+std::vector<DialogStep> Script;
+std::vector<std::string> ReadTexts;   // in the order of Read
+std::vector<std::string> Unexpected;   // dialogs that no step was waiting for
+int ScriptTicks;
+
+void CALLBACK RunScript(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = FindThreadDialog();
+    if (!dialog) return;
+    char caption[256] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    if (Script.empty() || caption != std::string(Script.front().Caption)) {
+        // Something nobody expected would hang the test: note it and close it.
+        if (++ScriptTicks > 40) {
+            char text[512] = "";
+            GetDlgItemTextA(dialog, 0xFFFF, text, sizeof text);
+            Unexpected.push_back(std::string(caption) + ": " + text);
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+            ScriptTicks = 0;
+        }
+        return;
+    }
+    ScriptTicks = 0;
+    DialogStep step = Script.front();
+    Script.erase(Script.begin());
+    for (int id : step.Read) {
+        char text[512] = "";
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        ReadTexts.push_back(text);
+    }
+    if (step.EditId) SetDlgItemTextA(dialog, step.EditId, step.EditText);
+    if (step.CheckId) SendMessageA(GetDlgItem(dialog, step.CheckId), BM_CLICK, 0, 0);
+    PostMessageA(dialog, WM_COMMAND, (WPARAM)step.Command, 0);
+}
+
+// ---- The fixture folder ----
+
+const int PhotoCount = 20;
+const WPARAM FileManager = 40158;   // File > Manager
+
+bool FileThere(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class ManagerProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        snprintf(SettingsFolder, sizeof SettingsFolder, "%sqvmanager-%lu", temp, GetCurrentProcessId());
+        RemoveSettingsFolder();   // left by a run that did not end, under a process id used again
+        CreateDirectoryA(SettingsFolder, nullptr);
+        UnregisterProgramClasses();
+        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveSettingsFolder();
+        UnregisterProgramClasses();
+    }
+    // Removed from the folder above, where the command's own output can still be written.
+    static void RemoveSettingsFolder()
+    {
+        std::string folder = SettingsFolder;
+        size_t cut = folder.find_last_of('\\');
+        UnixOutput(folder.substr(0, cut + 1), "rm -rf '" + folder.substr(cut + 1) + "'; echo");
+    }
+    void SetUp() override
+    {
+        Pics = std::string(SettingsFolder) + "\\pics";
+        Script.clear(), ReadTexts.clear(), Unexpected.clear();
+        ScriptTicks = 0;
+        Timer = SetTimer(nullptr, 0, 30, RunScript);
+    }
+    void TearDown() override
+    {
+        KillTimer(nullptr, Timer);
+        if (FrameWindow && IsWindow(FrameWindow)) Exit();
+        FrameWindow = nullptr;
+        LogClose();
+        IniFolderQuery = nullptr;
+        ViewTablesReset();
+        SettingsReset();
+        EXPECT_EQ(Unexpected, std::vector<std::string>());
+    }
+
+    int Start()
+    {
+        ResetProgramForStart();
+        IniFolderQuery = QuerySettingsFolder;
+        snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder);
+        static char line[8] = "";
+        CommandLine = line;
+        StartIconic = 0;
+        int started = InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        Host.KeyDown = FakeKeyDown;
+        PumpProgram();
+        return started;
+    }
+    void Exit()
+    {
+        ExitQuestions[1] = [] { return 0; };
+        PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+        EXPECT_EQ(RunMessageLoop(), 0);
+        if (IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+    }
+
+    ImageManagerState* Manager() { return &ImageManagerLive; }
+    HWND Pane() { return PaneOf(Manager()); }
+    std::string Title()
+    {
+        char text[300] = "";
+        GetWindowTextA(FrameOf(Manager()), text, sizeof text);
+        return text;
+    }
+    std::string Shown(int count) { return "The Image Manager " + std::to_string(count) + " Files shown - Filter = *.* "; }
+    // Selects the folder in the tree as a user would: down from the desktop, through the
+    // virtual folders near the top, along the folders whose paths lead to it.
+    bool SelectFolder(const std::string& target)
+    {
+        HWND tree = TreeOf(Manager());
+        std::string wanted = target + "\\";
+        std::function<bool(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+            char path[IM_TEXT_SIZE];
+            int virtualFolder = TreeNodeFolderPath(TreeNodeOf(tree, item), path) != 0;
+            std::string here = virtualFolder ? "" : std::string(path);
+            if (!here.empty() && here.back() != '\\') here += '\\';
+            if (depth > 0 && (virtualFolder ? depth > 2 : CompareNoCaseN(here.c_str(), wanted.c_str(), (int32_t)here.size()) != 0))
+                return false;
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+            if (!virtualFolder && EqualNoCase(here.c_str(), wanted.c_str()) == 0) return true;
+            for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child))
+                if (walk(child, depth + 1)) return true;
+            return false;
+        };
+        return walk(TreeView_GetRoot(tree), 0);
+    }
+    LPARAM CellPoint(int32_t k)
+    {
+        CellRect r = PaneCellRect(Manager(), k, 0, 0);
+        return MAKELPARAM((r.X0 + r.X1) / 2, (r.Y0 + r.Y1) / 2);
+    }
+    void Click(int32_t k, WPARAM keys)
+    {
+        SendMessageA(Pane(), WM_LBUTTONDOWN, keys, CellPoint(k));
+        UpdateWindow(Pane());
+    }
+    void Command(int id)
+    {
+        SendMessageA(Pane(), WM_COMMAND, (WPARAM)id, 0);
+        UpdateWindow(Pane());
+        PumpProgram();
+    }
+    void KeyUp(WPARAM key, int held = 0)
+    {
+        HeldKeys = held;
+        SendMessageA(Pane(), WM_KEYUP, key, 0);
+        HeldKeys = 0;
+        UpdateWindow(Pane());
+        PumpProgram();
+    }
+    std::vector<std::string> Selected()
+    {
+        std::vector<std::string> names;
+        for (ListNode* n = Manager()->Entries ? Manager()->Entries->First : nullptr; n; n = n->ln_succ)
+            if (!EntryOf(n)->Removed && EntryOf(n)->Selected) names.push_back(EntryOf(n)->Name);
+        return names;
+    }
+    std::string FirstShown()
+    {
+        ListNode* n = Manager()->Entries ? Manager()->Entries->First : nullptr;
+        while (n && EntryOf(n)->Removed) n = n->ln_succ;
+        return n ? EntryOf(n)->Name : "";
+    }
+    // A splitter drag from x 2 to x, in one move and the release.
+    void Drag(int16_t x)
+    {
+        HWND splitter = SplitterOf(Manager());
+        SendMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 100));
+        SendMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((WORD)x, 100));
+        SendMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM((WORD)x, 100));
+        PumpProgram();
+    }
+    int32_t FrameClientWidth()
+    {
+        RECT r;
+        GetClientRect(FrameOf(Manager()), &r);
+        return r.right;
+    }
+
+    std::string Pics;
+    UINT_PTR Timer = 0;
+};
+
+TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolder)
+{
+    // ---- Twenty photos by ImageMagick, a text file, a program and a subfolder ----
+    std::string made = UnixOutput(
+        std::string(SettingsFolder) + "\\",
+        "mkdir -p pics/album && cd pics && for i in $(seq 1 " + std::to_string(PhotoCount) +
+            "); do n=$(printf %02d $i); /usr/bin/convert -seed $i -size $((100 + 5 * i))x$((75 + 4 * i)) "
+            "plasma:fractal -depth 8 photo$n.png || exit 1; done && echo notes > notes.txt && echo MZ > run.exe && "
+            "/usr/bin/convert -size 40x30 xc:red album/inner.png && echo made");
+    ASSERT_EQ(made, "made\n");
+
+    // ---- Opened from the File menu; a second time only activates it ----
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    ASSERT_EQ(Manager()->Open, 1u);
+    HWND frame = FrameOf(Manager());
+    char cls[32] = "";
+    GetClassNameA(frame, cls, sizeof cls);
+    EXPECT_STREQ(cls, "tv_class");
+    EXPECT_EQ(Title(), "The Image Manager");
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    EXPECT_EQ(FrameOf(Manager()), frame);
+    ASSERT_NE(TreeOf(Manager()), nullptr);
+
+    // ---- The folder chosen in the tree: nothing is thumbnailed yet ----
+    ASSERT_TRUE(SelectFolder(Pics));
+    EXPECT_EQ(Title(), Shown(0));
+    EXPECT_EQ(std::string(Manager()->FolderPath), Pics + "\\");
+
+    // ---- Thumbnail this Directory, from the menu that an empty folder offers ----
+    Command(IDM_TV2_THUMB_FOLDER);
+    EXPECT_EQ(Title(), Shown(PhotoCount));
+    EXPECT_EQ(Manager()->EntryCount, PhotoCount);
+    EXPECT_TRUE(FileThere(Pics + "\\vozavevo\\photo07.png.jpg"));
+    EXPECT_FALSE(FileThere(Pics + "\\vozavevo\\notes.txt.jpg"));
+    EXPECT_FALSE(FileThere(Pics + "\\vozavevo\\run.exe.jpg"));
+    EXPECT_EQ(UnixOutput(Pics + "\\", "/usr/bin/identify -format '%w %h %Q' vozavevo/photo07.png.jpg"), "128 128 75");
+    // The cache folder never shows in the tree; the album does.
+    HWND tree = TreeOf(Manager());
+    HTREEITEM pics = TreeView_GetSelection(tree);
+    std::vector<std::string> children;
+    for (HTREEITEM c = TreeView_GetChild(tree, pics); c; c = TreeView_GetNextSibling(tree, c)) {
+        char text[260] = "";
+        TVITEMA item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = c;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        TreeView_GetItem(tree, &item);
+        children.push_back(text);
+    }
+    EXPECT_EQ(children, std::vector<std::string>{"album"});
+
+    // ---- Sorts ----
+    Command(IDM_TV_SORT_NAME_DOWN);
+    EXPECT_EQ(FirstShown(), "photo20.png");
+    EXPECT_EQ(IMsortmode, 2);
+    Command(IDM_TV_SORT_SIZE_UP);
+    EXPECT_EQ(FirstShown(), "photo01.png");   // the smallest plasma
+    Command(IDM_TV_SORT_NAME_UP);
+    EXPECT_EQ(FirstShown(), "photo01.png");
+
+    // ---- Clicks with Control and Shift ----
+    Click(0, 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"photo01.png"});
+    Click(2, MK_CONTROL);
+    Click(5, MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"photo01.png", "photo03.png", "photo04.png", "photo05.png",
+                                                     "photo06.png"}));
+    Click(3, MK_CONTROL);
+    EXPECT_EQ(Selected().size(), 4u);
+    Command(IDM_TV_INVERT);
+    EXPECT_EQ(Selected().size(), (size_t)PhotoCount - 4);
+    Command(IDM_TV_DESELECT);
+    EXPECT_TRUE(Selected().empty());
+
+    // ---- Keys scroll by rows ----
+    ImageManagerState* m = Manager();
+    ASSERT_GT(m->Columns, 1);
+    ASSERT_GT(m->Rows, 1);
+    EXPECT_EQ(m->Scroll.Maximum, PhotoCount / m->Columns);
+    KeyUp(VK_END);
+    EXPECT_EQ(m->TopRow, m->Scroll.Maximum);
+    KeyUp(VK_HOME);
+    EXPECT_EQ(m->TopRow, 0);
+    KeyUp(VK_DOWN);
+    EXPECT_EQ(m->TopRow, 1);
+    KeyUp(VK_UP);
+    EXPECT_EQ(m->TopRow, 0);
+
+    // ---- Find (key F), Find Next (F3, with Shift backwards), Select Matching (key S) ----
+    Script = {{"Enter Pattern to Match to find an image", IDC_TV_EDIT, "PHOTO1?.png", 0, IDOK, {}}};
+    KeyUp('F');
+    EXPECT_EQ(Selected(), std::vector<std::string>{"photo10.png"});
+    KeyUp(VK_F3);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"photo11.png"});
+    KeyUp(VK_F3, 1 << HOSTKEY_SHIFT);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"photo10.png"});
+    Script = {{"Enter Pattern to Match to select image(s)", IDC_TV_EDIT, "photo0[1-3]*|PHOTO20.png", 0, IDOK, {}}};
+    KeyUp('S');
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"photo01.png", "photo02.png", "photo03.png", "photo20.png"}));
+
+    // ---- Filter ----
+    Script = {{"Enter Pattern to Match to filter images", IDC_TV_EDIT, "*1*.png", 0, IDOK, {}}};
+    Command(IDM_TV_FILTER);
+    EXPECT_EQ(Title(), "The Image Manager 11 Files shown - Filter = *1*.png ");
+    EXPECT_STREQ(IMfilter, "*1*.png");
+    Script = {{"Enter Pattern to Match to filter images", IDC_TV_EDIT, "*.*", 0, IDOK, {}}};
+    Command(IDM_TV2_FILTER);
+    EXPECT_EQ(Title(), Shown(PhotoCount));
+
+    // ---- Rename the current image, then its properties ----
+    Click(0, 0);
+    Script = {{"Change Filename", IDC_TV_EDIT, "first.png", 0, IDOK, {}}};
+    Command(IDM_TV_RENAME);
+    EXPECT_TRUE(FileThere(Pics + "\\first.png"));
+    EXPECT_TRUE(FileThere(Pics + "\\vozavevo\\first.png.jpg"));
+    EXPECT_FALSE(FileThere(Pics + "\\photo01.png"));
+    EXPECT_FALSE(FileThere(Pics + "\\vozavevo\\photo01.png.jpg"));
+    Script = {{"Image Properties", 0, nullptr, 0, IDOK, {IDC_PROP_XDIM, IDC_PROP_YDIM, IDC_PROP_FORMAT, IDC_PROP_LAYERS}}};
+    Command(IDM_TV_PROPERTIES);
+    EXPECT_EQ(ReadTexts, (std::vector<std::string>{"105", "79", "PNG", "Atomic"}));
+
+    // ---- Preferences: the quality is clamped ----
+    Script = {{"Image Manager Preferences", IDC_PREFS_QUALITY, "150", 0, IDOK, {}}};
+    Command(IDM_TV_PREFERENCES);
+    EXPECT_EQ(ThumbQ, 100);
+
+    // ---- The Delete key destroys (Delete=Destroy), asked first ----
+    Command(IDM_TV_SORT_NAME_DOWN);
+    Click(0, 0);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"photo20.png"});
+    Script = {{"Destroy Selected Image(s)", 0, nullptr, 0, IDYES, {}}};
+    KeyUp(VK_DELETE);
+    EXPECT_FALSE(FileThere(Pics + "\\photo20.png"));
+    EXPECT_FALSE(FileThere(Pics + "\\vozavevo\\photo20.png.jpg"));
+    EXPECT_EQ(Title(), Shown(PhotoCount - 1));
+
+    // ---- Cut: the file goes only when the clipboard took the picture ----
+    Click(0, 0);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"photo19.png"});
+    Script = {{"Cut Single Image to clipboard", 0, nullptr, 0, IDYES, {}}};
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    Script.push_back({"Cut Single Image to clipboard", 0, nullptr, 0, IDOK, {}});   // the report, if any
+    Command(IDM_TV_CUT);
+    int kept = FileThere(Pics + "\\photo19.png");
+    EXPECT_NE(kept, IsClipboardFormatAvailable(CF_BITMAP) || IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
+    Script.clear();
+
+    Command(IDM_TV_SORT_NAME_UP);
+
+    // ---- The splitter stops 50 pixels from either side ----
+    Drag(-3000);
+    EXPECT_EQ(m->TreeWidth, 50);
+    RECT treeRect;
+    GetWindowRect(TreeOf(m), &treeRect);
+    EXPECT_EQ(treeRect.right - treeRect.left, 50);
+    Drag(3000);
+    EXPECT_EQ(m->TreeWidth, FrameClientWidth() - 50);
+    EXPECT_EQ(m->PaneWidth, 50 - m->SplitterWidth);
+    Drag((int16_t)(270 - FrameClientWidth()));   // back to 218
+    EXPECT_EQ(m->TreeWidth, 218);
+
+    // ---- Two selected with their names under them: the picture for the notes ----
+    m->LegendsOn = 1;
+    Click(1, 0);
+    Click(6, MK_CONTROL);
+    EXPECT_EQ(Selected().size(), 2u);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpProgram();
+    Capture shot = CaptureWindow(frame);
+    ASSERT_GT(shot.Width, 0);
+    const char* keep = getenv("QV_MANAGER_SHOT");
+    if (keep && keep[0])
+        WriteBmpFixture(WindowsPath(keep), shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+    // The backdrop, a selection frame and thumbnail pixels are all on screen.
+    RECT paneRect;
+    GetWindowRect(Pane(), &paneRect);
+    RECT frameRect;
+    GetWindowRect(frame, &frameRect);
+    CellRect cell = PaneCellRect(m, 1, paneRect.left - frameRect.left, paneRect.top - frameRect.top);
+    FixtureRgb backdrop = shot.At(cell.X0 - 6, cell.Y0 - 6);
+    EXPECT_TRUE(backdrop == FixtureRgb({0, 0, 128})) << (int)backdrop.R << " " << (int)backdrop.G << " " << (int)backdrop.B;
+    FixtureRgb frameColour = shot.At(cell.X0 - 1, cell.Y0 - 1);
+    EXPECT_TRUE(frameColour == FixtureRgb({255, 255, 0}));
+
+    // ---- A double click opens the image in a view ----
+    SendMessageA(Pane(), WM_LBUTTONDBLCLK, 0, CellPoint(2));
+    PumpProgram();
+    EXPECT_EQ(ViewCount, 1);
+
+    // ---- The exit writes the folder path; a restart comes back to it ----
+    Exit();
+    std::string settings = std::string(SettingsFolder) + "\\";
+    std::string count = UnixOutput(settings, "crudini --get LUMQVtv.ini LumQvTv TnaCount");
+    ASSERT_FALSE(count.empty());
+    EXPECT_GE(atoi(count.c_str()), 4);
+    EXPECT_EQ(UnixOutput(settings, "crudini --get LUMQVtv.ini LumQvTv TnaName0"), "pics\n");
+    std::string last = UnixOutput(settings, "crudini --get LUMQVtv.ini LumQvTv TnaName" + std::to_string(atoi(count.c_str()) - 1));
+    EXPECT_FALSE(last.empty());
+
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(TreePathCount, atoi(count.c_str()));
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    ASSERT_EQ(Manager()->Open, 1u);
+    EXPECT_EQ(std::string(Manager()->FolderPath), Pics + "\\");
+    EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
+}
+
+}  // namespace
