@@ -17,6 +17,7 @@
 #include "core/host.h"
 #include "display/viewtable.h"
 #include "imagemanager/entries.h"
+#include "imagemanager/fileops.h"
 #include "imagemanager/imstate.h"
 #include "imagemanager/pane.h"
 #include "imagemanager/win/imwin.h"
@@ -398,6 +399,36 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     Script.clear();
 
     Command(IDM_TV_SORT_NAME_UP);
+
+    // ---- A copy onto a name the destination has: the move check asks for another ----
+    std::string album = Pics + "\\album";
+    ASSERT_TRUE(CopyFileA((Pics + "\\photo05.png").c_str(), (album + "\\photo02.png").c_str(), FALSE));
+    Click(1, 0);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"photo02.png"});
+    Script = {{"File Already Exists in Destination Directory", IDC_TV_EDIT, "photo02b.png", 0, IDOK, {}}};
+    MoveMode = 0;
+    MoveOrCopySelected(m, album.c_str());
+    EXPECT_TRUE(FileThere(album + "\\photo02b.png"));
+    EXPECT_TRUE(FileThere(album + "\\vozavevo\\photo02b.png.jpg"));
+    EXPECT_TRUE(FileThere(Pics + "\\photo02.png"));
+    EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
+
+    // ---- While the frame is sized the title tells the grid that fits ----
+    RECT frameNow;
+    GetWindowRect(frame, &frameNow);
+    SendMessageA(frame, WM_ENTERSIZEMOVE, 0, 0);
+    SetWindowPos(frame, nullptr, 0, 0, frameNow.right - frameNow.left + 150, frameNow.bottom - frameNow.top, SWP_NOMOVE | SWP_NOZORDER);
+    RECT paneClient;
+    GetClientRect(Pane(), &paneClient);
+    char sized[64];
+    snprintf(sized, sizeof sized, "Sized for: %d by %d", (int)ImageManagerColumnsFor(m, paneClient.right),
+             (int)ImageManagerRowsFor(m, paneClient.bottom));
+    EXPECT_EQ(Title(), sized);
+    SendMessageA(frame, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
+    EXPECT_EQ(IMgrWidth, frameNow.right - frameNow.left + 150);
+    SetWindowPos(frame, nullptr, 0, 0, frameNow.right - frameNow.left, frameNow.bottom - frameNow.top, SWP_NOMOVE | SWP_NOZORDER);
+    PumpProgram();
 
     // ---- The splitter stops 50 pixels from either side ----
     Drag(-3000);
