@@ -93,3 +93,25 @@ void InstallHostRecorder(void)
     Host.MessageBox = RecordBox;
     Host.Beep = RecordBeep;
 }
+
+// Everything the stream gives, then it is closed by close.
+static std::string StreamText(FILE* f, int (*close)(FILE*))
+{
+    std::string text;
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    close(f);
+    return text;
+}
+
+std::string FileText(const std::string& path)
+{
+    return StreamText(fopen(path.c_str(), "rb"), fclose);
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    return StreamText(popen(command.c_str(), "r"), pclose);
+}

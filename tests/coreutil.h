@@ -37,3 +37,7 @@ protected:
 
 // Path of a fresh temporary file name (not created).
 std::string TempPath(const char* suffix);
+// The whole file as bytes; empty when it cannot be read.
+std::string FileText(const std::string& path);
+// The standard output of a shell command; empty when it could not run.
+std::string CommandOutput(const std::string& command);

@@ -35,12 +35,6 @@ void LogToTempFile(void)
 std::string LogText(void)
 {
     if (LogFile) fflush(LogFile);
-    std::string text;
-    FILE* f = fopen(LogPath.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
+    return FileText(LogPath);
 }
+

@@ -95,21 +95,43 @@ INT_PTR CALLBACK ThumbMoveCheckDlgProc(HWND dialog, UINT message, WPARAM wParam,
 
 // ---- Patterns ----
 
-INT_PTR CALLBACK ThumbFilterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+// What one pattern dialog edits in the scratch record, and the box it has (none for TV_MATCH).
+struct PatternDialog {
+    char* (*Pattern)(void);
+    int HasCheck;
+    int (*Checked)(void);
+    void (*SetChecked)(int ticked);
+};
+
+static char* FilterPatternOf(void) { return ImageManagerScratch.FilterPattern; }
+static int FilterChecked(void) { return ImageManagerScratch.FilterOn == 1; }
+static void SetFilterChecked(int ticked)
 {
-    ImageManagerState* scratch = &ImageManagerScratch;
+    ImageManagerScratch.FilterOn = (uint32_t)ticked;
+    IMfiltermode = ticked;
+}
+static char* FindPatternOf(void) { return ImageManagerScratch.FindPattern; }
+static int FindChecked(void) { return SearchBackwards != 0; }
+static void SetFindChecked(int ticked) { SearchBackwards = ticked; }
+static char* MatchPatternOf(void) { return ImageManagerScratch.MatchPattern; }
+
+static const PatternDialog FilterDialog = {FilterPatternOf, 1, FilterChecked, SetFilterChecked};
+static const PatternDialog FindDialog = {FindPatternOf, 1, FindChecked, SetFindChecked};
+static const PatternDialog MatchDialog = {MatchPatternOf, 0, nullptr, nullptr};
+
+static INT_PTR PatternDlgProc(HWND dialog, UINT message, WPARAM wParam, const PatternDialog& kind)
+{
     if (message == WM_INITDIALOG) {
         ImageManagerAccepted = 0;
-        SetDlgItemTextA(dialog, IDC_TV_EDIT, scratch->FilterPattern);
-        CheckDlgButton(dialog, IDC_TV_CHECK, scratch->FilterOn == 1 ? BST_CHECKED : BST_UNCHECKED);
+        SetDlgItemTextA(dialog, IDC_TV_EDIT, kind.Pattern());
+        if (kind.HasCheck) CheckDlgButton(dialog, IDC_TV_CHECK, kind.Checked() ? BST_CHECKED : BST_UNCHECKED);
         FocusEdit(dialog);
         return FALSE;
     }
     if (IsOk(message, wParam)) {
         ImageManagerAccepted = 1;
-        scratch->FilterOn = (uint32_t)Ticked(dialog, IDC_TV_CHECK);
-        IMfiltermode = (int32_t)scratch->FilterOn;
-        ReadEdit(dialog, scratch->FilterPattern, sizeof scratch->FilterPattern);
+        if (kind.HasCheck) kind.SetChecked(Ticked(dialog, IDC_TV_CHECK));
+        ReadEdit(dialog, kind.Pattern(), IM_TEXT_SIZE);
         EndDialog(dialog, IDOK);
         return TRUE;
     }
@@ -118,52 +140,21 @@ INT_PTR CALLBACK ThumbFilterDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         return TRUE;
     }
     return FALSE;
+}
+
+INT_PTR CALLBACK ThumbFilterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    return PatternDlgProc(dialog, message, wParam, FilterDialog);
 }
 
 INT_PTR CALLBACK ThumbFindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    ImageManagerState* scratch = &ImageManagerScratch;
-    if (message == WM_INITDIALOG) {
-        ImageManagerAccepted = 0;
-        SetDlgItemTextA(dialog, IDC_TV_EDIT, scratch->FindPattern);
-        CheckDlgButton(dialog, IDC_TV_CHECK, SearchBackwards ? BST_CHECKED : BST_UNCHECKED);
-        FocusEdit(dialog);
-        return FALSE;
-    }
-    if (IsOk(message, wParam)) {
-        ImageManagerAccepted = 1;
-        SearchBackwards = Ticked(dialog, IDC_TV_CHECK);
-        ReadEdit(dialog, scratch->FindPattern, sizeof scratch->FindPattern);
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    if (IsCancel(message, wParam)) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    }
-    return FALSE;
+    return PatternDlgProc(dialog, message, wParam, FindDialog);
 }
 
 INT_PTR CALLBACK ThumbMatchDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    ImageManagerState* scratch = &ImageManagerScratch;
-    if (message == WM_INITDIALOG) {
-        ImageManagerAccepted = 0;
-        SetDlgItemTextA(dialog, IDC_TV_EDIT, scratch->MatchPattern);
-        FocusEdit(dialog);
-        return FALSE;
-    }
-    if (IsOk(message, wParam)) {
-        ImageManagerAccepted = 1;
-        ReadEdit(dialog, scratch->MatchPattern, sizeof scratch->MatchPattern);
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    if (IsCancel(message, wParam)) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    }
-    return FALSE;
+    return PatternDlgProc(dialog, message, wParam, MatchDialog);
 }
 
 // ---- Preferences ----

@@ -23,8 +23,10 @@ static const char SplitterClass[] = "sp_class";
 static const char PaneClass[] = "dc_class";
 static const char BaseTitleText[] = "The Image Manager";
 
-static ImageManagerState* StateOf(HWND window)
+ImageManagerState* ImageManagerStateOf(HWND window, UINT message, LPARAM lParam)
 {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
     return (ImageManagerState*)GetWindowLongPtrA(window, GWLP_USERDATA);
 }
 
@@ -266,9 +268,7 @@ static void FrameDestroyed(ImageManagerState* state)
 
 LRESULT CALLBACK ImageManagerFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
-    ImageManagerState* state = StateOf(window);
+    ImageManagerState* state = ImageManagerStateOf(window, message, lParam);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_SIZE: FrameResized(window, state, LOWORD(lParam), HIWORD(lParam)); return 0;
@@ -338,9 +338,7 @@ static void SplitterMouse(HWND window, ImageManagerState* state, UINT message, W
 
 LRESULT CALLBACK ImageManagerSplitterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
-    ImageManagerState* state = StateOf(window);
+    ImageManagerState* state = ImageManagerStateOf(window, message, lParam);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_LBUTTONDOWN:

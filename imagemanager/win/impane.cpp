@@ -18,11 +18,6 @@
 #include "shell/progress.h"
 #include "shell/settings.h"
 
-static ImageManagerState* StateOf(HWND window)
-{
-    return (ImageManagerState*)GetWindowLongPtrA(window, GWLP_USERDATA);
-}
-
 static COLORREF ColorOf(const uint8_t* rgb)
 {
     return RGB(rgb[0], rgb[1], rgb[2]);
@@ -279,9 +274,7 @@ static void PaneDoubleClick(ImageManagerState* state, LPARAM lParam, WPARAM keys
 
 LRESULT CALLBACK ImageManagerPaneWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
-    ImageManagerState* state = StateOf(window);
+    ImageManagerState* state = ImageManagerStateOf(window, message, lParam);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:

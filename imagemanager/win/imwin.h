@@ -12,6 +12,10 @@ inline HWND PaneOf(const ImageManagerState* s) { return (HWND)s->Pane; }
 inline HWND TreeOf(const ImageManagerState* s) { return (HWND)s->Tree; }
 inline HWND SplitterOf(const ImageManagerState* s) { return (HWND)s->Splitter; }
 
+// The state a window of the manager keeps in its user data; it is stored at WM_NCCREATE from
+// the creation parameter. Null until then.
+ImageManagerState* ImageManagerStateOf(HWND window, UINT message, LPARAM lParam);
+
 // ---- Frame and splitter ----
 void ImageManagerOpen(void);
 void ImageManagerShutDown(void);

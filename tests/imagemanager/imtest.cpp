@@ -139,18 +139,6 @@ ThumbEntry* ImageManagerTest::Entry(const std::string& name) const
     return nullptr;
 }
 
-std::string ImageManagerTest::Slurp(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-}
-
 bool ImageManagerTest::Exists(const std::string& path)
 {
     struct stat info;

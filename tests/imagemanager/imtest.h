@@ -29,7 +29,6 @@ protected:
     // Names of the selected entries not removed, in list order.
     std::vector<std::string> Selected() const;
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
-    static std::string Slurp(const std::string& path);
     static bool Exists(const std::string& path);
 
     std::string Folder;              // no trailing separator

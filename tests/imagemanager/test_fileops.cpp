@@ -119,9 +119,9 @@ TEST_F(FileOpsTest, RenameRenamesTheImageAndItsThumbnail)
     ThumbEntry* a = Entry("a.png");
     EXPECT_EQ(RenameThumbEntryTo(State, a, "b.png"), 0);
     EXPECT_FALSE(Exists(Path("a.png")));
-    EXPECT_EQ(Slurp(Path("b.png")), "a.pnga.png");
+    EXPECT_EQ(FileText(Path("b.png")), "a.pnga.png");
     EXPECT_FALSE(Exists(Path("vozavevo/a.png.jpg")));
-    EXPECT_EQ(Slurp(Path("vozavevo/b.png.jpg")), "thumb of a.png");
+    EXPECT_EQ(FileText(Path("vozavevo/b.png.jpg")), "thumb of a.png");
     EXPECT_STREQ(a->Name, "b.png");
     EXPECT_EQ(a->NameLength, 5u);
     EXPECT_EQ(std::string(a->ImagePath), Path("b.png"));
@@ -150,9 +150,9 @@ TEST_F(FileOpsTest, ARenameThatCannotBeDoneChangesNothingAndSaysSo)
         if (c.FailingPath) FailRename.insert(Path(c.FailingPath));
         Recorded.Boxes.clear();
         EXPECT_EQ(RenameThumbEntryTo(State, a, c.NewName), 1) << c.NewName;
-        EXPECT_EQ(Slurp(Path("a.png")), "a.pnga.png") << c.NewName;
-        EXPECT_EQ(Slurp(Path("taken.png")), "taken.pngtaken.png") << c.NewName;
-        EXPECT_EQ(Slurp(Path("vozavevo/a.png.jpg")), "thumb of a.png") << c.NewName;
+        EXPECT_EQ(FileText(Path("a.png")), "a.pnga.png") << c.NewName;
+        EXPECT_EQ(FileText(Path("taken.png")), "taken.pngtaken.png") << c.NewName;
+        EXPECT_EQ(FileText(Path("vozavevo/a.png.jpg")), "thumb of a.png") << c.NewName;
         EXPECT_FALSE(Exists(Path("c.png"))) << c.NewName;
         EXPECT_STREQ(a->Name, "a.png");
         EXPECT_EQ(std::string(a->ImagePath), Path("a.png"));
@@ -168,7 +168,7 @@ TEST_F(FileOpsTest, RenameKeepsTheEntryOnTheImageWhenEvenTheRollBackFails)
     ThumbEntry* a = Entry("a.png");
     FailRename = {Path("vozavevo/a.png.jpg"), Path("d.png")};
     EXPECT_EQ(RenameThumbEntryTo(State, a, "d.png"), 1);
-    EXPECT_EQ(Slurp(Path("d.png")), "a.pnga.png");
+    EXPECT_EQ(FileText(Path("d.png")), "a.pnga.png");
     EXPECT_EQ(std::string(a->ImagePath), Path("d.png"));   // the entry follows the image
     EXPECT_EQ(std::string(a->ThumbPath), Path("vozavevo/a.png.jpg"));
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(FileOpsTest, RenameKeepsTheEntryOnTheImageWhenEvenTheRollBackFails)
     FailRename.clear();
     remove(Path("vozavevo/a.png.jpg").c_str());
     EXPECT_EQ(RenameThumbEntryTo(State, a, "e.png"), 0);
-    EXPECT_EQ(Slurp(Path("e.png")), "a.pnga.png");
+    EXPECT_EQ(FileText(Path("e.png")), "a.pnga.png");
 }
 
 // ---- Move and copy ----
@@ -188,8 +188,8 @@ TEST_F(FileOpsTest, CopyLeavesTheEntriesAndMoveRemovesThem)
     Select({"n1.png", "n2.png"});
     MoveMode = 0;
     MoveOrCopySelected(State, Dest.c_str());
-    EXPECT_EQ(Slurp(Dest + "/n1.png"), "n1.pngn1.png");
-    EXPECT_EQ(Slurp(Dest + "/vozavevo/n2.png.jpg"), "thumb of n2.png");
+    EXPECT_EQ(FileText(Dest + "/n1.png"), "n1.pngn1.png");
+    EXPECT_EQ(FileText(Dest + "/vozavevo/n2.png.jpg"), "thumb of n2.png");
     EXPECT_TRUE(Exists(Path("n1.png")));
     EXPECT_EQ(Names().size(), 10u);
     EXPECT_EQ(State->CurrentEntry, nullptr);
@@ -199,7 +199,7 @@ TEST_F(FileOpsTest, CopyLeavesTheEntriesAndMoveRemovesThem)
     MoveMode = 1;
     MoveOrCopySelected(State, (Dest + "/").c_str());
     for (const char* name : {"n3.png", "n5.png", "n7.png"}) {
-        EXPECT_EQ(Slurp(Dest + "/" + name), std::string(name) + name);
+        EXPECT_EQ(FileText(Dest + "/" + name), std::string(name) + name);
         EXPECT_TRUE(Exists(Dest + "/vozavevo/" + name + ".jpg"));
         EXPECT_FALSE(Exists(Path(name)));
         EXPECT_FALSE(Exists(Path(std::string("vozavevo/") + name + ".jpg")));
@@ -228,7 +228,7 @@ TEST_F(FileOpsTest, AMoveThatCannotWriteItsCopyKeepsTheSource)
         EXPECT_TRUE(Exists(Path(std::string("vozavevo/") + kept + ".jpg"))) << kept;
         EXPECT_EQ(Entry(kept)->Removed, 0u) << kept;
     }
-    EXPECT_EQ(Slurp(Path("a.png")), "a.pnga.png");
+    EXPECT_EQ(FileText(Path("a.png")), "a.pnga.png");
     EXPECT_FALSE(Exists(Dest + "/empty.png"));
     EXPECT_FALSE(Exists(Dest + "/short.png"));
     EXPECT_FALSE(Exists(Dest + "/short.png.qvtmp"));
@@ -259,8 +259,8 @@ TEST_F(FileOpsTest, MovingOntoItselfUnderAnotherSpellingKeepsTheFile)
     for (const std::string& destination : {alias, Folder + "/", Folder + "/./"}) {
         Select({"a.png"});
         MoveOrCopySelected(State, destination.c_str());
-        EXPECT_EQ(Slurp(Path("a.png")), "a.pnga.png") << destination;
-        EXPECT_EQ(Slurp(Path("vozavevo/a.png.jpg")), "thumb of a.png") << destination;
+        EXPECT_EQ(FileText(Path("a.png")), "a.pnga.png") << destination;
+        EXPECT_EQ(FileText(Path("vozavevo/a.png.jpg")), "thumb of a.png") << destination;
         EXPECT_EQ(Names(), Names_{"a.png"});
     }
     EXPECT_TRUE(Recorded.Boxes.empty());
@@ -277,9 +277,9 @@ TEST_F(FileOpsTest, TheMoveCheckAsksForEveryNameThatExists)
     MoveMode = 1;
     MoveOrCopySelected(State, Dest.c_str());
     EXPECT_EQ(MoveCheckAsked, (Names_{"a.png", "b.png"}));
-    EXPECT_EQ(Slurp(Dest + "/a.png"), "old a");
-    EXPECT_EQ(Slurp(Dest + "/b.png"), "old b");
-    EXPECT_EQ(Slurp(Path("a.png")), "a.pnga.png");
+    EXPECT_EQ(FileText(Dest + "/a.png"), "old a");
+    EXPECT_EQ(FileText(Dest + "/b.png"), "old b");
+    EXPECT_EQ(FileText(Path("a.png")), "a.pnga.png");
     EXPECT_EQ(State->MoveCheckOn, 1u);
     EXPECT_TRUE(Recorded.Boxes.empty());
 
@@ -288,8 +288,8 @@ TEST_F(FileOpsTest, TheMoveCheckAsksForEveryNameThatExists)
     MoveCheckAnswers = {{0, 0, "c.png"}};
     Select({"a.png"});
     MoveOrCopySelected(State, Dest.c_str());
-    EXPECT_EQ(Slurp(Dest + "/c.png"), "a.pnga.png");
-    EXPECT_EQ(Slurp(Dest + "/vozavevo/c.png.jpg"), "thumb of a.png");
+    EXPECT_EQ(FileText(Dest + "/c.png"), "a.pnga.png");
+    EXPECT_EQ(FileText(Dest + "/vozavevo/c.png.jpg"), "thumb of a.png");
     EXPECT_FALSE(Exists(Path("a.png")));
 }
 
@@ -304,8 +304,8 @@ TEST_F(FileOpsTest, DontCheckAnyMoreReplacesNowAndLater)
     MoveMode = 0;
     MoveOrCopySelected(State, Dest.c_str());
     EXPECT_EQ(MoveCheckAsked, Names_{"a.png"});   // b.png was replaced without asking
-    EXPECT_EQ(Slurp(Dest + "/a.png"), "a.pnga.png");
-    EXPECT_EQ(Slurp(Dest + "/b.png"), "b.pngb.png");
+    EXPECT_EQ(FileText(Dest + "/a.png"), "a.pnga.png");
+    EXPECT_EQ(FileText(Dest + "/b.png"), "b.pngb.png");
     EXPECT_EQ(State->MoveCheckOn, 0u);
     EXPECT_EQ(IMmovecheck, 0);
 }
@@ -317,7 +317,7 @@ TEST_F(FileOpsTest, AThumbnailStepThatFailsLeavesTheImageMovedAndTheEntryShown)
     Select({"a.png"});
     MoveMode = 1;
     MoveOrCopySelected(State, Dest.c_str());
-    EXPECT_EQ(Slurp(Dest + "/a.png"), "a.pnga.png");
+    EXPECT_EQ(FileText(Dest + "/a.png"), "a.pnga.png");
     EXPECT_FALSE(Exists(Path("a.png")));
     EXPECT_TRUE(Exists(Path("vozavevo/a.png.jpg")));
     EXPECT_EQ(Entry("a.png")->Removed, 0u);
@@ -332,7 +332,7 @@ TEST_F(FileOpsTest, AThumbnailStepThatFailsLeavesTheImageMovedAndTheEntryShown)
     ThumbDeselectAll(State);
     Select({"b.png"});
     MoveOrCopySelected(State, Dest.c_str());
-    EXPECT_EQ(Slurp(Dest + "/b.png"), "b.pngb.png");
+    EXPECT_EQ(FileText(Dest + "/b.png"), "b.pngb.png");
     EXPECT_TRUE(Exists(Path("b.png")));
     EXPECT_TRUE(Exists(Path("vozavevo/b.png.jpg")));
     EXPECT_EQ(Entry("b.png")->Removed, 0u);
@@ -392,8 +392,8 @@ TEST_F(FileOpsTest, DestroyOverwritesEachFileWithTheGeneratorsBytesBeforeDeletin
     std::string expectImage, expectThumb;
     for (size_t i = 0; i < big.size(); i++) expectImage += (char)(uint8_t)RandomNext();
     for (int i = 0; i < 4; i++) expectThumb += (char)(uint8_t)RandomNext();
-    EXPECT_EQ(Slurp(Path("a.png.kept")), expectImage);
-    EXPECT_EQ(Slurp(Path("vozavevo/a.png.jpg.kept")), expectThumb);
+    EXPECT_EQ(FileText(Path("a.png.kept")), expectImage);
+    EXPECT_EQ(FileText(Path("vozavevo/a.png.jpg.kept")), expectThumb);
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(OverwriteFileRandom(Path("nothing.png").c_str()), 1);
 }

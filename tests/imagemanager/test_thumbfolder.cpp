@@ -13,18 +13,6 @@
 #include "shell/settings.h"
 #include "tests/imagemanager/imtest.h"
 
-static std::string Shell(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return text;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 static const double PsnrThreshold = 22.0;
 
 static bool HaveMagick(void)
@@ -37,7 +25,7 @@ static bool HaveMagick(void)
 static std::vector<std::string> CacheFiles(const std::string& folder)
 {
     std::vector<std::string> names;
-    std::string listing = Shell("ls -1 '" + folder + "/vozavevo'");
+    std::string listing = CommandOutput("ls -1 '" + folder + "/vozavevo'");
     size_t start = 0, end;
     while ((end = listing.find('\n', start)) != std::string::npos) {
         names.push_back(listing.substr(start, end - start));
@@ -84,7 +72,7 @@ TEST_F(ImageManagerTest, AnImageThatCannotBeLoadedLeavesAMarkerAndIsNotTriedAgai
     Put("broken.png", "not an image at all");
     snprintf(State->FolderPath, sizeof State->FolderPath, "%s/", Folder.c_str());
     ThumbnailFolder(State);
-    EXPECT_EQ(Slurp(Path("vozavevo/broken.png.bad")), "X");
+    EXPECT_EQ(FileText(Path("vozavevo/broken.png.bad")), "X");
     EXPECT_FALSE(Exists(Path("vozavevo/broken.png.jpg")));
     // Now loadable, but the marker keeps it from being tried.
     remove(Path("broken.png").c_str());
@@ -101,7 +89,7 @@ TEST_F(ImageManagerTest, AMissingCacheFolderIsMadeAndOneThatCannotBeEndsQuietly)
     rmdir(Path("vozavevo").c_str());
     Put("vozavevo", "a file in the way");
     ThumbnailFolder(State);
-    EXPECT_EQ(Slurp(Path("vozavevo")), "a file in the way");
+    EXPECT_EQ(FileText(Path("vozavevo")), "a file in the way");
     EXPECT_TRUE(Recorded.Boxes.empty());
     remove(Path("vozavevo").c_str());
     ThumbnailFolder(State);
@@ -125,7 +113,7 @@ TEST_F(ImageManagerTest, ThumbnailsHaveTheManagersSizeAndQuality)
         ReThumbSelected(State);   // also thumbnails what has no thumbnail yet
         ThumbnailFolder(State);
         for (const char* name : {"wide.png", "tall.png"}) {
-            std::string got = Shell("/usr/bin/identify -format '%w %h %Q' '" + Path(std::string("vozavevo/") + name + ".jpg") + "'");
+            std::string got = CommandOutput("/usr/bin/identify -format '%w %h %Q' '" + Path(std::string("vozavevo/") + name + ".jpg") + "'");
             EXPECT_EQ(got, std::to_string(c.Width) + " " + std::to_string(c.Height) + " " + std::to_string(c.Quality))
                 << name;
         }
@@ -142,7 +130,7 @@ TEST_F(ImageManagerTest, ThumbnailPixelsFollowImageMagicksSampling)
         const char* Size;
     } cases[] = {{"wide.png", "320x200"}, {"tall.png", "150x400"}, {"square.png", "256x256"}, {"small.png", "50x30"}};
     for (const Case& c : cases)
-        Shell(std::string("/usr/bin/convert -seed 7 -size ") + c.Size + " plasma:fractal -depth 8 '" + Path(c.Name) + "'");
+        CommandOutput(std::string("/usr/bin/convert -seed 7 -size ") + c.Size + " plasma:fractal -depth 8 '" + Path(c.Name) + "'");
     ThumbBackDrop[0] = 30, ThumbBackDrop[1] = 160, ThumbBackDrop[2] = 90;
     ThumbProp = 1;
     ThumbQ = 90;
@@ -151,10 +139,10 @@ TEST_F(ImageManagerTest, ThumbnailPixelsFollowImageMagicksSampling)
     ThumbnailFolder(State);
     for (const Case& c : cases) {
         std::string reference = Path(std::string(c.Name) + ".ref.png");
-        Shell("/usr/bin/convert '" + Path(c.Name) + "' -sample 128x128 -background 'rgb(30,160,90)' -gravity center "
+        CommandOutput("/usr/bin/convert '" + Path(c.Name) + "' -sample 128x128 -background 'rgb(30,160,90)' -gravity center "
               "-extent 128x128 '" + reference + "'");
-        std::string psnr = Shell("/usr/bin/compare -metric PSNR '" + Path(std::string("vozavevo/") + c.Name + ".jpg") +
-                                 "' '" + reference + "' null:");
+        std::string psnr = CommandOutput("/usr/bin/compare -metric PSNR '" + Path(std::string("vozavevo/") + c.Name + ".jpg") +
+                                 "' '" + reference + "' null: 2>&1");
         // Point samples may fall a pixel apart from ImageMagick's, and the band edges with them.
         EXPECT_GT(atof(psnr.c_str()), PsnrThreshold) << c.Name << ": " << psnr;
     }
@@ -169,12 +157,12 @@ TEST_F(ImageManagerTest, ReThumbReplacesTheSelectedThumbnailsOnly)
     Read();
     Entry("a.png")->Selected = 1;
     ReThumbSelected(State);
-    EXPECT_NE(Slurp(Path("vozavevo/a.png.jpg")), "stale");
-    EXPECT_EQ(Slurp(Path("vozavevo/a.png.jpg")).substr(0, 2), "\xFF\xD8");
-    EXPECT_EQ(Slurp(Path("vozavevo/b.png.jpg")), "stale");
+    EXPECT_NE(FileText(Path("vozavevo/a.png.jpg")), "stale");
+    EXPECT_EQ(FileText(Path("vozavevo/a.png.jpg")).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(FileText(Path("vozavevo/b.png.jpg")), "stale");
     // An entry whose image has a marker is left as it is.
     Put("vozavevo/b.png.bad", "X");
     Entry("b.png")->Selected = 1;
     ReThumbSelected(State);
-    EXPECT_EQ(Slurp(Path("vozavevo/b.png.jpg")), "stale");
+    EXPECT_EQ(FileText(Path("vozavevo/b.png.jpg")), "stale");
 }

@@ -118,18 +118,6 @@ std::string ErrorReport(int line, const char* message)
     return "Error in line " + std::to_string(line) + ": " + message;
 }
 
-std::string CommandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 bool HaveProgram(const char* path)
 {
     return access(path, X_OK) == 0;

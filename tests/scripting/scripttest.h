@@ -32,6 +32,4 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 // "Error in line N: message".
 std::string ErrorReport(int line, const char* message);
-// The standard output of a shell command; empty when it could not run.
-std::string CommandOutput(const std::string& command);
 bool HaveProgram(const char* path);

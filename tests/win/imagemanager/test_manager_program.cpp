@@ -35,6 +35,8 @@
 
 namespace {
 
+using namespace programrun;
+
 // ---- Dialogs answered by a script ----
 
 // One dialog the test expects: found by caption, a control's text set, a box ticked, then a
@@ -99,9 +101,10 @@ protected:
     {
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        snprintf(SettingsFolder, sizeof SettingsFolder, "%sqvmanager-%lu", temp, GetCurrentProcessId());
-        RemoveSettingsFolder();   // left by a run that did not end, under a process id used again
-        CreateDirectoryA(SettingsFolder, nullptr);
+        snprintf(SettingsFolder(), MAX_PATH, "%sqvmanager-%lu", temp, GetCurrentProcessId());
+        // One left by a run that did not end, under a process id used again, starts empty.
+        RemoveSettingsFolder();
+        CreateDirectoryA(SettingsFolder(), nullptr);
         UnregisterProgramClasses();
         ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
     }
@@ -113,13 +116,13 @@ protected:
     // Removed from the folder above, where the command's own output can still be written.
     static void RemoveSettingsFolder()
     {
-        std::string folder = SettingsFolder;
+        std::string folder = SettingsFolder();
         size_t cut = folder.find_last_of('\\');
         UnixOutput(folder.substr(0, cut + 1), "rm -rf '" + folder.substr(cut + 1) + "'; echo");
     }
     void SetUp() override
     {
-        Pics = std::string(SettingsFolder) + "\\pics";
+        Pics = std::string(SettingsFolder()) + "\\pics";
         Script.clear(), ReadTexts.clear(), Unexpected.clear();
         ScriptTicks = 0;
         Timer = SetTimer(nullptr, 0, 30, RunScript);
@@ -138,15 +141,9 @@ protected:
 
     int Start()
     {
-        ResetProgramForStart();
-        IniFolderQuery = QuerySettingsFolder;
-        snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder);
-        static char line[8] = "";
-        CommandLine = line;
-        StartIconic = 0;
-        int started = InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        int started = programrun::Start("");
         Host.KeyDown = FakeKeyDown;
-        PumpProgram();
+        Pump();
         return started;
     }
     void Exit()
@@ -202,15 +199,15 @@ protected:
     {
         SendMessageA(Pane(), WM_COMMAND, (WPARAM)id, 0);
         UpdateWindow(Pane());
-        PumpProgram();
+        Pump();
     }
     void KeyUp(WPARAM key, int held = 0)
     {
-        HeldKeys = held;
+        HeldKeys() = held;
         SendMessageA(Pane(), WM_KEYUP, key, 0);
-        HeldKeys = 0;
+        HeldKeys() = 0;
         UpdateWindow(Pane());
-        PumpProgram();
+        Pump();
     }
     std::vector<std::string> Selected()
     {
@@ -232,7 +229,7 @@ protected:
         SendMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 100));
         SendMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((WORD)x, 100));
         SendMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM((WORD)x, 100));
-        PumpProgram();
+        Pump();
     }
     int32_t FrameClientWidth()
     {
@@ -249,7 +246,7 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
 {
     // ---- Twenty photos by ImageMagick, a text file, a program and a subfolder ----
     std::string made = UnixOutput(
-        std::string(SettingsFolder) + "\\",
+        std::string(SettingsFolder()) + "\\",
         "mkdir -p pics/album && cd pics && for i in $(seq 1 " + std::to_string(PhotoCount) +
             "); do n=$(printf %02d $i); /usr/bin/convert -seed $i -size $((100 + 5 * i))x$((75 + 4 * i)) "
             "plasma:fractal -depth 8 photo$n.png || exit 1; done && echo notes > notes.txt && echo MZ > run.exe && "
@@ -428,7 +425,7 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
     EXPECT_EQ(IMgrWidth, frameNow.right - frameNow.left + 150);
     SetWindowPos(frame, nullptr, 0, 0, frameNow.right - frameNow.left, frameNow.bottom - frameNow.top, SWP_NOMOVE | SWP_NOZORDER);
-    PumpProgram();
+    Pump();
 
     // ---- The splitter stops 50 pixels from either side ----
     Drag(-3000);
@@ -448,12 +445,12 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     Click(6, MK_CONTROL);
     EXPECT_EQ(Selected().size(), 2u);
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpProgram();
+    Pump();
     Capture shot = CaptureWindow(frame);
     ASSERT_GT(shot.Width, 0);
     const char* keep = getenv("QV_MANAGER_SHOT");
     if (keep && keep[0])
-        WriteBmpFixture(WindowsPath(keep), shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+        WriteBmpFixture(keep, shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
     // The backdrop, a selection frame and thumbnail pixels are all on screen.
     RECT paneRect;
     GetWindowRect(Pane(), &paneRect);
@@ -467,12 +464,12 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
 
     // ---- A double click opens the image in a view ----
     SendMessageA(Pane(), WM_LBUTTONDBLCLK, 0, CellPoint(2));
-    PumpProgram();
+    Pump();
     EXPECT_EQ(ViewCount, 1);
 
     // ---- The exit writes the folder path; a restart comes back to it ----
     Exit();
-    std::string settings = std::string(SettingsFolder) + "\\";
+    std::string settings = std::string(SettingsFolder()) + "\\";
     std::string count = UnixOutput(settings, "crudini --get LUMQVtv.ini LumQvTv TnaCount");
     ASSERT_FALSE(count.empty());
     EXPECT_GE(atoi(count.c_str()), 4);
