@@ -1,7 +1,7 @@
 // The image manager's heavy work: "Thumbnail this Directory" over a folder of 1600 x 1200 PNG
 // photos at 128 x 128, quality 75, beside vipsthumbnail and mogrify -sample doing the same,
 // single-threaded, in the same run; reading and sorting a folder of 10 000 thumbnails beside
-// ls listing it; the pane's first 24 thumbnail loads beside djpeg decoding the same files.
+// ls listing it; the pane's first 24 thumbnail loads beside djpeg decoding as many alike.
 // Ratios "vs_..." above 1: we are faster.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,17 +206,17 @@ void BM_PaneFirstPaint(benchmark::State& state)
     ThumbCellsFree(manager);
     ThumbListFree(manager);
     state.counters["cells/s"] = benchmark::Counter(PaneCells, benchmark::Counter::kIsIterationInvariantRate);
-    // djpeg on the same 24 files, less djpeg started as often on a tiny JPEG.
-    std::string files, tiny = f.Base + "/tiny.jpg";
-    Shell("/usr/bin/convert -size 8x8 xc:grey '" + tiny + "'");
-    for (int i = 0; i < PaneCells; i++) {
-        char name[32];
-        snprintf(name, sizeof name, " p%04d.png.jpg", i);
-        files += name;
-    }
-    std::string loop = "cd '" + cache + "' && for f in" + files + "; do djpeg \"$f\" > /dev/null; done";
-    std::string baseline = "for i in $(seq " + std::to_string(PaneCells) + "); do djpeg '" + tiny + "' > /dev/null; done";
-    state.counters["vs_djpeg"] = VersusReference(SecondsBeyond(loop, baseline, 5, 1e-6));
+    // Starting djpeg costs far more than decoding one 128 x 128 thumbnail, so djpeg decodes the
+    // thumbnail tiled 40 x 30 times into one JPEG of the same quality (24 cells x Rounds), less
+    // a run on a tiny JPEG; the folder's thumbnails are all alike (one photo linked).
+    const int Rounds = 50;
+    static_assert(40 * 30 == PaneCells * Rounds, "the tiled JPEG holds Rounds panes of cells");
+    std::string tiled = f.Base + "/tiled.jpg", tiny = f.Base + "/tiny.jpg";
+    std::string thumb = cache + "/p0000.png.jpg";
+    int made = Shell(MagickQuiet("-size 5120x3840 'tile:" + thumb + "' -quality 75 '" + tiled + "'")) == 0 &&
+               Shell(MagickQuiet("-size 8x8 xc:grey '" + tiny + "'")) == 0;
+    double djpeg = made ? SecondsBeyond("djpeg '" + tiled + "' > /dev/null", "djpeg '" + tiny + "' > /dev/null", 5, 1e-9) : -1;
+    if (djpeg > 0) state.counters["vs_djpeg"] = VersusReference(djpeg / Rounds);
 }
 BENCHMARK(BM_PaneFirstPaint)->Unit(benchmark::kMillisecond);
 
