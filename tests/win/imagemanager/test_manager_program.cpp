@@ -304,6 +304,30 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     Command(IDM_TV_SORT_NAME_UP);
     EXPECT_EQ(FirstShown(), "photo01.png");
 
+    // ---- Two selected with their names under them: the picture for the notes ----
+    ImageManagerState* m = Manager();
+    m->LegendsOn = 1;
+    Click(1, 0);
+    Click(6, MK_CONTROL);
+    EXPECT_EQ(Selected().size(), 2u);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Capture shot = CaptureWindow(frame);
+    ASSERT_GT(shot.Width, 0);
+    const char* keep = getenv("QV_MANAGER_SHOT");
+    if (keep && keep[0])
+        WriteBmpFixture(keep, shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+    // The backdrop, a selection frame and thumbnail pixels are all on screen.
+    RECT paneRect;
+    GetWindowRect(Pane(), &paneRect);
+    RECT frameRect;
+    GetWindowRect(frame, &frameRect);
+    CellRect cell = PaneCellRect(m, 1, paneRect.left - frameRect.left, paneRect.top - frameRect.top);
+    FixtureRgb backdrop = shot.At(cell.X0 - 6, cell.Y0 - 6);
+    EXPECT_TRUE(backdrop == FixtureRgb({0, 0, 128})) << (int)backdrop.R << " " << (int)backdrop.G << " " << (int)backdrop.B;
+    FixtureRgb frameColour = shot.At(cell.X0 - 1, cell.Y0 - 1);
+    EXPECT_TRUE(frameColour == FixtureRgb({255, 255, 0}));
+
     // ---- Clicks with Control and Shift ----
     Click(0, 0);
     EXPECT_EQ(Selected(), std::vector<std::string>{"photo01.png"});
@@ -319,7 +343,6 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     EXPECT_TRUE(Selected().empty());
 
     // ---- Keys scroll by rows ----
-    ImageManagerState* m = Manager();
     ASSERT_GT(m->Columns, 1);
     ASSERT_GT(m->Rows, 1);
     EXPECT_EQ(m->Scroll.Maximum, PhotoCount / m->Columns);
@@ -438,29 +461,6 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     EXPECT_EQ(m->PaneWidth, 50 - m->SplitterWidth);
     Drag((int16_t)(270 - FrameClientWidth()));   // back to 218
     EXPECT_EQ(m->TreeWidth, 218);
-
-    // ---- Two selected with their names under them: the picture for the notes ----
-    m->LegendsOn = 1;
-    Click(1, 0);
-    Click(6, MK_CONTROL);
-    EXPECT_EQ(Selected().size(), 2u);
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump();
-    Capture shot = CaptureWindow(frame);
-    ASSERT_GT(shot.Width, 0);
-    const char* keep = getenv("QV_MANAGER_SHOT");
-    if (keep && keep[0])
-        WriteBmpFixture(keep, shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
-    // The backdrop, a selection frame and thumbnail pixels are all on screen.
-    RECT paneRect;
-    GetWindowRect(Pane(), &paneRect);
-    RECT frameRect;
-    GetWindowRect(frame, &frameRect);
-    CellRect cell = PaneCellRect(m, 1, paneRect.left - frameRect.left, paneRect.top - frameRect.top);
-    FixtureRgb backdrop = shot.At(cell.X0 - 6, cell.Y0 - 6);
-    EXPECT_TRUE(backdrop == FixtureRgb({0, 0, 128})) << (int)backdrop.R << " " << (int)backdrop.G << " " << (int)backdrop.B;
-    FixtureRgb frameColour = shot.At(cell.X0 - 1, cell.Y0 - 1);
-    EXPECT_TRUE(frameColour == FixtureRgb({255, 255, 0}));
 
     // ---- A double click opens the image in a view ----
     SendMessageA(Pane(), WM_LBUTTONDBLCLK, 0, CellPoint(2));
