@@ -135,7 +135,11 @@ TEST_F(FileOpsTest, ARenameThatCannotBeDoneChangesNothingAndSaysSo)
         const char* NewName;
         const char* FailingPath;   // relative to the folder, or null
         const char* Reason;
-    } cases[] = {
+    };
+    // Fits the name field but not the image path's: refused, never cut to another file's name.
+    const std::string longName = std::string(260, 'n') + ".png";
+    const Case cases[] = {
+        {longName.c_str(), nullptr, "a.png has a path too long for the destination and was left where it is."},
         {"taken.png", nullptr, "a.png cannot take that name: a file of that name exists."},
         {"../up.png", nullptr, "a.png cannot take that name: a file name may not hold a folder."},
         {"sub/x.png", nullptr, "a.png cannot take that name: a file name may not hold a folder."},
@@ -247,6 +251,15 @@ TEST_F(FileOpsTest, AMoveThatCannotWriteItsCopyKeepsTheSource)
     MoveOrCopySelected(State, (Folder + "/missing").c_str());
     EXPECT_TRUE(Exists(Path("a.png")));
     EXPECT_EQ(Recorded.Boxes.size(), 1u);
+
+    // A destination whose paths would not fit the entry fields: nothing is cut or moved.
+    Recorded.Boxes.clear();
+    Select({"a.png"});
+    MoveOrCopySelected(State, (Dest + "/" + std::string(260, 'd')).c_str());
+    EXPECT_TRUE(Exists(Path("a.png")));
+    EXPECT_EQ(Entry("a.png")->Removed, 0u);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_EQ(Recorded.Boxes[0], "a.png has a path too long for the destination and was left where it is.");
 }
 
 TEST_F(FileOpsTest, MovingOntoItselfUnderAnotherSpellingKeepsTheFile)
