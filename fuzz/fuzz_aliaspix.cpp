@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_aliaspix", ".pix");
-    FuzzReadFile(path, data, size, 1 << 22, [](const char* file) {
+    FuzzReadFile(path, data, size, [](const char* file) {
         IsAliasPixFile(file);
         return ReadAliasPix(file);
     });

@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzReadMemory(data, size, 1 << 22, ReadBmp);
+    FuzzReadMemory(data, size, ReadBmp);
     return 0;
 }

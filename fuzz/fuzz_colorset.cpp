@@ -80,5 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     SaveNamedColors();
     NamedColorsFree();
+    // Nothing is kept for the next input: a run that ends holding more blocks than it began
+    // with sends the fuzzer into a leak search after every input.
+    Lines.clear();
     return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < EXTENSION_COUNT; i++) paths[i] = FuzzScratchPath("fuzz_dispatch", Extensions[i]);
     const char* path = paths[size ? data[size - 1] % EXTENSION_COUNT : 0];
     // The dispatcher may rewrite the path it is given.
-    FuzzReadFile(path, data, size, 1 << 22, [](const char* file) {
+    FuzzReadFile(path, data, size, [](const char* file) {
         char buffer[QV_MAX_PATH];
         snprintf(buffer, sizeof buffer, "%s", file);
         return LoadImageFile(buffer);

@@ -9,9 +9,12 @@
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 #include "layers/blend.h"
+#include "shell/corehooks.h"
 
+// The program's hooks, as at start-up: destroying a master destroys its layers with it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    CoreHooksInstall();
     BlendTablesBuild();
     ViewTablesAlloc();
     return 0;
@@ -21,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_elf", ".elf");
     if (!FuzzWriteInput(path, data, size)) return 0;
-    LoaderMaxPixels = 1 << 16;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     if (!IsElfFile(path)) return 0;
     FuzzDestroy(ReadElfFileQuiet(path));
     FuzzDestroy(ReadElfFile(path));

@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_flic", ".flc");
     if (!FuzzWriteInput(path, data, size)) return 0;
-    LoaderMaxPixels = 1 << 16;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     VideoFrameAnswer = 1 << 20;   // the last frame: every frame is decoded
     FuzzDestroy(ReadFlic(path));
     // The film holds up to 8 frames of small pictures only.
-    if (size >= 12 && (int64_t)(data[8] | data[9] << 8) * (data[10] | data[11] << 8) * 8 <= (1 << 16)) {
+    if (size >= 12 && (int64_t)(data[8] | data[9] << 8) * (data[10] | data[11] << 8) * 8 <= FUZZ_MAX_PIXELS) {
         TimeLineModel.FrameCount = 8;
         ImageRecord** film = LoadFlicIntoFilm(path, 8);
         if (film) FilmFreeImageArray(film, TimeLineModel.FrameCount);

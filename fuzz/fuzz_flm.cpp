@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_flm", ".flm");
     if (!FuzzWriteInput(path, data, size)) return 0;
-    LoaderMaxPixels = 1 << 20;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     for (int32_t frame : {0, 1, 1 << 30}) {
         VideoFrameAnswer = frame;   // the question clamps it to the file's frames
         FuzzDestroy(ReadFilmFrame(path));

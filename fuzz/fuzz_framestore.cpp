@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PutId(file, "BODY");
     PutBe(file, (uint32_t)(size - 2), 4);
     file.insert(file.end(), data + 2, data + size);
-    FuzzReadMemory(file.data(), file.size(), 1 << 20, [](FILE* stream) { return ReadIff(stream, "fuzz.fs"); });
+    FuzzReadMemory(file.data(), file.size(), [](FILE* stream) { return ReadIff(stream, "fuzz.fs"); });
     return 0;
 }

@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzReadMemory(data, size, 1 << 18, ReadGif);
+    FuzzReadMemory(data, size, ReadGif);
     return 0;
 }

@@ -9,6 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzReadMemory(data, size, 1 << 20, [](FILE* stream) { return ReadIff(stream, "fuzz.iff"); });
+    FuzzReadMemory(data, size, [](FILE* stream) { return ReadIff(stream, "fuzz.iff"); });
     return 0;
 }

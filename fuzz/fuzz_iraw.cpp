@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzReadMemory(data, size, 1 << 22, ReadIRaw);
+    FuzzReadMemory(data, size, ReadIRaw);
     return 0;
 }

@@ -7,14 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/host.h"
 #include "display/palette.h"
 #include "fuzz/fuzzutil.h"
-
-static char InputPath[64];
-static char OutputPath[64];
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -41,21 +37,23 @@ static int KindOnDisk(const char* path)
 static void RoundTrip(const PaletteRecord* pal)
 {
     for (int kind = 0; kind < PALKIND_COUNT; kind++) {
-        snprintf(OutputPath, sizeof OutputPath, "fuzz-palette-%d-out%s", (int)getpid(), kind == PALKIND_ACT ? ".act" : ".pal");
-        if (SavePaletteFile(OutputPath, pal, kind) != 0) continue;
+        static const char* const palOut = FuzzScratchPath("fuzz_palette_out", ".pal");
+        static const char* const actOut = FuzzScratchPath("fuzz_palette_out", ".act");
+        const char* outputPath = kind == PALKIND_ACT ? actOut : palOut;
+        if (SavePaletteFile(outputPath, pal, kind) != 0) continue;
         // An ACT table is known by its name only after the byte tests: its first colours
         // may spell another kind's signature.
-        if (KindOnDisk(OutputPath) != kind) {
+        if (KindOnDisk(outputPath) != kind) {
             if (kind != PALKIND_ACT) abort();
-            remove(OutputPath);
+            remove(outputPath);
             continue;
         }
         PaletteRecord back;
         memset(&back, 0, sizeof back);
         uint32_t count = pal->Count ? pal->Count : 256;
         // The palette library saves a one-entry RIFF palette that the reader refuses.
-        int rc = LoadPaletteFile(OutputPath, &back);
-        remove(OutputPath);
+        int rc = LoadPaletteFile(outputPath, &back);
+        remove(outputPath);
         if (kind == PALKIND_RIFF && count < 2 && rc == PALFILE_BAD_TYPE) continue;
         if (rc != 0) abort();
         if (kind != PALKIND_IFF && back.Count != count) abort();
@@ -66,9 +64,10 @@ static void RoundTrip(const PaletteRecord* pal)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    int act = size > 0 && (data[size - 1] & 1);
-    snprintf(InputPath, sizeof InputPath, "fuzz-palette-%d%s", (int)getpid(), act ? ".act" : ".pal");
-    if (!FuzzWriteInput(InputPath, data, size)) return 0;
+    static const char* const palIn = FuzzScratchPath("fuzz_palette", ".pal");
+    static const char* const actIn = FuzzScratchPath("fuzz_palette", ".act");
+    const char* inputPath = size > 0 && (data[size - 1] & 1) ? actIn : palIn;
+    if (!FuzzWriteInput(inputPath, data, size)) return 0;
 
     typedef int (*ReadFn)(const char*, PaletteRecord*);
     static const ReadFn readers[] = {LoadPaletteFile, ReadIffPalette, ReadColorsetPalette, ReadRiffPalette,
@@ -77,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (ReadFn read : readers) {
         memset(&pal, 0x5A, sizeof pal);
         pal.Count = 256;
-        int rc = read(InputPath, &pal);
+        int rc = read(inputPath, &pal);
         Check(rc, &pal);
         if (read == LoadPaletteFile && rc == 0) RoundTrip(&pal);
     }
-    remove(InputPath);
+    remove(inputPath);
     return 0;
 }

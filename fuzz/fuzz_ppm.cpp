@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_ppm", ".ppm");
-    FuzzReadFile(path, data, size, 1 << 22, ReadPpm);
+    FuzzReadFile(path, data, size, ReadPpm);
     return 0;
 }

@@ -7,17 +7,25 @@
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/psd.h"
 #include "layers/newimagewith.h"
+#include "shell/corehooks.h"
 
 static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 {
     return ImageCreate(request->Width, request->Height, "inew");
 }
 
+// The program's hooks, as at start-up: destroying a master destroys its layers with it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CoreHooksInstall();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_psd", ".psd");
     if (!FuzzWriteInput(path, data, size)) return 0;
-    LoaderMaxPixels = 1 << 22;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     PsdLayerImageMaker = PlainLayerImage;
     char name[] = "fuzz";
     IsPsdFile(path);

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_rla", ".rla");
-    FuzzReadFile(path, data, size, 1 << 22, [](const char* file) {
+    FuzzReadFile(path, data, size, [](const char* file) {
         IsWavefrontRlaFile(file);
         return ReadWavefrontRla(file);
     });

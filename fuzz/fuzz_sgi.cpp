@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_sgi", ".sgi");
-    FuzzReadFile(path, data, size, 1 << 22, ReadSgi);
+    FuzzReadFile(path, data, size, ReadSgi);
     return 0;
 }

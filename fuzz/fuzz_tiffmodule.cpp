@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_tiffmodule", ".tif");
-    FuzzReadFile(path, data, size, 1 << 22,
+    FuzzReadFile(path, data, size,
                  [](const char* file) { return LoadWithFormatDll(file, FORMAT_MODULE_TIFF); });
     return 0;
 }

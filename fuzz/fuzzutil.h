@@ -2,6 +2,7 @@
 // streams for those that take a stream, and the cap on image size. Header only, as every
 // fuzz/fuzz_*.cpp is an executable of its own.
 #pragma once
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,13 +14,29 @@
 #include "core/image.h"
 #include "imagefiles/loadimage.h"
 
+// Pixels an input may ask for. Larger images cost time in allocating and clearing and reach
+// no code that a small one does not; the readers' unit tests cover the refusal of huge sizes.
+enum { FUZZ_MAX_PIXELS = 1 << 16 };
+
 enum { FUZZ_PATH_SIZE = 320, FUZZ_SCRATCH_FILES = 8 };
 
-// A TMPDIR too long for the path buffers falls back to /tmp.
+inline bool FuzzIsMemoryFolder(const char* folder)
+{
+    struct statfs info;
+    return statfs(folder, &info) == 0 && info.f_type == 0x01021994 && access(folder, W_OK) == 0;
+}
+
+// Where scratch files go: memory-backed storage, since most targets write every input to a
+// file. TMPDIR when it is a tmpfs, else /dev/shm when there is one, else TMPDIR or /tmp. A
+// TMPDIR too long for the path buffers is passed over.
 inline const char* FuzzTempFolder(void)
 {
+    static const char* chosen;
+    if (chosen) return chosen;
     const char* folder = getenv("TMPDIR");
-    return folder && *folder && strlen(folder) < 200 ? folder : "/tmp";
+    if (!folder || !*folder || strlen(folder) >= 200) folder = "/tmp";
+    chosen = FuzzIsMemoryFolder(folder) || !FuzzIsMemoryFolder("/dev/shm") ? folder : "/dev/shm";
+    return chosen;
 }
 
 // Plain data, so it needs no destructor that could run before the exit handler reads it.
@@ -67,23 +84,22 @@ inline void FuzzDestroy(ImageRecord* image)
     if (image) ImageDestroy(image);
 }
 
-// The input as the file at path, read by read(path) with images capped at maxPixels so a
-// hostile header cannot ask for gigabytes.
+// The input as the file at path, read by read(path) with images capped at FUZZ_MAX_PIXELS.
 template <typename Read>
-inline void FuzzReadFile(const char* path, const uint8_t* data, size_t size, int64_t maxPixels, Read read)
+inline void FuzzReadFile(const char* path, const uint8_t* data, size_t size, Read read)
 {
     if (!FuzzWriteInput(path, data, size)) return;
-    LoaderMaxPixels = maxPixels;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     FuzzDestroy(read(path));
 }
 
 // The input as a memory stream, which read(stream) owns and closes; images capped as above.
 // An empty input reads nothing: fmemopen refuses a zero-sized buffer on some C libraries.
 template <typename Read>
-inline void FuzzReadMemory(const uint8_t* data, size_t size, int64_t maxPixels, Read read)
+inline void FuzzReadMemory(const uint8_t* data, size_t size, Read read)
 {
     if (size == 0) return;
-    LoaderMaxPixels = maxPixels;
+    LoaderMaxPixels = FUZZ_MAX_PIXELS;
     FILE* stream = fmemopen((void*)data, size, "rb");
     if (stream) FuzzDestroy(read(stream));
 }
