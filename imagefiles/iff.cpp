@@ -1,7 +1,7 @@
 // The IFF reader: walks the chunks of a FORM (or LIST, CAT) of type ILBM or TRIM and decodes
 // palette, HAM, Extra-Halfbrite, deep and VORL rows, Toaster framestores and TRIM chunks.
-// Every size from the file is checked against the chunk and the file; damaged or truncated
-// files end in the reader's numbered message and a null result.
+// Every size from the file is checked against the chunk and the file. A file cut short keeps
+// the picture decoded so far with message 25; files the reader does not handle give null.
 #include "imagefiles/iff.h"
 
 #include <cstring>
@@ -61,6 +61,7 @@ struct IffReader {
     int64_t Limit;
     uint8_t ChunkId[4];                          // the chunk being read
     int32_t Failure;                             // 0, a message number, or IFF_FAIL_SHOWN
+    int32_t Damage;                              // the picture is kept; the message to show
 };
 
 // ---- Small helpers ----
@@ -92,8 +93,14 @@ static int SeekIff(FILE* stream, int64_t offset)
 #endif
 }
 
+// Once the picture exists a file cut short keeps it: the rows not reached stay as made and
+// the user is told. Every other failure gives no image.
 static int Fail(IffReader* r, int32_t message)
 {
+    if (message == IFF_MSG_TRUNCATED && r->Image && !r->ColorMapOnly) {
+        if (!r->Damage) r->Damage = message;
+        return 1;
+    }
     if (!r->Failure) r->Failure = message;
     return 1;
 }
@@ -544,7 +551,7 @@ static int DecodeRow(IffReader* r)
     return 0;
 }
 
-// BODY and ABIT: every row must be there, inside the chunk.
+// BODY and ABIT: the rows that are there, inside the chunk; a chunk that runs dry keeps them.
 static int ReadBodyChunk(IffReader* r, uint32_t size)
 {
     r->VorlActive = 0;
@@ -563,29 +570,29 @@ static int ReadBodyChunk(IffReader* r, uint32_t size)
         FreeToasterDecoder(r);
     }
     if (r->Row < r->Height && !r->Failure) return Fail(r, IFF_MSG_TRUNCATED);
-    return r->Failure ? 1 : 0;
+    return r->Failure || r->Damage ? 1 : 0;
 }
 
+// A chunk cut short is decoded as far as its data goes; one whose buffer cannot be had is
+// skipped (message 7) and the reading goes on.
 static int ReadTrimDataChunk(IffReader* r, uint32_t size, int32_t kind)
 {
     LogPrintf("This is the RGBT image.\n");
-    if (r->FileSize >= 0 && r->Position + 8 + (int64_t)size > r->FileSize) {
-        ShowNumberedMessage2(IFF_MSG_TRUNCATED, 0, r->Path);
-        return Fail(r, IFF_FAIL_SHOWN);
-    }
-    // Without its data the picture cannot be had: a failure, not a blank image.
-    uint8_t* data = size ? (uint8_t*)FileMemAlloc(size, 12003) : nullptr;
-    if (size && !data) {
+    int64_t there = r->FileSize >= 0 ? r->FileSize - (r->Position + 8) : (int64_t)size;
+    uint32_t length = there < 0 ? 0 : there < (int64_t)size ? (uint32_t)there : size;
+    uint8_t* data = length ? (uint8_t*)FileMemAlloc(length, 12003) : nullptr;
+    if (length && !data) {
         ShowNumberedMessage(IFF_MSG_NO_MEMORY, 0);
-        return Fail(r, IFF_FAIL_SHOWN);
+        return 0;
     }
-    int rc = size && FileReadInPieces(data, size, 1, r->Stream) != size ? TRIM_DECODE_SHORT
-                                                                          : DecodeTrimChunk(r->Image, data, size, kind);
+    if (length && FileReadInPieces(data, length, 1, r->Stream) != length) length = 0;
+    int rc = DecodeTrimChunk(r->Image, data, length, kind);
     r->Image->FileType = FILETYPE_TRIM;
     if (data) FileMemFree(data);
+    if (rc == TRIM_DECODE_OK && length < size) rc = TRIM_DECODE_SHORT;
     if (rc == TRIM_DECODE_SHORT) return Fail(r, IFF_MSG_TRUNCATED);
     if (rc == TRIM_DECODE_BAD) return Fail(r, IFF_MSG_REFUSED);
-    return rc ? Fail(r, IFF_FAIL_SHOWN) : 0;
+    return 0;   // no work buffer (its message shown): the chunk is skipped
 }
 
 static int ReadRgbtChunk(IffReader* r, uint32_t size) { return ReadTrimDataChunk(r, size, 3); }
@@ -741,8 +748,12 @@ static ImageRecord* FinishIff(IffReader* r)
     FreeToasterDecoder(r);
     if (r->Progress) EndProgress();
     if (r->Image && r->Locked) ImageUnlock(r->Image);
-    if (!r->Image && !r->Failure) r->Failure = IFF_MSG_REFUSED;
+    // Another form type, a list of forms, a form without a bitmap header: not a picture of
+    // ours, and nothing to say about it (the open dialog's thumbnails meet such files). A
+    // bitmap header that made no picture is refused.
+    if (!r->Image && !r->Failure && r->HaveHeader) r->Failure = IFF_MSG_REFUSED;
     if (r->Failure > 0) ShowNumberedMessage2(r->Failure, 0, r->Path);
+    if (!r->Failure && r->Damage && r->Image) ShowNumberedMessage2(r->Damage, 0, r->Path);
     if (r->Failure && r->Image) {
         ImageDestroy(r->Image);
         r->Image = nullptr;

@@ -431,8 +431,10 @@ static void ReconstructTrimTile(uint8_t* plane, int32_t w, int32_t x0, int32_t y
     }
 }
 
-static int DecodeTrimChannel(uint8_t* plane, int32_t w, int32_t h)
+// One channel into plane; *rowsDone counts the rows whose tiles all decoded.
+static int DecodeTrimChannel(uint8_t* plane, int32_t w, int32_t h, int32_t* rowsDone)
 {
+    *rowsDone = 0;
     if ((TrimBits.InBit >> 3) & 1) TrimBits.InBit += 8;
     uint8_t values[256];
     int rc = UnpackTrimBlock(values, 256);
@@ -451,15 +453,17 @@ static int DecodeTrimChannel(uint8_t* plane, int32_t w, int32_t h)
             if (rc) return rc;
             ReconstructTrimTile(plane, w, x0, y0, x1, y1, values, diff);
         }
+        *rowsDone = y1;
         StepProgressNext();
     }
     return TRIM_DECODE_OK;
 }
 
-// Channel plane into byte `channel` of every pixel (kind 1: into R, G and B).
-static void StoreTrimChannel(ImageRecord* image, const uint8_t* plane, int32_t channel, int32_t kind)
+// Rows 0 .. rows - 1 of the channel plane into byte `channel` of every pixel (kind 1: into R,
+// G and B).
+static void StoreTrimChannel(ImageRecord* image, const uint8_t* plane, int32_t channel, int32_t kind, int32_t rows)
 {
-    for (int32_t y = 0; y < image->Height; y++) {
+    for (int32_t y = 0; y < rows; y++) {
         uint8_t* p = ImagePixel(image, 0, y);
         const uint8_t* in = plane + (size_t)y * image->Width;
         for (int32_t x = 0; x < image->Width; x++, p += 4) {
@@ -489,9 +493,11 @@ int DecodeTrimChunk(ImageRecord* image, const uint8_t* data, uint32_t length, in
     TrimBits.In = data;
     TrimBits.InLength = length;
     int rc = TRIM_DECODE_OK;
+    // Data that ends early still gives the rows decoded before its end; the rest stay as made.
     for (int32_t c = 0; c < kind && rc == TRIM_DECODE_OK; c++) {
-        rc = DecodeTrimChannel(plane, image->Width, image->Height);
-        if (rc == TRIM_DECODE_OK) StoreTrimChannel(image, plane, c, kind);
+        int32_t rows = 0;
+        rc = DecodeTrimChannel(plane, image->Width, image->Height, &rows);
+        if (rc == TRIM_DECODE_OK || rc == TRIM_DECODE_SHORT) StoreTrimChannel(image, plane, c, kind, rows);
     }
     if (kind > 1) image->BitsPerPixel = kind == 4 ? 32 : 24;
     EndProgress();

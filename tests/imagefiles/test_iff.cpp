@@ -63,15 +63,18 @@ TEST_F(IffTest, ChunkWalkFollowsPadsContainersAndTheEndOfTheFile)
         {"FORM size past the end", IffForm("FORM", "ILBM", {bmhd, body, IffChunk("AUTH", TextBytes("Di"))}, 100000),
          true, "Di", nullptr, {}},
         {"LIST with a FORM inside", IffForm("LIST", "ILBM", {IffForm("FORM", "ILBM", {bmhd, body})}), false, nullptr,
-         nullptr, {17}},
+         nullptr, {}},
         {"LIST of plain chunks", IffForm("LIST", "ILBM", {bmhd, body}), true, "", nullptr, {}},
         {"CAT of plain chunks", IffForm("CAT ", "ILBM", {bmhd, body}), true, "", nullptr, {}},
-        {"ACBM", IffForm("FORM", "ACBM", {bmhd, body}), false, nullptr, nullptr, {17}},
-        {"not IFF", TextBytes("ILBM and nothing else"), false, nullptr, nullptr, {17}},
-        {"no BMHD", IffForm("FORM", "ILBM", {body}), false, nullptr, nullptr, {17}},
+        // Files the reader does not handle give nothing, quietly (thumbnails meet them too).
+        {"ACBM", IffForm("FORM", "ACBM", {bmhd, body}), false, nullptr, nullptr, {}},
+        {"8SVX", IffForm("FORM", "8SVX", {IffChunk("VHDR", Bytes(20, 0))}), false, nullptr, nullptr, {}},
+        {"AIFF", IffForm("FORM", "AIFF", {IffChunk("COMM", Bytes(18, 0))}), false, nullptr, nullptr, {}},
+        {"not IFF", TextBytes("ILBM and nothing else"), false, nullptr, nullptr, {}},
+        {"no BMHD", IffForm("FORM", "ILBM", {body}), false, nullptr, nullptr, {}},
         {"texts before the BMHD are skipped", IffForm("FORM", "ILBM", {IffChunk("AUTH", TextBytes("Ed")), bmhd, body}),
          true, "", nullptr, {}},
-        {"empty file", Bytes(), false, nullptr, nullptr, {17}},
+        {"empty file", Bytes(), false, nullptr, nullptr, {}},
     };
     for (const Case& c : cases) {
         Recorded = HostRecord();
@@ -296,11 +299,6 @@ TEST_F(IffTest, HostileFilesFailWithTheirMessageAndLeaveNoImage)
         static const uint32_t cookie[16] = {10, 2, 15, 5, 8, 4, 13, 12, 6, 13, 11, 0, 7, 15, 1, 4};
         return y == 0 ? (x < 16 ? cookie[x] : 3) : 17;
     });
-    Bytes cut = IffForm("FORM", "ILBM", {bmhd, body});
-    cut.resize(cut.size() - 3);
-    Bytes bigTrim = TextBytes("RGBT");   // claims a megabyte, holds ten bytes
-    PutBe32(bigTrim, 0x100000);
-    bigTrim.resize(bigTrim.size() + 10);
     Bytes badWidth(200, 0);
     badWidth[0] = 0x9F;
     struct Case {
@@ -315,20 +313,11 @@ TEST_F(IffTest, HostileFilesFailWithTheirMessageAndLeaveNoImage)
         {"AUTH of 9000", IffForm("FORM", "ILBM", {bmhd, body, IffChunk("AUTH", Bytes(9000, 'a'))}), 17},
         {"(c) of 8192", IffForm("FORM", "ILBM", {bmhd, IffChunk("(c) ", Bytes(8192, 'a'))}), 17},
         {"VORL value 17", IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(20, 2, 5)), IffChunk("BODY", vorlTooBig)}), 17},
-        {"BODY cut by the end of the file", cut, 25},
-        {"BODY of two rows for three", IffForm("FORM", "ILBM", {bmhd, IffChunk("BODY", Bytes(4, 0))}), 25},
-        {"BODY row crossing the chunk",
-         IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(5, 3, 2)), IffChunk("BODY", Bytes(6, 0)), bmhd}), 25},
-        {"packed run past the chunk",
-         IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(5, 1, 1, 0, 1)), IffChunk("BODY", {0x05, 1, 2}), bmhd}), 25},
         {"framestore of 1040", IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(1040, 1, 16)), IffChunk("PLTP", Bytes(32, 6)),
                                                         IffChunk("BODY", Bytes(1040 / 8 * 16, 0))}), 17},
         {"framestore of 8 planes", IffForm("FORM", "ILBM", {IffChunk("PLTP", Bytes(32, 6)), IffChunk("BMHD", Bmhd(16, 1, 8)),
                                                             IffChunk("BODY", Bytes(16, 0))}), 17},
-        {"TRIM chunk past the end", IffForm("FORM", "TRIM", {IffChunk("BMHD", Bmhd(4, 4, 24)), bigTrim}), 25},
         {"TRIM width above 8", IffForm("FORM", "TRIM", {IffChunk("BMHD", Bmhd(4, 4, 24)), IffChunk("RGBT", badWidth)}), 17},
-        {"TRIM shorter than its channels", IffForm("FORM", "TRIM", {IffChunk("BMHD", Bmhd(4, 4, 24)),
-                                                                    IffChunk("MONO", {0x28, 0x2A, 0xAA})}), 25},
         {"colour map only without colours", IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(0, 0, 0))}), 17},
     };
     for (const Case& c : cases) {
@@ -343,6 +332,89 @@ TEST_F(IffTest, HostileFilesFailWithTheirMessageAndLeaveNoImage)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(strlen(image->Annotation), 8191u);
     ImageDestroy(image);
+}
+
+// A file cut short, or a chunk that runs dry, keeps the rows decoded before the damage
+// exactly; the rows not reached stay as made (opaque black); message 25 names the file.
+TEST_F(IffTest, FilesCutShortKeepTheRowsDecodedWithTheirMessage)
+{
+    auto stripes = [](uint32_t x, uint32_t) { return x & 1; };
+    Bytes bmhd = IffChunk("BMHD", Bmhd(5, 3, 1));
+    Bytes cmap = IffChunk("CMAP", Cmap({0x102030, 0xF0E0D0}));
+    Bytes body = IffChunk("BODY", PlaneBody(5, 3, 1, stripes));
+    Bytes cut = IffForm("FORM", "ILBM", {bmhd, cmap, body});
+    cut.resize(cut.size() - 3);
+    Bytes bigTrim = TextBytes("RGBT");   // claims a megabyte, holds ten bytes
+    PutBe32(bigTrim, 0x100000);
+    bigTrim.resize(bigTrim.size() + 10);
+    struct Case {
+        const char* Name;
+        Bytes File;
+        int32_t Rows;   // rows decoded (stripes of colours 0 and 1, or colour 0 for a BODY of zeros)
+    } cases[] = {
+        {"BODY cut by the end of the file", cut, 1},
+        {"BODY of two rows for three", IffForm("FORM", "ILBM", {bmhd, cmap, IffChunk("BODY", PlaneBody(5, 2, 1, stripes))}), 2},
+        {"BODY row crossing the chunk",
+         IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(5, 3, 2)), cmap, IffChunk("BODY", Bytes(6, 0)), bmhd}), 1},
+        {"packed run past the chunk",
+         IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(5, 1, 1, 0, 1)), cmap, IffChunk("BODY", {0x05, 1, 2}), bmhd}), 0},
+        {"TRIM chunk past the end", IffForm("FORM", "TRIM", {IffChunk("BMHD", Bmhd(4, 4, 24)), bigTrim}), 0},
+        {"TRIM shorter than its channels", IffForm("FORM", "TRIM", {IffChunk("BMHD", Bmhd(4, 4, 24)),
+                                                                    IffChunk("MONO", {0x28, 0x2A, 0xAA})}), 0},
+    };
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        ImageRecord* image = ReadIffBytes(c.File, "cut.iff");
+        ASSERT_NE(image, nullptr) << c.Name;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << c.Name;
+        ExpectPixels(image, [&](int32_t x, int32_t y) -> uint32_t {
+            if (y >= c.Rows) return 0;
+            bool zeros = std::string(c.Name).find("crossing") != std::string::npos;
+            return x & 1 && !zeros ? 0xF0E0D0u : 0x102030u;
+        }, c.Name);
+        ImageDestroy(image);
+        EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+    }
+
+    // Files of our writers cut short: an ILBM and a TRIM keep their first rows pixel-exact.
+    ImageRecord* picture = ImageCreate(37, 40, "picture");
+    ImageLock(picture);
+    for (int32_t y = 0; y < 40; y++)
+        for (int32_t x = 0; x < 37; x++) {
+            uint8_t* p = ImagePixel(picture, x, y);
+            p[0] = (uint8_t)(x * 7 + y), p[1] = (uint8_t)(y * 6), p[2] = (uint8_t)((x ^ y) * 5);
+        }
+    ImageUnlock(picture);
+    for (int32_t trim : {0, 1}) {
+        std::string path = Temp(".iff");
+        ASSERT_EQ(WriteIff(picture, path.c_str(), trim, 1), 0);
+        Bytes whole = ReadBytes(path);
+        ImageRecord* full = ReadIffBytes(whole);
+        ASSERT_NE(full, nullptr);
+        Bytes want = ImageRgba(full);
+        ImageDestroy(full);
+        // The ILBM loses its last rows; the TRIM the end of its last channel, blue.
+        Bytes part(whole.begin(), whole.end() - (trim ? 60 : (long)whole.size() / 8));
+        Recorded = HostRecord();
+        ImageRecord* image = ReadIffBytes(part, "cut.iff");
+        ASSERT_NE(image, nullptr) << trim;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << trim;
+        Bytes got = ImageRgba(image);
+        size_t same = 0;
+        while (same < got.size() && got[same] == want[same]) same++;
+        int32_t rows = (int32_t)(same / (37 * 4));
+        EXPECT_GE(rows, 16) << trim;
+        EXPECT_LT(rows, 40) << trim;
+        // Below them the rows stay as made, black and opaque; a TRIM's channels come one after
+        // the other, so there red and green are whole and blue alone is missing.
+        for (size_t i = (size_t)rows * 37 * 4; i < got.size(); i += 4) {
+            Bytes pixel(got.begin() + (long)i, got.begin() + (long)i + 4);
+            Bytes expected = {trim ? want[i] : (uint8_t)0, trim ? want[i + 1] : (uint8_t)0, 0, 255};
+            ASSERT_EQ(pixel, expected) << (trim ? "TRIM" : "ILBM") << " byte " << i;
+        }
+        ImageDestroy(image);
+    }
+    ImageDestroy(picture);
 }
 
 // A file of no picture size and a colour map: the colours as an n x 1 picture.
