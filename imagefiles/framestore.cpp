@@ -273,9 +273,16 @@ static int WriteFramestoreHeader(FILE* stream)
     return ok ? 0 : 1;
 }
 
+// A BODY of odd length is followed by its pad byte, as every IFF chunk is; the FORM counts it.
+static int PadFramestoreBody(FILE* stream)
+{
+    return FsEncoder.BodySize & 1 ? (FileWriteU8(0, stream) ? 0 : 1) : 0;
+}
+
 static int PatchFramestoreSizes(FILE* stream)
 {
-    int ok = fseek(stream, 4, SEEK_SET) == 0 && FileWriteU32(FsEncoder.BodySize + 80, stream) &&
+    uint32_t form = FsEncoder.BodySize + (FsEncoder.BodySize & 1) + 80;
+    int ok = fseek(stream, 4, SEEK_SET) == 0 && FileWriteU32(form, stream) &&
              fseek(stream, 84, SEEK_SET) == 0 && FileWriteU32(FsEncoder.BodySize, stream);
     return ok ? 0 : 1;
 }
@@ -307,7 +314,7 @@ static int WriteFramestoreBody(FILE* stream, const ImageRecord* image)
         rc = WriteFramestoreLine(stream, image, line);
     }
     EndProgress();
-    return rc || PatchFramestoreSizes(stream) ? 1 : 0;
+    return rc || PadFramestoreBody(stream) || PatchFramestoreSizes(stream) ? 1 : 0;
 }
 
 int WriteToasterFramestore(ImageRecord* image, const char* path, int32_t compress)

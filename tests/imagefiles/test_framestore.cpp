@@ -8,6 +8,7 @@
 
 #include "core/image.h"
 #include "imagefiles/framestore.h"
+#include "tests/imagefiles/animtest.h"
 #include "tests/imagefiles/ifftestutil.h"
 
 class FramestoreTest : public FormatTest {};
@@ -68,7 +69,7 @@ TEST_F(FramestoreTest, GreyFrameHoldsItsLumaAndReadsBackAsGrey)
     ASSERT_EQ(WriteToasterFramestore(image, path.c_str(), 1), 0);
     Bytes b = ReadBytes(path);
     EXPECT_EQ(GetBe32(b, 4), b.size() - 8);
-    EXPECT_EQ(GetBe32(b, 84), b.size() - 88);
+    EXPECT_EQ(GetBe32(b, 84) + (GetBe32(b, 84) & 1), b.size() - 88);
     EXPECT_EQ(b[30], 1);   // compression
     FILE* f = fopen(path.c_str(), "rb");
     ImageRecord* back = ReadIff(f, path.c_str());
@@ -123,6 +124,47 @@ TEST_F(FramestoreTest, HalfSizeImageIsDoubledBothWays)
         if (i % 4 != 3) error += abs((int)original[i] - (int)decoded[i]);
     EXPECT_LT(error / (752.0 * 480 * 3), 8.0);
     for (ImageRecord* image : {half, full, packedBack, plainBack}) ImageDestroy(image);
+}
+
+// A packed BODY of odd length is followed by its pad byte, and the FORM size counts it, as
+// IFF has every chunk: ilbmtoppm reads such a frame to its end, and so do we, with the pad or
+// without it (as files written before have it).
+TEST_F(FramestoreTest, OddPackedBodiesCarryTheirPadByte)
+{
+    int odd = 0;
+    for (int32_t t = 0; t < 12 && odd < 2; t++) {
+        ImageRecord* image = MakeWaveFrame(200 + t, 150, t);
+        std::string path = Temp(".fs"), plain = Temp(".fs");
+        ASSERT_EQ(WriteToasterFramestore(image, path.c_str(), 1), 0);
+        ASSERT_EQ(WriteToasterFramestore(image, plain.c_str(), 0), 0);
+        ImageDestroy(image);
+        Bytes b = ReadBytes(path);
+        uint32_t body = GetBe32(b, 84);
+        EXPECT_EQ(GetBe32(b, 4), b.size() - 8) << t;
+        EXPECT_EQ(b.size(), 88u + body + (body & 1)) << t;
+        if (!(body & 1)) continue;
+        odd++;
+        EXPECT_EQ(b.back(), 0) << t;
+        FILE* f = fopen(plain.c_str(), "rb");
+        ImageRecord* want = ReadIff(f, plain.c_str());
+        ASSERT_NE(want, nullptr);
+        Bytes unpadded(b.begin(), b.end() - 1);
+        unpadded[7]--;   // the FORM size of a file written without the pad
+        for (const Bytes& file : {b, unpadded}) {
+            ImageRecord* back = ReadIffBytes(file);
+            ASSERT_NE(back, nullptr) << t;
+            EXPECT_TRUE(ImageRgba(back) == ImageRgba(want)) << t;
+            ImageDestroy(back);
+        }
+        ImageDestroy(want);
+        if (HaveTool("/usr/bin/ilbmtoppm")) {
+            std::string ppm = Temp(".ppm"), errors = Temp(".txt");
+            EXPECT_EQ(RunTool("/usr/bin/ilbmtoppm '" + path + "' > '" + ppm + "' 2> '" + errors + "'"), 0) << t;
+            Bytes said = ReadBytes(errors);
+            EXPECT_EQ(std::string(said.begin(), said.end()).find("premature"), std::string::npos) << t;
+        }
+    }
+    EXPECT_GT(odd, 0);
 }
 
 TEST_F(FramestoreTest, RowsPackAsTheWorkedExamplesAndUnpackWhole)
