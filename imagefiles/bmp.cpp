@@ -662,6 +662,11 @@ int WriteBmp(ImageRecord* image, const char* path, int32_t bits)
 {
     if (bits == 32 && !image->HasAlpha) bits = 24;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) bits = 24;
+    // A side the reader refuses is not written either: a saved file must load again.
+    if (image->Width > BMP_MAX_SIDE || image->Height > BMP_MAX_SIDE) {
+        ShowNumberedMessage2(103, 0, path);
+        return 1;
+    }
     ByteOrderReset();
     FileIsBigEndian = 0;
     if (ImageLock(image)) return 1;

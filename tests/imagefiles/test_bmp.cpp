@@ -303,6 +303,33 @@ TEST_F(BmpTest, TwoLevelImagesRoundTripAtOneBit)
     ImageDestroy(image);
 }
 
+// What the writer saves the reader loads: 40000 pixels a side are written and read, a side
+// above that is refused before the old file is touched.
+TEST_F(BmpTest, SidesAboveTheReadersLimitAreNotWritten)
+{
+    struct Case {
+        int32_t Width, Height;
+        bool Written;
+    } cases[] = {{40000, 1, true}, {1, 40000, true}, {40001, 1, false}, {1, 40001, false}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(c.Width, c.Height, Checker);
+        std::string path = Temp(".bmp");
+        WriteBytes(path, {'o', 'l', 'd'});
+        Recorded = HostRecord();
+        EXPECT_EQ(WriteBmp(image, path.c_str(), 24), c.Written ? 0 : 1) << c.Width << "x" << c.Height;
+        if (c.Written) {
+            ImageRecord* back = LoadPath(path);
+            ASSERT_NE(back, nullptr) << c.Width << "x" << c.Height;
+            EXPECT_EQ((int64_t)back->Width * 100000 + back->Height, (int64_t)c.Width * 100000 + c.Height);
+            ImageDestroy(back);
+        } else {
+            EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
+            EXPECT_EQ(MessagesShown(), std::vector<int>{103});
+        }
+        ImageDestroy(image);
+    }
+}
+
 TEST_F(BmpTest, FailedSaveKeepsTheOldFile)
 {
     ImageRecord* image = MakeImage(7, 5, Checker);
