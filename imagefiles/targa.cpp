@@ -3,6 +3,7 @@
 // save never costs the old file, and reports every failed write, the extension area's too.
 #include "imagefiles/targa.h"
 
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -76,12 +77,15 @@ static int SamePixel(const uint8_t* row, int32_t a, int32_t b, int32_t width, in
     return memcmp(pa, pb, (size_t)bpp) == 0;
 }
 
+// A run starts at two equal pixels at the start of a packet and at three after raw pixels;
+// the pixel after the row counts as all zero when looked at, as other writers of this file
+// have it (a row that ends in two zero pixels ends in a run).
 static int32_t PackTgaRle(uint8_t* output, const uint8_t* row, int32_t width, int32_t bpp)
 {
     int32_t out = 0, i = 0;
     while (i < width) {
         int32_t count = 1;
-        if (i + 1 < width && SamePixel(row, i, i + 1, width, bpp)) {
+        if (SamePixel(row, i, i + 1, width, bpp)) {
             while (i + count < width && count < 128 && SamePixel(row, i, i + count, width, bpp)) count++;
             output[out++] = (uint8_t)(0x80 | (count - 1));
             memcpy(output + out, row + (size_t)i * bpp, (size_t)bpp);
@@ -89,7 +93,7 @@ static int32_t PackTgaRle(uint8_t* output, const uint8_t* row, int32_t width, in
         } else {
             while (i + count < width && count < 127 &&
                    !(SamePixel(row, i + count, i + count + 1, width, bpp) &&
-                     SamePixel(row, i + count + 1, i + count + 2, width, bpp) && i + count + 2 < width))
+                     SamePixel(row, i + count + 1, i + count + 2, width, bpp)))
                 count++;
             output[out++] = (uint8_t)(count - 1);
             memcpy(output + out, row + (size_t)i * bpp, (size_t)count * bpp);
@@ -451,11 +455,12 @@ static void TgaStampSize(const ImageRecord* image, int32_t* sw, int32_t* sh)
     double xd = image->XResDen ? image->XResDen : 1, yd = image->YResDen ? image->YResDen : 1;
     if (xn == 0) xn = 1;
     if (yn == 0) yn = 1;
-    double th = cw * h / w * xn * yd / yn / xd;
+    // Each side is truncated before it is held against the cell.
+    double th = floor(cw * h / w * xn * yd / yn / xd);
     double tw = cw;
     if (th > ch) {
         th = ch;
-        tw = ch * w / h * yn * xd / xn / yd;
+        tw = floor(ch * w / h * yn * xd / xn / yd);
     }
     *sw = tw < 4 ? 4 : tw > cw ? cw : (int32_t)tw;
     *sh = th < 4 ? 4 : th > ch ? ch : (int32_t)th;
@@ -487,8 +492,9 @@ static void TgaFillExtension(TgaExtension* e, const ImageRecord* image, uint32_t
 {
     memset(e, 0, sizeof *e);
     e->Size = TGA_EXTENSION_SIZE;
-    CopyText(e->Author, image->Author, 41);
-    if (image->Annotation) CopyText(e->Comments, image->Annotation, 324);
+    // 40 and 323 characters at most: the fields end in a zero.
+    CopyText(e->Author, image->Author, (int32_t)sizeof e->Author - 1);
+    if (image->Annotation) CopyText(e->Comments, image->Annotation, (int32_t)sizeof e->Comments - 1);
     time_t now = time(nullptr);
     struct tm local;
 #if defined(_WIN32)

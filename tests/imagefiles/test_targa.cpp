@@ -190,6 +190,11 @@ TEST_F(TargaTest, RunsPackWholePixelsAndRoundTrip)
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[7], 0x82);
     EXPECT_EQ(out[11], 0);
+    // The pixel after the row counts as zero: two zero pixels after raw ones end in a run.
+    const uint8_t tail[4 * 3] = {5, 5, 5, 1, 9, 9, 0, 0, 0, 0, 0, 0};
+    const uint8_t packed[] = {0x01, 5, 5, 5, 1, 9, 9, 0x81, 0, 0, 0};
+    ASSERT_EQ(PackTgaRle24(out, tail, 4), (int32_t)sizeof packed);
+    EXPECT_EQ(Bytes(out, out + sizeof packed), Bytes(packed, packed + sizeof packed));
 }
 
 // Our files through Pillow, at both depths, packed and not; the depth actually written.
@@ -245,6 +250,40 @@ TEST_F(TargaTest, WrittenLayoutHasStampExtensionOf495AndFooter)
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->Author, "Ada");
     EXPECT_EQ(back->XResNum, 200);
+    ImageDestroy(back);
+    ImageDestroy(image);
+}
+
+// Long texts end in a zero inside their fields (40 and 323 characters at most), and the
+// stamp's height is truncated before it meets the cell: 72 x 65 in a 36 x 32 cell is 36 x 32.
+TEST_F(TargaTest, LongTextsAreCutAndTheStampKeepsTheCellWidth)
+{
+    ImageRecord* image = MakeImage(72, 65, Checker);
+    std::string author(60, 'a'), comment(400, 'c');
+    snprintf(image->Author, sizeof image->Author, "%s", author.c_str());
+    ASSERT_EQ(ImageAllocAnnotation(image, 401), 0);
+    snprintf(image->Annotation, 401, "%s", comment.c_str());
+    CellSize[0] = 36;
+    CellSize[1] = 32;
+    std::string path = Temp(".tga");
+    ASSERT_EQ(WriteTga(image, path.c_str(), 24, 0), 0);
+    Bytes b = ReadBytes(path);
+    size_t stamp = 18 + 72 * 65 * 3;
+    EXPECT_EQ(b[stamp], 36);
+    EXPECT_EQ(b[stamp + 1], 32);
+    size_t ext = stamp + 2 + 36 * 32 * 3;
+    ASSERT_EQ(b.size(), ext + 495 + 26);
+    EXPECT_EQ(std::string((const char*)&b[ext + 2], 41), std::string(40, 'a') + '\0');
+    EXPECT_EQ(std::string((const char*)&b[ext + 43], 324), std::string(323, 'c') + '\0');
+    int32_t w, h;
+    Bytes rgba;
+    EXPECT_TRUE(PillowRgba(path, &w, &h, &rgba));
+    EXPECT_EQ(w * 1000 + h, 72065);
+    if (HaveTool("/usr/bin/identify")) EXPECT_EQ(RunTool("/usr/bin/identify '" + path + "' > /dev/null"), 0);
+    ImageRecord* back = ReadTgaPath(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string(back->Author), std::string(40, 'a'));
+    EXPECT_EQ(std::string(back->Annotation), std::string(323, 'c'));
     ImageDestroy(back);
     ImageDestroy(image);
 }
