@@ -24,6 +24,9 @@ const uint8_t BlueDitherTable[48] = {23, 12, 22, 9,  19, 17, 29, 13, 31, 4,  11,
                                      24, 27, 39, 8,  26, 33, 3,  18, 1,  36, 0,  13, 4,  8,  12, 5};
 const uint8_t OrderedStepTable[16] = {0, 13, 4, 8, 12, 5, 1, 9, 6, 14, 10, 3, 7, 11, 2, 15};
 
+// The default palette's white: the corner of its colour cube (r 6, g 7, b 3).
+enum { DEFAULT_PALETTE_WHITE = 6 * 32 + 7 * 4 + 3 };
+
 // One render: its arguments after set-up and its buffers.
 struct RenderJob {
     ImageRecord* Image;
@@ -123,6 +126,9 @@ struct DefaultPalette {
             GreyIndex[sum] = (uint8_t)(k >= 3 ? 224 + k : 0);
             GreyShown[sum] = planes[0][GreyIndex[sum]];
         }
+        // The ramp stops at 242: pure white takes the palette's own white.
+        GreyIndex[765] = DEFAULT_PALETTE_WHITE;
+        GreyShown[765] = planes[0][DEFAULT_PALETTE_WHITE];
     }
     int32_t Map(int32_t r, int32_t g, int32_t b, int32_t shown[3]) const
     {
@@ -290,9 +296,11 @@ static void BuildDirections(const RenderJob* job, DirectionTables* d)
     EndProgress();
 }
 
-// The default palette's cube and grey ramp dithered by fixed threshold tables.
+// The default palette's cube and grey ramp dithered by fixed threshold tables; pure white
+// takes the palette's own white rather than the ramp's 242.
 static int32_t OrderedDefaultIndex(int32_t R, int32_t G, int32_t B, int32_t x, int32_t y)
 {
+    if ((R & G & B) == 255) return DEFAULT_PALETTE_WHITE;
     if ((R & 252) == (G & 252) && (G & 252) == (B & 252)) {
         int32_t k = G * 20 / 255;
         int32_t base = k * 255 / 20;

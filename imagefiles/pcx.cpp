@@ -232,15 +232,23 @@ static int PcxPrepare(PcxReadJob* job)
     job->LineLength = h->BytesPerLine * (job->Depth == 4 ? 4 : 1);
     PcxLogHeader(job);
     if (h->Manufacturer != PCX_MANUFACTURER || job->Width < 1 || job->Height < 1 || !PcxLayoutKnown(job)) return 3;
-    // Each coded pair gives at most 63 bytes: a shorter file cannot hold the picture.
+    // A line is coded line by line: each pair gives at most 63 bytes and a last piece of one
+    // byte may be a literal. A shorter file cannot hold the picture.
     int64_t lines = (int64_t)job->Height * (job->Depth == 24 ? 3 : 1);
-    int64_t least = (lines * job->LineLength + PCX_MAX_RUN - 1) / PCX_MAX_RUN * 2 + (job->Depth == 8 ? 769 : 0);
+    int32_t rest = job->LineLength % PCX_MAX_RUN;
+    int64_t perLine = (int64_t)(job->LineLength / PCX_MAX_RUN) * 2 + (rest < 2 ? rest : 2);
+    int64_t least = lines * perLine + (job->Depth == 8 ? 769 : 0);
     int64_t length = FileLength(job->Stream);
     if (length >= 0 && length - PCX_HEADER_SIZE < least) return 1;
     for (int i = 0; i < 16; i++) {
         job->Red[i] = h->Palette[i * 3];
         job->Green[i] = h->Palette[i * 3 + 1];
         job->Blue[i] = h->Palette[i * 3 + 2];
+    }
+    // Two equal colours would hide a two-level picture (some writers leave both black).
+    if (job->Depth == 1 && !memcmp(h->Palette, h->Palette + 3, 3)) {
+        job->Red[0] = job->Green[0] = job->Blue[0] = 0;
+        job->Red[1] = job->Green[1] = job->Blue[1] = 255;
     }
     job->Line = (uint8_t*)FileMemAlloc((uint32_t)job->LineLength, 12001);
     if (!job->Line) return 2;

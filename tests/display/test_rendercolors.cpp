@@ -96,7 +96,8 @@ TEST_F(RenderColorsTest, DefaultPaletteDiffusionQuotedValues)
         uint32_t Colour;
         int Index;
     } cases[] = {
-        {Rgb(40, 40, 40), 227}, {Rgb(10, 10, 10), 0}, {Rgb(255, 255, 255), 244},
+        // Pure white is the palette's white (the ramp ends at 242), pure black its black.
+        {Rgb(40, 40, 40), 227}, {Rgb(10, 10, 10), 0}, {Rgb(255, 255, 255), 223}, {Rgb(0, 0, 0), 0},
         {Rgb(255, 0, 0), 192},  {Rgb(0, 0, 255), 3},  {Rgb(128, 64, 200), 96 + 8 + 2},
     };
     for (const Case& c : cases) {

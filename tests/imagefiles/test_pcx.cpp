@@ -193,3 +193,69 @@ TEST_F(PcxTest, WidestLinesFitBytesPerLineOrAreRefused)
         ImageDestroy(image);
     }
 }
+
+// Lines that compress well: every literal byte counts one, so files of a single colour, or
+// of one pixel, hold less than two bytes per coded unit. Each reads back as pcxtoppm decodes it.
+TEST_F(PcxTest, SmallAndSingleColourFilesWeWriteReadBack)
+{
+    if (!HaveTool("/usr/bin/pcxtoppm")) GTEST_SKIP() << "netpbm missing";
+    struct Case {
+        int32_t Width, Height, Bits;
+    } cases[] = {{1, 1, 8}, {1, 1, 1}, {64, 1, 8}, {127, 1, 8}, {127, 1, 4}, {128, 1, 4}, {2, 1, 1}, {512, 1, 1}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(c.Width, c.Height, [](int32_t, int32_t, uint8_t* p) {
+            p[0] = 255, p[1] = 255, p[2] = 255, p[3] = 255;
+        });
+        std::string pcx = Temp(".pcx"), ppm = Temp(".ppm");
+        ASSERT_EQ(WritePcx(image, pcx.c_str(), c.Bits), 0);
+        ASSERT_EQ(RunTool("pcxtoppm " + pcx + " > " + ppm), 0);
+        int32_t w, h;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(ppm, &w, &h, &theirs));
+        Recorded = HostRecord();
+        ImageRecord* back = ReadPcxPath(pcx);
+        ASSERT_NE(back, nullptr) << c.Width << "x" << c.Height << " at " << c.Bits;
+        EXPECT_TRUE(Recorded.Boxes.empty()) << c.Width << "x" << c.Height << " at " << c.Bits;
+        EXPECT_EQ(DifferentRgb(ImageRgba(back), theirs), 0u) << c.Width << "x" << c.Height << " at " << c.Bits;
+        ImageDestroy(back);
+        ImageDestroy(image);
+    }
+    // A file one byte shorter than its last line needs is still refused.
+    ImageRecord* image = MakeImage(64, 1, Bands);
+    std::string pcx = Temp(".pcx");
+    ASSERT_EQ(WritePcx(image, pcx.c_str(), 24), 0);
+    Bytes file = ReadBytes(pcx);
+    file.resize(128 + 2);
+    WriteBytes(pcx, file);
+    Recorded = HostRecord();
+    EXPECT_EQ(ReadPcxPath(pcx), nullptr);
+    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"Truncated PCX file"});
+    ImageDestroy(image);
+}
+
+// A 1-bit file whose two header colours are equal (Pillow writes both black) shows black and
+// white, as Pillow and pcxtoppm show it.
+TEST_F(PcxTest, OneBitFileWithEqualHeaderColoursIsBlackAndWhite)
+{
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/pcxtoppm")) GTEST_SKIP() << "Pillow or netpbm missing";
+    std::string pcx = Temp(".pcx"), ppm = Temp(".ppm");
+    ASSERT_EQ(RunTool("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.new('1', (19, 7)); "
+                      "[im.putpixel((x, y), (x + y) % 3 == 0) for x in range(19) for y in range(7)]; "
+                      "im.save(sys.argv[1])\" " + pcx),
+              0);
+    Bytes file = ReadBytes(pcx);
+    ASSERT_GE(file.size(), 128u);
+    ASSERT_EQ(file[65], 1);   // one plane of one bit, both colours the same
+    ASSERT_EQ(file[3], 1);
+    ASSERT_EQ(Bytes(file.begin() + 16, file.begin() + 19), Bytes(file.begin() + 19, file.begin() + 22));
+    int32_t w, h;
+    Bytes pillow, theirs;
+    ASSERT_TRUE(PillowRgba(pcx, &w, &h, &pillow));
+    ASSERT_EQ(RunTool("pcxtoppm " + pcx + " > " + ppm), 0);
+    ASSERT_TRUE(PillowRgba(ppm, &w, &h, &theirs));
+    ImageRecord* image = ReadPcxPath(pcx);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(DifferentRgb(ImageRgba(image), pillow), 0u);
+    EXPECT_EQ(DifferentRgb(ImageRgba(image), theirs), 0u);
+    ImageDestroy(image);
+}
