@@ -14,8 +14,8 @@ enum {
     COLORSET_MODEL_COUNT = 8
 };
 
-// The read is binary so both builds see the same bytes; a carriage return stays part of
-// its field and ends a number like any other non-digit.
+// The read is binary so both builds see the same bytes; a carriage return inside a line
+// stays part of its field and ends a number like any other non-digit.
 static int32_t ParseNumber(const char* text)
 {
     while (*text == '\t' || *text == '\r' || *text == '\v' || *text == '\f') text++;
@@ -30,12 +30,15 @@ static int32_t ParseNumber(const char* text)
     return value > INT32_MAX ? INT32_MAX : (int32_t)value;
 }
 
-// Splits a line at each ','; blanks and line feeds are dropped wherever they stand.
+// Splits a line at each ','; blanks and line feeds are dropped wherever they stand. A
+// carriage return that ends the line ends it, as a text-mode read would have it: "\r" is
+// not an empty last field's text.
 static void SplitLine(const char* line, char fields[COLORSET_FIELDS][COLORSET_FIELD_SIZE])
 {
     char fresh[COLORSET_FIELDS][COLORSET_FIELD_SIZE] = {};
     int k = 0, length = 0;
     for (const char* p = line; *p && k < COLORSET_FIELDS; p++) {
+        if (*p == '\r' && (p[1] == '\n' || p[1] == 0)) break;
         if (*p == ',') {
             k++;
             length = 0;

@@ -369,6 +369,9 @@ TEST_F(PaletteTest, ColorsetLinesInEveryModel)
          {{0, 1, 2, 3}, {1, 4, 5, 6}, {2, 0xEE, 0xEE, 0xEE}}, ""},
         {"unknown model first is black", ".pal", Text("COLORSET\nA,XYZ,1,2,3\nB,RGB,4,5,6\nC,RGB,7,8,9\n"), PALFILE_OK, 3,
          {{0, 0, 0, 0}}, ""},
+        // A line's CR LF ends it: an empty last field keeps the previous line's value.
+        {"CR LF line ends", ".pal", Text("COLORSET\r\na,RGB,1,2,3\r\ne, , 4, 5,\r\nf,RGB,7,8,\r\n"), PALFILE_OK, 3,
+         {{0, 1, 2, 3}, {1, 4, 5, 3}, {2, 7, 8, 3}}, ""},
     };
     RUN_FILE_CASES(cases);
 }
