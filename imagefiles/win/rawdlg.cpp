@@ -73,6 +73,11 @@ static void RawCommand(HWND dialog, int id, int code)
         if (id == LayoutButtons[layout] && code == BN_CLICKED) ChooseLayout(dialog, layout);
     switch (id) {
     case IDOK:
+        // Enter in a field presses OK with the focus still there: every field is taken as
+        // it stands, so what was just typed is used.
+        TakeEdit(dialog, IDC_RAW_START);
+        TakeEdit(dialog, IDC_RAW_WIDTH);
+        TakeEdit(dialog, IDC_RAW_HEIGHT);
         RawLoad.DialogResult = 1;
         EndDialog(dialog, 1);
         break;

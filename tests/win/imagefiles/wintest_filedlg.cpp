@@ -363,7 +363,7 @@ TEST_F(FileDialogTest, PreviewPanelShowsItsSwitchesAndTheThumbnail)
 
 // ---- Raw Image Load ----
 
-TEST_F(FileDialogTest, RawDialogProposesSizesAndTakesTheFieldsLeft)
+TEST_F(FileDialogTest, RawDialogProposesSizesAndTakesItsFields)
 {
     struct Case {
         const char* Name;
@@ -387,13 +387,22 @@ TEST_F(FileDialogTest, RawDialogProposesSizesAndTakesTheFieldsLeft)
              Click(d, IDOK);
          },
          1, 639, 480, RAW_LAYOUT_BLOCKS, 640},
-        {"Enter in a field takes nothing",
+        {"Enter in a field takes what was typed",
          [](HWND d) {
              SetFocus(GetDlgItem(d, IDC_RAW_START));
              SetDlgItemTextA(d, IDC_RAW_START, "100");
              SendMessageA(d, WM_COMMAND, IDOK, 0);
          },
-         1, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
+         1, 640, 480, RAW_LAYOUT_INTERLEAVED, 100},
+        {"all three fields typed, Enter in the last",
+         [](HWND d) {
+             SetDlgItemTextA(d, IDC_RAW_START, "12");
+             SetDlgItemTextA(d, IDC_RAW_WIDTH, "321");
+             SetFocus(GetDlgItem(d, IDC_RAW_HEIGHT));
+             SetDlgItemTextA(d, IDC_RAW_HEIGHT, "77");
+             SendMessageA(d, WM_COMMAND, IDOK, 0);
+         },
+         1, 321, 77, RAW_LAYOUT_INTERLEAVED, 12},
         {"cancelled", [](HWND d) { Click(d, IDC_CANCEL_BUTTON); }, 0, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
         {"closed", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); }, 0, 640, 480, RAW_LAYOUT_INTERLEAVED, 0},
     };
