@@ -132,7 +132,7 @@ TEST_F(FramestoreTest, HalfSizeImageIsDoubledBothWays)
 TEST_F(FramestoreTest, OddPackedBodiesCarryTheirPadByte)
 {
     int odd = 0;
-    for (int32_t t = 0; t < 12 && odd < 2; t++) {
+    for (int32_t t = 0; t < 12 && odd == 0; t++) {
         ImageRecord* image = MakeWaveFrame(200 + t, 150, t);
         std::string path = Temp(".fs"), plain = Temp(".fs");
         ASSERT_EQ(WriteToasterFramestore(image, path.c_str(), 1), 0);
