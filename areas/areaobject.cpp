@@ -276,18 +276,14 @@ int RestoreShapeGeometry(int32_t width, int32_t height, int32_t viewIndex)
     if (IsPointMode(mode) || IsCurveMode(mode)) {
         BoxFromImagePoints();
         ClosedWindowOutline(viewIndex);
-    } else {
-        if (width != LastBuiltWidth || height != LastBuiltHeight) {
-            int32_t rw = NonZeroDivisor(LastBuiltWidth), rh = NonZeroDivisor(LastBuiltHeight);
-            SelectionCentre[0] = (int32_t)((int64_t)SelectionCentre[0] * width / rw);
-            SelectionRadii[0] = (int32_t)((int64_t)SelectionRadii[0] * width / rw);
-            SelectionCentre[1] = (int32_t)((int64_t)SelectionCentre[1] * height / rh);
-            SelectionRadii[1] = (int32_t)((int64_t)SelectionRadii[1] * height / rh);
-        }
-        SelectionBox[BOX_LEFT] = SelectionCentre[0] - SelectionRadii[0];
-        SelectionBox[BOX_RIGHT] = SelectionCentre[0] + SelectionRadii[0];
-        SelectionBox[BOX_TOP] = SelectionCentre[1] - SelectionRadii[1];
-        SelectionBox[BOX_BOTTOM] = SelectionCentre[1] + SelectionRadii[1];
+    } else if (width != LastBuiltWidth || height != LastBuiltHeight) {
+        // The stored box is exact: centre, radii and corners move together to the new size,
+        // so an even-sized box keeps its last column and row.
+        int32_t rw = NonZeroDivisor(LastBuiltWidth), rh = NonZeroDivisor(LastBuiltHeight);
+        int32_t* xs[4] = {&SelectionCentre[0], &SelectionRadii[0], &SelectionBox[BOX_LEFT], &SelectionBox[BOX_RIGHT]};
+        int32_t* ys[4] = {&SelectionCentre[1], &SelectionRadii[1], &SelectionBox[BOX_TOP], &SelectionBox[BOX_BOTTOM]};
+        for (int32_t* x : xs) *x = (int32_t)((int64_t)*x * width / rw);
+        for (int32_t* y : ys) *y = (int32_t)((int64_t)*y * height / rh);
     }
     ProjectSelectionBox(viewIndex);
     if (SelectionBox[BOX_RIGHT] < SelectionBox[BOX_LEFT]) std::swap(SelectionBox[BOX_LEFT], SelectionBox[BOX_RIGHT]);

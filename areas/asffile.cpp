@@ -156,13 +156,14 @@ void ModeBlock(Out* o, int32_t mode)
     } else if (mode == AREA_FONT) {
         FontLines(o);
     } else if (HasBox(mode)) {
-        Line(o, "Pos: %4ld %4ld", (long)SelectionCentre[0], (long)SelectionCentre[1]);
-        Line(o, "Rad: %4ld %4ld", (long)SelectionRadii[0], (long)SelectionRadii[1]);
+        Line(o, "Pos: %4ld %4ld", (long)BuiltCentre[0], (long)BuiltCentre[1]);
+        Line(o, "Rad: %4ld %4ld", (long)BuiltRadii[0], (long)BuiltRadii[1]);
         if (mode == AREA_ROUNDRECT) Line(o, "Roundness: %4d", (int)RoundRectPercent);
     }
+    // The shape's own box, not the bounds feathering gave the mask.
     if (HasBox(mode))
-        Line(o, "Box: %4ld %4ld %4ld %4ld", (long)SelectionBox[BOX_LEFT], (long)SelectionBox[BOX_TOP],
-             (long)SelectionBox[BOX_RIGHT], (long)SelectionBox[BOX_BOTTOM]);
+        Line(o, "Box: %4ld %4ld %4ld %4ld", (long)BuiltBox[BOX_LEFT], (long)BuiltBox[BOX_TOP], (long)BuiltBox[BOX_RIGHT],
+             (long)BuiltBox[BOX_BOTTOM]);
 }
 
 // ---- Reading ----

@@ -79,6 +79,9 @@ void BoxModeFromWindow(int32_t view)
 {
     if (!SelectionFromRecord) BoxFromWindow(view);
     UpdateSelectionRadii();
+    for (int i = 0; i < 4; i++) BuiltBox[i] = SelectionBox[i];
+    BuiltCentre[0] = SelectionCentre[0], BuiltCentre[1] = SelectionCentre[1];
+    BuiltRadii[0] = SelectionRadii[0], BuiltRadii[1] = SelectionRadii[1];
 }
 
 // The mask as the bounds of a colour or glyph selection left it.

@@ -59,6 +59,9 @@ extern int32_t SelectionCentre[2];
 extern int32_t SelectionRadii[2];    // larger distance from the centre to either side
 // WindowBox and WindowCentre (display/outline.h): the same box in the view's window; its
 // nine handles are the edit frame.
+extern int32_t BuiltBox[4];          // box, centre and radii a box shape was built from, before
+extern int32_t BuiltCentre[2];       // feathering widened the box to the mask's bounds: what
+extern int32_t BuiltRadii[2];        // area-selection files keep
 extern int32_t ShapeFrame[4];        // the box tools' dragged frame, window coordinates
                                      // (the wand's seed in its left and top)
 extern int32_t NumRect[4];           // the numeric rectangle, image pixels

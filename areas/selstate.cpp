@@ -22,6 +22,9 @@ int16_t StoredBoxRead;
 int32_t SelectionBox[4];
 int32_t SelectionCentre[2];
 int32_t SelectionRadii[2];
+int32_t BuiltBox[4];
+int32_t BuiltCentre[2];
+int32_t BuiltRadii[2];
 int32_t ShapeFrame[4];
 int32_t NumRect[4];
 uint32_t SelectionMaskHandle;
@@ -77,7 +80,8 @@ void SelectionReset(void)
 {
     LastBuiltMode = LastBuiltWidth = LastBuiltHeight = MaskViewIndex = 0;
     SelectionFromRecord = StoredSelectionPending = StoredBoxRead = 0;
-    for (int i = 0; i < 4; i++) SelectionBox[i] = ShapeFrame[i] = NumRect[i] = WindowBox[i] = DragStartBox[i] = 0;
+    for (int i = 0; i < 4; i++) SelectionBox[i] = ShapeFrame[i] = NumRect[i] = WindowBox[i] = DragStartBox[i] = BuiltBox[i] = 0;
+    BuiltCentre[0] = BuiltCentre[1] = BuiltRadii[0] = BuiltRadii[1] = 0;
     SelectionCentre[0] = SelectionCentre[1] = SelectionRadii[0] = SelectionRadii[1] = 0;
     WindowCentre[0] = WindowCentre[1] = 0;
     SelectionMaskHandle = 0;

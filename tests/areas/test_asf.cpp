@@ -1,0 +1,231 @@
+// Area-selection files: the bytes written, the reader's tolerance (case, bare line feeds,
+// long lines in pieces), values kept within their ranges, files of earlier versions, the
+// failures, and every mode saved, loaded into a clean state and built again.
+#include <cstdio>
+#include <string>
+
+#include "areas/areaneighbours.h"
+#include "areas/asffile.h"
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "display/colorutil.h"
+#include "display/outline.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+#include "tests/areas/areatest.h"
+
+namespace {
+
+class AsfTest : public AreaTest {};
+
+std::string Format(void)
+{
+    size_t n = FormatAreaSelection(nullptr, 0);
+    std::string text(n + 1, '\0');
+    FormatAreaSelection(&text[0], text.size());
+    text.resize(n);
+    return text;
+}
+
+int Read(const std::string& text)
+{
+    return ReadAreaSelectionText(text.data(), text.size());
+}
+
+const std::string Header = "AREASELECT Lumivexor:Q/v File\n\n";
+
+}  // namespace
+
+TEST_F(AsfTest, TheRectangleExampleInBytes)
+{
+    LastBuiltMode = AREA_RECT;
+    LastBuiltWidth = 640, LastBuiltHeight = 480;
+    BuiltCentre[0] = 320, BuiltCentre[1] = 240, BuiltRadii[0] = 100, BuiltRadii[1] = 50;
+    BuiltBox[BOX_LEFT] = 220, BuiltBox[BOX_TOP] = 190, BuiltBox[BOX_RIGHT] = 420, BuiltBox[BOX_BOTTOM] = 290;
+    Feathering = 15;
+    EXPECT_EQ(Format(), "AREASELECT Lumivexor:Q/v File\r\n"
+                        "\r\n"
+                        "TranLevel:  255\r\n"
+                        "TranEdge:     0\r\n"
+                        "TranGrow:   100\r\n"
+                        "\r\n"
+                        "Mode: RECT\r\n"
+                        "Size:  640  480\r\n"
+                        "Pos:  320  240\r\n"
+                        "Rad:  100   50\r\n"
+                        "Box:  220  190  420  290\r\n"
+                        "Feather:   15    0\r\n");
+    // The writer puts exactly those bytes into the file named by AreaPath.
+    std::string path = TempPath(".asf");
+    snprintf(AreaPath, sizeof AreaPath, "%s", path.c_str());
+    ASSERT_EQ(WriteAreaSelectionFile(), 0);
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[512];
+    size_t n = fread(buf, 1, sizeof buf, f);
+    fclose(f);
+    remove(path.c_str());
+    EXPECT_EQ(std::string(buf, n), Format());
+}
+
+TEST_F(AsfTest, ReadingIsTolerantOfCaseLineEndsAndLongLines)
+{
+    std::string longLine(ASF_PIECE, 'x');
+    std::string text = "areaselect file\nmode: rect\nsize: 64 48\npos: 10 20\nrad: 3 4\r\n" + longLine +
+                       "P: 5 6 7\ntext: hello world\n";
+    ASSERT_EQ(Read(text), 0);
+    EXPECT_EQ(LastBuiltMode, AREA_RECT);
+    EXPECT_EQ(LastBuiltWidth, 64);
+    EXPECT_EQ(SelectionCentre[1], 20);
+    EXPECT_EQ(SelectionRadii[1], 4);
+    // The piece after 197 characters is a line of its own.
+    ASSERT_EQ(ShapePoints.Count, 1);
+    EXPECT_EQ(ShapePoints.X[0], 5);
+    EXPECT_EQ(ShapePoints.Stroke[0], 7);
+    EXPECT_STREQ(TypedText, "hello");   // the first word only
+    ASSERT_EQ(Read(Header + "Text: \"hello world\"\n"), 0);
+    EXPECT_STREQ(TypedText, "hello world");
+    EXPECT_EQ(SelectionFromRecord, 1);
+    const char* words[][2] = {{"ISH", "9752"}, {"ISHAPE", "9752"}, {"roundrect", "9754"}, {"FLOOD", "9760"},
+                              {"key", "9765"}, {"entire", "9761"}, {"bogus", "9761"}};
+    for (const auto& w : words) {
+        ASSERT_EQ(Read(Header + "Mode: " + w[0] + "\n"), 0);
+        EXPECT_EQ(LastBuiltMode, atoi(w[1])) << w[0];
+    }
+}
+
+TEST_F(AsfTest, ValuesAreKeptWithinTheDialogsRanges)
+{
+    ASSERT_EQ(Read(Header + "TranLevel: 999\nTranEdge: -3\nTranGrow: 250\nRoundness: -5\nFeather: 100000\n"
+                            "Rad: -7 9\nPos: 99999999 -99999999\nRange: 300 -1 7\nColor: 256 0 1\nSize: 0 -4\n"
+                            "Rot: nan\nMag: inf 2.5\nP: 1 2 999\n"),
+              0);
+    EXPECT_EQ(TranLevel, 255);
+    EXPECT_EQ(TranEdge, 0);
+    EXPECT_EQ(TranGrow, 100);
+    EXPECT_EQ(RoundRectPercent, 0);
+    EXPECT_EQ(Feathering, 200);
+    EXPECT_EQ(SelectionRadii[0], 0);
+    EXPECT_EQ(SelectionCentre[0], ASF_COORD_LIMIT);
+    EXPECT_EQ(SelectionCentre[1], -ASF_COORD_LIMIT);
+    EXPECT_EQ(KeyRgbRange[0], 255);
+    EXPECT_EQ(KeyRgbRange[1], 0);
+    EXPECT_EQ(KeyColor[0], 255);
+    EXPECT_EQ(LastBuiltWidth, 1);
+    EXPECT_EQ(FontRot, 0.0f);   // not finite: unchanged
+    EXPECT_EQ(FontW, 1.0f);
+    EXPECT_EQ(FontH, 2.5f);
+    EXPECT_EQ(ShapePoints.Stroke[0], 999 & 255);
+    // A word that is no number leaves the value; in point lines it counts as 0.
+    ASSERT_EQ(Read(Header + "TranLevel: lots\nP: x 4\n"), 0);
+    EXPECT_EQ(TranLevel, 255);
+    EXPECT_EQ(ShapePoints.X[0], 0);
+    EXPECT_EQ(ShapePoints.Y[0], 4);
+}
+
+TEST_F(AsfTest, TheSizeLineIsOnlyAReference)
+{
+    int32_t view = AddView(60, 40);
+    SetMask(MakePlane(60, 40, 9));
+    ASSERT_EQ(Read(Header + "Mode: ELLIPSE\nSize: 800 600\nPos: 400 300\nRad: 200 100\n"), 0);
+    EXPECT_EQ(MaskWidth, 60);
+    EXPECT_EQ(MaskHeight, 40);
+    AreaAntialias = 0;
+    Feathering = 0;
+    ASSERT_EQ(ApplySelectionMask(ViewWindow(view), view), 0);
+    Plane p = MaskPlane();
+    EXPECT_EQ(p.Width, 60);
+    EXPECT_EQ(p.At(30, 20), 255);   // carried from 800 x 600 to the view's 60 x 40
+    EXPECT_EQ(p.At(0, 0), 0);
+    EXPECT_EQ(SelectionBox[BOX_LEFT], 15);
+    EXPECT_EQ(SelectionBox[BOX_RIGHT], 45);
+}
+
+TEST_F(AsfTest, FilesOfEarlierVersions)
+{
+    // The wand's seed was written as its "Pos".
+    ASSERT_EQ(Read(Header + "Mode: FLOOD\nSize: 64 48\nPos: 12 34\nRange: 20 20 20\n"), 0);
+    EXPECT_EQ(WandSeed[0], 12);
+    EXPECT_EQ(WandSeed[1], 34);
+    // Only window points: they stand for the shape.
+    ASSERT_EQ(Read(Header + "Mode: POLYGON\nP: 1 2 0\nP: 30 2 255\nP: 30 20 255\n"), 0);
+    ASSERT_EQ(ImagePointList.Count, 3);
+    EXPECT_EQ(ImagePointList.X[2], 30);
+    // One flag for both keys: a file mixing P and S lines empties only the first list.
+    CurvePoints.Count = 0;
+    AddControlPoint(9, 9, 0);
+    ASSERT_EQ(Read(Header + "Mode: SPLINE\nP: 1 1 0\nS: 5 5 0\n"), 0);
+    EXPECT_EQ(CurvePoints.Count, 2);
+}
+
+TEST_F(AsfTest, FailuresChangeNothing)
+{
+    SelectionCentre[0] = 5;
+    EXPECT_EQ(Read("SELECTION\nPos: 1 1\n"), 1);
+    EXPECT_EQ(Read(""), 1);
+    EXPECT_EQ(SelectionCentre[0], 5);
+    EXPECT_EQ(SelectionFromRecord, 0);
+    ASSERT_EQ(Recorded.Texts.size(), 2u);
+    EXPECT_EQ(Recorded.Texts[0], "File does not match the type requested.");
+    snprintf(AreaPath, sizeof AreaPath, "%s", "/nonexistent/folder/a.asf");
+    EXPECT_EQ(ReadAreaSelectionFile(), 0);
+    EXPECT_EQ(WriteAreaSelectionFile(), 0);
+    ASSERT_EQ(Recorded.Texts.size(), 4u);
+    EXPECT_EQ(Recorded.Texts[2], "Could not open the requested file.");
+    EXPECT_EQ(Recorded.Texts[3], "Could not open the requested file.");
+}
+
+TEST_F(AsfTest, ReadLinesGoToTheLog)
+{
+    LogToTempFile();
+    ASSERT_EQ(Read(Header + "TranLevel: 200\nMode: Ellipse\nSize: 64 48\nP: 5 6 7\n"), 0);
+    std::string log = LogText();
+    EXPECT_NE(log.find("TranLevel:  200\n"), std::string::npos);
+    EXPECT_NE(log.find("Mode: Ellipse\n"), std::string::npos);
+    EXPECT_NE(log.find("Size:   64   48\n"), std::string::npos);
+    EXPECT_NE(log.find("X:    5 \nY:    6 \nM:    7 \n"), std::string::npos);
+}
+
+TEST_F(AsfTest, EveryModeComesBackAsTheSameMask)
+{
+    struct Case {
+        int32_t Mode;
+        int Antialias;
+    } cases[] = {{AREA_RECT, 0},    {AREA_ROUNDRECT, 1}, {AREA_ELLIPSE, 1}, {AREA_NUMRECT, 0}, {AREA_FREEHAND, 1},
+                 {AREA_POLYGON, 0}, {AREA_ISHAPE, 1},    {AREA_POLYARC, 1}, {AREA_SPLINE, 1},  {AREA_ENTIRE, 0}};
+    const char* const shapeNames[3] = {"xshape", "yshape", "mshape"};
+    for (const Case& c : cases) {
+        SelectionReset();
+        int32_t view = AddView(64, 48);
+        AreaAntialias = c.Antialias;
+        Feathering = 15;
+        TranLevel = 200;
+        RoundRectPercent = 35;
+        AreaToolMode = (int16_t)c.Mode;
+        int32_t* b = WindowBox;
+        b[BOX_LEFT] = 9, b[BOX_TOP] = 6, b[BOX_RIGHT] = 50, b[BOX_BOTTOM] = 37;
+        WindowCentre[0] = 29, WindowCentre[1] = 21;
+        const int32_t pts[5][2] = {{8, 5}, {55, 9}, {44, 40}, {12, 33}, {8, 5}};
+        for (int i = 0; i < 5; i++) {
+            AddWindowPoint(pts[i][0], pts[i][1], i ? 255 : 0);
+            if (i < 4) AddControlPoint(pts[i][0], pts[i][1], i ? 255 : 0);
+        }
+        const int32_t tri[4][3] = {{500, 0, 0}, {0, 1000, 255}, {1000, 1000, 255}, {500, 0, 255}};
+        for (const auto& p : tri) PointListAppend(&IShapeTemplate, shapeNames, p[0], p[1], p[2]);
+        ShapeFrame[BOX_LEFT] = 50, ShapeFrame[BOX_TOP] = 4, ShapeFrame[BOX_RIGHT] = 10, ShapeFrame[BOX_BOTTOM] = 40;
+        ASSERT_EQ(FinishAreaShape(ViewWindow(view), view), 0);
+        Plane built = MaskPlane();
+        ASSERT_EQ(built.Width, 64) << c.Mode;
+        std::string text = Format();
+        // A clean state: nothing but the file and a view of the same size.
+        SelectionReset();
+        view = AddView(64, 48);
+        AreaAntialias = c.Antialias;
+        ASSERT_EQ(Read(text), 0);
+        ASSERT_EQ(ApplySelectionMask(ViewWindow(view), view), 0);
+        Plane loaded = MaskPlane();
+        EXPECT_EQ(loaded.Bytes, built.Bytes) << "mode " << c.Mode;
+        EXPECT_EQ(Format(), text) << "mode " << c.Mode;
+    }
+}
