@@ -94,7 +94,10 @@ void EllipseSpans(const Target& t, int32_t cx, int32_t cy, int32_t a, int32_t b,
     double A2 = B2 / (ratio * ratio);
     int32_t y = b, x = 0;
     double d = (1 - A2) * 2 * B2 + ((double)y - 1) * y * 2 * A2 + A2;
+    // x never shrinks: once both columns have left the plane, nothing more is drawn.
+    auto beyond = [&] { return (int64_t)cx - x - sx < 0 && (int64_t)cx + x + sx >= t.Width; };
     for (; x * B2 < y * A2; x++) {
+        if (beyond()) return;
         Span(t, cx + x + sx, cy + y + sy, cx + x + sx, cy - y - sy);
         Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
         if (d >= 0) {
@@ -105,6 +108,7 @@ void EllipseSpans(const Target& t, int32_t cx, int32_t cy, int32_t a, int32_t b,
     }
     d = (1 - 2 * A2) * B2 + ((double)y * (y - 2) + 1) * 2 * A2 + ((double)x + 1) * 2 * B2 * x;
     while (y > -1) {
+        if (beyond()) return;
         Span(t, cx + x + sx, cy - y - sy, cx + x + sx, cy + y + sy);
         Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
         if (d <= 0) {
@@ -252,6 +256,12 @@ struct Scaled {
     int64_t X, Y;
 };
 
+// (a * b) / c without overflow for any coordinates the lists hold; c is never 0.
+int64_t MulDiv(int64_t a, int64_t b, int64_t c)
+{
+    return (int64_t)((__int128)a * b / c);
+}
+
 Scaled ScaledPoint(int32_t i, int32_t s)
 {
     return {(int64_t)ImagePointList.X[i] * s, (int64_t)ImagePointList.Y[i] * s};
@@ -267,7 +277,7 @@ void EdgeRows(const Target& t, Scaled p, Scaled q)
     int64_t top = AreaAutoFill ? 0 : -3;
     int64_t from = u.Y > top ? u.Y : top, to = l.Y - 1 < t.Height - 1 ? l.Y - 1 : t.Height - 1;
     for (int64_t y = from; y <= to; y++) {
-        int64_t x = u.X + (l.X - u.X) * (y - u.Y) / dy;
+        int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, dy);
         if (AreaAutoFill) {
             if (uint8_t* px = t.At(Clamp(x, 0, t.Width - 1), (int32_t)y)) *px ^= 255;
         } else if (x >= -3 && x < t.Width) {
@@ -285,7 +295,7 @@ void OutlineSegment(const Target& t, Scaled p, Scaled q)
         int64_t span = rt.X - lt.X > 1 ? rt.X - lt.X : 1;
         int64_t from = lt.X > -3 ? lt.X : -3, to = rt.X < t.Width - 1 ? rt.X : t.Width - 1;
         for (int64_t x = from; x <= to; x++) {
-            int64_t y = lt.Y + (rt.Y - lt.Y) * (x - lt.X) / span;
+            int64_t y = lt.Y + MulDiv(rt.Y - lt.Y, x - lt.X, span);
             if (y >= -3 && y < t.Height) t.Mark((int32_t)x, (int32_t)y);
         }
         return;
@@ -295,7 +305,7 @@ void OutlineSegment(const Target& t, Scaled p, Scaled q)
     int64_t span = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
     int64_t from = u.Y > -3 ? u.Y : -3, to = l.Y < t.Height - 1 ? l.Y : t.Height - 1;
     for (int64_t y = from; y <= to; y++) {
-        int64_t x = u.X + (l.X - u.X) * (y - u.Y) / span;
+        int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, span);
         if (x >= -3 && x < t.Width) t.Mark((int32_t)x, (int32_t)y);
     }
 }
