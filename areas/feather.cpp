@@ -1,6 +1,6 @@
 // Feathering: every mask byte becomes a weighted mean of its neighbourhood, the weights a
 // radial falloff table sampled into small integers. Pixels whose whole window holds one
-// value keep it, so a summed-area table lets the pass skip everything but the edges. Also
+// value keep it, so running window sums let the pass skip everything but the edges. Also
 // the mask stack and the single-pass mask edits of scripts and plug-ins.
 #include "areas/feather.h"
 
@@ -109,24 +109,32 @@ struct Tap {
     ptrdiff_t Offset;   // dy * width + dx
 };
 
-// The summed-area table of the plane: (width + 1) x (height + 1) sums, wrapping modulo 2^32,
-// which stays exact for the sums of small windows.
-uint32_t* SummedArea(const uint8_t* source, int32_t w, int32_t h)
+// Sums of the window around each pixel of a row, kept up to date as the rows and columns
+// slide: per column the sum over the window's rows, per pixel those columns' sum.
+struct WindowSums {
+    uint64_t* Columns;
+    int32_t Width, Height, Half;
+    const uint8_t* Source;
+};
+
+bool StartSums(WindowSums* s, const uint8_t* source, int32_t w, int32_t h, int32_t half)
 {
-    size_t stride = (size_t)w + 1;
-    uint32_t* sat = (uint32_t*)calloc(stride * ((size_t)h + 1), sizeof(uint32_t));
-    if (!sat) return nullptr;
-    for (int32_t y = 0; y < h; y++) {
-        uint32_t run = 0;
-        const uint8_t* row = source + (size_t)y * (size_t)w;
-        uint32_t* above = sat + (size_t)y * stride;
-        uint32_t* here = above + stride;
-        for (int32_t x = 0; x < w; x++) {
-            run += row[x];
-            here[x + 1] = above[x + 1] + run;
-        }
-    }
-    return sat;
+    *s = {(uint64_t*)calloc((size_t)w, sizeof(uint64_t)), w, h, half, source};
+    if (!s->Columns) return false;
+    for (int32_t r = 0; r <= half && r < h; r++)
+        for (int32_t x = 0; x < w; x++) s->Columns[x] += source[(size_t)r * (size_t)w + (size_t)x];
+    return true;
+}
+
+// From the window of row y to that of row y + 1.
+void NextRow(WindowSums* s, int32_t y)
+{
+    int32_t add = y + 1 + s->Half, drop = y - s->Half;
+    size_t w = (size_t)s->Width;
+    if (add < s->Height)
+        for (size_t x = 0; x < w; x++) s->Columns[x] += s->Source[(size_t)add * w + x];
+    if (drop >= 0)
+        for (size_t x = 0; x < w; x++) s->Columns[x] -= s->Source[(size_t)drop * w + x];
 }
 
 // The weighted mean at (x, y); Sum wide enough for count taps of weight <= 98 over 255.
@@ -171,33 +179,37 @@ int FeatherPlane(const uint8_t* source, uint8_t* out, int32_t w, int32_t h)
         free(taps);
         return 0;
     }
-    // Window sums stay below 2^32 for half-sizes under 2048, and so do 32-bit tap sums up
-    // to 171000 taps.
-    uint32_t* sat = half > 0 && half < 2048 ? SummedArea(source, w, h) : nullptr;
+    // 32-bit tap sums hold up to 171000 taps.
     int wide = count > 171000;
-    size_t stride = (size_t)w + 1;
+    WindowSums sums = {};
+    bool skip = half > 0 && StartSums(&sums, source, w, h, half);
     int rc = 0;
     for (int32_t y = 0; y < h && !rc; y++) {
         rc = StepProgress(y);
-        int32_t y0 = y - half < 0 ? 0 : y - half, y1 = y + half >= h ? h - 1 : y + half;
+        uint64_t rows = (uint64_t)((y + half >= h ? h - 1 : y + half) - (y - half < 0 ? 0 : y - half) + 1);
         int rowInside = y >= half && y + half < h;
+        uint64_t run = 0;
+        for (int32_t x = 0; skip && x <= half && x < w; x++) run += sums.Columns[x];
         for (int32_t x = 0; x < w; x++) {
-            if (sat) {
-                int32_t x0 = x - half < 0 ? 0 : x - half, x1 = x + half >= w ? w - 1 : x + half;
-                uint32_t s = sat[(size_t)(y1 + 1) * stride + (size_t)(x1 + 1)] - sat[(size_t)y0 * stride + (size_t)(x1 + 1)] -
-                             sat[(size_t)(y1 + 1) * stride + (size_t)x0] + sat[(size_t)y0 * stride + (size_t)x0];
-                uint32_t area = (uint32_t)(x1 - x0 + 1) * (uint32_t)(y1 - y0 + 1);
-                if (s == 0 || s == 255u * area) {
-                    out[(size_t)y * (size_t)w + (size_t)x] = s ? 255 : 0;
+            uint8_t* o = out + (size_t)y * (size_t)w + (size_t)x;
+            if (skip) {
+                // A window of one value keeps it: its mean is that value.
+                uint64_t cols = (uint64_t)((x + half >= w ? w - 1 : x + half) - (x - half < 0 ? 0 : x - half) + 1);
+                uint64_t sum = run;
+                if (x + 1 + half < w) run += sums.Columns[x + 1 + half];
+                if (x - half >= 0) run -= sums.Columns[x - half];
+                if (sum == 0 || sum == 255u * cols * rows) {
+                    *o = sum ? 255 : 0;
                     continue;
                 }
             }
             int interior = rowInside && x >= half && x + half < w;
-            out[(size_t)y * (size_t)w + (size_t)x] = wide ? FeatherAt<uint64_t>(source, w, h, x, y, taps, count, interior)
-                                                          : FeatherAt<uint32_t>(source, w, h, x, y, taps, count, interior);
+            *o = wide ? FeatherAt<uint64_t>(source, w, h, x, y, taps, count, interior)
+                      : FeatherAt<uint32_t>(source, w, h, x, y, taps, count, interior);
         }
+        if (skip) NextRow(&sums, y);
     }
-    free(sat);
+    if (skip) free(sums.Columns);
     free(taps);
     return rc;
 }

@@ -26,15 +26,19 @@ struct Target {
     int32_t Width, Height;
     int32_t Left, Top, Stride, Rows;
     int32_t Scale;      // 4 when supersampled, else 1
+    int32_t* Hull;      // when set, filled columns only widen a [top, bottom] pair per stored
+                        // column (for spans that all overlap); nothing is stored in Bytes
     uint8_t* At(int32_t x, int32_t y) const
     {
         int32_t cx = x - Left, cy = y - Top;
         if (cx < 0 || cy < 0 || cx >= Stride || cy >= Rows) return nullptr;
         return Bytes + (size_t)cy * (size_t)Stride + (size_t)cx;
     }
+    void FillColumn(int32_t x, int32_t top, int32_t bottom) const;
     void Set(int32_t x, int32_t y) const
     {
         if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+        if (Hull) return FillColumn(x, y, y);
         if (uint8_t* p = At(x, y)) *p = 255;
     }
     // A 4 x 4 block from (x, y) when supersampled, else the pixel.
@@ -46,9 +50,25 @@ struct Target {
     }
 };
 
+// Rows top..bottom of column x (within the plane) set, as far as they are stored.
+void Target::FillColumn(int32_t x, int32_t top, int32_t bottom) const
+{
+    int32_t cx = x - Left;
+    if (cx < 0 || cx >= Stride) return;
+    int32_t from = top - Top < 0 ? 0 : top - Top, to = bottom - Top > Rows - 1 ? Rows - 1 : bottom - Top;
+    if (to < from) return;
+    if (Hull) {
+        int32_t* h = Hull + 2 * (size_t)cx;
+        h[0] = from < h[0] ? from : h[0], h[1] = to > h[1] ? to : h[1];
+        return;
+    }
+    uint8_t* p = Bytes + (size_t)from * (size_t)Stride + (size_t)cx;
+    for (int32_t y = from; y <= to; y++, p += Stride) *p = 255;
+}
+
 Target WholeTarget(uint8_t* bytes, int32_t width, int32_t height, int32_t scale)
 {
-    return {bytes, width, height, 0, 0, width, height, scale};
+    return {bytes, width, height, 0, 0, width, height, scale, nullptr};
 }
 
 int32_t Clamp(int64_t v, int32_t lo, int32_t hi)
@@ -65,8 +85,7 @@ void Span(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     if (y0 != y1) {
         if (x0 != x1 || x0 < 0 || x0 >= t.Width) return;
         if (AreaAutoFill) {
-            int32_t top = y0 > 0 ? y0 : 0, bottom = y1 < t.Height - 1 ? y1 : t.Height - 1;
-            for (int32_t y = top; y <= bottom; y++) t.Set(x0, y);
+            t.FillColumn(x0, y0 > 0 ? y0 : 0, y1 < t.Height - 1 ? y1 : t.Height - 1);
         } else if (AreaAntialias) {
             t.Mark(x0, y0), t.Mark(x0, y1);
         } else {
@@ -107,10 +126,15 @@ void EllipseSpans(const Target& t, int32_t cx, int32_t cy, int32_t a, int32_t b,
         d += (2.0 * x + 3) * 2 * B2;
     }
     d = (1 - 2 * A2) * B2 + ((double)y * (y - 2) + 1) * 2 * A2 + ((double)x + 1) * 2 * B2 * x;
+    // Here y only falls: a filled column drawn again at the same x is inside the first span.
+    int32_t filledX = -1;
     while (y > -1) {
         if (beyond()) return;
-        Span(t, cx + x + sx, cy - y - sy, cx + x + sx, cy + y + sy);
-        Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
+        if (!AreaAutoFill || x != filledX) {
+            Span(t, cx + x + sx, cy - y - sy, cx + x + sx, cy + y + sy);
+            Span(t, cx - x - sx, cy - y - sy, cx - x - sx, cy + y + sy);
+            filledX = x;
+        }
         if (d <= 0) {
             x++;
             d += x * B2 * 4;
@@ -122,19 +146,20 @@ void EllipseSpans(const Target& t, int32_t cx, int32_t cy, int32_t a, int32_t b,
 
 // ---- Supersampling over the shape's box ----
 
-// The buffer for image pixels left..right x top..bottom (each clamped to the image, so at
-// least one pixel), or a whole-image one.
-Target SampledTarget(int32_t w, int32_t h, int64_t left, int64_t top, int64_t right, int64_t bottom)
+// The target for image pixels left..right x top..bottom (each clamped to the image, so at
+// least one pixel) at that scale, or the whole image under the test hook; with `buffer` its
+// bytes ("large elliptical mask", null when they cannot be had).
+Target SampledTarget(int32_t w, int32_t h, int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t scale,
+                     int buffer)
 {
-    Target t = {nullptr, SUPERSAMPLE * w, SUPERSAMPLE * h, 0, 0, 0, 0, SUPERSAMPLE};
+    Target t = {nullptr, scale * w, scale * h, 0, 0, 0, 0, scale, nullptr};
     if (SupersampleWholeImage) left = 0, top = 0, right = w - 1, bottom = h - 1;
     int32_t l = Clamp(left, 0, w - 1), r = Clamp(right, 0, w - 1);
     int32_t tp = Clamp(top, 0, h - 1), bt = Clamp(bottom, 0, h - 1);
-    t.Left = SUPERSAMPLE * l, t.Top = SUPERSAMPLE * tp;
-    t.Stride = SUPERSAMPLE * (r - l + 1), t.Rows = SUPERSAMPLE * (bt - tp + 1);
+    t.Left = scale * l, t.Top = scale * tp;
+    t.Stride = scale * (r - l + 1), t.Rows = scale * (bt - tp + 1);
     int64_t bytes = (int64_t)t.Stride * t.Rows;
-    if (bytes > 0x7FFFFFF0) return t;
-    t.Bytes = (uint8_t*)LabelAlloc((int32_t)bytes, 1, "large elliptical mask");
+    if (buffer && bytes <= 0x7FFFFFF0) t.Bytes = (uint8_t*)LabelAlloc((int32_t)bytes, 1, "large elliptical mask");
     return t;
 }
 
@@ -210,8 +235,52 @@ void SetOpRegionFromBox(int32_t w, int32_t h)
     OpRegion.Bottom = Clamp(SelectionBox[BOX_BOTTOM], 0, h - 1);
 }
 
-// The ellipse family: radii a, b and straight parts sx, sy around the centre; supersampled
-// over the shape's box when antialiasing and the buffer can be had.
+// The mask from the columns' runs of a hull target: each mask byte the share of its
+// Scale x Scale block inside the runs, as the reduction of a drawn buffer would give it.
+void HullToMask(uint8_t* mask, int32_t w, const Target& t)
+{
+    int32_t k = t.Scale;
+    int32_t x0 = t.Left / k, y0 = t.Top / k, cols = t.Stride / k, rows = t.Rows / k;
+    for (int32_t y = 0; y < rows; y++) {
+        uint8_t* out = mask + (size_t)(y0 + y) * (size_t)w + x0;
+        int32_t top = y * k, bottom = top + k - 1;
+        for (int32_t x = 0; x < cols; x++) {
+            int32_t n = 0;
+            for (int32_t c = x * k; c < x * k + k; c++) {
+                int32_t from = t.Hull[2 * c] > top ? t.Hull[2 * c] : top;
+                int32_t to = t.Hull[2 * c + 1] < bottom ? t.Hull[2 * c + 1] : bottom;
+                n += to >= from ? to - from + 1 : 0;
+            }
+            if (n) out[x] = k == 1 ? 255 : (uint8_t)(n * 255 >> 4);
+        }
+    }
+}
+
+// The ellipse family: radii a, b and straight parts sx, sy around the centre, drawn as column
+// spans. Filled, every span runs through the centre row, so a column's spans make one run:
+// the runs are gathered per column and turned into mask bytes directly, supersampled or
+// not, with no buffer beyond the runs. Outlines are drawn into a buffer over the shape's box.
+void RoundShapeSpans(const Target& t, int64_t cx, int64_t cy, int64_t a, int64_t b, int32_t roundness)
+{
+    int64_t k = t.Scale;
+    int32_t scx = Clamp(cx * k, INT32_MIN / 2, INT32_MAX / 2), scy = Clamp(cy * k, INT32_MIN / 2, INT32_MAX / 2);
+    int32_t sa = Clamp(a * k, 0, INT32_MAX / 4), sb = Clamp(b * k, 0, INT32_MAX / 4);
+    if (roundness >= 100) {
+        EllipseSpans(t, scx, scy, sa, sb, 0, 0);
+        return;
+    }
+    int32_t r = roundness < 0 ? 0 : roundness;
+    int32_t sx = (int32_t)((int64_t)sa * (100 - r) / 100), sy = (int32_t)((int64_t)sb * (100 - r) / 100);
+    int32_t ca = (int32_t)((int64_t)sa * r / 100), cb = (int32_t)((int64_t)sb * r / 100);
+    if (ca && cb) EllipseSpans(t, scx, scy, ca, cb, sx, sy);
+    int32_t from = Clamp((int64_t)scx - sx, -1, t.Width), to = Clamp((int64_t)scx + sx, -1, t.Width);
+    for (int32_t x = from; x <= to; x++) Span(t, x, scy - sb, x, scy + sb);
+    if (!AreaAutoFill) {
+        int32_t top = Clamp((int64_t)scy - sy, -1, t.Height), bottom = Clamp((int64_t)scy + sy, -1, t.Height);
+        for (int32_t y = top; y <= bottom; y++) Span(t, scx - sa + 1, y, scx + sa - 1, y);
+    }
+}
+
 int BuildRoundShape(ImageRecord* image, int32_t roundness)
 {
     int imageLocked = 0;
@@ -220,28 +289,25 @@ int BuildRoundShape(ImageRecord* image, int32_t roundness)
     int32_t w = image->Width, h = image->Height;
     int64_t cx = SelectionCentre[0], cy = SelectionCentre[1];
     int64_t a = std::abs((int64_t)SelectionRadii[0]), b = std::abs((int64_t)SelectionRadii[1]);
+    int32_t k = AreaAntialias ? SUPERSAMPLE : 1;
     Target t = WholeTarget(mask, w, h, 1);
-    if (AreaAntialias) {
-        Target s = SampledTarget(w, h, cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2);
-        if (s.Bytes) t = s;
-    }
-    int64_t k = t.Scale;
-    int32_t scx = Clamp(cx * k, INT32_MIN / 2, INT32_MAX / 2), scy = Clamp(cy * k, INT32_MIN / 2, INT32_MAX / 2);
-    int32_t sa = Clamp(a * k, 0, INT32_MAX / 4), sb = Clamp(b * k, 0, INT32_MAX / 4);
-    if (roundness >= 100) {
-        EllipseSpans(t, scx, scy, sa, sb, 0, 0);
-    } else {
-        int32_t r = roundness < 0 ? 0 : roundness;
-        int32_t sx = (int32_t)((int64_t)sa * (100 - r) / 100), sy = (int32_t)((int64_t)sb * (100 - r) / 100);
-        int32_t ca = (int32_t)((int64_t)sa * r / 100), cb = (int32_t)((int64_t)sb * r / 100);
-        if (ca && cb) EllipseSpans(t, scx, scy, ca, cb, sx, sy);
-        int32_t from = Clamp((int64_t)scx - sx, -1, t.Width), to = Clamp((int64_t)scx + sx, -1, t.Width);
-        for (int32_t x = from; x <= to; x++) Span(t, x, scy - sb, x, scy + sb);
-        if (!AreaAutoFill) {
-            int32_t top = Clamp((int64_t)scy - sy, -1, t.Height), bottom = Clamp((int64_t)scy + sy, -1, t.Height);
-            for (int32_t y = top; y <= bottom; y++) Span(t, scx - sa + 1, y, scx + sa - 1, y);
+    if (AreaAutoFill && !SupersampleWholeImage) {
+        Target hull = SampledTarget(w, h, cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2, k, 0);
+        hull.Hull = (int32_t*)LabelAlloc(2 * hull.Stride, 4, "span hull");
+        for (int32_t x = 0; hull.Hull && x < hull.Stride; x++) hull.Hull[2 * x] = INT32_MAX, hull.Hull[2 * x + 1] = -1;
+        if (hull.Hull) {
+            RoundShapeSpans(hull, cx, cy, a, b, roundness);
+            HullToMask(mask, w, hull);
+            LabelFree(hull.Hull);
+            FinishMask(image, imageLocked);
+            return 0;
         }
     }
+    if (AreaAntialias) {
+        Target s = SampledTarget(w, h, cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2, SUPERSAMPLE, 1);
+        if (s.Bytes) t = s;
+    }
+    RoundShapeSpans(t, cx, cy, a, b, roundness);
     if (t.Scale > 1) {
         ReduceTarget(mask, w, t);
         LabelFree(t.Bytes);
@@ -273,9 +339,10 @@ void EdgeRows(const Target& t, Scaled p, Scaled q)
     Scaled u = p, l = q;
     if (q.Y < p.Y) u = q, l = p;
     int64_t dy = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
-    // A block drawn from a row just above the plane still reaches into it.
-    int64_t top = AreaAutoFill ? 0 : -3;
-    int64_t from = u.Y > top ? u.Y : top, to = l.Y - 1 < t.Height - 1 ? l.Y - 1 : t.Height - 1;
+    // Toggles only on the stored rows; a block drawn from up to 3 rows above still reaches in.
+    int64_t top = AreaAutoFill ? (t.Top > 0 ? t.Top : 0) : t.Top - 3;
+    int64_t last = t.Top + t.Rows - 1 < t.Height - 1 ? t.Top + t.Rows - 1 : t.Height - 1;
+    int64_t from = u.Y > top ? u.Y : top, to = l.Y - 1 < last ? l.Y - 1 : last;
     for (int64_t y = from; y <= to; y++) {
         int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, dy);
         if (AreaAutoFill) {
@@ -286,43 +353,122 @@ void EdgeRows(const Target& t, Scaled p, Scaled q)
     }
 }
 
-// Both ends included, by column when the segment is flatter than steep, else by row.
+// The first x of a..b (or b + 1 when none) at which the non-decreasing f(x) reaches v.
+template <typename F>
+int64_t FirstReaching(int64_t a, int64_t b, int64_t v, F f)
+{
+    while (a <= b) {
+        int64_t m = a + (b - a) / 2;
+        if (f(m) >= v)
+            b = m - 1;
+        else
+            a = m + 1;
+    }
+    return a;
+}
+
+// Both ends included, by column when the segment is flatter than steep, else by row; only the
+// points whose blocks reach the stored rows.
 void OutlineSegment(const Target& t, Scaled p, Scaled q)
 {
+    int64_t top = t.Top - 3, bottom = t.Top + t.Rows - 1 < t.Height - 1 ? t.Top + t.Rows - 1 : t.Height - 1;
     int64_t dx = q.X - p.X, dy = q.Y - p.Y;
     if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
         Scaled lt = p.X <= q.X ? p : q, rt = p.X <= q.X ? q : p;
         int64_t span = rt.X - lt.X > 1 ? rt.X - lt.X : 1;
         int64_t from = lt.X > -3 ? lt.X : -3, to = rt.X < t.Width - 1 ? rt.X : t.Width - 1;
-        for (int64_t x = from; x <= to; x++) {
-            int64_t y = lt.Y + MulDiv(rt.Y - lt.Y, x - lt.X, span);
-            if (y >= -3 && y < t.Height) t.Mark((int32_t)x, (int32_t)y);
-        }
+        // y moves monotonically along x: the columns whose y lies in top..bottom form a run.
+        int64_t sign = rt.Y >= lt.Y ? 1 : -1;
+        auto y = [&](int64_t x) { return lt.Y + MulDiv(rt.Y - lt.Y, x - lt.X, span); };
+        auto rising = [&](int64_t x) { return sign * y(x); };
+        int64_t a = FirstReaching(from, to, sign > 0 ? top : -bottom, rising);
+        int64_t b = FirstReaching(from, to, (sign > 0 ? bottom : -top) + 1, rising) - 1;
+        for (int64_t x = a; x <= b; x++) t.Mark((int32_t)x, (int32_t)y(x));
         return;
     }
     Scaled u = p, l = q;
     if (q.Y < p.Y) u = q, l = p;
     int64_t span = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
-    int64_t from = u.Y > -3 ? u.Y : -3, to = l.Y < t.Height - 1 ? l.Y : t.Height - 1;
+    int64_t from = u.Y > top ? u.Y : top, to = l.Y < bottom ? l.Y : bottom;
     for (int64_t y = from; y <= to; y++) {
         int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, span);
         if (x >= -3 && x < t.Width) t.Mark((int32_t)x, (int32_t)y);
     }
 }
 
+// Index of the first non-zero byte of row[from..to], or to + 1.
+int32_t NextSet(const uint8_t* row, int32_t from, int32_t to)
+{
+    int32_t x = from;
+    while (x + 8 <= to + 1) {
+        uint64_t word;
+        memcpy(&word, row + x, 8);
+        if (word) break;
+        x += 8;
+    }
+    while (x <= to && !row[x]) x++;
+    return x;
+}
+
+// Each span from a toggled pixel to the next one, both included, becomes 255.
 void ParityFill(const Target& t, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
     int32_t x0 = Clamp(left, 0, t.Width - 1), x1 = Clamp(right, 0, t.Width - 1);
-    int32_t y0 = Clamp(top, 0, t.Height - 1), y1 = Clamp(bottom, 0, t.Height - 1);
+    int64_t first = top > t.Top ? top : t.Top, last = bottom < t.Top + t.Rows - 1 ? bottom : t.Top + t.Rows - 1;
+    int32_t y0 = Clamp(first, 0, t.Height - 1), y1 = Clamp(last, 0, t.Height - 1);
     for (int32_t y = y0; y <= y1; y++) {
         uint8_t* row = t.At(x0, y);
         if (!row) continue;
-        int inside = 0;
-        for (int32_t x = 0; x <= x1 - x0; x++) {
-            if (row[x]) inside = !inside;
-            if (inside) row[x] = 255;
+        int32_t n = x1 - x0;
+        for (int32_t x = NextSet(row, 0, n); x <= n;) {
+            int32_t end = NextSet(row, x + 1, n);
+            if (end > n) {
+                memset(row + x, 255, (size_t)(n - x + 1));
+                break;
+            }
+            memset(row + x, 255, (size_t)(end - x + 1));
+            x = NextSet(row, end + 1, n);
         }
     }
+}
+
+// The edge, parity and outline passes over the target's stored rows.
+void FillPasses(const Target& t, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+{
+    const OutlinePointList& l = ImagePointList;
+    int32_t k = t.Scale;
+    Scaled current = ScaledPoint(0, k);
+    for (int32_t i = 1; i < l.Count; i++) {
+        Scaled p = ScaledPoint(i, k);
+        if (l.Stroke[i]) EdgeRows(t, current, p);
+        current = p;
+    }
+    if (AreaAutoFill) ParityFill(t, minX * k, minY * k, maxX * k, maxY * k);
+    current = ScaledPoint(0, k);
+    for (int32_t i = 1; i < l.Count; i++) {
+        Scaled p = ScaledPoint(i, k);
+        if (l.Stroke[i]) OutlineSegment(t, current, p);
+        current = p;
+    }
+}
+
+// Supersampled a strip of four rows at a time, so no buffer larger than four rows of the
+// shape's box is held. 0, or 1 when even that cannot be had.
+int FillInStrips(uint8_t* mask, int32_t w, int32_t h, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+{
+    Target t = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1, SUPERSAMPLE, 0);
+    int32_t rows = t.Rows / SUPERSAMPLE, top = t.Top;
+    t.Bytes = (uint8_t*)LabelAlloc(SUPERSAMPLE * t.Stride, 1, "large elliptical mask");
+    if (!t.Bytes) return 1;
+    t.Rows = SUPERSAMPLE;
+    for (int32_t r = 0; r < rows; r++) {
+        t.Top = top + SUPERSAMPLE * r;
+        memset(t.Bytes, 0, (size_t)SUPERSAMPLE * (size_t)t.Stride);
+        FillPasses(t, minX, minY, maxX, maxY);
+        ReduceTarget(mask, w, t);
+    }
+    LabelFree(t.Bytes);
+    return 0;
 }
 
 }  // namespace
@@ -337,7 +483,7 @@ void ClearMaskBuffer(uint8_t* buffer, int64_t bytes)
 void ReduceSupersampledMask(uint8_t* mask, const uint8_t* buffer, int32_t width, int32_t height)
 {
     Target t = {(uint8_t*)buffer, SUPERSAMPLE * width, SUPERSAMPLE * height, 0, 0, SUPERSAMPLE * width,
-                SUPERSAMPLE * height, SUPERSAMPLE};
+                SUPERSAMPLE * height, SUPERSAMPLE, nullptr};
     ReduceTarget(mask, width, t);
 }
 
@@ -476,29 +622,17 @@ int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
         minX = l.X[i] < minX ? l.X[i] : minX, maxX = l.X[i] > maxX ? l.X[i] : maxX;
         minY = l.Y[i] < minY ? l.Y[i] : minY, maxY = l.Y[i] > maxY ? l.Y[i] : maxY;
     }
-    Target t = WholeTarget(mask, w, h, 1);
-    if (AreaAntialias) {
-        Target s = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1);
-        if (s.Bytes) t = s;
-    }
-    int32_t k = t.Scale;
-    Scaled current = ScaledPoint(0, k);
-    for (int32_t i = 1; i < l.Count; i++) {
-        Scaled p = ScaledPoint(i, k);
-        if (l.Stroke[i]) EdgeRows(t, current, p);
-        current = p;
-    }
     SelectionBox[BOX_LEFT] = (int32_t)minX, SelectionBox[BOX_TOP] = (int32_t)minY;
     SelectionBox[BOX_RIGHT] = (int32_t)maxX, SelectionBox[BOX_BOTTOM] = (int32_t)maxY;
     SetOpRegionFromBox(w, h);
-    if (AreaAutoFill) ParityFill(t, minX * k, minY * k, maxX * k, maxY * k);
-    current = ScaledPoint(0, k);
-    for (int32_t i = 1; i < l.Count; i++) {
-        Scaled p = ScaledPoint(i, k);
-        if (l.Stroke[i]) OutlineSegment(t, current, p);
-        current = p;
+    if (AreaAntialias && !SupersampleWholeImage && FillInStrips(mask, w, h, minX, minY, maxX, maxY) == 0) return 0;
+    Target t = WholeTarget(mask, w, h, 1);
+    if (AreaAntialias) {
+        Target s = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1, SUPERSAMPLE, 1);
+        if (s.Bytes) t = s;
     }
-    if (k > 1) {
+    FillPasses(t, minX, minY, maxX, maxY);
+    if (t.Scale > 1) {
         ReduceTarget(mask, w, t);
         LabelFree(t.Bytes);
     }

@@ -102,6 +102,7 @@ TEST_F(BuilderTest, EllipsesPolygonsAndRoundRectsDifferFromImageMagickOnlyOnEdge
         ASSERT_EQ(BuildEllipseMask(image), 0);
         Plane theirs = MagickDraw(120, 90, "-draw 'ellipse " + Num(e.Cx) + "," + Num(e.Cy) + " " + Num(e.Rx) + "," +
                                                Num(e.Ry) + " 0,360'");
+        ASSERT_EQ(theirs.Width, 120);
         PlaneDiff d = ComparePlanes(MaskPlane(), theirs);
         EXPECT_EQ(d.OffEdge, 0) << "ellipse " << e.Cx << "," << e.Cy;
         EXPECT_LT(d.Differing, 2 * (e.Rx + e.Ry) + 4);
@@ -115,7 +116,9 @@ TEST_F(BuilderTest, EllipsesPolygonsAndRoundRectsDifferFromImageMagickOnlyOnEdge
         ASSERT_EQ(BuildRoundRectMask(image), 0);
         std::string draw = "-draw 'roundrectangle " + Num(r.Cx - r.A) + "," + Num(r.Cy - r.B) + " " + Num(r.Cx + r.A) +
                            "," + Num(r.Cy + r.B) + " " + Num(r.A * r.R / 100) + "," + Num(r.B * r.R / 100) + "'";
-        PlaneDiff d = ComparePlanes(MaskPlane(), MagickDraw(120, 90, draw));
+        Plane theirs = MagickDraw(120, 90, draw);
+        ASSERT_EQ(theirs.Width, 120);
+        PlaneDiff d = ComparePlanes(MaskPlane(), theirs);
         EXPECT_EQ(d.OffEdge, 0) << "round rect " << r.R;
     }
     // A self-intersecting star and a shape running off the image, by the even-odd rule.
@@ -129,18 +132,23 @@ TEST_F(BuilderTest, EllipsesPolygonsAndRoundRectsDifferFromImageMagickOnlyOnEdge
         ASSERT_EQ(BuildPolygonMask(image), 0);
         std::string list;
         for (const auto& p : poly) list += Num(p.first) + "," + Num(p.second) + " ";
-        PlaneDiff d = ComparePlanes(MaskPlane(), MagickDraw(120, 90, "-fill-rule evenodd -draw 'polygon " + list + "'"));
+        Plane theirs = MagickDraw(120, 90, "-draw 'fill-rule evenodd polygon " + list + "'");
+        ASSERT_EQ(theirs.Width, 120);
+        PlaneDiff d = ComparePlanes(MaskPlane(), theirs);
         EXPECT_EQ(d.OffEdge, 0) << list;
     }
 }
 
+// Filled shapes of the ellipse family go from gathered column runs to the mask, the others
+// through a buffer over their box; under the hook every shape is drawn the plain way over the
+// whole image, and both must agree byte for byte.
 TEST_F(BuilderTest, AntialiasedBytesAreSixteenthsOfFullAndTheBoxBufferGivesTheWholeImageResult)
 {
-    AreaAntialias = 1;
     int32_t view = AddView(97, 71);
     ImageRecord* image = ViewImage(view);
     RandomSeed(11);
-    for (int round = 0; round < 24; round++) {
+    for (int round = 0; round < 48; round++) {
+        AreaAntialias = round < 24;
         int32_t cx = RandomNext() % 140 - 20, cy = RandomNext() % 110 - 20;
         int32_t rx = RandomNext() % 60, ry = RandomNext() % 50;
         int kind = round % 3;
@@ -163,7 +171,7 @@ TEST_F(BuilderTest, AntialiasedBytesAreSixteenthsOfFullAndTheBoxBufferGivesTheWh
         ASSERT_EQ(build(), 0);
         Plane whole = MaskPlane();
         EXPECT_EQ(boxed.Bytes, whole.Bytes) << "round " << round << " kind " << kind;
-        EXPECT_TRUE(OnlyAntialiasLevels(boxed)) << round;
+        if (AreaAntialias) EXPECT_TRUE(OnlyAntialiasLevels(boxed)) << round;
     }
     SupersampleWholeImage = 0;
     // The buffer is held only while a shape is built.

@@ -1,0 +1,310 @@
+// Benchmarks of the selection masks on a 4000 x 3000 image: feathering an ellipse mask beside
+// libvips's and ImageMagick's convolution with the same integer matrix, antialiased ellipses
+// and polygons (time, and the bytes of the supersampling buffer) beside ImageMagick's drawing,
+// and one-pixel grow and shrink passes beside libvips's and ImageMagick's morphology. Every
+// reference runs single-threaded; "vs_vips" and "vs_IM" above 1 mean we are faster.
+#include <ctime>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "areas/feather.h"
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "bench/benchutil.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "shell/settings.h"
+
+namespace {
+
+const int32_t W = 4000, H = 3000;
+
+// The hard ellipse the feathering and the morphology work on, as bytes, a PGM and a vips file.
+struct BenchMask {
+    std::vector<uint8_t> Bytes;
+    std::string Pgm, Vips;
+    bool VipsReady = false;
+};
+
+BenchMask& Mask(void)
+{
+    static BenchMask m;
+    if (!m.Bytes.empty()) return m;
+    m.Bytes.assign((size_t)W * H, 0);
+    for (int32_t y = 0; y < H; y++)
+        for (int32_t x = 0; x < W; x++) {
+            double dx = (x - 2000) / 1700.0, dy = (y - 1500) / 1200.0;
+            if (dx * dx + dy * dy <= 1.0) m.Bytes[(size_t)y * W + x] = 255;
+        }
+    m.Pgm = BenchTempFile("areas", "mask.pgm");
+    FILE* f = fopen(m.Pgm.c_str(), "wb");
+    fprintf(f, "P5\n%d %d\n255\n", W, H);
+    fwrite(m.Bytes.data(), 1, m.Bytes.size(), f);
+    fclose(f);
+    m.Vips = BenchTempFile("areas", "mask.v");
+    m.VipsReady = std::system("vips --version >/dev/null 2>&1") == 0 &&
+                  SecondsOf("vips copy '" + m.Pgm + "' '" + m.Vips + "' 2>/dev/null") >= 0;
+    return m;
+}
+
+std::string VipsPrefix(void)
+{
+    return "VIPS_CONCURRENCY=1 vips ";
+}
+
+// User and system seconds a command took (less sensitive to a loaded machine than its wall
+// time); -1 when it failed.
+double CpuSecondsOf(const std::string& command)
+{
+    std::string out = BenchTempFile("areas", "cpu.txt");
+    if (std::system(("/usr/bin/time -f '%U %S' -o '" + out + "' sh -c \"" + command + "\"").c_str()) != 0) return -1.0;
+    FILE* f = fopen(out.c_str(), "r");
+    double user = 0, system = 0;
+    bool ok = f && fscanf(f, "%lf %lf", &user, &system) == 2;
+    if (f) fclose(f);
+    return ok ? user + system : -1.0;
+}
+
+// The fastest CPU seconds of three runs of command less those of baseline; `floor` when not
+// positive, -1 when a run failed.
+double CpuSecondsBeyond(const std::string& command, const std::string& baseline, double floor)
+{
+    double full = 1e30, base = 1e30;
+    for (int i = 0; i < 3; i++) {
+        double f = CpuSecondsOf(command), b = CpuSecondsOf(baseline);
+        if (f < 0 || b < 0) return -1.0;
+        full = f < full ? f : full;
+        base = b < base ? b : base;
+    }
+    return full > base ? full - base : floor;
+}
+
+// The feather kernel of a radius as the full (2H + 1)^2 integer matrix.
+std::vector<int> FullKernel(int32_t tenths, int32_t* side)
+{
+    SetFeatherRadius(tenths);
+    int32_t h = FeatherHalf;
+    *side = 2 * h + 1;
+    std::vector<int> k((size_t)*side * *side);
+    for (int32_t dy = -h; dy <= h; dy++)
+        for (int32_t dx = -h; dx <= h; dx++) k[(size_t)(dy + h) * *side + dx + h] = FeatherKernel[std::abs(dy) * (h + 1) + std::abs(dx)];
+    return k;
+}
+
+double VipsConvSeconds(int32_t tenths)
+{
+    BenchMask& m = Mask();
+    if (!m.VipsReady) return -1.0;
+    int32_t side = 0;
+    std::vector<int> k = FullKernel(tenths, &side);
+    long sum = 0;
+    for (int v : k) sum += v;
+    std::string matrix = BenchTempFile("areas", "feather" + std::to_string(tenths) + ".mat");
+    FILE* f = fopen(matrix.c_str(), "w");
+    fprintf(f, "%d %d %ld 0\n", side, side, sum);
+    for (int32_t r = 0; r < side; r++) {
+        for (int32_t c = 0; c < side; c++) fprintf(f, "%d ", k[(size_t)r * side + c]);
+        fprintf(f, "\n");
+    }
+    fclose(f);
+    std::string out = BenchTempFile("areas", "conv.v");
+    return CpuSecondsBeyond(VipsPrefix() + "conv '" + m.Vips + "' '" + out + "' '" + matrix + "' --precision integer",
+                            VipsPrefix() + "copy '" + m.Vips + "' '" + out + "'", -1.0);
+}
+
+double MagickConvSeconds(int32_t tenths)
+{
+    if (!HaveMagick()) return -1.0;
+    int32_t side = 0;
+    std::vector<int> k = FullKernel(tenths, &side);
+    std::string kernel = std::to_string(side) + "x" + std::to_string(side) + ":";
+    for (size_t i = 0; i < k.size(); i++) kernel += (i ? "," : "") + std::to_string(k[i]);
+    std::string input = "'" + Mask().Pgm + "'";
+    return CpuSecondsBeyond(MagickPrefix() + input + " -define convolve:scale=! -morphology Convolve '" + kernel + "' null:",
+                            MagickPrefix() + input + " null:", -1.0);
+}
+
+// Milliseconds of ours and of the references (their work beyond reading and writing the
+// mask), and the ratios: above 1 we are faster.
+void ReportReferences(benchmark::State& state, double ours, double vips, double magick)
+{
+    state.counters["ms"] = ours * 1e3;
+    if (vips > 0) state.counters["vips_ms"] = vips * 1e3, state.counters["vs_vips"] = vips / ours;
+    if (magick > 0) state.counters["IM_ms"] = magick * 1e3, state.counters["vs_IM"] = magick / ours;
+}
+
+// This process's CPU seconds: ours are measured as the references are.
+double CpuNow(void)
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+template <typename F>
+double FastestRun(benchmark::State& state, F run)
+{
+    double best = 1e30;
+    for (auto _ : state) {
+        double start = CpuNow();
+        run();
+        double t = CpuNow() - start;
+        best = t < best ? t : best;
+    }
+    return best;
+}
+
+void BM_Feather(benchmark::State& state)
+{
+    int32_t tenths = (int32_t)state.range(0);
+    BenchMask& m = Mask();
+    std::vector<uint8_t> out = m.Bytes;
+    SetFeatherRadius(tenths);
+    double ours = FastestRun(state, [&] {
+        FeatherPlane(m.Bytes.data(), out.data(), W, H);
+        benchmark::DoNotOptimize(out.data());
+    });
+    state.counters["Mpix/s"] = W * (double)H / 1e6 / ours;
+    ReportReferences(state, ours, VipsConvSeconds(tenths), tenths <= 50 ? MagickConvSeconds(tenths) : -1.0);
+}
+BENCHMARK(BM_Feather)->Arg(15)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Antialiased shapes ----
+
+ImageRecord* Image(void)
+{
+    static ImageRecord* image = nullptr;
+    if (!image) image = ImageCreate(W, H, "bench");
+    return image;
+}
+
+void SetEllipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry)
+{
+    SelectionCentre[0] = cx, SelectionCentre[1] = cy, SelectionRadii[0] = rx, SelectionRadii[1] = ry;
+    SelectionBox[BOX_LEFT] = cx - rx, SelectionBox[BOX_RIGHT] = cx + rx;
+    SelectionBox[BOX_TOP] = cy - ry, SelectionBox[BOX_BOTTOM] = cy + ry;
+}
+
+// A star of `points` spikes around the centre, closed.
+std::vector<std::pair<int32_t, int32_t>> Star(int32_t cx, int32_t cy, int32_t r, int points)
+{
+    std::vector<std::pair<int32_t, int32_t>> star;
+    for (int i = 0; i <= 2 * points; i++) {
+        double a = 3.14159265358979 * i / points, rr = i % 2 ? r * 0.45 : r;
+        star.push_back({cx + (int32_t)(rr * std::sin(a)), cy - (int32_t)(rr * std::cos(a))});
+    }
+    return star;
+}
+
+double MagickDrawSeconds(const std::string& draw, long* peakKb)
+{
+    if (!HaveMagick()) return -1.0;
+    std::string canvas = "-size " + std::to_string(W) + "x" + std::to_string(H) + " xc:black";
+    std::string rss = BenchTempFile("areas", "rss.txt");
+    std::string full = MagickQuiet(canvas + " -fill white -stroke none " + draw + " null:");
+    if (std::system(("/usr/bin/time -f %M -o '" + rss + "' " + full).c_str()) == 0) {
+        FILE* f = fopen(rss.c_str(), "r");
+        if (f && fscanf(f, "%ld", peakKb) != 1) *peakKb = -1;
+        if (f) fclose(f);
+    }
+    return CpuSecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none " + draw + " null:",
+                            MagickPrefix() + canvas + " null:", -1.0);
+}
+
+void BM_AntialiasedShape(benchmark::State& state)
+{
+    int polygon = (int)state.range(0), small = (int)state.range(1);
+    ImageRecord* image = Image();
+    AreaAntialias = 1;
+    AreaAutoFill = 1;
+    int32_t r = small ? 60 : 1400;
+    SetEllipse(2000, 1500, r * 6 / 5, r);
+    std::vector<std::pair<int32_t, int32_t>> star = Star(2000, 1500, r, 9);
+    ImagePointList.Count = 0;
+    for (size_t i = 0; i < star.size(); i++) AddImagePoint(star[i].first, star[i].second, i ? 255 : 0);
+    uint64_t before = LabelPeakBytes;
+    LabelPeakBytes = LabelBytesNow;
+    double ours = FastestRun(state, [&] { polygon ? BuildPolygonMask(image) : BuildEllipseMask(image); });
+    state.counters["buffer_MB"] = (double)(LabelPeakBytes - LabelBytesNow) / 1e6;
+    LabelPeakBytes = before > LabelPeakBytes ? before : LabelPeakBytes;
+    std::string draw;
+    if (polygon) {
+        draw = "-draw 'fill-rule evenodd polygon";
+        for (const auto& p : star) draw += " " + std::to_string(p.first) + "," + std::to_string(p.second);
+        draw += "'";
+    } else {
+        draw = "-draw 'ellipse 2000,1500 " + std::to_string(r * 6 / 5) + "," + std::to_string(r) + " 0,360'";
+    }
+    long peakKb = -1;
+    double magick = MagickDrawSeconds(draw, &peakKb);
+    if (peakKb > 0) state.counters["IM_peak_MB"] = peakKb / 1e3;
+    ReportReferences(state, ours, -1.0, magick);
+}
+BENCHMARK(BM_AntialiasedShape)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"polygon", "small"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---- Grow and shrink ----
+
+double VipsMorphSeconds(int grow, int passes)
+{
+    BenchMask& m = Mask();
+    if (!m.VipsReady) return -1.0;
+    std::string matrix = BenchTempFile("areas", "ring.mat");
+    FILE* f = fopen(matrix.c_str(), "w");
+    fprintf(f, "3 3\n255 255 255\n255 128 255\n255 255 255\n");
+    fclose(f);
+    std::string a = BenchTempFile("areas", "morphA.v"), b = BenchTempFile("areas", "morphB.v");
+    std::string steps = VipsPrefix() + "copy '" + m.Vips + "' '" + a + "' 2>/dev/null", copies = steps;
+    for (int i = 0; i < passes; i++) {
+        steps += "; " + VipsPrefix() + "morph '" + a + "' '" + b + "' '" + matrix + "' " + (grow ? "dilate" : "erode") +
+                 " && mv '" + b + "' '" + a + "'";
+        copies += "; " + VipsPrefix() + "copy '" + a + "' '" + b + "' 2>/dev/null && mv '" + b + "' '" + a + "'";
+    }
+    return CpuSecondsBeyond(steps, copies, -1.0);
+}
+
+double MagickMorphSeconds(int grow, int passes)
+{
+    if (!HaveMagick()) return -1.0;
+    std::string op = grow ? "-virtual-pixel black -morphology Dilate:" : "-virtual-pixel white -morphology Erode:";
+    std::string input = "'" + Mask().Pgm + "'";
+    return CpuSecondsBeyond(MagickPrefix() + input + " " + op + std::to_string(passes) + " '3x3: 1,1,1 1,-,1 1,1,1' null:",
+                            MagickPrefix() + input + " null:", -1.0);
+}
+
+void BM_GrowShrink(benchmark::State& state)
+{
+    int grow = (int)state.range(0), passes = (int)state.range(1);
+    BenchMask& m = Mask();
+    std::vector<uint8_t> mask = m.Bytes, work((size_t)(W + 2) * (H + 2));
+    double ours = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask = m.Bytes;
+        state.ResumeTiming();
+        double start = CpuNow();
+        for (int i = 0; i < passes; i++) MaskNeighbourPass(mask.data(), work.data(), W, H, grow);
+        benchmark::DoNotOptimize(mask.data());
+        double t = CpuNow() - start;
+        ours = t < ours ? t : ours;
+    }
+    ReportReferences(state, ours, VipsMorphSeconds(grow, passes), MagickMorphSeconds(grow, passes));
+}
+BENCHMARK(BM_GrowShrink)
+    ->Args({1, 1})
+    ->Args({1, 10})
+    ->Args({0, 1})
+    ->Args({0, 10})
+    ->ArgNames({"grow", "passes"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
