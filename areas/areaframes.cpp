@@ -260,8 +260,8 @@ int ApplyAreaObjectAtFrame(AreaObject* object, HostWindow window, int32_t viewIn
     MaskRelease(locked);
     MemFree(k.FirstMask);
     k.FirstMask = nullptr;
-    SelectionCentre[0] = (SelectionBox[BOX_LEFT] + SelectionBox[BOX_RIGHT]) / 2;
-    SelectionCentre[1] = (SelectionBox[BOX_TOP] + SelectionBox[BOX_BOTTOM]) / 2;
+    SelectionCentre[0] = Midpoint(SelectionBox[BOX_LEFT], SelectionBox[BOX_RIGHT]);
+    SelectionCentre[1] = Midpoint(SelectionBox[BOX_TOP], SelectionBox[BOX_BOTTOM]);
     UpdateSelectionRadii();
     ProjectSelectionBox(viewIndex);
     MaskBlendPending = 0;

@@ -121,8 +121,8 @@ int FreeAreaObject(AreaObject* object)
 
 static int32_t ScaledPoint(int32_t v, int32_t size, int32_t stored)
 {
-    if (size == stored) return v;
-    return (int32_t)((int64_t)v * size / NonZeroDivisor(stored));
+    if (size == stored) return ClampCoordinate(v);
+    return ClampCoordinate((int64_t)v * size / NonZeroDivisor(stored));
 }
 
 static void RestorePoints(const AreaObject* o, int32_t w, int32_t h)
@@ -200,10 +200,11 @@ static int Restore(AreaObject* o, HostWindow window, int32_t viewIndex)
     LogPrintf("Area Center:  %d,%d\n", (int)o->CentreX, (int)o->CentreY);
     ImageRecord* image = ViewTable[viewIndex].Image;
     int32_t w = image->Width, h = image->Height;
-    SelectionCentre[0] = o->CentreX, SelectionCentre[1] = o->CentreY;
-    SelectionBox[BOX_LEFT] = o->Left, SelectionBox[BOX_TOP] = o->Top;
-    SelectionBox[BOX_RIGHT] = o->Right, SelectionBox[BOX_BOTTOM] = o->Bottom;
-    FontPosX = o->TextX, FontPosY = o->TextY;
+    // An object may come from a time-line file: its coordinates are kept within bounds.
+    SelectionCentre[0] = ClampCoordinate(o->CentreX), SelectionCentre[1] = ClampCoordinate(o->CentreY);
+    SelectionBox[BOX_LEFT] = ClampCoordinate(o->Left), SelectionBox[BOX_TOP] = ClampCoordinate(o->Top);
+    SelectionBox[BOX_RIGHT] = ClampCoordinate(o->Right), SelectionBox[BOX_BOTTOM] = ClampCoordinate(o->Bottom);
+    FontPosX = ClampCoordinate(o->TextX), FontPosY = ClampCoordinate(o->TextY);
     if (w != o->Width) {
         int32_t* xs[4] = {&SelectionCentre[0], &SelectionBox[BOX_LEFT], &SelectionBox[BOX_RIGHT], &FontPosX};
         for (int32_t* x : xs) *x = UnscaleCoordinate(*x, w, o->Width);
@@ -216,8 +217,8 @@ static int Restore(AreaObject* o, HostWindow window, int32_t viewIndex)
     RestorePoints(o, w, h);
     RestoreKeyAndSplatter(o);
     LastBuiltWidth = o->Width, LastBuiltHeight = o->Height;
-    SelectionRadii[0] = std::abs(SelectionBox[BOX_RIGHT] - SelectionBox[BOX_LEFT]) / 2;
-    SelectionRadii[1] = std::abs(SelectionBox[BOX_BOTTOM] - SelectionBox[BOX_TOP]) / 2;
+    SelectionRadii[0] = HalfDistance(SelectionBox[BOX_RIGHT], SelectionBox[BOX_LEFT]);
+    SelectionRadii[1] = HalfDistance(SelectionBox[BOX_BOTTOM], SelectionBox[BOX_TOP]);
     SelectionFromRecord = 1;
     // A restored selection starts no press: no stale key combines it.
     SelectionCombineCode = 0;

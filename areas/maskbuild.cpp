@@ -622,8 +622,8 @@ int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
         minX = l.X[i] < minX ? l.X[i] : minX, maxX = l.X[i] > maxX ? l.X[i] : maxX;
         minY = l.Y[i] < minY ? l.Y[i] : minY, maxY = l.Y[i] > maxY ? l.Y[i] : maxY;
     }
-    SelectionBox[BOX_LEFT] = (int32_t)minX, SelectionBox[BOX_TOP] = (int32_t)minY;
-    SelectionBox[BOX_RIGHT] = (int32_t)maxX, SelectionBox[BOX_BOTTOM] = (int32_t)maxY;
+    SelectionBox[BOX_LEFT] = ClampCoordinate(minX), SelectionBox[BOX_TOP] = ClampCoordinate(minY);
+    SelectionBox[BOX_RIGHT] = ClampCoordinate(maxX), SelectionBox[BOX_BOTTOM] = ClampCoordinate(maxY);
     SetOpRegionFromBox(w, h);
     if (AreaAntialias && !SupersampleWholeImage && FillInStrips(mask, w, h, minX, minY, maxX, maxY) == 0) return 0;
     Target t = WholeTarget(mask, w, h, 1);

@@ -214,8 +214,8 @@ void MoveEditHandle(int32_t x, int32_t y)
     }
     default: return;
     }
-    WindowCentre[0] = (b[BOX_LEFT] + b[BOX_RIGHT]) / 2;
-    WindowCentre[1] = (b[BOX_TOP] + b[BOX_BOTTOM]) / 2;
+    WindowCentre[0] = Midpoint(b[BOX_LEFT], b[BOX_RIGHT]);
+    WindowCentre[1] = Midpoint(b[BOX_TOP], b[BOX_BOTTOM]);
 }
 
 static int32_t FirstPointNear(const OutlinePointList& l, int32_t x, int32_t y, int32_t* pieceStart)

@@ -149,8 +149,8 @@ void WindowPointsToImage(int32_t view)
         b[BOX_BOTTOM] = w.Y[i] > b[BOX_BOTTOM] ? w.Y[i] : b[BOX_BOTTOM];
         AddImagePoint(ViewWindowToImageX(w.X[i], view), ViewWindowToImageY(w.Y[i], view), w.Stroke[i]);
     }
-    WindowCentre[0] = (b[BOX_LEFT] + b[BOX_RIGHT]) / 2;
-    WindowCentre[1] = (b[BOX_TOP] + b[BOX_BOTTOM]) / 2;
+    WindowCentre[0] = Midpoint(b[BOX_LEFT], b[BOX_RIGHT]);
+    WindowCentre[1] = Midpoint(b[BOX_TOP], b[BOX_BOTTOM]);
     for (int i = 0; i < 4; i++) DragStartBox[i] = b[i];
 }
 
@@ -294,7 +294,7 @@ int CombineWithPreviousMask(uint16_t code)
     if (right >= 0) {
         SelectionBox[BOX_LEFT] = left, SelectionBox[BOX_TOP] = top;
         SelectionBox[BOX_RIGHT] = right, SelectionBox[BOX_BOTTOM] = bottom;
-        SelectionCentre[0] = (left + right) / 2, SelectionCentre[1] = (top + bottom) / 2;
+        SelectionCentre[0] = Midpoint(left, right), SelectionCentre[1] = Midpoint(top, bottom);
     }
     MaskRelease(locked);
     return 0;

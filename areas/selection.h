@@ -43,7 +43,10 @@ enum CombineMode { MODIFY_NONE = 0, MODIFY_COMPLEMENT = 1, MODIFY_INTERSECTION =
 
 enum { BOX_LEFT = 0, BOX_TOP = 1, BOX_RIGHT = 2, BOX_BOTTOM = 3 };
 
-enum { SUPERSAMPLE = 4 };   // antialiased shapes are drawn 4 x 4 times larger
+enum {
+    SUPERSAMPLE = 4,              // antialiased shapes are drawn 4 x 4 times larger
+    COORD_LIMIT = 1 << 28         // selection coordinates are kept within +- this
+};
 
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
 // shell/settings.h; the window point lists are display/outline.h's) ----
@@ -118,6 +121,20 @@ int EraseRubberBand(int repaint);
 int SelectionToWindowPoints(HostWindow window);
 // The radii from the centre and the box.
 void UpdateSelectionRadii(void);
+// (a + b) / 2 truncated, and |a - b| / 2, for any two coordinates.
+inline int32_t Midpoint(int32_t a, int32_t b)
+{
+    return (int32_t)(((int64_t)a + b) / 2);
+}
+inline int32_t ClampCoordinate(int64_t v)
+{
+    return (int32_t)(v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v);
+}
+inline int32_t HalfDistance(int32_t a, int32_t b)
+{
+    int64_t d = (int64_t)a - b;
+    return (int32_t)((d < 0 ? -d : d) / 2);
+}
 // WindowBox and its centre from the image box in that view.
 void ProjectSelectionBox(int32_t viewIndex);
 

@@ -166,11 +166,12 @@ void MaskRelease(int locked)
 void UpdateSelectionRadii(void)
 {
     for (int axis = 0; axis < 2; axis++) {
-        int32_t a = SelectionCentre[axis] - SelectionBox[axis];
-        int32_t b = SelectionBox[axis + 2] - SelectionCentre[axis];
+        int64_t a = (int64_t)SelectionCentre[axis] - SelectionBox[axis];
+        int64_t b = (int64_t)SelectionBox[axis + 2] - SelectionCentre[axis];
         a = a < 0 ? -a : a;
         b = b < 0 ? -b : b;
-        SelectionRadii[axis] = a > b ? a : b;
+        int64_t r = a > b ? a : b;
+        SelectionRadii[axis] = (int32_t)(r > INT32_MAX ? INT32_MAX : r);
     }
 }
 
@@ -180,6 +181,6 @@ void ProjectSelectionBox(int32_t viewIndex)
     WindowBox[BOX_RIGHT] = ViewImageToWindowX(SelectionBox[BOX_RIGHT], viewIndex);
     WindowBox[BOX_TOP] = ViewImageToWindowY(SelectionBox[BOX_TOP], viewIndex);
     WindowBox[BOX_BOTTOM] = ViewImageToWindowY(SelectionBox[BOX_BOTTOM], viewIndex);
-    WindowCentre[0] = (WindowBox[BOX_LEFT] + WindowBox[BOX_RIGHT]) / 2;
-    WindowCentre[1] = (WindowBox[BOX_TOP] + WindowBox[BOX_BOTTOM]) / 2;
+    WindowCentre[0] = Midpoint(WindowBox[BOX_LEFT], WindowBox[BOX_RIGHT]);
+    WindowCentre[1] = Midpoint(WindowBox[BOX_TOP], WindowBox[BOX_BOTTOM]);
 }

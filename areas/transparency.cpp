@@ -37,15 +37,14 @@ struct Box {
 // The selection box ordered, widened by one pixel and clamped to the mask.
 Box WorkingBox(void)
 {
-    int32_t l = SelectionBox[BOX_LEFT], r = SelectionBox[BOX_RIGHT];
-    int32_t t = SelectionBox[BOX_TOP], b = SelectionBox[BOX_BOTTOM];
+    int64_t l = SelectionBox[BOX_LEFT], r = SelectionBox[BOX_RIGHT];
+    int64_t t = SelectionBox[BOX_TOP], b = SelectionBox[BOX_BOTTOM];
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
-    Box box = {l - 1, t - 1, r + 1, b + 1};
-    box.Left = box.Left < 0 ? 0 : box.Left, box.Top = box.Top < 0 ? 0 : box.Top;
-    box.Right = box.Right > MaskWidth - 1 ? MaskWidth - 1 : box.Right;
-    box.Bottom = box.Bottom > MaskHeight - 1 ? MaskHeight - 1 : box.Bottom;
-    return box;
+    auto clamp = [](int64_t v, int32_t hi) { return (int32_t)(v < 0 ? 0 : v > hi ? hi : v); };
+    if (r + 1 < 0 || l - 1 > MaskWidth - 1 || b + 1 < 0 || t - 1 > MaskHeight - 1) return {0, 0, -1, -1};
+    return {clamp(l - 1, MaskWidth - 1), clamp(t - 1, MaskHeight - 1), clamp(r + 1, MaskWidth - 1),
+            clamp(b + 1, MaskHeight - 1)};
 }
 
 // The ramp's value at v across a run a..b of the shape.
