@@ -128,7 +128,8 @@ inline int32_t Midpoint(int32_t a, int32_t b)
 }
 inline int32_t ClampCoordinate(int64_t v)
 {
-    return (int32_t)(v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v);
+    const int64_t limit = COORD_LIMIT;
+    return (int32_t)(v < -limit ? -limit : v > limit ? limit : v);
 }
 inline int32_t HalfDistance(int32_t a, int32_t b)
 {

@@ -23,9 +23,7 @@ static void ShowFeather(HWND dialog)
 
 static void ReadFeatherEdit(HWND dialog)
 {
-    BOOL ok = FALSE;
-    int32_t v = DlgItemGetInt(dialog, IDC_FEATHER_EDIT, &ok, 1);
-    if (ok) Feathering = ClampFeather(v);
+    Feathering = ClampFeather(DlgItemGetInt(dialog, IDC_FEATHER_EDIT, nullptr, 1));
     ShowFeather(dialog);
 }
 
