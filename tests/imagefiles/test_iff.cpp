@@ -417,6 +417,37 @@ TEST_F(IffTest, FilesCutShortKeepTheRowsDecodedWithTheirMessage)
     ImageDestroy(picture);
 }
 
+// A TRIM chunk whose buffer cannot be had is skipped with message 7: the picture stays as
+// made and the chunks after it are still read.
+TEST_F(IffTest, TrimChunkWithoutItsBufferIsSkipped)
+{
+    ImageRecord* picture = MakeImage(9, 6, [](int32_t x, int32_t y, uint8_t* p) {
+        p[0] = (uint8_t)(x * 20), p[1] = (uint8_t)(y * 30), p[2] = 200, p[3] = 255;
+    });
+    snprintf(picture->Author, sizeof picture->Author, "%s", "Di");
+    std::string path = Temp(".trm");
+    ASSERT_EQ(WriteIff(picture, path.c_str(), 1, 1), 0);
+    ImageDestroy(picture);
+    Bytes file = ReadBytes(path);
+    int skipped = 0;
+    for (int32_t after = 0; after < 40; after++) {
+        Recorded = HostRecord();
+        MemFailAfter = after;
+        ImageRecord* image = ReadIffBytes(file);
+        MemFailAfter = -1;
+        // Earlier allocations fail the whole file (the picture's own may show 7 as well).
+        if (!image || MessagesShown() != std::vector<int>{7}) {
+            if (image) ImageDestroy(image);
+            continue;
+        }
+        skipped++;
+        EXPECT_EQ(std::string(image->Author), "Di") << after;
+        ExpectPixels(image, [](int32_t, int32_t) -> uint32_t { return 0; }, "skipped chunk");
+        ImageDestroy(image);
+    }
+    EXPECT_EQ(skipped, 1);
+}
+
 // A file of no picture size and a colour map: the colours as an n x 1 picture.
 TEST_F(IffTest, ColourMapOnlyFileGivesItsColoursInARow)
 {
