@@ -1,7 +1,8 @@
-// What the file readers and writers use of the animation subsystem until it lands: the film
-// frame arrays, the time line's current output frame and the frame question of the animation
-// readers. The frame count, begin frame and film size are settings (shell/settings.h:
-// TimeLineModel.FrameCount, TimeLineModel.FirstFrame, FilmStore).
+// What the file readers and writers use of the animation subsystem: the film frame arrays,
+// the time line's current output frame and the frame question of the animation readers.
+// The frame count, begin frame and film size are settings (shell/settings.h:
+// TimeLineModel.FrameCount, TimeLineModel.FirstFrame, FilmStore); the film store itself is
+// animation/filmstore.h.
 #pragma once
 #include <cstdint>
 

@@ -8,7 +8,6 @@
 #include "display/viewtable.h"
 
 struct ImageRecord;
-struct FilmStoreRecord;
 
 // ---- Display: undo steps (as display/undo.h has them; that header and the shell's
 // neighbours.h disagree on UndoFreeAll, so Win32 code takes these from here) ----
@@ -52,9 +51,11 @@ void DrawPerspectiveOutline(void);
 void ResizeOpsTakeSize(int32_t width, int32_t height);
 
 // ---- Animation: the filmstrip ----
+extern ImageRecord** FilmFrames;      // the film's frames, null while there is no film
 extern int32_t FilmNeedsRender;
+extern int32_t FilmDirtyFrame;        // the frame whose bitmap is rebuilt, -1 every frame
 int FilmShiftFramesLeft(void);        // 1 when there is no film
-int StoreFilmFrame(ImageRecord* image, FilmStoreRecord* store, int32_t frame);
+int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot);
 
 // ---- Layers (Win32) ----
 void OpenLayerDialog(HostWindow window);

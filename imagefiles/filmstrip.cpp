@@ -8,6 +8,7 @@
 #include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/numeric.h"
 #include "core/safefile.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/flic.h"
@@ -169,7 +170,7 @@ static int FilmReadFilm(FILE* stream, FilmFileHeader* h, ImageRecord*** film)
     if (rc == 0) rc = FilmCheckSize(h);
     if (rc) return rc;
     if (h->FrameCount == 0) return 14;
-    if (h->FrameCount > FILM_MAX_FRAMES) return 4;
+    if (h->Width > FILM_MAX_SIDE || h->Height > FILM_MAX_SIDE || h->FrameCount > FILM_MAX_FRAMES) return 92;
     int32_t count = (int32_t)h->FrameCount;
     if (!FilmHoldsFrames(stream, h, count - 1)) return 25;
     *film = FilmAllocImageArray(count, (int32_t)h->Width, (int32_t)h->Height);
@@ -222,10 +223,11 @@ int ReadFilmStripFile(const char* path)
     if (got >= 4 && memcmp(head, FilmMagic, 4) == 0) {
         film = ReadFilmStripFrames(path, &count, &width, &height);
     } else if (got == 6 && head[5] == 0xAF && (head[4] == 0x11 || head[4] == 0x12)) {
+        // A FLIC fills at most the frames the animation has now: it never grows the count.
         film = LoadFlicIntoFilm(path, TimeLineModel.FrameCount);
-        count = TimeLineModel.FrameCount;
-        width = FilmStore.FrameWidth;
-        height = FilmStore.FrameHeight;
+        count = MinInt(TimeLineModel.FrameCount, FlicHeader.Frames);
+        width = FlicHeader.Width;
+        height = FlicHeader.Height;
     } else {
         ShowMessage("File is not a valid filmstrip", path);
         return 1;
@@ -295,6 +297,7 @@ int WriteFilmStripFile(const char* path, ImageRecord** film)
         return 1;
     }
     int rc = (uint64_t)width * height * 4 > ImageMaxPixelBytes ? 22 : FilmCheckFrames(film, count, width, height);
+    if (rc == 0 && (width > FILM_MAX_SIDE || height > FILM_MAX_SIDE || count > FILM_MAX_FRAMES)) rc = 92;
     SafeFile file;
     if (rc == 0 && SafeFileOpen(&file, path)) rc = 84;
     if (rc) {

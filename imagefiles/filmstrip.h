@@ -19,23 +19,30 @@ struct FilmFileHeader {
 };
 static_assert(sizeof(FilmFileHeader) == 16, "the film header is 16 bytes");
 
+// What a whole film may be, for the writer and the reader alike: every film the program can
+// make (the film size goes up to 2048) is written only when it can be read back.
 enum {
     FILM_HEADER_SIZE = 16,
-    FILM_MAX_FRAMES = 32767   // a frame index must fit an image's AnimFrame
+    FILM_MAX_SIDE = 2048,
+    FILM_MAX_FRAMES = 4096
 };
 
-// Reads a film-strip file, or a FLIC animation (bytes 4 and 5 hold its magic), into the
-// filmstrip. 0 when the film was installed; non-zero otherwise (reported).
+// Reads a film-strip file, or a FLIC animation (bytes 4 and 5 hold its magic), into a new film
+// that the filmstrip takes over (FilmInstallFrames). 0 when the film was installed; non-zero
+// otherwise (reported), with the film, the frame count and the film size as they were.
 int ReadFilmStripFile(const char* path);
 // Every frame of a film-strip file in a new film array (FilmAllocImageArray); *count frames of
-// *width x *height. Null after a failure (reported).
+// *width x *height. Null after a failure (reported; 92 for a film beyond FILM_MAX_SIDE or
+// FILM_MAX_FRAMES).
 ImageRecord** ReadFilmStripFrames(const char* path, int32_t* count, int32_t* width, int32_t* height);
 // Writes frames 0 .. TimeLineModel.FrameCount - 1 of the film at the film size (FilmStore); an
-// empty slot is written as black. 0 written; 1 after a failure (reported; the old file is kept).
+// empty slot is written as black. 0 written; 1 after a failure (reported; the old file is kept;
+// message 92 for a film the reader would refuse).
 int WriteFilmStripFile(const char* path, ImageRecord** film);
 
 // ---- Animation: the filmstrip takes a film ----
-// Makes the film array (count frames of width x height) the filmstrip's frames, with its frame
-// count and film size. 0 installed (the filmstrip owns the array); 1 refused (reported; the
-// caller still owns it).
+// Makes the film array (count frames of width x height) the filmstrip's frames, opening the
+// filmstrip when it is closed; a film of another length tells every animation store. 0
+// installed (the filmstrip owns the array); 1 refused (reported; the caller still owns it and
+// nothing changed).
 int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t height);

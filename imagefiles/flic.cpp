@@ -740,11 +740,11 @@ static int FlicFilmFrame(FILE* file, ImageRecord** film, int32_t i)
     return rc;
 }
 
-ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t)
+ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t frameCount)
 {
     FILE* file;
     if (FlicOpenForDecode(fileName, &file, 0)) return nullptr;
-    int32_t n = MinInt(TimeLineModel.FrameCount, FlicHeader.Frames);
+    int32_t n = MinInt(frameCount, FlicHeader.Frames);
     if (n < 1) {
         fclose(file);
         ShowNumberedMessage(14, 0);
@@ -760,7 +760,7 @@ ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t)
     if (rc) ShowMessage("Not enough memory for film area.", nullptr);
     // A frame that does not decode ends the loop: the frames before it are kept, the later
     // ones stay as made.
-    BeginProgress("Loading AutoDesk FLIC", n + 1, 5);
+    BeginProgress("Loading FLIC animation", n + 1, 5);
     for (int32_t i = 0; i < n && rc == 0; i++) {
         StepProgress(i);
         int frame = FlicFilmFrame(file, film, i);
@@ -775,9 +775,6 @@ ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t)
         FilmFreeImageArray(film, n);
         return nullptr;
     }
-    TimeLineModel.FrameCount = n;
-    FilmStore.FrameWidth = FlicHeader.Width;
-    FilmStore.FrameHeight = FlicHeader.Height;
     return film;
 }
 

@@ -68,6 +68,9 @@ extern PaletteRecord FlicPalette;     // the current palette, count 256
 extern PaletteRecord FlicFirstPalette;
 extern int16_t FlicOverrunShown;      // the over-run message was shown for this file
 
+// The first min(frameCount, the animation's frames) frames in a new film array at the
+// animation's size (FlicHeader holds both afterwards); the frame count and film size of the
+// program are not touched. Null after its message.
 ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t frameCount);
 // Frames 0 .. frame count - 1 of the film, in order; 0 written, 1 at the first failure.
 int SaveFilmAsFlic(const char* fileName, ImageRecord** film);

@@ -157,8 +157,8 @@ static int CmdInsertToFilmstrip(HWND window)
     ImageRecord* image = ImageOfView(window);
     if (!image || !FilmWindow || FilmShiftFramesLeft()) return 0;
     int32_t last = TimeLineModel.FrameCount - 1;
-    StoreFilmFrame(image, &FilmStore, last);
-    FilmCurrentFrame = last;
+    StoreFilmFrame(image, FilmFrames, last);
+    FilmDirtyFrame = FilmCurrentFrame = last;
     FilmNeedsRender = 1;
     InvalidateRect(FilmWindow, nullptr, FALSE);
     return 0;

@@ -6,15 +6,13 @@
 
 #include <cstdint>
 
+#include "animation/timeline.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 
 struct ImageRecord;
 
-// ---- Animation: time line and filmstrip ----
-extern int16_t TimeLineChanged;        // the time line needs saving
-void TimelineRemoveCellEntry(void);
-void TimelineClearLevelTrack(void);
+// ---- Animation: time line and filmstrip (the model's own in animation/timeline.h) ----
 void TimeLineOpenCellFromKey(void);
 void TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
 void FilmStripCommand(HWND window, int32_t id);  // 9700..9713

@@ -826,10 +826,8 @@ static int CmdShowFilmstrip(HWND, int32_t)
 
 static int CmdLoadFilmstrip(HWND, int32_t)
 {
-    int32_t frames = TimeLineModel.FrameCount;
     ClosePanelBeforeDialog();
-    FilmLoadStripDialog();
-    if (TimeLineModel.FrameCount != frames) FrameCountChanged();
+    FilmLoadStripDialog();   // a film of another length tells every store itself
     return 0;
 }
 

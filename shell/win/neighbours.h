@@ -25,6 +25,12 @@
 #include "imagefiles/mng.h"
 #include "imagefiles/newimage.h"
 #include "imagefiles/saveimage.h"
+#include "animation/animwindows.h"
+#include "animation/filmstore.h"
+#include "animation/sheet.h"
+#include "animation/timeline.h"
+#include "animation/trends.h"
+#include "animation/win/animwin.h"
 #include "layers/layerlist.h"
 
 struct ImageRecord;
@@ -134,11 +140,7 @@ int ConvertRawTrianglesCommand(void);  // 0, or an error number
 void ImageManagerOpen(void);
 void ImageManagerShutDown(void);
 
-// ---- Animation ----
-extern HWND FilmWindow;
-extern HWND TimeLineWindow;
-extern HWND SheetWindow;           // the exposure sheet while it is open
-extern HWND SheetGridWindow;       // its grid
+// ---- Animation (the model's own in animation/: windows, film, time line, sheet, trends) ----
 extern int16_t TimeLineShown;
 extern int16_t FilmPlaying;
 extern int16_t FilmBusy;           // the film is being rendered
@@ -149,34 +151,23 @@ LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int FilmStripOpen(void);           // 0 open, 1 failure
-void FilmStripClose(void);
 void FilmRerenderAllFrames(void);
-int FilmHasFrames(void);
 void FilmTogglePlay(void);
 void FilmStripScrollFrames(int code, int position);
 void FilmStripScrollSpeed(int code, int position);
 void FilmSettingsDialog(HWND owner);
-void FilmLoadStripDialog(void);
-int FilmSaveStripDialog(void);
 void FilmSaveFlicDialog(void);
 void FilmSaveAviDialog(int bits);
 void FilmSaveGifAnimDialog(void);
 void FilmSaveMngAnimDialog(void);
-void FilmFrameBitmapsFree(void);
-void FilmStripShutdown(void);
 int TimeLineOpen(void);            // 0 open, 1 failure
 void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit
 void TimeLineGenerate(void);
 void TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);
-void TimeLineFreeAll(void);
 void SheetOpen(void);
 void SheetClose(void);
 void SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);
-void SheetFreeGrid(void);
-void TrendsFreeAll(void);
-void FrameCountChanged(void);
 void SequenceControlsDialog(void);
 INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -130,6 +130,7 @@ static int BuildGlobalState(void)
     ViewHostInstall();
     OpHostInstall();
     ModuleBindInstall();
+    AnimHostInstall();
     ImageRegistryClear();
     if (ViewTablesAlloc() != 0) return 0;
     InitShapeBuffers();

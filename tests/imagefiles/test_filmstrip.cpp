@@ -180,8 +180,8 @@ TEST_F(FilmStripTest, TruncatedAtEveryLength)
     }
 }
 
-// The film-strip file and a FLIC both reach the filmstrip, which refuses while it is not
-// there; the film read is freed. Anything else is not a film strip.
+// The film-strip file and a FLIC both reach the filmstrip, which refuses when its window
+// cannot open (message 23); the film read is freed. Anything else is not a film strip.
 TEST_F(FilmStripTest, ReadIntoTheFilmstrip)
 {
     ImageRecord** film = MakeFilm(2, 4, 4);
@@ -194,7 +194,7 @@ TEST_F(FilmStripTest, ReadIntoTheFilmstrip)
     for (const std::string& path : {flm, flc}) {
         Recorded = HostRecord();
         EXPECT_EQ(ReadFilmStripFile(path.c_str()), 1) << path;
-        EXPECT_EQ(MessagesShown(), std::vector<int>({19})) << path;
+        EXPECT_EQ(MessagesShown(), std::vector<int>({23})) << path;
         EXPECT_EQ(ImageRegistryCount, images) << path;
     }
     Recorded = HostRecord();

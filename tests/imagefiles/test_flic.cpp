@@ -792,11 +792,16 @@ TEST_F(FlicTest, DispatcherFilmLoadAndFilmSave)
     EXPECT_EQ(std::string(image->FormatName), "FLC");
     ImageDestroy(image);
 
-    TimeLineModel.FrameCount = 3;
+    // The film comes at the animation's size; the program's count and film size are the
+    // filmstrip's to change.
+    TimeLineModel.FrameCount = 7;
+    FilmStore.FrameWidth = 96;
     ImageRecord** film = LoadFlicIntoFilm(path.c_str(), 3);
     ASSERT_NE(film, nullptr);
-    EXPECT_EQ(TimeLineModel.FrameCount, 3);
-    EXPECT_EQ(FilmStore.FrameWidth * 1000 + FilmStore.FrameHeight, 8004);
+    EXPECT_EQ(TimeLineModel.FrameCount, 7);
+    EXPECT_EQ(FilmStore.FrameWidth, 96);
+    EXPECT_EQ(FlicHeader.Width * 1000 + FlicHeader.Height, 8004);
+    TimeLineModel.FrameCount = 3;
     EXPECT_EQ(film[3], nullptr);
     for (int32_t i = 0; i < 3; i++) {
         ImageRecord* one = ReadFrame(path, i);

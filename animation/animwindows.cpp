@@ -1,0 +1,7 @@
+// The animation tool windows' handles (see animwindows.h).
+#include "animation/animwindows.h"
+
+HostWindow TimeLineWindow;
+HostWindow SheetWindow;
+HostWindow SheetGridWindow;
+HostWindow FilmWindow;

@@ -1,0 +1,38 @@
+// The film store: one small image per animation frame at the film size (FilmStore in
+// shell/settings.h), the screen bitmaps the filmstrip last drew them as, and what must be
+// redrawn. Its length is always TimeLineModel.FrameCount. Producers (operation runs, a view's
+// "Insert to Filmstrip", generation, the film readers) store frames here while the filmstrip
+// window (FilmWindow) exists.
+#pragma once
+#include <cstdint>
+
+#include "animation/filmstate.h"
+#include "display/viewtable.h"
+
+struct ImageRecord;
+
+extern ImageRecord** FilmFrames;      // FrameCount + 100 slots, null while there is no store
+extern HostBitmap* FilmFrameBitmaps;  // one screen bitmap per slot, made with FilmFrames
+extern int32_t FilmDirtyFrame;        // the one frame to redraw, or -1 for every frame
+extern int32_t FilmNeedsRender;       // the bitmaps are rebuilt before the next paint
+extern uint8_t FilmBlendColor[4];     // "Film Blend" of "Set View Colors": R, G, B (not kept)
+
+int FilmStoreAllocate(void);
+// The image fitted (its pixel shape kept, centred, the bands in BackColor) into the slot's
+// frame image, made when the slot is empty. A slot beyond the frames does nothing. 0, or 1.
+int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot);
+int FilmShiftFramesLeft(void);
+// Both arrays have room for count frames afterwards (content unchanged; nothing when there is
+// no store). 0, or 1 after message 4.
+int FilmReserveFrames(int32_t count);
+int FilmResizeFrameCount(int32_t oldCount, int32_t newCount);
+// Every frame rescaled to the new size; all new frames are made before any old one goes, so a
+// failure leaves the film as it was. 0, or 1 after a message.
+int FilmRescaleFrames(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight);
+int FilmClearFrames(void);
+int FilmFreeFrames(void);
+ImageRecord* ImageCloneFilmFrame(ImageRecord* image, int16_t show);
+// 1 when some slot holds a frame.
+int FilmHasFrames(void);
+// Forgets the store without freeing (tests).
+void FilmStoreReset(void);

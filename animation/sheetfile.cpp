@@ -1,0 +1,60 @@
+// The exposure sheet's ".tml" files: the whole sheet or, for Export, the selection; reading
+// a whole sheet or merging a file into the selection. Sheet files carry SHEET_FILE_MARK, so
+// their cells return to the columns they were written from.
+#include "animation/animhost.h"
+#include "animation/imagecell.h"
+#include "animation/sheet.h"
+#include "animation/timelinefile.h"
+#include "animation/tmlfile.h"
+#include "core/messages.h"
+#include "shell/settings.h"
+
+int16_t SheetSectionMode;
+
+int SheetWrite(const char* path)
+{
+    int32_t c0 = 0, f0 = 0, c1 = SheetUsedColumns() - 1, f1 = TimeLineModel.FrameCount - 1;
+    if (SheetSectionMode) {
+        const SheetSelectionRecord& s = SheetSelection;
+        c0 = s.FirstColumn < s.LastColumn ? s.FirstColumn : s.LastColumn;
+        c1 = s.FirstColumn < s.LastColumn ? s.LastColumn : s.FirstColumn;
+        f0 = s.FirstFrame < s.LastFrame ? s.FirstFrame : s.LastFrame;
+        f1 = s.FirstFrame < s.LastFrame ? s.LastFrame : s.FirstFrame;
+    }
+    SafeFile out;
+    if (!path || SafeFileOpen(&out, path)) {
+        ShowNumberedMessage2(84, 0, path);
+        return 1;
+    }
+    int rc = TmlWriteHeader(&out, path) | TmlLine(&out, SHEET_FILE_MARK);
+    if (!SheetColumns) rc |= TmlLine(&out, "* Empty TimeLine");
+    for (int32_t c = c0 < 0 ? 0 : c0; SheetColumns && c <= c1 && c < SHEET_COLUMNS; c++) {
+        if (!SheetSectionMode) rc |= TmlWriteLevelTrends(&out, c);
+        for (int32_t f = f0 < 0 ? 0 : f0; f <= f1; f++) {
+            uintptr_t cell = (uintptr_t)SheetCellAt(c, f);
+            rc |= TmlWriteCell(&out, "ACT", c - c0 + 1, f - f0 + 1, cell, SheetSectionMode ? c : -1);
+        }
+    }
+    if (TmlFinish(&out, rc, path)) return 1;
+    if (!SheetSectionMode) SheetChanged = 0;
+    return 0;
+}
+
+int SheetRead(const char* path)
+{
+    TmlSource source;
+    if (TmlReadHeader(&source, path)) return 1;
+    TmlReadTarget target = {1, 0, 0, SheetSectionMode};
+    if (SheetSectionMode) {
+        target.OriginColumn = SheetSelection.FirstColumn < SheetSelection.LastColumn ? SheetSelection.FirstColumn
+                                                                                     : SheetSelection.LastColumn;
+        target.OriginFrame = SheetSelection.FirstFrame < SheetSelection.LastFrame ? SheetSelection.FirstFrame
+                                                                                  : SheetSelection.LastFrame;
+    } else {
+        SheetClearAll();
+    }
+    TmlReadBody(&source, &target);
+    TmlClose(&source);
+    AnimHost.SheetRedraw();
+    return 0;
+}
