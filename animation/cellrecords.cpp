@@ -103,6 +103,11 @@ OpSettingsRecord* NewOpSettingsRecord(int32_t opId, int applyTrends)
     return r;
 }
 
+void OpInterpolationScratchForget(void)
+{
+    OpInterpolationScratch = nullptr;
+}
+
 void OpInterpolationScratchFree(void)
 {
     if (OpInterpolationScratch) MemFree(OpInterpolationScratch);

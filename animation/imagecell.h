@@ -78,5 +78,6 @@ int ApplyOpSettingsRecord(OpSettingsRecord* record, int32_t frame);
 int32_t OpParamKindByName(const char* name, int32_t row);
 // The descriptor of the operation with exactly that id, or null.
 const OperationDescriptor* OpDescriptorById(int32_t opId);
-// The interpolation scratch record is freed (shut-down, tests).
+// The interpolation scratch record is freed (shut-down), or forgotten (tests).
 void OpInterpolationScratchFree(void);
+void OpInterpolationScratchForget(void);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "animation/animreset.h"
 #include "scripting/script.h"
 #include "shell/corehooks.h"
 #include "shell/log.h"
@@ -17,6 +18,7 @@ void QvResetAll(void)
     LogPath.clear();
     LogFileName = "QVLOG.txt";
     CoreResetAll();
+    AnimationReset();
     CoreHooksInstall();
     SettingsReset();
     ProgressReset();

@@ -1,0 +1,21 @@
+// The animation model back to its start-up state without freeing (tests: the memory manager
+// has already let every block go).
+#include "animation/animhost.h"
+#include "animation/filmstore.h"
+#include "animation/imagecell.h"
+#include "animation/sheet.h"
+#include "animation/timeline.h"
+#include "animation/trends.h"
+#include "animation/animreset.h"
+#include "animation/animwindows.h"
+
+void AnimationReset(void)
+{
+    TimeLineReset();
+    OpInterpolationScratchForget();
+    TrendsReset();
+    SheetReset();
+    FilmStoreReset();
+    AnimHostReset();
+    TimeLineWindow = SheetWindow = SheetGridWindow = FilmWindow = nullptr;
+}
