@@ -296,8 +296,9 @@ int WriteFilmStripFile(const char* path, ImageRecord** film)
         ShowNumberedMessage(19, 0);
         return 1;
     }
-    int rc = (uint64_t)width * height * 4 > ImageMaxPixelBytes ? 22 : FilmCheckFrames(film, count, width, height);
-    if (rc == 0 && (width > FILM_MAX_SIDE || height > FILM_MAX_SIDE || count > FILM_MAX_FRAMES)) rc = 92;
+    int rc = (uint64_t)width * height * 4 > ImageMaxPixelBytes                               ? 22
+             : width > FILM_MAX_SIDE || height > FILM_MAX_SIDE || count > FILM_MAX_FRAMES ? 92
+                                                                                           : FilmCheckFrames(film, count, width, height);
     SafeFile file;
     if (rc == 0 && SafeFileOpen(&file, path)) rc = 84;
     if (rc) {
