@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 
 int32_t OldFrameCount;
+int32_t AnimationMaxFrames = ANIMATION_MAX_FRAMES;
 TrackCell** SrcTracks;
 TrackCell** BruTracks;
 TrackCell** AreaTracks;
@@ -146,17 +147,36 @@ static int FirstOpTrack(int32_t count)
     return 0;
 }
 
-int TimeLineInit(int32_t frameCount)
+// The five tables and the results table, all empty. 0, or 1 (none of them).
+static int MakeTables(void)
 {
-    if (AreaTracks) return 0;
     int rc = 0;
     for (const TrackTableRow& row : TrackTables)
         if (!(*row.Table = (TrackCell**)MemAlloc(TIMELINE_LEVEL_SLOTS * sizeof(TrackCell*), row.Name))) rc = 1;
     LevelResults = (ImageRecord**)MemAlloc(TIMELINE_LEVEL_SLOTS * sizeof(ImageRecord*), "lres");
-    if (rc || !LevelResults || FirstOpTrack(frameCount > 0 ? frameCount : 1)) {
+    if (rc || !LevelResults) {
         FreeTables();
         return 1;
     }
+    return 0;
+}
+
+int TimeLineInit(int32_t frameCount)
+{
+    if (AreaTracks) return 0;
+    if (MakeTables()) return 1;
+    if (FirstOpTrack(frameCount > 0 ? frameCount : 1)) {
+        FreeTables();
+        return 1;
+    }
+    TimeLineCursor.Track = TRACK_OP;
+    return 0;
+}
+
+int TimeLineInitEmpty(void)
+{
+    if (AreaTracks) return TimeLineClearTracks();
+    if (MakeTables()) return 1;
     TimeLineCursor.Track = TRACK_OP;
     return 0;
 }
@@ -364,6 +384,7 @@ void TimeLineReset(void)
     TimeLineChanged = 0;
     VideoFrame = 0;
     OldFrameCount = 0;
+    AnimationMaxFrames = ANIMATION_MAX_FRAMES;
 }
 
 // ---- Level results ----

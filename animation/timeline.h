@@ -35,7 +35,10 @@ enum TrackKind { TRACK_ACTION = 1, TRACK_SOURCE = 2, TRACK_AREA = 3, TRACK_OP = 
 // TrackLoadCode: the files' and TimeLineSetCell's numbering.
 enum TrackLoadCode { LOAD_SRC = 1, LOAD_AREA = 2, LOAD_OP = 3, LOAD_ACT = 4, LOAD_BRU = 5 };
 
-enum { TIMELINE_LEVEL_SLOTS = 100 };
+enum {
+    TIMELINE_LEVEL_SLOTS = 100,
+    ANIMATION_MAX_FRAMES = 1 << 20   // the longest animation every store can be made for
+};
 
 struct TimeLineCursorRecord {
     int32_t Level;   // from 0
@@ -44,6 +47,7 @@ struct TimeLineCursorRecord {
 };
 
 extern int32_t OldFrameCount;          // the frame count before a change (FrameCountChanged)
+extern int32_t AnimationMaxFrames;     // ANIMATION_MAX_FRAMES; fuzzing lowers it
 extern TrackCell** SrcTracks;          // "srcs": 100 entries, null or a track of FrameCount cells
 extern TrackCell** BruTracks;          // "brus"
 extern TrackCell** AreaTracks;         // "areas"
@@ -68,6 +72,8 @@ void TimeLineFreeCellRecord(TrackCell cell);
 TrackCell* TimeLineNewTrack(const char* name);
 
 int TimeLineInit(int32_t frameCount);
+// The time line without any track (a file is about to fill it). 0, or 1 when memory ran out.
+int TimeLineInitEmpty(void);
 int32_t TimeLineLevelCount(void);
 int TimeLineSetCell(int32_t level, int32_t frame, int32_t loadCode, TrackCell cell);
 void* TimeLineResolveCell(int32_t level, int32_t frame, int32_t trackKind);

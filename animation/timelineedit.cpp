@@ -12,6 +12,7 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "core/memory.h"
+#include "core/messages.h"
 #include "shell/settings.h"
 
 static int32_t Frames(void)
@@ -208,7 +209,9 @@ int FrameCountChanged(void)
 {
     int32_t oldCount = OldFrameCount, newCount = TimeLineModel.FrameCount;
     // Growing needs memory in every store: take it all first, so a refusal changes nothing.
-    if (newCount < 1 || (newCount > oldCount && ((ShowFilm && FilmReserveFrames(newCount)) ||
+    if (newCount > AnimationMaxFrames) ShowNumberedMessage2(22, 0, "for so many frames");
+    if (newCount < 1 || newCount > AnimationMaxFrames ||
+        (newCount > oldCount && ((ShowFilm && FilmReserveFrames(newCount)) ||
                                                  TrendsReserveFrames(newCount) || TimeLineReserveFrames(newCount) ||
                                                  SheetReserveFrames(newCount)))) {
         TimeLineModel.FrameCount = oldCount;

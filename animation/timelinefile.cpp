@@ -6,6 +6,7 @@
 #include "animation/imagecell.h"
 #include "animation/timeline.h"
 #include "animation/tmlfile.h"
+#include "animation/tmlnames.h"
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "core/messages.h"
@@ -27,7 +28,7 @@ int TmlWriteCell(SafeFile* out, const char* keyword, int32_t level, int32_t fram
         return TmlLine(out, "AREA L:%ld F:%ld", l, f) | TimeLineWriteAreaDetail(out, (const AreaObject*)cell);
     case CELL_OP: {
         const OpSettingsRecord* op = (const OpSettingsRecord*)cell;
-        const char* name = StringTableText((int32_t)op->OpId);
+        const char* name = TimeLineIdText((int32_t)op->OpId);
         return TmlLine(out, "OP L:%ld F:%ld \"%.39s\"", l, f, name ? name : "") | TmlWriteOpDetail(out, op, trendLevel);
     }
     }
@@ -92,8 +93,7 @@ int TimeLineRead(const char* path)
 {
     TmlSource source;
     if (TmlReadHeader(&source, path)) return 1;
-    TimeLineInit(TimeLineModel.FrameCount);
-    TimeLineClearTracks();
+    TimeLineInitEmpty();
     TrendsFreeAll();
     TmlReadTarget target = {0, 0, 0, 0};
     TmlReadBody(&source, &target);

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "opframework/opregistry.h"
+#include "opframework/opstrings.h"
 
 static const char* const AreaToolNames[] = {
     "Freehand", "Polygon", "I-shape", "Rectangle", "Round Rect", "Ellipse", "Poly-arc", "Spline",
@@ -25,9 +26,15 @@ int32_t AreaToolFromName(const char* name)
     return AREA_TOOL_REDO;
 }
 
+const char* TimeLineIdText(int32_t id)
+{
+    const char* text = OpStringText(id);
+    return text ? text : StringTableText(id);
+}
+
 static int NameIs(int32_t id, const char* name)
 {
-    const char* text = id ? StringTableText(id) : nullptr;
+    const char* text = id ? TimeLineIdText(id) : nullptr;
     return text && name && name[0] && EqualNoCase(text, name) == 0;
 }
 

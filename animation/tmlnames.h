@@ -12,6 +12,8 @@ enum {
     AREA_TOOL_FONT = 9762, AREA_TOOL_REDO = 9763, AREA_TOOL_EDIT = 9764, AREA_TOOL_KEY = 9765
 };
 
+// The string of an operation's name or caption id (the registry's table first), or null.
+const char* TimeLineIdText(int32_t id);
 // The tool's name ("Rectangle"), "" for an id that is no area tool.
 const char* AreaToolName(int32_t mode);
 // The tool of a name; Redo (9763) when none has it.

@@ -119,6 +119,7 @@ struct TmlWords {
     const char** Word;     // "tmlx"
     uint8_t* Quoted;       // "tmlq"
     int32_t Count;
+    uint32_t Room;         // characters the buffers are made for (kept from line to line)
 };
 
 static int IsWordChar(char c)
@@ -134,23 +135,33 @@ static void FreeWords(TmlWords* w)
     memset(w, 0, sizeof *w);
 }
 
+// Buffers for a line of length characters (a line has at most length / 2 + 1 words).
+static int WordRoom(TmlWords* w, size_t length)
+{
+    if (length < w->Room) return 0;
+    FreeWords(w);
+    uint32_t room = length < 256 ? 256 : (uint32_t)length + 1;
+    uint32_t most = room / 2 + 2;
+    w->Text = (char*)MemAlloc(room + 1, "tmlt");
+    w->Word = (const char**)MemAlloc(most * (uint32_t)sizeof(char*), "tmlx");
+    w->Quoted = (uint8_t*)MemAlloc(most, "tmlq");
+    if (w->Text && w->Word && w->Quoted) {
+        w->Room = room;
+        return 0;
+    }
+    FreeWords(w);
+    return 1;
+}
+
 // 0, or 1 when memory ran out (no words then).
 static int SplitWords(TmlWords* w, const char* line)
 {
-    FreeWords(w);
-    size_t length = strlen(line);
-    uint32_t most = (uint32_t)length / 2 + 2;
-    w->Text = (char*)MemAlloc((uint32_t)length + 2, "tmlt");
-    w->Word = (const char**)MemAlloc(most * (uint32_t)sizeof(char*), "tmlx");
-    w->Quoted = (uint8_t*)MemAlloc(most, "tmlq");
-    if (!w->Text || !w->Word || !w->Quoted) {
-        FreeWords(w);
-        return 1;
-    }
+    w->Count = 0;
+    if (WordRoom(w, strlen(line))) return 1;
     char* out = w->Text;
     int inWord = 0, quoted = 0;
     for (const char* p = line; *p; p++) {
-        if (*p != '"' && !quoted && (*p == 0 || !IsWordChar(*p))) {
+        if (*p != '"' && !quoted && !IsWordChar(*p)) {
             if (inWord) *out++ = 0;
             inWord = 0;
             continue;
@@ -266,20 +277,27 @@ static const char* DetailKey(const char* line)
     return line;
 }
 
+// A file's number from 1 as an index from 0; numbers far outside the model become -1.
+static int32_t IndexOf(int64_t number)
+{
+    return number >= 1 && number <= INT32_MAX ? (int32_t)(number - 1) : -1;
+}
+
 static void StoreCell(TmlReader* r, int32_t code, uintptr_t value)
 {
     const TmlReadTarget* t = r->Target;
     if (!t->Sheet) {
-        TimeLineSetCell(r->Level - 1, r->Frame - 1, code, value);
+        // A frame below 1 counts as 1.
+        TimeLineSetCell(IndexOf(r->Level), r->Frame < 1 ? 0 : IndexOf(r->Frame), code, value);
         return;
     }
-    int32_t column = t->OriginColumn + (r->SheetMarked ? r->Level - 1 : r->Runs);
-    int32_t frame = t->OriginFrame + r->Frame - 1;
-    if (r->Level < 1 || r->Frame < 1 || column < 0) {
+    int64_t column = (int64_t)t->OriginColumn + (r->SheetMarked ? (int64_t)r->Level - 1 : r->Runs);
+    int64_t frame = (int64_t)t->OriginFrame + r->Frame - 1;
+    if (r->Level < 1 || r->Frame < 1 || column < 0 || column >= SHEET_COLUMNS || frame > INT32_MAX) {
         SheetFreeCell(TrackCellIsRecord(value) ? (void*)value : nullptr);
         return;
     }
-    SheetPutCell(column, frame, code, value);
+    SheetPutCell((int32_t)column, (int32_t)frame, code, value);
 }
 
 // Level and frame of a cell line (words 2 and 3), the sheet's runs, and the marker of word 4
@@ -384,10 +402,11 @@ static void ReadLevelTrend(TmlReader* r, const char* line)
     uint32_t id = TrendParamIdFromCaption(caption);
     CurrentTrend = nullptr;
     if (id) {
-        uint32_t rowId = 0;
+        // The first operation with the caption: a shared caption id opens one trend only.
         int32_t opId = 0;
         for (int32_t i = 0; OpTable && i < OpCount && !opId; i++)
-            if (TimeLineParamByCaptionInOp(OpTable[i].OpId, caption, &rowId)) opId = OpTable[i].OpId;
+            for (int32_t row = 0; row < OP_PARAM_ROWS && !opId; row++)
+                if ((uint32_t)OpTable[i].ParamId[row] == id) opId = OpTable[i].OpId;
         TrendOpenForParameterInOp(opId, id);
     } else {
         Unknown(r, &r->UnknownCaptions, "parameter", caption);
@@ -459,7 +478,8 @@ static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
     const OperationDescriptor* d = OpDescriptorById((int32_t)op->OpId);
     CurrentTrend = nullptr;
     if (row >= 0 && d->ParamKind[row] == PARAM_INT) {
-        if (!r->Target->Sheet) TimeLineCursor.Level = r->Level - 1;
+        int32_t level = IndexOf(r->Level);
+        if (!r->Target->Sheet && level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
         TrendOpenForParameterInOp((int32_t)op->OpId, (uint32_t)d->ParamId[row]);
     } else {
         Unknown(r, &r->UnknownCaptions, "parameter", caption);

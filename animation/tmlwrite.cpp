@@ -72,7 +72,7 @@ int TmlWriteTrendPoints(SafeFile* out, const TrendRecord* t)
 
 static const char* Caption(uint32_t id)
 {
-    const char* text = StringTableText((int32_t)id);
+    const char* text = TimeLineIdText((int32_t)id);
     return text ? text : "";
 }
 

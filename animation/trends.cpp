@@ -10,6 +10,7 @@
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
+#include "animation/tmlnames.h"
 #include "animation/animwindows.h"
 #include "areas/spline.h"
 #include "core/memory.h"
@@ -409,7 +410,7 @@ const char* TrendCaptionOfId(uint32_t paramId)
 {
     for (const TransparencyRow& row : TransparencyRows)
         if (row.Id == paramId) return row.Caption;
-    return StringTableText((int32_t)paramId);
+    return TimeLineIdText((int32_t)paramId);
 }
 
 // Captions match whole, case ignored: a caption that only begins another would bind the
@@ -429,12 +430,13 @@ static uint32_t CaptionInOp(const OperationDescriptor* d, const char* caption)
 
 uint32_t TrendParamIdFromCaption(const char* caption)
 {
+    // No operation's caption is a transparency one, so those three can go first.
+    for (int32_t k = 0; k < TRANSPARENCY_LOOKUPS; k++)
+        if (CaptionIs((int32_t)TransparencyRows[k].Id, caption)) return TransparencyRows[k].Id;
     for (int32_t i = 0; OpTable && i < OpCount; i++) {
         uint32_t id = CaptionInOp(&OpTable[i], caption);
         if (id) return id;
     }
-    for (int32_t k = 0; k < TRANSPARENCY_LOOKUPS; k++)
-        if (CaptionIs((int32_t)TransparencyRows[k].Id, caption)) return TransparencyRows[k].Id;
     return 0;
 }
 

@@ -432,3 +432,20 @@ TEST_F(TmlTest, ATimeLineFileReadIntoTheSheetStartsAColumnPerRun)
     EXPECT_EQ(SheetText(2), "b . . . . . .");
     EXPECT_EQ(SheetUsedColumns(), 3) << "the level result is not stored";
 }
+
+// Written time lines and sheets for the fuzz targets' corpora.
+TEST_F(TmlTest, SeedsForTheFuzzTargets)
+{
+    const char* build = getenv("QV_BUILD_DIR");
+    if (!build) GTEST_SKIP() << "QV_BUILD_DIR not set";
+    std::string corpus = std::string(build) + "/fuzz-corpus/";
+    if (system(("mkdir -p '" + corpus + "fuzz_tml' '" + corpus + "fuzz_sheet'").c_str()) != 0) GTEST_SKIP();
+    TimeLineInit(7);
+    SetTrack(1, TRACK_SOURCE, "R = = == . R ==", {TrackCellOf(ImageCell("a b")), TrackCellOf(ImageCell("Level(1)"))});
+    TimeLineCursor.Level = 1;
+    TrendCreate(&TranEdge, 14720, 0, 100, 0);
+    ASSERT_EQ(TimeLineWrite((corpus + "fuzz_tml/written.tml").c_str()), 0);
+    PutImage(0, 0, "a b");
+    SheetPutCell(2, 3, LOAD_OP, (uintptr_t)NewOpSettingsRecord(TEST_OP_GLOW, 0));
+    ASSERT_EQ(SheetWrite((corpus + "fuzz_sheet/written.tml").c_str()), 0);
+}
