@@ -1,0 +1,299 @@
+// The program started in this process with film files on its command line: a film strip
+// file gives the whole animation its frame count and film size (the time line and the sheet
+// follow), Filmstrip > Save (3020) writes the same bytes through its dialog driven as a user
+// drives it, and Filmstrip > Load (3010) takes a FLIC the same way without growing the count.
+//
+// With QV_ANIMATION_DIR (a Unix or a Windows path) the films stay in that folder to be looked
+// at; otherwise they go to a temporary folder that is removed afterwards.
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/animreset.h"
+#include "animation/animwindows.h"
+#include "animation/filmstore.h"
+#include "animation/sheet.h"
+#include "animation/timeline.h"
+#include "core/image.h"
+#include "imagefiles/flic.h"
+#include "imagefiles/loadcmds.h"
+#include "shell/log.h"
+#include "shell/win/neighbours.h"
+#include "tests/win/programstart.h"
+#include "tests/win/threaddialog.h"
+
+namespace {
+
+char SettingsFolder[MAX_PATH];
+
+void QuerySettingsFolder(char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "%s", SettingsFolder);
+}
+
+typedef LPWSTR(CDECL* DosNameFn)(LPCSTR);
+
+// A Unix path as Wine's drives reach it; any other text is taken as a Windows path.
+std::string WindowsPath(const char* path)
+{
+    if (path[0] != '/') return path;
+    DosNameFn convert = (DosNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_dos_file_name");
+    LPWSTR wide = convert ? convert(path) : nullptr;
+    if (!wide) return "";
+    char narrow[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, wide);
+    return narrow;
+}
+
+const char* const ProgramClasses[] = {"mainClass", "blankClass", "viewClass", "ServerDDEWndClass", "statusClass",
+                                      "areaClass", "chronClass", "opClass",   "reduceClass",       "profileClass",
+                                      "mapClass",  "trendClass", "filmClass", "timeClass",         "expClass",
+                                      "splashClass", "caddyClass"};
+
+void UnregisterProgramClasses()
+{
+    for (const char* name : ProgramClasses) UnregisterClassA(name, GetModuleHandleA(nullptr));
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+// A film of count frames of w x h whose frame k, pixel (x, y) is (x * 7 + k, y * 5, 40 * k),
+// made as bytes: the header and three planes per frame.
+std::string FilmBytes(uint32_t w, uint32_t h, uint32_t count)
+{
+    std::string film = "TFLM";
+    uint32_t sizes[3] = {w, h, count};
+    film.append((const char*)sizes, sizeof sizes);
+    for (uint32_t k = 0; k < count; k++)
+        for (int c = 0; c < 3; c++)
+            for (uint32_t y = 0; y < h; y++)
+                for (uint32_t x = 0; x < w; x++)
+                    film += (char)(c == 0 ? x * 7 + k : c == 1 ? y * 5 : 40 * k);
+    return film;
+}
+
+// The film file dialog with this caption, when it is up: the name typed and OK pressed.
+std::string DialogCaption, TypedName;
+int DialogsDriven;
+
+void CALLBACK DriveFileDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog(DialogCaption.c_str());
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    DialogsDriven++;
+    HWND name = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    SetWindowTextA(name, TypedName.c_str());
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+}
+
+class FilmProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        snprintf(SettingsFolder, sizeof SettingsFolder, "%sqvfilm-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(SettingsFolder, nullptr);
+        UnregisterProgramClasses();
+        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    }
+    static void TearDownTestSuite()
+    {
+        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
+            DeleteFileA((std::string(SettingsFolder) + "\\" + f).c_str());
+        RemoveDirectoryA(SettingsFolder);
+        UnregisterProgramClasses();
+    }
+    void SetUp() override
+    {
+        const char* wanted = getenv("QV_ANIMATION_DIR");
+        Keep = wanted && wanted[0];
+        Output = Keep ? WindowsPath(wanted) : std::string(SettingsFolder) + "\\films";
+        CreateDirectoryA(Output.c_str(), nullptr);
+        KeptLogName = LogFileName;
+    }
+    void TearDown() override
+    {
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            ShutdownInProgress = 1;
+            ExitQuestions[1] = [] { return 0; };
+            ShutDown();
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_QUIT) break;
+            DestroyWindow(FrameWindow);
+        }
+        FrameWindow = nullptr;
+        LogClose();
+        LogFileName = KeptLogName;
+        ViewTablesReset();
+        SettingsReset();
+        AnimationReset();
+        if (!Keep) {
+            for (const std::string& name : Written) DeleteFileA((Output + "\\" + name).c_str());
+            RemoveDirectoryA(Output.c_str());
+        }
+    }
+    std::string Track(const std::string& name)
+    {
+        Written.push_back(name);
+        return Output + "\\" + name;
+    }
+    // A start as the program makes it, with its settings in the suite's folder.
+    int Start(const std::string& commandLine)
+    {
+        ResetProgramForStart();
+        AnimationReset();
+        IniFolderQuery = QuerySettingsFolder;
+        LogPath = std::string(SettingsFolder) + "\\QVLOG.txt";
+        DeleteFileA(LogPath.c_str());
+        LogFileName = LogPath.c_str();
+        DeleteFileA((std::string(SettingsFolder) + "\\LUMQV.ini").c_str());
+        snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder);
+        static char line[2 * MAX_PATH + 40];
+        snprintf(line, sizeof line, "%s", commandLine.c_str());
+        CommandLine = line;
+        StartIconic = 0;
+        int rc = InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        Pump();
+        return rc;
+    }
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) break;
+            DispatchLoopMessage(&msg);
+        }
+    }
+    // The film's frame k as the bytes of FilmBytes' planes.
+    static std::string FramePlanes(int32_t k)
+    {
+        ImageRecord* frame = FilmFrames[k];
+        std::string planes;
+        if (!frame || ImageLock(frame)) return planes;
+        for (int c = 0; c < 3; c++)
+            for (int32_t i = 0; i < frame->Width * frame->Height; i++) planes += (char)frame->Pixels[i * 4 + c];
+        ImageUnlock(frame);
+        return planes;
+    }
+
+    // Runs the menu command with its file dialog answered by the path.
+    void Command(int32_t id, const char* caption, const std::string& path)
+    {
+        DialogCaption = caption;
+        TypedName = path;
+        DialogsDriven = 0;
+        SetTimer(nullptr, 0, 50, DriveFileDialog);
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)id, 0);
+        Pump();
+        EXPECT_EQ(DialogsDriven, 1) << caption;
+    }
+
+    std::string Output, LogPath;
+    bool Keep = false;
+    std::vector<std::string> Written;
+    const char* KeptLogName = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilmProgramTest, AFilmOnTheCommandLineIsTheAnimationAndSavesToTheSameBytes)
+{
+    std::string film = Track("five.flm");
+    std::string bytes = FilmBytes(40, 30, 5);
+    FILE* f = fopen(film.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+
+    ASSERT_EQ(Start("\"" + film + "\""), 1);
+    ASSERT_NE(FilmWindow, nullptr) << "the filmstrip is open";
+    EXPECT_EQ(TimeLineModel.FrameCount, 5);
+    EXPECT_EQ(TimeLineModel.LastFrame, 5);
+    EXPECT_EQ(FilmStore.FrameWidth * 1000 + FilmStore.FrameHeight, 40030);
+    for (int32_t k = 0; k < 5; k++)
+        EXPECT_EQ(FramePlanes(k), bytes.substr(16 + (size_t)k * 3600, 3600)) << k;
+    EXPECT_EQ(std::string(RecentFiles[0]), film);
+
+    // The time line and the sheet follow the next film's length.
+    ASSERT_EQ(TimeLineInit(TimeLineModel.FrameCount), 0);
+    ASSERT_EQ(SheetEnsureColumn(3), 0);
+    std::string three = Track("three.flm");
+    f = fopen(three.c_str(), "wb");
+    std::string threeBytes = FilmBytes(12, 9, 3);
+    fwrite(threeBytes.data(), 1, threeBytes.size(), f);
+    fclose(f);
+    ASSERT_EQ(OpenAnyFile(three.c_str()), 0);
+    EXPECT_EQ(TimeLineModel.FrameCount, 3);
+    EXPECT_EQ(FilmStore.FrameWidth * 1000 + FilmStore.FrameHeight, 12009);
+    const TrackCell* ops = TimeLineTrack(0, TRACK_OP);
+    ASSERT_NE(ops, nullptr);
+    EXPECT_TRUE(TrackCellIsRecord(ops[0]));
+    EXPECT_EQ(ops[2], (TrackCell)CELL_HOLD_END) << "the hold ends at the new last frame";
+
+    // Filmstrip > Save through its dialog: the same bytes as the file read.
+    std::string saved = Track("saved.flm");
+    Command(3020, "Save Film strip", saved);
+    EXPECT_EQ(ReadBytes(saved), threeBytes);
+}
+
+TEST_F(FilmProgramTest, AFlicLoadsIntoTheFilmstripWithoutGrowingTheCount)
+{
+    // A FLIC of 3 frames from the program's own writer, made before the start: black, red and
+    // blue, which any palette it reduces to keeps.
+    static const uint8_t colours[3][3] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}};
+    TimeLineModel.FrameCount = 3;
+    ImageRecord** frames = FilmAllocImageArray(3, 32, 24);
+    ASSERT_NE(frames, nullptr);
+    for (int32_t k = 0; k < 3; k++) {
+        ImageLock(frames[k]);
+        for (int32_t i = 0; i < 32 * 24; i++) {
+            uint8_t* p = frames[k]->Pixels + i * 4;
+            memcpy(p, colours[k], 3);
+        }
+        ImageUnlock(frames[k]);
+    }
+    std::string flc = Track("three.flc");
+    ASSERT_EQ(SaveFilmAsFlic(flc.c_str(), frames), 0);
+    FilmFreeImageArray(frames, 3);
+
+    ASSERT_EQ(Start(""), 1);
+    ASSERT_EQ(TimeLineModel.FrameCount, 7);
+    Command(3010, "Load Film strip", flc);
+    EXPECT_EQ(TimeLineModel.FrameCount, 3) << "seven frames before: the FLIC's three";
+    EXPECT_EQ(TimeLineModel.LastFrame, 3);
+    EXPECT_EQ(FilmStore.FrameWidth * 1000 + FilmStore.FrameHeight, 32024);
+    for (int32_t k = 0; k < 3; k++) {
+        ASSERT_NE(FilmFrames[k], nullptr) << k;
+        ASSERT_EQ(ImageLock(FilmFrames[k]), 0);
+        EXPECT_EQ(memcmp(FilmFrames[k]->Pixels + 4 * 100, colours[k], 3), 0) << k;
+        ImageUnlock(FilmFrames[k]);
+    }
+    // A FLIC longer than the animation fills its frames and no more.
+    OldFrameCount = 3;
+    TimeLineModel.FrameCount = 2;
+    ASSERT_EQ(FrameCountChanged(), 0);
+    Command(3010, "Load Film strip", flc);
+    EXPECT_EQ(TimeLineModel.FrameCount, 2);
+    EXPECT_EQ(FilmFrames[2], nullptr);
+}
