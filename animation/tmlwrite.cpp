@@ -7,6 +7,7 @@
 #include "animation/tmlfile.h"
 #include "animation/tmlnames.h"
 #include "animation/trends.h"
+#include "areas/areaneighbours.h"
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "core/messages.h"

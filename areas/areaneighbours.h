@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "animation/sequencestate.h"
+#include "animation/timeline.h"
+#include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
@@ -18,15 +20,7 @@ struct ImageRecord;
 // 0 ready, 1 no image, 3 no mask could be made: a locked mask over the action image.
 int EnsureAnalysisMask(void);
 
-// ---- Animation ----
-enum { TRACK_AREA = 3 };
-// The cell of a track at a level and frame; above 2 it is an AreaObject.
-uintptr_t TrackCell(int32_t level, int32_t frame, int32_t track);
-// The current level's trend of the variable, when it has one, sets it for the frame.
-void TrendApplyToVariable(int32_t* variable, int32_t frame);
-// The straight-line fill between consecutive keys; frames outside the keys are not written.
-int TrendInterpolateLinear(int32_t n, const int32_t* frames, const int32_t* values, int32_t first, int32_t last,
-                           int32_t min, int32_t max, int32_t* out);
+// ---- Animation: the time line's cells (TimeLineCellAt) and the trends are its own headers' ----
 
 // ---- Scripting ----
 extern ImageRecord* ScriptTargetImage;   // the image a script works on

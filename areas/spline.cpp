@@ -189,7 +189,7 @@ int SplineTimeSeries(int32_t n, const int32_t* frames, const int32_t* values, in
                      int32_t min, int32_t max, int32_t* out, int16_t splined)
 {
     if (!splined) {
-        TrendInterpolateLinear(n, frames, values, first, last, min, max, out);
+        TrendInterpolateLinear(n, frames, values, first, last, out);
         return 0;
     }
     if (n < 1) return 1;
@@ -277,8 +277,8 @@ int InterpolateAreaCentres(AreaObject* a, AreaObject* b, int32_t level, int32_t 
     }
     int32_t n = 0;
     for (int32_t f = 0; f < frames; f++) {
-        uintptr_t cell = TrackCell(level, f, TRACK_AREA);
-        if (cell <= 2) continue;
+        TrackCell cell = TimeLineCellAt(f, level, TRACK_AREA);
+        if (!TrackCellIsRecord(cell)) continue;
         const AreaObject* o = (const AreaObject*)cell;
         keys[n] = f;
         xs[n] = UnscaleCoordinate(o->CentreX, w, NonZeroDivisor(o->Width));

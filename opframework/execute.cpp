@@ -325,16 +325,14 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
 static void FeedFilmstrip(void)
 {
     if (SequenceGenerating || !OpHost.FilmStripOpen() || !OpResultImage) return;
-    int stored = 0;
-    if (FilmScrolling == 0) {
-        if (FilmShiftFramesLeft() == 0) stored = StoreFilmFrame(OpResultImage, &FilmStore, TimeLineModel.FrameCount - 1) == 0;
-    } else if (FilmScrolling == 1) {
-        stored = StoreFilmFrame(OpResultImage, &FilmStore, FilmCurrentFrame - 1) == 0;
-    }
-    if (stored) {
-        FilmNeedsRender = 1;
-        OpHost.FilmStripChanged();
-    }
+    // Mode 0 appends at the end; mode 1 stores at the time line's current frame (from 1).
+    int32_t slot = -1;
+    if (FilmScrolling == 0 && FilmShiftFramesLeft() == 0) slot = TimeLineModel.FrameCount - 1;
+    if (FilmScrolling == 1) slot = TimeLineModel.CurrentFrame - 1;
+    if (slot < 0 || StoreFilmFrame(OpResultImage, FilmFrames, slot) != 0) return;
+    FilmDirtyFrame = FilmCurrentFrame = slot;
+    FilmNeedsRender = 1;
+    OpHost.FilmStripChanged();
 }
 
 int ExecuteOperation(HostWindow window, int32_t viewIndex)

@@ -12,6 +12,7 @@
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
+#include "areas/areaneighbours.h"
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "display/colorutil.h"

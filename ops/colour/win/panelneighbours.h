@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// ---- Animation ----
-// Opens the trend of the parameter row with that caption id.
-void TrendOpenForParameter(int32_t paramId);
+#include "animation/trends.h"
+
+// ---- Animation: TrendOpenForParameter is animation/trends.h's ----
