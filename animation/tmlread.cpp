@@ -265,7 +265,7 @@ static void Unknown(TmlReader* r, int32_t* counter, const char* kind, const char
 {
     (*counter)++;
     LogPrintf("Time line file: unknown %s \"%s\" skipped\n", kind, name);
-    if (!r->FirstUnknown[0]) snprintf(r->FirstUnknown, sizeof r->FirstUnknown, "%s", name);
+    if (!r->FirstUnknown[0]) snprintf(r->FirstUnknown, sizeof r->FirstUnknown, "%.*s", (int)sizeof r->FirstUnknown - 1, name);
 }
 
 // The key of a detail line: the text after '-' and blanks.
