@@ -106,6 +106,16 @@ static std::string StreamText(FILE* f, int (*close)(FILE*))
     return text;
 }
 
+std::vector<int> MessagesShown(void)
+{
+    std::vector<int> numbers;
+    for (const std::string& title : Recorded.Titles) {
+        int n = -1;
+        if (sscanf(title.c_str(), "Message %d", &n) == 1) numbers.push_back(n);
+    }
+    return numbers;
+}
+
 std::string FileText(const std::string& path)
 {
     return StreamText(fopen(path.c_str(), "rb"), fclose);

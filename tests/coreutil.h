@@ -28,6 +28,8 @@ struct HostRecord {
 };
 extern HostRecord Recorded;
 void InstallHostRecorder(void);
+// The numbered messages shown so far (from the dialogs' titles "Message %03d").
+std::vector<int> MessagesShown(void);
 
 class CoreTest : public ::testing::Test {
 protected:

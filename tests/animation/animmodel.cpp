@@ -112,16 +112,6 @@ void AnimModelTest::TearDown()
     QvTest::TearDown();
 }
 
-std::vector<int> MessagesShown(void)
-{
-    std::vector<int> numbers;
-    for (const std::string& title : Recorded.Titles) {
-        int n = -1;
-        if (sscanf(title.c_str(), "Message %d", &n) == 1) numbers.push_back(n);
-    }
-    return numbers;
-}
-
 OpSettingsRecord* GlowRecord(int32_t radius)
 {
     int32_t keep = Params.Radius;

@@ -66,8 +66,6 @@ protected:
 
 // Installs the two test operations as the whole operation table, their strings with them.
 void InstallTestOps(void);
-// The numbered messages shown since the recorder was installed.
-std::vector<int> MessagesShown(void);
 
 // A new op record of Glow Test with Radius set to radius.
 OpSettingsRecord* GlowRecord(int32_t radius);

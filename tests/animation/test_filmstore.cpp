@@ -3,6 +3,7 @@
 // and whole films taken over from files and FLICs; film files judged by ImageMagick, and
 // films ImageMagick made read by us.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -72,22 +73,9 @@ Box ContentBox(ImageRecord* frame)
     return b;
 }
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 bool HaveConvert(void)
 {
-    struct stat st;
-    return stat("/usr/bin/convert", &st) == 0;
+    return access("/usr/bin/convert", X_OK) == 0;
 }
 
 // R, G, B of every pixel of an image.
@@ -397,7 +385,7 @@ TEST_F(FilmStoreTest, FilmFilesAgreeWithImageMagick)
         std::string convert = "/usr/bin/convert -size 96x72+16 -depth 8 -interlace Plane 'rgb:" + path + "[" +
                               std::to_string(k) + "]' " + png;
         ASSERT_EQ(system(convert.c_str()), 0);
-        EXPECT_EQ(Output("/usr/bin/convert " + png + " -depth 8 rgb:-"), Rgb(FilmFrames[k])) << k;
+        EXPECT_EQ(CommandOutput("/usr/bin/convert " + png + " -depth 8 rgb:-"), Rgb(FilmFrames[k])) << k;
     }
 
     // ImageMagick's frames, planar, behind our header.
@@ -420,6 +408,6 @@ TEST_F(FilmStoreTest, FilmFilesAgreeWithImageMagick)
     fclose(f);
     ASSERT_EQ(ReadFilmStripFile(fixture.c_str()), 0);
     EXPECT_EQ(TimeLineModel.FrameCount, 2);
-    EXPECT_EQ(Rgb(FilmFrames[0]), Output("/usr/bin/convert " + a + " -depth 8 rgb:-"));
-    EXPECT_EQ(Rgb(FilmFrames[1]), Output("/usr/bin/convert " + b + " -depth 8 rgb:-"));
+    EXPECT_EQ(Rgb(FilmFrames[0]), CommandOutput("/usr/bin/convert " + a + " -depth 8 rgb:-"));
+    EXPECT_EQ(Rgb(FilmFrames[1]), CommandOutput("/usr/bin/convert " + b + " -depth 8 rgb:-"));
 }

@@ -21,18 +21,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 void WriteText(const std::string& path, const std::string& text)
 {
     FILE* f = fopen(path.c_str(), "wb");
@@ -84,7 +72,7 @@ TEST_F(TmlTest, AnOperationHeldOverTheWholeAnimation)
     TimeLineInit(7);
     TimeLineChanged = 1;
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    EXPECT_EQ(ReadText(Path), Lines({"TIMELINE - " + Path.substr(Path.rfind('/') + 1), "Frames:7",
+    EXPECT_EQ(FileText(Path), Lines({"TIMELINE - " + Path.substr(Path.rfind('/') + 1), "Frames:7",
                                      "OP L:1 F:1 \"Glowing\"", "- Interpolate:1", "- Var:\"Red\",200",
                                      "- Var:\"Depth\",-3", "OP L:1 F:2 =", "OP L:1 F:3 =", "OP L:1 F:4 =",
                                      "OP L:1 F:5 =", "OP L:1 F:6 =", "OP L:1 F:7 =="}));
@@ -94,7 +82,7 @@ TEST_F(TmlTest, AnOperationHeldOverTheWholeAnimation)
 TEST_F(TmlTest, AnEmptyTimeLineAndTheCellAndTrendLines)
 {
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    EXPECT_NE(ReadText(Path).find("Frames:7\r\n* Empty TimeLine\r\n"), std::string::npos);
+    EXPECT_NE(FileText(Path).find("Frames:7\r\n* Empty TimeLine\r\n"), std::string::npos);
 
     TimeLineInit(7);
     TimeLineClearTracks();
@@ -111,7 +99,7 @@ TEST_F(TmlTest, AnEmptyTimeLineAndTheCellAndTrendLines)
     TrendSetPoint(depth, 0, 5);
     TrendSetPoint(depth, 6, 40);
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    std::string text = ReadText(Path);
+    std::string text = FileText(Path);
     for (const char* line : {
              "Trend Var:\"Transparency: Level\" Splined:0 Level:1 0,255 6,0\r\n",
              "SRC L:2 F:3 V:1 S:10 I:2 \"C:\\My Pictures\\a b.avi\"\r\nSRC L:2 F:4 =\r\nSRC L:2 F:5 ==\r\n",
@@ -157,7 +145,7 @@ TEST_F(TmlTest, GeneratedTimeLinesReadBackToTheSameBytes)
     TimeLineCursor.Level = 2;
     TrendCreate(&TranGrow, 14730, 0, 100, 0);
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    std::string first = ReadText(Path);
+    std::string first = FileText(Path);
 
     TimeLineFreeAll();
     TrendsFreeAll();
@@ -168,7 +156,7 @@ TEST_F(TmlTest, GeneratedTimeLinesReadBackToTheSameBytes)
     EXPECT_TRUE(MessagesShown().empty());
     EXPECT_TRUE(Recorded.Boxes.empty()) << (Recorded.Boxes.empty() ? "" : Recorded.Boxes[0]);
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    EXPECT_EQ(ReadText(Path), first);
+    EXPECT_EQ(FileText(Path), first);
 
     OpSettingsRecord* back = OpAt(0, 0);
     ASSERT_NE(back, nullptr);
@@ -344,10 +332,10 @@ TEST_F(TmlTest, AreaCellsRoundTripWithTheirPointsTextsAndSeed)
     EXPECT_EQ(font->Points[599].Y, 7);
     // Written and read again: the same bytes.
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    std::string first = ReadText(Path);
+    std::string first = FileText(Path);
     ASSERT_EQ(TimeLineRead(Path.c_str()), 0);
     ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
-    EXPECT_EQ(ReadText(Path), first);
+    EXPECT_EQ(FileText(Path), first);
 }
 
 // ---- The sheet ----
@@ -379,7 +367,7 @@ TEST_F(TmlTest, ASheetComesBackInItsColumnsEvenWhenAColumnMixesKinds)
     SheetChanged = 1;
     ASSERT_EQ(SheetWrite(Path.c_str()), 0);
     EXPECT_EQ(SheetChanged, 0);
-    std::string text = ReadText(Path);
+    std::string text = FileText(Path);
     for (const char* line : {"ACT L:1 F:1 V:0 S:1 I:1 \"a\"\r\n", "ACT L:1 F:3 V:0 S:1 I:1 \"c\"\r\n",
                              "OP L:2 F:2 \"Glowing\"\r\n", "ACT L:4 F:1 V:0 S:1 I:1 \"C:\\Program Files\\mixed.bmp\"\r\n",
                              "OP L:4 F:2 \"Glowing\"\r\n"})
@@ -403,7 +391,7 @@ TEST_F(TmlTest, ExportAndMergeASection)
     SheetChanged = 1;
     ASSERT_EQ(SheetWrite(Path.c_str()), 0);
     EXPECT_EQ(SheetChanged, 1) << "an export is not a save";
-    std::string text = ReadText(Path);
+    std::string text = FileText(Path);
     EXPECT_NE(text.find("ACT L:1 F:1 V:0 S:1 I:1 \"4/9\""), std::string::npos);
     EXPECT_NE(text.find("ACT L:2 F:3 V:0 S:1 I:1 \"5/11\""), std::string::npos);
     EXPECT_EQ(text.find("L:3"), std::string::npos);

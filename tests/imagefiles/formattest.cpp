@@ -105,16 +105,6 @@ ImageRecord* MakeImage(int32_t width, int32_t height, void (*pattern)(int32_t x,
     return image;
 }
 
-std::vector<int> MessagesShown(void)
-{
-    std::vector<int> numbers;
-    for (const std::string& title : Recorded.Titles) {
-        int n = -1;
-        if (sscanf(title.c_str(), "Message %d", &n) == 1) numbers.push_back(n);
-    }
-    return numbers;
-}
-
 bool HaveTool(const char* path)
 {
     return access(path, X_OK) == 0;

@@ -34,8 +34,6 @@ ImageRecord* LoadPath(const std::string& path);
 Bytes ImageRgba(ImageRecord* image);
 // A new image filled by pattern(x, y, rgba).
 ImageRecord* MakeImage(int32_t width, int32_t height, void (*pattern)(int32_t x, int32_t y, uint8_t* rgba));
-// The numbered messages shown so far (from the dialogs' titles "Message %03d").
-std::vector<int> MessagesShown(void);
 
 // The tool is there and executable.
 bool HaveTool(const char* path);

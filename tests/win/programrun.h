@@ -32,6 +32,21 @@ inline void UnregisterProgramClasses()
     for (const char* name : classes) UnregisterClassA(name, GetModuleHandleA(nullptr));
 }
 
+typedef LPWSTR(CDECL* DosNameFn)(LPCSTR);
+
+// A Unix path as Wine's drives reach it; any other text is taken as a Windows path.
+inline std::string WindowsPath(const char* path)
+{
+    if (path[0] != '/') return path;
+    DosNameFn convert = (DosNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_dos_file_name");
+    LPWSTR wide = convert ? convert(path) : nullptr;
+    if (!wide) return "";
+    char narrow[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, wide);
+    return narrow;
+}
+
 // The folder the settings files go to, for IniFolderQuery.
 inline char* SettingsFolder()
 {

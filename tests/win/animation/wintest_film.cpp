@@ -26,53 +26,20 @@
 #include "imagefiles/loadcmds.h"
 #include "shell/log.h"
 #include "shell/win/neighbours.h"
-#include "tests/win/programstart.h"
+#include "tests/win/programrun.h"
 #include "tests/win/threaddialog.h"
+#include "tests/win/unixtools.h"
 
 namespace {
 
-char SettingsFolder[MAX_PATH];
-
-void QuerySettingsFolder(char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%s", SettingsFolder);
-}
-
-typedef LPWSTR(CDECL* DosNameFn)(LPCSTR);
-
-// A Unix path as Wine's drives reach it; any other text is taken as a Windows path.
-std::string WindowsPath(const char* path)
-{
-    if (path[0] != '/') return path;
-    DosNameFn convert = (DosNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_dos_file_name");
-    LPWSTR wide = convert ? convert(path) : nullptr;
-    if (!wide) return "";
-    char narrow[MAX_PATH] = "";
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    HeapFree(GetProcessHeap(), 0, wide);
-    return narrow;
-}
-
-const char* const ProgramClasses[] = {"mainClass", "blankClass", "viewClass", "ServerDDEWndClass", "statusClass",
-                                      "areaClass", "chronClass", "opClass",   "reduceClass",       "profileClass",
-                                      "mapClass",  "trendClass", "filmClass", "timeClass",         "expClass",
-                                      "splashClass", "caddyClass"};
-
-void UnregisterProgramClasses()
-{
-    for (const char* name : ProgramClasses) UnregisterClassA(name, GetModuleHandleA(nullptr));
-}
+using programrun::Pump;
+using programrun::SettingsFolder;
+using programrun::UnregisterProgramClasses;
 
 std::string ReadBytes(const std::string& path)
 {
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    fclose(f);
-    return bytes;
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A film of count frames of w x h whose frame k, pixel (x, y) is (x * 7 + k, y * 5, 40 * k),
@@ -111,23 +78,23 @@ protected:
     {
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        snprintf(SettingsFolder, sizeof SettingsFolder, "%sqvfilm-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(SettingsFolder, nullptr);
+        snprintf(SettingsFolder(), MAX_PATH, "%sqvfilm-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(SettingsFolder(), nullptr);
         UnregisterProgramClasses();
         ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
     }
     static void TearDownTestSuite()
     {
         for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(SettingsFolder) + "\\" + f).c_str());
-        RemoveDirectoryA(SettingsFolder);
+            DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
+        RemoveDirectoryA(SettingsFolder());
         UnregisterProgramClasses();
     }
     void SetUp() override
     {
         const char* wanted = getenv("QV_ANIMATION_DIR");
         Keep = wanted && wanted[0];
-        Output = Keep ? WindowsPath(wanted) : std::string(SettingsFolder) + "\\films";
+        Output = Keep ? programrun::WindowsPath(wanted) : std::string(SettingsFolder()) + "\\films";
         CreateDirectoryA(Output.c_str(), nullptr);
         KeptLogName = LogFileName;
     }
@@ -161,29 +128,10 @@ protected:
     // A start as the program makes it, with its settings in the suite's folder.
     int Start(const std::string& commandLine)
     {
-        ResetProgramForStart();
         AnimationReset();
-        IniFolderQuery = QuerySettingsFolder;
-        LogPath = std::string(SettingsFolder) + "\\QVLOG.txt";
-        DeleteFileA(LogPath.c_str());
-        LogFileName = LogPath.c_str();
-        DeleteFileA((std::string(SettingsFolder) + "\\LUMQV.ini").c_str());
-        snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder);
-        static char line[2 * MAX_PATH + 40];
-        snprintf(line, sizeof line, "%s", commandLine.c_str());
-        CommandLine = line;
-        StartIconic = 0;
-        int rc = InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        int rc = programrun::Start(commandLine);
         Pump();
         return rc;
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) break;
-            DispatchLoopMessage(&msg);
-        }
     }
     // The film's frame k as the bytes of FilmBytes' planes.
     static std::string FramePlanes(int32_t k)
@@ -209,7 +157,7 @@ protected:
         EXPECT_EQ(DialogsDriven, 1) << caption;
     }
 
-    std::string Output, LogPath;
+    std::string Output;
     bool Keep = false;
     std::vector<std::string> Written;
     const char* KeptLogName = nullptr;
