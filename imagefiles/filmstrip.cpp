@@ -143,42 +143,48 @@ ImageRecord* ReadFilmFrame(const char* path)
 }
 
 // ---- The whole film ----
+// Its failures are numbered message 92 for anything wrong with the file, 22 for the plane
+// buffer, and notes for the frame images.
 
-// Every frame into the locked-one-at-a-time images of the film. 0, or 25 when short.
+// Every frame into the locked-one-at-a-time images of the film. 0, 92 when short, -1 after a
+// note.
 static int FilmReadAllFrames(FILE* stream, ImageRecord** film, int32_t count, uint8_t* plane)
 {
-    BeginProgress("Film load", count, 5);
+    BeginProgress("Reading film", count, 1);
     int rc = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
         StepProgress(i);
         if (ImageLock(film[i])) {
-            rc = 22;
+            ShowMessage("Not enough real memory for film.", nullptr);
+            rc = -1;
             break;
         }
         for (int32_t channel = 0; channel < 3 && rc == 0; channel++)
-            rc = FilmReadPlane(stream, plane, film[i], channel) ? 25 : 0;
+            rc = FilmReadPlane(stream, plane, film[i], channel) ? 92 : 0;
         ImageUnlock(film[i]);
     }
     EndProgress();
     return rc;
 }
 
-// The film of an open file. 0 and *film set, else a numbered message.
+// The film of an open file. 0 and *film set, -1 after a note, else a numbered message.
 static int FilmReadFilm(FILE* stream, FilmFileHeader* h, ImageRecord*** film)
 {
-    int rc = FilmReadHeader(stream, h);
-    if (rc == 0) rc = FilmCheckSize(h);
-    if (rc) return rc;
-    if (h->FrameCount == 0) return 14;
-    if (h->Width > FILM_MAX_SIDE || h->Height > FILM_MAX_SIDE || h->FrameCount > FILM_MAX_FRAMES) return 92;
+    if (FilmReadHeader(stream, h) || FilmCheckSize(h) || h->FrameCount == 0 || h->Width > FILM_MAX_SIDE ||
+        h->Height > FILM_MAX_SIDE || h->FrameCount > FILM_MAX_FRAMES)
+        return 92;
     int32_t count = (int32_t)h->FrameCount;
-    if (!FilmHoldsFrames(stream, h, count - 1)) return 25;
-    *film = FilmAllocImageArray(count, (int32_t)h->Width, (int32_t)h->Height);
-    if (!*film) return 4;
+    if (!FilmHoldsFrames(stream, h, count - 1)) return 92;
     uint8_t* plane = (uint8_t*)FileMemAlloc((uint32_t)((uint64_t)h->Width * h->Height), 12001);
-    rc = plane ? FilmReadAllFrames(stream, *film, count, plane) : 22;
-    if (plane) FileMemFree(plane);
-    if (rc) {
+    if (!plane) return 22;
+    *film = FilmAllocImageArray(count, (int32_t)h->Width, (int32_t)h->Height);
+    int rc = -1;
+    if (!*film)
+        ShowMessage("Not enough memory for film.", nullptr);
+    else
+        rc = FilmReadAllFrames(stream, *film, count, plane);
+    FileMemFree(plane);
+    if (rc && *film) {
         FilmFreeImageArray(*film, count);
         *film = nullptr;
     }
@@ -191,7 +197,7 @@ ImageRecord** ReadFilmStripFrames(const char* path, int32_t* count, int32_t* wid
     FileIsBigEndian = 0;
     FILE* stream = path ? fopen(path, "rb") : nullptr;
     if (!stream) {
-        ShowNumberedMessage2(6, 0, path);
+        ShowNumberedMessage2(71, 0, path);
         return nullptr;
     }
     FilmFileHeader h;
@@ -199,7 +205,7 @@ ImageRecord** ReadFilmStripFrames(const char* path, int32_t* count, int32_t* wid
     int rc = FilmReadFilm(stream, &h, &film);
     fclose(stream);
     if (rc) {
-        ShowNumberedMessage2(rc, 0, path);
+        if (rc > 0) ShowNumberedMessage2(rc, 0, path);
         return nullptr;
     }
     *count = (int32_t)h.FrameCount;
@@ -212,7 +218,7 @@ int ReadFilmStripFile(const char* path)
 {
     FILE* stream = path ? fopen(path, "rb") : nullptr;
     if (!stream) {
-        ShowNumberedMessage2(6, 0, path);
+        ShowNumberedMessage2(71, 0, path);
         return 1;
     }
     uint8_t head[6] = {0, 0, 0, 0, 0, 0};
@@ -228,6 +234,9 @@ int ReadFilmStripFile(const char* path)
         count = MinInt(TimeLineModel.FrameCount, FlicHeader.Frames);
         width = FlicHeader.Width;
         height = FlicHeader.Height;
+    } else if (got < 6) {
+        ShowNumberedMessage2(92, 0, path);
+        return 1;
     } else {
         ShowMessage("File is not a valid filmstrip", path);
         return 1;
@@ -258,7 +267,10 @@ static int FilmWriteFrame(FILE* stream, ImageRecord* frame, uint8_t* plane, uint
             if (!FileWriteChunked(plane, 1, (uint32_t)pixels, stream)) return 26;
         return 0;
     }
-    if (ImageLock(frame)) return 22;
+    if (ImageLock(frame)) {
+        ShowMessage("Not enough real memory for save.", nullptr);
+        return -1;
+    }
     int rc = 0;
     for (int32_t c = 0; c < 3 && rc == 0; c++) {
         for (uint64_t i = 0; i < pixels; i++) plane[i] = frame->Pixels[i * 4 + c];
@@ -275,8 +287,8 @@ static int FilmWriteBody(FILE* stream, ImageRecord** film, int32_t count, int32_
     if (!ok) return 26;
     uint64_t pixels = (uint64_t)width * height;
     uint8_t* plane = (uint8_t*)FileMemAlloc((uint32_t)pixels, 12001);
-    if (!plane) return 22;
-    BeginProgress("Film save", count, 5);
+    if (!plane) return 1;
+    BeginProgress("Writing film", count, 1);
     int rc = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
         StepProgress(i);
@@ -300,7 +312,7 @@ int WriteFilmStripFile(const char* path, ImageRecord** film)
              : width > FILM_MAX_SIDE || height > FILM_MAX_SIDE || count > FILM_MAX_FRAMES ? 92
                                                                                            : FilmCheckFrames(film, count, width, height);
     SafeFile file;
-    if (rc == 0 && SafeFileOpen(&file, path)) rc = 84;
+    if (rc == 0 && SafeFileOpen(&file, path)) rc = 26;
     if (rc) {
         ShowNumberedMessage2(rc, 0, path);
         return 1;
@@ -309,7 +321,7 @@ int WriteFilmStripFile(const char* path, ImageRecord** film)
     if (rc == 0 && SafeFileCommit(&file)) rc = 26;
     if (rc) {
         SafeFileAbort(&file);
-        ShowNumberedMessage2(rc, 0, path);
+        if (rc > 0) ShowNumberedMessage2(rc, 0, path);
     }
     return rc ? 1 : 0;
 }

@@ -154,11 +154,11 @@ TEST_F(FilmStripTest, DamagedHeadersAndHostileSizes)
     Recorded = HostRecord();
     int32_t n, w, h;
     EXPECT_EQ(ReadFilmStripFrames(path.c_str(), &n, &w, &h), nullptr);
-    EXPECT_EQ(MessagesShown(), std::vector<int>({14}));
+    EXPECT_EQ(MessagesShown(), std::vector<int>({92})) << "a film of no frames";
 }
 
 // Cut at every length, a two-frame strip gives "Could not get the file header." or "File is
-// truncated." and nothing else, for one frame and for the whole film.
+// truncated." for one frame, and message 92 for the whole film; nothing else.
 TEST_F(FilmStripTest, TruncatedAtEveryLength)
 {
     ImageRecord** film = MakeFilm(2, 3, 2);
@@ -175,7 +175,7 @@ TEST_F(FilmStripTest, TruncatedAtEveryLength)
         ASSERT_EQ(ReadFilmFrame(cut.c_str()), nullptr) << n;
         int32_t count, w, h;
         ASSERT_EQ(ReadFilmStripFrames(cut.c_str(), &count, &w, &h), nullptr) << n;
-        ASSERT_EQ(MessagesShown(), std::vector<int>({expect, expect})) << n;
+        ASSERT_EQ(MessagesShown(), std::vector<int>({expect, 92})) << n;
         ASSERT_EQ(ImageRegistryCount, images) << n;
     }
 }
@@ -201,6 +201,14 @@ TEST_F(FilmStripTest, ReadIntoTheFilmstrip)
     EXPECT_EQ(ReadFilmStripFile(other.c_str()), 1);
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
     EXPECT_EQ(Recorded.Boxes[0].rfind("File is not a valid filmstrip", 0), 0u);
+    // Too short to tell, or not there at all.
+    WriteBytes(other, {'T', 'F', 'L'});
+    Recorded = HostRecord();
+    EXPECT_EQ(ReadFilmStripFile(other.c_str()), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>({92}));
+    Recorded = HostRecord();
+    EXPECT_EQ(ReadFilmStripFile((other + ".missing").c_str()), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>({71}));
 }
 
 // A frame of another size, no film and a full disk: 1 with the message, the old file kept.
