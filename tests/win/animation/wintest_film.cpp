@@ -120,10 +120,14 @@ protected:
             RemoveDirectoryA(Output.c_str());
         }
     }
+    // A kept folder may hold the file from an earlier run: it goes, so that no save asks
+    // whether to replace it.
     std::string Track(const std::string& name)
     {
         Written.push_back(name);
-        return Output + "\\" + name;
+        std::string path = Output + "\\" + name;
+        DeleteFileA(path.c_str());
+        return path;
     }
     // A start as the program makes it, with its settings in the suite's folder.
     int Start(const std::string& commandLine)
