@@ -180,14 +180,17 @@ static FilmBench& Film(void)
     return b;
 }
 
-// ImageMagick writing the 100 frames as one planar raw file, less reading them.
+// ImageMagick writing the 100 frames as one planar raw file: six writes less one, over five,
+// on the frames read once.
 static double MagickWriteSeconds(void)
 {
     static double seconds = -2;
     if (seconds > -2) return seconds;
     if (!HaveMagick()) return seconds = -1;
     FilmBench& b = Film();
-    return seconds = MagickSecondsLessDecode(b.MagickFrames, "-interlace Plane 'rgb:" + b.Raw + "'");
+    std::string step = "-write 'rgb:" + b.Raw + "'";
+    seconds = SecondsBeyond(MagickRepeated(b.MagickFrames, step, 6), MagickRepeated(b.MagickFrames, step, 1), 3, 1e-9);
+    return seconds = seconds > 0 ? seconds / 5 : seconds;
 }
 
 // ImageMagick reading the 100 frames, less its start-up on a one-pixel image.
