@@ -126,7 +126,9 @@ static void ReadPaletteColors(uint8_t* palette, const char* value)
     int32_t pos = 0;
     char word[PLUG_WORD_SIZE];
     for (int32_t i = 0; i < PLUG_PALETTE_ENTRIES; i++) {
-        for (int32_t c = 0; c < 3; c++) {
+        // Past the end of the line only the last colour repeats: a file that names many
+        // plug-ins without palettes is not tokenized 3072 times a record.
+        for (int32_t c = 0; c < 3 && value[pos]; c++) {
             pos = IniNextToken(pos, value, word, sizeof word);
             IniParseLongs(word, &rgb[c], 1);
         }
@@ -146,7 +148,7 @@ static void ReadProfile(uint8_t* rec, int32_t j, const char* value)
 {
     int32_t pos = 0;
     char word[PLUG_WORD_SIZE];
-    for (int32_t i = 0; i < PLUG_PROFILE_KEPT; i++) {
+    for (int32_t i = 0; i < PLUG_PROFILE_KEPT && value[pos]; i++) {
         pos = IniNextToken(pos, value, word, sizeof word);
         int32_t v;
         if (IniParseLongs(word, &v, 1) != 1) continue;

@@ -158,7 +158,7 @@ TEST_F(PluginFileTest, ShortPaletteAndProfileValues)
 {
     FILE* f = fopen(File.c_str(), "wb");
     fputs("[LumQvPu]\nPlugInCount=1\nPlugInName1=p\nPlugInPalNum0_1=4000\nPlugInPalCol0_1=1 2 3 4 5 6\n"
-          "PlugInProVals3_1=7 -8 x 9\n",
+          "PlugInPalCol1_1=1 2 3 4 5 \nPlugInProVals3_1=7 -8 x 9\n",
           f);
     fclose(f);
     PluginSettingsLoad();
@@ -173,6 +173,13 @@ TEST_F(PluginFileTest, ShortPaletteAndProfileValues)
         EXPECT_EQ(pal[2048 + i], 6);
     }
     EXPECT_EQ(Get32(pal, REC_PALETTE_COUNT), 0);   // a count past the 1024 entries is refused
+    // A line that ends inside an entry: the missing blue is the one parsed before.
+    const uint8_t* second = pal + REC_PALETTE_SIZE;
+    for (int32_t i : {1, 2, 1023}) {
+        EXPECT_EQ(second[i], 4);
+        EXPECT_EQ(second[1024 + i], 5);
+        EXPECT_EQ(second[2048 + i], 3);
+    }
     int16_t v[5];
     memcpy(v, Record(0) + REC_PROFILE + 3 * 512, sizeof v);
     EXPECT_EQ(v[0], 7);
