@@ -126,9 +126,14 @@ static void ReadPaletteColors(uint8_t* palette, const char* value)
     int32_t pos = 0;
     char word[PLUG_WORD_SIZE];
     for (int32_t i = 0; i < PLUG_PALETTE_ENTRIES; i++) {
-        // Past the end of the line only the last colour repeats: a file that names many
-        // plug-ins without palettes is not tokenized 3072 times a record.
-        for (int32_t c = 0; c < 3 && value[pos]; c++) {
+        // Past the end of the line the last colour repeats to the last entry: a file that
+        // names many plug-ins without palettes costs one fill a channel, not 3072 words.
+        if (!value[pos]) {
+            for (int32_t c = 0; c < 3; c++)
+                memset(palette + c * PLUG_PALETTE_ENTRIES + i, (uint8_t)rgb[c], (size_t)(PLUG_PALETTE_ENTRIES - i));
+            return;
+        }
+        for (int32_t c = 0; c < 3; c++) {
             pos = IniNextToken(pos, value, word, sizeof word);
             IniParseLongs(word, &rgb[c], 1);
         }
