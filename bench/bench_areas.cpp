@@ -2,7 +2,9 @@
 // libvips's and ImageMagick's convolution with the same integer matrix, antialiased ellipses
 // and polygons (time, and the bytes of the supersampling buffer) beside ImageMagick's drawing,
 // and one-pixel grow and shrink passes beside libvips's and ImageMagick's morphology. Every
-// reference runs single-threaded; "vs_vips" and "vs_IM" above 1 mean we are faster.
+// reference runs single-threaded, libvips in this process from memory to memory (its work is
+// too quick beside its start-up and file input to be measured from outside); "vs_vips" and
+// "vs_IM" above 1 mean we are faster.
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -17,15 +19,18 @@
 #include "core/memory.h"
 #include "shell/settings.h"
 
+#ifdef QV_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
 namespace {
 
 const int32_t W = 4000, H = 3000;
 
-// The hard ellipse the feathering and the morphology work on, as bytes, a PGM and a vips file.
+// The hard ellipse the feathering and the morphology work on, as bytes and as a PGM.
 struct BenchMask {
     std::vector<uint8_t> Bytes;
-    std::string Pgm, Vips;
-    bool VipsReady = false;
+    std::string Pgm;
 };
 
 BenchMask& Mask(void)
@@ -43,15 +48,7 @@ BenchMask& Mask(void)
     fprintf(f, "P5\n%d %d\n255\n", W, H);
     fwrite(m.Bytes.data(), 1, m.Bytes.size(), f);
     fclose(f);
-    m.Vips = BenchTempFile("areas", "mask.v");
-    m.VipsReady = std::system("vips --version >/dev/null 2>&1") == 0 &&
-                  SecondsOf("vips copy '" + m.Pgm + "' '" + m.Vips + "' 2>/dev/null") >= 0;
     return m;
-}
-
-std::string VipsPrefix(void)
-{
-    return "VIPS_CONCURRENCY=1 vips ";
 }
 
 // User and system seconds a command took (less sensitive to a loaded machine than its wall
@@ -93,25 +90,79 @@ std::vector<int> FullKernel(int32_t tenths, int32_t* side)
     return k;
 }
 
+// This process's CPU seconds: ours are measured as the references are.
+double CpuNow(void)
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+#ifdef QV_HAVE_VIPS
+// The bench mask as a vips image over its bytes, one thread, nothing cached.
+VipsImage* VipsMask(void)
+{
+    static int started = 0;
+    if (!started) {
+        if (VIPS_INIT("bench_areas")) return nullptr;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        started = 1;
+    }
+    BenchMask& m = Mask();
+    return vips_image_new_from_memory(m.Bytes.data(), m.Bytes.size(), W, H, 1, VIPS_FORMAT_UCHAR);
+}
+
+// CPU seconds of the fastest of three evaluations into memory of the pipeline `make` builds
+// on the mask; -1 on failure.
+template <typename F>
+double VipsSeconds(F make)
+{
+    double best = -1;
+    for (int i = 0; i < 3; i++) {
+        VipsImage* in = VipsMask();
+        VipsImage* out = in ? make(in) : nullptr;
+        double start = CpuNow(), t = -1;
+        size_t size = 0;
+        void* result = out ? vips_image_write_to_memory(out, &size) : nullptr;
+        if (result) t = CpuNow() - start, g_free(result);
+        if (out) g_object_unref(out);
+        if (in) g_object_unref(in);
+        if (t < 0) return -1.0;
+        best = best < 0 || t < best ? t : best;
+    }
+    return best;
+}
+
+VipsImage* VipsMatrix(int32_t side, const std::vector<int>& values, double scale)
+{
+    VipsImage* matrix = vips_image_new_matrix(side, side);
+    for (int32_t y = 0; y < side; y++)
+        for (int32_t x = 0; x < side; x++) *VIPS_MATRIX(matrix, x, y) = values[(size_t)y * side + x];
+    vips_image_set_double(matrix, "scale", scale);
+    vips_image_set_double(matrix, "offset", 0);
+    return matrix;
+}
+#endif
+
 double VipsConvSeconds(int32_t tenths)
 {
-    BenchMask& m = Mask();
-    if (!m.VipsReady) return -1.0;
+#ifdef QV_HAVE_VIPS
     int32_t side = 0;
     std::vector<int> k = FullKernel(tenths, &side);
     long sum = 0;
     for (int v : k) sum += v;
-    std::string matrix = BenchTempFile("areas", "feather" + std::to_string(tenths) + ".mat");
-    FILE* f = fopen(matrix.c_str(), "w");
-    fprintf(f, "%d %d %ld 0\n", side, side, sum);
-    for (int32_t r = 0; r < side; r++) {
-        for (int32_t c = 0; c < side; c++) fprintf(f, "%d ", k[(size_t)r * side + c]);
-        fprintf(f, "\n");
-    }
-    fclose(f);
-    std::string out = BenchTempFile("areas", "conv.v");
-    return CpuSecondsBeyond(VipsPrefix() + "conv '" + m.Vips + "' '" + out + "' '" + matrix + "' --precision integer",
-                            VipsPrefix() + "copy '" + m.Vips + "' '" + out + "'", -1.0);
+    VipsImage* matrix = VipsMatrix(side, k, (double)sum);
+    double seconds = VipsSeconds([&](VipsImage* in) -> VipsImage* {
+        VipsImage* out = nullptr;
+        return vips_conv(in, &out, matrix, "precision", VIPS_PRECISION_INTEGER, nullptr) ? nullptr : out;
+    });
+    g_object_unref(matrix);
+    return seconds;
+#else
+    (void)tenths;
+    return -1.0;
+#endif
 }
 
 double MagickConvSeconds(int32_t tenths)
@@ -133,14 +184,6 @@ void ReportReferences(benchmark::State& state, double ours, double vips, double 
     state.counters["ms"] = ours * 1e3;
     if (vips > 0) state.counters["vips_ms"] = vips * 1e3, state.counters["vs_vips"] = vips / ours;
     if (magick > 0) state.counters["IM_ms"] = magick * 1e3, state.counters["vs_IM"] = magick / ours;
-}
-
-// This process's CPU seconds: ours are measured as the references are.
-double CpuNow(void)
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 template <typename F>
@@ -198,19 +241,23 @@ std::vector<std::pair<int32_t, int32_t>> Star(int32_t cx, int32_t cy, int32_t r,
     return star;
 }
 
-double MagickDrawSeconds(const std::string& draw, long* peakKb)
+// A small shape is drawn `times` times over, so its drawing stands out from the start-up.
+double MagickDrawSeconds(const std::string& draw, int times, long* peakKb)
 {
     if (!HaveMagick()) return -1.0;
     std::string canvas = "-size " + std::to_string(W) + "x" + std::to_string(H) + " xc:black";
     std::string rss = BenchTempFile("areas", "rss.txt");
     std::string full = MagickQuiet(canvas + " -fill white -stroke none " + draw + " null:");
-    if (std::system(("/usr/bin/time -f %M -o '" + rss + "' " + full).c_str()) == 0) {
+    if (std::system(("/usr/bin/time -f %M -o '" + rss + "' sh -c \"" + full + "\"").c_str()) == 0) {
         FILE* f = fopen(rss.c_str(), "r");
         if (f && fscanf(f, "%ld", peakKb) != 1) *peakKb = -1;
         if (f) fclose(f);
     }
-    return CpuSecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none " + draw + " null:",
-                            MagickPrefix() + canvas + " null:", -1.0);
+    std::string draws;
+    for (int i = 0; i < times; i++) draws += " " + draw;
+    double seconds = CpuSecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none" + draws + " null:",
+                                      MagickPrefix() + canvas + " null:", -1.0);
+    return seconds > 0 ? seconds / times : seconds;
 }
 
 void BM_AntialiasedShape(benchmark::State& state)
@@ -238,7 +285,7 @@ void BM_AntialiasedShape(benchmark::State& state)
         draw = "-draw 'ellipse 2000,1500 " + std::to_string(r * 6 / 5) + "," + std::to_string(r) + " 0,360'";
     }
     long peakKb = -1;
-    double magick = MagickDrawSeconds(draw, &peakKb);
+    double magick = MagickDrawSeconds(draw, small ? 400 : 1, &peakKb);
     if (peakKb > 0) state.counters["IM_peak_MB"] = peakKb / 1e3;
     ReportReferences(state, ours, -1.0, magick);
 }
@@ -253,22 +300,29 @@ BENCHMARK(BM_AntialiasedShape)
 
 // ---- Grow and shrink ----
 
+// Passes of the 3x3 ring (the centre does not matter) chained in one pipeline.
 double VipsMorphSeconds(int grow, int passes)
 {
-    BenchMask& m = Mask();
-    if (!m.VipsReady) return -1.0;
-    std::string matrix = BenchTempFile("areas", "ring.mat");
-    FILE* f = fopen(matrix.c_str(), "w");
-    fprintf(f, "3 3\n255 255 255\n255 128 255\n255 255 255\n");
-    fclose(f);
-    std::string a = BenchTempFile("areas", "morphA.v"), b = BenchTempFile("areas", "morphB.v");
-    std::string steps = VipsPrefix() + "copy '" + m.Vips + "' '" + a + "' 2>/dev/null", copies = steps;
-    for (int i = 0; i < passes; i++) {
-        steps += "; " + VipsPrefix() + "morph '" + a + "' '" + b + "' '" + matrix + "' " + (grow ? "dilate" : "erode") +
-                 " && mv '" + b + "' '" + a + "'";
-        copies += "; " + VipsPrefix() + "copy '" + a + "' '" + b + "' 2>/dev/null && mv '" + b + "' '" + a + "'";
-    }
-    return CpuSecondsBeyond(steps, copies, -1.0);
+#ifdef QV_HAVE_VIPS
+    VipsImage* ring = VipsMatrix(3, {255, 255, 255, 255, 128, 255, 255, 255, 255}, 1.0);
+    VipsOperationMorphology op = grow ? VIPS_OPERATION_MORPHOLOGY_DILATE : VIPS_OPERATION_MORPHOLOGY_ERODE;
+    double seconds = VipsSeconds([&](VipsImage* in) -> VipsImage* {
+        VipsImage* at = in;
+        g_object_ref(at);
+        for (int i = 0; i < passes && at; i++) {
+            VipsImage* next = nullptr;
+            if (vips_morph(at, &next, ring, op, nullptr)) next = nullptr;
+            g_object_unref(at);
+            at = next;
+        }
+        return at;
+    });
+    g_object_unref(ring);
+    return seconds;
+#else
+    (void)grow, (void)passes;
+    return -1.0;
+#endif
 }
 
 double MagickMorphSeconds(int grow, int passes)
