@@ -278,19 +278,29 @@ void MaskPush(void)
     EndEdit(locked);
 }
 
-void MaskPop(void)
+// The mask and the stack top over the bytes both hold, handed to `edit`; nothing without both.
+// Returns whether the edit ran.
+static int EditWithStackTop(void (*edit)(uint8_t* mask, uint8_t* top, size_t n))
 {
-    int locked = 0;
+    int locked = 0, ran = 0;
     uint8_t* mask = BeginEdit(&locked);
-    if (!mask) return;
+    if (!mask) return 0;
     if (MaskStackEntry* top = StackTop()) {
-        size_t n = MaskSize() < (size_t)top->Size ? MaskSize() : (size_t)top->Size;
-        memcpy(mask, top->Bytes, n);
-        free(top->Bytes);
-        *top = MaskStackEntry{};
-        MaskStackFree++;
+        edit(mask, top->Bytes, MaskSize() < (size_t)top->Size ? MaskSize() : (size_t)top->Size);
+        ran = 1;
     }
     EndEdit(locked);
+    return ran;
+}
+
+static void CopyFromTop(uint8_t* mask, uint8_t* top, size_t n)
+{
+    memcpy(mask, top, n);
+}
+
+void MaskPop(void)
+{
+    if (EditWithStackTop(CopyFromTop)) MaskDrop();
 }
 
 void MaskDrop(void)
@@ -319,34 +329,30 @@ void FreeMaskAndImageStacks(void)
     ImageStackClear();
 }
 
+static void SwapWithTop(uint8_t* mask, uint8_t* top, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        uint8_t t = mask[i];
+        mask[i] = top[i], top[i] = t;
+    }
+}
+
 void MaskSwap(void)
 {
-    int locked = 0;
-    uint8_t* mask = BeginEdit(&locked);
-    if (!mask) return;
-    if (MaskStackEntry* top = StackTop()) {
-        size_t n = MaskSize() < (size_t)top->Size ? MaskSize() : (size_t)top->Size;
-        for (size_t i = 0; i < n; i++) {
-            uint8_t t = mask[i];
-            mask[i] = top->Bytes[i], top->Bytes[i] = t;
-        }
+    EditWithStackTop(SwapWithTop);
+}
+
+static void IntersectWithTop(uint8_t* mask, uint8_t* top, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        uint32_t m = mask[i], t = top[i];
+        mask[i] = (uint8_t)(m && t ? m * t / 255 : 0);
     }
-    EndEdit(locked);
 }
 
 void MaskIntersect(void)
 {
-    int locked = 0;
-    uint8_t* mask = BeginEdit(&locked);
-    if (!mask) return;
-    if (MaskStackEntry* top = StackTop()) {
-        size_t n = MaskSize() < (size_t)top->Size ? MaskSize() : (size_t)top->Size;
-        for (size_t i = 0; i < n; i++) {
-            uint32_t m = mask[i], t = top->Bytes[i];
-            mask[i] = (uint8_t)(m && t ? m * t / 255 : 0);
-        }
-    }
-    EndEdit(locked);
+    EditWithStackTop(IntersectWithTop);
 }
 
 // One pass over every byte: f(byte) -> byte.

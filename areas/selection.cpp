@@ -133,6 +133,19 @@ void GenerateCurve(int32_t mode, int32_t view)
     if (mode == AREA_BEZIER) BezierToWindowPoints();
 }
 
+// The box of a non-empty point list.
+static void BoxOfPoints(const OutlinePointList& l, int32_t* b)
+{
+    b[BOX_LEFT] = b[BOX_RIGHT] = l.X[0];
+    b[BOX_TOP] = b[BOX_BOTTOM] = l.Y[0];
+    for (int32_t i = 1; i < l.Count; i++) {
+        b[BOX_LEFT] = l.X[i] < b[BOX_LEFT] ? l.X[i] : b[BOX_LEFT];
+        b[BOX_RIGHT] = l.X[i] > b[BOX_RIGHT] ? l.X[i] : b[BOX_RIGHT];
+        b[BOX_TOP] = l.Y[i] < b[BOX_TOP] ? l.Y[i] : b[BOX_TOP];
+        b[BOX_BOTTOM] = l.Y[i] > b[BOX_BOTTOM] ? l.Y[i] : b[BOX_BOTTOM];
+    }
+}
+
 // Step 6: the window points, their box and their image copies.
 void WindowPointsToImage(int32_t view)
 {
@@ -140,15 +153,9 @@ void WindowPointsToImage(int32_t view)
     if (SelectionFromRecord || !w.X || w.Count <= 0) return;
     ImagePointList.Count = 0;
     int32_t* b = WindowBox;
-    b[BOX_LEFT] = b[BOX_RIGHT] = w.X[0];
-    b[BOX_TOP] = b[BOX_BOTTOM] = w.Y[0];
-    for (int32_t i = 0; i < w.Count; i++) {
-        b[BOX_LEFT] = w.X[i] < b[BOX_LEFT] ? w.X[i] : b[BOX_LEFT];
-        b[BOX_RIGHT] = w.X[i] > b[BOX_RIGHT] ? w.X[i] : b[BOX_RIGHT];
-        b[BOX_TOP] = w.Y[i] < b[BOX_TOP] ? w.Y[i] : b[BOX_TOP];
-        b[BOX_BOTTOM] = w.Y[i] > b[BOX_BOTTOM] ? w.Y[i] : b[BOX_BOTTOM];
+    BoxOfPoints(w, b);
+    for (int32_t i = 0; i < w.Count; i++)
         AddImagePoint(ViewWindowToImageX(w.X[i], view), ViewWindowToImageY(w.Y[i], view), w.Stroke[i]);
-    }
     WindowCentre[0] = Midpoint(b[BOX_LEFT], b[BOX_RIGHT]);
     WindowCentre[1] = Midpoint(b[BOX_TOP], b[BOX_BOTTOM]);
     for (int i = 0; i < 4; i++) DragStartBox[i] = b[i];
@@ -174,14 +181,7 @@ void HandleFrameFromWindowPoints(void)
 {
     const OutlinePointList& w = ShapePoints;
     if (w.Count <= 0) return;
-    DragStartBox[BOX_LEFT] = DragStartBox[BOX_RIGHT] = w.X[0];
-    DragStartBox[BOX_TOP] = DragStartBox[BOX_BOTTOM] = w.Y[0];
-    for (int32_t i = 1; i < w.Count; i++) {
-        DragStartBox[BOX_LEFT] = w.X[i] < DragStartBox[BOX_LEFT] ? w.X[i] : DragStartBox[BOX_LEFT];
-        DragStartBox[BOX_RIGHT] = w.X[i] > DragStartBox[BOX_RIGHT] ? w.X[i] : DragStartBox[BOX_RIGHT];
-        DragStartBox[BOX_TOP] = w.Y[i] < DragStartBox[BOX_TOP] ? w.Y[i] : DragStartBox[BOX_TOP];
-        DragStartBox[BOX_BOTTOM] = w.Y[i] > DragStartBox[BOX_BOTTOM] ? w.Y[i] : DragStartBox[BOX_BOTTOM];
-    }
+    BoxOfPoints(w, DragStartBox);
 }
 
 // The image points handed back to the curve store as control points; a Bezier's anchors and
