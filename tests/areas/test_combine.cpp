@@ -232,3 +232,44 @@ TEST_F(CombineTest, AlphaLimitsTheMaskOrTakesItsSoftnessBeforeAFill)
     ASSERT_EQ(MaskApplyTransparency(image), 0);
     EXPECT_EQ(MaskPlane().At(1, 0), 100);
 }
+
+TEST_F(CombineTest, WithoutMemoryForThePreviousMaskNothingIsMerged)
+{
+    int32_t view = AddView(8, 8);
+    ImageRecord* image = ViewImage(view);
+    Plane drawn = MakePlane(8, 8);
+    drawn.Ref(3, 3) = 100;
+    // A previous mask of another size is resampled first; without the memory for that the new
+    // mask stays as drawn and the previous one as it was.
+    SetMask(MakePlane(4, 4, 200));
+    ASSERT_EQ(SavePreviousMask(), 0);
+    SetMask(drawn);
+    MemFailAfter = 0;
+    EXPECT_EQ(CombineWithPreviousMask(COMBINE_MAXIMUM), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(MaskPlane().Bytes, drawn.Bytes);
+    EXPECT_EQ(PreviousMaskWidth, 4);
+    EXPECT_EQ(PreviousMask[0], 200);
+    // No memory to keep a first previous mask: none is kept and the failure is reported.
+    SelectionFreeMasks();
+    SetMask(drawn);
+    MemFailAfter = 0;
+    EXPECT_EQ(SavePreviousMask(), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(PreviousMask, nullptr);
+    EXPECT_EQ(PreviousMaskWidth, 0);
+    // On the masking path the mask is then neither kept nor inverted for Exclude.
+    SelectionCombineMode = MODIFY_UNION;
+    ExcludeArea = 1;
+    MemFailAfter = 0;
+    MaskCombineWithPrevious(image);
+    MemFailAfter = -1;
+    EXPECT_EQ(MaskPlane().Bytes, drawn.Bytes);
+    EXPECT_EQ(PreviousMask, nullptr);
+    // With memory again the same call keeps the mask and inverts it.
+    MaskCombineWithPrevious(image);
+    ASSERT_NE(PreviousMask, nullptr);
+    EXPECT_EQ(PreviousMask[3 * 8 + 3], 100);
+    EXPECT_EQ(MaskPlane().At(3, 3), 155);
+    EXPECT_EQ(MaskPlane().At(0, 0), 255);
+}
