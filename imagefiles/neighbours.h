@@ -5,11 +5,7 @@
 #include <cstdint>
 
 // ---- Colour operations: the gaussian kernel ----
-extern int32_t GaussRadius;     // r of the next kernel, set by the caller
-extern float GaussWidth;        // its width, in pixels
-extern uint16_t* GaussKernel;   // "gauss": (r + 1) x (r + 1) weights, by |dy| x (r + 1) + |dx|
-// 0 built; 1 when the table cannot be made.
-int GaussKernelBuild(void);
+#include "ops/colour/blur.h"
 
 // ---- Geometry operations: Turn 90 ----
 extern int32_t Turn90Mode;      // 1, 2 or 3: 90, 180 or 270 degrees

@@ -229,12 +229,15 @@ static int32_t GaussMean(const uint8_t* copy, int32_t w, int32_t h, int32_t x, i
 int SharpenThumbnail(int32_t amount, ImageRecord* image)
 {
     if (amount < 1) return 0;
-    GaussRadius = amount / 10 + (amount % 10 != 0);
-    GaussWidth = (float)amount / 10.0f;
+    GaussKernelRadius = amount / 10 + (amount % 10 != 0);
+    GaussKernelReach = (float)amount / 10.0f;
     if (GaussKernelBuild() || !GaussKernel) return 1;
-    int32_t w = image->Width, h = image->Height, r = GaussRadius;
+    int32_t w = image->Width, h = image->Height, r = GaussKernelRadius;
     uint8_t* copy = (uint8_t*)MemAlloc((uint32_t)w * (uint32_t)h * 4, "thmb_sharp");
-    if (!copy) return 1;
+    if (!copy) {
+        GaussKernelFree();
+        return 1;
+    }
     for (int32_t y = 0; y < h; y++) memcpy(copy + (size_t)y * w * 4, ImagePixel(image, 0, y), (size_t)w * 4);
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++)
@@ -245,6 +248,7 @@ int SharpenThumbnail(int32_t amount, ImageRecord* image)
                 ImagePixel(image, x, y)[c] = (uint8_t)ClampByte(v + (v - m) * 100 / 50);
             }
     MemFree(copy);
+    GaussKernelFree();
     return 0;
 }
 

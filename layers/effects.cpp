@@ -248,13 +248,13 @@ static int DiffuseLocked(ImageRecord* image)
 
 int DiffuseImage(ImageRecord* image, int32_t amount)
 {
-    int32_t kept = BlurAmount;
-    BlurAmount = amount;
+    int32_t kept = BlurRadius;
+    BlurRadius = amount;
     int rc = ImageLock(image);
     if (rc == 0) {
         rc = DiffuseLocked(image);
         ImageUnlock(image);
     }
-    BlurAmount = kept;
+    BlurRadius = kept;
     return rc;
 }

@@ -28,6 +28,11 @@ extern const OpSpec ElevationsOpRow;
 extern int32_t ElevationSeaLevel;
 extern int32_t ElevationShading;
 extern int32_t ElevationUsePalette;
+extern int32_t ElevationColors[3][256];   // red, green, blue per height
+// Fills ElevationColors from the sea level and the built-in ramps or ElevationPalette.
+void ElevationsBuildColors(void);
+// ElevationPalette becomes the built-in ramps split at 127. 0; 1 without the palette.
+int ElevationsDefaultPalette(void);
 int ElevationsSetup(ImageRecord* image, int32_t viewIndex);
 int ElevationsWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -35,6 +40,7 @@ int ElevationsWorker(uint8_t* pixels, uint8_t* mask);
 extern const OpSpec EnhanceOpRow;
 int EnhanceRegister(int32_t index, int32_t groupId);
 extern int32_t EnhanceDepth;
+extern ImageRecord* EnhanceImage;
 int EnhanceSetup(ImageRecord* image, int32_t viewIndex);
 int EnhanceWorker(uint8_t* pixels, uint8_t* mask);
 void EnhanceDialogInit(void);
@@ -54,6 +60,8 @@ extern const OpSpec BlurOpRow;
 // ---- Remove (3156) ----
 extern const OpSpec RemoveOpRow;
 extern int32_t RemoveSamples;
+extern int32_t RemoveSampleCount;   // outline samples the last scan found
+extern int32_t RemoveCapacity;      // what the tables of the last run held
 int RemoveSetup(ImageRecord* image, int32_t viewIndex);
 void RemovePrepare(void);
 void RemoveWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
@@ -64,6 +72,7 @@ extern const OpSpec HRemoveOpRow;
 int HRemoveRegister(int32_t index, int32_t groupId);
 extern int32_t HRemoveChannels[7];
 extern int32_t HRemoveMode;
+extern ImageRecord* ScanlineOpImage;   // the image StoreScanlineOpImage remembered
 int StoreScanlineOpImage(ImageRecord* image, int32_t viewIndex);
 int HRemoveWorker(uint8_t* pixels, uint8_t* mask);
 void HRemoveDialogInit(void);
@@ -97,6 +106,7 @@ extern const OpSpec RisOpRow;
 int RisRegister(int32_t index, int32_t groupId);
 extern int32_t RisVertical;
 extern int32_t RisHorizontal;
+extern ImageRecord* RisOpImage;
 int StoreRisOpImage(ImageRecord* image, int32_t viewIndex);
 int RisWorker(uint8_t* pixels, uint8_t* mask);
 void RisDialogInit(void);
@@ -117,6 +127,8 @@ void RicCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 extern const OpSpec MinimumOpRow;
 int MinimumRegister(int32_t index, int32_t groupId);
 extern int32_t MinimumChannel;
+extern int32_t MinimumAlphaOnly;
+extern int32_t MinimumReplaceAlpha;
 int MinimumSetup(ImageRecord* image, int32_t viewIndex);
 int MinimumWorker(uint8_t* pixels, uint8_t* mask);
 void MinimumDialogInit(void);
@@ -127,6 +139,11 @@ void MinimumCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 extern const OpSpec MaximumOpRow;
 int MaximumRegister(int32_t index, int32_t groupId);
 extern int32_t MaximumChannel;
+extern int32_t MaximumAlphaOnly;
+extern int32_t MaximumReplaceAlpha;
+// The entry of the 3 x 3 table (8 the pixel itself) with the largest (smallest) key, ties to
+// the later entry.
+int32_t MaxMinChooseEntry(const int32_t keys[9], int largest);
 int MaximumSetup(ImageRecord* image, int32_t viewIndex);
 int MaximumWorker(uint8_t* pixels, uint8_t* mask);
 void MaximumDialogInit(void);
@@ -175,6 +192,9 @@ extern int32_t TruncateGreen;
 extern int32_t TruncateBlue;
 extern int32_t TruncateAlpha;
 extern int32_t TruncateN;
+extern ImageRecord* TruncateImage;
+// N held to 2..255, the values that give a step of at least 1.
+int32_t TruncateHoldN(int32_t n);
 int TruncateSetup(ImageRecord* image, int32_t viewIndex);
 void TruncateWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void TruncateDialogInit(void);

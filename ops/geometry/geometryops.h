@@ -211,6 +211,8 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask);
 extern const OpSpec NLogOpRow;
 int NLogRegister(int32_t index, int32_t groupId);
 extern int32_t NLogBase;
+// The channel map of a base: entry c is b^c modulo 255 as the worker stores it.
+void NLogBuildTable(int32_t base, uint8_t table[256]);
 void NLogWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void NLogDialogInit(void);
 void NLogParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
@@ -238,6 +240,7 @@ uint32_t CombineWorker(uint32_t pixel, int32_t x, int32_t y);
 // ---- Convolve (3574) ----
 extern const OpSpec ConvolveOpRow;
 extern float ConvolveKernel[9];
+extern ImageRecord* StrokeOpImage;   // the action image that StoreStrokeOpImage remembered
 int StoreStrokeOpImage(ImageRecord* image, int32_t viewIndex);
 int ConvolveWorker(uint8_t* pixels, uint8_t* mask);
 

@@ -624,78 +624,6 @@ int MeltRegister(int32_t index, int32_t groupId)
     return RegisterOp(index, groupId, MeltOpRow);
 }
 
-// ---- Derivative (3161) ----
-
-int32_t DerivativeOnGray;
-int32_t DerivativeMultiply = 1;
-int32_t DerivativeAdd;
-int DerivativeSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int DerivativeWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec DerivativeRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&DerivativeOnGray, nullptr, 12820, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
-    {&DerivativeMultiply, nullptr, 12810, 0, 1, 20, 1, 80, 0, ""},   // "Multiply"
-    {&DerivativeAdd, nullptr, 12830, 0, 0, 1, 0, 1, 0, ""},   // "Add"
-};
-const OpSpec DerivativeOpRow = {
-    3161, "DerDlg", 0,
-    {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
-    {},
-    DerivativeRows, 3};
-
-// ---- Variance (3162) ----
-
-int32_t VarianceMultiply = 4;
-int32_t VarianceRadius = 2;
-int32_t VarianceAdd;
-int VarianceSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int VarianceWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec VarianceRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&VarianceMultiply, nullptr, 12930, 0, 1, 20, 1, 80, 0, ""},   // "Multiply"
-    {&VarianceRadius, nullptr, 12910, 0, 0, 10, 0, 100, 0, ""},   // "Radius"
-    {&VarianceAdd, nullptr, 12920, 0, 0, 1, 0, 1, 0, ""},   // "Add"
-};
-const OpSpec VarianceOpRow = {
-    3162, "VarDlg", 0,
-    {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
-    {},
-    VarianceRows, 3};
-
-// ---- NLog (3226) ----
-
-int32_t NLogBase = 10;
-void NLogWorker(uint8_t*, int32_t, int32_t, int32_t) {}
-
-static const OpRowSpec NLogRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&NLogBase, nullptr, 17188, 0, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
-};
-const OpSpec NLogOpRow = {
-    3226, "LOGDLG", 0,
-    {NoOpCallback, nullptr, ApplyGenerations, NLogWorker, nullptr, nullptr, nullptr},
-    {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand), nullptr, nullptr},
-    NLogRows, 1};
-
-int NLogRegister(int32_t index, int32_t groupId)
-{
-    return RegisterOp(index, groupId, NLogOpRow);
-}
-
 // ---- Multiply (3202) ----
 
 int MultiplyWorker(uint8_t*, uint8_t*)
@@ -762,36 +690,6 @@ const OpSpec CombineOpRow = {
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
     CombineRows, 1};
-
-// ---- Convolve (3574) ----
-
-float ConvolveKernel[9] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-int StoreStrokeOpImage(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int ConvolveWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec ConvolveRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&ConvolveKernel[0], nullptr, 17177, 1, 0, 255, -360, 360, 0, ""},   // "Cell 1"
-    {&ConvolveKernel[1], nullptr, 17178, 1, 0, 255, -360, 360, 0, ""},   // "Cell 2"
-    {&ConvolveKernel[2], nullptr, 17179, 1, 0, 255, -360, 360, 0, ""},   // "Cell 3"
-    {&ConvolveKernel[3], nullptr, 17180, 1, 0, 255, -360, 360, 0, ""},   // "Cell 4"
-    {&ConvolveKernel[4], nullptr, 17181, 1, 0, 255, -360, 360, 0, ""},   // "Cell 5"
-    {&ConvolveKernel[5], nullptr, 17182, 1, 0, 255, -360, 360, 0, ""},   // "Cell 6"
-    {&ConvolveKernel[6], nullptr, 17183, 1, 0, 255, -360, 360, 0, ""},   // "Cell 7"
-    {&ConvolveKernel[7], nullptr, 17184, 1, 0, 255, -360, 360, 0, ""},   // "Cell 8"
-    {&ConvolveKernel[8], nullptr, 17185, 1, 0, 255, -360, 360, 0, ""},   // "Cell 9"
-};
-const OpSpec ConvolveOpRow = {
-    3574, "CONVDLG", 0,
-    {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
-    {},
-    ConvolveRows, 9};
 
 // ---- Clip (3171) ----
 

@@ -398,11 +398,12 @@ TEST_F(ThumbCacheTest, SharpeningRadiusAndWidthFollowTheAmount)
                  {INT32_MAX, INT32_MAX / 10 + 1, (float)INT32_MAX / 10.0f}};   // a setting's extreme
     for (const Case& c : cases) {
         SharpenThumbnail(c.Amount, image);
-        EXPECT_EQ(GaussRadius, c.Radius) << c.Amount;
-        EXPECT_FLOAT_EQ(GaussWidth, c.Width) << c.Amount;
+        EXPECT_EQ(GaussKernelRadius, c.Radius) << c.Amount;
+        EXPECT_FLOAT_EQ(GaussKernelReach, c.Width) << c.Amount;
+        EXPECT_EQ(GaussKernel, nullptr) << c.Amount;   // freed after use
     }
-    GaussRadius = -1;
+    GaussKernelRadius = -1;
     EXPECT_EQ(SharpenThumbnail(0, image), 0);
-    EXPECT_EQ(GaussRadius, -1);   // below 1 nothing is done
+    EXPECT_EQ(GaussKernelRadius, -1);   // below 1 nothing is done
     ImageDestroy(image);
 }

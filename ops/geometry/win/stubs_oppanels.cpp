@@ -6,9 +6,6 @@
 void MeltDialogInit(void) {}
 void MeltParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
 void MeltCommand(HostWindow, uintptr_t, intptr_t) {}
-void NLogDialogInit(void) {}
-void NLogParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void NLogCommand(HostWindow, uintptr_t, intptr_t) {}
 void TransitionDialogInit(void) {}
 void TransitionCommand(HostWindow, uintptr_t, intptr_t) {}
 void TilerDialogInit(void) {}

@@ -1,0 +1,328 @@
+// RIC, RIS and RIP: pixels that do not fit their surroundings are replaced from their
+// neighbours. All three read the image as it was from the whole-image undo copy and walk the
+// whole image, the mask only deciding which pixels may change.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/colormodel.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/numeric.h"
+#include "display/undo.h"
+#include "ops/colour/colourops.h"
+#include "opframework/applydrivers.h"
+#include "shell/progress.h"
+
+int32_t RicReplace = 100;
+int32_t RicSize = 5;
+int32_t RisVertical = 100;
+int32_t RisHorizontal = 100;
+int32_t RipMetricNeighbours[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+int32_t RipRebuildNeighbours[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+int32_t RipThreshold = 5;
+int32_t RipCriterion;
+int32_t RipExcludeWorst = 1;
+ImageRecord* RisOpImage;
+static ImageRecord* RipImage;
+
+int StoreRisOpImage(ImageRecord* image, int32_t)
+{
+    RisOpImage = image;
+    return 0;
+}
+
+// The undo copy must cover the whole image with the image's own indexing.
+static bool WholeCopy(const ImageRecord* image)
+{
+    return image && UndoCopyPixels && UndoX0 == 0 && UndoY0 == 0 && UndoWidth == image->Width &&
+           UndoHeight == image->Height;
+}
+
+static const uint8_t* Copy(int32_t x, int32_t y)
+{
+    return UndoCopyPixels + ((size_t)UndoCopyRows[y] + x) * 4;
+}
+
+// ---- RIC ----
+
+int RicWorker(uint8_t* pixels, uint8_t* mask)
+{
+    ImageRecord* image = RisOpImage;
+    if (RicReplace <= 0 || RicSize <= 0) return 0;
+    if (!WholeCopy(image) || !pixels) return 1;
+    int32_t replace = RicReplace > 100 ? 100 : RicReplace;
+    int32_t size = RicSize > 10000 ? 10000 : RicSize;
+    int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
+    BeginProgressAbortable("Remove Isolated Chunks", h, 2);
+    for (int32_t y = 0; y < h; y++) {
+        for (int32_t x = 0; x < w; x++) {
+            if (mask && mask[(size_t)y * w + x] == 0) continue;
+            int64_t sum[3] = {0, 0, 0}, n = 0;
+            int32_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+            auto take = [&](int32_t u, int32_t v) {
+                if (u < 0 || v < 0 || u >= w || v >= h) return;
+                const uint8_t* q = Copy(u, v);
+                n++;
+                for (int c = 0; c < 3; c++) {
+                    sum[c] += q[c];
+                    if (q[c] < lo[c]) lo[c] = q[c];
+                    if (q[c] > hi[c]) hi[c] = q[c];
+                }
+            };
+            // The rows of the ring, then its columns: the corners count twice.
+            int32_t y0 = y - half, y1 = y + half, x0 = x - half, x1 = x + half;
+            if (y0 >= 0)
+                for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y0);
+            if (y1 < h)
+                for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y1);
+            if (x0 >= 0)
+                for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x0, v);
+            if (x1 < w)
+                for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x1, v);
+            // No ring inside the image: nothing to compare with, the pixel stays.
+            if (n == 0) continue;
+            const uint8_t* own = Copy(x, y);
+            bool inside = true;
+            for (int c = 0; c < 3; c++) inside = inside && own[c] >= lo[c] && own[c] <= hi[c];
+            if (inside) continue;
+            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
+            for (int c = 0; c < 3; c++) {
+                int32_t avg = (int32_t)(sum[c] / n);
+                p[c] = (uint8_t)(replace >= 100 ? avg : (avg * replace + own[c] * (100 - replace)) / 100);
+            }
+        }
+        if (StepProgress(y)) break;   // the rows done stay
+    }
+    EndProgress();
+    return 0;
+}
+
+// ---- RIS ----
+
+int RisWorker(uint8_t* pixels, uint8_t* mask)
+{
+    ImageRecord* image = RisOpImage;
+    if (RisVertical == 0 && RisHorizontal == 0) return 0;
+    if (!WholeCopy(image) || !pixels) return 1;
+    int32_t vertical = ClampInt(RisVertical, -100, 100), horizontal = ClampInt(RisHorizontal, -100, 100);
+    int32_t w = image->Width, h = image->Height;
+    BeginProgressAbortable("Remove Isolated Streak", h, 2);
+    for (int32_t y = 1; y < h - 1; y++) {
+        for (int32_t x = 1; x < w - 1; x++) {
+            if (mask && mask[(size_t)y * w + x] == 0) continue;
+            const uint8_t *c0 = Copy(x, y), *l = Copy(x - 1, y), *r = Copy(x + 1, y), *u = Copy(x, y - 1),
+                          *d = Copy(x, y + 1);
+            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
+            for (int c = 0; c < 3; c++) {
+                int32_t v = c0[c];
+                if ((l[c] < v && r[c] < v) || (l[c] > v && r[c] > v)) {
+                    int32_t a = (l[c] + r[c]) / 2;
+                    p[c] = (uint8_t)ClampByte(v - (v - a) * vertical / 100);
+                } else if ((u[c] < v && d[c] < v) || (u[c] > v && d[c] > v)) {
+                    int32_t a = (u[c] + d[c]) / 2;
+                    p[c] = (uint8_t)ClampByte(v - (v - a) * horizontal / 100);
+                }
+            }
+        }
+        if (StepProgress(y)) break;
+    }
+    EndProgress();
+    return 0;
+}
+
+// ---- RIP ----
+
+int RipSetup(ImageRecord* image, int32_t)
+{
+    RipImage = image;
+    return 0;
+}
+
+// The value of the criterion's channel of one pixel: 0 red, 1 green, 2 blue, 3 hue, 4 saturation.
+static void HueOf(const uint8_t* q, int32_t* hue, int32_t* saturation)
+{
+    HueColor c = {q[0], q[1], q[2], 0, 0, 0};
+    RgbToHsb(&c);
+    *hue = c.Hue;
+    *saturation = c.Saturation;
+}
+
+// Measures the pixel against its metric neighbours; 1 when it deviates beyond the threshold.
+static int RipDeviates(int32_t x, int32_t y, const int32_t dx[8], const int32_t dy[8])
+{
+    const uint8_t* centre = Copy(x, y);
+    int32_t criterion = RipCriterion;
+    // Up to three measured values per pixel: R, G, B for luma and AbsRGB, else one.
+    int channels = criterion == 0 || criterion == 6 ? 3 : 1;
+    auto values = [criterion](const uint8_t* q, int32_t out[3]) {
+        if (criterion == 0 || criterion == 6) {
+            out[0] = q[0], out[1] = q[1], out[2] = q[2];
+        } else if (criterion == 1 || criterion == 2) {
+            int32_t hue, sat;
+            HueOf(q, &hue, &sat);
+            out[0] = criterion == 1 ? hue : sat;
+        } else {
+            out[0] = q[criterion - 3];
+        }
+    };
+    int32_t own[3], sum[3] = {0, 0, 0}, worst[3] = {-1, -1, -1}, worstValue[3] = {0, 0, 0}, count = 0;
+    values(centre, own);
+    for (int k = 0; k < 8; k++) {
+        if (!RipMetricNeighbours[k]) continue;
+        int32_t v[3];
+        values(Copy(x + dx[k], y + dy[k]), v);
+        for (int c = 0; c < channels; c++) {
+            sum[c] += v[c];
+            int32_t d = std::abs(own[c] - v[c]);
+            if (d > worst[c]) worst[c] = d, worstValue[c] = v[c];
+        }
+        count++;
+    }
+    // The worst neighbour leaves the measure: its value leaves the sum, not its difference,
+    // which would pull the average of a flat area away from the area itself.
+    if (RipExcludeWorst) {
+        for (int c = 0; c < channels; c++) sum[c] -= worstValue[c];
+        count--;
+    }
+    if (count <= 0) return 0;
+    int32_t avg[3];
+    for (int c = 0; c < channels; c++) avg[c] = sum[c] / count;
+    int32_t deviation;
+    if (criterion == 0) {
+        deviation = std::abs((30 * own[0] + 59 * own[1] + 11 * own[2]) / 100 - (30 * avg[0] + 59 * avg[1] + 11 * avg[2]) / 100);
+    } else if (criterion == 6) {
+        deviation = 0;
+        for (int c = 0; c < 3; c++)
+            if (std::abs(own[c] - avg[c]) > deviation) deviation = std::abs(own[c] - avg[c]);
+    } else {
+        deviation = std::abs(own[0] - avg[0]);
+    }
+    return deviation > RipThreshold;
+}
+
+int RipWorker(uint8_t* pixels, uint8_t* mask)
+{
+    ImageRecord* image = RipImage;
+    if (!WholeCopy(image) || !pixels) {
+        Host.MessageBox("Could not capture undo buffer!", "RIP Error", HOSTICON_STOP);
+        return 1;
+    }
+    int32_t w = image->Width, h = image->Height;
+    uint8_t* flags = (uint8_t*)MemAlloc((uint32_t)((uint64_t)w * (uint64_t)h), "flags");
+    if (!flags) return 1;
+    int32_t metric = 0, rebuild = 0;
+    for (int k = 0; k < 8; k++) metric += RipMetricNeighbours[k] != 0, rebuild += RipRebuildNeighbours[k] != 0;
+    if (metric - (RipExcludeWorst ? 1 : 0) < 1 || rebuild == 0) {
+        MemFree(flags);
+        Host.MessageBox("Operation will produce no change.", "RIP Error", HOSTICON_STOP);
+        return 1;
+    }
+    RipCriterion = ClampInt(RipCriterion, 0, 6);
+    static const int32_t dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    BeginProgressAbortable("RIP", h - 1, 2);
+    for (int pass = 1; pass <= 2; pass++) {
+        for (int32_t y = 1; y <= h - 2; y++) {
+            if (StepProgress(y)) {
+                EndProgress();
+                MemFree(flags);
+                return 1;
+            }
+            for (int32_t x = 1; x <= w - 2; x++) {
+                size_t p = (size_t)y * w + x;
+                int32_t s = mask ? mask[p] : 255;
+                if (s == 0) continue;
+                if (pass == 1) {
+                    if (RipDeviates(x, y, dx, dy)) flags[p] = 1;
+                    continue;
+                }
+                if (!flags[p]) continue;
+                int32_t sum[3] = {0, 0, 0}, count = 0;
+                for (int k = 0; k < 8; k++) {
+                    if (!RipRebuildNeighbours[k] || flags[(size_t)(y + dy[k]) * w + x + dx[k]]) continue;
+                    const uint8_t* q = Copy(x + dx[k], y + dy[k]);
+                    for (int c = 0; c < 3; c++) sum[c] += q[c];
+                    count++;
+                }
+                uint8_t* px = pixels + p * 4;
+                for (int c = 0; c < 3; c++) {
+                    int32_t target = count ? sum[c] / count : px[c];
+                    px[c] = (uint8_t)((target * s + px[c] * (255 - s)) / 255);
+                }
+            }
+        }
+    }
+    EndProgress();
+    MemFree(flags);
+    return 0;
+}
+
+// ---- Descriptors ----
+
+static const OpRowSpec RipRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RipMetricNeighbours[0], nullptr, 17260, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric TL"
+    {&RipMetricNeighbours[1], nullptr, 17261, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric ML"
+    {&RipMetricNeighbours[2], nullptr, 17262, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric TR"
+    {&RipMetricNeighbours[3], nullptr, 17263, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric R"
+    {&RipMetricNeighbours[4], nullptr, 17264, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric BR"
+    {&RipMetricNeighbours[5], nullptr, 17265, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric BM"
+    {&RipMetricNeighbours[6], nullptr, 17266, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric BL"
+    {&RipMetricNeighbours[7], nullptr, 17267, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Metric L"
+    {&RipRebuildNeighbours[0], nullptr, 17268, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild TL"
+    {&RipRebuildNeighbours[1], nullptr, 17269, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild TM"
+    {&RipRebuildNeighbours[2], nullptr, 17270, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild TR"
+    {&RipRebuildNeighbours[3], nullptr, 17271, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild R"
+    {&RipRebuildNeighbours[4], nullptr, 17272, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild BR"
+    {&RipRebuildNeighbours[5], nullptr, 17273, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild BM"
+    {&RipRebuildNeighbours[6], nullptr, 17274, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild BL"
+    {&RipRebuildNeighbours[7], nullptr, 17275, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Rebuild L"
+    {&RipThreshold, nullptr, 17277, PARAM_INT, 0, 255, 0, 255, 0, ""},         // "RIP Threshold"
+    {&RipCriterion, nullptr, 17276, PARAM_INT, 0, 6, 0, 6, 0, ""},             // "RIP Mode"
+    {&RipExcludeWorst, nullptr, 17302, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Exclude Worst"
+};
+const OpSpec RipOpRow = {
+    3248, "riptDLG", OPF_WHOLE_IMAGE,
+    {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
+     nullptr},
+    RipRows, 19};
+
+int RipRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RipOpRow);
+}
+
+static const OpRowSpec RisRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RisVertical, nullptr, 17421, PARAM_INT, 1, 100, 1, 100, 0, ""},     // "Vertical %"
+    {&RisHorizontal, nullptr, 17422, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Horizontal %"
+};
+const OpSpec RisOpRow = {
+    3262, "risDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
+     nullptr},
+    RisRows, 2};
+
+int RisRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RisOpRow);
+}
+
+static const OpRowSpec RicRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RicReplace, nullptr, 17419, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Replace %"
+    {&RicSize, nullptr, 17420, PARAM_INT, 1, 40, 1, 10000, 0, ""},     // "Size"
+};
+const OpSpec RicOpRow = {
+    3261, "ricDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
+     nullptr},
+    RicRows, 2};
+
+int RicRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, RicOpRow);
+}

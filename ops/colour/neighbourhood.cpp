@@ -1,0 +1,44 @@
+// Shared setup steps of the neighbourhood operations.
+#include "ops/colour/neighbourhood.h"
+
+#include "animation/sequencestate.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "display/outline.h"
+#include "display/viewmap.h"
+#include "display/views.h"
+#include "display/viewtable.h"
+#include "opframework/opregion.h"
+
+void OpRegionToWindowBox(int32_t viewIndex)
+{
+    WindowBox[0] = ViewImageToWindowX(OpRegion.Left, viewIndex);
+    WindowBox[1] = ViewImageToWindowY(OpRegion.Top, viewIndex);
+    WindowBox[2] = ViewImageToWindowX(OpRegion.Right, viewIndex);
+    WindowBox[3] = ViewImageToWindowY(OpRegion.Bottom, viewIndex);
+}
+
+void GrowOpRegion(const ImageRecord* image, int32_t viewIndex, int32_t by)
+{
+    int32_t w = image->Width, h = image->Height;
+    OpRegion.Left = ClampInt(OpRegion.Left - by, 0, w - 1);
+    OpRegion.Top = ClampInt(OpRegion.Top - by, 0, h - 1);
+    OpRegion.Right = ClampInt(OpRegion.Right + by, 0, w - 1);
+    OpRegion.Bottom = ClampInt(OpRegion.Bottom + by, 0, h - 1);
+    OpRegionToWindowBox(viewIndex);
+}
+
+int RefuseNoChange(int32_t viewIndex, int repaint)
+{
+    if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
+        ViewInvalidate(ViewTable[viewIndex].Window);
+    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
+    return 2;
+}
+
+int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi)
+{
+    *value = ClampInt(*value, lo, hi);
+    return *value;
+}

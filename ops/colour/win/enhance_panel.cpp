@@ -1,0 +1,37 @@
+// The panel of Enhance: the depth in edit 6033 and scroll bar 6032, and its Trend button.
+#include <windows.h>
+
+#include "ops/colour/colourops.h"
+#include "ops/colour/win/panelneighbours.h"
+#include "shell/win/neighbours.h"
+
+enum { SCROLL_DEPTH = 6032, EDIT_DEPTH = 6033, TREND = 6034 };
+
+void EnhanceDialogInit(void)
+{
+    if (OpPanelDialog) SetDlgItemInt(OpPanelDialog, EDIT_DEPTH, (UINT)EnhanceDepth, TRUE);
+}
+
+void EnhanceParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value)
+{
+    if (scrollId != SCROLL_DEPTH) return;
+    *editId = EDIT_DEPTH;
+    *minimum = 1;
+    *maximum = 20;
+    *value = &EnhanceDepth;
+}
+
+void EnhanceCommand(HostWindow panel, uintptr_t wParam, intptr_t)
+{
+    int32_t id = (int32_t)LOWORD(wParam);
+    if (id == TREND) TrendOpenForParameter(17423);
+    if (id != EDIT_DEPTH) return;
+    BOOL ok = FALSE;
+    UINT v = GetDlgItemInt(panel, EDIT_DEPTH, &ok, FALSE);
+    EnhanceDepth = ok ? (int32_t)v : 0;
+    // Below 1 becomes 1 once the edit is left, so typing is not cut short.
+    if (HIWORD(wParam) == EN_KILLFOCUS && EnhanceDepth < 1) {
+        EnhanceDepth = 1;
+        SetDlgItemInt(panel, EDIT_DEPTH, 1, TRUE);
+    }
+}

@@ -1,0 +1,225 @@
+// Derivative, Variance and NLog: per-pixel quantities written back as colour. Derivative and
+// Variance read the unchanged image from the undo copy; NLog maps each channel through a
+// table of b^c modulo 255 built once per run.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "display/undo.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "ops/colour/neighbourhood.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/progress.h"
+
+int32_t DerivativeOnGray;
+int32_t DerivativeMultiply = 1;
+int32_t DerivativeAdd;
+int32_t VarianceMultiply = 4;
+int32_t VarianceRadius = 2;
+int32_t VarianceAdd;
+int32_t NLogBase = 10;
+
+enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80 };
+
+// The final write: colour by the mask, or in alpha mode the weighted luminance of the three
+// results blended with the pixel's alpha.
+static void WriteResult(uint8_t* p, const int32_t out[3], int32_t m)
+{
+    if (OpAlphaMode) {
+        int32_t a = p[3];
+        int32_t r = (a * (255 - m) + out[0] * m) / 255, g = (a * (255 - m) + out[1] * m) / 255,
+                b = (a * (255 - m) + out[2] * m) / 255;
+        p[3] = (uint8_t)(r * 85 / 255 + g * 105 / 255 + b * 65 / 255);
+        return;
+    }
+    for (int c = 0; c < 3; c++) p[c] = (uint8_t)((p[c] * (255 - m) + out[c] * m) / 255);
+}
+
+static const uint8_t* CopyAt(int32_t ux, int32_t uy)
+{
+    return UndoCopyPixels + ((size_t)UndoCopyRows[uy] + ux) * 4;
+}
+
+// ---- Derivative ----
+
+int DerivativeSetup(ImageRecord* image, int32_t viewIndex)
+{
+    HoldToRange(&DerivativeMultiply, 1, MULTIPLY_MAX);
+    GrowOpRegion(image, viewIndex, 1);
+    return 0;
+}
+
+int DerivativeWorker(uint8_t* pixels, uint8_t* mask)
+{
+    const ImageRecord* image = ActionImage;
+    if (!image || !pixels || !UndoCopyPixels) return 1;
+    int32_t w = image->Width, e = DerivativeMultiply;
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
+        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            size_t i = (size_t)y * w + x;
+            int32_t m = mask ? mask[i] : 255;
+            if (!m) continue;
+            int32_t ux = ClampInt(x - UndoX0, 0, UndoWidth - 1), uy = ClampInt(y - UndoY0, 0, UndoHeight - 1);
+            const uint8_t* u = CopyAt(ux, uy);
+            uint8_t* p = pixels + i * 4;
+            int32_t out[3];
+            for (int c = 0; c < 3; c++) {
+                int32_t d = 0;
+                if (ux > 0) d = u[c] - CopyAt(ux - 1, uy)[c];
+                if (uy > 0) d += u[c] - CopyAt(ux, uy - 1)[c];
+                int32_t de = d * e, mag = de < 0 ? -de : de;
+                int32_t base = DerivativeAdd ? p[c] : (DerivativeOnGray ? 127 : 0);
+                out[c] = ClampByte(base + (DerivativeOnGray ? de : mag));
+            }
+            WriteResult(p, out, m);
+        }
+    }
+    return 0;
+}
+
+// ---- Variance ----
+
+int VarianceSetup(ImageRecord* image, int32_t viewIndex)
+{
+    HoldToRange(&VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    HoldToRange(&VarianceMultiply, 1, MULTIPLY_MAX);
+    GrowOpRegion(image, viewIndex, VarianceRadius);
+    return 0;
+}
+
+int VarianceWorker(uint8_t* pixels, uint8_t* mask)
+{
+    const ImageRecord* image = ActionImage;
+    if (!image || !pixels || !UndoCopyPixels) return 1;
+    int32_t w = image->Width, r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
+        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            size_t i = (size_t)y * w + x;
+            int32_t m = mask ? mask[i] : 255;
+            if (!m) continue;
+            int32_t ux = x - UndoX0, uy = y - UndoY0;
+            int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
+            int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+            int64_t n = (int64_t)(u1 - u0 + 1) * (v1 - v0 + 1);
+            if (n <= 0) continue;
+            int64_t sum[3] = {0, 0, 0}, dev[3] = {0, 0, 0};
+            for (int32_t v = v0; v <= v1; v++) {
+                const uint8_t* q = CopyAt(u0, v);
+                for (int32_t u = u0; u <= u1; u++, q += 4)
+                    for (int c = 0; c < 3; c++) sum[c] += q[c];
+            }
+            int32_t mean[3];
+            for (int c = 0; c < 3; c++) mean[c] = (int32_t)(sum[c] / n);
+            for (int32_t v = v0; v <= v1; v++) {
+                const uint8_t* q = CopyAt(u0, v);
+                for (int32_t u = u0; u <= u1; u++, q += 4)
+                    for (int c = 0; c < 3; c++) dev[c] += std::abs(mean[c] - q[c]);
+            }
+            uint8_t* p = pixels + i * 4;
+            int32_t out[3];
+            for (int c = 0; c < 3; c++) {
+                int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
+                out[c] = value > 255 ? 255 : (int32_t)value;
+            }
+            WriteResult(p, out, m);
+        }
+    }
+    return 0;
+}
+
+// ---- NLog ----
+
+// b^c as the exact integer rounded to the nearest double, truncated to 64 bits (magnitudes
+// of 2^63 and more give -2^63, as the processor's conversion does), kept to its low 32 bits
+// and reduced modulo 255 with the sign of the value. Exact integers keep both C runtimes
+// to the same table, whatever their pow.
+static uint8_t NLogValue(int64_t base, int32_t c)
+{
+    const int64_t minInt64 = INT64_MIN;
+    bool negative = base < 0 && (c & 1);
+    unsigned __int128 magnitude = 1, b = (unsigned __int128)(base < 0 ? -base : base);
+    bool huge = false;
+    for (int32_t k = 0; k < c && !huge; k++) {
+        magnitude *= b;
+        if (magnitude >> 64) huge = true;
+    }
+    int64_t t;
+    if (huge) {
+        t = minInt64;
+    } else {
+        double d = (double)(uint64_t)magnitude;
+        t = d >= 9223372036854775808.0 ? minInt64 : (negative ? -(int64_t)d : (int64_t)d);
+    }
+    int32_t k = (int32_t)(uint32_t)(uint64_t)t;
+    int32_t n = k % 255;
+    return (uint8_t)n;
+}
+
+void NLogBuildTable(int32_t base, uint8_t table[256])
+{
+    for (int32_t c = 0; c < 256; c++) table[c] = NLogValue(base, c);
+}
+
+// The table of the base it was built for; rebuilt when a run finds another base.
+static uint8_t NLogTable[256];
+static int32_t NLogTableBase;
+static int32_t NLogTableBuilt;
+
+void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+{
+    if (m == 0) return;
+    if (!NLogTableBuilt || NLogTableBase != NLogBase) {
+        NLogBuildTable(NLogBase, NLogTable);
+        NLogTableBase = NLogBase;
+        NLogTableBuilt = 1;
+    }
+    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + NLogTable[pixel[c]] * m) / 255);
+}
+
+static const OpRowSpec DerivativeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&DerivativeOnGray, nullptr, 12820, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "On Gray"
+    {&DerivativeMultiply, nullptr, 12810, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
+    {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
+};
+const OpSpec DerivativeOpRow = {
+    3161, "DerDlg", 0,
+    {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
+    {},
+    DerivativeRows, 3};
+
+static const OpRowSpec VarianceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&VarianceMultiply, nullptr, 12930, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
+    {&VarianceRadius, nullptr, 12910, PARAM_INT, 0, 10, 0, 100, 0, ""},    // "Radius"
+    {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
+};
+const OpSpec VarianceOpRow = {
+    3162, "VarDlg", 0,
+    {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
+    {},
+    VarianceRows, 3};
+
+static const OpRowSpec NLogRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
+};
+const OpSpec NLogOpRow = {
+    3226, "LOGDLG", 0,
+    {NoOpCallback, nullptr, ApplyGenerations, NLogWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
+     nullptr, nullptr},
+    NLogRows, 1};
+
+int NLogRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, NLogOpRow);
+}

@@ -1,0 +1,231 @@
+// The shared kernel, Blur and Sharpen: the kernel's weights, and every output byte against
+// weighted sums computed independently by scipy over the same kernel.
+#include "ops/colour/blur.h"
+#include "tests/ops/filtertest.h"
+
+class BlurTest : public FilterTest {
+protected:
+    void TearDown() override
+    {
+        GaussKernelFree();
+        OpAlphaMode = 0;
+        FilterTest::TearDown();
+    }
+};
+
+static uint16_t Weight(int32_t dy, int32_t dx)
+{
+    return GaussKernel[dy * (GaussKernelRadius + 1) + dx];
+}
+
+TEST_F(BlurTest, KernelWeights)
+{
+    struct Case {
+        int32_t Radius;
+        float Reach;
+        int32_t Dy, Dx;
+        uint16_t Weight;
+    } cases[] = {
+        {2, 2.0f, 0, 0, 98}, {2, 2.0f, 0, 1, 51}, {2, 2.0f, 1, 0, 51}, {2, 2.0f, 0, 2, 0},
+        {2, 2.0f, 2, 0, 0},  {2, 2.0f, 2, 2, 0},  {1, 1.0f, 0, 0, 98}, {1, 1.0f, 0, 1, 0},
+        {1, 1.0f, 1, 0, 0},  {1, 1.0f, 1, 1, 0},  {1, 0.1f, 0, 0, 98}, {1, 0.5f, 1, 1, 0},
+        {0, 0.0f, 0, 0, 98},   // no reach: the centre alone
+        {3, 3.0f, 0, 3, 0},  {80, 80.0f, 0, 80, 0}, {80, 80.0f, 80, 80, 0}, {80, 80.0f, 0, 0, 98},
+    };
+    for (const Case& c : cases) {
+        GaussKernelRadius = c.Radius;
+        GaussKernelReach = c.Reach;
+        ASSERT_EQ(GaussKernelBuild(), 0);
+        EXPECT_EQ(Weight(c.Dy, c.Dx), c.Weight) << c.Radius << " " << c.Reach << " " << c.Dy << "," << c.Dx;
+    }
+    // A radius of 1 to 10 tenths: a 2 x 2 table of 98, 0, 0, 0.
+    for (int32_t tenths = 1; tenths <= 10; tenths++) {
+        GaussKernelRadius = (tenths + 9) / 10;
+        GaussKernelReach = (float)(tenths / 10.0);
+        ASSERT_EQ(GaussKernelBuild(), 0);
+        ASSERT_EQ(GaussKernelRadius, 1);
+        EXPECT_EQ(Weight(0, 0), 98);
+        EXPECT_EQ(Weight(0, 1) + Weight(1, 0) + Weight(1, 1), 0) << tenths;
+    }
+    // Weights fall with distance and stay symmetric.
+    GaussKernelRadius = 10;
+    GaussKernelReach = 9.5f;
+    ASSERT_EQ(GaussKernelBuild(), 0);
+    for (int32_t i = 0; i <= 10; i++)
+        for (int32_t j = 0; j <= 10; j++) {
+            EXPECT_EQ(Weight(i, j), Weight(j, i));
+            if (j < 10) EXPECT_GE(Weight(i, j), Weight(i, j + 1));
+        }
+    EXPECT_EQ(GaussKernelFree(), 0);
+    EXPECT_EQ(GaussKernel, nullptr);
+}
+
+// The oracle: S and W by scipy's correlate with the full kernel unfolded from the quadrant,
+// zeros outside the image; then the op's integer formulas on S / W.
+static const char* Oracle = R"PY(
+import sys, numpy as np
+from scipy.ndimage import correlate
+img, w, h, kern, r, op, amount, m, alpha, out = sys.argv[1:]
+w, h, r, amount, m, alpha = int(w), int(h), int(r), int(amount), int(m), int(alpha)
+a = np.fromfile(img, dtype=np.uint8).reshape(h, w, 4).astype(np.int64)
+q = np.fromfile(kern, dtype=np.uint16).reshape(r + 1, r + 1).astype(np.int64)
+k = np.zeros((2 * r + 1, 2 * r + 1), dtype=np.int64)
+for i in range(-r, r + 1):
+    for j in range(-r, r + 1):
+        k[i + r, j + r] = q[abs(i), abs(j)]
+W = correlate(np.ones((h, w), dtype=np.int64), k, mode='constant', cval=0)
+res = a.copy()
+chans = [3] if alpha else ([0, 1, 2, 3] if op == 'blur' else [0, 1, 2])
+for c in chans:
+    S = correlate(a[:, :, c], k, mode='constant', cval=0)
+    avg = S // W
+    v = a[:, :, c]
+    if op == 'blur':
+        res[:, :, c] = ((255 - m) * v + m * avg) // 255
+    else:
+        p = (v - avg) * amount
+        s = v + np.where(p < 0, -((-p) // 50), p // 50)
+        t = m * s + (255 - m) * v
+        t = np.where(t < 0, -((-t) // 255), t // 255)
+        res[:, :, c] = np.clip(t, 0, 255)
+res.astype(np.uint8).tofile(out)
+print("ok")
+)PY";
+
+TEST_F(BlurTest, BlurAndSharpenEqualScipyWeightedSumsByteForByte)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    struct Case {
+        int32_t Op, Tenths, Amount, Mask, Alpha;
+        int32_t W, H;
+    } cases[] = {
+        {3155, 5, 0, 255, 0, 9, 7},      {3155, 15, 0, 255, 0, 17, 13},   {3155, 20, 0, 255, 0, 16, 12},
+        {3155, 47, 0, 255, 0, 21, 18},   {3155, 200, 0, 255, 0, 30, 25},  {3155, 800, 0, 255, 0, 40, 24},
+        {3155, 20, 0, 128, 0, 12, 10},   {3155, 35, 0, 255, 1, 14, 11},
+        {3154, 5, 100, 255, 0, 9, 7},    {3154, 20, 100, 255, 0, 16, 12}, {3154, 47, 73, 255, 0, 21, 18},
+        {3154, 200, 200, 255, 0, 30, 25}, {3154, 800, 100, 255, 0, 40, 24}, {3154, 20, 100, 128, 0, 12, 10},
+        {3154, 30, 150, 255, 1, 13, 9},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Tenths + c.Op), 1);
+        ImageRecord* image = ImageOf(view);
+        std::string before = Pixels(image);
+        if (c.Op == 3155) BlurRadius = c.Tenths;
+        else SharpenRadius = c.Tenths, SharpenAmount = c.Amount;
+        ModAlpha = c.Alpha;
+        SetMask(view, [&c](int32_t, int32_t) { return (uint8_t)c.Mask; });
+        ASSERT_EQ(Run(c.Op, view), 0);
+        std::string ours = Pixels(image);
+        EXPECT_EQ(GaussKernel, nullptr);   // Finish freed it
+        // The kernel the run used, rebuilt for the oracle.
+        GaussKernelRadius = (c.Tenths + 9) / 10;
+        GaussKernelReach = (float)(c.Tenths / 10.0);
+        ASSERT_EQ(GaussKernelBuild(), 0);
+        std::string kernel((const char*)GaussKernel, (size_t)(GaussKernelRadius + 1) * (GaussKernelRadius + 1) * 2);
+        std::string out = Temp(".raw");
+        std::string args = WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " +
+                           WriteBytes(kernel) + " " + std::to_string(GaussKernelRadius) + " " +
+                           (c.Op == 3155 ? "blur" : "sharpen") + " " + std::to_string(c.Amount) + " " +
+                           std::to_string(c.Mask) + " " + std::to_string(c.Alpha) + " " + out;
+        ASSERT_EQ(Python(Oracle, args), "ok\n");
+        std::string theirs = ReadBytes(out);
+        ASSERT_EQ(theirs.size(), ours.size());
+        int32_t wrong = 0;
+        for (size_t i = 0; i < ours.size(); i++) wrong += ours[i] != theirs[i];
+        EXPECT_EQ(wrong, 0) << c.Op << " at " << c.Tenths << " tenths, mask " << c.Mask << ", alpha " << c.Alpha;
+        if (c.Tenths > 10) EXPECT_NE(ours, before);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(BlurTest, SmallRadiiChangeNothingAndZeroSettingsAreRefused)
+{
+    int32_t view = NoiseView(8, 6, 3);
+    std::string before = Pixels(ImageOf(view));
+    for (int32_t tenths : {1, 5, 10}) {
+        BlurRadius = SharpenRadius = tenths;
+        EXPECT_EQ(Run(3155, view), 0);
+        EXPECT_EQ(Run(3154, view), 0);
+        EXPECT_EQ(Pixels(ImageOf(view)), before) << tenths;
+        EXPECT_EQ(GaussKernel, nullptr);   // Finish freed the kernel
+    }
+    struct Case {
+        int32_t Op, Radius, Amount;
+    } refused[] = {{3155, 0, 100}, {3154, 0, 100}, {3154, 20, 0}};
+    for (const Case& c : refused) {
+        Recorded.Titles.clear();
+        BlurRadius = SharpenRadius = c.Radius;
+        SharpenAmount = c.Amount;
+        EXPECT_EQ(Run(c.Op, view), 2);
+        ASSERT_EQ(Recorded.Titles.size(), 1u);
+        EXPECT_EQ(Recorded.Titles[0], "Message 065");
+    }
+    // While a sequence is generated the refusal is silent.
+    Recorded.Titles.clear();
+    SequenceGenerating = 1;
+    BlurRadius = 0;
+    EXPECT_EQ(Run(3155, view), 2);
+    EXPECT_TRUE(Recorded.Titles.empty());
+    SequenceGenerating = 0;
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(BlurTest, OutOfRangeRadiiAreHeldAndTheRegionGrowsByTheRadius)
+{
+    int32_t view = NoiseView(30, 20, 9);
+    BlurRadius = 5000;   // a script's value: held to 800 tenths
+    SelectionBox[0] = 10, SelectionBox[1] = 8, SelectionBox[2] = 12, SelectionBox[3] = 9;
+    CurrentOpId = 3155;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(BlurRadius, 800);
+    EXPECT_EQ(OpRegion.Left, 0);
+    EXPECT_EQ(OpRegion.Right, 29);
+    BlurRadius = 30;
+    SharpenRadius = -7;
+    SharpenAmount = 1000;
+    EXPECT_EQ(Run(3154, view), 2);   // -7 is held to 0: nothing to do
+    EXPECT_EQ(SharpenRadius, 0);
+    EXPECT_EQ(SharpenAmount, 200);
+    SelectionBox[0] = 10, SelectionBox[1] = 8, SelectionBox[2] = 12, SelectionBox[3] = 9;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    CurrentOpId = 3155;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(OpRegion.Left, 7);
+    EXPECT_EQ(OpRegion.Top, 5);
+    EXPECT_EQ(OpRegion.Right, 15);
+    EXPECT_EQ(OpRegion.Bottom, 12);
+}
+
+TEST_F(BlurTest, BlurPixelFromImageReadsTheSourceImageInImageCoordinates)
+{
+    int32_t view = NoiseView(12, 9, 5);
+    ImageRecord* image = ImageOf(view);
+    // Blur through the operation for reference.
+    ImageRecord* copy = ImageCreate(12, 9, "copy");
+    ASSERT_EQ(ImageLock(copy), 0);
+    ASSERT_EQ(ImageLock(image), 0);
+    memcpy(copy->Pixels, image->Pixels, 12 * 9 * 4);
+    ImageUnlock(image);
+    BlurRadius = 25;
+    ASSERT_EQ(Run(3155, view), 0);
+    std::string viaOp = Pixels(image);
+    // The same blur from the copy, pixel by pixel, into a second copy.
+    ImageRecord* target = ImageCreate(12, 9, "target");
+    ASSERT_EQ(ImageLock(target), 0);
+    memcpy(target->Pixels, copy->Pixels, 12 * 9 * 4);
+    BlurSourceImage = copy;
+    BlurSourcePixels = copy->Pixels;
+    ASSERT_EQ(BlurSetup(target, view), 0);
+    for (int32_t y = 0; y < 9; y++)
+        for (int32_t x = 0; x < 12; x++) BlurPixelFromImage(ImagePixel(target, x, y), x, y, 255);
+    GaussKernelFree();
+    EXPECT_EQ(std::string((const char*)target->Pixels, 12 * 9 * 4), viaOp);
+    BlurSourceImage = nullptr;
+    BlurSourcePixels = nullptr;
+    ImageUnlock(target);
+    ImageUnlock(copy);
+    ImageDestroy(target);
+    ImageDestroy(copy);
+}

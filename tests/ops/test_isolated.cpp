@@ -1,0 +1,161 @@
+// RIC, RIS and RIP: RIC against scipy's ring sums and extremes, the streak rules of RIS, and
+// RIP's marking and rebuilding.
+#include "tests/ops/filtertest.h"
+
+class IsolatedTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        RicReplace = 100;
+        RicSize = 5;
+        RisVertical = RisHorizontal = 100;
+        const int32_t metric[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+        for (int k = 0; k < 8; k++) RipMetricNeighbours[k] = metric[k], RipRebuildNeighbours[k] = 1;
+        RipThreshold = 5;
+        RipCriterion = 0;
+        RipExcludeWorst = 1;
+    }
+};
+
+static uint32_t Grey(uint8_t v)
+{
+    return 0xFF000000u | v * 0x010101u;
+}
+
+static const char* RingOracle = R"PY(
+import sys, numpy as np
+from scipy.ndimage import correlate, minimum_filter, maximum_filter
+src, w, h, size, replace, out = sys.argv[1:]
+w, h, size, replace = int(w), int(h), int(size), int(replace)
+half = (size + 1) // 2
+a = np.fromfile(src, dtype=np.uint8).reshape(h, w, 4).astype(np.int64)
+k = np.zeros((2 * half + 1, 2 * half + 1), dtype=np.int64)
+k[0, :] += 1; k[-1, :] += 1; k[:, 0] += 1; k[:, -1] += 1   # corners weigh 2
+ring = k > 0
+n = correlate(np.ones((h, w), dtype=np.int64), k, mode='constant', cval=0)
+res = a.copy()
+inside = np.ones((h, w), dtype=bool)
+avg = []
+for c in range(3):
+    s = correlate(a[:, :, c], k, mode='constant', cval=0)
+    lo = minimum_filter(a[:, :, c], footprint=ring, mode='constant', cval=255)
+    hi = maximum_filter(a[:, :, c], footprint=ring, mode='constant', cval=0)
+    inside &= (a[:, :, c] >= lo) & (a[:, :, c] <= hi)
+    avg.append(np.where(n > 0, s // np.maximum(n, 1), 0))
+change = (~inside) & (n > 0)
+for c in range(3):
+    v = avg[c] if replace >= 100 else (avg[c] * replace + a[:, :, c] * (100 - replace)) // 100
+    res[:, :, c] = np.where(change, v, a[:, :, c])
+res.astype(np.uint8).tofile(out)
+print("ok")
+)PY";
+
+TEST_F(IsolatedTest, RicEqualsScipyRingStatistics)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    struct Case {
+        int32_t Size, Replace, W, H;
+    } cases[] = {{1, 100, 12, 9}, {5, 100, 17, 13}, {5, 50, 17, 13}, {40, 100, 30, 25}, {40, 73, 44, 41}};
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Size + c.Replace));
+        std::string before = Pixels(ImageOf(view));
+        RicSize = c.Size;
+        RicReplace = c.Replace;
+        ASSERT_EQ(Run(3261, view), 0);
+        std::string out = Temp(".raw");
+        ASSERT_EQ(Python(RingOracle, WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " +
+                                         std::to_string(c.Size) + " " + std::to_string(c.Replace) + " " + out),
+                  "ok\n");
+        EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Size << " " << c.Replace;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(IsolatedTest, RicLeavesPixelsWithoutARingAlone)
+{
+    // Size 40 on a 9 x 7 image: no ring position lies inside, so nothing is replaced.
+    int32_t view = NoiseView(9, 7, 3);
+    std::string before = Pixels(ImageOf(view));
+    RicSize = 40;
+    ASSERT_EQ(Run(3261, view), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+    // A single dark pixel among brighter ones is replaced; a gradient is not.
+    view = MakeView(5, 5, [](int32_t x, int32_t y) { return Grey(x == 2 && y == 2 ? 10 : (uint8_t)(100 + x + y)); });
+    RicSize = 1;
+    SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(x >= 1 && x <= 3 && y >= 1 && y <= 3); });
+    ASSERT_EQ(Run(3261, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 2, 2), Grey(104));
+    EXPECT_EQ(At(ImageOf(view), 1, 2), Grey(103));
+}
+
+TEST_F(IsolatedTest, RisStreaksAndDots)
+{
+    struct Case {
+        int Shape;   // 0 vertical line, 1 horizontal line, 2 dot
+        int32_t Vertical, Horizontal;
+        uint8_t Centre;
+    } cases[] = {
+        {0, 100, 100, 40}, {1, 100, 100, 40}, {2, 100, 100, 40}, {0, 50, 100, 120},
+        {1, 100, 50, 120}, {0, 0, 100, 200}, {1, 100, 0, 200},
+    };
+    for (const Case& c : cases) {
+        // Background 40, the streak 200; above/left neighbours 40 and 40.
+        int32_t view = MakeView(5, 5, [&c](int32_t x, int32_t y) {
+            bool lit = c.Shape == 0 ? x == 2 : c.Shape == 1 ? y == 2 : (x == 2 && y == 2);
+            return Grey(lit ? 200 : 40);
+        });
+        RisVertical = c.Vertical;
+        RisHorizontal = c.Horizontal;
+        ASSERT_EQ(Run(3262, view), 0);
+        EXPECT_EQ(At(ImageOf(view), 2, 2), Grey(c.Centre)) << c.Shape << " " << c.Vertical << " " << c.Horizontal;
+        EXPECT_EQ(At(ImageOf(view), 2, 0), Grey(c.Shape == 1 ? 40 : c.Shape == 0 ? 200 : 40));   // border untouched
+    }
+}
+
+TEST_F(IsolatedTest, RipMarksAndRebuilds)
+{
+    // A speck at (2, 2) on a flat field: marked by luma and rebuilt from its neighbours.
+    for (int32_t criterion = 0; criterion <= 6; criterion++) {
+        int32_t view = MakeView(5, 5, [](int32_t x, int32_t y) { return x == 2 && y == 2 ? 0xFFF0C828u : 0xFF305070u; });
+        RipCriterion = criterion;
+        ASSERT_EQ(Run(3248, view), 0) << criterion;
+        EXPECT_EQ(At(ImageOf(view), 2, 2), 0xFF305070u) << criterion;
+        EXPECT_EQ(At(ImageOf(view), 0, 0), 0xFF305070u);
+    }
+    // A flat field marks nothing; threshold 255 marks nothing.
+    int32_t flat = NoiseView(6, 6, 8);
+    std::string before = Pixels(ImageOf(flat));
+    flat = MakeView(6, 6, [](int32_t, int32_t) { return 0xFF305070u; });
+    before = Pixels(ImageOf(flat));
+    ASSERT_EQ(Run(3248, flat), 0);
+    EXPECT_EQ(Pixels(ImageOf(flat)), before);
+    int32_t view = MakeView(5, 5, [](int32_t x, int32_t y) { return Grey(x == 2 && y == 2 ? 250 : 0); });
+    RipThreshold = 255;
+    ASSERT_EQ(Run(3248, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 2, 2), Grey(250));
+    // A marked pixel whose rebuild neighbours are all marked keeps its colour: a 3 x 3 block.
+    view = MakeView(7, 7, [](int32_t x, int32_t y) { return Grey(x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 250 : 0); });
+    RipThreshold = 5;
+    RipExcludeWorst = 0;
+    for (int k = 0; k < 8; k++) RipRebuildNeighbours[k] = k == 3;   // the right neighbour only
+    ASSERT_EQ(Run(3248, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 4, 3), Grey(250));   // marked, but its right neighbour is marked too
+    EXPECT_EQ(At(ImageOf(view), 3, 3), Grey(250));   // not marked: its neighbours agree
+    // No neighbours to measure or rebuild from: refused with a note, nothing changes.
+    struct Refusal {
+        int32_t Metric, Rebuild, Exclude;
+    } refusals[] = {{0, 8, 1}, {1, 8, 1}, {4, 0, 0}};
+    for (const Refusal& r : refusals) {
+        Recorded.Boxes.clear();
+        view = MakeView(5, 5, [](int32_t x, int32_t y) { return Grey(x == 2 && y == 2 ? 250 : 0); });
+        for (int k = 0; k < 8; k++) RipMetricNeighbours[k] = k < r.Metric, RipRebuildNeighbours[k] = k < r.Rebuild;
+        RipExcludeWorst = r.Exclude;
+        EXPECT_EQ(Run(3248, view), 1);
+        ASSERT_EQ(Recorded.Boxes.size(), 1u);
+        EXPECT_EQ(Recorded.Boxes[0], "Operation will produce no change.");
+        EXPECT_EQ(At(ImageOf(view), 2, 2), Grey(250));
+    }
+}

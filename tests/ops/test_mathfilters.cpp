@@ -1,0 +1,349 @@
+// Convolve with its kernel files, Derivative, Variance and NLog: netpbm's and scipy's
+// filters as oracles, exact integer powers from Python, and the kernel file's refusals.
+#include <cmath>
+
+#include "ops/geometry/convolve.h"
+#include "ops/geometry/geometryops.h"
+#include "tests/ops/filtertest.h"
+
+class MathFilterTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        ConvolveSettings identity = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, 0.5f, 0.0f, 0, 0};
+        ConvolveSetSettings(identity);
+        DerivativeOnGray = DerivativeAdd = 0;
+        DerivativeMultiply = 1;
+        VarianceMultiply = 4;
+        VarianceRadius = 2;
+        VarianceAdd = 0;
+        NLogBase = 10;
+    }
+    void TearDown() override
+    {
+        ModAlpha = 0;
+        FilterTest::TearDown();
+    }
+    void SetKernel(const float k[9])
+    {
+        for (int i = 0; i < 9; i++) ConvolveKernel[i] = k[i];
+    }
+    // A grey view of seeded values and its P5 file.
+    int32_t GreyView(int32_t w, int32_t h, uint32_t seed, std::string* pgm)
+    {
+        int32_t view = NoiseView(w, h, seed);
+        std::string bytes;
+        ImageRecord* image = ImageOf(view);
+        ImageLock(image);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                uint8_t* p = ImagePixel(image, x, y);
+                p[1] = p[2] = p[0];
+                bytes.push_back((char)p[0]);
+            }
+        ImageUnlock(image);
+        if (pgm) *pgm = WriteBytes("P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + bytes, ".pgm");
+        return view;
+    }
+};
+
+static uint32_t Grey(uint8_t v)
+{
+    return 0xFF000000u | v * 0x010101u;
+}
+
+// pnmconvol's matrix is row-major over image rows; ours lists columns: K((dx+1)*3 + dy+1).
+static std::string PnmMatrix(const float k[9])
+{
+    std::string m;
+    for (int dy = -1; dy <= 1; dy++) {
+        for (int dx = -1; dx <= 1; dx++) {
+            m += std::to_string((int)k[(dx + 1) * 3 + dy + 1]);
+            if (dx < 1) m += ",";
+        }
+        if (dy < 1) m += ";";
+    }
+    return m;
+}
+
+TEST_F(MathFilterTest, ConvolveEqualsPnmconvolInTheInterior)
+{
+    if (std::system("pnmconvol -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "netpbm is not installed";
+    std::vector<std::vector<float>> kernels;
+    for (int i = 0; i < 9; i++) {   // one-hot: fixes the orientation
+        std::vector<float> k(9, 0.0f);
+        k[(size_t)i] = 1.0f;
+        kernels.push_back(k);
+    }
+    kernels.push_back({1, 2, 0, 0, 1, 0, -1, 0, 1});
+    kernels.push_back({0, -1, 0, -1, 5, -1, 0, -1, 0});
+    kernels.push_back({-1, -2, -1, 0, 0, 0, 1, 2, 1});
+    kernels.push_back({1, 1, 1, 1, 1, 1, 1, 1, 1});
+    for (const std::vector<float>& k : kernels) {
+        for (int bias : {0, 20}) {
+            SetUp();
+            std::string pgm;
+            int32_t view = GreyView(13, 9, (uint32_t)(int32_t)(k[0] * 7 + k[3] * 3 + (float)bias + 5), &pgm);
+            SetKernel(k.data());
+            ConvolveBias = (float)bias / 255.0f + 0.001f * (bias != 0);
+            ASSERT_EQ(Run(3574, view), 0);
+            std::string out = Temp(".pgm");
+            std::string command = "pnmconvol -matrix='" + PnmMatrix(k.data()) + "'" +
+                                  (bias ? " -bias=" + std::to_string(bias) : "") + " " + pgm + " >" + out + " 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            headless::Raster r;
+            ASSERT_EQ(headless::ReadNetpbm(out.c_str(), r), 0);
+            // Bias compared only where the plain sum lies within 0..255: ours clamps first.
+            for (int32_t y = 1; y < 8; y++)
+                for (int32_t x = 1; x < 12; x++) {
+                    int theirs = r.Bytes[(size_t)(y * 13 + x)];
+                    if (bias && (theirs == 255 || theirs <= bias)) continue;
+                    ASSERT_EQ(At(ImageOf(view), x, y), Grey((uint8_t)theirs)) << PnmMatrix(k.data()) << " bias " << bias << " at " << x << "," << y;
+                }
+            TearDown();
+        }
+    }
+    SetUp();
+}
+
+TEST_F(MathFilterTest, ConvolveTwoPassIsTheMagnitudeOfTwoRuns)
+{
+    const float k[9] = {-1, -2, -1, 0, 0, 0, 1, 2, 1};
+    const float t[9] = {-1, 0, 1, -2, 0, 2, -1, 0, 1};   // its transpose
+    std::string passes[2];
+    for (int i = 0; i < 2; i++) {
+        int32_t view = GreyView(11, 8, 77, nullptr);
+        SetKernel(i ? t : k);
+        ASSERT_EQ(Run(3574, view), 0);
+        passes[i] = Pixels(ImageOf(view));
+    }
+    int32_t view = GreyView(11, 8, 77, nullptr);
+    std::string before = Pixels(ImageOf(view));
+    SetKernel(k);
+    ConvolveTwoPass = 1;
+    ASSERT_EQ(Run(3574, view), 0);
+    std::string both = Pixels(ImageOf(view));
+    for (int32_t y = 0; y < 8; y++)
+        for (int32_t x = 0; x < 11; x++) {
+            size_t i = (size_t)(y * 11 + x) * 4;
+            bool border = x == 0 || y == 0 || x == 10 || y == 7;
+            int p1 = (uint8_t)passes[0][i], p2 = (uint8_t)passes[1][i];
+            int want = border ? (uint8_t)before[i] : std::min(255, (int)std::sqrt((double)(p1 * p1 + p2 * p2)));
+            EXPECT_EQ((uint8_t)both[i], want) << x << "," << y;
+        }
+}
+
+TEST_F(MathFilterTest, ConvolveBiasThresholdMaskAndSmallImages)
+{
+    struct Case {
+        float Bias, Level;
+        int32_t UseThreshold, Mask, HasAlpha;
+        uint32_t In, Out;
+    } cases[] = {
+        {0.1f, 0.5f, 0, 255, 0, Grey(100), Grey(125)},   // 0.1 x 255 = 25.5: 25
+        {0.0f, 0.5f, 1, 255, 0, 0xFF7F8080u, 0xFF00FFFFu},   // 128 above 0.5, 127 not
+        {0.0f, 0.25f, 1, 255, 0, Grey(63), Grey(0)},
+        {0.0f, 0.5f, 0, 128, 1, 0xC8646464u, 0x64646464u},   // partial mask: alpha x 128 / 255
+        {0.0f, 0.5f, 0, 128, 0, 0xC8646464u, 0xC8646464u},   // without alpha it stays
+    };
+    for (const Case& c : cases) {
+        int32_t view = MakeView(3, 3, [&c](int32_t, int32_t) { return c.In; }, c.HasAlpha);
+        ConvolveBias = c.Bias;
+        ConvolveThresholdLevel = c.Level;
+        ConvolveUseThreshold = c.UseThreshold;
+        SetMask(view, [&c](int32_t, int32_t) { return (uint8_t)c.Mask; });
+        ASSERT_EQ(Run(3574, view), 0);
+        EXPECT_EQ(At(ImageOf(view), 1, 1), c.Out) << std::hex << c.In;
+        EXPECT_EQ(At(ImageOf(view), 0, 0), c.In);   // the border stays
+    }
+    // Smaller than 3 x 3: refused by the worker, nothing changes.
+    int32_t view = MakeView(2, 5, [](int32_t, int32_t) { return Grey(9); });
+    ConvolveBias = 0.5f;
+    EXPECT_EQ(Run(3574, view), 1);
+    EXPECT_EQ(At(ImageOf(view), 1, 1), Grey(9));
+}
+
+TEST_F(MathFilterTest, KernelFilesRoundTripAndRefuseWhatTheyCannotHold)
+{
+    ConvolveSettings s = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, 0.5f, 0.0f, 0, 1};
+    char line[256];
+    ConvolveFormatLine(s, line, sizeof line);
+    EXPECT_STREQ(line, "0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 0.000000 0.500000 0.000000 0 1");
+    std::string path = Temp(".cnv");
+    const float k[9] = {1.0f / 9, -2.5f, 3, 4, 5, 6, 7, 8, -360};
+    SetKernel(k);
+    ConvolveThresholdLevel = 0.25f;
+    ConvolveBias = -0.125f;
+    ConvolveUseThreshold = 1;
+    ConvolveTwoPass = 0;
+    ASSERT_EQ(ConvolveSaveFile(path.c_str()), CNV_OK);
+    std::string text = ReadBytes(path);
+    EXPECT_EQ(text.back(), '0');   // no line end
+    SetUp();
+    ASSERT_EQ(ConvolveLoadFile(path.c_str()), CNV_OK);
+    EXPECT_FLOAT_EQ(ConvolveKernel[0], 0.111111f);
+    EXPECT_EQ(ConvolveKernel[1], -2.5f);
+    EXPECT_EQ(ConvolveKernel[8], -360.0f);
+    EXPECT_EQ(ConvolveThresholdLevel, 0.25f);
+    EXPECT_EQ(ConvolveBias, -0.125f);
+    EXPECT_EQ(ConvolveUseThreshold, 1);
+    EXPECT_EQ(ConvolveTwoPass, 0);
+    // Refused lines leave every setting as it was.
+    const char* refused[] = {
+        "",
+        "1 2 3",
+        "1 2 3 4 5 6 7 8 9 0.5 0 1",
+        "1 2 3 4 5 6 7 8 9 0.5 0 1 1 7",
+        "nan 2 3 4 5 6 7 8 9 0.5 0 1 1",
+        "1 2 3 4 5 6 7 8 inf 0.5 0 1 1",
+        "1 2 3 4 5 6 7 8 9 0.5 -361 1 1",
+        "1 2 3 4 5 6 7 8 9 1e30 0 1 1",
+        "1 2 3 4 5 6 7 8 9 0.5 0 1.5 1",
+        "1 2 3 4 5 6 7 8 9 0.5 0 1 99999999999999999999",
+        "a 2 3 4 5 6 7 8 9 0.5 0 1 1",
+    };
+    for (const char* r : refused) {
+        ConvolveSettings out = s;
+        EXPECT_EQ(ConvolveParseLine(r, strlen(r), &out), CNV_MALFORMED) << r;
+        EXPECT_EQ(out.Kernel[4], 1.0f);
+        std::string bad = WriteBytes(r, ".cnv");
+        EXPECT_EQ(ConvolveLoadFile(bad.c_str()), CNV_MALFORMED) << r;
+        EXPECT_EQ(ConvolveKernel[1], -2.5f) << r;
+    }
+    // Any white space between fields, a trailing line end, and 360 itself are fine.
+    const char* good = "1\t2\n3 4 5 6 7 8 9    0.5 0 0 1\r\n";
+    ConvolveSettings out;
+    EXPECT_EQ(ConvolveParseLine(good, strlen(good), &out), CNV_OK);
+    EXPECT_EQ(out.Kernel[2], 3.0f);
+    EXPECT_EQ(out.TwoPass, 1);
+    const char* ends = "360 -360 0 0 0 0 0 0 0 0 0 0 0";
+    EXPECT_EQ(ConvolveParseLine(ends, strlen(ends), &out), CNV_OK);
+    EXPECT_EQ(ConvolveLoadFile((path + ".missing").c_str()), CNV_CANNOT_OPEN);
+}
+
+TEST_F(MathFilterTest, DerivativeModesAndBorders)
+{
+    // A ramp 10x + 3y: inside, d = 10 + 3 = 13 per channel.
+    struct Case {
+        int32_t OnGray, Add, Multiply;
+        uint8_t Inside, Corner, Left, Top;   // at (2,2), (0,0), (0,2), (2,0); pixel (2,2) is 26
+    } cases[] = {
+        {0, 0, 1, 13, 0, 3, 10},   {1, 0, 1, 140, 127, 130, 137}, {0, 1, 1, 39, 0, 9, 30},
+        {1, 1, 2, 52, 0, 12, 40}, {0, 0, 20, 255, 0, 60, 200},
+    };
+    for (const Case& c : cases) {
+        int32_t view = MakeView(5, 4, [](int32_t x, int32_t y) { return Grey((uint8_t)(10 * x + 3 * y)); });
+        DerivativeOnGray = c.OnGray, DerivativeAdd = c.Add, DerivativeMultiply = c.Multiply;
+        ASSERT_EQ(Run(3161, view), 0);
+        EXPECT_EQ(At(ImageOf(view), 2, 2), Grey(c.Inside)) << c.OnGray << c.Add << c.Multiply;
+        EXPECT_EQ(At(ImageOf(view), 0, 0), Grey(c.Corner)) << c.OnGray << c.Add << c.Multiply;
+        EXPECT_EQ(At(ImageOf(view), 0, 2), Grey(c.Left)) << c.OnGray << c.Add << c.Multiply;
+        EXPECT_EQ(At(ImageOf(view), 2, 0), Grey(c.Top)) << c.OnGray << c.Add << c.Multiply;
+    }
+}
+
+static const char* VarianceOracle = R"PY(
+import sys, numpy as np
+from scipy.ndimage import generic_filter
+src, w, h, r, mult, add, out = sys.argv[1:]
+w, h, r, mult, add = int(w), int(h), int(r), int(mult), int(add)
+a = np.fromfile(src, dtype=np.uint8).reshape(h, w, 4).astype(np.float64)
+def f(values):
+    v = values[~np.isnan(values)].astype(np.int64)
+    n = len(v)
+    mean = int(v.sum()) // n
+    return min(255, int(np.abs(mean - v).sum()) * mult // n)
+res = a.copy()
+for c in range(3):
+    dev = generic_filter(a[:, :, c], f, size=2 * r + 1, mode='constant', cval=np.nan)
+    res[:, :, c] = np.minimum(255, dev + (a[:, :, c] if add else 0))
+res.astype(np.uint8).tofile(out)
+print("ok")
+)PY";
+
+TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    struct Case {
+        int32_t Radius, Multiply, Add;
+    } cases[] = {{0, 4, 0}, {2, 4, 0}, {2, 7, 1}, {10, 4, 0}, {10, 1, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = NoiseView(17, 13, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
+        std::string before = Pixels(ImageOf(view));
+        VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
+        ASSERT_EQ(Run(3162, view), 0);
+        std::string out = Temp(".raw");
+        ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " 17 13 " + std::to_string(c.Radius) + " " +
+                                             std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
+                  "ok\n");
+        EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
+        TearDown();
+    }
+    SetUp();
+    // A script's radius is held to 100.
+    int32_t view = NoiseView(5, 5, 1);
+    VarianceRadius = 100000;
+    ASSERT_EQ(Run(3162, view), 0);
+    EXPECT_EQ(VarianceRadius, 100);
+}
+
+static const char* PowerOracle = R"PY(
+import sys
+out = open(sys.argv[1], 'wb')
+for b in list(range(256)) + [-2, -3, -10, 1000, 65537]:
+    row = bytearray()
+    for c in range(256):
+        try:
+            v = float(b ** c)
+        except OverflowError:
+            v = float('inf') if (b > 0 or c % 2 == 0) else float('-inf')
+        t = -2 ** 63 if abs(v) >= 2.0 ** 63 else int(v)
+        k = t & 0xFFFFFFFF
+        if k >= 2 ** 31:
+            k -= 2 ** 32
+        n = abs(k) % 255
+        if k < 0:
+            n = -n
+        row.append(n & 0xFF)
+    out.write(bytes(row))
+print("ok")
+)PY";
+
+TEST_F(MathFilterTest, NLogTablesEqualExactPowersForEveryBase)
+{
+    std::string out = Temp(".raw");
+    ASSERT_EQ(Python(PowerOracle, out), "ok\n");
+    std::string tables = ReadBytes(out);
+    std::vector<int32_t> bases;
+    for (int32_t b = 0; b < 256; b++) bases.push_back(b);
+    for (int32_t b : {-2, -3, -10, 1000, 65537}) bases.push_back(b);
+    ASSERT_EQ(tables.size(), bases.size() * 256);
+    for (size_t i = 0; i < bases.size(); i++) {
+        uint8_t table[256];
+        NLogBuildTable(bases[i], table);
+        EXPECT_EQ(std::string((const char*)table, 256), tables.substr(i * 256, 256)) << "base " << bases[i];
+    }
+    uint8_t t[256];
+    NLogBuildTable(10, t);
+    EXPECT_EQ(t[0], 1);
+    EXPECT_EQ(t[3], 235);
+    EXPECT_EQ(t[19], 0);
+    NLogBuildTable(2, t);
+    EXPECT_EQ(t[7], 128);
+    EXPECT_EQ(t[8], 1);
+    EXPECT_EQ(t[31], 128);
+    EXPECT_EQ(t[32], 0);
+}
+
+TEST_F(MathFilterTest, NLogRunsThroughTheMaskAndLeavesAlpha)
+{
+    int32_t view = MakeView(3, 1, [](int32_t x, int32_t) { return 0x40000000u | (uint32_t)(x + 1) * 0x010101u; }, 1);
+    SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 0 ? 255 : x == 1 ? 128 : 0); });
+    NLogBase = 2;
+    ASSERT_EQ(Run(3226, view), 0);
+    EXPECT_EQ(At(ImageOf(view), 0, 0), 0x40020202u);   // 2^1
+    EXPECT_EQ(At(ImageOf(view), 1, 0), 0x40030303u);   // (2 x 127 + 4 x 128) / 255
+    EXPECT_EQ(At(ImageOf(view), 2, 0), 0x40030303u);
+}

@@ -1,0 +1,158 @@
+// Maximum and Minimum: grey images against ImageMagick's and vips' 3 x 3 rank filters in the
+// interior, the tie rule and the channel choices on colour tables, and the untouched border.
+#include <unistd.h>
+
+#include "tests/ops/filtertest.h"
+
+class MaxMinTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        MaximumChannel = MinimumChannel = 0;
+        MaximumAlphaOnly = MinimumAlphaOnly = MaximumReplaceAlpha = MinimumReplaceAlpha = 0;
+    }
+    // The grey bytes of a P5 file written by a tool (comment lines allowed), or empty.
+    static std::vector<uint8_t> ReadGrey(const std::string& path)
+    {
+        std::string s = ReadBytes(path);
+        size_t i = 0;
+        int fields[3] = {0, 0, 0};
+        if (s.compare(0, 2, "P5") != 0) return {};
+        i = 2;
+        for (int f = 0; f < 3; f++) {
+            while (i < s.size() && (isspace((unsigned char)s[i]) || s[i] == '#')) {
+                if (s[i] == '#')
+                    while (i < s.size() && s[i] != '\n') i++;
+                else
+                    i++;
+            }
+            while (i < s.size() && isdigit((unsigned char)s[i])) fields[f] = fields[f] * 10 + (s[i++] - '0');
+        }
+        i++;   // the one white space after the maximum
+        size_t n = (size_t)fields[0] * (size_t)fields[1];
+        if (fields[2] != 255 || i + n > s.size()) return {};
+        return std::vector<uint8_t>(s.begin() + (long)i, s.begin() + (long)(i + n));
+    }
+};
+
+static uint32_t Grey(uint8_t v)
+{
+    return 0xFF000000u | v * 0x010101u;
+}
+
+TEST_F(MaxMinTest, GreyInteriorEqualsImageMagickAndVipsRank)
+{
+    bool convert = access("/usr/local/bin/convert", X_OK) == 0 || access("/usr/bin/convert", X_OK) == 0;
+    bool vips = access("/usr/bin/vips", X_OK) == 0;
+    if (!convert && !vips) GTEST_SKIP() << "neither convert nor vips is installed";
+    const int32_t w = 23, h = 17;
+    for (int32_t op : {3252, 3249}) {
+        SetUp();
+        int32_t view = NoiseView(w, h, (uint32_t)op);
+        ImageRecord* image = ImageOf(view);
+        // Make it grey, with flat patches so that ties occur.
+        std::string grey;
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                uint8_t v = (x / 4 + y / 3) % 3 == 0 ? 77 : (uint8_t)(At(image, x, y) & 0xFF);
+                ImageLock(image);
+                Store(image, x, y, Grey(v));
+                ImageUnlock(image);
+                grey.push_back((char)v);
+            }
+        std::string in = WriteBytes("P5\n23 17\n255\n" + grey, ".pgm");
+        ASSERT_EQ(Run(op, view), 0);
+        std::vector<std::vector<uint8_t>> oracles;
+        if (convert) {
+            std::string out = Temp(".pgm");
+            ASSERT_EQ(std::system(("convert " + in + " -statistic " + (op == 3252 ? "Maximum" : "Minimum") +
+                                   " 3x3 " + out + " 2>/dev/null").c_str()), 0);
+            oracles.push_back(ReadGrey(out));
+        }
+        if (vips) {
+            std::string out = Temp(".pgm");
+            ASSERT_EQ(std::system(("vips rank " + in + " " + out + " 3 3 " + (op == 3252 ? "8" : "0") + " 2>/dev/null").c_str()), 0);
+            oracles.push_back(ReadGrey(out));
+        }
+        for (const std::vector<uint8_t>& oracle : oracles) {
+            ASSERT_EQ(oracle.size(), (size_t)(w * h));
+            for (int32_t y = 0; y < h; y++)
+                for (int32_t x = 0; x < w; x++) {
+                    uint32_t ours = At(image, x, y);
+                    bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    uint8_t want = border ? (uint8_t)grey[(size_t)(y * w + x)] : oracle[(size_t)(y * w + x)];
+                    ASSERT_EQ(ours, Grey(want)) << op << " at " << x << "," << y;
+                }
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(MaxMinTest, ChoiceRuleTiesGoToTheLaterEntry)
+{
+    struct Case {
+        int32_t Keys[9];
+        int Largest;
+        int32_t Entry;
+    } cases[] = {
+        {{5, 5, 5, 5, 5, 5, 5, 5, 5}, 1, 8}, {{5, 5, 5, 5, 5, 5, 5, 5, 5}, 0, 8},
+        {{9, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 0}, {{9, 1, 9, 1, 1, 1, 1, 1, 1}, 1, 2},
+        {{9, 1, 9, 1, 1, 1, 1, 1, 9}, 1, 8}, {{0, 1, 1, 0, 1, 1, 1, 1, 1}, 0, 3},
+        {{3, 2, 1, 1, 2, 3, 4, 5, 6}, 0, 3}, {{3, 2, 1, 1, 2, 3, 4, 5, 6}, 1, 8},
+        {{7, 2, 1, 1, 2, 3, 4, 7, 6}, 1, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MaxMinChooseEntry(c.Keys, c.Largest), c.Entry);
+}
+
+TEST_F(MaxMinTest, ChannelsAlphaOptionsAndTheBorder)
+{
+    // 3 x 3 image, the centre decided from its eight neighbours.
+    const uint32_t A = 0x80102030u;   // luma (30x48 + 59x32 + 11x16) / 100 = 35
+    const uint32_t B = 0x40300A14u;   // R 20 G 10 B 48, luma 17, hue 250
+    const uint32_t C = 0xF0505050u;   // grey 80
+    const uint32_t D = 0x10FF0000u;   // blue
+    struct Case {
+        int32_t Op, Channel, AlphaOnly, ReplaceAlpha, HasAlpha;
+        uint32_t Centre, Neighbour;   // the up-right neighbour; the rest are the centre's copy
+        uint32_t Out;
+    } cases[] = {
+        {3252, 0, 0, 0, 1, B, C, (B & 0xFF000000u) | (C & 0xFFFFFF)},   // red 80 > 20: colour only
+        {3252, 0, 0, 1, 1, B, C, C},                                      // with Replace Alpha
+        {3249, 0, 0, 0, 1, C, B, (C & 0xFF000000u) | (B & 0xFFFFFF)},
+        {3252, 2, 0, 0, 1, C, D, (C & 0xFF000000u) | (D & 0xFFFFFF)},   // blue 255
+        {3252, 3, 0, 0, 1, B, C, C},                                      // alpha: the whole neighbour
+        {3252, 3, 1, 0, 1, B, C, (C & 0xFF000000u) | (B & 0xFFFFFF)},   // Affect Only Alpha
+        {3252, 3, 0, 0, 0, B, C, B},                                      // no alpha channel: nothing
+        {3252, 6, 0, 0, 1, B, A, (B & 0xFF000000u) | (A & 0xFFFFFF)},   // luma 35 > 17
+        {3249, 6, 0, 0, 1, A, B, (A & 0xFF000000u) | (B & 0xFFFFFF)},
+        {3252, 4, 0, 0, 1, D, B, (D & 0xFF000000u) | (B & 0xFFFFFF)},   // hue 250 > 240
+        {3249, 5, 0, 0, 1, B, C, (B & 0xFF000000u) | (C & 0xFFFFFF)},   // saturation 0 < B's
+        {3252, 9, 0, 0, 1, B, A, (B & 0xFF000000u) | (A & 0xFFFFFF)},   // a script's 9 is held to luma
+    };
+    for (const Case& c : cases) {
+        int32_t view = MakeView(3, 3, [&c](int32_t x, int32_t y) { return x == 2 && y == 0 ? c.Neighbour : c.Centre; },
+                                c.HasAlpha);
+        int32_t* channel = c.Op == 3252 ? &MaximumChannel : &MinimumChannel;
+        *channel = c.Channel;
+        (c.Op == 3252 ? MaximumAlphaOnly : MinimumAlphaOnly) = c.AlphaOnly;
+        (c.Op == 3252 ? MaximumReplaceAlpha : MinimumReplaceAlpha) = c.ReplaceAlpha;
+        ASSERT_EQ(Run(c.Op, view), 0);
+        EXPECT_EQ(At(ImageOf(view), 1, 1), c.Out) << c.Op << " channel " << c.Channel << std::hex << " " << c.Centre;
+        EXPECT_EQ(At(ImageOf(view), 2, 0), c.Neighbour);   // the border never changes
+        EXPECT_EQ(At(ImageOf(view), 0, 1), c.Centre);
+    }
+    EXPECT_EQ(MaximumChannel, 6);
+    // A single bright pixel grows to 3 x 3 under Maximum and goes under Minimum.
+    for (int32_t op : {3252, 3249}) {
+        int32_t view = MakeView(7, 7, [](int32_t x, int32_t y) { return x == 3 && y == 3 ? Grey(255) : Grey(0); });
+        MaximumChannel = MinimumChannel = 1;
+        ASSERT_EQ(Run(op, view), 0);
+        for (int32_t y = 0; y < 7; y++)
+            for (int32_t x = 0; x < 7; x++) {
+                bool lit = op == 3252 ? (x >= 2 && x <= 4 && y >= 2 && y <= 4) : false;
+                EXPECT_EQ(At(ImageOf(view), x, y), Grey(lit ? 255 : 0)) << op << " " << x << "," << y;
+            }
+    }
+}
