@@ -62,33 +62,37 @@ TEST_F(BlurTest, KernelWeights)
 
 // The oracle: S and W by scipy's correlate with the full kernel unfolded from the quadrant,
 // zeros outside the image; then the op's integer formulas on S / W.
+// The oracle: S and W by scipy's correlate with the full kernel unfolded from the quadrant,
+// zeros outside the image; then the op's integer formulas on S / W. One line of the manifest
+// per case, one process for all.
 static const char* Oracle = R"PY(
 import sys, numpy as np
 from scipy.ndimage import correlate
-img, w, h, kern, r, op, amount, m, alpha, out = sys.argv[1:]
-w, h, r, amount, m, alpha = int(w), int(h), int(r), int(amount), int(m), int(alpha)
-a = np.fromfile(img, dtype=np.uint8).reshape(h, w, 4).astype(np.int64)
-q = np.fromfile(kern, dtype=np.uint16).reshape(r + 1, r + 1).astype(np.int64)
-k = np.zeros((2 * r + 1, 2 * r + 1), dtype=np.int64)
-for i in range(-r, r + 1):
-    for j in range(-r, r + 1):
-        k[i + r, j + r] = q[abs(i), abs(j)]
-W = correlate(np.ones((h, w), dtype=np.int64), k, mode='constant', cval=0)
-res = a.copy()
-chans = [3] if alpha else ([0, 1, 2, 3] if op == 'blur' else [0, 1, 2])
-for c in chans:
-    S = correlate(a[:, :, c], k, mode='constant', cval=0)
-    avg = S // W
-    v = a[:, :, c]
-    if op == 'blur':
-        res[:, :, c] = ((255 - m) * v + m * avg) // 255
-    else:
-        p = (v - avg) * amount
-        s = v + np.where(p < 0, -((-p) // 50), p // 50)
-        t = m * s + (255 - m) * v
-        t = np.where(t < 0, -((-t) // 255), t // 255)
-        res[:, :, c] = np.clip(t, 0, 255)
-res.astype(np.uint8).tofile(out)
+for line in open(sys.argv[1]):
+    img, w, h, kern, r, op, amount, m, alpha, out = line.split()
+    w, h, r, amount, m, alpha = int(w), int(h), int(r), int(amount), int(m), int(alpha)
+    a = np.fromfile(img, dtype=np.uint8).reshape(h, w, 4).astype(np.int64)
+    q = np.fromfile(kern, dtype=np.uint16).reshape(r + 1, r + 1).astype(np.int64)
+    k = np.zeros((2 * r + 1, 2 * r + 1), dtype=np.int64)
+    for i in range(-r, r + 1):
+        for j in range(-r, r + 1):
+            k[i + r, j + r] = q[abs(i), abs(j)]
+    W = correlate(np.ones((h, w), dtype=np.int64), k, mode='constant', cval=0)
+    res = a.copy()
+    chans = [3] if alpha else ([0, 1, 2, 3] if op == 'blur' else [0, 1, 2])
+    for c in chans:
+        S = correlate(a[:, :, c], k, mode='constant', cval=0)
+        avg = S // W
+        v = a[:, :, c]
+        if op == 'blur':
+            res[:, :, c] = ((255 - m) * v + m * avg) // 255
+        else:
+            p = (v - avg) * amount
+            s = v + np.where(p < 0, -((-p) // 50), p // 50)
+            t = m * s + (255 - m) * v
+            t = np.where(t < 0, -((-t) // 255), t // 255)
+            res[:, :, c] = np.clip(t, 0, 255)
+    res.astype(np.uint8).tofile(out)
 print("ok")
 )PY";
 
@@ -100,14 +104,15 @@ TEST_F(BlurTest, BlurAndSharpenEqualScipyWeightedSumsByteForByte)
         int32_t W, H;
     } cases[] = {
         {3155, 5, 0, 255, 0, 9, 7},      {3155, 15, 0, 255, 0, 17, 13},   {3155, 20, 0, 255, 0, 16, 12},
-        {3155, 47, 0, 255, 0, 21, 18},   {3155, 200, 0, 255, 0, 30, 25},  {3155, 800, 0, 255, 0, 40, 24},
+        {3155, 47, 0, 255, 0, 21, 18},   {3155, 200, 0, 255, 0, 26, 22},  {3155, 800, 0, 255, 0, 24, 18},
         {3155, 20, 0, 128, 0, 12, 10},   {3155, 35, 0, 255, 1, 14, 11},
         {3154, 5, 100, 255, 0, 9, 7},    {3154, 20, 100, 255, 0, 16, 12}, {3154, 47, 73, 255, 0, 21, 18},
-        {3154, 200, 200, 255, 0, 30, 25}, {3154, 800, 100, 255, 0, 40, 24}, {3154, 20, 100, 128, 0, 12, 10},
+        {3154, 200, 200, 255, 0, 26, 22}, {3154, 800, 100, 255, 0, 24, 18}, {3154, 20, 100, 128, 0, 12, 10},
         {3154, 30, 150, 255, 1, 13, 9},
     };
+    std::string manifest;
+    std::vector<std::string> ours, outs, labels;
     for (const Case& c : cases) {
-        SetUp();
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Tenths + c.Op), 1);
         ImageRecord* image = ImageOf(view);
         std::string before = Pixels(image);
@@ -116,28 +121,32 @@ TEST_F(BlurTest, BlurAndSharpenEqualScipyWeightedSumsByteForByte)
         ModAlpha = c.Alpha;
         SetMask(view, [&c](int32_t, int32_t) { return (uint8_t)c.Mask; });
         ASSERT_EQ(Run(c.Op, view), 0);
-        std::string ours = Pixels(image);
+        ours.push_back(Pixels(image));
         EXPECT_EQ(GaussKernel, nullptr);   // Finish freed it
+        if (c.Tenths > 10) EXPECT_NE(ours.back(), before);
         // The kernel the run used, rebuilt for the oracle.
         GaussKernelRadius = (c.Tenths + 9) / 10;
         GaussKernelReach = (float)(c.Tenths / 10.0);
         ASSERT_EQ(GaussKernelBuild(), 0);
         std::string kernel((const char*)GaussKernel, (size_t)(GaussKernelRadius + 1) * (GaussKernelRadius + 1) * 2);
-        std::string out = Temp(".raw");
-        std::string args = WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " +
-                           WriteBytes(kernel) + " " + std::to_string(GaussKernelRadius) + " " +
-                           (c.Op == 3155 ? "blur" : "sharpen") + " " + std::to_string(c.Amount) + " " +
-                           std::to_string(c.Mask) + " " + std::to_string(c.Alpha) + " " + out;
-        ASSERT_EQ(Python(Oracle, args), "ok\n");
-        std::string theirs = ReadBytes(out);
-        ASSERT_EQ(theirs.size(), ours.size());
-        int32_t wrong = 0;
-        for (size_t i = 0; i < ours.size(); i++) wrong += ours[i] != theirs[i];
-        EXPECT_EQ(wrong, 0) << c.Op << " at " << c.Tenths << " tenths, mask " << c.Mask << ", alpha " << c.Alpha;
-        if (c.Tenths > 10) EXPECT_NE(ours, before);
-        TearDown();
+        GaussKernelFree();
+        outs.push_back(Temp(".raw"));
+        manifest += WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " + WriteBytes(kernel) +
+                    " " + std::to_string(GaussKernelRadius) + " " + (c.Op == 3155 ? "blur" : "sharpen") + " " +
+                    std::to_string(c.Amount) + " " + std::to_string(c.Mask) + " " + std::to_string(c.Alpha) + " " +
+                    outs.back() + "\n";
+        labels.push_back(std::to_string(c.Op) + " at " + std::to_string(c.Tenths) + " tenths, mask " +
+                         std::to_string(c.Mask) + ", alpha " + std::to_string(c.Alpha));
     }
-    SetUp();
+    ModAlpha = 0;
+    ASSERT_EQ(Python(Oracle, WriteBytes(manifest, ".txt")), "ok\n");
+    for (size_t i = 0; i < ours.size(); i++) {
+        std::string theirs = ReadBytes(outs[i]);
+        ASSERT_EQ(theirs.size(), ours[i].size()) << labels[i];
+        int32_t wrong = 0;
+        for (size_t b = 0; b < theirs.size(); b++) wrong += ours[i][b] != theirs[b];
+        EXPECT_EQ(wrong, 0) << labels[i];
+    }
 }
 
 TEST_F(BlurTest, SmallRadiiChangeNothingAndZeroSettingsAreRefused)

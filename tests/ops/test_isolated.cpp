@@ -58,7 +58,6 @@ TEST_F(IsolatedTest, RicEqualsScipyRingStatistics)
         int32_t Size, Replace, W, H;
     } cases[] = {{1, 100, 12, 9}, {5, 100, 17, 13}, {5, 50, 17, 13}, {40, 100, 30, 25}, {40, 73, 44, 41}};
     for (const Case& c : cases) {
-        SetUp();
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Size + c.Replace));
         std::string before = Pixels(ImageOf(view));
         RicSize = c.Size;
@@ -69,9 +68,7 @@ TEST_F(IsolatedTest, RicEqualsScipyRingStatistics)
                                          std::to_string(c.Size) + " " + std::to_string(c.Replace) + " " + out),
                   "ok\n");
         EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Size << " " << c.Replace;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(IsolatedTest, RicLeavesPixelsWithoutARingAlone)

@@ -82,8 +82,7 @@ TEST_F(MathFilterTest, ConvolveEqualsPnmconvolInTheInterior)
     kernels.push_back({1, 1, 1, 1, 1, 1, 1, 1, 1});
     for (const std::vector<float>& k : kernels) {
         for (int bias : {0, 20}) {
-            SetUp();
-            std::string pgm;
+                std::string pgm;
             int32_t view = GreyView(13, 9, (uint32_t)(int32_t)(k[0] * 7 + k[3] * 3 + (float)bias + 5), &pgm);
             SetKernel(k.data());
             ConvolveBias = (float)bias / 255.0f + 0.001f * (bias != 0);
@@ -101,10 +100,8 @@ TEST_F(MathFilterTest, ConvolveEqualsPnmconvolInTheInterior)
                     if (bias && (theirs == 255 || theirs <= bias)) continue;
                     ASSERT_EQ(At(ImageOf(view), x, y), Grey((uint8_t)theirs)) << PnmMatrix(k.data()) << " bias " << bias << " at " << x << "," << y;
                 }
-            TearDown();
-        }
+            }
     }
-    SetUp();
 }
 
 TEST_F(MathFilterTest, ConvolveTwoPassIsTheMagnitudeOfTwoRuns)
@@ -269,7 +266,6 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
         int32_t Radius, Multiply, Add;
     } cases[] = {{0, 4, 0}, {2, 4, 0}, {2, 7, 1}, {10, 4, 0}, {10, 1, 1}};
     for (const Case& c : cases) {
-        SetUp();
         int32_t view = NoiseView(17, 13, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
         std::string before = Pixels(ImageOf(view));
         VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
@@ -279,9 +275,7 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
                                              std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
                   "ok\n");
         EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
-        TearDown();
     }
-    SetUp();
     // A script's radius is held to 100.
     int32_t view = NoiseView(5, 5, 1);
     VarianceRadius = 100000;

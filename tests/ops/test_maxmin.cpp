@@ -48,7 +48,6 @@ TEST_F(MaxMinTest, GreyInteriorEqualsImageMagickAndVipsRank)
     if (!convert && !vips) GTEST_SKIP() << "neither convert nor vips is installed";
     const int32_t w = 23, h = 17;
     for (int32_t op : {3252, 3249}) {
-        SetUp();
         int32_t view = NoiseView(w, h, (uint32_t)op);
         ImageRecord* image = ImageOf(view);
         // Make it grey, with flat patches so that ties occur.
@@ -85,9 +84,7 @@ TEST_F(MaxMinTest, GreyInteriorEqualsImageMagickAndVipsRank)
                     ASSERT_EQ(ours, Grey(want)) << op << " at " << x << "," << y;
                 }
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(MaxMinTest, ChoiceRuleTiesGoToTheLaterEntry)

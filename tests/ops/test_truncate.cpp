@@ -30,7 +30,6 @@ TEST_F(TruncateTest, BitLevelsEqualPillowPosterize)
 {
     if (!HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     for (int32_t level = 1; level <= 7; level++) {
-        SetUp();
         int32_t view = NoiseView(16, 16, (uint32_t)level);
         std::string before = Pixels(ImageOf(view));
         TruncateLevel = level;
@@ -38,9 +37,7 @@ TEST_F(TruncateTest, BitLevelsEqualPillowPosterize)
         std::string out = Temp(".raw");
         ASSERT_EQ(Python(Posterize, WriteBytes(before) + " 16 16 " + std::to_string(8 - level) + " " + out), "ok\n");
         EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << level;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(TruncateTest, LevelNStepsFlagsAndMask)
