@@ -26,6 +26,8 @@ enum {
     PNG_CHUNK_MAX_BYTES = 8000000   // largest ancillary chunk libpng is let allocate
 };
 
+int32_t PngWriteInterlaced;
+
 static void PngMessage(const char* text, const char* caption)
 {
     char box[200];
@@ -313,7 +315,8 @@ static void WriteSteps(PngWriteState* s, ImageRecord* image, int colorType)
     int textCount = BuildTexts(image, texts, software, author);
     png_init_io(s->Png, s->File.Stream);
     png_set_IHDR(s->Png, s->Info, (png_uint_32)image->Width, (png_uint_32)image->Height, 8, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PngWriteInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (colorType == PNG_COLOR_TYPE_PALETTE) SetPalette(s->Png, s->Info);
     png_set_pHYs(s->Png, s->Info, PixelsPerMetre(image->XResNum, image->XResDen),
                  PixelsPerMetre(image->YResNum, image->YResDen), PNG_RESOLUTION_METER);

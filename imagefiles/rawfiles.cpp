@@ -16,10 +16,12 @@
 #include "shell/progress.h"
 
 RawLoadSettings RawLoad;
+int (*RawDialogHook)(void);
 
 void RawLoadReset(void)
 {
     memset(&RawLoad, 0, sizeof RawLoad);
+    RawDialogHook = nullptr;
 }
 
 static int RawSeek(FILE* stream, int64_t offset)
@@ -201,7 +203,7 @@ ImageRecord* ReadRawWithDialog(const char* path)
     fclose(stream);
     CopyText(RawLoad.FileName, path, sizeof RawLoad.FileName);
     RawLoad.FileLength = length < 0 ? 0 : length;
-    RawLoad.DialogResult = RunRawDialog();
+    RawLoad.DialogResult = RawDialogHook ? RawDialogHook() : RunRawDialog();
     if (RawLoad.DialogResult != 1) return nullptr;
     return ReadRawChannels(path, RawLoad.StartByte, RawLoad.Width, RawLoad.Height, RawLoad.Layout);
 }

@@ -28,6 +28,9 @@ extern RawLoadSettings RawLoad;
 void RawGuessSize(void);
 // Runs RAWDLG modally over RawLoad; 1 OK, 0 cancelled.
 int RunRawDialog(void);
+// A program without RAWDLG answers the raw question here instead, over RawLoad as well (the
+// installer's sample application); null: RunRawDialog.
+extern int (*RawDialogHook)(void);
 // Reads a raw file with the given layout: new unlocked image or null.
 ImageRecord* ReadRawChannels(const char* path, int64_t startByte, int32_t width, int32_t height, int32_t layout);
 

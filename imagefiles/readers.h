@@ -19,6 +19,8 @@ int WriteBmp(ImageRecord* image, const char* path, int32_t bits);
 int IsPngFile(const char* path);
 ImageRecord* ReadPng(const char* path);
 int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compress);
+// Set around a WritePng call for an Adam7-interlaced file; 0 otherwise.
+extern int32_t PngWriteInterlaced;
 void PngReaderMessage(const char* text);                // "Note!" box with "\"%s\" message"
 void PngWriterMessage(const char* text);                // the same titled "PNG Writer:"
 // Whole items read in blocks of at most 16384 bytes; stops at the first short block.

@@ -13,6 +13,7 @@ double VideoFrameSecondsAsked;
 const char* VideoFrameFileName;
 int32_t VideoFrameAnswer;
 int32_t VideoFrameFocusId;
+int32_t (*SelectFrameHook)(int32_t frameCount, double secondsPerFrame, const char* fileName);
 
 void SelectFrameReset(void)
 {
@@ -21,6 +22,7 @@ void SelectFrameReset(void)
     VideoFrameFileName = nullptr;
     VideoFrameAnswer = 0;
     VideoFrameFocusId = 0;
+    SelectFrameHook = nullptr;
 }
 
 int32_t SelectFrameDecide(const SelectFrameFacts* facts, int32_t frameCount)
@@ -42,6 +44,7 @@ int32_t SelectFrameRememberedAnswer(void)
 
 int32_t SelectVideoFrame(int32_t frameCount, double secondsPerFrame, const char* fileName)
 {
+    if (SelectFrameHook) return SelectFrameHook(frameCount, secondsPerFrame, fileName);
     SelectFrameFacts facts = {};
     SelectFrameGatherFacts(&facts);
     if (facts.Generating) return SelectFrameDecide(&facts, frameCount);

@@ -23,6 +23,10 @@ struct SelectFrameFacts {
 
 enum { SELFRAME_ASK = -2 };
 
+// A program without the "Select Video Frame" dialog answers the question here instead (the
+// installer's sample application); null: the decision and the dialog below.
+extern int32_t (*SelectFrameHook)(int32_t frameCount, double secondsPerFrame, const char* fileName);
+
 // The frame index 0 .. frameCount - 1 to read, or -1 when the user cancelled.
 int32_t SelectVideoFrame(int32_t frameCount, double secondsPerFrame, const char* fileName);
 // The answer that needs no dialog, or SELFRAME_ASK.

@@ -83,7 +83,7 @@ int32_t SgiDecodeRow16(const uint16_t* line, uint32_t length, uint8_t* row, int3
 
 // ---- Header ----
 
-static void SgiSwapHeader(SgiHeader* h)
+void SwapSgiHeader(SgiHeader* h)
 {
     h->Magic = FileSwap16(h->Magic);
     h->Dimension = FileSwap16(h->Dimension);
@@ -247,7 +247,7 @@ ImageRecord* ReadSgi(const char* path)
     job.FileBytes = FileLength(job.Stream);
     int failed = FileReadExact(&job.Header, SGI_HEADER_SIZE, job.Stream);
     if (!failed) {
-        SgiSwapHeader(&job.Header);
+        SwapSgiHeader(&job.Header);
         failed = SgiCheckHeader(&job.Header) || SgiReadPixels(&job);
     }
     if (job.Offsets) LabelFree(job.Offsets);

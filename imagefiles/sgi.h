@@ -31,6 +31,9 @@ struct SgiHeader {
 };
 static_assert(sizeof(SgiHeader) == SGI_HEADER_SIZE, "the header record is the file's 512 bytes");
 
+// The header's fields between the file's byte order and the machine's (FileIsBigEndian set).
+void SwapSgiHeader(SgiHeader* header);
+
 // How samples become bytes: low 8 bits of (v - Min) x Scale, truncated toward zero.
 struct SgiRange {
     float Scale;   // 255 / (PixMax - PixMin), single precision
