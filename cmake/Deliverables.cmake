@@ -24,6 +24,18 @@ target_link_libraries(qvpal PRIVATE qv_portable qv_win)
 set_target_properties(qvpal PROPERTIES PREFIX "" OUTPUT_NAME QVPAL)
 add_dependencies(Qv qvpal)
 
+# The installer: its windows and resources over the same portable code the program links
+# (the image library, its writers and the copy engine).
+file(GLOB QV_SETUP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/installer/win/*.cpp)
+set(QV_SETUP_RESOURCES ${PROJECT_SOURCE_DIR}/resources/qvsetup.rc)
+set_source_files_properties(${QV_SETUP_RESOURCES} PROPERTIES OBJECT_DEPENDS
+                            "${PROJECT_SOURCE_DIR}/resources/qvsetup_res.h")
+add_executable(qvsetup WIN32 ${PROJECT_SOURCE_DIR}/installer/win/main/qvsetup.cpp ${QV_SETUP_SOURCES}
+               ${QV_SETUP_RESOURCES})
+target_include_directories(qvsetup PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
+target_compile_options(qvsetup PRIVATE ${QV_WARNINGS})
+target_link_libraries(qvsetup PRIVATE qv_portable qv_win uuid)
+
 # The external format modules, each a self-contained DLL: they reach the program only
 # through the callbacks it hands them. Exported undecorated, as the loader looks them up.
 function(qv_format_module target output)
@@ -43,3 +55,27 @@ qv_format_module(qvsvjpeg QVsvJPEG.dll ${PROJECT_SOURCE_DIR}/imagefiles/modules/
 target_link_libraries(qvsvjpeg PRIVATE JPEG::JPEG)
 qv_format_module(qvldtiff QVldTIFF.dll ${PROJECT_SOURCE_DIR}/imagefiles/modules/tiffmodule.cpp)
 target_link_libraries(qvldtiff PRIVATE TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
+
+# The install medium: qvsetup.exe and its logo, and the product in nt9895\ under the names
+# the copy list gives them. Not part of the default build: the logo is written by the
+# program's own writer under Wine. A deliverable that has no target yet is left out, as the
+# installer skips a missing source.
+add_executable(qvsave_win ${PROJECT_SOURCE_DIR}/tests/tools/qvsave.cpp)
+target_compile_options(qvsave_win PRIVATE ${QV_WARNINGS})
+target_link_libraries(qvsave_win PRIVATE qv_portable qv_win)
+set_target_properties(qvsave_win PROPERTIES OUTPUT_NAME qvsave)
+set(QV_MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
+set(QV_MEDIUM_FILES
+    qvsetup.exe=$<TARGET_FILE:qvsetup>
+    nt9895/qv.exe=$<TARGET_FILE:Qv>
+    nt9895/qvldjpeg.dll=$<TARGET_FILE:qvldjpeg>
+    nt9895/qvldtiff.dll=$<TARGET_FILE:qvldtiff>
+    nt9895/qvpal.dll=$<TARGET_FILE:qvpal>
+    nt9895/qvsvjpeg.dll=$<TARGET_FILE:qvsvjpeg>
+    $<$<TARGET_EXISTS:eztw32>:nt9895/eztw32.dll=$<TARGET_FILE:eztw32>>
+    $<$<TARGET_EXISTS:qvfits>:nt9895/data/plugins/qvfits.lvp=$<TARGET_FILE:qvfits>>)
+add_custom_target(qvsetup_medium
+                  COMMAND bash ${PROJECT_SOURCE_DIR}/installer/medium/assemble.sh ${PROJECT_SOURCE_DIR}
+                          $<TARGET_FILE:qvsave_win> ${QV_MEDIUM_DIR} ${QV_MEDIUM_FILES}
+                  COMMAND_EXPAND_LISTS VERBATIM)
+add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvsave_win)

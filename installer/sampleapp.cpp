@@ -184,7 +184,6 @@ int32_t SampleTakeSlot(int32_t slot, void* window, ImageRecord* image)
     s.CheckKey = SAMPLE_CHECK_KEY;
     s.Sequence = SampleApp.NextSequence++;
     s.Image = image;
-    s.Changed = 1;
     SampleApp.WindowCount++;
     if (!SampleApp.MergeSource) SampleApp.MergeSource = image;
     SetImageSaveChoice(image, -1, -1);
