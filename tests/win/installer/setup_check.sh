@@ -20,12 +20,12 @@ cp -r "$medium" "$work/medium-big"
 for i in $(seq 1 600); do head -c 65536 /dev/urandom > "$work/medium-big/nt9895/images/noise$i.raw"; done
 
 # The sample application's pictures: one colour, a grey ramp, raw triples, a short AVI.
-/usr/bin/convert -size 16x12 xc:'#3366cc' "$work/fixtures/one.png"
+/usr/bin/convert -size 160x120 xc:'#3366cc' "$work/fixtures/one.png"
 /usr/bin/python3 -c "
 import sys
 open(sys.argv[1], 'wb').write(b'P5\n256 4\n255\n' + bytes(range(256)) * 4)" "$work/fixtures/ramp.pgm"
 /usr/bin/convert "$work/fixtures/ramp.pgm" -define png:color-type=2 "$work/fixtures/ramp.png"
-head -c $((8 * 4 * 3)) /dev/urandom > "$work/fixtures/x.raw"
+head -c $((128 * 8 * 3)) /dev/urandom > "$work/fixtures/x.raw"
 ffmpeg -loglevel error -f lavfi -i testsrc=size=32x24:rate=10 -frames:v 3 -c:v rawvideo -pix_fmt bgr24 \
   "$work/fixtures/x.avi"
 

@@ -121,6 +121,26 @@ protected:
     std::string Medium, WindowsDir, ProgramsDir;
 };
 
+// An exported key file as text, without the network cards Wine enters on its own whenever
+// it first looks at the machine's network (no program of ours can write them).
+static std::string KeysWithoutHardware(const std::vector<uint8_t>& exported)
+{
+    std::string text, line, out;
+    for (uint8_t b : exported)
+        if (b != 0 && b != '\r') text += (char)b;
+    bool skipping = false;
+    for (size_t at = 0; at <= text.size(); at++) {
+        if (at < text.size() && text[at] != '\n') {
+            line += text[at];
+            continue;
+        }
+        if (!line.empty() && line[0] == '[') skipping = line.find("\\NetworkCards") != std::string::npos;
+        if (!skipping) out += line + "\n";
+        line.clear();
+    }
+    return out;
+}
+
 // A listing of the prefix's files and its software keys, as a snapshot to compare.
 static std::string PrefixSnapshot(void)
 {
@@ -145,8 +165,7 @@ static std::string PrefixSnapshot(void)
             CloseHandle(info.hThread);
             CloseHandle(info.hProcess);
         }
-        std::vector<uint8_t> bytes = ReadFileBytes(file);
-        keys += std::string(bytes.begin(), bytes.end());
+        keys += KeysWithoutHardware(ReadFileBytes(file));
     }
     return listing + users + keys;
 }
