@@ -106,11 +106,20 @@ static const char* DestFolder(int32_t dest)
     }
 }
 
+// A path that does not fit becomes empty, so that nothing is done under a shortened name:
+// every copy to it fails and is reported.
+static void PutPath(char* out, const char* text)
+{
+    int n = snprintf(out, WIZ_PATH, "%s", text);
+    if (n < 0 || n >= WIZ_PATH) out[0] = 0;
+}
+
 static void JoinPath(char* out, const char* folder, const char* name)
 {
     size_t n = strlen(folder);
     const char* separator = n && folder[n - 1] == '\\' ? "" : "\\";
-    snprintf(out, WIZ_PATH, "%s%s%s", folder, separator, name);
+    int written = snprintf(out, WIZ_PATH, "%s%s%s", folder, separator, name);
+    if (written < 0 || written >= WIZ_PATH) out[0] = 0;
 }
 
 // out ends in '\'.
@@ -120,7 +129,7 @@ static void FolderWithSeparator(char* out, const char* folder, const char* sub)
     if (sub[0])
         JoinPath(joined, folder, sub);
     else
-        snprintf(joined, sizeof joined, "%s", folder);
+        PutPath(joined, folder);
     JoinPath(out, joined, "");
 }
 
@@ -137,10 +146,10 @@ void SetTemplatePaths(void)
 {
     const WizardStateRecord& w = WizardState;
     CopyStateRecord& s = CopyState;
-    snprintf(s.ImagesPathText, WIZ_PATH, "%s", w.PicturesFolder);
-    snprintf(s.DataPathText, WIZ_PATH, "%s", w.DataFolder);
-    snprintf(s.HelpPathText, WIZ_PATH, "%s", w.InstallDocs && w.InstallMain ? w.HelpFolder : "");
-    snprintf(s.DataPathBars, WIZ_PATH, "%s", w.DataFolder);
+    PutPath(s.ImagesPathText, w.PicturesFolder);
+    PutPath(s.DataPathText, w.DataFolder);
+    PutPath(s.HelpPathText, w.InstallDocs && w.InstallMain ? w.HelpFolder : "");
+    PutPath(s.DataPathBars, w.DataFolder);
     for (char* p = s.DataPathBars; *p; p++)
         if (*p == ' ') *p = '|';
 }
@@ -371,7 +380,7 @@ static void CopyRowFiles(const CopyRow& row)
     if (folder)
         JoinPath(CopyState.SourceDir, WizardState.SourceFolder, row.Source);
     else
-        snprintf(CopyState.SourceDir, WIZ_PATH, "%s", WizardState.SourceFolder);
+        PutPath(CopyState.SourceDir, WizardState.SourceFolder);
     FolderWithSeparator(CopyState.TargetDir, DestFolder(row.Dest), row.SubFolder);
     switch (row.Helper) {
     case HELP_PROGRAM: CopyProgramFile(row.Source, mode, row.Target); break;

@@ -115,6 +115,22 @@ TEST_F(CopyEngineTest, FailedCopiesAreNamedAndNotCounted)
     EXPECT_EQ(strstr(WizardState.HaltMessage, "Install Complete"), nullptr);
 }
 
+// A name whose joined path does not fit is reported, never written under a shortened name.
+TEST_F(CopyEngineTest, APathTooLongToJoinIsAFailureNotAShortenedName)
+{
+    std::string name(240, 'N');   // the fake lists names in upper case
+    FakeFs.AddFile("M:\\nt9895\\images\\" + name + ".png", "long");
+    size_t before = FakeFs.Entries.size();
+    ASSERT_EQ(DryThenCopy(), COPY_DONE);
+    EXPECT_NE(strstr(CopyState.Failures, ("could not copy " + name).c_str()), nullptr);
+    EXPECT_EQ(CopyState.CopiedFiles, 14);
+    size_t longest = 0;
+    for (const auto& entry : FakeFs.Entries)
+        if (entry.first.rfind("C:", 0) == 0 && entry.first.size() > longest) longest = entry.first.size();
+    EXPECT_LT(longest, (size_t)WIZ_PATH);
+    EXPECT_GT(FakeFs.Entries.size(), before);
+}
+
 TEST_F(CopyEngineTest, BackupFailureKeepsTheUsersSettings)
 {
     FakeFs.FailCopyTo = "C:\\WINDOWS\\LUMQV.INI.BAK";
