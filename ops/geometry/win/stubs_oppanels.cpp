@@ -3,9 +3,6 @@
 // nothing.
 #include "ops/geometry/geometryops.h"
 
-void MeltDialogInit(void) {}
-void MeltParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void MeltCommand(HostWindow, uintptr_t, intptr_t) {}
 void TransitionDialogInit(void) {}
 void TransitionCommand(HostWindow, uintptr_t, intptr_t) {}
 void TilerDialogInit(void) {}

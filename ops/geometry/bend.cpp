@@ -1,0 +1,63 @@
+// Bend: bows the image along a half circle that is 0 at both ends of the base edge and one
+// half in its middle.
+#include "ops/geometry/geometryops.h"
+
+#include <cmath>
+
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+float BendAmount = 0.2f;
+int32_t BendBase = 3;
+int32_t BendWrap = 1;
+int32_t BendInsertAlpha = 1;
+
+float BendCurve(float t)
+{
+    float d = 0.25f - (t - 0.5f) * (t - 0.5f);
+    return d > 0 ? sqrtf(d) : 0.0f;
+}
+
+int BendSetup(ImageRecord* image, int32_t)
+{
+    if (BendAmount == 0.0f) return WarpRefuse();
+    WarpFrameTake(image);
+    if (image && image->HasAlpha && BendInsertAlpha) GeometryInsertAlpha = 1;
+    return 0;
+}
+
+// Position along an edge of n pixels, 0 .. 1; a one-pixel edge has only its start.
+static float Along(int32_t v, int32_t n)
+{
+    return n > 1 ? (float)v / (float)(n - 1) : 0.0f;
+}
+
+void BendMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    float m = BendAmount, w = (float)WarpWidth, h = (float)WarpHeight;
+    float sx = (float)x, sy = (float)y;
+    switch (BendBase) {
+    case 0: sx = WarpEdgeRule(x - m * BendCurve(Along(y, WarpHeight)) * w, WarpWidth, BendWrap); break;
+    case 1: sx = WarpEdgeRule(x + m * BendCurve(Along(y, WarpHeight)) * w, WarpWidth, BendWrap); break;
+    case 2: sy = WarpEdgeRule(y - m * BendCurve(Along(x, WarpWidth)) * h, WarpHeight, BendWrap); break;
+    default: sy = WarpEdgeRule(y + m * BendCurve(Along(x, WarpWidth)) * h, WarpHeight, BendWrap); break;
+    }
+    *sourceX = sx;
+    *sourceY = sy;
+    *gain = 0;
+}
+
+static const OpRowSpec BendRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&BendAmount, nullptr, 17173, PARAM_FLOAT, -1, 0, -1, 0, 0, ""},     // "Bend Amount"
+    {&BendBase, nullptr, 17176, PARAM_INT, 0, 3, 0, 3, 0, ""},           // "Bend Base"
+    {&BendWrap, nullptr, 17174, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Bend Wrap"
+    {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
+};
+const OpSpec BendOpRow = {
+    3729, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
+    {},
+    BendRows, 4};

@@ -1,0 +1,37 @@
+// Caricature: the opposite lens to Dome, pushing the middle of the selection's ellipse out
+// toward its edge (or, negative, pulling it in).
+#include "ops/geometry/geometryops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t CaricatureDistortion = 95;
+
+int CaricatureSetup(ImageRecord* image, int32_t)
+{
+    if (CaricatureDistortion == 0) return WarpRefuse();
+    WarpFactor = CaricatureDistortion / 100.0;
+    WarpFrameTake(image);
+    return 0;
+}
+
+void CaricatureMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    double r, t, d = WarpFactor;
+    WarpToRadial(x, y, &r, &t);
+    double q = d >= 0 ? r * ((1 - r) * (1 - r) * d + 1) : r / NonZeroDouble(1 - (1 - r) * d);
+    WarpFromRadial(q, t, sourceX, sourceY);
+    *gain = 0;
+}
+
+static const OpRowSpec CaricatureRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
+};
+const OpSpec CaricatureOpRow = {
+    3132, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
+    {},
+    CaricatureRows, 1};

@@ -1,0 +1,26 @@
+// Circe: Polar/Rec with the roles of the source's rows and columns exchanged.
+#include "ops/geometry/geometryops.h"
+
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    double q, d;
+    PolarAngleRadius(x, y, &q, &d);
+    *sourceX = 2 * d;
+    *sourceY = q;
+    *gain = 0;
+}
+
+const OpSpec CirceOpRow = {
+    3241, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
+    {},
+    nullptr, 0};
+
+int CirceRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, CirceOpRow);
+}

@@ -1,0 +1,37 @@
+// Dome: a lens over the selection's ellipse. A positive distortion magnifies the middle, a
+// negative one shrinks it; the ellipse itself stays where it is.
+#include "ops/geometry/geometryops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t DomeDistortion = 200;
+
+int DomeSetup(ImageRecord* image, int32_t)
+{
+    if (DomeDistortion == 0) return WarpRefuse();
+    WarpFactor = DomeDistortion / 100.0;
+    WarpFrameTake(image);
+    return 0;
+}
+
+void DomeMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    double r, t, d = WarpFactor;
+    WarpToRadial(x, y, &r, &t);
+    double q = d >= 0 ? r / NonZeroDouble((1 - r) * d + 1) : r * (1 - (1 - r) * (1 - r) * d / 2);
+    WarpFromRadial(q, t, sourceX, sourceY);
+    *gain = 0;
+}
+
+static const OpRowSpec DomeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
+};
+const OpSpec DomeOpRow = {
+    3131, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
+    {},
+    DomeRows, 1};

@@ -1,0 +1,48 @@
+// Flip: mirrors the selection box vertically, horizontally or both. The whole rectangle moves
+// whatever the selection's shape; the axes are the box's own, even where it leaves the image.
+#include "ops/geometry/geometryops.h"
+
+#include "areas/selection.h"
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/undosource.h"
+#include "shell/progress.h"
+
+int32_t FlipVertical = 1;
+int32_t FlipHorizontal;
+
+int FlipWorker(uint8_t*, uint8_t*)
+{
+    ImageRecord* image = ActionImage;
+    if (!image || !image->Pixels) return 1;
+    const int32_t left = SelectionBox[0], top = SelectionBox[1], right = SelectionBox[2], bottom = SelectionBox[3];
+    BeginProgressAbortable("Flip", OpRegion.Bottom - OpRegion.Top + 1, 5);
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
+        if (StepProgress(y - top)) {
+            EndProgress();
+            return 1;
+        }
+        int32_t sy = FlipVertical ? bottom - (y - top) : y;
+        uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            int32_t sx = FlipHorizontal ? right - (x - left) : x;
+            PutMovedPixel(row + (size_t)x * 4, UndoSourceWord(sx, sy), OpAlphaMode);
+        }
+    }
+    EndProgress();
+    return 0;
+}
+
+static const OpRowSpec FlipRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FlipVertical, nullptr, 11430, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Vertical"
+    {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
+};
+const OpSpec FlipOpRow = {
+    3138, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
+    {},
+    FlipRows, 2};

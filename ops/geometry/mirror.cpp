@@ -1,0 +1,26 @@
+// Mirror: the half of the selection's ellipse beyond a line through its centre, at the chosen
+// angle, becomes the mirror image of the other half.
+#include "ops/geometry/geometryops.h"
+
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t MirrorAngle;
+
+void MirrorMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    WarpFrameFromSelection();
+    WarpFoldSector(x, y, MirrorAngle / 57.2957795, 3.141592653589, 1, sourceX, sourceY);
+    *gain = 0;
+}
+
+static const OpRowSpec MirrorRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MirrorAngle, nullptr, 12480, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Mirror Angle"
+};
+const OpSpec MirrorOpRow = {
+    3117, "MirDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
+    {},
+    MirrorRows, 1};

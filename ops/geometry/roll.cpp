@@ -1,0 +1,44 @@
+// Roll: scrolls the image with wrap-around. Positions are reduced by a 64-bit modulo, so a
+// roll stored by a script or a settings file may be any size.
+#include "ops/geometry/geometryops.h"
+
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t RollX;
+int32_t RollY;
+int32_t RollScrollWarps = 1;
+
+int RollSetup(ImageRecord* image, int32_t)
+{
+    if (RollX == 0 && RollY == 0) return WarpRefuse();
+    WarpFrameTake(image);
+    return 0;
+}
+
+// v + roll brought into 0 .. size - 1.
+static int32_t Wrap(int32_t v, int32_t roll, int32_t size)
+{
+    int64_t s = ((int64_t)v + roll) % size;
+    return (int32_t)(s < 0 ? s + size : s);
+}
+
+void RollMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    *sourceX = Wrap(x, RollX, WarpWidth);
+    *sourceY = Wrap(y, RollY, WarpHeight);
+    *gain = 0;
+}
+
+static const OpRowSpec RollRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RollX, nullptr, 17153, PARAM_INT, -9000, 9000, -9000, 9000, 0, ""},   // "Roll X"
+    {&RollY, nullptr, 17154, PARAM_INT, -9000, 9000, -9000, 9000, 0, ""},   // "Roll Y"
+    {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
+};
+const OpSpec RollOpRow = {
+    3221, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, RollMap, nullptr},
+    {},
+    RollRows, 3};

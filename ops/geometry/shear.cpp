@@ -1,0 +1,62 @@
+// Shear: slides rows or columns in proportion to their distance from the chosen base edge,
+// wrapping once or leaving the pixels whose source falls off the image (transparent when alpha
+// is inserted).
+#include "ops/geometry/geometryops.h"
+
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+float ShearAmount = 1.0f;
+int32_t ShearBase = 3;
+int32_t ShearWrap = 1;
+int32_t ShearInsertAlpha = 1;
+
+int ShearSetup(ImageRecord* image, int32_t)
+{
+    if (ShearAmount == 0.0f) return WarpRefuse();
+    WarpFrameTake(image);
+    if (image && image->HasAlpha && ShearInsertAlpha) GeometryInsertAlpha = 1;
+    return 0;
+}
+
+// The moved coordinate s against its size: wrapped once, or marked outside.
+float WarpEdgeRule(float s, int32_t size, int32_t wrap)
+{
+    if (wrap) {
+        if (s < 0) s += (float)size;
+        else if (s >= (float)size) s -= (float)size;
+    } else if (!(s >= 0 && s < (float)size)) {
+        GeometryOutside = 1;
+    }
+    return s;
+}
+
+void ShearMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    float m = ShearAmount, w = (float)WarpWidth, h = (float)WarpHeight;
+    float sx = (float)x, sy = (float)y;
+    switch (ShearBase) {
+    case 0: sy = WarpEdgeRule(y + m * (x / w) * h, WarpHeight, ShearWrap); break;
+    case 1: sy = WarpEdgeRule(y + m * (1 - x / w) * h, WarpHeight, ShearWrap); break;
+    case 2: sx = WarpEdgeRule(x + m * (y / h) * w, WarpWidth, ShearWrap); break;
+    default: sx = WarpEdgeRule(x + m * (1 - y / h) * w, WarpWidth, ShearWrap); break;
+    }
+    *sourceX = sx;
+    *sourceY = sy;
+    *gain = 0;
+}
+
+static const OpRowSpec ShearRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ShearAmount, nullptr, 17170, PARAM_FLOAT, -1, 0, -1, 0, 0, ""},     // "Shear Amount"
+    {&ShearBase, nullptr, 17169, PARAM_INT, 0, 3, 0, 3, 0, ""},           // "Shear Base"
+    {&ShearWrap, nullptr, 17171, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Shear Wrap"
+    {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
+};
+const OpSpec ShearOpRow = {
+    3728, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
+    {},
+    ShearRows, 4};

@@ -1,0 +1,62 @@
+// Surface Warp: moves every pixel along one direction by an amount that follows the brightness
+// of a second image stretched over the selection box, with shading in step.
+#include "ops/geometry/geometryops.h"
+
+#include <cmath>
+
+#include "areas/selection.h"
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "opframework/opstate.h"
+#include "ops/geometry/samplers.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t SurfaceWarpDirection = 45;
+int32_t SurfaceWarpAmount = 20;
+int32_t SurfaceWarpMidLevel = 127;
+int32_t SurfaceWarpShading = 5;
+
+static double SurfaceDx, SurfaceDy;   // displacement per unit of brightness
+
+int SurfaceWarpSetup(ImageRecord* image, int32_t)
+{
+    if (SurfaceWarpAmount == 0) return WarpRefuse();
+    WarpFrameTake(image);
+    const double phi = -SurfaceWarpDirection / 57.29577951;
+    const double hw = (SelectionBox[2] - (double)SelectionBox[0]) / 2, hh = (SelectionBox[3] - (double)SelectionBox[1]) / 2;
+    const double d = sqrt(hw * hw + hh * hh) * SurfaceWarpAmount / 100;
+    SurfaceDx = sin(phi) * d;
+    SurfaceDy = cos(phi) * d;
+    return 0;
+}
+
+void SurfaceWarpMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    const uint32_t c = SampleSourceStretched(x, y);
+    const double luma = (c & 0xFF) * 0.33 + (c >> 8 & 0xFF) * 0.46 + (c >> 16 & 0xFF) * 0.21;
+    const double e = (luma - SurfaceWarpMidLevel) / 255;
+    double g = SurfaceWarpShading * e * 5, sx = x + SurfaceDx * e, sy = y + SurfaceDy * e;
+    const uint32_t a = c >> 24;
+    if (SourceImage && SourceImage->HasAlpha && a != 255) {
+        sx = x + (sx - x) * a / 255;
+        sy = y + (sy - y) * a / 255;
+        g = a * g / 255;
+    }
+    *sourceX = sx;
+    *sourceY = sy;
+    *gain = g > 1e9 ? 1000000000 : g < -1e9 ? -1000000000 : (int32_t)g;
+}
+
+static const OpRowSpec SurfaceWarpRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SurfaceWarpDirection, nullptr, 15340, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Direction"
+    {&SurfaceWarpAmount, nullptr, 15350, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Amount"
+    {&SurfaceWarpMidLevel, nullptr, 15360, PARAM_INT, 0, 255, 0, 255, 0, ""},      // "Mid Level"
+    {&SurfaceWarpShading, nullptr, 15370, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Shading"
+};
+const OpSpec SurfaceWarpOpRow = {
+    3128, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE,
+    {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
+    {},
+    SurfaceWarpRows, 4};

@@ -1,0 +1,35 @@
+// Swirl: turns the selection's ellipse about its centre, most at the centre and not at all on
+// the ellipse; an angle of 100 turns the centre by one radian.
+#include "ops/geometry/geometryops.h"
+
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t SwirlAngle = 100;
+
+int SwirlSetup(ImageRecord* image, int32_t)
+{
+    if (SwirlAngle == 0) return WarpRefuse();
+    WarpFactor = SwirlAngle / 100.0;
+    WarpFrameTake(image);
+    return 0;
+}
+
+void SwirlMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    double r, t;
+    WarpToRadial(x, y, &r, &t);
+    WarpFromRadial(r, t + (1 - r) * WarpFactor, sourceX, sourceY);
+    *gain = 0;
+}
+
+static const OpRowSpec SwirlRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SwirlAngle, nullptr, 11010, PARAM_INT, -360, 360, -99999, 99999, 360, ""},   // "Angle"
+};
+const OpSpec SwirlOpRow = {
+    3133, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
+    {},
+    SwirlRows, 1};

@@ -1,0 +1,90 @@
+// Waves: two sine waves across the selection, one along x and one along y, each moving pixels
+// along and across its direction, with shading that follows the slopes. The first sine depends
+// on x only and the second on y only, so one is kept per column and the other per row.
+#include "ops/geometry/geometryops.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/geometry/warpframe.h"
+
+int32_t WavesXLength = 1;
+int32_t WavesXFront;
+int32_t WavesXSide;
+int32_t WavesYLength = 20;
+int32_t WavesYFront;
+int32_t WavesYSide = 30;
+int32_t WavesShading = 20;
+int32_t WavesXPhase;
+int32_t WavesYPhase;
+
+static double WaveA, WaveB;                  // wavelengths along x and along y, in pixels
+static double WaveYf, WaveYs, WaveXf, WaveXs;
+static double WaveYp, WaveXp;                // phases in radians
+static double* WaveColumn;                   // the sine along x for each column, or null
+static int32_t WaveColumns;
+static int32_t WaveRow = -1;                 // the row whose sine along y is in WaveRowSine
+static double WaveRowSine;
+
+// A length of 0 (a script can store one) or an empty radius counts as 1.
+static double Wavelength(int32_t radius, int32_t length)
+{
+    double w = (double)radius / (length != 0 ? length : 1) * 4;
+    return w != 0 ? w : 1;
+}
+
+int WavesSetup(ImageRecord* image, int32_t)
+{
+    if (WavesXFront == 0 && WavesXSide == 0 && WavesYFront == 0 && WavesYSide == 0) return WarpRefuse();
+    WarpFrameTake(image);
+    WaveA = Wavelength(WarpRadiusX, WavesYLength);
+    WaveB = Wavelength(WarpRadiusY, WavesXLength);
+    WaveYf = WavesYFront / 100.0;
+    WaveYs = WavesYSide / 100.0;
+    WaveXf = WavesXFront / 100.0;
+    WaveXs = WavesXSide / 100.0;
+    WaveYp = WavesYPhase / 57.29578;
+    WaveXp = WavesXPhase / 57.29578;
+    WaveRow = -1;
+    free(WaveColumn);
+    WaveColumns = WarpWidth;
+    WaveColumn = (double*)malloc(sizeof(double) * (size_t)WaveColumns);
+    for (int32_t x = 0; WaveColumn && x < WaveColumns; x++)
+        WaveColumn[x] = -sin(6.283185 * (x - WarpCentreX) / WaveA - WaveYp);
+    return 0;
+}
+
+void WavesMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    double a = WaveColumn && x >= 0 && x < WaveColumns ? WaveColumn[x] : -sin(6.283185 * (x - WarpCentreX) / WaveA - WaveYp);
+    if (y != WaveRow) {
+        WaveRowSine = -sin(6.283185 * (y - WarpCentreY) / WaveB + WaveXp);
+        WaveRow = y;
+    }
+    double b = WaveRowSine;
+    *sourceX = x + a * WaveYf * WaveA + b * WaveXs * WaveB;
+    *sourceY = y + b * WaveXf * WaveB + a * WaveYs * WaveA;
+    double g = (a * WaveYf + b * WaveXs + b * WaveXf + a * WaveYs) * WavesShading * 2;
+    *gain = g > 1e9 ? 1000000000 : g < -1e9 ? -1000000000 : (int32_t)g;
+}
+
+static const OpRowSpec WavesRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&WavesXLength, nullptr, 11110, PARAM_INT, 1, 400, 1, 800, 0, ""},              // "X Length"
+    {&WavesXFront, nullptr, 11120, PARAM_INT, -200, 200, -400, 400, 0, ""},         // "X Front"
+    {&WavesXSide, nullptr, 11130, PARAM_INT, -200, 200, -400, 400, 0, ""},          // "X Side"
+    {&WavesYLength, nullptr, 11140, PARAM_INT, 1, 400, 1, 800, 0, ""},              // "Y Length"
+    {&WavesYFront, nullptr, 11150, PARAM_INT, -200, 200, -400, 400, 0, ""},         // "Y Front"
+    {&WavesYSide, nullptr, 11160, PARAM_INT, -200, 200, -400, 400, 0, ""},          // "Y Side"
+    {&WavesShading, nullptr, 11170, PARAM_INT, 0, 100, 0, 100, 0, ""},              // "Shading"
+    {&WavesXPhase, nullptr, 11180, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "X Phase"
+    {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
+};
+const OpSpec WavesOpRow = {
+    3134, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
+    {},
+    WavesRows, 9};

@@ -1,0 +1,199 @@
+// Flip, Turn 90 and Rotate: exact against netpbm's pamflip, sizes and undo of the quarter
+// turn of a whole image (tall and wide, so the new spare rows are checked under ASan), the
+// turn about the centre, and Rotate against ImageMagick's SRT distortion.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "areas/selection.h"
+#include "imagefiles/neighbours.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/settings.h"
+#include "tests/opframework/runfixture.h"
+
+namespace {
+
+uint32_t Pattern(int32_t x, int32_t y)
+{
+    return (uint32_t)(x * 13 % 256) | (uint32_t)(y * 7 % 256) << 8 | (uint32_t)((x * y) % 256) << 16 | 0xFF000000u;
+}
+
+int Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+class TurnTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        FlipVertical = 1, FlipHorizontal = 0;
+        Turn90Mode = 1;
+        RotateAngle = 45, RotateInPlace = 1;
+        AreaToolMode = AREA_ENTIRE;
+        Dir = TempPath("");
+        Shell("mkdir -p " + Dir);
+    }
+    void TearDown() override
+    {
+        Shell("rm -rf " + Dir);
+        RunTest::TearDown();
+    }
+    std::string Dir;
+
+    static std::string Rgb(ImageRecord* image)
+    {
+        std::string all = Pixels(image), rgb;
+        for (size_t i = 0; i < all.size(); i += 4) rgb += all.substr(i, 3);
+        return rgb;
+    }
+    // The image through an outside tool: "<tool> in.ppm" is run and its PPM read back as RGB.
+    std::string Through(ImageRecord* image, const std::string& tool, int32_t* w, int32_t* h)
+    {
+        std::ofstream(Dir + "/in.ppm", std::ios::binary) << "P6\n" << image->Width << " " << image->Height << "\n255\n" << Rgb(image);
+        if (Shell(tool + " " + Dir + "/in.ppm > " + Dir + "/out.ppm")) return "";
+        std::ifstream in(Dir + "/out.ppm", std::ios::binary);
+        std::string magic;
+        int maxval = 0;
+        in >> magic >> *w >> *h >> maxval;
+        in.get();
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(TurnTest, FlipAndTurn90MatchPamflip)
+{
+    if (Shell("pamflip -version")) GTEST_SKIP() << "netpbm missing";
+    struct Case {
+        int32_t OpId, Vertical, Horizontal, Steps;
+        const char* Flag;
+        int Swaps;
+    } cases[] = {
+        {3138, 1, 0, 0, "-tb", 0}, {3138, 0, 1, 0, "-lr", 0}, {3138, 1, 1, 0, "-r180", 0},
+        {3139, 0, 0, 1, "-cw", 1}, {3139, 0, 0, 2, "-r180", 0}, {3139, 0, 0, 3, "-ccw", 1},
+    };
+    for (const Case& c : cases)
+        for (auto size : {std::make_pair(13, 6), std::make_pair(5, 11)}) {
+            SetUp();
+            int32_t view = MakeView(size.first, size.second, Pattern);
+            SelectAll(view);
+            FlipVertical = c.Vertical, FlipHorizontal = c.Horizontal, Turn90Mode = c.Steps;
+            ImageRecord* image = ImageOf(view);
+            int32_t w = 0, h = 0;
+            std::string theirs = Through(image, std::string("pamflip ") + c.Flag, &w, &h);
+            std::string before = Pixels(image);
+            CurrentOpId = c.OpId;
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Flag;
+            EXPECT_EQ(image->Width, w) << c.Flag;
+            EXPECT_EQ(image->Height, h) << c.Flag;
+            EXPECT_EQ(Rgb(image), theirs) << c.OpId << " " << c.Flag << " " << size.first;
+            // Undo brings the old size and pixels back.
+            ASSERT_EQ(UndoImage(image), 0);
+            EXPECT_EQ(image->Width, size.first);
+            EXPECT_EQ(Pixels(image), before);
+            TearDown();
+        }
+    SetUp();
+}
+
+TEST_F(TurnTest, AQuarterTurnSwapsResolutionsAndSpareRowsFit)
+{
+    int32_t view = MakeView(3, 50, Pattern);
+    ImageRecord* image = ImageOf(view);
+    image->XResNum = 300, image->YResNum = 100;
+    SelectAll(view);
+    CurrentOpId = 3139;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(image->Width, 50);
+    ASSERT_EQ(image->Height, 3);
+    EXPECT_EQ(image->XResNum, 100);
+    EXPECT_EQ(image->YResNum, 300);
+    // The four spare rows of the new width are there to write (ASan checks the block).
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int32_t y = 3; y < 3 + 4; y++)
+        for (int32_t x = 0; x < 50; x++) ImagePixel(image, x, y)[0] = 1;
+    ImageUnlock(image);
+    // The old top-left corner is now the top-right one.
+    EXPECT_EQ(At(image, 49, 0), Pattern(0, 0));
+}
+
+TEST_F(TurnTest, Turn90AboutTheCentreOutsideTheEntireMode)
+{
+    int32_t view = MakeView(12, 10, Pattern);
+    AreaToolMode = AREA_ENTIRE + 1;
+    SelectionBox[0] = 4, SelectionBox[1] = 3, SelectionBox[2] = 7, SelectionBox[3] = 6;
+    SelectionCentre[0] = 5, SelectionCentre[1] = 4;
+    Turn90Mode = 1;
+    CurrentOpId = 3139;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ImageRecord* image = ImageOf(view);
+    EXPECT_EQ(image->Width, 12);
+    // Target (x, y) comes from (cx + (y - cy), cy - (x - cx)).
+    for (int32_t y = 3; y <= 6; y++)
+        for (int32_t x = 4; x <= 7; x++) EXPECT_EQ(At(image, x, y), Pattern(5 + (y - 4), 4 - (x - 5))) << x << "," << y;
+}
+
+TEST_F(TurnTest, RotateByZeroChangesNothingAndIntoANewImageIsTransparentOutside)
+{
+    int32_t view = MakeView(20, 10, Pattern);
+    SelectAll(view);
+    SelectionCentre[0] = 10, SelectionCentre[1] = 5;
+    RotateAngle = 0;
+    CurrentOpId = 3137;
+    std::string before = Pixels(ImageOf(view));
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+
+    SelectAll(view);
+    RotateAngle = 90, RotateInPlace = 0;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+    ASSERT_TRUE(OpMadeNewImage);
+    ImageRecord* made = OpResultImage;
+    ASSERT_NE(made, ImageOf(view));
+    EXPECT_EQ(made->HasAlpha, 1);
+    EXPECT_GE(made->Width, 20);
+    EXPECT_GE(made->Height, 20);
+    EXPECT_EQ(At(made, 0, 0) >> 24, 0u);   // a corner outside the turned box
+}
+
+TEST_F(TurnTest, Rotate17MatchesImageMagickInside)
+{
+    if (Shell("convert -version")) GTEST_SKIP() << "ImageMagick missing";
+    const int32_t w = 80, h = 60;
+    int32_t view = MakeView(w, h, [](int32_t x, int32_t y) {
+        uint32_t r = (uint32_t)(x * 3), g = (uint32_t)(y * 4), b = (uint32_t)(128 + 100 * sin(x * 0.1 + y * 0.07));
+        return r | g << 8 | b << 16 | 0xFF000000u;
+    });
+    SelectAll(view);
+    SelectionCentre[0] = 40, SelectionCentre[1] = 30;
+    RotateAngle = 17;
+    int32_t tw, th;
+    std::string theirs;
+    std::ofstream(Dir + "/in.ppm", std::ios::binary) << "P6\n" << w << " " << h << "\n255\n" << Rgb(ImageOf(view));
+    ASSERT_EQ(Shell("convert " + Dir + "/in.ppm -filter point -interpolate bilinear -virtual-pixel black -distort SRT '40.5,30.5 17' " +
+                    Dir + "/out.ppm"),
+              0);
+    std::ifstream in(Dir + "/out.ppm", std::ios::binary);
+    std::string magic;
+    int maxval;
+    in >> magic >> tw >> th >> maxval;
+    in.get();
+    theirs.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(theirs.size(), (size_t)w * h * 3);
+    CurrentOpId = 3137;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    std::string ours = Rgb(ImageOf(view));
+    int worst = 0;
+    for (int32_t y = 15; y < 45; y++)
+        for (int32_t x = 25; x < 55; x++)
+            for (int c = 0; c < 3; c++) {
+                size_t i = ((size_t)y * w + x) * 3 + c;
+                worst = std::max(worst, std::abs((int)(uint8_t)ours[i] - (int)(uint8_t)theirs[i]));
+            }
+    EXPECT_LE(worst, 2);
+}
+
+}   // namespace
