@@ -122,11 +122,20 @@ static int Capture(DriverRun& run, int whole)
     return rc;
 }
 
+// A worker that put its result into a new image drops the capture it left unchanged.
+static int IsUndoLevel(const ImageRecord* level)
+{
+    for (int32_t i = 0; UndoStack && i < UndoStackSlots; i++)
+        if (UndoStack[i] == level) return 1;
+    return 0;
+}
+
 // F: closes the run; on failure puts the image back from this run's capture. 0 or 1.
 static int EndRun(DriverRun& run, int failed, int dropAtZeroLevels)
 {
     if (run.ProgressOpen) EndProgress();
     ReleaseSelectionMask();
+    if (run.Capture && !IsUndoLevel(run.Capture)) run.Capture = nullptr;
     if (run.Capture) {
         if (failed && CurrentUndoCapture == run.Capture) {
             UndoRevertCurrentCapture(run.Image);   // destroys the level

@@ -90,7 +90,8 @@ static int TurnInPlace(ImageRecord* image)
 static int TurnWholeImage(ImageRecord* image)
 {
     const int32_t w = image->Width, h = image->Height;
-    const uint64_t pixels = (uint64_t)w * (uint64_t)(h + 4) * 4, rows = (uint64_t)(w + 4 > h ? w + 4 : h) * 4;
+    // The turned image is h wide and w high: its four spare rows are h pixels each.
+    const uint64_t pixels = (uint64_t)h * (uint64_t)(w + 4) * 4, rows = (uint64_t)(w + 4 > h ? w + 4 : h) * 4;
     uint32_t pixelHandle = pixels <= ImageMaxPixelBytes ? MemAllocVirtual((uint32_t)pixels, "iHrgba") : 0;
     uint32_t rowHandle = pixelHandle && rows <= ImageMaxPixelBytes ? MemAllocVirtual((uint32_t)rows, "iyof") : 0;
     uint8_t* target = rowHandle ? (uint8_t*)MemLock(pixelHandle) : nullptr;

@@ -53,7 +53,7 @@ protected:
     std::string Through(ImageRecord* image, const std::string& tool, int32_t* w, int32_t* h)
     {
         std::ofstream(Dir + "/in.ppm", std::ios::binary) << "P6\n" << image->Width << " " << image->Height << "\n255\n" << Rgb(image);
-        if (Shell(tool + " " + Dir + "/in.ppm > " + Dir + "/out.ppm")) return "";
+        if (std::system((tool + " " + Dir + "/in.ppm > " + Dir + "/out.ppm 2>/dev/null").c_str())) return "";
         std::ifstream in(Dir + "/out.ppm", std::ios::binary);
         std::string magic;
         int maxval = 0;
@@ -112,8 +112,7 @@ TEST_F(TurnTest, AQuarterTurnSwapsResolutionsAndSpareRowsFit)
     EXPECT_EQ(image->YResNum, 300);
     // The four spare rows of the new width are there to write (ASan checks the block).
     ASSERT_EQ(ImageLock(image), 0);
-    for (int32_t y = 3; y < 3 + 4; y++)
-        for (int32_t x = 0; x < 50; x++) ImagePixel(image, x, y)[0] = 1;
+    for (size_t k = 0; k < 4 * 50; k++) image->Pixels[(50 * 3 + k) * 4] = 1;
     ImageUnlock(image);
     // The old top-left corner is now the top-right one.
     EXPECT_EQ(At(image, 49, 0), Pattern(0, 0));
@@ -130,9 +129,17 @@ TEST_F(TurnTest, Turn90AboutTheCentreOutsideTheEntireMode)
     ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     EXPECT_EQ(image->Width, 12);
-    // Target (x, y) comes from (cx + (y - cy), cy - (x - cx)).
-    for (int32_t y = 3; y <= 6; y++)
-        for (int32_t x = 4; x <= 7; x++) EXPECT_EQ(At(image, x, y), Pattern(5 + (y - 4), 4 - (x - 5))) << x << "," << y;
+    // Target (x, y) comes from (cx + (y - cy), cy - (x - cx)), 0 where that leaves the image;
+    // the region holds the box and the box turned.
+    const int32_t cx = SelectionCentre[0], cy = SelectionCentre[1];
+    EXPECT_LE(OpRegion.Left, SelectionBox[0]);
+    EXPECT_GE(OpRegion.Right, SelectionBox[2]);
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++)
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            int32_t sx = cx + (y - cy), sy = cy - (x - cx);
+            uint32_t want = sx >= 0 && sy >= 0 && sx < 12 && sy < 10 ? Pattern(sx, sy) : 0u;
+            EXPECT_EQ(At(image, x, y), want) << x << "," << y;
+        }
 }
 
 TEST_F(TurnTest, RotateByZeroChangesNothingAndIntoANewImageIsTransparentOutside)
