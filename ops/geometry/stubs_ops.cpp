@@ -122,8 +122,6 @@ const OpSpec PerspectiveOpRow = {
     {},
     PerspectiveRows, 8};
 
-}
-
 // ---- Multiply (3202) ----
 
 int MultiplyWorker(uint8_t*, uint8_t*)
