@@ -179,9 +179,9 @@ extern int32_t PluginRangeRow;         // its first integer row (4)
 int BuildOpTable(void);
 // Shut-down: frees the table; OpCount becomes 0.
 void OpTableFree(void);
-// Clears the descriptor at index, fills it from the spec with the group id, and returns
+// Clears the descriptor at index, fills it from the entry with the group id, and returns
 // index + 1. An index beyond the table's capacity registers nothing.
-int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& spec);
+int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry);
 
 // Index of the first descriptor with that op id; 0 (Asterize) when none has it.
 int32_t FindOpIndex(int32_t opId);

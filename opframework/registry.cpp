@@ -63,18 +63,18 @@ static void CopyTableName(char* out, const char* name)
     out[n] = 0;
 }
 
-int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& spec)
+int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
 {
     if (!OpTable || index < 0 || index >= OpTableCapacity()) return index;
     OperationDescriptor d = OperationDescriptor();
-    d.OpId = spec.OpId;
+    d.OpId = entry.OpId;
     d.GroupId = groupId;
-    d.DialogTemplate = spec.DialogTemplate;
-    d.Run = spec.Run;
-    d.Panel = spec.Panel;
-    int32_t rows = spec.RowCount < OP_PARAM_ROWS ? spec.RowCount : OP_PARAM_ROWS;
+    d.DialogTemplate = entry.DialogTemplate;
+    d.Run = entry.Run;
+    d.Panel = entry.Panel;
+    int32_t rows = entry.RowCount < OP_PARAM_ROWS ? entry.RowCount : OP_PARAM_ROWS;
     for (int32_t r = 0; r < rows; r++) {
-        const OpRowSpec& row = spec.Rows[r];
+        const OpRowSpec& row = entry.Rows[r];
         d.ParamValue[r] = row.PaletteSlot ? (void*)*row.PaletteSlot : row.Value;
         d.ParamId[r] = row.Id;
         d.ParamKind[r] = row.Kind;
@@ -85,11 +85,11 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& spec)
         d.ParamPeriod[r] = row.Period;
         CopyTableName(d.ParamTableName[r], row.TableName);
     }
-    d.NeedsSource = (spec.Flags & OPF_NEEDS_SOURCE) ? 1 : 0;
-    d.WholeImage = (spec.Flags & OPF_WHOLE_IMAGE) ? 1 : 0;
-    d.AlphaOp = (spec.Flags & OPF_ALPHA) ? 1 : 0;
-    d.MapCapable = (spec.Flags & OPF_MAP_CAPABLE) ? 1 : 0;
-    d.NeedsBrush = (spec.Flags & OPF_NEEDS_BRUSH) ? 1 : 0;
+    d.NeedsSource = (entry.Flags & OPF_NEEDS_SOURCE) ? 1 : 0;
+    d.WholeImage = (entry.Flags & OPF_WHOLE_IMAGE) ? 1 : 0;
+    d.AlphaOp = (entry.Flags & OPF_ALPHA) ? 1 : 0;
+    d.MapCapable = (entry.Flags & OPF_MAP_CAPABLE) ? 1 : 0;
+    d.NeedsBrush = (entry.Flags & OPF_NEEDS_BRUSH) ? 1 : 0;
     OpTable[index] = d;
     return index + 1;
 }

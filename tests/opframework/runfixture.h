@@ -103,13 +103,13 @@ protected:
             for (int32_t x = 0; x < image->Width; x++) SelectionMask[y * image->Width + x] = f(x, y);
         ReleaseSelectionMask();
     }
-    // Puts the spec in the place of the registered operation with the spec's op id.
-    static void Substitute(const OpSpec& spec)
+    // Puts the entry in the place of the registered operation with the entry's op id.
+    static void Substitute(const OpSpec& entry)
     {
-        int32_t index = FindOpIndex(spec.OpId);
-        ASSERT_EQ(OpTable[index].OpId, spec.OpId);
-        RegisterOp(index, OpTable[index].GroupId, spec);
-        CurrentOpId = spec.OpId;
+        int32_t index = FindOpIndex(entry.OpId);
+        ASSERT_EQ(OpTable[index].OpId, entry.OpId);
+        RegisterOp(index, OpTable[index].GroupId, entry);
+        CurrentOpId = entry.OpId;
     }
     static int32_t UndoLevelCount(void)
     {

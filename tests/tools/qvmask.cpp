@@ -44,14 +44,14 @@ static int ClientSize(HostWindow, int32_t* w, int32_t* h)
     return 0;
 }
 
-static ImageRecord* TargetImage(const char* spec)
+static ImageRecord* TargetImage(const char* target)
 {
     int w = 0, h = 0;
     char tail = 0;
-    if (sscanf(spec, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 32768 && h <= 32768)
+    if (sscanf(target, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 32768 && h <= 32768)
         return ImageCreate(w, h, "qvmask");
     char path[QV_MAX_PATH];
-    snprintf(path, sizeof path, "%s", spec);
+    snprintf(path, sizeof path, "%s", target);
     return LoadImageFile(path);
 }
 
