@@ -25,31 +25,10 @@
 #include "qv_res.h"
 #include "shell/settings.h"
 #include "shell/win/shellwin.h"
-#include "tests/win/threaddialog.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/unixtools.h"
 
 namespace {
-
-std::string DriveTitle;
-std::function<void(HWND)> Drive;
-int Driven;
-
-void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = FindThreadDialog(DriveTitle.c_str());
-    if (!dialog || !IsWindowVisible(dialog)) return;
-    KillTimer(nullptr, timer);
-    Driven++;
-    Drive(dialog);
-}
-
-void WhenShown(const char* title, std::function<void(HWND)> drive)
-{
-    DriveTitle = title;
-    Drive = std::move(drive);
-    Driven = 0;
-    SetTimer(nullptr, 0, 50, DriveDialog);
-}
 
 std::string TempFolder(void)
 {

@@ -35,33 +35,10 @@
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
-#include "tests/win/threaddialog.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/unixtools.h"
 
-
 // ---- Driving a dialog ----
-
-// What the timer does once the dialog with this title is up; it ends the dialog itself.
-static std::string DriveTitle;
-static std::function<void(HWND)> Drive;
-static int Driven;
-
-static void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = FindThreadDialog(DriveTitle.c_str());
-    if (!dialog || !IsWindowVisible(dialog)) return;
-    KillTimer(nullptr, timer);
-    Driven++;
-    Drive(dialog);
-}
-
-static void WhenShown(const char* title, std::function<void(HWND)> drive)
-{
-    DriveTitle = title;
-    Drive = std::move(drive);
-    Driven = 0;
-    SetTimer(nullptr, 0, 50, DriveDialog);
-}
 
 static std::string ItemText(HWND dialog, int id)
 {

@@ -1,0 +1,32 @@
+// Driving a modal dialog from a timer of its own message loop: WhenShown arms the timer, and
+// once this thread shows a dialog of that title the drive gets it (and ends it itself).
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/win/threaddialog.h"
+
+inline std::string DriveTitle;
+inline std::function<void(HWND)> Drive;
+inline int Driven;   // dialogs handed to a drive since the last WhenShown
+
+inline void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog(DriveTitle.c_str());
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    Driven++;
+    // A drive may arm the next dialog, which replaces Drive while this one still runs.
+    std::function<void(HWND)> drive = Drive;
+    drive(dialog);
+}
+
+inline void WhenShown(const char* title, std::function<void(HWND)> drive)
+{
+    DriveTitle = title;
+    Drive = std::move(drive);
+    Driven = 0;
+    SetTimer(nullptr, 0, 50, DriveDialog);
+}
