@@ -1,5 +1,5 @@
-// A 24-bit bottom-up BMP written byte by byte, so a Wine test's fixture does not depend on
-// the program's own BMP writer.
+// A 24-bit bottom-up BMP and a binary PPM written byte by byte, so a Wine test's fixtures and
+// expected pixels do not depend on the program's own writers.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -42,4 +42,17 @@ inline bool WriteBmpFixture(const std::string& path, int32_t width, int32_t heig
     if (!f) return false;
     bool ok = fwrite(file.data(), 1, file.size(), f) == file.size();
     return fclose(f) == 0 && ok;
+}
+
+inline bool WritePpmFixture(const std::string& path, int32_t width, int32_t height, const FixturePixelFn& pixel)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    fprintf(f, "P6\n%d %d\n255\n", (int)width, (int)height);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            FixtureRgb c = pixel(x, y);
+            fputc(c.R, f), fputc(c.G, f), fputc(c.B, f);
+        }
+    return fclose(f) == 0;
 }

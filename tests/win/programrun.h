@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/image.h"
+#include "core/win/msgdlg.h"
+#include "imagefiles/readers.h"
 #include "shell/log.h"
 #include "shell/settingsfile.h"
 #include "shell/shellstate.h"
@@ -57,6 +60,25 @@ inline char* SettingsFolder()
 inline void QuerySettingsFolder(char* out, int32_t size)
 {
     snprintf(out, (size_t)size, "%s", SettingsFolder());
+}
+
+// The fixture as a 24-bit PNG, written by the program's own writer with the Win32 host in place.
+inline bool WritePngFixture(const std::string& path, int32_t width, int32_t height, const FixturePixelFn& pixel)
+{
+    WinHostInstall();
+    ImageRecord* image = ImageCreate(width, height, "fixture");
+    if (!image) return false;
+    bool ok = ImageLock(image) == 0;
+    for (int32_t y = 0; ok && y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            FixtureRgb c = pixel(x, y);
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = 255;
+        }
+    if (ok) ImageUnlock(image);
+    ok = ok && WritePng(image, path.c_str(), 24, 1) == 0;
+    ImageDestroy(image);
+    return ok;
 }
 
 // A start as the program makes it, with a fresh settings file and log in SettingsFolder().

@@ -95,19 +95,6 @@ Rgb FirstEdited(int32_t x, int32_t y)
 }
 
 // The expected pixels for the check script, in the plainest format there is.
-bool WritePpmFile(const std::string& path, int32_t width, int32_t height, const PixelFn& pixel)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    fprintf(f, "P6\n%d %d\n255\n", (int)width, (int)height);
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++) {
-            Rgb c = pixel(x, y);
-            fputc(c.R, f), fputc(c.G, f), fputc(c.B, f);
-        }
-    return fclose(f) == 0;
-}
-
 // Pixels of the image that differ from the function, and the first of them.
 int32_t Mismatches(ImageRecord* image, const PixelFn& pixel, std::string* first = nullptr)
 {
@@ -168,14 +155,8 @@ AreaColours ColoursIn(const Capture& c, RECT r)
 
 // ---- The folder of the results ----
 
+using programrun::SettingsFolder;
 using programrun::WindowsPath;
-
-char SettingsFolder[MAX_PATH];
-
-void QuerySettingsFolder(char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%s", SettingsFolder);
-}
 
 // ---- Answering the exit's question ----
 
@@ -202,14 +183,11 @@ void CALLBACK AnswerNo(HWND, UINT, UINT_PTR, DWORD)
         PostMessageA(dialog, WM_CLOSE, 0, 0);
 }
 
-int HeldKeys;   // bit per HostKey the fake key state reports held
-
-int FakeKeyDown(int key)
-{
-    return (HeldKeys >> key) & 1;
-}
-
+using programrun::FakeKeyDown;
+using programrun::Key;
+using programrun::Pump;
 using programrun::UnregisterProgramClasses;
+using programrun::WritePngFixture;
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -217,16 +195,16 @@ protected:
     {
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        snprintf(SettingsFolder, sizeof SettingsFolder, "%sqvendtoend-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(SettingsFolder, nullptr);
+        snprintf(SettingsFolder(), MAX_PATH, "%sqvendtoend-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(SettingsFolder(), nullptr);
         UnregisterProgramClasses();
         ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
     }
     static void TearDownTestSuite()
     {
         const char* files[] = {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"};
-        for (const char* f : files) DeleteFileA((std::string(SettingsFolder) + "\\" + f).c_str());
-        RemoveDirectoryA(SettingsFolder);
+        for (const char* f : files) DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
+        RemoveDirectoryA(SettingsFolder());
         UnregisterProgramClasses();
     }
     void SetUp() override
@@ -236,13 +214,13 @@ protected:
             Output = WindowsPath(wanted);
             Keep = true;
         } else {
-            Output = std::string(SettingsFolder) + "\\out";
+            Output = std::string(SettingsFolder()) + "\\out";
         }
         ASSERT_FALSE(Output.empty()) << wanted;
         CreateDirectoryA(Output.c_str(), nullptr);
         Questions.clear();
         CloserTicks = 0;
-        HeldKeys = 0;
+        programrun::HeldKeys() = 0;
         KeptQuestion = ExitQuestions[1];
         KeptLogName = LogFileName;
     }
@@ -281,44 +259,11 @@ protected:
         return InOutput(name);
     }
 
-    // A start as the program makes it, with its settings in the suite's folder.
-    int Start(const std::string& commandLine)
-    {
-        ResetProgramForStart();
-        IniFolderQuery = QuerySettingsFolder;
-        LogPath = std::string(SettingsFolder) + "\\QVLOG.txt";
-        DeleteFileA(LogPath.c_str());
-        LogFileName = LogPath.c_str();
-        DeleteFileA((std::string(SettingsFolder) + "\\LUMQV.ini").c_str());
-        snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder);
-        static char line[2 * MAX_PATH + 40];
-        snprintf(line, sizeof line, "%s", commandLine.c_str());
-        CommandLine = line;
-        StartIconic = 0;
-        return InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) break;
-            DispatchLoopMessage(&msg);
-        }
-    }
     static void DrainQuit()
     {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             if (msg.message == WM_QUIT) break;
-    }
-    static void Key(HWND window, WPARAM key, int held)
-    {
-        HeldKeys = held;
-        SendMessageA(window, WM_KEYDOWN, key, 0);
-        SendMessageA(window, WM_KEYUP, key, 0);
-        HeldKeys = 0;
-        UpdateWindow(window);   // the title follows the size at the next paint
-        Pump();
     }
     static std::string TitleOf(HWND window)
     {
@@ -395,7 +340,6 @@ protected:
     int (*KeptKeyDown)(int) = nullptr;
     int (*KeptQuestion)(void) = nullptr;
     const char* KeptLogName = nullptr;
-    std::string LogPath;
 };
 
 TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
@@ -404,26 +348,12 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
     std::string firstPath = Track("first.bmp");
     ASSERT_TRUE(WriteBmpFixture(firstPath, FirstWidth, FirstHeight, FirstFixture));
     std::string secondPath = Track("second.png");
-    {
-        WinHostInstall();
-        ImageRecord* fixture = ImageCreate(SecondWidth, SecondHeight, "fixture");
-        ASSERT_NE(fixture, nullptr);
-        ASSERT_EQ(ImageLock(fixture), 0);
-        for (int32_t y = 0; y < SecondHeight; y++)
-            for (int32_t x = 0; x < SecondWidth; x++) {
-                Rgb c = SecondFixture(x, y);
-                uint8_t* p = ImagePixel(fixture, x, y);
-                p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = 255;
-            }
-        ImageUnlock(fixture);
-        ASSERT_EQ(WritePng(fixture, secondPath.c_str(), 24, 1), 0);
-        ImageDestroy(fixture);
-    }
-    ASSERT_TRUE(WritePpmFile(Track("first_edited_expected.ppm"), FirstWidth, FirstHeight, FirstEdited));
-    ASSERT_TRUE(WritePpmFile(Track("second_expected.ppm"), SecondWidth, SecondHeight, SecondFixture));
+    ASSERT_TRUE(WritePngFixture(secondPath, SecondWidth, SecondHeight, SecondFixture));
+    ASSERT_TRUE(WritePpmFixture(Track("first_edited_expected.ppm"), FirstWidth, FirstHeight, FirstEdited));
+    ASSERT_TRUE(WritePpmFixture(Track("second_expected.ppm"), SecondWidth, SecondHeight, SecondFixture));
 
     // ---- Start with both on the command line ----
-    ASSERT_EQ(Start("\"" + firstPath + "\" \"" + secondPath + "\""), 1);
+    ASSERT_EQ(programrun::Start("\"" + firstPath + "\" \"" + secondPath + "\""), 1);
     KeptKeyDown = Host.KeyDown;
     Host.KeyDown = FakeKeyDown;   // the modifiers are the test's, not the display's
     Pump();
@@ -626,7 +556,8 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
     EXPECT_EQ(MemPlacesInUse, 0);
     // Blocks the orderly exit did not free are swept up last and named in the log: none may be.
     std::vector<std::string> swept;
-    if (FILE* log = fopen(LogPath.c_str(), "r")) {
+    const std::string logPath = std::string(SettingsFolder()) + "\\QVLOG.txt";
+    if (FILE* log = fopen(logPath.c_str(), "r")) {
         char line[200];
         while (fgets(line, sizeof line, log)) {
             std::string text = line;
@@ -636,7 +567,7 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
         }
         fclose(log);
     } else {
-        ADD_FAILURE() << "no log at " << LogPath;
+        ADD_FAILURE() << "no log at " << logPath;
     }
     EXPECT_EQ(swept, std::vector<std::string>());
     // Answered No: the file saved before the change is as it was.

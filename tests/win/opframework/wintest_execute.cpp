@@ -127,29 +127,8 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
 {
     // ---- The fixture, as a PNG and as the PPM qvop reads ----
     std::string png = InFolder("photo.png");
-    {
-        WinHostInstall();
-        ImageRecord* fixture = ImageCreate(Width, Height, "fixture");
-        ASSERT_EQ(ImageLock(fixture), 0);
-        for (int32_t y = 0; y < Height; y++)
-            for (int32_t x = 0; x < Width; x++) {
-                FixtureRgb c = Photo(x, y);
-                uint8_t* p = ImagePixel(fixture, x, y);
-                p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = 255;
-            }
-        ImageUnlock(fixture);
-        ASSERT_EQ(WritePng(fixture, png.c_str(), 24, 1), 0);
-        ImageDestroy(fixture);
-        FILE* ppm = fopen(InFolder("photo.ppm").c_str(), "wb");
-        ASSERT_NE(ppm, nullptr);
-        fprintf(ppm, "P6\n%d %d\n255\n", Width, Height);
-        for (int32_t y = 0; y < Height; y++)
-            for (int32_t x = 0; x < Width; x++) {
-                FixtureRgb c = Photo(x, y);
-                fputc(c.R, ppm), fputc(c.G, ppm), fputc(c.B, ppm);
-            }
-        fclose(ppm);
-    }
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
+    ASSERT_TRUE(WritePpmFixture(InFolder("photo.ppm"), Width, Height, Photo));
     // What qvop makes of the same pixels, run natively outside Wine.
     std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
