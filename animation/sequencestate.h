@@ -12,6 +12,13 @@ extern int32_t GenerateLevel;          // time-line level being generated
 extern int16_t InhibitDisplay;         // "Inhibit Display": views are not refreshed while generating
 extern int16_t GenerateRequest;        // the time line asks the next run to generate from its view
 extern int16_t NoOperationInFrame;     // the current frame's OP cell holds no operation
+extern int32_t CurrentFrameNumber;     // the number of the frame being generated
+// Set by an operation after its frame: the generation loop writes the frame as it was before
+// the operation as one more frame of the sequence, then clears it.
+extern int16_t FrameRepeatRequest;
+
+// Makes the image of a time-line image cell the current SourceImage. 0, or 1 when it failed.
+int TimeLineLoadSourceImage(void* cell);
 
 // Generates the time line's frames, entering ExecuteCurrentOperation per operation.
 void TimeLineGenerate(void);

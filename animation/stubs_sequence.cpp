@@ -8,5 +8,13 @@ int32_t GenerateLevel;
 int16_t InhibitDisplay;
 int16_t GenerateRequest;
 int16_t NoOperationInFrame;
+int32_t CurrentFrameNumber;
+int16_t FrameRepeatRequest;
 
 void TimeLineGenerate(void) {}
+
+// Nothing loads a cell's image yet: the caller's previous-frame source is not had.
+int TimeLineLoadSourceImage(void*)
+{
+    return 1;
+}

@@ -15,6 +15,8 @@ struct OpHostCallbacks {
     void (*FilmStripChanged)(void);      // the film was changed: mark it and repaint the strip
     // The window's title; the default gives the title of the view's image.
     void (*WindowTitle)(HostWindow window, char* out, size_t size);
+    // An operation changed values its panel shows: the open panel is filled again.
+    void (*PanelRefresh)(void);
 };
 
 extern OpHostCallbacks OpHost;

@@ -1,5 +1,6 @@
 // The execution driver's window-system seam on Windows: the frame's menu check, op bar,
-// status bar and panel follow an operation change; the filmstrip window; window titles.
+// status bar and panel follow an operation change; the filmstrip window; window titles; the
+// panel filled again after an operation changed its values.
 #include <windows.h>
 
 #include "opframework/ophost.h"
@@ -31,10 +32,16 @@ static void WindowTitle(HostWindow window, char* out, size_t size)
     if (window) GetWindowTextA(window, out, (int)size);
 }
 
+static void PanelRefresh(void)
+{
+    if (OpPanelWindow) FillOpPanel();
+}
+
 void OpHostInstall(void)
 {
     OpHost.OperationChanged = OperationChanged;
     OpHost.FilmStripOpen = FilmIsOpen;
     OpHost.FilmStripChanged = FilmStripChanged;
     OpHost.WindowTitle = WindowTitle;
+    OpHost.PanelRefresh = PanelRefresh;
 }

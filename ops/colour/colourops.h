@@ -453,6 +453,7 @@ uint32_t ColorGelWorker(uint32_t pixel);
 extern const OpSpec NtscFilterOpRow;
 extern int32_t NtscFilter;
 extern int32_t NtscLimit;
+extern int32_t NtscFilterWidths[3];   // box widths of R, G, B, set by the setup
 int NtscFilterSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t NtscFilterWorker(uint32_t pixel, int32_t x, int32_t y);
 
@@ -461,6 +462,9 @@ extern const OpSpec FrameRatesOpRow;
 extern int32_t FrameRateMethod;
 extern int32_t FrameRateTarget;
 extern int32_t FrameRateInterlace;
+extern int32_t FrameRatePeriod;          // set by the setup: NTSC 4, PAL 24
+extern int32_t FrameRateThreshold;       // places of the cycle from which frames mix
+extern int32_t FrameRateNeedsPrevious;   // the setup wanted the previous frame as SourceImage
 int FrameRatesSetup(ImageRecord* image, int32_t viewIndex);
 int FrameRatesWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -468,6 +472,7 @@ int FrameRatesWorker(uint8_t* pixels, uint8_t* mask);
 extern const OpSpec MakefieldsOpRow;
 extern int32_t FieldDominanceSwitch;
 extern int32_t FieldReplaceFrame;
+extern ImageRecord* MakefieldsImage;
 int MakefieldsSetup(ImageRecord* image, int32_t viewIndex);
 int MakefieldsWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -516,6 +521,10 @@ int FlickerWorker(uint8_t* pixels, uint8_t* mask);
 void FlickerDialogInit(void);
 void FlickerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void FlickerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+// The draw of a Flicker or Jitter run: seeded, 1000 draws thrown away, the next one (0..32767).
+int32_t FlickerJitterDraw(int32_t seed);
+// 1 / probability in single precision; a probability of 0 counts as 1.
+float FlickerJitterChance(int32_t probability);
 
 // ---- Stabilize (3257) ----
 extern const OpSpec StabilizeOpRow;
@@ -525,9 +534,15 @@ extern float StabilizeDisplacement[2];
 extern int32_t StabilizeGather;
 extern int32_t StabilizeEdgeColor[4];
 extern int32_t StabilizeEdgeType;
+extern int32_t StabilizeStretch;         // the source edge: 0 tiled, 1 stretched to the frame
 int StabilizeWorker(uint8_t* pixels, uint8_t* mask);
 void StabilizeDialogInit(void);
 void StabilizeCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+
+// ---- The Attrib group's kept values: what the first frame of a sequence had ----
+extern char AttribTextKept[256];     // Author Name's and Copyright's
+extern char AnnotationKept[304];     // at most 303 characters
+extern int32_t ResolutionKept[2];    // DPI's and Aspect Ratio's x and y
 
 // ---- Aspect Ratio (3757) ----
 extern const OpSpec AspectRatioOpRow;

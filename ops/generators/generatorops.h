@@ -218,6 +218,9 @@ extern int32_t RulerNumberColor[4];
 extern int32_t RulerGradientColor[4];
 extern int32_t RulerBackgroundColor[4];
 extern int32_t RulerBorderColor[4];
+// The pixel of the undo copy at image position (x, y), clamped to the copy; 0 without a copy.
+uint32_t FetchSourcePixelClamped(int32_t x, int32_t y);
+extern ImageRecord* RulerOpImage;   // the image StoreRulerOpImage remembered
 int StoreRulerOpImage(ImageRecord* image, int32_t viewIndex);
 int MakeRuler(uint8_t* pixels, uint8_t* mask);
 void RulerDialogInit(void);

@@ -17,6 +17,8 @@
 #include "display/outputpalette.h"
 #include "shell/settings.h"
 #include "display/undoneighbours.h"
+#include "display/undo.h"
+#include "core/numeric.h"
 
 // ---- Asterize (3111) ----
 
@@ -584,9 +586,21 @@ int32_t RulerNumberColor[4] = {0, 0, 0, 255};
 int32_t RulerGradientColor[4] = {0, 0, 0, 255};
 int32_t RulerBackgroundColor[4] = {255, 255, 128, 255};
 int32_t RulerBorderColor[4] = {0, 0, 0, 255};
-int StoreRulerOpImage(ImageRecord*, int32_t)
+// The unchanged pixel nearest to (x, y) inside the undo copy: plain bookkeeping, the real thing.
+uint32_t FetchSourcePixelClamped(int32_t x, int32_t y)
 {
-    return 1;
+    if (!UndoCopyPixels || !UndoCopyRows || UndoWidth < 1 || UndoHeight < 1) return 0;
+    int32_t cx = ClampInt(x - UndoX0, 0, UndoWidth - 1), cy = ClampInt(y - UndoY0, 0, UndoHeight - 1);
+    const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[cy] + (size_t)cx) * 4;
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The setup of Ruler, Grid, Flicker and Jitter only remembers the image: the real thing.
+ImageRecord* RulerOpImage;
+int StoreRulerOpImage(ImageRecord* image, int32_t)
+{
+    RulerOpImage = image;
+    return 0;
 }
 int MakeRuler(uint8_t*, uint8_t*)
 {

@@ -252,7 +252,11 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3249, 3252, 3261, 3262, 3161, 3162, 3226, 3574,
                                 // Geom
                                 3131, 3132, 3133, 3134, 3135, 3129, 3128, 3116, 3221, 3728, 3729, 3117, 3138, 3139,
-                                3238, 3239, 3241, 3137, 3237};
+                                3238, 3239, 3241, 3137, 3237,
+                                // Video
+                                3751, 3752, 3222, 3753, 3232, 3255, 3256, 3257,
+                                // Attrib
+                                3757, 3756, 3754, 3755, 3758};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);

@@ -14,14 +14,3 @@ void ChannelMapCommand(HostWindow, uintptr_t, intptr_t) {}
 void WatercolorDialogInit(void) {}
 void WatercolorParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
 void WatercolorCommand(HostWindow, uintptr_t, intptr_t) {}
-void ScanlineDialogInit(void) {}
-void ScanlineParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void ScanlineCommand(HostWindow, uintptr_t, intptr_t) {}
-void JitterDialogInit(void) {}
-void JitterParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void JitterCommand(HostWindow, uintptr_t, intptr_t) {}
-void FlickerDialogInit(void) {}
-void FlickerParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void FlickerCommand(HostWindow, uintptr_t, intptr_t) {}
-void StabilizeDialogInit(void) {}
-void StabilizeCommand(HostWindow, uintptr_t, intptr_t) {}

@@ -1,0 +1,101 @@
+// Makefields: one video field of a frame, every other row, as a new image or in place of the
+// frame. Which field follows the frame's place in the sequence, so a generated sequence
+// alternates odd and even fields.
+#include "ops/colour/colourops.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "animation/sequencestate.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "display/undo.h"
+#include "display/undoneighbours.h"
+#include "display/views.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+
+int32_t FieldDominanceSwitch;
+int32_t FieldReplaceFrame;
+ImageRecord* MakefieldsImage;
+
+int MakefieldsSetup(ImageRecord* image, int32_t)
+{
+    MakefieldsImage = image;
+    return 0;
+}
+
+// The frame's newest undo level, when it is this run's capture.
+static ImageRecord* NewestLevelOf(const ImageRecord* image)
+{
+    return UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
+}
+
+int MakefieldsWorker(uint8_t*, uint8_t*)
+{
+    ImageRecord* frame = MakefieldsImage;
+    if (!frame || !frame->Pixels) return 1;
+    const int32_t w = frame->Width, h = frame->Height;
+    // A field of an odd frame has no partner row; nothing is made and the run is not applied.
+    if (h % 2) {
+        ShowQuotedNote("Requires EVEN number of image lines");
+        return 1;
+    }
+    ImageRecord* field = ImageCreate(w, h / 2, "rawfield");
+    if (!field || ImageLock(field)) {
+        if (field) ImageDestroy(field);
+        ShowNumberedMessage(70, 0);
+        return 1;
+    }
+    field->HasAlpha = frame->HasAlpha;
+    field->XResNum = frame->XResNum;
+    field->XResDen = frame->XResDen;
+    field->YResNum = frame->YResNum / 2;
+    field->YResDen = frame->YResDen;
+    field->ChangeCount++;
+    // The odd field (rows 0, 2, 4 ...) on even frame indices; the switch swaps them.
+    const int odd = (GenerateFrameIndex & 1) == 0 ? FieldDominanceSwitch == 0 : FieldDominanceSwitch != 0;
+    char name[sizeof field->Name + 2];
+    snprintf(name, sizeof name, "%s_%c", frame->Name, odd ? 'O' : 'E');
+    name[sizeof field->Name - 1] = 0;
+    memcpy(field->Name, name, sizeof field->Name);
+    for (int32_t y = 0; y < h / 2; y++) memcpy(ImagePixel(field, 0, y), ImagePixel(frame, 0, 2 * y + !odd), (size_t)w * 4);
+    if (!FieldReplaceFrame) {
+        ImageUnlock(field);
+        if (ImageAddAndView(field, 1)) {
+            ImageDestroy(field);
+            ShowNumberedMessage(70, 0);
+            return 1;
+        }
+        OpResultImage = field;
+        // The frame is unchanged: its capture goes.
+        if (ImageRecord* level = NewestLevelOf(frame)) level->Undone = 1;
+        UndoDropRedo(frame);
+        OpMadeNewImage = 1;
+        field->Origin = frame;
+        field->OriginX = field->OriginY = 0;
+        return 0;
+    }
+    // In place: the frame takes the field's buffers (still locked, as the frame's were) and
+    // the field record, holding the old ones, goes. Undo restores the old size.
+    OpResizedImage = 1;
+    if (ImageRecord* level = NewestLevelOf(frame)) level->OriginX = -1;
+    ExchangeImageBuffers(frame, field);
+    frame->ChangeCount = 1;
+    ImageDestroy(field);
+    OpRegion = {0, 0, frame->Width - 1, frame->Height - 1};
+    OpResultImage = frame;
+    return 0;
+}
+
+static const OpRowSpec MakefieldsRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&FieldDominanceSwitch, nullptr, 17159, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Even Field Dominant"
+    {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
+};
+const OpSpec MakefieldsOpRow = {
+    3222, "MAKEFIELDS", 0,
+    {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
+    {},
+    MakefieldsRows, 2};

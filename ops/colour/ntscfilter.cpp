@@ -1,0 +1,81 @@
+// NTSC Filter: what a picture loses on its way through a television signal. Each colour is
+// blurred along the row by a box as wide as that channel's bandwidth allows (blue least), and
+// strongly saturated colours are pulled toward their grey so the chroma stays in range.
+#include "ops/colour/colourops.h"
+
+#include "core/image.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/neighbourhood.h"
+#include "ops/generators/generatorops.h"
+
+int32_t NtscFilter = 1;
+int32_t NtscLimit = 1;
+int32_t NtscFilterWidths[3];
+
+// The running box sums of the pixel last filtered: the next pixel of the row adds one sample
+// and drops one per channel instead of summing the whole box again.
+static struct {
+    int Valid;
+    int32_t X, Y;
+    int32_t Sum[3];
+} Box;
+
+int NtscFilterSetup(ImageRecord* image, int32_t viewIndex)
+{
+    if (!NtscLimit && !NtscFilter) return RefuseNoChange(viewIndex, 1);
+    static const int32_t divisors[3] = {146, 288, 53};
+    for (int c = 0; c < 3; c++) {
+        int32_t w = image->Width / divisors[c];
+        NtscFilterWidths[c] = w < 2 ? 2 : w;
+    }
+    Box.Valid = 0;
+    return 0;
+}
+
+static int32_t Channel(uint32_t word, int c)
+{
+    return (int32_t)(word >> (8 * c)) & 255;
+}
+
+static void FilterAt(int32_t x, int32_t y, int32_t out[3])
+{
+    const int next = Box.Valid && Box.Y == y && Box.X + 1 == x;
+    for (int c = 0; c < 3; c++) {
+        const int32_t w = NtscFilterWidths[c], first = x - (w / 2 - 1);
+        if (next) {
+            Box.Sum[c] += Channel(FetchSourcePixelClamped(first + w - 1, y), c) - Channel(FetchSourcePixelClamped(first - 1, y), c);
+        } else {
+            Box.Sum[c] = 0;
+            for (int32_t i = 0; i < w; i++) Box.Sum[c] += Channel(FetchSourcePixelClamped(first + i, y), c);
+        }
+        out[c] = Box.Sum[c] / w;
+    }
+    Box.Valid = 1;
+    Box.X = x;
+    Box.Y = y;
+}
+
+uint32_t NtscFilterWorker(uint32_t pixel, int32_t x, int32_t y)
+{
+    int32_t v[3] = {Channel(pixel, 0), Channel(pixel, 1), Channel(pixel, 2)};
+    if (NtscFilter) FilterAt(x, y, v);
+    if (NtscLimit) {
+        int32_t m = (v[0] + v[1] + v[2]) / 3;
+        int32_t s = AbsInt(v[0] - m) + AbsInt(v[1] - m) + AbsInt(v[2] - m);
+        if (s > 272)
+            for (int c = 0; c < 3; c++) v[c] = ClampByte(m + (v[c] - m) * 272 / s);
+    }
+    return (pixel & 0xFF000000u) | (uint32_t)v[0] | (uint32_t)v[1] << 8 | (uint32_t)v[2] << 16;
+}
+
+static const OpRowSpec NtscFilterRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&NtscFilter, nullptr, 16060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "NTSC Filter"
+    {&NtscLimit, nullptr, 16070, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "NTSC Limit"
+};
+const OpSpec NtscFilterOpRow = {
+    3751, "NTSCDlg", 0,
+    {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
+    {},
+    NtscFilterRows, 2};

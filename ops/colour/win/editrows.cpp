@@ -1,0 +1,64 @@
+// The numeric edit rows of the video operations' panels.
+#include "ops/colour/win/editrows.h"
+
+#include <cstdio>
+
+#include "ops/colour/win/panelneighbours.h"
+
+void EditRowsInit(HWND dialog, const EditRow* rows, int count)
+{
+    if (!dialog) return;
+    for (int i = 0; i < count; i++) SetDlgItemInt(dialog, rows[i].Edit, (UINT)*rows[i].Value, TRUE);
+}
+
+void EditRowsLookup(const EditRow* rows, int count, int32_t scrollId, int32_t* editId, int32_t* minimum,
+                    int32_t* maximum, int32_t** value)
+{
+    for (int i = 0; i < count; i++) {
+        if (rows[i].Scroll != scrollId) continue;
+        *editId = rows[i].Edit;
+        *minimum = rows[i].Min;
+        *maximum = rows[i].Max;
+        *value = rows[i].Value;
+        return;
+    }
+}
+
+static void Changed(HWND panel, const EditRow& row)
+{
+    if (row.Rule == EDITROW_SIGNED) {
+        char text[32] = "";
+        int v = 0;
+        GetDlgItemTextA(panel, row.Edit, text, sizeof text);
+        if (sscanf(text, "%d", &v) == 1) *row.Value = v;
+        return;
+    }
+    *row.Value = (int32_t)GetDlgItemInt(panel, row.Edit, nullptr, FALSE);
+}
+
+static void Left(HWND panel, const EditRow& row)
+{
+    int32_t held = *row.Value;
+    if (row.Rule == EDITROW_ZERO_IS_ONE && held == 0) held = 1;
+    if (row.Rule == EDITROW_AT_MOST_255 && held > 255) held = 255;
+    if (held == *row.Value) return;
+    *row.Value = held;
+    SetDlgItemInt(panel, row.Edit, (UINT)held, TRUE);
+}
+
+int EditRowsCommand(HWND panel, const EditRow* rows, int count, uintptr_t wParam)
+{
+    const int32_t id = (int32_t)LOWORD(wParam), code = (int32_t)HIWORD(wParam);
+    for (int i = 0; i < count; i++) {
+        const EditRow& row = rows[i];
+        if (row.TrendButton && id == row.TrendButton) {
+            TrendOpenForParameter(row.TrendParam);
+            return 1;
+        }
+        if (id != row.Edit) continue;
+        if (code == EN_CHANGE) Changed(panel, row);
+        if (code == EN_KILLFOCUS) Left(panel, row);
+        return 1;
+    }
+    return 0;
+}
