@@ -102,7 +102,7 @@ void InvertMask(void)
     MaskRelease(locked);
 }
 
-// Step 4 of finishing an I-shape: the template's thousandths inside the dragged frame.
+// Finishing an I-shape: the template's thousandths inside the dragged frame.
 void IShapeToWindowPoints(void)
 {
     int32_t l = ShapeFrame[BOX_LEFT], t = ShapeFrame[BOX_TOP], r = ShapeFrame[BOX_RIGHT], b = ShapeFrame[BOX_BOTTOM];
@@ -146,7 +146,7 @@ static void BoxOfPoints(const OutlinePointList& l, int32_t* b)
     }
 }
 
-// Step 6: the window points, their box and their image copies.
+// The window points, their box and their image copies.
 void WindowPointsToImage(int32_t view)
 {
     const OutlinePointList& w = ShapePoints;

@@ -201,7 +201,7 @@ static void ReleaseSecondImages(ExecuteRun& run)
     run.SourceLocked = run.BrushLocked = 0;
 }
 
-// Steps 10.7 to 10.13: one application of the operation. Sets *result; non-zero when the run
+// One application of the operation. Sets *result; non-zero when the run
 // must end at once with that result (already cleaned up).
 static int RunPass(ExecuteRun& run, int* result, int* early)
 {
@@ -286,7 +286,7 @@ static int InPlaceResize(void)
            (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
 }
 
-// Step 15: every view of the image shows the change.
+// Every view of the image shows the change.
 static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
 {
     if (SequenceGenerating && InhibitDisplay) return;
@@ -321,7 +321,7 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
     }
 }
 
-// Step 16: the filmstrip takes the result.
+// The filmstrip takes the result.
 static void FeedFilmstrip(void)
 {
     if (SequenceGenerating || !OpHost.FilmStripOpen() || !OpResultImage) return;
@@ -338,7 +338,7 @@ static void FeedFilmstrip(void)
 int ExecuteOperation(HostWindow window, int32_t viewIndex)
 {
     ExecuteRun run = {};
-    // 1, 2: the view.
+    // The view.
     if (!ViewTable || ViewCount <= 0) {
         ShowNumberedMessage2(11, 1, "To apply the effect.");
         return 1;
@@ -365,7 +365,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         return 2;
     }
     run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";
-    // 3 to 6.
+    // Timing, the log and the alpha mode.
     run.Timed = ShowChron != 0;
     if (run.Timed) run.ChronoStart = ChronoBegin(run.Name);
     OpResizedImage = 0;
@@ -374,7 +374,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     OpAlphaMode = ModAlpha == 0 ? 0 : ModAlpha == 1 ? 1 : ViewTable[viewIndex].ViewKind == VIEW_KIND_ALPHA;
     AlphaEditActive = OpAlphaMode;
     if (OpAlphaMode && !image->HasAlpha) image->HasAlpha = 1;
-    // 7 to 9.
+    // Splatter runs one pass per blob.
     OperationRunning = 1;
     run.OverallWasRunning = IsOverallProgressActive();
     run.SavedSplatter = SplatterOption;
@@ -386,7 +386,6 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         SplatterBegin(viewIndex);
         if (!run.OverallWasRunning) BeginOverallProgress("Splatter", passes);
     }
-    // 10: the passes.
     int result = 1;
     for (int32_t pass = 0; pass < passes; pass++) {
         if (run.Splatter) {
@@ -415,19 +414,17 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         int r = RunPass(run, &result, &early);
         if (early) return r;
     }
-    // 11 to 14.
     EndPasses(run);
     if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
     ImageRecord* shown = ImageOfView(viewIndex);
     if (run.Driver == ApplyAnalysis || OpMadeNewImage || result != 0) {
         Invalidate(window);
     } else if (shown) {
-        // 15, 16.
         shown->ChangeCount++;
         RefreshViews(run, shown);
         FeedFilmstrip();
     }
-    // 17 to 19.
+    // Make Area hands the op bar back to the operation it interrupted.
     OperationRunning = 0;
     if (CurrentOpId == OP_MAKE_AREA && OpBeforeMakeArea) {
         CurrentOpId = OpBeforeMakeArea;
