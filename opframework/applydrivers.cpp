@@ -1,7 +1,7 @@
-// The shared apply drivers. Each follows one frame: lock the image (A), make sure a mask
-// exists (B), open an abortable progress report (C), capture undo (D), walk the region calling
-// the worker in the driver's form (E), and close everything (F), putting the image back from
-// this run's capture when the worker failed or the user stopped.
+// The shared apply drivers. Each follows one frame: lock the image, make sure a mask exists,
+// open an abortable progress report, capture undo, walk the region calling the worker in the
+// driver's form, and close everything, putting the image back from this run's capture when the
+// worker failed or the user stopped.
 #include "opframework/applydrivers.h"
 
 #include <cstdio>
@@ -76,7 +76,7 @@ static int IsWarpLayer(const ImageRecord* image)
     return image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP;
 }
 
-// A: the image locked; B: a mask of its size. 0, or 1 after the message with the driver's letter.
+// The image locked and a mask of its size. 0, or 1 after the message with the driver's letter.
 static int BeginRun(DriverRun& run, int32_t viewIndex, const char* letter)
 {
     run = DriverRun{};
@@ -98,7 +98,7 @@ static int BeginRun(DriverRun& run, int32_t viewIndex, const char* letter)
     return 0;
 }
 
-// C: progress over the region's rows, titled with the operation's name.
+// Progress over the region's rows, titled with the operation's name.
 static void OpenProgress(DriverRun& run)
 {
     char title[101];
@@ -108,7 +108,7 @@ static void OpenProgress(DriverRun& run)
     run.ProgressOpen = 1;
 }
 
-// D: the capture. Every driver captures, whatever the undo levels: workers of the per-pixel
+// The capture. Every driver captures, whatever the undo levels: workers of the per-pixel
 // drivers read the unchanged region from the copy, and a stop needs it to roll back. A driver
 // whose level is not kept at undo levels 0 drops it again at the end.
 static int Capture(DriverRun& run, int whole)
@@ -130,7 +130,7 @@ static int IsUndoLevel(const ImageRecord* level)
     return 0;
 }
 
-// F: closes the run; on failure puts the image back from this run's capture. 0 or 1.
+// Closes the run; on failure puts the image back from this run's capture. 0 or 1.
 static int EndRun(DriverRun& run, int failed, int dropAtZeroLevels)
 {
     if (run.ProgressOpen) EndProgress();
