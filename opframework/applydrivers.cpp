@@ -275,11 +275,7 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
     if (BeginRun(run, viewIndex, "A")) return 1;
     int warp = !withPosition && IsWarpLayer(run.Image) && RunMapCapable;
     const OpWorkerSlot* worker = WorkerOfForm(withPosition ? OPW_COLOR_AT : OPW_COLOR, warp);
-    if (!worker) {
-        ReleaseSelectionMask();
-        ImageUnlock(run.Image);
-        return 1;
-    }
+    if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
     Capture(run, 0);
     int failed = 0;
@@ -370,11 +366,7 @@ int ApplyGeometry(HostWindow, int32_t viewIndex)
     DriverRun run;
     if (BeginRun(run, viewIndex, "D")) return 1;
     const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL_AT, IsWarpLayer(run.Image) && RunMapCapable);
-    if (!worker) {
-        ReleaseSelectionMask();
-        ImageUnlock(run.Image);
-        return 1;
-    }
+    if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
     if (Capture(run, 0)) return EndRun(run, 1, 0);
     int failed = SelectedPixelsAt(run, worker);
