@@ -556,12 +556,13 @@ int32_t TrendParsePointLine(const char* line, int32_t* frames, int32_t* values, 
         int32_t f, v;
         if (!(p = ReadNumber(p, &f)) || *p++ != ',' || !(p = ReadNumber(p, &v))) return -1;
         if (*p == ',') p++;
+        p = SkipBlanks(p);
+        pairs++;
+        if (!frames) continue;
         if (*count >= room) return -1;
         frames[*count] = f;
         values[*count] = v;
         (*count)++;
-        pairs++;
-        p = SkipBlanks(p);
     }
     return pairs;
 }
@@ -624,12 +625,16 @@ int TrendReadProjectLines(const char* header, int32_t* variable, const char* (*n
     int32_t* values = NewArray(room, "trfy");
     int rc = frames && values ? 0 : 2;
     int32_t n = 0, pairs = TREND_POINTS_PER_LINE, none = 0;
-    // Every point line is taken, also when the points cannot be kept.
+    // Every point line is taken, also when the points cannot be kept (no memory, or more of
+    // them than frames): the caller reads on after the last of them.
     while (pairs == TREND_POINTS_PER_LINE) {
         const char* line = nextLine(context);
-        pairs = !line ? 0 : rc == 2 ? TrendParsePointLine(line, &none, &none, 0, &none)
-                                    : TrendParsePointLine(line, frames, values, room, &n);
-        if (pairs < 0 && rc == 0) rc = 1;
+        pairs = !line ? 0 : rc ? TrendParsePointLine(line, nullptr, nullptr, 0, &none)
+                               : TrendParsePointLine(line, frames, values, room, &n);
+        if (pairs < 0 && rc == 0) {
+            rc = 1;
+            pairs = TrendParsePointLine(line, nullptr, nullptr, 0, &none);
+        }
     }
     if (rc == 0) n = SettlePoints(frames, values, n, h.Frames);
     if (rc == 0 && n < 1) rc = 1;

@@ -101,7 +101,8 @@ int TrendWindowOpen(int32_t* variable, uint32_t paramId, int32_t opId, int32_t l
 // the settings files use the parameter id.
 int TrendWriteProjectLine(FILE* file, const int32_t* variable, const char* name);
 // Reads the pairs " f,v," of one point line into frames/values from index *count on (at most
-// room entries in all); returns the number of pairs the line held, -1 when it is malformed.
+// room entries in all); returns the number of pairs the line held, -1 when it is malformed or
+// they do not fit. With frames null the pairs are only counted.
 int32_t TrendParsePointLine(const char* line, int32_t* frames, int32_t* values, int32_t room, int32_t* count);
 // The trend a "Trend[" header and its point lines describe, made for the variable: the key
 // between the brackets is not looked at; nextLine hands out the following lines (null at the

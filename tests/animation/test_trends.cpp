@@ -246,6 +246,35 @@ TEST_F(TrendTest, SettingsLinesReadBackAsPoints)
     EXPECT_EQ(TrendTable[0]->Upper, 200);
 }
 
+// Points that cannot be kept (more of them than frames, or no memory for them) are still all
+// taken, so the caller reads on at the next setting.
+TEST_F(TrendTest, SettingsPointLinesAreAllTakenWhenNotKept)
+{
+    std::string full;
+    for (int32_t f = 0; f < TREND_POINTS_PER_LINE; f++) full += " " + std::to_string(f) + ",1,";
+    struct Case {
+        const char* Header;
+        int32_t FailAfter;
+        int Result;
+    } cases[] = {
+        {"Trend[x] 2 0 10 0", -1, 1},
+        {"Trend[x] 30 0 10 0", 0, 2},
+    };
+    for (const Case& c : cases) {
+        TrendsFreeAll();
+        LineFeed feed;
+        feed.Lines = {c.Header, full, full, " 40,1,", "Trend[next] 1 2 3 0"};
+        feed.Next = 1;
+        MemFailAfter = c.FailAfter;
+        int rc = TrendReadProjectLines(c.Header, &Params.Radius, FeedLine, &feed);
+        MemFailAfter = -1;
+        EXPECT_EQ(rc, c.Result) << c.Header;
+        EXPECT_EQ(TrendCount, 0) << c.Header;
+        ASSERT_LT(feed.Next, feed.Lines.size()) << c.Header;
+        EXPECT_EQ(feed.Lines[feed.Next], "Trend[next] 1 2 3 0") << c.Header;
+    }
+}
+
 TEST_F(TrendTest, SettingsLinesOfAnotherFrameCountAndDamagedOnes)
 {
     struct Case {
