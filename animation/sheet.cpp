@@ -179,8 +179,7 @@ void SheetSetCursorCell(int32_t frame, int32_t column)
     SheetSetSelection(column, frame, column, frame);
 }
 
-// The selection in order and inside the grid; 0 when it holds no cell.
-static int SelectionBounds(int32_t* c0, int32_t* f0, int32_t* c1, int32_t* f1)
+int SheetSelectionBounds(int32_t* c0, int32_t* f0, int32_t* c1, int32_t* f1)
 {
     const SheetSelectionRecord& s = SheetSelection;
     *c0 = s.FirstColumn < s.LastColumn ? s.FirstColumn : s.LastColumn;
@@ -277,7 +276,7 @@ int SheetClipboardAlloc(int32_t count)
 static void TakeSelection(int move)
 {
     int32_t c0, f0, c1, f1;
-    if (!SelectionBounds(&c0, &f0, &c1, &f1)) return;
+    if (!SheetSelectionBounds(&c0, &f0, &c1, &f1)) return;
     int32_t width = c1 - c0 + 1, height = f1 - f0 + 1;
     if (SheetClipboardAlloc(width * height)) return;
     SheetClipboard.Width = width;
@@ -316,7 +315,7 @@ void SheetPasteCells(void)
         return;
     }
     int32_t c0, f0, c1, f1;
-    if (!SelectionBounds(&c0, &f0, &c1, &f1)) return;
+    if (!SheetSelectionBounds(&c0, &f0, &c1, &f1)) return;
     for (int32_t c = c0; c <= c1 && c - c0 < clip.Width; c++) {
         if (SheetEnsureColumn(c)) continue;
         for (int32_t f = f0; f <= f1 && f - f0 < clip.Height; f++) {
@@ -332,7 +331,7 @@ void SheetPasteCells(void)
 void SheetClearCells(void)
 {
     int32_t c0, f0, c1, f1;
-    if (!SheetColumns || !SelectionBounds(&c0, &f0, &c1, &f1)) return;
+    if (!SheetColumns || !SheetSelectionBounds(&c0, &f0, &c1, &f1)) return;
     for (int32_t c = c0; c <= c1; c++)
         for (int32_t f = f0; SheetColumns[c] && f <= f1; f++)
             if (SheetColumns[c][f]) {
@@ -362,7 +361,7 @@ int SheetFillWithFiles(const char* fileList, const ImageCellRecord* templateCell
     if (!fileList || !templateCell || !fileList[0]) return 1;
     int32_t n = CountSelectedFiles(fileList);
     int32_t c0, f0, c1, f1;
-    if (n < 1 || !SelectionBounds(&c0, &f0, &c1, &f1)) return 1;
+    if (n < 1 || !SheetSelectionBounds(&c0, &f0, &c1, &f1)) return 1;
     ImageCellRecord cell = *templateCell;
     cell.Kind = CELL_IMAGE;
     cell.StampBlock = nullptr;

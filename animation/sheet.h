@@ -41,6 +41,8 @@ int SheetCopyCellInto(const void* source, void* destination);
 void SheetFreeCell(void* record);
 void SheetSetCursorCell(int32_t frame, int32_t column);
 void SheetSetSelection(int32_t firstColumn, int32_t firstFrame, int32_t lastColumn, int32_t lastFrame);
+// The selection in order and inside the grid; 0 when it holds no cell.
+int SheetSelectionBounds(int32_t* c0, int32_t* f0, int32_t* c1, int32_t* f1);
 int32_t SheetUsedColumns(void);
 int32_t SheetCellKind(int32_t column, int32_t frame);
 // The record of a cell, or null.

@@ -14,13 +14,7 @@ int16_t SheetSectionMode;
 int SheetWrite(const char* path)
 {
     int32_t c0 = 0, f0 = 0, c1 = SheetUsedColumns() - 1, f1 = TimeLineModel.FrameCount - 1;
-    if (SheetSectionMode) {
-        const SheetSelectionRecord& s = SheetSelection;
-        c0 = s.FirstColumn < s.LastColumn ? s.FirstColumn : s.LastColumn;
-        c1 = s.FirstColumn < s.LastColumn ? s.LastColumn : s.FirstColumn;
-        f0 = s.FirstFrame < s.LastFrame ? s.FirstFrame : s.LastFrame;
-        f1 = s.FirstFrame < s.LastFrame ? s.LastFrame : s.FirstFrame;
-    }
+    if (SheetSectionMode) SheetSelectionBounds(&c0, &f0, &c1, &f1);
     SafeFile out;
     if (!path || SafeFileOpen(&out, path)) {
         ShowNumberedMessage2(84, 0, path);
@@ -28,9 +22,9 @@ int SheetWrite(const char* path)
     }
     int rc = TmlWriteHeader(&out, path) | TmlLine(&out, SHEET_FILE_MARK);
     if (!SheetColumns) rc |= TmlLine(&out, "* Empty TimeLine");
-    for (int32_t c = c0 < 0 ? 0 : c0; SheetColumns && c <= c1 && c < SHEET_COLUMNS; c++) {
+    for (int32_t c = c0; SheetColumns && c <= c1; c++) {
         if (!SheetSectionMode) rc |= TmlWriteLevelTrends(&out, c);
-        for (int32_t f = f0 < 0 ? 0 : f0; f <= f1; f++) {
+        for (int32_t f = f0; f <= f1; f++) {
             uintptr_t cell = (uintptr_t)SheetCellAt(c, f);
             rc |= TmlWriteCell(&out, "ACT", c - c0 + 1, f - f0 + 1, cell, SheetSectionMode ? c : -1);
         }
@@ -45,14 +39,11 @@ int SheetRead(const char* path)
     TmlSource source;
     if (TmlReadHeader(&source, path)) return 1;
     TmlReadTarget target = {1, 0, 0, SheetSectionMode};
-    if (SheetSectionMode) {
-        target.OriginColumn = SheetSelection.FirstColumn < SheetSelection.LastColumn ? SheetSelection.FirstColumn
-                                                                                     : SheetSelection.LastColumn;
-        target.OriginFrame = SheetSelection.FirstFrame < SheetSelection.LastFrame ? SheetSelection.FirstFrame
-                                                                                  : SheetSelection.LastFrame;
-    } else {
+    int32_t lastColumn, lastFrame;
+    if (SheetSectionMode)
+        SheetSelectionBounds(&target.OriginColumn, &target.OriginFrame, &lastColumn, &lastFrame);
+    else
         SheetClearAll();
-    }
     TmlReadBody(&source, &target);
     TmlClose(&source);
     AnimHost.SheetRedraw();
