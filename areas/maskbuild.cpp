@@ -12,6 +12,7 @@
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/numeric.h"
 #include "display/imagelist.h"
 #include "opframework/opregion.h"
 #include "shell/progress.h"
@@ -322,12 +323,6 @@ struct Scaled {
     int64_t X, Y;
 };
 
-// (a * b) / c without overflow for any coordinates the lists hold; c is never 0.
-int64_t MulDiv(int64_t a, int64_t b, int64_t c)
-{
-    return (int64_t)((__int128)a * b / c);
-}
-
 Scaled ScaledPoint(int32_t i, int32_t s)
 {
     return {(int64_t)ImagePointList.X[i] * s, (int64_t)ImagePointList.Y[i] * s};
@@ -344,7 +339,7 @@ void EdgeRows(const Target& t, Scaled p, Scaled q)
     int64_t last = t.Top + t.Rows - 1 < t.Height - 1 ? t.Top + t.Rows - 1 : t.Height - 1;
     int64_t from = u.Y > top ? u.Y : top, to = l.Y - 1 < last ? l.Y - 1 : last;
     for (int64_t y = from; y <= to; y++) {
-        int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, dy);
+        int64_t x = u.X + MulDivWide(l.X - u.X, y - u.Y, dy);
         if (AreaAutoFill) {
             if (uint8_t* px = t.At(Clamp(x, 0, t.Width - 1), (int32_t)y)) *px ^= 255;
         } else if (x >= -3 && x < t.Width) {
@@ -379,7 +374,7 @@ void OutlineSegment(const Target& t, Scaled p, Scaled q)
         int64_t from = lt.X > -3 ? lt.X : -3, to = rt.X < t.Width - 1 ? rt.X : t.Width - 1;
         // y moves monotonically along x: the columns whose y lies in top..bottom form a run.
         int64_t sign = rt.Y >= lt.Y ? 1 : -1;
-        auto y = [&](int64_t x) { return lt.Y + MulDiv(rt.Y - lt.Y, x - lt.X, span); };
+        auto y = [&](int64_t x) { return lt.Y + MulDivWide(rt.Y - lt.Y, x - lt.X, span); };
         auto rising = [&](int64_t x) { return sign * y(x); };
         int64_t a = FirstReaching(from, to, sign > 0 ? top : -bottom, rising);
         int64_t b = FirstReaching(from, to, (sign > 0 ? bottom : -top) + 1, rising) - 1;
@@ -391,7 +386,7 @@ void OutlineSegment(const Target& t, Scaled p, Scaled q)
     int64_t span = l.Y - u.Y > 1 ? l.Y - u.Y : 1;
     int64_t from = u.Y > top ? u.Y : top, to = l.Y < bottom ? l.Y : bottom;
     for (int64_t y = from; y <= to; y++) {
-        int64_t x = u.X + MulDiv(l.X - u.X, y - u.Y, span);
+        int64_t x = u.X + MulDivWide(l.X - u.X, y - u.Y, span);
         if (x >= -3 && x < t.Width) t.Mark((int32_t)x, (int32_t)y);
     }
 }

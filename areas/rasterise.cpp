@@ -5,6 +5,7 @@
 
 #include "areas/pointlists.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 
 int32_t FixedToLong(FixedPoint value)
 {
@@ -89,12 +90,6 @@ int64_t NonZero(int64_t v)
     return v ? v : 1;
 }
 
-// (a * b) / c truncated toward zero, for any differences of 32-bit coordinates.
-int64_t MulDiv(int64_t a, int64_t b, int64_t c)
-{
-    return (int64_t)((__int128)a * b / c);
-}
-
 // Each row y0 <= y < y1 of the edge flips the pixel where it crosses; horizontal edges none.
 void ToggleEdgeCrossings(Bitmap& b, PolyPoint p0, PolyPoint p1)
 {
@@ -103,7 +98,7 @@ void ToggleEdgeCrossings(Bitmap& b, PolyPoint p0, PolyPoint p1)
         p0 = p1, p1 = t;
     }
     for (int32_t y = p0.Y < 0 ? 0 : p0.Y; y < p1.Y && y < b.RowCount; y++) {
-        int64_t x = p0.X + MulDiv((int64_t)y - p0.Y, (int64_t)p1.X - p0.X, (int64_t)p1.Y - p0.Y);
+        int64_t x = p0.X + MulDivWide((int64_t)y - p0.Y, (int64_t)p1.X - p0.X, (int64_t)p1.Y - p0.Y);
         b.Flip(Clamp((int32_t)(x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : x), 0, b.Width - 1), y);
     }
 }
@@ -118,7 +113,7 @@ void StrokeEdgeBits(Bitmap& b, PolyPoint p0, PolyPoint p1)
         }
         int32_t y1 = Clamp(p1.Y, 0, b.RowCount - 1);
         for (int32_t y = Clamp(p0.Y, 0, b.RowCount - 1); y <= y1; y++) {
-            int64_t x = p0.X + MulDiv((int64_t)y - p0.Y, (int64_t)p1.X - p0.X, NonZero((int64_t)p1.Y - p0.Y));
+            int64_t x = p0.X + MulDivWide((int64_t)y - p0.Y, (int64_t)p1.X - p0.X, NonZero((int64_t)p1.Y - p0.Y));
             if (x >= 0 && x < b.Width) b.Set((int32_t)x, y);
         }
     } else {
@@ -128,7 +123,7 @@ void StrokeEdgeBits(Bitmap& b, PolyPoint p0, PolyPoint p1)
         }
         int32_t x1 = Clamp(p1.X, 0, b.Width - 1);
         for (int32_t x = Clamp(p0.X, 0, b.Width - 1); x <= x1; x++) {
-            int64_t y = p0.Y + MulDiv((int64_t)x - p0.X, (int64_t)p1.Y - p0.Y, NonZero((int64_t)p1.X - p0.X));
+            int64_t y = p0.Y + MulDivWide((int64_t)x - p0.X, (int64_t)p1.Y - p0.Y, NonZero((int64_t)p1.X - p0.X));
             if (y >= 0 && y < b.RowCount) b.Set(x, (int32_t)y);
         }
     }

@@ -93,6 +93,11 @@ int32_t IntSqrt(int32_t v)
     return (int32_t)(sqrt((double)v) + 0.5);
 }
 
+int64_t MulDivWide(int64_t a, int64_t b, int64_t c)
+{
+    return (int64_t)((__int128)a * b / c);
+}
+
 int16_t ScalePercent(int16_t value, int16_t percent)
 {
     if (percent == 100) return value;

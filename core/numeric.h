@@ -38,6 +38,9 @@ int16_t ScalePercent(int16_t value, int16_t percent);
 int32_t ScaleCoordinate(int32_t v, int32_t a, int32_t b);
 // v on a scale of size b carried back to size a.
 int32_t UnscaleCoordinate(int32_t v, int32_t a, int32_t b);
+// a x b / c truncated toward zero, the product taken in 128 bits so any differences of 32-bit
+// coordinates fit; c is not 0.
+int64_t MulDivWide(int64_t a, int64_t b, int64_t c);
 
 // Anything not >= 0, NaN included, is negated.
 double AbsDouble(double d);
