@@ -88,6 +88,18 @@ static void SelectWhole(void)
     SelectionBox[3] = BENCH_HEIGHT - 1;
 }
 
+// Execute Operation over the whole restored image, timed without the restoring.
+static void TimeExecute(benchmark::State& state, OpBench& b)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(b);
+        SelectWhole();
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
+    }
+}
+
 #ifdef QV_HAVE_VIPS
 // Seconds of the fastest of three evaluations of the pipeline into memory; -1 on failure.
 static double VipsSeconds(VipsImage* pipeline)
@@ -162,13 +174,7 @@ static void BM_ContrastExecute(benchmark::State& state)
     OpBench& b = Bench();
     CurrentOpId = 3181;
     ContrastAmount = 50;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore(b);
-        SelectWhole();
-        state.ResumeTiming();
-        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
-    }
+    TimeExecute(state, b);
     Report(state, (double)BENCH_WIDTH * BENCH_HEIGHT);
 }
 BENCHMARK(BM_ContrastExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -287,13 +293,7 @@ static void BM_GeometryScaleShift(benchmark::State& state)
     int32_t index = FindOpIndex(3186);
     RegisterOp(index, OpTable[index].GroupId, ScaleShiftOp);
     CurrentOpId = 3186;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore(b);
-        SelectWhole();
-        state.ResumeTiming();
-        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
-    }
+    TimeExecute(state, b);
     BuildOpTable();
     state.counters["Mpix/s"] = MegapixelRate((double)BENCH_WIDTH * BENCH_HEIGHT);
     double vips = VipsMapimSeconds();
