@@ -62,6 +62,16 @@ static double FileBytes(const std::string& path)
     return stat(path.c_str(), &s) == 0 ? (double)s.st_size : 0.0;
 }
 
+// A reference tool's time (measured once, before the loop) and the size of what it wrote;
+// a negative time is the tool's failure.
+static void ReportTool(benchmark::State& state, double seconds, const std::string& out, const char* failure)
+{
+    if (seconds < 0) state.SkipWithError(failure);
+    for (auto _ : state) benchmark::DoNotOptimize(seconds);
+    state.counters["seconds"] = seconds;
+    state.counters["bytes"] = FileBytes(out);
+}
+
 // ---- GIF LZW ----
 
 static size_t LzwBytes;
@@ -90,10 +100,7 @@ static void BM_GifLzwPamtogif(benchmark::State& state)
     std::string out = BenchTempFile("inst", "pamtogif.gif");
     double seconds = SecondsBeyond("pamtogif '" + b.IndexPpm + "' > '" + out + "' 2>/dev/null",
                                    "pamtopnm '" + b.IndexPpm + "' > /dev/null 2>&1", 3, 1e-9);
-    if (seconds < 0) state.SkipWithError("pamtogif failed");
-    for (auto _ : state) benchmark::DoNotOptimize(seconds);
-    state.counters["seconds"] = seconds;
-    state.counters["bytes"] = FileBytes(out);
+    ReportTool(state, seconds, out, "pamtogif failed");
 }
 BENCHMARK(BM_GifLzwPamtogif)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -105,10 +112,7 @@ static void BM_GifLzwGifsicle(benchmark::State& state)
     double seconds = b.Gif.empty() ? -1.0
                                    : SecondsBeyond("gifsicle --interlace '" + b.Gif + "' > '" + out + "'",
                                                    "gifsicle --crop 0,0+1x1 '" + b.Gif + "' > /dev/null", 3, 1e-9);
-    if (seconds < 0) state.SkipWithError("gifsicle failed");
-    for (auto _ : state) benchmark::DoNotOptimize(seconds);
-    state.counters["seconds"] = seconds;
-    state.counters["bytes"] = FileBytes(out);
+    ReportTool(state, seconds, out, "gifsicle failed");
 }
 BENCHMARK(BM_GifLzwGifsicle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -130,10 +134,7 @@ static void BM_SgiRlePnmtosgi(benchmark::State& state)
     std::string out = BenchTempFile("inst", "netpbm.rgb");
     double seconds = SecondsBeyond("pnmtosgi -rle '" + b.Ppm + "' > '" + out + "' 2>/dev/null",
                                    "pamtopnm '" + b.Ppm + "' > /dev/null 2>&1", 3, 1e-9);
-    if (seconds < 0) state.SkipWithError("pnmtosgi failed");
-    for (auto _ : state) benchmark::DoNotOptimize(seconds);
-    state.counters["seconds"] = seconds;
-    state.counters["bytes"] = FileBytes(out);
+    ReportTool(state, seconds, out, "pnmtosgi failed");
 }
 BENCHMARK(BM_SgiRlePnmtosgi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -142,9 +143,6 @@ static void BM_SgiRleMagick(benchmark::State& state)
     InstallerBench& b = Bench();
     std::string out = BenchTempFile("inst", "magick.rgb");
     double seconds = HaveMagick() ? MagickSecondsLessDecode("'" + b.Ppm + "'", "-compress RLE 'sgi:" + out + "'") : -1;
-    if (seconds < 0) state.SkipWithError("ImageMagick failed");
-    for (auto _ : state) benchmark::DoNotOptimize(seconds);
-    state.counters["seconds"] = seconds;
-    state.counters["bytes"] = FileBytes(out);
+    ReportTool(state, seconds, out, "ImageMagick failed");
 }
 BENCHMARK(BM_SgiRleMagick)->Iterations(1)->Unit(benchmark::kMillisecond);
