@@ -77,6 +77,12 @@ int ViewImageIsWarpLayer(int32_t viewIndex)
     return image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP ? 1 : 0;
 }
 
+int RefuseUnchanged(void)
+{
+    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
+    return 2;
+}
+
 int SetCurrentApplyOperation(int32_t opId)
 {
     ApplyOpId = opId;

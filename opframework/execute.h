@@ -15,6 +15,9 @@ int RunOperationOnView(HostWindow window, int32_t viewIndex);
 // The time line's and the exposure sheet's run on ActionView; three operations act on the
 // images themselves. 0.
 int ExecuteCurrentOperation(void);
+// A setup's answer to settings that would change nothing: message 65 (none while a sequence
+// is generated), then 2, the refusal.
+int RefuseUnchanged(void);
 // Makes the op the one the apply path runs (ApplyOpId). 0.
 int SetCurrentApplyOperation(int32_t opId);
 // 1 when the view's image is a layer in the Warp transfer mode (its pixels are map pixels).

@@ -2,10 +2,10 @@
 // Brightness and Color Fill fill them here, Gamma and Balance with formulas of their own.
 #include "opframework/lookuptables.h"
 
-#include "animation/sequencestate.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/transfer.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
@@ -45,12 +45,6 @@ static int32_t Clamp255(int64_t v)
     return v < 0 ? 0 : v > 255 ? 255 : (int32_t)v;
 }
 
-static int NoChange(void)
-{
-    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-    return 2;
-}
-
 static void Fill(int32_t i, int32_t r, int32_t g, int32_t b, int32_t a)
 {
     LookupRed[i] = r;
@@ -73,7 +67,7 @@ int BuildLookupTables(int32_t kind, int64_t a)
 {
     HistogramProfileBuild();
     if (kind < 0 || kind > LOOKUP_COLOR_MAP) return 0;
-    if ((kind == LOOKUP_CONTRAST || kind == LOOKUP_BRIGHTNESS) && a == 0) return NoChange();
+    if ((kind == LOOKUP_CONTRAST || kind == LOOKUP_BRIGHTNESS) && a == 0) return RefuseUnchanged();
     if (!LookupRed || !LookupGreen || !LookupBlue || !LookupAlpha) {
         ShowNumberedMessage(22, 0);
         return 1;

@@ -2,9 +2,8 @@
 // white stay where they are. The per-pixel driver applies the tables it builds.
 #include "ops/colour/colourops.h"
 
-#include "animation/sequencestate.h"
-#include "core/messages.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 
 int32_t GammaAmount = 100;
@@ -31,10 +30,7 @@ const int8_t GammaCorrectionCurve[256] = {
 
 int GammaSetup(ImageRecord*, int32_t)
 {
-    if (GammaAmount == 0) {
-        if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-        return 2;
-    }
+    if (GammaAmount == 0) return RefuseUnchanged();
     if (!LookupRed) return 1;
     // 64 bits: a settings file or a script can store any amount.
     int64_t amount = GammaAmount;

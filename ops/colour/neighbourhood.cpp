@@ -1,14 +1,13 @@
 // Shared setup steps of the neighbourhood operations.
 #include "ops/colour/neighbourhood.h"
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
-#include "core/messages.h"
 #include "core/numeric.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "display/views.h"
 #include "display/viewtable.h"
+#include "opframework/execute.h"
 #include "opframework/opregion.h"
 
 void OpRegionToWindowBox(int32_t viewIndex)
@@ -33,8 +32,7 @@ int RefuseNoChange(int32_t viewIndex, int repaint)
 {
     if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
         ViewInvalidate(ViewTable[viewIndex].Window);
-    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-    return 2;
+    return RefuseUnchanged();
 }
 
 int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi)

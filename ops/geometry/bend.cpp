@@ -6,6 +6,7 @@
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -22,7 +23,7 @@ float BendCurve(float t)
 
 int BendSetup(ImageRecord* image, int32_t)
 {
-    if (BendAmount == 0.0f) return WarpRefuse();
+    if (BendAmount == 0.0f) return RefuseUnchanged();
     WarpFrameTake(image);
     if (image && image->HasAlpha && BendInsertAlpha) GeometryInsertAlpha = 1;
     return 0;

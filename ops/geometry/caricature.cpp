@@ -4,6 +4,7 @@
 
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -11,7 +12,7 @@ int32_t CaricatureDistortion = 95;
 
 int CaricatureSetup(ImageRecord* image, int32_t)
 {
-    if (CaricatureDistortion == 0) return WarpRefuse();
+    if (CaricatureDistortion == 0) return RefuseUnchanged();
     WarpFactor = CaricatureDistortion / 100.0;
     WarpFrameTake(image);
     return 0;

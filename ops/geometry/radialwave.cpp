@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "ops/geometry/mappixel.h"
 #include "ops/geometry/warpframe.h"
 
@@ -24,7 +25,7 @@ static double WaveK, WaveInner, WaveOuter, WavePhase, WaveAmp;
 int RadialWaveSetup(ImageRecord* image, int32_t)
 {
     if ((RadialWaveDistortion == 0 && RadialWaveShading == 0) || RadialWaveHalfWaves == 0 || RadialWaveLength == 0)
-        return WarpRefuse();
+        return RefuseUnchanged();
     WarpFrameTake(image);
     // The radii as the selection gives them; a zero radius leaves r0 at its floor.
     double rx = SelectionRadii[0], ry = SelectionRadii[1];

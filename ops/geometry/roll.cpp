@@ -3,6 +3,7 @@
 #include "ops/geometry/geometryops.h"
 
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -12,7 +13,7 @@ int32_t RollScrollWarps = 1;
 
 int RollSetup(ImageRecord* image, int32_t)
 {
-    if (RollX == 0 && RollY == 0) return WarpRefuse();
+    if (RollX == 0 && RollY == 0) return RefuseUnchanged();
     WarpFrameTake(image);
     return 0;
 }

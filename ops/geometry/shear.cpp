@@ -5,6 +5,7 @@
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -15,7 +16,7 @@ int32_t ShearInsertAlpha = 1;
 
 int ShearSetup(ImageRecord* image, int32_t)
 {
-    if (ShearAmount == 0.0f) return WarpRefuse();
+    if (ShearAmount == 0.0f) return RefuseUnchanged();
     WarpFrameTake(image);
     if (image && image->HasAlpha && ShearInsertAlpha) GeometryInsertAlpha = 1;
     return 0;

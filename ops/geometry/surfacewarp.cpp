@@ -7,6 +7,7 @@
 #include "areas/selection.h"
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/samplers.h"
@@ -21,7 +22,7 @@ static double SurfaceDx, SurfaceDy;   // displacement per unit of brightness
 
 int SurfaceWarpSetup(ImageRecord* image, int32_t)
 {
-    if (SurfaceWarpAmount == 0) return WarpRefuse();
+    if (SurfaceWarpAmount == 0) return RefuseUnchanged();
     WarpFrameTake(image);
     const double phi = -SurfaceWarpDirection / 57.29577951;
     const double hw = (SelectionBox[2] - (double)SelectionBox[0]) / 2, hh = (SelectionBox[3] - (double)SelectionBox[1]) / 2;

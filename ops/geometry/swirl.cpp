@@ -3,6 +3,7 @@
 #include "ops/geometry/geometryops.h"
 
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -10,7 +11,7 @@ int32_t SwirlAngle = 100;
 
 int SwirlSetup(ImageRecord* image, int32_t)
 {
-    if (SwirlAngle == 0) return WarpRefuse();
+    if (SwirlAngle == 0) return RefuseUnchanged();
     WarpFactor = SwirlAngle / 100.0;
     WarpFrameTake(image);
     return 0;

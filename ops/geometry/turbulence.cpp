@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/opregion.h"
 #include "ops/geometry/warpframe.h"
@@ -37,7 +38,7 @@ static void FreeWhorls(void)
 
 int TurbulenceSetup(ImageRecord* image, int32_t)
 {
-    if (TurbulenceMovement == 0) return WarpRefuse();
+    if (TurbulenceMovement == 0) return RefuseUnchanged();
     FreeWhorls();
     const int32_t n = TurbulenceWhorls > 0 ? TurbulenceWhorls : 0;
     const uint64_t ints = (uint64_t)n * 4, doubles = (uint64_t)n * 8;

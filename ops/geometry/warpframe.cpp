@@ -3,10 +3,8 @@
 
 #include <cmath>
 
-#include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/image.h"
-#include "core/messages.h"
 #include "core/numeric.h"
 
 int32_t WarpWidth = 1;
@@ -29,12 +27,6 @@ void WarpFrameFromSelection(void)
     WarpCentreY = SelectionCentre[1];
     WarpRadiusX = SelectionRadii[0] != 0 ? SelectionRadii[0] : 1;
     WarpRadiusY = SelectionRadii[1] != 0 ? SelectionRadii[1] : 1;
-}
-
-int WarpRefuse(void)
-{
-    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-    return 2;
 }
 
 void WarpToRadial(int32_t x, int32_t y, double* r, double* t)

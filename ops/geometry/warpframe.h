@@ -17,8 +17,6 @@ extern int32_t WarpRadiusX, WarpRadiusY;   // and radii, never 0
 void WarpFrameTake(const ImageRecord* image);
 // Only the selection's centre and radii (operations without a setup).
 void WarpFrameFromSelection(void);
-// Message 65 unless a sequence is being generated; the setup's refusal (2).
-int WarpRefuse(void);
 
 // The position at radius r' and angle t' of the selection's ellipse.
 void WarpFromRadial(double r, double t, double* sourceX, double* sourceY);

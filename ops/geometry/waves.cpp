@@ -8,6 +8,7 @@
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 
@@ -38,7 +39,7 @@ static double Wavelength(int32_t radius, int32_t length)
 
 int WavesSetup(ImageRecord* image, int32_t)
 {
-    if (WavesXFront == 0 && WavesXSide == 0 && WavesYFront == 0 && WavesYSide == 0) return WarpRefuse();
+    if (WavesXFront == 0 && WavesXSide == 0 && WavesYFront == 0 && WavesYSide == 0) return RefuseUnchanged();
     WarpFrameTake(image);
     WaveA = Wavelength(WarpRadiusX, WavesYLength);
     WaveB = Wavelength(WarpRadiusY, WavesXLength);
