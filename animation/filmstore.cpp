@@ -24,11 +24,6 @@ int32_t FilmDirtyFrame;
 int32_t FilmNeedsRender;
 uint8_t FilmBlendColor[4];
 
-static int32_t Frames(void)
-{
-    return TimeLineModel.FrameCount > 0 ? TimeLineModel.FrameCount : 1;
-}
-
 static int32_t Capacity(const void* array)
 {
     return array ? (int32_t)(MemSizeOf(array) / sizeof(void*)) : 0;
@@ -74,7 +69,7 @@ void FilmStoreReset(void)
 int FilmStoreAllocate(void)
 {
     FilmFreeFrames();
-    uint32_t bytes = (uint32_t)(Frames() + FILM_SPARE_FRAMES) * (uint32_t)sizeof(void*);
+    uint32_t bytes = (uint32_t)(TimeLineFrames() + FILM_SPARE_FRAMES) * (uint32_t)sizeof(void*);
     FilmFrames = (ImageRecord**)MemAlloc(bytes, "film_a");
     FilmFrameBitmaps = (HostBitmap*)MemAlloc(bytes, "hBmp4");
     if (FilmFrames && FilmFrameBitmaps) return 0;
@@ -85,7 +80,7 @@ int FilmStoreAllocate(void)
 
 int FilmHasFrames(void)
 {
-    for (int32_t i = 0; FilmFrames && i < Frames(); i++)
+    for (int32_t i = 0; FilmFrames && i < TimeLineFrames(); i++)
         if (FilmFrames[i]) return 1;
     return 0;
 }
@@ -192,7 +187,7 @@ int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot)
 int FilmShiftFramesLeft(void)
 {
     if (!FilmFrames) return 1;
-    int32_t n = Frames();
+    int32_t n = TimeLineFrames();
     ImageRecord* first = FilmFrames[0];
     memmove(FilmFrames, FilmFrames + 1, (size_t)(n - 1) * sizeof *FilmFrames);
     FilmFrames[n - 1] = first;
@@ -275,10 +270,10 @@ int FilmRescaleFrames(int32_t, int32_t, int32_t newWidth, int32_t newHeight)
     if (newWidth < 1 || newHeight < 1) return 1;
     int32_t* xmap = (int32_t*)MemAlloc((uint32_t)newWidth * sizeof(int32_t), "xmap");
     int32_t* ymap = (int32_t*)MemAlloc((uint32_t)newHeight * sizeof(int32_t), "xmap");
-    ImageRecord** made = (ImageRecord**)MemAlloc((uint32_t)Frames() * sizeof(ImageRecord*), "tflma");
+    ImageRecord** made = (ImageRecord**)MemAlloc((uint32_t)TimeLineFrames() * sizeof(ImageRecord*), "tflma");
     int rc = xmap && ymap && made ? 0 : 22;
-    BeginProgress("Scaling film", Frames(), 1);
-    for (int32_t i = 0; rc == 0 && i < Frames(); i++) {
+    BeginProgress("Scaling film", TimeLineFrames(), 1);
+    for (int32_t i = 0; rc == 0 && i < TimeLineFrames(); i++) {
         StepProgress(i);
         if (!FilmFrames[i]) continue;
         made[i] = ImageCreate(newWidth, newHeight, "tflm");
@@ -286,7 +281,7 @@ int FilmRescaleFrames(int32_t, int32_t, int32_t newWidth, int32_t newHeight)
     }
     EndProgress();
     // Every new frame exists before any old one goes: a failure leaves the film as it was.
-    for (int32_t i = 0; made && i < Frames(); i++) {
+    for (int32_t i = 0; made && i < TimeLineFrames(); i++) {
         if (!made[i]) continue;
         if (rc) {
             ImageDestroy(made[i]);
@@ -319,7 +314,7 @@ int FilmClearFrames(void)
 
 ImageRecord* ImageCloneFilmFrame(ImageRecord* image, int16_t show)
 {
-    if (!FilmFrames || FilmCurrentFrame < 0 || FilmCurrentFrame >= Frames() || !FilmFrames[FilmCurrentFrame]) {
+    if (!FilmFrames || FilmCurrentFrame < 0 || FilmCurrentFrame >= TimeLineFrames() || !FilmFrames[FilmCurrentFrame]) {
         ShowNumberedMessage(19, 0);
         return nullptr;
     }

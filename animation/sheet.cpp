@@ -24,11 +24,6 @@ int16_t SheetChanged;
 int32_t BackgroundRepeat = 1;
 int32_t ActorRepeat = 1;
 
-static int32_t Frames(void)
-{
-    return TimeLineModel.FrameCount > 0 ? TimeLineModel.FrameCount : 1;
-}
-
 static int32_t ColumnCapacity(void** column)
 {
     return (int32_t)(MemSizeOf(column) / sizeof(void*));
@@ -46,7 +41,7 @@ int SheetEnsureColumn(int32_t column)
         ShowNumberedMessage2(22, 0, "for exposure sheet");
         return -1;
     }
-    if (!SheetColumns[column] && !(SheetColumns[column] = NewColumn(Frames()))) return -1;
+    if (!SheetColumns[column] && !(SheetColumns[column] = NewColumn(TimeLineFrames()))) return -1;
     return 0;
 }
 
@@ -96,7 +91,7 @@ int SheetCopyCellInto(const void* source, void* destination)
 
 void* SheetCellAt(int32_t column, int32_t frame)
 {
-    if (!SheetColumns || column < 0 || column >= SHEET_COLUMNS || frame < 0 || frame >= Frames()) return nullptr;
+    if (!SheetColumns || column < 0 || column >= SHEET_COLUMNS || frame < 0 || frame >= TimeLineFrames()) return nullptr;
     void** cells = SheetColumns[column];
     return cells ? cells[frame] : nullptr;
 }
@@ -118,14 +113,14 @@ static void StoreCell(int32_t column, int32_t frame, void* record)
 int32_t SheetUsedColumns(void)
 {
     for (int32_t c = SHEET_COLUMNS - 1; SheetColumns && c >= 0; c--)
-        for (int32_t f = 0; SheetColumns[c] && f < Frames(); f++)
+        for (int32_t f = 0; SheetColumns[c] && f < TimeLineFrames(); f++)
             if (SheetColumns[c][f]) return c + 1;
     return 0;
 }
 
 static void FreeColumn(int32_t c)
 {
-    for (int32_t f = 0; f < Frames(); f++)
+    for (int32_t f = 0; f < TimeLineFrames(); f++)
         if (SheetColumns[c][f]) SheetFreeCell(SheetColumns[c][f]);
     MemFree(SheetColumns[c]);
     SheetColumns[c] = nullptr;
@@ -189,7 +184,7 @@ int SheetSelectionBounds(int32_t* c0, int32_t* f0, int32_t* c1, int32_t* f1)
     if (*c0 < 0) *c0 = 0;
     if (*f0 < 0) *f0 = 0;
     if (*c1 >= SHEET_COLUMNS) *c1 = SHEET_COLUMNS - 1;
-    if (*f1 >= Frames()) *f1 = Frames() - 1;
+    if (*f1 >= TimeLineFrames()) *f1 = TimeLineFrames() - 1;
     return *c0 <= *c1 && *f0 <= *f1;
 }
 

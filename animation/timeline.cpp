@@ -47,7 +47,7 @@ static const TrackTableRow TrackTables[] = {
 enum { TRACK_TABLES = 5 };
 static_assert(sizeof TrackTables / sizeof TrackTables[0] == TRACK_TABLES, "one row per track table");
 
-static int32_t Frames(void)
+int32_t TimeLineFrames(void)
 {
     return TimeLineModel.FrameCount > 0 ? TimeLineModel.FrameCount : 1;
 }
@@ -102,7 +102,7 @@ TrackCell* TimeLineTrack(int32_t level, int32_t trackKind)
 
 TrackCell TimeLineCellAt(int32_t frame, int32_t level, int32_t trackKind)
 {
-    if (trackKind < TRACK_ACTION || trackKind > TRACK_OP || frame < 0 || frame >= Frames()) return 0;
+    if (trackKind < TRACK_ACTION || trackKind > TRACK_OP || frame < 0 || frame >= TimeLineFrames()) return 0;
     TrackCell* track = TimeLineTrack(level, trackKind);
     return track ? track[frame] : 0;
 }
@@ -114,13 +114,13 @@ void TimeLineFreeCellRecord(TrackCell cell)
 
 TrackCell* TimeLineNewTrack(const char* name)
 {
-    return (TrackCell*)MemAlloc((uint32_t)Frames() * (uint32_t)sizeof(TrackCell), name);
+    return (TrackCell*)MemAlloc((uint32_t)TimeLineFrames() * (uint32_t)sizeof(TrackCell), name);
 }
 
 static void FreeTrack(TrackCell** slot)
 {
     if (!*slot) return;
-    for (int32_t f = 0; f < Frames(); f++) TimeLineFreeCellRecord((*slot)[f]);
+    for (int32_t f = 0; f < TimeLineFrames(); f++) TimeLineFreeCellRecord((*slot)[f]);
     MemFree(*slot);
     *slot = nullptr;
 }
@@ -235,7 +235,7 @@ int32_t TimeLineRecordInEffect(const TrackCell* track, int32_t frame, TrackCell*
 static int32_t NextRecord(const TrackCell* track, int32_t frame, int32_t recordFrame, TrackCell* next)
 {
     *next = 0;
-    for (int32_t f = frame + 1; f < Frames(); f++) {
+    for (int32_t f = frame + 1; f < TimeLineFrames(); f++) {
         if (track[f] == CELL_EMPTY) return -1;
         if (TrackCellIsRecord(track[f])) {
             *next = track[f];
@@ -273,7 +273,7 @@ static void* ResolveArea(int32_t level, int32_t frame, const TrackCell* track, T
 
 void* TimeLineResolveCell(int32_t level, int32_t frame, int32_t trackKind)
 {
-    const TrackCell* track = frame >= 0 && frame < Frames() ? TimeLineTrack(level, trackKind) : nullptr;
+    const TrackCell* track = frame >= 0 && frame < TimeLineFrames() ? TimeLineTrack(level, trackKind) : nullptr;
     TrackCell record;
     int32_t at = TimeLineRecordInEffect(track, frame, &record);
     if (at < 0) return nullptr;
@@ -402,7 +402,7 @@ int32_t TimeLineLevelOfName(const char* name)
 static int SourceNames(int32_t from, int32_t number)
 {
     int32_t frame = TimeLineCursor.Frame, levels = TimeLineLevelCount();
-    if (frame < 0 || frame >= Frames()) return 0;
+    if (frame < 0 || frame >= TimeLineFrames()) return 0;
     for (int32_t level = from; level < levels; level++) {
         TrackCell* track = SrcTracks[level];
         TrackCell record;

@@ -59,6 +59,8 @@ extern int16_t TimeLineChanged;        // set by every edit, cleared when the ti
 extern int32_t VideoFrame;             // clip frame of the last image cell resolved
 extern AreaObject* AreaResolveCopy[2]; // work copies of the area resolver: in effect, next
 
+// The frame count, at least 1: the length every animation store is made for.
+int32_t TimeLineFrames(void);
 // The table of a TrackKind or a TrackLoadCode, or null for another number.
 TrackCell** TimeLineTableOfKind(int32_t trackKind);
 TrackCell** TimeLineTableOfCode(int32_t loadCode);

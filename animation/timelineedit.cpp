@@ -15,11 +15,6 @@
 #include "core/messages.h"
 #include "shell/settings.h"
 
-static int32_t Frames(void)
-{
-    return TimeLineModel.FrameCount > 0 ? TimeLineModel.FrameCount : 1;
-}
-
 // ---- Copying ----
 
 ImageCellRecord* TimeLineCopyImageCell(const ImageCellRecord* record)
@@ -42,7 +37,7 @@ OpSettingsRecord* TimeLineCopyOpCell(const OpSettingsRecord* record)
 // The new record holds over the empty cells after it; an older hold it meets goes on behind it.
 static void HoldAfter(TrackCell* track, int32_t frame)
 {
-    int32_t last = Frames() - 1;
+    int32_t last = TimeLineFrames() - 1;
     for (int32_t f = frame + 1; f <= last && track[f] == CELL_EMPTY; f++) {
         if (f == last || TrackCellIsRecord(track[f + 1])) {
             track[f] = CELL_HOLD_END;
@@ -58,7 +53,7 @@ int TimeLinePasteCell(TrackCell record, int32_t frame, int32_t level, int32_t tr
         TimeLineFreeCellRecord(record);
         return 0;
     }
-    if (frame < 0 || frame >= Frames() || level < 0 || level >= TIMELINE_LEVEL_SLOTS ||
+    if (frame < 0 || frame >= TimeLineFrames() || level < 0 || level >= TIMELINE_LEVEL_SLOTS ||
         TimeLineInit(TimeLineModel.FrameCount)) {
         TimeLineFreeCellRecord(record);
         return 1;
@@ -100,7 +95,7 @@ int TimeLineCopyCells(int32_t pressFrame, int32_t pressLevel, int32_t pressKind,
 
 static int TrackIsEmpty(const TrackCell* track)
 {
-    for (int32_t f = 0; f < Frames(); f++)
+    for (int32_t f = 0; f < TimeLineFrames(); f++)
         if (track[f] != CELL_EMPTY) return 0;
     return 1;
 }
@@ -169,7 +164,7 @@ static void ClearRun(TrackCell* track, int32_t frame)
 {
     TimeLineFreeCellRecord(track[frame]);
     track[frame] = CELL_EMPTY;
-    for (int32_t f = frame + 1; f < Frames() && !TrackCellIsRecord(track[f]); f++) track[f] = CELL_EMPTY;
+    for (int32_t f = frame + 1; f < TimeLineFrames() && !TrackCellIsRecord(track[f]); f++) track[f] = CELL_EMPTY;
 }
 
 int TimelineRemoveCellEntry(void)
@@ -178,7 +173,7 @@ int TimelineRemoveCellEntry(void)
     if (TimeLineInit(TimeLineModel.FrameCount) || !HasEditableTrack(level) || kind == TRACK_BRUSH) return 0;
     TrackCell* track = TimeLineTrack(level, kind);
     if (!track) return 0;
-    int32_t f = TimeLineCursor.Frame < Frames() ? TimeLineCursor.Frame : Frames() - 1;
+    int32_t f = TimeLineCursor.Frame < TimeLineFrames() ? TimeLineCursor.Frame : TimeLineFrames() - 1;
     while (f >= 0 && !TrackCellIsRecord(track[f])) f--;
     if (f < 0) return 1;
     ClearRun(track, f);
@@ -193,7 +188,7 @@ int TimelineClearLevelTrack(void)
     int32_t level = TimeLineCursor.Level, kind = TimeLineCursor.Track;
     if (TimeLineInit(TimeLineModel.FrameCount) || !HasEditableTrack(level)) return 0;
     TrackCell* track = kind == TRACK_BRUSH ? nullptr : TimeLineTrack(level, kind);
-    for (int32_t f = 0; track && f < Frames(); f++) {
+    for (int32_t f = 0; track && f < TimeLineFrames(); f++) {
         TimeLineFreeCellRecord(track[f]);
         track[f] = CELL_EMPTY;
     }

@@ -45,11 +45,6 @@ static const TransparencyRow TransparencyRows[] = {
 };
 enum { TRANSPARENCY_LOOKUPS = 3 };   // the files know the first three only
 
-static int32_t Frames(void)
-{
-    return TimeLineModel.FrameCount > 0 ? TimeLineModel.FrameCount : 1;
-}
-
 int32_t TrendRoom(const TrendRecord* trend)
 {
     return trend && trend->PointFrames ? (int32_t)(MemSizeOf(trend->PointFrames) / sizeof(int32_t)) : 0;
@@ -95,7 +90,7 @@ static int Regrow(TrendRecord* t, int32_t entries, int32_t keep)
 void TrendEvaluate(TrendRecord* t)
 {
     if (!t || !t->FrameValues || t->PointCount < 1) return;
-    int32_t last = Frames() - 1;
+    int32_t last = TimeLineFrames() - 1;
     if (t->PointCount == 1 || SplineTimeSeries(t->PointCount, t->PointFrames, t->PointValues, 0, last, t->ClampLow,
                                                t->ClampHigh, t->FrameValues, t->Splined))
         for (int32_t f = 0; f <= last; f++) t->FrameValues[f] = t->PointValues[0];
@@ -179,12 +174,12 @@ TrendRecord* TrendCreate(int32_t* variable, uint32_t paramId, int32_t lower, int
     t->ClampLow = TREND_NO_LOW_LIMIT;
     t->ClampHigh = TREND_NO_HIGH_LIMIT;
     t->Level = TimeLineCursor.Level;
-    if (Regrow(t, Frames() + 2, 0)) return NoTrend(t);
+    if (Regrow(t, TimeLineFrames() + 2, 0)) return NoTrend(t);
     t->PointFrames[0] = 0;
     t->PointValues[0] = *variable;
     t->PointCount = 1;
-    if (Frames() > 1) {
-        t->PointFrames[1] = Frames() - 1;
+    if (TimeLineFrames() > 1) {
+        t->PointFrames[1] = TimeLineFrames() - 1;
         t->PointValues[1] = *variable;
         t->PointCount = 2;
     }
@@ -197,7 +192,7 @@ TrendRecord* TrendCreate(int32_t* variable, uint32_t paramId, int32_t lower, int
 int TrendApplyToVariable(int32_t* variable, int32_t frame)
 {
     TrendRecord* t = TrendFind(variable, TimeLineCursor.Level);
-    if (!t || frame < 0 || frame >= Frames() || frame >= TrendRoom(t)) return 0;
+    if (!t || frame < 0 || frame >= TimeLineFrames() || frame >= TrendRoom(t)) return 0;
     int32_t v = t->FrameValues[frame];
     if (*variable == v) return 0;
     *variable = v;
@@ -215,7 +210,7 @@ int TrendApplyToOperation(int32_t opId, int32_t frame)
 
 int TrendSetPoint(TrendRecord* t, int32_t frame, int32_t value)
 {
-    if (!t || t->PointCount < 1 || frame < 0 || frame >= Frames()) return 0;
+    if (!t || t->PointCount < 1 || frame < 0 || frame >= TimeLineFrames()) return 0;
     int32_t i = t->PointCount - 1;
     while (i > 0 && t->PointFrames[i] > frame) i--;
     if (t->PointFrames[i] == frame) {
@@ -236,7 +231,7 @@ int TrendSetPoint(TrendRecord* t, int32_t frame, int32_t value)
 int TrendPointsFromOpTrack(TrendRecord* t)
 {
     const TrackCell* track = TimeLineTrack(t->Level, TRACK_OP);
-    for (int32_t f = 0; track && f < Frames(); f++) {
+    for (int32_t f = 0; track && f < TimeLineFrames(); f++) {
         const OpSettingsRecord* cell = TrackCellRecord<OpSettingsRecord>(track[f]);
         for (int32_t s = 0; cell && s < OP_PARAM_ROWS; s++)
             if (cell->SlotVar[s] == t->Var) TrendSetPoint(t, f, (int32_t)cell->SlotValue[s]);
@@ -585,7 +580,7 @@ static int ParseHeader(const char* header, TrendFileHeader* h)
 // The file's points on the present frames: strictly rising, from 0 to the last frame.
 static int32_t SettlePoints(int32_t* frames, int32_t* values, int32_t n, int32_t fileFrames)
 {
-    int32_t kept = 0, last = Frames() - 1;
+    int32_t kept = 0, last = TimeLineFrames() - 1;
     for (int32_t i = 0; i < n; i++) {
         if (frames[i] < 0 || frames[i] >= fileFrames || (i > 0 && frames[i] <= frames[i - 1])) return 0;
         int64_t f = fileFrames > 1 ? (int64_t)frames[i] * last / (fileFrames - 1) : 0;
@@ -608,8 +603,8 @@ static void TakePoints(TrendRecord* t, const int32_t* frames, const int32_t* val
     memcpy(t->PointFrames + k, frames, (size_t)n * sizeof(int32_t));
     memcpy(t->PointValues + k, values, (size_t)n * sizeof(int32_t));
     k += n;
-    if (t->PointFrames[k - 1] != Frames() - 1) {
-        t->PointFrames[k] = Frames() - 1;
+    if (t->PointFrames[k - 1] != TimeLineFrames() - 1) {
+        t->PointFrames[k] = TimeLineFrames() - 1;
         t->PointValues[k++] = values[n - 1];
     }
     t->PointCount = k;
