@@ -1,9 +1,13 @@
-// What the neighbourhood operations' setups share: growing the region by their reach and
-// refusing settings that change nothing.
+// What the neighbourhood operations share: growing the region by their reach, refusing
+// settings that change nothing, and the walk over the region's selected pixels.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct ImageRecord;
+#include "core/image.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "shell/progress.h"
 
 // Grows OpRegion by `by` on every side, clamped to the image, and maps it into the view's
 // window box so that undo, progress and redraw cover every pixel the worker may change.
@@ -15,3 +19,21 @@ void OpRegionToWindowBox(int32_t viewIndex);
 int RefuseNoChange(int32_t viewIndex, int repaint);
 // Locks the value to lo..hi.
 int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi);
+
+// Walks the selected pixels of OpRegion in the action image row by row, with a progress step
+// every eight rows; f(pixel, x, y, m). 1 when the user stopped (or there is no image), else 0.
+template <typename F>
+inline int ForRegion(uint8_t* pixels, const uint8_t* mask, F f)
+{
+    const ImageRecord* image = ActionImage;
+    if (!image || !pixels) return 1;
+    int32_t w = image->Width;
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
+        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            int32_t m = mask ? mask[(size_t)y * w + x] : 255;
+            if (m) f(pixels + ((size_t)y * w + x) * 4, x, y, m);
+        }
+    }
+    return 0;
+}

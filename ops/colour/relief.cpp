@@ -61,23 +61,6 @@ int SelectionBoxSetup(ImageRecord*, int32_t viewIndex)
     return 0;
 }
 
-// Walks the selected pixels of the region row by row with a stoppable progress; f(pixel, x, y, m).
-template <typename F>
-static int ForRegion(uint8_t* pixels, const uint8_t* mask, F f)
-{
-    const ImageRecord* image = ActionImage;
-    if (!image || !pixels) return 1;
-    int32_t w = image->Width;
-    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
-        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
-        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-            int32_t m = mask ? mask[(size_t)y * w + x] : 255;
-            if (m) f(pixels + ((size_t)y * w + x) * 4, x, y, m);
-        }
-    }
-    return 0;
-}
-
 // The summed differences toward the four neighbours that exist, per channel (alpha alone in
 // alpha mode, in all three places); the count of neighbour pairs.
 static int32_t ReliefSums(const uint8_t* base, const uint32_t* rows, int32_t w, int32_t h, int32_t x, int32_t y,

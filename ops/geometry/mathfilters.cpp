@@ -57,31 +57,22 @@ int DerivativeSetup(ImageRecord* image, int32_t viewIndex)
 
 int DerivativeWorker(uint8_t* pixels, uint8_t* mask)
 {
-    const ImageRecord* image = ActionImage;
-    if (!image || !pixels || !UndoCopyPixels) return 1;
-    int32_t w = image->Width, e = DerivativeMultiply;
-    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
-        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
-        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-            size_t i = (size_t)y * w + x;
-            int32_t m = mask ? mask[i] : 255;
-            if (!m) continue;
-            int32_t ux = ClampInt(x - UndoX0, 0, UndoWidth - 1), uy = ClampInt(y - UndoY0, 0, UndoHeight - 1);
-            const uint8_t* u = CopyAt(ux, uy);
-            uint8_t* p = pixels + i * 4;
-            int32_t out[3];
-            for (int c = 0; c < 3; c++) {
-                int32_t d = 0;
-                if (ux > 0) d = u[c] - CopyAt(ux - 1, uy)[c];
-                if (uy > 0) d += u[c] - CopyAt(ux, uy - 1)[c];
-                int32_t de = d * e, mag = de < 0 ? -de : de;
-                int32_t base = DerivativeAdd ? p[c] : (DerivativeOnGray ? 127 : 0);
-                out[c] = ClampByte(base + (DerivativeOnGray ? de : mag));
-            }
-            WriteResult(p, out, m);
+    if (!UndoCopyPixels) return 1;
+    int32_t e = DerivativeMultiply;
+    return ForRegion(pixels, mask, [e](uint8_t* p, int32_t x, int32_t y, int32_t m) {
+        int32_t ux = ClampInt(x - UndoX0, 0, UndoWidth - 1), uy = ClampInt(y - UndoY0, 0, UndoHeight - 1);
+        const uint8_t* u = CopyAt(ux, uy);
+        int32_t out[3];
+        for (int c = 0; c < 3; c++) {
+            int32_t d = 0;
+            if (ux > 0) d = u[c] - CopyAt(ux - 1, uy)[c];
+            if (uy > 0) d += u[c] - CopyAt(ux, uy - 1)[c];
+            int32_t de = d * e, mag = de < 0 ? -de : de;
+            int32_t base = DerivativeAdd ? p[c] : (DerivativeOnGray ? 127 : 0);
+            out[c] = ClampByte(base + (DerivativeOnGray ? de : mag));
         }
-    }
-    return 0;
+        WriteResult(p, out, m);
+    });
 }
 
 // ---- Variance ----
@@ -96,43 +87,34 @@ int VarianceSetup(ImageRecord* image, int32_t viewIndex)
 
 int VarianceWorker(uint8_t* pixels, uint8_t* mask)
 {
-    const ImageRecord* image = ActionImage;
-    if (!image || !pixels || !UndoCopyPixels) return 1;
-    int32_t w = image->Width, r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
-    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
-        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
-        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-            size_t i = (size_t)y * w + x;
-            int32_t m = mask ? mask[i] : 255;
-            if (!m) continue;
-            int32_t ux = x - UndoX0, uy = y - UndoY0;
-            int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
-            int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
-            int64_t n = (int64_t)(u1 - u0 + 1) * (v1 - v0 + 1);
-            if (n <= 0) continue;
-            int64_t sum[3] = {0, 0, 0}, dev[3] = {0, 0, 0};
-            for (int32_t v = v0; v <= v1; v++) {
-                const uint8_t* q = CopyAt(u0, v);
-                for (int32_t u = u0; u <= u1; u++, q += 4)
-                    for (int c = 0; c < 3; c++) sum[c] += q[c];
-            }
-            int32_t mean[3];
-            for (int c = 0; c < 3; c++) mean[c] = (int32_t)(sum[c] / n);
-            for (int32_t v = v0; v <= v1; v++) {
-                const uint8_t* q = CopyAt(u0, v);
-                for (int32_t u = u0; u <= u1; u++, q += 4)
-                    for (int c = 0; c < 3; c++) dev[c] += std::abs(mean[c] - q[c]);
-            }
-            uint8_t* p = pixels + i * 4;
-            int32_t out[3];
-            for (int c = 0; c < 3; c++) {
-                int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
-                out[c] = value > 255 ? 255 : (int32_t)value;
-            }
-            WriteResult(p, out, m);
+    if (!UndoCopyPixels) return 1;
+    int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    return ForRegion(pixels, mask, [r](uint8_t* p, int32_t x, int32_t y, int32_t m) {
+        int32_t ux = x - UndoX0, uy = y - UndoY0;
+        int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
+        int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+        int64_t n = (int64_t)(u1 - u0 + 1) * (v1 - v0 + 1);
+        if (n <= 0) return;
+        int64_t sum[3] = {0, 0, 0}, dev[3] = {0, 0, 0};
+        for (int32_t v = v0; v <= v1; v++) {
+            const uint8_t* q = CopyAt(u0, v);
+            for (int32_t u = u0; u <= u1; u++, q += 4)
+                for (int c = 0; c < 3; c++) sum[c] += q[c];
         }
-    }
-    return 0;
+        int32_t mean[3];
+        for (int c = 0; c < 3; c++) mean[c] = (int32_t)(sum[c] / n);
+        for (int32_t v = v0; v <= v1; v++) {
+            const uint8_t* q = CopyAt(u0, v);
+            for (int32_t u = u0; u <= u1; u++, q += 4)
+                for (int c = 0; c < 3; c++) dev[c] += std::abs(mean[c] - q[c]);
+        }
+        int32_t out[3];
+        for (int c = 0; c < 3; c++) {
+            int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
+            out[c] = value > 255 ? 255 : (int32_t)value;
+        }
+        WriteResult(p, out, m);
+    });
 }
 
 // ---- NLog ----
