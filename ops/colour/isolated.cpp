@@ -11,6 +11,7 @@
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
 #include "shell/progress.h"
 
@@ -32,13 +33,6 @@ int StoreRisOpImage(ImageRecord* image, int32_t)
     return 0;
 }
 
-// The undo copy must cover the whole image with the image's own indexing.
-static bool WholeCopy(const ImageRecord* image)
-{
-    return image && UndoCopyPixels && UndoX0 == 0 && UndoY0 == 0 && UndoWidth == image->Width &&
-           UndoHeight == image->Height;
-}
-
 static const uint8_t* Copy(int32_t x, int32_t y)
 {
     return UndoCopyPixels + ((size_t)UndoCopyRows[y] + x) * 4;
@@ -50,7 +44,7 @@ int RicWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = RisOpImage;
     if (RicReplace <= 0 || RicSize <= 0) return 0;
-    if (!WholeCopy(image) || !pixels) return 1;
+    if (!UndoCopyIsWhole(image) || !pixels) return 1;
     int32_t replace = RicReplace > 100 ? 100 : RicReplace;
     int32_t size = RicSize > 10000 ? 10000 : RicSize;
     int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
@@ -104,7 +98,7 @@ int RisWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = RisOpImage;
     if (RisVertical == 0 && RisHorizontal == 0) return 0;
-    if (!WholeCopy(image) || !pixels) return 1;
+    if (!UndoCopyIsWhole(image) || !pixels) return 1;
     int32_t vertical = ClampInt(RisVertical, -100, 100), horizontal = ClampInt(RisHorizontal, -100, 100);
     int32_t w = image->Width, h = image->Height;
     BeginProgressAbortable("Remove Isolated Streak", h, 2);
@@ -204,7 +198,7 @@ static int RipDeviates(int32_t x, int32_t y, const int32_t dx[8], const int32_t 
 int RipWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = RipImage;
-    if (!WholeCopy(image) || !pixels) {
+    if (!UndoCopyIsWhole(image) || !pixels) {
         Host.MessageBox("Could not capture undo buffer!", "RIP Error", HOSTICON_STOP);
         return 1;
     }

@@ -56,8 +56,7 @@ int32_t MaxMinChooseEntry(const int32_t keys[9], int largest)
 static int MaxMinRun(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, int largest, int32_t* channelVar,
                      int32_t alphaOnly, int32_t replaceAlpha, const char* progressTitle, const char* errorTitle)
 {
-    if (!image || !pixels || !UndoCopyPixels || UndoX0 != 0 || UndoY0 != 0 || UndoWidth != image->Width ||
-        UndoHeight != image->Height) {
+    if (!pixels || !UndoCopyIsWhole(image)) {
         Host.MessageBox("Could not capture undo buffer!", errorTitle, HOSTICON_STOP);
         return 1;
     }

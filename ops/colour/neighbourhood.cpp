@@ -4,6 +4,7 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/outline.h"
+#include "display/undo.h"
 #include "display/viewmap.h"
 #include "display/views.h"
 #include "display/viewtable.h"
@@ -33,6 +34,12 @@ int RefuseNoChange(int32_t viewIndex, int repaint)
     if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
         ViewInvalidate(ViewTable[viewIndex].Window);
     return RefuseUnchanged();
+}
+
+int UndoCopyIsWhole(const ImageRecord* image)
+{
+    return image && UndoCopyPixels && UndoX0 == 0 && UndoY0 == 0 && UndoWidth == image->Width &&
+           UndoHeight == image->Height;
 }
 
 int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi)

@@ -19,6 +19,9 @@ void OpRegionToWindowBox(int32_t viewIndex);
 int RefuseNoChange(int32_t viewIndex, int repaint);
 // Locks the value to lo..hi.
 int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi);
+// 1 when the published undo copy covers the whole image with the image's own indexing, as
+// the whole-image filters that read it by image coordinates need.
+int UndoCopyIsWhole(const ImageRecord* image);
 
 // Walks the selected pixels of OpRegion in the action image row by row, with a progress step
 // every eight rows; f(pixel, x, y, m). 1 when the user stopped (or there is no image), else 0.

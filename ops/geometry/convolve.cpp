@@ -12,6 +12,7 @@
 #include "core/safefile.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "shell/progress.h"
 
@@ -50,7 +51,7 @@ int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
     ImageRecord* image = StrokeOpImage;
     if (!image || !pixels || image->Width < 3 || image->Height < 3) return 1;
     int32_t w = image->Width, h = image->Height;
-    if (!UndoCopyPixels || UndoX0 != 0 || UndoY0 != 0 || UndoWidth != w || UndoHeight != h) return 1;
+    if (!UndoCopyIsWhole(image)) return 1;
     int32_t bias = ConvolveBias != 0.0f ? (int32_t)std::fmax(-1e6, std::fmin(1e6, ConvolveBias * 255.0)) : 0;
     BeginProgressAbortable("Convolution", h - 1, 2);
     for (int32_t y = 1; y <= h - 2; y++) {
