@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "ops/colour/neighbourhood.h"
 #include "ops/generators/generatorops.h"
 
 int32_t JitterSeed = 45;
@@ -25,9 +26,8 @@ static void CopyWord(uint8_t* to, const uint8_t* from)
 int JitterWorker(uint8_t*, uint8_t* mask)
 {
     ImageRecord* image = RulerOpImage;
-    if (!image || !image->Pixels || !mask || !UndoCopyPixels || !UndoCopyRows) return 1;
+    if (!image || !image->Pixels || !mask || !UndoCopyRows || !UndoCopyIsWhole(image)) return 1;
     const int32_t w = image->Width, h = image->Height;
-    if (UndoX0 != 0 || UndoY0 != 0 || UndoWidth != w || UndoHeight != h) return 1;   // not a whole capture
     int32_t u = FlickerJitterDraw(JitterSeed);
     double r = u / 32767.0;
     if (r > 1.0 / (JitterProbability ? JitterProbability : 1)) return 0;

@@ -13,6 +13,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "ops/colour/neighbourhood.h"
 #include "shell/progress.h"
 
 int32_t StabilizePoint[2];
@@ -72,7 +73,7 @@ int StabilizeWorker(uint8_t*, uint8_t*)
     ImageRecord* image = RisOpImage;
     if (!image || !image->Pixels) return 1;
     const int32_t w = image->Width, h = image->Height;
-    if (!UndoCopyPixels || UndoX0 != 0 || UndoY0 != 0 || UndoWidth != w || UndoHeight != h) return 1;
+    if (!UndoCopyIsWhole(image)) return 1;
     ImageRecord* stretched = StretchedSource(w, h);
     if (StabilizeEdgeType != EDGE_SOLID && StabilizeStretch && !stretched) return 1;
     const float tx = (float)(int32_t)StabilizeDisplacement[0], ty = (float)(int32_t)StabilizeDisplacement[1];
