@@ -50,17 +50,6 @@ protected:
         }
         return path;
     }
-    static std::string ReadBytes(const std::string& path)
-    {
-        std::string s;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f) return s;
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        fclose(f);
-        return s;
-    }
     // Runs the Python script with the arguments; its standard output, or "!" when it failed.
     std::string Python(const std::string& script, const std::string& arguments)
     {
@@ -68,7 +57,7 @@ protected:
         std::string out = Temp(".out");
         std::string command = "/usr/bin/python3 " + path + " " + arguments + " >" + out + " 2>&1";
         int rc = std::system(command.c_str());
-        std::string text = ReadBytes(out);
+        std::string text = FileText(out);
         return rc == 0 ? text : "!" + text;
     }
     static bool HaveScipy(void)

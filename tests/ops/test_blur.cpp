@@ -141,7 +141,7 @@ TEST_F(BlurTest, BlurAndSharpenEqualScipyWeightedSumsByteForByte)
     ModAlpha = 0;
     ASSERT_EQ(Python(Oracle, WriteBytes(manifest, ".txt")), "ok\n");
     for (size_t i = 0; i < ours.size(); i++) {
-        std::string theirs = ReadBytes(outs[i]);
+        std::string theirs = FileText(outs[i]);
         ASSERT_EQ(theirs.size(), ours[i].size()) << labels[i];
         int32_t wrong = 0;
         for (size_t b = 0; b < theirs.size(); b++) wrong += ours[i][b] != theirs[b];

@@ -67,7 +67,7 @@ TEST_F(IsolatedTest, RicEqualsScipyRingStatistics)
         ASSERT_EQ(Python(RingOracle, WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " +
                                          std::to_string(c.Size) + " " + std::to_string(c.Replace) + " " + out),
                   "ok\n");
-        EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Size << " " << c.Replace;
+        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Size << " " << c.Replace;
     }
 }
 

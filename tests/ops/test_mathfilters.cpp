@@ -175,7 +175,7 @@ TEST_F(MathFilterTest, KernelFilesRoundTripAndRefuseWhatTheyCannotHold)
     ConvolveUseThreshold = 1;
     ConvolveTwoPass = 0;
     ASSERT_EQ(ConvolveSaveFile(path.c_str()), CNV_OK);
-    std::string text = ReadBytes(path);
+    std::string text = FileText(path);
     EXPECT_EQ(text.back(), '0');   // no line end
     SetUp();
     ASSERT_EQ(ConvolveLoadFile(path.c_str()), CNV_OK);
@@ -274,7 +274,7 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
         ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " 17 13 " + std::to_string(c.Radius) + " " +
                                              std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
                   "ok\n");
-        EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
+        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
     }
     // A script's radius is held to 100.
     int32_t view = NoiseView(5, 5, 1);
@@ -309,7 +309,7 @@ TEST_F(MathFilterTest, NLogTablesEqualExactPowersForEveryBase)
 {
     std::string out = Temp(".raw");
     ASSERT_EQ(Python(PowerOracle, out), "ok\n");
-    std::string tables = ReadBytes(out);
+    std::string tables = FileText(out);
     std::vector<int32_t> bases;
     for (int32_t b = 0; b < 256; b++) bases.push_back(b);
     for (int32_t b : {-2, -3, -10, 1000, 65537}) bases.push_back(b);

@@ -15,7 +15,7 @@ protected:
     // The grey bytes of a P5 file written by a tool (comment lines allowed), or empty.
     static std::vector<uint8_t> ReadGrey(const std::string& path)
     {
-        std::string s = ReadBytes(path);
+        std::string s = FileText(path);
         size_t i = 0;
         int fields[3] = {0, 0, 0};
         if (s.compare(0, 2, "P5") != 0) return {};

@@ -36,7 +36,7 @@ TEST_F(TruncateTest, BitLevelsEqualPillowPosterize)
         ASSERT_EQ(Run(3229, view), 0);
         std::string out = Temp(".raw");
         ASSERT_EQ(Python(Posterize, WriteBytes(before) + " 16 16 " + std::to_string(8 - level) + " " + out), "ok\n");
-        EXPECT_EQ(Pixels(ImageOf(view)), ReadBytes(out)) << level;
+        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << level;
     }
 }
 
