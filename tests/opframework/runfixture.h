@@ -1,7 +1,9 @@
 // The fixture of the execution tests: the start-up tables, a recording host, headless views,
 // and a way to put a test operation in place of a registered one for a test.
 #pragma once
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -85,6 +87,23 @@ protected:
         std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
         ImageUnlock(image);
         return s;
+    }
+    // The image's R, G, B bytes row after row (alpha dropped).
+    static std::string Rgb(ImageRecord* image)
+    {
+        std::string all = Pixels(image), rgb;
+        for (size_t i = 0; i < all.size(); i += 4) rgb += all.substr(i, 3);
+        return rgb;
+    }
+    // The image as a binary PPM, for the outside tools the results are compared with.
+    static void WritePpm(ImageRecord* image, const std::string& path)
+    {
+        std::ofstream(path, std::ios::binary) << "P6\n" << image->Width << " " << image->Height << "\n255\n" << Rgb(image);
+    }
+    // A shell command with its output dropped; its exit status.
+    static int Shell(const std::string& command)
+    {
+        return std::system((command + " >/dev/null 2>&1").c_str());
     }
     // The whole image selected, as Draw First leaves it.
     static void SelectAll(int32_t view)

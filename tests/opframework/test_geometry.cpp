@@ -161,11 +161,6 @@ TEST_F(GeometryTest, AWarpLayerAddsTheDisplacementToVisitedPixelsOnly)
 
 // ---- Against vips mapim ----
 
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 TEST_F(GeometryTest, AScaleAndShiftMatchesVipsMapimInside)
 {
     if (Shell("vips --version")) GTEST_SKIP() << "vips missing";
@@ -182,9 +177,7 @@ TEST_F(GeometryTest, AScaleAndShiftMatchesVipsMapimInside)
     SelectAll(view);
     std::string dir = TempPath("");
     ASSERT_EQ(Shell("mkdir -p " + dir), 0);
-    std::string in = Pixels(ImageOf(view)), rgb;
-    for (size_t i = 0; i < in.size(); i += 4) rgb += in.substr(i, 3);
-    std::ofstream(dir + "/in.ppm", std::ios::binary) << "P6\n" << w << " " << h << "\n255\n" << rgb;
+    WritePpm(ImageOf(view), dir + "/in.ppm");
     // The index image of the same mapping: band 0 = x * sx + dx, band 1 = y * sy + dy.
     std::string xyz = "vips xyz " + dir + "/xy.v " + std::to_string(w) + " " + std::to_string(h);
     std::string lin = "vips linear " + dir + "/xy.v " + dir + "/map.v \"0.8 1.15\" \"9.3 -4.6\"";

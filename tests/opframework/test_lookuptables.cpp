@@ -111,11 +111,6 @@ TEST_F(LookupTest, TheRowFormGivesThePixelFormInEveryTransferMode)
 
 // ---- Against vips maplut ----
 
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -19,11 +19,6 @@ uint32_t Pattern(int32_t x, int32_t y)
     return (uint32_t)(x * 13 % 256) | (uint32_t)(y * 7 % 256) << 8 | (uint32_t)((x * y) % 256) << 16 | 0xFF000000u;
 }
 
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 class TurnTest : public RunTest {
 protected:
     void SetUp() override
@@ -43,16 +38,10 @@ protected:
     }
     std::string Dir;
 
-    static std::string Rgb(ImageRecord* image)
-    {
-        std::string all = Pixels(image), rgb;
-        for (size_t i = 0; i < all.size(); i += 4) rgb += all.substr(i, 3);
-        return rgb;
-    }
     // The image through an outside tool: "<tool> in.ppm" is run and its PPM read back as RGB.
     std::string Through(ImageRecord* image, const std::string& tool, int32_t* w, int32_t* h)
     {
-        std::ofstream(Dir + "/in.ppm", std::ios::binary) << "P6\n" << image->Width << " " << image->Height << "\n255\n" << Rgb(image);
+        WritePpm(image, Dir + "/in.ppm");
         if (std::system((tool + " " + Dir + "/in.ppm > " + Dir + "/out.ppm 2>/dev/null").c_str())) return "";
         std::ifstream in(Dir + "/out.ppm", std::ios::binary);
         std::string magic;
@@ -179,7 +168,7 @@ TEST_F(TurnTest, Rotate17MatchesImageMagickInside)
     RotateAngle = 17;
     int32_t tw, th;
     std::string theirs;
-    std::ofstream(Dir + "/in.ppm", std::ios::binary) << "P6\n" << w << " " << h << "\n255\n" << Rgb(ImageOf(view));
+    WritePpm(ImageOf(view), Dir + "/in.ppm");
     ASSERT_EQ(Shell("convert " + Dir + "/in.ppm -filter point -interpolate bilinear -virtual-pixel black -distort SRT '40.5,30.5 17' " +
                     Dir + "/out.ppm"),
               0);

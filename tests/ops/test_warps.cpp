@@ -245,11 +245,6 @@ TEST_F(WarpTest, RollWrapsAnyAmountWithA64BitModulo)
     SetUp();
 }
 
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 TEST_F(WarpTest, RollMatchesImageMagickWithTheOppositeSigns)
 {
     if (Shell("convert -version")) GTEST_SKIP() << "ImageMagick missing";
@@ -258,9 +253,7 @@ TEST_F(WarpTest, RollMatchesImageMagickWithTheOppositeSigns)
     SelectAll(view);
     std::string dir = TempPath("");
     ASSERT_EQ(Shell("mkdir -p " + dir), 0);
-    std::string in = Pixels(ImageOf(view)), rgb;
-    for (size_t i = 0; i < in.size(); i += 4) rgb += in.substr(i, 3);
-    std::ofstream(dir + "/in.ppm", std::ios::binary) << "P6\n" << w << " " << h << "\n255\n" << rgb;
+    WritePpm(ImageOf(view), dir + "/in.ppm");
     RollX = 5, RollY = -3;
     ASSERT_EQ(Shell("convert " + dir + "/in.ppm -roll -5+3 -depth 8 rgb:" + dir + "/out.raw"), 0);
     std::ifstream raw(dir + "/out.raw", std::ios::binary);
