@@ -11,7 +11,6 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
-#include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/thumbcache.h"
@@ -39,7 +38,6 @@ void ImageManagerTest::SetUp()
     Questions = QuestionRecord();
     Host.AskYesNo = RecordQuestion;
     ModuleLoaderReset();
-    FormatModulesLinkNative();
     ThumbCacheReset();
     ImageManagerReset();
     Folder = TempPath("-im");
