@@ -62,6 +62,18 @@ inline void QuerySettingsFolder(char* out, int32_t size)
     snprintf(out, (size_t)size, "%s", SettingsFolder());
 }
 
+// A suite's start: its settings folder, name-<process id> in the temporary folder, made; the
+// program's window classes in place of any of the same names. False when they cannot be had.
+inline bool StartSuite(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    snprintf(SettingsFolder(), MAX_PATH, "%s%s-%lu", temp, name, GetCurrentProcessId());
+    CreateDirectoryA(SettingsFolder(), nullptr);
+    UnregisterProgramClasses();
+    return RegisterWindowClasses(GetModuleHandleA(nullptr)) != 0;
+}
+
 // The fixture as a 24-bit PNG, written by the program's own writer with the Win32 host in place.
 inline bool WritePngFixture(const std::string& path, int32_t width, int32_t height, const FixturePixelFn& pixel)
 {

@@ -76,12 +76,7 @@ class FilmProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(SettingsFolder(), MAX_PATH, "%sqvfilm-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(SettingsFolder(), nullptr);
-        UnregisterProgramClasses();
-        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(programrun::StartSuite("qvfilm"));
     }
     static void TearDownTestSuite()
     {

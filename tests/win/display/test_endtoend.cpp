@@ -193,12 +193,7 @@ class EndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(SettingsFolder(), MAX_PATH, "%sqvendtoend-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(SettingsFolder(), nullptr);
-        UnregisterProgramClasses();
-        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(programrun::StartSuite("qvendtoend"));
     }
     static void TearDownTestSuite()
     {

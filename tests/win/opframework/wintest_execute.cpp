@@ -83,12 +83,7 @@ class ExecuteProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(programrun::SettingsFolder(), MAX_PATH, "%sqvexecute-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(programrun::SettingsFolder(), nullptr);
-        programrun::UnregisterProgramClasses();
-        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(programrun::StartSuite("qvexecute"));
     }
     // The folder goes with everything in it, unless QV_KEEP_SHOTS asks to look at the captures.
     static void TearDownTestSuite()
