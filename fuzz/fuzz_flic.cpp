@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "animation/filmstate.h"
+#include "core/numeric.h"
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"
-#include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzDestroy(ReadFlic(path));
     // The film holds up to 8 frames of small pictures only.
     if (size >= 12 && (int64_t)(data[8] | data[9] << 8) * (data[10] | data[11] << 8) * 8 <= FUZZ_MAX_PIXELS) {
-        TimeLineModel.FrameCount = 8;
         ImageRecord** film = LoadFlicIntoFilm(path, 8);
-        if (film) FilmFreeImageArray(film, TimeLineModel.FrameCount);
+        if (film) FilmFreeImageArray(film, MinInt(8, FlicHeader.Frames));
     }
     return 0;
 }
