@@ -164,6 +164,7 @@ const OpSpec EntrainmentOpRow = {
 int32_t CraterImpact = 15;
 int32_t CraterVariance = 25;
 int32_t CraterSeed = 69;
+int32_t CraterBurrowing = 66;
 int32_t CraterLeveling = 100;
 int CraterSetup(ImageRecord*, int32_t)
 {

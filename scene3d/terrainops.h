@@ -64,6 +64,7 @@ extern const OpSpec CraterOpRow;
 extern int32_t CraterImpact;
 extern int32_t CraterVariance;
 extern int32_t CraterSeed;
+extern int32_t CraterBurrowing;       // a panel setting only, not a parameter row
 extern int32_t CraterLeveling;
 int CraterSetup(ImageRecord* image, int32_t viewIndex);
 void CraterOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);

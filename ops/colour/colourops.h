@@ -246,6 +246,7 @@ extern const OpSpec ColorizeOpRow;
 extern int32_t ColorizeHue;
 extern int32_t ColorizeSaturation;
 extern int32_t ColorizeApplySaturation;
+extern int32_t ColorizeLuminance;     // only for the panel's swatch and the colour request
 void ColorizeWorker(uint8_t* pixel, int32_t level);
 
 // ---- Contrast (3181) ----
@@ -275,18 +276,22 @@ int BalanceSetup(ImageRecord* image, int32_t viewIndex);
 // ---- Histogram (3185) ----
 extern const OpSpec HistogramOpRow;
 extern int32_t HistogramGather;
+extern int32_t HistogramBrightness;   // the standard adjustment, -100..100
+extern int32_t HistogramContrast;
 int HistogramWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Sample (3187) ----
 extern const OpSpec SampleOpRow;
 extern int32_t SampleMakeKey;
 extern int32_t SampleExtremes;
+extern int32_t SampleColor[3];        // the mean colour Sample measured, R, G, B
 int SampleWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Remap (3189) ----
 extern const OpSpec RemapOpRow;
 extern int32_t RemapNearness;
 extern int32_t RemapOffset;
+extern int32_t RemapFirstShown;       // first entry shown in the panel's palette strips
 void RemapWorker(uint8_t* pixel, int32_t level);
 
 // ---- ChannelMap (3247) ----

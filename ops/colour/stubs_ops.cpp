@@ -182,6 +182,7 @@ int MeasureRegister(int32_t index, int32_t groupId)
 int32_t ColorizeHue;
 int32_t ColorizeSaturation = 100;
 int32_t ColorizeApplySaturation = 1;
+int32_t ColorizeLuminance = 50;
 void ColorizeWorker(uint8_t*, int32_t) {}
 
 static const OpRowSpec ColorizeRows[] = {
@@ -238,6 +239,8 @@ const OpSpec BalanceOpRow = {
 // ---- Histogram (3185) ----
 
 int32_t HistogramGather;
+int32_t HistogramBrightness;
+int32_t HistogramContrast;
 int HistogramWorker(uint8_t*, uint8_t*)
 {
     return 1;
@@ -257,6 +260,7 @@ const OpSpec HistogramOpRow = {
 
 int32_t SampleMakeKey = 1;
 int32_t SampleExtremes;
+int32_t SampleColor[3];
 int SampleWorker(uint8_t*, uint8_t*)
 {
     return 1;
@@ -274,6 +278,8 @@ const OpSpec SampleOpRow = {
     SampleRows, 2};
 
 // ---- Remap (3189) ----
+
+int32_t RemapFirstShown;
 
 int32_t RemapNearness;
 int32_t RemapOffset;

@@ -354,6 +354,8 @@ extern int32_t EnlargeYSize;
 extern int32_t EnlargeXDim;
 extern int32_t EnlargeYDim;
 extern int32_t EnlargeConstantZoom;
+extern int32_t EnlargeOldWidth;       // the size the percentages apply to
+extern int32_t EnlargeOldHeight;
 int EnlargeSetup(ImageRecord* image, int32_t viewIndex);
 int EnlargeWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -364,6 +366,8 @@ extern int32_t ReduceYSize;
 extern int32_t ReduceXDim;
 extern int32_t ReduceYDim;
 extern int32_t ReduceConstantZoom;
+extern int32_t ReduceOldWidth;
+extern int32_t ReduceOldHeight;
 int ReduceSetup(ImageRecord* image, int32_t viewIndex);
 int ReduceWorker(uint8_t* pixels, uint8_t* mask);
 

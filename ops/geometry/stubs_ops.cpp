@@ -479,6 +479,8 @@ int32_t EnlargeYSize = 200;
 int32_t EnlargeXDim = 640;
 int32_t EnlargeYDim = 480;
 int32_t EnlargeConstantZoom;
+int32_t EnlargeOldWidth = 1;
+int32_t EnlargeOldHeight = 1;
 int EnlargeSetup(ImageRecord*, int32_t)
 {
     return 1;
@@ -510,6 +512,8 @@ int32_t ReduceYSize = 50;
 int32_t ReduceXDim = 160;
 int32_t ReduceYDim = 120;
 int32_t ReduceConstantZoom;
+int32_t ReduceOldWidth = 1;
+int32_t ReduceOldHeight = 1;
 int ReduceSetup(ImageRecord*, int32_t)
 {
     return 1;
