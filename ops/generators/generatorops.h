@@ -32,6 +32,12 @@ extern int32_t AnnularAdditive;
 int AnnularSetup(ImageRecord* image, int32_t viewIndex);
 void AnnularWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
+// The tint Asterize and Annular put at their centre: their colour washed towards white by
+// 100 - saturation percent, into TintColor.
+extern int32_t TintColor[3];
+void AsterizeComputeTint(void);
+void AnnularComputeTint(void);
+
 // ---- Refract (3113) ----
 extern const OpSpec RefractOpRow;
 extern int32_t RefractRotation;

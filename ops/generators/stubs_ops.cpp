@@ -904,3 +904,22 @@ const OpSpec ParticlesOpRow = {
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
     ParticlesRows, 1};
+
+// ---- The centre tint of Asterize and Annular ----
+int32_t TintColor[3];
+
+static void WashTowardsWhite(int32_t r, int32_t g, int32_t b, int32_t s)
+{
+    const int32_t colour[3] = {r, g, b};
+    for (int c = 0; c < 3; c++) TintColor[c] = (colour[c] * s + (100 - s) * 255) / 100;
+}
+
+void AsterizeComputeTint(void)
+{
+    WashTowardsWhite(AsterizeArmRed, AsterizeArmGreen, AsterizeArmBlue, AsterizeCenterSaturation);
+}
+
+void AnnularComputeTint(void)
+{
+    WashTowardsWhite(AnnularRed, AnnularGreen, AnnularBlue, AnnularSaturation);
+}

@@ -174,6 +174,7 @@ extern int32_t PerspectiveDistY;
 extern int32_t PerspectiveDistZ;
 extern int32_t PerspectiveMagH;
 extern int32_t PerspectiveMagV;
+extern int32_t PerspectiveGrabIndex;  // the value being dragged with the mouse, 0..7, -1 none
 int PerspectiveSetup(ImageRecord* image, int32_t viewIndex);
 int PerspectiveWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -335,6 +336,7 @@ extern int32_t StrokeRoughness;
 extern int32_t StrokeDisplacementSeed;
 extern int32_t StrokeDisplacementReseed;
 extern int32_t StrokeGhostWrite;
+extern int32_t StrokeColorMode;       // 0 Matte, 1 Add, 2 Palette colours
 int StrokeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Extend (3214) ----

@@ -392,6 +392,7 @@ int32_t StrokeRoughness;
 int32_t StrokeDisplacementSeed = 1;
 int32_t StrokeDisplacementReseed;
 int32_t StrokeGhostWrite;
+int32_t StrokeColorMode;
 int StrokeWorker(uint8_t*, uint8_t*)
 {
     return 1;

@@ -7,3 +7,4 @@ int32_t PerspectiveViewIndex = -1;
 
 void PerspectiveRefreshView(void) {}
 void PerspectiveResetQuad(void) {}
+int32_t PerspectiveGrabIndex = -1;

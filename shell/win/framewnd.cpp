@@ -147,8 +147,8 @@ static void AddToolButtons(HWND frame, int32_t opTextHeight)
     } const buttons[] = {{9723, 46}, {9724, 46}, {9722, 46}, {9721, 54}};
     int32_t x = ClientWidth(frame) - 217;
     int32_t s = 19 + opTextHeight / 2;
-    AddOpButton(frame, OP_BAR_FORWARD, x, 0, x + 16, s - 1, nullptr, ToolBitmapOf(OP_BAR_FORWARD), 0);
-    AddOpButton(frame, OP_BAR_BACK, x, s, x + 16, 37 + opTextHeight, nullptr, ToolBitmapOf(OP_BAR_BACK), 0);
+    AddOpButton(frame, OP_BAR_FORWARD, x, 0, x + 16, s - 1, ">", ToolBitmapOf(OP_BAR_FORWARD), 0);
+    AddOpButton(frame, OP_BAR_BACK, x, s, x + 16, 37 + opTextHeight, "<", ToolBitmapOf(OP_BAR_BACK), 0);
     x += 18;
     for (const ToolButton& b : buttons) {
         AddOpButton(frame, b.Id, x, 0, x + b.Width, 38, nullptr, ToolBitmapOf(b.Id), 0);

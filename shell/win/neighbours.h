@@ -32,6 +32,8 @@
 #include "animation/trends.h"
 #include "animation/win/animwin.h"
 #include "layers/layerlist.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
 
 struct ImageRecord;
 
@@ -75,41 +77,21 @@ INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 void FreeShapeBuffers(void);
 
 // ---- Operation framework ----
-extern HWND OpPanelWindow;         // the op panel while it exists
-extern HWND OpPanelDialog;         // the current operation's dialog inside it
 extern HWND CaddyWindow;
 extern HWND ProfileWindow;
-extern int16_t ShowOpControls;
 extern int32_t OpTextHeight;       // the tool strip's op-text size (MeasureOpButtonText)
 extern int32_t OpTextWidth;
-LRESULT CALLBACK OpPanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK CaddyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ProfileWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int AllocSoftButtons(void);
-void FreeSoftButtons(void);
-int AddOpButton(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                const char* caption, HBITMAP bitmap, int32_t flags);
-int AddSoftArea(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
-void RedrawSoftButtons(HWND window);
-void RemoveWindowSoftButtons(HWND window);
-void MoveSoftButton(HWND window, int32_t id, int32_t x, int32_t y);
-void SetSoftButtonRect(HWND window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
-void SetSoftButtonState(HWND window, int32_t id, int32_t state);
-void SetSoftButtonBitmap(HWND window, int32_t id, HBITMAP bitmap);
-int32_t SoftButtonHitTest(HWND window, int32_t x, int32_t y);
-int32_t SoftButtonMouse(HWND window, int32_t x, int32_t y, int32_t phase);
-int SetButtonCheck(HWND dialog, int control, int checked);
+int AllocSoftButtons(void);        // the table, painted by the Windows painter
 HBITMAP ToolBitmapOf(int32_t id);  // the bitmap of a tool-strip button, null when none
 void MeasureOpButtonText(void);
 uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont);
+int MeasureUiTextWidth(const char* text, int useUiFont);
 int LoadOpBitmaps(void);
 void FreeOpBitmaps(void);
 int AllocHistogramTables(void);
 int FreeHistogramTables(void);
-void OpenOpPanel(int32_t previousOpId, int32_t newOpId);
-int CloseOpPanel(void);
-void DestroyOpPanel(void);
-void FillOpPanel(void);
 int OpNeedsSource(int32_t opId);
 int RunOperationOnView(HWND view, int32_t viewIndex);
 void AddOpToCaddy(void);

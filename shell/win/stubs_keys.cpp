@@ -6,7 +6,6 @@
 #include "display/win/viewwin.h"
 #include "shell/win/keyneighbours.h"
 
-int32_t OpBarFirst;
 
 int CreateBrushImage(void) { return 1; }
 void CopyTextToClipboard(const char*) {}

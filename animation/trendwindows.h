@@ -1,0 +1,7 @@
+// What the operation panel asks of the trends and the time line when operations change.
+#pragma once
+#include "display/viewtable.h"
+
+void TrendWindowClose(HostWindow window);   // detaches from its record, remembers the position, destroys
+// Stores the op's current values into the OP cell edited in the panel, when there is one.
+void TimeLineEndOpCellEdit(void);

@@ -1,0 +1,331 @@
+// The operation control panel's frame: opening, placing, closing and destroying the panel,
+// the message dispatch of its one dialog procedure, the class "opClass", and the small
+// helpers that put values into its controls.
+#include "opframework/win/oppanel.h"
+
+#include <initializer_list>
+
+#include <cctype>
+#include <cstdio>
+
+#include "animation/trends.h"
+#include "animation/trendwindows.h"
+#include "core/colormodel.h"
+#include "core/image.h"
+#include "core/numeric.h"
+#include "display/imagelist.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "opframework/panellogic.h"
+#include "ops/geometry/geometryops.h"
+#include "scene3d/raytrace.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+#include "shell/winpos.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+HWND OpPanelDialog;
+HWND OpPanelWindow;
+HWND OpPanelDrawDialog;
+int16_t ShowOpControls = 1;
+int32_t OpTextHeight;
+int32_t OpTextWidth;
+int32_t OpPanelLastEdit;
+int32_t HistogramPanelRect[4];
+static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
+
+enum { MENU_SHOW_OP_CONTROLS = 3997, HELP_BUTTON = 799 };
+enum { OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_PERSPECTIVE = 3136, OP_HISTOGRAM = 3185 };
+
+static const OperationDescriptor* CurrentOp(void)
+{
+    return OpTable ? &OpTable[FindOpIndex(CurrentOpId)] : nullptr;
+}
+
+static void SetPanel(HWND dialog)
+{
+    OpPanelDialog = OpPanelWindow = dialog;
+}
+
+// ---- Opening and closing ----
+
+static void SizeDefaults(int32_t previous, int32_t next)
+{
+    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
+    if (next == OP_ENLARGE && only) {
+        EnlargeOldWidth = only->Width;
+        EnlargeOldHeight = only->Height;
+    } else if (next == OP_REDUCE && only) {
+        ReduceOldWidth = only->Width;
+        ReduceOldHeight = only->Height;
+    } else if (previous == OP_PERSPECTIVE && PerspectiveShowOutline) {
+        PerspectiveRefreshView();
+    }
+}
+
+static void CloseTrendWindows(void)
+{
+    for (int32_t i = 0; TrendTable && i < TrendCount; i++)
+        if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
+}
+
+static int HasProfileWindow(int32_t opId)
+{
+    return opId == 3111 || opId == 3112 || opId == 3113 || opId == 3572 || opId == 3185;
+}
+
+static void DestroyPanelWindow(void)
+{
+    if (OpPanelDialog) DestroyWindow(OpPanelDialog);
+    SetPanel(nullptr);
+    OpenPanelProc = nullptr;
+}
+
+static void PlacePanel(HWND dialog)
+{
+    RECT frame = {};
+    if (FrameWindow) GetClientRect(FrameWindow, &frame);
+    PosOp[0] = LowIfOutside(PosOp[0], 0, frame.right - 80);
+    PosOp[1] = LowIfOutside(PosOp[1], 0, frame.bottom - 60);
+    RECT client;
+    GetClientRect(dialog, &client);
+    SetWindowPos(dialog, HWND_TOPMOST, DlgXPos, DlgYPos, client.right,
+                 client.bottom + GetSystemMetrics(SM_CYCAPTION), SWP_SHOWWINDOW);
+    UpdateWindow(dialog);
+}
+
+static void HistogramOpening(HWND dialog)
+{
+    RECT c;
+    GetClientRect(dialog, &c);
+    int32_t w = c.right, h = c.bottom;
+    HistogramPanelRect[0] = w * 5 / 234;
+    HistogramPanelRect[1] = h * 6 / 120;
+    HistogramPanelRect[2] = w * 229 / 234;
+    HistogramPanelRect[3] = h * 58 / 120;
+    DrawHistogram(dialog, HistogramPanelRect[0], HistogramPanelRect[1], HistogramPanelRect[2], HistogramPanelRect[3]);
+}
+
+void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
+{
+    CurrentOpId = newOpId;
+    SizeDefaults(previousOpId, newOpId);
+    CloseTrendWindows();
+    if (HasProfileWindow(previousOpId)) CloseProfileWindow();
+    DestroyPanelWindow();
+    if (!ShowOpControls || !OpTable) return;
+    const OperationDescriptor* op = CurrentOp();
+    HWND dialog = CreateDialogParamA(AppInstance, op->DialogTemplate, MdiClientWindow, OpPanelDlgProc, 0);
+    if (dialog) {
+        SetPanel(dialog);
+        OpenPanelProc = OpPanelDlgProc;
+        PlacePanel(dialog);
+    }
+    if (FrameWindow) {
+        InvalidateRect(FrameWindow, nullptr, FALSE);
+        UpdateWindow(FrameWindow);
+    }
+    // Nothing opened: nothing to open the operation's panel step on.
+    if (!OpPanelDialog) return;
+    op = CurrentOp();
+    if (op->Panel.PanelOpen) {
+        op->Panel.PanelOpen();
+        return;
+    }
+    if (CurrentOpId == OP_HISTOGRAM) HistogramOpening(OpPanelDialog);
+    PanelRepaintSwatches(OpPanelDialog, 1);
+}
+
+int CloseOpPanel(void)
+{
+    DestroyOpPanel();
+    if (FrameWindow) SetFocus(FrameWindow);
+    return 0;
+}
+
+void DestroyOpPanel(void)
+{
+    SaveWindowPositions();
+    TimeLineEndOpCellEdit();
+    DestroyPanelWindow();
+}
+
+// ---- The dialog procedure ----
+
+static void PanelMoved(LPARAM lParam)
+{
+    int32_t x = LOWORD(lParam), y = HIWORD(lParam);
+    int border = 0;
+    SystemParametersInfoA(SPI_GETBORDER, 0, &border, 0);
+    int32_t b = 3 * border;
+    DlgXPos = x - b;
+    DlgYPos = y - (GetSystemMetrics(SM_CYCAPTION) + b);
+}
+
+static void UserClosedPanel(HWND window)
+{
+    if (window != OpPanelDialog) return;
+    ShowOpControls = 0;
+    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), MENU_SHOW_OP_CONTROLS, MF_BYCOMMAND | MF_UNCHECKED);
+    CloseOpPanel();
+}
+
+static INT_PTR PanelCommandMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == HELP_BUTTON) return TRUE;
+    const OperationDescriptor* op = CurrentOp();
+    if (op && op->Panel.Command)
+        op->Panel.Command((HostWindow)dialog, wParam, lParam);
+    else
+        PanelCommand(dialog, wParam, lParam);
+    return PanelEditFocusStep(dialog);
+}
+
+static void PanelMouseDown(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    BringToTopAndUpdate(dialog);
+    SetFocus(dialog);
+    const OperationDescriptor* op = CurrentOp();
+    if (op && op->Panel.MouseDown) op->Panel.MouseDown((HostWindow)dialog, wParam, lParam);
+}
+
+INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ShutdownInProgress) {
+        PerspectiveShowOutline = 0;
+        return FALSE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        OpPanelDrawDialog = dialog;
+        OpPanelLastEdit = 0;
+        SetPanel(dialog);
+        FillOpPanel();
+        return FALSE;
+    case WM_PAINT: PanelPaint(dialog); return FALSE;
+    case WM_VSCROLL: return PanelVScroll(dialog, wParam, lParam);
+    case WM_HSCROLL: return TRUE;
+    case WM_COMMAND: return PanelCommandMessage(dialog, wParam, lParam);
+    case WM_LBUTTONDOWN: PanelMouseDown(dialog, wParam, lParam); return FALSE;
+    case WM_MOUSEMOVE: StatusShowControlHelp(dialog, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return FALSE;
+    case WM_MOVE: PanelMoved(lParam); return FALSE;
+    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, dialog); return TRUE;
+    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, dialog); return TRUE;
+    case WM_CLOSE: UserClosedPanel(dialog); return TRUE;
+    case 0x6900DEAD: return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CALLBACK OpPanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (OpPanelDialog) BringToTopAndUpdate(OpPanelDialog);
+        return 0;
+    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_CLOSE: UserClosedPanel(window); return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// ---- Helpers ----
+
+int SetScrollAndEdit(HWND dialog, int scrollId, int editId, int32_t value, int32_t minimum, int32_t maximum)
+{
+    if (scrollId) {
+        HWND bar = GetDlgItem(dialog, scrollId);
+        SetScrollRange(bar, SB_CTL, 0, PanelBarMax(minimum, maximum), FALSE);
+        SetScrollPos(bar, SB_CTL, PanelBarPos(value, maximum), TRUE);
+    }
+    if (editId) SetDlgItemInt(dialog, editId, (UINT)value, TRUE);
+    return 0;
+}
+
+int SetButtonCheck(HWND dialog, int control, int checked)
+{
+    if (control) SendDlgItemMessageA(dialog, control, BM_SETCHECK, (WPARAM)checked, 0);
+    return 0;
+}
+
+int SetParamScroll(HWND dialog, int scrollId, int editId, int32_t opIndex, int32_t paramId)
+{
+    void* value = nullptr;
+    int32_t lo = 0, hi = 0;
+    if (FindParamSliderRange(opIndex, paramId, &value, &lo, &hi) != 0 || !value) return 1;
+    SetScrollAndEdit(dialog, scrollId, editId, *(int32_t*)value, lo, hi);
+    return 0;
+}
+
+void UpperCaseString(char* text)
+{
+    for (; text && *text; text++) *text = (char)toupper((unsigned char)*text);
+}
+
+void FormatHexColor(char* buffer, int32_t red, int32_t green, int32_t blue)
+{
+    snprintf(buffer, 9, "%02x.%02x.%02x", red & 0xFF, green & 0xFF, blue & 0xFF);
+    UpperCaseString(buffer);
+}
+
+int SetDlgItemHexByte(HWND dialog, int32_t value, int control)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%02x", value);
+    UpperCaseString(text);
+    return SetDlgItemTextA(dialog, control, text);
+}
+
+void RgbToHsbTriple(HsbTriple* c)
+{
+    HueColor h = {};
+    h.Red = c->Red;
+    h.Green = c->Green;
+    h.Blue = c->Blue;
+    RgbToHsb(&h);
+    c->Hue = (int16_t)h.Hue;
+    c->Saturation = (int16_t)h.Saturation;
+    c->Brightness = (int16_t)h.Lightness;
+}
+
+void CheckFiveWayRadio(HWND dialog)
+{
+    for (int id = 1059; id <= 1063; id++) SetButtonCheck(dialog, id, 0);
+    if (RayTraceAntialias >= 0 && RayTraceAntialias <= 4) SetButtonCheck(dialog, 1059 + RayTraceAntialias, 1);
+}
+
+static void FillImageCombo(HWND dialog, int control, const ImageRecord* selected)
+{
+    if (SuppressPanelImageLists) return;
+    int32_t index = ImageListIndexOf(selected);
+    SendDlgItemMessageA(dialog, control, CB_RESETCONTENT, 0, 0);
+    for (int32_t i = 0; ImageList && i < ImageCount; i++)
+        if (ImageList[i]) SendDlgItemMessageA(dialog, control, CB_INSERTSTRING, (WPARAM)i, (LPARAM)ImageList[i]->Name);
+    if (index >= 0 && ImageCount > 0) SendDlgItemMessageA(dialog, control, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+void FillSourceImageCombo(HWND dialog)
+{
+    FillImageCombo(dialog, 6500, SourceImage);
+}
+
+void FillSourceImageCombo2(HWND dialog)
+{
+    FillImageCombo(dialog, 388, SourceImage);
+}
+
+void FillBrushImageCombo(HWND dialog)
+{
+    FillImageCombo(dialog, CurrentOpId == 3801 ? 1081 : 6501, BrushImage);
+}
+
+void FillColorModeCombo(HWND dialog)
+{
+    if (SuppressPanelImageLists) return;
+    SendDlgItemMessageA(dialog, 1050, CB_RESETCONTENT, 0, 0);
+    for (const char* mode : {"Matte Colors", "Add Colors", "Palette Colors"})
+        SendDlgItemMessageA(dialog, 1050, CB_ADDSTRING, 0, (LPARAM)mode);
+    SendDlgItemMessageA(dialog, 1050, CB_SETCURSEL, (WPARAM)StrokeColorMode, 0);
+}
