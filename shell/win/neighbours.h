@@ -182,6 +182,8 @@ LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 void ToolStripLayout(void);
 void OpBarLayout(void);
 void OpBarSelectOp(int32_t oldOpId, int32_t newOpId);
+void OpBarScrollToFirst(void);          // makes OpBarFirst the first operation shown
+int32_t OpBarOffsetFor(int32_t first);  // the scroll offset that shows operation `first` first
 int ToolbarButtonCommand(HWND window, int32_t id);
 int QuickReferenceOpen(void);
 int KeystrokeDispatch(int up, int32_t key, HWND window);
