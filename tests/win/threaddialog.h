@@ -7,6 +7,7 @@
 
 struct ThreadDialogSearch {
     const char* Caption;   // null: any caption
+    HWND Skip;             // a modeless dialog of the thread that is never the one looked for
     HWND Found;
 };
 
@@ -15,7 +16,7 @@ inline BOOL CALLBACK TakeThreadDialog(HWND window, LPARAM lParam)
     ThreadDialogSearch* search = (ThreadDialogSearch*)lParam;
     char name[16] = "";
     GetClassNameA(window, name, sizeof name);
-    if (strcmp(name, "#32770") != 0) return TRUE;
+    if (strcmp(name, "#32770") != 0 || window == search->Skip) return TRUE;
     if (search->Caption) {
         char caption[256] = "";
         GetWindowTextA(window, caption, sizeof caption);
@@ -25,10 +26,11 @@ inline BOOL CALLBACK TakeThreadDialog(HWND window, LPARAM lParam)
     return FALSE;
 }
 
-// The first top-level dialog of this thread with that caption (any when null); null if none.
-inline HWND FindThreadDialog(const char* caption = nullptr)
+// The first top-level dialog of this thread with that caption (any when null) other than skip;
+// null if none.
+inline HWND FindThreadDialog(const char* caption = nullptr, HWND skip = nullptr)
 {
-    ThreadDialogSearch search = {caption, nullptr};
+    ThreadDialogSearch search = {caption, skip, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), TakeThreadDialog, (LPARAM)&search);
     return search.Found;
 }

@@ -36,6 +36,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
+#include "opframework/win/oppanel.h"
 #include "qv_res.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
@@ -171,7 +172,7 @@ void CALLBACK AnswerNo(HWND, UINT, UINT_PTR, DWORD)
         PostQuitMessage(1);
         return;
     }
-    HWND dialog = FindThreadDialog();
+    HWND dialog = FindThreadDialog(nullptr, OpPanelDialog);   // the panel stays on top meanwhile
     if (!dialog) return;
     char caption[128] = "", text[400] = "";
     GetWindowTextA(dialog, caption, sizeof caption);

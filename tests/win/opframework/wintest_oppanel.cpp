@@ -149,13 +149,13 @@ TEST_F(OpPanelTest, DISABLED_BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     EXPECT_EQ(SoftButtons.bdwn[SoftButtonRowOf(FrameWindow, 3155)], 2);
 
     HWND bar = GetDlgItem(OpPanelDialog, 6032);
-    BlurAmount = 199;
+    BlurRadius = 199;
     for (int i = 0; i < 3; i++) SendMessageA(OpPanelDialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), (LPARAM)bar);
-    EXPECT_EQ(BlurAmount, 200);
+    EXPECT_EQ(BlurRadius, 200);
     EXPECT_EQ(Text(OpPanelDialog, 6033), "200");
-    BlurAmount = 3;
+    BlurRadius = 3;
     SendMessageA(OpPanelDialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)bar);
-    EXPECT_EQ(BlurAmount, 0);
+    EXPECT_EQ(BlurRadius, 0);
 
     // The value takes effect when the focus leaves the box, clamped; the box keeps the text.
     HWND edit = GetDlgItem(OpPanelDialog, 6033);
@@ -163,11 +163,11 @@ TEST_F(OpPanelTest, DISABLED_BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_SETFOCUS), (LPARAM)edit);
     SetWindowTextA(edit, "300");
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_CHANGE), (LPARAM)edit);
-    EXPECT_EQ(BlurAmount, 0);   // still typing
+    EXPECT_EQ(BlurRadius, 0);   // still typing
     HWND trend = GetDlgItem(OpPanelDialog, 6034);
     SetFocus(trend);
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_KILLFOCUS), (LPARAM)edit);
-    EXPECT_EQ(BlurAmount, 200);
+    EXPECT_EQ(BlurRadius, 200);
     EXPECT_EQ(Text(OpPanelDialog, 6033), "300");
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);   // the upper end is the maximum
 }
