@@ -6,9 +6,8 @@
 #include <windows.h>
 
 #include "animation/trends.h"
+#include "opframework/win/oppanel.h"
 
 // ---- Animation: TrendOpenForParameter is animation/trends.h's ----
 
-// ---- Operation framework: the panel's helpers ----
-// Fills combo box 6500 of the dialog with the open images' names and selects SourceImage.
-void FillSourceImageCombo(HWND dialog);
+// ---- Operation framework: FillSourceImageCombo and the other panel helpers are oppanel.h's ----
