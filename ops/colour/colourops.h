@@ -1,6 +1,7 @@
 // The colour, alpha and filter operations as the operation registry reaches them: each
 // operation's descriptor row, registration routine, callbacks and parameter variables.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "opframework/opregistry.h"
@@ -227,6 +228,7 @@ void ColorFillEditChanged(void);
 extern const OpSpec SwapRgbaOpRow;
 int SwapRgbaRegister(int32_t index, int32_t groupId);
 extern int32_t SwapType;
+extern ImageRecord* SwapRgbaImage;
 int SwapRgbaSetup(ImageRecord* image, int32_t viewIndex);
 void SwapRgbaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void SwapRgbaDialogInit(void);
@@ -237,7 +239,19 @@ extern const OpSpec MeasureOpRow;
 int MeasureRegister(int32_t index, int32_t groupId);
 extern float MeasureXScale;
 extern float MeasureYScale;
+extern int32_t MeasurePrecisionIndex;   // decimals shown, 0..6
+extern double MeasurePrecisionFactor;   // 10 to that power
+extern float MeasureXDistance;
+extern float MeasureYDistance;
+extern float MeasureDiagonal;
+extern float MeasureSoftArea;           // the soft edge counted by its mask values
+extern float MeasureFullArea;           // fully selected pixels only
 int MeasureWorker(uint8_t* pixels, uint8_t* mask);
+// The precision index 0..6 and its factor; 1 for another index (nothing changes).
+int MeasureSetPrecision(int32_t index);
+// The value as shown: cut toward zero to the precision, "%f" without trailing zeros.
+void MeasureFormat(double value, char* out, size_t size);
+void MeasureShowResults(void);
 void MeasureDialogInit(void);
 void MeasureCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
@@ -264,6 +278,7 @@ int GammaSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- ForceDyn (3219) ----
 extern const OpSpec ForceDynOpRow;
+extern int32_t ForceDynRowStride;
 int ForceDynSetup(ImageRecord* image, int32_t viewIndex);
 int ForceDynWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -374,11 +389,13 @@ int MakeAreaWorker(uint8_t* pixels, uint8_t* mask);
 extern const OpSpec GouacheOpRow;
 extern int32_t GouacheRadius;
 extern int32_t GouacheIntensity;
+extern int64_t GouacheRadiusSquared;
 int GouacheSetup(ImageRecord* image, int32_t viewIndex);
 void GouacheWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Toonize (3218) ----
 extern const OpSpec ToonizeOpRow;
+extern int32_t ToonizeStride;
 int ToonizeSetup(ImageRecord* image, int32_t viewIndex);
 int ToonizeWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -406,6 +423,7 @@ uint32_t FalseColorWorker(uint32_t pixel);
 
 // ---- Solarize (3715) ----
 extern const OpSpec SolarizeOpRow;
+extern int32_t SolarizeRamps[3][768];
 int SolarizeSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t SolarizeWorker(uint32_t pixel);
 
@@ -421,6 +439,8 @@ uint32_t MonochromeWorker(uint32_t pixel);
 // ---- Negative (3115) ----
 extern const OpSpec NegativeOpRow;
 extern int32_t NegativeMode;
+extern int32_t NegativeChannel[3];   // which of the mode's three channels are inverted
+extern int32_t NegativeBlack;
 uint32_t NegativeWorker(uint32_t pixel);
 
 // ---- Adjust Hue (3722) ----
@@ -451,6 +471,10 @@ uint32_t AntiqueWorker(uint32_t pixel);
 
 // ---- Color Gel (3725) ----
 extern const OpSpec ColorGelOpRow;
+extern int32_t GelRed;
+extern int32_t GelGreen;
+extern int32_t GelBlue;
+extern int32_t GelRamps[3][768];
 int ColorGelSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t ColorGelWorker(uint32_t pixel);
 

@@ -256,7 +256,13 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Video
                                 3751, 3752, 3222, 3753, 3232, 3255, 3256, 3257,
                                 // Attrib
-                                3757, 3756, 3754, 3755, 3758};
+                                3757, 3756, 3754, 3755, 3758,
+                                // Photo, and the Art group's colour functions
+                                3179, 3115, 3722, 3723, 3724, 3717, 3713, 3725, 3712, 3714, 3715,
+                                // Art, and Contour
+                                3166, 3218, 3711, 3259, 3716, 3159,
+                                // Standard: the channel and palette mappings, Measure
+                                3228, 3258, 3188, 3219, 3189, 3247};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);

@@ -5,12 +5,3 @@
 
 void EncryptImageDialogInit(void) {}
 void EncryptImageCommand(HostWindow, uintptr_t, intptr_t) {}
-void SwapRgbaDialogInit(void) {}
-void SwapRgbaCommand(HostWindow, uintptr_t, intptr_t) {}
-void MeasureDialogInit(void) {}
-void MeasureCommand(HostWindow, uintptr_t, intptr_t) {}
-void ChannelMapDialogInit(void) {}
-void ChannelMapCommand(HostWindow, uintptr_t, intptr_t) {}
-void WatercolorDialogInit(void) {}
-void WatercolorParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void WatercolorCommand(HostWindow, uintptr_t, intptr_t) {}

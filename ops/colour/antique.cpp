@@ -1,0 +1,31 @@
+// Antique: green and blue toned down toward a warm cast, or (Un-Antique) brought back up.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+int32_t AntiqueMode = 1;
+
+uint32_t AntiqueWorker(uint32_t pixel)
+{
+    int32_t g = WordGreen(pixel), b = WordBlue(pixel);
+    if (AntiqueMode) {
+        g = ClampByte(g * 215 / 255);
+        b = ClampByte(b * 175 / 255);
+    } else {
+        g = ClampByte(g * 255 / 215);
+        b = ClampByte(b * 255 / 175);
+    }
+    return WordWith(pixel, WordRed(pixel), g, b);
+}
+
+static const OpRowSpec AntiqueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AntiqueMode, nullptr, 12470, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
+};
+const OpSpec AntiqueOpRow = {
+    3713, "TiqDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
+    {},
+    AntiqueRows, 1};

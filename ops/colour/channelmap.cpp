@@ -1,0 +1,91 @@
+// ChannelMap: one channel (or the luma, hue or saturation) of each pixel picks a colour from a
+// palette used as a gradient, smoothly between neighbouring entries or by the nearest below.
+#include "ops/colour/colourops.h"
+
+#include "areas/selection.h"
+#include "core/colormodel.h"
+#include "core/image.h"
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "shell/globaltables.h"
+#include "shell/progress.h"
+
+int32_t ChannelMapMode;
+int32_t ChannelMapSmooth = 1;
+
+enum { CMAP_RED, CMAP_GREEN, CMAP_BLUE, CMAP_LUMA, CMAP_HUE, CMAP_SATURATION };
+
+static int32_t ChannelValue(const uint8_t* p)
+{
+    switch (ChannelMapMode) {
+    case CMAP_RED:
+    case CMAP_GREEN:
+    case CMAP_BLUE: return p[ChannelMapMode];
+    case CMAP_HUE:
+    case CMAP_SATURATION: {
+        HueColor c = {p[0], p[1], p[2], 0, 0, 0};
+        RgbToHsb(&c);
+        return ChannelMapMode == CMAP_HUE ? (c.Hue * 255 / 360) & 0xFF : (c.Saturation * 255 / 100) & 0xFF;
+    }
+    default: return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
+    }
+}
+
+// A stored count of 0 means 256 entries, as palette records keep it; a count beyond the
+// record's 1024 entries is held to them.
+static int32_t PaletteEntries(const PaletteRecord* pal)
+{
+    uint32_t n = pal->Count;
+    return n == 0 ? 256 : n > 1024 ? 1024 : (int32_t)n;
+}
+
+static void MapPixel(uint8_t* p, int32_t m, const PaletteRecord* pal, int32_t count)
+{
+    float t = (float)ChannelValue(p) / 255.0f;
+    float n = (float)(count - 1);
+    int32_t i0 = (int32_t)(n * t);
+    int32_t i1 = i0 + 1 >= count ? count - 1 : i0 + 1;
+    float f = n * t - (float)i0;
+    const uint8_t* planes[3] = {pal->Red, pal->Green, pal->Blue};
+    for (int k = 0; k < 3; k++) {
+        int32_t out = ChannelMapSmooth ? (int32_t)(planes[k][i1] * f + planes[k][i0] * (1.0f - f)) : planes[k][i0];
+        p[k] = (uint8_t)((out * m + p[k] * (255 - m)) / 255);
+    }
+}
+
+int ChannelMapWorker(uint8_t*, uint8_t*)
+{
+    ImageRecord* image = RisOpImage;
+    const PaletteRecord* pal = ChannelMapPalette;
+    if (!image || !image->Pixels || !pal || !SelectionMask) return 1;
+    int32_t count = PaletteEntries(pal);
+    int32_t w = image->Width, h = image->Height;
+    BeginProgressAbortable("CMap", h, 2);
+    for (int32_t y = 0; y < h; y++) {
+        if (StepProgress(y)) return EndProgress(), 1;
+        const uint8_t* mrow = SelectionMask + (size_t)y * w;
+        uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
+        for (int32_t x = 0; x < w; x++)
+            if (mrow[x]) MapPixel(row + (size_t)x * 4, mrow[x], pal, count);
+    }
+    EndProgress();
+    return 0;
+}
+
+static const OpRowSpec ChannelMapRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {nullptr, &ChannelMapPalette, 17259, PARAM_PALETTE1, 0, 1, 0, 1, 0, "cmappal"},   // "Palette"
+    {&ChannelMapMode, nullptr, 17258, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
+    {&ChannelMapSmooth, nullptr, 17278, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Smooth"
+};
+const OpSpec ChannelMapOpRow = {
+    3247, "cmapDLG", OPF_WHOLE_IMAGE,
+    {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
+     nullptr},
+    ChannelMapRows, 3};
+
+int ChannelMapRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, ChannelMapOpRow);
+}

@@ -1,0 +1,39 @@
+// Color Gel: the channel sum of every pixel is mapped through three ramps, steep for the
+// ticked channels and shallow for the others, as if lit through a coloured gel.
+#include "ops/colour/colourops.h"
+
+#include "animation/sequencestate.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+int32_t GelRed;
+int32_t GelGreen;
+int32_t GelBlue = 1;
+int32_t GelRamps[3][768];
+
+int ColorGelSetup(ImageRecord*, int32_t)
+{
+    int ticked = (GelRed != 0) + (GelGreen != 0) + (GelBlue != 0);
+    if (ticked == 0 || ticked == 3) {
+        if (!SequenceGenerating) ShowNumberedMessage(65, 0);
+        return 2;
+    }
+    const int32_t gel[3] = {GelRed, GelGreen, GelBlue};
+    for (int c = 0; c < 3; c++)
+        for (int32_t s = 0; s < 768; s++) GelRamps[c][s] = ClampByte(s * (gel[c] ? 511 : 300) / 765 - 256);
+    return 0;
+}
+
+uint32_t ColorGelWorker(uint32_t pixel)
+{
+    int32_t s = WordRed(pixel) + WordGreen(pixel) + WordBlue(pixel);
+    return WordWith(pixel, GelRamps[0][s], GelRamps[1][s], GelRamps[2][s]);
+}
+
+const OpSpec ColorGelOpRow = {
+    3725, "GelDlg", 0,
+    {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};

@@ -1,0 +1,44 @@
+// Colorize: every pixel takes the chosen hue (and, when asked, saturation) and keeps its
+// lightness; in alpha mode the coloured result's luminance goes into alpha.
+#include "ops/colour/colourops.h"
+
+#include "core/colormodel.h"
+#include "core/luma.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opstate.h"
+
+int32_t ColorizeHue;
+int32_t ColorizeSaturation = 100;
+int32_t ColorizeApplySaturation = 1;
+int32_t ColorizeLuminance = 50;
+
+void ColorizeWorker(uint8_t* p, int32_t m)
+{
+    uint8_t a = p[3];
+    HueColor c = OpAlphaMode ? HueColor{a, a, a, 0, 0, 0} : HueColor{p[0], p[1], p[2], 0, 0, 0};
+    RgbToHsl(&c);
+    c.Hue = (int16_t)ColorizeHue;
+    if (ColorizeApplySaturation) c.Saturation = (int16_t)ColorizeSaturation;
+    HslToRgb(&c);
+    const int32_t fresh[3] = {ClampByte(c.Red), ClampByte(c.Green), ClampByte(c.Blue)};
+    if (!OpAlphaMode) {
+        for (int k = 0; k < 3; k++) p[k] = (uint8_t)((fresh[k] * m + p[k] * (255 - m)) / 255);
+        return;
+    }
+    int32_t mixed[3];
+    for (int k = 0; k < 3; k++) mixed[k] = (fresh[k] * m + a * (255 - m)) / 255;
+    p[3] = (uint8_t)LumaOf((uint8_t)mixed[0], (uint8_t)mixed[1], (uint8_t)mixed[2]);
+}
+
+static const OpRowSpec ColorizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ColorizeHue, nullptr, 14010, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Hue"
+    {&ColorizeSaturation, nullptr, 14020, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Saturation"
+    {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
+};
+const OpSpec ColorizeOpRow = {
+    3188, "HueDlg", 0,
+    {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
+    {},
+    ColorizeRows, 3};

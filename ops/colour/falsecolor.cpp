@@ -1,0 +1,16 @@
+// False Color: the channels move one place round: red takes blue, green red, blue green.
+#include "ops/colour/colourops.h"
+
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+uint32_t FalseColorWorker(uint32_t pixel)
+{
+    return WordWith(pixel, WordBlue(pixel), WordRed(pixel), WordGreen(pixel));
+}
+
+const OpSpec FalseColorOpRow = {
+    3714, "None3Dlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};

@@ -1,0 +1,34 @@
+// Glare: pixels brighter than a threshold set by the amount are darkened (or brightened) in
+// proportion to how far their channel sum passes it.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+int32_t GlareIncrease;
+int32_t GlareAmount = 50;
+
+uint32_t GlareWorker(uint32_t pixel)
+{
+    // Settings files and scripts store the amount unchecked; 101..119 would make T / 100 zero.
+    int32_t amount = ClampInt(GlareAmount, 0, 100);
+    int32_t t = AbsInt(10 * amount - 1100);
+    int32_t r = WordRed(pixel), g = WordGreen(pixel), b = WordBlue(pixel);
+    int32_t s = r + g + b;
+    if (s <= t) return pixel;
+    int32_t k = (s - t) / (t / 100);
+    if (!GlareIncrease) k = -k;
+    return WordWith(pixel, ClampByte(r + k), ClampByte(g + k), ClampByte(b + k));
+}
+
+static const OpRowSpec GlareRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&GlareIncrease, nullptr, 12530, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Glare Setting"
+    {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
+};
+const OpSpec GlareOpRow = {
+    3717, "REGDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
+    {},
+    GlareRows, 2};

@@ -1,0 +1,83 @@
+// Adjust Hue, Saturation and Adjust Value: shifts of hue and brightness through the integer
+// HSB conversion, and a stretch of each channel's distance from the pixel's grey mean.
+#include "ops/colour/colourops.h"
+
+#include "core/colormodel.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+int32_t HueChange;
+int32_t SaturationPercent;
+int32_t ValueChange;
+
+static HueColor HsbOf(uint32_t pixel)
+{
+    HueColor c = {(int16_t)WordRed(pixel), (int16_t)WordGreen(pixel), (int16_t)WordBlue(pixel), 0, 0, 0};
+    RgbToHsb(&c);
+    return c;
+}
+
+static uint32_t WordOfHsb(uint32_t pixel, HueColor& c)
+{
+    HsbToRgb(&c);
+    return WordWith(pixel, ClampByte(c.Red), ClampByte(c.Green), ClampByte(c.Blue));
+}
+
+static int64_t Clamp64(int64_t v, int64_t lo, int64_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// The hue is not wrapped: the conversion back decides what a hue beyond 0..360 gives.
+uint32_t AdjustHueWorker(uint32_t pixel)
+{
+    HueColor c = HsbOf(pixel);
+    c.Hue = (int16_t)Clamp64((int64_t)c.Hue + HueChange, INT16_MIN, INT16_MAX);
+    return WordOfHsb(pixel, c);
+}
+
+uint32_t SaturationWorker(uint32_t pixel)
+{
+    int32_t ch[3] = {WordRed(pixel), WordGreen(pixel), WordBlue(pixel)};
+    int32_t mean = (ch[0] + ch[1] + ch[2]) / 3;
+    for (int32_t& c : ch) c = (int32_t)Clamp64(c + (int64_t)(c - mean) * SaturationPercent / 100, 0, 255);
+    return WordWith(pixel, ch[0], ch[1], ch[2]);
+}
+
+uint32_t AdjustValueWorker(uint32_t pixel)
+{
+    HueColor c = HsbOf(pixel);
+    c.Lightness = (int16_t)Clamp64((int64_t)c.Lightness * ((int64_t)ValueChange + 100) / 100, 0, 255);
+    return WordOfHsb(pixel, c);
+}
+
+static const OpRowSpec AdjustHueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HueChange, nullptr, 10470, PARAM_INT, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
+};
+const OpSpec AdjustHueOpRow = {
+    3722, "HUESDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
+    {},
+    AdjustHueRows, 1};
+
+static const OpRowSpec SaturationRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
+};
+const OpSpec SaturationOpRow = {
+    3723, "SATDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
+    {},
+    SaturationRows, 1};
+
+static const OpRowSpec AdjustValueRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ValueChange, nullptr, 10490, PARAM_INT, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
+};
+const OpSpec AdjustValueOpRow = {
+    3724, "VALDlg", 0,
+    {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
+    {},
+    AdjustValueRows, 1};

@@ -1,0 +1,28 @@
+// Monochrome: every pixel becomes a grey of its weighted luminance, or of the plain average of
+// its channels.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+int32_t MonochromeLuminance = 1;
+
+uint32_t MonochromeWorker(uint32_t pixel)
+{
+    int32_t r = WordRed(pixel), g = WordGreen(pixel), b = WordBlue(pixel);
+    // The grey is held in single precision before it is cut, as both builds must agree.
+    float v = MonochromeLuminance ? (float)(0.3 * r + 0.59 * g + 0.11 * b + 0.5) : (float)((r + g + b) / 3.0 + 0.5);
+    int32_t grey = ClampByte((int32_t)v);
+    return WordWith(pixel, grey, grey, grey);
+}
+
+static const OpRowSpec MonochromeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
+};
+const OpSpec MonochromeOpRow = {
+    3179, "MonDlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
+    {},
+    MonochromeRows, 1};

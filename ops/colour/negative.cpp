@@ -1,0 +1,71 @@
+// Negative: inverts the chosen channels of one of six colour models; on a warp layer it turns
+// every stored displacement round instead.
+#include "ops/colour/colourops.h"
+
+#include "core/colormodel.h"
+#include "core/luma.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "opframework/geometry.h"
+#include "ops/colour/colorword.h"
+
+int32_t NegativeMode;
+int32_t NegativeChannel[3] = {1, 1, 1};
+int32_t NegativeBlack = 1;   // the "Black" box of the CMYK mode: kept for the panel, no worker reads it
+
+enum { NEG_RGB, NEG_MONO, NEG_LUMA, NEG_CMYK, NEG_HSL, NEG_HSV };
+
+static uint32_t NegateCmyk(uint32_t pixel, int32_t r, int32_t g, int32_t b)
+{
+    int32_t c = 255 - r, m = 255 - g, y = 255 - b;
+    int32_t k = MinInt(c, MinInt(m, y));
+    c -= k, m -= k, y -= k;
+    if (NegativeChannel[0]) c = 255 - c - k;
+    if (NegativeChannel[1]) m = 255 - m - k;
+    if (NegativeChannel[2]) y = 255 - y - k;
+    return WordWith(pixel, ClampByte(255 - c - k), ClampByte(255 - m - k), ClampByte(255 - y - k));
+}
+
+// The HSL and HSV modes: the flagged coordinates mirrored in their ranges.
+static uint32_t NegateHue(uint32_t pixel, int32_t r, int32_t g, int32_t b, int hsv)
+{
+    HueColor c = {(int16_t)r, (int16_t)g, (int16_t)b, 0, 0, 0};
+    hsv ? RgbToHsb(&c) : RgbToHsl(&c);
+    if (NegativeChannel[0]) c.Hue = (int16_t)(360 - c.Hue);
+    if (NegativeChannel[1]) c.Saturation = (int16_t)(100 - c.Saturation);
+    if (NegativeChannel[2]) c.Lightness = (int16_t)(100 - c.Lightness);
+    hsv ? HsbToRgb(&c) : HslToRgb(&c);
+    return WordWith(pixel, ClampByte(c.Red), ClampByte(c.Green), ClampByte(c.Blue));
+}
+
+uint32_t NegativeWorker(uint32_t pixel)
+{
+    int32_t r = WordRed(pixel), g = WordGreen(pixel), b = WordBlue(pixel);
+    switch (NegativeMode) {
+    case NEG_RGB:
+        return WordWith(pixel, NegativeChannel[0] ? 255 - r : r, NegativeChannel[1] ? 255 - g : g,
+                        NegativeChannel[2] ? 255 - b : b);
+    case NEG_MONO: {
+        int32_t v = 255 - (r + g + b) / 3;
+        return WordWith(pixel, v, v, v);
+    }
+    case NEG_LUMA: {
+        int32_t v = 255 - LumaOf((uint8_t)r, (uint8_t)g, (uint8_t)b);
+        return WordWith(pixel, v, v, v);
+    }
+    case NEG_CMYK: return NegateCmyk(pixel, r, g, b);
+    case NEG_HSL: return NegateHue(pixel, r, g, b, 0);
+    case NEG_HSV: return NegateHue(pixel, r, g, b, 1);
+    default: return pixel;
+    }
+}
+
+static const OpRowSpec NegativeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
+};
+const OpSpec NegativeOpRow = {
+    3115, "NegDlg", OPF_MAP_CAPABLE,
+    {NoOpCallback, nullptr, ApplyColorFunction, NegativeWorker, NegateMapPixel, nullptr, nullptr},
+    {},
+    NegativeRows, 1};

@@ -1,0 +1,42 @@
+// Oil Painting: each channel takes the most frequent of twenty value bins in the 7 x 7 square
+// around the pixel, so colours flatten into dabs.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+#include "ops/colour/undocopy.h"
+
+int32_t OilLayers = 95;
+
+uint32_t OilPaintingWorker(uint32_t pixel, int32_t x, int32_t y)
+{
+    if (!UndoCopyPixels) return pixel;
+    int32_t bins[3][20] = {};
+    for (int32_t dy = -3; dy <= 3; dy++)
+        for (int32_t dx = -3; dx <= 3; dx++) {
+            const uint8_t* p = UndoCopyPixelClamped(x + dx, y + dy);
+            for (int k = 0; k < 3; k++) bins[k][p[k] / 13]++;
+        }
+    int64_t o = (int64_t)OilLayers - 100;
+    o = o < 0 ? -o : o;
+    int32_t out[3];
+    for (int k = 0; k < 3; k++) {
+        int32_t best = 0;
+        for (int32_t b = 1; b < 20; b++)
+            if (bins[k][b] > bins[k][best]) best = b;
+        int64_t v = best * 13 + o;
+        out[k] = v > 255 ? 255 : (int32_t)v;
+    }
+    return WordWith(pixel, out[0], out[1], out[2]);
+}
+
+static const OpRowSpec OilPaintingRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
+};
+const OpSpec OilPaintingOpRow = {
+    3711, "OilDLG", 0,
+    {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
+    {},
+    OilPaintingRows, 1};

@@ -1,0 +1,20 @@
+// Pseudo Color: dark values go to blue, middle values to green and bright values to red, per
+// channel, like a heat map of each channel's level.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "ops/colour/colorword.h"
+
+uint32_t PseudoColorWorker(uint32_t pixel)
+{
+    int32_t r = WordRed(pixel), g = WordGreen(pixel), b = WordBlue(pixel);
+    return WordWith(pixel, ClampByte((3 * r - 384) * 255 / 383), ClampByte((384 - AbsInt(3 * g - 384)) * 255 / 383),
+                    ClampByte((384 - 3 * b) * 255 / 383));
+}
+
+const OpSpec PseudoColorOpRow = {
+    3712, "None2Dlg", 0,
+    {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};

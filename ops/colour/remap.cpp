@@ -1,0 +1,44 @@
+// Remap: a pixel within the nearness of a From palette colour moves by the difference to the
+// matching (or offset) To palette colour; the first matching entry wins.
+#include "ops/colour/colourops.h"
+
+#include "core/numeric.h"
+#include "display/palette.h"
+#include "opframework/applydrivers.h"
+#include "shell/globaltables.h"
+
+int32_t RemapNearness;
+int32_t RemapOffset;
+int32_t RemapFirstShown;
+
+// The mask value is not used: every selected pixel is remapped in full.
+void RemapWorker(uint8_t* p, int32_t)
+{
+    const PaletteRecord& from = RemapFromPalette;
+    const PaletteRecord& to = RemapToPalette;
+    // The two palettes share one count; a stored count beyond the records is held to them.
+    int32_t count = from.Count > 1024 ? 1024 : (int32_t)from.Count;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t d = AbsInt(p[0] - from.Red[i]) + AbsInt(p[1] - from.Green[i]) + AbsInt(p[2] - from.Blue[i]);
+        if (d > RemapNearness) continue;
+        int32_t k = (int32_t)(((int64_t)i + RemapOffset) % count);
+        if (k < 0) k += count;
+        p[0] = (uint8_t)ClampByte(p[0] - from.Red[i] + to.Red[k]);
+        p[1] = (uint8_t)ClampByte(p[1] - from.Green[i] + to.Green[k]);
+        p[2] = (uint8_t)ClampByte(p[2] - from.Blue[i] + to.Blue[k]);
+        return;
+    }
+}
+
+static const OpRowSpec RemapRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RemapNearness, nullptr, 15640, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Nearness"
+    {&RemapOffset, nullptr, 17141, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Offset"
+    {&RemapFromPalette, nullptr, 17253, PARAM_PALETTE1, 0, 255, -360, 360, 0, "remappal1"},   // "Palette"
+    {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
+};
+const OpSpec RemapOpRow = {
+    3189, "RemapDlg", 0,
+    {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
+    {},
+    RemapRows, 4};

@@ -1,0 +1,43 @@
+// SwapRGBA: exchanges two of the four channels; exchanges with alpha happen only on images
+// whose alpha channel means something.
+#include "ops/colour/colourops.h"
+
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+
+int32_t SwapType = 1;
+ImageRecord* SwapRgbaImage;
+
+int SwapRgbaSetup(ImageRecord* image, int32_t)
+{
+    SwapRgbaImage = image;
+    return 0;
+}
+
+void SwapRgbaWorker(uint8_t* p, int32_t, int32_t, int32_t m)
+{
+    static const uint8_t Pairs[7][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    if (!m || SwapType < 1 || SwapType > 6) return;
+    const uint8_t* pair = Pairs[SwapType];
+    if (pair[1] == 3 && !(SwapRgbaImage && SwapRgbaImage->HasAlpha)) return;
+    uint8_t copy[4] = {p[0], p[1], p[2], p[3]};
+    copy[pair[0]] = p[pair[1]];
+    copy[pair[1]] = p[pair[0]];
+    for (int k = 0; k < 4; k++) p[k] = (uint8_t)((p[k] * (255 - m) + copy[k] * m) / 255);
+}
+
+static const OpRowSpec SwapRgbaRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SwapType, nullptr, 17195, PARAM_INT, 1, 6, 1, 6, 0, ""},   // "Swap Type"
+};
+const OpSpec SwapRgbaOpRow = {
+    3228, "SWAPDIALOG", 0,
+    {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
+     nullptr},
+    SwapRgbaRows, 1};
+
+int SwapRgbaRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, SwapRgbaOpRow);
+}

@@ -1,0 +1,56 @@
+// Toonize: the whole selection takes its average colour and alpha, as one flat cartoon fill.
+#include "ops/colour/colourops.h"
+
+#include "core/image.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "ops/colour/neighbourhood.h"
+#include "shell/progress.h"
+
+int32_t ToonizeStride;
+
+int ToonizeSetup(ImageRecord* image, int32_t viewIndex)
+{
+    ToonizeStride = image->Width;
+    GrowOpRegion(image, viewIndex, 0);
+    return 0;
+}
+
+// A stop keeps the rows already filled: the worker still reports success.
+int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
+{
+    if (!mask) return 1;
+    const OpRegionRect r = OpRegion;
+    BeginProgressAbortable("Toonize", 2 * (r.Bottom - r.Top) + 2, 2);
+    uint64_t sums[4] = {0, 0, 0, 0}, count = 0;
+    int32_t step = 0;
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        if (StepProgress(step++)) return EndProgress(), 0;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            size_t i = (size_t)y * ToonizeStride + x;
+            if (!mask[i]) continue;
+            for (int k = 0; k < 4; k++) sums[k] += pixels[i * 4 + k];
+            count++;
+        }
+    }
+    if (count) {
+        uint8_t average[4];
+        for (int k = 0; k < 4; k++) average[k] = (uint8_t)(sums[k] / count);
+        for (int32_t y = r.Top; y <= r.Bottom; y++) {
+            if (StepProgress(step++)) return EndProgress(), 0;
+            for (int32_t x = r.Left; x <= r.Right; x++) {
+                size_t i = (size_t)y * ToonizeStride + x;
+                if (mask[i])
+                    for (int k = 0; k < 4; k++) pixels[i * 4 + k] = average[k];
+            }
+        }
+    }
+    EndProgress();
+    return 0;
+}
+
+const OpSpec ToonizeOpRow = {
+    3218, "TOONDLG", 0,
+    {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
+    {},
+    nullptr, 0};
