@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,25 @@ inline bool StartSuite(const char* name)
     CreateDirectoryA(SettingsFolder(), nullptr);
     UnregisterProgramClasses();
     return RegisterWindowClasses(GetModuleHandleA(nullptr)) != 0;
+}
+
+// A suite's end: the program's window classes go, and so does the settings folder with
+// everything in it unless QV_KEEP_SHOTS asks to keep the captures there for a look.
+inline void EndSuite()
+{
+    UnregisterProgramClasses();
+    const char* keep = getenv("QV_KEEP_SHOTS");
+    if (keep && keep[0]) return;
+    std::string folder = SettingsFolder();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
 }
 
 // The fixture as a 24-bit PNG, written by the program's own writer with the Win32 host in place.

@@ -85,22 +85,9 @@ protected:
     {
         ASSERT_TRUE(programrun::StartSuite("qvexecute"));
     }
-    // The folder goes with everything in it, unless QV_KEEP_SHOTS asks to look at the captures.
     static void TearDownTestSuite()
     {
-        programrun::UnregisterProgramClasses();
-        const char* keep = getenv("QV_KEEP_SHOTS");
-        if (keep && keep[0]) return;
-        std::string folder = programrun::SettingsFolder();
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
+        programrun::EndSuite();
     }
     void TearDown() override
     {

@@ -30,36 +30,15 @@
 
 namespace {
 
-// Disabled until a hang is found: a test process that re-creates the panel many times stops now
-// and then inside OpenOpPanel under Wine on Xvfb (each test passes alone). Run them by hand with
-// --gtest_also_run_disabled_tests.
 class OpPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(programrun::SettingsFolder(), MAX_PATH, "%sqvpanel-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(programrun::SettingsFolder(), nullptr);
-        programrun::UnregisterProgramClasses();
-        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(programrun::StartSuite("qvpanel"));
     }
     static void TearDownTestSuite()
     {
-        programrun::UnregisterProgramClasses();
-        const char* keep = getenv("QV_KEEP_SHOTS");
-        if (keep && keep[0]) return;
-        std::string folder = programrun::SettingsFolder();
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((folder + "\\" + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
+        programrun::EndSuite();
     }
     void SetUp() override
     {
@@ -107,7 +86,7 @@ protected:
     }
 };
 
-TEST_F(OpPanelTest, DISABLED_EveryOperationsPanelOpensWithItsRowsFilled)
+TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilled)
 {
     for (int32_t i = 0; i < OpCount; i++) {
         int32_t op = OpTable[i].OpId;
@@ -137,7 +116,7 @@ TEST_F(OpPanelTest, DISABLED_EveryOperationsPanelOpensWithItsRowsFilled)
     }
 }
 
-TEST_F(OpPanelTest, DISABLED_BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
+TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
 {
     ASSERT_NE(CurrentOpId, 3155);
     OpBarSelectOp(CurrentOpId, 3155);   // scrolls the bar to Blur; the press stays with the current op
@@ -172,7 +151,7 @@ TEST_F(OpPanelTest, DISABLED_BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);   // the upper end is the maximum
 }
 
-TEST_F(OpPanelTest, DISABLED_PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
+TEST_F(OpPanelTest, PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
 {
     Open(3155);
     ASSERT_NE(OpPanelDialog, nullptr);
@@ -198,7 +177,7 @@ TEST_F(OpPanelTest, DISABLED_PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCh
     EXPECT_EQ(OpPanelDialog, nullptr);
 }
 
-TEST_F(OpPanelTest, DISABLED_MinimisedPanelPaintsItsIconOnly)
+TEST_F(OpPanelTest, MinimisedPanelPaintsItsIconOnly)
 {
     Open(3111);
     ASSERT_NE(OpPanelDialog, nullptr);
@@ -210,7 +189,7 @@ TEST_F(OpPanelTest, DISABLED_MinimisedPanelPaintsItsIconOnly)
     ShowWindow(OpPanelDialog, SW_RESTORE);
 }
 
-TEST_F(OpPanelTest, DISABLED_OpBarArrowsStopAtTheEndsAndGroupTabsScroll)
+TEST_F(OpPanelTest, OpBarArrowsStopAtTheEndsAndGroupTabsScroll)
 {
     OpBarFirst = 0;
     OpBarScrollToFirst();
@@ -238,7 +217,7 @@ TEST_F(OpPanelTest, DISABLED_OpBarArrowsStopAtTheEndsAndGroupTabsScroll)
     }
 }
 
-TEST_F(OpPanelTest, DISABLED_OpBarRepaintTimeAndCaptures)
+TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
 {
     auto start = std::chrono::steady_clock::now();
     const int repeats = 20;
