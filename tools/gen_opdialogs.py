@@ -6,6 +6,7 @@ Table lines:  dialog NAME "Caption"
               row BAR EDIT CAPTION TREND "Label"    (CAPTION/TREND 0: none)
               bar BAR "Label"     check ID "Text"    radio ID "Text"    text ID "Text"
               edit ID "Label"     combo ID "Label"   swatch ID          button ID "Text"
+              space HEIGHT        (room the panel paints itself, in dialog units)
 """
 import re
 import sys
@@ -38,7 +39,7 @@ def emit(d):
     used, out, y = set(), [], 6
     texts = {n[0]: t for k, n, t in d['controls'] if k == 'text'}
     # Ids claimed by a control of their own win over a row's caption or Trend button.
-    own = {n[0] for k, n, t in d['controls'] if k != 'row'} | {n[0] for k, n, t in d['controls'] if k == 'row'}
+    own = {n[0] for k, n, t in d['controls'] if k not in ('row', 'space')} | {n[0] for k, n, t in d['controls'] if k == 'row'}
     own |= {n[1] for k, n, t in d['controls'] if k == 'row'}
 
     def free(i):
@@ -58,6 +59,9 @@ def emit(d):
                 out.append(f'    PUSHBUTTON "Trend", {trend}, 152, {y}, 40, 14')
                 used.add(trend)
             y += 18
+        elif kind == 'space':
+            y += n[0]
+            continue
         elif kind == 'text':
             if n[0] in used:
                 continue

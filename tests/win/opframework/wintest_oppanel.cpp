@@ -239,6 +239,13 @@ TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(OpPanelDialog, 6031)));
     Open(3185);
     EXPECT_GT(HistogramPanelRect[2], HistogramPanelRect[0]);
+    // The graph goes above the controls, never over them.
+    for (HWND child = GetWindow(OpPanelDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, OpPanelDialog, (POINT*)&r, 2);
+        EXPECT_GE(r.top, HistogramPanelRect[3]) << GetDlgCtrlID(child);
+    }
     Shot(OpPanelDialog, "histogram.bmp");
     printf("captures in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
