@@ -11,6 +11,10 @@ extern HWND InstallerMainWindow;
 extern HPEN InstallerWhitePen;   // the sample application's rubber bands
 
 int WINAPI InstallerWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+// A class of the installer's white, redrawn windows with that cursor (an IDC_ value). 1 registered.
+int RegisterInstallerClass(const char* name, WNDPROC procedure, LPCSTR cursor);
+// Top-down rows of 4 bytes a pixel (blue, green, red, unused) into the device bitmap.
+void PutBitmapRows(HDC dc, HBITMAP bitmap, const uint8_t* rows, int32_t width, int32_t height);
 
 // ---- The wizard (wizarddlg.cpp) ----
 void RunInstallWizard(void);

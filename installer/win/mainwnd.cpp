@@ -35,14 +35,7 @@ static HBITMAP MakeLogoBitmap(HWND window, ImageRecord* image)
             uint8_t* q = rows + (size_t)i * 4;
             q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 0;
         }
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = image->Width;
-        info.bmiHeader.biHeight = -image->Height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        SetDIBits(dc, bitmap, 0, (UINT)image->Height, rows, &info, DIB_RGB_COLORS);
+        PutBitmapRows(dc, bitmap, rows, image->Width, image->Height);
         LocalFree(rows);
     } else if (bitmap) {
         DeleteObject(bitmap);
@@ -110,23 +103,35 @@ static LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static int RegisterMainClass(void)
+int RegisterInstallerClass(const char* name, WNDPROC procedure, LPCSTR cursor)
 {
     WNDCLASSA c = {};
     c.style = CS_HREDRAW | CS_VREDRAW;
-    c.lpfnWndProc = MainWndProc;
+    c.lpfnWndProc = procedure;
     c.hInstance = InstallerInstance;
     c.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-    c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    c.hCursor = LoadCursor(nullptr, cursor);
     c.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    c.lpszClassName = MainClass;
+    c.lpszClassName = name;
     return RegisterClassA(&c) != 0;
+}
+
+void PutBitmapRows(HDC dc, HBITMAP bitmap, const uint8_t* rows, int32_t width, int32_t height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBits(dc, bitmap, 0, (UINT)height, rows, &info, DIB_RGB_COLORS);
 }
 
 int WINAPI InstallerWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     InstallerInstance = instance;
-    if (!RegisterMainClass() || !RegisterSampleClass() || !RegisterProgressClass()) return 1;
+    if (!RegisterInstallerClass(MainClass, MainWndProc, IDC_ARROW) || !RegisterSampleClass() || !RegisterProgressClass()) return 1;
     InstallerMainWindow = CreateWindowA(MainClass, "Kestrovane Installer", WS_BORDER, CW_USEDEFAULT, CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!InstallerMainWindow) return 1;

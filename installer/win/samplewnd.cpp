@@ -43,14 +43,7 @@ static void RenderSlot(SampleSlot* s, HDC dc)
         }
     }
     HostProgressClose();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image->Width;
-    info.bmiHeader.biHeight = -image->Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(dc, (HBITMAP)s->Bitmap, 0, (UINT)image->Height, rows, &info, DIB_RGB_COLORS);
+    PutBitmapRows(dc, (HBITMAP)s->Bitmap, rows, image->Width, image->Height);
     ImageUnlock(image);
     LocalFree(rows);
 }
@@ -261,15 +254,7 @@ static LRESULT CALLBACK SampleWndProc(HWND window, UINT message, WPARAM wParam, 
 
 int RegisterSampleClass(void)
 {
-    WNDCLASSA c = {};
-    c.style = CS_HREDRAW | CS_VREDRAW;
-    c.lpfnWndProc = SampleWndProc;
-    c.hInstance = InstallerInstance;
-    c.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-    c.hCursor = LoadCursor(nullptr, IDC_CROSS);
-    c.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    c.lpszClassName = SampleClass;
-    return RegisterClassA(&c) != 0;
+    return RegisterInstallerClass(SampleClass, SampleWndProc, IDC_CROSS);
 }
 
 // ---- Commands ----
