@@ -52,15 +52,6 @@ ThumbEntry* ThumbEntryNew(ImageManagerState* state)
     return entry;
 }
 
-// Index just past the last separator (0 when none).
-static size_t NameStart(const char* path)
-{
-    size_t start = 0;
-    for (size_t i = 0; path[i]; i++)
-        if (ImageIsSeparator(path[i]) || path[i] == ':') start = i + 1;
-    return start;
-}
-
 // Length of the name without its last extension (the whole name when it has none).
 static size_t WithoutExtension(const char* name)
 {
@@ -71,7 +62,7 @@ static size_t WithoutExtension(const char* name)
 int AddThumbEntry(ImageManagerState* state, const char* thumbPath, uint32_t timeHigh, uint32_t timeLow,
                   uint32_t sizeLow, uint32_t sizeHigh)
 {
-    size_t pathLength = strlen(thumbPath), start = NameStart(thumbPath);
+    size_t pathLength = strlen(thumbPath), start = ImagePathNameStart(thumbPath);
     size_t cacheLength = strlen(ThumbFolderName) + 1;
     if (pathLength >= IM_TEXT_SIZE || start <= cacheLength) return 1;
     // The cache folder's name and its separator are what lies between folder and name.
@@ -128,7 +119,7 @@ static int IsThumbnailExtension(const char* name)
 
 int ThumbFileAccepted(const ImageManagerState* state, const char* thumbPath)
 {
-    const char* file = thumbPath + NameStart(thumbPath);
+    const char* file = thumbPath + ImagePathNameStart(thumbPath);
     if (!file[0] || !IsThumbnailExtension(file)) return 0;
     if (!state->FilterOn) return 1;
     char pattern[IM_TEXT_SIZE], name[IM_TEXT_SIZE], imageName[IM_TEXT_SIZE];

@@ -90,14 +90,6 @@ static void ReportShow(const FileReport* report, const char* caption)
 
 // ---- Paths ----
 
-static size_t FolderLength(const char* path)
-{
-    size_t start = 0;
-    for (size_t i = 0; path[i]; i++)
-        if (ImageIsSeparator(path[i]) || path[i] == ':') start = i + 1;
-    return start;
-}
-
 // out: IM_TEXT_SIZE. folder + separator (unless it ends in one) + name + suffix; 1 when too long.
 static int JoinPath(char* out, const char* folder, size_t folderLength, const char* name, const char* suffix)
 {
@@ -149,8 +141,8 @@ static FileFailure RenameBoth(ThumbEntry* entry, const char* newName)
     if (!ThumbPlainFileName(newName)) return FAIL_BAD_NAME;
     char image[IM_TEXT_SIZE], thumb[IM_TEXT_SIZE];
     if (strlen(newName) >= sizeof entry->Name ||
-        JoinPath(image, entry->ImagePath, FolderLength(entry->ImagePath), newName, "") ||
-        JoinPath(thumb, entry->ThumbPath, FolderLength(entry->ThumbPath), newName, ".jpg"))
+        JoinPath(image, entry->ImagePath, ImagePathNameStart(entry->ImagePath), newName, "") ||
+        JoinPath(thumb, entry->ThumbPath, ImagePathNameStart(entry->ThumbPath), newName, ".jpg"))
         return FAIL_TOO_LONG;
     if (PathExists(image) && !ImageFiles.SameFile(entry->ImagePath, image)) return FAIL_EXISTS;
     if (ImageFiles.Rename(entry->ImagePath, image) != 0) return FAIL_RENAME;
@@ -296,7 +288,7 @@ void MoveOrCopySelected(ImageManagerState* state, const char* destination)
     ThumbEntry* current = state->CurrentEntry;
     if (!current || !destination || !destination[0]) return;
     char start[IM_TEXT_SIZE];
-    snprintf(start, sizeof start, "%.*s", (int)FolderLength(current->ImagePath), current->ImagePath);
+    snprintf(start, sizeof start, "%.*s", (int)ImagePathNameStart(current->ImagePath), current->ImagePath);
     if (!SameFolderText(start, destination)) {
         FileReport report = {};
         Report = &report;

@@ -23,6 +23,21 @@ int ImageIsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+size_t ImagePathNameStart(const char* path)
+{
+    size_t start = 0;
+    for (size_t i = 0; path[i]; i++)
+        if (ImageIsSeparator(path[i]) || path[i] == ':') start = i + 1;
+    return start;
+}
+
+size_t ImagePathFolderLength(const char* path)
+{
+    size_t length = ImagePathNameStart(path);
+    if (length > 1 && ImageIsSeparator(path[length - 1]) && path[length - 2] != ':') length--;
+    return length;
+}
+
 // Seconds since 1970 (and the nanoseconds of the last one) as a count of 100 ns since 1601.
 static uint64_t FileTimeFrom(int64_t seconds, int64_t nanoseconds)
 {

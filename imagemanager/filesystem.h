@@ -2,6 +2,7 @@
 // works on POSIX and the C run-time; the Windows build installs its own (file times, attributes
 // and file identity as the platform keeps them); tests install fakes to make a step fail.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // What the manager wants to know of one path.
@@ -35,3 +36,8 @@ void ImageFilesReset(void);
 #define IM_SEPARATOR '/'
 #endif
 int ImageIsSeparator(char c);
+// Where the name in path starts: just past its last separator or drive colon (0 without one).
+size_t ImagePathNameStart(const char* path);
+// How much of path is its folder, without the separator before the name; a drive root such as
+// "c:\" keeps its separator.
+size_t ImagePathFolderLength(const char* path);

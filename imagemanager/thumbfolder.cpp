@@ -87,9 +87,7 @@ static int VisitFolderFile(const char* name, int32_t isFolder, void* user)
     pass->Count++;
     if (pass->Counting) return 0;
     StepOverallProgress(pass->Count);
-    size_t length = strlen(folder);
-    if (length > 1 && ImageIsSeparator(folder[length - 1]) && folder[length - 2] != ':') length--;
-    MakeOne(pass->State, folder, length, name);
+    MakeOne(pass->State, folder, ImagePathFolderLength(folder), name);
     return 0;
 }
 
@@ -126,12 +124,8 @@ void ReThumbSelected(ImageManagerState* state)
         StepOverallProgress(++step);
         int32_t quiet = ProgressQuiet;
         ProgressQuiet = 1;
-        size_t start = 0;
-        for (size_t i = 0; entry->ImagePath[i]; i++)
-            if (ImageIsSeparator(entry->ImagePath[i]) || entry->ImagePath[i] == ':') start = i + 1;
-        size_t length = start;
-        if (length > 1 && ImageIsSeparator(entry->ImagePath[length - 1]) && entry->ImagePath[length - 2] != ':') length--;
-        MakeOne(state, entry->ImagePath, length, entry->ImagePath + start);
+        MakeOne(state, entry->ImagePath, ImagePathFolderLength(entry->ImagePath),
+                entry->ImagePath + ImagePathNameStart(entry->ImagePath));
         ProgressQuiet = quiet;
     }
     EndOverallProgress();

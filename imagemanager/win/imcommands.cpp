@@ -377,11 +377,7 @@ static void MoveOrCopy(ImageManagerState* state, ThumbEntry* current, int32_t mo
     MoveMode = move;
     if (!current) return;
     char start[MAX_PATH], chosen[MAX_PATH];
-    size_t folder = 0;
-    for (size_t i = 0; current->ImagePath[i]; i++)
-        if (ImageIsSeparator(current->ImagePath[i]) || current->ImagePath[i] == ':') folder = i + 1;
-    // Without its final backslash, but a drive root keeps it.
-    if (folder > 1 && current->ImagePath[folder - 2] != ':') folder--;
+    size_t folder = ImagePathFolderLength(current->ImagePath);
     if (folder >= sizeof start) return;
     snprintf(start, sizeof start, "%.*s", (int)folder, current->ImagePath);
     BrowseForFolder(PaneOf(state), start, chosen, move ? "Move file to..." : "Copy file to...");
