@@ -54,6 +54,6 @@ extern int32_t TranGrow;          // grow in percent; 1 the narrow transition
 extern int32_t* HistogramRed;     // 256 entries each, 0..100, or null (operation framework)
 extern int32_t* HistogramGreen;
 extern int32_t* HistogramBlue;
-extern uint16_t HistogramCurves;  // draw the channel curves over the bars
-extern int32_t HistogramLow;      // range markers 0..255
-extern int32_t HistogramHigh;
+extern uint16_t& HistogramCurves; // draw the channel curves over the bars ("Independent R,G,B")
+extern int32_t& HistogramLow;     // range markers 0..255: the standard adjustment's input range
+extern int32_t& HistogramHigh;

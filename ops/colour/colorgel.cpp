@@ -2,10 +2,9 @@
 // ticked channels and shallow for the others, as if lit through a coloured gel.
 #include "ops/colour/colourops.h"
 
-#include "animation/sequencestate.h"
-#include "core/messages.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "ops/colour/colorword.h"
 
 int32_t GelRed;
@@ -16,10 +15,7 @@ int32_t GelRamps[3][768];
 int ColorGelSetup(ImageRecord*, int32_t)
 {
     int ticked = (GelRed != 0) + (GelGreen != 0) + (GelBlue != 0);
-    if (ticked == 0 || ticked == 3) {
-        if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-        return 2;
-    }
+    if (ticked == 0 || ticked == 3) return RefuseUnchanged();
     const int32_t gel[3] = {GelRed, GelGreen, GelBlue};
     for (int c = 0; c < 3; c++)
         for (int32_t s = 0; s < 768; s++) GelRamps[c][s] = ClampByte(s * (gel[c] ? 511 : 300) / 765 - 256);

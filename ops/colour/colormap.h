@@ -10,7 +10,14 @@ extern int16_t* ColorMapCurves[3];
 extern uint16_t* HistogramProfile;
 extern uint16_t HistogramIndependent;   // "Independent R,G,B": the curves are used as they are
 
-// Makes the grey profile when it does not exist yet. 0, or 1 when it cannot be made.
+// Allocates the three curves as the identity (start-up). 0, or 1 when a block cannot be had.
+int ColorMapCurvesAlloc(void);
+void ColorMapCurvesFree(void);
+// Repaints the colour map window when it is open.
+void ColorMapRedraw(void);
+
+// Makes the grey profile from the curves when it does not exist yet. 1 when the profile
+// exists, 0 when it cannot be allocated (message 22).
 int HistogramProfileBuild(void);
 // Frees the profile (shut-down).
 void HistogramProfileFree(void);

@@ -287,20 +287,48 @@ extern const OpSpec BalanceOpRow;
 extern int32_t BalanceForceRange;
 extern int32_t BalanceTarget[3];
 int BalanceSetup(ImageRecord* image, int32_t viewIndex);
+// "Apply Color Balance": the tables over the whole image, with undo. 0, or 1 without an image.
+int BalanceApply(void);
 
 // ---- Histogram (3185) ----
 extern const OpSpec HistogramOpRow;
 extern int32_t HistogramGather;
 extern int32_t HistogramBrightness;   // the standard adjustment, -100..100
 extern int32_t HistogramContrast;
+extern int32_t HistogramInputLow;     // the input range the standard adjustment maps
+extern int32_t HistogramInputHigh;
+extern uint32_t* ChannelHistograms[3];  // "rhis", "ghis", "bhis": display heights 0..100
 int HistogramWorker(uint8_t* pixels, uint8_t* mask);
+// The three histograms, flat at 25 (start-up). 0, or 1 when a block cannot be had.
+int HistogramsAlloc(void);
+void HistogramsFree(void);
+// The display height of a count against the largest: logarithmic, 0..maximum.
+int32_t HistogramScale(int64_t count, int64_t maximum);
+// The panel's curve edits: identity ("Reset Map"), equalisation of the shown histograms, the
+// input range of a brightness and contrast, storing them, and "Apply" of that range.
+void HistogramResetMap(void);
+void HistogramEqualize(void);
+void HistogramInputRange(int32_t brightness, int32_t contrast, int32_t* low, int32_t* high);
+void HistogramSetAdjustment(int32_t brightness, int32_t contrast);
+void HistogramApplyAdjustment(void);
+// Locks the three curves to the grey profile.
+void HistogramProfileEdit(void);
 
 // ---- Sample (3187) ----
 extern const OpSpec SampleOpRow;
 extern int32_t SampleMakeKey;
 extern int32_t SampleExtremes;
 extern int32_t SampleColor[3];        // the mean colour Sample measured, R, G, B
+extern int32_t BalanceBlackLevel;     // darkest and brightest channel value sampled,
+extern int32_t BalanceWhiteLevel;
+extern int32_t BalanceLevelSpan;      //   their distance (1 when 0)
+extern int32_t BalanceLevelScale;     //   and 255000 / span
 int SampleWorker(uint8_t* pixels, uint8_t* mask);
+// The image sampled outside the drivers: the action image, the active view's, or the first.
+ImageRecord* SampleTargetImage(void);
+// A locked mask of that image's size ("Hmask", all selected, when none exists). 0, 1 without
+// an image, 3 when the mask cannot be made.
+int EnsureAnalysisMask(void);
 
 // ---- Remap (3189) ----
 extern const OpSpec RemapOpRow;

@@ -97,69 +97,6 @@ int EncryptImageRegister(int32_t index, int32_t groupId)
     return RegisterOp(index, groupId, EncryptImageOpRow);
 }
 
-// ---- Balance (3184) ----
-
-int32_t BalanceForceRange;
-int32_t BalanceTarget[3];
-int BalanceSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-
-static const OpRowSpec BalanceRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&BalanceForceRange, nullptr, 14410, 0, 0, 1, 0, 1, 0, ""},   // "Dynamic Range"
-    {&BalanceTarget[0], nullptr, 14420, 0, 0, 255, 0, 255, 0, ""},   // "Red"
-    {&BalanceTarget[1], nullptr, 14430, 0, 0, 255, 0, 255, 0, ""},   // "Green"
-    {&BalanceTarget[2], nullptr, 14440, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
-};
-const OpSpec BalanceOpRow = {
-    3184, "BalDlg", 0,
-    {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
-    {},
-    BalanceRows, 4};
-
-// ---- Histogram (3185) ----
-
-int32_t HistogramGather;
-int32_t HistogramBrightness;
-int32_t HistogramContrast;
-int HistogramWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec HistogramRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&HistogramGather, nullptr, 14510, 0, 0, 1, 0, 1, 0, ""},   // "Gather"
-};
-const OpSpec HistogramOpRow = {
-    3185, "HistDlg", 0,
-    {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
-    {},
-    HistogramRows, 1};
-
-// ---- Sample (3187) ----
-
-int32_t SampleMakeKey = 1;
-int32_t SampleExtremes;
-int32_t SampleColor[3];
-int SampleWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec SampleRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&SampleMakeKey, nullptr, 14810, 0, 0, 1, 0, 1, 0, ""},   // "Make Key Color"
-    {&SampleExtremes, nullptr, 14820, 0, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
-};
-const OpSpec SampleOpRow = {
-    3187, "SamDlg", 0,
-    {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
-    {},
-    SampleRows, 2};
-
 // ---- Build Palette (3178) ----
 
 int32_t PaletteClear;

@@ -6,6 +6,7 @@
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "ops/colour/neighbourhood.h"
 #include "shell/progress.h"
 
 int32_t WatercolorPercent = 65;
@@ -53,7 +54,7 @@ int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
     int32_t w = RisOpImage->Width, h = RisOpImage->Height;
     // The copy is the whole image (the operation changes the whole image); without it there
     // is nothing unchanged to read.
-    if (!UndoCopyPixels || UndoX0 || UndoY0 || UndoWidth != w || UndoHeight != h) return 1;
+    if (!UndoCopyIsWhole(RisOpImage)) return 1;
     BeginProgressAbortable("Water Color", h, 2);
     for (int32_t y = 0; y < h; y++) {
         for (int32_t x = 0; x < w; x++)

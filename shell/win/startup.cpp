@@ -17,6 +17,8 @@
 #include "opframework/opregistry.h"
 #include "opframework/optable.h"
 #include "opframework/opstate.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/log.h"
@@ -135,6 +137,8 @@ static int BuildGlobalState(void)
     if (ViewTablesAlloc() != 0) return 0;
     InitShapeBuffers();
     AllocHistogramTables();
+    HistogramsAlloc();
+    ColorMapCurvesAlloc();
     // Every blend and combine goes through these tables: without them nothing can run.
     if (InitGlobalTables() != 0) {
         ShowNumberedMessage(22, 0);
@@ -367,6 +371,8 @@ static void FreeGlobalBuffers(void)
     FreeShapeBuffers();
     FreeFeatherKernel();
     FreeHistogramTables();
+    HistogramsFree();
+    ColorMapCurvesFree();
     if (PluginSavedGroup) LabelGroupFreeKeepSlots(PluginSavedGroup);
     OpTableFree();
     PluginListFree();

@@ -113,10 +113,15 @@ TEST_F(SampleTest, FailuresSampleNothing)
     ASSERT_EQ(Recorded.Texts.size(), 1u);
     EXPECT_EQ(Recorded.Texts[0], "Not enough memory for operation.");
     EXPECT_EQ(KeySpace, nullptr);
-    // Without a mask of its own the analysis mask is asked for; none can be had yet.
+    // Without a mask of its own the analysis mask is made, everything selected; when its block
+    // cannot be had nothing is sampled.
     MaskRelease(MaskLock);
     MaskLock = 0;
-    EXPECT_EQ(SampleColorSpace(0), 3);
+    MemFailAfter = 0;
+    EXPECT_NE(SampleColorSpace(0), 0);
+    MemFailAfter = -1;
+    EXPECT_EQ(SampleColorSpace(0), 0);
+    EXPECT_NE(KeySpace, nullptr);
 }
 
 TEST_F(SampleTest, AWholeImageHoldsExactlyItsColours)

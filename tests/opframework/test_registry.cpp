@@ -262,7 +262,9 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Art, and Contour
                                 3166, 3218, 3711, 3259, 3716, 3159,
                                 // Standard: the channel and palette mappings, Measure
-                                3228, 3258, 3188, 3219, 3189, 3247};
+                                3228, 3258, 3188, 3219, 3189, 3247,
+                                // Standard: Histogram, Sample and Balance
+                                3184, 3185, 3187};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);

@@ -19,6 +19,8 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "opframework/runneighbours.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
 #include "shell/corehooks.h"
 #include "shell/globaltables.h"
 #include "shell/settings.h"
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     headless::InstallViewHost();
-    if (InitGlobalTables() || AllocHistogramTables()) {
+    if (InitGlobalTables() || AllocHistogramTables() || HistogramsAlloc() || ColorMapCurvesAlloc()) {
         fprintf(stderr, "qvop: the start-up tables cannot be made\n");
         return 65;
     }

@@ -1,0 +1,209 @@
+// Histogram: gathers the selection's red, green and blue histograms as display heights, and
+// otherwise applies the three colour map curves; the curve edits of its panel (reset,
+// equalise, the standard adjustment) and the grey profile that locks the curves together.
+#include "ops/colour/colourops.h"
+
+#include <cmath>
+
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/colorutil.h"
+#include "opframework/applydrivers.h"
+#include "opframework/ophost.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colormap.h"
+#include "shell/progress.h"
+
+int32_t HistogramGather;
+uint16_t HistogramIndependent = 1;
+int32_t HistogramBrightness;
+int32_t HistogramContrast;
+int32_t HistogramInputLow;
+int32_t HistogramInputHigh = 255;
+uint32_t* ChannelHistograms[3];   // "rhis", "ghis", "bhis"
+uint16_t* HistogramProfile;
+
+// What the histogram display reads: the same blocks and settings under its own names.
+int32_t* HistogramRed;
+int32_t* HistogramGreen;
+int32_t* HistogramBlue;
+uint16_t& HistogramCurves = HistogramIndependent;
+int32_t& HistogramLow = HistogramInputLow;
+int32_t& HistogramHigh = HistogramInputHigh;
+
+int HistogramsAlloc(void)
+{
+    static const char* const Names[3] = {"rhis", "ghis", "bhis"};
+    for (int c = 0; c < 3; c++) {
+        if (!ChannelHistograms[c]) ChannelHistograms[c] = (uint32_t*)MemAlloc(256 * sizeof(uint32_t), Names[c]);
+        if (!ChannelHistograms[c]) return 1;
+        for (int v = 0; v < 256; v++) ChannelHistograms[c][v] = 25;   // flat until the first gather
+    }
+    HistogramRed = (int32_t*)ChannelHistograms[0];
+    HistogramGreen = (int32_t*)ChannelHistograms[1];
+    HistogramBlue = (int32_t*)ChannelHistograms[2];
+    return 0;
+}
+
+void HistogramsFree(void)
+{
+    for (uint32_t*& h : ChannelHistograms) {
+        if (h) MemFree(h);
+        h = nullptr;
+    }
+    HistogramRed = HistogramGreen = HistogramBlue = nullptr;
+}
+
+int32_t HistogramScale(int64_t count, int64_t maximum)
+{
+    if (count >= maximum) return (int32_t)maximum;
+    if (count < 0) return 0;
+    return (int32_t)(maximum * std::log10(1.0 + 9.0 * ((double)count / (double)maximum)));
+}
+
+int HistogramWorker(uint8_t* pixels, uint8_t* mask)
+{
+    const ImageRecord* image = ActionImage;
+    if (!image || !pixels || !mask || !ChannelHistograms[0] || !ChannelHistograms[1] || !ChannelHistograms[2]) return 1;
+    for (uint32_t* h : ChannelHistograms)
+        for (int v = 0; v < 256; v++) h[v] = 0;
+    const OpRegionRect r = OpRegion;
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        if (StepProgress(y - r.Top)) return 1;
+        const uint8_t* row = pixels + (size_t)image->RowOffsets[y] * 4;
+        const uint8_t* mrow = mask + (size_t)y * image->Width;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            if (!mrow[x]) continue;
+            for (int c = 0; c < 3; c++) ChannelHistograms[c][row[x * 4 + c]]++;
+        }
+    }
+    int64_t most = 0;
+    for (uint32_t* h : ChannelHistograms)
+        for (int v = 0; v < 256; v++) most = h[v] > most ? h[v] : most;
+    if (most)
+        for (uint32_t* h : ChannelHistograms)
+            for (int v = 0; v < 256; v++) h[v] = (uint32_t)((int64_t)HistogramScale(h[v], most) * 100 / most);
+    OpHost.PanelRefresh();
+    return 0;
+}
+
+static int HaveCurves(void)
+{
+    return ColorMapCurves[0] && ColorMapCurves[1] && ColorMapCurves[2];
+}
+
+void HistogramResetMap(void)
+{
+    if (HaveCurves())
+        for (int16_t* curve : ColorMapCurves)
+            for (int16_t v = 0; v < 256; v++) curve[v] = v;
+    HistogramInputLow = 0;
+    HistogramInputHigh = 255;
+    HistogramBrightness = HistogramContrast = 0;
+    OpHost.PanelRefresh();
+    ColorMapRedraw();
+}
+
+// The running sums of large images pass 32 bits when multiplied by 255: 64 bits throughout.
+void HistogramEqualize(void)
+{
+    if (!HaveCurves() || !ChannelHistograms[0] || !ChannelHistograms[1] || !ChannelHistograms[2]) return;
+    uint64_t total[3], running[3] = {0, 0, 0};
+    for (int c = 0; c < 3; c++) {
+        total[c] = 0;
+        for (int v = 0; v < 256; v++) total[c] += ChannelHistograms[c][v];
+        if (!total[c]) total[c] = 1;
+    }
+    for (int v = 0; v < 256; v++) {
+        for (int c = 0; c < 3; c++) running[c] += ChannelHistograms[c][v];
+        if (HistogramIndependent) {
+            for (int c = 0; c < 3; c++) ColorMapCurves[c][v] = (int16_t)(running[c] * 255 / total[c]);
+        } else {
+            uint64_t all = (running[0] + running[1] + running[2]) * 255 / (total[0] + total[1] + total[2]);
+            for (int16_t* curve : ColorMapCurves) curve[v] = (int16_t)all;
+        }
+    }
+    ColorMapRedraw();
+}
+
+void HistogramInputRange(int32_t brightness, int32_t contrast, int32_t* low, int32_t* high)
+{
+    int64_t d = (100 - (int64_t)contrast) * 127 / 100;
+    int64_t shift = (int64_t)brightness * 256 / 100;
+    *low = (int32_t)(127 - d - shift);
+    *high = (int32_t)(128 + d - shift);
+}
+
+void HistogramSetAdjustment(int32_t brightness, int32_t contrast)
+{
+    HistogramBrightness = brightness;
+    HistogramContrast = contrast;
+    HistogramInputRange(brightness, contrast, &HistogramInputLow, &HistogramInputHigh);
+}
+
+void HistogramApplyAdjustment(void)
+{
+    if (!HaveCurves()) return;
+    uint8_t copy[3][256];
+    for (int c = 0; c < 3; c++)
+        for (int v = 0; v < 256; v++) copy[c][v] = (uint8_t)ColorMapCurves[c][v];
+    int32_t lo = 255, hi = 0;
+    for (int32_t v = 0; v < 256; v++)
+        for (int c = 0; c < 3; c++) {
+            if (ColorMapCurves[c][v] > 0) lo = v;
+            if (ColorMapCurves[c][v] < 255) hi = v;
+        }
+    if (lo >= hi) lo = 0, hi = 255;
+    int64_t span = (int64_t)HistogramInputHigh - HistogramInputLow;
+    if (!span) span = 1;
+    for (int32_t v = 0; v < 256; v++) {
+        int64_t j = lo + ((int64_t)v - HistogramInputLow) * (hi - lo) / span;
+        for (int c = 0; c < 3; c++) ColorMapCurves[c][v] = (int16_t)(j < 0 ? 0 : j > 255 ? 255 : copy[c][j]);
+    }
+    ColorMapRedraw();
+}
+
+int HistogramProfileBuild(void)
+{
+    if (HistogramProfile) return 1;
+    if (!HaveCurves()) return 0;
+    HistogramProfile = (uint16_t*)LabelAlloc(201, sizeof(uint16_t), "histprof");
+    if (!HistogramProfile) {
+        ShowNumberedMessage(22, 0);
+        return 0;
+    }
+    for (int v = 0; v < 256; v++)
+        HistogramProfile[v * 200 / 255] =
+            (uint16_t)((ColorMapCurves[0][v] + ColorMapCurves[1][v] + ColorMapCurves[2][v]) / 3);
+    return 1;
+}
+
+void HistogramProfileFree(void)
+{
+    if (HistogramProfile) LabelFree(HistogramProfile);
+    HistogramProfile = nullptr;
+}
+
+// The curves locked to the grey profile (the profile window edits the profile afterwards).
+void HistogramProfileEdit(void)
+{
+    if (!HistogramProfileBuild()) return;
+    for (int v = 0; v < 256; v++) {
+        int16_t g = (int16_t)HistogramProfile[v * 200 / 255];
+        ColorMapCurves[2][v] = ColorMapCurves[1][v] = ColorMapCurves[0][v] = g;
+    }
+    ColorMapRedraw();
+}
+
+static const OpRowSpec HistogramRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
+};
+const OpSpec HistogramOpRow = {
+    3185, "HistDlg", 0,
+    {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
+    {},
+    HistogramRows, 1};

@@ -1,0 +1,198 @@
+// Sample: the selection's mean colour and its spread in R, G, B, H, S and L, optionally made
+// the key colour, and the black and white levels that Balance stretches. The same statistics
+// serve the colour key's dialog and a pending "Sample Now" outside the drivers.
+#include "ops/colour/colourops.h"
+
+#include <cstring>
+
+#include "areas/selection.h"
+#include "core/colormodel.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "display/customcolor.h"
+#include "display/imagelist.h"
+#include "opframework/applydrivers.h"
+#include "opframework/ophost.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "opframework/runneighbours.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+int32_t SampleMakeKey = 1;
+int32_t SampleExtremes;
+int32_t SampleColor[3];
+int32_t BalanceBlackLevel;
+int32_t BalanceWhiteLevel = 255;
+int32_t BalanceLevelSpan = 1;
+int32_t BalanceLevelScale = 255000;
+int32_t SampleOnExecute;
+
+static HueColor HslOf(int32_t r, int32_t g, int32_t b)
+{
+    HueColor c = {(int16_t)r, (int16_t)g, (int16_t)b, 0, 0, 0};
+    RgbToHsl(&c);
+    return c;
+}
+
+struct SampleSums {
+    int64_t Count, Sum[3];
+    int64_t Deviation[6];             // R, G, B, H, S, L
+    int32_t Min[3], Max[3];           // R, G, B
+    int32_t MinHue, MaxHue, MinS, MaxS, MinL, MaxL;
+};
+
+// Both passes over the region's selected pixels (mask byte non-zero, not weighted). 1 when
+// the user stopped.
+static int Gather(const ImageRecord* image, const uint8_t* mask, const OpRegionRect& r, SampleSums& s)
+{
+    s = SampleSums{};
+    int32_t rows = r.Bottom - r.Top;
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        if (StepProgress((y - r.Top) / 2)) return 1;
+        const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            if (!mask[(size_t)y * image->Width + x]) continue;
+            s.Count++;
+            for (int c = 0; c < 3; c++) s.Sum[c] += row[x * 4 + c];
+        }
+    }
+    int64_t n = s.Count ? s.Count : 1;
+    int32_t mean[3];
+    for (int c = 0; c < 3; c++) mean[c] = (int32_t)(s.Sum[c] / n), s.Min[c] = 255, s.Max[c] = 0;
+    HueColor m0 = HslOf(mean[0], mean[1], mean[2]);
+    s.MinHue = 360, s.MaxHue = 0, s.MinS = s.MinL = 255, s.MaxS = s.MaxL = 0;
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        if (StepProgress((rows + (y - r.Top)) / 2)) return 1;
+        const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            if (!mask[(size_t)y * image->Width + x]) continue;
+            const uint8_t* p = row + x * 4;
+            for (int c = 0; c < 3; c++) {
+                s.Deviation[c] += AbsInt(p[c] - mean[c]);
+                s.Min[c] = MinInt(s.Min[c], p[c]);
+                s.Max[c] = MaxInt(s.Max[c], p[c]);
+            }
+            HueColor h = HslOf(p[0], p[1], p[2]);
+            int32_t dh = AbsInt(h.Hue - m0.Hue);
+            if (dh > 180) dh = 360 - dh;
+            s.Deviation[3] += dh;
+            s.Deviation[4] += AbsInt(h.Saturation - m0.Saturation);
+            s.Deviation[5] += AbsInt(h.Lightness - m0.Lightness);
+            s.MinHue = MinInt(s.MinHue, dh), s.MaxHue = MaxInt(s.MaxHue, dh);
+            s.MinS = MinInt(s.MinS, h.Saturation), s.MaxS = MaxInt(s.MaxS, h.Saturation);
+            s.MinL = MinInt(s.MinL, h.Lightness), s.MaxL = MaxInt(s.MaxL, h.Lightness);
+        }
+    }
+    return 0;
+}
+
+// Steps 5 to 9: the results published from the sums.
+static void Publish(const SampleSums& s)
+{
+    int64_t n = s.Count ? s.Count : 1;
+    int32_t deviation[6];
+    for (int k = 0; k < 6; k++) deviation[k] = (int32_t)(s.Deviation[k] / n) * 2;
+    if (SampleExtremes) {
+        for (int c = 0; c < 3; c++) {
+            SampleColor[c] = (s.Min[c] + s.Max[c]) / 2;
+            RGBRange[c] = AbsInt(s.Max[c] - s.Min[c]) / 2;
+        }
+        HSLRange[0] = s.MaxHue;
+        HSLRange[1] = AbsInt(s.MaxS - s.MinS) / 2;
+        HSLRange[2] = AbsInt(s.MaxL - s.MinL) / 2;
+    } else {
+        for (int c = 0; c < 3; c++) SampleColor[c] = (int32_t)(s.Sum[c] / n), RGBRange[c] = deviation[c];
+        for (int k = 0; k < 3; k++) HSLRange[k] = deviation[3 + k];
+    }
+    if (SampleMakeKey)
+        for (int c = 0; c < 3; c++) KeyColor[c] = SampleColor[c], KeyRgbRange[c] = RGBRange[c], KeyHslRange[c] = HSLRange[c];
+    BalanceBlackLevel = MinInt(s.Min[0], MinInt(s.Min[1], s.Min[2]));
+    BalanceWhiteLevel = MaxInt(s.Max[0], MaxInt(s.Max[1], s.Max[2]));
+    BalanceLevelSpan = BalanceWhiteLevel - BalanceBlackLevel;
+    if (!BalanceLevelSpan) BalanceLevelSpan = 1;
+    BalanceLevelScale = 255000 / BalanceLevelSpan;
+    CustomColorSet(15, SampleColor[0], SampleColor[1], SampleColor[2]);
+    OpHost.PanelRefresh();
+}
+
+int SampleWorker(uint8_t*, uint8_t* mask)
+{
+    const ImageRecord* image = ActionImage;
+    if (!image || !image->Pixels || !mask) return 1;
+    SampleSums s;
+    if (Gather(image, mask, OpRegion, s)) return 1;
+    Publish(s);
+    return 0;
+}
+
+// The image to sample outside the drivers: the action image, the active view's, or the
+// first open one.
+ImageRecord* SampleTargetImage(void)
+{
+    if (ActionImage) return ActionImage;
+    if (ViewTable && ActiveViewIndex >= 0 && ActiveViewIndex < ViewCount && ViewTable[ActiveViewIndex].Image)
+        return ViewTable[ActiveViewIndex].Image;
+    return ImageList && ImageCount > 0 ? ImageList[0] : nullptr;
+}
+
+int EnsureAnalysisMask(void)
+{
+    const ImageRecord* image = SampleTargetImage();
+    if (!image) return 1;
+    // A mask made for another image size would be read out of bounds: it is made again.
+    if (SelectionMaskHandle && (MaskWidth != image->Width || MaskHeight != image->Height)) {
+        MemFreeVirtual(SelectionMaskHandle);
+        SelectionMaskHandle = 0;
+        SelectionMask = nullptr;
+    }
+    if (SelectionMask) return 0;
+    if (!SelectionMaskHandle) {
+        uint64_t bytes = (uint64_t)image->Width * (uint64_t)image->Height;
+        SelectionMaskHandle = bytes <= 0xFFFFFFF0u ? MemAllocVirtual((uint32_t)bytes, "Hmask") : 0;
+        if (!SelectionMaskHandle) return 3;
+        SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+        if (!SelectionMask) return 3;
+        MaskWidth = image->Width;
+        MaskHeight = image->Height;
+        memset(SelectionMask, 255, (size_t)bytes);
+        OpRegion = {0, 0, image->Width - 1, image->Height - 1};
+        return 0;
+    }
+    SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+    return SelectionMask ? 0 : 3;
+}
+
+int SampleSelectionColors(void)
+{
+    ImageRecord* image = SampleTargetImage();
+    if (!image) return 1;
+    int locked = 0;
+    if (!image->Pixels) {
+        if (ImageLock(image)) return 1;
+        locked = 1;
+    }
+    int rc = EnsureAnalysisMask();
+    SampleSums s;
+    if (!rc) {
+        // A region left by another image or a script is held inside this one.
+        OpRegionRect r = {MaxInt(OpRegion.Left, 0), MaxInt(OpRegion.Top, 0), MinInt(OpRegion.Right, image->Width - 1),
+                          MinInt(OpRegion.Bottom, image->Height - 1)};
+        rc = Gather(image, SelectionMask, r, s);
+    }
+    if (locked) ImageUnlock(image);
+    if (rc) return rc;
+    Publish(s);
+    return 0;
+}
+
+static const OpRowSpec SampleRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&SampleMakeKey, nullptr, 14810, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Make Key Color"
+    {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
+};
+const OpSpec SampleOpRow = {
+    3187, "SamDlg", 0,
+    {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
+    {},
+    SampleRows, 2};
