@@ -1,0 +1,215 @@
+// Speed of the colour operations on a 4000 x 3000 photo through Execute Operation, one thread,
+// beside libvips (in-process, one thread, memory to memory) and ImageMagick (-limit thread 1,
+// decoding subtracted) doing the same class of work. Ratios "vs_vips", "vs_IM" above 1: we
+// are faster.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "areas/selection.h"
+#include "bench/benchutil.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "display/undo.h"
+#include "opframework/execute.h"
+#include "opframework/lookuptables.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
+#include "shell/corehooks.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "tests/tools/headless.h"
+
+#ifdef QV_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+enum { W = 4000, H = 3000 };
+
+struct ColourBench {
+    ImageRecord* Image = nullptr;
+    int32_t View = -1;
+    std::vector<uint8_t> Original, Rgb;
+    std::string Ppm;
+    bool Ready = false;
+};
+
+static ColourBench& Bench(void)
+{
+    static ColourBench b;
+    if (b.Ready) return b;
+    HostReset();
+    CoreHooksInstall();
+    headless::InstallViewHost();
+    InitGlobalTables();
+    AllocHistogramTables();
+    HistogramsAlloc();
+    ColorMapCurvesAlloc();
+    UndoWant = 1;
+    WorkMethod = 1;
+    b.Image = ImageCreate(W, H, "bench");
+    ImageLock(b.Image);
+    PutRgb(b.Image, PhotoLikeRgb(W, H, 7, true));
+    b.Original.assign(b.Image->Pixels, b.Image->Pixels + (size_t)W * H * 4);
+    ImageUnlock(b.Image);
+    b.View = headless::AddView(b.Image);
+    b.Ppm = BenchTempFile("colour", "photo.ppm");
+    WriteImagePpm(b.Ppm, b.Image);
+    b.Rgb = PackedRgb(b.Image);
+    b.Ready = true;
+    return b;
+}
+
+static void Run(benchmark::State& state, int32_t op)
+{
+    ColourBench& b = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageLock(b.Image);
+        memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
+        ImageUnlock(b.Image);
+        SelectionBox[0] = SelectionBox[1] = 0;
+        SelectionBox[2] = W - 1;
+        SelectionBox[3] = H - 1;
+        CurrentOpId = op;
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
+    }
+    state.counters["Mpix/s"] = MegapixelRate((double)W * H);
+}
+
+static void Magick(benchmark::State& state, const std::string& work)
+{
+    if (!HaveMagick()) return;
+    double s = MagickSecondsLessDecode("'" + Bench().Ppm + "'", work + " null:");
+    if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+}
+
+#ifdef QV_HAVE_VIPS
+enum VipsWork { V_INVERT, V_BW, V_MEDIAN, V_MAPLUT, V_HIST, V_STATS };
+
+// Fastest of three evaluations of the work on the photo, memory to memory; -1 on failure.
+static double VipsSeconds(VipsWork work)
+{
+    static bool started = false;
+    if (!started) {
+        if (VIPS_INIT("bench_colourops")) return -1;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        started = true;
+    }
+    ColourBench& b = Bench();
+    double best = -1;
+    for (int i = 0; i < 3; i++) {
+        VipsImage* in = vips_image_new_from_memory(b.Rgb.data(), b.Rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr, *lut = nullptr, *band = nullptr;
+        auto start = std::chrono::steady_clock::now();
+        int rc = 1;
+        switch (work) {
+        case V_INVERT: rc = vips_invert(in, &out, nullptr); break;
+        case V_BW: rc = vips_colourspace(in, &out, VIPS_INTERPRETATION_B_W, "source_space", VIPS_INTERPRETATION_sRGB, nullptr); break;
+        case V_MEDIAN: rc = vips_median(in, &out, 5, nullptr); break;
+        case V_MAPLUT:
+            rc = vips_identity(&lut, "bands", 3, nullptr) || vips_extract_band(in, &band, 0, nullptr) ||
+                 vips_maplut(band, &out, lut, nullptr);
+            break;
+        case V_HIST: rc = vips_hist_find(in, &out, nullptr); break;
+        case V_STATS: rc = vips_stats(in, &out, nullptr); break;
+        }
+        size_t size = 0;
+        void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result) g_free(result);
+        for (VipsImage* v : {in, out, lut, band})
+            if (v) g_object_unref(v);
+        if (!result) return -1;
+        best = best < 0 || s < best ? s : best;
+    }
+    return best;
+}
+
+static void Vips(benchmark::State& state, VipsWork work)
+{
+    double s = VipsSeconds(work);
+    if (s > 0) state.counters["vs_vips"] = VersusReference(s);
+}
+#else
+enum VipsWork { V_INVERT, V_BW, V_MEDIAN, V_MAPLUT, V_HIST, V_STATS };
+static void Vips(benchmark::State&, VipsWork) {}
+#endif
+
+static void BM_Negative(benchmark::State& state)
+{
+    Run(state, 3115);
+    Vips(state, V_INVERT);
+    Magick(state, "-negate");
+}
+BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Monochrome(benchmark::State& state)
+{
+    Run(state, 3179);
+    Vips(state, V_BW);
+    Magick(state, "-grayscale Rec601Luma");
+}
+BENCHMARK(BM_Monochrome)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ChannelMap(benchmark::State& state)
+{
+    ChannelMapSmooth = 0;
+    Run(state, 3247);
+    Vips(state, V_MAPLUT);
+}
+BENCHMARK(BM_ChannelMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_HistogramGather(benchmark::State& state)
+{
+    HistogramGather = 1;
+    Run(state, 3185);
+    Vips(state, V_HIST);
+}
+BENCHMARK(BM_HistogramGather)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Sample(benchmark::State& state)
+{
+    SampleMakeKey = 0;
+    Run(state, 3187);
+    Vips(state, V_STATS);
+}
+BENCHMARK(BM_Sample)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Watercolor(benchmark::State& state)
+{
+    WatercolorPercent = 100;
+    Run(state, 3259);
+    Vips(state, V_MEDIAN);
+    Magick(state, "-statistic Median 5x5");
+}
+BENCHMARK(BM_Watercolor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_OilPainting(benchmark::State& state)
+{
+    Run(state, 3711);
+    Magick(state, "-paint 3");
+}
+BENCHMARK(BM_OilPainting)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_AdjustHue(benchmark::State& state)
+{
+    HueChange = 30;
+    Run(state, 3722);
+    Magick(state, "-modulate 100,100,116.7");
+}
+BENCHMARK(BM_AdjustHue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Saturation(benchmark::State& state)
+{
+    SaturationPercent = 100;
+    Run(state, 3723);
+    Magick(state, "-modulate 100,200");
+}
+BENCHMARK(BM_Saturation)->Unit(benchmark::kMillisecond)->Iterations(3);
