@@ -35,13 +35,6 @@ ImageCellRecord* TimeLineNewImageCell(const char* fileName)
     return cell;
 }
 
-const OperationDescriptor* OpDescriptorById(int32_t opId)
-{
-    for (int32_t i = 0; OpTable && i < OpCount; i++)
-        if (OpTable[i].OpId == opId) return &OpTable[i];
-    return nullptr;
-}
-
 static uint32_t PaletteEntries(uint32_t count)
 {
     return count == 0 ? 256 : count > (uint32_t)PALETTE_MAX_ENTRIES ? (uint32_t)PALETTE_MAX_ENTRIES : count;

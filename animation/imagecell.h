@@ -76,8 +76,6 @@ OpSettingsRecord* TimeLineInterpolateOpValues(OpSettingsRecord* a, OpSettingsRec
 int ApplyOpSettingsRecord(OpSettingsRecord* record, int32_t frame);
 // The ParamKind of row `row` of the first operation whose name begins with the text; 0 when none.
 int32_t OpParamKindByName(const char* name, int32_t row);
-// The descriptor of the operation with exactly that id, or null.
-const OperationDescriptor* OpDescriptorById(int32_t opId);
 // The interpolation scratch record is freed (shut-down), or forgotten (tests).
 void OpInterpolationScratchFree(void);
 void OpInterpolationScratchForget(void);

@@ -86,11 +86,7 @@ int RefuseUnchanged(void)
 int SetCurrentApplyOperation(int32_t opId)
 {
     ApplyOpId = opId;
-    for (int32_t i = 0; OpTable && i < OpCount; i++)
-        if (OpTable[i].OpId == opId) {
-            RunOp.ApplyDriver = OpTable[i].Run.ApplyDriver;
-            break;
-        }
+    if (const OperationDescriptor* d = OpDescriptorById(opId)) RunOp.ApplyDriver = d->Run.ApplyDriver;
     return 0;
 }
 
@@ -175,13 +171,6 @@ static int SampleInstead(void)
     return SampleSelectionColors();
 }
 
-static const OperationDescriptor* CurrentDescriptor(void)
-{
-    for (int32_t i = 0; OpTable && i < OpCount; i++)
-        if (OpTable[i].OpId == CurrentOpId) return &OpTable[i];
-    return nullptr;
-}
-
 // Locks the run's second image (the action image when none was chosen) and copies its fields.
 static int TakeSecondImage(ImageRecord** image, int32_t* width, int32_t* height, uint8_t** pixels, uint32_t** rows,
                            int* locked)
@@ -220,7 +209,7 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         *early = 1;
         return Leave(run, 0, 0);
     }
-    const OperationDescriptor* d = CurrentDescriptor();
+    const OperationDescriptor* d = OpDescriptorById(CurrentOpId);
     if (!d) {
         *early = 1;
         return Leave(run, 1, 1);

@@ -185,6 +185,8 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry);
 
 // Index of the first descriptor with that op id; 0 (Asterize) when none has it.
 int32_t FindOpIndex(int32_t opId);
+// The descriptor of the operation with exactly that id, or null.
+const OperationDescriptor* OpDescriptorById(int32_t opId);
 // The flags of FindOpIndex(opId).
 int OpNeedsSource(int32_t opId);
 int OpNeedsBrush(int32_t opId);

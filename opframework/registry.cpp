@@ -101,6 +101,13 @@ int32_t FindOpIndex(int32_t opId)
     return 0;
 }
 
+const OperationDescriptor* OpDescriptorById(int32_t opId)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].OpId == opId) return &OpTable[i];
+    return nullptr;
+}
+
 // The descriptor the flag queries answer from; none before the table exists.
 static const OperationDescriptor* FlagsOf(int32_t opId)
 {
