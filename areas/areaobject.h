@@ -84,3 +84,8 @@ uint8_t* CopyMaskBlock(const uint8_t* mask, int32_t width, int32_t height);
 void FreeInBetweenAreaObject(void);
 // Forgotten, not freed (tests).
 void AreaObjectsReset(void);
+
+// ---- The time line's area cells ----
+// The area object of the current time-line cell becomes a snapshot of the current selection;
+// message 81 when the time-line position is lost.
+void ReplaceCellAreaObject(int32_t viewIndex);

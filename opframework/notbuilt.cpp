@@ -21,8 +21,6 @@ static const int32_t NotBuiltOps[] = {
     3251, 3573, 3571, 3759, 3572, 3244, 3253, 3245, 3246, 3216, 3217, 3727, 3701,
     // Standard (Color Fill, Contrast, Brightness and Gamma are built)
     3124, 3731, 3178,
-    // Alpha
-    3192, 3193, 3194, 3195, 3196, 3223, 3726, 3197, 3176, 3191,
 };
 
 int OpIsNotBuilt(int32_t opId)

@@ -73,11 +73,14 @@ int AspectRatioSetup(ImageRecord* image, int32_t viewIndex)
 int AnnotationSetup(ImageRecord* image, int32_t)
 {
     if (NotGenerating()) return 2;
-    if (GenerateFrameIndex == 0) CopyBounded(AnnotationKept, image->Annotation, sizeof AnnotationKept);
+    const int first = GenerateFrameIndex == 0;
+    if (first) CopyBounded(AnnotationKept, image->Annotation, sizeof AnnotationKept);
     if (!image->Annotation && ImageAllocAnnotation(image, ATTRIB_ANNOTATION_BLOCK) != 0) {
         ShowNumberedMessage(22, 0);
         return 1;
     }
+    // The first frame keeps its own text whole, even beyond what the kept copy holds.
+    if (first && image->Annotation[0]) return 0;
     // A block read from a file may be shorter than the kept text.
     uint32_t size = MemSizeOf(image->Annotation);
     if (size == 0) return 1;

@@ -358,6 +358,8 @@ extern const OpSpec MakeAlphaOpRow;
 extern int32_t MakeAlphaWithExisting;
 extern int32_t MakeAlphaWithSource;
 extern int32_t MakeAlphaMode;
+extern int32_t MakeAlphaLevel;       // "Alpha Level", held to 0..255 by the setup
+extern int32_t SampledAlphaLevel;    // what Sample A measured
 int MakeAlphaSetup(ImageRecord* image, int32_t viewIndex);
 int MakeAlphaWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -366,6 +368,8 @@ extern const OpSpec KeyToAlphaOpRow;
 extern int32_t KeyInverse;
 extern int32_t KeySoftMatch;
 int AlphaOpSetup(ImageRecord* image, int32_t viewIndex);
+// The alpha the colour key and its ranges give the pixel.
+int32_t KeyToAlphaValue(const uint8_t* pixel);
 void KeyToAlphaWorker(uint8_t* pixel, int32_t level);
 
 // ---- Invert Alpha (3194) ----
@@ -381,12 +385,19 @@ void HardenAlphaWorker(uint8_t* pixel, int32_t level);
 // ---- Soften Alpha (3196) ----
 extern const OpSpec SoftenAlphaOpRow;
 extern int32_t SoftenRadius;
+extern uint8_t* SoftenFalloffTable;   // "salmap": the alpha ceilings, from Setup to Finish
 int SoftenAlphaSetup(ImageRecord* image, int32_t viewIndex);
 void SoftenAlphaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 int SoftenAlphaFinish(ImageRecord* image, int32_t viewIndex);
 
 // ---- Promote RGB (3223) ----
 extern const OpSpec PromoteRGBOpRow;
+extern int32_t PromoteRed;
+extern int32_t PromoteGreen;
+extern int32_t PromoteBlue;
+extern int32_t PromoteGreyscale;
+extern int32_t PromoteInvert;
+extern ImageRecord* PromoteRgbImage;
 int PromoteRgbSetup(ImageRecord* image, int32_t viewIndex);
 int PromoteRgbWorker(uint8_t* pixels, uint8_t* mask);
 
@@ -410,6 +421,7 @@ int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Area (3191) ----
 extern const OpSpec MakeAreaOpRow;
+extern int32_t MakeAreaUpdateTimeLine;
 int MakeAreaSetup(ImageRecord* image, int32_t viewIndex);
 int MakeAreaWorker(uint8_t* pixels, uint8_t* mask);
 

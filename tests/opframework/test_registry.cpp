@@ -255,6 +255,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3238, 3239, 3241, 3137, 3237,
                                 // Video
                                 3751, 3752, 3222, 3753, 3232, 3255, 3256, 3257,
+                                // Alpha
+                                3192, 3193, 3194, 3195, 3196, 3223, 3726, 3197, 3176, 3191,
                                 // Attrib
                                 3757, 3756, 3754, 3755, 3758,
                                 // Photo, and the Art group's colour functions
