@@ -245,6 +245,44 @@ static int32_t FindLevel(const ImageRecord* image, int undone)
     return -1;
 }
 
+// ---- Levels taken together ----
+// An operation that changes several images at once (the layers of a master) joins their
+// levels: undoing or redoing one of them takes the others along. A level's group is kept in
+// its Reserved field; 0 is none.
+
+static uint32_t LastGroup;
+
+void UndoJoinLevels(ImageRecord* first, ImageRecord* other)
+{
+    if (!first || !other || first == other) return;
+    if (!first->Reserved) {
+        if (++LastGroup == 0) LastGroup = 1;
+        first->Reserved = LastGroup;
+    }
+    other->Reserved = first->Reserved;
+}
+
+static void RefreshImageViews(ImageRecord* image, int sizeKept);
+
+// Restores the other levels of the level's group that are in the state it was in. 0, or 1.
+static int RestoreCompanions(const ImageRecord* level, int redo)
+{
+    if (!level->Reserved) return 0;
+    for (int32_t slot = 0; UndoStack && slot < VisitedSlots(); slot++) {
+        ImageRecord* other = UndoStack[slot];
+        if (!other || other == level || other->Reserved != level->Reserved || other->Undone != (redo ? 1 : 0) || !other->Origin)
+            continue;
+        ImageRecord* image = other->Origin;
+        int32_t w = image->Width, h = image->Height;
+        if (UndoRestoreRegion(image, other, redo ? "De-Undo" : "Undo")) return 1;
+        if (redo) image->ChangeCount++;
+        else if (image->ChangeCount) image->ChangeCount--;
+        other->Undone = redo ? 0 : 1;
+        RefreshImageViews(image, image->Width == w && image->Height == h);
+    }
+    return 0;
+}
+
 int UndoImage(ImageRecord* image)
 {
     int32_t slot = FindLevel(image, 0);
@@ -253,7 +291,7 @@ int UndoImage(ImageRecord* image)
     if (UndoRestoreRegion(image, level, "Undo")) return 1;
     if (image->ChangeCount) image->ChangeCount--;
     level->Undone = 1;
-    return 0;
+    return RestoreCompanions(level, 0);
 }
 
 int UndoReplaceNewestEntry(ImageRecord* image, ImageRecord* prepared)
@@ -477,6 +515,7 @@ static int RestoreLevels(ImageRecord* target, int redo, int32_t chosenLine, int3
             if (rc) break;
             if (target->ChangeCount) target->ChangeCount--;
             level->Undone = 1;
+            rc = RestoreCompanions(level, 0);
         }
     } else {
         for (int32_t slot = VisitedSlots() - 1; slot >= chosenSlot && rc == 0; slot--) {
@@ -486,6 +525,7 @@ static int RestoreLevels(ImageRecord* target, int redo, int32_t chosenLine, int3
             if (rc) break;
             target->ChangeCount++;
             level->Undone = 0;
+            rc = RestoreCompanions(level, 1);
         }
     }
     PutFieldsBack(target, &kept);

@@ -64,6 +64,8 @@ int UndoImage(ImageRecord* image);
 int UndoReplaceNewestEntry(ImageRecord* image, ImageRecord* prepared);
 // The image's newest level goes; later slots move up. 0.
 int UndoDropNewest(ImageRecord* image);
+// Joins the other level to the first one's group: undoing or redoing either restores both.
+void UndoJoinLevels(ImageRecord* first, ImageRecord* other);
 // Every level of the image goes (the image is closing). 0.
 int UndoDropImage(ImageRecord* image);
 // Exchanges the level with the image: the rows of a region level (clipped to the image), or

@@ -17,7 +17,7 @@ for pair in "$@"; do
 done
 medium=$src/installer/medium
 cp "$medium/lumqv.ini" "$medium/twistel.ini" "$medium/colorset.ini" "$out/nt9895/"
-cp "$medium/html_docs/f_toc.html" "$out/nt9895/html_docs/"
+cp "$medium"/html_docs/*.html "$out/nt9895/html_docs/"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -206,6 +206,12 @@ void TruncateCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 extern const OpSpec EncryptImageOpRow;
 int EncryptImageRegister(int32_t index, int32_t groupId);
 extern char EncryptPassword[OP_TEXT_PARAM_SIZE];
+extern ImageRecord* EncryptImage;   // the image the setup remembered
+extern uint16_t EncryptState;       // the keystream's state
+// One step of the keystream: the state advances and one byte is delivered.
+int EncryptKeystreamNext(void);
+// Scrambles (or unscrambles) one locked image in place. 0, or 1 when the password is too short.
+int EncryptImagePixels(ImageRecord* image);
 int EncryptImageSetup(ImageRecord* image, int32_t viewIndex);
 int EncryptImageWorker(uint8_t* pixels, uint8_t* mask);
 void EncryptImageDialogInit(void);

@@ -70,31 +70,8 @@ const OpSpec AddTextureOpRow = {
     {},
     AddTextureRows, 2};
 
-// ---- encrypt image (3227) ----
-
-char EncryptPassword[OP_TEXT_PARAM_SIZE] = "<kwm>";
-int EncryptImageSetup(ImageRecord*, int32_t)
 {
     return 1;
-}
-int EncryptImageWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec EncryptImageRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {EncryptPassword, nullptr, 17369, 17, 0, 0, 0, 0, 0, ""},   // "Password"
-};
-const OpSpec EncryptImageOpRow = {
-    3227, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
-    {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
-    {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
-    EncryptImageRows, 1};
-
-int EncryptImageRegister(int32_t index, int32_t groupId)
-{
-    return RegisterOp(index, groupId, EncryptImageOpRow);
 }
 
 // ---- Build Palette (3178) ----
