@@ -245,6 +245,18 @@ static int32_t FindLevel(const ImageRecord* image, int undone)
     return -1;
 }
 
+ImageRecord* UndoNewestLevel(const ImageRecord* image)
+{
+    return image && UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
+}
+
+int UndoIsLevel(const ImageRecord* level)
+{
+    for (int32_t slot = 0; level && UndoStack && slot < UndoStackSlots; slot++)
+        if (UndoStack[slot] == level) return 1;
+    return 0;
+}
+
 // ---- Levels taken together ----
 // An operation that changes several images at once (the layers of a master) joins their
 // levels: undoing or redoing one of them takes the others along. A level's group is kept in

@@ -64,6 +64,11 @@ int UndoImage(ImageRecord* image);
 int UndoReplaceNewestEntry(ImageRecord* image, ImageRecord* prepared);
 // The image's newest level goes; later slots move up. 0.
 int UndoDropNewest(ImageRecord* image);
+// The newest level of the stack when it is the image's (the capture its operation just made),
+// else null.
+ImageRecord* UndoNewestLevel(const ImageRecord* image);
+// 1 while the level is on the stack (a capture beyond the undo levels drops the oldest).
+int UndoIsLevel(const ImageRecord* level);
 // Joins the other level to the first one's group: undoing or redoing either restores both.
 void UndoJoinLevels(ImageRecord* first, ImageRecord* other);
 // Every level of the image goes (the image is closing). 0.

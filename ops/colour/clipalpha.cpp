@@ -25,11 +25,6 @@ int32_t ClipAlphaDisplay = 1;
 int32_t ClipReplaceImage;
 int32_t MakeAreaUpdateTimeLine;
 
-static ImageRecord* NewestLevelOf(const ImageRecord* image)
-{
-    return UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
-}
-
 // The cut-out of the region, locked; null after message 70.
 static ImageRecord* CutOut(ImageRecord* image, const uint8_t* mask)
 {
@@ -81,7 +76,7 @@ int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask)
         OpMadeNewImage = 1;
         OpResultImage = cut;
         // The action image is unchanged: its capture goes.
-        if (ImageRecord* level = NewestLevelOf(image)) level->Undone = 1;
+        if (ImageRecord* level = UndoNewestLevel(image)) level->Undone = 1;
         UndoDropRedo(image);
         if (ClipAlphaAssignSource) SourceImage = cut;
         cut->Origin = image;
@@ -92,7 +87,7 @@ int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask)
     // In place: only the buffers, size, alpha flag and resolution change hands, so a master
     // keeps its layers and a layer its master. The cut-out is locked as the image was.
     OpResizedImage = 1;
-    if (ImageRecord* level = NewestLevelOf(image)) level->OriginX = -1;
+    if (ImageRecord* level = UndoNewestLevel(image)) level->OriginX = -1;
     ExchangeImageBuffers(image, cut);
     image->ChangeCount = 1;
     ImageDestroy(cut);

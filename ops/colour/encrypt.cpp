@@ -97,20 +97,6 @@ int EncryptImageSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
-// The master's newest level, the one this run's driver captured.
-static ImageRecord* RunLevelOf(const ImageRecord* image)
-{
-    return UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
-}
-
-// Whether the level is still on the stack: a capture beyond the undo levels drops the oldest.
-static int OnStack(const ImageRecord* level)
-{
-    for (int32_t i = 0; level && UndoStack && i < UndoStackSlots; i++)
-        if (UndoStack[i] == level) return 1;
-    return 0;
-}
-
 // Unlocks the first count layers of the list.
 static void UnlockLayers(ListNode* node, int32_t count)
 {
@@ -123,7 +109,7 @@ static int EncryptLayers(ImageRecord* master)
 {
     if (!master->Layers) return 1;
     if (!UsablePassword()) return 1;
-    ImageRecord* runLevel = RunLevelOf(master);
+    ImageRecord* runLevel = UndoNewestLevel(master);
     int32_t locked = 0;
     for (ListNode* node = master->Layers->First; node; node = node->ln_succ, locked++)
         if (ImageLock((ImageRecord*)node->Data)) {
@@ -138,7 +124,7 @@ static int EncryptLayers(ImageRecord* master)
                 return 1;
             }
             ImageUnlock(CurrentUndoCapture);
-            if (OnStack(runLevel)) UndoJoinLevels(runLevel, CurrentUndoCapture);
+            if (UndoIsLevel(runLevel)) UndoJoinLevels(runLevel, CurrentUndoCapture);
         }
     }
     for (ListNode* node = master->Layers->First; node; node = node->ln_succ) EncryptImagePixels((ImageRecord*)node->Data);

@@ -83,7 +83,8 @@ int MakeAlphaWorker(uint8_t* pixels, uint8_t* mask)
         ImageSetOpaque(SourceImage);
     }
     const double cx = (source.Width + 1) / 2, cy = (source.Height + 1) / 2;
-    const int32_t dx = 2 * SelectionRadii[0] ? 2 * SelectionRadii[0] : 1, dy = 2 * SelectionRadii[1] ? 2 * SelectionRadii[1] : 1;
+    const int32_t dx = SelectionRadii[0] != 0 ? 2 * SelectionRadii[0] : 1;
+    const int32_t dy = SelectionRadii[1] != 0 ? 2 * SelectionRadii[1] : 1;
     const int32_t w = image->Width, h = image->Height;
     SetProgressTotal(h);
     int failed = 0;

@@ -26,12 +26,6 @@ int MakefieldsSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
-// The frame's newest undo level, when it is this run's capture.
-static ImageRecord* NewestLevelOf(const ImageRecord* image)
-{
-    return UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
-}
-
 int MakefieldsWorker(uint8_t*, uint8_t*)
 {
     ImageRecord* frame = MakefieldsImage;
@@ -70,7 +64,7 @@ int MakefieldsWorker(uint8_t*, uint8_t*)
         }
         OpResultImage = field;
         // The frame is unchanged: its capture goes.
-        if (ImageRecord* level = NewestLevelOf(frame)) level->Undone = 1;
+        if (ImageRecord* level = UndoNewestLevel(frame)) level->Undone = 1;
         UndoDropRedo(frame);
         OpMadeNewImage = 1;
         field->Origin = frame;
@@ -80,7 +74,7 @@ int MakefieldsWorker(uint8_t*, uint8_t*)
     // In place: the frame takes the field's buffers (still locked, as the frame's were) and
     // the field record, holding the old ones, goes. Undo restores the old size.
     OpResizedImage = 1;
-    if (ImageRecord* level = NewestLevelOf(frame)) level->OriginX = -1;
+    if (ImageRecord* level = UndoNewestLevel(frame)) level->OriginX = -1;
     ExchangeImageBuffers(frame, field);
     frame->ChangeCount = 1;
     ImageDestroy(field);

@@ -155,7 +155,7 @@ TEST_F(AlphaTest, KeyToAlphaHardensAndLeavesPartlySelectedPixels)
     for (const auto& c : cases) {
         KeyRgbRange[0] = KeyRgbRange[1] = KeyRgbRange[2] = c.Range;
         KeyInverse = c.Inverse, KeySoftMatch = c.Soft;
-        int32_t view = MakeView(2, 1, [&](int32_t, int32_t) { return c.Pixel & 0x00FFFFFFu | 0x77000000u; }, 1);
+        int32_t view = MakeView(2, 1, [&](int32_t, int32_t) { return (c.Pixel & 0x00FFFFFFu) | 0x77000000u; }, 1);
         ASSERT_EQ(RunMasked(3193, view, [](int32_t x, int32_t) { return (uint8_t)(x ? 254 : 255); }), 0);
         EXPECT_EQ(AlphaAt(view, 0, 0), c.Want) << std::hex << c.Pixel << " " << c.Inverse << c.Soft;
         EXPECT_EQ(AlphaAt(view, 1, 0), 0x77) << "a partly selected pixel keeps its alpha";
