@@ -1,6 +1,7 @@
 // Make Alpha as a user sees it: the program starts with a photo, an ellipse is the selection,
 // Make Alpha in mode 0 runs with Ctrl+E and the view shows the alpha channel: white inside the
-// ellipse, black outside. The capture "makealpha.bmp" is kept with QV_KEEP_SHOTS.
+// ellipse, black outside. The capture "makealpha.bmp" is kept with QV_KEEP_SHOTS. It lives in
+// the area tests because a test process starts the program only once.
 #include <windows.h>
 
 #include <gtest/gtest.h>
