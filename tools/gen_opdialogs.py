@@ -7,6 +7,8 @@ Table lines:  dialog NAME "Caption"
               bar BAR "Label"     check ID "Text"    radio ID "Text"    text ID "Text"
               edit ID "Label"     combo ID "Label"   swatch ID          button ID "Text"
               space HEIGHT        (room the panel paints itself, in dialog units)
+              radiogroup ID "Text" (the first radio button of a group)
+A row whose CAPTION is 0 gets an unnumbered label.
 """
 import re
 import sys
@@ -52,6 +54,8 @@ def emit(d):
             if free(cap) or cap in texts:
                 out.append(f'    LTEXT {quote(label)}, {cap}, 6, {y + 3}, 84, 9')
                 used.add(cap)
+            elif cap == 0:
+                out.append(f'    LTEXT {quote(label)}, -1, 6, {y + 3}, 84, 9')
             out.append(f'    SCROLLBAR {bar}, 92, {y}, 9, 14, SBS_VERT')
             out.append(f'    EDITTEXT {edit}, 104, {y + 1}, 44, 12, ES_AUTOHSCROLL')
             used.update((bar, edit))
@@ -77,8 +81,9 @@ def emit(d):
         elif kind == 'check':
             out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, 186, 12')
             y += 14
-        elif kind == 'radio':
-            out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, 186, 12')
+        elif kind in ('radio', 'radiogroup'):
+            group = ', WS_GROUP' if kind == 'radiogroup' else ''
+            out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, 186, 12{group}')
             y += 14
         elif kind == 'edit':
             out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, 84, 9')

@@ -202,7 +202,7 @@ TEST(VideoPanelTest, TheFrameRateTemplateOffersTheInterlaceMethods)
         int Id;
         const char* Text;
     } controls[] = {{6011, "Interlace aware"}, {6012, "Frame repeat"}, {6021, "to NTSC (24 --> 30)"},
-                    {6022, "to PAL (24 --> 25)"}, {6013, "0"}, {6014, "1"}, {6015, "2"}, {6016, "Trend"}, {6024, "Trend"}};
+                    {6022, "to PAL (24 --> 25)"}, {6013, "Interlace method 0"}, {6014, "Interlace method 1"}, {6015, "Interlace method 2"}, {6016, "Trend"}, {6024, "Trend"}};
     for (const auto& c : controls) EXPECT_EQ(Text(dialog, c.Id), c.Text) << c.Id;
     char title[32] = "";
     GetWindowTextA(dialog, title, sizeof title);
