@@ -212,8 +212,7 @@ static void BM_StabilizeFractional(benchmark::State& state)
     vips = VipsSeconds([](VipsImage* in) -> VipsImage* {
         VipsImage* out = nullptr;
         VipsInterpolate* bilinear = vips_interpolate_new("bilinear");
-        int rc = vips_affine(in, &out, 1.0, 0.0, 0.0, 1.0, "interpolate", bilinear, "odx", 10.3, "ody", 5.7, "oarea",
-                             (VipsArrayInt*)nullptr, nullptr);
+        int rc = vips_affine(in, &out, 1.0, 0.0, 0.0, 1.0, "interpolate", bilinear, "odx", 10.3, "ody", 5.7, nullptr);
         g_object_unref(bilinear);
         return rc ? nullptr : out;
     });

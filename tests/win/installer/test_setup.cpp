@@ -327,7 +327,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     HWND done = p.WaitDialog("Wizard Finished", 120000);
     ASSERT_NE(done, nullptr);
     std::string text = ItemText(done, 1018);
-    EXPECT_EQ(text.substr(0, 35), "Install Complete\n\n\t10 files copied\n") << text;
+    EXPECT_EQ(text.substr(0, 35), "Install Complete\n\n\t11 files copied\n") << text;
     Press(done, IDOK);
     EXPECT_EQ(p.WaitExit(), 0);
     CloseExplorer(Chosen);
@@ -345,6 +345,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
         {"nt9895\\colorset.ini", WindowsDir + "\\colorset.ini"},
         {"nt9895\\images\\lumivexor_sample.png", Chosen.Pictures + "\\lumivexor_sample.png"},
         {"nt9895\\html_docs\\f_toc.html", Chosen.Help + "\\f_toc.html"},
+        {"nt9895\\html_docs\\f_op_encrypt.html", Chosen.Help + "\\f_op_encrypt.html"},
     };
     for (const Placed& f : placed) EXPECT_TRUE(SameFile(Medium + f.Medium, f.Installed)) << f.Installed;
     for (const char* sub : {"\\plugins", "\\scripts", "\\psys\\pals", "\\land_pals"})
