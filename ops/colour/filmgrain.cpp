@@ -10,7 +10,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/luma.h"
+#include "core/luma.h"
 #include "shell/progress.h"
 
 int32_t GrainWidth = 1;
@@ -116,7 +116,7 @@ int FilmGrainWorker(uint8_t* pixels, uint8_t* mask)
                 int32_t old = OpAlphaMode ? p[3] : p[c];
                 mixed[c] = (old * (255 - m) + fresh * m) / 255;
             }
-            if (OpAlphaMode) p[3] = (uint8_t)LumaOf(mixed[0], mixed[1], mixed[2]);
+            if (OpAlphaMode) p[3] = (uint8_t)LumaOf((uint8_t)mixed[0], (uint8_t)mixed[1], (uint8_t)mixed[2]);
             else
                 for (int c = 0; c < 3; c++) p[c] = (uint8_t)mixed[c];
         }

@@ -13,7 +13,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/luma.h"
+#include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
 #include "shell/progress.h"
 
