@@ -70,10 +70,6 @@ const OpSpec AddTextureOpRow = {
     {},
     AddTextureRows, 2};
 
-{
-    return 1;
-}
-
 // ---- Build Palette (3178) ----
 
 int32_t PaletteClear;
@@ -96,4 +92,3 @@ const OpSpec BuildPaletteOpRow = {
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
     BuildPaletteRows, 4};
-
