@@ -8,7 +8,7 @@ struct ImageRecord;
 // ---- Geometry operations ----
 // Exchanges the two records' Width, Height, pixel and row-table handles, Pixels, RowOffsets,
 // HasAlpha, LockCount and resolution fields; nothing else.
-void ExchangeImageBuffers(ImageRecord* a, ImageRecord* b);
+int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b);
 extern int32_t SPixelInPlace;     // SPixel (3243) changes the image's size in place
 extern int32_t SPercentInPlace;   // SPercent (3242) likewise
 

@@ -120,6 +120,12 @@ static int64_t KernelSums(const uint8_t* pixels, const uint32_t* rows, int32_t w
     return weights;
 }
 
+int64_t GaussWindowSums(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
+                        int64_t sums[3])
+{
+    return KernelSums(pixels, rows, w, h, cx, cy, 0, 3, sums);
+}
+
 // Shared setup of Blur and Sharpen: the region grown by the radius, the kernel built.
 static int KernelSetup(ImageRecord* image, int32_t viewIndex, int32_t tenths)
 {

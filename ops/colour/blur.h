@@ -14,6 +14,11 @@ extern uint16_t* GaussKernel;        // "gauss": (r + 1) x (r + 1) weights, by |
 // Frees any kernel and builds one for GaussKernelRadius and GaussKernelReach. 0; 1 after
 // message 22 when the table cannot be allocated (GaussKernel is then null).
 int GaussKernelBuild(void);
+// The kernel-weighted sums of R, G and B over the window about (cx, cy) of a w x h block whose
+// row y starts at pixel rows[y] (y x w without rows), the window clamped to the block; the
+// sum of the weights used.
+int64_t GaussWindowSums(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
+                        int64_t sums[3]);
 int GaussKernelFree(void);
 // The same in the form of a finish callback.
 int GaussKernelFree(ImageRecord* image, int32_t viewIndex);

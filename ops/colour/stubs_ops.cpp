@@ -18,58 +18,6 @@
 #include "shell/settings.h"
 #include "display/undoneighbours.h"
 
-// ---- Apply Canvas (3158) ----
-
-int32_t CanvasRadius = 20;
-int32_t CanvasAmount = 10;
-int32_t CanvasTile = 1;
-int32_t CanvasTransparency = 10;
-int32_t CanvasEmboss = 10;
-int32_t CanvasGrayEmboss;
-int ApplyCanvasSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int ApplyCanvasWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec ApplyCanvasRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&CanvasRadius, nullptr, 12710, 0, 0, 200, 0, 800, 0, ""},   // "Radius /10"
-    {&CanvasAmount, nullptr, 12720, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
-    {&CanvasTile, nullptr, 12730, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
-    {&CanvasTransparency, nullptr, 12740, 0, 0, 100, 0, 100, 0, ""},   // "Transparency"
-    {&CanvasEmboss, nullptr, 12750, 0, 0, 1, 0, 1, 0, ""},   // "Emboss"
-    {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
-};
-const OpSpec ApplyCanvasOpRow = {
-    3158, "AppDlg", OPF_NEEDS_SOURCE,
-    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFree},
-    {},
-    ApplyCanvasRows, 6};
-
-// ---- Add Texture (3719) ----
-
-int32_t TextureIntensity = 100;
-int32_t TextureTile;
-int AddTextureWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec AddTextureRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&TextureIntensity, nullptr, 12520, 0, 0, 100, 0, 100, 0, ""},   // "Intensity"
-    {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
-};
-const OpSpec AddTextureOpRow = {
-    3719, "TEXTDlg", OPF_NEEDS_SOURCE,
-    {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
-    {},
-    AddTextureRows, 2};
-
 // ---- Build Palette (3178) ----
 
 int32_t PaletteClear;

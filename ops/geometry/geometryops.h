@@ -260,6 +260,7 @@ extern int32_t TransitionPriority;
 extern float ScaleToTransition;
 extern char TransitionFolder[OP_TEXT_PARAM_SIZE];
 extern char TransitionFileName[OP_TEXT_PARAM_SIZE];
+extern ImageRecord* TransitionImage;   // the action image StoreTransitionOpImage remembered
 int StoreTransitionOpImage(ImageRecord* image, int32_t viewIndex);
 int TransitionWorker(uint8_t* pixels, uint8_t* mask);
 void TransitionDialogInit(void);
@@ -276,6 +277,8 @@ extern int32_t TilerPriority;
 extern int32_t TilerScaling;
 extern int32_t TilerAlign;
 int TilerWorker(uint8_t* pixels, uint8_t* mask);
+// The best fit of a source sw x sh into a cell cw x ch (before the scaling).
+void TilerBestFit(int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t* w, int32_t* h);
 void TilerDialogInit(void);
 void TilerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void TilerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
@@ -372,6 +375,9 @@ extern int32_t ReduceOldWidth;
 extern int32_t ReduceOldHeight;
 int ReduceSetup(ImageRecord* image, int32_t viewIndex);
 int ReduceWorker(uint8_t* pixels, uint8_t* mask);
+// After the action image took a new size: the mask gets that size (all selected) and every
+// view of the image shows the whole image again.
+void ResizeSelectionMask(ImageRecord* image);
 
 // ---- SPercent (3242) ----
 extern const OpSpec SPercentOpRow;
@@ -379,6 +385,7 @@ int SPercentRegister(int32_t index, int32_t groupId);
 extern int32_t ScalePercentX;
 extern int32_t ScalePercentY;
 extern int32_t ScalePercentPriority;
+extern int32_t ScalePercentCounter;   // numbers SPercent's temporary "Scale_n" images
 int SPercentWorker(uint8_t* pixels, uint8_t* mask);
 void SPercentDialogInit(void);
 void SPercentParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
@@ -390,6 +397,11 @@ int SPixelRegister(int32_t index, int32_t groupId);
 extern int32_t ScalePixelX;
 extern int32_t ScalePixelY;
 extern int32_t ScalePixelPriority;
+extern int32_t ScalePixelCounter;
+// The new size (truncated) that SPercent (pixelwise 0) or SPixel gives a region w x h of an
+// image wa x ha for the values x and y under the priority (1 X, 2 Y, else XY).
+void ScaleNewSize(int pixelwise, int32_t priority, double x, double y, int32_t w, int32_t h, int32_t wa, int32_t ha,
+                  double* nw, double* nh);
 int SPixelWorker(uint8_t* pixels, uint8_t* mask);
 void SPixelDialogInit(void);
 void SPixelParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
@@ -401,6 +413,17 @@ int DofRegister(int32_t index, int32_t groupId);
 extern int32_t DofAperture;
 int StoreDofOpImage(ImageRecord* image, int32_t viewIndex);
 int DofWorker(uint8_t* pixels, uint8_t* mask);
+extern ImageRecord* DofImage;   // the action image StoreDofOpImage remembered
+// The whole image blurred in place with the gaussian kernel (radius in tenths). 0; 1 when the
+// work copy, a lock or the kernel could not be had, and nothing was blurred.
+int GaussianBlurImage(ImageRecord* image, int32_t radius);
+int DofBlurCompounding(ImageRecord* image, int32_t radius, int32_t which);
+// Passes over two images of one size: 0, or 1 widths differ, 2 heights differ, 3 the first
+// cannot be locked, 4 the second cannot.
+int DofDuplicate(ImageRecord* from, ImageRecord* to, int32_t which);
+int DofDifferencing(ImageRecord* image, ImageRecord* copy, int32_t which);
+int DofPermute(ImageRecord* first, ImageRecord* second, uint8_t* compray);
+int DofSwitch(ImageRecord* target, ImageRecord* other, const uint8_t* compray);
 void DofDialogInit(void);
 void DofCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 

@@ -5,14 +5,3 @@
 
 void TransitionDialogInit(void) {}
 void TransitionCommand(HostWindow, uintptr_t, intptr_t) {}
-void TilerDialogInit(void) {}
-void TilerParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void TilerCommand(HostWindow, uintptr_t, intptr_t) {}
-void SPercentDialogInit(void) {}
-void SPercentParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void SPercentCommand(HostWindow, uintptr_t, intptr_t) {}
-void SPixelDialogInit(void) {}
-void SPixelParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void SPixelCommand(HostWindow, uintptr_t, intptr_t) {}
-void DofDialogInit(void) {}
-void DofCommand(HostWindow, uintptr_t, intptr_t) {}

@@ -1,0 +1,235 @@
+// The image exchange and Extend. A result of a new size is built in a second record; its
+// buffers then change places with the action image's, and the second record, now holding the
+// old buffers, goes. Extend adds a strip to one side, in a colour or repeating the edge.
+#include "ops/geometry/exchange.h"
+
+#include <cstdio>
+
+#include "areas/selection.h"
+#include "core/image.h"
+#include "core/lists.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "display/undo.h"
+#include "display/views.h"
+#include "layers/layerlist.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/neighbourhood.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/log.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+
+template <typename T>
+static void Swap(T& a, T& b)
+{
+    T t = a;
+    a = b;
+    b = t;
+}
+
+int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b)
+{
+    Swap(a->Width, b->Width);
+    Swap(a->Height, b->Height);
+    Swap(a->PixelHandle, b->PixelHandle);
+    Swap(a->RowTableHandle, b->RowTableHandle);
+    Swap(a->Pixels, b->Pixels);
+    Swap(a->RowOffsets, b->RowOffsets);
+    Swap(a->HasAlpha, b->HasAlpha);
+    Swap(a->LockCount, b->LockCount);
+    Swap(a->XResNum, b->XResNum);
+    Swap(a->XResDen, b->XResDen);
+    Swap(a->YResNum, b->YResNum);
+    Swap(a->YResDen, b->YResDen);
+    return 0;
+}
+
+int ExchangeImageContents(ImageRecord* a, ImageRecord* b)
+{
+    ExchangeImageBuffers(a, b);
+    Swap(a->IsMaster, b->IsMaster);
+    Swap(a->IsLayer, b->IsLayer);
+    Swap(a->LayerNumber, b->LayerNumber);
+    Swap(a->OffsetX, b->OffsetX);
+    Swap(a->OffsetY, b->OffsetY);
+    Swap(a->TransferMode, b->TransferMode);
+    Swap(a->Flags, b->Flags);
+    Swap(a->Opacity, b->Opacity);
+    Swap(a->LayersChanged, b->LayersChanged);
+    Swap(a->Master, b->Master);
+    Swap(a->Layers, b->Layers);
+    Swap(a->LayerReserved1, b->LayerReserved1);
+    return 0;
+}
+
+void NameNewResult(ImageRecord* result, const ImageRecord* from)
+{
+    result->XResNum = from->XResNum;
+    result->XResDen = from->XResDen;
+    result->YResNum = from->YResNum;
+    result->YResDen = from->YResDen;
+    result->ChangeCount++;
+    NewImageNumber++;
+    snprintf(result->Name, sizeof result->Name, "NEW_%d", (int)NewImageNumber);
+}
+
+// The image's newest undo level, when it belongs to the image.
+static ImageRecord* NewestLevelOf(const ImageRecord* image)
+{
+    return UndoStack && UndoStack[0] && UndoStack[0]->Origin == image ? UndoStack[0] : nullptr;
+}
+
+void ResultReplacesAction(ImageRecord* result)
+{
+    ImageRecord* image = ActionImage;
+    OpResizedImage = 1;
+    if (ImageRecord* level = NewestLevelOf(image)) level->OriginX = -1;
+    ListNode* node = image->IsLayer ? LayerFindNode(image) : nullptr;
+    ExchangeImageBuffers(image, result);
+    if (node) {
+        node->Data = (uintptr_t)image;
+        image->LayersChanged = 1;
+    }
+    OpMadeNewImage = 0;
+    image->ChangeCount = 1;
+    ImageDestroy(result);
+    OpRegion = {0, 0, image->Width - 1, image->Height - 1};
+    OpResultImage = image;
+}
+
+int ResultAsNewImage(ImageRecord* result, int show, int32_t originX, int32_t originY)
+{
+    ImageRecord* image = ActionImage;
+    if (ImageAddAndView(result, (int16_t)(show ? 1 : 0))) {
+        ImageDestroy(result);
+        ShowNumberedMessage(70, 0);
+        return 1;
+    }
+    OpResultImage = result;
+    if (ImageRecord* level = NewestLevelOf(image)) level->Undone = 1;
+    UndoDropRedo(image);
+    OpMadeNewImage = 1;
+    result->Origin = image;
+    result->OriginX = originX;
+    result->OriginY = originY;
+    return 0;
+}
+
+// ---- Extend (3214) ----
+
+int32_t ExtendReplicate;
+int32_t ExtendReplace = 1;
+int32_t ExtendDirection = 2;   // 0 top, 1 right, 2 bottom, 3 left
+int32_t ExtendAmount = 20;
+uint8_t ExtendEdgeColor[4] = {0, 0, 255, 0};
+
+int ExtendSetup(ImageRecord* image, int32_t viewIndex)
+{
+    if (AreaToolMode != AREA_ENTIRE) {
+        ShowNumberedMessage(109, 0);
+        return 1;
+    }
+    OpRegion = {0, 0, image->Width - 1, image->Height - 1};
+    OpRegionToWindowBox(viewIndex);
+    return 0;
+}
+
+// Where new pixel (x, y) reads the action image, and whether it lies in the strip.
+static void ExtendSource(int32_t x, int32_t y, int32_t w, int32_t h, int32_t n, int32_t* sx, int32_t* sy, int* strip)
+{
+    *sx = x, *sy = y, *strip = 0;
+    switch (ExtendDirection) {
+    case 0:
+        if (y >= n) *sy = y - n;
+        else *strip = 1, *sy = ExtendReplicate ? 0 : (y < h - 1 ? y : h - 1);
+        break;
+    case 1:
+        if (x >= w) *strip = 1, *sx = w - 1;
+        break;
+    case 3:
+        if (x >= n) *sx = x - n;
+        else *strip = 1, *sx = ExtendReplicate ? 0 : (x < w - 1 ? x : w - 1);
+        break;
+    default:
+        if (y >= h) *strip = 1, *sy = h - 1;
+        break;
+    }
+}
+
+int ExtendWorker(uint8_t* pixels, uint8_t* mask)
+{
+    ImageRecord* image = ActionImage;
+    if (!image || !pixels || !mask) return 1;
+    const int32_t w = image->Width, h = image->Height, n = ExtendAmount < 1 ? 1 : ExtendAmount;
+    const int vertical = ExtendDirection == 0 || ExtendDirection == 2 || ExtendDirection < 0 || ExtendDirection > 3;
+    // Amounts come from scripts and settings files: the new size is checked in 64 bits.
+    const int64_t nw = vertical ? w : (int64_t)w + n, nh = vertical ? (int64_t)h + n : h;
+    int32_t* columns = nullptr;
+    int32_t* fractions = nullptr;
+    ImageRecord* result = nullptr;
+    if (nw <= INT32_MAX - 4 && nh <= INT32_MAX - 4 && (uint64_t)nw * (uint64_t)(nh + 4) * 4 <= ImageMaxPixelBytes) {
+        columns = (int32_t*)MemAlloc((uint32_t)nw * 4, "xval");
+        fractions = columns ? (int32_t*)MemAlloc((uint32_t)nw * 4, "xrac") : nullptr;
+        result = fractions ? ImageCreateLocked((int32_t)nw, (int32_t)nh, "ienl") : nullptr;
+    }
+    if (!result) {
+        if (columns) MemFree(columns);
+        if (fractions) MemFree(fractions);
+        ShowNumberedMessage(70, 0);
+        return 1;
+    }
+    NameNewResult(result, image);
+    result->HasAlpha = 1;
+    // The column map has scale 1: every new column reads its own column, fraction 0.
+    for (int32_t x = 0; x < (int32_t)nw; x++) columns[x] = x, fractions[x] = 0;
+    SetProgressTotal((int32_t)nh);
+    for (int32_t y = 0; y < (int32_t)nh; y++) {
+        if (y % 8 == 0 && StepProgress(y)) {
+            MemFree(columns);
+            MemFree(fractions);
+            ImageDestroy(result);
+            return 1;
+        }
+        if (ExtendDirection == 1 || ExtendDirection == 2) LogPrintf("This is the other y value: %d\n", y);
+        uint8_t* out = ImagePixel(result, 0, y);
+        for (int32_t x = 0; x < (int32_t)nw; x++, out += 4) {
+            int32_t sx, sy;
+            int strip;
+            ExtendSource(columns[x], y, w, h, n, &sx, &sy, &strip);
+            const uint8_t m = mask[(size_t)sy * (size_t)w + (size_t)sx];
+            if (m == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            const uint8_t* c = strip && !ExtendReplicate ? ExtendEdgeColor : ImagePixel(image, sx, sy);
+            out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = m;
+        }
+    }
+    MemFree(columns);
+    MemFree(fractions);
+    ImageUnlock(result);
+    if (ExtendReplace) {
+        // The mask keeps its old size until the next run makes one of the new size.
+        ResultReplacesAction(result);
+        return 0;
+    }
+    return ResultAsNewImage(result, 1, OpRegion.Left, OpRegion.Top);
+}
+
+static const OpRowSpec ExtendRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ExtendReplicate, nullptr, 17080, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Replicate"
+    {&ExtendReplace, nullptr, 17100, PARAM_INT, 0, 1, 0, 1, 0, ""},            // "Replace Image"
+    {&ExtendDirection, nullptr, 17090, PARAM_INT, 0, 3, 0, 3, 0, ""},          // "Direction"
+    {&ExtendAmount, nullptr, 17110, PARAM_INT, 1, 99999, 1, 99999, 0, ""},     // "Amount"
+    {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
+};
+const OpSpec ExtendOpRow = {
+    3214, "ExtendDlg", 0,
+    {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
+    {},
+    ExtendRows, 5};

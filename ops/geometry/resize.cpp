@@ -1,0 +1,211 @@
+// Enlarge, Reduce and Clip: the whole image resampled to a new size, or the selection box cut
+// out with the mask as its alpha. Each result replaces the action image's buffers (undo
+// brings the old size back) or opens as a new "NEW_n" image.
+#include "ops/geometry/geometryops.h"
+
+#include <cstring>
+
+#include "areas/selection.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/resample.h"
+#include "display/views.h"
+#include "display/viewneighbours.h"
+#include "display/viewtable.h"
+#include "display/zoom.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "ops/colour/neighbourhood.h"
+#include "ops/geometry/exchange.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+int32_t EnlargeXSize = 200;
+int32_t EnlargeYSize = 200;
+int32_t EnlargeXDim = 640;
+int32_t EnlargeYDim = 480;
+int32_t EnlargeConstantZoom;
+int32_t EnlargeOldWidth = 320, EnlargeOldHeight = 240;
+int32_t ReduceXSize = 50;
+int32_t ReduceYSize = 50;
+int32_t ReduceXDim = 160;
+int32_t ReduceYDim = 120;
+int32_t ReduceConstantZoom;
+int32_t ReduceOldWidth = 320, ReduceOldHeight = 240;
+int32_t ClipAssignSource = 1;
+int32_t ClipDisplay = 1;
+
+void ResizeOpsTakeSize(int32_t width, int32_t height)
+{
+    EnlargeOldWidth = ReduceOldWidth = width;
+    EnlargeOldHeight = ReduceOldHeight = height;
+}
+
+void ResizeSelectionMask(ImageRecord* image)
+{
+    const int32_t w = image->Width, h = image->Height;
+    if ((MaskWidth != w || MaskHeight != h) && SelectionMask) {
+        if (SelectionMaskHandle) MemFreeVirtual(SelectionMaskHandle);
+        SelectionMask = nullptr;
+        const uint64_t bytes = (uint64_t)w * (uint64_t)h;
+        SelectionMaskHandle = bytes <= 0xFFFFFFF0u ? MemAllocVirtual((uint32_t)bytes, "Mask") : 0;
+        MaskWidth = w;
+        MaskHeight = h;
+        SelectionMask = SelectionMaskHandle ? (uint8_t*)MemLock(SelectionMaskHandle) : nullptr;
+        // Until the next masking step rebuilds it the whole new image counts as selected.
+        if (SelectionMask) memset(SelectionMask, 255, (size_t)bytes);
+    }
+    for (int32_t i = 0; ViewTable && i < ViewCount; i++)
+        if (ViewTable[i].Image == image) {
+            ViewTable[i].NeedsRender = 1;
+            ViewZoomOff(ViewTable[i].Window);
+        }
+}
+
+// One of the twins: the globals it reads.
+struct ResizeSet {
+    int32_t *XSize, *YSize, *XDim, *YDim, *Replace, *ConstantZoom;
+};
+static const ResizeSet EnlargeSet = {&EnlargeXSize, &EnlargeYSize, &EnlargeXDim, &EnlargeYDim, &EnlPlace, &EnlargeConstantZoom};
+static const ResizeSet ReduceSet = {&ReduceXSize, &ReduceYSize, &ReduceXDim, &ReduceYDim, &RedPlace, &ReduceConstantZoom};
+
+static int32_t Percent(int32_t percent, int32_t side)
+{
+    int64_t v = (int64_t)percent * side / 100;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+}
+
+static int ResizeSetup(const ResizeSet& s, int32_t viewIndex)
+{
+    OpRegionToWindowBox(viewIndex);
+    if (*s.ConstantZoom) {
+        *s.XDim = Percent(*s.XSize, OpRegion.Right - OpRegion.Left + 1);
+        *s.YDim = Percent(*s.YSize, OpRegion.Bottom - OpRegion.Top + 1);
+    }
+    return 0;
+}
+
+static int ResizeImage(const ResizeSet& s)
+{
+    ImageRecord* image = ActionImage;
+    if (!image) return 1;
+    ImageRecord* r = ResampleImage(image, *s.XDim, *s.YDim, 0);
+    if (!r) return 1;
+    NameNewResult(r, image);
+    if (*s.Replace) {
+        ResultReplacesAction(r);
+        ResizeSelectionMask(image);
+        return 0;
+    }
+    return ResultAsNewImage(r, 1, OpRegion.Left, OpRegion.Top);
+}
+
+int EnlargeSetup(ImageRecord*, int32_t viewIndex)
+{
+    return ResizeSetup(EnlargeSet, viewIndex);
+}
+int ReduceSetup(ImageRecord*, int32_t viewIndex)
+{
+    return ResizeSetup(ReduceSet, viewIndex);
+}
+int EnlargeWorker(uint8_t*, uint8_t*)
+{
+    return ResizeImage(EnlargeSet);
+}
+int ReduceWorker(uint8_t*, uint8_t*)
+{
+    return ResizeImage(ReduceSet);
+}
+
+// ---- Clip ----
+
+int ClipSetup(ImageRecord*, int32_t viewIndex)
+{
+    FillOrGeneratorOp = 0;
+    OpRegionToWindowBox(viewIndex);
+    return 0;
+}
+
+int ClipWorker(uint8_t*, uint8_t* mask)
+{
+    ImageRecord* image = ActionImage;
+    if (!image || !image->Pixels || !mask) return 1;
+    const OpRegionRect box = OpRegion;
+    const int32_t w = box.Right - box.Left + 1, h = box.Bottom - box.Top + 1;
+    ImageRecord* clip = w > 0 && h > 0 ? ImageCreateLocked(w, h, "iclip") : nullptr;
+    if (!clip) {
+        ShowNumberedMessage(70, 0);
+        return 1;
+    }
+    NameNewResult(clip, image);
+    clip->HasAlpha = 1;
+    SetProgressTotal(h);
+    for (int32_t y = 0; y < h; y++) {
+        if (y % 8 == 0 && StepProgress(y)) {
+            ImageDestroy(clip);
+            return 1;
+        }
+        const uint8_t* in = ImagePixel(image, box.Left, box.Top + y);
+        const uint8_t* m = mask + (size_t)image->RowOffsets[box.Top + y] + (size_t)box.Left;
+        uint8_t* out = ImagePixel(clip, 0, y);
+        for (int32_t x = 0; x < w; x++, in += 4, out += 4) {
+            memcpy(out, in, 3);
+            const uint32_t a = image->HasAlpha ? in[3] : 255;
+            out[3] = (uint8_t)(m[x] ? a * m[x] / 255 : 0);
+        }
+    }
+    if (ClipReplaceImage) {
+        // Buffers only: a layer stays its master's layer and a master keeps its layers.
+        ResultReplacesAction(clip);
+        return 0;
+    }
+    ImageUnlock(clip);
+    if (ResultAsNewImage(clip, ClipDisplay, box.Left, box.Top)) return 1;
+    if (ClipAssignSource) SourceImage = clip;
+    return 0;
+}
+
+static const OpRowSpec ClipRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ClipAssignSource, nullptr, 13210, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "As Source"
+    {&ClipDisplay, nullptr, 13220, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "Display Clip"
+    {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
+};
+const OpSpec ClipOpRow = {
+    3171, "ClipDlg", 0,
+    {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
+    {},
+    ClipRows, 3};
+
+static const OpRowSpec EnlargeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&EnlargeXSize, nullptr, 13510, PARAM_INT, 100, 1000, 1, 9000, 0, ""},   // "X Size"
+    {&EnlargeYSize, nullptr, 13520, PARAM_INT, 100, 1000, 1, 9000, 0, ""},   // "Y Size"
+    {&EnlargeXDim, nullptr, 13530, PARAM_INT, 1, 2048, 1, 99999, 0, ""},     // "X Dim"
+    {&EnlargeYDim, nullptr, 13540, PARAM_INT, 1, 2048, 1, 99999, 0, ""},     // "Y Dim"
+    {&EnlPlace, nullptr, 13550, PARAM_INT, 0, 1, 0, 1, 0, ""},               // "Replace"
+    {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
+};
+const OpSpec EnlargeOpRow = {
+    3173, "SizeDlg", OPF_ALPHA,
+    {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
+    {},
+    EnlargeRows, 6};
+
+static const OpRowSpec ReduceRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ReduceXSize, nullptr, 13610, PARAM_INT, 1, 100, 1, 800, 0, ""},      // "X Size"
+    {&ReduceYSize, nullptr, 13620, PARAM_INT, 1, 100, 1, 800, 0, ""},      // "Y Size"
+    {&ReduceXDim, nullptr, 13630, PARAM_INT, 1, 2048, 1, 99999, 0, ""},    // "X Dim"
+    {&ReduceYDim, nullptr, 13640, PARAM_INT, 1, 2048, 1, 99999, 0, ""},    // "Y Dim"
+    {&RedPlace, nullptr, 13650, PARAM_INT, 0, 1, 0, 1, 0, ""},             // "Replace"
+    {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
+};
+const OpSpec ReduceOpRow = {
+    3174, "Size2Dlg", OPF_ALPHA,
+    {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
+    {},
+    ReduceRows, 6};

@@ -1,0 +1,148 @@
+// Tiler: the action image as a grid of N x M cells, the source scaled into one of them. While
+// the time line generates, the cell follows the frame, so a sequence fills a contact sheet
+// row by row. The tile never reaches past its cell.
+#include "ops/geometry/geometryops.h"
+
+#include <cstring>
+
+#include "animation/sequencestate.h"
+#include "core/image.h"
+#include "core/resample.h"
+#include "core/transfer.h"
+#include "opframework/applydrivers.h"
+#include "opframework/ophost.h"
+#include "opframework/opstate.h"
+#include "shell/progress.h"
+
+int32_t TilerCellsX = 1;
+int32_t TilerCellsY = 1;
+int32_t TilerCellX = 1;
+int32_t TilerCellY = 1;
+int32_t TilerPriority;      // 0 best fit, 1 XY, 2 X, 3 Y, 4 the source's own size
+int32_t TilerScaling = 100;
+int32_t TilerAlign;         // best fit: 0 top left, 1 centred
+ImageRecord* TilerTile;
+
+static int32_t Hold(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// A size divided by a single-precision factor, truncated; at least 1.
+static int32_t Shrunk(int32_t size, float by)
+{
+    float v = (float)size / by;
+    return v >= 1.0f ? (v < 2147483520.0f ? (int32_t)v : 2147483520) : 1;
+}
+
+void TilerBestFit(int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t* w, int32_t* h)
+{
+    float s = (float)sw / (float)cw;
+    int32_t hA = Shrunk(sh, s), wA = Shrunk(sw, s);
+    if (hA > ch) {
+        float t = (float)hA / (float)ch;
+        hA = Shrunk(hA, t), wA = Shrunk(wA, t);
+    }
+    s = (float)sh / (float)ch;
+    int32_t hB = Shrunk(sh, s), wB = Shrunk(sw, s);
+    if (wB > cw) {
+        float t = (float)wB / (float)cw;
+        hB = Shrunk(hB, t), wB = Shrunk(wB, t);
+    }
+    const int a = (int64_t)wA * hA > (int64_t)wB * hB;
+    *w = a ? wA : wB;
+    *h = a ? hA : hB;
+}
+
+// The cell counts held to what the image can hold (at least one cell, so a one-pixel image
+// keeps one), and the current cell held inside the grid; the panel shows any change.
+static void HoldGrid(int32_t iw, int32_t ih)
+{
+    const int32_t n = TilerCellsX, m = TilerCellsY, cx = TilerCellX, cy = TilerCellY;
+    TilerCellsX = Hold(TilerCellsX, 1, iw / 2 > 1 ? iw / 2 : 1);
+    TilerCellsY = Hold(TilerCellsY, 1, ih / 2 > 1 ? ih / 2 : 1);
+    if (SequenceGenerating) {
+        const int64_t cells = (int64_t)TilerCellsX * TilerCellsY;
+        int64_t k = ((int64_t)GenerateFrameIndex + 1) % cells;
+        if (k <= 0) k += cells;
+        int64_t column = k % TilerCellsX;
+        TilerCellX = (int32_t)(column ? column : TilerCellsX);
+        TilerCellY = (int32_t)(k / TilerCellsX + (column ? 1 : 0));
+    }
+    TilerCellX = Hold(TilerCellX, 1, TilerCellsX);
+    TilerCellY = Hold(TilerCellY, 1, TilerCellsY);
+    if (n != TilerCellsX || m != TilerCellsY || cx != TilerCellX || cy != TilerCellY) OpHost.PanelRefresh();
+}
+
+int TilerWorker(uint8_t*, uint8_t*)
+{
+    ImageRecord* image = TransitionImage ? TransitionImage : ActionImage;
+    ImageRecord* source = SourceImage ? SourceImage : image;
+    if (!image || !image->Pixels || !source) return 1;
+    const int32_t iw = image->Width, ih = image->Height, sw = source->Width, sh = source->Height;
+    HoldGrid(iw, ih);
+    const int32_t cw = iw / TilerCellsX, ch = ih / TilerCellsY;
+    int32_t w = sw, h = sh, ox = 0, oy = 0;
+    switch (TilerPriority) {
+    case 0:
+        TilerBestFit(sw, sh, cw, ch, &w, &h);
+        w = (int32_t)((int64_t)w * TilerScaling / 100), h = (int32_t)((int64_t)h * TilerScaling / 100);
+        if (TilerAlign == 1) ox = cw / 2 - w / 2, oy = ch / 2 - h / 2;
+        ox = ox < 0 ? 0 : ox, oy = oy < 0 ? 0 : oy;
+        break;
+    case 1: w = cw, h = ch; break;
+    case 2: w = cw, h = Shrunk(sh, (float)sw / (float)cw); break;
+    case 3: h = ch, w = Shrunk(sw, (float)sh / (float)ch); break;
+    default: break;
+    }
+    const int resampled = TilerPriority >= 0 && TilerPriority <= 3;
+    TilerTile = resampled ? (w > 0 && h > 0 ? ResampleImage(source, w, h, 0) : nullptr) : source;
+    if (!TilerTile) return 1;
+    if (ImageLock(TilerTile)) {
+        if (resampled) ImageDestroy(TilerTile);
+        TilerTile = nullptr;
+        return 1;
+    }
+    const int32_t tw = TilerTile->Width, th = TilerTile->Height;
+    const int32_t x0 = (TilerCellX - 1) * cw + ox, y0 = (TilerCellY - 1) * ch + oy;
+    const int32_t xEnd = x0 + tw < TilerCellX * cw ? x0 + tw : TilerCellX * cw;
+    BeginProgressAbortable("Tiler", ih, 2);
+    for (int32_t y = y0; y < y0 + th && y < TilerCellY * ch; y++) {
+        if (StepProgress(y)) break;   // the rows written so far stay
+        const uint8_t* in = TilerTile->Pixels + (size_t)(y - y0) * (size_t)tw * 4;
+        uint8_t* out = ImagePixel(image, 0, y);
+        for (int32_t x = x0; x < xEnd; x++) {
+            uint32_t d, t;
+            memcpy(&d, out + (size_t)x * 4, 4);
+            memcpy(&t, in + (size_t)(x - x0) * 4, 4);
+            d = CombineResultPixel(d, t, 255);
+            memcpy(out + (size_t)x * 4, &d, 4);
+        }
+    }
+    EndProgress();
+    ImageUnlock(TilerTile);
+    if (resampled) ImageDestroy(TilerTile);
+    TilerTile = nullptr;
+    return 0;
+}
+
+static const OpRowSpec TilerRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&TilerCellsX, nullptr, 17303, PARAM_INT, 1, 50, 1, 999, 0, ""},     // "# of Cells, X"
+    {&TilerCellsY, nullptr, 17304, PARAM_INT, 1, 50, 1, 999, 0, ""},     // "# of Cells, Y"
+    {&TilerCellX, nullptr, 17305, PARAM_INT, 1, 50, 1, 999, 0, ""},      // "Current Cell, X (Not Trendable)"
+    {&TilerCellY, nullptr, 17306, PARAM_INT, 1, 50, 1, 999, 0, ""},      // "Current Cell, Y (Not Trendable)"
+    {&TilerPriority, nullptr, 17307, PARAM_INT, 0, 4, 0, 4, 0, ""},      // "Priority"
+    {&TilerScaling, nullptr, 17308, PARAM_INT, 1, 100, 1, 9999, 0, ""},  // "Scaling"
+    {&TilerAlign, nullptr, 17309, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Align"
+};
+const OpSpec TilerOpRow = {
+    3236, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {StoreTransitionOpImage, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
+    TilerRows, 7};
+
+int TilerRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, TilerOpRow);
+}

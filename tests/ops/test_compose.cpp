@@ -1,0 +1,312 @@
+// The placed-source operations against Pillow's ImageChops, Place's columns, Combine's ties and
+// Key In's key; Tiler's best fit and its cells over a generated sequence; Add Texture and Apply
+// Canvas at their plain settings; DOF of two identical images; the whole-image blur.
+#include <cstring>
+#include <vector>
+
+#include "animation/sequencestate.h"
+#include "areas/selection.h"
+#include "ops/colour/blur.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "tests/ops/filtertest.h"
+
+namespace {
+
+class ComposeTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        AddImagesMode = 0, SubtractOnGray = 0, CombineMode = 0, PlaceOnlyInArea = 0;
+        MergeWarpToShape = MergeReflect = TextureTile = 0;
+        TilerCellsX = TilerCellsY = TilerCellX = TilerCellY = 1, TilerPriority = 0, TilerScaling = 100, TilerAlign = 0;
+        TextureIntensity = 100;
+        CanvasRadius = 20, CanvasAmount = 10, CanvasTile = 1, CanvasTransparency = 10, CanvasEmboss = 10, CanvasGrayEmboss = 0;
+        DofAperture = 20;
+    }
+    // The whole image of the view selected, with its centre and half sizes.
+    static void SelectWhole(int32_t view)
+    {
+        SelectAll(view);
+        ImageRecord* image = ImageOf(view);
+        SelectionCentre[0] = image->Width / 2, SelectionCentre[1] = image->Height / 2;
+        SelectionRadii[0] = image->Width / 2, SelectionRadii[1] = image->Height / 2;
+    }
+    int RunOn(int32_t opId, int32_t view)
+    {
+        SelectWhole(view);
+        SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
+        CurrentOpId = opId;
+        return ExecuteOperation(nullptr, view);
+    }
+    static std::string Rgb(const std::string& rgba)
+    {
+        std::string s;
+        for (size_t i = 0; i < rgba.size(); i += 4) s += rgba.substr(i, 3);
+        return s;
+    }
+};
+
+const char* ChopsScript = R"PY(
+import sys
+from PIL import Image, ImageChops
+w, h = int(sys.argv[1]), int(sys.argv[2])
+b = Image.frombytes('RGB', (w, h), open(sys.argv[3], 'rb').read())
+s = Image.frombytes('RGB', (w, h), open(sys.argv[4], 'rb').read())
+outs = [ImageChops.add(s, b, scale=2), ImageChops.add(s, b), ImageChops.add(s, b, offset=-127),
+        ImageChops.subtract(b, s, offset=127), ImageChops.difference(s, b), ImageChops.multiply(s, b)]
+for i, o in enumerate(outs):
+    open(sys.argv[5] + str(i), 'wb').write(o.tobytes())
+print("ok")
+)PY";
+
+TEST_F(ComposeTest, AddImagesSubtractAndMultiplyMatchImageChops)
+{
+    if (!HavePillow()) GTEST_SKIP() << "Pillow missing";
+    const int32_t w = 17, h = 11;
+    int32_t sourceView = NoiseView(w, h, 7);
+    std::string b = Rgb(Pixels(ImageOf(NoiseView(w, h, 3)))), s = Rgb(Pixels(ImageOf(sourceView)));
+    std::string out = Temp(".chop");
+    char args[64];
+    snprintf(args, sizeof args, "%d %d ", (int)w, (int)h);
+    ASSERT_EQ(Python(ChopsScript, args + WriteBytes(b) + " " + WriteBytes(s) + " " + out), "ok\n");
+    struct Case {
+        int32_t OpId, Mode, Tolerance;
+    } cases[] = {{3163, 0, 0}, {3163, 1, 0}, {3163, 2, 0}, {3164, 1, 0}, {3164, 0, 0}, {3202, 0, 1}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case& c = cases[i];
+        SetUp();
+        int32_t view = NoiseView(w, h, 3);
+        SourceImage = ImageOf(NoiseView(w, h, 7));
+        AddImagesMode = c.Mode, SubtractOnGray = c.Mode;
+        ASSERT_EQ(RunOn(c.OpId, view), 0);
+        std::string ours = Rgb(Pixels(ImageOf(view))), theirs = ReadBytes(out + std::to_string(i));
+        ASSERT_EQ(ours.size(), theirs.size());
+        int32_t worst = 0;
+        for (size_t k = 0; k < ours.size(); k++) worst = std::max(worst, std::abs((uint8_t)ours[k] - (uint8_t)theirs[k]));
+        EXPECT_LE(worst, c.Tolerance) << "case " << i;
+    }
+}
+
+TEST_F(ComposeTest, PlaceCentresOddAndEvenSources)
+{
+    struct Case {
+        int32_t Width;
+        std::vector<int32_t> Columns;   // source column written at cx - 2 ..
+    } cases[] = {{5, {1, 2, 3, 4, 4}}, {4, {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = MakeView(20, 10, [](int32_t, int32_t) { return 0xFF000000u; });
+        SourceImage = ImageOf(MakeView(c.Width, 3, [](int32_t x, int32_t) { return 0xFF000000u | (uint32_t)(x * 10 + 1); }));
+        ASSERT_EQ(RunOn(3175, view), 0);
+        ImageRecord* image = ImageOf(view);
+        EXPECT_EQ(At(image, 7, 5) & 0xFF, 0u);
+        for (size_t k = 0; k < c.Columns.size(); k++)
+            EXPECT_EQ(At(image, 8 + (int32_t)k, 5), CombineResultPixel(0xFF000000u, 0xFF000000u | (uint32_t)(c.Columns[k] * 10 + 1), 255))
+                << c.Width << " column " << k;
+        EXPECT_EQ(At(image, 8 + (int32_t)c.Columns.size(), 5) & 0xFF, 0u);
+        EXPECT_EQ(SelectionBox[0], 8);
+        EXPECT_EQ(SelectionBox[2], 8 + (int32_t)c.Columns.size() - 1);
+    }
+}
+
+TEST_F(ComposeTest, CombineKeepsTiesInBothModes)
+{
+    for (int32_t mode = 0; mode <= 1; mode++) {
+        SetUp();
+        CombineMode = mode;
+        // Sums: image 30 + 30 + 30 everywhere; source 90 (tie), 120 (lighter) or 60 (darker) by column.
+        int32_t view = MakeView(3, 3, [](int32_t, int32_t) { return 0xFF1E1E1Eu; });
+        SourceImage = ImageOf(MakeView(3, 3, [](int32_t x, int32_t) {
+            return x == 0 ? 0xFF1E1E1Eu : x == 1 ? 0xFF282828u : 0xFF141414u;
+        }));
+        ASSERT_EQ(RunOn(3165, view), 0);
+        ImageRecord* image = ImageOf(view);
+        EXPECT_EQ(At(image, 0, 1), 0xFF1E1E1Eu);
+        EXPECT_EQ(At(image, 1, 1), mode ? 0xFF1E1E1Eu : 0xFF282828u);
+        EXPECT_EQ(At(image, 2, 1), mode ? 0xFF141414u : 0xFF1E1E1Eu);
+    }
+}
+
+TEST_F(ComposeTest, KeyInLeavesTheKeyColourAndReplacesTheRest)
+{
+    KeyColor[0] = 0, KeyColor[1] = 0, KeyColor[2] = 255;
+    KeyRgbRange[0] = KeyRgbRange[1] = KeyRgbRange[2] = 20;
+    KeyInOnSource = 1, KeyInInverse = 0, KeyInSoftReplace = 1;
+    int32_t view = MakeView(8, 8, [](int32_t, int32_t) { return 0xFF808080u; });
+    SourceImage = ImageOf(MakeView(8, 8, [](int32_t x, int32_t) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; }));
+    ASSERT_EQ(RunOn(3177, view), 0);
+    ImageRecord* image = ImageOf(view);
+    EXPECT_EQ(At(image, 1, 4), 0xFF808080u);   // the key colour: unchanged
+    EXPECT_EQ(At(image, 6, 4), 0xFF00FF00u);   // far from it: replaced
+}
+
+TEST_F(ComposeTest, TilerBestFitCentresAWideSourceThirteenRowsDown)
+{
+    int32_t w = 0, h = 0;
+    TilerBestFit(200, 100, 50, 50, &w, &h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 25);
+    int32_t view = MakeView(100, 100, [](int32_t, int32_t) { return 0xFF000000u; });
+    SourceImage = ImageOf(MakeView(200, 100, [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
+    TilerCellsX = TilerCellsY = 2, TilerAlign = 1;
+    ASSERT_EQ(RunOn(3236, view), 0);
+    ImageRecord* image = ImageOf(view);
+    const uint32_t tile = CombineResultPixel(0xFF000000u, 0xFFFFFFFFu, 255);
+    EXPECT_EQ(At(image, 0, 12), 0xFF000000u);
+    EXPECT_EQ(At(image, 0, 13), tile);
+    EXPECT_EQ(At(image, 49, 37), tile);
+    EXPECT_EQ(At(image, 49, 38), 0xFF000000u);
+    EXPECT_EQ(At(image, 50, 20), 0xFF000000u);   // never into the next cell
+}
+
+TEST_F(ComposeTest, TilerFillsTheCellsRowByRowWhileGenerating)
+{
+    int32_t view = MakeView(30, 20, [](int32_t, int32_t) { return 0xFF000000u; });
+    ImageRecord* image = ImageOf(view);
+    SourceImage = ImageOf(MakeView(10, 10, [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
+    TransitionImage = image;
+    TilerCellsX = 3, TilerCellsY = 2, TilerPriority = 1;
+    const int32_t want[7][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 1}};
+    SequenceGenerating = 1;
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int32_t frame = 0; frame < 7; frame++) {
+        GenerateFrameIndex = frame;
+        ASSERT_EQ(TilerWorker(image->Pixels, nullptr), 0);
+        EXPECT_EQ(TilerCellX, want[frame][0]) << frame;
+        EXPECT_EQ(TilerCellY, want[frame][1]) << frame;
+    }
+    ImageUnlock(image);
+    SequenceGenerating = 0;
+}
+
+TEST_F(ComposeTest, TilerKeepsOneCellOnATinyImageAndHoldsTheCurrentCell)
+{
+    struct Case {
+        int32_t W, H, CellsX, CellX, CellY;
+        int32_t WantCellsX, WantCellX, WantCellY;
+    } cases[] = {{1, 1, 4, 3, 3, 1, 1, 1}, {20, 20, 4, 9, 0, 4, 4, 1}, {20, 20, 40, 2, 1, 10, 2, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = MakeView(c.W, c.H, [](int32_t, int32_t) { return 0xFF000000u; });
+        SourceImage = ImageOf(MakeView(8, 8, [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
+        TilerCellsX = c.CellsX, TilerCellX = c.CellX, TilerCellY = c.CellY, TilerPriority = 4;
+        EXPECT_EQ(RunOn(3236, view), 0);
+        EXPECT_EQ(TilerCellsX, c.WantCellsX);
+        EXPECT_EQ(TilerCellX, c.WantCellX);
+        EXPECT_EQ(TilerCellY, c.WantCellY);
+    }
+}
+
+TEST_F(ComposeTest, AddTextureAtIntensityZeroRaisesEveryChannelByOne)
+{
+    TextureIntensity = 0;
+    int32_t view = MakeView(12, 9, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 20 + y) * 0x010101u; });
+    std::string before = Pixels(ImageOf(view));
+    SourceImage = ImageOf(NoiseView(12, 9, 5));
+    ASSERT_EQ(RunOn(3719, view), 0);
+    std::string after = Pixels(ImageOf(view));
+    for (size_t i = 0; i < after.size(); i++)
+        EXPECT_EQ((uint8_t)after[i], i % 4 == 3 ? (uint8_t)before[i] : (uint8_t)std::min(255, (uint8_t)before[i] + 1)) << i;
+}
+
+TEST_F(ComposeTest, ApplyCanvasAtFullTransparencyCopiesTheSourceColours)
+{
+    CanvasRadius = 0, CanvasEmboss = 0, CanvasTransparency = 100;
+    int32_t view = NoiseView(13, 7, 2);
+    int32_t sourceView = NoiseView(13, 7, 9);
+    SourceImage = ImageOf(sourceView);
+    ASSERT_EQ(RunOn(3158, view), 0);
+    EXPECT_EQ(Rgb(Pixels(ImageOf(view))), Rgb(Pixels(ImageOf(sourceView))));
+    // Nothing to do: refused with message 65.
+    CanvasTransparency = 0;
+    EXPECT_EQ(RunOn(3158, view), 2);
+}
+
+TEST_F(ComposeTest, ApplyCanvasHighlightTableEqualsThePerPixelSum)
+{
+    // The precomputed highlight and the direct one agree: tiled source smaller than the region.
+    CanvasTransparency = 0, CanvasEmboss = 0, CanvasAmount = 60, CanvasRadius = 30;
+    int32_t view = NoiseView(23, 17, 4);
+    SourceImage = ImageOf(NoiseView(9, 6, 8));
+    ASSERT_EQ(RunOn(3158, view), 0);
+    std::string tabled = Pixels(ImageOf(view));
+    // Reference: the same sums taken one target pixel at a time.
+    SetUp();
+    CanvasTransparency = 0, CanvasEmboss = 0, CanvasAmount = 60, CanvasRadius = 30;
+    int32_t again = NoiseView(23, 17, 4);
+    ImageRecord* source = ImageOf(NoiseView(9, 6, 8));
+    ImageRecord* image = ImageOf(again);
+    GaussKernelRadius = 3, GaussKernelReach = 3.0f;
+    ASSERT_EQ(GaussKernelBuild(), 0);
+    ImageLock(source);
+    ImageLock(image);
+    for (int32_t y = 0; y < 17; y++)
+        for (int32_t x = 0; x < 23; x++) {
+            int32_t sx = x % 9, sy = y % 6;
+            int64_t sums[3];
+            int64_t wsum = GaussWindowSums(source->Pixels, source->RowOffsets, 9, 6, sx, sy, sums);
+            uint8_t* p = ImagePixel(image, x, y);
+            const uint8_t* q = ImagePixel(source, sx, sy);
+            for (int c = 0; c < 3; c++) {
+                int32_t hl = 60 * (q[c] - (int32_t)(sums[c] / (wsum ? wsum : 1))) / 5;
+                int32_t o = std::min(255, std::max(0, p[c] + hl));
+                p[c] = (uint8_t)((o * 255 + p[c] * 0) / 255);
+            }
+        }
+    ImageUnlock(image);
+    ImageUnlock(source);
+    GaussKernelFree();
+    EXPECT_EQ(tabled, Pixels(image));
+}
+
+TEST_F(ComposeTest, DofOfTwoIdenticalImagesKeepsTheActionImage)
+{
+    int32_t view = NoiseView(20, 14, 6);
+    std::string before = Pixels(ImageOf(view));
+    int32_t sourceView = NoiseView(20, 14, 6);
+    SourceImage = ImageOf(sourceView);
+    ASSERT_EQ(RunOn(3254, view), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+    EXPECT_EQ(Pixels(ImageOf(sourceView)), before);   // the source has its pixels back
+    // Sizes that differ: the run fails and nothing changes.
+    SourceImage = ImageOf(NoiseView(10, 14, 6));
+    EXPECT_NE(RunOn(3254, view), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+}
+
+TEST_F(ComposeTest, DofTakesEachPixelFromTheSharperImage)
+{
+    // Action: detail on the left; source: detail on the right; flat elsewhere.
+    auto detail = [](int32_t x, int32_t y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; };
+    int32_t view = MakeView(40, 10, [&](int32_t x, int32_t y) { return x < 20 ? detail(x, y) : 0xFF808080u; });
+    SourceImage = ImageOf(MakeView(40, 10, [&](int32_t x, int32_t y) { return x >= 20 ? detail(x, y) : 0xFF808080u; }));
+    ASSERT_EQ(RunOn(3254, view), 0);
+    ImageRecord* image = ImageOf(view);
+    for (int32_t x : {2, 5, 30, 35}) EXPECT_EQ(At(image, x, 5), detail(x, 5)) << x;
+}
+
+TEST_F(ComposeTest, GaussianBlurImageEqualsTheBlurOperationOverTheWholeImage)
+{
+    for (int32_t tenths : {20, 55}) {
+        SetUp();
+        int32_t view = NoiseView(19, 15, 12, 1);
+        BlurRadius = tenths;
+        ASSERT_EQ(Run(3155, view), 0);   // the Blur operation, checked against scipy elsewhere
+        std::string blurred = Pixels(ImageOf(view));
+        ImageRecord* image = ImageOf(NoiseView(19, 15, 12, 1));
+        BlurRadius = 7;
+        EXPECT_EQ(GaussianBlurImage(image, tenths), 0);
+        EXPECT_EQ(Pixels(image), blurred) << tenths;
+        EXPECT_EQ(BlurRadius, 7);
+        EXPECT_EQ(GaussKernel, nullptr);
+    }
+    // A radius of 0 blurs nothing and says so.
+    ImageRecord* image = ImageOf(NoiseView(5, 5, 1));
+    std::string before = Pixels(image);
+    EXPECT_NE(GaussianBlurImage(image, 0), 0);
+    EXPECT_EQ(Pixels(image), before);
+}
+
+}   // namespace
