@@ -269,7 +269,6 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3228, 3258, 3188, 3219, 3189, 3247,
                                 // Standard: Histogram, Sample and Balance
                                 3184, 3185, 3187,
-
                                 // Math, Collage, Apply Canvas and Add Texture
                                 3202, 3163, 3164, 3165, 3171, 3236, 3172, 3177, 3175, 3214, 3173, 3174, 3242, 3243,
                                 3254, 3158, 3719};
