@@ -81,7 +81,7 @@ TEST_F(ComposeTest, AddImagesSubtractAndMultiplyMatchImageChops)
         SourceImage = ImageOf(NoiseView(w, h, 7));
         AddImagesMode = c.Mode, SubtractOnGray = c.Mode;
         ASSERT_EQ(RunOn(c.OpId, view), 0);
-        std::string ours = Rgb(Pixels(ImageOf(view))), theirs = ReadBytes(out + std::to_string(i));
+        std::string ours = Rgb(Pixels(ImageOf(view))), theirs = FileText(out + std::to_string(i));
         ASSERT_EQ(ours.size(), theirs.size());
         int32_t worst = 0;
         for (size_t k = 0; k < ours.size(); k++) worst = std::max(worst, std::abs((uint8_t)ours[k] - (uint8_t)theirs[k]));

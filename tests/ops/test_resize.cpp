@@ -146,7 +146,7 @@ TEST_F(ResizeTest, ExtendMatchesNumpyPadOnEverySide)
                 snprintf(args, sizeof args, "9 7 %d %d %d 10 20 250 %s %s > %s", (int)amount, (int)direction, (int)replicate,
                          in.c_str(), maskFile.c_str(), out.c_str());
                 ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + args).c_str()), 0);
-                EXPECT_EQ(Pixels(image), ReadBytes(out)) << "direction " << direction << " replicate " << replicate;
+                EXPECT_EQ(Pixels(image), FileText(out)) << "direction " << direction << " replicate " << replicate;
             }
 }
 
@@ -179,7 +179,7 @@ TEST_F(ResizeTest, ClipMatchesPamcutWithTheMaskAsAlpha)
         snprintf(command, sizeof command, "pamcut -left=%d -top=%d -right=%d -bottom=%d %s > %s 2>/dev/null", (int)c.Left,
                  (int)c.Top, (int)c.Right, (int)c.Bottom, in.c_str(), out.c_str());
         ASSERT_EQ(std::system(command), 0);
-        std::string cut = ReadBytes(out);
+        std::string cut = FileText(out);
         SelectionBox[0] = c.Left, SelectionBox[1] = c.Top, SelectionBox[2] = c.Right, SelectionBox[3] = c.Bottom;
         const int32_t number = NewImageNumber + 1;
         CurrentOpId = 3171;
