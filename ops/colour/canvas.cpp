@@ -13,7 +13,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
-#include "ops/colour/luma.h"
+#include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
@@ -81,7 +81,7 @@ static int32_t* HighlightTable(const SourceRead& s)
 static void PutResult(uint8_t* p, const int32_t v[3])
 {
     if (OpAlphaMode) {
-        p[3] = (uint8_t)LumaOf(v[0], v[1], v[2]);
+        p[3] = (uint8_t)LumaOf((uint8_t)v[0], (uint8_t)v[1], (uint8_t)v[2]);
         return;
     }
     for (int c = 0; c < 3; c++) p[c] = (uint8_t)v[c];

@@ -19,7 +19,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "ops/colour/luma.h"
+#include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/placedsource.h"
 #include "ops/geometry/samplers.h"
@@ -177,7 +177,7 @@ static void FinalMix(uint8_t* p, const int32_t n[3], const int32_t b[3], int32_t
     int32_t v[3];
     for (int c = 0; c < 3; c++) v[c] = (n[c] * l + b[c] * (255 - l)) / 255;
     if (OpAlphaMode) {
-        p[3] = (uint8_t)LumaOf(v[0], v[1], v[2]);
+        p[3] = (uint8_t)LumaOf((uint8_t)v[0], (uint8_t)v[1], (uint8_t)v[2]);
         return;
     }
     for (int c = 0; c < 3; c++) p[c] = (uint8_t)v[c];
