@@ -416,12 +416,10 @@ int PanelCommitTyped(const PanelBinding& b, int32_t typed)
     return 1;
 }
 
+// The markers show the input range Histogram itself applies.
 void PanelHistogramMarkers(int32_t brightness, int32_t contrast, int32_t* low, int32_t* high)
 {
-    int32_t k = (100 - contrast) * 127 / 100;
-    int32_t s = brightness * 256 / 100;
-    *low = 127 - k - s;
-    *high = 128 + k - s;
+    HistogramInputRange(brightness, contrast, low, high);
 }
 
 int32_t PanelSizeFromPercent(int32_t percent, int32_t oldSize)
