@@ -62,11 +62,17 @@ static int SaveFlc(ImageRecord* image, const char* path, int32_t)
     return WriteFlicFrame(image, path, TimeLineModel.CurrentFrame + SaveFrameOffset);
 }
 static int SaveIff(ImageRecord* image, const char* path, int32_t) { return WriteIff(image, path, 0, SaveCompress); }
+int32_t JpegSaveQuality(void)
+{
+    return JPEGQuality >= 0 && JPEGQuality <= 100 ? JPEGQuality : JPEG_QUALITY_DEFAULT;
+}
+
 // The JPEG module reads the chroma choice from the alpha flag: 1 = no subsampling.
 static int SaveJpeg(ImageRecord* image, const char* path, int32_t)
 {
-    image->HasAlpha = JPEGQuality > JPEGChromaSS ? 1 : 0;
-    return SaveWithFormatDll(image, path, FORMAT_MODULE_JPEG_SAVE, JPEGQuality);
+    int32_t quality = JpegSaveQuality();
+    image->HasAlpha = quality > JPEGChromaSS ? 1 : 0;
+    return SaveWithFormatDll(image, path, FORMAT_MODULE_JPEG_SAVE, quality);
 }
 static int SavePcx(ImageRecord* image, const char* path, int32_t bits) { return WritePcx(image, path, bits); }
 static int SaveTga(ImageRecord* image, const char* path, int32_t bits)
@@ -147,7 +153,7 @@ int SaveImageFile(ImageRecord* image, char* path)
             snprintf(image->FileName, sizeof image->FileName, "%s", path);
             image->BitsPerPixel = (uint16_t)bits;
             image->Compression = (uint16_t)SaveCompress;
-            if (SaveType == FILETYPE_JPEG) image->Quality = (uint16_t)JPEGQuality;
+            if (SaveType == FILETYPE_JPEG) image->Quality = (uint16_t)JpegSaveQuality();
         }
     }
     return rc;

@@ -1,5 +1,57 @@
-// The New Image dialog's memory of the last image it made, offered again as "LN&I".
+// The New Image dialog's memory of the last image it made, offered again as "LN&I", the
+// sizes it shows, and the settings of the New Heightfield dialog.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "display/palette.h"
+
+enum { NEW_IMAGE_NAME_MAX = 19 };
+
+// The last image made through the dialog; not kept in the settings file.
+struct LastNewImageSettings {
+    int32_t Width, Height;
+    int32_t XRes, YRes;
+    int32_t Red, Green, Blue;
+    int32_t Transparent;
+};
+extern LastNewImageSettings LastNewImageMade;
 
 // Copies the current new-image settings into the last-new-image settings.
 void RememberNewImage(void);
+// out: size bytes. "LN&I:  [%d x %d]  [%s]  [%c]": the last size, its colour as upper-case
+// hexadecimal and 'T' for a transparent one, else '-'.
+void LastNewImageMenuText(char* out, size_t size);
+// Makes an image like the last one, named "LNI_%d" with the next counter value. 0 when made.
+int NewImageLikeLast(void);
+// out: size bytes each. The inches and millimetres of the size at the resolutions ("%5.1lf x
+// %5.1lf"; a resolution of 0 counts as 1).
+void NewImageSizeTexts(int32_t width, int32_t height, int32_t xRes, int32_t yRes, char* inches, char* mm, size_t size);
+// Sets the New Image settings from preset i (0..3): size, colour and transparent flag.
+void NewImageFromPreset(int32_t i);
+
+// ---- New Heightfield ----
+enum {
+    HF_SIZE_MIN = 4, HF_SIZE_MAX = 11, HF_SIZE_DEFAULT = 7,
+    HF_TYPE_HEIGHTFIELD = 0, HF_TYPE_CLOUDFIELD, HF_TYPE_VEGETATION, HF_TYPE_SAND, HF_TYPE_ROCK, HF_TYPE_CUSTOM,
+    HF_CLASS_NOISE = 0, HF_CLASS_FRACTAL, HF_CLASS_CELLULAR
+};
+struct HeightfieldSettingsRecord {
+    int32_t SizeExponent;        // the image is 2^n pixels square
+    int32_t Seed;
+    int32_t Depth;
+    int32_t Turbulence;          // at least 1
+    int32_t LowThreshold, HighThreshold;
+    int32_t Type;                // HF_TYPE_*
+    int32_t Class;               // HF_CLASS_*
+    int32_t Illuminated, MaxDynamic, Inversion;
+    PaletteRecord CustomPalette;
+    PaletteRecord CloudPalette;
+};
+extern HeightfieldSettingsRecord HeightfieldSettings;
+extern char NewHeightfieldName[260];   // "HF_%d" proposed by the menu command
+// The typed numbers, brought into their ranges: exponent 4..11, turbulence at least 1.
+void HeightfieldTakeNumbers(int32_t sizeExponent, int32_t seed, int32_t depth, int32_t low, int32_t high,
+                            int32_t turbulence);
+
+void NewImageDialogReset(void);

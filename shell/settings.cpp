@@ -11,9 +11,9 @@
 int16_t OpenSplash;
 int32_t ShowChron;
 int32_t KeepLog;
-int32_t TODIdx;
+int32_t TipIndex;
 char HelpLoc[QV_MAX_PATH];
-char TodPath[QV_MAX_PATH];
+char TipFolder[QV_MAX_PATH];
 char PlugPath[QV_MAX_PATH];
 char ImporterPath[QV_MAX_PATH];
 int16_t HideOp;

@@ -21,9 +21,9 @@ enum {
 extern int16_t OpenSplash;        // "OpenSplash": show the splash window at start-up
 extern int32_t ShowChron;         // "ShowChron": the chronograph is open; each load is timed
 extern int32_t KeepLog;           // "KeepLog": the log file is written
-extern int32_t TODIdx;            // "TODIdx": the tip of the day shown next
+extern int32_t TipIndex;          // "TODIdx": the tip of the day shown next, from 0
 extern char HelpLoc[QV_MAX_PATH];       // "HelpLoc": folder of the HTML help pages
-extern char TodPath[QV_MAX_PATH];       // "TodPath": folder of the tips file
+extern char TipFolder[QV_MAX_PATH];     // "TodPath": folder of the tips file "qv.tod"
 extern char PlugPath[QV_MAX_PATH];      // "PlugPath": folder of the plug-in modules
 extern char ImporterPath[QV_MAX_PATH];  // "ImporterPath": folder of the importer plug-ins
 extern int16_t HideOp;            // "HideOp": hide the op controls while a sequence generates

@@ -1,0 +1,30 @@
+// The arithmetic of the filmstrip's small dialogs: the film frame size buttons of
+// "Filmstrip Settings" and the three linked units of "Animation (File) Frame Rate".
+#pragma once
+#include <cstdint>
+
+enum {
+    FILM_SIZE_MIN = 4, FILM_SIZE_MAX = 2048,
+    FILM_DEFAULT_WIDTH = 96, FILM_DEFAULT_HEIGHT = 72
+};
+
+// "Match Output Aspect": height = width x 96 / 72. "Match Output Size": 320 x 200. Both then
+// fall back to 96 x 72 when either side lies outside 4..2048.
+void FilmMatchOutputAspect(int32_t* width, int32_t* height);
+void FilmMatchOutputSize(int32_t* width, int32_t* height);
+// The outer height that shows a film frame of filmHeight where the window now shows one of
+// shownHeight: height + (filmHeight - shownHeight) x 5 / 4.
+int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight);
+
+// The three units of the frame rate, as the dialog shows them.
+struct FrameRateShown {
+    int32_t Millis;          // milliseconds per frame (below 1 taken as 40)
+    int32_t PerSecond;       // 1000 / ms, at least 1
+    int32_t Jiffies;         // ms x 70 / 1000, at least 1
+};
+FrameRateShown FrameRateFromMillis(int32_t millis);
+// Enter in one field: the milliseconds that field gives.
+int32_t FrameRateMillisFromPerSecond(int32_t perSecond);   // below 1: 25; a result below 1: 40
+int32_t FrameRateMillisFromJiffies(int32_t jiffies);       // below 1: 7
+// OK: the first field that differs from what was shown decides; below 1 stored as 40.
+int32_t FrameRateMillisOnOk(const FrameRateShown* shown, int32_t millis, int32_t perSecond, int32_t jiffies);
