@@ -64,7 +64,8 @@ static int SaveFlc(ImageRecord* image, const char* path, int32_t)
 static int SaveIff(ImageRecord* image, const char* path, int32_t) { return WriteIff(image, path, 0, SaveCompress); }
 int32_t JpegSaveQuality(void)
 {
-    return JPEGQuality >= 0 && JPEGQuality <= 100 ? JPEGQuality : JPEG_QUALITY_DEFAULT;
+    if (JPEGQuality < 0) return JPEG_QUALITY_DEFAULT;
+    return JPEGQuality > 100 ? 100 : JPEGQuality;
 }
 
 // The JPEG module reads the chroma choice from the alpha flag: 1 = no subsampling.

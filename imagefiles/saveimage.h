@@ -44,8 +44,8 @@ void ForceFileExtension(char* name, const char* extension);
 // path: QV_MAX_PATH, rewritten in place. Returns 0.
 int MakeSequenceFileName(char* path, int32_t number, const ImageRecord* image, int32_t code);
 enum { JPEG_QUALITY_DEFAULT = 75 };
-// The quality a JPEG is written with: JPEGQuality, or the default when the setting lies
-// outside 0..100 (older settings files hold -1 after a cancelled quality dialog).
+// The quality a JPEG is written with: JPEGQuality within 0..100; a negative setting (older
+// settings files hold -1 after a cancelled quality dialog) gives the default, one above 100 gives 100.
 int32_t JpegSaveQuality(void);
 // Saves to its FileName in its own format, depth, compression and quality. 0 saved, 1 failed.
 int ResaveImageInOwnFormat(ImageRecord* image);

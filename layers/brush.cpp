@@ -74,11 +74,12 @@ int CreateBrushFromSettings(void)
 {
     ImageRecord* image = MakeBrushImage(BrushRadius, BrushHardness, BrushOpacity, BrushRed, BrushGreen, BrushBlue);
     if (!image) return 1;
-    BrushImage = image;
     if (ImageAddAndView(image, 1)) {
-        // An image the list could not take has no owner: it goes again.
+        // An image the list could not take has no owner: it goes again, and never becomes the brush.
+        if (BrushImage == image) BrushImage = nullptr;
         ImageDestroy(image);
         return 1;
     }
+    BrushImage = image;
     return 0;
 }

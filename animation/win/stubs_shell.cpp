@@ -3,6 +3,7 @@
 // and the sheet do not open, and the film exports and the sequence controls do nothing.
 #include <windows.h>
 
+#include "animation/filmstore.h"
 #include "animation/win/animwin.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
@@ -41,7 +42,17 @@ void FilmRerenderAllFrames(void) {}
 void FilmTogglePlay(void) {}
 void FilmStripScrollFrames(int, int) {}
 void FilmStripScrollSpeed(int, int) {}
-void FilmSettingsDialog(HWND) {}
+// The frames follow a changed size; the filmstrip draws no counters yet.
+void FilmSettingsDialog(HWND owner)
+{
+    int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
+    RunFilmSettingsDialog(owner, width, height);
+    if (FilmStore.FrameWidth != width || FilmStore.FrameHeight != height)
+        FilmRescaleFrames(width, height, FilmStore.FrameWidth, FilmStore.FrameHeight);
+}
+
+void FilmStripDrawCounters(void) {}
+int32_t FilmDisplayFrameHeight(void) { return FilmStore.FrameHeight; }
 void FilmSaveFlicDialog(void) {}
 void FilmSaveAviDialog(int) {}
 void FilmSaveGifAnimDialog(void) {}
@@ -54,4 +65,3 @@ void SheetOpen(void) {}
 void SheetClose(void) {}
 void SheetDropItem(int32_t, int32_t, int32_t, int32_t) {}
 void SequenceControlsDialog(void) {}
-INT_PTR CALLBACK FrameRateDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -323,6 +323,19 @@ static int KeyCopyImage(HWND, int32_t, int)
     return 0;
 }
 
+// c opens the chronograph, or brings it to the top; C closes it.
+static int KeyChronographOpen(HWND, int32_t, int)
+{
+    if (ChronographWindow) return BringToTopAndUpdate(ChronographWindow);
+    return ChronographOpen();
+}
+
+static int KeyChronographClose(HWND, int32_t, int)
+{
+    ChronographClose();
+    return 0;
+}
+
 static int KeyClearLevelTrack(HWND, int32_t, int)
 {
     TimelineClearLevelTrack();

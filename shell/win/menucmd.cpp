@@ -21,6 +21,7 @@
 #include "qv_res.h"
 #include "shell/log.h"
 #include "shell/menucmd.h"
+#include "shell/newimage.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
 #include "shell/settings.h"

@@ -119,6 +119,8 @@ void PerspectiveResetQuad(void);
 void FreeColorProfiles(void);
 int LoadDemCommand(void);
 int ConvertRawTrianglesCommand(void);  // 0, or an error number
+// A new square height-field image of 2^n pixels from HeightfieldSettings, or null.
+ImageRecord* CreateHeightfield(int32_t sizeExponent);
 void ImageManagerOpen(void);
 void ImageManagerShutDown(void);
 
@@ -138,6 +140,8 @@ void FilmTogglePlay(void);
 void FilmStripScrollFrames(int code, int position);
 void FilmStripScrollSpeed(int code, int position);
 void FilmSettingsDialog(HWND owner);
+void FilmStripDrawCounters(void);
+int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at now
 void FilmSaveFlicDialog(void);
 void FilmSaveAviDialog(int bits);
 void FilmSaveGifAnimDialog(void);
@@ -164,10 +168,10 @@ void PluginListFree(void);
 
 // ---- The shell's later parts ----
 extern int16_t LocationChanged;            // a location dialog changed its folder
-extern char NewHeightfieldName[260];
 extern int16_t ImageChoicePurpose;
 extern int32_t ImageChoiceIndex;
 extern int16_t ImageChoiceShowAlpha;
+extern int32_t ImageChoiceBrowse;
 extern HWND ChronographWindow;
 extern int32_t OpBarOffset;                // the op bar's scroll offset, 0 or negative
 extern int32_t OpBarButtonWidth;
@@ -206,7 +210,6 @@ int SelectTwainSource(HWND window);
 // 0 when the clipboard took the image as a bitmap; non-zero when it did not.
 int CopyImageToClipboard(ImageRecord* image);
 int PreferencesDialog(void);
-void NewImageLikeLast(void);
 void MenuUpdateLastNewImage(void);
 INT_PTR CALLBACK SelectImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

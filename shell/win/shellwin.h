@@ -114,8 +114,34 @@ void StatusHelpForShownText(void);
 int32_t StatusTextWidth(const char* text);
 int32_t StatusTextHeight(const char* text);
 // Fills the progress entries of the host table with the status bar, cursor and pump, and
-// the core's hooks with the program's subsystems.
+// the core's hooks with the program's subsystems and the help entry with the pages of the
+// help folder.
 void ShellHostInstall(void);
+void HelpHostInstall(void);
+// The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
+intptr_t ShellOpenDocument(const char* target);
+
+// ---- Main-menu dialogs, splash, tips and chronograph ----
+extern HWND SplashWindow;             // the splash window while it shows
+extern uint8_t FilmBlendColor[4];     // the filmstrip's blend colour ("Set View Colors"), not kept
+void SplashClose(void);
+void ChronographPaint(void);
+// The shell's folder browser: a chosen folder's full path, else the current folder, in out
+// (QV_MAX_PATH bytes; out may be current).
+void BrowseForFolder(HWND owner, const char* current, char* out, const char* title);
+void OpenTipLink(void);
+int CreateBrushDialog(void);          // 1 when the dialog was cancelled
+void StoreNewImageFields(HWND dialog);
+void FillImageSizeFields(HWND dialog, double xRes, double yRes, const ImageRecord* image);
+// "Filmstrip Settings" owned by the window; Cancel and the close box put back the size given.
+INT_PTR RunFilmSettingsDialog(HWND owner, int32_t oldWidth, int32_t oldHeight);
+INT_PTR RunEjectFilmDialog(void);
+void ViewColorsRedraw(int rule);
+INT_PTR CALLBACK PreferencesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FilmSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK EjectFilmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Dialog kit ----
 int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative);

@@ -520,4 +520,5 @@ void ShellHostInstall(void)
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
     CoreHooksInstall();
+    HelpHostInstall();
 }

@@ -1,23 +1,10 @@
-// Stand-ins for the splash window, tip of the day, chronograph window, screen capture,
-// printing, clipboard, TWAIN and the two DDE links until they land: nothing opens, nothing
-// is captured, printed, pasted or acquired, and remote commands are not run yet.
+// Stand-ins for screen capture, printing, clipboard, TWAIN and the two DDE links until they
+// land: nothing is captured, printed, pasted or acquired, and remote commands are not run yet.
 #include <windows.h>
 
 #include "shell/win/neighbours.h"
 
-HWND ChronographWindow;
-
 LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK ChronographWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -25,10 +12,6 @@ LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 int RunRemoteCommand(const char*) { return 0; }
 void DdeServerInitiate(HWND, LPARAM) {}
 int DdeClientForget(void) { return 0; }
-int SplashOpen(void) { return 1; }
-void ShowTipOfTheDay(int) {}
-int ChronographOpen(void) { return 1; }
-void ChronographClose(void) {}
 int CaptureCommand(void) { return 0; }
 int CaptureScreen(void) { return 0; }
 HDC DefaultPrinterDC(void) { return nullptr; }

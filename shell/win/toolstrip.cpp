@@ -298,9 +298,3 @@ LRESULT CALLBACK BlankAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (window == MdiClientWindow) return 0;
     return DefFrameProcA(FrameWindow, window, message, wParam, lParam);
 }
-
-int QuickReferenceOpen(void)
-{
-    DialogBoxParamA(AppInstance, "QuickDlg", FrameWindow, AboutDlgProc, 0);
-    return 0;
-}

@@ -67,6 +67,10 @@ TEST_F(KeysTest, TheKeyTableGivesEachKeyItsHandlerByTheModifiersHeld)
         {'A', S, 0, "KeyCloseAreaTools"},
         {'A', C, 0, "KeyContrastBrightness"},
         {'A', S | C, 0, "(log)"},
+        {'C', 0, 0, "KeyChronographOpen"},
+        {'C', S, 0, "KeyChronographClose"},
+        {'C', C, 0, "KeyCopyImage"},
+        {'C', S | C, 0, "KeyCopyImage"},
         {'D', C, T, "KeyClearLevelTrack"},
         {'D', C, 0, "KeyDrawFirst"},             // Ctrl+D without the time line: neither Shift nor Alt
         {'D', S | A, T, "KeyColorDiscriminator"},

@@ -1,0 +1,209 @@
+// "Change Image Information": the open images in a list and, for the selected one, its name,
+// resolution with presets, alpha flag, parent, author and annotation. Edits reach the image
+// record at once, as the focus leaves a field; "Cancel This Change" and the close box put
+// back what the Part keeps of the image shown last.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/win/msgdlg.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/text.h"
+#include "display/imagelist.h"
+#include "display/views.h"
+#include "imagefiles/win/filedlg.h"
+#include "qv_res.h"
+#include "shell/imageinfo.h"
+#include "shell/shellmsg.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+static int32_t ChangeIndex;          // the image being edited, in ImageList
+static ChangeInfoSaved ChangeSaved;  // what "Cancel This Change" puts back
+static int32_t ShownDpiX, ShownDpiY;
+static int32_t ChangeFocusId;
+
+static ImageRecord* Current(void)
+{
+    return ChangeIndex >= 0 && ChangeIndex < ImageCount ? ImageList[ChangeIndex] : nullptr;
+}
+
+static double Resolution(int32_t numerator, int32_t denominator)
+{
+    return (double)numerator / (double)(denominator ? denominator : 1);
+}
+
+void FillImageSizeFields(HWND dialog, double xRes, double yRes, const ImageRecord* image)
+{
+    char ix[IMAGE_INFO_TEXT], iy[IMAGE_INFO_TEXT], mx[IMAGE_INFO_TEXT], my[IMAGE_INFO_TEXT];
+    ImageSizeFieldTexts(image->Width, image->Height, xRes, yRes, ix, iy, mx, my);
+    SetDlgItemTextA(dialog, IDC_CHG_INCHES_X, ix);
+    SetDlgItemTextA(dialog, IDC_CHG_INCHES_Y, iy);
+    SetDlgItemTextA(dialog, IDC_CHG_MM_X, mx);
+    SetDlgItemTextA(dialog, IDC_CHG_MM_Y, my);
+}
+
+static void ShowResolution(HWND dialog, const ImageRecord* image)
+{
+    ShownDpiX = ImageDpiX(image);
+    ShownDpiY = ImageDpiY(image);
+    SetDialogItemLong(dialog, IDC_CHG_DPI_X, ShownDpiX);
+    SetDialogItemLong(dialog, IDC_CHG_DPI_Y, ShownDpiY);
+    FillImageSizeFields(dialog, Resolution(image->XResNum, image->XResDen), Resolution(image->YResNum, image->YResDen),
+                        image);
+}
+
+static void ShowImage(HWND dialog)
+{
+    ImageRecord* image = Current();
+    if (!image) return;
+    ChangeInfoSave(image, &ChangeSaved);
+    SetDlgItemTextA(dialog, IDC_CHG_NAME, image->Name);
+    SetDialogItemLong(dialog, IDC_CHG_WIDTH, image->Width);
+    SetDialogItemLong(dialog, IDC_CHG_HEIGHT, image->Height);
+    ShowResolution(dialog, image);
+    CheckDlgButton(dialog, IDC_CHG_ALPHA, image->HasAlpha ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemTextA(dialog, IDC_CHG_PATH, image->FileName);
+    SetDlgItemTextA(dialog, IDC_CHG_FORMAT, image->FormatName);
+    SetDialogItemLong(dialog, IDC_CHG_DEPTH, image->BitsPerPixel);
+    int32_t parent = image->Origin ? ImageListIndexOf(image->Origin) : -1;
+    SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_SETCURSEL, (WPARAM)(parent + 1), 0);
+    if (image->Annotation) {
+        // Line ends become CR LF pairs, which an edit box needs; the text may grow by half.
+        size_t length = strlen(image->Annotation);
+        char* text = (char*)MemAlloc((uint32_t)(length * 2 + 1), "annt");
+        if (text) {
+            memcpy(text, image->Annotation, length + 1);
+            NormalizeLineEnds(text, (int32_t)(length * 2 + 1));
+        }
+        SetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, text ? text : image->Annotation);
+        if (text) MemFree(text);
+    } else {
+        SetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, "");
+    }
+    SetDlgItemTextA(dialog, IDC_CHG_AUTHOR, image->Author);
+}
+
+static void ChangeInit(HWND dialog)
+{
+    ChangeIndex = 0;
+    SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM) "<none>");
+    for (int32_t i = 0; i < ImageCount; i++) {
+        SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
+        SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
+    }
+    SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, 0, 0);
+    ShowImage(dialog);
+    ChangeFocusId = FocusedControlId(dialog);
+}
+
+// The whole typed text goes back into the record's field, so nothing the field shows is cut.
+static void TakeName(HWND dialog, ImageRecord* image)
+{
+    GetDlgItemTextA(dialog, IDC_CHG_NAME, image->Name, sizeof image->Name);
+    ViewUpdateTitles(image);
+}
+
+static void TakeDpi(HWND dialog, ImageRecord* image)
+{
+    int32_t x = DlgItemGetInt(dialog, IDC_CHG_DPI_X, nullptr, 1), y = DlgItemGetInt(dialog, IDC_CHG_DPI_Y, nullptr, 1);
+    SetImageDpi(image, x, y);
+    if (image->XResNum == ShownDpiX && image->YResNum == ShownDpiY) return;
+    ShowResolution(dialog, image);
+}
+
+static void TakeAnnotation(HWND dialog, ImageRecord* image)
+{
+    int32_t length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_CHG_ANNOTATION));
+    if (ImageAllocAnnotation(image, (uint32_t)length + 1) != 0) return;
+    GetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, image->Annotation, length + 1);
+}
+
+static void TakeLeftField(HWND dialog)
+{
+    int32_t focus = FocusedControlId(dialog);
+    if (focus == 0 || focus == ChangeFocusId) return;
+    int32_t left = ChangeFocusId;
+    ChangeFocusId = focus;
+    ImageRecord* image = Current();
+    if (!image) return;
+    switch (left) {
+    case IDC_CHG_NAME: TakeName(dialog, image); break;
+    case IDC_CHG_DPI_X:
+    case IDC_CHG_DPI_Y: TakeDpi(dialog, image); break;
+    case IDC_CHG_ANNOTATION: TakeAnnotation(dialog, image); break;
+    case IDC_CHG_AUTHOR: GetDlgItemTextA(dialog, IDC_CHG_AUTHOR, image->Author, sizeof image->Author); break;
+    }
+}
+
+static void HelpForTitleBeforeColon(HWND dialog)
+{
+    char title[40] = "";
+    GetWindowTextA(dialog, title, sizeof title);
+    CutAtChar(title, ':');
+    ShowHelpTopic(title);
+}
+
+// 1 when the command closed the dialog.
+static int ChangeCommand(HWND dialog, int id, int code)
+{
+    ImageRecord* image = Current();
+    switch (id) {
+    case IDC_CHG_LIST:
+        if (code == LBN_SELCHANGE) {
+            int32_t row = (int32_t)SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_GETCURSEL, 0, 0);
+            if (row >= 0 && row < ImageCount) {
+                ChangeIndex = row;
+                ShowImage(dialog);
+            }
+        }
+        return 0;
+    case IDC_CHG_PARENT:
+        if (code == CBN_SELCHANGE) {
+            int32_t row = (int32_t)SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_GETCURSEL, 0, 0);
+            int32_t parent = (int32_t)SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_GETCURSEL, 0, 0);
+            if (row >= 0 && row < ImageCount) ChangeIndex = row;
+            image = Current();
+            if (image && parent >= 0 && parent <= ImageCount) image->Origin = parent ? ImageList[parent - 1] : nullptr;
+        }
+        return 0;
+    case IDC_CHG_ALPHA:
+        if (image) image->HasAlpha = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+        return 0;
+    case IDC_CHG_SQUARE:
+    case IDC_CHG_NTSC:
+    case IDC_CHG_PAL:
+        if (!image) return 0;
+        ApplyResolutionPreset(image, id - IDC_CHG_SQUARE);
+        ShowResolution(dialog, image);
+        return 0;
+    case IDOK:
+        if (image) TakeName(dialog, image);
+        EndDialog(dialog, 1);
+        return 1;
+    case IDC_CANCEL_BUTTON:
+    case IDCANCEL:
+        ChangeInfoRestore(&ChangeSaved, 0);
+        EndDialog(dialog, 0);
+        return 1;
+    case IDC_HELP_BUTTON: HelpForTitleBeforeColon(dialog); return 0;
+    }
+    return 0;
+}
+
+INT_PTR CALLBACK ChangeImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: ChangeInit(dialog); return TRUE;
+    case WM_CLOSE:
+        ChangeInfoRestore(&ChangeSaved, 1);
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (!ChangeCommand(dialog, LOWORD(wParam), HIWORD(wParam))) TakeLeftField(dialog);
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,25 @@
+// Help pages and tip links go to the shell's "open", owned by the frame. Opening any help
+// topic first closes the operation dialog of the op panel.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "core/host.h"
+#include "shell/help.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+intptr_t ShellOpenDocument(const char* target)
+{
+    return (intptr_t)ShellExecuteA(FrameWindow, "open", target, nullptr, "", SW_SHOWNORMAL);
+}
+
+static void WinShowHelpTopic(const char* key)
+{
+    CloseOpPanel();
+    ShowHelpTopicWith(key, ShellOpenDocument);
+}
+
+void HelpHostInstall(void)
+{
+    Host.ShowHelpTopic = WinShowHelpTopic;
+}

@@ -1,0 +1,86 @@
+// The tip-of-the-day dialog: one tip of "qv.tod" at a time, Next and Prev wrapping round,
+// "More" opening the tip's link when it may be opened, and the check box that decides
+// whether tips show at start-up. Every start advances to the next tip.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/win/msgdlg.h"
+#include "qv_res.h"
+#include "shell/help.h"
+#include "shell/settings.h"
+#include "shell/tips.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+static int32_t& ShowTips(void)
+{
+    return PreferenceTable[PREF_TIP_OF_THE_DAY].Value;
+}
+
+// Shows the tip that TipShow, TipShowNext or TipShowPrevious read.
+static void ShowTipFields(HWND dialog)
+{
+    SetDlgItemTextA(dialog, IDC_TIP_TEXT, TipText);
+    EnableWindow(GetDlgItem(dialog, IDC_TIP_PREV), TipLastIndex != 0);
+    EnableWindow(GetDlgItem(dialog, IDC_TIP_MORE), TipLink[0] != 0);
+    char number[32];
+    snprintf(number, sizeof number, "Tip #%d", (int)TipIndex + 1);
+    SetDlgItemTextA(dialog, IDC_TIP_NUMBER, number);
+}
+
+// Links reach the shell only as web or mail addresses or as pages inside the help folder.
+void OpenTipLink(void)
+{
+    if (!TipLink[0]) return;
+    char target[TIP_LINK_SIZE + QV_MAX_PATH + 2];
+    if (TipLinkTarget(target, sizeof target, TipLink, HelpLoc)) {
+        char detail[120];
+        snprintf(detail, sizeof detail, "Link not opened: \"%s\"", TipLink);
+        ShowNumberedMessage2(23, 0, detail);
+        return;
+    }
+    CloseOpPanel();
+    OpenDocumentOrReport(target, ShellOpenDocument);
+}
+
+INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckDlgButton(dialog, IDC_TIP_SHOW, ShowTips() == 1 ? BST_CHECKED : BST_UNCHECKED);
+        TipShow();
+        ShowTipFields(dialog);
+        return TRUE;
+    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_TIP_NEXT:
+            TipShowNext();
+            ShowTipFields(dialog);
+            return TRUE;
+        case IDC_TIP_PREV:
+            TipShowPrevious();
+            ShowTipFields(dialog);
+            return TRUE;
+        case IDC_TIP_MORE: OpenTipLink(); return TRUE;
+        case IDC_TIP_SHOW: ShowTips() = IsDlgButtonChecked(dialog, IDC_TIP_SHOW) == BST_CHECKED; return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+void ShowTipOfTheDay(int forced)
+{
+    if (!forced && !ShowTips()) return;
+    TipCountOnce();
+    RunModalDialog(TipDlgProc, "TIPOFTHEDAY");
+    if (!forced && !ShowTips())
+        Host.MessageBox("You can turn the Tip of The Day back on any\ntime in the FILE/Preferences dialog.", "Note",
+                        HOSTICON_INFO);
+    TipIndex++;
+}
