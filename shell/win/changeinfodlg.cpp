@@ -89,6 +89,7 @@ static void ShowImage(HWND dialog)
 static void ChangeInit(HWND dialog)
 {
     ChangeIndex = 0;
+    ChangeFocusId = 0;
     SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM) "<none>");
     for (int32_t i = 0; i < ImageCount; i++) {
         SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);

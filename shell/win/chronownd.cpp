@@ -106,6 +106,9 @@ LRESULT CALLBACK ChronographWndProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     }
     case WM_CLOSE: ChronographClose(); return 0;
+    case WM_DESTROY:
+        if (window == ChronographWindow) ChronographWindow = nullptr;   // destroyed with the MDI client
+        return 0;
     case WM_MOUSEMOVE: StatusShowControlHelp(window, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

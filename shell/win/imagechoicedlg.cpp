@@ -80,6 +80,7 @@ static void ChoiceInit(HWND dialog)
 
 static void ChoiceListNotice(HWND dialog, int code)
 {
+    if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return;
     int32_t row = ListSelection(dialog);
     if (!ValidEntry(row)) return;
     ShowParticulars(dialog, ImageList[row], 0, 0);
@@ -139,6 +140,7 @@ INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         switch (LOWORD(wParam)) {
         case IDC_CHOICE_LIST: {
             int32_t row = ListSelection(dialog);
+            if (HIWORD(wParam) != LBN_SELCHANGE && HIWORD(wParam) != LBN_DBLCLK) return TRUE;
             if (ValidEntry(row)) ShowParticulars(dialog, ImageList[row], CountImageColors(ImageList[row]), 1);
             return TRUE;
         }

@@ -134,8 +134,9 @@ static void MakeAndClose(HWND dialog)
 // The focus has moved on from a field: the typed values are taken and the sizes shown again.
 static void TakeWhenFocusMoved(HWND dialog)
 {
+    // Without a focused control the dialog is being filled or closed: nothing was typed.
     int32_t focus = FocusedControlId(dialog);
-    if (focus == NewImageFocusId) return;
+    if (focus == 0 || focus == NewImageFocusId) return;
     int first = NewImageFocusId == 0;
     NewImageFocusId = focus;
     if (!first) {
@@ -186,6 +187,7 @@ INT_PTR CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         NewImageLaidOut = 0;
+        NewImageFocusId = 0;
         NewImageInit(dialog);
         return TRUE;
     case WM_PAINT: DrawSwatches(dialog); return FALSE;

@@ -54,7 +54,7 @@ int SplashOpen(void)
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     if (MdiClientWindow) {
-        RECT mdi, frame;
+        RECT mdi = {0, 0, 0, 0}, frame = {0, 0, 0, 0};
         GetWindowRect(MdiClientWindow, &mdi);
         GetWindowRect(FrameWindow, &frame);
         y += (mdi.top - frame.top - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU) - 20) / 2;
@@ -141,6 +141,9 @@ LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CLOSE:
     case WM_TIMER:
     case WM_LBUTTONDOWN: SplashClose(); return 0;
+    case WM_DESTROY:
+        if (window == SplashWindow) SplashWindow = nullptr;   // destroyed with the frame
+        return 0;
     case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     }

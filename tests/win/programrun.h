@@ -128,7 +128,7 @@ inline int Start(const std::string& commandLine)
     snprintf(line, sizeof line, "%s", commandLine.c_str());
     CommandLine = line;
     StartIconic = 0;
-    return InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
 }
 
 inline void Pump()

@@ -25,6 +25,7 @@
 #include "shell/winpos.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "tests/win/threaddialog.h"
 
 inline void ResetProgramForStart(void)
 {
@@ -50,4 +51,28 @@ inline void ResetProgramForStart(void)
     ImageManagerReset();
     WinHostInstall();
     SettingsUsePlatform();
+}
+
+// A fresh settings file shows the tip of the day while start-up runs, in a modal dialog; the
+// start closes it as a user would, and counts how often it came up.
+inline int& StartupTipsSeen(void)
+{
+    static int seen;
+    return seen;
+}
+
+inline void CALLBACK CloseStartupTip(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND tip = FindThreadDialog("Tip of The Day");
+    if (!tip || !IsWindowEnabled(tip)) return;
+    StartupTipsSeen()++;
+    PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
+}
+
+inline int StartProgramInstance(HINSTANCE instance, int showCommand)
+{
+    UINT_PTR closer = SetTimer(nullptr, 0, 30, CloseStartupTip);
+    int rc = InitInstance(instance, showCommand);
+    KillTimer(nullptr, closer);
+    return rc;
 }

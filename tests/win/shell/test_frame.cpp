@@ -116,7 +116,7 @@ protected:
         snprintf(line, sizeof line, "%s", commandLine);
         CommandLine = line;
         StartIconic = (int16_t)IsIconicCommandLine(line);
-        return InitInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
     }
     // Exit by the frame's close request; the loop ends with the quit message.
     int CloseAndRunLoop()
@@ -209,7 +209,7 @@ TEST_F(FrameTest, EveryMenuCommandHasItsItem)
     ASSERT_EQ(Start(""), 1);
     HMENU bar = GetMenu(FrameWindow);
     // Actions reached through submenus, run-time items and commands sent by buttons and keys.
-    const int32_t withoutItem[] = {103, 111, 40023, 42000, 104, 120, 208, 365, 373, 615, 896, 6702, 6704};
+    const int32_t withoutItem[] = {103, 111, 40023, 42000, 104, 120, 208, 365, 373, 615, 6702, 6704};
     for (int32_t i = 0; i < FrameCommandCount; i++) {
         int32_t id = FrameCommands[i].First;
         bool expected = true;

@@ -31,6 +31,23 @@ static BOOL CALLBACK FindProgramFrame(HWND window, LPARAM lParam)
     return FALSE;
 }
 
+struct TipSearch {
+    DWORD ProcessId;
+    HWND Found;
+};
+
+static BOOL CALLBACK FindProgramTip(HWND window, LPARAM lParam)
+{
+    TipSearch* search = (TipSearch*)lParam;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner != search->ProcessId || std::string(caption) != "Tip of The Day") return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
 static std::string ProgramPath(void)
 {
     char path[MAX_PATH] = "";
@@ -57,6 +74,13 @@ TEST(FrameProgramTest, IconStartsMinimisedAndCloseEndsTheProcess)
         if (!search.Found) Sleep(100);
     }
     ASSERT_NE(search.Found, nullptr);
+    // A start with the tip of the day on shows it first; it is closed as a user would.
+    TipSearch tip = {process.dwProcessId, nullptr};
+    for (int i = 0; i < 100 && !tip.Found; i++) {
+        EnumWindows(FindProgramTip, (LPARAM)&tip);
+        if (!tip.Found) Sleep(100);
+    }
+    if (tip.Found) PostMessageA(tip.Found, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsIconic(search.Found));
     char title[64] = "";
     GetWindowTextA(search.Found, title, sizeof title);

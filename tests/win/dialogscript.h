@@ -1,0 +1,148 @@
+// Driving modal dialogs from a Wine test: a script of steps runs on a thread timer, which
+// keeps firing inside every modal loop. Each step waits for an enabled dialog of this thread
+// with its caption, acts on it, and hands over to the next. A step that finds no dialog in
+// time fails the test and closes every dialog of the thread, so a test never hangs.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/win/threaddialog.h"
+
+struct DialogStep {
+    std::string Caption;                 // empty: any dialog
+    std::function<void(HWND)> Act;
+};
+
+struct DialogScriptState {
+    std::vector<DialogStep> Steps;
+    size_t Next = 0;
+    int Waited = 0;
+    UINT_PTR Timer = 0;
+    std::string Missed;                  // the caption of a step that never came
+};
+
+inline DialogScriptState& DialogScript(void)
+{
+    static DialogScriptState state;
+    return state;
+}
+
+inline BOOL CALLBACK CloseThreadDialog(HWND window, LPARAM)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770") PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+inline HWND FindEnabledDialog(const std::string& caption)
+{
+    struct Search {
+        const std::string* Caption;
+        HWND Found;
+    } search = {&caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) -> BOOL {
+            Search* s = (Search*)lParam;
+            char name[16] = "", text[256] = "";
+            GetClassNameA(window, name, sizeof name);
+            GetWindowTextA(window, text, sizeof text);
+            if (std::string(name) != "#32770" || !IsWindowEnabled(window)) return TRUE;
+            if (!s->Caption->empty() && *s->Caption != text) return TRUE;
+            s->Found = window;
+            return FALSE;
+        },
+        (LPARAM)&search);
+    return search.Found;
+}
+
+inline void CALLBACK DialogScriptTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    DialogScriptState& s = DialogScript();
+    if (s.Next >= s.Steps.size()) return;
+    HWND dialog = FindEnabledDialog(s.Steps[s.Next].Caption);
+    if (!dialog) {
+        if (++s.Waited > 250) {
+            s.Missed = s.Steps[s.Next].Caption.empty() ? "(any dialog)" : s.Steps[s.Next].Caption;
+            s.Next = s.Steps.size();
+            EnumThreadWindows(GetCurrentThreadId(), CloseThreadDialog, 0);
+        }
+        return;
+    }
+    s.Waited = 0;
+    DialogStep step = s.Steps[s.Next++];
+    step.Act(dialog);
+}
+
+// Starts a script; the next modal dialogs of the thread meet its steps in order.
+inline void ScriptDialogs(std::vector<DialogStep> steps)
+{
+    DialogScriptState& s = DialogScript();
+    if (s.Timer) KillTimer(nullptr, s.Timer);
+    s.Steps = std::move(steps);
+    s.Next = 0;
+    s.Waited = 0;
+    s.Missed.clear();
+    s.Timer = SetTimer(nullptr, 0, 40, DialogScriptTick);
+}
+
+// Ends the script; every step must have run.
+inline void ExpectScriptDone(void)
+{
+    DialogScriptState& s = DialogScript();
+    if (s.Timer) KillTimer(nullptr, s.Timer);
+    s.Timer = 0;
+    EXPECT_EQ(s.Missed, "") << "a dialog never came";
+    EXPECT_EQ(s.Next, s.Steps.size()) << "steps left over";
+}
+
+// ---- What a step does ----
+
+inline std::string DialogText(HWND dialog, int id)
+{
+    char text[1024] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+inline std::string WindowCaption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// Types into a field and moves the focus on to another control, as a user leaving it does.
+inline void TypeAndLeave(HWND dialog, int id, const char* text, int next)
+{
+    SetFocus(GetDlgItem(dialog, id));
+    SetDlgItemTextA(dialog, id, text);
+    SetFocus(GetDlgItem(dialog, next));
+}
+
+inline void Command(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// A command that may open a dialog of its own: posted, so the timer goes on inside it.
+inline void PostCommand(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+inline void ClickCheck(HWND dialog, int id)
+{
+    SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
+}
+
+inline void CloseBox(HWND dialog)
+{
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,274 @@
+// The main-menu dialogs in the running program: the tip of the day and the splash at a
+// fresh start, each dialog opened by its menu command or key, values changed through them,
+// and after an orderly exit the settings file read back by crudini.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "imagefiles/newimage.h"
+#include "opframework/opstate.h"
+#include "qv_res.h"
+#include "shell/chrono.h"
+#include "shell/settings.h"
+#include "shell/tips.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/dialogscript.h"
+#include "tests/win/programstart.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+char TestFolder[MAX_PATH];
+int HeldKeys;   // bit 0 Shift, bit 1 Ctrl, as the host reports them
+
+void QueryTestFolder(char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "%s", TestFolder);
+}
+
+int FakeKeyDown(int key)
+{
+    if (key == HOSTKEY_SHIFT) return HeldKeys & 1;
+    if (key == HOSTKEY_CTRL_ASYNC) return (HeldKeys & 2) != 0;
+    return 0;
+}
+
+class DialogProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        snprintf(TestFolder, sizeof TestFolder, "%sqvdialogs-%lu", temp, GetCurrentProcessId());
+        CreateDirectoryA(TestFolder, nullptr);
+        static int registered;
+        if (!registered) registered = RegisterWindowClasses(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(registered);
+    }
+    static void TearDownTestSuite()
+    {
+        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
+            DeleteFileA((std::string(TestFolder) + "\\" + f).c_str());
+        // What crudini answered stays in files "out1", "out2", ...
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((std::string(TestFolder) + "\\out*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do DeleteFileA((std::string(TestFolder) + "\\" + found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(TestFolder);
+    }
+    void TearDown() override
+    {
+        ExpectScriptDone();
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            if (!ShutdownDone) {
+                ExitQuestions[1] = [] { return 0; };
+                ShutdownInProgress = 1;
+                ShutDown();
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    if (msg.message == WM_QUIT) break;
+            }
+            DestroyWindow(FrameWindow);
+        }
+        ExitQuestions[1] = KeptQuestion;
+        FrameWindow = nullptr;
+        ViewTablesReset();
+        SettingsReset();
+        ChronoReset();
+        ChronoRepaint = nullptr;
+    }
+    int Start()
+    {
+        KeptQuestion = ExitQuestions[1];
+        ResetProgramForStart();
+        Host.KeyDown = FakeKeyDown;
+        IniFolderQuery = QueryTestFolder;
+        std::string ini = std::string(TestFolder) + "\\LUMQV.ini";
+        DeleteFileA(ini.c_str());
+        snprintf(SettingsFileName, sizeof SettingsFileName, "%s", ini.c_str());
+        static char line[8] = "";
+        CommandLine = line;
+        StartIconic = 0;
+        return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    }
+    static void Key(HWND window, WPARAM key, int held)
+    {
+        HeldKeys = held;
+        KeystrokeDispatch(0, (int32_t)key, window);
+        HeldKeys = 0;
+    }
+    std::string Ini(const char* key)
+    {
+        std::string value = UnixOutput(std::string(TestFolder) + "\\", std::string("crudini --get LUMQV.ini LumQv ") + key);
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+        return value;
+    }
+    int ShutdownDone = 0;
+    int (*KeptQuestion)(void) = nullptr;
+};
+
+std::string MenuText(UINT id)
+{
+    char text[120] = "";
+    GetMenuStringA(GetMenu(FrameWindow), id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnExit)
+{
+    StartupTipsSeen() = 0;
+    ASSERT_EQ(Start(), 1);
+    // A fresh start shows the splash and the tip of the day, and moves on to the next tip.
+    EXPECT_EQ(StartupTipsSeen(), 1);
+    EXPECT_EQ(TipIndex, 1);
+    ASSERT_TRUE(SplashWindow && IsWindow(SplashWindow));
+    char name[32] = "";
+    GetClassNameA(SplashWindow, name, sizeof name);
+    EXPECT_STREQ(name, "splashClass");
+    EXPECT_EQ(GetParent(SplashWindow), FrameWindow);
+
+    // Every dialog opens from its command; each is cancelled or closed at once.
+    struct Opening {
+        int32_t Command;
+        const char* Caption;
+    } openings[] = {
+        {40021, "Preferences"},
+        {40015, "Help Filesystem Location"},
+        {40253, "Tip of The Day Filesystem Location"},
+        {40045, "Plug-In Filesystem Location"},
+        {40034, "Importers Filesystem Location"},
+        {40252, "Tip of The Day"},
+        {364, "Set View Colors"},
+        {701, "About Lumivexor: Q/v        "},
+        {711, "Lumivexor:Q/v - Quick Reference"},
+        {9493, "Animation (File) Frame Rate"},
+        {908, "Filmstrip Settings"},
+        {361, "Set Window Sizes"},
+        {632, "Display Information"},
+        {896, "JPEG save Quality"},
+        {40245, "JPEG quality above which no chroma subsampling"},
+        {123, "Working Method"},
+    };
+    for (const Opening& o : openings) {
+        std::string seen;
+        ScriptDialogs({{o.Caption, [&](HWND d) {
+                            seen = WindowCaption(d);
+                            CloseBox(d);
+                        }}});
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)o.Command, 0);
+        ExpectScriptDone();
+        EXPECT_EQ(seen, o.Caption) << o.Command;
+    }
+
+    // Values changed through the dialogs.
+    ScriptDialogs({{"Preferences", [](HWND d) {
+                        ClickCheck(d, 1061);   // "FKey Shift Reverse" on
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40021, 0);
+    ScriptDialogs({{"Working Method", [](HWND d) {
+                        ClickCheck(d, IDC_METHOD_DRAW_FIRST);
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 123, 0);
+    ScriptDialogs({{"JPEG save Quality", [](HWND d) {
+                        SetDlgItemTextA(d, IDC_JPEGQ_EDIT, "42");
+                        Command(d, IDC_JPEGQ_OK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 896, 0);
+    ScriptDialogs({{"Help Filesystem Location", [](HWND d) {
+                        SetDlgItemTextA(d, IDC_LOC_EDIT, "D:\\help");
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40015, 0);
+    // New Image from the menu: a transparent 640 x 480 image, and the first preset retyped.
+    ScriptDialogs({{"New Image Details", [](HWND d) {
+                        EXPECT_EQ(DialogText(d, IDC_NEW_NAME), "NEW_1");
+                        SetDlgItemTextA(d, IDC_NEW_WIDTH, "640");
+                        SetDlgItemTextA(d, IDC_NEW_HEIGHT, "480");
+                        SetDlgItemTextA(d, IDC_NEW_PRESET_WIDTH, "111");
+                        SetDlgItemTextA(d, IDC_NEW_PRESET_WIDTH + 1, "222");
+                        ClickCheck(d, IDC_NEW_TRANSPARENT);
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 106, 0);
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_STREQ(ImageList[0]->Name, "NEW_1");
+    EXPECT_EQ(ImageList[0]->Width, 640);
+    EXPECT_EQ(ImageList[0]->HasAlpha, 1);
+    EXPECT_EQ(MenuText(40055), "LN&I:  [640 x 480]  [1E1E46]  [T]");
+    SendMessageA(FrameWindow, WM_COMMAND, 40055, 0);   // LN&I: the same again, without a dialog
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_STREQ(ImageList[1]->Name, "LNI_2");
+    EXPECT_EQ(ImageList[1]->Height, 480);
+
+    // The keys: N opens New Image, F4 Change Image Information, Ctrl+B Create Brush, c and C
+    // the chronograph.
+    HWND view = (HWND)ViewTable[0].Window;
+    ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDC_CANCEL_BUTTON); }},
+                   {"Change Image Information", [](HWND d) { Command(d, IDOK); }},
+                   {"Create Brush", [](HWND d) {
+                        HWND bar = GetDlgItem(d, IDC_BRUSH_RADIUS_BAR);
+                        SendMessageA(d, WM_HSCROLL, SB_LINERIGHT, (LPARAM)bar);
+                        SendMessageA(d, WM_HSCROLL, SB_LINERIGHT, (LPARAM)bar);
+                        EXPECT_EQ(DialogText(d, IDC_BRUSH_RADIUS), "3");
+                        Command(d, IDOK);
+                    }}});
+    Key(view, 'N', 0);
+    EXPECT_EQ(NewImageNumber, 2);   // Cancel gave the number back
+    Key(view, VK_F4, 1);   // "FKey Shift Reverse" is on now: Shift+F4 opens the dialog
+    Key(view, 'B', 2);
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 3);
+    EXPECT_STREQ(ImageList[2]->Name, "r3-s128-t255-000000");
+    EXPECT_EQ(ImageList[2]->Width, 7);
+    EXPECT_EQ(BrushImage, ImageList[2]);
+    Key(view, 'C', 0);
+    ASSERT_TRUE(ChronographWindow && IsWindow(ChronographWindow));
+    GetClassNameA(ChronographWindow, name, sizeof name);
+    EXPECT_STREQ(name, "chronClass");
+    EXPECT_EQ(ShowChron, 1);
+    EXPECT_TRUE(GetMenuState(GetMenu(FrameWindow), 119, MF_BYCOMMAND) & MF_CHECKED);
+    Key(view, 'C', 1);
+    EXPECT_EQ(ChronographWindow, nullptr);
+    EXPECT_EQ(ShowChron, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 119, 0);   // the menu item opens it again
+    ASSERT_NE(ChronographWindow, nullptr);
+    MoveWindow(ChronographWindow, 30, 20, 200, 100, TRUE);
+
+    // An orderly exit writes what the dialogs changed.
+    ExitQuestions[1] = [] { return 0; };
+    PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    ShutdownDone = 1;
+    EXPECT_EQ(Ini("UserPrefs021"), "1");
+    EXPECT_EQ(Ini("UserPrefs018"), "1");
+    EXPECT_EQ(Ini("WorkMethod"), "1");
+    EXPECT_EQ(Ini("JPEGQuality"), "42");
+    EXPECT_EQ(Ini("HelpLoc"), "D:\\help");
+    EXPECT_EQ(Ini("TODIdx"), "1");   // without a tips file every showing starts over at the first tip
+    EXPECT_EQ(Ini("NewImage"), "640 480 100 100 30 30 70");
+    EXPECT_EQ(Ini("TransNewImage"), "1");
+    EXPECT_EQ(Ini("newcust1"), "111 222");
+    EXPECT_EQ(Ini("newcust2"), "640 480");
+    EXPECT_EQ(Ini("ShowChron"), "1");
+    int x = -1, y = -1;
+    EXPECT_EQ(sscanf(Ini("PosChron").c_str(), "%d %d", &x, &y), 2);
+    EXPECT_NEAR(x, 30, 4);
+    EXPECT_NEAR(y, 20, 4);
+}
