@@ -144,7 +144,9 @@ int LoadTipFrom(TipSource* source)
     while (ReadWord(source, keyword, TIP_KEYWORD_MAX)) {
         ReadLineText(source, text);
         if (EqualNoCase(keyword, "URL") == 0) {
-            snprintf(TipLink, sizeof TipLink, "%s", text);
+            size_t n = strnlen(text, sizeof TipLink - 1);   // a link is cut at 1023 characters
+            memcpy(TipLink, text, n);
+            TipLink[n] = 0;
             linkSeen = 1;
             continue;
         }

@@ -53,7 +53,9 @@ INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         CheckDlgButton(dialog, IDC_TIP_SHOW, ShowTips() == 1 ? BST_CHECKED : BST_UNCHECKED);
         TipShow();
         ShowTipFields(dialog);
-        return TRUE;
+        // The focus on Close, not in the tip: an edit box taking it would show the tip selected.
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        return FALSE;
     case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
