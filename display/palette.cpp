@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "core/memory.h"
 #include "display/palfile.h"
 #include "opframework/diagnostic.h"
 
@@ -30,21 +29,6 @@ int FillDefaultPalettePlanes(uint8_t* red, uint8_t* green, uint8_t* blue)
     for (int i = 224; i < 245; i++) red[i] = green[i] = blue[i] = (uint8_t)((i - 224) * 255 / 21);
     for (int i = 245; i < 256; i++) red[i] = green[i] = blue[i] = 255;
     return 0;
-}
-
-void* CreateDefaultLogicalPalette(void)
-{
-    uint8_t* block = (uint8_t*)MemAlloc(LOGICAL_PALETTE_BYTES, "lpal");
-    if (!block) return nullptr;
-    uint8_t red[256], green[256], blue[256];
-    FillDefaultPalettePlanes(red, green, blue);
-    block[0] = 0x00, block[1] = 0x03;   // little-endian words, as the platform reads them
-    block[2] = 0x00, block[3] = 0x01;
-    for (int i = 0; i < 256; i++) {
-        uint8_t* entry = block + 4 + i * 4;
-        entry[0] = red[i], entry[1] = green[i], entry[2] = blue[i], entry[3] = 0;
-    }
-    return block;
 }
 
 uint32_t SwapBytes32(uint32_t v)

@@ -34,14 +34,6 @@ void PaletteGlobalsReset(void);
 // 256-byte planes. Returns 0.
 int FillDefaultPalettePlanes(uint8_t* red, uint8_t* green, uint8_t* blue);
 
-// A logical palette of the default palette in a new MemAlloc block "lpal", freed by the caller
-// with MemFree; null when it cannot be had. Layout (the platform's logical palette):
-//   0  2     version 0x300
-//   2  2     entry count 256
-//   4  1024  per entry red, green, blue, flags 0
-void* CreateDefaultLogicalPalette(void);
-enum { LOGICAL_PALETTE_BYTES = 4 + 256 * 4 };
-
 // The four bytes of v reversed, whatever the byte order of the machine.
 uint32_t SwapBytes32(uint32_t v);
 

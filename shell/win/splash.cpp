@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "display/palette.h"
+#include "display/palettelib.h"
 #include "qv_res.h"
 #include "shell/log.h"
 #include "shell/win/neighbours.h"
