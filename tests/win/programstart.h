@@ -69,10 +69,22 @@ inline void CALLBACK CloseStartupTip(HWND, UINT, UINT_PTR, DWORD)
     PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
 }
 
+// The splash a start shows is clicked away as soon as start-up is done, so that it hides
+// nothing a test looks at; the start counts it.
+inline int& StartupSplashesSeen(void)
+{
+    static int seen;
+    return seen;
+}
+
 inline int StartProgramInstance(HINSTANCE instance, int showCommand)
 {
     UINT_PTR closer = SetTimer(nullptr, 0, 30, CloseStartupTip);
     int rc = InitInstance(instance, showCommand);
     KillTimer(nullptr, closer);
+    if (SplashWindow && IsWindow(SplashWindow)) {
+        StartupSplashesSeen()++;
+        SendMessageA(SplashWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    }
     return rc;
 }

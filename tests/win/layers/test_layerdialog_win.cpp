@@ -49,7 +49,11 @@ protected:
         GetTempPathA(sizeof temp, temp);
         snprintf(TestFolder, sizeof TestFolder, "%sqvlayerdlg-%lu", temp, GetCurrentProcessId());
         CreateDirectoryA(TestFolder, nullptr);
-        ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        // Another suite of this program may have registered the classes already.
+        WNDCLASSA known;
+        if (!GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known)) {
+            ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        }
     }
     static void TearDownTestSuite()
     {

@@ -581,13 +581,17 @@ TEST_F(DialogTest, ViewColoursCancelRestoresAllElevenColours)
     std::vector<std::vector<int>> before;
     for (uint8_t* c : colors) before.push_back({c[0], c[1], c[2]});
     COLORREF armBefore = BezierArmColor;
-    ScriptDialogs({{"Set View Colors", [&](HWND d) {
-                        // What a picker would leave: every colour changed while the dialog runs.
+    ScriptDialogs({{"Set View Colors",
+                    [&](HWND d) {
+                        // Every colour changed while the dialog runs, as pickers would leave them.
                         for (uint8_t* c : colors) c[0] = (uint8_t)(c[0] ^ 0x55), c[2] = 17;
                         BezierArmColor = RGB(1, 2, 3);
-                        PostCommand(d, 6013);   // a Set button: without the picker nothing changes
-                        PostCommand(d, IDC_HELP_BUTTON);
-                        PostCommand(d, IDC_CANCEL_BUTTON);
+                        PostCommand(d, 6013);   // Set of the alpha background: the picker opens
+                    }},
+                   {"Alpha Display", [](HWND picker) { PostMessageA(picker, WM_COMMAND, IDCANCEL, 0); }},
+                   {"Set View Colors", [](HWND d) {
+                        Command(d, IDC_HELP_BUTTON);
+                        Command(d, IDC_CANCEL_BUTTON);
                     }}});
     RunModalDialog(ColorsDlgProc, "ColorsDlg");
     ExpectScriptDone();

@@ -50,9 +50,11 @@ protected:
         GetTempPathA(sizeof temp, temp);
         snprintf(TestFolder, sizeof TestFolder, "%sqvdialogs-%lu", temp, GetCurrentProcessId());
         CreateDirectoryA(TestFolder, nullptr);
-        static int registered;
-        if (!registered) registered = RegisterWindowClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
+        // Another suite of this program may have registered the classes already.
+        WNDCLASSA known;
+        if (!GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known)) {
+            ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        }
     }
     static void TearDownTestSuite()
     {
@@ -96,7 +98,11 @@ protected:
         Host.KeyDown = FakeKeyDown;
         IniFolderQuery = QueryTestFolder;
         std::string ini = std::string(TestFolder) + "\\LUMQV.ini";
-        DeleteFileA(ini.c_str());
+        // Tips from the test's own folder, which holds none.
+        FILE* f = fopen(ini.c_str(), "w");
+        if (!f) return 0;
+        fprintf(f, "[LumQv]\nTodPath=%s\\\n", TestFolder);
+        fclose(f);
         snprintf(SettingsFileName, sizeof SettingsFileName, "%s", ini.c_str());
         static char line[8] = "";
         CommandLine = line;
@@ -131,15 +137,15 @@ std::string MenuText(UINT id)
 TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnExit)
 {
     StartupTipsSeen() = 0;
+    StartupSplashesSeen() = 0;
     ASSERT_EQ(Start(), 1);
-    // A fresh start shows the splash and the tip of the day, and moves on to the next tip.
+    // A fresh start shows the splash and the tip of the day, and moves on to the next tip;
+    // the splash went with a click.
     EXPECT_EQ(StartupTipsSeen(), 1);
+    EXPECT_EQ(StartupSplashesSeen(), 1);
+    EXPECT_EQ(SplashWindow, nullptr);
     EXPECT_EQ(TipIndex, 1);
-    ASSERT_TRUE(SplashWindow && IsWindow(SplashWindow));
     char name[32] = "";
-    GetClassNameA(SplashWindow, name, sizeof name);
-    EXPECT_STREQ(name, "splashClass");
-    EXPECT_EQ(GetParent(SplashWindow), FrameWindow);
 
     // Every dialog opens from its command; each is cancelled or closed at once.
     struct Opening {

@@ -73,9 +73,11 @@ protected:
         GetTempPathA(sizeof temp, temp);
         snprintf(TestFolder, sizeof TestFolder, "%sqvframe-%lu", temp, GetCurrentProcessId());
         CreateDirectoryA(TestFolder, nullptr);
-        static int registered;
-        if (!registered) registered = RegisterWindowClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
+        // Another suite of this program may have registered the classes already.
+        WNDCLASSA known;
+        if (!GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known)) {
+            ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+        }
     }
     static void TearDownTestSuite()
     {
