@@ -27,6 +27,9 @@
 #include "shell/win/winsettings.h"
 #include "tests/win/threaddialog.h"
 
+#include <cstdio>
+#include <string>
+
 inline void ResetProgramForStart(void)
 {
     MemResetForTests();
@@ -87,4 +90,89 @@ inline int StartProgramInstance(HINSTANCE instance, int showCommand)
         SendMessageA(SplashWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     }
     return rc;
+}
+
+// ---- The program in this process, with its settings in a folder of the test's own ----
+
+inline char* ProgramTestFolder(void)
+{
+    static char folder[MAX_PATH];
+    return folder;
+}
+
+inline void QueryProgramTestFolder(char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "%s", ProgramTestFolder());
+}
+
+inline std::string InProgramTestFolder(const char* name)
+{
+    return std::string(ProgramTestFolder()) + "\\" + name;
+}
+
+// "<temp folder><tag>-<process id>", made; and the window classes, unless another suite of the
+// same test program registered them already. False when they cannot be registered.
+inline bool ProgramTestFolderMake(const char* tag)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    snprintf(ProgramTestFolder(), MAX_PATH, "%s%s-%lu", temp, tag, GetCurrentProcessId());
+    CreateDirectoryA(ProgramTestFolder(), nullptr);
+    WNDCLASSA known;
+    return GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known) ||
+           RegisterWindowClasses(GetModuleHandleA(nullptr));
+}
+
+// The settings files and what the Unix tools answered ("out1", ...) go with the folder.
+inline void ProgramTestFolderRemove(void)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(InProgramTestFolder("*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(InProgramTestFolder(found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(ProgramTestFolder());
+}
+
+// A start as the program makes it, its settings file holding the given text (none when null).
+inline int StartProgramInTestFolder(const char* settings)
+{
+    ResetProgramForStart();
+    IniFolderQuery = QueryProgramTestFolder;
+    std::string ini = InProgramTestFolder("LUMQV.ini");
+    DeleteFileA(ini.c_str());
+    if (settings) {
+        FILE* f = fopen(ini.c_str(), "w");
+        if (!f) return 0;
+        fputs(settings, f);
+        fclose(f);
+    }
+    snprintf(SettingsFileName, sizeof SettingsFileName, "%s", ini.c_str());
+    static char line[8] = "";
+    CommandLine = line;
+    StartIconic = 0;
+    return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+}
+
+// Shuts a program that is still running down, asking nothing, and forgets its frame. One
+// that exited already (its MDI client gone) is not shut down twice.
+inline void StopProgramInTestFolder(void)
+{
+    if (FrameWindow && IsWindow(FrameWindow) && MdiClientWindow) {
+        int (*kept)(void) = ExitQuestions[1];
+        ExitQuestions[1] = [] { return 0; };
+        ShutdownInProgress = 1;
+        ShutDown();
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_QUIT) break;
+        ExitQuestions[1] = kept;
+    }
+    if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    ViewTablesReset();
+    SettingsReset();
 }

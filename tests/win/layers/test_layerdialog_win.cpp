@@ -34,66 +34,16 @@
 
 namespace {
 
-char TestFolder[MAX_PATH];
-
-void QueryTestFolder(char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%s", TestFolder);
-}
-
 class LayerDialogWinTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(TestFolder, sizeof TestFolder, "%sqvlayerdlg-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(TestFolder, nullptr);
-        // Another suite of this program may have registered the classes already.
-        WNDCLASSA known;
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known)) {
-            ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(TestFolder) + "\\" + f).c_str());
-        RemoveDirectoryA(TestFolder);
-    }
-    void SetUp() override
-    {
-        KeptQuestion = ExitQuestions[1];
-        ResetProgramForStart();
-        IniFolderQuery = QueryTestFolder;
-        std::string ini = std::string(TestFolder) + "\\LUMQV.ini";
-        // No splash and no tip: the screenshot shows the dialog over the image alone.
-        FILE* f = fopen(ini.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs("[LumQv]\nOpenSplash=0\nUserPrefs018=0\n", f);
-        fclose(f);
-        snprintf(SettingsFileName, sizeof SettingsFileName, "%s", ini.c_str());
-        static char line[8] = "";
-        CommandLine = line;
-        StartIconic = 0;
-        ASSERT_EQ(StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL), 1);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ProgramTestFolderMake("qvlayerdlg")); }
+    static void TearDownTestSuite() { ProgramTestFolderRemove(); }
+    // No splash and no tip: the screenshot shows the dialog over the image alone.
+    void SetUp() override { ASSERT_EQ(StartProgramInTestFolder("[LumQv]\nOpenSplash=0\nUserPrefs018=0\n"), 1); }
     void TearDown() override
     {
         ExpectScriptDone();
-        if (FrameWindow && IsWindow(FrameWindow)) {
-            ExitQuestions[1] = [] { return 0; };
-            ShutdownInProgress = 1;
-            ShutDown();
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message == WM_QUIT) break;
-            DestroyWindow(FrameWindow);
-        }
-        ExitQuestions[1] = KeptQuestion;
-        FrameWindow = nullptr;
-        ViewTablesReset();
-        SettingsReset();
+        StopProgramInTestFolder();
     }
     // A 48 x 36 image in a view: an opaque disc of a colour ramp on a transparent ground.
     static ImageRecord* DiscImage(const char* name)
@@ -119,7 +69,6 @@ protected:
             if (ViewTable[i].Image == image) return (HWND)ViewTable[i].Window;
         return nullptr;
     }
-    int (*KeptQuestion)(void) = nullptr;
 };
 
 std::vector<std::string> ListRows(HWND dialog)

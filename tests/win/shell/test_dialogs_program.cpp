@@ -27,13 +27,7 @@
 
 namespace {
 
-char TestFolder[MAX_PATH];
 int HeldKeys;   // bit 0 Shift, bit 1 Ctrl, as the host reports them
-
-void QueryTestFolder(char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%s", TestFolder);
-}
 
 int FakeKeyDown(int key)
 {
@@ -44,70 +38,22 @@ int FakeKeyDown(int key)
 
 class DialogProgramTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        snprintf(TestFolder, sizeof TestFolder, "%sqvdialogs-%lu", temp, GetCurrentProcessId());
-        CreateDirectoryA(TestFolder, nullptr);
-        // Another suite of this program may have registered the classes already.
-        WNDCLASSA known;
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "mainClass", &known)) {
-            ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(TestFolder) + "\\" + f).c_str());
-        // What crudini answered stays in files "out1", "out2", ...
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((std::string(TestFolder) + "\\out*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((std::string(TestFolder) + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(TestFolder);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ProgramTestFolderMake("qvdialogs")); }
+    static void TearDownTestSuite() { ProgramTestFolderRemove(); }
     void TearDown() override
     {
         ExpectScriptDone();
-        if (FrameWindow && IsWindow(FrameWindow)) {
-            if (!ShutdownDone) {
-                ExitQuestions[1] = [] { return 0; };
-                ShutdownInProgress = 1;
-                ShutDown();
-                MSG msg;
-                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                    if (msg.message == WM_QUIT) break;
-            }
-            DestroyWindow(FrameWindow);
-        }
-        ExitQuestions[1] = KeptQuestion;
-        FrameWindow = nullptr;
-        ViewTablesReset();
-        SettingsReset();
+        StopProgramInTestFolder();
         ChronoReset();
         ChronoRepaint = nullptr;
     }
-    int Start()
+    // Tips come from the test's own folder, which holds none.
+    static int Start()
     {
-        KeptQuestion = ExitQuestions[1];
-        ResetProgramForStart();
+        std::string settings = std::string("[LumQv]\nTodPath=") + ProgramTestFolder() + "\\\n";
+        int rc = StartProgramInTestFolder(settings.c_str());
         Host.KeyDown = FakeKeyDown;
-        IniFolderQuery = QueryTestFolder;
-        std::string ini = std::string(TestFolder) + "\\LUMQV.ini";
-        // Tips from the test's own folder, which holds none.
-        FILE* f = fopen(ini.c_str(), "w");
-        if (!f) return 0;
-        fprintf(f, "[LumQv]\nTodPath=%s\\\n", TestFolder);
-        fclose(f);
-        snprintf(SettingsFileName, sizeof SettingsFileName, "%s", ini.c_str());
-        static char line[8] = "";
-        CommandLine = line;
-        StartIconic = 0;
-        return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+        return rc;
     }
     static void Key(HWND window, WPARAM key, int held)
     {
@@ -115,14 +61,12 @@ protected:
         KeystrokeDispatch(0, (int32_t)key, window);
         HeldKeys = 0;
     }
-    std::string Ini(const char* key)
+    static std::string Ini(const char* key)
     {
-        std::string value = UnixOutput(std::string(TestFolder) + "\\", std::string("crudini --get LUMQV.ini LumQv ") + key);
+        std::string value = UnixOutput(InProgramTestFolder(""), std::string("crudini --get LUMQV.ini LumQv ") + key);
         while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
         return value;
     }
-    int ShutdownDone = 0;
-    int (*KeptQuestion)(void) = nullptr;
 };
 
 std::string MenuText(UINT id)
@@ -258,10 +202,11 @@ TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnE
     MoveWindow(ChronographWindow, 30, 20, 200, 100, TRUE);
 
     // An orderly exit writes what the dialogs changed.
+    int (*kept)(void) = ExitQuestions[1];
     ExitQuestions[1] = [] { return 0; };
     PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
-    ShutdownDone = 1;
+    ExitQuestions[1] = kept;
     EXPECT_EQ(Ini("UserPrefs021"), "1");
     EXPECT_EQ(Ini("UserPrefs018"), "1");
     EXPECT_EQ(Ini("WorkMethod"), "1");

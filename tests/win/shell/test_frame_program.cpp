@@ -14,38 +14,38 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/unixtools.h"
 
-struct FrameSearch {
+// A top-level window of the process with that class or that caption (whichever is given).
+struct WindowSearch {
     DWORD ProcessId;
+    const char* ClassName;
+    const char* Caption;
     HWND Found;
 };
 
-static BOOL CALLBACK FindProgramFrame(HWND window, LPARAM lParam)
+static BOOL CALLBACK FindProgramWindow(HWND window, LPARAM lParam)
 {
-    FrameSearch* search = (FrameSearch*)lParam;
+    WindowSearch* search = (WindowSearch*)lParam;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    char name[32] = "";
+    char name[32] = "", caption[64] = "";
     GetClassNameA(window, name, sizeof name);
-    if (owner != search->ProcessId || std::string(name) != "mainClass") return TRUE;
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner != search->ProcessId) return TRUE;
+    if (search->ClassName && std::string(name) != search->ClassName) return TRUE;
+    if (search->Caption && std::string(caption) != search->Caption) return TRUE;
     search->Found = window;
     return FALSE;
 }
 
-struct TipSearch {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-static BOOL CALLBACK FindProgramTip(HWND window, LPARAM lParam)
+// Polls for the window for up to tries tenths of a second.
+static HWND WaitForProgramWindow(DWORD processId, const char* className, const char* caption, int tries)
 {
-    TipSearch* search = (TipSearch*)lParam;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char caption[64] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner != search->ProcessId || std::string(caption) != "Tip of The Day") return TRUE;
-    search->Found = window;
-    return FALSE;
+    WindowSearch search = {processId, className, caption, nullptr};
+    for (int i = 0; i < tries && !search.Found; i++) {
+        EnumWindows(FindProgramWindow, (LPARAM)&search);
+        if (!search.Found) Sleep(100);
+    }
+    return search.Found;
 }
 
 static std::string ProgramPath(void)
@@ -68,25 +68,17 @@ TEST(FrameProgramTest, IconStartsMinimisedAndCloseEndsTheProcess)
         << program;
     WaitForInputIdle(process.hProcess, 15000);
 
-    FrameSearch search = {process.dwProcessId, nullptr};
-    for (int i = 0; i < 150 && !search.Found; i++) {
-        EnumWindows(FindProgramFrame, (LPARAM)&search);
-        if (!search.Found) Sleep(100);
-    }
-    ASSERT_NE(search.Found, nullptr);
+    HWND frame = WaitForProgramWindow(process.dwProcessId, "mainClass", nullptr, 150);
+    ASSERT_NE(frame, nullptr);
     // A start with the tip of the day on shows it first; it is closed as a user would.
-    TipSearch tip = {process.dwProcessId, nullptr};
-    for (int i = 0; i < 100 && !tip.Found; i++) {
-        EnumWindows(FindProgramTip, (LPARAM)&tip);
-        if (!tip.Found) Sleep(100);
-    }
-    if (tip.Found) PostMessageA(tip.Found, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(IsIconic(search.Found));
+    HWND tip = WaitForProgramWindow(process.dwProcessId, nullptr, "Tip of The Day", 100);
+    if (tip) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsIconic(frame));
     char title[64] = "";
-    GetWindowTextA(search.Found, title, sizeof title);
+    GetWindowTextA(frame, title, sizeof title);
     EXPECT_STREQ(title, "Lumivexor:Q/v");
 
-    PostMessageA(search.Found, WM_CLOSE, 0, 0);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD waited = WaitForSingleObject(process.hProcess, 20000);
     EXPECT_EQ(waited, WAIT_OBJECT_0);
     DWORD exitCode = 1;
