@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "display/outline.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "qv_res.h"
@@ -67,10 +68,10 @@ void ViewColorsRedraw(int rule)
         return;
     case REDRAW_EVERY_VIEW:
         for (int32_t i = 0; i < ViewCount; i++) MarkView(i);
-        if (SelectionViewWindow) InvalidateRect(SelectionViewWindow, nullptr, FALSE);
+        if (OutlineWindow) InvalidateRect((HWND)OutlineWindow, nullptr, FALSE);
         return;
     case REDRAW_SELECTION:
-        if (SelectionViewWindow) InvalidateRect(SelectionViewWindow, nullptr, FALSE);
+        if (OutlineWindow) InvalidateRect((HWND)OutlineWindow, nullptr, FALSE);
         return;
     }
 }
