@@ -54,13 +54,7 @@ inline std::string WindowsPath(const char* path)
 // The folder the settings files go to, for IniFolderQuery.
 inline char* SettingsFolder()
 {
-    static char folder[MAX_PATH];
-    return folder;
-}
-
-inline void QuerySettingsFolder(char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%s", SettingsFolder());
+    return ProgramTestFolder();
 }
 
 // A suite's start: its settings folder, name-<process id> in the temporary folder, made; the
@@ -117,7 +111,7 @@ inline bool WritePngFixture(const std::string& path, int32_t width, int32_t heig
 inline int Start(const std::string& commandLine)
 {
     ResetProgramForStart();
-    IniFolderQuery = QuerySettingsFolder;
+    IniFolderQuery = QueryProgramTestFolder;
     static std::string log;
     log = std::string(SettingsFolder()) + "\\QVLOG.txt";
     DeleteFileA(log.c_str());

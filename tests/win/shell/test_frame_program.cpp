@@ -156,6 +156,11 @@ TEST(FrameProgramTest, AFileGivenByItsLinuxPathOpensInAView)
         for (HWND frame : ProgramFrames())
             if (!before.count(frame)) {
                 started.insert(frame);
+                // A first start shows the tip of the day before it opens the file.
+                DWORD processId = 0;
+                GetWindowThreadProcessId(frame, &processId);
+                if (HWND tip = WaitForProgramWindow(processId, nullptr, "Tip of The Day", 1))
+                    PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
                 EnumChildWindows(frame, FindView, (LPARAM)&search);
             }
         if (!search.Found) Sleep(100);
