@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "animation/filmstore.h"
 #include "core/image.h"
 #include "display/outline.h"
 #include "display/viewtable.h"
@@ -14,8 +15,6 @@
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
-
-uint8_t FilmBlendColor[4];   // starts black; not kept in the settings file
 
 enum RedrawRule { REDRAW_ALPHA_VIEWS, REDRAW_OFF_IMAGE, REDRAW_SELECTION, REDRAW_EVERY_VIEW, REDRAW_NONE };
 
