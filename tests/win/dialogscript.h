@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/win/threaddialog.h"
@@ -16,6 +17,12 @@
 struct DialogStep {
     std::string Caption;                 // empty: any dialog
     std::function<void(HWND)> Act;
+    std::function<bool(HWND)> Ready;     // when set, the step waits until the dialog is ready
+
+    DialogStep(std::string caption, std::function<void(HWND)> act, std::function<bool(HWND)> ready = nullptr)
+        : Caption(std::move(caption)), Act(std::move(act)), Ready(std::move(ready))
+    {
+    }
 };
 
 struct DialogScriptState {
@@ -67,6 +74,8 @@ inline void CALLBACK DialogScriptTick(HWND, UINT, UINT_PTR, DWORD)
     DialogScriptState& s = DialogScript();
     if (s.Next >= s.Steps.size()) return;
     HWND dialog = FindEnabledDialog(s.Steps[s.Next].Caption);
+    // A dialog whose own work still runs (and pumps messages) is not ready for the next step.
+    if (dialog && s.Steps[s.Next].Ready && !s.Steps[s.Next].Ready(dialog)) dialog = nullptr;
     if (!dialog) {
         if (++s.Waited > 250) {
             s.Missed = s.Steps[s.Next].Caption.empty() ? "(any dialog)" : s.Steps[s.Next].Caption;

@@ -190,7 +190,10 @@ TEST_F(LayerDialogWinTest, KeyLConvertsAndTheDialogBuildsAndEditsLayers)
              EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_LAYER_FACTOR)));
              EXPECT_EQ(DialogText(d, IDC_LAYER_FACTOR), "");
              Command(d, IDOK);
-         }},
+         },
+         // The shadow is diffused with a progress that lets the script's timer in: the dialog is
+         // ready once its list shows the new layer.
+         [](HWND shown) { return ListRows(shown).size() == 3; }},
     });
     Key(view, 'L');
     ExpectScriptDone();
