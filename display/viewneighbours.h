@@ -47,6 +47,7 @@ extern int16_t PerspectiveQuadShown;  // the Perspective quad is on screen in on
 extern int32_t PerspectiveViewIndex;  // that view, -1 none
 void PerspectiveMarkOutlineGone(void);
 void DrawPerspectiveOutline(void);
+int PerspectiveRefreshView(void);
 // The new-size fields of Enlarge and Reduce take the size of a clicked view's image.
 void ResizeOpsTakeSize(int32_t width, int32_t height);
 

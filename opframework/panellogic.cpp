@@ -15,7 +15,6 @@
 #include "shell/globaltables.h"
 #include "shell/settings.h"
 
-int32_t PerspectiveShowOutline;
 int32_t PerspectiveHoldRatio = 1;
 int32_t HistogramMarkerLow;
 int32_t HistogramMarkerHigh = 255;
@@ -24,7 +23,6 @@ int32_t PanelDpiPair[2];
 
 void PanelLogicReset(void)
 {
-    PerspectiveShowOutline = 0;
     PerspectiveHoldRatio = 1;
     HistogramMarkerLow = 0;
     HistogramMarkerHigh = 255;

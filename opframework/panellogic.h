@@ -40,7 +40,6 @@ struct PanelBinding {
 };
 
 // The variables the panel keeps for itself.
-extern int32_t PerspectiveShowOutline;   // Perspective's "Show": its outline is drawn on the view
 extern int32_t PerspectiveHoldRatio;     // "Hold 1:1": H and V zoom move together
 extern int32_t HistogramMarkerLow;       // markers last drawn into the Histogram graph, 0..255 scale
 extern int32_t HistogramMarkerHigh;

@@ -3,7 +3,8 @@
 table resources/opdialogs.tbl. Layouts are computed here so every panel looks alike.
 
 Table lines:  dialog NAME "Caption"
-              row BAR EDIT CAPTION TREND "Label"    (CAPTION/TREND 0: none)
+              row BAR EDIT CAPTION TREND [GRAB] "Label"    (CAPTION/TREND 0: none; GRAB a
+                                                      push-like check beside the label)
               bar BAR "Label"     check ID "Text"    radio ID "Text"    text ID "Text"
               edit ID "Label"     combo ID "Label"   swatch ID          button ID "Text"
               space HEIGHT        (room the panel paints itself, in dialog units)
@@ -49,13 +50,18 @@ def emit(d):
 
     for kind, n, text in d['controls']:
         if kind == 'row':
-            bar, edit, cap, trend = n
+            bar, edit, cap, trend = n[:4]
+            grab = n[4] if len(n) > 4 else 0
             label = texts.get(cap, text)
+            width = 50 if grab else 84
             if free(cap) or cap in texts:
-                out.append(f'    LTEXT {quote(label)}, {cap}, 6, {y + 3}, 84, 9')
+                out.append(f'    LTEXT {quote(label)}, {cap}, 6, {y + 3}, {width}, 9')
                 used.add(cap)
             elif cap == 0:
-                out.append(f'    LTEXT {quote(label)}, -1, 6, {y + 3}, 84, 9')
+                out.append(f'    LTEXT {quote(label)}, -1, 6, {y + 3}, {width}, 9')
+            if grab:
+                out.append(f'    CONTROL "Grab", {grab}, "Button", BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 58, {y}, 30, 14')
+                used.add(grab)
             out.append(f'    SCROLLBAR {bar}, 92, {y}, 9, 14, SBS_VERT')
             out.append(f'    EDITTEXT {edit}, 104, {y + 1}, 44, 12, ES_AUTOHSCROLL')
             used.update((bar, edit))

@@ -59,7 +59,7 @@ static void SizeDefaults(int32_t previous, int32_t next)
     } else if (next == OP_REDUCE && only) {
         ReduceOldWidth = only->Width;
         ReduceOldHeight = only->Height;
-    } else if (previous == OP_PERSPECTIVE && PerspectiveShowOutline) {
+    } else if (previous == OP_PERSPECTIVE && PerspectiveQuadShown) {
         PerspectiveRefreshView();
     }
 }
@@ -193,7 +193,7 @@ static void PanelMouseDown(HWND dialog, WPARAM wParam, LPARAM lParam)
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ShutdownInProgress) {
-        PerspectiveShowOutline = 0;
+        PerspectiveQuadShown = 0;
         return FALSE;
     }
     switch (message) {

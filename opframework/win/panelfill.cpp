@@ -295,7 +295,7 @@ static void FillPerspective(HWND dialog)
 {
     static const int32_t grabs[8] = {6015, 6025, 6035, 6049, 6059, 6069, 6077, 6084};
     for (int i = 0; i < 8; i++) SetButtonCheck(dialog, grabs[i], PerspectiveGrabIndex == i);
-    SetButtonCheck(dialog, 6090, PerspectiveShowOutline);
+    SetButtonCheck(dialog, 6090, PerspectiveQuadShown);
     SetButtonCheck(dialog, 6111, PerspectiveHoldRatio);
     SendDlgItemMessageA(dialog, 388, CB_RESETCONTENT, 0, 0);
     int32_t selected = -1;
@@ -311,7 +311,7 @@ static void FillPerspective(HWND dialog)
     }
     PerspectiveResetQuad();
     FillSourceImageCombo(dialog);
-    if (PerspectiveShowOutline && ImageCount > 0) DrawPerspectiveOutline();
+    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
 }
 
 // The cases that compute what they show.

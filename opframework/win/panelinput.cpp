@@ -92,7 +92,7 @@ static void PerspectiveExtras(HWND dialog, int32_t bar)
         PerspectiveMagH = PerspectiveMagV;
         SetDlgItemInt(dialog, 6075, (UINT)PerspectiveMagH, TRUE);
     }
-    if (PerspectiveShowOutline && ImageCount > 0) DrawPerspectiveOutline();
+    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
 }
 
 INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam)
@@ -162,7 +162,7 @@ static int SpecialBox(HWND dialog, int32_t e)
     int32_t op = CurrentOpId;
     if (op == OP_PERSPECTIVE) {
         if (int32_t* v = PanelPerspectiveValue(e)) *v = ReadSigned(dialog, e);
-        if (PerspectiveShowOutline && ImageCount > 0) DrawPerspectiveOutline();
+        if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
         return 2;
     }
     if (op == OP_AUTHOR && e == 6327) {

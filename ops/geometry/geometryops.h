@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "opframework/opregistry.h"
+#include "ops/geometry/perspective.h"
 
 struct ImageRecord;
 
@@ -174,9 +175,6 @@ extern int32_t PerspectiveDistY;
 extern int32_t PerspectiveDistZ;
 extern int32_t PerspectiveMagH;
 extern int32_t PerspectiveMagV;
-extern int32_t PerspectiveGrabIndex;  // the value being dragged with the mouse, 0..7, -1 none
-int PerspectiveSetup(ImageRecord* image, int32_t viewIndex);
-int PerspectiveWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Melt (3237) ----
 extern const OpSpec MeltOpRow;

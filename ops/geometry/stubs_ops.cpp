@@ -86,42 +86,6 @@ const OpSpec ExplodeOpRow = {
     {},
     ExplodeRows, 2};
 
-// ---- Perspective (3136) ----
-
-int32_t PerspectiveRotX;
-int32_t PerspectiveRotY;
-int32_t PerspectiveRotZ;
-int32_t PerspectiveDistX;
-int32_t PerspectiveDistY;
-int32_t PerspectiveDistZ = 480;
-int32_t PerspectiveMagH = 200;
-int32_t PerspectiveMagV = 200;
-int PerspectiveSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int PerspectiveWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec PerspectiveRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&PerspectiveRotX, nullptr, 11310, 0, 0, 360, -99999, 99999, 360, ""},   // "X Rot"
-    {&PerspectiveRotY, nullptr, 11320, 0, 0, 360, -99999, 99999, 360, ""},   // "Y Rot"
-    {&PerspectiveRotZ, nullptr, 11330, 0, 0, 360, -99999, 99999, 360, ""},   // "Z Rot"
-    {&PerspectiveDistX, nullptr, 11340, 0, -500, 500, -99999, 99999, 0, ""},   // "X Dist"
-    {&PerspectiveDistY, nullptr, 11350, 0, -500, 500, -99999, 99999, 0, ""},   // "Y Dist"
-    {&PerspectiveDistZ, nullptr, 11360, 0, -500, 500, -99999, 99999, 0, ""},   // "Z Dist"
-    {&PerspectiveMagH, nullptr, 11370, 0, 0, 1000, 0, 9000, 0, ""},   // "X Mag"
-    {&PerspectiveMagV, nullptr, 11380, 0, 0, 1000, 0, 9000, 0, ""},   // "Y Mag"
-};
-const OpSpec PerspectiveOpRow = {
-    3136, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
-    {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
-    {},
-    PerspectiveRows, 8};
-
 // ---- Transition (3231) ----
 
 float TransitionTime = 0.5f;

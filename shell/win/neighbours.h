@@ -114,8 +114,8 @@ void ShowColorReduction(void);
 void CloseColorReduction(void);
 extern int16_t PerspectiveQuadShown;
 extern int32_t PerspectiveViewIndex;
-void PerspectiveRefreshView(void);
-void PerspectiveResetQuad(void);
+int PerspectiveRefreshView(void);
+int PerspectiveResetQuad(void);
 void FreeColorProfiles(void);
 int LoadDemCommand(void);
 int ConvertRawTrianglesCommand(void);  // 0, or an error number

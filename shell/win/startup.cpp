@@ -19,6 +19,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
+#include "ops/geometry/perspective.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/log.h"
@@ -131,6 +132,7 @@ static int BuildGlobalState(void)
     // Window services of the views and the format modules before anything can load an image.
     ViewHostInstall();
     OpHostInstall();
+    PerspectiveOutlineInstall();
     ModuleBindInstall();
     AnimHostInstall();
     ImageRegistryClear();
