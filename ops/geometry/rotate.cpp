@@ -16,6 +16,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "ops/colour/neighbourhood.h"
 #include "shell/progress.h"
 #include "shell/shellstate.h"
 
@@ -39,7 +40,7 @@ static int32_t Truncate(float v)
     return v >= 2147483520.0f ? 2147483520 : v <= -2147483520.0f ? -2147483520 : (int32_t)v;
 }
 
-int RotateSetup(ImageRecord* image, int32_t)
+int RotateSetup(ImageRecord* image, int32_t viewIndex)
 {
     RotateAspect = AspectOf(image);
     double theta = RotateAngle / 57.2957795;
@@ -68,6 +69,7 @@ int RotateSetup(ImageRecord* image, int32_t)
     SelectionBox[2] = OpRegion.Right = ClampInt(RotateBounds[1] + 1, 0, w - 1);
     SelectionBox[1] = OpRegion.Top = ClampInt(RotateBounds[2] - 1, 0, h - 1);
     SelectionBox[3] = OpRegion.Bottom = ClampInt(RotateBounds[3] + 1, 0, h - 1);
+    OpRegionToWindowBox(viewIndex);
     RotateCos = (float)cos(-RotateAngle / 57.2957795);
     RotateSin = (float)sin(-RotateAngle / 57.2957795);
     return 0;

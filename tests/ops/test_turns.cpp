@@ -155,6 +155,23 @@ TEST_F(TurnTest, RotateByZeroChangesNothingAndIntoANewImageIsTransparentOutside)
     EXPECT_EQ(At(made, 0, 0) >> 24, 0u);   // a corner outside the turned box
 }
 
+TEST_F(TurnTest, RotateSetupPutsTheTurnedRegionIntoTheWindowBox)
+{
+    int32_t view = MakeView(40, 30, Pattern);
+    SelectionBox[0] = 10, SelectionBox[1] = 10, SelectionBox[2] = 19, SelectionBox[3] = 19;
+    SelectionCentre[0] = SelectionCentre[1] = 15;
+    WindowBox[0] = WindowBox[1] = WindowBox[2] = WindowBox[3] = -7;
+    RotateAngle = 45;
+    ASSERT_EQ(RotateSetup(ImageOf(view), view), 0);
+    // The headless view shows the image 1:1, so the window box is the grown region.
+    EXPECT_LT(OpRegion.Left, 10);
+    EXPECT_GT(OpRegion.Right, 19);
+    EXPECT_EQ(WindowBox[0], OpRegion.Left);
+    EXPECT_EQ(WindowBox[1], OpRegion.Top);
+    EXPECT_EQ(WindowBox[2], OpRegion.Right);
+    EXPECT_EQ(WindowBox[3], OpRegion.Bottom);
+}
+
 TEST_F(TurnTest, Rotate17MatchesImageMagickInside)
 {
     if (Shell("convert -version")) GTEST_SKIP() << "ImageMagick missing";

@@ -312,4 +312,33 @@ TEST_F(WarpTest, OnAWarpLayerEachWarpStoresItsDisplacement)
     SetUp();
 }
 
+// On a layer that is warped already, a warp adds its displacement to the stored one.
+TEST_F(WarpTest, OnAWarpedLayerTheDisplacementsAdd)
+{
+    const int32_t w = 16, h = 12;
+    int32_t view = MakeView(w, h, [](int32_t, int32_t) { return 0u; });
+    ImageRecord* layer = ImageOf(view);
+    layer->IsLayer = 1;
+    layer->TransferMode = 16;
+    ImageLock(layer);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) EncodeMapPixel(ImagePixel(layer, x, y), 2.5f, -1.25f);
+    ImageUnlock(layer);
+    SelectAll(view);
+    SelectionCentre[0] = SelectionRadii[0] = w / 2;
+    SelectionCentre[1] = SelectionRadii[1] = h / 2;
+    ASSERT_EQ(Run(3133, view), 0);
+    ImageLock(layer);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            double sx, sy;
+            int32_t gain;
+            SwirlMap(x, y, &sx, &sy, &gain);
+            const uint8_t* p = ImagePixel(layer, x, y);
+            EXPECT_NEAR(DecodeMapX(p), 2.5 + (sx - x), 0.0625 + 1e-6) << x << "," << y;
+            EXPECT_NEAR(DecodeMapY(p), -1.25 + (sy - y), 0.0625 + 1e-6) << x << "," << y;
+        }
+    ImageUnlock(layer);
+}
+
 }   // namespace
