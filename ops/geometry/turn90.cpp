@@ -103,17 +103,25 @@ static int TurnWholeImage(ImageRecord* image)
         ShowNumberedMessage(70, 0);
         return 1;
     }
+    // Tiles of the target, so that the columns of the source it reads stay in the cache.
+    enum { TILE = 32 };
+    const int32_t nw = h, nh = w;   // the turned shape
     BeginProgressAbortable("R90", h, 5);
-    uint64_t k = 0;
     int stopped = 0;
-    for (int32_t y = 0; y < h && !stopped; y++) {
-        stopped = StepProgress(y - SelectionBox[1]);
-        for (int32_t x = 0; x < w && !stopped; x++, k++) {
-            int32_t sx = Turn90Mode == 1 ? (int32_t)(k / (uint64_t)h) : w - 1 - (int32_t)(k / (uint64_t)h);
-            int32_t sy = Turn90Mode == 1 ? h - 1 - (int32_t)(k % (uint64_t)h) : (int32_t)(k % (uint64_t)h);
-            uint8_t* p = target + k * 4;
-            memcpy(p, image->Pixels + k * 4, 4);
-            PutMovedPixel(p, UndoSourceWord(sx, sy), OpAlphaMode);
+    for (int32_t r0 = 0; r0 < nh && !stopped; r0 += TILE) {
+        stopped = StepProgress((int32_t)((int64_t)r0 * h / nh));
+        const int32_t r1 = r0 + TILE < nh ? r0 + TILE : nh;
+        for (int32_t c0 = 0; c0 < nw && !stopped; c0 += TILE) {
+            const int32_t c1 = c0 + TILE < nw ? c0 + TILE : nw;
+            for (int32_t r = r0; r < r1; r++) {
+                const size_t k = (size_t)r * (size_t)nw;
+                const int32_t sx = Turn90Mode == 1 ? r : w - 1 - r;
+                for (int32_t c = c0; c < c1; c++) {
+                    uint8_t* p = target + (k + (size_t)c) * 4;
+                    memcpy(p, image->Pixels + (k + (size_t)c) * 4, 4);
+                    PutMovedPixel(p, UndoSourceWord(sx, Turn90Mode == 1 ? h - 1 - c : c), OpAlphaMode);
+                }
+            }
         }
     }
     EndProgress();
