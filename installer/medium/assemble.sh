@@ -18,6 +18,8 @@ done
 medium=$src/installer/medium
 cp "$medium/lumqv.ini" "$medium/twistel.ini" "$medium/colorset.ini" "$out/nt9895/"
 cp "$medium"/html_docs/*.html "$out/nt9895/html_docs/"
+# The tips file goes to the data folder, where the settings' "TodPath" points.
+cp "$medium/qv.tod" "$out/nt9895/data/"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

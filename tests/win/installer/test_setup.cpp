@@ -64,6 +64,19 @@ protected:
         ProgramsDir = programs;
     }
 
+    // The help pages of the medium, which the installer copies one by one.
+    int HelpPageCount(void)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((Medium + "nt9895\\html_docs\\*.html").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        int n = 0;
+        do n++;
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return n;
+    }
+
     // Next through the wizard with the folders, up to the space dialog.
     HWND WalkToSpace(SetupProcess& p, const Folders& f)
     {
@@ -327,7 +340,10 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     HWND done = p.WaitDialog("Wizard Finished", 120000);
     ASSERT_NE(done, nullptr);
     std::string text = ItemText(done, 1018);
-    EXPECT_EQ(text.substr(0, 35), "Install Complete\n\n\t11 files copied\n") << text;
+    // The program, its libraries, the three settings files, the sample picture, the tips
+    // file and every help page of the medium.
+    std::string copied = "Install Complete\n\n\t" + std::to_string(10 + HelpPageCount()) + " files copied\n";
+    EXPECT_EQ(text.substr(0, copied.size()), copied) << text;
     Press(done, IDOK);
     EXPECT_EQ(p.WaitExit(), 0);
     CloseExplorer(Chosen);
@@ -346,6 +362,8 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
         {"nt9895\\images\\lumivexor_sample.png", Chosen.Pictures + "\\lumivexor_sample.png"},
         {"nt9895\\html_docs\\f_toc.html", Chosen.Help + "\\f_toc.html"},
         {"nt9895\\html_docs\\f_op_encrypt.html", Chosen.Help + "\\f_op_encrypt.html"},
+        {"nt9895\\html_docs\\f_layers.html", Chosen.Help + "\\f_layers.html"},
+        {"nt9895\\data\\qv.tod", Chosen.Data + "\\qv.tod"},
     };
     for (const Placed& f : placed) EXPECT_TRUE(SameFile(Medium + f.Medium, f.Installed)) << f.Installed;
     for (const char* sub : {"\\plugins", "\\scripts", "\\psys\\pals", "\\land_pals"})
@@ -356,6 +374,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     EXPECT_EQ(Crudini(settings, "LumQv", "ImagePath"), Chosen.Pictures);
     EXPECT_EQ(Crudini(settings, "LumQv", "PlugPath"), Chosen.Data + "\\plugins");
     EXPECT_EQ(Crudini(settings, "LumQv", "HelpLoc"), Chosen.Help);
+    EXPECT_EQ(Crudini(settings, "LumQv", "TodPath"), Chosen.Data + "\\");
     EXPECT_EQ(Crudini(sibling, "Twistel", "DataPathNoSpaces"), "C:\\Q|v|7\\Data");
 
     // The shortcuts, as lnkinfo reads them.
