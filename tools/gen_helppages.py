@@ -131,6 +131,8 @@ def row_cells(row):
     if kind == 0:
         if (row['min'], row['max'], row['emin'], row['emax']) == (0, 1, 0, 1):
             return 'on or off', ''
+        if row['min'] == row['max']:
+            return 'a whole number, its range set by what the operation runs', ''
         slider = f"{row['min']} to {row['max']}"
         typed = f"{row['emin']} to {row['emax']}" if (row['emin'], row['emax']) != (row['min'], row['max']) else 'the same'
         if row['period'] == 360:
@@ -153,7 +155,8 @@ def op_page(op, group_ops, pages, panel, groups, extras, stem):
     reach = (f'On the op bar, click the {group} group button (Tab and Shift+Tab step from group to group), '
              f'then {op["name"]}. O, or Operations &gt; Show Operation Controls, opens its panel '
              f'"{html.escape(caption, quote=False)}"; Ctrl+E, or Operations &gt; Execute Operation, runs it on the '
-             'active view, inside the area selection when there is one. Operations &gt; Save Op. Settings File '
+             f'active view{"" if "w" in op["flags"] else ", inside the area selection when there is one"}. '
+             'Operations &gt; Save Op. Settings File '
              'keeps the values of the panel, and the panel\'s Help button opens this page.')
     body += ['<h2>Reaching it</h2>', f'<p>{reach}</p>']
     notes = []
@@ -168,14 +171,17 @@ def op_page(op, group_ops, pages, panel, groups, extras, stem):
     if notes:
         body.append(f'<p>{" ".join(notes)}</p>')
     texts = {i: t for k, i, t in (panel[1] if panel else []) if t}
-    rows = []
+    rows, counts = [], {}
     for row in op['rows']:
         name = row['caption'] or texts.get(row['id'], '')
         if not name:
             continue
         name = name[0].upper() + name[1:]
-        slider, typed = row_cells(row)
-        rows.append(f'<tr><td>{html.escape(name, quote=False)}</td><td>{html.escape(slider, quote=False)}</td>'
+        cells = (name,) + row_cells(row)
+        counts[cells] = counts.get(cells, 0) + 1   # rows alike are shown once, counted
+    for (name, slider, typed), n in counts.items():
+        label = f'{name} ({n} of them)' if n > 1 else name
+        rows.append(f'<tr><td>{html.escape(label, quote=False)}</td><td>{html.escape(slider, quote=False)}</td>'
                     f'<td>{html.escape(typed, quote=False)}</td></tr>')
     if rows:
         body += ['<h2>Settings</h2>', '<table border="1">',
