@@ -37,6 +37,9 @@ extern int32_t LandscapeZDelta;
 extern int32_t LandscapeTextureDepth;
 extern int32_t LandscapeCameraDepth;
 extern int32_t LandscapeFogLinearity;
+extern int32_t LandscapeGouraud;     // "Gourand", "Shadows", "Over Sky": panel switches without rows
+extern int32_t LandscapeShadows;
+extern int32_t LandscapeOverSky;
 int LandscapeSetup(ImageRecord* image, int32_t viewIndex);
 int LandscapeOp(uint8_t* pixels, uint8_t* mask);
 
@@ -69,3 +72,6 @@ extern int32_t CraterLeveling;
 int CraterSetup(ImageRecord* image, int32_t viewIndex);
 void CraterOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 int CraterImagePass(ImageRecord* image, int32_t viewIndex);
+// The profile window on the crater and on the ejecta profile.
+void EditCraterProfile(void);
+void EditEjectaProfile(void);

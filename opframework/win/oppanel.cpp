@@ -177,8 +177,8 @@ static INT_PTR PanelCommandMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
     const OperationDescriptor* op = CurrentOp();
     if (op && op->Panel.Command)
         op->Panel.Command((HostWindow)dialog, wParam, lParam);
-    else
-        PanelCommand(dialog, wParam, lParam);
+    else if (PanelCommand(dialog, wParam, lParam))
+        return TRUE;
     return PanelEditFocusStep(dialog);
 }
 

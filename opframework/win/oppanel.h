@@ -55,5 +55,6 @@ void FillColorModeCombo(HWND dialog);
 void PanelPaint(HWND dialog);                                     // WM_PAINT
 INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam);  // WM_VSCROLL
 INT_PTR PanelEditFocusStep(HWND dialog);                          // the tail of every WM_COMMAND
-void PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);     // built-in commands
+// Built-in commands; 1 when the message ends there (no edit-focus tail).
+int PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);
 void PanelRepaintSwatches(HWND dialog, int frame);                // the swatches of the current op

@@ -22,6 +22,10 @@ void LoadCaddy(const char*) {}
 void FreeCaddyList(void) {}
 void ResetApplyCanvasList(void) {}
 void CloseProfileWindow(void) {}
+int OpenProfileWindow(int16_t*, const char*, int32_t, int32_t)
+{
+    return 1;
+}
 int LoadOpSettingsDialog(void) { return 1; }
 int SaveOpSettingsDialog(void) { return 1; }
 int LoadProjectDialog(void) { return 1; }

@@ -357,6 +357,7 @@ extern const OpSpec BuildPaletteOpRow;
 extern int32_t PaletteClear;
 extern int32_t PaletteAccumulate;
 extern int32_t PaletteGenerate;
+extern int32_t BuildPaletteTransparent;   // "Render Transparent Color"
 int BuildPalette(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Alpha (3192) ----

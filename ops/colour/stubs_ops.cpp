@@ -23,6 +23,7 @@
 int32_t PaletteClear;
 int32_t PaletteAccumulate = 1;
 int32_t PaletteGenerate;
+int32_t BuildPaletteTransparent;
 int BuildPalette(uint8_t*, uint8_t*)
 {
     return 1;

@@ -335,3 +335,38 @@ int PageCurlWorker(uint8_t* pixels, uint8_t* mask);
 extern const OpSpec ParticlesOpRow;
 int ParticlesSetup(ImageRecord* image, int32_t viewIndex);
 int ParticlesWorker(uint8_t* pixels, uint8_t* mask);
+
+// ---- What the panel's commands use of these operations that has no parameter row ----
+extern int32_t PageCurlAlpha;                // Pagecurl "(Alpha)"
+extern uint8_t PageCurlExposureColor[3];     // R, G, B
+extern uint8_t PageCurlHighlightColor[3];
+extern int32_t JuliaLambda;                  // Julia "Lambda"
+extern int32_t LightningAdditive;
+extern int32_t AuraAdditive;
+extern int32_t FireAdditive;
+// Refract's twelve colour profiles, 201 points each, in the order CH, CS, CL, CHP, CSP, CLP
+// (circumferential hue, saturation, luminance and their priorities) and RH .. RLP (radial).
+extern int16_t* RefractProfiles[12];
+// Presets: Asterize and Annular by their button's control id, the others by number.
+void AsterizePreset(int32_t control);
+void AnnularPreset(int32_t control);
+void LightningPreset(int32_t preset);   // 0..3
+void AuraPreset(int32_t preset);        // 0..3
+void FirePreset(int32_t preset);        // 0..4
+void ColorProfilesPreset(int32_t preset);   // 0..3
+// The profile window on Asterize's arm profile and on Annular's radial profile.
+void EditAsterizeProfile(void);
+void EditAnnularProfile(void);
+// 0 when all twelve Refract profiles exist; 1 when they could not be made.
+int AllocColorProfiles(void);
+// The particle system: its editor, and its file read into a record (0 read, its palette file
+// loaded into the particle palette) whose arrays FreeParticleSystem gives back.
+struct ParticleSystemRecord {
+    void* Particles;
+    void* Forces;
+    int32_t ParticleCount;
+    int32_t ForceCount;
+};
+void OpenParticleSystemEditor(void);
+int ReadParticleSystem(const char* fileName, ParticleSystemRecord* record, int32_t flags);
+void FreeParticleSystem(ParticleSystemRecord* record);

@@ -120,6 +120,7 @@ int TransitionRegister(int32_t index, int32_t groupId)
 // ---- Stroke (3801) ----
 
 int32_t StrokeImageBarrel;
+int32_t StrokeFlipMode;
 int32_t StrokeBarrelReseed;
 int32_t StrokeBarrelNoRepeat = 1;
 int32_t StrokeBarrelReverse;

@@ -99,6 +99,8 @@ void LoadCaddy(const char* fileName);
 void FreeCaddyList(void);
 void ResetApplyCanvasList(void);
 void CloseProfileWindow(void);
+// Shows the profile curve window on the 201-point profile (or raises and retargets it). 0, 1 not shown.
+int OpenProfileWindow(int16_t* profile, const char* title, int32_t low, int32_t high);
 int LoadOpSettingsDialog(void);
 int SaveOpSettingsDialog(void);
 int LoadProjectDialog(void);
@@ -111,6 +113,8 @@ void ShowCaddyDimDialog(void);
 LRESULT CALLBACK ReduceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowColorReduction(void);
+// Opens or raises the colour-map curve window on the three curves. 0, 1 not shown.
+int OpenColorMapWindow(int16_t* red, int16_t* green, int16_t* blue, const char* title, int32_t low, int32_t high);
 void CloseColorReduction(void);
 extern int16_t PerspectiveQuadShown;
 extern int32_t PerspectiveViewIndex;

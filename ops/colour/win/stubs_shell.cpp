@@ -16,3 +16,8 @@ LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 void ShowColorReduction(void) {}
 void CloseColorReduction(void) {}
+
+int OpenColorMapWindow(int16_t*, int16_t*, int16_t*, const char*, int32_t, int32_t)
+{
+    return 1;
+}

@@ -1,0 +1,253 @@
+// The panel commands of the Collage group. Stroke has the largest panel of the program: its
+// brush chooser, colour mode, radio groups, switches and number fields, some read only when
+// the user leaves them, and "Guess", which derives the brush spacing from the brush's size.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "display/imagelist.h"
+#include "opframework/opstate.h"
+#include "opframework/panelcommandlogic.h"
+#include "opframework/win/oppanel.h"
+#include "opframework/win/panelcommands.h"
+#include "imagefiles/loadcmds.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "shell/win/keyneighbours.h"
+
+// ---- Stroke ----
+
+static void BrushCombo(HWND dialog, int32_t control, int32_t)
+{
+    if (ImageRecord* image = PanelComboImage(dialog, control)) BrushImage = image;
+    FillOpPanel();
+}
+
+static void BrushLoad(HWND, int32_t, int32_t)
+{
+    LoadBrushImage();
+    FillOpPanel();
+}
+
+static void BrushMake(HWND, int32_t, int32_t)
+{
+    CreateBrushImage();
+}
+
+static void ColorModeCombo(HWND dialog, int32_t control, int32_t)
+{
+    StrokeColorMode = (int32_t)SendDlgItemMessageA(dialog, control, CB_GETCURSEL, 0, 0);
+    FillOpPanel();
+}
+
+static void FlipRow(int second, int32_t bits)
+{
+    StrokeFlipMode = PanelStrokeFlip(StrokeFlipMode, second, bits);
+    FillOpPanel();
+}
+
+static void FlipNone(HWND, int32_t, int32_t)
+{
+    FlipRow(0, 0);
+}
+static void FlipH(HWND, int32_t, int32_t)
+{
+    FlipRow(0, 1);
+}
+static void FlipRandomH(HWND, int32_t, int32_t)
+{
+    FlipRow(0, 4);
+}
+static void FlipNoneV(HWND, int32_t, int32_t)
+{
+    FlipRow(1, 0x00);
+}
+static void FlipV(HWND, int32_t, int32_t)
+{
+    FlipRow(1, 0x10);
+}
+static void FlipRandomV(HWND, int32_t, int32_t)
+{
+    FlipRow(1, 0x40);
+}
+
+// Roughness refreshes the panel only when the number left in the field is a new one.
+static void RoughnessLeft(HWND dialog, int32_t control, int32_t)
+{
+    BOOL ok = FALSE;
+    UINT v = GetDlgItemInt(dialog, control, &ok, FALSE);
+    int32_t typed = ok ? (int32_t)v : 0;
+    if (typed == StrokeRoughness) return;
+    StrokeRoughness = typed;
+    FillOpPanel();
+}
+
+// The float fields take at most 79 characters of their text.
+static void FloatField(HWND dialog, int32_t control, float* value)
+{
+    char text[80];
+    PanelEditText(dialog, control, text, sizeof text);
+    PanelScanFloat(text, value);
+}
+
+static void Size1Left(HWND dialog, int32_t control, int32_t)
+{
+    FloatField(dialog, control, &StrokeSize1);
+}
+static void Size2Left(HWND dialog, int32_t control, int32_t)
+{
+    FloatField(dialog, control, &StrokeSize2);
+}
+static void Rotate1Left(HWND dialog, int32_t control, int32_t)
+{
+    FloatField(dialog, control, &StrokeRotate1);
+}
+static void Rotate2Left(HWND dialog, int32_t control, int32_t)
+{
+    FloatField(dialog, control, &StrokeRotate2);
+}
+
+static void SignedLeft(HWND dialog, int32_t control, int32_t* value)
+{
+    BOOL ok = FALSE;
+    int v = (int)GetDlgItemInt(dialog, control, &ok, TRUE);
+    *value = ok ? v : 0;
+}
+
+static void OffsetXLeft(HWND dialog, int32_t control, int32_t)
+{
+    SignedLeft(dialog, control, &StrokeShadowOffsetX);
+}
+static void OffsetYLeft(HWND dialog, int32_t control, int32_t)
+{
+    SignedLeft(dialog, control, &StrokeShadowOffsetY);
+}
+
+static void GuessSpacing(HWND, int32_t, int32_t)
+{
+    int32_t spacing = PanelStrokeSpacing(BrushImage);
+    if (spacing < 0) return;
+    StrokeInterval = spacing;
+    FillOpPanel();
+}
+
+static const int32_t Refresh = PCF_REFRESH;
+static const int32_t Leave = PCF_ON_LEAVE;
+
+#define SOURCE(op) PcSimple(op, 6500, PCK_SOURCE), PcSimple(op, 6502, PCK_LOAD_SOURCE)
+
+static const PanelCommandRow Rows[] = {
+    PcCheck(3171, 6011, 13210),
+    PcCheck(3171, 6021, 13220),
+    PcCheck(3171, 6031, 13230),
+    PcTrend(3171, 6012, 13210),
+    PcTrend(3171, 6022, 13220),
+    PcTrend(3171, 6032, 13230),
+    PcCheck(3172, 6011, 13310),
+    PcCheck(3172, 6021, 13320),
+    PcCheck(3172, 6031, 13311),
+    PcTrend(3172, 6012, 13310),
+    PcTrend(3172, 6022, 13320),
+    SOURCE(3172),
+    PcCheck(3173, 6031, 13550),
+    PcCheck(3173, 6042, 13560),
+    PcTrend(3173, 6014, 13510),
+    PcTrend(3173, 6024, 13520),
+    PcTrend(3173, 6032, 13550),
+    PcTrend(3173, 6044, 13560),
+    PcCheck(3174, 6031, 13650),
+    PcCheck(3174, 6042, 13660),
+    PcTrend(3174, 6014, 13610),
+    PcTrend(3174, 6024, 13620),
+    PcTrend(3174, 6032, 13650),
+    PcTrend(3174, 6044, 13660),
+    PcCheck(3175, 6011, 13410),
+    PcTrend(3175, 6012, 13410),
+    SOURCE(3175),
+    PcCheck(3177, 6080, 13870),
+    PcCheck(3177, 6011, 13880),
+    PcCheck(3177, 6021, 13890),
+    PcTrend(3177, 6081, 13870),
+    PcTrend(3177, 6012, 13880),
+    PcTrend(3177, 6022, 13890),
+    PcTrend(3177, 6208, 13840),
+    PcTrend(3177, 6216, 13850),
+    PcTrend(3177, 6224, 13860),
+    PcColorAt(3177, 6602, KeyColor),
+    SOURCE(3177),
+    PcCheck(3214, 6021, 17100),
+    PcCheck(3214, 6031, 17080),
+    PcRadio(3214, 6042, 17090, 0),
+    PcRadio(3214, 6044, 17090, 1),
+    PcRadio(3214, 6046, 17090, 2),
+    PcRadio(3214, 6048, 17090, 3),
+    PcTrend(3214, 6014, 17110),
+    PcTrend(3214, 6024, 17100),
+    PcTrend(3214, 6034, 17080),
+    PcTrend(3214, 6049, 17090),
+    PcRow(3214, 6602, PCK_PACKED_COLOR, 0, ExtendEdgeColor, 0, "Edge Color"),
+    // Stroke
+    PcCall(3801, 1081, BrushCombo),
+    PcCall(3801, 6503, BrushLoad),
+    PcCall(3801, 6504, BrushMake),
+    PcPalette(3801, 1034, PCK_PALETTE_EDIT, &StrokePalette),
+    PcCall(3801, 1050, ColorModeCombo),
+    PcCheck(3801, 1047, 0, &StrokePaletteSmooth, Refresh),
+    PcCheck(3801, 1067, 0, &StrokePaletteWrap),
+    PcCheck(3801, 1068, 0, &StrokeAbsTransparency, Refresh),
+    PcCheck(3801, 1048, 0, &StrokeSmoothAbsTransparency),
+    PcCheck(3801, 1049, 0, &StrokeImageBarrel, Refresh),
+    PcCheck(3801, 1051, 0, &StrokeBarrelRandom, Refresh),
+    PcCheck(3801, 1074, 0, &StrokeBarrelReverse),
+    PcCheck(3801, 1052, 0, &StrokeBarrelZero),
+    PcCheck(3801, 1053, 0, &StrokeGhostWrite),
+    PcCheck(3801, 1054, 0, &StrokeDisplacementReseed),
+    PcCheck(3801, 1055, 0, &StrokeBarrelReseed),
+    PcCheck(3801, 1056, 0, &StrokeBarrelNoRepeat),
+    PcCheck(3801, 1069, 0, &StrokeHueLock),
+    PcCheck(3801, 1093, 0, &StrokeShadow),
+    PcRadioAlways(3801, 1059, 0, 0, &StrokeFadeMode, Refresh),
+    PcRadioAlways(3801, 1060, 0, 1, &StrokeFadeMode, Refresh),
+    PcRadioAlways(3801, 1061, 0, 2, &StrokeFadeMode, Refresh),
+    PcRadioAlways(3801, 1064, 0, 3, &StrokeFadeMode, Refresh),
+    PcRadioAlways(3801, 1076, 0, 4, &StrokeFadeMode, Refresh),
+    PcRadioAlways(3801, 1082, 0, 0, &StrokeSizeMode, Refresh),
+    PcRadioAlways(3801, 1062, 0, 1, &StrokeSizeMode, Refresh),
+    PcRadioAlways(3801, 1063, 0, 2, &StrokeSizeMode, Refresh),
+    PcRadioAlways(3801, 1065, 0, 4, &StrokeSizeMode, Refresh),
+    PcRadioAlways(3801, 1066, 0, 5, &StrokeSizeMode, Refresh),
+    PcRadioAlways(3801, 1085, 0, 0, &StrokeRotationMode, Refresh),
+    PcRadioAlways(3801, 1071, 0, 1, &StrokeRotationMode, Refresh),
+    PcRadioAlways(3801, 1072, 0, 2, &StrokeRotationMode, Refresh),
+    PcRadioAlways(3801, 1073, 0, 3, &StrokeRotationMode, Refresh),
+    PcRadioAlways(3801, 1075, 0, 4, &StrokeRotationMode, Refresh),
+    PcRadioAlways(3801, 1070, 0, 5, &StrokeRotationMode, Refresh),
+    PcCall(3801, 1086, FlipNone),
+    PcCall(3801, 1087, FlipH),
+    PcCall(3801, 1089, FlipRandomH),
+    PcCall(3801, 1090, FlipNoneV),
+    PcCall(3801, 1091, FlipV),
+    PcCall(3801, 1092, FlipRandomV),
+    PcCheck(3801, 1083, 0, &StrokeSizeReseed),
+    PcCheck(3801, 1084, 0, &StrokeRotateReseed),
+    PcCheck(3801, 1057, 0, &StrokeFlipReseed),
+    PcRow(3801, 10102, PCK_UNSIGNED, 0, &StrokeInterval),
+    PcRow(3801, 10104, PCK_UNSIGNED, 0, &StrokeDisplacementSeed),
+    PcRow(3801, 10106, PCK_UNSIGNED, 0, &StrokeBarrelSeed),
+    PcCall(3801, 10105, RoughnessLeft, Leave),
+    PcCall(3801, 10103, Size1Left, Leave),
+    PcCall(3801, 10107, Size2Left, Leave),
+    PcRow(3801, 10108, PCK_UNSIGNED, 0, &StrokeSizeSeed, 0, nullptr, nullptr, Leave),
+    PcCall(3801, 10109, Rotate1Left, Leave),
+    PcCall(3801, 10110, Rotate2Left, Leave),
+    PcRow(3801, 10111, PCK_UNSIGNED, 0, &StrokeRotateSeed, 0, nullptr, nullptr, Leave),
+    PcRow(3801, 10112, PCK_UNSIGNED, 0, &StrokeFlipSeed, 0, nullptr, nullptr, Leave),
+    PcRow(3801, 10116, PCK_UNSIGNED, 0, &StrokeShadowBlend, 0, nullptr, nullptr, Leave | Refresh),
+    PcRow(3801, 10115, PCK_UNSIGNED, 0, &StrokeShadowSoftness, 0, nullptr, nullptr, Leave | Refresh),
+    PcCall(3801, 10114, OffsetXLeft, Leave),
+    PcCall(3801, 10113, OffsetYLeft, Leave),
+    PcCall(3801, 1035, GuessSpacing),
+};
+
+const PanelCommandTable PanelCommandsCollage = {Rows, sizeof Rows / sizeof Rows[0]};

@@ -1,0 +1,190 @@
+// The panel's built-in commands: the dispatch over the five families' tables and the kinds of
+// command the tables are made of. Rows of the current operation run in table order: first
+// those marked to run before every command, then the clicked control's, then those after.
+#include "opframework/win/panelcommands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/messages.h"
+#include "display/imagelist.h"
+#include "display/palette.h"
+#include "display/win/palettelib.h"
+#include "imagefiles/loadcmds.h"
+#include "animation/trends.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
+#include "shell/win/neighbours.h"
+
+static const PanelCommandTable* const Families[] = {
+    &PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter, &PanelCommandsCollage, &PanelCommandsStandard};
+
+void* PanelParamAddress(int32_t paramId)
+{
+    if (!OpTable || !paramId) return nullptr;
+    void* value = nullptr;
+    int32_t lo, hi;
+    if (FindParamEntryRange(FindOpIndex(CurrentOpId), paramId, &value, &lo, &hi) != 0) return nullptr;
+    return value;
+}
+
+PaletteRecord* PanelPaletteNamed(const char* tableName)
+{
+    if (!OpTable || !tableName) return nullptr;
+    const OperationDescriptor& op = OpTable[FindOpIndex(CurrentOpId)];
+    for (int r = 0; r < OP_PARAM_ROWS && (op.ParamId[r] || op.ParamValue[r]); r++)
+        if ((op.ParamKind[r] == PARAM_PALETTE1 || op.ParamKind[r] == PARAM_PALETTE2) &&
+            strcmp(op.ParamTableName[r], tableName) == 0)
+            return (PaletteRecord*)op.ParamValue[r];
+    return nullptr;
+}
+
+ImageRecord* PanelComboImage(HWND dialog, int32_t combo)
+{
+    if (ImageCount <= 0 || !ImageList) return nullptr;
+    LRESULT i = SendDlgItemMessageA(dialog, combo, CB_GETCURSEL, 0, 0);
+    return i >= 0 && i < ImageCount ? ImageList[i] : nullptr;
+}
+
+void PanelEditText(HWND dialog, int32_t control, char* text, size_t size)
+{
+    if (size > 256) size = 256;
+    text[0] = 0;
+    GetDlgItemTextA(dialog, control, text, (int)size);
+}
+
+const char* PanelOpTitle(void)
+{
+    return LoadResString(CurrentOpId);
+}
+
+static void* Target(const PanelCommandRow& row)
+{
+    return row.Value ? row.Value : PanelParamAddress(row.Param[0]);
+}
+
+static int Checked(HWND dialog, int32_t control)
+{
+    return IsDlgButtonChecked(dialog, control) == BST_CHECKED;
+}
+
+static void SetInt(const PanelCommandRow& row, int32_t v)
+{
+    if (int32_t* p = (int32_t*)Target(row)) *p = v;
+}
+
+// The picker on three int32_t variables; result 0 refreshes the panel.
+static void ColorSet(const PanelCommandRow& row)
+{
+    int32_t* rgb[3] = {};
+    for (int c = 0; c < 3; c++)
+        rgb[c] = row.Value ? (int32_t*)row.Value + c : (int32_t*)PanelParamAddress(row.Param[c]);
+    if (!rgb[0] || !rgb[1] || !rgb[2]) return;
+    int v[3] = {*rgb[0], *rgb[1], *rgb[2]};
+    if (RequestColor(&v[0], &v[1], &v[2], row.Text ? row.Text : PanelOpTitle()) != 0) return;
+    for (int c = 0; c < 3; c++) *rgb[c] = v[c];
+    FillOpPanel();
+}
+
+static void PackedColorSet(const PanelCommandRow& row)
+{
+    uint8_t* rgb = (uint8_t*)Target(row);
+    if (!rgb) return;
+    if (RequestColorArray(rgb, row.Text ? row.Text : LoadResString(row.Param[0])) == 0) FillOpPanel();
+}
+
+// A palette row's record: the variable its Value points at, else the op's row by table name.
+static PaletteRecord* RowPalette(const PanelCommandRow& row)
+{
+    if (row.Value) return *(PaletteRecord* const*)row.Value;
+    return PanelPaletteNamed(row.Text);
+}
+
+static void SourceCombo(HWND dialog, int32_t control)
+{
+    if (ImageRecord* image = PanelComboImage(dialog, control)) SourceImage = image;
+}
+
+static void ReadUnsigned(HWND dialog, const PanelCommandRow& row)
+{
+    BOOL ok = FALSE;
+    UINT v = GetDlgItemInt(dialog, row.Control, &ok, FALSE);
+    SetInt(row, ok ? (int32_t)v : 0);
+}
+
+static void ReadFloat(HWND dialog, const PanelCommandRow& row)
+{
+    float* p = (float*)Target(row);
+    if (!p) return;
+    char text[256];
+    PanelEditText(dialog, row.Control, text, sizeof text);
+    float v;
+    if (sscanf(text, "%f", &v) == 1) *p = v;
+}
+
+static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int32_t code)
+{
+    // A template without the control has nothing to read: its variable keeps its value.
+    if ((row.Kind == PCK_CHECK || row.Kind == PCK_INVERSE) && !GetDlgItem(dialog, row.Control)) return;
+    switch (row.Kind) {
+    case PCK_CHECK: SetInt(row, Checked(dialog, row.Control)); break;
+    case PCK_INVERSE: SetInt(row, 1 - Checked(dialog, row.Control)); break;
+    case PCK_RADIO:
+        if (Checked(dialog, row.Control)) SetInt(row, row.K);
+        break;
+    case PCK_RADIO_ALWAYS: SetInt(row, row.K); break;
+    case PCK_TREND: TrendOpenForParameter((uint32_t)row.Param[0]); break;
+    case PCK_COLOR: ColorSet(row); break;
+    case PCK_PACKED_COLOR: PackedColorSet(row); break;
+    case PCK_SOURCE: SourceCombo(dialog, row.Control); break;
+    case PCK_LOAD_SOURCE: LoadSourceImage(); break;
+    case PCK_PALETTE_EDIT:
+        if (PaletteRecord* p = RowPalette(row)) PaletteLibOpen(p);
+        break;
+    case PCK_PALETTE_LOAD:
+        if (PaletteRecord* p = RowPalette(row)) PaletteLibLoadPal(p);
+        break;
+    case PCK_PALETTE_SAVE:
+        if (PaletteRecord* p = RowPalette(row)) PaletteLibSavePal(p);
+        break;
+    case PCK_SETTINGS_LOAD: LoadOpSettingsDialog(); break;
+    case PCK_SETTINGS_SAVE: SaveOpSettingsDialog(); break;
+    case PCK_UNSIGNED: ReadUnsigned(dialog, row); break;
+    case PCK_FLOAT: ReadFloat(dialog, row); break;
+    case PCK_CALL:
+        if (row.Call) row.Call(dialog, control, code);
+        break;
+    }
+}
+
+// The rows of one pass: flag PCF_BEFORE or PCF_AFTER, or (pass 0) the clicked control's.
+static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32_t pass)
+{
+    int end = 0;
+    for (const PanelCommandTable* family : Families) {
+        for (size_t i = 0; i < family->Count; i++) {
+            const PanelCommandRow& row = family->Rows[i];
+            if (row.OpId != op) continue;
+            int32_t when = row.Flags & (PCF_BEFORE | PCF_AFTER);
+            if (when != pass || (!pass && row.Control != control)) continue;
+            if ((row.Flags & PCF_ON_LEAVE) && code != EN_KILLFOCUS) continue;
+            RunRow(dialog, row, control, code);
+            // A row may close or re-create the panel (a file dialog, a preset's refresh).
+            if (!OpPanelDialog && pass != PCF_AFTER) return 1;
+            if (row.Flags & PCF_REFRESH) FillOpPanel();
+            if (row.Flags & PCF_END) end = 1;
+        }
+    }
+    return end;
+}
+
+int PanelCommand(HWND dialog, WPARAM wParam, LPARAM)
+{
+    int32_t op = CurrentOpId, control = LOWORD(wParam), code = HIWORD(wParam);
+    int end = RunPass(dialog, op, control, code, PCF_BEFORE);
+    if (OpPanelDialog) end |= RunPass(dialog, op, control, code, 0);
+    // Rows after every command restore what rows before it changed: they run in any case.
+    end |= RunPass(dialog, op, control, code, PCF_AFTER);
+    return end;
+}

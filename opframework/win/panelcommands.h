@@ -1,0 +1,127 @@
+// The panel's built-in commands: one table of rows per family of operation groups, each row
+// turning one control of one operation's template into a change of a variable, a chooser, a
+// preset or a refresh. The dispatcher (panelcommands.cpp) runs the rows of the current
+// operation; rows that need more than a kind can say call a function of their group's file.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct ImageRecord;
+struct PaletteRecord;
+
+enum PanelCommandKind {
+    PCK_CHECK,            // P = the control's check state
+    PCK_INVERSE,          // P = 1 - check state
+    PCK_RADIO,            // P = K when the control carries the check mark after the click
+    PCK_RADIO_ALWAYS,     // P = K on any notification
+    PCK_TREND,            // the trend of parameter id Param[0]
+    PCK_COLOR,            // the colour picker on the rows Param[0..2] (or Value, three int32_t)
+    PCK_PACKED_COLOR,     // the colour picker on a packed colour (row Param[0] or Value)
+    PCK_SOURCE,           // the image combo (the row's control) picks SourceImage
+    PCK_LOAD_SOURCE,      // LoadSourceImage
+    PCK_PALETTE_EDIT,     // the palette editor on *Value (a PaletteRecord*), else the op's palette named Text
+    PCK_PALETTE_LOAD,
+    PCK_PALETTE_SAVE,
+    PCK_SETTINGS_LOAD,    // the op-settings file dialogs
+    PCK_SETTINGS_SAVE,
+    PCK_UNSIGNED,         // the edit's unsigned number (0 when it holds none) -> P
+    PCK_FLOAT,            // "%f" of the edit's text -> float P; no number leaves P
+    PCK_CALL              // Call(dialog, control, notification)
+};
+
+enum PanelCommandFlags {
+    PCF_REFRESH = 1,      // FillOpPanel afterwards
+    PCF_ON_LEAVE = 2,     // only when the edit loses the focus (EN_KILLFOCUS)
+    PCF_BEFORE = 4,       // runs first on every command of the operation, whatever the control
+    PCF_AFTER = 8,        // runs last on every command of the operation
+    PCF_END = 16          // the message ends: no edit-focus tail
+};
+
+typedef void (*PanelCommandFn)(HWND dialog, int32_t control, int32_t notification);
+
+// One row. The variable is Value when set, else the current operation's row whose caption id
+// is Param[0]. Text is a fixed picker title, or a palette's table name.
+struct PanelCommandRow {
+    int32_t OpId;
+    int32_t Control;
+    int32_t Kind;          // PanelCommandKind
+    int32_t Param[3];
+    void* Value;
+    int32_t K;
+    const char* Text;
+    PanelCommandFn Call;
+    int32_t Flags;         // PanelCommandFlags
+};
+
+struct PanelCommandTable {
+    const PanelCommandRow* Rows;
+    size_t Count;
+};
+
+// The tables of the five families.
+extern const PanelCommandTable PanelCommandsRender;     // Lighting, Plasma, Render
+extern const PanelCommandTable PanelCommandsGeom;       // Geom, Blur, Math
+extern const PanelCommandTable PanelCommandsFilter;     // Pattern, Filter, Art, Photo, Video, Attrib
+extern const PanelCommandTable PanelCommandsCollage;    // Collage
+extern const PanelCommandTable PanelCommandsStandard;   // Standard, Alpha
+
+// Row makers, so a table reads as the list of its controls.
+constexpr PanelCommandRow PcRow(int32_t op, int32_t control, int32_t kind, int32_t id, void* value = nullptr,
+                                int32_t k = 0, const char* text = nullptr, PanelCommandFn call = nullptr,
+                                int32_t flags = 0)
+{
+    return {op, control, kind, {id, 0, 0}, value, k, text, call, flags};
+}
+constexpr PanelCommandRow PcCheck(int32_t op, int32_t control, int32_t id, void* value = nullptr, int32_t flags = 0)
+{
+    return PcRow(op, control, PCK_CHECK, id, value, 0, nullptr, nullptr, flags);
+}
+constexpr PanelCommandRow PcTrend(int32_t op, int32_t control, int32_t id)
+{
+    return PcRow(op, control, PCK_TREND, id);
+}
+constexpr PanelCommandRow PcRadio(int32_t op, int32_t control, int32_t id, int32_t k, void* value = nullptr,
+                                  int32_t flags = 0)
+{
+    return PcRow(op, control, PCK_RADIO, id, value, k, nullptr, nullptr, flags);
+}
+constexpr PanelCommandRow PcRadioAlways(int32_t op, int32_t control, int32_t id, int32_t k, void* value = nullptr,
+                                        int32_t flags = 0)
+{
+    return PcRow(op, control, PCK_RADIO_ALWAYS, id, value, k, nullptr, nullptr, flags);
+}
+constexpr PanelCommandRow PcColor(int32_t op, int32_t control, int32_t red, int32_t green, int32_t blue,
+                                  const char* title = nullptr)
+{
+    return {op, control, PCK_COLOR, {red, green, blue}, nullptr, 0, title, nullptr, 0};
+}
+constexpr PanelCommandRow PcColorAt(int32_t op, int32_t control, int32_t* rgb, const char* title = nullptr)
+{
+    return {op, control, PCK_COLOR, {0, 0, 0}, rgb, 0, title, nullptr, 0};
+}
+constexpr PanelCommandRow PcCall(int32_t op, int32_t control, PanelCommandFn call, int32_t flags = 0)
+{
+    return PcRow(op, control, PCK_CALL, 0, nullptr, 0, nullptr, call, flags);
+}
+constexpr PanelCommandRow PcPalette(int32_t op, int32_t control, int32_t kind, PaletteRecord** slot)
+{
+    return PcRow(op, control, kind, 0, slot);
+}
+constexpr PanelCommandRow PcSimple(int32_t op, int32_t control, int32_t kind, const char* text = nullptr)
+{
+    return PcRow(op, control, kind, 0, nullptr, 0, text);
+}
+
+// ---- Shared steps the group files use ----
+// The variable of the current operation's row with that caption id, or null.
+void* PanelParamAddress(int32_t paramId);
+// The palette of the current operation's row with that table name, or null.
+PaletteRecord* PanelPaletteNamed(const char* tableName);
+// The image at the combo's selection when an image is open and the combo has one, else null.
+ImageRecord* PanelComboImage(HWND dialog, int32_t combo);
+// The edit's text, at most size - 1 characters (size at most 256).
+void PanelEditText(HWND dialog, int32_t control, char* text, size_t size);
+// The current operation's name, the default title of its colour pickers.
+const char* PanelOpTitle(void);
