@@ -62,6 +62,22 @@ int PanelScanWord(const char* text, char* out, size_t size)
     return 1;
 }
 
+int PanelScanUnsigned(const char* text, uint32_t* out)
+{
+    char buffer[256];
+    Bounded(text, buffer);
+    const char* p = buffer;
+    while (*p == ' ' || *p == '\t') p++;
+    if (*p < '0' || *p > '9') return 0;
+    uint64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        v = v * 10 + (uint64_t)(*p - '0');
+        if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
+    }
+    *out = (uint32_t)v;
+    return 1;
+}
+
 static void LargestLayer(const ImageRecord* master, int32_t* w, int32_t* h)
 {
     if (!master->Layers) return;

@@ -19,6 +19,9 @@ void PanelCommandLogicReset(void);
 int PanelScanFloat(const char* text, float* out);
 int PanelScanLong(const char* text, int32_t* out);
 int PanelScanWord(const char* text, char* out, size_t size);
+// An unsigned number as the edit boxes take it: optional blanks, then digits only (a sign
+// makes it no number), saturating at 0xFFFFFFFF. 1 with *out set, 0 (out untouched) when none.
+int PanelScanUnsigned(const char* text, uint32_t* out);
 
 // Stroke's "Guess": the spacing for the brush (its master's largest layer when layered), or
 // -1 without a brush.

@@ -50,6 +50,9 @@ void FillSourceImageCombo(HWND dialog);
 void FillSourceImageCombo2(HWND dialog);
 void FillBrushImageCombo(HWND dialog);
 void FillColorModeCombo(HWND dialog);
+// Asterize's (Annular's) colour, width, rotation and count rows, its switches and swatches.
+void FillColorSliders(HWND dialog);
+void FillColorSliders2(HWND dialog);
 
 // Built-in parts, one file each.
 void PanelPaint(HWND dialog);                                     // WM_PAINT

@@ -75,9 +75,9 @@ static void FlipRandomV(HWND, int32_t, int32_t)
 // Roughness refreshes the panel only when the number left in the field is a new one.
 static void RoughnessLeft(HWND dialog, int32_t control, int32_t)
 {
-    BOOL ok = FALSE;
-    UINT v = GetDlgItemInt(dialog, control, &ok, FALSE);
-    int32_t typed = ok ? (int32_t)v : 0;
+    uint32_t v;
+    PanelEditUnsigned(dialog, control, &v);
+    int32_t typed = (int32_t)v;
     if (typed == StrokeRoughness) return;
     StrokeRoughness = typed;
     FillOpPanel();

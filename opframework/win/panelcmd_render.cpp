@@ -83,8 +83,8 @@ static void FirePresetButton(HWND, int32_t control, int32_t)
 
 static void PageCurlTransparencyEdit(HWND dialog, int32_t control, int32_t)
 {
-    BOOL ok = FALSE;
-    UINT v = GetDlgItemInt(dialog, control, &ok, FALSE);
+    uint32_t v;
+    int ok = PanelEditUnsigned(dialog, control, &v);
     PageCurlTransparency = PanelPageCurlTransparency(ok, v);
 }
 

@@ -14,6 +14,7 @@
 #include "animation/trends.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
 #include "shell/win/neighbours.h"
 
@@ -106,11 +107,19 @@ static void SourceCombo(HWND dialog, int32_t control)
     if (ImageRecord* image = PanelComboImage(dialog, control)) SourceImage = image;
 }
 
+int PanelEditUnsigned(HWND dialog, int32_t control, uint32_t* value)
+{
+    char text[256];
+    PanelEditText(dialog, control, text, sizeof text);
+    *value = 0;
+    return PanelScanUnsigned(text, value);
+}
+
 static void ReadUnsigned(HWND dialog, const PanelCommandRow& row)
 {
-    BOOL ok = FALSE;
-    UINT v = GetDlgItemInt(dialog, row.Control, &ok, FALSE);
-    SetInt(row, ok ? (int32_t)v : 0);
+    uint32_t v;
+    PanelEditUnsigned(dialog, row.Control, &v);
+    SetInt(row, (int32_t)v);
 }
 
 static void ReadFloat(HWND dialog, const PanelCommandRow& row)

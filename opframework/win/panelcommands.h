@@ -123,5 +123,7 @@ PaletteRecord* PanelPaletteNamed(const char* tableName);
 ImageRecord* PanelComboImage(HWND dialog, int32_t combo);
 // The edit's text, at most size - 1 characters (size at most 256).
 void PanelEditText(HWND dialog, int32_t control, char* text, size_t size);
+// The edit's unsigned number (PanelScanUnsigned); 0 in *value and result 0 when it holds none.
+int PanelEditUnsigned(HWND dialog, int32_t control, uint32_t* value);
 // The current operation's name, the default title of its colour pickers.
 const char* PanelOpTitle(void);

@@ -35,6 +35,15 @@ TEST_F(PanelCommandLogicTest, TypedTextsConvertOrLeaveTheValue)
     EXPECT_EQ(PanelScanLong("99999999999", &l), 1);
     EXPECT_EQ(l, INT32_MAX);
 
+    uint32_t u = 9;
+    EXPECT_EQ(PanelScanUnsigned("-5", &u), 0);   // a sign makes it no unsigned number
+    EXPECT_EQ(u, 9u);
+    EXPECT_EQ(PanelScanUnsigned("", &u), 0);
+    EXPECT_EQ(PanelScanUnsigned("  42x", &u), 1);
+    EXPECT_EQ(u, 42u);
+    EXPECT_EQ(PanelScanUnsigned("99999999999", &u), 1);
+    EXPECT_EQ(u, 0xFFFFFFFFu);
+
     char word[8] = "keep";
     EXPECT_EQ(PanelScanWord("   ", word, sizeof word), 0);
     EXPECT_STREQ(word, "keep");

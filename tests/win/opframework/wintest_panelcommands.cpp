@@ -14,6 +14,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "display/win/palettelib.h"
@@ -25,7 +26,10 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/tone.h"
 #include "ops/generators/generatorops.h"
+#include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
+#include "scene3d/raytrace.h"
+#include "scene3d/terrainops.h"
 #include "shell/globaltables.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
@@ -37,6 +41,17 @@
 namespace {
 
 const int32_t Width = 120, Height = 80;
+
+// Numbered messages the commands show, recorded instead of shown.
+std::vector<int> Messages;
+
+int RecordMessage(int)
+{
+    int n = 0;
+    sscanf(MsgBuf.Title, "Message %d", &n);
+    Messages.push_back(n);
+    return 1;
+}
 
 FixtureRgb Photo(int32_t x, int32_t y)
 {
@@ -64,12 +79,16 @@ protected:
         ASSERT_NE(OpTable, nullptr);
         ASSERT_EQ(ViewCount, 1);
         // No palette editor or colour picker: their library is missing, so they report failure.
+        KeptMessageDialog = Host.RunMessageDialog;
+        Host.RunMessageDialog = RecordMessage;
+        Messages.clear();
         KeptLibrary = PaletteLibFileName;
         PaletteLibFileName = "qvpal-missing.dll";
     }
     void TearDown() override
     {
         PaletteLibFileName = KeptLibrary;
+        if (KeptMessageDialog) Host.RunMessageDialog = KeptMessageDialog;
         if (KeptKeyDown) Host.KeyDown = KeptKeyDown;
         if (OpPanelDialog) DestroyOpPanel();
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
@@ -119,6 +138,7 @@ protected:
         return (int32_t*)value;
     }
     int (*KeptKeyDown)(int) = nullptr;
+    int (*KeptMessageDialog)(int) = nullptr;
     const char* KeptLibrary = nullptr;
 };
 
@@ -254,6 +274,8 @@ TEST_F(PanelCommandTest, RemapKeepsTheFromPalettesCount)
     RemapFirstShown = 4;
     Open(3189);
     Click(6017);   // "Set" (To): the editor cannot open; the strip is refreshed all the same
+    ASSERT_FALSE(Messages.empty());
+    EXPECT_EQ(Messages[0], 75);   // the palette library is missing
     EXPECT_EQ(RemapFromPalette.Count, 16u);
     EXPECT_EQ(RemapShownSize, 16);
     EXPECT_EQ(Text(6032), "16");
