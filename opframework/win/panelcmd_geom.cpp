@@ -17,6 +17,7 @@
 #include "opframework/win/panelcommands.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/perspective.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 
@@ -36,9 +37,9 @@ static int ImagesOpen(void)
 
 static void PerspectiveShow(HWND dialog, int32_t control, int32_t)
 {
-    PerspectiveShowOutline = IsDlgButtonChecked(dialog, control) == BST_CHECKED;
+    PerspectiveQuadShown = IsDlgButtonChecked(dialog, control) == BST_CHECKED;
     if (!ImagesOpen()) return;
-    if (PerspectiveShowOutline) {
+    if (PerspectiveQuadShown) {
         PerspectiveMarkOutlineGone();
         PerspectiveResetQuad();
     } else {
@@ -52,13 +53,13 @@ static void PerspectiveHold(HWND dialog, int32_t control, int32_t)
     if (!PerspectiveHoldRatio) return;
     PerspectiveMagV = PerspectiveMagH;
     SetDlgItemInt(dialog, 6082, (UINT)PerspectiveMagV, TRUE);
-    if (PerspectiveShowOutline && ImagesOpen()) DrawPerspectiveOutline();
+    if (PerspectiveQuadShown && ImagesOpen()) DrawPerspectiveOutline();
 }
 
 static void PerspectiveActionViewCombo(HWND dialog, int32_t control, int32_t)
 {
     if (!ImagesOpen() || ViewCount <= 0) return;
-    if (PerspectiveShowOutline) PerspectiveRefreshView();
+    if (PerspectiveQuadShown) PerspectiveRefreshView();
     PerspectiveViewChoice = (int32_t)SendDlgItemMessageA(dialog, control, CB_GETCURSEL, 0, 0);
     if (PerspectiveViewChoice < 0 || PerspectiveViewChoice >= ViewCount) return;
     PerspectiveViewIndex = PerspectiveViewChoice;
