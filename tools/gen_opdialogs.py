@@ -9,6 +9,7 @@ Table lines:  dialog NAME "Caption"
               edit ID "Label"     combo ID "Label"   swatch ID          button ID "Text"
               space HEIGHT        (room the panel paints itself, in dialog units)
               radiogroup ID "Text" (the first radio button of a group)
+              column              (the controls after it start a new column to the right)
 A row whose CAPTION is 0 gets an unnumbered label.
 """
 import re
@@ -38,17 +39,31 @@ def quote(text):
     return '"' + text.replace('"', '""') + '"'
 
 
+def shift_column(lines, first, offset):
+    """Moves the controls emitted since `first` right by `offset` dialog units (their x follows the id)."""
+    if not offset:
+        return
+    pattern = re.compile(r'^(\s+\w+ (?:"(?:[^"]|"")*", )?-?\d+, )(\d+)')
+    for i in range(first, len(lines)):
+        lines[i] = pattern.sub(lambda m: m.group(1) + str(int(m.group(2)) + offset), lines[i])
+
+
 def emit(d):
     used, out, y = set(), [], 6
     texts = {n[0]: t for k, n, t in d['controls'] if k == 'text'}
     # Ids claimed by a control of their own win over a row's caption or Trend button.
-    own = {n[0] for k, n, t in d['controls'] if k not in ('row', 'space')} | {n[0] for k, n, t in d['controls'] if k == 'row'}
+    own = {n[0] for k, n, t in d['controls'] if k not in ('row', 'space', 'column')} | {n[0] for k, n, t in d['controls'] if k == 'row'}
     own |= {n[1] for k, n, t in d['controls'] if k == 'row'}
 
     def free(i):
         return i and i not in used and i not in own
 
+    columns, tallest, first = 0, 6, 0
     for kind, n, text in d['controls']:
+        if kind == 'column':
+            shift_column(out, first, columns * WIDTH)
+            tallest, y, columns, first = max(tallest, y), 6, columns + 1, len(out)
+            continue
         if kind == 'row':
             bar, edit, cap, trend = n[:4]
             grab = n[4] if len(n) > 4 else 0
@@ -107,8 +122,11 @@ def emit(d):
             out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, 6, {y}, 60, 14')
             y += 18
         used.add(n[0])
-    out.append(f'    PUSHBUTTON "Help", 799, {WIDTH - 46}, {y + 2}, 40, 14')
-    head = [f'{d["name"]} DIALOG 0, 0, {WIDTH}, {y + 22}',
+    shift_column(out, first, columns * WIDTH)
+    y = max(tallest, y)
+    width = (columns + 1) * WIDTH
+    out.append(f'    PUSHBUTTON "Help", 799, {width - 46}, {y + 2}, 40, 14')
+    head = [f'{d["name"]} DIALOG 0, 0, {width}, {y + 22}',
             'STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX',
             f'CAPTION {quote(d["caption"])}', 'FONT 8, "MS Shell Dlg"', 'BEGIN']
     return '\n'.join(head + out + ['END', ''])

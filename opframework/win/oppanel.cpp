@@ -32,6 +32,7 @@ int16_t ShowOpControls = 1;
 int32_t OpTextHeight;
 int32_t OpTextWidth;
 int32_t OpPanelLastEdit;
+int32_t PanelFillInProgress;
 int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 

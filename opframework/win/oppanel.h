@@ -17,6 +17,7 @@ extern HWND OpPanelWindow;        // the same window, under the shell's name
 extern HWND OpPanelDrawDialog;    // the dialog the operations' drawing code draws on
 extern int16_t ShowOpControls;    // the user wants the panel: mirrors menu item 3997
 extern int32_t OpPanelLastEdit;   // the control that had the focus after the last WM_COMMAND
+extern int32_t PanelFillInProgress;  // the built-in fill is putting values into the controls
 extern int32_t HistogramPanelRect[4];
 
 // Makes newOpId current and, when the panel is wanted, re-creates it from its template.

@@ -190,6 +190,7 @@ static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32
 
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM)
 {
+    if (PanelFillInProgress) return 0;
     int32_t op = CurrentOpId, control = LOWORD(wParam), code = HIWORD(wParam);
     int end = RunPass(dialog, op, control, code, PCF_BEFORE);
     if (OpPanelDialog) end |= RunPass(dialog, op, control, code, 0);

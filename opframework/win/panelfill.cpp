@@ -15,6 +15,7 @@
 #include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
+#include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "shell/globaltables.h"
 #include "shell/win/neighbours.h"
@@ -314,6 +315,33 @@ static void FillPerspective(HWND dialog)
     if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
 }
 
+static void FillFloat(HWND dialog, int control, float value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%f", value);
+    SetDlgItemTextA(dialog, control, text);
+}
+
+static void FillConvolve(HWND dialog)
+{
+    static const int cells[9] = {10102, 10103, 10104, 10105, 10106, 10107, 10108, 10109, 1076};
+    for (int i = 0; i < 9; i++) FillFloat(dialog, cells[i], ConvolveKernel[i]);
+    FillFloat(dialog, 1077, ConvolveThresholdLevel);
+    FillFloat(dialog, 1078, ConvolveBias);
+    SetButtonCheck(dialog, 1047, ConvolveUseThreshold);
+    SetButtonCheck(dialog, 1067, ConvolveTwoPass);
+}
+
+// Shear and Bend: with wrapping on, alpha insertion is cleared and disabled.
+static void FillShearBend(HWND dialog, float amount, int32_t base, int32_t wrap, int32_t insert)
+{
+    FillFloat(dialog, 10102, amount);
+    for (int32_t i = 0; i < 4; i++) SetButtonCheck(dialog, 1059 + i, base == i);
+    SetButtonCheck(dialog, 1047, wrap);
+    SetButtonCheck(dialog, 1067, wrap ? 0 : insert);
+    EnableWindow(GetDlgItem(dialog, 1067), !wrap);
+}
+
 // The cases that compute what they show.
 static void FillSpecial(HWND dialog, int32_t op, int32_t index)
 {
@@ -329,6 +357,9 @@ static void FillSpecial(HWND dialog, int32_t op, int32_t index)
     case 3758: FillImageTexts(dialog, op); break;
     case 3136: FillPerspective(dialog); break;
     case 3215: CheckFiveWayRadio(dialog); break;
+    case 3574: FillConvolve(dialog); break;
+    case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
+    case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
     case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
     case 3185: {
         int32_t low, high;
@@ -348,9 +379,12 @@ int FillOpPanel(void)
         return 0;
     }
     if (op == 3212 || op == 3213 || op == 3214) PanelOpIndex = index;
+    // Texts put into edits notify the panel: the commands do not read them back meanwhile.
+    PanelFillInProgress = 1;
     FillSliders(dialog, op);
     FillRows(dialog, op, index);
     FillSpecial(dialog, op, index);
     PanelRepaintSwatches(dialog, 1);
+    PanelFillInProgress = 0;
     return 0;
 }

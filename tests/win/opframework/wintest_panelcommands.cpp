@@ -5,6 +5,7 @@
 // and OK applying the table. Captures of the Levels dialog are kept with QV_KEEP_SHOTS.
 #include <windows.h>
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -129,6 +130,13 @@ protected:
     {
         SendDlgItemMessageA(OpPanelDialog, combo, CB_SETCURSEL, (WPARAM)index, 0);
         Command(combo, CBN_SELCHANGE);
+    }
+    static void Shot(const char* name)
+    {
+        UpdateWindow(OpPanelDialog);
+        programrun::Capture c = programrun::CaptureWindow(OpPanelDialog);
+        std::string path = std::string(programrun::SettingsFolder()) + "\\" + name;
+        WriteBmpFixture(path, c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
     }
     static int32_t* Param(int32_t opId, int32_t paramId)
     {
@@ -321,6 +329,7 @@ TEST_F(PanelCommandTest, WavesPresetsShearWrapAndStrokeFlips)
     EXPECT_EQ(StrokeFlipMode, 0x14);
     Click(1086);   // "None" of the first row
     EXPECT_EQ(StrokeFlipMode, 0x10);
+    Shot("stroke.bmp");
 }
 
 TEST_F(PanelCommandTest, AttribPanelsShowAndSetResolutions)
@@ -396,6 +405,61 @@ TEST_F(PanelCommandTest, BalanceAndSampleButtons)
     CloseClipboard();
     EXPECT_EQ(text, " COLOR=\"#000AAB\" ");
     EXPECT_EQ(Text(6191), "00.0A.AB");   // the read-out after every command
+}
+
+// The kernel file dialog with that title: the name typed and OK pressed.
+void TypeIntoFileDialog(const char* title, const std::string& name)
+{
+    WhenShown(title, [name](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+        SetWindowTextA(edit, name.c_str());
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+        // Should the dialog refuse the name, it is cancelled rather than left waiting.
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    });
+}
+
+TEST_F(PanelCommandTest, ConvolveSavesLoadsAndReportsAFileItCannotCreate)
+{
+    std::string path = std::string(programrun::SettingsFolder()) + "\\kernel.cnv";
+    DeleteFileA(path.c_str());
+    const float kernel[9] = {0, 1, 0, 1, -4, 1, 0, 1, 0};
+    memcpy(ConvolveKernel, kernel, sizeof kernel);
+    ConvolveThresholdLevel = 0.5f, ConvolveBias = 0.25f, ConvolveUseThreshold = 1, ConvolveTwoPass = 0;
+    int thumbs = ShowThumbs = 1;
+    Open(3574);
+    TypeIntoFileDialog("Save Convolution", path);
+    Click(1035);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(ShowThumbs, thumbs) << "the thumbnail settings come back after the command";
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[256] = "";
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    EXPECT_EQ(std::string(text, n),
+              "0.000000 1.000000 0.000000 1.000000 -4.000000 1.000000 0.000000 1.000000 0.000000 0.500000 0.250000 1 0");
+
+    ConvolveKernel[4] = 9.0f;
+    ConvolveUseThreshold = 0;
+    TypeIntoFileDialog("Load Convolution", path);
+    Click(1034);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(ConvolveKernel[4], -4.0f);
+    EXPECT_EQ(ConvolveUseThreshold, 1);
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1047), BST_CHECKED) << "the panel is refreshed";
+    EXPECT_EQ(Text(10106), "-4.000000");
+    Shot("convolve.bmp");
+
+    // A file in a folder that does not exist cannot be created: message 84, nothing written.
+    Messages.clear();
+    std::string nowhere = std::string(programrun::SettingsFolder()) + "\\no-such-folder\\kernel.cnv";
+    TypeIntoFileDialog("Save Convolution", nowhere);
+    Click(1035);
+    EXPECT_EQ(Driven, 1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], 84);
+    DeleteFileA(path.c_str());
 }
 
 // ---- Tone dialogs ----
