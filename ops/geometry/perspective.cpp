@@ -318,9 +318,12 @@ static void CoveredSelection(int32_t left, int32_t top, int32_t right, int32_t b
     WindowCentre[1] = Midpoint(WindowBox[1], WindowBox[3]);
 }
 
+// The area transparency's own meaning of its settings: TranGrow is the kept share of each
+// span (100 all), TranEdge the share of it over which the level ramps up (0 none, 1 the narrow
+// transition). Their defaults leave the placed picture as it is.
 static int TransparencyAtDefaults(void)
 {
-    return TranGrow == 0 && TranLevel == 255 && TranEdge == 100;
+    return TranEdge == 0 && TranLevel == 255 && TranGrow == 100;
 }
 
 int PerspectiveWorker(uint8_t*, uint8_t* mask)
@@ -391,9 +394,9 @@ struct SpanBreaks {
 static SpanBreaks Breaks(int32_t lo, int32_t hi)
 {
     SpanBreaks k;
-    k.A = lo + (hi - lo) * (100 - TranEdge) / 200;
+    k.A = lo + (hi - lo) * (100 - TranGrow) / 200;
     k.B = hi - (k.A - lo);
-    k.C = TranGrow > 1 ? k.A + (k.B - k.A) * TranGrow / 200 : k.A;
+    k.C = TranEdge > 1 ? k.A + (k.B - k.A) * TranEdge / 200 : k.A;
     k.D = k.B - (k.C - k.A);
     return k;
 }
@@ -457,7 +460,7 @@ int PerspectiveBuildMask(ImageRecord* image, const ImageRecord* before)
     uint8_t* mask = SelectionMask;
     OpRegionRect box = {ClampInt(SelectionBox[0], 0, W - 1), ClampInt(SelectionBox[1], 0, H - 1),
                         ClampInt(SelectionBox[2], 0, W - 1), ClampInt(SelectionBox[3], 0, H - 1)};
-    if (TranGrow == 0 && TranEdge == 100 && TranLevel < 255) {
+    if (TranEdge == 0 && TranGrow == 100 && TranLevel < 255) {
         for (int32_t y = box.Top; y <= box.Bottom; y++)
             for (int32_t x = box.Left; x <= box.Right; x++) {
                 uint8_t* m = &mask[(size_t)y * (size_t)W + (size_t)x];
@@ -466,7 +469,7 @@ int PerspectiveBuildMask(ImageRecord* image, const ImageRecord* before)
             }
         return 0;
     }
-    if (!(TranEdge < 100 || TranLevel < 255 || TranGrow > 0)) return 0;
+    if (!(TranGrow < 100 || TranLevel < 255 || TranEdge > 0)) return 0;
     MaskSpans t = {};
     if (TakeSpans(mask, W, H, box, t)) return 0;
     for (int32_t y = box.Top; y <= box.Bottom; y++) {
@@ -476,7 +479,7 @@ int PerspectiveBuildMask(ImageRecord* image, const ImageRecord* before)
             if (!*m) continue;
             const SpanBreaks column = Breaks(t.Y1[x], t.Y2[x]);
             int32_t v = Factor(y, column) * Factor(x, row) / 255;
-            if (TranGrow == 1 && OnMaskEdge(mask, W, H, x, y)) v = NonZeroDivisor(v >> 1);
+            if (TranEdge == 1 && OnMaskEdge(mask, W, H, x, y)) v = NonZeroDivisor(v >> 1);
             *m = (uint8_t)ClampByte(v);
             MixWithBefore(ImagePixel(image, x, y), before ? ImagePixel(before, x, y) : nullptr, *m);
         }

@@ -161,3 +161,31 @@ TEST_F(FoldTest, MeltIsNotRunOnAWarpLayerAndTheLockComesBack)
 }
 
 }   // namespace
+
+namespace {
+TEST_F(FoldTest, KaleidoscopeAfterAnUndoneSwirlIsTheSameAsFresh)
+{
+    auto photo = [](int32_t x, int32_t y) {
+        return 0xFF000000u | (uint32_t)(20 + x * 200 / 160) | (uint32_t)(40 + y * 180 / 120) << 8 |
+               (uint32_t)((x / 10 + y / 10) % 2 ? 200 : 60) << 16;
+    };
+    int32_t view = MakeView(160, 120, photo);
+    auto runOn = [&](int32_t op) {
+        SelectAll(view);
+        SelectionCentre[0] = SelectionRadii[0] = 80;
+        SelectionCentre[1] = SelectionRadii[1] = 60;
+        CurrentOpId = op;
+        return ExecuteOperation(nullptr, view);
+    };
+    std::string original = Pixels(ImageOf(view));
+    ASSERT_EQ(runOn(3116), 0);
+    std::string fresh = Pixels(ImageOf(view));
+    ASSERT_EQ(UndoImage(ImageOf(view)), 0);
+    ASSERT_EQ(Pixels(ImageOf(view)), original);
+    ASSERT_EQ(runOn(3133), 0);
+    ASSERT_EQ(UndoImage(ImageOf(view)), 0);
+    ASSERT_EQ(Pixels(ImageOf(view)), original);
+    ASSERT_EQ(runOn(3116), 0);
+    EXPECT_EQ(Pixels(ImageOf(view)), fresh);
+}
+}   // namespace

@@ -72,7 +72,7 @@ protected:
         PerspectiveDistX = PerspectiveDistY = 0;
         PerspectiveDistZ = 480;
         PerspectiveMagH = PerspectiveMagV = 480;
-        TranLevel = 255, TranEdge = 100, TranGrow = 0;
+        TranLevel = 255, TranEdge = 0, TranGrow = 100;   // the area settings' start values
         PixelTransferMode = 0;
         Canvas.clear();
         Draws = 0;
@@ -342,9 +342,10 @@ TEST_F(PerspectiveTest, AreaTransparencyOnThePlacedPicture)
         int32_t Level, Edge, Grow;
         int32_t CentreMask, CornerMask;   // of the 12 x 8 picture's middle and its corner pixel
     } cases[] = {
-        {128, 100, 0, 128, 128},   // a uniform level
-        {255, 50, 0, 255, 0},      // a fade over a quarter of each span from the edges
-        {255, 100, 1, 255, 127},   // the narrow transition halves the edge
+        {128, 0, 100, 128, 128},   // a uniform level
+        {255, 0, 50, 255, 0},      // half of each span kept: the corner goes
+        {255, 1, 100, 255, 127},   // the narrow transition halves the edge
+        {255, 100, 100, 255, 0},   // a ramp over the whole kept span: 0 at its ends
     };
     for (const Case& c : cases) {
         SetUp();
