@@ -21,6 +21,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/perspective.h"
+#include "areas/selection.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/win/shellwin.h"
@@ -82,6 +83,9 @@ protected:
         UndoReset();
         SettingsReset();
         PerspectiveReset();
+        // The placed picture became the selection: the next program start must not find it.
+        SelectionFreeMasks();
+        SelectionReset();
         Host.KeyDown = KeptKeyDown ? KeptKeyDown : Host.KeyDown;
         Host.MessageBox = KeptBox ? KeptBox : Host.MessageBox;
     }
@@ -135,13 +139,18 @@ TEST_F(GeometryProgramTest, WarpsFromTheMenuMatchQvopAndPerspectivesOutlineFollo
     struct Case {
         int32_t Op;
         const char* Shot;
-    } cases[] = {{3116, "kaleidoscope.bmp"}, {3133, "swirl.bmp"}};
+        void (*Values)(void);   // the start values, as typed into the open panel
+    } cases[] = {
+        {3116, "kaleidoscope.bmp", [] { KaleidoscopeMirrors = 6, KaleidoscopeRotational = 0, KaleidoscopeRotation = 0; }},
+        {3133, "swirl.bmp", [] { SwirlAngle = 100; }},
+    };
     for (const Case& c : cases) {
         std::string expected = Qvop(c.Op, "", "expected.pam");
         ASSERT_FALSE(expected.empty()) << c.Op;
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Op, 0);
         programrun::Pump();
         ASSERT_EQ(CurrentOpId, c.Op);
+        c.Values();
         programrun::Key(view, 'E', Ctrl);
         EXPECT_NE(Pixels(image), original) << c.Op;
         EXPECT_LE(LargestDifference(Pixels(image), expected), 1) << c.Op;
