@@ -172,9 +172,13 @@ TEST_F(GeometryProgramTest, WarpsFromTheMenuMatchQvopAndPerspectivesOutlineFollo
     ASSERT_NE(OpPanelDialog, nullptr);
     EXPECT_EQ(PerspectiveViewIndex, 0);   // the panel chose the only view
     programrun::Capture plain = programrun::CaptureWindow(FrameWindow);
-    PerspectiveQuadShown = 1;
-    PerspectiveMarkOutlineGone();
-    ASSERT_EQ(PerspectiveResetQuad(), 0);
+    // "Show" on the panel: the quad is rebuilt and outlined.
+    HWND show = GetDlgItem(OpPanelDialog, 6090);
+    ASSERT_NE(show, nullptr);
+    SendMessageA(show, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6090, BN_CLICKED), (LPARAM)show);
+    programrun::Pump();
+    ASSERT_EQ(PerspectiveQuadShown, 1);
     // The middle of the picture's left side is inverted on the screen.
     RECT client = programrun::ClientInFrame(view, FrameWindow);
     const int32_t px = (PerspectiveOutlinePoints[0][0] + PerspectiveOutlinePoints[0][1]) / 2;
