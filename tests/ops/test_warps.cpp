@@ -342,3 +342,64 @@ TEST_F(WarpTest, OnAWarpedLayerTheDisplacementsAdd)
 }
 
 }   // namespace
+
+namespace {
+// The warps' source positions as two text matrices, resampled by libvips' mapim: the interior
+// (sources at least a pixel inside) agrees within one.
+TEST_F(WarpTest, SamplingAgreesWithVipsMapim)
+{
+    if (Shell("vips --version")) GTEST_SKIP() << "libvips tools missing";
+    struct Case {
+        int32_t OpId;
+        void (*Map)(int32_t, int32_t, double*, double*, int32_t*);
+    } cases[] = {{3133, SwirlMap}, {3131, DomeMap}, {3239, WonkMap}};
+    const int32_t w = 64, h = 48;
+    for (const Case& c : cases) {
+        SetUp();
+        WavesShading = 0;
+        int32_t view = MakeView(w, h, Smooth);
+        SelectAll(view);
+        SelectionCentre[0] = SelectionRadii[0] = w / 2;
+        SelectionCentre[1] = SelectionRadii[1] = h / 2;
+        std::string dir = TempPath("");
+        ASSERT_EQ(Shell("mkdir -p " + dir), 0);
+        WritePpm(ImageOf(view), dir + "/in.ppm");
+        ASSERT_EQ(Run(c.OpId, view), 0) << c.OpId;
+        std::ofstream xs(dir + "/x.mat"), ys(dir + "/y.mat");
+        xs << w << " " << h << "\n";
+        ys << w << " " << h << "\n";
+        std::vector<double> sx((size_t)w * h), sy((size_t)w * h);
+        for (int32_t y = 0; y < h; y++) {
+            for (int32_t x = 0; x < w; x++) {
+                int32_t gain;
+                c.Map(x, y, &sx[(size_t)y * w + x], &sy[(size_t)y * w + x], &gain);
+                xs << sx[(size_t)y * w + x] << (x + 1 < w ? " " : "\n");
+                ys << sy[(size_t)y * w + x] << (x + 1 < w ? " " : "\n");
+            }
+        }
+        xs.close();
+        ys.close();
+        ASSERT_EQ(Shell("cd " + dir + " && vips matrixload x.mat x.v && vips matrixload y.mat y.v && vips bandjoin 'x.v y.v' xy.v"
+                        " && vips mapim in.ppm out.v xy.v --interpolate bilinear && vips cast out.v out8.v uchar"
+                        " && vips rawsave out8.v out.raw"), 0) << c.OpId;
+        std::ifstream raw(dir + "/out.raw", std::ios::binary);
+        std::string theirs((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(theirs.size(), (size_t)w * h * 3) << c.OpId;
+        int compared = 0;
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                double px = sx[(size_t)y * w + x], py = sy[(size_t)y * w + x];
+                if (!(px >= 1 && px <= w - 2 && py >= 1 && py <= h - 2)) continue;
+                uint32_t ours = At(ImageOf(view), x, y);
+                for (int k = 0; k < 3; k++)
+                    ASSERT_NEAR((int)((ours >> (8 * k)) & 0xFF), (int)(uint8_t)theirs[((size_t)y * w + x) * 3 + k], 1)
+                        << c.OpId << " " << x << "," << y << " channel " << k;
+                compared++;
+            }
+        EXPECT_GT(compared, w * h / 3) << c.OpId;
+        Shell("rm -rf " + dir);
+        TearDown();
+    }
+    SetUp();
+}
+}   // namespace
