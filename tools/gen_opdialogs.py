@@ -5,12 +5,14 @@ table resources/opdialogs.tbl. Layouts are computed here so every panel looks al
 Table lines:  dialog NAME "Caption"
               row BAR EDIT CAPTION TREND [GRAB] "Label"    (CAPTION/TREND 0: none; GRAB a
                                                       push-like check beside the label)
-              bar BAR "Label"     check ID "Text"    radio ID "Text"    text ID "Text"
-              edit ID "Label"     combo ID "Label"   swatch ID          button ID "Text"
+              bar BAR "Label"     check ID "Text" [TREND]    radio ID "Text" [TREND]
+              text ID "Text"      edit ID "Label" [LABEL]    combo ID "Label"
+              swatch ID           button ID "Text"           small ID "Text"
               space HEIGHT        (room the panel paints itself, in dialog units)
-              radiogroup ID "Text" (the first radio button of a group)
+              radiogroup ID "Text" [TREND] (the first radio button of a group)
               column              (the controls after it start a new column to the right)
-A row whose CAPTION is 0 gets an unnumbered label.
+A row whose CAPTION is 0 gets an unnumbered label; text -1 is an unnumbered label too.
+Consecutive small buttons share a line; a TREND is a "Trend" button at the line's end.
 """
 import re
 import sys
@@ -58,8 +60,16 @@ def emit(d):
     def free(i):
         return i and i not in used and i not in own
 
-    columns, tallest, first = 0, 6, 0
+    def trend_button(n, y):
+        if len(n) > 1 and free(n[1]):
+            out.append(f'    PUSHBUTTON "Trend", {n[1]}, 152, {y}, 40, 14')
+            used.add(n[1])
+
+    columns, tallest, first, smalls = 0, 6, 0, 0
     for kind, n, text in d['controls']:
+        if kind != 'small' and smalls:
+            y += 18
+            smalls = 0
         if kind == 'column':
             shift_column(out, first, columns * WIDTH)
             tallest, y, columns, first = max(tallest, y), 6, columns + 1, len(out)
@@ -91,8 +101,10 @@ def emit(d):
             if n[0] in used:
                 continue
             out.append(f'    LTEXT {quote(text)}, {n[0]}, 6, {y + 2}, 186, 9')
-            used.add(n[0])
+            if n[0] != -1:
+                used.add(n[0])
             y += 14
+            continue
         elif n[0] in used:
             continue
         elif kind == 'bar':
@@ -100,18 +112,26 @@ def emit(d):
             out.append(f'    SCROLLBAR {n[0]}, 92, {y}, 9, 28, SBS_VERT')
             y += 32
         elif kind == 'check':
-            out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, 186, 12')
-            y += 14
+            width = 140 if len(n) > 1 else 186
+            out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, {width}, 12')
+            trend_button(n, y)
+            y += 14 if len(n) == 1 else 16
         elif kind in ('radio', 'radiogroup'):
             group = ', WS_GROUP' if kind == 'radiogroup' else ''
-            out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, 186, 12{group}')
-            y += 14
+            width = 140 if len(n) > 1 else 186
+            out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, {width}, 12{group}')
+            trend_button(n, y)
+            y += 14 if len(n) == 1 else 16
         elif kind == 'edit':
-            out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, 84, 9')
+            label = n[1] if len(n) > 1 else -1
+            out.append(f'    LTEXT {quote(text)}, {label}, 6, {y + 3}, 84, 9')
+            if label != -1:
+                used.add(label)
             out.append(f'    EDITTEXT {n[0]}, 92, {y + 1}, 100, 12, ES_AUTOHSCROLL')
             y += 16
         elif kind == 'combo':
-            out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, 50, 9')
+            if text:
+                out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, 50, 9')
             out.append(f'    COMBOBOX {n[0]}, 58, {y}, 134, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP')
             y += 18
         elif kind == 'swatch':
@@ -121,7 +141,12 @@ def emit(d):
         elif kind == 'button':
             out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, 6, {y}, 60, 14')
             y += 18
+        elif kind == 'small':
+            out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, {6 + 27 * smalls}, {y}, 25, 14')
+            smalls += 1
         used.add(n[0])
+    if smalls:
+        y += 18
     shift_column(out, first, columns * WIDTH)
     y = max(tallest, y)
     width = (columns + 1) * WIDTH

@@ -33,6 +33,10 @@ int32_t OpTextHeight;
 int32_t OpTextWidth;
 int32_t OpPanelLastEdit;
 int32_t PanelFillInProgress;
+// The operation whose template the open panel shows. Callers make the next operation current
+// before the old panel goes, so its last messages (a box left as it is destroyed) must not
+// reach the new operation's variables.
+static int32_t PanelOpId;
 int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 
@@ -116,6 +120,7 @@ void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
     if (HasProfileWindow(previousOpId)) CloseProfileWindow();
     DestroyPanelWindow();
     if (!ShowOpControls || !OpTable) return;
+    PanelOpId = CurrentOpId;
     const OperationDescriptor* op = CurrentOp();
     HWND dialog = CreateDialogParamA(AppInstance, op->DialogTemplate, MdiClientWindow, OpPanelDlgProc, 0);
     if (dialog) {
@@ -191,6 +196,19 @@ static void PanelMouseDown(HWND dialog, WPARAM wParam, LPARAM lParam)
     if (op && op->Panel.MouseDown) op->Panel.MouseDown((HostWindow)dialog, wParam, lParam);
 }
 
+// A message handled for the operation the panel belongs to, even while another one has been
+// made current and this panel is on its way out: a number being typed is taken by its own
+// operation.
+static INT_PTR AsPanelOp(INT_PTR (*handle)(HWND, WPARAM, LPARAM), HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    if (!PanelOpId || PanelOpId == CurrentOpId) return handle(dialog, wParam, lParam);
+    const int32_t current = CurrentOpId, own = PanelOpId;
+    CurrentOpId = own;
+    INT_PTR result = handle(dialog, wParam, lParam);
+    if (CurrentOpId == own) CurrentOpId = current;
+    return result;
+}
+
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ShutdownInProgress) {
@@ -205,9 +223,9 @@ INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         FillOpPanel();
         return FALSE;
     case WM_PAINT: PanelPaint(dialog); return FALSE;
-    case WM_VSCROLL: return PanelVScroll(dialog, wParam, lParam);
+    case WM_VSCROLL: return AsPanelOp(PanelVScroll, dialog, wParam, lParam);
     case WM_HSCROLL: return TRUE;
-    case WM_COMMAND: return PanelCommandMessage(dialog, wParam, lParam);
+    case WM_COMMAND: return AsPanelOp(PanelCommandMessage, dialog, wParam, lParam);
     case WM_LBUTTONDOWN: PanelMouseDown(dialog, wParam, lParam); return FALSE;
     case WM_MOUSEMOVE: StatusShowControlHelp(dialog, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return FALSE;
     case WM_MOVE: PanelMoved(lParam); return FALSE;
