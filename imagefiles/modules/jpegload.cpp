@@ -70,6 +70,25 @@ static void CmykRowToRgba(const uint8_t* cmyk, uint8_t* rgba, int32_t width, int
     }
 }
 
+// libjpeg's stdio source skips a marker segment by refilling its buffer until the count is
+// used up, and past the end every refill gives just a two-byte end marker: a 64 KB segment
+// length in a short file cost 32,000 reads. The skip ends at the first refill that found the
+// end, with that end marker left to be read.
+static void JpegSkipData(j_decompress_ptr info, long count)
+{
+    JpegErrorTrap* trap = (JpegErrorTrap*)info->err;
+    jpeg_source_mgr* source = info->src;
+    if (count <= 0) return;
+    while (count > (long)source->bytes_in_buffer) {
+        count -= (long)source->bytes_in_buffer;
+        source->bytes_in_buffer = 0;
+        source->fill_input_buffer(info);
+        if (trap->SawEndOfData) return;
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= (size_t)count;
+}
+
 // One batch of rows into the image; 0 done, 1 stopped by the user.
 static int JpegReadRows(JpegLoadJob* job)
 {
@@ -106,6 +125,7 @@ static int JpegDecode(JpegLoadJob* job)
         return 1;
     }
     jpeg_stdio_src(info, job->Stream);
+    info->src->skip_input_data = JpegSkipData;
     jpeg_read_header(info, TRUE);
     int cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;  // RGBX fills the fourth byte with 255

@@ -108,6 +108,7 @@ TEST_F(ModulesTest, DamagedJpegGivesTheModulesMessageAndNoImage)
         int Message;
     } cases[] = {{"cut in the scan", Bytes(whole.begin(), whole.begin() + whole.size() / 2), 25},
                  {"cut in the header", Bytes(whole.begin(), whole.begin() + 40), 25},
+                 {"segment longer than the file", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0xD0, 0xD0, 0x0A, 0x3F}, 25},
                  {"not a JPEG", Bytes{'h', 'e', 'l', 'l', 'o'}, 17}};
     for (const Case& c : cases) {
         Recorded = HostRecord();
@@ -116,6 +117,34 @@ TEST_F(ModulesTest, DamagedJpegGivesTheModulesMessageAndNoImage)
         EXPECT_EQ(LoadWithFormatDll(path.c_str(), FORMAT_MODULE_JPEG_LOAD), nullptr) << c.Name;
         EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
         EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.Name;
+    }
+}
+
+// Application segments the decoder passes over are skipped whole, within the read buffer or
+// across several refills of it, and the image behind them reads as without them.
+TEST_F(ModulesTest, SkippedSegmentsLeaveTheImageAsItIs)
+{
+    if (!HaveTool("/usr/bin/cjpeg")) GTEST_SKIP() << "cjpeg missing";
+    std::string ppm = Temp(".ppm"), jpg = Temp(".jpg");
+    WritePatternPpm(ppm, 40, 24);
+    ASSERT_EQ(RunTool("cjpeg " + ppm + " > " + jpg), 0);
+    Bytes plain = ReadBytes(jpg);
+    ImageRecord* reference = LoadWithFormatDll(jpg.c_str(), FORMAT_MODULE_JPEG_LOAD);
+    ASSERT_NE(reference, nullptr);
+    Bytes want = ImageRgba(reference);
+    ImageDestroy(reference);
+    for (size_t length : {16u, 9000u, 65535u}) {
+        Bytes data(plain.begin(), plain.begin() + 2);
+        Bytes segment = {0xFF, 0xE5, (uint8_t)(length >> 8), (uint8_t)length};
+        segment.resize(length + 2, 0x5A);
+        data.insert(data.end(), segment.begin(), segment.end());
+        data.insert(data.end(), plain.begin() + 2, plain.end());
+        std::string path = Temp(".jpg");
+        WriteBytes(path, data);
+        ImageRecord* image = LoadWithFormatDll(path.c_str(), FORMAT_MODULE_JPEG_LOAD);
+        ASSERT_NE(image, nullptr) << length;
+        EXPECT_EQ(DifferentRgb(ImageRgba(image), want), 0u) << length;
+        ImageDestroy(image);
     }
 }
 
