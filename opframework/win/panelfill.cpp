@@ -214,20 +214,20 @@ static void FillRows(HWND dialog, int32_t op, int32_t index)
     }
 }
 
-// Negative: the channel checks are named and shown by the mode.
-static void FillNegative(HWND dialog, int32_t index)
+// Negative: the channel checks from the mode's switches (the radios are rows), named and
+// shown by the mode.
+static void FillNegative(HWND dialog)
 {
     static const char* const names[6][4] = {
         {"Red", "Green", "Blue", nullptr}, {nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr},
         {"Cyan", "Magenta", "Yellow", "Black"}, {"Hue", "Saturation", "Luma", nullptr},
         {"Hue", "Saturation", "Value", nullptr}};
-    const OperationDescriptor& op = OpTable[index];
-    int32_t mode = op.ParamValue[0] ? *(int32_t*)op.ParamValue[0] : 0;
-    for (int i = 0; i < 6; i++) SetButtonCheck(dialog, 6011 + i, mode == i);
+    const int32_t* switches[4] = {&NegativeChannel[0], &NegativeChannel[1], &NegativeChannel[2], &NegativeBlack};
+    int32_t mode = NegativeMode;
     for (int c = 0; c < 4; c++) {
-        int32_t* value = op.ParamValue[1 + c] ? (int32_t*)op.ParamValue[1 + c] : nullptr;
-        SetButtonCheck(dialog, 6031 + c, value && *value);
-        const char* name = mode >= 0 && mode < 6 ? names[mode][c] : nullptr;
+        SetButtonCheck(dialog, 6031 + c, *switches[c] != 0);
+        if (mode < 0 || mode > 5) continue;   // an unknown mode leaves the labels as they are
+        const char* name = names[mode][c];
         if (name) SetDlgItemTextA(dialog, 6031 + c, name);
         ShowWindow(GetDlgItem(dialog, 6031 + c), name ? SW_SHOW : SW_HIDE);
     }
@@ -359,10 +359,10 @@ static void FillShearBend(HWND dialog, float amount, int32_t base, int32_t wrap,
 }
 
 // The cases that compute what they show.
-static void FillSpecial(HWND dialog, int32_t op, int32_t index)
+static void FillSpecial(HWND dialog, int32_t op)
 {
     switch (op) {
-    case 3115: FillNegative(dialog, index); break;
+    case 3115: FillNegative(dialog); break;
     case 3173: FillSizes(dialog, 1); break;
     case 3174: FillSizes(dialog, 0); break;
     case 3189: FillRemap(dialog); break;
@@ -399,7 +399,7 @@ int FillOpPanel(void)
     PanelFillInProgress = 1;
     FillSliders(dialog, op);
     FillRows(dialog, op, index);
-    FillSpecial(dialog, op, index);
+    FillSpecial(dialog, op);
     PanelRepaintSwatches(dialog, 1);
     PanelFillInProgress = 0;
     return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/transfer.h"
 #include "display/undo.h"
 #include "ops/colour/colormap.h"
 #include "shell/settings.h"
@@ -49,13 +50,11 @@ protected:
         CurrentOpId = op;
         return ExecuteOperation(nullptr, view);
     }
-    // The colours that went through the transfer mode's combine, which may round each by one.
-    static void ExpectColours(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want)
+    // A table colour written at mask 255: the combine mixes it in by the weight 254 that an
+    // opaque new pixel gets at full level, so 100 mapped to 150 is stored as 149.
+    static uint32_t Written(uint32_t old, uint32_t table)
     {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); i++)
-            for (int k = 0; k < 3; k++)
-                EXPECT_NEAR((int)((got[i] >> (8 * k)) & 0xFF), (int)((want[i] >> (8 * k)) & 0xFF), 1) << i << " " << k;
+        return CombineResultPixel(old, (table & 0x00FFFFFFu) | 0xFF000000u, 255);
     }
     static std::vector<uint32_t> Pixels4(int32_t view)
     {
@@ -226,7 +225,7 @@ TEST_F(HistogramTest, HistogramAppliesTheCurvesWhenNotGathering)
     for (int v = 0; v < 256; v++) ColorMapCurves[0][v] = (int16_t)(255 - v);
     int32_t view = MakeView(2, 1, [](int32_t x, int32_t) { return x ? Px(200, 1, 2) : Px(10, 20, 30); });
     ASSERT_EQ(RunMasked(3185, view, [](int32_t x, int32_t) { return (uint8_t)(x ? 255 : 0); }), 0);
-    ExpectColours(Pixels4(view), {Px(10, 20, 30), Px(55, 1, 2)});
+    EXPECT_EQ(Pixels4(view), (std::vector<uint32_t>{Px(10, 20, 30), Written(Px(200, 1, 2), Px(55, 1, 2))}));
     ASSERT_EQ(UndoLevelCount(), 1);
 }
 
@@ -241,7 +240,10 @@ TEST_F(HistogramTest, BalanceTables)
     SampleColor[2] = 0;
     int32_t view = MakeView(3, 1, [](int32_t x, int32_t) { return x == 0 ? Px(100, 100, 100) : x == 1 ? Px(200, 50, 9) : Px(0, 255, 255); });
     ASSERT_EQ(RunMasked(3184, view, [](int32_t, int32_t) { return (uint8_t)255; }), 0);
-    ExpectColours(Pixels4(view), {Px(50, 150, 100), Px(50 + 100 * 205 / 155, 75, 9), Px(0, 255, 255)});
+    EXPECT_EQ(Pixels4(view), (std::vector<uint32_t>{Written(Px(100, 100, 100), Px(50, 150, 100)),
+                                                    Written(Px(200, 50, 9), Px(50 + 100 * 205 / 155, 75, 9)),
+                                                    Written(Px(0, 255, 255), Px(0, 255, 255))}));
+    EXPECT_EQ(Pixels4(view)[0], (Px(50, 149, 100) & 0x00FFFFFFu) | 0xFE000000u);
     // Force range: the sampled 10..200 stretched; the mask is not consulted by "Apply Color Balance".
     BalanceForceRange = 1;
     BalanceBlackLevel = 10, BalanceWhiteLevel = 200, BalanceLevelScale = 255000 / 190;

@@ -2,6 +2,8 @@
 // the Standard popup of the Operations menu and run with Ctrl+E; the image then holds what qvop
 // gives for the same file, the view shows it, Ctrl+U restores the file's pixels byte for byte
 // and Shift+Ctrl+U brings Contrast back; an operation that is not available refuses with a note.
+// Negative in CMYK mode runs from the Photo popup and Undo restores the view; Histogram gathers
+// a view and its panel graph paints.
 // The Color Fill panel's callbacks fill and follow its dialog.
 #include <windows.h>
 
@@ -16,12 +18,15 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/colorutil.h"
 #include "display/customcolor.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
@@ -190,6 +195,127 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     ASSERT_TRUE(WriteBmpFixture(InFolder("undone.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
     printf("captures contrast.bmp and undone.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+// The pixels of the view's client area as the screen shows them.
+std::vector<uint32_t> ViewShot(HWND view)
+{
+    programrun::Capture c = programrun::CaptureWindow(view);
+    RECT client = programrun::ClientInFrame(view, view);
+    std::vector<uint32_t> v;
+    for (int32_t y = client.top; y < client.bottom; y++)
+        for (int32_t x = client.left; x < client.right; x++) v.push_back(c.Pixels[(size_t)y * c.Width + x]);
+    return v;
+}
+
+TEST_F(ExecuteProgramTest, NegativeInCmykModeRunsByCtrlEAndUndoRestoresTheView)
+{
+    std::string png = InFolder("negphoto.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
+    ASSERT_TRUE(WritePpmFixture(InFolder("negphoto.ppm"), Width, Height, Photo));
+    std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\";
+    std::string said = UnixOutput(folder, qvop + " 3115 negphoto.ppm negative.pam --set 10450=3");
+    ASSERT_NE(said.find("result 0"), std::string::npos) << said;
+    std::vector<uint8_t> pam = ReadFileBytes(folder + "negative.pam");
+    std::string header = "P7\nWIDTH 180\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    ASSERT_EQ(pam.size(), header.size() + (size_t)Width * Height * 4);
+    std::string expected(pam.begin() + (long)header.size(), pam.end());
+
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    std::vector<uint32_t> shown = ViewShot(view);
+    WorkMethod = 1;
+
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    ASSERT_TRUE(MenuOffersOperation(FrameWindow, "Photo", 3115));
+    SendMessageA(FrameWindow, WM_COMMAND, 3115, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3115);
+    NegativeMode = 3;
+    NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image), expected);
+    EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_NE(ViewShot(view), shown);
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+    EXPECT_EQ(image->ChangeCount, 0);
+    EXPECT_EQ(ViewShot(view), shown);
+    NegativeMode = 0;
+}
+
+// Histogram with Gather on, run by Ctrl+E: the heights of the view's pixels are gathered and
+// the panel's graph paints their grey bars and the three curves.
+TEST_F(ExecuteProgramTest, HistogramGathersOnAViewAndItsGraphPaints)
+{
+    std::string png = InFolder("histphoto.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    WorkMethod = 1;
+    ShowOpControls = 1;
+    HistogramGather = 1;
+    HistogramIndependent = 1;
+    SendMessageA(FrameWindow, WM_COMMAND, 3185, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3185);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    ASSERT_TRUE(HistogramRed && HistogramGreen && HistogramBlue);
+    for (int v = 0; v < 256; v++) HistogramRed[v] = HistogramGreen[v] = HistogramBlue[v] = 0;
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image), original);   // gathering changes no pixel
+    // Green runs 40..220 down the fixture: its heights are there and nowhere else.
+    int32_t inside = 0, outside = 0;
+    for (int v = 0; v < 256; v++) (v >= 40 && v <= 220 ? inside : outside) += HistogramGreen[v];
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    UpdateWindow(OpPanelDialog);
+    programrun::Pump();
+    programrun::Capture c = programrun::CaptureWindow(OpPanelDialog);
+    RECT client = programrun::ClientInFrame(OpPanelDialog, OpPanelDialog);
+    int32_t x0 = client.left + HistogramPanelRect[0] + 2, x1 = client.left + HistogramPanelRect[2] - 2;
+    int32_t y0 = client.top + HistogramPanelRect[1] + 2, y1 = client.top + HistogramPanelRect[3] - 2;
+    int32_t bars = 0, curves = 0, barColumns = 0;
+    for (int32_t x = x0; x <= x1; x++) {
+        int column = 0;
+        for (int32_t y = y0; y <= y1; y++) {
+            FixtureRgb p = c.At(x, y);
+            if (p == FixtureRgb({127, 127, 127})) bars++, column = 1;
+            if (p == FixtureRgb({63, 255, 63}) || p == FixtureRgb({255, 63, 63}) || p == FixtureRgb({63, 63, 255})) curves++;
+        }
+        barColumns += column;
+    }
+    EXPECT_GT(barColumns, (x1 - x0) / 3);
+    EXPECT_GT(curves, x1 - x0);
+    ASSERT_TRUE(WriteBmpFixture(InFolder("histogram.bmp"), c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); }));
+    printf("graph: %d bar pixels in %d columns, %d curve pixels; capture histogram.bmp in %s\n", bars, barColumns,
+           curves, programrun::SettingsFolder());
+    HistogramGather = 0;
+    ShowOpControls = 0;
+    DestroyOpPanel();
 }
 
 // ---- The Color Fill panel ----

@@ -217,6 +217,39 @@ TEST_F(OpPanelTest, OpBarArrowsStopAtTheEndsAndGroupTabsScroll)
     }
 }
 
+// Negative's channel boxes show its three channel switches and "Black", which are no
+// parameter rows; the mode decides which boxes are visible.
+TEST_F(OpPanelTest, NegativeChannelBoxesShowTheSwitches)
+{
+    const struct {
+        int32_t Mode, Channel[3], Black;
+        bool Visible[4];
+    } cases[] = {
+        {0, {1, 0, 1}, 0, {true, true, true, false}},
+        {3, {0, 1, 0}, 1, {true, true, true, true}},
+        {3, {1, 1, 1}, 0, {true, true, true, true}},
+        {5, {0, 0, 1}, 1, {true, true, true, false}},
+        {1, {1, 1, 0}, 1, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        NegativeMode = c.Mode;
+        for (int i = 0; i < 3; i++) NegativeChannel[i] = c.Channel[i];
+        NegativeBlack = c.Black;
+        if (OpPanelDialog && CurrentOpId == 3115)
+            FillOpPanel();
+        else
+            Open(3115);
+        const int32_t want[4] = {c.Channel[0], c.Channel[1], c.Channel[2], c.Black};
+        for (int box = 0; box < 4; box++) {
+            EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 6031 + box) == BST_CHECKED, want[box] != 0) << c.Mode << " " << box;
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(OpPanelDialog, 6031 + box)) != 0, c.Visible[box]) << c.Mode << " " << box;
+        }
+        EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 6011 + c.Mode), (UINT)BST_CHECKED) << c.Mode;
+    }
+    NegativeMode = 0;
+    NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = NegativeBlack = 1;
+}
+
 TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
 {
     auto start = std::chrono::steady_clock::now();
