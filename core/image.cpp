@@ -31,7 +31,9 @@ static void WriteDefaultPalette(ImageRecord* image)
 
 // A new image is opaque black and its spare rows are zero: what a reader keeps of a damaged
 // file, or a frame it never reached, shows the same on every run.
-static int FillOpaqueBlack(ImageRecord* image)
+// The pixels opaque black unless the caller writes them all itself; the four spare rows
+// below the image are always cleared.
+static int FillOpaqueBlack(ImageRecord* image, int fill)
 {
     if (ImageLock(image)) return 1;
     size_t count = (size_t)image->Width * (size_t)image->Height;
@@ -39,13 +41,13 @@ static int FillOpaqueBlack(ImageRecord* image)
     const uint8_t black[4] = {0, 0, 0, 255};
     uint32_t word;
     memcpy(&word, black, 4);
-    for (size_t i = 0; i < count; i++) pixel[i] = word;
+    for (size_t i = 0; fill && i < count; i++) pixel[i] = word;
     memset(pixel + count, 0, (size_t)image->Width * 4 * 4);
     ImageUnlock(image);
     return 0;
 }
 
-ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
+static ImageRecord* CreateImage(int32_t width, int32_t height, const char* label, int fill)
 {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
@@ -88,7 +90,7 @@ ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
     image->Compression = (uint16_t)CoreHooks.Setting(CORESET_SAVE_COMPRESS);
     image->Quality = (uint16_t)CoreHooks.Setting(CORESET_JPEG_QUALITY);
     // Locks the pixels once and unlocks both blocks, the row table included.
-    if (FillOpaqueBlack(image)) {
+    if (FillOpaqueBlack(image, fill)) {
         ImageDestroy(image);
         return nullptr;
     }
@@ -98,6 +100,16 @@ ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
     image->Reserved = 0;
     ImageRegistryAdd(image);
     return image;
+}
+
+ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label)
+{
+    return CreateImage(width, height, label, 1);
+}
+
+ImageRecord* ImageCreateForCopy(int32_t width, int32_t height, const char* label)
+{
+    return CreateImage(width, height, label, 0);
 }
 
 ImageRecord* QVAPI ImageCreateLocked(int32_t width, int32_t height, const char* label)

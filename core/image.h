@@ -61,6 +61,9 @@ extern ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 extern int32_t ImageRegistryCount;
 
 ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label);
+// ImageCreate without the black fill, for a caller that writes every pixel before reading one
+// (a copy of a region): writing 4 bytes a pixel twice costs as much as the copy.
+ImageRecord* ImageCreateForCopy(int32_t width, int32_t height, const char* label);
 ImageRecord* QVAPI ImageCreateLocked(int32_t width, int32_t height, const char* label);
 int ImageDestroy(ImageRecord* image);
 int ImageLock(ImageRecord* image);

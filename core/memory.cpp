@@ -24,6 +24,7 @@ struct MovableSlot {
     void* Data;
     uint32_t Generation;
     int32_t Place;       // the manager's place that holds this block, 0 = none
+    uint32_t Size;       // bytes the block can hold
 };
 
 static MovableSlot* MovSlots;
@@ -31,6 +32,61 @@ static uint32_t MovCapacity;
 static uint32_t* MovFree;       // stack of free slot numbers
 static uint32_t MovFreeCount;
 static const uint32_t MovMaxSlots = 0xFFFFFF;
+
+// The last large block freed is kept for the next allocation of about its size: undo copies
+// of one image come and go at one size, and fresh pages cost more to fault in than the copy.
+// Under the address sanitizer the kept block is poisoned, so a use after free is still seen.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ASAN 1
+#endif
+#ifdef QV_ASAN
+#include <sanitizer/asan_interface.h>
+#define QV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QV_POISON(p, n) ((void)(p), (void)(n))
+#define QV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+enum { SPARE_BLOCK_MIN = 1 << 20 };
+static void* SpareBlock;
+static uint32_t SpareSize;
+
+static void* TakeBlock(uint32_t size, uint32_t* kept)
+{
+    if (SpareBlock && size >= SPARE_BLOCK_MIN && size <= SpareSize && size >= SpareSize / 2) {
+        void* data = SpareBlock;
+        *kept = SpareSize;
+        SpareBlock = nullptr;
+        QV_UNPOISON(data, SpareSize);
+        return data;
+    }
+    *kept = size;
+    return malloc(size ? size : 1);
+}
+
+static void FreeSpareBlock(void)
+{
+    if (SpareBlock) QV_UNPOISON(SpareBlock, SpareSize);
+    free(SpareBlock);
+    SpareBlock = nullptr;
+}
+
+static void GiveBlock(void* data, uint32_t size)
+{
+    if (size < SPARE_BLOCK_MIN) {
+        free(data);
+        return;
+    }
+    FreeSpareBlock();
+    SpareBlock = data;
+    SpareSize = size;
+    QV_POISON(data, size);
+}
 
 static bool FailInjected(void)
 {
@@ -61,10 +117,12 @@ static uint32_t MovableAlloc(uint32_t size)
         }
         MovCapacity = cap;
     }
-    void* data = malloc(size ? size : 1);
+    uint32_t kept = 0;
+    void* data = TakeBlock(size, &kept);
     if (!data) return 0;
     uint32_t slot = MovFree[--MovFreeCount];
     MovSlots[slot].Data = data;
+    MovSlots[slot].Size = kept;
     MovSlots[slot].Place = 0;
     MovSlots[slot].Generation = (MovSlots[slot].Generation + 1) & 0xFF;
     return (MovSlots[slot].Generation << 24) | (slot + 1);
@@ -89,7 +147,7 @@ static void MovableFree(uint32_t handle)
 {
     MovableSlot* s = MovableFind(handle);
     if (!s) return;
-    free(s->Data);
+    GiveBlock(s->Data, s->Size);
     s->Data = nullptr;
     MovFree[MovFreeCount++] = (handle & 0xFFFFFF) - 1;
 }
@@ -463,6 +521,7 @@ int MemFreeAll(void)
         count++;
     }
     CoreLog("\nAuto - removed memory places = %d\n", count);
+    FreeSpareBlock();
     // Every place is gone, so nothing is in use whatever the blocks' states were.
     MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
     if (MemPlaces.Capacity) {

@@ -187,7 +187,7 @@ int CaptureUndo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* ima
     y0 = ClampInt(y0, 0, image->Height - 1);
     y1 = ClampInt(y1, 0, image->Height - 1);
     if (!UndoStack && AllocStack(ClampInt(UndoLevels, 0, UNDO_MAX_LEVELS) + UNDO_SPARE_SLOTS)) return CaptureFailed();
-    ImageRecord* level = ImageCreate(x1 - x0 + 1, y1 - y0 + 1, "iund");
+    ImageRecord* level = ImageCreateForCopy(x1 - x0 + 1, y1 - y0 + 1, "iund");   // CopyRegion fills it
     if (!level || ImageLock(level)) {
         ImageDestroy(level);
         return CaptureFailed();

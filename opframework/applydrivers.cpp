@@ -269,6 +269,22 @@ static inline uint32_t ColorInput(uint32_t old)
     return a | a << 8 | a << 16 | a << 24;
 }
 
+// One row of a colour function from x0 on: the answers blended into the selected pixels.
+static void ColorRow(const OpWorkerSlot* worker, int withPosition, uint8_t* row, const uint8_t* mask, int32_t x0,
+                     int32_t count, int32_t y)
+{
+    const bool alpha = OpAlphaMode != 0;
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t m = mask[i];
+        if (!m) continue;
+        uint8_t* p = row + (size_t)i * 4;
+        uint32_t old = PixelWord(p);
+        uint32_t fresh = withPosition ? worker->ColorAt(ColorInput(old), x0 + i, y) : worker->Color(ColorInput(old));
+        // At full mask the blend gives the answer's colour exactly.
+        StoreWord(p, m == 255 && !alpha ? (fresh & 0x00FFFFFFu) | (old & 0xFF000000u) : BlendColor(old, fresh, m));
+    }
+}
+
 static int ColorFunctionRun(int32_t viewIndex, int withPosition)
 {
     DriverRun run;
@@ -279,24 +295,21 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
     OpenProgress(run);
     Capture(run, 0);
     int failed = 0;
+    int32_t count = run.Right - run.Left + 1;
     for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
         if (StepProgress(y - run.Top)) {
             failed = 1;
             break;
         }
-        for (int32_t x = run.Left; x <= run.Right; x++) {
-            uint8_t* p = ImagePixel(run.Image, x, y);
-            if (warp) {
-                // A map pixel is replaced whole: the mask and the blend do not apply to positions.
-                StoreWord(p, worker->Color(PixelWord(p)));
-                continue;
-            }
-            uint8_t m = MaskAt(run.Image, x, y);
-            if (!m) continue;
-            uint32_t old = PixelWord(p);
-            uint32_t fresh = withPosition ? worker->ColorAt(ColorInput(old), x, y) : worker->Color(ColorInput(old));
-            StoreWord(p, BlendColor(old, fresh, m));
+        if (count < 1) continue;
+        uint8_t* row = ImagePixel(run.Image, run.Left, y);
+        if (warp) {
+            // A map pixel is replaced whole: the mask and the blend do not apply to positions.
+            for (int32_t i = 0; i < count; i++) StoreWord(row + (size_t)i * 4, worker->Color(PixelWord(row + (size_t)i * 4)));
+            continue;
         }
+        ColorRow(worker, withPosition, row, &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left], run.Left,
+                 count, y);
     }
     return EndRun(run, failed, 1);
 }

@@ -39,17 +39,33 @@ static int32_t PaletteEntries(const PaletteRecord* pal)
     return n == 0 ? 256 : n > 1024 ? 1024 : (int32_t)n;
 }
 
-static void MapPixel(uint8_t* p, int32_t m, const PaletteRecord* pal, int32_t count)
+// The colour each channel value picks: the gradient is looked up once per value, not per pixel.
+static void BuildGradient(const PaletteRecord* pal, int32_t count, uint8_t gradient[256][3])
 {
-    float t = (float)ChannelValue(p) / 255.0f;
-    float n = (float)(count - 1);
-    int32_t i0 = (int32_t)(n * t);
-    int32_t i1 = i0 + 1 >= count ? count - 1 : i0 + 1;
-    float f = n * t - (float)i0;
     const uint8_t* planes[3] = {pal->Red, pal->Green, pal->Blue};
-    for (int k = 0; k < 3; k++) {
-        int32_t out = ChannelMapSmooth ? (int32_t)(planes[k][i1] * f + planes[k][i0] * (1.0f - f)) : planes[k][i0];
-        p[k] = (uint8_t)((out * m + p[k] * (255 - m)) / 255);
+    float n = (float)(count - 1);
+    for (int32_t v = 0; v < 256; v++) {
+        float t = (float)v / 255.0f;
+        int32_t i0 = (int32_t)(n * t);
+        int32_t i1 = i0 + 1 >= count ? count - 1 : i0 + 1;
+        float f = n * t - (float)i0;
+        for (int k = 0; k < 3; k++)
+            gradient[v][k] = (uint8_t)(ChannelMapSmooth ? (int32_t)(planes[k][i1] * f + planes[k][i0] * (1.0f - f)) : planes[k][i0]);
+    }
+}
+
+static void MapRow(uint8_t* row, const uint8_t* mrow, int32_t w, const uint8_t gradient[256][3])
+{
+    for (int32_t x = 0; x < w; x++) {
+        int32_t m = mrow[x];
+        if (!m) continue;
+        uint8_t* p = row + (size_t)x * 4;
+        const uint8_t* out = gradient[ChannelValue(p)];
+        if (m == 255) {
+            p[0] = out[0], p[1] = out[1], p[2] = out[2];
+            continue;
+        }
+        for (int k = 0; k < 3; k++) p[k] = (uint8_t)((out[k] * m + p[k] * (255 - m)) / 255);
     }
 }
 
@@ -58,15 +74,13 @@ int ChannelMapWorker(uint8_t*, uint8_t*)
     ImageRecord* image = RisOpImage;
     const PaletteRecord* pal = ChannelMapPalette;
     if (!image || !image->Pixels || !pal || !SelectionMask) return 1;
-    int32_t count = PaletteEntries(pal);
+    uint8_t gradient[256][3];
+    BuildGradient(pal, PaletteEntries(pal), gradient);
     int32_t w = image->Width, h = image->Height;
     BeginProgressAbortable("CMap", h, 2);
     for (int32_t y = 0; y < h; y++) {
         if (StepProgress(y)) return EndProgress(), 1;
-        const uint8_t* mrow = SelectionMask + (size_t)y * w;
-        uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
-        for (int32_t x = 0; x < w; x++)
-            if (mrow[x]) MapPixel(row + (size_t)x * 4, mrow[x], pal, count);
+        MapRow(image->Pixels + (size_t)image->RowOffsets[y] * 4, SelectionMask + (size_t)y * w, w, gradient);
     }
     EndProgress();
     return 0;

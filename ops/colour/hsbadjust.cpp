@@ -2,6 +2,8 @@
 // HSB conversion, and a stretch of each channel's distance from the pixel's grey mean.
 #include "ops/colour/colourops.h"
 
+#include <cstring>
+
 #include "core/colormodel.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
@@ -29,27 +31,72 @@ static int64_t Clamp64(int64_t v, int64_t lo, int64_t hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// A run meets few colours many times over, and each answer costs two conversions: the answers
+// for the colours met last are kept, keyed by the colour, and dropped when the worker or its
+// amount changes.
+struct HsbMemo {
+    uint32_t Colour[1 << 16];   // 0x00BBGGRR, or all ones for an empty entry
+    uint32_t Answer[1 << 16];
+    int32_t Worker, Amount;
+};
+static HsbMemo Memo = {{}, {}, -1, 0};
+
+static uint32_t Remembered(uint32_t pixel, int32_t worker, int32_t amount, uint32_t (*answer)(uint32_t colour))
+{
+    if (Memo.Worker != worker || Memo.Amount != amount) {
+        memset(Memo.Colour, 0xFF, sizeof Memo.Colour);
+        Memo.Worker = worker;
+        Memo.Amount = amount;
+    }
+    uint32_t colour = pixel & 0x00FFFFFFu;
+    uint32_t i = (colour * 2654435761u) >> 16;
+    if (Memo.Colour[i] != colour) {
+        Memo.Colour[i] = colour;
+        Memo.Answer[i] = answer(colour) & 0x00FFFFFFu;
+    }
+    return (pixel & 0xFF000000u) | Memo.Answer[i];
+}
+
 // The hue is not wrapped: the conversion back decides what a hue beyond 0..360 gives.
-uint32_t AdjustHueWorker(uint32_t pixel)
+static uint32_t HueShifted(uint32_t pixel)
 {
     HueColor c = HsbOf(pixel);
     c.Hue = (int16_t)Clamp64((int64_t)c.Hue + HueChange, INT16_MIN, INT16_MAX);
     return WordOfHsb(pixel, c);
 }
 
+uint32_t AdjustHueWorker(uint32_t pixel)
+{
+    return Remembered(pixel, 0, HueChange, HueShifted);
+}
+
 uint32_t SaturationWorker(uint32_t pixel)
 {
     int32_t ch[3] = {WordRed(pixel), WordGreen(pixel), WordBlue(pixel)};
     int32_t mean = (ch[0] + ch[1] + ch[2]) / 3;
-    for (int32_t& c : ch) c = (int32_t)Clamp64(c + (int64_t)(c - mean) * SaturationPercent / 100, 0, 255);
+    int32_t percent = SaturationPercent;
+    // The slider's range keeps the products within 32 bits; a stored value may not.
+    if (percent >= -8000000 && percent <= 8000000) {
+        for (int32_t& c : ch) {
+            int32_t v = c + (c - mean) * percent / 100;
+            c = v < 0 ? 0 : v > 255 ? 255 : v;
+        }
+    } else {
+        for (int32_t& c : ch) c = (int32_t)Clamp64(c + (int64_t)(c - mean) * percent / 100, 0, 255);
+    }
     return WordWith(pixel, ch[0], ch[1], ch[2]);
 }
 
-uint32_t AdjustValueWorker(uint32_t pixel)
+static uint32_t ValueScaled(uint32_t pixel)
 {
     HueColor c = HsbOf(pixel);
     c.Lightness = (int16_t)Clamp64((int64_t)c.Lightness * ((int64_t)ValueChange + 100) / 100, 0, 255);
     return WordOfHsb(pixel, c);
+}
+
+uint32_t AdjustValueWorker(uint32_t pixel)
+{
+    return Remembered(pixel, 1, ValueChange, ValueScaled);
 }
 
 static const OpRowSpec AdjustHueRows[] = {

@@ -42,46 +42,70 @@ struct SampleSums {
     int32_t MinHue, MaxHue, MinS, MaxS, MinL, MaxL;
 };
 
-// Both passes over the region's selected pixels (mask byte non-zero, not weighted). 1 when
-// the user stopped.
+// One pass over the region's selected pixels (mask byte non-zero, not weighted) counts each
+// value of R, G, B, hue, saturation and lightness; the spreads about the mean are then
+// summed over the counts, the same sums as a second pass over the pixels would give.
+struct SampleCounts {
+    uint32_t Rgb[3][256];
+    uint32_t Hue[361], Saturation[101], Lightness[101];
+};
+
+// 1 when the user stopped.
+static int CountValues(const ImageRecord* image, const uint8_t* mask, const OpRegionRect& r, SampleCounts& k)
+{
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        if (StepProgress(y - r.Top)) return 1;
+        const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
+        const uint8_t* mrow = mask + (size_t)y * image->Width;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            if (!mrow[x]) continue;
+            const uint8_t* p = row + (size_t)x * 4;
+            k.Rgb[0][p[0]]++, k.Rgb[1][p[1]]++, k.Rgb[2][p[2]]++;
+            HueColor h = HslOf(p[0], p[1], p[2]);
+            // Bytes give hue 0..359, saturation and lightness 0..100.
+            k.Hue[h.Hue]++, k.Saturation[h.Saturation]++, k.Lightness[h.Lightness]++;
+        }
+    }
+    return 0;
+}
+
 static int Gather(const ImageRecord* image, const uint8_t* mask, const OpRegionRect& r, SampleSums& s)
 {
     s = SampleSums{};
-    int32_t rows = r.Bottom - r.Top;
-    for (int32_t y = r.Top; y <= r.Bottom; y++) {
-        if (StepProgress((y - r.Top) / 2)) return 1;
-        const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
-        for (int32_t x = r.Left; x <= r.Right; x++) {
-            if (!mask[(size_t)y * image->Width + x]) continue;
-            s.Count++;
-            for (int c = 0; c < 3; c++) s.Sum[c] += row[x * 4 + c];
+    SampleCounts counts = {};
+    SampleCounts* k = &counts;
+    if (CountValues(image, mask, r, counts)) return 1;
+    for (int c = 0; c < 3; c++) {
+        s.Min[c] = 255, s.Max[c] = 0;
+        for (int32_t v = 0; v < 256; v++) {
+            if (!k->Rgb[c][v]) continue;
+            s.Sum[c] += (int64_t)k->Rgb[c][v] * v;
+            if (!c) s.Count += k->Rgb[c][v];
+            s.Min[c] = MinInt(s.Min[c], v), s.Max[c] = MaxInt(s.Max[c], v);
         }
     }
     int64_t n = s.Count ? s.Count : 1;
     int32_t mean[3];
-    for (int c = 0; c < 3; c++) mean[c] = (int32_t)(s.Sum[c] / n), s.Min[c] = 255, s.Max[c] = 0;
+    for (int c = 0; c < 3; c++) mean[c] = (int32_t)(s.Sum[c] / n);
+    for (int c = 0; c < 3; c++)
+        for (int32_t v = 0; v < 256; v++) s.Deviation[c] += (int64_t)k->Rgb[c][v] * AbsInt(v - mean[c]);
     HueColor m0 = HslOf(mean[0], mean[1], mean[2]);
     s.MinHue = 360, s.MaxHue = 0, s.MinS = s.MinL = 255, s.MaxS = s.MaxL = 0;
-    for (int32_t y = r.Top; y <= r.Bottom; y++) {
-        if (StepProgress((rows + (y - r.Top)) / 2)) return 1;
-        const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
-        for (int32_t x = r.Left; x <= r.Right; x++) {
-            if (!mask[(size_t)y * image->Width + x]) continue;
-            const uint8_t* p = row + x * 4;
-            for (int c = 0; c < 3; c++) {
-                s.Deviation[c] += AbsInt(p[c] - mean[c]);
-                s.Min[c] = MinInt(s.Min[c], p[c]);
-                s.Max[c] = MaxInt(s.Max[c], p[c]);
-            }
-            HueColor h = HslOf(p[0], p[1], p[2]);
-            int32_t dh = AbsInt(h.Hue - m0.Hue);
-            if (dh > 180) dh = 360 - dh;
-            s.Deviation[3] += dh;
-            s.Deviation[4] += AbsInt(h.Saturation - m0.Saturation);
-            s.Deviation[5] += AbsInt(h.Lightness - m0.Lightness);
-            s.MinHue = MinInt(s.MinHue, dh), s.MaxHue = MaxInt(s.MaxHue, dh);
-            s.MinS = MinInt(s.MinS, h.Saturation), s.MaxS = MaxInt(s.MaxS, h.Saturation);
-            s.MinL = MinInt(s.MinL, h.Lightness), s.MaxL = MaxInt(s.MaxL, h.Lightness);
+    for (int32_t h = 0; h <= 360; h++) {
+        if (!k->Hue[h]) continue;
+        int32_t dh = AbsInt(h - m0.Hue);
+        if (dh > 180) dh = 360 - dh;
+        s.Deviation[3] += (int64_t)k->Hue[h] * dh;
+        s.MinHue = MinInt(s.MinHue, dh), s.MaxHue = MaxInt(s.MaxHue, dh);
+    }
+    for (int32_t v = 0; v <= 100; v++) {
+        if (k->Saturation[v]) {
+            s.Deviation[4] += (int64_t)k->Saturation[v] * AbsInt(v - m0.Saturation);
+            s.MinS = MinInt(s.MinS, v), s.MaxS = MaxInt(s.MaxS, v);
+        }
+        if (k->Lightness[v]) {
+            s.Deviation[5] += (int64_t)k->Lightness[v] * AbsInt(v - m0.Lightness);
+            s.MinL = MinInt(s.MinL, v), s.MaxL = MaxInt(s.MaxL, v);
         }
     }
     return 0;

@@ -190,3 +190,27 @@ TEST_F(MemoryTest, CountersPastTwoGigabytesComeBackExact)
         EXPECT_EQ(MemRealBytes, start);
     }
 }
+
+// A freed large block serves the next allocation of about its size, zero-filled when that is
+// a fixed block; a much smaller or a larger allocation gets a block of its own meanwhile.
+TEST_F(MemoryTest, AFreedLargeBlockServesTheNextOfAboutItsSize)
+{
+    const uint32_t size = 3u << 20;
+    uint32_t handle = MemAllocVirtual(size, "big1");
+    ASSERT_NE(handle, 0u);
+    uint8_t* first = (uint8_t*)MemLock(handle);
+    ASSERT_NE(first, nullptr);
+    memset(first, 0xAB, size);
+    MemUnlock(handle);
+    EXPECT_EQ(MemFreeVirtual(handle), 0);
+    void* smaller = MemAlloc(size / 2 - 4096, "big2");
+    void* larger = MemAlloc(size + 4096, "big3");
+    ASSERT_TRUE(smaller && larger);
+    EXPECT_NE(smaller, (void*)first);
+    EXPECT_NE(larger, (void*)first);
+    uint8_t* fixed = (uint8_t*)MemAlloc(size - 100, "big4");
+    ASSERT_EQ(fixed, first);
+    EXPECT_EQ(fixed[0], 0);
+    EXPECT_EQ(fixed[size - 101], 0);
+    for (void* block : {(void*)fixed, smaller, larger}) EXPECT_EQ(MemFree(block), 0);
+}

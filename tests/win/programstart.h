@@ -7,6 +7,7 @@
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/transfer.h"
+#include "areas/selection.h"
 #include "display/depthconv.h"
 #include "display/outline.h"
 #include "display/quantise.h"
@@ -44,6 +45,7 @@ inline void ResetProgramForStart(void)
     GlobalTablesReset();
     FrameStateReset();
     TransferReset();
+    SelectionReset();   // the mask's handle went with the memory manager's blocks
     ViewTablesReset();
     ZoomStackReset();
     UndoReset();
