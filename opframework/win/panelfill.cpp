@@ -12,6 +12,7 @@
 #include "display/viewneighbours.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
+#include "opframework/panelcommandlogic.h"
 #include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
@@ -215,19 +216,15 @@ static void FillRows(HWND dialog, int32_t op, int32_t index)
 }
 
 // Negative: the channel checks from the mode's switches (the radios are rows), named and
-// shown by the mode.
+// shown by the mode as its commands do.
 static void FillNegative(HWND dialog)
 {
-    static const char* const names[6][4] = {
-        {"Red", "Green", "Blue", nullptr}, {nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr},
-        {"Cyan", "Magenta", "Yellow", "Black"}, {"Hue", "Saturation", "Luma", nullptr},
-        {"Hue", "Saturation", "Value", nullptr}};
     const int32_t* switches[4] = {&NegativeChannel[0], &NegativeChannel[1], &NegativeChannel[2], &NegativeBlack};
     int32_t mode = NegativeMode;
-    for (int c = 0; c < 4; c++) {
+    for (int32_t c = 0; c < 4; c++) {
         SetButtonCheck(dialog, 6031 + c, *switches[c] != 0);
         if (mode < 0 || mode > 5) continue;   // an unknown mode leaves the labels as they are
-        const char* name = names[mode][c];
+        const char* name = PanelNegativeLabel(mode, c);
         if (name) SetDlgItemTextA(dialog, 6031 + c, name);
         ShowWindow(GetDlgItem(dialog, 6031 + c), name ? SW_SHOW : SW_HIDE);
     }
