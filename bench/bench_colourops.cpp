@@ -64,18 +64,27 @@ static ColourBench& Bench(void)
     return b;
 }
 
+// The photo back as it was, the whole image selected and the operation current.
+static void Prepare(ColourBench& b, int32_t op)
+{
+    ImageLock(b.Image);
+    memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
+    ImageUnlock(b.Image);
+    SelectionBox[0] = SelectionBox[1] = 0;
+    SelectionBox[2] = W - 1;
+    SelectionBox[3] = H - 1;
+    CurrentOpId = op;
+}
+
+// One untimed run first: a session's undo levels already hold blocks of the image's size.
 static void Run(benchmark::State& state, int32_t op)
 {
     ColourBench& b = Bench();
+    Prepare(b, op);
+    ExecuteOperation(nullptr, b.View);
     for (auto _ : state) {
         state.PauseTiming();
-        ImageLock(b.Image);
-        memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
-        ImageUnlock(b.Image);
-        SelectionBox[0] = SelectionBox[1] = 0;
-        SelectionBox[2] = W - 1;
-        SelectionBox[3] = H - 1;
-        CurrentOpId = op;
+        Prepare(b, op);
         state.ResumeTiming();
         if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
     }
