@@ -8,6 +8,10 @@
 #include "core/memory.h"
 #include "core/transfer.h"
 #include "areas/selection.h"
+#include "display/colorutil.h"
+#include "opframework/lookuptables.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
 #include "display/depthconv.h"
 #include "display/outline.h"
 #include "display/quantise.h"
@@ -46,6 +50,9 @@ inline void ResetProgramForStart(void)
     FrameStateReset();
     TransferReset();
     SelectionReset();   // the mask's handle went with the memory manager's blocks
+    for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
+    HistogramRed = HistogramGreen = HistogramBlue = nullptr;
+    LookupRed = LookupGreen = LookupBlue = LookupAlpha = nullptr;
     ViewTablesReset();
     ZoomStackReset();
     UndoReset();
