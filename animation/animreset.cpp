@@ -5,6 +5,7 @@
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
+#include "animation/timelinefile.h"
 #include "animation/trends.h"
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
@@ -17,5 +18,6 @@ void AnimationReset(void)
     SheetReset();
     FilmStoreReset();
     AnimHostReset();
+    TimeLineFileName[0] = 0;
     TimeLineWindow = SheetWindow = SheetGridWindow = FilmWindow = nullptr;
 }

@@ -12,6 +12,8 @@
 #include "core/messages.h"
 #include "shell/settings.h"
 
+char TimeLineFileName[QV_MAX_PATH];
+
 int TmlWriteCell(SafeFile* out, const char* keyword, int32_t level, int32_t frame, uintptr_t cell, int32_t trendLevel)
 {
     long l = (long)level, f = (long)frame;
@@ -86,6 +88,7 @@ int TimeLineWrite(const char* path)
     }
     if (TmlFinish(&out, rc, path)) return 1;
     TimeLineChanged = 0;
+    snprintf(TimeLineFileName, sizeof TimeLineFileName, "%s", path);
     return 0;
 }
 
@@ -98,6 +101,7 @@ int TimeLineRead(const char* path)
     TmlReadTarget target = {0, 0, 0, 0};
     TmlReadBody(&source, &target);
     TmlClose(&source);
+    snprintf(TimeLineFileName, sizeof TimeLineFileName, "%s", path);
     AnimHost.TimeLineRedraw();
     return 0;
 }

@@ -5,6 +5,9 @@
 
 #include "core/safefile.h"
 
+// The file the time line was last written to or read from ("" when none): a project names it.
+extern char TimeLineFileName[QV_MAX_PATH];
+
 // 0 written; 1 failed after message 84 (cannot create) or 26 (a write failed; the old file is kept).
 int TimeLineWrite(const char* path);
 // 0 read (the time line and its trends are the file's); 1 after message 71, 14 or 17 with the

@@ -19,6 +19,7 @@
 // quote of their line, so a quote inside a text survives. Free texts (a font text, text
 // parameters) write a control character c as '^' followed by c + 64 and '^' as "^^".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/safefile.h"
@@ -72,6 +73,10 @@ struct TmlReadTarget {
     int32_t OriginFrame;
     int32_t Merge;          // a merge never changes the frame count
 };
+// The text between the first and the last double quote of the line into out (size bytes,
+// cut to fit); without two quotes, the text after the first colon, blanks skipped. With
+// unescape, "^^" and '^' + (c + 64) give back what TmlTextLine escaped.
+void TmlQuotedText(const char* line, char* out, size_t size, int unescape);
 // Reads the lines after the header. Unknown operations and parameter captions are skipped and
 // told about in one note at the end.
 void TmlReadBody(TmlSource* source, const TmlReadTarget* target);

@@ -223,7 +223,7 @@ static int32_t Numbers(const char* line, int32_t* out, int32_t most)
 
 // The text between the first and the last double quote of the line into out (size bytes);
 // without two quotes, the value after the colon. Escapes of free texts are undone on request.
-static void QuotedText(const char* line, char* out, size_t size, int unescape)
+void TmlQuotedText(const char* line, char* out, size_t size, int unescape)
 {
     const char* first = strchr(line, '"');
     const char* last = strrchr(line, '"');
@@ -396,7 +396,7 @@ static int32_t TrendLineLevel(const char* tail)
 static void ReadLevelTrend(TmlReader* r, const char* line)
 {
     char caption[128];
-    QuotedText(line, caption, sizeof caption, 0);
+    TmlQuotedText(line, caption, sizeof caption, 0);
     const char* tail = AfterQuote(line);
     int32_t level = TrendLineLevel(tail);
     if (level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
@@ -457,7 +457,7 @@ static int KeepsWord(uint32_t kind)
 static void ReadVar(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_t* filled)
 {
     char caption[128];
-    QuotedText(line, caption, sizeof caption, 0);
+    TmlQuotedText(line, caption, sizeof caption, 0);
     const char* tail = AfterQuote(line);
     while (*tail == ',' || *tail == ' ') tail++;
     // A caption that two rows share fills them in line order.
@@ -474,7 +474,7 @@ static void ReadVar(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_
 static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
 {
     char caption[128];
-    QuotedText(line, caption, sizeof caption, 0);
+    TmlQuotedText(line, caption, sizeof caption, 0);
     int32_t row = TimeLineParamRowInOp((int32_t)op->OpId, caption, 0);
     const OperationDescriptor* d = OpDescriptorById((int32_t)op->OpId);
     CurrentTrend = nullptr;
@@ -492,13 +492,13 @@ static void ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, u
 {
     const char* key = DetailKey(line);
     if (TmlKeyIs(key, "Int", 3)) op->Interpolate = (uint16_t)TmlNumber(AfterColon(line));
-    else if (TmlKeyIs(key, "Pfile", 5)) QuotedText(line, op->ParamFile, sizeof op->ParamFile, 0);
+    else if (TmlKeyIs(key, "Pfile", 5)) TmlQuotedText(line, op->ParamFile, sizeof op->ParamFile, 0);
     else if (TmlKeyIs(key, "PaletteA", 8)) ReadPalette(&op->PaletteA, line);
     else if (TmlKeyIs(key, "PaletteB", 8)) ReadPalette(&op->PaletteB, line);
     else if (TmlKeyIs(key, "Profile", 7)) ReadProfile(op, line);
-    else if (TmlKeyIs(key, "TextA", 5)) QuotedText(line, op->TextA, OP_RECORD_TEXT_MAX + 1, 1);
-    else if (TmlKeyIs(key, "TextB", 5)) QuotedText(line, op->TextB, OP_RECORD_TEXT_MAX + 1, 1);
-    else if (TmlKeyIs(key, "TextC", 5)) QuotedText(line, op->TextC, OP_RECORD_TEXT_MAX + 1, 1);
+    else if (TmlKeyIs(key, "TextA", 5)) TmlQuotedText(line, op->TextA, OP_RECORD_TEXT_MAX + 1, 1);
+    else if (TmlKeyIs(key, "TextB", 5)) TmlQuotedText(line, op->TextB, OP_RECORD_TEXT_MAX + 1, 1);
+    else if (TmlKeyIs(key, "TextC", 5)) TmlQuotedText(line, op->TextC, OP_RECORD_TEXT_MAX + 1, 1);
     else if (TmlKeyIs(key, "Var", 3)) ReadVar(r, op, line, filled);
     else if (TmlKeyIs(key, "Trend", 5) && op) ReadOpTrend(r, op, line);
 }
@@ -527,7 +527,7 @@ static void ReadOpCell(TmlReader* r)
     }
     char name[128];
     if (strchr(r->Source->Buffer, '"'))
-        QuotedText(r->Source->Buffer, name, sizeof name, 0);
+        TmlQuotedText(r->Source->Buffer, name, sizeof name, 0);
     else
         snprintf(name, sizeof name, "%s", Word(&r->Words, 4));
     int32_t opId = TimeLineOpIdFromName(name);
@@ -552,7 +552,7 @@ static void TakeText(AreaObject* a, const char* line)
     size_t size = strlen(line) + 1;
     char* text = (char*)MemAlloc((uint32_t)size, "atxt");
     if (!text) return;
-    QuotedText(line, text, size, 1);
+    TmlQuotedText(line, text, size, 1);
     if (a->Text) MemFree(a->Text);
     a->Text = text;
 }
@@ -645,7 +645,7 @@ static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int
     } else if (TmlKeyIs(key, "FontShear", 7)) {
         a->Shear = FloatOf(line);
     } else if (TmlKeyIs(key, "FontName", 7)) {
-        QuotedText(line, a->FontFace, sizeof a->FontFace, 0);
+        TmlQuotedText(line, a->FontFace, sizeof a->FontFace, 0);
     } else if (TmlKeyIs(key, "FontPoint", 7)) {
         a->FontHeight = TmlNumber(v);
     } else if (TmlKeyIs(key, "FontPos", 7)) {
@@ -653,7 +653,7 @@ static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int
     } else if (TmlKeyIs(key, "FontText", 8)) {
         TakeText(a, line);
     } else if (TmlKeyIs(key, "ShapeName", 8)) {
-        QuotedText(line, a->ShapeName, sizeof a->ShapeName, 0);
+        TmlQuotedText(line, a->ShapeName, sizeof a->ShapeName, 0);
     } else if (TmlKeyIs(key, "Roundness", 5)) {
         a->Roundness = TmlNumber(v);
     } else if (TmlKeyIs(key, "TranLevel", 7)) {

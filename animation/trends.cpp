@@ -502,22 +502,24 @@ int TrendOpenForParameter(uint32_t paramId)
 
 // ---- Trend lines of settings files ----
 
-int TrendWriteProjectLine(FILE* file, const int32_t* variable, const char* name)
+int TrendWriteProjectLine(SafeFile* file, const int32_t* variable, const char* name)
 {
     if (!TrendTable) return 0;
     const TrendRecord* t = TrendFindForVariable(variable);
+    char text[96];
     if (!t) {
-        fprintf(file, "NoTrend[%s]\n", name);
-        return 0;
+        int n = snprintf(text, sizeof text, "NoTrend[%.40s]\r\n", name);
+        return SafeFileWrite(file, text, (uint32_t)n);
     }
-    fprintf(file, "Trend[%s] %ld %ld %ld %d\n", name, (long)TimeLineModel.FrameCount, (long)t->Lower, (long)t->Upper,
-            (int)t->TwoState);
+    int n = snprintf(text, sizeof text, "Trend[%.40s] %ld %ld %ld %d\r\n", name, (long)TimeLineModel.FrameCount,
+                     (long)t->Lower, (long)t->Upper, (int)t->TwoState);
+    int rc = SafeFileWrite(file, text, (uint32_t)n);
     for (int32_t i = 0; i < t->PointCount; i++) {
-        fprintf(file, " %d,%d,", (int)t->PointFrames[i], (int)t->PointValues[i]);
-        if (i % TREND_POINTS_PER_LINE == TREND_POINTS_PER_LINE - 1) fputc('\n', file);
+        n = snprintf(text, sizeof text, " %d,%d,", (int)t->PointFrames[i], (int)t->PointValues[i]);
+        rc |= SafeFileWrite(file, text, (uint32_t)n);
+        if (i % TREND_POINTS_PER_LINE == TREND_POINTS_PER_LINE - 1) rc |= SafeFileWrite(file, "\r\n", 2);
     }
-    fputc('\n', file);
-    return 0;
+    return rc | SafeFileWrite(file, "\r\n", 2);
 }
 
 static const char* SkipBlanks(const char* p)
@@ -583,6 +585,8 @@ static int32_t SettlePoints(int32_t* frames, int32_t* values, int32_t n, int32_t
     int32_t kept = 0, last = TimeLineFrames() - 1;
     for (int32_t i = 0; i < n; i++) {
         if (frames[i] < 0 || frames[i] >= fileFrames || (i > 0 && frames[i] <= frames[i - 1])) return 0;
+        // On a one-frame time line every point lands on frame 0: the first one holds.
+        if (last == 0 && kept > 0) continue;
         int64_t f = fileFrames > 1 ? (int64_t)frames[i] * last / (fileFrames - 1) : 0;
         if (kept > 0 && frames[kept - 1] == (int32_t)f) kept--;
         frames[kept] = (int32_t)f;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/safefile.h"
 #include "display/viewtable.h"
 
 // TrendRecord ("ntre"). PointFrames rise strictly from 0 to FrameCount - 1; the three arrays
@@ -97,9 +98,9 @@ int TrendWindowOpen(int32_t* variable, uint32_t paramId, int32_t opId, int32_t l
 
 // ---- Trend lines of op-settings and project files ----
 // "Trend[key] frames lower upper twostate", then the points " f,v," twenty to a line; the
-// last point line is shorter (empty after a multiple of twenty). The key is the caller's:
-// the settings files use the parameter id.
-int TrendWriteProjectLine(FILE* file, const int32_t* variable, const char* name);
+// last point line is shorter (empty after a multiple of twenty), lines ended by CR LF. The
+// key is the caller's: the settings files use the parameter id. 0, or 1 when a write failed.
+int TrendWriteProjectLine(SafeFile* file, const int32_t* variable, const char* name);
 // Reads the pairs " f,v," of one point line into frames/values from index *count on (at most
 // room entries in all); returns the number of pairs the line held, -1 when it is malformed or
 // they do not fit. With frames null the pairs are only counted.

@@ -37,6 +37,11 @@ void AnnularWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 extern int32_t TintColor[3];
 void AsterizeComputeTint(void);
 void AnnularComputeTint(void);
+// Asterize's arm profile and Annular's radial profile, made with their default curves when
+// absent (the settings reader calls them before it reads an "Arm" or "Shape" block). 0 the
+// profile exists; 1 when it could not be made.
+int AsterizeProfileInit(void);
+int AnnularProfileInit(void);
 
 // ---- Refract (3113) ----
 extern const OpSpec RefractOpRow;

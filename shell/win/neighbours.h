@@ -94,7 +94,7 @@ int AllocHistogramTables(void);
 int FreeHistogramTables(void);
 int OpNeedsSource(int32_t opId);
 int RunOperationOnView(HWND view, int32_t viewIndex);
-void AddOpToCaddy(void);
+int AddOpToCaddy(void);            // 0, or 1 when the window or an entry could not be made
 void LoadCaddy(const char* fileName);
 void FreeCaddyList(void);
 void ResetApplyCanvasList(void);
@@ -105,8 +105,8 @@ int LoadOpSettingsDialog(void);
 int SaveOpSettingsDialog(void);
 int LoadProjectDialog(void);
 int SaveProjectDialog(void);
-void LoadCaddyProjectDialog(void);
-void SaveCaddyProjectDialog(void);
+int LoadCaddyProjectDialog(void);
+int SaveCaddyProjectDialog(void);
 void ShowCaddyDimDialog(void);
 
 // ---- Colour operations, geometry, generators, 3-D, image manager ----

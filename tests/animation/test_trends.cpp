@@ -181,12 +181,13 @@ TEST_F(TrendTest, OpeningAParametersTrendByItsId)
 
 static std::string WrittenLine(const int32_t* var, const char* name)
 {
-    FILE* f = tmpfile();
-    TrendWriteProjectLine(f, var, name);
-    std::string text(4096, 0);
-    rewind(f);
-    text.resize(fread(&text[0], 1, text.size(), f));
-    fclose(f);
+    std::string path = TempPath(".qvs");
+    SafeFile f;
+    if (SafeFileOpen(&f, path.c_str())) return "cannot write";
+    int rc = TrendWriteProjectLine(&f, var, name);
+    if (SafeFileCommit(&f) || rc) return "write failed";
+    std::string text = FileText(path);
+    remove(path.c_str());
     return text;
 }
 
@@ -198,15 +199,15 @@ TEST_F(TrendTest, SettingsFileLines)
     TrendSetPoint(t, 0, 5);
     TrendSetPoint(t, 4, 50);
     TrendSetPoint(t, 9, 20);
-    EXPECT_EQ(WrittenLine(&Params.Radius, "60101"), "Trend[60101] 10 0 100 0\n 0,5, 4,50, 9,20,\n");
-    EXPECT_EQ(WrittenLine(&Params.Depth, "60202"), "NoTrend[60202]\n");
+    EXPECT_EQ(WrittenLine(&Params.Radius, "60101"), "Trend[60101] 10 0 100 0\r\n 0,5, 4,50, 9,20,\r\n");
+    EXPECT_EQ(WrittenLine(&Params.Depth, "60202"), "NoTrend[60202]\r\n");
     // Twenty points end their line and an empty one follows.
     TimeLineModel.FrameCount = 20;
     TrendsFreeAll();
     t = TrendCreate(&Params.Radius, CAP_RADIUS, 0, 100, 0);
     for (int32_t f = 0; f < 20; f++) TrendSetPoint(t, f, f);
     std::string lines = WrittenLine(&Params.Radius, "r");
-    EXPECT_EQ(lines.substr(lines.size() - 9), " 19,19,\n\n");
+    EXPECT_EQ(lines.substr(lines.size() - 11), " 19,19,\r\n\r\n");
 }
 
 struct LineFeed {

@@ -203,14 +203,14 @@ TEST_F(LoadCommandsTest, OpenAnyFileByItsFirstBytes)
         {"a.bmp", 0, 1, "a.bmp"},
         {"odd.dat", 0, 1, "a.bmp"},    // opened, but no image: not recent
         {"film.flm", 0, 1, "a.bmp"},   // a film strip, not an image
-        {"project.qvp", 0, 1, "a.bmp"},
+        {"project.qvp", 0, 1, "project.qvp"},   // read as a project (it names nothing)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OpenAnyFile(c.Path), c.Result) << c.Path;
         EXPECT_EQ(ImageCount, c.Images) << c.Path;
         EXPECT_STREQ(RecentFiles[0], c.Recent) << c.Path;
     }
-    EXPECT_EQ(ProjectChanged, 1);   // only a project that was read clears it
+    EXPECT_EQ(ProjectChanged, 0);   // a project that was read clears it
     ASSERT_EQ(ImageCount, 1);
     EXPECT_STREQ(ImageList[0]->Name, "a.bmp");
     std::vector<int> shown = MessagesShown();

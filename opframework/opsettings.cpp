@@ -1,0 +1,574 @@
+// Op-settings and project files (the format is drawn in opsettings.h): the writers, which
+// go through a temporary file so a failed save leaves the old file, and the reader, which
+// checks every count, index and length it takes from the file.
+#include "opframework/opsettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "animation/animhost.h"
+#include "animation/timeline.h"
+#include "animation/timelinefile.h"
+#include "animation/tmlfile.h"
+#include "animation/trends.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "display/imagelist.h"
+#include "display/palette.h"
+#include "display/views.h"
+#include "imagefiles/loadimage.h"
+#include "opframework/ophost.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "opframework/opstrings.h"
+#include "ops/generators/generatorops.h"
+#include "scripting/plugstruct.h"
+#include "scripting/scriptops.h"
+#include "shell/progress.h"
+
+static int QuietTimeLineOpen(void) { return 0; }
+
+OpSettingsHostCallbacks OpSettingsHost = {QuietTimeLineOpen};
+int32_t LoadedOpId;
+char OpSettingsFileName[QV_MAX_PATH];
+
+void OpSettingsReset(void)
+{
+    OpSettingsHost.TimeLineOpen = QuietTimeLineOpen;
+    LoadedOpId = 0;
+    OpSettingsFileName[0] = 0;
+}
+
+// The profile blocks: the operations that keep curves, the key of each profile slot and the
+// highest value written in its header.
+struct ProfileKey {
+    int32_t OpId;
+    int32_t Kind;    // OpParamKind 5..16
+    const char* Key;
+    int32_t High;
+};
+static const ProfileKey ProfileKeys[] = {
+    {3111, PARAM_PROFILE0, "Arm", 255},       {3112, PARAM_PROFILE0, "Shape", 255},
+    {3113, PARAM_PROFILE0, "CcH", 360},       {3113, PARAM_PROFILE0 + 1, "CcS", 255},
+    {3113, PARAM_PROFILE0 + 2, "CcL", 255},   {3113, PARAM_PROFILE0 + 3, "CpH", 100},
+    {3113, PARAM_PROFILE0 + 4, "CpS", 100},   {3113, PARAM_PROFILE0 + 5, "CpL", 100},
+    {3113, PARAM_PROFILE0 + 6, "RcH", 360},   {3113, PARAM_PROFILE0 + 7, "RcS", 255},
+    {3113, PARAM_PROFILE0 + 8, "RcL", 255},   {3113, PARAM_PROFILE0 + 9, "RpH", 100},
+    {3113, PARAM_PROFILE0 + 10, "RpS", 100},  {3113, PARAM_PROFILE0 + 11, "RpL", 100},
+    {3572, PARAM_PROFILE0, "CRp", 256},       {3572, PARAM_PROFILE0 + 1, "EJp", 256},
+};
+enum { PROFILE_KEY_COUNT = sizeof ProfileKeys / sizeof ProfileKeys[0] };
+
+static int IsValueKind(int32_t kind)
+{
+    return kind == PARAM_INT || kind == PARAM_FLOAT || kind == PARAM_COLOR || kind == PARAM_PLAIN;
+}
+
+static int IsTextKind(int32_t kind)
+{
+    return kind == PARAM_TEXT1 || kind == PARAM_TEXT2 || kind == PARAM_TEXT3;
+}
+
+static int TextKindNumber(int32_t kind)
+{
+    return kind == PARAM_TEXT1 ? 1 : kind == PARAM_TEXT2 ? 2 : 3;
+}
+
+// The bytes a text row's buffer holds: the plug-in's own two strings are shorter.
+static size_t TextRowSize(const OperationDescriptor& d, int32_t row)
+{
+    const char* text = (const char*)d.ParamValue[row];
+    if (text == CurrentPlugStruct.Str1 || text == CurrentPlugStruct.Str2) return PLUGIN_STRING_SIZE;
+    return OP_TEXT_PARAM_SIZE;
+}
+
+// A colour-table row's key: its table name, or Palette1 / Palette2 for the plug-in's rows,
+// which have none (an empty name would take every line).
+static void TableKey(const OperationDescriptor& d, int32_t row, char* key, size_t size)
+{
+    if (d.ParamTableName[row][0])
+        snprintf(key, size, "%.*s", OP_TABLE_NAME_SIZE - 1, d.ParamTableName[row]);
+    else
+        snprintf(key, size, "Palette%d", d.ParamKind[row] == PARAM_PALETTE1 ? 1 : 2);
+}
+
+static int32_t IndexOfOp(int32_t opId)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].OpId == opId) return i;
+    return -1;
+}
+
+// ---- Writing ----
+
+static int Put(SafeFile* file, const char* text)
+{
+    return SafeFileWrite(file, text, (uint32_t)strlen(text));
+}
+
+// A blank and the number.
+static int PutNumber(SafeFile* file, long value)
+{
+    char text[32];
+    int n = snprintf(text, sizeof text, " %ld", value);
+    return SafeFileWrite(file, text, (uint32_t)n);
+}
+
+static int WriteValuesLine(SafeFile* file, int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    const char* name = OpStringText(d.OpId);
+    int rc = Put(file, name ? name : "") | Put(file, ":");
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        int32_t value = 0;
+        if (IsValueKind(d.ParamKind[r]) && d.ParamValue[r] && OpParamRowIsKept(index, r))
+            memcpy(&value, d.ParamValue[r], sizeof value);
+        rc |= PutNumber(file, (long)value);
+    }
+    return rc | Put(file, "\r\n");
+}
+
+static int WriteColorTables(SafeFile* file, int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    int rc = 0;
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        const PaletteRecord* table = (const PaletteRecord*)d.ParamValue[r];
+        int32_t kind = d.ParamKind[r];
+        if ((kind != PARAM_PALETTE1 && kind != PARAM_PALETTE2) || !table || table->Count > COLOR_TABLE_MAX_ENTRIES)
+            continue;
+        char key[OP_TABLE_NAME_SIZE + 8];
+        TableKey(d, r, key, sizeof key);
+        rc |= Put(file, key) | PutNumber(file, (long)table->Count);
+        for (uint32_t e = 0; e < table->Count; e++) {
+            char text[16];
+            int n = snprintf(text, sizeof text, " %d %d %d", table->Red[e], table->Green[e], table->Blue[e]);
+            rc |= SafeFileWrite(file, text, (uint32_t)n);
+        }
+        rc |= Put(file, "\r\n");
+    }
+    return rc;
+}
+
+static int WriteTexts(SafeFile* file, int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    int rc = 0;
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        if (!IsTextKind(d.ParamKind[r]) || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
+        char prefix[40], text[OP_TEXT_PARAM_SIZE];
+        snprintf(prefix, sizeof prefix, "Text%d[%ld] ", TextKindNumber(d.ParamKind[r]), (long)d.ParamId[r]);
+        snprintf(text, sizeof text, "%.*s", (int)TextRowSize(d, r) - 1, (const char*)d.ParamValue[r]);
+        rc |= TmlTextLine(file, prefix, text);
+    }
+    return rc;
+}
+
+int WriteProfileLine(SafeFile* file, const char* key, int32_t first, int32_t last, int32_t low, int32_t high,
+                     const int16_t* profile)
+{
+    if (!profile) return 0;
+    char header[96];
+    int n = snprintf(header, sizeof header, "%.20s %ld %ld %ld %ld\r\n", key, (long)first, (long)last, (long)low,
+                     (long)high);
+    int rc = SafeFileWrite(file, header, (uint32_t)n);
+    for (int32_t i = first; i <= last; i++) {
+        rc |= PutNumber(file, (long)profile[i]);
+        if (i % PROFILE_LINE_POINTS == PROFILE_LINE_POINTS - 1) rc |= Put(file, "\r\n");
+    }
+    return rc | Put(file, "\r\n");
+}
+
+static const int16_t* ProfileOfKind(const OperationDescriptor& d, int32_t kind)
+{
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++)
+        if (d.ParamKind[r] == kind) return (const int16_t*)d.ParamValue[r];
+    return nullptr;
+}
+
+static int WriteProfiles(SafeFile* file, int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    int rc = 0;
+    for (const ProfileKey& k : ProfileKeys)
+        if (k.OpId == d.OpId)
+            rc |= WriteProfileLine(file, k.Key, 0, OP_PROFILE_POINTS - 1, 0, k.High, ProfileOfKind(d, k.Kind));
+    return rc;
+}
+
+static int WriteTrends(SafeFile* file, int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    int rc = 0;
+    for (int32_t r = 0; TrendTable && r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        if (d.ParamKind[r] != PARAM_INT || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
+        char key[16];
+        snprintf(key, sizeof key, "%ld", (long)d.ParamId[r]);
+        rc |= TrendWriteProjectLine(file, (const int32_t*)d.ParamValue[r], key);
+    }
+    return rc;
+}
+
+int WriteOpSettings(int32_t opId, SafeFile* file)
+{
+    int32_t index = IndexOfOp(opId);
+    if (index < 0) return 0;
+    return WriteValuesLine(file, index) | WriteColorTables(file, index) | WriteTexts(file, index) |
+           WriteProfiles(file, index) | WriteTrends(file, index);
+}
+
+static int Finish(SafeFile* file, int rc, const char* path)
+{
+    if (rc == 0 && SafeFileCommit(file) == 0) return 0;
+    SafeFileAbort(file);
+    ShowNumberedMessage2(26, 0, path);
+    return 1;
+}
+
+static int Create(SafeFile* file, const char* path)
+{
+    if (path && path[0] && SafeFileOpen(file, path) == 0) return 0;
+    ShowNumberedMessage2(71, 0, path ? path : "");
+    return 1;
+}
+
+int WriteOpSettingsFile(const char* path)
+{
+    SafeFile file;
+    if (Create(&file, path)) return 1;
+    int rc = Put(&file, OPSET_MAGIC "\r\n\r\n") | WriteOpSettings(CurrentOpId, &file);
+    return Finish(&file, rc, path);
+}
+
+// The image lines: the first role that fits each named image of the list.
+static int WriteImageLines(SafeFile* file)
+{
+    if (!ActionImage && ImageCount > 0) {
+        ImageRecord* shown = ActionView >= 0 && ActionView < ViewCount ? ViewTable[ActionView].Image : nullptr;
+        ActionImage = shown && ImageListIndexOf(shown) >= 0 ? shown : ImageList[0];
+    }
+    int rc = 0;
+    for (int32_t i = 0; i < ImageCount; i++) {
+        const ImageRecord* image = ImageList[i];
+        if (!image || !image->FileName[0]) continue;
+        const char* role = image == ActionImage   ? "TARGET: "
+                           : image == SourceImage ? "SOURCE: "
+                           : image == BrushImage  ? "BRUSH: "
+                                                  : "IMAGE: ";
+        rc |= TmlTextLine(file, role, image->FileName);
+    }
+    return rc;
+}
+
+int WriteProjectFile(const char* path, const char* timeLinePath)
+{
+    SafeFile file;
+    if (Create(&file, path)) return 1;
+    int rc = Put(&file, PROJECT_MAGIC "\r\n\r\n") | WriteImageLines(&file);
+    BeginProgress("Saving Project", 42, 1);
+    for (int32_t i = 0; i < OpCount; i++) {
+        rc |= WriteOpSettings(OpTable[i].OpId, &file);
+        StepProgress(i);
+    }
+    EndProgress();
+    if (timeLinePath && timeLinePath[0]) rc |= TmlTextLine(&file, "TIMELINE: ", timeLinePath);
+    return Finish(&file, rc, path);
+}
+
+// ---- Reading ----
+
+struct SettingsReader {
+    TmlSource Source;
+    int32_t Index;   // table index of LoadedOpId, -1 none
+};
+
+static const char* NextLine(void* context)
+{
+    return TmlNext(&((SettingsReader*)context)->Source);
+}
+
+static int IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
+}
+
+// The next blank- or comma-separated word from *p as a 32-bit signed number. 1 and the value;
+// 0 at the end of the line, -1 for a word that is no such number (*p moves past it).
+static int NextNumber(const char** p, int32_t* value)
+{
+    const char* s = *p;
+    while (*s && IsSeparator(*s)) s++;
+    if (!*s) {
+        *p = s;
+        return 0;
+    }
+    const char* word = s;
+    while (*s && !IsSeparator(*s)) s++;
+    *p = s;
+    const char* d = word;
+    int negative = *d == '-';
+    if (negative) d++;
+    if (d == s || s - d > 10) return -1;
+    int64_t v = 0;
+    for (; d < s; d++) {
+        if (*d < '0' || *d > '9') return -1;
+        v = v * 10 + (*d - '0');
+    }
+    v = negative ? -v : v;
+    if (v < INT32_MIN || v > INT32_MAX) return -1;
+    *value = (int32_t)v;
+    return 1;
+}
+
+int ReadColorTableLine(const char* afterName, PaletteRecord* table)
+{
+    const char* p = afterName;
+    int32_t count = 0;
+    if (NextNumber(&p, &count) != 1 || count < 0 || count > COLOR_TABLE_MAX_ENTRIES) return 1;
+    table->Count = (uint32_t)count;
+    for (int32_t e = 0; e < count; e++) {
+        int32_t rgb[3];
+        for (int32_t& c : rgb)
+            if (NextNumber(&p, &c) != 1 || c < 0 || c > 255) return 0;
+        table->Red[e] = (uint8_t)rgb[0];
+        table->Green[e] = (uint8_t)rgb[1];
+        table->Blue[e] = (uint8_t)rgb[2];
+    }
+    return 0;
+}
+
+// The quoted (or, in older files, bare) name after a line's keyword, when it fits a path.
+static int NameAfterKeyword(const char* line, char* name)
+{
+    char text[QV_MAX_PATH + 1];
+    TmlQuotedText(line, text, sizeof text, 1);
+    size_t n = strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
+    if (n == 0 || n >= QV_MAX_PATH) return 1;
+    memcpy(name, text, n + 1);
+    return 0;
+}
+
+enum ImageRole { ROLE_IMAGE, ROLE_SOURCE, ROLE_BRUSH, ROLE_TARGET };
+
+static void ReadImageLine(const char* line, int32_t role)
+{
+    char name[QV_MAX_PATH];
+    if (NameAfterKeyword(line, name)) return;
+    ImageRecord* image = LoadImageFile(name);
+    if (!image) return;
+    if (ImageAddAndView(image, 1)) {
+        ImageDestroy(image);
+        return;
+    }
+    if (role == ROLE_SOURCE) SourceImage = image;
+    if (role == ROLE_BRUSH) BrushImage = image;
+    if (role != ROLE_TARGET) return;
+    ActionImage = image;
+    for (int32_t v = 0; v < ViewCount; v++)
+        if (ViewTable[v].Image == image) {
+            ActionView = v;
+            break;
+        }
+}
+
+static void ReadTimeLineLine(const char* line)
+{
+    char name[QV_MAX_PATH];
+    if (NameAfterKeyword(line, name)) return;
+    OpSettingsHost.TimeLineOpen();
+    TimeLineRead(name);
+}
+
+// A profile block: its header's last point says how many values follow (20 to a line); the
+// curve keeps the first 201 of them. A missing curve is made and given to the op's row.
+static void ReadProfileBlock(SettingsReader* r, const char* header, const ProfileKey& key)
+{
+    const char* p = header;
+    while (*p && !IsSeparator(*p)) p++;
+    int32_t fields[4] = {0, OP_PROFILE_POINTS - 1, 0, 255};
+    for (int32_t& f : fields)
+        if (NextNumber(&p, &f) != 1) break;
+    int32_t last = fields[1];
+    if (key.OpId == 3111) AsterizeProfileInit();
+    if (key.OpId == 3112) AnnularProfileInit();
+    int32_t index = IndexOfOp(key.OpId);
+    int16_t* curve = index >= 0 ? (int16_t*)ProfileOfKind(OpTable[index], key.Kind) : nullptr;
+    if (!curve && index >= 0) {
+        curve = (int16_t*)MemAlloc(OP_PROFILE_POINTS * sizeof(int16_t), "prof");
+        if (curve)
+            OpBindProfile(key.OpId, key.Kind, curve);
+        else
+            ShowNumberedMessage(22, 0);
+    }
+    if (last < 0) return;
+    int64_t wanted = (int64_t)last + 1, stored = 0;
+    for (int64_t lines = 0; stored < wanted && lines < wanted / PROFILE_LINE_POINTS + 1; lines++) {
+        const char* line = TmlNext(&r->Source);
+        if (!line) break;
+        int32_t v;
+        int got;
+        for (const char* q = line; stored < wanted && (got = NextNumber(&q, &v)) != 0; stored++)
+            if (got == 1 && curve && stored < OP_PROFILE_POINTS)
+                curve[stored] = (int16_t)(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+    }
+}
+
+static void ReadValues(int32_t index, const char* values)
+{
+    const OperationDescriptor& d = OpTable[index];
+    const char* p = values;
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        int32_t value;
+        int got = NextNumber(&p, &value);
+        if (got == 0) return;
+        int32_t kind = d.ParamKind[r];
+        if (got < 0 || !IsValueKind(kind) || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
+        if (kind == PARAM_FLOAT) {
+            float f;
+            memcpy(&f, &value, sizeof f);
+            if (!std::isfinite(f)) continue;
+        }
+        memcpy(d.ParamValue[r], &value, sizeof value);
+    }
+}
+
+// The values line of an operation: its name followed directly by a colon.
+static int ReadValuesLine(SettingsReader* r, const char* line)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++) {
+        const char* name = OpStringText(OpTable[i].OpId);
+        int32_t n = name ? (int32_t)strlen(name) : 0;
+        if (n == 0 || CompareNoCaseN(line, name, n) != 0 || line[n] != ':') continue;
+        r->Index = i;
+        LoadedOpId = OpTable[i].OpId;
+        ReadValues(i, line + n + 1);
+        return 1;
+    }
+    return 0;
+}
+
+// "Key[id]" at the start of the line: the id, or -1.
+static int64_t BracketId(const char* line, const char* key)
+{
+    size_t n = strlen(key);
+    if (CompareNoCaseN(line, key, (int32_t)n) != 0 || line[n] != '[') return -1;
+    int64_t id = 0;
+    const char* p = line + n + 1;
+    for (; *p >= '0' && *p <= '9' && id <= INT32_MAX; p++) id = id * 10 + (*p - '0');
+    return *p == ']' && p > line + n + 1 && id <= INT32_MAX ? id : -1;
+}
+
+static int ReadTableLine(SettingsReader* r, const char* line)
+{
+    const OperationDescriptor& d = OpTable[r->Index];
+    int taken = 0;
+    for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
+        int32_t kind = d.ParamKind[row];
+        if ((kind != PARAM_PALETTE1 && kind != PARAM_PALETTE2) || !d.ParamValue[row]) continue;
+        char key[OP_TABLE_NAME_SIZE + 8];
+        TableKey(d, row, key, sizeof key);
+        size_t n = strlen(key);
+        if (CompareNoCaseN(line, key, (int32_t)n) != 0 || !IsSeparator(line[n])) continue;
+        ReadColorTableLine(line + n, (PaletteRecord*)d.ParamValue[row]);
+        taken = 1;
+    }
+    return taken;
+}
+
+static int ReadTextLine(SettingsReader* r, const char* line)
+{
+    static const char* const keys[] = {"Text1", "Text2", "Text3"};
+    static const int32_t kinds[] = {PARAM_TEXT1, PARAM_TEXT2, PARAM_TEXT3};
+    const OperationDescriptor& d = OpTable[r->Index];
+    for (int k = 0; k < 3; k++) {
+        int64_t id = BracketId(line, keys[k]);
+        if (id < 0) continue;
+        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
+            if (d.ParamId[row] != id || d.ParamKind[row] != kinds[k] || !d.ParamValue[row]) continue;
+            const char* open = strchr(line, '"');
+            if (!OpParamRowIsKept(r->Index, row) || !open || strrchr(line, '"') == open) continue;
+            TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
+            break;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+static int32_t* TrendVariable(const OperationDescriptor& d, int32_t index, int32_t row, int64_t id)
+{
+    if (d.ParamId[row] != id || d.ParamKind[row] != PARAM_INT || !OpParamRowIsKept(index, row)) return nullptr;
+    return (int32_t*)d.ParamValue[row];
+}
+
+static int ReadTrendLine(SettingsReader* r, const char* line)
+{
+    const OperationDescriptor& d = OpTable[r->Index];
+    int64_t id = BracketId(line, "NoTrend");
+    if (id >= 0) {
+        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++)
+            if (int32_t* var = TrendVariable(d, r->Index, row, id)) TrendDelete(var);
+        return 1;
+    }
+    id = BracketId(line, "Trend");
+    if (id < 0) return 0;
+    for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
+        int32_t* var = TrendVariable(d, r->Index, row, id);
+        if (!var) continue;
+        if (TrendReadProjectLines(line, var, NextLine, r) == 0) {
+            TrendRecord* t = TrendFindForVariable(var);
+            if (t) AnimHost.TrendWindowRepaint(t);
+        }
+        break;
+    }
+    return 1;
+}
+
+static const ProfileKey* ProfileKeyOf(const char* line)
+{
+    char word[QV_MAX_FIELD];
+    GetWord(word, line, 1);
+    for (const ProfileKey& k : ProfileKeys)
+        if (EqualNoCase(word, k.Key) == 0) return &k;
+    return nullptr;
+}
+
+static void ReadLine(SettingsReader* r, const char* line)
+{
+    static const struct {
+        const char* Key;
+        int32_t Role;
+    } images[] = {{"SOURCE:", ROLE_SOURCE}, {"BRUSH:", ROLE_BRUSH}, {"TARGET:", ROLE_TARGET}, {"IMAGE:", ROLE_IMAGE}};
+    for (const auto& k : images)
+        if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) return ReadImageLine(line, k.Role);
+    if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) return ReadTimeLineLine(line);
+    if (const ProfileKey* key = ProfileKeyOf(line)) return ReadProfileBlock(r, line, *key);
+    if (ReadValuesLine(r, line) || r->Index < 0) return;
+    if (ReadTrendLine(r, line) || ReadTextLine(r, line)) return;
+    ReadTableLine(r, line);
+}
+
+int LoadSettingsFile(const char* path)
+{
+    LoadedOpId = 0;
+    SettingsReader r;
+    r.Index = -1;
+    if (TmlOpen(&r.Source, path)) {
+        ShowNumberedMessage2(71, 0, path ? path : "");
+        return 1;
+    }
+    const char* first = TmlNext(&r.Source);
+    if (!first || (CompareNoCaseN(first, "QVOPSET", 7) != 0 && CompareNoCaseN(first, "ZAVIVE", 6) != 0)) {
+        TmlClose(&r.Source);
+        ShowNumberedMessage(42, 0);
+        return 1;
+    }
+    while (const char* line = TmlNext(&r.Source)) ReadLine(&r, line);
+    TmlClose(&r.Source);
+    OpHost.PanelRefresh();
+    return 0;
+}

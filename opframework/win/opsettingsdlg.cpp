@@ -1,0 +1,82 @@
+// The four file dialogs of op-settings and project files (menu 628, 629, 3030, 3040 and the
+// profile panels' Load and Save buttons): they choose a name and hand it to the portable
+// writers and the reader. A project saved while the time line is open saves the time line
+// first and names it only when that save happened.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstring>
+
+#include "animation/timelinefile.h"
+#include "core/text.h"
+#include "opframework/opsettings.h"
+#include "shell/recent.h"
+#include "shell/settings.h"
+#include "shell/shellmsg.h"
+#include "shell/shellstate.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
+static const char SettingsLoadFilter[] = "Op. Settings (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
+static const char ProjectFilter[] = "Projects (*.QVP)\0*.QVP\0All Images (*.*)\0*.*\0";
+
+enum { SETTINGS_DIALOG_NAME = 256 };
+
+// 0 when a file was chosen into name (QV_MAX_PATH bytes), 1 when the dialog was cancelled.
+static int RunSettingsDialog(char* name, const char* title, const char* filter, int save)
+{
+    if (strlen(name) <= 4) name[0] = 0;
+    char folder[QV_MAX_PATH];
+    DirectoryOfPath(folder, name);
+    OPENFILENAMEA ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = FrameWindow;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = SETTINGS_DIALOG_NAME;
+    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrTitle = title;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    if (FrameWindow) UpdateWindow(FrameWindow);
+    return chosen ? 0 : 1;
+}
+
+int SaveOpSettingsDialog(void)
+{
+    if (RunSettingsDialog(OpSettingsFileName, "Save Op. Settings", SettingsSaveFilter, 1)) return 1;
+    WriteOpSettingsFile(OpSettingsFileName);
+    return 0;
+}
+
+int LoadOpSettingsDialog(void)
+{
+    if (RunSettingsDialog(OpSettingsFileName, "Load Op. Settings", SettingsLoadFilter, 0)) return 1;
+    LoadSettingsFile(OpSettingsFileName);
+    return 0;
+}
+
+int SaveProjectDialog(void)
+{
+    if (RunSettingsDialog(ProjectPath, "Save Project", ProjectFilter, 1)) return 1;
+    // The project names its time line only when the time line was saved just now.
+    const char* timeLine = nullptr;
+    if (TimeLineShown) {
+        if (TimeLineSaveDialog() == 0)
+            timeLine = TimeLineFileName;
+        else
+            ShowMessage("The time line was not saved: the project does not name it.", nullptr);
+    }
+    if (WriteProjectFile(ProjectPath, timeLine) == 0) ProjectChanged = 0;
+    return 0;
+}
+
+int LoadProjectDialog(void)
+{
+    if (RunSettingsDialog(ProjectPath, "Load Project", ProjectFilter, 0)) return 1;
+    if (LoadSettingsFile(ProjectPath) == 0) RecentFilesAdd(ProjectPath);
+    return 0;
+}

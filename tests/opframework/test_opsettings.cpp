@@ -1,0 +1,536 @@
+// Op-settings and project files: every registered operation round-trips through a file,
+// the bytes of small blocks equal what coreutils printf and awk make with the same formats,
+// the reader's fixtures (magic, line ends, names that begin alike, colour tables, profiles,
+// texts, trends by parameter id) and a project of three images with its time line.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "animation/timeline.h"
+#include "animation/timelinefile.h"
+#include "animation/trends.h"
+#include "core/image.h"
+#include "core/memory.h"
+#include "display/imagelist.h"
+#include "display/palette.h"
+#include "display/viewhost.h"
+#include "display/viewtable.h"
+#include "display/views.h"
+#include "imagefiles/readers.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "opframework/opstrings.h"
+#include "opframework/opsettings.h"
+#include "ops/colour/colourops.h"
+#include "ops/generators/generatorops.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "tests/testutil.h"
+
+// The bytes a row's variable holds, by kind.
+static size_t RowBytes(const OperationDescriptor& d, int32_t r)
+{
+    int32_t kind = d.ParamKind[r];
+    if (kind == PARAM_PALETTE1 || kind == PARAM_PALETTE2) return sizeof(PaletteRecord);
+    if (kind >= PARAM_PROFILE0 && kind <= PARAM_PROFILE11) return OP_PROFILE_POINTS * sizeof(int16_t);
+    if (kind == PARAM_TEXT1 || kind == PARAM_TEXT2 || kind == PARAM_TEXT3)
+        return strnlen((const char*)d.ParamValue[r], OP_TEXT_PARAM_SIZE) + 1;
+    return 4;
+}
+
+// What a file keeps of an operation: every kept row's contents (texts up to their end).
+static std::string Kept(int32_t index)
+{
+    const OperationDescriptor& d = OpTable[index];
+    std::string out;
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        if (!d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
+        const char* p = (const char*)d.ParamValue[r];
+        if (d.ParamKind[r] == PARAM_PALETTE1 || d.ParamKind[r] == PARAM_PALETTE2) {
+            const PaletteRecord* t = (const PaletteRecord*)p;
+            out += std::to_string(t->Count) + ":";
+            for (uint32_t e = 0; e < t->Count && e < PALETTE_MAX_ENTRIES; e++)
+                out += std::string{(char)t->Red[e], (char)t->Green[e], (char)t->Blue[e]};
+        } else {
+            out.append(p, RowBytes(d, r));
+        }
+        out += "|";
+    }
+    return out;
+}
+
+class OpSettingsTest : public QvTest {
+protected:
+    void SetUp() override
+    {
+        QvTest::SetUp();
+        InstallHostRecorder();
+        OpSettingsReset();
+        ASSERT_EQ(InitGlobalTables(), 0);
+        // Every operation's variables, put back afterwards: they are the program's globals.
+        for (int32_t i = 0; i < OpCount; i++) {
+            const OperationDescriptor& d = OpTable[i];
+            for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+                if (!d.ParamValue[r]) continue;
+                size_t n = d.ParamKind[r] >= PARAM_TEXT1 && d.ParamKind[r] != PARAM_PLAIN ? 200 : RowBytes(d, r);
+                Saved.push_back({d.ParamValue[r], std::string((const char*)d.ParamValue[r], n)});
+            }
+        }
+        SavedOp = CurrentOpId;
+    }
+    void TearDown() override
+    {
+        for (auto it = Saved.rbegin(); it != Saved.rend(); ++it) memcpy(it->first, it->second.data(), it->second.size());
+        CurrentOpId = SavedOp;
+        while (ImageCount > 0) {
+            ImageRecord* image = ImageList[ImageCount - 1];
+            ImageListRemove(image);
+            ImageDestroy(image);
+        }
+        SourceImage = BrushImage = ActionImage = nullptr;
+        TrendsFreeAll();
+        TimeLineFreeAll();
+        FreeGlobalTables();
+        for (const std::string& path : Files) remove(path.c_str());
+        QvTest::TearDown();
+    }
+    std::string Path(const char* suffix)
+    {
+        Files.push_back(TempPath(suffix));
+        return Files.back();
+    }
+    std::string Fixture(const std::string& text)
+    {
+        std::string path = Path(".qvs");
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+        return path;
+    }
+    std::string SavedSettings(int32_t opId)
+    {
+        std::string path = Path(".qvs");
+        CurrentOpId = opId;
+        EXPECT_EQ(WriteOpSettingsFile(path.c_str()), 0);
+        return path;
+    }
+    static int32_t Index(int32_t opId) { return FindOpIndex(opId); }
+    // The operation's first colour table.
+    static PaletteRecord* Table(int32_t opId)
+    {
+        const OperationDescriptor& d = OpTable[FindOpIndex(opId)];
+        for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++)
+            if (d.ParamKind[r] == PARAM_PALETTE1) return (PaletteRecord*)d.ParamValue[r];
+        return nullptr;
+    }
+    std::vector<std::pair<void*, std::string>> Saved;
+    std::vector<std::string> Files;
+    int32_t SavedOp = 0;
+};
+
+// Sets every row of the operation to a value of its own (seed) inside what it may hold.
+static void SetRows(int32_t index, int32_t seed)
+{
+    const OperationDescriptor& d = OpTable[index];
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+        void* v = d.ParamValue[r];
+        if (!v) continue;
+        int32_t kind = d.ParamKind[r];
+        if (kind == PARAM_INT || kind == PARAM_PLAIN) {
+            int32_t low = d.ParamEntryMin[r], high = d.ParamEntryMax[r];
+            int32_t value = low < high ? low + (seed + r) % (high - low + 1) : seed * 7 + r;
+            memcpy(v, &value, 4);
+        } else if (kind == PARAM_FLOAT) {
+            float f = 0.25f * (float)(seed + r);
+            memcpy(v, &f, 4);
+        } else if (kind == PARAM_COLOR) {
+            uint8_t rgba[4] = {(uint8_t)(seed * 3), (uint8_t)(r + 40), (uint8_t)(200 - seed), (uint8_t)seed};
+            memcpy(v, rgba, 4);
+        } else if (kind == PARAM_PALETTE1 || kind == PARAM_PALETTE2) {
+            PaletteRecord* t = (PaletteRecord*)v;
+            t->Count = (uint32_t)(3 + seed % 5);
+            for (uint32_t e = 0; e < t->Count; e++) {
+                t->Red[e] = (uint8_t)(e * 40 + seed);
+                t->Green[e] = (uint8_t)(255 - e - seed);
+                t->Blue[e] = (uint8_t)(r + seed);
+            }
+        } else if (kind == PARAM_TEXT1 || kind == PARAM_TEXT2 || kind == PARAM_TEXT3) {
+            // Blanks, a caret, quotes and a tab survive; the plug-in's strings hold 200 bytes.
+            snprintf((char*)v, 150, "D:\\other dir %d\\^a \"q\"\tz%d", seed, r);
+        }
+    }
+}
+
+TEST_F(OpSettingsTest, EveryOperationRoundTripsAndDefaultsStayAsTheyAre)
+{
+    ASSERT_EQ(OpCount, OP_CATALOGUE_COUNT);
+    for (int32_t i = 0; i < OpCount; i++) {
+        int32_t opId = OpTable[i].OpId;
+        std::string defaults = Kept(i);
+        std::string path = SavedSettings(opId);
+        SetRows(i, 11);
+        ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+        EXPECT_EQ(Kept(i), defaults) << OpStringText(opId) << ": the defaults read back unchanged";
+        EXPECT_EQ(LoadedOpId, opId);
+        SetRows(i, 5);
+        std::string set = Kept(i);
+        path = SavedSettings(opId);
+        SetRows(i, 2);
+        ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+        EXPECT_EQ(Kept(i), set) << OpStringText(opId);
+        EXPECT_EQ(CurrentOpId, opId);
+    }
+    EXPECT_TRUE(MessagesShown().empty());
+}
+
+TEST_F(OpSettingsTest, ThePasswordIsNeverWrittenNorRead)
+{
+    int32_t index = Index(3227);
+    snprintf(EncryptPassword, OP_TEXT_PARAM_SIZE, "Sesame42");
+    std::string text = FileText(SavedSettings(3227));
+    EXPECT_EQ(text.find("Sesame"), std::string::npos) << text;
+    EXPECT_EQ(text, std::string(OPSET_MAGIC "\r\n\r\nencrypt image: 0\r\n"));
+    // A file that carries one anyway leaves the password as it was.
+    std::string path = Fixture("QVOPSET\r\nencrypt image: 1701995859\r\nText1[17369] \"Opened\"\r\n");
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_STREQ(EncryptPassword, "Sesame42");
+    EXPECT_EQ(OpParamRowIsKept(index, 0), 0);
+    // Nor does a project hold it.
+    std::string project = Path(".qvp");
+    ASSERT_EQ(WriteProjectFile(project.c_str(), nullptr), 0);
+    EXPECT_EQ(FileText(project).find("Sesame"), std::string::npos);
+}
+
+TEST_F(OpSettingsTest, BytesEqualPrintfWithTheSameFormats)
+{
+    ShineWidth = 5, ShineHeight = -20, ShineAmount = 100, ShineThreshold = 80;
+    std::string ours = FileText(SavedSettings(3114));
+    std::string theirs = CommandOutput("/usr/bin/printf '%s\\r\\n\\r\\n%s: %ld %ld %ld %ld\\r\\n' '" OPSET_MAGIC
+                                       "' Shine 5 -20 100 80");
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_EQ(ours, theirs);
+    // A profile block: header, ten lines of twenty points and a last one of one point.
+    int16_t* curve = (int16_t*)MemAlloc(OP_PROFILE_POINTS * 2, "prof");
+    for (int32_t i = 0; i < OP_PROFILE_POINTS; i++) curve[i] = (int16_t)(i * 3 - 100);
+    OpBindProfile(3113, PARAM_PROFILE0, curve);
+    RefractRotation = 33;
+    std::string refract = FileText(SavedSettings(3113));
+    theirs = CommandOutput("awk 'BEGIN { printf \"%s\\r\\n\\r\\nRefract: %ld 0 0 0 0 0 0 0 0 0 0 0 0\\r\\n\", \"" OPSET_MAGIC
+                           "\", 33; printf \"%s %ld %ld %ld %ld\\r\\n\", \"CcH\", 0, 200, 0, 360;"
+                           " for (i = 0; i <= 200; i++) { printf \" %d\", i * 3 - 100; if (i % 20 == 19) printf \"\\r\\n\" }"
+                           " printf \"\\r\\n\" }'");
+    EXPECT_EQ(refract, theirs);
+    int lines = 0;
+    for (char c : refract) lines += c == '\n';
+    EXPECT_EQ(lines, 3 + 12);
+    // Trend lines by parameter id, and text lines quoted with their carets doubled.
+    TimeLineModel.FrameCount = 7;
+    TrendRecord* t = TrendCreate(&ShineWidth, 10410, 0, 50, 0);
+    ASSERT_NE(t, nullptr);
+    TrendSetPoint(t, 3, 9);
+    std::string trended = FileText(SavedSettings(3114));
+    theirs = CommandOutput("/usr/bin/printf '%s\\r\\n\\r\\n%s: %ld %ld %ld %ld\\r\\n' '" OPSET_MAGIC "' Shine 5 -20 100 80;"
+                           "/usr/bin/printf 'Trend[%s] %ld %ld %ld %d\\r\\n' 10410 7 0 50 0; /usr/bin/printf ' %d,%d,' 0 5 3 9 6 5;"
+                           "/usr/bin/printf '\\r\\n'; /usr/bin/printf 'NoTrend[%s]\\r\\n' 10420 10430 10440");
+    EXPECT_EQ(trended, theirs);
+    snprintf(TransitionFolder, OP_TEXT_PARAM_SIZE, "D:\\a b\\^x");
+    std::string transition = FileText(SavedSettings(3231));
+    EXPECT_NE(transition.find("\r\nText1[17370] \"D:\\a b\\^^x\"\r\n"), std::string::npos) << transition;
+}
+
+TEST_F(OpSettingsTest, HeaderAndLineEnds)
+{
+    ShineWidth = 1;
+    struct Case {
+        const char* Text;
+        int Result;
+        int32_t Width;
+        int Message;
+    } cases[] = {
+        {"qvopset lumivexor\nShine: 7\n", 0, 7, 0},       // lower-case magic, LF
+        {"QVOPSET\r\nShine: 8 20\r\n", 0, 8, 0},           // CR LF
+        {"zavive\nshine: 9\n", 0, 9, 0},                   // a project's magic, names without case
+        {"", 1, 1, 42},                                    // empty
+        {"QVOPSE\nShine: 7\n", 1, 1, 42},                  // another file
+        {"\nQVOPSET\nShine: 7\n", 1, 1, 42},               // the magic must come first
+    };
+    for (const Case& c : cases) {
+        ShineWidth = 1;
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(LoadSettingsFile(Fixture(c.Text).c_str()), c.Result) << c.Text;
+        EXPECT_EQ(ShineWidth, c.Width) << c.Text;
+        std::vector<int> shown = MessagesShown();
+        EXPECT_EQ(shown.empty() ? 0 : shown[0], c.Message) << c.Text;
+    }
+    EXPECT_EQ(LoadSettingsFile(Path(".missing").c_str()), 1);
+    EXPECT_EQ(MessagesShown().back(), 71);
+    // unix2dos turns a file of ours into LF and back: both read the same.
+    ShineWidth = 13;
+    std::string path = SavedSettings(3114);
+    ASSERT_EQ(CommandOutput("dos2unix -q '" + path + "' && grep -c $'\\r' '" + path + "' ; true"), "0\n");
+    ShineWidth = 1;
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_EQ(ShineWidth, 13);
+}
+
+TEST_F(OpSettingsTest, ValuesLinesAreTakenByTheWholeNameAndItsColon)
+{
+    int32_t sharpen = Index(3154), shave = Index(3157), shaveAlpha = Index(3197);
+    int32_t* sharpenFirst = (int32_t*)OpTable[sharpen].ParamValue[0];
+    int32_t* shaveFirst = (int32_t*)OpTable[shave].ParamValue[0];
+    int32_t* shaveAlphaFirst = (int32_t*)OpTable[shaveAlpha].ParamValue[0];
+    ASSERT_NE(shaveFirst, shaveAlphaFirst);
+    *sharpenFirst = *shaveFirst = *shaveAlphaFirst = 1;
+    PaletteRecord* cen = Table(3147);
+    PaletteRecord* rad = Table(3148);
+    ASSERT_TRUE(cen && rad);
+    ASSERT_NE(cen, rad);
+    rad->Count = 2;
+    std::string path = Fixture("QVOPSET\n\nSharpen: 3\nShave Alpha: 4\nconcentric: 0\ncenpal 1 7 8 9\n"
+                               "Shape 0 200\n 5 6\n");
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_EQ(*sharpenFirst, 3) << "\"Sharpen:\" is a values line, not the Shape block";
+    EXPECT_EQ(*shaveAlphaFirst, 4);
+    EXPECT_EQ(*shaveFirst, 1) << "\"Shave:\" is not \"Shave Alpha:\"";
+    EXPECT_EQ(cen->Count, 1u);
+    EXPECT_EQ(cen->Red[0], 7);
+    EXPECT_EQ(rad->Count, 2u) << "the table line belongs to Concentric's block only";
+    EXPECT_EQ(LoadedOpId, 3147);
+    // Fewer words than rows change the rows given; a word that is no number leaves its row.
+    int32_t* second = (int32_t*)OpTable[sharpen].ParamValue[1];
+    *second = 2;
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nSharpen: x\n").c_str()), 0);
+    EXPECT_EQ(*sharpenFirst, 3);
+    EXPECT_EQ(*second, 2);
+    // A number beyond 32 bits leaves its row; the rows after it are still read.
+    ShineAmount = 1;
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nShine: 999999 -5 4000000000 -2147483648\n").c_str()), 0);
+    EXPECT_EQ(ShineWidth, 999999);
+    EXPECT_EQ(ShineHeight, -5);
+    EXPECT_EQ(ShineAmount, 1);
+    EXPECT_EQ(ShineThreshold, INT32_MIN);
+}
+
+TEST_F(OpSettingsTest, ColourTables)
+{
+    PaletteRecord* cen = Table(3147);
+    ASSERT_NE(cen, nullptr);
+    struct Case {
+        const char* Line;
+        uint32_t Count;
+        uint8_t Red0, Red1;
+    } cases[] = {
+        {"cenpal 2 1 2 3 4 5 6", 2, 1, 4},
+        {"cenpal 0", 0, 1, 4},                 // count 0, entries left
+        {"cenpal 1025 9 9 9", 0, 1, 4},        // too many: unchanged
+        {"cenpal", 0, 1, 4},                   // no count: unchanged
+        {"cenpal 2 7 7 7 256 0 0", 2, 7, 4},   // a value above 255 ends the table
+        {"cenpal 3 8 8 8 -1 0 0", 3, 8, 4},    // and so does one below 0
+        {"cenpalx 1 0 0 0", 3, 8, 4},          // another name
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\nConcentric: 0\n") + c.Line + "\n").c_str()), 0);
+        EXPECT_EQ(cen->Count, c.Count) << c.Line;
+        EXPECT_EQ(cen->Red[0], c.Red0) << c.Line;
+        EXPECT_EQ(cen->Red[1], c.Red1) << c.Line;
+    }
+    // A table of 1024 entries is written and read; one of 1025 is not written.
+    cen->Count = 1024;
+    for (int e = 0; e < 1024; e++) cen->Red[e] = cen->Green[e] = cen->Blue[e] = (uint8_t)(e * 7);
+    std::string path = SavedSettings(3147);
+    cen->Count = 0;
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_EQ(cen->Count, 1024u);
+    EXPECT_EQ(cen->Blue[1023], (uint8_t)(1023 * 7));
+    cen->Count = 1025;
+    EXPECT_EQ(FileText(SavedSettings(3147)).find("cenpal"), std::string::npos);
+}
+
+TEST_F(OpSettingsTest, ProfileBlocks)
+{
+    // A Refract curve that does not exist yet is made by the block and kept by its row.
+    int32_t refract = Index(3113);
+    ASSERT_EQ(OpTable[refract].ParamKind[2], PARAM_PROFILE0 + 1);
+    ASSERT_EQ(OpTable[refract].ParamValue[2], nullptr);
+    std::string five(" 1 2 3 4 5\n");
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nCcS 0 4 0 255\n" + five + "Refract: 77\n").c_str()), 0);
+    int16_t* curve = (int16_t*)OpTable[refract].ParamValue[2];
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve[4], 5);
+    EXPECT_EQ(RefractRotation, 77) << "the line after the block is read";
+    // A last index of 5000 fills the 201 points and no more; its 251 lines are all taken.
+    std::string text = "QVOPSET\nccs 0 5000 0 255\n";
+    for (int i = 0; i <= 5000; i++) text += " " + std::to_string(i % 300) + (i % 20 == 19 ? "\n" : "");
+    text += "\nRefract: 12\n";
+    ASSERT_EQ(LoadSettingsFile(Fixture(text).c_str()), 0);
+    EXPECT_EQ(curve[200], 200);
+    EXPECT_EQ(curve[199], 199);
+    EXPECT_EQ(RefractRotation, 12);
+    // Values beyond 16 bits are held at its ends; a header without numbers takes 201 points.
+    text = "QVOPSET\nCcS\n 70000 -70000\n";
+    ASSERT_EQ(LoadSettingsFile(Fixture(text).c_str()), 0);
+    EXPECT_EQ(curve[0], 32767);
+    EXPECT_EQ(curve[1], -32768);
+    // A whole curve round-trips with its operation's block.
+    for (int i = 0; i < OP_PROFILE_POINTS; i++) curve[i] = (int16_t)(i * i % 997 - 300);
+    std::vector<int16_t> before(curve, curve + OP_PROFILE_POINTS);
+    std::string path = SavedSettings(3113);
+    memset(curve, 0, OP_PROFILE_POINTS * 2);
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_EQ(std::vector<int16_t>(curve, curve + OP_PROFILE_POINTS), before);
+    // Asterize's arm block is read though the generators do not make the curve yet.
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nArm 0 2\n 9 8 7\n").c_str()), 0);
+    const int16_t* arm = (const int16_t*)OpTable[Index(3111)].ParamValue[10];
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm[2], 7);
+}
+
+TEST_F(OpSettingsTest, TextLines)
+{
+    snprintf(TransitionFolder, OP_TEXT_PARAM_SIZE, "C:\\keep");
+    struct Case {
+        const char* Lines;
+        const char* Folder;
+    } cases[] = {
+        {"Transition: 0\nText1[17370] \"D:\\other\"\n", "D:\\other"},
+        {"Transition: 0\nText1[17370] \"a \"quoted\" ^^^I\"\n", "a \"quoted\" ^\t"},
+        {"Transition: 0\nText1[17370] unquoted\n", "a \"quoted\" ^\t"},     // not a text line
+        {"Transition: 0\nText2[17370] \"wrong kind\"\n", "a \"quoted\" ^\t"},
+        {"Text1[17370] \"before any values line\"\n", "a \"quoted\" ^\t"},
+        {"Transition: 0\nText1[17370] \"\"\n", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\n") + c.Lines).c_str()), 0);
+        EXPECT_STREQ(TransitionFolder, c.Folder) << c.Lines;
+    }
+    // A text longer than the buffer is cut inside it.
+    std::string longText(2000, 'x');
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nTransition: 0\nText1[17370] \"" + longText + "\"\n").c_str()), 0);
+    EXPECT_EQ(strlen(TransitionFolder), (size_t)OP_TEXT_PARAM_SIZE - 1);
+}
+
+TEST_F(OpSettingsTest, TrendsByParameterId)
+{
+    // Perspective's X Rot, X Dist and X Mag shared one key before; Key In's Red and Red Range too.
+    TimeLineModel.FrameCount = 10;
+    TrendRecord* rot = TrendCreate(&PerspectiveRotX, 11310, 0, 360, 0);
+    TrendRecord* dist = TrendCreate(&PerspectiveDistX, 11340, -500, 500, 0);
+    ASSERT_TRUE(rot && dist);
+    TrendSetPoint(rot, 4, 90);
+    TrendSetPoint(dist, 7, -250);
+    std::string path = SavedSettings(3136);
+    std::string text = FileText(path);
+    EXPECT_NE(text.find("Trend[11310] 10 0 360 0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Trend[11340] 10 -500 500 0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NoTrend[11370]\r\n"), std::string::npos);
+    TrendsFreeAll();
+    TrendRecord* mag = TrendCreate(&PerspectiveMagH, 11370, 0, 1000, 0);
+    ASSERT_NE(mag, nullptr);
+    ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
+    EXPECT_EQ(TrendFindForVariable(&PerspectiveMagH), nullptr) << "its NoTrend line";
+    rot = TrendFindForVariable(&PerspectiveRotX);
+    dist = TrendFindForVariable(&PerspectiveDistX);
+    ASSERT_TRUE(rot && dist);
+    EXPECT_EQ(rot->FrameValues[4], 90);
+    EXPECT_EQ(dist->FrameValues[7], -250);
+    EXPECT_EQ(dist->Lower, -500);
+    // Read on a one-frame time line a trend takes its first point's value.
+    TimeLineModel.FrameCount = 1;
+    TrendsFreeAll();
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nPerspective: 0\nTrend[11310] 10 0 360 0\n 0,40, 9,300,\n").c_str()), 0);
+    rot = TrendFindForVariable(&PerspectiveRotX);
+    ASSERT_NE(rot, nullptr);
+    EXPECT_EQ(rot->FrameValues[0], 40);
+    // A trend line of a row that is no integer, or of another op's id, is passed over.
+    TrendsFreeAll();
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nPerspective: 0\nTrend[13840] 1 0 9 0\n 0,1,\n").c_str()), 0);
+    EXPECT_EQ(TrendCount, 0);
+}
+
+TEST_F(OpSettingsTest, ProjectOfThreeImagesAndItsTimeLine)
+{
+    std::string folder = TempPath(" with blanks");
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    std::vector<std::string> names = {folder + "/target one.bmp", TempPath("-source.bmp"), TempPath("-other.bmp")};
+    ViewHostReset();
+    ViewTablesReset();
+    ASSERT_EQ(ViewTablesAlloc(), 0);
+    for (size_t k = 0; k < names.size(); k++) {
+        ImageRecord* image = ImageCreate(8 + (int32_t)k, 6, "pic");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(WriteBmp(image, names[k].c_str(), 24), 0);
+        snprintf(image->FileName, sizeof image->FileName, "%s", names[k].c_str());
+        ASSERT_EQ(ImageAddAndView(image, 1), 0);
+    }
+    ActionImage = ImageList[0];
+    SourceImage = ImageList[1];
+    ShineAmount = 321;
+    std::string tml = Path(".tml");
+    TimeLineModel.FrameCount = 9;
+    ASSERT_EQ(TimeLineWrite(tml.c_str()), 0);
+    std::string project = Path(".qvp");
+    ASSERT_EQ(WriteProjectFile(project.c_str(), TimeLineFileName), 0);
+    std::string text = FileText(project);
+    EXPECT_EQ(text.find(PROJECT_MAGIC "\r\n\r\nTARGET: \"" + names[0] + "\"\r\nSOURCE: \"" + names[1] +
+                        "\"\r\nIMAGE: \"" + names[2] + "\"\r\nAsterize:"),
+              0u)
+        << text.substr(0, 400);
+    EXPECT_NE(text.find("\r\nTIMELINE: \"" + tml + "\"\r\n"), std::string::npos);
+    size_t blocks = 0;
+    for (int32_t i = 0; i < OpCount; i++)
+        blocks += text.find(std::string("\n") + OpStringText(OpTable[i].OpId) + ":") != std::string::npos;
+    EXPECT_EQ(blocks, (size_t)OpCount);
+    // Without a saved time line there is no TIMELINE line.
+    std::string bare = Path(".qvp");
+    ASSERT_EQ(WriteProjectFile(bare.c_str(), nullptr), 0);
+    EXPECT_EQ(FileText(bare).find("TIMELINE"), std::string::npos);
+
+    while (ImageCount > 0) {
+        ImageRecord* image = ImageList[ImageCount - 1];
+        ImageListRemove(image);
+        ImageDestroy(image);
+    }
+    ActionImage = SourceImage = nullptr;
+    ShineAmount = 1;
+    TimeLineModel.FrameCount = 3;
+    static int opened;
+    opened = 0;
+    OpSettingsHost.TimeLineOpen = [] { return ++opened, 0; };
+    ASSERT_EQ(LoadSettingsFile(project.c_str()), 0);
+    ASSERT_EQ(ImageCount, 3);
+    for (size_t k = 0; k < names.size(); k++) EXPECT_EQ(ImageList[k]->Width, 8 + (int32_t)k);
+    EXPECT_EQ(ActionImage, ImageList[0]);
+    EXPECT_EQ(SourceImage, ImageList[1]);
+    EXPECT_EQ(ShineAmount, 321);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(TimeLineModel.FrameCount, 9) << "the time line came back";
+    // A missing image is skipped and the lines after it still load.
+    ShineAmount = 1;
+    std::string missing = Fixture("ZAVIVEECT\n\nIMAGE: \"" + folder + "/none.bmp\"\nShine: 5 20 77\n");
+    ASSERT_EQ(LoadSettingsFile(missing.c_str()), 0);
+    EXPECT_EQ(ShineAmount, 77);
+    EXPECT_EQ(ImageCount, 3);
+    ViewTablesFree();
+    ViewTablesReset();
+    remove(names[0].c_str());
+    rmdir(folder.c_str());
+    remove(names[1].c_str());
+    remove(names[2].c_str());
+}
+
+TEST_F(OpSettingsTest, AFileThatCannotBeMadeIsToldAndTheOldOneStays)
+{
+    EXPECT_EQ(WriteOpSettingsFile("/nonexistent-folder/x.qvs"), 1);
+    EXPECT_EQ(MessagesShown().back(), 71);
+    std::string path = SavedSettings(3114);
+    std::string before = FileText(path);
+    EXPECT_EQ(WriteProjectFile("/nonexistent-folder/x.qvp", nullptr), 1);
+    EXPECT_EQ(FileText(path), before);
+}
