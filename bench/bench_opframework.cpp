@@ -1,10 +1,14 @@
 // Speed of running operations: Contrast 50 on a 4000 x 3000 photo through Execute Operation
 // and its row loop alone, beside libvips's maplut (in-process, one thread, pixels from and to
 // memory) and ImageMagick's -clut (single-threaded, decoding subtracted) on the same pixels and
-// table; the undo capture beside memcpy; a whole run on one pixel; and the geometry engine
-// beside vips mapim on the same mapping. Ratios "vs_vips", "vs_IM" above 1: we are faster.
+// table; the undo capture beside memcpy; a whole run on one pixel; the geometry engine
+// beside vips mapim on the same mapping; and a project of all 149 operation blocks written and
+// read beside writing the same bytes and scanning the same lines. Ratios "vs_vips", "vs_IM",
+// "vs_raw_write", "vs_raw_scan" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "opframework/geometry.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
+#include "opframework/opsettings.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "shell/corehooks.h"
@@ -300,3 +305,78 @@ static void BM_GeometryScaleShift(benchmark::State& state)
     if (vips > 0) state.counters["vs_vips"] = VersusReference(vips);
 }
 BENCHMARK(BM_GeometryScaleShift)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Op-settings files: a project of all 149 operation blocks ----
+
+static std::string BenchProjectFile(void)
+{
+    static std::string path;
+    if (!path.empty()) return path;
+    if (!OpTable) {
+        HostReset();
+        CoreHooksInstall();
+        InitGlobalTables();
+    }
+    path = BenchTempFile("project", "all.qvp");
+    WriteProjectFile(path.c_str(), nullptr);
+    return path;
+}
+
+// The floor under the writer: the same bytes written to a file and renamed over the target.
+static double RawWriteSeconds(const std::string& bytes, const std::string& target, int times)
+{
+    std::string temp = target + ".raw";
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; i++) {
+        FILE* f = fopen(temp.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        rename(temp.c_str(), target.c_str());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+// The floor under the reader: the file's lines taken one by one and their words counted.
+static double RawScanSeconds(const std::string& path, int times)
+{
+    auto start = std::chrono::steady_clock::now();
+    size_t words = 0;
+    for (int i = 0; i < times; i++) {
+        FILE* f = fopen(path.c_str(), "rb");
+        char line[16384];
+        while (fgets(line, sizeof line, f))
+            for (char* p = line; *p; p++) words += *p == ' ';
+        fclose(f);
+    }
+    benchmark::DoNotOptimize(words);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+static std::string ReadAllBytes(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    char chunk[65536];
+    size_t n;
+    while (f && (n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    if (f) fclose(f);
+    return bytes;
+}
+
+static void BM_ProjectWrite(benchmark::State& state)
+{
+    std::string path = BenchProjectFile(), copy = BenchTempFile("project", "copy.qvp");
+    for (auto _ : state) WriteProjectFile(copy.c_str(), nullptr);
+    std::string bytes = ReadAllBytes(copy);
+    state.counters["bytes"] = (double)bytes.size();
+    state.counters["vs_raw_write"] = VersusReference(RawWriteSeconds(bytes, BenchTempFile("project", "raw.qvp"), 50));
+}
+BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_ProjectRead(benchmark::State& state)
+{
+    std::string path = BenchProjectFile();
+    for (auto _ : state) LoadSettingsFile(path.c_str());
+    state.counters["vs_raw_scan"] = VersusReference(RawScanSeconds(path, 50));
+}
+BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
