@@ -38,12 +38,42 @@ enum { MAX_RADIUS_TENTHS = 800 };
 // the loops skip the corners beyond the reach.
 static int32_t* KernelSpan;
 
+// The workers are called pixel by pixel, but the averages of a whole row of the source are
+// made at once: the rows above and below at the same distance share a kernel row and are
+// added first, so are the columns left and right, and the loop runs along the row where the
+// compiler can use vector arithmetic. Sums stay exact in 32 bits up to this radius.
+enum { ROW_RADIUS_MAX = 140 };
+
+struct BlurRows {
+    const uint8_t* Pixels;   // the source block the row was made from
+    const uint32_t* Rows;
+    int32_t W, H;
+    int32_t First, Count;    // channels averaged
+    int32_t Row;             // the row held; -1 none
+    int32_t Alpha;           // the block's one alpha value, or -1 when it varies
+    int32_t Failed;          // the buffers could not be had: pixel by pixel
+    uint8_t* Averages;       // W x 4, the row's averages by channel
+    int32_t* Sums;           // W, one channel's sums
+    int32_t* Weights;        // W, the weights present at each column
+    int16_t* Folded;         // W + 2r, one channel of two rows added, r zeros at each end
+};
+static BlurRows Cache = {nullptr, nullptr, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr};
+
+static void FreeRows(void)
+{
+    void* blocks[4] = {Cache.Averages, Cache.Sums, Cache.Weights, Cache.Folded};
+    for (void* b : blocks)
+        if (b) MemFree(b);
+    Cache = {nullptr, nullptr, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr};
+}
+
 int GaussKernelFree(void)
 {
     if (GaussKernel) MemFree(GaussKernel);
     if (KernelSpan) MemFree(KernelSpan);
     GaussKernel = nullptr;
     KernelSpan = nullptr;
+    FreeRows();
     return 0;
 }
 
@@ -120,6 +150,128 @@ static int64_t KernelSums(const uint8_t* pixels, const uint32_t* rows, int32_t w
     return weights;
 }
 
+static const uint8_t* SourceRow(const BlurRows& c, int32_t v)
+{
+    return c.Pixels + (size_t)(c.Rows ? c.Rows[v] : (uint32_t)v * (uint32_t)c.W) * 4;
+}
+
+// Makes the cache ready for a block; 0 when the row path can serve it.
+static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int first, int count)
+{
+    BlurRows& c = Cache;
+    if (c.Pixels == pixels && c.Rows == rows && c.W == w && c.H == h && c.First == first && c.Count == count)
+        return c.Failed;
+    FreeRows();
+    c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h, c.First = first, c.Count = count;
+    int32_t r = GaussKernelRadius;
+    uint64_t folded = ((uint64_t)w + 2 * (uint64_t)r) * 2;
+    if (r > ROW_RADIUS_MAX || (uint64_t)w * 4 > 0x7fffffffu || folded > 0x7fffffffu) {
+        c.Failed = 1;
+        return 1;
+    }
+    c.Averages = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurrow");
+    c.Sums = (int32_t*)MemAlloc((uint32_t)w * 4, "blursum");
+    c.Weights = (int32_t*)MemAlloc((uint32_t)w * 4, "blurwgt");
+    c.Folded = (int16_t*)MemAlloc((uint32_t)folded, "blurfold");
+    if (!c.Averages || !c.Sums || !c.Weights || !c.Folded) {
+        FreeRows();
+        c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h, c.First = first, c.Count = count;
+        c.Failed = 1;
+        return 1;
+    }
+    // An alpha that is the same everywhere averages to itself: opaque images skip it.
+    c.Alpha = first + count == 4 ? SourceRow(c, 0)[3] : -1;
+    for (int32_t v = 0; v < h && c.Alpha >= 0; v++) {
+        const uint8_t* p = SourceRow(c, v);
+        for (int32_t u = 0; u < w; u++)
+            if (p[(size_t)u * 4 + 3] != c.Alpha) {
+                c.Alpha = -1;
+                break;
+            }
+    }
+    return 0;
+}
+
+// One kernel row (weights k[0..span]) over one folded row, added into the sums.
+static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t w, const uint16_t* k, int32_t span)
+{
+    const int16_t* centre = folded;
+    int16_t k0 = (int16_t)k[0];
+    for (int32_t x = 0; x < w; x++) sums[x] += (int32_t)k0 * centre[x];
+    for (int32_t dx = 1; dx <= span; dx++) {
+        int16_t kd = (int16_t)k[dx];
+        if (kd == 0) continue;
+        const int16_t* right = folded + dx;
+        const int16_t* left = folded - dx;
+        for (int32_t x = 0; x < w; x++) sums[x] += (int32_t)kd * (int16_t)(right[x] + left[x]);
+    }
+}
+
+// The averages of source row cy into the cache.
+static void MakeRow(int32_t cy)
+{
+    BlurRows& c = Cache;
+    int32_t r = GaussKernelRadius, w = c.W, h = c.H;
+    int16_t* folded = c.Folded + r;   // folded[-r .. w - 1 + r], the ends 0
+    for (int32_t x = 0; x < w; x++) c.Weights[x] = 0;
+    for (int32_t dy = 0; dy <= r; dy++) {
+        int32_t span = KernelSpan[dy];
+        if (span < 0) continue;
+        int rows = (cy - dy >= 0) + (dy > 0 && cy + dy < h);
+        if (!rows) continue;
+        // The weights present along the row: the kernel row clipped at both ends.
+        const uint16_t* k = GaussKernel + (size_t)dy * (r + 1);
+        int32_t whole = k[0];
+        for (int32_t dx = 1; dx <= span; dx++) whole += 2 * k[dx];
+        for (int32_t x = 0; x < w; x++) {
+            int32_t present = whole;
+            for (int32_t dx = x + 1; dx <= span; dx++) present -= k[dx];
+            for (int32_t dx = w - x; dx <= span; dx++) present -= k[dx];
+            c.Weights[x] += rows * present;
+        }
+    }
+    for (int ch = 0; ch < c.Count; ch++) {
+        int channel = c.First + ch;
+        if (channel == 3 && c.Alpha >= 0) {
+            for (int32_t x = 0; x < w; x++) c.Averages[(size_t)x * 4 + 3] = (uint8_t)c.Alpha;
+            continue;
+        }
+        for (int32_t x = 0; x < w; x++) c.Sums[x] = 0;
+        for (int32_t dy = 0; dy <= r; dy++) {
+            int32_t span = KernelSpan[dy];
+            if (span < 0) continue;
+            const uint8_t* above = cy - dy >= 0 ? SourceRow(c, cy - dy) + channel : nullptr;
+            const uint8_t* below = dy > 0 && cy + dy < h ? SourceRow(c, cy + dy) + channel : nullptr;
+            if (!above && !below) continue;
+            for (int32_t x = 0; x < w; x++)
+                folded[x] = (int16_t)((above ? above[(size_t)x * 4] : 0) + (below ? below[(size_t)x * 4] : 0));
+            AddKernelRow(c.Sums, folded, w, GaussKernel + (size_t)dy * (r + 1), span);
+        }
+        // The centre always weighs 98, so a weight of 0 is only the guard of the division.
+        for (int32_t x = 0; x < w; x++)
+            c.Averages[(size_t)x * 4 + channel] =
+                c.Weights[x] ? (uint8_t)(c.Sums[x] / c.Weights[x]) : SourceRow(c, cy)[(size_t)x * 4 + channel];
+    }
+    c.Row = cy;
+}
+
+// The averages of the neighbourhood of (cx, cy) in the block, channels first..first+count-1
+// into avg[first..]; 0 when there are none (no weight present).
+static int NeighbourAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
+                             int first, int count, int32_t* avg)
+{
+    if (RowsFor(pixels, rows, w, h, first, count) == 0) {
+        if (Cache.Row != cy) MakeRow(cy);
+        for (int c = first; c < first + count; c++) avg[c] = Cache.Averages[(size_t)cx * 4 + c];
+        return 1;
+    }
+    int64_t sums[4];
+    int64_t weights = KernelSums(pixels, rows, w, h, cx, cy, first, count, sums);
+    if (weights == 0) return 0;
+    for (int c = 0; c < count; c++) avg[first + c] = (int32_t)(sums[c] / weights);
+    return 1;
+}
+
 int64_t GaussWindowSums(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
                         int64_t sums[3])
 {
@@ -156,14 +308,9 @@ static void BlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const
                          int32_t cx, int32_t cy)
 {
     int first = OpAlphaMode ? 3 : 0, count = OpAlphaMode ? 1 : 4;
-    int64_t sums[4];
-    int64_t weights = KernelSums(pixels, rows, w, h, cx, cy, first, count, sums);
-    if (weights == 0) return;
-    for (int c = 0; c < count; c++) {
-        int32_t avg = (int32_t)(sums[c] / weights);
-        uint8_t* p = pixel + first + c;
-        *p = (uint8_t)(((255 - m) * *p + m * avg) / 255);
-    }
+    int32_t avg[4];
+    if (!NeighbourAverages(pixels, rows, w, h, cx, cy, first, count, avg)) return;
+    for (int c = first; c < first + count; c++) pixel[c] = (uint8_t)(((255 - m) * pixel[c] + m * avg[c]) / 255);
 }
 
 void BlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
@@ -182,16 +329,14 @@ void SharpenWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
 {
     if (m == 0 || !GaussKernel || !UndoCopyPixels) return;
     int first = OpAlphaMode ? 3 : 0, count = OpAlphaMode ? 1 : 3;
-    int64_t sums[4];
-    int64_t weights = KernelSums(UndoCopyPixels, UndoCopyRows, UndoWidth, UndoHeight, x - UndoX0, y - UndoY0, first,
-                                 count, sums);
-    if (weights == 0) return;
-    for (int c = 0; c < count; c++) {
-        int32_t avg = (int32_t)(sums[c] / weights);
-        uint8_t* p = pixel + first + c;
-        int32_t v = *p;
-        int32_t s = v + ((v - avg) * SharpenAmount) / 50;
-        *p = (uint8_t)ClampByte((m * s + (255 - m) * v) / 255);
+    int32_t avg[4];
+    if (!NeighbourAverages(UndoCopyPixels, UndoCopyRows, UndoWidth, UndoHeight, x - UndoX0, y - UndoY0, first, count,
+                           avg))
+        return;
+    for (int c = first; c < first + count; c++) {
+        int32_t v = pixel[c];
+        int32_t s = v + ((v - avg[c]) * SharpenAmount) / 50;
+        pixel[c] = (uint8_t)ClampByte((m * s + (255 - m) * v) / 255);
     }
 }
 

@@ -3,6 +3,7 @@
 // table of b^c modulo 255 built once per run.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/image.h"
 #include "core/memory.h"
@@ -25,7 +26,8 @@ int32_t VarianceRadius = 2;
 int32_t VarianceAdd;
 int32_t NLogBase = 10;
 
-enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80 };
+// From this radius on the window's histogram is cheaper than reading the window twice.
+enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_HISTOGRAM_RADIUS = 4 };
 
 // The final write: colour by the mask, or in alpha mode the weighted luminance of the three
 // results blended with the pixel's alpha.
@@ -85,10 +87,116 @@ int VarianceSetup(ImageRecord* image, int32_t viewIndex)
     return 0;
 }
 
+// The mean deviation of a channel from the window's histogram: values below the truncated
+// mean count mean - v, the others v - mean.
+static int64_t MeanDeviation(const uint16_t* counts, int64_t sum, int64_t n, int32_t* mean)
+{
+    int32_t mu = (int32_t)(sum / n);
+    int64_t below = 0, belowSum = 0;
+    for (int32_t v = 0; v < mu; v++) {
+        below += counts[v];
+        belowSum += (int64_t)v * counts[v];
+    }
+    *mean = mu;
+    return (sum - (int64_t)mu * n) + 2 * ((int64_t)mu * below - belowSum);
+}
+
+// Large radii: per column of the copy a histogram of the rows in the window, moved down a row
+// at a time; along a row the window's histogram takes the column entering and drops the one
+// leaving. The cost hardly grows with the radius, and the result is the same integers.
+struct VarianceColumns {
+    uint16_t* Counts;   // per column, 3 x 256
+    int32_t* Sums;      // per column, 3
+};
+
+static void ColumnRow(VarianceColumns& t, int32_t uy, int sign)
+{
+    for (int32_t u = 0; u < UndoWidth; u++) {
+        const uint8_t* q = CopyAt(u, uy);
+        uint16_t* counts = t.Counts + (size_t)u * 768;
+        for (int c = 0; c < 3; c++) {
+            counts[c * 256 + q[c]] = (uint16_t)(counts[c * 256 + q[c]] + sign);
+            t.Sums[(size_t)u * 3 + c] += sign * q[c];
+        }
+    }
+}
+
+static void WindowColumn(const VarianceColumns& t, uint16_t* window, int64_t* sums, int32_t u, int sign)
+{
+    const uint16_t* counts = t.Counts + (size_t)u * 768;
+    if (sign > 0)
+        for (int i = 0; i < 768; i++) window[i] = (uint16_t)(window[i] + counts[i]);
+    else
+        for (int i = 0; i < 768; i++) window[i] = (uint16_t)(window[i] - counts[i]);
+    for (int c = 0; c < 3; c++) sums[c] += sign * t.Sums[(size_t)u * 3 + c];
+}
+
+static int VarianceByHistograms(uint8_t* pixels, const uint8_t* mask, int32_t r, VarianceColumns& t)
+{
+    const ImageRecord* image = ActionImage;
+    int32_t w = image->Width;
+    int32_t top = -1, bottom = -2;   // the copy rows the column histograms hold
+    uint16_t window[768];
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
+        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
+        int32_t uy = y - UndoY0;
+        int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+        if (v0 > bottom || v1 < top) {
+            memset(t.Counts, 0, (size_t)UndoWidth * 768 * 2);
+            memset(t.Sums, 0, (size_t)UndoWidth * 3 * 4);
+            top = v0, bottom = v0 - 1;
+        }
+        while (bottom < v1) ColumnRow(t, ++bottom, 1);
+        while (top < v0) ColumnRow(t, top++, -1);
+        int32_t left = OpRegion.Left - UndoX0;
+        int32_t u0 = left - r < 0 ? 0 : left - r, u1 = left + r > UndoWidth - 1 ? UndoWidth - 1 : left + r;
+        memset(window, 0, sizeof window);
+        int64_t sums[3] = {0, 0, 0};
+        for (int32_t u = u0; u <= u1; u++) WindowColumn(t, window, sums, u, 1);
+        int64_t rows = v1 - v0 + 1;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            int32_t ux = x - UndoX0;
+            if (ux > left) {
+                if (ux + r <= UndoWidth - 1) WindowColumn(t, window, sums, ux + r, 1), u1++;
+                if (ux - r - 1 >= 0) WindowColumn(t, window, sums, ux - r - 1, -1), u0++;
+            }
+            int32_t m = mask ? mask[(size_t)y * w + x] : 255;
+            if (!m) continue;
+            int64_t n = rows * (u1 - u0 + 1);
+            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
+            int32_t out[3];
+            for (int c = 0; c < 3; c++) {
+                int32_t mean;
+                int64_t dev = MeanDeviation(window + c * 256, sums[c], n, &mean);
+                int64_t value = dev * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
+                out[c] = value > 255 ? 255 : (int32_t)value;
+            }
+            WriteResult(p, out, m);
+        }
+    }
+    return 0;
+}
+
 int VarianceWorker(uint8_t* pixels, uint8_t* mask)
 {
     if (!UndoCopyPixels) return 1;
     int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    if (r >= VARIANCE_HISTOGRAM_RADIUS && ActionImage && pixels) {
+        uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
+        VarianceColumns t = {nullptr, nullptr};
+        if (counts <= 0x7fffffffu) {
+            t.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
+            t.Sums = (int32_t*)MemAlloc((uint32_t)sums, "varsums");
+        }
+        if (t.Counts && t.Sums) {
+            int rc = VarianceByHistograms(pixels, mask, r, t);
+            MemFree(t.Counts);
+            MemFree(t.Sums);
+            return rc;
+        }
+        if (t.Counts) MemFree(t.Counts);
+        if (t.Sums) MemFree(t.Sums);
+    }
     return ForRegion(pixels, mask, [r](uint8_t* p, int32_t x, int32_t y, int32_t m) {
         int32_t ux = x - UndoX0, uy = y - UndoY0;
         int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;

@@ -262,16 +262,19 @@ print("ok")
 TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
 {
     if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    // Small radii read the window; larger ones slide histograms, across an interior too.
     struct Case {
-        int32_t Radius, Multiply, Add;
-    } cases[] = {{0, 4, 0}, {2, 4, 0}, {2, 7, 1}, {10, 4, 0}, {10, 1, 1}};
+        int32_t Radius, Multiply, Add, W, H;
+    } cases[] = {{0, 4, 0, 17, 13}, {2, 4, 0, 17, 13}, {2, 7, 1, 17, 13}, {10, 4, 0, 17, 13},
+                 {10, 1, 1, 17, 13}, {4, 4, 0, 33, 21}, {7, 9, 1, 40, 29}, {30, 4, 0, 23, 70}};
     for (const Case& c : cases) {
-        int32_t view = NoiseView(17, 13, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
+        int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
         std::string before = Pixels(ImageOf(view));
         VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
         ASSERT_EQ(Run(3162, view), 0);
         std::string out = Temp(".raw");
-        ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " 17 13 " + std::to_string(c.Radius) + " " +
+        ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " " + std::to_string(c.W) + " " + std::to_string(c.H) +
+                                             " " + std::to_string(c.Radius) + " " +
                                              std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
                   "ok\n");
         EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
