@@ -3,6 +3,7 @@
 // whole image, the mask only deciding which pixels may change.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/colormodel.h"
 #include "core/host.h"
@@ -40,28 +41,47 @@ static const uint8_t* Copy(int32_t x, int32_t y)
 
 // ---- RIC ----
 
-int RicWorker(uint8_t* pixels, uint8_t* mask)
+// What the ring gave: per channel its sum, least and greatest value, and the count.
+struct RingStats {
+    int64_t Sum[3];
+    int32_t Lo[3], Hi[3];
+    int64_t N;
+};
+
+static void RingStart(RingStats& r)
 {
-    ImageRecord* image = RisOpImage;
-    if (RicReplace <= 0 || RicSize <= 0) return 0;
-    if (!UndoCopyIsWhole(image) || !pixels) return 1;
-    int32_t replace = RicReplace > 100 ? 100 : RicReplace;
-    int32_t size = RicSize > 10000 ? 10000 : RicSize;
-    int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
-    BeginProgressAbortable("Remove Isolated Chunks", h, 2);
+    r = {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, 0};
+}
+
+// The pixel outside its ring's range in any channel takes the ring's average, mixed by replace %.
+static void RicReplacePixel(uint8_t* p, const uint8_t* own, const RingStats& r, int32_t replace)
+{
+    if (r.N == 0) return;   // no ring inside the image: nothing to compare with, the pixel stays
+    bool inside = true;
+    for (int c = 0; c < 3; c++) inside = inside && own[c] >= r.Lo[c] && own[c] <= r.Hi[c];
+    if (inside) return;
+    for (int c = 0; c < 3; c++) {
+        int32_t avg = (int32_t)(r.Sum[c] / r.N);
+        p[c] = (uint8_t)(replace >= 100 ? avg : (avg * replace + own[c] * (100 - replace)) / 100);
+    }
+}
+
+// Small rings: read pixel by pixel.
+static int RicByPixels(uint8_t* pixels, const uint8_t* mask, int32_t w, int32_t h, int32_t half, int32_t replace)
+{
     for (int32_t y = 0; y < h; y++) {
         for (int32_t x = 0; x < w; x++) {
             if (mask && mask[(size_t)y * w + x] == 0) continue;
-            int64_t sum[3] = {0, 0, 0}, n = 0;
-            int32_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+            RingStats r;
+            RingStart(r);
             auto take = [&](int32_t u, int32_t v) {
                 if (u < 0 || v < 0 || u >= w || v >= h) return;
                 const uint8_t* q = Copy(u, v);
-                n++;
+                r.N++;
                 for (int c = 0; c < 3; c++) {
-                    sum[c] += q[c];
-                    if (q[c] < lo[c]) lo[c] = q[c];
-                    if (q[c] > hi[c]) hi[c] = q[c];
+                    r.Sum[c] += q[c];
+                    if (q[c] < r.Lo[c]) r.Lo[c] = q[c];
+                    if (q[c] > r.Hi[c]) r.Hi[c] = q[c];
                 }
             };
             // The rows of the ring, then its columns: the corners count twice.
@@ -74,22 +94,192 @@ int RicWorker(uint8_t* pixels, uint8_t* mask)
                 for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x0, v);
             if (x1 < w)
                 for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x1, v);
-            // No ring inside the image: nothing to compare with, the pixel stays.
-            if (n == 0) continue;
-            const uint8_t* own = Copy(x, y);
-            bool inside = true;
-            for (int c = 0; c < 3; c++) inside = inside && own[c] >= lo[c] && own[c] <= hi[c];
-            if (inside) continue;
-            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
-            for (int c = 0; c < 3; c++) {
-                int32_t avg = (int32_t)(sum[c] / n);
-                p[c] = (uint8_t)(replace >= 100 ? avg : (avg * replace + own[c] * (100 - replace)) / 100);
-            }
+            RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
         }
         if (StepProgress(y)) break;   // the rows done stay
     }
-    EndProgress();
     return 0;
+}
+
+// Large rings: the ring's two rows are sliding windows along a row, its two columns sliding
+// windows down a column, each kept as running sums and queues of the candidates for the least
+// and greatest value, so the cost does not grow with the size.
+struct RicBuffers {
+    int32_t Half, W, H;
+    int32_t* RowSum;       // W x 3: the row window about each x
+    uint8_t* RowLo;        // W x 3
+    uint8_t* RowHi;
+    int32_t* Queue;        // W + 2 x half + 1, the candidates of one row's sliding window
+    int32_t* ColSum;       // W x 3: the column window about the current row
+    int32_t* ColQueue;     // W x 6 x (2 x half + 2): rows still candidates, least then greatest
+    int32_t* ColHead;      // W x 6
+    int32_t* ColTail;
+};
+
+enum { RIC_SLIDING_HALF = 2 };
+
+// The sliding windows of radius half along image row v, clamped to the row.
+static void RicRowWindows(RicBuffers& b, int32_t v)
+{
+    int32_t w = b.W, half = b.Half;
+    for (int c = 0; c < 3; c++) {
+        int64_t run = 0;
+        for (int32_t u = 0; u < half && u < w; u++) run += Copy(u, v)[c];
+        for (int32_t x = 0; x < w; x++) {
+            if (x + half < w) run += Copy(x + half, v)[c];
+            if (x - half - 1 >= 0) run -= Copy(x - half - 1, v)[c];
+            b.RowSum[(size_t)x * 3 + c] = (int32_t)run;
+        }
+        for (int kind = 0; kind < 2; kind++) {
+            uint8_t* out = kind ? b.RowHi : b.RowLo;
+            int32_t head = 0, tail = 0, next = 0;
+            for (int32_t x = 0; x < w; x++) {
+                for (; next <= x + half && next < w; next++) {
+                    int32_t value = Copy(next, v)[c];
+                    while (tail > head) {
+                        int32_t last = Copy(b.Queue[tail - 1], v)[c];
+                        if (kind ? last > value : last < value) break;
+                        tail--;
+                    }
+                    b.Queue[tail++] = next;
+                }
+                while (b.Queue[head] < x - half) head++;
+                out[(size_t)x * 3 + c] = Copy(b.Queue[head], v)[c];
+            }
+        }
+    }
+}
+
+// Moves every column's window down to the rows lo..hi (both only grow).
+static void RicColumnWindows(RicBuffers& b, int32_t lo, int32_t hi, int32_t* pushed, int32_t* dropped)
+{
+    int32_t cap = 2 * b.Half + 2;
+    for (; *pushed < hi; ++*pushed) {
+        int32_t v = *pushed + 1;
+        for (int32_t u = 0; u < b.W; u++) {
+            const uint8_t* q = Copy(u, v);
+            for (int c = 0; c < 3; c++) {
+                b.ColSum[(size_t)u * 3 + c] += q[c];
+                for (int kind = 0; kind < 2; kind++) {
+                    size_t k = ((size_t)u * 6 + c * 2 + kind);
+                    int32_t* queue = b.ColQueue + k * cap;
+                    int32_t& head = b.ColHead[k];
+                    int32_t& tail = b.ColTail[k];
+                    while (tail > head) {
+                        int32_t last = Copy(u, queue[(tail - 1) % cap])[c];
+                        if (kind ? last > q[c] : last < q[c]) break;
+                        tail--;
+                    }
+                    queue[tail % cap] = v;
+                    tail++;
+                }
+            }
+        }
+    }
+    for (; *dropped < lo; ++*dropped) {
+        int32_t v = *dropped;
+        for (int32_t u = 0; u < b.W; u++) {
+            const uint8_t* q = Copy(u, v);
+            for (int c = 0; c < 3; c++) {
+                b.ColSum[(size_t)u * 3 + c] -= q[c];
+                for (int kind = 0; kind < 2; kind++) {
+                    size_t k = ((size_t)u * 6 + c * 2 + kind);
+                    int32_t* queue = b.ColQueue + k * cap;
+                    if (b.ColTail[k] > b.ColHead[k] && queue[b.ColHead[k] % cap] == v) b.ColHead[k]++;
+                }
+            }
+        }
+    }
+}
+
+static void RicAddRow(RingStats& r, const RicBuffers& b, int32_t x, int32_t count)
+{
+    for (int c = 0; c < 3; c++) {
+        r.Sum[c] += b.RowSum[(size_t)x * 3 + c];
+        if (b.RowLo[(size_t)x * 3 + c] < r.Lo[c]) r.Lo[c] = b.RowLo[(size_t)x * 3 + c];
+        if (b.RowHi[(size_t)x * 3 + c] > r.Hi[c]) r.Hi[c] = b.RowHi[(size_t)x * 3 + c];
+    }
+    r.N += count;
+}
+
+static void RicAddColumn(RingStats& r, const RicBuffers& b, int32_t u, int32_t count)
+{
+    int32_t cap = 2 * b.Half + 2;
+    for (int c = 0; c < 3; c++) {
+        r.Sum[c] += b.ColSum[(size_t)u * 3 + c];
+        for (int kind = 0; kind < 2; kind++) {
+            size_t k = ((size_t)u * 6 + c * 2 + kind);
+            int32_t value = Copy(u, b.ColQueue[k * cap + (size_t)(b.ColHead[k] % cap)])[c];
+            if (kind == 0 && value < r.Lo[c]) r.Lo[c] = value;
+            if (kind == 1 && value > r.Hi[c]) r.Hi[c] = value;
+        }
+    }
+    r.N += count;
+}
+
+static int RicBySlidingWindows(uint8_t* pixels, const uint8_t* mask, RicBuffers& b, int32_t replace)
+{
+    int32_t w = b.W, h = b.H, half = b.Half;
+    int32_t pushed = -1, dropped = 0;
+    std::vector<RingStats> ring((size_t)w);
+    for (int32_t y = 0; y < h; y++) {
+        int32_t lo = y - half < 0 ? 0 : y - half, hi = y + half > h - 1 ? h - 1 : y + half;
+        RicColumnWindows(b, lo, hi, &pushed, &dropped);
+        int32_t rows = hi - lo + 1;
+        // The ring's top and bottom rows first, for the whole row of pixels; then its columns.
+        bool top = y - half >= 0, bottom = y + half < h;
+        for (int32_t x = 0; x < w; x++) RingStart(ring[(size_t)x]);
+        for (int side = 0; side < 2; side++) {
+            if (side == 0 ? !top : !bottom) continue;
+            RicRowWindows(b, side == 0 ? y - half : y + half);
+            for (int32_t x = 0; x < w; x++) {
+                int32_t count = (x + half > w - 1 ? w - 1 : x + half) - (x - half < 0 ? 0 : x - half) + 1;
+                RicAddRow(ring[(size_t)x], b, x, count);
+            }
+        }
+        for (int32_t x = 0; x < w; x++) {
+            if (mask && mask[(size_t)y * w + x] == 0) continue;
+            RingStats& r = ring[(size_t)x];
+            if (x - half >= 0) RicAddColumn(r, b, x - half, rows);
+            if (x + half < w) RicAddColumn(r, b, x + half, rows);
+            RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
+        }
+        if (StepProgress(y)) break;   // the rows done stay
+    }
+    return 0;
+}
+
+int RicWorker(uint8_t* pixels, uint8_t* mask)
+{
+    ImageRecord* image = RisOpImage;
+    if (RicReplace <= 0 || RicSize <= 0) return 0;
+    if (!UndoCopyIsWhole(image) || !pixels) return 1;
+    int32_t replace = RicReplace > 100 ? 100 : RicReplace;
+    int32_t size = RicSize > 10000 ? 10000 : RicSize;
+    int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
+    BeginProgressAbortable("Remove Isolated Chunks", h, 2);
+    int rc = -1;
+    uint64_t cap = 2 * (uint64_t)half + 2, queue = (uint64_t)w * 6 * cap * 4;
+    if (half >= RIC_SLIDING_HALF && queue <= 0x7fffffffu) {
+        RicBuffers b = {half, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        b.RowSum = (int32_t*)MemAlloc((uint32_t)w * 12, "ricrowsum");
+        b.RowLo = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowlo");
+        b.RowHi = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowhi");
+        b.Queue = (int32_t*)MemAlloc((uint32_t)w * 4 + 8, "ricqueue");
+        b.ColSum = (int32_t*)MemAlloc((uint32_t)w * 12, "riccolsum");
+        b.ColQueue = (int32_t*)MemAlloc((uint32_t)queue, "riccolq");
+        b.ColHead = (int32_t*)MemAlloc((uint32_t)w * 24, "riccolhead");
+        b.ColTail = (int32_t*)MemAlloc((uint32_t)w * 24, "riccoltail");
+        void* blocks[8] = {b.RowSum, b.RowLo, b.RowHi, b.Queue, b.ColSum, b.ColQueue, b.ColHead, b.ColTail};
+        bool all = true;
+        for (void* block : blocks) all = all && block;
+        if (all) rc = RicBySlidingWindows(pixels, mask, b, replace);
+        for (void* block : blocks)
+            if (block) MemFree(block);
+    }
+    if (rc < 0) rc = RicByPixels(pixels, mask, w, h, half, replace);
+    EndProgress();
+    return rc;
 }
 
 // ---- RIS ----

@@ -56,7 +56,8 @@ TEST_F(IsolatedTest, RicEqualsScipyRingStatistics)
     if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
     struct Case {
         int32_t Size, Replace, W, H;
-    } cases[] = {{1, 100, 12, 9}, {5, 100, 17, 13}, {5, 50, 17, 13}, {40, 100, 30, 25}, {40, 73, 44, 41}};
+    } cases[] = {{1, 100, 12, 9},   {5, 100, 17, 13},  {5, 50, 17, 13}, {40, 100, 30, 25},
+                 {40, 73, 44, 41}, {3, 80, 20, 15},   {9, 100, 45, 33}, {2, 100, 9, 30}};
     for (const Case& c : cases) {
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Size + c.Replace));
         std::string before = Pixels(ImageOf(view));
