@@ -11,6 +11,9 @@ Table lines:  dialog NAME "Caption"
               space HEIGHT        (room the panel paints itself, in dialog units)
               radiogroup ID "Text" [TREND] (the first radio button of a group)
               column              (the controls after it start a new column to the right)
+              grid ID x 9 "Label"  (3 x 3 edits, the ids a column at a time, top to bottom)
+              ring ID x 8 "Label"  (check boxes around an empty centre: TL TM TR R BR BM BL L)
+              checkedit ID EDIT "Text" (a check box with an edit beside it)
 A row whose CAPTION is 0 gets an unnumbered label; text -1 is an unnumbered label too.
 Consecutive small buttons share a line; a TREND is a "Trend" button at the line's end.
 """
@@ -98,7 +101,7 @@ def emit(d):
             y += n[0]
             continue
         elif kind == 'text':
-            if n[0] in used:
+            if n[0] in used and n[0] != -1:
                 continue
             out.append(f'    LTEXT {quote(text)}, {n[0]}, 6, {y + 2}, 186, 9')
             if n[0] != -1:
@@ -122,6 +125,27 @@ def emit(d):
             out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, {width}, 12{group}')
             trend_button(n, y)
             y += 14 if len(n) == 1 else 16
+        elif kind == 'checkedit':
+            out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, 84, 12')
+            out.append(f'    EDITTEXT {n[1]}, 104, {y}, 44, 12, ES_AUTOHSCROLL')
+            used.add(n[1])
+            y += 16
+        elif kind == 'grid':
+            out.append(f'    LTEXT {quote(text)}, -1, 6, {y}, 186, 9')
+            y += 12
+            for i in range(3):
+                for col in range(3):
+                    out.append(f'    EDITTEXT {n[col * 3 + i]}, {30 + col * 52}, {y}, 44, 12, ES_AUTOHSCROLL')
+                y += 15
+            used.update(n)
+            y += 2
+        elif kind == 'ring':
+            out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 14}, 84, 9')
+            places = [(0, 0), (1, 0), (2, 0), (2, 1), (2, 2), (1, 2), (0, 2), (0, 1)]
+            for i, (col, row) in zip(n, places):
+                out.append(f'    AUTOCHECKBOX "", {i}, {92 + col * 14}, {y + row * 13}, 10, 10')
+            used.update(n)
+            y += 42
         elif kind == 'edit':
             label = n[1] if len(n) > 1 else -1
             out.append(f'    LTEXT {quote(text)}, {label}, 6, {y + 3}, 84, 9')
