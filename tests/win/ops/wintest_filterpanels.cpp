@@ -24,6 +24,7 @@
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
+#include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
@@ -434,6 +435,7 @@ protected:
         if (OpPanelDialog) DestroyOpPanel();
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
+        LogClose();
         ViewTablesReset();
         UndoReset();
         SettingsReset();
@@ -504,6 +506,7 @@ TEST_F(FilterProgramTest, ChosenSetRunByCtrlEEqualToQvopAndUndoneByteForByte)
         {3252, "Filter", CLICK, 1064, nullptr, nullptr},   // luma
         {3226, "Math", TYPE, 10102, "7", nullptr},
         {3162, "Math", NOTHING, 0, nullptr, nullptr},
+        {3181, "Standard", NOTHING, 0, nullptr, nullptr},   // and a colour operation after them
     };
     const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
