@@ -1,0 +1,298 @@
+// Speed of the neighbourhood filters through Execute Operation, one thread, on a 4000 x 3000
+// photo (the full-matrix references at the largest blur on a 1000 x 750 crop of it, where
+// they would take many minutes), beside libvips in-process with one thread and ImageMagick
+// with -limit thread 1, decoding subtracted. "vs_<tool>" above 1: we are faster.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "areas/selection.h"
+#include "bench/benchutil.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "display/undo.h"
+#include "opframework/execute.h"
+#include "opframework/lookuptables.h"
+#include "opframework/opstate.h"
+#include "ops/colour/blur.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/convolve.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/corehooks.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "tests/tools/headless.h"
+
+#ifdef QV_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+struct FilterPhoto {
+    int32_t W = 0, H = 0;
+    ImageRecord* Image = nullptr;
+    int32_t View = -1;
+    std::vector<uint8_t> Original, Rgb;
+    std::string Ppm;
+};
+
+static void StartTables(void)
+{
+    static bool started = false;
+    if (started) return;
+    HostReset();
+    CoreHooksInstall();
+    headless::InstallViewHost();
+    InitGlobalTables();
+    AllocHistogramTables();
+    HistogramsAlloc();
+    ColorMapCurvesAlloc();
+    UndoWant = 1;
+    WorkMethod = 1;
+    started = true;
+}
+
+// The full photo (crop 0) or its top-left 1000 x 750 (crop 1).
+static FilterPhoto& Photo(int crop)
+{
+    static FilterPhoto photos[2];
+    FilterPhoto& p = photos[crop];
+    if (p.Image) return p;
+    StartTables();
+    std::vector<uint8_t> full = PhotoLikeRgb(4000, 3000, 7, true);
+    p.W = crop ? 1000 : 4000;
+    p.H = crop ? 750 : 3000;
+    p.Image = ImageCreate(p.W, p.H, crop ? "crop" : "photo");
+    ImageLock(p.Image);
+    for (int32_t y = 0; y < p.H; y++)
+        for (int32_t x = 0; x < p.W; x++) {
+            uint8_t* d = ImagePixel(p.Image, x, y);
+            const uint8_t* s = &full[((size_t)y * 4000 + x) * 3];
+            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+        }
+    p.Original.assign(p.Image->Pixels, p.Image->Pixels + (size_t)p.W * p.H * 4);
+    ImageUnlock(p.Image);
+    p.View = headless::AddView(p.Image);
+    p.Ppm = BenchTempFile("filters", crop ? "crop.ppm" : "photo.ppm");
+    WriteImagePpm(p.Ppm, p.Image);
+    p.Rgb = PackedRgb(p.Image);
+    return p;
+}
+
+static void Run(benchmark::State& state, int32_t op, int crop = 0)
+{
+    FilterPhoto& p = Photo(crop);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageLock(p.Image);
+        memcpy(p.Image->Pixels, p.Original.data(), p.Original.size());
+        ImageUnlock(p.Image);
+        SelectionBox[0] = SelectionBox[1] = 0;
+        SelectionBox[2] = p.W - 1;
+        SelectionBox[3] = p.H - 1;
+        CurrentOpId = op;
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
+    }
+    state.counters["Mpix/s"] = MegapixelRate((double)p.W * p.H);
+}
+
+// ImageMagick's seconds for the work, decoding subtracted; `tries` runs of each.
+static void Magick(benchmark::State& state, const char* name, const std::string& work, int crop = 0, int tries = 3)
+{
+    if (!HaveMagick()) return;
+    std::string input = "'" + Photo(crop).Ppm + "'";
+    double s = SecondsBeyond(MagickQuiet(input + " " + work + " null:"), MagickQuiet(input + " null:"), tries, 1e-9);
+    if (s > 0) state.counters[name] = VersusReference(s);
+}
+
+// The blur kernel of `tenths` as the full square, row by row.
+static std::vector<int32_t> KernelSquare(int32_t tenths, int32_t* side)
+{
+    GaussKernelRadius = (tenths + 9) / 10;
+    GaussKernelReach = (float)(tenths / 10.0);
+    GaussKernelBuild();
+    int32_t r = GaussKernelRadius, n = 2 * r + 1;
+    std::vector<int32_t> k((size_t)n * n);
+    for (int32_t i = -r; i <= r; i++)
+        for (int32_t j = -r; j <= r; j++)
+            k[(size_t)(i + r) * n + (j + r)] = GaussKernel[(size_t)std::abs(i) * (r + 1) + std::abs(j)];
+    GaussKernelFree();
+    *side = n;
+    return k;
+}
+
+static std::string MagickKernel(int32_t tenths)
+{
+    int32_t n = 0;
+    std::vector<int32_t> k = KernelSquare(tenths, &n);
+    std::string text = "-define convolve:scale='!' -morphology Convolve '" + std::to_string(n) + "x" + std::to_string(n) + ":";
+    for (size_t i = 0; i < k.size(); i++) text += (i ? "," : "") + std::to_string(k[i]);
+    return text + "'";
+}
+
+#ifdef QV_HAVE_VIPS
+enum VipsWork { V_GAUSS, V_CONV_KERNEL, V_CONV3, V_RANK_MAX, V_RANK_MIN, V_MAPLUT };
+
+// Fastest of `tries` evaluations, memory to memory; -1 on failure.
+static double VipsSeconds(VipsWork work, double value, int crop = 0, int tries = 3)
+{
+    static bool started = false;
+    if (!started) {
+        if (VIPS_INIT("bench_filters")) return -1;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        started = true;
+    }
+    FilterPhoto& p = Photo(crop);
+    double best = -1;
+    for (int i = 0; i < tries; i++) {
+        VipsImage* in = vips_image_new_from_memory(p.Rgb.data(), p.Rgb.size(), p.W, p.H, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr, *mask = nullptr, *lut = nullptr;
+        int rc = 1;
+        if (work == V_CONV_KERNEL || work == V_CONV3) {
+            std::vector<double> m;
+            int32_t n = 3;
+            double scale = 1;
+            if (work == V_CONV_KERNEL) {
+                std::vector<int32_t> k = KernelSquare((int32_t)value, &n);
+                scale = 0;
+                for (int32_t v : k) m.push_back(v), scale += v;
+            } else {
+                m = {-1, 0, 0, 0, 1, 0, 0, 0, 0};
+            }
+            mask = vips_image_new_matrix_from_array(n, n, m.data(), (int)m.size());
+            vips_image_set_double(mask, "scale", scale);
+        }
+        if (work == V_MAPLUT) {
+            uint8_t table[256];
+            NLogBuildTable((int32_t)value, table);
+            lut = vips_image_new_from_memory_copy(table, 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
+        }
+        auto start = std::chrono::steady_clock::now();
+        switch (work) {
+        case V_GAUSS: rc = vips_gaussblur(in, &out, value, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
+        case V_CONV_KERNEL:
+        case V_CONV3: rc = vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
+        case V_RANK_MAX: rc = vips_rank(in, &out, 3, 3, 8, nullptr); break;
+        case V_RANK_MIN: rc = vips_rank(in, &out, 3, 3, 0, nullptr); break;
+        case V_MAPLUT: rc = vips_maplut(in, &out, lut, nullptr); break;
+        }
+        size_t size = 0;
+        void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result) g_free(result);
+        for (VipsImage* v : {in, out, mask, lut})
+            if (v) g_object_unref(v);
+        if (!result) return -1;
+        best = best < 0 || s < best ? s : best;
+    }
+    return best;
+}
+
+static void Vips(benchmark::State& state, const char* name, VipsWork work, double value, int crop = 0, int tries = 3)
+{
+    double s = VipsSeconds(work, value, crop, tries);
+    if (s > 0) state.counters[name] = VersusReference(s);
+}
+#else
+enum VipsWork { V_GAUSS, V_CONV_KERNEL, V_CONV3, V_RANK_MAX, V_RANK_MIN, V_MAPLUT };
+static void Vips(benchmark::State&, const char*, VipsWork, double, int = 0, int = 3) {}
+#endif
+
+// Blur at 20, 200 and 800 tenths beside the separable gaussians at sigma = 0.42 x reach and,
+// up to 200 tenths, the full-matrix convolutions with our kernel.
+static void BM_Blur(benchmark::State& state)
+{
+    int32_t tenths = (int32_t)state.range(0);
+    BlurRadius = tenths;
+    Run(state, 3155);
+    double sigma = 0.42 * tenths / 10.0;
+    int tries = tenths > 200 ? 1 : 3;
+    Vips(state, "vs_vips_gaussblur", V_GAUSS, sigma, 0, tries);
+    std::string s = std::to_string(sigma);
+    Magick(state, "vs_IM_blur", "-blur 0x" + s, 0, tries);
+    Magick(state, "vs_IM_gaussian", "-gaussian-blur 0x" + s, 0, tries);
+    if (tenths <= 200) {
+        Vips(state, "vs_vips_conv", V_CONV_KERNEL, tenths, 0, 1);
+        Magick(state, "vs_IM_morphology", MagickKernel(tenths), 0, 1);
+    }
+}
+BENCHMARK(BM_Blur)->Arg(20)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The largest blur beside the full-matrix convolutions, on the crop.
+static void BM_BlurCrop(benchmark::State& state)
+{
+    int32_t tenths = (int32_t)state.range(0);
+    BlurRadius = tenths;
+    Run(state, 3155, 1);
+    Vips(state, "vs_vips_conv", V_CONV_KERNEL, tenths, 1, 1);
+    Magick(state, "vs_IM_morphology", MagickKernel(tenths), 1, 1);
+}
+BENCHMARK(BM_BlurCrop)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Variance at radius 2, 10 and 100; ImageMagick's window statistic grows with the window's
+// area, so at 100 it runs on the crop (BM_VarianceCrop).
+static void BM_Variance(benchmark::State& state)
+{
+    int32_t r = (int32_t)state.range(0);
+    VarianceRadius = r;
+    VarianceMultiply = 4;
+    Run(state, 3162);
+    std::string side = std::to_string(2 * r + 1);
+    if (r <= 10) Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 0, r > 2 ? 1 : 3);
+}
+BENCHMARK(BM_Variance)->Arg(2)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_VarianceCrop(benchmark::State& state)
+{
+    int32_t r = (int32_t)state.range(0);
+    VarianceRadius = r;
+    VarianceMultiply = 4;
+    Run(state, 3162, 1);
+    std::string side = std::to_string(2 * r + 1);
+    Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 1, 1);
+}
+BENCHMARK(BM_VarianceCrop)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_Ric(benchmark::State& state)
+{
+    RicSize = (int32_t)state.range(0);
+    RicReplace = 100;
+    Run(state, 3261);
+}
+BENCHMARK(BM_Ric)->Arg(5)->Arg(101)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Maximum by hue (channel 4) and by luma, beside vips rank over 3 x 3 and ImageMagick's.
+static void BM_Maximum(benchmark::State& state)
+{
+    MaximumChannel = (int32_t)state.range(0);
+    Run(state, 3252);
+    Vips(state, "vs_vips_rank", V_RANK_MAX, 0);
+    Magick(state, "vs_IM_max", "-statistic Maximum 3x3");
+}
+BENCHMARK(BM_Maximum)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Convolve(benchmark::State& state)
+{
+    for (float& k : ConvolveKernel) k = 0.0f;
+    ConvolveKernel[0] = -1.0f;
+    ConvolveKernel[4] = 1.0f;
+    Run(state, 3574);
+    Vips(state, "vs_vips_conv", V_CONV3, 0);
+    Magick(state, "vs_IM_morphology", "-morphology Convolve '3x3:-1,0,0,0,1,0,0,0,0'");
+    ConvolveKernel[0] = 0.0f;
+}
+BENCHMARK(BM_Convolve)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_NLog(benchmark::State& state)
+{
+    NLogBase = 10;
+    Run(state, 3226);
+    Vips(state, "vs_vips_maplut", V_MAPLUT, 10);
+}
+BENCHMARK(BM_NLog)->Unit(benchmark::kMillisecond)->Iterations(3);
