@@ -1,11 +1,14 @@
 // Speed of the neighbourhood filters through Execute Operation, one thread, on a 4000 x 3000
-// photo (the full-matrix references at the largest blur on a 1000 x 750 crop of it, where
-// they would take many minutes), beside libvips in-process with one thread and ImageMagick
-// with -limit thread 1, decoding subtracted. "vs_<tool>" above 1: we are faster.
+// photo (the references whose cost grows with the kernel's area on a 1000 x 750 crop of it,
+// where they would take many minutes), beside libvips in-process with one thread and
+// ImageMagick with -limit thread 1, decoding subtracted, all in processor seconds.
+// "vs_<tool>" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <sys/resource.h>
+
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,13 +104,41 @@ static void Run(benchmark::State& state, int32_t op, int crop = 0)
     state.counters["Mpix/s"] = MegapixelRate((double)p.W * p.H);
 }
 
-// ImageMagick's seconds for the work, decoding subtracted; `tries` runs of each.
+// Processor seconds the command's processes used; -1 when it failed. On a loaded machine the
+// wall clock of a reference tool says more about the other processes than about the tool, and
+// our own time is processor time too.
+static double CpuSecondsOf(const std::string& command)
+{
+    struct rusage before, after;
+    getrusage(RUSAGE_CHILDREN, &before);
+    int rc = std::system(command.c_str());
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const struct rusage& u) {
+        return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    };
+    return rc == 0 ? seconds(after) - seconds(before) : -1.0;
+}
+
+// ImageMagick's processor seconds for the work, decoding subtracted; the least of `tries` runs.
 static void Magick(benchmark::State& state, const char* name, const std::string& work, int crop = 0, int tries = 3)
 {
     if (!HaveMagick()) return;
     std::string input = "'" + Photo(crop).Ppm + "'";
-    double s = SecondsBeyond(MagickQuiet(input + " " + work + " null:"), MagickQuiet(input + " null:"), tries, 1e-9);
-    if (s > 0) state.counters[name] = VersusReference(s);
+    double full = 1e30, base = 1e30;
+    for (int i = 0; i < tries; i++) {
+        double f = CpuSecondsOf(MagickQuiet(input + " " + work + " null:")), b = CpuSecondsOf(MagickQuiet(input + " null:"));
+        if (f < 0 || b < 0) return;
+        full = f < full ? f : full;
+        base = b < base ? b : base;
+    }
+    if (full > base) state.counters[name] = VersusReference(full - base);
+}
+
+static double ProcessCpuSeconds(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
 // The blur kernel of `tenths` as the full square, row by row.
@@ -173,7 +204,7 @@ static double VipsSeconds(VipsWork work, double value, int crop = 0, int tries =
             NLogBuildTable((int32_t)value, table);
             lut = vips_image_new_from_memory_copy(table, 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
         }
-        auto start = std::chrono::steady_clock::now();
+        double start = ProcessCpuSeconds();
         switch (work) {
         case V_GAUSS: rc = vips_gaussblur(in, &out, value, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
         case V_CONV_KERNEL:
@@ -184,7 +215,7 @@ static double VipsSeconds(VipsWork work, double value, int crop = 0, int tries =
         }
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double s = ProcessCpuSeconds() - start;
         if (result) g_free(result);
         for (VipsImage* v : {in, out, mask, lut})
             if (v) g_object_unref(v);
@@ -216,15 +247,16 @@ static void BM_Blur(benchmark::State& state)
     Vips(state, "vs_vips_gaussblur", V_GAUSS, sigma, 0, tries);
     std::string s = std::to_string(sigma);
     Magick(state, "vs_IM_blur", "-blur 0x" + s, 0, tries);
-    Magick(state, "vs_IM_gaussian", "-gaussian-blur 0x" + s, 0, tries);
-    if (tenths <= 200) {
+    // ImageMagick's -gaussian-blur and the full matrices grow with the kernel's area.
+    if (tenths <= 20) {
+        Magick(state, "vs_IM_gaussian", "-gaussian-blur 0x" + s, 0, tries);
         Vips(state, "vs_vips_conv", V_CONV_KERNEL, tenths, 0, 1);
         Magick(state, "vs_IM_morphology", MagickKernel(tenths), 0, 1);
     }
 }
 BENCHMARK(BM_Blur)->Arg(20)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The largest blur beside the full-matrix convolutions, on the crop.
+// The larger blurs beside the full-matrix convolutions and -gaussian-blur, on the crop.
 static void BM_BlurCrop(benchmark::State& state)
 {
     int32_t tenths = (int32_t)state.range(0);
@@ -232,8 +264,9 @@ static void BM_BlurCrop(benchmark::State& state)
     Run(state, 3155, 1);
     Vips(state, "vs_vips_conv", V_CONV_KERNEL, tenths, 1, 1);
     Magick(state, "vs_IM_morphology", MagickKernel(tenths), 1, 1);
+    Magick(state, "vs_IM_gaussian", "-gaussian-blur 0x" + std::to_string(0.42 * tenths / 10.0), 1, 1);
 }
-BENCHMARK(BM_BlurCrop)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BlurCrop)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Variance at radius 2, 10 and 100; ImageMagick's window statistic grows with the window's
 // area, so at 100 it runs on the crop (BM_VarianceCrop).
