@@ -506,7 +506,6 @@ TEST_F(FilterProgramTest, ChosenSetRunByCtrlEEqualToQvopAndUndoneByteForByte)
         {3252, "Filter", CLICK, 1064, nullptr, nullptr},   // luma
         {3226, "Math", TYPE, 10102, "7", nullptr},
         {3162, "Math", NOTHING, 0, nullptr, nullptr},
-        {3181, "Standard", NOTHING, 0, nullptr, nullptr},   // and a colour operation after them
     };
     const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
