@@ -5,8 +5,14 @@
 
 extern int32_t NoiseTablesPending;   // 1: the next Noise3 builds the tables first
 
+// Draws 1791 values from the shared generator into the tables.
 void InitNoiseTables(void);
-// -1..1, 0 at every integer lattice point.
+// -1..1, 0 at every integer lattice point, period 256 on each axis.
 double Noise3(const float v[3]);
 // Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1.
 double NoiseTurbulence(const float v[3], float frequency);
+// Each component divided by the vector's length; a zero vector stays zero.
+void NoiseNormalize2(double v[2]);
+void NoiseNormalize3(double v[3]);
+// One draw of the shared generator, 0..32767.
+int32_t NoiseRandom(void);

@@ -1,0 +1,155 @@
+// Gradient noise: bit for bit against a numpy reference written from the algorithm's
+// description, and the properties callers rely on (zero at lattice points, period 256,
+// reproducible after a seed, finite when a gradient is drawn as zeros).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "core/numeric.h"
+#include "ops/generators/noise.h"
+#include "scene3d/textures.h"
+#include "tests/testutil.h"
+
+namespace {
+
+std::string Hex(double d)
+{
+    char b[64];
+    snprintf(b, sizeof b, "%a", d);
+    return b;
+}
+
+// The seed whose first two-dimensional gradient is drawn as (0, 0): the two draws after the
+// first are both 256 modulo 512. Found by running the generator backwards from a state that
+// gives two such draws. (No three successive draws of this generator are all 256 modulo 512,
+// so a three-dimensional gradient is never drawn as zeros.)
+uint32_t SeedWithZeroGradient(void)
+{
+    const uint32_t mul = 214013u, add = 2531011u;
+    uint32_t inv = 1;   // the inverse of mul modulo 2^32, by Newton's iteration
+    for (int i = 0; i < 5; i++) inv *= 2u - mul * inv;
+    for (uint32_t hi = 0; hi < 128; hi++)
+        for (uint32_t lo = 0; lo < 65536; lo++) {
+            uint32_t s = hi << 25 | 0x100u << 16 | lo;
+            if ((((s * mul + add) >> 16) & 511) != 256) continue;
+            for (int k = 0; k < 2; k++) s = (s - add) * inv;   // back to the seed
+            return s;
+        }
+    return 0;
+}
+
+struct NoiseCase {
+    float X, Y, Z;
+};
+const NoiseCase Points[] = {
+    {0.0f, 0.0f, 0.0f},     {1.0f, 2.0f, 3.0f},       {0.5f, 0.25f, 0.125f},    {3.7f, -1.2f, 8.9f},
+    {-0.3f, -7.75f, -2.5f}, {128.4f, 255.9f, 17.01f}, {-200.6f, 40.2f, -0.001f}, {12.345f, 67.89f, 0.5f},
+};
+
+class NoiseTest : public QvTest {};
+
+TEST_F(NoiseTest, EqualsTheNumpyReferenceBitForBit)
+{
+    if (system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1")) GTEST_SKIP() << "numpy missing";
+    uint32_t zeroSeed = SeedWithZeroGradient();
+    std::vector<uint32_t> seeds = {1, 7, 12345, 4000000000u, zeroSeed};
+    std::string input, ours;
+    for (uint32_t seed : seeds) {
+        input += "seed " + std::to_string(seed) + "\n";
+        SeedNoise((int32_t)seed);
+        for (const NoiseCase& p : Points) {
+            float v[3] = {p.X, p.Y, p.Z};
+            std::string xyz = Hex(p.X) + " " + Hex(p.Y) + " " + Hex(p.Z);
+            input += "n " + xyz + "\n";
+            ours += Hex(Noise3(v)) + "\n";
+            input += "t " + xyz + " " + Hex(4.0f) + "\n";
+            ours += Hex(NoiseTurbulence(v, 4.0f)) + "\n";
+        }
+    }
+    std::string in = TempPath(".txt");
+    FILE* f = fopen(in.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(input.c_str(), f);
+    fclose(f);
+    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/noise_reference.py";
+    std::string theirs = CommandOutput("/usr/bin/python3 " + script + " < " + in);
+    std::vector<double> a, b;
+    for (const std::string* text : {&ours, &theirs}) {
+        std::vector<double>& out = text == &ours ? a : b;
+        for (const char* p = text->c_str(); *p;) {
+            char* end;
+            out.push_back(strtod(p, &end));
+            if (end == p) break;
+            p = end;
+        }
+    }
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(a[i], b[i]) << "value " << i;
+}
+
+TEST_F(NoiseTest, ZeroAtLatticePointsAndPeriodic)
+{
+    SeedNoise(99);
+    const float lattice[][3] = {{0, 0, 0}, {1, 2, 3}, {-5, 17, 255}, {300, -4000, 9}};
+    for (const auto& p : lattice) EXPECT_EQ(Noise3(p), 0.0) << p[0] << " " << p[1] << " " << p[2];
+    for (const NoiseCase& p : Points) {
+        float v[3] = {p.X, p.Y, p.Z};
+        double n = Noise3(v);
+        EXPECT_GE(n, -1.0);
+        EXPECT_LE(n, 1.0);
+        for (int a = 0; a < 3; a++) {
+            float w[3] = {p.X, p.Y, p.Z};
+            w[a] += 256.0f;
+            if (w[a] - 256.0f != v[a]) continue;   // not exact in float32
+            EXPECT_NEAR(Noise3(w), n, 1e-9) << "axis " << a;
+        }
+    }
+}
+
+TEST_F(NoiseTest, TurbulenceOctaves)
+{
+    SeedNoise(5);
+    float v[3] = {0.3f, 1.7f, 2.2f};
+    EXPECT_EQ(NoiseTurbulence(v, 0.5f), 0.0);
+    EXPECT_EQ(NoiseTurbulence(v, 1.0f), std::fabs(Noise3(v)));
+    double sum = 0;
+    for (float f : {4.0f, 2.0f, 1.0f}) {
+        float w[3] = {v[0] * f, v[1] * f, v[2] * f};
+        sum += std::fabs(Noise3(w)) / f;
+    }
+    EXPECT_EQ(NoiseTurbulence(v, 4.0f), sum);
+}
+
+TEST_F(NoiseTest, SameSeedSameFieldAndTheBuildDraws1791Values)
+{
+    float v[3] = {3.3f, 4.4f, 5.5f};
+    SeedNoise(77);
+    double a = Noise3(v);
+    int32_t after = RandomNext();
+    RandomSeed(77);
+    for (int i = 0; i < 1791; i++) RandomNext();
+    EXPECT_EQ(after, RandomNext());
+    SeedNoise(77);
+    EXPECT_EQ(Noise3(v), a);
+    SeedNoise(78);
+    EXPECT_NE(Noise3(v), a);
+}
+
+TEST_F(NoiseTest, ZeroGradientGivesFiniteNoise)
+{
+    uint32_t seed = SeedWithZeroGradient();
+    ASSERT_NE(seed, 0u);
+    RandomSeed(seed);
+    RandomNext();
+    for (int i = 0; i < 2; i++) EXPECT_EQ(RandomNext() % 512, 256);
+    SeedNoise((int32_t)seed);
+    for (int i = 0; i < 4096; i++) {
+        float v[3] = {i * 0.37f, i * 0.11f, i * 0.07f};
+        ASSERT_TRUE(std::isfinite(Noise3(v))) << i;
+    }
+}
+
+}   // namespace
