@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "areas/selection.h"
-#include "bench/benchutil.h"
+#include "bench/benchphoto.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
@@ -19,10 +19,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
 #include "shell/settings.h"
-#include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
@@ -30,56 +27,25 @@
 
 enum { W = 4000, H = 3000 };
 
-struct ColourBench {
-    ImageRecord* Image = nullptr;
-    int32_t View = -1;
-    std::vector<uint8_t> Original, Rgb;
-    std::string Ppm;
-    bool Ready = false;
-};
-
-static ColourBench& Bench(void)
+static BenchPhoto& Bench(void)
 {
-    static ColourBench b;
-    if (b.Ready) return b;
-    HostReset();
-    CoreHooksInstall();
-    headless::InstallViewHost();
-    InitGlobalTables();
-    AllocHistogramTables();
-    HistogramsAlloc();
-    ColorMapCurvesAlloc();
-    UndoWant = 1;
-    WorkMethod = 1;
-    b.Image = ImageCreate(W, H, "bench");
-    ImageLock(b.Image);
-    PutRgb(b.Image, PhotoLikeRgb(W, H, 7, true));
-    b.Original.assign(b.Image->Pixels, b.Image->Pixels + (size_t)W * H * 4);
-    ImageUnlock(b.Image);
-    b.View = headless::AddView(b.Image);
-    b.Ppm = BenchTempFile("colour", "photo.ppm");
-    WriteImagePpm(b.Ppm, b.Image);
-    b.Rgb = PackedRgb(b.Image);
-    b.Ready = true;
+    static BenchPhoto b;
+    if (!b.Image) BenchPhotoMake(b, PhotoLikeRgb(W, H, 7, true), W, H, "colour", "photo.ppm");
     return b;
 }
 
 // The photo back as it was, the whole image selected and the operation current.
-static void Prepare(ColourBench& b, int32_t op)
+static void Prepare(BenchPhoto& b, int32_t op)
 {
-    ImageLock(b.Image);
-    memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
-    ImageUnlock(b.Image);
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = W - 1;
-    SelectionBox[3] = H - 1;
+    BenchPhotoRestore(b);
+    BenchSelectWhole(b.Image);
     CurrentOpId = op;
 }
 
 // One untimed run first: a session's undo levels already hold blocks of the image's size.
 static void Run(benchmark::State& state, int32_t op)
 {
-    ColourBench& b = Bench();
+    BenchPhoto& b = Bench();
     Prepare(b, op);
     ExecuteOperation(nullptr, b.View);
     for (auto _ : state) {
@@ -111,7 +77,7 @@ static double VipsSeconds(VipsWork work)
         vips_cache_set_max(0);
         started = true;
     }
-    ColourBench& b = Bench();
+    BenchPhoto& b = Bench();
     double best = -1;
     for (int i = 0; i < 3; i++) {
         VipsImage* in = vips_image_new_from_memory(b.Rgb.data(), b.Rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);

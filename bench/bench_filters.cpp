@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "areas/selection.h"
-#include "bench/benchutil.h"
+#include "bench/benchphoto.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
@@ -26,82 +26,41 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
 #include "shell/settings.h"
-#include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
 #endif
 
-struct FilterPhoto {
-    int32_t W = 0, H = 0;
-    ImageRecord* Image = nullptr;
-    int32_t View = -1;
-    std::vector<uint8_t> Original, Rgb;
-    std::string Ppm;
-};
-
-static void StartTables(void)
-{
-    static bool started = false;
-    if (started) return;
-    HostReset();
-    CoreHooksInstall();
-    headless::InstallViewHost();
-    InitGlobalTables();
-    AllocHistogramTables();
-    HistogramsAlloc();
-    ColorMapCurvesAlloc();
-    UndoWant = 1;
-    WorkMethod = 1;
-    started = true;
-}
-
 // The full photo (crop 0) or its top-left 1000 x 750 (crop 1).
-static FilterPhoto& Photo(int crop)
+static BenchPhoto& Photo(int crop)
 {
-    static FilterPhoto photos[2];
-    FilterPhoto& p = photos[crop];
+    static BenchPhoto photos[2];
+    BenchPhoto& p = photos[crop];
     if (p.Image) return p;
-    StartTables();
-    std::vector<uint8_t> full = PhotoLikeRgb(4000, 3000, 7, true);
-    p.W = crop ? 1000 : 4000;
-    p.H = crop ? 750 : 3000;
-    p.Image = ImageCreate(p.W, p.H, crop ? "crop" : "photo");
-    ImageLock(p.Image);
-    for (int32_t y = 0; y < p.H; y++)
-        for (int32_t x = 0; x < p.W; x++) {
-            uint8_t* d = ImagePixel(p.Image, x, y);
-            const uint8_t* s = &full[((size_t)y * 4000 + x) * 3];
-            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
-        }
-    p.Original.assign(p.Image->Pixels, p.Image->Pixels + (size_t)p.W * p.H * 4);
-    ImageUnlock(p.Image);
-    p.View = headless::AddView(p.Image);
-    p.Ppm = BenchTempFile("filters", crop ? "crop.ppm" : "photo.ppm");
-    WriteImagePpm(p.Ppm, p.Image);
-    p.Rgb = PackedRgb(p.Image);
+    std::vector<uint8_t> rgb = PhotoLikeRgb(4000, 3000, 7, true);
+    int32_t w = crop ? 1000 : 4000, h = crop ? 750 : 3000;
+    if (crop) {
+        std::vector<uint8_t> part((size_t)w * h * 3);
+        for (int32_t y = 0; y < h; y++) memcpy(&part[(size_t)y * w * 3], &rgb[(size_t)y * 4000 * 3], (size_t)w * 3);
+        rgb.swap(part);
+    }
+    BenchPhotoMake(p, rgb, w, h, "filters", crop ? "crop.ppm" : "photo.ppm");
     return p;
 }
 
 static void Run(benchmark::State& state, int32_t op, int crop = 0)
 {
-    FilterPhoto& p = Photo(crop);
+    BenchPhoto& p = Photo(crop);
     for (auto _ : state) {
         state.PauseTiming();
-        ImageLock(p.Image);
-        memcpy(p.Image->Pixels, p.Original.data(), p.Original.size());
-        ImageUnlock(p.Image);
-        SelectionBox[0] = SelectionBox[1] = 0;
-        SelectionBox[2] = p.W - 1;
-        SelectionBox[3] = p.H - 1;
+        BenchPhotoRestore(p);
+        BenchSelectWhole(p.Image);
         CurrentOpId = op;
         state.ResumeTiming();
         if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
     }
-    state.counters["Mpix/s"] = MegapixelRate((double)p.W * p.H);
+    state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
 }
 
 // Processor seconds the command's processes used; -1 when it failed. On a loaded machine the
@@ -179,10 +138,10 @@ static double VipsSeconds(VipsWork work, double value, int crop = 0, int tries =
         vips_cache_set_max(0);
         started = true;
     }
-    FilterPhoto& p = Photo(crop);
+    BenchPhoto& p = Photo(crop);
     double best = -1;
     for (int i = 0; i < tries; i++) {
-        VipsImage* in = vips_image_new_from_memory(p.Rgb.data(), p.Rgb.size(), p.W, p.H, 3, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory(p.Rgb.data(), p.Rgb.size(), p.Image->Width, p.Image->Height, 3, VIPS_FORMAT_UCHAR);
         VipsImage *out = nullptr, *mask = nullptr, *lut = nullptr;
         int rc = 1;
         if (work == V_CONV_KERNEL || work == V_CONV3) {

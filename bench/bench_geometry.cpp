@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "areas/selection.h"
-#include "bench/benchutil.h"
+#include "bench/benchphoto.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "display/imagelist.h"
@@ -22,10 +22,7 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
 #include "shell/settings.h"
-#include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
@@ -33,62 +30,24 @@
 
 enum { W = 4000, H = 3000 };
 
-struct GeometryBench {
-    ImageRecord* Image = nullptr;
-    int32_t View = -1;
-    std::vector<uint8_t> Original, Rgb;
-    std::string Ppm;
-    bool Ready = false;
-};
-
-static GeometryBench& Bench(void)
+static BenchPhoto& Bench(void)
 {
-    static GeometryBench b;
-    if (b.Ready) return b;
-    HostReset();
-    CoreHooksInstall();
-    headless::InstallViewHost();
-    InitGlobalTables();
-    AllocHistogramTables();
-    UndoWant = 1;
-    WorkMethod = 1;
-    b.Image = ImageCreate(W, H, "bench");
-    ImageLock(b.Image);
-    PutRgb(b.Image, PhotoLikeRgb(W, H, 7, true));
-    b.Original.assign(b.Image->Pixels, b.Image->Pixels + (size_t)W * H * 4);
-    ImageUnlock(b.Image);
+    static BenchPhoto b;
+    if (b.Image) return b;
+    BenchPhotoMake(b, PhotoLikeRgb(W, H, 7, true), W, H, "geometry", "photo.ppm");
     ImageListAppend(b.Image);
-    b.View = headless::AddView(b.Image);
-    b.Ppm = BenchTempFile("geometry", "photo.ppm");
-    WriteImagePpm(b.Ppm, b.Image);
-    b.Rgb = PackedRgb(b.Image);
-    b.Ready = true;
     return b;
-}
-
-// The whole image selected about its centre, as Draw First leaves it.
-static void SelectWhole(const ImageRecord* image)
-{
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = image->Width - 1;
-    SelectionBox[3] = image->Height - 1;
-    SelectionCentre[0] = SelectionRadii[0] = image->Width / 2;
-    SelectionCentre[1] = SelectionRadii[1] = image->Height / 2;
 }
 
 // Runs the operation on the photo; `restore` puts the photo back before each run (Turn 90
 // changes the shape, so it turns whatever the last run left).
 static void Run(benchmark::State& state, int32_t op, bool restore = true)
 {
-    GeometryBench& b = Bench();
+    BenchPhoto& b = Bench();
     for (auto _ : state) {
         state.PauseTiming();
-        if (restore && b.Image->Width == W) {
-            ImageLock(b.Image);
-            memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
-            ImageUnlock(b.Image);
-        }
-        SelectWhole(b.Image);
+        if (restore && b.Image->Width == W) BenchPhotoRestore(b);
+        BenchSelectWhole(b.Image);
         CurrentOpId = op;
         state.ResumeTiming();
         if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
@@ -135,7 +94,7 @@ static double VipsSeconds(VipsWork work)
         vips_cache_set_max(0);
         started = true;
     }
-    GeometryBench& b = Bench();
+    BenchPhoto& b = Bench();
     double best = -1;
     for (int i = 0; i < 3; i++) {
         VipsImage* in = vips_image_new_from_memory(b.Rgb.data(), b.Rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);

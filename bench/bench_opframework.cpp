@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchutil.h"
+#include "bench/benchphoto.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "areas/selection.h"
@@ -26,7 +26,6 @@
 #include "opframework/opsettings.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/corehooks.h"
 #include "shell/globaltables.h"
 #include "shell/settings.h"
 #include "tests/tools/headless.h"
@@ -37,36 +36,17 @@
 
 enum { BENCH_WIDTH = 4000, BENCH_HEIGHT = 3000 };
 
-struct OpBench {
-    ImageRecord* Image = nullptr;
-    int32_t View = -1;
-    std::vector<uint8_t> Original;   // the photo's RGBA, put back before every run
-    std::string Ppm, Lut;
-    std::vector<uint8_t> Rgb, LutRgb;
-    bool Ready = false;
+struct OpBench : BenchPhoto {
+    std::string Lut;
+    std::vector<uint8_t> LutRgb;
 };
 
 // The program's start-up tables, a headless view of a photo, and its files for the references.
 static OpBench& Bench(void)
 {
     static OpBench b;
-    if (b.Ready) return b;
-    HostReset();
-    CoreHooksInstall();
-    headless::InstallViewHost();
-    InitGlobalTables();
-    AllocHistogramTables();
-    UndoWant = 1;
-    WorkMethod = 1;
-    b.Image = ImageCreate(BENCH_WIDTH, BENCH_HEIGHT, "bench");
-    ImageLock(b.Image);
-    PutRgb(b.Image, PhotoLikeRgb(BENCH_WIDTH, BENCH_HEIGHT, 5, true));
-    b.Original.assign(b.Image->Pixels, b.Image->Pixels + (size_t)BENCH_WIDTH * BENCH_HEIGHT * 4);
-    ImageUnlock(b.Image);
-    b.View = headless::AddView(b.Image);
-    b.Ppm = BenchTempFile("op", "photo.ppm");
-    WriteImagePpm(b.Ppm, b.Image);
-    b.Rgb = PackedRgb(b.Image);
+    if (b.Image) return b;
+    BenchPhotoMake(b, PhotoLikeRgb(BENCH_WIDTH, BENCH_HEIGHT, 5, true), BENCH_WIDTH, BENCH_HEIGHT, "op", "photo.ppm");
     // Contrast 50's table, as the operation builds it.
     ContrastAmount = 50;
     BuildLookupTables(LOOKUP_CONTRAST, 50);
@@ -75,22 +55,7 @@ static OpBench& Bench(void)
     b.Lut = BenchTempFile("op", "lut.ppm");
     WritePpm(b.Lut, 256, 1, lut);
     b.LutRgb = lut;
-    b.Ready = true;
     return b;
-}
-
-static void Restore(OpBench& b)
-{
-    ImageLock(b.Image);
-    memcpy(b.Image->Pixels, b.Original.data(), b.Original.size());
-    ImageUnlock(b.Image);
-}
-
-static void SelectWhole(void)
-{
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = BENCH_WIDTH - 1;
-    SelectionBox[3] = BENCH_HEIGHT - 1;
 }
 
 // Execute Operation over the whole restored image, timed without the restoring.
@@ -98,8 +63,8 @@ static void TimeExecute(benchmark::State& state, OpBench& b)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Restore(b);
-        SelectWhole();
+        BenchPhotoRestore(b);
+        BenchSelectWhole(b.Image);
         state.ResumeTiming();
         if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
     }
@@ -312,11 +277,7 @@ static std::string BenchProjectFile(void)
 {
     static std::string path;
     if (!path.empty()) return path;
-    if (!OpTable) {
-        HostReset();
-        CoreHooksInstall();
-        InitGlobalTables();
-    }
+    BenchProgramStart();
     path = BenchTempFile("project", "all.qvp");
     WriteProjectFile(path.c_str(), nullptr);
     return path;

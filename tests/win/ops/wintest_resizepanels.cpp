@@ -11,70 +11,9 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "shell/win/neighbours.h"
+#include "tests/win/paneldriver.h"
 
 namespace {
-
-struct PanelSlots {
-    void (*Init)(void);
-    void (*Command)(HostWindow, uintptr_t, intptr_t);
-};
-
-INT_PTR CALLBACK PanelLike(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    static PanelSlots slots;
-    switch (message) {
-    case WM_INITDIALOG:
-        slots = *(const PanelSlots*)lParam;
-        OpPanelDialog = dialog;
-        slots.Init();
-        return TRUE;
-    case WM_COMMAND: slots.Command(dialog, wParam, lParam); return TRUE;
-    default: return FALSE;
-    }
-}
-
-HWND Open(const char* name, PanelSlots slots)
-{
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), name, nullptr, PanelLike, (LPARAM)&slots);
-    if (dialog) ShowWindow(dialog, SW_SHOW);
-    return dialog;
-}
-
-void Close(HWND dialog)
-{
-    DestroyWindow(dialog);
-    OpPanelDialog = nullptr;
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[64] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-// Types the text into the edit (its EN_CHANGE reaches the panel), then leaves it.
-void Type(HWND dialog, int id, const char* text)
-{
-    SetDlgItemTextA(dialog, id, text);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(dialog, id));
-}
-
-// A click as the user makes it: the button's own state changes, then the panel hears of it.
-void Click(HWND dialog, int id)
-{
-    SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
-}
-
-bool Checked(HWND dialog, int id)
-{
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-bool Enabled(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
 
 // ---- SPercent and SPixel ----
 
