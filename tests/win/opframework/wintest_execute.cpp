@@ -54,35 +54,9 @@ int RecordBox(const char* text, const char* caption, int)
     return IDOK;
 }
 
-std::string Pixels(ImageRecord* image)
-{
-    if (ImageLock(image)) return "";
-    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
-    ImageUnlock(image);
-    return s;
-}
+using programrun::Pixels;
 
-// Whether a popup of the menu bar's Operations menu whose label holds the group's name offers
-// the operation.
-bool MenuOffersOperation(HWND frame, const char* group, int32_t opId)
-{
-    HMENU bar = GetMenu(frame);
-    for (int i = 0; bar && i < GetMenuItemCount(bar); i++) {
-        HMENU operations = GetSubMenu(bar, i);
-        for (int j = 0; operations && j < GetMenuItemCount(operations); j++) {
-            HMENU popup = GetSubMenu(operations, j);
-            char label[100] = "";
-            GetMenuStringA(operations, (UINT)j, label, sizeof label, MF_BYPOSITION);
-            std::string name;
-            for (const char* c = label; *c; c++)
-                if (*c != '&') name += *c;
-            if (!popup || name.find(group) == std::string::npos) continue;
-            for (int k = 0; k < GetMenuItemCount(popup); k++)
-                if ((int32_t)GetMenuItemID(popup, k) == opId) return true;
-        }
-    }
-    return false;
-}
+using programrun::MenuOffersOperation;
 
 class ExecuteProgramTest : public ::testing::Test {
 protected:

@@ -39,13 +39,7 @@ FixtureRgb Photo(int32_t x, int32_t y)
             (uint8_t)((x / 10 + y / 10) % 2 ? 200 : 60)};
 }
 
-std::string Pixels(ImageRecord* image)
-{
-    if (ImageLock(image)) return "";
-    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
-    ImageUnlock(image);
-    return s;
-}
+using programrun::Pixels;
 
 // The largest difference of two equally long byte strings; 256 when the lengths differ.
 int LargestDifference(const std::string& a, const std::string& b)

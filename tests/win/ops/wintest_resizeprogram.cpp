@@ -52,13 +52,7 @@ int RecordDialog(int kind)
     return IDOK;
 }
 
-std::string Pixels(ImageRecord* image)
-{
-    if (ImageLock(image)) return "";
-    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
-    ImageUnlock(image);
-    return s;
-}
+using programrun::Pixels;
 
 // The pixel's four bytes as 0xRRGGBBAA.
 uint32_t PixelAt(ImageRecord* image, int32_t x, int32_t y)
