@@ -30,6 +30,11 @@ extern int32_t ExplodeLength;
 extern int32_t ExplodeAmount;
 int ExplodeSetup(ImageRecord* image, int32_t viewIndex);
 void ExplodeWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+extern int32_t MotionBlurStepX, MotionBlurStepY;   // the trail's full offset of the running Motion Blur
+extern double SpiralRotationRadians;   // the running Spiral Blur's rotation
+extern int32_t SelectionReach;         // the selection's half diagonal, for Spiral Blur
+extern int32_t ExplodeStep, ExplodeReach;
+extern int32_t AmountComplement;       // 100 - the running blur's amount
 
 // ---- Dome (3131) ----
 extern const OpSpec DomeOpRow;
