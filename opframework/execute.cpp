@@ -32,6 +32,8 @@
 #include "shell/shellstate.h"
 
 OpRegionRect OpRegion;
+HostWindow ExecuteLastWindow;
+int32_t ExecuteLastView;
 
 enum {
     OP_HISTOGRAM = 3185,
@@ -347,6 +349,8 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     }
     run.Window = window;
     run.View = viewIndex;
+    ExecuteLastWindow = window;
+    ExecuteLastView = viewIndex;
     ImageRecord* image = ImageOfView(viewIndex);
     if (!image) {
         ShowNumberedMessage2(11, 1, "To apply the effect.");

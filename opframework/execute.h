@@ -9,6 +9,10 @@
 // an index beyond the views becomes 0). 0 applied, 1 not applied, 2 refused by its setup (or
 // not available).
 int ExecuteOperation(HostWindow window, int32_t viewIndex);
+// The window and view index ExecuteOperation was last entered with (after it resolved them):
+// the view that the keyword operations of a running script act on.
+extern HostWindow ExecuteLastWindow;
+extern int32_t ExecuteLastView;
 // ExecuteOperation with OperationApplying set around it: the road of the menu, the keys, the
 // area tools and scripts.
 int RunOperationOnView(HostWindow window, int32_t viewIndex);

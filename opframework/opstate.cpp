@@ -1,6 +1,8 @@
 // The execution driver's run state, one field per line in opstate.h.
 #include "opframework/opstate.h"
 
+#include "opframework/execute.h"
+
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
 ImageRecord* BrushImage;
@@ -37,4 +39,6 @@ void OpStateReset(void)
     SavedWorkMethod = 0;
     RunOp = OpRunSlots();
     RunMapCapable = 0;
+    ExecuteLastWindow = HostWindow();
+    ExecuteLastView = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scripting/script.h"
+#include "scripting/opkeywords.h"
 #include "scripting/statements.h"
 
 // ORDER: the row index is stored in ScriptLine.StatementIndex.
@@ -25,16 +26,16 @@ const ScriptStatementRow ScriptStatementTable[SCRIPT_STATEMENT_COUNT] = {
     {"GOTO",         GotoStatement}, // 11
     {"GOSUB",        GosubStatement}, // 12
     {"RETURN",       ReturnStatement}, // 13
-    {"WONK",         ScriptBindingStatement}, // 14
-    {"CIRCE",        ScriptBindingStatement}, // 15
-    {"POLARREC",     ScriptBindingStatement}, // 16
-    {"FORCED",       ScriptBindingStatement}, // 17
-    {"INVALPHA",     ScriptBindingStatement}, // 18
-    {"TOONIZE",      ScriptBindingStatement}, // 19
-    {"PSEUDO",       ScriptBindingStatement}, // 20
-    {"FALSEC",       ScriptBindingStatement}, // 21
-    {"SOLARIZE",     ScriptBindingStatement}, // 22
-    {"MULTIPLY",     ScriptBindingStatement}, // 23
+    {"WONK",         OpKeywordStatement}, // 14
+    {"CIRCE",        OpKeywordStatement}, // 15
+    {"POLARREC",     OpKeywordStatement}, // 16
+    {"FORCED",       OpKeywordStatement}, // 17
+    {"INVALPHA",     OpKeywordStatement}, // 18
+    {"TOONIZE",      OpKeywordStatement}, // 19
+    {"PSEUDO",       OpKeywordStatement}, // 20
+    {"FALSEC",       OpKeywordStatement}, // 21
+    {"SOLARIZE",     OpKeywordStatement}, // 22
+    {"MULTIPLY",     OpKeywordStatement}, // 23
     {"PUSHMASK",     ScriptBindingStatement}, // 24
     {"POPMASK",      ScriptBindingStatement}, // 25
     {"DELMASK",      ScriptBindingStatement}, // 26

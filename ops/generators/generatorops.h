@@ -349,6 +349,9 @@ extern int32_t JuliaLambda;                  // Julia "Lambda"
 extern int32_t LightningAdditive;
 extern int32_t AuraAdditive;
 extern int32_t FireAdditive;
+extern int32_t TextureOverwrite;             // Texture "Overwrite"
+extern int32_t RulerNumberPriority;          // Ruler "Number Priority"
+extern int32_t GridColorTable32[16];         // Grid's colours again, one 32-bit entry a byte
 // Refract's twelve colour profiles, 201 points each, in the order CH, CS, CL, CHP, CSP, CLP
 // (circumferential hue, saturation, luminance and their priorities) and RH .. RLP (radial).
 extern int16_t* RefractProfiles[12];

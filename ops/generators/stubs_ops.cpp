@@ -579,6 +579,7 @@ const OpSpec OutlineOpRow = {
 // ---- Ruler (3244) ----
 
 int32_t RulerAlign;
+int32_t RulerNumberPriority;
 int32_t RulerOffset;
 int32_t RulerStart;
 int32_t RulerNewImage = 1;
@@ -655,6 +656,7 @@ uint8_t GridNumberColor[4] = {0, 0, 0, 255};
 uint8_t GridLineColor[4] = {0, 0, 0, 255};
 uint8_t GridBackgroundColor[4] = {255, 255, 128, 0};
 uint8_t GridBorderColor[4] = {0, 0, 0, 255};
+int32_t GridColorTable32[16] = {0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 128, 0, 0, 0, 0, 255};
 int GridWorker(uint8_t*, uint8_t*)
 {
     return 1;
@@ -702,6 +704,7 @@ int32_t TextureThresholdLo;
 int32_t TextureThresholdHi = 255;
 int32_t TextureMaxDynamic;
 int32_t TextureInversion;
+int32_t TextureOverwrite;
 int StoreTextureOpImage(ImageRecord*, int32_t)
 {
     return 1;

@@ -1,0 +1,345 @@
+// The operation keywords: the table against the registry (a golden dump), what the keywords
+// with exceptions store, the op ids they run, and the undo level of a script run on a headless
+// view when its operations apply, are refused or fail.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "opframework/opregistry.h"
+#include "ops/colour/blur.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/generators/generatorops.h"
+#include "ops/geometry/convolve.h"
+#include "scripting/opkeywords.h"
+#include "scripting/script.h"
+#include "tests/opframework/runfixture.h"
+#include "tests/scripting/scripttest.h"
+
+namespace {
+
+std::vector<int32_t> RanOps;
+int RecordRun(HostWindow, int32_t)
+{
+    RanOps.push_back(CurrentOpId);
+    return 0;
+}
+
+std::vector<std::string> Boxes;
+int RecordBox(const char* text, const char* caption, int)
+{
+    if (strcmp(caption, "Script Output") == 0) Boxes.push_back(text);
+    return 1;
+}
+
+// Runs a program as a script file; the "Script Output" boxes it raised, joined with '|'.
+std::string RunProgram(const std::string& program)
+{
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, program);
+    Boxes.clear();
+    Host.MessageBox = RecordBox;
+    const char* vector[2] = {"qv", path.c_str()};
+    RunScript(2, vector);
+    remove(path.c_str());
+    std::string joined;
+    for (size_t i = 0; i < Boxes.size(); i++) joined += (i ? "|" : "") + Boxes[i];
+    return joined;
+}
+
+const char KindLetter[] = "-IFRBTCZXS";
+
+// One line per keyword: keyword, op id, count, runs, then each argument as kind letter and
+// target (row index and caption id, or "global").
+std::string DumpTable(void)
+{
+    std::string out;
+    char line[128];
+    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
+        const OpKeywordRow& row = OpKeywordTable[i];
+        snprintf(line, sizeof line, "%s %d %d %d%s", row.Keyword, row.OpId, row.Count, row.Runs, row.Special ? " special" : "");
+        out += line;
+        for (int32_t a = 0; a < row.Count; a++) {
+            const OpKeywordArg& arg = row.Args[a];
+            const OperationDescriptor* d = OpDescriptorById(row.OpId);
+            if (arg.Row >= 0)
+                snprintf(line, sizeof line, " %c%d:%d", KindLetter[arg.Kind], arg.Row, d ? d->ParamId[arg.Row] : -1);
+            else
+                snprintf(line, sizeof line, " %c:%s", KindLetter[arg.Kind], arg.Global ? arg.GlobalName : "special");
+            out += line;
+            if (arg.Kind == KWA_BYTE && arg.Row >= 0) out += "." + std::to_string(arg.Part);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+class OpKeywordTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        RanOps.clear();
+        OpKeywordRunner = RecordRun;
+    }
+    void TearDown() override
+    {
+        OpKeywordRunner = RunOperationOnView;
+        ScriptTargetImage = nullptr;
+        ScriptRunCapture = nullptr;
+        RunTest::TearDown();
+    }
+};
+
+TEST_F(OpKeywordTest, TableMatchesTheGoldenDumpAndTheRegistry)
+{
+    std::string golden = ReadWholeFile(std::string(getenv("QV_SOURCE_DIR")) + "/tests/scripting/opkeywords.golden");
+    std::string dump = DumpTable();
+    if (getenv("QV_WRITE_GOLDEN")) WriteWholeFile(std::string(getenv("QV_SOURCE_DIR")) + "/tests/scripting/opkeywords.golden", dump);
+    EXPECT_EQ(dump, golden);
+    // Every row target exists with a kind that takes the argument.
+    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
+        const OpKeywordRow& row = OpKeywordTable[i];
+        SCOPED_TRACE(row.Keyword);
+        EXPECT_NE(OpDescriptorById(row.OpId), nullptr);
+        EXPECT_EQ(FindScriptFunction(row.Keyword)->Handler, OpKeywordHandlers[i]);
+        for (int32_t a = 0; a < row.Count; a++) {
+            const OpKeywordArg& arg = row.Args[a];
+            if (arg.Row < 0) {
+                EXPECT_TRUE(arg.Global || arg.Kind == KWA_SPECIAL) << a;
+                continue;
+            }
+            int32_t kind = -1;
+            EXPECT_NE(OpKeywordRowValue(row.OpId, arg.Row, &kind), nullptr) << a;
+            if (arg.Kind == KWA_TEXT) EXPECT_TRUE(kind == PARAM_TEXT1 || kind == PARAM_TEXT2 || kind == PARAM_TEXT3) << a;
+            else if (arg.Kind == KWA_BYTE) EXPECT_EQ(kind, PARAM_COLOR) << a;
+            else if (arg.Kind == KWA_REAL) EXPECT_EQ(kind, PARAM_FLOAT) << a;
+            else EXPECT_TRUE(kind == PARAM_INT || kind == PARAM_PLAIN || kind == PARAM_FLOAT) << a;
+        }
+    }
+}
+
+// With a registry of stand-in operations whose rows point at our own slots, every keyword
+// stores argument k (the number 10 k + 1, or 1 for flags) into its row and runs its op id.
+TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
+{
+    enum { SLOT_BYTES = OP_TEXT_PARAM_SIZE };
+    static uint8_t slots[OP_PARAM_ROWS][SLOT_BYTES];
+    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
+        const OpKeywordRow& row = OpKeywordTable[i];
+        SCOPED_TRACE(row.Keyword);
+        if (row.Count <= 0) continue;
+        // The fake operation: the real kinds, our slots.
+        const OperationDescriptor* real = OpDescriptorById(row.OpId);
+        ASSERT_NE(real, nullptr);
+        OpRowSpec rows[OP_PARAM_ROWS] = {};
+        int32_t used = 0;
+        while (used < OP_PARAM_ROWS && real->ParamId[used]) {
+            rows[used] = {slots[used], nullptr, real->ParamId[used], real->ParamKind[used], 0, 0, 0, 0, 0, ""};
+            used++;
+        }
+        memset(slots, 0, sizeof slots);
+        OpSpec fake = {row.OpId, "", 0, {}, {}, rows, used};
+        int32_t index = FindOpIndex(row.OpId);
+        OperationDescriptor saved = OpTable[index];
+        RegisterOp(index, saved.GroupId, fake);
+        std::string call = std::string("10 X = ") + row.Keyword + "(";
+        for (int32_t a = 0; a < row.Count; a++) {
+            const OpKeywordArg& arg = row.Args[a];
+            int32_t v = arg.Kind == KWA_FLAG ? 1 : 10 * (a + 1) + 1;
+            call += (a ? "," : "") + (arg.Kind == KWA_TEXT ? "\"T" + std::to_string(a) + "\"" : std::to_string(v));
+        }
+        RanOps.clear();
+        EXPECT_EQ(RunProgram(call + ")\n"), "");
+        for (int32_t a = 0; a < row.Count; a++) {
+            const OpKeywordArg& arg = row.Args[a];
+            if (arg.Row < 0) continue;
+            const uint8_t* slot = slots[arg.Row];
+            int32_t v = arg.Kind == KWA_FLAG ? 1 : 10 * (a + 1) + 1;
+            if (arg.Kind == KWA_CLAMP) v = v < arg.Low ? arg.Low : v > arg.High ? arg.High : v;
+            if (arg.Kind == KWA_IN_RANGE && (v < arg.Low || v > arg.High)) v = 0;
+            int32_t kind = real->ParamKind[arg.Row];
+            if (arg.Kind == KWA_TEXT) EXPECT_STREQ((const char*)slot, ("T" + std::to_string(a)).c_str()) << a;
+            else if (arg.Kind == KWA_BYTE) EXPECT_EQ(slot[arg.Part], v) << a;
+            else if (kind == PARAM_FLOAT) EXPECT_EQ(*(const float*)slot, (float)v) << a;
+            else EXPECT_EQ(*(const int32_t*)slot, v) << a;
+        }
+        if (row.Runs) EXPECT_EQ(RanOps, std::vector<int32_t>{row.OpId});
+        else EXPECT_TRUE(RanOps.empty());
+        RegisterOp(index, saved.GroupId, OpSpec{});
+        OpTable[index] = saved;
+    }
+}
+
+// The keywords' own exceptions, with the real operations' variables.
+TEST_F(OpKeywordTest, ExceptionsOfTheCommonPattern)
+{
+    struct Case {
+        const char* Program;
+        std::vector<int32_t*> Targets;
+        std::vector<int32_t> Expected;
+        int32_t Start;
+    };
+    const Case cases[] = {
+        {"10 X = FLIP(2, 1)", {&FlipHorizontal, &FlipVertical}, {0, 1}, -99},
+        {"10 X = BRIGHT(250)", {&BrightnessAmount}, {250}, -99},
+        {"10 X = MINIMUM(3, 1)", {&MinimumChannel, &MinimumAlphaOnly}, {3, 1}, -99},
+        {"10 X = MINIMUM(0, 7)", {&MinimumChannel, &MinimumReplaceAlpha}, {0, 7}, -99},
+        {"10 X = MAXIMUM(3, 2)", {&MaximumChannel, &MaximumAlphaOnly}, {3, 0}, -99},
+        {"10 X = MAXIMUM(1, 1)", {&MaximumReplaceAlpha}, {1}, -99},
+        {"10 X = BANG(0,0,0,0,0,0,4,0,0,0,0,0,0,0,0,0,0,0)", {&BangClass}, {1}, -99},
+        {"10 X = BANG(0,0,0,0,0,0,4,0,0,0,0,1,0,0,0,0,0,0)", {&BangClass}, {0}, -99},
+        {"10 X = BANG(0,0,0,0,0,0,4,0,0,0,0,2,0,0,0,0,0,0)", {&BangClass}, {2}, -99},
+        {"10 X = TEXTURE(0,0,0,0,0,4,0,0,0,0,0,0,0,0,0)", {&TextureClass}, {1}, -99},
+        {"10 X = RIS(150, 0)", {&RisVertical, &RisHorizontal}, {100, 1}, -99},
+        {"10 X = STFADE(5)", {&StrokeFadeMode}, {0}, -99},
+        {"10 X = STFADE(3)", {&StrokeFadeMode}, {3}, -99},
+        {"10 X = STFLIP(1, 0, 2, 0)", {&StrokeFlipSeed, &StrokeFlipReseed, &StrokeFlipMode}, {1, 0, 0x04}, 0},
+        {"10 X = STFLIP(1, 0, 1, 2)", {&StrokeFlipMode}, {0x41}, 0x0F},
+        {"10 X = STROTATE(0, 0, 7, 1, 3)", {&StrokeSizeSeed, &StrokeSizeReseed, &StrokeSizeMode}, {7, 1, 3}, -99},
+        {"10 X = STSIZING(0, 0, 9, 1, 2)", {&StrokeRotateSeed, &StrokeRotateReseed, &StrokeRotationMode}, {9, 1, 2}, -99},
+        {"10 X = HREMOVE(1, 1, 0, 1, 1)", {&HRemoveMode, &HRemoveChannels[4], &HRemoveChannels[5], &HRemoveChannels[6], &HRemoveChannels[3]}, {1, 1, 0, 1, -99}, -99},
+        {"10 X = VREMOVE(0, 1, 1, 0, 1)", {&VRemoveMode, &VRemoveChannels[0], &VRemoveChannels[1], &VRemoveChannels[2], &VRemoveChannels[3]}, {0, 1, 1, 0, 1}, -99},
+        {"10 X = STABILIZE(1, 2, 0, 0, 1, 300, 255, -5, 999, 1)", {&StabilizeEdgeColor[0], &StabilizeEdgeColor[1], &StabilizeEdgeColor[2], &StabilizeEdgeColor[3]}, {255, 255, -5, 255}, -99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Program);
+        for (int32_t* t : c.Targets) *t = c.Start;
+        EXPECT_EQ(RunProgram(std::string(c.Program) + "\n"), "");
+        for (size_t k = 0; k < c.Targets.size(); k++) EXPECT_EQ(*c.Targets[k], c.Expected[k]) << k;
+    }
+}
+
+TEST_F(OpKeywordTest, KeyInSharesItsKeyColourWithKeyToAlpha)
+{
+    EXPECT_EQ(RunProgram("10 X = KEYIN(10, 20, 30, 4, 5, 6, 1, 0, 2)\n20 X = KEYTOALPHA(1, 0, 10, 20, 30, 4, 5, 6)\n"), "");
+    EXPECT_EQ(RanOps, (std::vector<int32_t>{3177, 3193}));
+    const OperationDescriptor* keyIn = OpDescriptorById(3177);
+    const OperationDescriptor* keyToAlpha = OpDescriptorById(3193);
+    for (int32_t r = 0; r < 6; r++) EXPECT_EQ(keyIn->ParamValue[r], keyToAlpha->ParamValue[r]) << r;
+    EXPECT_EQ(*(int32_t*)keyIn->ParamValue[1], 20);
+    EXPECT_EQ(*(int32_t*)keyIn->ParamValue[5], 6);
+}
+
+TEST_F(OpKeywordTest, ConvolveTakesItsKernelColumnByColumn)
+{
+    EXPECT_EQ(RunProgram("10 X = CONVOLVE(1, 2, 3, 4, 5, 6, 7, 8, 9, 0.5, 1, 0.25, 1)\n"), "");
+    const float expected[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    for (int k = 0; k < 9; k++) EXPECT_EQ(ConvolveKernel[k], expected[k]) << k;
+}
+
+TEST_F(OpKeywordTest, GridKeepsItsThirtyTwoBitCopy)
+{
+    std::string args = "20, 20, 0, 1, 0, 0, 0, 0";
+    for (int k = 0; k < 16; k++) args += ", " + std::to_string(k * 16 + 1);
+    EXPECT_EQ(RunProgram("10 X = GRID(" + args + ")\n"), "");
+    for (int k = 0; k < 16; k++) EXPECT_EQ(GridColorTable32[k], k * 16 + 1) << k;
+    EXPECT_EQ(GridBorderColor[3], 15 * 16 + 1);
+}
+
+TEST_F(OpKeywordTest, StatementsRunTheirOperations)
+{
+    EXPECT_EQ(RunProgram("10 MULTIPLY\n20 WONK\n30 CIRCE\n40 POLARREC\n50 FORCED\n60 INVALPHA\n70 TOONIZE\n80 PSEUDO\n"
+                         "90 FALSEC\n100 SOLARIZE\n"),
+              "");
+    EXPECT_EQ(RanOps, (std::vector<int32_t>{3202, 3239, 3241, 3238, 3219, 3194, 3218, 3712, 3714, 3715}));
+}
+
+TEST_F(OpKeywordTest, ArgumentFaults)
+{
+    int32_t blur = BlurRadius = 5;
+    EXPECT_EQ(RunProgram("10 X = BLUR(1, 2)\n"), ErrorReport(10, "Syntax error"));
+    EXPECT_EQ(BlurRadius, blur);
+    EXPECT_TRUE(RanOps.empty());
+    // A string where a number is read stores 0 and still runs, when the trap handles it.
+    EXPECT_EQ(RunProgram("10 ON ERROR GOSUB 100\n20 X = BLUR(\"A\")\n30 END\n100 RETURN\n"), "");
+    EXPECT_EQ(BlurRadius, 0);
+    EXPECT_EQ(RanOps, std::vector<int32_t>{3155});
+    // Text longer than nothing is copied whole within the field.
+    EXPECT_EQ(RunProgram("10 X = ENCRYPT(STRING$(255, \"k\"))\n"), "");
+    EXPECT_EQ(strlen((const char*)OpDescriptorById(3227)->ParamValue[0]), 255u);
+}
+
+// ---- On a headless view with the real execution driver ----
+
+class OpKeywordRunTest : public RunTest {
+protected:
+    int32_t View = 0;
+    ImageRecord* Image = nullptr;
+    std::string Before;
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        View = MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15) | (uint32_t)(y * 20) << 8 | 0x400000u; });
+        Image = ImageOf(View);
+        SelectAll(View);
+        Before = Pixels(Image);
+    }
+    void TearDown() override
+    {
+        ScriptTargetImage = nullptr;
+        ScriptRunCapture = nullptr;
+        RunTest::TearDown();
+    }
+    // What the Script operation does around a run: one whole-image capture of its own.
+    void BeginScriptRun(void)
+    {
+        ASSERT_EQ(CaptureUndo(0, 0, Image->Width - 1, Image->Height - 1, Image), 0);
+        ScriptRunCapture = CurrentUndoCapture;
+        ScriptTargetImage = Image;
+        ExecuteLastWindow = ViewTable[View].Window;
+        ExecuteLastView = View;
+    }
+};
+
+int RefuseSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+int FailWorker(uint8_t* pixels, uint8_t*)
+{
+    pixels[0] ^= 0xFF;
+    return 1;
+}
+
+TEST_F(OpKeywordRunTest, ARunLeavesOneUndoLevelThatRestoresTheImage)
+{
+    BeginScriptRun();
+    EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 X = FLIP(1, 0)\n30 MULTIPLY\n"), "");
+    EXPECT_NE(Pixels(Image), Before);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(CurrentUndoCapture, ScriptRunCapture);
+    EXPECT_EQ(UndoImage(Image), 0);
+    EXPECT_EQ(Pixels(Image), Before);
+}
+
+TEST_F(OpKeywordRunTest, ARefusedOrFailedOperationKeepsTheScriptsLevel)
+{
+    const OpSpec refusing = {3182, "", 0, {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    const OpSpec failing = {3181, "", 0, {nullptr, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    Substitute(refusing);
+    Substitute(failing);
+    CurrentOpId = 3124;
+    BeginScriptRun();
+    ImageRecord* own = ScriptRunCapture;
+    EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 X = CONTRAST(40)\n30 X = FLIP(1, 0)\n"), "");
+    EXPECT_EQ(CurrentOpId, 3124);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_TRUE(UndoIsLevel(own));
+    EXPECT_EQ(ScriptRunCapture, own);
+    EXPECT_NE(Pixels(Image), Before);   // the flip applied
+    EXPECT_EQ(UndoImage(Image), 0);
+    EXPECT_EQ(Pixels(Image), Before);
+}
+
+TEST_F(OpKeywordRunTest, WithoutACaptureOfItsOwnTheRunLeavesNoLevel)
+{
+    ScriptTargetImage = Image;
+    ExecuteLastWindow = ViewTable[View].Window;
+    ExecuteLastView = View;
+    EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 SOLARIZE\n"), "");
+    EXPECT_EQ(UndoLevelCount(), 0);
+    EXPECT_NE(Pixels(Image), Before);
+}
+
+}  // namespace
