@@ -49,9 +49,16 @@ static BenchPhoto& Photo(int crop)
     return p;
 }
 
-static void Run(benchmark::State& state, int32_t op, int crop = 0)
+// One untimed run first (`warm`): a session's undo levels already hold blocks of the image's size.
+static void Run(benchmark::State& state, int32_t op, int crop = 0, bool warm = false)
 {
     BenchPhoto& p = Photo(crop);
+    if (warm) {
+        BenchPhotoRestore(p);
+        BenchSelectWhole(p.Image);
+        CurrentOpId = op;
+        ExecuteOperation(nullptr, p.View);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         BenchPhotoRestore(p);
@@ -200,7 +207,7 @@ static void BM_Blur(benchmark::State& state)
 {
     int32_t tenths = (int32_t)state.range(0);
     BlurRadius = tenths;
-    Run(state, 3155);
+    Run(state, 3155, 0, tenths <= 20);
     double sigma = 0.42 * tenths / 10.0;
     int tries = tenths > 200 ? 1 : 3;
     Vips(state, "vs_vips_gaussblur", V_GAUSS, sigma, 0, tries);
@@ -213,7 +220,8 @@ static void BM_Blur(benchmark::State& state)
         Magick(state, "vs_IM_morphology", MagickKernel(tenths), 0, 1);
     }
 }
-BENCHMARK(BM_Blur)->Arg(20)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Blur)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Blur)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The larger blurs beside the full-matrix convolutions and -gaussian-blur, on the crop.
 static void BM_BlurCrop(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "ops/colour/blur.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/image.h"
 #include "core/memory.h"
@@ -39,32 +40,34 @@ enum { MAX_RADIUS_TENTHS = 800 };
 static int32_t* KernelSpan;
 
 // The workers are called pixel by pixel, but the averages of a whole row of the source are
-// made at once: the rows above and below at the same distance share a kernel row and are
-// added first, so are the columns left and right, and the loop runs along the row where the
-// compiler can use vector arithmetic. Sums stay exact in 32 bits up to this radius.
+// made at once, all four channels side by side as they lie in the block: the rows above and
+// below at the same distance share a kernel row and are added first, so are the columns left
+// and right, and every loop runs straight along the row where the compiler can use vector
+// arithmetic. Sums stay exact in 32 bits up to this radius.
 enum { ROW_RADIUS_MAX = 140 };
 
 struct BlurRows {
     const uint8_t* Pixels;   // the source block the row was made from
     const uint32_t* Rows;
     int32_t W, H;
-    int32_t First, Count;    // channels averaged
     int32_t Row;             // the row held; -1 none
-    int32_t Alpha;           // the block's one alpha value, or -1 when it varies
     int32_t Failed;          // the buffers could not be had: pixel by pixel
-    uint8_t* Averages;       // W x 4, the row's averages by channel
-    int32_t* Sums;           // W, one channel's sums
+    int32_t Above, Below;    // rows present above and below for the weights held; -1 none
+    int32_t Zero;            // some column of the weights held has none present
+    uint8_t* Averages;       // W x 4, the row's averages
+    int32_t* Sums;           // W x 4
     int32_t* Weights;        // W, the weights present at each column
-    int16_t* Folded;         // W + 2r, one channel of two rows added, r zeros at each end
+    double* Inverses;        // W x 4, 1 / weight of the pixel's column
+    int16_t* Folded;         // (r + 1) x (W + 2r) x 4: per vertical distance two rows added, r zero pixels at each end
 };
-static BlurRows Cache = {nullptr, nullptr, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr};
+static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static void FreeRows(void)
 {
-    void* blocks[4] = {Cache.Averages, Cache.Sums, Cache.Weights, Cache.Folded};
+    void* blocks[5] = {Cache.Averages, Cache.Sums, Cache.Weights, Cache.Inverses, Cache.Folded};
     for (void* b : blocks)
         if (b) MemFree(b);
-    Cache = {nullptr, nullptr, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr};
+    Cache = {nullptr, nullptr, 0, 0, -1, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 int GaussKernelFree(void)
@@ -156,70 +159,44 @@ static const uint8_t* SourceRow(const BlurRows& c, int32_t v)
 }
 
 // Makes the cache ready for a block; 0 when the row path can serve it.
-static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int first, int count)
+static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h)
 {
     BlurRows& c = Cache;
-    if (c.Pixels == pixels && c.Rows == rows && c.W == w && c.H == h && c.First == first && c.Count == count)
-        return c.Failed;
+    if (c.Pixels == pixels && c.Rows == rows && c.W == w && c.H == h) return c.Failed;
     FreeRows();
-    c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h, c.First = first, c.Count = count;
+    c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
     int32_t r = GaussKernelRadius;
-    uint64_t folded = ((uint64_t)w + 2 * (uint64_t)r) * 2;
-    if (r > ROW_RADIUS_MAX || (uint64_t)w * 4 > 0x7fffffffu || folded > 0x7fffffffu) {
+    uint64_t folded = ((uint64_t)r + 1) * ((uint64_t)w + 2 * (uint64_t)r) * 4 * 2;
+    if (r > ROW_RADIUS_MAX || (uint64_t)w * 4 * 8 > 0x7fffffffu || folded > 0x7fffffffu) {
         c.Failed = 1;
         return 1;
     }
     c.Averages = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurrow");
-    c.Sums = (int32_t*)MemAlloc((uint32_t)w * 4, "blursum");
+    c.Sums = (int32_t*)MemAlloc((uint32_t)w * 4 * 4, "blursum");
     c.Weights = (int32_t*)MemAlloc((uint32_t)w * 4, "blurwgt");
+    c.Inverses = (double*)MemAlloc((uint32_t)w * 4 * 8, "blurinv");
     c.Folded = (int16_t*)MemAlloc((uint32_t)folded, "blurfold");
-    if (!c.Averages || !c.Sums || !c.Weights || !c.Folded) {
+    if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded) {
         FreeRows();
-        c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h, c.First = first, c.Count = count;
+        c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
         c.Failed = 1;
         return 1;
-    }
-    // An alpha that is the same everywhere averages to itself: opaque images skip it.
-    c.Alpha = first + count == 4 ? SourceRow(c, 0)[3] : -1;
-    for (int32_t v = 0; v < h && c.Alpha >= 0; v++) {
-        const uint8_t* p = SourceRow(c, v);
-        for (int32_t u = 0; u < w; u++)
-            if (p[(size_t)u * 4 + 3] != c.Alpha) {
-                c.Alpha = -1;
-                break;
-            }
     }
     return 0;
 }
 
-// One kernel row (weights k[0..span]) over one folded row, added into the sums.
-static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t w, const uint16_t* k, int32_t span)
-{
-    const int16_t* centre = folded;
-    int16_t k0 = (int16_t)k[0];
-    for (int32_t x = 0; x < w; x++) sums[x] += (int32_t)k0 * centre[x];
-    for (int32_t dx = 1; dx <= span; dx++) {
-        int16_t kd = (int16_t)k[dx];
-        if (kd == 0) continue;
-        const int16_t* right = folded + dx;
-        const int16_t* left = folded - dx;
-        for (int32_t x = 0; x < w; x++) sums[x] += (int32_t)kd * (int16_t)(right[x] + left[x]);
-    }
-}
-
-// The averages of source row cy into the cache.
-static void MakeRow(int32_t cy)
+// The weights present at each column when `above` rows above and `below` rows below exist
+// (each at most r), and their inverses, one per channel.
+static void MakeWeights(int32_t above, int32_t below)
 {
     BlurRows& c = Cache;
-    int32_t r = GaussKernelRadius, w = c.W, h = c.H;
-    int16_t* folded = c.Folded + r;   // folded[-r .. w - 1 + r], the ends 0
+    int32_t r = GaussKernelRadius, w = c.W;
     for (int32_t x = 0; x < w; x++) c.Weights[x] = 0;
     for (int32_t dy = 0; dy <= r; dy++) {
         int32_t span = KernelSpan[dy];
-        if (span < 0) continue;
-        int rows = (cy - dy >= 0) + (dy > 0 && cy + dy < h);
-        if (!rows) continue;
-        // The weights present along the row: the kernel row clipped at both ends.
+        int rows = (dy <= above) + (dy > 0 && dy <= below);
+        if (span < 0 || !rows) continue;
+        // The kernel row clipped at both ends.
         const uint16_t* k = GaussKernel + (size_t)dy * (r + 1);
         int32_t whole = k[0];
         for (int32_t dx = 1; dx <= span; dx++) whole += 2 * k[dx];
@@ -230,29 +207,92 @@ static void MakeRow(int32_t cy)
             c.Weights[x] += rows * present;
         }
     }
-    for (int ch = 0; ch < c.Count; ch++) {
-        int channel = c.First + ch;
-        if (channel == 3 && c.Alpha >= 0) {
-            for (int32_t x = 0; x < w; x++) c.Averages[(size_t)x * 4 + 3] = (uint8_t)c.Alpha;
-            continue;
-        }
-        for (int32_t x = 0; x < w; x++) c.Sums[x] = 0;
-        for (int32_t dy = 0; dy <= r; dy++) {
-            int32_t span = KernelSpan[dy];
-            if (span < 0) continue;
-            const uint8_t* above = cy - dy >= 0 ? SourceRow(c, cy - dy) + channel : nullptr;
-            const uint8_t* below = dy > 0 && cy + dy < h ? SourceRow(c, cy + dy) + channel : nullptr;
-            if (!above && !below) continue;
-            for (int32_t x = 0; x < w; x++)
-                folded[x] = (int16_t)((above ? above[(size_t)x * 4] : 0) + (below ? below[(size_t)x * 4] : 0));
-            AddKernelRow(c.Sums, folded, w, GaussKernel + (size_t)dy * (r + 1), span);
-        }
-        // The centre always weighs 98, so a weight of 0 is only the guard of the division.
-        for (int32_t x = 0; x < w; x++)
-            c.Averages[(size_t)x * 4 + channel] =
-                c.Weights[x] ? (uint8_t)(c.Sums[x] / c.Weights[x]) : SourceRow(c, cy)[(size_t)x * 4 + channel];
+    c.Zero = 0;
+    for (int32_t x = 0; x < w; x++) {
+        double inverse = c.Weights[x] ? 1.0 / c.Weights[x] : 0.0;
+        c.Zero |= c.Weights[x] == 0;
+        for (int ch = 0; ch < 4; ch++) c.Inverses[(size_t)x * 4 + ch] = inverse;
     }
+    c.Above = above, c.Below = below;
+}
+
+// One kernel row (weights k[0..span]) over n values of one folded row, added into the sums;
+// a pixel's neighbour dx columns away lies 4 dx values away.
+static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t n, const uint16_t* k, int32_t span)
+{
+    int16_t k0 = (int16_t)k[0];
+    for (int32_t i = 0; i < n; i++) sums[i] += (int32_t)k0 * folded[i];
+    for (int32_t dx = 1; dx <= span; dx++) {
+        int16_t kd = (int16_t)k[dx];
+        if (kd == 0) continue;
+        const int16_t* right = folded + 4 * dx;
+        const int16_t* left = folded - 4 * dx;
+        for (int32_t i = 0; i < n; i++) sums[i] += (int32_t)kd * (int16_t)(right[i] + left[i]);
+    }
+}
+
+// The averages of source row cy into the cache.
+static void MakeRow(int32_t cy)
+{
+    BlurRows& c = Cache;
+    int32_t r = GaussKernelRadius, w = c.W, h = c.H, n = 4 * w;
+    int32_t above = cy < r ? cy : r, below = h - 1 - cy < r ? h - 1 - cy : r;
+    if (above != c.Above || below != c.Below) MakeWeights(above, below);
+    // Per vertical distance the two rows added, with r zero pixels at each end.
+    size_t stride = (size_t)(w + 2 * r) * 4;
+    int32_t last = -1;
+    for (int32_t dy = 0; dy <= r; dy++) {
+        int16_t* folded = c.Folded + (size_t)dy * stride;
+        if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
+        last = dy;
+        for (int32_t i = 0; i < 4 * r; i++) folded[i] = folded[4 * r + n + i] = 0;
+        folded += 4 * r;
+        const uint8_t* a = dy <= above ? SourceRow(c, cy - dy) : nullptr;
+        const uint8_t* b = dy > 0 && dy <= below ? SourceRow(c, cy + dy) : nullptr;
+        if (a && b)
+            for (int32_t i = 0; i < n; i++) folded[i] = (int16_t)(a[i] + b[i]);
+        else
+            for (int32_t i = 0; i < n; i++) folded[i] = (a ? a : b)[i];
+    }
+    // Pieces of the row short enough for their sums to stay in the nearest cache while every
+    // kernel row is added to them.
+    enum { PIECE = 1024 };
+    for (int32_t start = 0; start < n; start += PIECE) {
+        int32_t len = n - start < PIECE ? n - start : PIECE;
+        int32_t* sums = c.Sums + start;
+        for (int32_t i = 0; i < len; i++) sums[i] = 0;
+        for (int32_t dy = 0; dy <= last; dy++) {
+            if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
+            AddKernelRow(sums, c.Folded + (size_t)dy * stride + 4 * r + start, len, GaussKernel + (size_t)dy * (r + 1),
+                         KernelSpan[dy]);
+        }
+    }
+    // The quotients: a sum is below 2^31 and a weight below 2^23, so the product with the
+    // inverse lies within 2^-43 of the true quotient, whose fraction is 0 or at least
+    // 2^-23 from a whole number; 2^-30 added lifts an exact quotient clear of rounding below.
+    const double lift = 1.0 / (1 << 30);
+    for (int32_t i = 0; i < n; i++) c.Averages[i] = (uint8_t)(int32_t)(c.Sums[i] * c.Inverses[i] + lift);
+    // The centre always weighs 98, so a column without weights is only the guard of the division.
+    if (c.Zero)
+        for (int32_t x = 0; x < w; x++)
+            if (!c.Weights[x])
+                for (int ch = 0; ch < 4; ch++) c.Averages[(size_t)x * 4 + ch] = SourceRow(c, cy)[(size_t)x * 4 + ch];
     c.Row = cy;
+}
+
+// The four averages of the neighbourhood of (cx, cy) in the block from the row cache; null
+// when the row path cannot serve the block.
+static inline const uint8_t* RowAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx,
+                                         int32_t cy)
+{
+    BlurRows& c = Cache;
+    if (c.Pixels != pixels || c.Rows != rows || c.W != w || c.H != h) {
+        if (RowsFor(pixels, rows, w, h)) return nullptr;
+    } else if (c.Failed) {
+        return nullptr;
+    }
+    if (c.Row != cy) MakeRow(cy);
+    return c.Averages + (size_t)cx * 4;
 }
 
 // The averages of the neighbourhood of (cx, cy) in the block, channels first..first+count-1
@@ -260,9 +300,8 @@ static void MakeRow(int32_t cy)
 static int NeighbourAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
                              int first, int count, int32_t* avg)
 {
-    if (RowsFor(pixels, rows, w, h, first, count) == 0) {
-        if (Cache.Row != cy) MakeRow(cy);
-        for (int c = first; c < first + count; c++) avg[c] = Cache.Averages[(size_t)cx * 4 + c];
+    if (const uint8_t* a = RowAverages(pixels, rows, w, h, cx, cy)) {
+        for (int c = first; c < first + count; c++) avg[c] = a[c];
         return 1;
     }
     int64_t sums[4];
@@ -309,13 +348,29 @@ static void BlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const
 {
     int first = OpAlphaMode ? 3 : 0, count = OpAlphaMode ? 1 : 4;
     int32_t avg[4];
-    if (!NeighbourAverages(pixels, rows, w, h, cx, cy, first, count, avg)) return;
+    if (const uint8_t* a = RowAverages(pixels, rows, w, h, cx, cy)) {
+        if (m == 255) {
+            // Fully selected: the average itself.
+            for (int c = first; c < first + count; c++) pixel[c] = a[c];
+            return;
+        }
+        for (int c = first; c < first + count; c++) avg[c] = a[c];
+    } else if (!NeighbourAverages(pixels, rows, w, h, cx, cy, first, count, avg)) {
+        return;
+    }
     for (int c = first; c < first + count; c++) pixel[c] = (uint8_t)(((255 - m) * pixel[c] + m * avg[c]) / 255);
 }
 
 void BlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
 {
     if (m == 0 || !GaussKernel || !UndoCopyPixels) return;
+    // Most calls: a fully selected pixel of the row just made.
+    const BlurRows& c = Cache;
+    if (m == 255 && !OpAlphaMode && c.Row == y - UndoY0 && c.Pixels == UndoCopyPixels && c.Rows == UndoCopyRows &&
+        c.W == UndoWidth && c.H == UndoHeight) {
+        memcpy(pixel, c.Averages + (size_t)(x - UndoX0) * 4, 4);
+        return;
+    }
     BlendAverage(pixel, m, UndoCopyPixels, UndoCopyRows, UndoWidth, UndoHeight, x - UndoX0, y - UndoY0);
 }
 

@@ -151,6 +151,26 @@ TEST_F(BlurTest, BlurAndSharpenEqualScipyWeightedSumsByteForByte)
     }
 }
 
+// A flat picture averages to itself everywhere, borders included: every quotient is exact,
+// which is where a quotient taken through an inverse would land one below.
+TEST_F(BlurTest, FlatPicturesBlurToThemselves)
+{
+    struct Case {
+        int32_t Tenths, W, H;
+        uint32_t Colour;
+    } cases[] = {
+        {15, 9, 7, 0xFFFFFFFFu},   {15, 9, 7, 0x01010101u},  {200, 50, 47, 0xFF7F01FEu},
+        {470, 60, 50, 0xFFFFFFFFu}, {800, 40, 30, 0x80FF0102u}, {800, 40, 30, 0xFFFEFDFCu},
+    };
+    for (const Case& c : cases) {
+        int32_t view = MakeView(c.W, c.H, [&c](int32_t, int32_t) { return c.Colour; });
+        std::string before = Pixels(ImageOf(view));
+        BlurRadius = c.Tenths;
+        ASSERT_EQ(Run(3155, view), 0);
+        EXPECT_EQ(Pixels(ImageOf(view)), before) << c.Tenths << " tenths, colour " << std::hex << c.Colour;
+    }
+}
+
 TEST_F(BlurTest, SmallRadiiChangeNothingAndZeroSettingsAreRefused)
 {
     int32_t view = NoiseView(8, 6, 3);
