@@ -6,10 +6,14 @@
 #include <iterator>
 
 #include "areas/selection.h"
+#include "core/lists.h"
+#include "layers/composite.h"
+#include "layers/layermodes.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/mappixel.h"
 #include "ops/geometry/warpframe.h"
 #include "tests/opframework/runfixture.h"
+#include "tests/ops/qvoptest.h"
 
 namespace {
 
@@ -344,60 +348,149 @@ TEST_F(WarpTest, OnAWarpedLayerTheDisplacementsAdd)
 }   // namespace
 
 namespace {
-// The warps' source positions as two text matrices, resampled by libvips' mapim: the interior
-// (sources at least a pixel inside) agrees within one.
+// qvop writes the source positions a warp's coordinate map gave as two text matrices; libvips'
+// mapim resamples the same picture through them: the interior (sources at least a pixel
+// inside) agrees within one.
 TEST_F(WarpTest, SamplingAgreesWithVipsMapim)
 {
     if (Shell("vips --version")) GTEST_SKIP() << "libvips tools missing";
-    struct Case {
-        int32_t OpId;
-        void (*Map)(int32_t, int32_t, double*, double*, int32_t*);
-    } cases[] = {{3133, SwirlMap}, {3131, DomeMap}, {3239, WonkMap}};
     const int32_t w = 64, h = 48;
-    for (const Case& c : cases) {
+    for (int32_t op : {3133, 3131, 3239, 3129}) {
         SetUp();
-        WavesShading = 0;
         int32_t view = MakeView(w, h, Smooth);
-        SelectAll(view);
-        SelectionCentre[0] = SelectionRadii[0] = w / 2;
-        SelectionCentre[1] = SelectionRadii[1] = h / 2;
         std::string dir = TempPath("");
         ASSERT_EQ(Shell("mkdir -p " + dir), 0);
         WritePpm(ImageOf(view), dir + "/in.ppm");
-        ASSERT_EQ(Run(c.OpId, view), 0) << c.OpId;
-        std::ofstream xs(dir + "/x.mat"), ys(dir + "/y.mat");
-        xs << w << " " << h << "\n";
-        ys << w << " " << h << "\n";
-        std::vector<double> sx((size_t)w * h), sy((size_t)w * h);
-        for (int32_t y = 0; y < h; y++) {
-            for (int32_t x = 0; x < w; x++) {
-                int32_t gain;
-                c.Map(x, y, &sx[(size_t)y * w + x], &sy[(size_t)y * w + x], &gain);
-                xs << sx[(size_t)y * w + x] << (x + 1 < w ? " " : "\n");
-                ys << sy[(size_t)y * w + x] << (x + 1 < w ? " " : "\n");
-            }
+        qvoptest::QvopRun run =
+            qvoptest::Qvop(op, dir + "/in.ppm", dir + "/ours.pam", "--map-x " + dir + "/x.mat --map-y " + dir + "/y.mat");
+        ASSERT_EQ(run.Status, 0) << op << " " << run.Output;
+        std::vector<uint32_t> ours = qvoptest::ReadWords(dir + "/ours.pam");
+        ASSERT_EQ(ours.size(), (size_t)w * h) << op;
+        std::vector<double> sx, sy;
+        for (auto [name, values] : {std::pair<const char*, std::vector<double>*>{"/x.mat", &sx}, {"/y.mat", &sy}}) {
+            std::ifstream m(dir + name);
+            int32_t mw = 0, mh = 0;
+            m >> mw >> mh;
+            ASSERT_EQ(mw, w) << op << name;
+            ASSERT_EQ(mh, h) << op << name;
+            double v;
+            while (m >> v) values->push_back(v);
+            ASSERT_EQ(values->size(), (size_t)w * h) << op << name;
         }
-        xs.close();
-        ys.close();
         ASSERT_EQ(Shell("cd " + dir + " && vips matrixload x.mat x.v && vips matrixload y.mat y.v && vips bandjoin 'x.v y.v' xy.v"
                         " && vips mapim in.ppm out.v xy.v --interpolate bilinear && vips cast out.v out8.v uchar"
-                        " && vips rawsave out8.v out.raw"), 0) << c.OpId;
+                        " && vips rawsave out8.v out.raw"), 0) << op;
         std::ifstream raw(dir + "/out.raw", std::ios::binary);
         std::string theirs((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(theirs.size(), (size_t)w * h * 3) << c.OpId;
-        int compared = 0;
+        ASSERT_EQ(theirs.size(), (size_t)w * h * 3) << op;
+        int compared = 0, moved = 0;
         for (int32_t y = 0; y < h; y++)
             for (int32_t x = 0; x < w; x++) {
-                double px = sx[(size_t)y * w + x], py = sy[(size_t)y * w + x];
-                if (!(px >= 1 && px <= w - 2 && py >= 1 && py <= h - 2)) continue;
-                uint32_t ours = At(ImageOf(view), x, y);
+                size_t i = (size_t)y * w + x;
+                if (!(sx[i] >= 1 && sx[i] <= w - 2 && sy[i] >= 1 && sy[i] <= h - 2)) continue;
+                moved += std::fabs(sx[i] - x) + std::fabs(sy[i] - y) > 0.5;
                 for (int k = 0; k < 3; k++)
-                    ASSERT_NEAR((int)((ours >> (8 * k)) & 0xFF), (int)(uint8_t)theirs[((size_t)y * w + x) * 3 + k], 1)
-                        << c.OpId << " " << x << "," << y << " channel " << k;
+                    ASSERT_NEAR((int)((ours[i] >> (8 * k)) & 0xFF), (int)(uint8_t)theirs[i * 3 + k], 1)
+                        << op << " " << x << "," << y << " channel " << k;
                 compared++;
             }
-        EXPECT_GT(compared, w * h / 3) << c.OpId;
+        EXPECT_GT(compared, w * h / 3) << op;
+        EXPECT_GT(moved, w * h / 10) << op;   // the warp did move pixels
+        // Positions are asked of an operation with a coordinate map, and both matrices at once.
+        if (op == 3133) {
+            std::string both = "--map-x " + dir + "/x2.mat --map-y " + dir + "/y2.mat";
+            EXPECT_EQ(qvoptest::Qvop(3155, dir + "/in.ppm", dir + "/blur.pam", both).Status, 64);
+            EXPECT_EQ(qvoptest::Qvop(op, dir + "/in.ppm", dir + "/one.pam", "--map-x " + dir + "/x2.mat").Status, 64);
+            EXPECT_NE(Shell("test -e " + dir + "/x2.mat"), 0);
+        }
         Shell("rm -rf " + dir);
+        TearDown();
+    }
+    SetUp();
+}
+}   // namespace
+
+namespace {
+// A picture gentle enough that a position off by a sixteenth moves no channel by a whole step.
+uint32_t Gentle(int32_t x, int32_t y)
+{
+    uint32_t r = (uint32_t)(20 + 2 * x), g = (uint32_t)(30 + 3 * y / 2),
+             b = (uint32_t)(128 + 60 * sin(x * 0.08) * cos(y * 0.06));
+    return r | g << 8 | b << 16 | 0xFF000000u;
+}
+
+// A warp run on an identity warp layer, and the layer composited over the picture, gives what
+// the warp gives run on the picture itself: within one wherever the stored source lies a pixel
+// inside (the compositor samples at the sixteenths the layer holds). Flip and Turn 90 move the
+// map's pixels themselves and have no coordinate map to add.
+TEST_F(WarpTest, AWarpLayerCompositedOverAPictureReproducesTheWarp)
+{
+    struct Case {
+        int32_t OpId;
+        void (*Set)(void);
+    } cases[] = {
+        {3131, [] {}}, {3132, [] {}}, {3133, [] {}}, {3134, [] { WavesShading = 0; }},
+        {3221, [] { RollX = 7, RollY = -5, RollScrollWarps = 0; }}, {3728, [] {}}, {3729, [] {}},
+        {3116, [] {}}, {3117, [] {}}, {3238, [] {}}, {3239, [] {}}, {3241, [] {}},
+        {3135, [] { RadialWaveShading = 0; }}, {3129, [] { TurbulenceSeed = 3; }},
+    };
+    const int32_t w = 64, h = 48;
+    for (const Case& c : cases) {
+        SetUp();
+        c.Set();
+        auto frame = [](int32_t view) {
+            SelectAll(view);
+            SelectionCentre[0] = SelectionRadii[0] = w / 2;
+            SelectionCentre[1] = SelectionRadii[1] = h / 2;
+        };
+        // The warp on the picture itself.
+        int32_t direct = MakeView(w, h, Gentle);
+        frame(direct);
+        ASSERT_EQ(Run(c.OpId, direct), 0) << c.OpId;
+        // The same warp on an identity warp layer.
+        int32_t mapView = MakeView(w, h, [](int32_t, int32_t) { return 0u; });
+        ImageRecord* layer = ImageOf(mapView);
+        layer->IsLayer = 1;
+        layer->TransferMode = LAYER_MODE_WARP;
+        ImageLock(layer);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) EncodeMapPixel(ImagePixel(layer, x, y), 0, 0);
+        ImageUnlock(layer);
+        frame(mapView);
+        ASSERT_EQ(Run(c.OpId, mapView), 0) << c.OpId;
+        // The layer over the picture, composited into a master.
+        ImageRecord* master = ImageOf(MakeView(w, h, [](int32_t, int32_t) { return 0u; }));
+        ImageRecord* picture = ImageOf(MakeView(w, h, Gentle));
+        master->IsMaster = 1;
+        ASSERT_EQ(ListCreate(&master->Layers, "layerlist", nullptr, nullptr, 0), 0);
+        for (ImageRecord* l : {layer, picture}) {
+            ListAppend(master->Layers)->Data = (uintptr_t)l;
+            l->IsLayer = 1;
+            l->Master = master;
+            l->Flags = LayerVisible;
+            l->Opacity = l->Factor = 100;
+        }
+        picture->TransferMode = LAYER_MODE_NORMAL;
+        ImageLock(master);
+        CompositeLayers(master);
+        ImageUnlock(master);
+        int compared = 0;
+        ImageLock(layer);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                const uint8_t* m = ImagePixel(layer, x, y);
+                double sx = x + DecodeMapX(m), sy = y + DecodeMapY(m);
+                if (!(sx >= 1 && sx <= w - 2 && sy >= 1 && sy <= h - 2)) continue;
+                uint32_t want = At(ImageOf(direct), x, y), got = At(master, x, y);
+                for (int k = 0; k < 4; k++)
+                    EXPECT_NEAR((int)(got >> (8 * k) & 0xFF), (int)(want >> (8 * k) & 0xFF), 1)
+                        << c.OpId << " at " << x << "," << y << " channel " << k;
+                compared++;
+            }
+        ImageUnlock(layer);
+        EXPECT_GT(compared, w * h / 3) << c.OpId;
+        ListFree(master->Layers);
+        master->Layers = nullptr;
         TearDown();
     }
     SetUp();

@@ -1,9 +1,12 @@
 // qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
-//      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1]
+//      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]
 // Runs any registered operation through Execute Operation on a headless view of in.pam and
 // writes the image afterwards to out.pam. Prints the result and every message the run showed,
 // and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
-// 65 when a file cannot be read or written.
+// 65 when a file cannot be read or written. --map-x and --map-y write the source position the
+// operation's coordinate map gave each pixel as two text matrices that libvips' matrixload reads
+// (a pixel the map was not asked about keeps its own position).
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +44,7 @@ static int PrintBox(const char* text, const char* caption, int)
 static int Usage(void)
 {
     fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
-                    "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1]\n");
+                    "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n");
     return 64;
 }
 
@@ -98,6 +101,48 @@ static int UseMask(const char* path, const ImageRecord* image)
     return 0;
 }
 
+// The positions the coordinate map gives during the run, recorded as it is asked.
+static OpMapCoordsFn MapOfOp;
+static int32_t MapWidth, MapHeight;
+static std::vector<double> MapX, MapY;
+
+static void RecordMapCoords(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    MapOfOp(x, y, sourceX, sourceY, gain);
+    if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return;
+    MapX[(size_t)y * MapWidth + x] = *sourceX;
+    MapY[(size_t)y * MapWidth + x] = *sourceY;
+}
+
+static int RecordPositions(int32_t opId, const ImageRecord* image)
+{
+    OperationDescriptor& d = OpTable[FindOpIndex(opId)];
+    if (!d.Run.MapCoords) {
+        fprintf(stderr, "qvop: operation %d has no coordinate map\n", opId);
+        return 1;
+    }
+    MapOfOp = d.Run.MapCoords;
+    d.Run.MapCoords = RecordMapCoords;
+    MapWidth = image->Width, MapHeight = image->Height;
+    MapX.resize((size_t)MapWidth * MapHeight);
+    MapY.resize(MapX.size());
+    for (int32_t y = 0; y < MapHeight; y++)
+        for (int32_t x = 0; x < MapWidth; x++) MapX[(size_t)y * MapWidth + x] = x, MapY[(size_t)y * MapWidth + x] = y;
+    return 0;
+}
+
+// One matrix: "width height" and a line of numbers per row. 0, or 1 when it cannot be written.
+static int WriteMatrix(const char* path, const std::vector<double>& values)
+{
+    FILE* f = fopen(path, "w");
+    if (!f) return 1;
+    int rc = fprintf(f, "%d %d\n", MapWidth, MapHeight) < 0;
+    for (int32_t y = 0; y < MapHeight && !rc; y++)
+        for (int32_t x = 0; x < MapWidth && !rc; x++)
+            rc = fprintf(f, "%.17g%c", values[(size_t)y * MapWidth + x], x + 1 < MapWidth ? ' ' : '\n') < 0;
+    return fclose(f) || rc ? 1 : 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4) return Usage();
@@ -125,6 +170,7 @@ int main(int argc, char** argv)
     SelectionBox[0] = SelectionBox[1] = 0;
     SelectionBox[2] = image->Width - 1;
     SelectionBox[3] = image->Height - 1;
+    const char* mapPaths[2] = {nullptr, nullptr};
     for (int i = 4; i < argc; i++) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -150,17 +196,26 @@ int main(int argc, char** argv)
             RegionPreset = 1;
         } else if (!strcmp(a, "--alpha-mode")) {
             ModAlpha = atoi(v) ? 1 : 0;
+        } else if (!strcmp(a, "--map-x") || !strcmp(a, "--map-y")) {
+            mapPaths[a[6] == 'y'] = v;
         } else {
             return Usage();
         }
     }
     SelectionCentre[0] = (SelectionBox[0] + SelectionBox[2]) / 2;
     SelectionCentre[1] = (SelectionBox[1] + SelectionBox[3]) / 2;
+    if (!mapPaths[0] != !mapPaths[1]) return Usage();
+    if (mapPaths[0] && RecordPositions(opId, image)) return 64;
     int result = ExecuteOperation(nullptr, view);
     printf("result %d\n", result);
     if (headless::WritePam(image, argv[3])) {
         fprintf(stderr, "qvop: cannot write %s\n", argv[3]);
         return 65;
     }
+    for (int k = 0; k < 2 && mapPaths[0]; k++)
+        if (WriteMatrix(mapPaths[k], k ? MapY : MapX)) {
+            fprintf(stderr, "qvop: cannot write %s\n", mapPaths[k]);
+            return 65;
+        }
     return result;
 }
