@@ -22,6 +22,7 @@
 #include "scripting/statements.h"
 #include "shell/shellstate.h"
 
+ImageRecord* ScriptTargetImage;
 ImageRecord* ScriptRunCapture;
 int (*OpKeywordRunner)(HostWindow window, int32_t viewIndex) = RunOperationOnView;
 

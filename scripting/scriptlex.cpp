@@ -7,6 +7,7 @@
 
 #include "scripting/script.h"
 #include "scripting/opkeywords.h"
+#include "scripting/scriptbindings.h"
 #include "scripting/statements.h"
 
 // ORDER: the row index is stored in ScriptLine.StatementIndex.
@@ -36,29 +37,29 @@ const ScriptStatementRow ScriptStatementTable[SCRIPT_STATEMENT_COUNT] = {
     {"FALSEC",       OpKeywordStatement}, // 21
     {"SOLARIZE",     OpKeywordStatement}, // 22
     {"MULTIPLY",     OpKeywordStatement}, // 23
-    {"PUSHMASK",     ScriptBindingStatement}, // 24
-    {"POPMASK",      ScriptBindingStatement}, // 25
-    {"DELMASK",      ScriptBindingStatement}, // 26
-    {"DROPMASK",     ScriptBindingStatement}, // 27
-    {"EXGMASK",      ScriptBindingStatement}, // 28
-    {"HFMASK",       ScriptBindingStatement}, // 29
-    {"NFMASK",       ScriptBindingStatement}, // 30
-    {"INVERTMASK",   ScriptBindingStatement}, // 31
-    {"INVERTSEL",    ScriptBindingStatement}, // 32
-    {"MASKCHANGED",  ScriptBindingStatement}, // 33
-    {"SMASKCOMBINE", ScriptBindingStatement}, // 34
-    {"PUSHIMAGE",    ScriptBindingStatement}, // 35
-    {"POPIMAGE",     ScriptBindingStatement}, // 36
-    {"PULLIMAGE",    ScriptBindingStatement}, // 37
-    {"EXGIMAGE",     ScriptBindingStatement}, // 38
-    {"DUPIMAGE",     ScriptBindingStatement}, // 39
-    {"DROPIMAGE",    ScriptBindingStatement}, // 40
-    {"PUSHMAI",      ScriptBindingStatement}, // 41
-    {"PUSHIAM",      ScriptBindingStatement}, // 42
-    {"POPIAM",       ScriptBindingStatement}, // 43
-    {"POPMAI",       ScriptBindingStatement}, // 44
-    {"PULLIAM",      ScriptBindingStatement}, // 45
-    {"PULLMAI",      ScriptBindingStatement}, // 46
+    {"PUSHMASK",     MaskStatement}, // 24
+    {"POPMASK",      MaskStatement}, // 25
+    {"DELMASK",      MaskStatement}, // 26
+    {"DROPMASK",     MaskStatement}, // 27
+    {"EXGMASK",      MaskStatement}, // 28
+    {"HFMASK",       MaskStatement}, // 29
+    {"NFMASK",       MaskStatement}, // 30
+    {"INVERTMASK",   MaskStatement}, // 31
+    {"INVERTSEL",    MaskStatement}, // 32
+    {"MASKCHANGED",  MaskStatement}, // 33
+    {"SMASKCOMBINE", MaskStatement}, // 34
+    {"PUSHIMAGE",    ImageStackStatement}, // 35
+    {"POPIMAGE",     ImageStackStatement}, // 36
+    {"PULLIMAGE",    ImageStackStatement}, // 37
+    {"EXGIMAGE",     ImageStackStatement}, // 38
+    {"DUPIMAGE",     ImageStackStatement}, // 39
+    {"DROPIMAGE",    ImageStackStatement}, // 40
+    {"PUSHMAI",      ImageStackStatement}, // 41
+    {"PUSHIAM",      ImageStackStatement}, // 42
+    {"POPIAM",       ImageStackStatement}, // 43
+    {"POPMAI",       ImageStackStatement}, // 44
+    {"PULLIAM",      ImageStackStatement}, // 45
+    {"PULLMAI",      ImageStackStatement}, // 46
     {"ERROR",        ErrorStatement}, // 47
     {"ON",           OnStatement}, // 48
     {"IF",           IfStatement}, // 49

@@ -57,8 +57,6 @@ ScriptLine* WendStatement(ScriptLine* line);
 ScriptLine* WhileStatement(ScriptLine* line);
 ScriptLine* WidthStatement(ScriptLine* line);
 ScriptLine* WriteStatement(ScriptLine* line);
-// Rows whose statements act on images, masks and the image stack.
-ScriptLine* ScriptBindingStatement(ScriptLine* line);
 
 // Runs a statement text in the place of the given line (IF, ON, the error trap).
 ScriptLine* ExecuteStatementText(ScriptLine* line, const char* text);
