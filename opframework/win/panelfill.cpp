@@ -17,6 +17,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
+#include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "shell/globaltables.h"
 #include "shell/win/neighbours.h"
@@ -355,6 +356,14 @@ static void FillShearBend(HWND dialog, float amount, int32_t base, int32_t wrap,
     EnableWindow(GetDlgItem(dialog, 1067), !wrap);
 }
 
+// Julia and Mandelbrot: five reals, the offset as a whole number and Julia's Lambda box.
+static void FillFractal(HWND dialog, const float* const values[5], int32_t offset, int julia)
+{
+    for (int i = 0; i < 5; i++) FillFloat(dialog, 10102 + i, *values[i]);
+    SetDlgItemInt(dialog, 10107, (UINT)offset, TRUE);
+    if (julia) SetButtonCheck(dialog, 1047, JuliaLambda == 1);
+}
+
 // The cases that compute what they show.
 static void FillSpecial(HWND dialog, int32_t op)
 {
@@ -373,6 +382,17 @@ static void FillSpecial(HWND dialog, int32_t op)
     case 3574: FillConvolve(dialog); break;
     case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
     case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
+    case 3216: {
+        static const float* const julia[5] = {&JuliaP1, &JuliaP2, &JuliaZoom, &JuliaXPan, &JuliaYPan};
+        FillFractal(dialog, julia, JuliaPaletteOffset, 1);
+        break;
+    }
+    case 3217: {
+        static const float* const mandelbrot[5] = {&MandelbrotP1, &MandelbrotP2, &MandelbrotZoom, &MandelbrotXPan,
+                                                   &MandelbrotYPan};
+        FillFractal(dialog, mandelbrot, MandelbrotPaletteOffset, 0);
+        break;
+    }
     case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
     case 3185: {
         int32_t low, high;

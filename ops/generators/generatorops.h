@@ -326,6 +326,10 @@ extern float MandelbrotXPan;
 extern float MandelbrotYPan;
 extern int32_t MandelbrotPaletteOffset;
 int MandelbrotWorker(uint8_t* pixels, uint8_t* mask);
+// Draw over the whole image with the Julia (Lambda when JuliaLambda is set) or Mandelbrot
+// palette and offset; 0 drawn or stopped, else the code of ImageLock.
+int RenderJulia(ImageRecord* image, float p1, float p2, float zoom, float xpan, float ypan);
+int RenderMandelbrot(ImageRecord* image, float p1, float p2, float zoom, float xpan, float ypan);
 
 // ---- Pagecurl (3727) ----
 extern const OpSpec PageCurlOpRow;

@@ -801,64 +801,6 @@ int BangRegister(int32_t index, int32_t groupId)
     return RegisterOp(index, groupId, BangOpRow);
 }
 
-// ---- Julia (3216) ----
-
-float JuliaP1 = -0.455593f;
-float JuliaP2 = 0.571186f;
-float JuliaZoom = 1.0f;
-float JuliaXPan;
-float JuliaYPan;
-int32_t JuliaPaletteOffset;
-int JuliaWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec JuliaRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&JuliaP1, nullptr, 17148, 1, 0, 255, -360, 360, 0, ""},   // "Julia P1"
-    {&JuliaP2, nullptr, 17149, 1, 0, 255, -360, 360, 0, ""},   // "Julia P2"
-    {&JuliaZoom, nullptr, 17152, 1, 0, 255, -360, 360, 0, ""},   // "Julia Zoom"
-    {&JuliaXPan, nullptr, 17155, 1, 0, 255, -360, 360, 0, ""},   // "Julia X Pan"
-    {&JuliaYPan, nullptr, 17156, 1, 0, 255, -360, 360, 0, ""},   // "Julia Y Pan"
-    {&JuliaPaletteOffset, nullptr, 17157, 0, 0, 255, -360, 360, 0, ""},   // "Palette Offset"
-    {nullptr, &JuliaPalette, 17200, 3, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
-};
-const OpSpec JuliaOpRow = {
-    3216, "JULIAD", OPF_WHOLE_IMAGE,
-    {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
-    {},
-    JuliaRows, 7};
-
-// ---- Mandelbrot (3217) ----
-
-float MandelbrotP1;
-float MandelbrotP2;
-float MandelbrotZoom = 1.0f;
-float MandelbrotXPan;
-float MandelbrotYPan;
-int32_t MandelbrotPaletteOffset;
-int MandelbrotWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec MandelbrotRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&MandelbrotP1, nullptr, 17150, 1, 0, 255, -360, 360, 0, ""},   // "Mandelbrot p1"
-    {&MandelbrotP2, nullptr, 17151, 1, 0, 255, -360, 360, 0, ""},   // "Mandelbrot p2"
-    {&MandelbrotZoom, nullptr, 17165, 1, 0, 255, -360, 360, 0, ""},   // "Mandel Zoom"
-    {&MandelbrotXPan, nullptr, 17166, 1, 0, 255, -360, 360, 0, ""},   // "Mandel X Pan"
-    {&MandelbrotYPan, nullptr, 17167, 1, 0, 255, -360, 360, 0, ""},   // "Mandel Y Pan"
-    {&MandelbrotPaletteOffset, nullptr, 17168, 0, 0, 255, -360, 360, 0, ""},   // "Palette Offset"
-    {nullptr, &MandelbrotPalette, 17245, 3, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
-};
-const OpSpec MandelbrotOpRow = {
-    3217, "MANDELD", OPF_WHOLE_IMAGE,
-    {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
-    {},
-    MandelbrotRows, 7};
-
 // ---- Pagecurl (3727) ----
 
 int32_t PageCurlTransparency = 50;

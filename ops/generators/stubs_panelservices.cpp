@@ -6,7 +6,6 @@
 int32_t PageCurlAlpha;
 uint8_t PageCurlExposureColor[3] = {64, 64, 64};
 uint8_t PageCurlHighlightColor[3] = {255, 255, 255};
-int32_t JuliaLambda;
 int32_t LightningAdditive;
 int32_t AuraAdditive;
 int32_t FireAdditive;

@@ -273,7 +273,9 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3202, 3163, 3164, 3165, 3171, 3236, 3172, 3177, 3175, 3214, 3173, 3174, 3242, 3243,
                                 3254, 3158, 3719,
                                 // Blur
-                                3121, 3122, 3123};
+                                3121, 3122, 3123,
+                                // Render: the fractals
+                                3216, 3217};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);

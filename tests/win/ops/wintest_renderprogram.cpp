@@ -1,0 +1,217 @@
+// The Render and Pattern operations as a user runs them in the program: chosen from the menu,
+// set in their panels, run by Ctrl+E and taken back by Ctrl+U. The pictures are compared with
+// the portable renderers run on a copy; captures are written for a look (kept with
+// QV_KEEP_SHOTS).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/palette.h"
+#include "display/viewtable.h"
+#include "imagefiles/loadcmds.h"
+#include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
+#include "ops/generators/generatorops.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programrun.h"
+
+namespace {
+
+const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+
+std::vector<std::string> Notes;   // message boxes and numbered messages the runs showed
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+int RecordDialog(int kind)
+{
+    Notes.push_back("numbered message, kind " + std::to_string(kind));
+    return IDOK;
+}
+
+std::string Pixels(ImageRecord* image)
+{
+    if (ImageLock(image)) return "";
+    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
+    ImageUnlock(image);
+    return s;
+}
+
+FixtureRgb Photo(int32_t x, int32_t y)
+{
+    return {(uint8_t)(20 + x + (x * y % 7)), (uint8_t)(40 + y), (uint8_t)(128 + ((x / 9 + y / 7) % 5) * 20 - 40)};
+}
+
+class RenderProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(programrun::StartSuite("qvrender")); }
+    static void TearDownTestSuite()
+    {
+        if (OpPanelDialog) DestroyOpPanel();
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        LogClose();
+        programrun::EndSuite();
+    }
+    std::string InFolder(const std::string& name) const { return std::string(programrun::SettingsFolder()) + "\\" + name; }
+
+    // The test's image in a view that the keys go to; the program is started on the first.
+    ImageRecord* StartWith(const char* name, int32_t width, int32_t height, const FixturePixelFn& pixel)
+    {
+        std::string png = InFolder(name);
+        if (!programrun::WritePngFixture(png, width, height, pixel)) return nullptr;
+        ImageRecord* image = nullptr;
+        if (!FrameWindow || !IsWindow(FrameWindow)) {
+            if (programrun::Start("\"" + png + "\"") != 1) return nullptr;
+            Hook();
+            programrun::Pump();
+            if (ViewCount != 1) return nullptr;
+            image = ViewTable[0].Image;
+        } else {
+            Hook();
+            int32_t before = ImageCount;
+            std::vector<char> result(png.begin(), png.end());
+            result.resize(result.size() + 2, 0);
+            LoadChosenFiles(result.data());
+            programrun::Pump();
+            image = ImageCount == before + 1 ? ImageList[before] : nullptr;
+        }
+        Notes.clear();
+        WorkMethod = 1;   // Draw First: with nothing selected the whole image is the selection
+        ShowOpControls = 1;
+        View = image ? ViewOf(image) : nullptr;
+        return View ? image : nullptr;
+    }
+    static void Hook()
+    {
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.MessageBox = RecordBox;
+        Host.RunMessageDialog = RecordDialog;
+    }
+    void Choose(int32_t op)
+    {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)op, 0);
+        programrun::Pump();
+        ASSERT_EQ(CurrentOpId, op);
+        ASSERT_NE(OpPanelDialog, nullptr);
+    }
+    void Key(WPARAM key, int held)
+    {
+        SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)View, 0);
+        SendMessageA(View, WM_MOUSEACTIVATE, 0, 0);
+        programrun::Pump();
+        programrun::Key(View, key, held);
+    }
+    void Type(int id, const char* text)
+    {
+        SetDlgItemTextA(OpPanelDialog, id, text);
+        SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(OpPanelDialog, id));
+        programrun::Pump();
+    }
+    void Click(int id)
+    {
+        SendDlgItemMessageA(OpPanelDialog, id, BM_CLICK, 0, 0);
+        programrun::Pump();
+    }
+    std::string Text(int id)
+    {
+        char text[64] = "";
+        GetDlgItemTextA(OpPanelDialog, id, text, sizeof text);
+        return text;
+    }
+    static HWND ViewOf(const ImageRecord* image)
+    {
+        for (int32_t i = 0; i < ViewCount; i++)
+            if (ViewTable[i].Image == image) return (HWND)ViewTable[i].Window;
+        return nullptr;
+    }
+    // A copy of the image's pixels, for the portable renderer to draw on.
+    static ImageRecord* Copy(ImageRecord* image)
+    {
+        ImageRecord* copy = ImageCreate(image->Width, image->Height, "copy");
+        if (!copy || ImageLock(copy) || ImageLock(image)) return nullptr;
+        memcpy(copy->Pixels, image->Pixels, (size_t)image->Width * image->Height * 4);
+        ImageUnlock(image);
+        ImageUnlock(copy);
+        return copy;
+    }
+    void Shot(const char* name)
+    {
+        SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)View, 0);
+        InvalidateRect(View, nullptr, TRUE);
+        UpdateWindow(View);
+        programrun::Pump();
+        programrun::Capture c = programrun::CaptureWindow(FrameWindow);
+        WriteBmpFixture(InFolder(name), c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
+        printf("capture %s in %s (kept with QV_KEEP_SHOTS)\n", name, programrun::SettingsFolder());
+    }
+    HWND View = nullptr;
+};
+
+TEST_F(RenderProgramTest, MandelbrotTypedIntoItsPanelDrawsTheSetAndUndoes)
+{
+    ImageRecord* image = StartWith("photo.png", 240, 180, Photo);
+    ASSERT_NE(image, nullptr);
+    const std::string original = Pixels(image);
+    Choose(3217);
+    EXPECT_EQ(Text(10104), "1.000000");
+    EXPECT_EQ(Text(10107), "0");
+    Type(10104, "1.5");
+    Type(10105, "-0.5");
+    Type(10107, "7");
+    EXPECT_EQ(MandelbrotZoom, 1.5f);
+    EXPECT_EQ(MandelbrotXPan, -0.5f);
+    EXPECT_EQ(MandelbrotPaletteOffset, 7);
+    ImageRecord* expected = Copy(image);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_EQ(RenderMandelbrot(expected, 0.0f, 0.0f, 1.5f, -0.5f, 0.0f), 0);
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image), Pixels(expected));
+    EXPECT_NE(Pixels(image), original);
+    Shot("mandelbrot.bmp");
+    Key('U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+    ImageDestroy(expected);
+    MandelbrotZoom = 1.0f, MandelbrotXPan = 0.0f, MandelbrotPaletteOffset = 0;
+}
+
+TEST_F(RenderProgramTest, JuliaWithTheLambdaBoxDrawsTheLambdaMap)
+{
+    ImageRecord* image = StartWith("julia.png", 160, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    Choose(3216);
+    Type(10102, "1.0");
+    Type(10103, "0.3");
+    Click(1047);
+    EXPECT_EQ(JuliaLambda, 1);
+    ImageRecord* expected = Copy(image);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_EQ(RenderJulia(expected, 1.0f, 0.3f, JuliaZoom, JuliaXPan, JuliaYPan), 0);
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image), Pixels(expected));
+    Click(1047);
+    EXPECT_EQ(JuliaLambda, 0);
+    ImageDestroy(expected);
+    JuliaP1 = -0.455593f, JuliaP2 = 0.571186f;
+}
+
+}   // namespace
