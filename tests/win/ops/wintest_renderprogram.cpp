@@ -46,13 +46,7 @@ int RecordDialog(int kind)
     return IDOK;
 }
 
-std::string Pixels(ImageRecord* image)
-{
-    if (ImageLock(image)) return "";
-    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
-    ImageUnlock(image);
-    return s;
-}
+using programrun::Pixels;
 
 FixtureRgb Photo(int32_t x, int32_t y)
 {
@@ -170,6 +164,9 @@ TEST_F(RenderProgramTest, MandelbrotTypedIntoItsPanelDrawsTheSetAndUndoes)
     ImageRecord* image = StartWith("photo.png", 240, 180, Photo);
     ASSERT_NE(image, nullptr);
     const std::string original = Pixels(image);
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    EXPECT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Render", 3217));
+    EXPECT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Render", 3216));
     Choose(3217);
     EXPECT_EQ(Text(10104), "1.000000");
     EXPECT_EQ(Text(10107), "0");
