@@ -27,13 +27,8 @@ extern ImageRecord* ScriptTargetImage;   // the image a script works on
 void MaskChangedUpdateBounds(void);
 void ImageStackClear(void);
 
-// ---- Area selection: colour key, wand, discriminator, font and I-shapes ----
+// ---- Area selection: wand, font and I-shapes ----
 int BuildWandMask(ImageRecord* image);
-int BuildColorKeyMask(ImageRecord* image);
-int ApplyColorKeyToMask(ImageRecord* image);
-int ApplyColorDiscriminator(ImageRecord* image);
-int FuzzifyKeySpace(void);
-int ResetKeySpaceFuzz(void);
 int BuildFontMask(ImageRecord* image, int32_t x, int32_t y, const char* text);
 void AddShapePoint(int32_t x, int32_t y, int32_t flag);
 extern char CurrentShapeName[40];     // the current I-shape's name as the user sees it

@@ -38,3 +38,26 @@ int SampleColorSpace(int32_t mode);
 void FreeKeySpace(void);
 // Forgotten, not freed (tests).
 void KeySpaceReset(void);
+
+// The space in the other quality (1 high, 0 medium). 0; 1 without memory (message 22),
+// stopped, or while another conversion runs: the old space and quality stay.
+int ConvertKeySpace(int32_t oldQuality, int32_t newQuality);
+// Removes what growing added to a high-quality space. 0; 1 when the space is not high.
+int ResetKeySpaceFuzz(void);
+// Grows the space by KeySpaceGrow * 111 / 100 (colour units high, cell units medium) after
+// removing the previous growth. 0; 1 without memory for the distances.
+int FuzzifyKeySpace(void);
+// The medium form of FuzzifyKeySpace; a high space is converted first.
+int GrowKeySpaceCells(void);
+// In place: every cell of an n x n x n cube of floats (0 sampled, 1e20 empty) becomes its
+// squared Euclidean distance to the nearest sampled cell. 0, or 1 without memory.
+int SquaredDistanceCube(float* cube, int32_t n);
+
+// ".KSP" files. Writing: 0 written; 1 no space (message 84); 2 cannot create (84); 3 a
+// write failed (26), the old file kept. Reading: 0 loaded; 2 cannot open (71); 3 bad file
+// (17, 22 or 45), the old space kept.
+int WriteKeySpaceFile(const char* path);
+int ReadKeySpaceFile(const char* path);
+// The same through the file dialogs over SpacePath; 1 also when cancelled.
+int SaveKeySpaceFile(void);
+int LoadKeySpaceFile(void);

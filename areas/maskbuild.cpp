@@ -183,10 +183,10 @@ void ReduceTarget(uint8_t* mask, int32_t w, const Target& t)
     }
 }
 
+}  // namespace
+
 // ---- The common frame of the builders ----
 
-// Locks the image when needed and makes the mask the image's size, locked and cleared.
-// Null on failure, with the message shown and the image unlocked again.
 uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
 {
     *imageLocked = 0;
@@ -227,6 +227,8 @@ void FinishMask(ImageRecord* image, int imageLocked)
     SelectionMask = nullptr;
     if (imageLocked) ImageUnlock(image);
 }
+
+namespace {
 
 void SetOpRegionFromBox(int32_t w, int32_t h)
 {

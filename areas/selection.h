@@ -155,6 +155,11 @@ void ClearMaskBuffer(uint8_t* buffer, int64_t bytes);
 extern int32_t SupersampleWholeImage;
 
 // ---- Mask builders: 0, or 1 on failure or stop ----
+// The frame every builder shares: locks the image when needed and makes the mask the image's
+// size, locked and cleared. Null on failure, with the message shown and the image unlocked.
+uint8_t* PrepareMask(ImageRecord* image, int* imageLocked);
+// Unlocks the mask, and the image when PrepareMask locked it.
+void FinishMask(ImageRecord* image, int imageLocked);
 int SelectEntireImage(int32_t viewIndex);
 int RescaleSelectionMask(int32_t width, int32_t height);
 int BuildRectMask(ImageRecord* image);

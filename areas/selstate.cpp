@@ -3,6 +3,7 @@
 #include "areas/selection.h"
 
 #include "areas/areaobject.h"
+#include "areas/colorkey.h"
 #include "areas/feather.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
@@ -114,6 +115,7 @@ void SelectionReset(void)
     PointListsReset();
     FeatherReset();
     KeySpaceReset();
+    ColorKeyReset();
     AreaObjectsReset();
 }
 

@@ -1,8 +1,6 @@
-// Stand-ins for splatter and the colour key's sample request until selecting by colour
-// lands: no blob is made (the run goes over the selection as it is) and nothing asks to sample.
+// Stand-ins for splatter until it lands: no blob is made (the run goes over the selection as
+// it is).
 #include "opframework/runneighbours.h"
-
-int32_t KeySampleRequest;
 
 int SplatterBegin(int32_t)
 {
