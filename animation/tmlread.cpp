@@ -13,6 +13,7 @@
 #include "animation/trends.h"
 #include "areas/areaneighbours.h"
 #include "areas/areaobject.h"
+#include "areas/wand.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"

@@ -27,12 +27,10 @@ extern ImageRecord* ScriptTargetImage;   // the image a script works on
 void MaskChangedUpdateBounds(void);
 void ImageStackClear(void);
 
-// ---- Area selection: wand, font and I-shapes ----
-int BuildWandMask(ImageRecord* image);
+// ---- Area selection: font and I-shapes ----
 int BuildFontMask(ImageRecord* image, int32_t x, int32_t y, const char* text);
 void AddShapePoint(int32_t x, int32_t y, int32_t flag);
 extern char CurrentShapeName[40];     // the current I-shape's name as the user sees it
-extern int32_t WandSeed[2];           // the colour wand's last seed, image pixels
 
 // ---- Area selection: the tracker ----
 // The Bezier curve of the window (image) control points into the window (image) point list.

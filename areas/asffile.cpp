@@ -14,6 +14,7 @@
 #include "areas/areaneighbours.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
+#include "areas/wand.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"

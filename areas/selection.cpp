@@ -13,6 +13,7 @@
 #include "areas/feather.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
+#include "areas/wand.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"

@@ -7,6 +7,7 @@
 #include "areas/feather.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
+#include "areas/wand.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
@@ -116,6 +117,7 @@ void SelectionReset(void)
     FeatherReset();
     KeySpaceReset();
     ColorKeyReset();
+    WandReset();
     AreaObjectsReset();
 }
 

@@ -9,6 +9,7 @@
 #include "areas/feather.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
+#include "areas/wand.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"

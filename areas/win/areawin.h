@@ -1,5 +1,5 @@
-// The Win32 side of the selection masks: the "Selection Feathering" dialog and the repaint
-// that erases an outline from a view.
+// The Win32 side of the selection masks: the "Selection Feathering", "Color Key Controls" and
+// "Color Discriminator" dialogs and the repaint that erases an outline from a view.
 #pragma once
 #include <windows.h>
 
@@ -9,3 +9,7 @@
 INT_PTR CALLBACK FeatherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Repaints the rectangle of the view from its screen bitmap. 0, or 1 when it is no view.
 int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);
+// KeyCDlg "Color Key Controls" (ShowColorKeyDialog runs it) and DiscDlg "Color Discriminator"
+// (ShowColorDiscriminatorDialog).
+INT_PTR CALLBACK KeyColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DiscriminatorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,5 @@
 // Stand-ins for the Area Tools window and the area dialogs until the area tools and colour
-// selection land: the window is not opened and the dialogs have no templates yet.
+// selection land: the window is not opened and these dialogs have no templates yet.
 #include <windows.h>
 
 #include "shell/win/neighbours.h"
@@ -15,7 +15,6 @@ LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPAR
 int OpenAreaTools(void) { return 1; }
 void CloseAreaTools(void) {}
 void ChooseAreaFont(void) {}
-void ShowColorKeyDialog(void) {}
 INT_PTR CALLBACK SplatterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK ColorWandDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK RoundnessDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -14,6 +14,7 @@
 #include "animation/trends.h"
 #include "areas/areaneighbours.h"
 #include "areas/areaobject.h"
+#include "areas/wand.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "shell/settings.h"

@@ -8,6 +8,7 @@
 #include "areas/asffile.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
+#include "areas/wand.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
 #include "shell/log.h"

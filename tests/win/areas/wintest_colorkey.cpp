@@ -1,0 +1,230 @@
+// Wine tests of the colour key's dialogs: "Color Key Controls" re-lays its rows for every key
+// method, clamps what is typed, keeps the key space's quality in step with the space and puts
+// everything back on Cancel; "Color Discriminator" runs its bars upside down and keeps or
+// restores the ranges.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "areas/colorkey.h"
+#include "areas/keyspace.h"
+#include "areas/selection.h"
+#include "areas/win/areawin.h"
+#include "core/host.h"
+#include "core/memory.h"
+#include "core/win/msgdlg.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/dialogdriver.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+std::string ItemText(HWND dialog, int id)
+{
+    char text[100] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool Visible(HWND dialog, int id)
+{
+    return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
+}
+
+void Click(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void Type(HWND dialog, int id, const char* text)
+{
+    SetDlgItemTextA(dialog, id, text);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void Scroll(HWND dialog, UINT message, int id, int code, int position = 0)
+{
+    SendMessageA(dialog, message, MAKEWPARAM(code, position), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void Shot(HWND dialog, const char* stem)
+{
+    const char* shots = getenv("QV_SHOT_DIR");
+    if (!shots || !*shots) return;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    UnixOutput(folder, std::string("import -window root '") + shots + "/" + stem + ".png' && echo done");
+}
+
+class WinColorKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppInstance = GetModuleHandleA(nullptr);
+        FrameWindow = nullptr;
+        SelectionReset();
+        KeyColor[0] = 0, KeyColor[1] = 0, KeyColor[2] = 255;
+        KeyMode = KEY_HUE;
+        for (int c = 0; c < 3; c++) KeyRgbRange[c] = 20, KeyHslRange[c] = 40;
+        WorkMethod = 0;
+    }
+    void TearDown() override
+    {
+        FreeKeySpace();
+        SelectionReset();
+    }
+};
+
+}  // namespace
+
+TEST_F(WinColorKeyTest, RowsFollowTheKeyMethodAndCancelRestores)
+{
+    struct Seen {
+        std::string Captions[3];
+        bool Shown[3];
+        bool SetEnabled, AddEnabled, LoadShown;
+    } seen[KEY_MODES];
+    std::string typedHue, typedRed;
+    WhenShown("Color Key Controls", [&](HWND dialog) {
+        const int captions[3] = {6031, 6043, 6053}, bars[3] = {6032, 6044, 6054};
+        for (int m = 0; m < KEY_MODES; m++) {
+            Click(dialog, 6011 + m);
+            for (int r = 0; r < 3; r++) seen[m].Captions[r] = ItemText(dialog, captions[r]), seen[m].Shown[r] = Visible(dialog, bars[r]);
+            seen[m].SetEnabled = Enabled(dialog, 6197);
+            seen[m].AddEnabled = Enabled(dialog, 6081);
+            seen[m].LoadShown = Visible(dialog, 6090);
+            if (m == KEY_SPACE) Shot(dialog, "keycdlg-space");
+        }
+        Click(dialog, 6012);
+        Type(dialog, 6033, "999");   // the hue range stops at 180
+        typedHue = ItemText(dialog, 6033);
+        Scroll(dialog, WM_HSCROLL, 6044, SB_PAGERIGHT);
+        Click(dialog, 6011);
+        Type(dialog, 6033, "-4");
+        typedRed = ItemText(dialog, 6033);
+        Scroll(dialog, WM_HSCROLL, 6054, SB_LINERIGHT);
+        Click(dialog, 6064);   // no space yet: only the quality changes
+        Click(dialog, 6082);
+        Shot(dialog, "keycdlg");
+        Click(dialog, 9490);
+    });
+    EXPECT_EQ(RunModalDialog(KeyColorDlgProc, "KeyCDlg"), 0);
+    EXPECT_EQ(Driven, 1);
+    const char* rows[KEY_MODES][3] = {{"Red", "Green", "Blue"},     {"Hue", "Saturation", "Value"},
+                                      {"", "Grow", ""},             {"Min Steep", "Max Steep", ""},
+                                      {"Min Height", "Max Height", ""}, {"Min Alpha", "Max Alpha", ""}};
+    for (int m = 0; m < KEY_MODES; m++) {
+        SCOPED_TRACE(m);
+        for (int r = 0; r < 3; r++) {
+            EXPECT_EQ(seen[m].Shown[r], rows[m][r][0] != 0);
+            if (seen[m].Shown[r]) {
+                EXPECT_EQ(seen[m].Captions[r], rows[m][r]);
+            }
+        }
+        EXPECT_EQ(seen[m].SetEnabled, m != KEY_SPACE);
+        EXPECT_EQ(seen[m].AddEnabled, m == KEY_SPACE);
+        EXPECT_EQ(seen[m].LoadShown, m == KEY_SPACE);
+    }
+    EXPECT_EQ(typedHue, "180");
+    EXPECT_EQ(typedRed, "0");
+    // Cancel: every setting as before.
+    EXPECT_EQ(KeyMode, KEY_HUE);
+    EXPECT_EQ(KeyHslRange[0], 40);
+    EXPECT_EQ(KeyHslRange[1], 40);
+    EXPECT_EQ(KeyRgbRange[0], 20);
+    EXPECT_EQ(KeyRgbRange[2], 20);
+    EXPECT_EQ(KeySpaceQuality, 0);
+    EXPECT_EQ(KeySampleMode, 0);
+}
+
+TEST_F(WinColorKeyTest, OkKeepsAndSampleNowAsksForASample)
+{
+    KeySpace = (uint8_t*)MemAlloc(KEYSPACE_MEDIUM_BYTES, "samspace");
+    memset(KeySpace, 0, KEYSPACE_MEDIUM_BYTES);
+    KeySpaceSize = KEYSPACE_MEDIUM_BYTES;
+    KeySpace[KeyCellIndex(40, 80, 120)] = 1;
+    WhenShown("Color Key Controls", [](HWND dialog) {
+        Click(dialog, 6013);
+        Scroll(dialog, WM_HSCROLL, 6044, SB_LINERIGHT);
+        Click(dialog, 6064);   // the space becomes high quality
+        Click(dialog, 6081);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(RunModalDialog(KeyColorDlgProc, "KeyCDlg"), 1);
+    EXPECT_EQ(KeyMode, KEY_SPACE);
+    EXPECT_EQ(KeySpaceGrow, 1);
+    EXPECT_EQ(KeySampleMode, 1);
+    ASSERT_EQ(KeySpaceSize, KEYSPACE_HIGH_BYTES);
+    EXPECT_EQ(KeySpaceQuality, 1);
+    EXPECT_NE(KeySpace[KeyCubeByte(41, 81, 121)] & KeyCubeBit(121), 0);
+    // Cancel after a conversion: the settings go back, the quality stays the space's.
+    WhenShown("Color Key Controls", [](HWND dialog) {
+        Click(dialog, 6062);
+        Click(dialog, 9490);
+    });
+    RunModalDialog(KeyColorDlgProc, "KeyCDlg");
+    EXPECT_EQ(KeySpaceSize, KEYSPACE_MEDIUM_BYTES);
+    EXPECT_EQ(KeySpaceQuality, 0);
+    WhenShown("Color Key Controls", [](HWND dialog) { Click(dialog, 6198); });
+    ShowColorKeyDialog();
+    EXPECT_EQ(KeySampleRequest, 1);
+}
+
+TEST_F(WinColorKeyTest, DiscriminatorBarsRunUpsideDown)
+{
+    int32_t shownPosition = -1;
+    std::string afterUp, afterPageDown, afterThumb;
+    WhenShown("Color Discriminator", [&](HWND dialog) {
+        shownPosition = GetScrollPos(GetDlgItem(dialog, 6022), SB_CTL);
+        Scroll(dialog, WM_VSCROLL, 6022, SB_LINEUP);
+        afterUp = ItemText(dialog, 6025);
+        Scroll(dialog, WM_VSCROLL, 6033, SB_PAGEDOWN);
+        afterPageDown = ItemText(dialog, 6036);
+        Scroll(dialog, WM_VSCROLL, 6046, SB_THUMBPOSITION, 5);
+        afterThumb = ItemText(dialog, 6050);
+        Type(dialog, 6049, "-30");   // typed values are taken as they are
+        Click(dialog, 6011);
+        CheckDlgButton(dialog, 6011, BST_CHECKED);
+        Click(dialog, 6011);
+        Shot(dialog, "discdlg");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(RunModalDialog(DiscriminatorDlgProc, "DiscDlg"), 1);
+    EXPECT_EQ(shownPosition, 255 - 25);
+    EXPECT_EQ(afterUp, "26");
+    EXPECT_EQ(afterPageDown, "65");
+    EXPECT_EQ(afterThumb, "250");
+    EXPECT_EQ(DiscriminatorFrom[0], 26);
+    EXPECT_EQ(DiscriminatorTo[1], 65);
+    EXPECT_EQ(DiscriminatorFrom[2], -30);
+    EXPECT_EQ(DiscriminatorTo[2], 250);
+    EXPECT_EQ(DiscriminatorOn, 1);
+    // Cancel restores the ranges and the check box; the close box keeps them.
+    WhenShown("Color Discriminator", [](HWND dialog) {
+        Scroll(dialog, WM_VSCROLL, 6032, SB_PAGEUP);
+        CheckDlgButton(dialog, 6011, BST_UNCHECKED);
+        Click(dialog, 6011);
+        Click(dialog, 9490);
+    });
+    EXPECT_EQ(RunModalDialog(DiscriminatorDlgProc, "DiscDlg"), 0);
+    EXPECT_EQ(DiscriminatorFrom[1], 65);
+    EXPECT_EQ(DiscriminatorOn, 1);
+    WhenShown("Color Discriminator", [](HWND dialog) {
+        Scroll(dialog, WM_VSCROLL, 6032, SB_PAGEUP);
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    RunModalDialog(DiscriminatorDlgProc, "DiscDlg");
+    EXPECT_EQ(DiscriminatorFrom[1], 75);
+}
