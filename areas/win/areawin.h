@@ -1,5 +1,6 @@
-// The Win32 side of the selection masks: the "Selection Feathering", "Color Key Controls" and
-// "Color Discriminator" dialogs and the repaint that erases an outline from a view.
+// The Win32 side of the selection masks: the "Selection Feathering", "Color Key Controls",
+// "Color Discriminator" and "Color Wand Controls" dialogs and the repaint that erases an
+// outline from a view. ColorWandDlgProc is declared with the shell's (neighbours.h).
 #pragma once
 #include <windows.h>
 

@@ -5,7 +5,6 @@
 #include "shell/win/neighbours.h"
 
 HWND AreaToolsWindow;
-HWND ColorWandDialog;
 
 LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -16,6 +15,5 @@ int OpenAreaTools(void) { return 1; }
 void CloseAreaTools(void) {}
 void ChooseAreaFont(void) {}
 INT_PTR CALLBACK SplatterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-INT_PTR CALLBACK ColorWandDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK RoundnessDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK TransparencyDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

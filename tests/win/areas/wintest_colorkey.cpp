@@ -1,7 +1,7 @@
-// Wine tests of the colour key's dialogs: "Color Key Controls" re-lays its rows for every key
-// method, clamps what is typed, keeps the key space's quality in step with the space and puts
-// everything back on Cancel; "Color Discriminator" runs its bars upside down and keeps or
-// restores the ranges.
+// Wine tests of the colour selection dialogs: "Color Key Controls" re-lays its rows for every
+// key method, clamps what is typed, keeps the key space's quality in step with the space and
+// puts everything back on Cancel; "Color Discriminator" runs its bars upside down and keeps or
+// restores the ranges; "Color Wand Controls" sets the test each radio names.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
+#include "areas/wand.h"
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/memory.h"
@@ -227,4 +228,58 @@ TEST_F(WinColorKeyTest, DiscriminatorBarsRunUpsideDown)
     });
     RunModalDialog(DiscriminatorDlgProc, "DiscDlg");
     EXPECT_EQ(DiscriminatorFrom[1], 75);
+}
+
+TEST_F(WinColorKeyTest, WandRadiosSetTheTestTheyName)
+{
+    WandMode = WAND_RGB;
+    for (int c = 0; c < 3; c++) WandRgbRange[c] = 20, WandHsbRange[c] = 40;
+    TOLRange = 3;
+    WandSoft = 0;
+    RGBRange[0] = 3, RGBRange[1] = 4, RGBRange[2] = 12;
+    HSLRange[0] = 7, HSLRange[1] = 8, HSLRange[2] = 9;
+    int modes[3] = {-1, -1, -1};
+    bool rgbChecked = false, hslChecked = false;
+    std::string tol, typedHue;
+    WhenShown("Color Wand Controls", [&](HWND dialog) {
+        const int radios[3] = {6011, 6012, 6013};
+        for (int i = 0; i < 3; i++) Click(dialog, radios[i]), modes[i] = WandMode;
+        Click(dialog, 6011);
+        rgbChecked = IsDlgButtonChecked(dialog, 6011) == BST_CHECKED;
+        hslChecked = IsDlgButtonChecked(dialog, 6012) == BST_CHECKED;
+        Click(dialog, 9497);
+        tol = ItemText(dialog, 6084);
+        Type(dialog, 6066, "500");
+        typedHue = ItemText(dialog, 6066);
+        Scroll(dialog, WM_HSCROLL, 6032, SB_PAGERIGHT);
+        CheckDlgButton(dialog, 1048, BST_CHECKED);
+        Click(dialog, 1048);
+        Shot(dialog, "rangedlg");
+        Click(dialog, 9490);
+    });
+    EXPECT_EQ(RunModalDialog(ColorWandDlgProc, "RangeDlg"), 0);
+    EXPECT_EQ(modes[0], WAND_RGB);
+    EXPECT_EQ(modes[1], WAND_HSL);
+    EXPECT_EQ(modes[2], WAND_TOLERANCE);
+    EXPECT_TRUE(rgbChecked);
+    EXPECT_FALSE(hslChecked);
+    EXPECT_EQ(tol, "13");   // sqrt(9 + 16 + 144)
+    EXPECT_EQ(typedHue, "180");
+    // Cancel: ranges, tolerance and test as before; the options stay.
+    EXPECT_EQ(WandRgbRange[0], 20);
+    EXPECT_EQ(WandHsbRange[0], 40);
+    EXPECT_EQ(TOLRange, 3);
+    EXPECT_EQ(WandMode, WAND_RGB);
+    EXPECT_EQ(WandSoft, 1);
+    EXPECT_EQ(ColorWandDialog, nullptr);
+    WhenShown("Color Wand Controls", [](HWND dialog) {
+        Click(dialog, 6195);
+        Click(dialog, 9499);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(RunModalDialog(ColorWandDlgProc, "RangeDlg"), 1);
+    EXPECT_EQ(WandMode, WAND_TOLERANCE);
+    EXPECT_EQ(TOLRange, 34);
+    EXPECT_EQ(RGBRange[0], 20);
+    EXPECT_EQ(HSLRange[2], 40);
 }
