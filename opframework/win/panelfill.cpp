@@ -170,6 +170,8 @@ static const struct PanelFillRow {
     {3727, PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
     {3727, PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
     {3727, PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
+    {3727, PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
+    {3727, PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
     {3222, PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
     {3751, PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
     {3752, PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
@@ -382,6 +384,10 @@ static void FillSpecial(HWND dialog, int32_t op)
     case 3574: FillConvolve(dialog); break;
     case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
     case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
+    case 3727:
+        SetDlgItemInt(dialog, 10102, (UINT)PageCurlTransparency, FALSE);
+        SetButtonCheck(dialog, 1068, PageCurlAlpha != 0);
+        break;
     case 3216: {
         static const float* const julia[5] = {&JuliaP1, &JuliaP2, &JuliaZoom, &JuliaXPan, &JuliaYPan};
         FillFractal(dialog, julia, JuliaPaletteOffset, 1);

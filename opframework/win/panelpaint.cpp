@@ -94,6 +94,13 @@ void PanelRepaintSwatches(HWND dialog, int frame)
     case 3111: AsterizeComputeTint(); Swatch(dialog, 6601, TintColor[0], TintColor[1], TintColor[2], frame); break;
     case 3112: AnnularComputeTint(); Swatch(dialog, 6601, TintColor[0], TintColor[1], TintColor[2], frame); break;
     case 3184: Swatch(dialog, 6601, SampleColor[0], SampleColor[1], SampleColor[2], frame); break;
+    case 3727: {
+        const uint8_t* e = PageCurlExposureColor;
+        const uint8_t* h = PageCurlHighlightColor;
+        Swatch(dialog, 6600, e[0], e[1], e[2], frame);
+        Swatch(dialog, 6601, h[0], h[1], h[2], frame);
+        break;
+    }
     case 3187: SampleReadouts(dialog, frame); break;
     case 3188:
         if (frame) FrameColorSwatch((intptr_t)dialog, 6600);

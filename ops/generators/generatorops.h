@@ -339,6 +339,24 @@ extern int32_t PageCurlCorner;
 extern int32_t PageCurlVertical;
 int PageCurlSetup(ImageRecord* image, int32_t viewIndex);
 int PageCurlWorker(uint8_t* pixels, uint8_t* mask);
+struct Vec2 {
+    double X, Y;
+};
+// The curl of one run in curl space (u x v, the active corner at (u, 0)).
+struct PageCurlRecord {
+    double U, V;
+    double Theta, R, Radius;   // Radius: the fold cylinder's, P1.Y
+    Vec2 P1, P2, Q, D, S;      // S: from the far corner (u, v) back to the origin
+    double K0, K1, K2, K3;     // slopes of the diagonal, the fold line, Q-P2 and the P1 line
+    double Gamma;              // the fold line's angle from the diagonal about (u, v)
+};
+extern PageCurlRecord PageCurl;
+enum { PAGECURL_EXPOSED = 1, PAGECURL_WEDGE = 2, PAGECURL_FLAP = 4 };
+void PageCurlGeometry(double u, double v);
+int PageCurlRegions(double x, double y);
+// The image position of curl-space point (cx, cy) for PageCurlCorner, PageCurlVertical and
+// OpRegion; PageCurl.U and V must be set.
+void PageCurlMapPoint(int32_t cx, int32_t cy, int32_t* x, int32_t* y);
 
 // ---- Particles (3701) ----
 extern const OpSpec ParticlesOpRow;

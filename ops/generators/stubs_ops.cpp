@@ -801,34 +801,6 @@ int BangRegister(int32_t index, int32_t groupId)
     return RegisterOp(index, groupId, BangOpRow);
 }
 
-// ---- Pagecurl (3727) ----
-
-int32_t PageCurlTransparency = 50;
-int32_t PageCurlShading = 1;
-int32_t PageCurlCorner = 3;
-int32_t PageCurlVertical = 1;
-int PageCurlSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int PageCurlWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec PageCurlRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&PageCurlTransparency, nullptr, 17161, 0, 0, 100, 0, 100, 0, ""},   // "Transparency"
-    {&PageCurlShading, nullptr, 17162, 0, 0, 1, 0, 1, 0, ""},   // "Shading"
-    {&PageCurlCorner, nullptr, 17163, 0, 0, 3, 0, 3, 0, ""},   // "Corner"
-    {&PageCurlVertical, nullptr, 17164, 0, 0, 1, 0, 1, 0, ""},   // "HorV"
-};
-const OpSpec PageCurlOpRow = {
-    3727, "PAGECURL", 0,
-    {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
-    {},
-    PageCurlRows, 4};
-
 // ---- Particles (3701) ----
 
 int ParticlesSetup(ImageRecord*, int32_t)

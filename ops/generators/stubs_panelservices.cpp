@@ -3,9 +3,6 @@
 // profiles are not made and no particle system is read.
 #include "ops/generators/generatorops.h"
 
-int32_t PageCurlAlpha;
-uint8_t PageCurlExposureColor[3] = {64, 64, 64};
-uint8_t PageCurlHighlightColor[3] = {255, 255, 255};
 int32_t LightningAdditive;
 int32_t AuraAdditive;
 int32_t FireAdditive;

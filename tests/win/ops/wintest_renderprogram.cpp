@@ -211,4 +211,32 @@ TEST_F(RenderProgramTest, JuliaWithTheLambdaBoxDrawsTheLambdaMap)
     JuliaP1 = -0.455593f, JuliaP2 = 0.571186f;
 }
 
+TEST_F(RenderProgramTest, PageCurlPeelsTheChosenCornerAndUndoes)
+{
+    ImageRecord* image = StartWith("curl.png", 200, 150, Photo);
+    ASSERT_NE(image, nullptr);
+    const std::string original = Pixels(image);
+    PageCurlTransparency = 50, PageCurlCorner = 3, PageCurlShading = 1, PageCurlVertical = 1, PageCurlAlpha = 0;
+    Choose(3727);
+    EXPECT_EQ(Text(10102), "50");
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1062));
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1047));
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1067));
+    Click(1059);   // the top-left corner
+    Type(10102, "20");
+    EXPECT_EQ(PageCurlCorner, 0);
+    EXPECT_EQ(PageCurlTransparency, 20);
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    const std::string curled = Pixels(image);
+    const uint8_t* p = (const uint8_t*)curled.data();
+    EXPECT_EQ(p[0] | p[1] | p[2], 0) << "the top-left corner uncovered in the exposure colour";
+    const size_t last = curled.size() - 4;
+    EXPECT_EQ(curled.substr(last), original.substr(last)) << "the opposite corner untouched";
+    Shot("pagecurl.bmp");
+    Key('U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+    PageCurlCorner = 3, PageCurlTransparency = 50;
+}
+
 }   // namespace
