@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "animation/sequencestate.h"
+#include "areas/splatter.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/transfer.h"

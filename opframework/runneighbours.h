@@ -11,10 +11,6 @@
 
 // ---- Area selection: splatter and the colour key ----
 extern int32_t KeySampleRequest;        // "Sample Now" waits for the next run
-// Splatter: keep the selection, make blob k the mask, put the selection back.
-int SplatterBegin(int32_t viewIndex);
-int SplatterBlob(int32_t viewIndex, int32_t blob);
-int SplatterEnd(int32_t viewIndex);
 
 // ---- Colour operations ----
 extern int32_t SampleOnExecute;         // the next run samples the selection instead

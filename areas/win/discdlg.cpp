@@ -52,8 +52,11 @@ static void ShowDiscBar(HWND dialog, int i)
     SetDlgItemTextA(dialog, DiscEdit[i], text);
 }
 
+static int DiscEnding;   // set once the dialog ends: edits losing the focus then change nothing
+
 static void InitDiscDialog(HWND dialog)
 {
+    DiscEnding = 0;
     for (int i = 0; i < DISC_BARS; i++) {
         DiscBefore[i] = *DiscValue(i);
         SetScrollRange(GetDlgItem(dialog, DiscScroll[i]), SB_CTL, 0, 255, FALSE);
@@ -86,6 +89,7 @@ static void DiscScrollBar(HWND dialog, HWND bar, int code, int thumb)
 
 static void EndDiscDialog(HWND dialog, int keep)
 {
+    DiscEnding = 1;
     if (!keep) {
         for (int i = 0; i < DISC_BARS; i++) *DiscValue(i) = DiscBefore[i];
         DiscriminatorOn = DiscBefore[DISC_BARS];
@@ -95,6 +99,7 @@ static void EndDiscDialog(HWND dialog, int keep)
 
 static void DiscCommand(HWND dialog, int id, int code)
 {
+    if (DiscEnding) return;
     for (int i = 0; i < DISC_BARS; i++) {
         if (id != DiscEdit[i] || code != EN_KILLFOCUS) continue;
         *DiscValue(i) = DlgItemGetInt(dialog, id, nullptr, 1);

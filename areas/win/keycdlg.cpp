@@ -147,8 +147,11 @@ static void ShowKeyModeControls(HWND dialog)
     PaintKeySwatch(dialog);
 }
 
+static int KeyEnding;   // set once the dialog ends: edits losing the focus then change nothing
+
 static void InitKeyDialog(HWND dialog)
 {
+    KeyEnding = 0;
     KeyBefore = CurrentKeySettings();
     if (KeyMode < 0 || KeyMode >= KEY_MODES) KeyMode = KEY_HUE;
     if (KeySampleMode < 0 || KeySampleMode > 2) KeySampleMode = 0;
@@ -211,12 +214,14 @@ static void LoadSpace(HWND dialog)
 
 static void EndKeyDialog(HWND dialog, int keep)
 {
+    KeyEnding = 1;
     if (!keep) RestoreKeySettings(KeyBefore);
     EndDialog(dialog, keep);
 }
 
 static void KeyCommand(HWND dialog, int id, int code)
 {
+    if (KeyEnding) return;
     for (int row = 0; row < KEY_ROWS; row++)
         if (id == RowEdit[row] && code == EN_KILLFOCUS) return ReadRowEdit(dialog, row);
     if (id >= KEYC_MODE_FIRST && id < KEYC_MODE_FIRST + KEY_MODES) {

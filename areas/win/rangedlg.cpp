@@ -63,8 +63,11 @@ static void ShowRangeControls(HWND dialog)
     ColorWandShowModeButtons();
 }
 
+static int RangeEnding;   // set once the dialog ends: edits losing the focus then change nothing
+
 static void InitRangeDialog(HWND dialog)
 {
+    RangeEnding = 0;
     ColorWandDialog = dialog;
     for (int i = 0; i < RANGE_ROWS; i++) {
         RangeBefore[i] = *RangeRows[i].Value;
@@ -110,6 +113,7 @@ static void RangeCopy(void)
 
 static void EndRangeDialog(HWND dialog, int keep)
 {
+    RangeEnding = 1;
     if (!keep) {
         for (int i = 0; i < RANGE_ROWS; i++) *RangeRows[i].Value = RangeBefore[i];
         WandMode = RangeBefore[RANGE_ROWS];
@@ -125,6 +129,7 @@ static int Checked(HWND dialog, int id)
 
 static void RangeCommand(HWND dialog, int id, int code)
 {
+    if (RangeEnding) return;
     for (const RangeRow& r : RangeRows) {
         if (id != r.Edit || code != EN_KILLFOCUS) continue;
         *r.Value = ClampTo(DlgItemGetInt(dialog, id, nullptr, 1), r.High);

@@ -14,6 +14,5 @@ LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPAR
 int OpenAreaTools(void) { return 1; }
 void CloseAreaTools(void) {}
 void ChooseAreaFont(void) {}
-INT_PTR CALLBACK SplatterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK RoundnessDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK TransparencyDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -283,3 +283,31 @@ TEST_F(WinColorKeyTest, WandRadiosSetTheTestTheyName)
     EXPECT_EQ(RGBRange[0], 20);
     EXPECT_EQ(HSLRange[2], 40);
 }
+
+TEST_F(WinColorKeyTest, EscapeFromATypedBoxStillRestores)
+{
+    // The box that had the focus loses it as the dialog closes: its text must not come back.
+    struct Case {
+        const char* Title;
+        const char* Template;
+        DLGPROC Procedure;
+        int Edit;
+        int32_t* Value;
+    };
+    const Case cases[] = {
+        {"Color Key Controls", "KeyCDlg", KeyColorDlgProc, 6046, &KeyHslRange[1]},
+        {"Color Discriminator", "DiscDlg", DiscriminatorDlgProc, 6025, &DiscriminatorFrom[0]},
+        {"Color Wand Controls", "RangeDlg", ColorWandDlgProc, 6033, &WandRgbRange[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Template);
+        int32_t before = *c.Value;
+        WhenShown(c.Title, [&c](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, c.Edit));
+            SetDlgItemTextA(dialog, c.Edit, "77");
+            Click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(RunModalDialog(c.Procedure, c.Template), 0);
+        EXPECT_EQ(*c.Value, before);
+    }
+}
