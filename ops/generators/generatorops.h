@@ -1,6 +1,7 @@
 // The generator, pattern and lighting operations as the operation registry reaches them: each
 // operation's descriptor row, registration routine, callbacks and parameter variables.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "opframework/opregistry.h"
@@ -234,6 +235,60 @@ uint32_t FetchSourcePixelClamped(int32_t x, int32_t y);
 extern ImageRecord* RulerOpImage;   // the image StoreRulerOpImage remembered
 int StoreRulerOpImage(ImageRecord* image, int32_t viewIndex);
 int MakeRuler(uint8_t* pixels, uint8_t* mask);
+extern int32_t RulerImageCounter;   // numbers the "Ruler_%d" images
+
+// ---- What Ruler and Grid draw with ----
+extern const uint8_t DigitFont[10][28];   // 4 x 7 glyphs, row by row, 1 paints
+// Lays colour (r, g, b) of alpha a over the pixel; the pixel's alpha grows by a.
+void PaintBlend(uint8_t* pixel, int32_t r, int32_t g, int32_t b, int32_t a);
+// A glyph with its top left cell at (x, y), in the Ruler's or the Grid's number colour; the
+// Grid's only where the mask byte is non-zero. Cells outside the image are skipped.
+int DrawRulerDigit(int32_t digit, ImageRecord* image, int32_t x, int32_t y);
+int DrawGridDigit(int32_t digit, ImageRecord* image, int32_t x, int32_t y, const uint8_t* mask);
+// The text a number is written as (its last four digits); its length.
+int32_t RulerNumberText(int32_t value, char* out, size_t size);
+void RulerSaveDrawSettings(void);
+void RulerRestoreDrawSettings(void);
+// The overlay image flow: a transparent image of the asked size named from the counter, made
+// with the New Image settings put back afterwards; locked for drawing. Begin: 0, or 1 when it
+// could not be made or locked. End marks it changed, inserts it as a layer at the offset when
+// the user agreed, unlocks it and has every view rendered again.
+struct OverlayRequest {
+    const char* Question;
+    const char* MeaningOfNo;
+    const char* NameStem;   // "Ruler" or "grid": the images are "Ruler_1", "grid_1" ..
+    int32_t* Counter;
+    int32_t Width, Height;
+};
+struct OverlayImage {
+    ImageRecord* Image;
+    int32_t Insert;
+};
+int OverlayImageBegin(ImageRecord* work, const OverlayRequest& request, OverlayImage* out);
+int OverlayImageEnd(ImageRecord* work, const OverlayImage& overlay, int32_t offsetX, int32_t offsetY);
+// The target of the Ruler's band routines: the image and the band's first row (Top, Bottom)
+// or column (Left, Right). Each routine: 0 done, 1 stopped.
+struct RulerBand {
+    ImageRecord* Image;
+    int32_t Position;
+};
+extern RulerBand RulerTarget;
+int RulerBackgroundTop(void);
+int RulerBorderTop(void);
+int RulerTicksTop(void);
+int RulerNumbersTop(void);
+int RulerBackgroundBottom(void);
+int RulerBorderBottom(void);
+int RulerTicksBottom(void);
+int RulerNumbersBottom(void);
+int RulerBackgroundLeft(void);
+int RulerBorderLeft(void);
+int RulerTicksLeft(void);
+int RulerNumbersLeft(void);
+int RulerBackgroundRight(void);
+int RulerBorderRight(void);
+int RulerTicksRight(void);
+int RulerNumbersRight(void);
 void RulerDialogInit(void);
 void RulerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void RulerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);

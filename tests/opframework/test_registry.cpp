@@ -275,7 +275,7 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Blur
                                 3121, 3122, 3123,
                                 // Render: the fractals and Page Curl
-                                3216, 3217, 3727};
+                                3216, 3217, 3727, 3244};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);
