@@ -325,9 +325,12 @@ struct Scaled {
     int64_t X, Y;
 };
 
+// The chain the point-list fill draws: the image-space list, or a caller's own chain.
+const OutlinePointList* FillChain = &ImagePointList;
+
 Scaled ScaledPoint(int32_t i, int32_t s)
 {
-    return {(int64_t)ImagePointList.X[i] * s, (int64_t)ImagePointList.Y[i] * s};
+    return {(int64_t)FillChain->X[i] * s, (int64_t)FillChain->Y[i] * s};
 }
 
 // Rows u.y .. l.y - 1 of a segment (the lower end excluded): toggled with AutoFill, else set.
@@ -432,7 +435,7 @@ void ParityFill(const Target& t, int64_t left, int64_t top, int64_t right, int64
 // The edge, parity and outline passes over the target's stored rows.
 void FillPasses(const Target& t, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
 {
-    const OutlinePointList& l = ImagePointList;
+    const OutlinePointList& l = *FillChain;
     int32_t k = t.Scale;
     Scaled current = ScaledPoint(0, k);
     for (int32_t i = 1; i < l.Count; i++) {
@@ -608,10 +611,11 @@ int BuildRoundRectMask(ImageRecord* image)
     return BuildRoundShape(image, RoundRectPercent > 100 ? 100 : RoundRectPercent);
 }
 
-int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
+// Draws the chain into the cleared mask; its bounding box in *box (left, top, right, bottom,
+// unclamped). 1 when there is nothing to draw.
+static int FillChainBoxed(ImageRecord* image, uint8_t* mask, const OutlinePointList& l, int64_t box[4])
 {
-    const OutlinePointList& l = ImagePointList;
-    if (!image || !mask || l.Count <= 0 || !l.X) return 0;
+    if (!image || !mask || l.Count <= 0 || !l.X) return 1;
     int32_t w = image->Width, h = image->Height;
     memset(mask, 0, (size_t)w * (size_t)h);
     int64_t minX = l.X[0], maxX = l.X[0], minY = l.Y[0], maxY = l.Y[0];
@@ -619,20 +623,39 @@ int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
         minX = l.X[i] < minX ? l.X[i] : minX, maxX = l.X[i] > maxX ? l.X[i] : maxX;
         minY = l.Y[i] < minY ? l.Y[i] : minY, maxY = l.Y[i] > maxY ? l.Y[i] : maxY;
     }
-    SelectionBox[BOX_LEFT] = ClampCoordinate(minX), SelectionBox[BOX_TOP] = ClampCoordinate(minY);
-    SelectionBox[BOX_RIGHT] = ClampCoordinate(maxX), SelectionBox[BOX_BOTTOM] = ClampCoordinate(maxY);
-    SetOpRegionFromBox(w, h);
-    if (AreaAntialias && !SupersampleWholeImage && FillInStrips(mask, w, h, minX, minY, maxX, maxY) == 0) return 0;
-    Target t = WholeTarget(mask, w, h, 1);
-    if (AreaAntialias) {
-        Target s = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1, SUPERSAMPLE, 1);
-        if (s.Bytes) t = s;
+    box[0] = minX, box[1] = minY, box[2] = maxX, box[3] = maxY;
+    FillChain = &l;
+    if (!(AreaAntialias && !SupersampleWholeImage && FillInStrips(mask, w, h, minX, minY, maxX, maxY) == 0)) {
+        Target t = WholeTarget(mask, w, h, 1);
+        if (AreaAntialias) {
+            Target s = SampledTarget(w, h, minX - 1, minY - 1, maxX + 1, maxY + 1, SUPERSAMPLE, 1);
+            if (s.Bytes) t = s;
+        }
+        FillPasses(t, minX, minY, maxX, maxY);
+        if (t.Scale > 1) {
+            ReduceTarget(mask, w, t);
+            LabelFree(t.Bytes);
+        }
     }
-    FillPasses(t, minX, minY, maxX, maxY);
-    if (t.Scale > 1) {
-        ReduceTarget(mask, w, t);
-        LabelFree(t.Bytes);
-    }
+    FillChain = &ImagePointList;
+    return 0;
+}
+
+int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
+{
+    int64_t box[4];
+    if (FillChainBoxed(image, mask, ImagePointList, box)) return 0;
+    SelectionBox[BOX_LEFT] = ClampCoordinate(box[0]), SelectionBox[BOX_TOP] = ClampCoordinate(box[1]);
+    SelectionBox[BOX_RIGHT] = ClampCoordinate(box[2]), SelectionBox[BOX_BOTTOM] = ClampCoordinate(box[3]);
+    SetOpRegionFromBox(image->Width, image->Height);
+    return 0;
+}
+
+int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain)
+{
+    int64_t box[4];
+    if (!chain) return 0;
+    FillChainBoxed(image, mask, *chain, box);
     return 0;
 }
 

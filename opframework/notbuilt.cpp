@@ -9,7 +9,7 @@ static const int32_t NotBuiltOps[] = {
     // Pattern
     3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
     // Collage
-    3231, 3801,
+    3801,
     // Render
     3251, 3573, 3571, 3759, 3572, 3253, 3245, 3246, 3701,
     // Standard (Color Fill, Contrast, Brightness and Gamma are built)

@@ -268,6 +268,11 @@ int StoreTransitionOpImage(ImageRecord* image, int32_t viewIndex);
 int TransitionWorker(uint8_t* pixels, uint8_t* mask);
 void TransitionDialogInit(void);
 void TransitionCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+// Parses the control file and draws every repeat at the current time into a new "tmask" of
+// TransitionImage's size; null when the file cannot be read, has no line or is refused.
+uint8_t* BuildTransitionMask(int32_t bw, int32_t bh, int32_t bx, int32_t by);
+// ORs every repeat of the parsed outline into mask. 0, or 1 when refused or out of memory.
+int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_t by);
 
 // ---- Tiler (3236) ----
 extern const OpSpec TilerOpRow;

@@ -19,37 +19,6 @@
 #include "display/undoneighbours.h"
 #include "imagefiles/neighbours.h"
 
-// ---- Transition (3231) ----
-
-float TransitionTime = 0.5f;
-int32_t TransitionPriority;
-float ScaleToTransition;
-char TransitionFolder[OP_TEXT_PARAM_SIZE];
-char TransitionFileName[OP_TEXT_PARAM_SIZE];
-int TransitionWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec TransitionRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&TransitionTime, nullptr, 17196, 1, 0, 1, 0, 1, 0, ""},   // "Transition Time"
-    {&TransitionPriority, nullptr, 17327, 0, 0, 2, 0, 2, 0, ""},   // "Priority"
-    {&ScaleToTransition, nullptr, 17326, 1, 0, 1, 0, 1, 0, ""},   // "Scale To Transition"
-    {TransitionFolder, nullptr, 17370, 17, 0, 0, 0, 0, 0, ""},   // "Path"
-    {TransitionFileName, nullptr, 17371, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
-};
-const OpSpec TransitionOpRow = {
-    3231, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
-    {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
-    {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
-    TransitionRows, 5};
-
-int TransitionRegister(int32_t index, int32_t groupId)
-{
-    return RegisterOp(index, groupId, TransitionOpRow);
-}
-
 // ---- Stroke (3801) ----
 
 int32_t StrokeImageBarrel;

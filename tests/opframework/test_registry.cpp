@@ -274,6 +274,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3254, 3158, 3719,
                                 // Blur
                                 3121, 3122, 3123,
+                                // Collage: Transition
+                                3231,
                                 // Render: the fractals and Page Curl
                                 3216, 3217, 3727, 3244};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));

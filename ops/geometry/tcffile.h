@@ -1,0 +1,65 @@
+// Transition control files: text lines of a keyword and its values that give an outline of
+// straight segments in unit coordinates, its scales and rotation between time 0 and 1, and
+// how it repeats across the selection's box.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+enum { TCF_LINE_KEPT = 250 };   // characters of a line that are read; the buffer holds one more
+
+// The values the keywords set; every one a file leaves out is 0.
+struct TransitionSettingsRecord {
+    float OffsetX, OffsetY;
+    float XScaleStart, XScaleEnd;
+    float YScaleStart, YScaleEnd;
+    float RepeatsX, RepeatsY;
+    float InitX, InitY;
+    float RotateStart, RotateEnd;
+};
+
+// One segment of the outline in unit coordinates, already rotated (16 bytes).
+struct TransitionLine {
+    float X0, Y0, X1, Y1;
+};
+
+enum TcfStatus {
+    TCF_OK = 0,
+    TCF_CANNOT_OPEN = 1,    // or no memory for the lines
+    TCF_BAD_VALUE = 2,      // a value that is not finite
+    TCF_PATH_TOO_LONG = 3,  // the folder and name do not fit the path buffer
+    TCF_TOO_MANY_LINES = 4
+};
+
+extern TransitionSettingsRecord TransitionSettings;
+extern TransitionLine* TransitionLines;   // "tunits", LabelAlloc; null between runs
+extern int32_t TransitionLineCount;
+
+void ClearTransitionSettings(TransitionSettingsRecord* s);
+// The next kept line (a CR or LF ends it, ';' starts a comment, 250 characters kept, lines
+// of 3 or fewer skipped) into line[251]. 1 read, 0 at the end: text after the last line
+// break is never a line.
+int ReadTransitionLine(char* line, FILE* file);
+// Folder, '\' when the folder does not end in one, name. 0, or 1 when it does not fit.
+int BuildTransitionPath(char* out, size_t size, const char* folder, const char* name);
+// Reads the control-file path's file at time t, in one pass. A TcfStatus.
+int ParseTransitionControlFile(void);
+// The same from an open file (the caller closes it).
+int ParseTransitionStream(FILE* file, float t);
+// Frees TransitionLines.
+void ReleaseTransitionLines(void);
+
+// ---- The control file's text in the Quick Edit editor ----
+enum {
+    TCF_EDIT_BUFFER = 128000,   // "editbuffer"
+    TCF_EDIT_READ = 65000,      // characters read from a file or taken from the edit
+    TCF_EDIT_REFUSED = 64000    // a file this long or longer is not opened
+};
+enum TcfEditStatus { TCF_EDIT_OK = 0, TCF_EDIT_CANNOT_OPEN = 1, TCF_EDIT_TOO_LARGE = 2, TCF_EDIT_SHORT_WRITE = 3 };
+
+// Reads the file into buffer (TCF_EDIT_BUFFER bytes), NUL-terminated. A TcfEditStatus.
+int LoadTransitionText(const char* path, char* buffer);
+// Writes the text, without a terminator, through a temporary file that replaces the file
+// only when every byte was written. TCF_EDIT_CANNOT_OPEN when the file cannot be created.
+int SaveTransitionText(const char* path, const char* text);
+// TransitionTime as the time field shows it: "%f" without trailing zeros.
+void FormatTransitionTime(char* out, size_t size);

@@ -1,0 +1,227 @@
+// Transition: the source image shows through the selection in the shape of an outline read
+// from a control file and drawn at the current time, repeated across the selection's box.
+// Each repeat is drawn from a chain of our own into a scratch mask of our own, so the user's
+// selection mask and area point lists come through the run unchanged.
+#include <cstring>
+
+#include "areas/selection.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/resample.h"
+#include "display/outline.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/geometry/tcffile.h"
+#include "shell/progress.h"
+
+float TransitionTime = 0.5f;
+int32_t TransitionPriority;
+float ScaleToTransition;   // a float row holding 0 or 1
+char TransitionFolder[OP_TEXT_PARAM_SIZE];
+char TransitionFileName[OP_TEXT_PARAM_SIZE];
+
+static const double POSITION_LIMIT = 1e9;   // positions are held here before they become integers
+
+static int ChainAdd(OutlinePointList& l, int32_t x, int32_t y)
+{
+    if (l.Count >= l.Capacity) {
+        const int32_t capacity = l.Capacity * 2 + 256;
+        auto* xs = (int32_t*)LabelAlloc(capacity, 4, "tchainx");
+        auto* ys = (int32_t*)LabelAlloc(capacity, 4, "tchainy");
+        auto* fs = (uint8_t*)LabelAlloc(capacity, 1, "tchainf");
+        if (!xs || !ys || !fs) {
+            if (xs) LabelFree(xs);
+            if (ys) LabelFree(ys);
+            if (fs) LabelFree(fs);
+            return 1;
+        }
+        if (l.Count) {
+            memcpy(xs, l.X, (size_t)l.Count * 4);
+            memcpy(ys, l.Y, (size_t)l.Count * 4);
+            memcpy(fs, l.Stroke, (size_t)l.Count);
+        }
+        if (l.X) LabelFree(l.X), LabelFree(l.Y), LabelFree(l.Stroke);
+        l.X = xs, l.Y = ys, l.Stroke = fs, l.Capacity = capacity;
+    }
+    l.X[l.Count] = x, l.Y[l.Count] = y, l.Stroke[l.Count] = 255;
+    l.Count++;
+    return 0;
+}
+
+static void ChainFree(OutlinePointList& l)
+{
+    if (l.X) LabelFree(l.X), LabelFree(l.Y), LabelFree(l.Stroke);
+    l = OutlinePointList{};
+}
+
+// (u * scale + origin) * side, truncated and held, plus the box's corner.
+static int32_t UnitToPixel(float u, float scale, float origin, int32_t side, int32_t corner)
+{
+    double v = ((double)u * scale + origin) * side;
+    v = v < -POSITION_LIMIT ? -POSITION_LIMIT : v > POSITION_LIMIT ? POSITION_LIMIT : v;
+    return (int32_t)v + corner;
+}
+
+int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_t by)
+{
+    ImageRecord* image = TransitionImage;
+    if (!image || !mask) return 1;
+    const TransitionSettingsRecord& s = TransitionSettings;
+    const float t = TransitionTime;
+    const int32_t across = TransitionPriority == 1 ? bh : bw, down = TransitionPriority == 0 ? bw : bh;
+    const int32_t sx = across - 1, sy = down - 1;
+    const float xs = s.XScaleStart + (s.XScaleEnd - s.XScaleStart) * t;
+    const float ys = s.YScaleStart + (s.YScaleEnd - s.YScaleStart) * t;
+    if (xs < 0.000001f || ys < 0.000001f) return 0;
+    const int64_t nx = s.RepeatsX > 0 ? (int64_t)s.RepeatsX : 0, ny = s.RepeatsY > 0 ? (int64_t)s.RepeatsY : 0;
+    // More repeats than the box has pixels cannot be meant; nothing is drawn.
+    if ((double)s.RepeatsX * (double)s.RepeatsY > (double)bw * (double)bh) return 1;
+    const size_t bytes = (size_t)image->Width * (size_t)image->Height;
+    auto* scratch = (uint8_t*)LabelAlloc((int32_t)1, (int32_t)(bytes ? bytes : 1), "tscratch");
+    if (!scratch) return 1;
+    OutlinePointList chain = {};
+    int rc = 0;
+    float oy = s.InitY;
+    for (int64_t r = 0; r < ny && !rc; r++) {
+        float ox = s.InitX;
+        for (int64_t c = 0; c < nx && !rc; c++) {
+            chain.Count = 0;
+            for (int32_t i = 0; i < TransitionLineCount && !rc; i++) {
+                const TransitionLine& l = TransitionLines[i];
+                rc = ChainAdd(chain, UnitToPixel(l.X0, xs, ox, sx, bx), UnitToPixel(l.Y0, ys, oy, sy, by)) ||
+                     ChainAdd(chain, UnitToPixel(l.X1, xs, ox, sx, bx), UnitToPixel(l.Y1, ys, oy, sy, by));
+            }
+            if (rc) break;
+            FillChainIntoMask(image, scratch, &chain);
+            for (size_t i = 0; i < bytes; i++) mask[i] |= scratch[i];
+            ox = ox + s.OffsetX;
+        }
+        oy = oy + s.OffsetY;
+    }
+    ChainFree(chain);
+    LabelFree(scratch);
+    return rc;
+}
+
+uint8_t* BuildTransitionMask(int32_t bw, int32_t bh, int32_t bx, int32_t by)
+{
+    if (ParseTransitionControlFile() != TCF_OK || TransitionLineCount == 0) {
+        ReleaseTransitionLines();
+        return nullptr;
+    }
+    ImageRecord* image = TransitionImage;
+    const int64_t bytes = (int64_t)image->Width * image->Height;
+    auto* mask = bytes > 0 && bytes < 0x7FFFFFFF ? (uint8_t*)LabelAlloc(1, (int32_t)bytes, "tmask") : nullptr;
+    if (mask && DrawTransitionMask(mask, bw, bh, bx, by)) {
+        LabelFree(mask);
+        mask = nullptr;
+    }
+    ReleaseTransitionLines();
+    return mask;
+}
+
+// The smallest box of the non-zero bytes; 0 when there is none.
+static int NonZeroBox(const uint8_t* m, int32_t w, int32_t h, int32_t box[4])
+{
+    box[0] = w, box[1] = h, box[2] = -1, box[3] = -1;
+    for (int32_t y = 0; y < h; y++) {
+        const uint8_t* row = m + (size_t)y * (size_t)w;
+        for (int32_t x = 0; x < w; x++)
+            if (row[x]) {
+                box[0] = x < box[0] ? x : box[0], box[2] = x > box[2] ? x : box[2];
+                box[1] = y < box[1] ? y : box[1], box[3] = y;
+            }
+    }
+    return box[2] >= 0;
+}
+
+// Copies the resampled source R (placed at ox, oy) into the image through the mask, a row
+// per progress step. 1 when the user stopped.
+static int RevealSource(ImageRecord* image, const ImageRecord* R, const uint8_t* tmask, int32_t ox, int32_t oy)
+{
+    const int32_t W = image->Width, H = image->Height, rw = R->Width, rh = R->Height;
+    BeginProgressAbortable("Transition", H, 2);
+    for (int32_t y = 0; y < H; y++) {
+        if (StepProgress(y)) {
+            EndProgress();
+            return 1;
+        }
+        for (int32_t x = 0; x < W; x++) {
+            const int32_t m = tmask[(size_t)y * W + x];
+            if (!m) continue;
+            const int32_t rx = x - ox, ry = y - oy;
+            if (rx < 0 || ry < 0 || rx >= rw || ry >= rh) continue;
+            const uint8_t* S = R->Pixels + ((size_t)ry * rw + rx) * 4;
+            uint8_t* T = ImagePixel(image, x, y);
+            for (int c = 0; c < 3; c++) T[c] = (uint8_t)(((255 - m) * T[c] + m * S[c]) / 255);
+        }
+    }
+    EndProgress();
+    return 0;
+}
+
+int TransitionWorker(uint8_t*, uint8_t*)
+{
+    ImageRecord* image = TransitionImage;
+    if (!image) return 2;
+    if (!SourceImage) return 3;
+    const int32_t W = image->Width, H = image->Height;
+    const size_t bytes = (size_t)W * (size_t)H;
+    if (!SelectionMask || bytes == 0 || bytes >= 0x7FFFFFFF) return 4;
+    auto* savmask = (uint8_t*)LabelAlloc(1, (int32_t)bytes, "savmask");
+    if (!savmask) return 4;
+    memcpy(savmask, SelectionMask, bytes);
+    int32_t sel[4];
+    if (!NonZeroBox(savmask, W, H, sel)) sel[0] = sel[1] = sel[2] = sel[3] = 0;
+    const int32_t bw = sel[2] - sel[0] + 1, bh = sel[3] - sel[1] + 1;
+    uint8_t* tmask = BuildTransitionMask(bw, bh, sel[0], sel[1]);
+    if (!tmask) {
+        LabelFree(savmask);
+        return 5;
+    }
+    for (size_t i = 0; i < bytes; i++) tmask[i] = (uint8_t)(savmask[i] * tmask[i] / 255);
+    int rc = 0;
+    int32_t tb[4];
+    ImageRecord* R = nullptr;
+    if (!image->Pixels) rc = 6;
+    else if (ImageLock(SourceImage)) rc = 7;
+    else if (NonZeroBox(tmask, W, H, tb)) {
+        const int scaled = ScaleToTransition != 0.0f;
+        const int32_t w = scaled ? tb[2] - tb[0] + 1 : bw, h = scaled ? tb[3] - tb[1] + 1 : bh;
+        R = ResampleImage(SourceImage, w, h, 0);
+        if (!R) rc = 8;
+        else if (ImageLock(R)) rc = 9;
+        else if (!R->Pixels) rc = 10, ImageUnlock(R);
+        else {
+            rc = RevealSource(image, R, tmask, scaled ? tb[0] : sel[0], scaled ? tb[1] : sel[1]);
+            ImageUnlock(R);
+        }
+        if (R) ImageDestroy(R);
+    }
+    if (rc != 6 && rc != 7) ImageUnlock(SourceImage);
+    LabelFree(savmask);
+    LabelFree(tmask);
+    if (rc == 0) OpRegion = {sel[0], sel[1], sel[2], sel[3]};
+    return rc;
+}
+
+static const OpRowSpec TransitionRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&TransitionTime, nullptr, 17196, PARAM_FLOAT, 0, 1, 0, 1, 0, ""},      // "Transition Time"
+    {&TransitionPriority, nullptr, 17327, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Priority"
+    {&ScaleToTransition, nullptr, 17326, PARAM_FLOAT, 0, 1, 0, 1, 0, ""},   // "Scale To Transition"
+    {TransitionFolder, nullptr, 17370, 17, 0, 0, 0, 0, 0, ""},              // "Path"
+    {TransitionFileName, nullptr, 17371, 18, 0, 0, 0, 0, 0, ""},            // "Filename"
+};
+const OpSpec TransitionOpRow = {
+    3231, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
+    TransitionRows, 5};
+
+int TransitionRegister(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, TransitionOpRow);
+}

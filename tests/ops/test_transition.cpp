@@ -1,0 +1,267 @@
+// Transition and its control files: the unit square at three times and priorities, repeats,
+// a rotated outline against ImageMagick's polygon, the line rules on files made by printf
+// and unix2dos, hostile files, and the user's selection surviving the run.
+#include <cmath>
+#include <functional>
+
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/geometry/tcffile.h"
+#include "scene3d/scenenumber.h"
+#include "tests/ops/filtertest.h"
+
+static const uint32_t Red = 0xFF0000FFu, Black = 0xFF000000u;
+
+class TransitionTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        AreaAntialias = 0;
+        AreaAutoFill = 1;
+        TransitionTime = 0.5f, TransitionPriority = 0, ScaleToTransition = 0;
+        TransitionFolder[0] = 0;
+    }
+    void TearDown() override
+    {
+        SourceImage = nullptr;
+        FilterTest::TearDown();
+    }
+    // The control file from the text; the operation's file name is set to it.
+    void Control(const std::string& text)
+    {
+        std::string path = WriteBytes(text, ".tcf");
+        snprintf(TransitionFileName, sizeof TransitionFileName, "%s", path.c_str());
+    }
+    // A black w x h view with a red source, the box l..r, t..b selected (the rest unselected).
+    int32_t SetupView(int32_t w, int32_t h, int32_t l, int32_t t, int32_t r, int32_t b)
+    {
+        int32_t view = MakeView(w, h, [](int32_t, int32_t) { return Black; });
+        SourceImage = ImageOf(MakeView(5, 5, [](int32_t, int32_t) { return Red; }));
+        SetMask(view, [=](int32_t x, int32_t y) { return (uint8_t)(x >= l && x <= r && y >= t && y <= b ? 255 : 0); });
+        SelectionBox[0] = l, SelectionBox[1] = t, SelectionBox[2] = r, SelectionBox[3] = b;
+        return view;
+    }
+    int RunOn(int32_t view)
+    {
+        CurrentOpId = 3231;
+        return ExecuteOperation(nullptr, view);
+    }
+    // The resampled source is red give or take the resampling's rounding.
+    static bool IsRed(uint32_t v) { return (v & 0xFF) > 200 && (v >> 8 & 0xFF) < 50; }
+    // The red pixels as a string of '#' and '.' rows.
+    static std::string Picture(ImageRecord* image)
+    {
+        std::string s;
+        for (int32_t y = 0; y < image->Height; y++) {
+            for (int32_t x = 0; x < image->Width; x++) s += IsRed(At(image, x, y)) ? '#' : '.';
+            s += '\n';
+        }
+        return s;
+    }
+    // '#' inside x0..x1, y0..y1 of a w x h picture.
+    static std::string Box(int32_t w, int32_t h, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        std::string s;
+        for (int32_t y = 0; y < h; y++) {
+            for (int32_t x = 0; x < w; x++) s += x >= x0 && x <= x1 && y >= y0 && y <= y1 ? '#' : '.';
+            s += '\n';
+        }
+        return s;
+    }
+};
+
+static const char* UnitSquare = "xscales 0 1\nyscales 0 1\nrepeats 1 1\n"
+                                "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n";
+
+TEST_F(TransitionTest, TheUnitSquareAtThreeTimesAndPriorities)
+{
+    struct Case {
+        float Time;
+        int32_t Priority;
+        int32_t X0, Y0, X1, Y1;   // the red box, or X1 < X0 for none
+    } cases[] = {
+        {0.0f, 2, 0, 0, -1, -1},      // scale 0 draws nothing
+        {1.0f, 2, 2, 3, 21, 12},      // the whole selection box
+        {0.5f, 2, 2, 3, 11, 7},       // its top-left quarter: 0.5 x 19 = 9, 0.5 x 9 = 4
+        {1.0f, 0, 2, 3, 21, 12},      // X on a wide box: a square of side 19, cut by the selection
+        {1.0f, 1, 2, 3, 11, 12},      // Y: a square of side 9
+        {1.5f, 2, 2, 3, 21, 12},      // extrapolated beyond the box, held by the selection
+    };
+    for (const Case& c : cases) {
+        int32_t view = SetupView(26, 16, 2, 3, 21, 12);
+        Control(UnitSquare);
+        TransitionTime = c.Time, TransitionPriority = c.Priority;
+        ASSERT_EQ(RunOn(view), 0);
+        EXPECT_EQ(Picture(ImageOf(view)), Box(26, 16, c.X0, c.Y0, c.X1, c.Y1)) << c.Time << " " << c.Priority;
+    }
+}
+
+TEST_F(TransitionTest, RepeatsAcrossAndDown)
+{
+    struct Case {
+        const char* Repeats;
+        int32_t Copies;
+    } cases[] = {{"repeats 3 2\noffsets 0.33 0.5\n", 6}, {"repeats 2.9 1\noffsets 0.5 0\n", 2},
+                 {"repeats 0 1\n", 0}, {"repeats 1 0\n", 0}};
+    for (const Case& c : cases) {
+        int32_t view = SetupView(61, 41, 0, 0, 60, 40);
+        Control(std::string("xscales 0.1 0.1\nyscales 0.1 0.1\n") + c.Repeats +
+                "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n");
+        TransitionPriority = 2;
+        ASSERT_EQ(RunOn(view), 0);
+        ImageRecord* image = ImageOf(view);
+        // Count the copies by their top-left corners.
+        int32_t corners = 0;
+        for (int32_t y = 0; y < 41; y++)
+            for (int32_t x = 0; x < 61; x++)
+                corners += IsRed(At(image, x, y)) && (x == 0 || !IsRed(At(image, x - 1, y))) &&
+                           (y == 0 || !IsRed(At(image, x, y - 1)));
+        EXPECT_EQ(corners, c.Copies) << c.Repeats;
+    }
+}
+
+TEST_F(TransitionTest, ARotatedOutlineMatchesImageMagicksPolygon)
+{
+    if (Shell("convert -version")) GTEST_SKIP() << "ImageMagick is not installed";
+    // A triangle about the unit origin, turned by 30 degrees at t = 1 and placed in the middle.
+    const int32_t w = 81, h = 81;
+    int32_t view = SetupView(w, h, 0, 0, w - 1, h - 1);
+    Control("rotate 0 30\ninitxy 0.5 0.5\nxscales 1 1\nyscales 1 1\nrepeats 1 1\n"
+            "line -0.3 -0.3 0.35 -0.1\nline 0.35 -0.1 -0.1 0.4\nline -0.1 0.4 -0.3 -0.3\n");
+    TransitionTime = 1.0f, TransitionPriority = 2;
+    ASSERT_EQ(RunOn(view), 0);
+    // The same points worked out independently.
+    const double a = 30 * 3.14159265358979 / 180, pts[3][2] = {{-0.3, -0.3}, {0.35, -0.1}, {-0.1, 0.4}};
+    std::string polygon;
+    for (auto& p : pts) {
+        double x = p[0] * cos(a) - p[1] * sin(a), y = p[0] * sin(a) + p[1] * cos(a);
+        polygon += std::to_string((int)((x + 0.5) * (w - 1))) + "," + std::to_string((int)((y + 0.5) * (h - 1))) + " ";
+    }
+    std::string theirs = Temp(".pgm");
+    ASSERT_EQ(Shell("convert -size " + std::to_string(w) + "x" + std::to_string(h) +
+                    " xc:black +antialias -fill white -draw \"polygon " + polygon + "\" -depth 8 " + theirs),
+              0);
+    std::string magick = FileText(theirs);
+    magick = magick.substr(magick.size() - (size_t)w * h);
+    ImageRecord* image = ImageOf(view);
+    auto ours = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h && IsRed(At(image, x, y)); };
+    auto its = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < w && y < h && (uint8_t)magick[(size_t)y * w + x] > 127;
+    };
+    auto near = [](const std::function<bool(int32_t, int32_t)>& f, int32_t x, int32_t y) {
+        for (int32_t dy = -1; dy <= 1; dy++)
+            for (int32_t dx = -1; dx <= 1; dx++)
+                if (f(x + dx, y + dy)) return true;
+        return false;
+    };
+    int32_t differ = 0, inside = 0;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            inside += its(x, y);
+            if (ours(x, y) == its(x, y)) continue;
+            differ++;
+            // The two rasterisers may part only along the edge, by a pixel.
+            EXPECT_TRUE(ours(x, y) ? near(its, x, y) : near(ours, x, y)) << x << "," << y;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_LT(differ, 100) << differ << " of " << inside;   // the perimeter is about 150 pixels
+}
+
+TEST_F(TransitionTest, LineRulesOnPrintfAndUnix2dosFiles)
+{
+    struct Case {
+        const char* Printf;
+        int Dos;
+        float XScaleEnd;
+        int32_t Lines;
+    } cases[] = {
+        {"xscales 0 7\\nline 0 0 1 1\\n", 1, 7, 1},              // CR LF
+        {"xscales 0 7\\rline 0 0 1 1\\r", 0, 7, 1},              // lone CR
+        {"xscales 0 7\\nline 0 0 1 1", 0, 7, 0},                 // no final break: the line is ignored
+        {"XSCALES 0 7\\nLINE 0 0 1 1\\n", 0, 7, 1},              // capitals
+        {"x 1\\nxscales 0 7 ; seven\\n;line 0 0 1 1\\n", 0, 7, 0},   // "x 1" skipped, comments
+        {"xscales\\t0 7\\n", 0, 0, 0},                           // a tab after the keyword: values after the first blank
+        {"\\txscales 0 7\\n", 0, 0, 0},                          // indented: no keyword
+        {"xscales 0\\t7\\n", 0, 7, 0},                           // tabs between values
+        {"xscales 0\\n", 0, 0, 0},                               // a missing value is 0
+    };
+    for (const Case& c : cases) {
+        std::string path = Temp(".tcf");
+        ASSERT_EQ(Shell(std::string("printf '") + c.Printf + "' | tee " + path), 0);
+        if (c.Dos && Shell("unix2dos " + path)) GTEST_SKIP() << "unix2dos is not installed";
+        snprintf(TransitionFileName, sizeof TransitionFileName, "%s", path.c_str());
+        ASSERT_EQ(ParseTransitionControlFile(), TCF_OK) << c.Printf;
+        EXPECT_EQ(TransitionSettings.XScaleEnd, c.XScaleEnd) << c.Printf;
+        EXPECT_EQ(TransitionLineCount, c.Lines) << c.Printf;
+        ReleaseTransitionLines();
+    }
+    // 251 characters: the 251st is not read.
+    std::string longLine = "xscales 0 " + std::string(239, '0') + "12\n";
+    ASSERT_EQ(longLine.size(), 252u);
+    Control(longLine);
+    ASSERT_EQ(ParseTransitionControlFile(), TCF_OK);
+    EXPECT_EQ(TransitionSettings.XScaleEnd, 1.0f);
+    // A "!" expression reads the time.
+    TransitionTime = 0.25f;
+    Control("xscales !ttime(0)*4 2\n");
+    ASSERT_EQ(ParseTransitionControlFile(), TCF_OK);
+    EXPECT_FLOAT_EQ(TransitionSettings.XScaleStart, 1.0f);
+}
+
+TEST_F(TransitionTest, HostileFilesAreRefusedOrHeld)
+{
+    struct Case {
+        const char* Text;
+        int Changed;   // the image shows the source somewhere; else the run is refused
+    } cases[] = {
+        {"xscales 1e999 1\nyscales 1 1\nrepeats 1 1\nline 0 0 1 0\nline 1 0 1 1\n", 0},   // not finite
+        {"xscales 1 1\nyscales 1 1\nrepeats 1 1\nline 0 0 1 0\nline 1 0 -1e999 1\n", 0},
+        {"xscales 1 1\nyscales 1 1\nrepeats 2000000000 2000000000\nline 0 0 1 0\nline 1 0 1 1\n", 0},
+        {"xscales 1 1\nyscales 1 1\nrepeats 1 1\nline 0 0 3e30 0\nline 3e30 0 0 1e30\nline 0 1e30 0 0\n", 1},
+        {"xscales 1 1\nyscales 1 1\nrepeats 1 1\n", 0},   // no line
+    };
+    for (const Case& c : cases) {
+        int32_t view = SetupView(20, 12, 0, 0, 19, 11);
+        Control(c.Text);
+        TransitionTime = 1.0f;
+        ImageRecord* image = ImageOf(view);
+        std::string before = Pixels(image);
+        EXPECT_EQ(RunOn(view), c.Changed ? 0 : 1) << c.Text;   // the driver rolls a refused run back
+        EXPECT_EQ(Pixels(image) != before, c.Changed != 0) << c.Text;
+    }
+    // A path that does not fit its buffer is refused, never cut.
+    memset(TransitionFolder, 'a', 300);
+    TransitionFolder[300] = 0;
+    memset(TransitionFileName, 'b', 300);
+    TransitionFileName[300] = 0;
+    EXPECT_EQ(ParseTransitionControlFile(), TCF_PATH_TOO_LONG);
+    TransitionFolder[0] = 0;
+    // A missing file.
+    snprintf(TransitionFileName, sizeof TransitionFileName, "%s", "/nonexistent/none.tcf");
+    EXPECT_EQ(ParseTransitionControlFile(), TCF_CANNOT_OPEN);
+}
+
+TEST_F(TransitionTest, TheSelectionMaskAndPointListsSurvive)
+{
+    int32_t view = SetupView(30, 20, 3, 2, 25, 17);
+    for (int32_t i = 0; i < 4; i++) AddImagePoint(3 + i * 5, 2 + i * 4, i ? 255 : 0);
+    std::string points((const char*)ImagePointList.X, (size_t)ImagePointList.Count * 4);
+    const int32_t count = ImagePointList.Count;
+    ImageRecord* image = ImageOf(view);
+    ASSERT_EQ(EnsureSelectionMask(image->Width, image->Height), 0);
+    std::string mask((const char*)SelectionMask, (size_t)30 * 20);
+    ReleaseSelectionMask();
+    Control("xscales 0 1\nyscales 0 1\nrepeats 2 2\noffsets 0.5 0.5\nline 0 0 0.4 0\nline 0.4 0 0 0.4\n");
+    TransitionTime = 1.0f;
+    ASSERT_EQ(RunOn(view), 0);
+    EXPECT_NE(Picture(image), Box(30, 20, 0, 0, -1, -1));
+    ASSERT_EQ(EnsureSelectionMask(image->Width, image->Height), 0);
+    EXPECT_EQ(std::string((const char*)SelectionMask, (size_t)30 * 20), mask);
+    ReleaseSelectionMask();
+    ASSERT_EQ(ImagePointList.Count, count);
+    EXPECT_EQ(std::string((const char*)ImagePointList.X, (size_t)count * 4), points);
+    EXPECT_EQ(SelectionBox[0], 3);
+    EXPECT_EQ(SelectionBox[3], 17);
+}
