@@ -27,10 +27,8 @@ extern ImageRecord* ScriptTargetImage;   // the image a script works on
 void MaskChangedUpdateBounds(void);
 void ImageStackClear(void);
 
-// ---- Area selection: font and I-shapes ----
+// ---- Area selection: font ----
 int BuildFontMask(ImageRecord* image, int32_t x, int32_t y, const char* text);
-void AddShapePoint(int32_t x, int32_t y, int32_t flag);
-extern char CurrentShapeName[40];     // the current I-shape's name as the user sees it
 
 // ---- Area selection: the tracker ----
 // The Bezier curve of the window (image) control points into the window (image) point list.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "areas/areaneighbours.h"
+#include "areas/ishape.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"

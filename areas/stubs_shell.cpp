@@ -1,11 +1,6 @@
-// Stand-ins for the area selection services the shell calls until the area tools and the
-// I-shapes land: no shape is tracked and no shape file can be read or written.
+// Stand-ins for the area selection services the shell calls until the area tools land: no
+// shape is tracked.
 #include <cstdint>
 
 int16_t TrackButtonDown;
 int16_t AreaAutoClose;
-
-void InitShapeBuffers(void) {}
-void LoadIShapeFile(void) {}
-void SaveIShapeFile(void) {}
-void FreeShapeBuffers(void) {}

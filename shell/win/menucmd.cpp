@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "areas/ishape.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/sysinfo.h"

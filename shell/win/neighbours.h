@@ -57,7 +57,7 @@ void CutFileNameFromLastPath(void);
 void MakeThumbnail(void* panel);
 int OpenAnyFile(const char* fileName);
 
-// ---- Area selection ----
+// ---- Area selection (the I-shapes are areas/ishape.h's) ----
 extern HWND AreaToolsWindow;
 extern HWND ColorWandDialog;       // the open "Color Wand Controls" dialog
 extern int16_t TrackButtonDown;
@@ -65,16 +65,12 @@ extern int16_t AreaAutoClose;
 LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OpenAreaTools(void);
 void CloseAreaTools(void);
-void InitShapeBuffers(void);
-void LoadIShapeFile(void);
-void SaveIShapeFile(void);
 void ChooseAreaFont(void);
 void ShowColorKeyDialog(void);
 INT_PTR CALLBACK SplatterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ColorWandDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK RoundnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void FreeShapeBuffers(void);
 
 // ---- Operation framework ----
 extern HWND CaddyWindow;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "areas/ishape.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
