@@ -1,7 +1,6 @@
-// Stand-ins for the Script and Plugin operations that are not built yet: each operation's
-// parameter variables with their start values, its descriptor row and registration, and
-// callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
-// these operations before their setup runs; each operation's own file replaces its block.
+// Stand-in for the Plugin operation, which is not built yet: its parameter variables with
+// their start values, its descriptor row and registration, and callbacks that refuse (setup),
+// fail (worker) or change nothing. Execute Operation refuses it before its setup runs.
 #include "scripting/scriptops.h"
 
 #include "display/palette.h"
@@ -15,35 +14,6 @@
 
 PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
-
-// ---- Script (3124) ----
-
-char ScriptFolder[OP_TEXT_PARAM_SIZE];
-char ScriptName[OP_TEXT_PARAM_SIZE];
-int ScriptOpSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int ScriptOpWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec ScriptRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {ScriptFolder, nullptr, 17377, 17, 0, 0, 0, 0, 0, ""},   // "Path"
-    {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
-};
-const OpSpec ScriptOpRow = {
-    3124, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
-    {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
-    {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
-    ScriptRows, 2};
-
-int RegisterScriptOp(int32_t index, int32_t groupId)
-{
-    return RegisterOp(index, groupId, ScriptOpRow);
-}
 
 // ---- Plugin (3731) ----
 

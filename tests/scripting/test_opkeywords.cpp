@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/feather.h"
 #include "opframework/opregistry.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
@@ -13,6 +14,10 @@
 #include "ops/geometry/convolve.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
+#include "scripting/scriptbindings.h"
+#include "scripting/scriptop.h"
+#include "scripting/scriptops.h"
+#include "shell/settings.h"
 #include "tests/opframework/runfixture.h"
 #include "tests/scripting/scripttest.h"
 
@@ -267,6 +272,7 @@ protected:
     int32_t View = 0;
     ImageRecord* Image = nullptr;
     std::string Before;
+    uint8_t Red(int32_t x, int32_t y) { return (uint8_t)At(Image, x, y); }
     void SetUp() override
     {
         RunTest::SetUp();
@@ -340,6 +346,72 @@ TEST_F(OpKeywordRunTest, WithoutACaptureOfItsOwnTheRunLeavesNoLevel)
     EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 SOLARIZE\n"), "");
     EXPECT_EQ(UndoLevelCount(), 0);
     EXPECT_NE(Pixels(Image), Before);
+}
+
+// The Script operation through the execution driver: one level for the whole run, the
+// stacks emptied, no target left behind.
+TEST_F(OpKeywordRunTest, TheScriptOperationRunsTheCurrentScriptWithOneUndoLevel)
+{
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, "10 X = BRIGHT(40)\n20 X = PUTRED(0, 0, 1)\n30 PUSHIMAGE\n40 PUSHMASK\n50 PRINT GETREDU(0, 0)\n");
+    size_t slash = path.rfind('/');
+    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
+    snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+    Boxes.clear();
+    Host.MessageBox = RecordBox;
+    CurrentOpId = 3124;
+    EXPECT_EQ(RunOperationOnView(ViewTable[View].Window, View), 0);
+    EXPECT_EQ(Boxes, std::vector<std::string>{" " + std::to_string((uint8_t)Before[0])});
+    EXPECT_EQ(Red(0, 0), 1);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(ScriptImageStackFree, SCRIPT_IMAGE_STACK_SLOTS);
+    EXPECT_EQ(MaskStackFree, MASK_STACK_SLOTS);
+    EXPECT_EQ(ScriptTargetImage, nullptr);
+    EXPECT_EQ(CurrentOpId, 3124);
+    EXPECT_EQ(UndoImage(Image), 0);
+    EXPECT_EQ(Pixels(Image), Before);
+    remove(path.c_str());
+}
+
+TEST_F(OpKeywordRunTest, KeyScriptsRunTheirSlotAndLeaveTheCurrentScript)
+{
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, "10 X = PUTRED(2, 2, 5)\n");
+    size_t slash = path.rfind('/');
+    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
+    snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+    snprintf(ScriptName, sizeof ScriptName, "panel.lvs");
+    snprintf(ScriptFolder, sizeof ScriptFolder, "C:\\scripts");
+    EXPECT_EQ(RunKeyScriptOnImage(3, Image), 0);
+    EXPECT_EQ(Red(2, 2), 5);
+    EXPECT_STREQ(ScriptName, "panel.lvs");
+    EXPECT_STREQ(ScriptFolder, "C:\\scripts");
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(ScriptTargetImage, nullptr);
+    EXPECT_EQ(UndoImage(Image), 0);
+    EXPECT_EQ(Pixels(Image), Before);
+    // Immediate Painting refuses with the box.
+    Boxes.clear();
+    std::vector<std::string> captions;
+    static std::vector<std::string>* seen;
+    seen = &captions;
+    Host.MessageBox = [](const char*, const char* caption, int) { return seen->push_back(caption), 1; };
+    WorkMethod = 0;
+    EXPECT_EQ(RunKeyScriptOnImage(3, Image), 1);
+    EXPECT_EQ(captions, std::vector<std::string>{"Script Engine Error"});
+    EXPECT_EQ(Pixels(Image), Before);
+    remove(path.c_str());
+}
+
+TEST(ScriptPath, AFolderWithOrWithoutItsSeparatorGivesTheSamePath)
+{
+    char a[64], b[64], c[64];
+    ScriptPathOf(a, sizeof a, "C:\\lvs", "x.lvs");
+    ScriptPathOf(b, sizeof b, "C:\\lvs\\", "x.lvs");
+    ScriptPathOf(c, sizeof c, "", "x.lvs");
+    EXPECT_STREQ(a, "C:\\lvs\\x.lvs");
+    EXPECT_STREQ(b, a);
+    EXPECT_STREQ(c, "x.lvs");
 }
 
 }  // namespace

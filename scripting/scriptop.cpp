@@ -1,0 +1,141 @@
+// The Script operation (3124) and the function-key scripts: the current script is a folder
+// and a name; the operation runs it on its action image inside the whole-image driver (one
+// undo level for the run), and a shifted function key runs its slot's script on a view's
+// image with a capture of its own.
+#include "scripting/scriptop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "areas/feather.h"
+#include "areas/selection.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "display/undo.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opstate.h"
+#include "scripting/opkeywords.h"
+#include "scripting/script.h"
+#include "scripting/scriptops.h"
+#include "shell/settings.h"
+
+char ScriptFolder[OP_TEXT_PARAM_SIZE];
+char ScriptName[OP_TEXT_PARAM_SIZE];
+
+static char (*KeyScriptBackup)[QV_MAX_PATH];   // "fkbu"
+static char (*KeyFolderBackup)[QV_MAX_PATH];   // "fkpbu"
+
+void ScriptPathOf(char* out, size_t size, const char* folder, const char* name)
+{
+    size_t n = strlen(folder);
+    const char* separator = n && (folder[n - 1] == '\\' || folder[n - 1] == '/') ? "" : "\\";
+    snprintf(out, size, "%s%s%s", folder, n ? separator : "", name);
+}
+
+int ScriptOpSetup(ImageRecord* image, int32_t)
+{
+    ScriptTargetImage = image;
+    ActionImage = image;
+    return 0;
+}
+
+int ScriptOpWorker(uint8_t*, uint8_t* mask)
+{
+    if (mask) SelectionMask = mask;
+    // The capture the driver just made is the run's own level: the U functions read it.
+    ScriptRunCapture = CurrentUndoCapture;
+    char path[2 * OP_TEXT_PARAM_SIZE + 2];
+    ScriptPathOf(path, sizeof path, ScriptFolder, ScriptName);
+    const char* vector[2] = {"qv", path};
+    RunScript(2, vector);
+    FreeMaskAndImageStacks();
+    ScriptTargetImage = nullptr;
+    ScriptRunCapture = nullptr;
+    return 0;
+}
+
+static const OpRowSpec ScriptRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {ScriptFolder, nullptr, 17377, 17, 0, 0, 0, 0, 0, ""},   // "Path"
+    {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},     // "Filename"
+};
+const OpSpec ScriptOpRow = {
+    3124, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
+    {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
+    ScriptRows, 2};
+
+int RegisterScriptOp(int32_t index, int32_t groupId)
+{
+    return RegisterOp(index, groupId, ScriptOpRow);
+}
+
+// ---- Function-key scripts ----
+
+int FunctionKeysAlloc(void)
+{
+    FunctionKeysFree();
+    KeyScriptBackup = (char(*)[QV_MAX_PATH])LabelAlloc(FUNCTION_KEY_SLOTS, QV_MAX_PATH, "fkbu");
+    KeyFolderBackup = (char(*)[QV_MAX_PATH])LabelAlloc(FUNCTION_KEY_SLOTS, QV_MAX_PATH, "fkpbu");
+    return KeyScriptBackup && KeyFolderBackup ? 0 : 1;
+}
+
+void FunctionKeysFree(void)
+{
+    if (KeyScriptBackup) LabelFree(KeyScriptBackup);
+    if (KeyFolderBackup) LabelFree(KeyFolderBackup);
+    KeyScriptBackup = nullptr;
+    KeyFolderBackup = nullptr;
+}
+
+void FunctionKeysBackup(void)
+{
+    if (!KeyScriptBackup || !KeyFolderBackup) return;
+    memcpy(KeyScriptBackup, FunctionKeyScripts, sizeof FunctionKeyScripts);
+    memcpy(KeyFolderBackup, FunctionKeyFolders, sizeof FunctionKeyFolders);
+}
+
+void FunctionKeysRestore(void)
+{
+    if (!KeyScriptBackup || !KeyFolderBackup) return;
+    memcpy(FunctionKeyScripts, KeyScriptBackup, sizeof FunctionKeyScripts);
+    memcpy(FunctionKeyFolders, KeyFolderBackup, sizeof FunctionKeyFolders);
+}
+
+const char KeyScriptWorkMethodText[] = "You must be in \"Draw First\" mode so that you are able to create\r\n"
+                                       "an active selection before you invoke a function-key script.";
+
+int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
+{
+    if (WorkMethod == 0) {
+        Host.MessageBox(KeyScriptWorkMethodText, "Script Engine Error", HOSTICON_STOP);
+        return 1;
+    }
+    if (slot < 1 || slot > 9 || !image) return 1;
+    char savedName[OP_TEXT_PARAM_SIZE], savedFolder[OP_TEXT_PARAM_SIZE];
+    memcpy(savedName, ScriptName, sizeof savedName);
+    memcpy(savedFolder, ScriptFolder, sizeof savedFolder);
+    snprintf(ScriptName, sizeof ScriptName, "%s", FunctionKeyScripts[slot - 1]);
+    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", FunctionKeyFolders[slot - 1]);
+    int rc = 1;
+    ScriptTargetImage = ActionImage = image;
+    if (ImageLock(image) == 0) {
+        if (EnsureSelectionMask(image->Width, image->Height) == 0) {
+            UndoDropRedo(image);
+            if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
+                ImageRecord* level = CurrentUndoCapture;
+                rc = ScriptOpWorker(image->Pixels, SelectionMask);
+                if (UndoIsLevel(level)) ImageUnlock(level);
+                image->ChangeCount++;
+            }
+            ReleaseSelectionMask();
+        }
+        ImageUnlock(image);
+    }
+    ScriptTargetImage = nullptr;
+    ActionImage = nullptr;
+    memcpy(ScriptName, savedName, sizeof savedName);
+    memcpy(ScriptFolder, savedFolder, sizeof savedFolder);
+    return rc;
+}
