@@ -11,7 +11,6 @@
 #include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "core/labelalloc.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
@@ -23,8 +22,9 @@
 char ScriptFolder[OP_TEXT_PARAM_SIZE];
 char ScriptName[OP_TEXT_PARAM_SIZE];
 
-static char (*KeyScriptBackup)[QV_MAX_PATH];   // "fkbu"
-static char (*KeyFolderBackup)[QV_MAX_PATH];   // "fkpbu"
+// What the function-key dialog's Cancel puts back.
+static char KeyScriptBackup[FUNCTION_KEY_SLOTS][QV_MAX_PATH];
+static char KeyFolderBackup[FUNCTION_KEY_SLOTS][QV_MAX_PATH];
 
 void ScriptPathOf(char* out, size_t size, const char* folder, const char* name)
 {
@@ -73,34 +73,25 @@ int RegisterScriptOp(int32_t index, int32_t groupId)
 
 // ---- Function-key scripts ----
 
+// The slots are the settings' own arrays and the backups live as long as the program.
 int FunctionKeysAlloc(void)
 {
-    FunctionKeysFree();
-    KeyScriptBackup = (char(*)[QV_MAX_PATH])LabelAlloc(FUNCTION_KEY_SLOTS, QV_MAX_PATH, "fkbu");
-    KeyFolderBackup = (char(*)[QV_MAX_PATH])LabelAlloc(FUNCTION_KEY_SLOTS, QV_MAX_PATH, "fkpbu");
-    return KeyScriptBackup && KeyFolderBackup ? 0 : 1;
+    FunctionKeysBackup();
+    return 0;
 }
 
-void FunctionKeysFree(void)
-{
-    if (KeyScriptBackup) LabelFree(KeyScriptBackup);
-    if (KeyFolderBackup) LabelFree(KeyFolderBackup);
-    KeyScriptBackup = nullptr;
-    KeyFolderBackup = nullptr;
-}
+void FunctionKeysFree(void) {}
 
 void FunctionKeysBackup(void)
 {
-    if (!KeyScriptBackup || !KeyFolderBackup) return;
-    memcpy(KeyScriptBackup, FunctionKeyScripts, sizeof FunctionKeyScripts);
-    memcpy(KeyFolderBackup, FunctionKeyFolders, sizeof FunctionKeyFolders);
+    memcpy(KeyScriptBackup, FunctionKeyScripts, sizeof KeyScriptBackup);
+    memcpy(KeyFolderBackup, FunctionKeyFolders, sizeof KeyFolderBackup);
 }
 
 void FunctionKeysRestore(void)
 {
-    if (!KeyScriptBackup || !KeyFolderBackup) return;
-    memcpy(FunctionKeyScripts, KeyScriptBackup, sizeof FunctionKeyScripts);
-    memcpy(FunctionKeyFolders, KeyFolderBackup, sizeof FunctionKeyFolders);
+    memcpy(FunctionKeyScripts, KeyScriptBackup, sizeof KeyScriptBackup);
+    memcpy(FunctionKeyFolders, KeyFolderBackup, sizeof KeyFolderBackup);
 }
 
 const char KeyScriptWorkMethodText[] = "You must be in \"Draw First\" mode so that you are able to create\r\n"

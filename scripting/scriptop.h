@@ -9,8 +9,7 @@ struct ImageRecord;
 // folder + '\' (when it ends in neither separator) + name.
 void ScriptPathOf(char* out, size_t size, const char* folder, const char* name);
 
-// Start-up and shut-down: the backups the function-key dialog's Cancel restores. 0, or 1
-// when they cannot be had.
+// Start-up and shut-down of the function-key slots; the dialog's Cancel restores the backup.
 int FunctionKeysAlloc(void);
 void FunctionKeysFree(void);
 void FunctionKeysBackup(void);

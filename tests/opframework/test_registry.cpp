@@ -277,7 +277,9 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Collage: Transition
                                 3231,
                                 // Render: the fractals and Page Curl
-                                3216, 3217, 3727, 3244};
+                                3216, 3217, 3727, 3244,
+                                // Script
+                                3124};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3111), 1);
