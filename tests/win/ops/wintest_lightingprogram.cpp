@@ -25,6 +25,8 @@
 #include "tests/win/programrun.h"
 #include "tests/win/unixtools.h"
 
+using programrun::Pixels;
+
 namespace {
 
 const int32_t Width = 160, Height = 120;
@@ -42,14 +44,6 @@ int RecordBox(const char* text, const char* caption, int)
 {
     Notes.push_back(std::string(caption) + ": " + text);
     return IDOK;
-}
-
-std::string Pixels(ImageRecord* image)
-{
-    if (ImageLock(image)) return "";
-    std::string s((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
-    ImageUnlock(image);
-    return s;
 }
 
 class LightingProgramTest : public ::testing::Test {
@@ -114,6 +108,8 @@ TEST_F(LightingProgramTest, PresetButtonsThenCtrlEEqualToQvopAndUndone)
     std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
     for (const PresetCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Op);
+        SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+        EXPECT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Lighting", c.Op));
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Op, 0);
         programrun::Pump();
         ASSERT_EQ(CurrentOpId, c.Op);
