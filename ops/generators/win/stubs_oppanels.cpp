@@ -3,9 +3,6 @@
 // nothing.
 #include "ops/generators/generatorops.h"
 
-void RulerDialogInit(void) {}
-void RulerParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void RulerCommand(HostWindow, uintptr_t, intptr_t) {}
 void GridDialogInit(void) {}
 void GridParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
 void GridCommand(HostWindow, uintptr_t, intptr_t) {}

@@ -14,6 +14,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/lists.h"
 #include "display/imagelist.h"
 #include "display/palette.h"
 #include "display/viewtable.h"
@@ -237,6 +238,45 @@ TEST_F(RenderProgramTest, PageCurlPeelsTheChosenCornerAndUndoes)
     Key('U', ctrl);
     EXPECT_EQ(Pixels(image), original);
     PageCurlCorner = 3, PageCurlTransparency = 50;
+}
+
+int AnswerYes(const char* text, const char*)
+{
+    Notes.push_back(std::string("asked: ") + text);
+    return 1;
+}
+
+TEST_F(RenderProgramTest, RulerWithNewImageOnALayeredImageBecomesALayer)
+{
+    ImageRecord* image = StartWith("layered.png", 160, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    const std::string original = Pixels(image);
+    image->IsMaster = 1;
+    ASSERT_EQ(ListCreate(&image->Layers, "layerlist", nullptr, nullptr, 0), 0);
+    RulerAlign = 0, RulerOffset = 20, RulerNewImage = 1;
+    Choose(3244);
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1059));
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1067));
+    EXPECT_EQ(Text(10103), "0") << "a new image shows its offset as 0";
+    Type(10105, "300");
+    EXPECT_EQ(RulerNumberColor[0], 255);
+    EXPECT_EQ(Text(10105), "255");
+    Host.AskYesNo = AnswerYes;
+    const int32_t images = ImageCount;
+    Key('E', ctrl);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("Auto-insert ruler into layered image ?"), std::string::npos) << Notes[0];
+    ASSERT_EQ(ImageCount, images + 1);
+    ImageRecord* ruler = ImageList[images];
+    EXPECT_EQ(strncmp(ruler->Name, "Ruler_", 6), 0) << ruler->Name;
+    EXPECT_EQ(ruler->Width, 160);
+    EXPECT_EQ(ruler->Height, 36);
+    EXPECT_EQ(ruler->IsLayer, 1);
+    EXPECT_EQ(ruler->Master, image);
+    EXPECT_EQ(ruler->OffsetY, 20);
+    EXPECT_EQ(Pixels(image), original) << "the picture itself is not drawn on";
+    Shot("ruler.bmp");
+    RulerNumberColor[0] = 0, RulerOffset = 0;
 }
 
 }   // namespace
