@@ -173,7 +173,7 @@ int ReadIShapeFile(const char* path)
 // The shape name the user sees: the file's name up to its first '.'.
 static void NameFromFile(void)
 {
-    snprintf(CurrentShapeName, sizeof CurrentShapeName, "%s", IShapeName);
+    snprintf(CurrentShapeName, sizeof CurrentShapeName, "%.*s", (int)sizeof CurrentShapeName - 1, IShapeName);
     if (char* dot = strchr(CurrentShapeName, '.')) *dot = 0;
 }
 
@@ -200,6 +200,6 @@ int SaveIShapeFile(void)
     char path[QV_MAX_PATH];
     if (ShapeDialog("Save Shape", path) != 0) return 1;
     if (WriteIShapeFile(path, IShapeName) != 0) return 1;
-    snprintf(CurrentShapeName, sizeof CurrentShapeName, "%s", IShapeName);
+    snprintf(CurrentShapeName, sizeof CurrentShapeName, "%.*s", (int)sizeof CurrentShapeName - 1, IShapeName);
     return 0;
 }
