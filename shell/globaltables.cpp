@@ -12,7 +12,6 @@
 #include "display/palette.h"
 #include "layers/blend.h"
 #include "opframework/optable.h"
-#include "ops/generators/generatorops.h"
 #include "shell/settings.h"
 
 PaletteRecord* BangPalette;
@@ -148,10 +147,6 @@ int InitGlobalTables(void)
     SetRemapPalettes();
     failed |= OutputPaletteAlloc();
     failed |= MakePalettes(MiddlePalettes, ROW_COUNT(MiddlePalettes));
-    // The Lighting descriptors capture the profiles' addresses: they must exist first.
-    AllocColorProfiles();
-    AnnularProfileInit();
-    AsterizeProfileInit();
     BuildOpTable();   // an empty registry is the registry's own report
     failed |= BlendTablesBuild();
     failed |= MakePalettes(LatePalettes, ROW_COUNT(LatePalettes));

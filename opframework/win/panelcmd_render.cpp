@@ -24,15 +24,13 @@
 
 static void AsterizePresetButton(HWND dialog, int32_t control, int32_t)
 {
-    if (AsterizePreset(control)) return;
-    RepaintProfileWindowIfOpen();
+    AsterizePreset(control);
     FillColorSliders(dialog);
 }
 
 static void AnnularPresetButton(HWND dialog, int32_t control, int32_t)
 {
-    if (AnnularPreset(control)) return;
-    RepaintProfileWindowIfOpen();
+    AnnularPreset(control);
     FillColorSliders2(dialog);
 }
 
@@ -48,7 +46,7 @@ static void AnnularProfile(HWND, int32_t, int32_t)
 
 static void RefractPreset(HWND, int32_t control, int32_t)
 {
-    if (ColorProfilesPreset((control - 6042) / 2) == 0) RepaintProfileWindowIfOpen();
+    ColorProfilesPreset((control - 6042) / 2);
 }
 
 // The twelve profile buttons: 6011..6016 circumferential, 6021..6026 radial; the string whose

@@ -20,6 +20,128 @@
 #include "display/undo.h"
 #include "core/numeric.h"
 
+// ---- Asterize (3111) ----
+
+int32_t AsterizeArmRed = 64;
+int32_t AsterizeArmGreen = 64;
+int32_t AsterizeArmBlue = 255;
+int32_t AsterizeCenterSaturation;
+int32_t AsterizeArmWidth = 10;
+int32_t AsterizeRotation;
+int32_t AsterizeArmCount = 4;
+int32_t AsterizeCenterSpot;
+int32_t AsterizeAdditive;
+int32_t AsterizeTaper = 1;
+int AsterizeSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void AsterizeWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec AsterizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AsterizeArmRed, nullptr, 10100, 0, 0, 255, 0, 255, 0, ""},   // "Arm Red"
+    {&AsterizeArmGreen, nullptr, 10110, 0, 0, 255, 0, 255, 0, ""},   // "Arm Green"
+    {&AsterizeArmBlue, nullptr, 10120, 0, 0, 255, 0, 255, 0, ""},   // "Arm Blue"
+    {&AsterizeCenterSaturation, nullptr, 10130, 0, 0, 100, 0, 100, 0, ""},   // "Center Saturation"
+    {&AsterizeArmWidth, nullptr, 10140, 0, 0, 100, 0, 100, 0, ""},   // "Arm Width"
+    {&AsterizeRotation, nullptr, 10150, 0, 0, 360, -99999, 99999, 360, ""},   // "Rotation"
+    {&AsterizeArmCount, nullptr, 10160, 0, 1, 100, 1, 99999, 0, ""},   // "Number of Arms"
+    {&AsterizeCenterSpot, nullptr, 10170, 0, 0, 1, 0, 1, 0, ""},   // "Center Spot"
+    {&AsterizeAdditive, nullptr, 10180, 0, 0, 1, 0, 1, 0, ""},   // "Additive"
+    {&AsterizeTaper, nullptr, 10190, 0, 0, 1, 0, 1, 0, ""},   // "Taper Arms"
+    {nullptr, nullptr, 10191, 5, 0, 0, 0, 0, 0, ""},   // "profile"
+};
+const OpSpec AsterizeOpRow = {
+    3111, "ASTDLG", 0,
+    {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
+    {},
+    AsterizeRows, 11};
+
+// ---- Annular (3112) ----
+
+int32_t AnnularRed = 64;
+int32_t AnnularGreen = 64;
+int32_t AnnularBlue = 255;
+int32_t AnnularSaturation;
+int32_t AnnularAdditive;
+int AnnularSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void AnnularWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec AnnularRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AnnularRed, nullptr, 10210, 0, 0, 255, 0, 255, 0, ""},   // "Red"
+    {&AnnularGreen, nullptr, 10220, 0, 0, 255, 0, 255, 0, ""},   // "Green"
+    {&AnnularBlue, nullptr, 10230, 0, 0, 255, 0, 255, 0, ""},   // "Blue"
+    {&AnnularSaturation, nullptr, 10240, 0, 0, 100, 0, 100, 0, ""},   // "Saturation"
+    {&AnnularAdditive, nullptr, 10250, 0, 0, 1, 0, 1, 0, ""},   // "Additive"
+    {nullptr, nullptr, 10251, 5, 0, 0, 0, 0, 0, ""},   // "Profile"
+};
+const OpSpec AnnularOpRow = {
+    3112, "AnnDlg", 0,
+    {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
+    {},
+    AnnularRows, 6};
+
+// ---- Refract (3113) ----
+
+int32_t RefractRotation = 180;
+int RefractSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void RefractWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec RefractRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&RefractRotation, nullptr, 10310, 0, 0, 360, -99999, 99999, 360, ""},   // "Rotation"
+    {nullptr, nullptr, 10311, 5, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10312, 6, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10313, 7, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10314, 8, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10315, 9, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10316, 10, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10317, 11, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10318, 12, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10319, 13, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10320, 14, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10321, 15, 0, 0, 0, 0, 0, ""},   // "profile"
+    {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // "profile"
+};
+const OpSpec RefractOpRow = {
+    3113, "RefDlg", 0,
+    {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
+    {},
+    RefractRows, 13};
+
+// ---- Shine (3114) ----
+
+int32_t ShineWidth = 5;
+int32_t ShineHeight = 20;
+int32_t ShineAmount = 100;
+int32_t ShineThreshold = 80;
+int ShineSetup(ImageRecord*, int32_t)
+{
+    return 1;
+}
+void ShineWorker(uint8_t*, int32_t, int32_t, int32_t) {}
+
+static const OpRowSpec ShineRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&ShineWidth, nullptr, 10410, 0, 0, 50, 0, 2000, 0, ""},   // "Width"
+    {&ShineHeight, nullptr, 10420, 0, 0, 50, 0, 2000, 0, ""},   // "Height"
+    {&ShineAmount, nullptr, 10430, 0, 0, 100, 0, 400, 0, ""},   // "Amount"
+    {&ShineThreshold, nullptr, 10440, 0, 0, 100, 0, 100, 0, ""},   // "Threshold"
+};
+const OpSpec ShineOpRow = {
+    3114, "C4Dlg", 0,
+    {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
+    {},
+    ShineRows, 4};
+
 // ---- Lightning (3211) ----
 
 int32_t LightningWidth = 5;
@@ -633,3 +755,22 @@ const OpSpec ParticlesOpRow = {
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
     ParticlesRows, 1};
+
+// ---- The centre tint of Asterize and Annular ----
+int32_t TintColor[3];
+
+static void WashTowardsWhite(int32_t r, int32_t g, int32_t b, int32_t s)
+{
+    const int32_t colour[3] = {r, g, b};
+    for (int c = 0; c < 3; c++) TintColor[c] = (colour[c] * s + (100 - s) * 255) / 100;
+}
+
+void AsterizeComputeTint(void)
+{
+    WashTowardsWhite(AsterizeArmRed, AsterizeArmGreen, AsterizeArmBlue, AsterizeCenterSaturation);
+}
+
+void AnnularComputeTint(void)
+{
+    WashTowardsWhite(AnnularRed, AnnularGreen, AnnularBlue, AnnularSaturation);
+}

@@ -29,7 +29,6 @@
 #include "shell/settings.h"
 #include "shell/settingsfile.h"
 #include "shell/shellstate.h"
-#include "ops/generators/lightprofiles.h"
 #include "shell/version.h"
 #include "shell/winpos.h"
 #include "shell/win/neighbours.h"
@@ -400,7 +399,6 @@ int ShutDown(void)
     if (ChronographWindow) ChronographClose();
     FreeGlobalBuffers();
     MemFreeAll();
-    LightingProfilesReset();   // the sweep took Annular's and Asterize's profiles
     if (ViewClientWindow == MdiClientWindow) ViewClientWindow = nullptr;
     if (MdiClientWindow) DestroyWindow(MdiClientWindow);
     MdiClientWindow = nullptr;

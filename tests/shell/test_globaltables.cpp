@@ -8,7 +8,6 @@
 #include "areas/areaobject.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
-#include "ops/generators/lightprofiles.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "layers/blend.h"
@@ -129,24 +128,12 @@ TEST_F(GlobalTablesTest, StartUpMakesBlendTablesAndOutputPalette)
     EXPECT_EQ(CurrentAreaObject->Mode, (uint16_t)AreaToolMode);
 }
 
-// Shut-down gives Refract's curves back on its own, and the memory manager's final sweep
-// takes Annular's and Asterize's, which live as long as the descriptors holding them.
-void FreeLightingProfiles(void)
-{
-    FreeColorProfiles();
-    if (AnnularProfile) MemFree(AnnularProfile);
-    if (AsterizeProfile) MemFree(AsterizeProfile);
-    LightingProfilesReset();
-}
-
 TEST_F(GlobalTablesTest, ShutDownFreesEverythingOnce)
 {
     int32_t places = MemPlacesInUse;
     InitGlobalTables();
     EXPECT_GT(MemPlacesInUse, places);
     EXPECT_EQ(FreeGlobalTables(), 0);
-    EXPECT_EQ(MemPlacesInUse, places + 14);
-    FreeLightingProfiles();
     EXPECT_EQ(MemPlacesInUse, places);
     EXPECT_EQ(LabelTableCount, 0);
     for (const PaletteCase& c : NamedPalettes) EXPECT_EQ(*c.Slot, nullptr) << c.Tag;
@@ -167,7 +154,6 @@ TEST_F(GlobalTablesTest, FailedBlocksStayNullAndAreReported)
         for (const PaletteCase& c : NamedPalettes) made += *c.Slot != nullptr;
         EXPECT_LE(made, allowed) << allowed;
         FreeGlobalTables();
-        FreeLightingProfiles();
         EXPECT_EQ(MemPlacesInUse, places) << allowed;
     }
     LabelFailAfter = 0;

@@ -20,7 +20,6 @@
 #include "display/viewtable.h"
 #include "display/zoom.h"
 #include "imagemanager/imstate.h"
-#include "ops/generators/lightprofiles.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/progress.h"
@@ -53,7 +52,6 @@ inline void ResetProgramForStart(void)
     SelectionReset();   // the mask's handle went with the memory manager's blocks
     for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
     HistogramRed = HistogramGreen = HistogramBlue = nullptr;
-    LightingProfilesReset();
     LookupRed = LookupGreen = LookupBlue = LookupAlpha = nullptr;
     ViewTablesReset();
     ZoomStackReset();
