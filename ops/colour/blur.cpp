@@ -40,7 +40,8 @@ enum { MAX_RADIUS_TENTHS = 800 };
 static int32_t* KernelSpan;
 
 // The workers are called pixel by pixel, but the averages of a whole row of the source are
-// made at once, all four channels side by side as they lie in the block: the rows above and
+// made at once, the channels side by side as they lie in the block (an alpha that is the same
+// everywhere, as in opaque pictures, averages to itself and is left out): the rows above and
 // below at the same distance share a kernel row and are added first, so are the columns left
 // and right, and every loop runs straight along the row where the compiler can use vector
 // arithmetic. Sums stay exact in 32 bits up to this radius.
@@ -52,22 +53,24 @@ struct BlurRows {
     int32_t W, H;
     int32_t Row;             // the row held; -1 none
     int32_t Failed;          // the buffers could not be had: pixel by pixel
+    int32_t Step;            // channels summed per pixel: 4, or 3 when the alpha is one value
+    int32_t Alpha;           // that value
     int32_t Above, Below;    // rows present above and below for the weights held; -1 none
     int32_t Zero;            // some column of the weights held has none present
     uint8_t* Averages;       // W x 4, the row's averages
-    int32_t* Sums;           // W x 4
+    int32_t* Sums;           // W x Step
     int32_t* Weights;        // W, the weights present at each column
-    double* Inverses;        // W x 4, 1 / weight of the pixel's column
-    int16_t* Folded;         // (r + 1) x (W + 2r) x 4: per vertical distance two rows added, r zero pixels at each end
+    double* Inverses;        // W x Step, 1 / weight of the pixel's column
+    int16_t* Folded;         // (r + 1) x (W + 2r) x Step: per vertical distance two rows added, r zero pixels at each end
 };
-static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static void FreeRows(void)
 {
     void* blocks[5] = {Cache.Averages, Cache.Sums, Cache.Weights, Cache.Inverses, Cache.Folded};
     for (void* b : blocks)
         if (b) MemFree(b);
-    Cache = {nullptr, nullptr, 0, 0, -1, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 int GaussKernelFree(void)
@@ -166,6 +169,16 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
     FreeRows();
     c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
     int32_t r = GaussKernelRadius;
+    c.Alpha = SourceRow(c, 0)[3];
+    for (int32_t v = 0; v < h && c.Alpha >= 0; v++) {
+        const uint8_t* p = SourceRow(c, v);
+        for (int32_t u = 0; u < w; u++)
+            if (p[(size_t)u * 4 + 3] != c.Alpha) {
+                c.Alpha = -1;
+                break;
+            }
+    }
+    c.Step = c.Alpha >= 0 ? 3 : 4;
     uint64_t folded = ((uint64_t)r + 1) * ((uint64_t)w + 2 * (uint64_t)r) * 4 * 2;
     if (r > ROW_RADIUS_MAX || (uint64_t)w * 4 * 8 > 0x7fffffffu || folded > 0x7fffffffu) {
         c.Failed = 1;
@@ -211,13 +224,14 @@ static void MakeWeights(int32_t above, int32_t below)
     for (int32_t x = 0; x < w; x++) {
         double inverse = c.Weights[x] ? 1.0 / c.Weights[x] : 0.0;
         c.Zero |= c.Weights[x] == 0;
-        for (int ch = 0; ch < 4; ch++) c.Inverses[(size_t)x * 4 + ch] = inverse;
+        for (int ch = 0; ch < c.Step; ch++) c.Inverses[(size_t)x * c.Step + ch] = inverse;
     }
     c.Above = above, c.Below = below;
 }
 
 // One kernel row (weights k[0..span]) over n values of one folded row, added into the sums;
-// a pixel's neighbour dx columns away lies 4 dx values away.
+// a pixel's neighbour dx columns away lies STEP dx values away.
+template <int STEP>
 static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t n, const uint16_t* k, int32_t span)
 {
     int16_t k0 = (int16_t)k[0];
@@ -225,9 +239,40 @@ static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t n, const 
     for (int32_t dx = 1; dx <= span; dx++) {
         int16_t kd = (int16_t)k[dx];
         if (kd == 0) continue;
-        const int16_t* right = folded + 4 * dx;
-        const int16_t* left = folded - 4 * dx;
+        const int16_t* right = folded + STEP * dx;
+        const int16_t* left = folded - STEP * dx;
         for (int32_t i = 0; i < n; i++) sums[i] += (int32_t)kd * (int16_t)(right[i] + left[i]);
+    }
+}
+
+// Per vertical distance the two rows added (or the one present), step channels a pixel,
+// r zero pixels at each end.
+static void FoldRows(int32_t cy, int32_t above, int32_t below, int32_t* last)
+{
+    BlurRows& c = Cache;
+    const int32_t r = GaussKernelRadius, w = c.W, step = c.Step, n = step * w;
+    const size_t stride = (size_t)(w + 2 * r) * step;
+    *last = -1;
+    for (int32_t dy = 0; dy <= r; dy++) {
+        int16_t* folded = c.Folded + (size_t)dy * stride;
+        if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
+        *last = dy;
+        for (int32_t i = 0; i < step * r; i++) folded[i] = folded[step * r + n + i] = 0;
+        folded += step * r;
+        const uint8_t* a = dy <= above ? SourceRow(c, cy - dy) : nullptr;
+        const uint8_t* b = dy > 0 && dy <= below ? SourceRow(c, cy + dy) : nullptr;
+        if (step == 4 && a && b) {
+            for (int32_t i = 0; i < n; i++) folded[i] = (int16_t)(a[i] + b[i]);
+        } else if (step == 4) {
+            for (int32_t i = 0; i < n; i++) folded[i] = (a ? a : b)[i];
+        } else if (a && b) {
+            for (int32_t x = 0; x < w; x++)
+                for (int ch = 0; ch < 3; ch++) folded[3 * x + ch] = (int16_t)(a[4 * x + ch] + b[4 * x + ch]);
+        } else {
+            const uint8_t* p = a ? a : b;
+            for (int32_t x = 0; x < w; x++)
+                for (int ch = 0; ch < 3; ch++) folded[3 * x + ch] = p[4 * x + ch];
+        }
     }
 }
 
@@ -235,43 +280,40 @@ static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t n, const 
 static void MakeRow(int32_t cy)
 {
     BlurRows& c = Cache;
-    int32_t r = GaussKernelRadius, w = c.W, h = c.H, n = 4 * w;
+    const int32_t r = GaussKernelRadius, w = c.W, h = c.H, step = c.Step, n = step * w;
     int32_t above = cy < r ? cy : r, below = h - 1 - cy < r ? h - 1 - cy : r;
     if (above != c.Above || below != c.Below) MakeWeights(above, below);
-    // Per vertical distance the two rows added, with r zero pixels at each end.
-    size_t stride = (size_t)(w + 2 * r) * 4;
-    int32_t last = -1;
-    for (int32_t dy = 0; dy <= r; dy++) {
-        int16_t* folded = c.Folded + (size_t)dy * stride;
-        if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
-        last = dy;
-        for (int32_t i = 0; i < 4 * r; i++) folded[i] = folded[4 * r + n + i] = 0;
-        folded += 4 * r;
-        const uint8_t* a = dy <= above ? SourceRow(c, cy - dy) : nullptr;
-        const uint8_t* b = dy > 0 && dy <= below ? SourceRow(c, cy + dy) : nullptr;
-        if (a && b)
-            for (int32_t i = 0; i < n; i++) folded[i] = (int16_t)(a[i] + b[i]);
-        else
-            for (int32_t i = 0; i < n; i++) folded[i] = (a ? a : b)[i];
-    }
+    int32_t last;
+    FoldRows(cy, above, below, &last);
+    const size_t stride = (size_t)(w + 2 * r) * step;
     // Pieces of the row short enough for their sums to stay in the nearest cache while every
     // kernel row is added to them.
-    enum { PIECE = 1024 };
+    enum { PIECE = 1020 };
     for (int32_t start = 0; start < n; start += PIECE) {
         int32_t len = n - start < PIECE ? n - start : PIECE;
         int32_t* sums = c.Sums + start;
         for (int32_t i = 0; i < len; i++) sums[i] = 0;
         for (int32_t dy = 0; dy <= last; dy++) {
             if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
-            AddKernelRow(sums, c.Folded + (size_t)dy * stride + 4 * r + start, len, GaussKernel + (size_t)dy * (r + 1),
-                         KernelSpan[dy]);
+            const int16_t* folded = c.Folded + (size_t)dy * stride + step * r + start;
+            const uint16_t* k = GaussKernel + (size_t)dy * (r + 1);
+            if (step == 4) AddKernelRow<4>(sums, folded, len, k, KernelSpan[dy]);
+            else AddKernelRow<3>(sums, folded, len, k, KernelSpan[dy]);
         }
     }
     // The quotients: a sum is below 2^31 and a weight below 2^23, so the product with the
     // inverse lies within 2^-43 of the true quotient, whose fraction is 0 or at least
     // 2^-23 from a whole number; 2^-30 added lifts an exact quotient clear of rounding below.
     const double lift = 1.0 / (1 << 30);
-    for (int32_t i = 0; i < n; i++) c.Averages[i] = (uint8_t)(int32_t)(c.Sums[i] * c.Inverses[i] + lift);
+    if (step == 4) {
+        for (int32_t i = 0; i < n; i++) c.Averages[i] = (uint8_t)(int32_t)(c.Sums[i] * c.Inverses[i] + lift);
+    } else {
+        for (int32_t x = 0; x < w; x++) {
+            for (int ch = 0; ch < 3; ch++)
+                c.Averages[4 * x + ch] = (uint8_t)(int32_t)(c.Sums[3 * x + ch] * c.Inverses[3 * x + ch] + lift);
+            c.Averages[4 * x + 3] = (uint8_t)c.Alpha;
+        }
+    }
     // The centre always weighs 98, so a column without weights is only the guard of the division.
     if (c.Zero)
         for (int32_t x = 0; x < w; x++)
