@@ -55,6 +55,9 @@ qv_format_module(qvsvjpeg QVsvJPEG.dll ${PROJECT_SOURCE_DIR}/imagefiles/modules/
 target_link_libraries(qvsvjpeg PRIVATE JPEG::JPEG)
 qv_format_module(qvldtiff QVldTIFF.dll ${PROJECT_SOURCE_DIR}/imagefiles/modules/tiffmodule.cpp)
 target_link_libraries(qvldtiff PRIVATE TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
+# The FITS importer, a plug-in module: it exports only "PluginLoad".
+qv_format_module(qvfits qvfits.lvp ${PROJECT_SOURCE_DIR}/plugins/fits/fits.cpp)
+add_dependencies(Qv qvfits)
 
 # The install medium: qvsetup.exe and its logo, and the product in nt9895\ under the names
 # the copy list gives them. Not part of the default build: the logo is written by the
@@ -78,4 +81,4 @@ add_custom_target(qvsetup_medium
                   COMMAND bash ${PROJECT_SOURCE_DIR}/installer/medium/assemble.sh ${PROJECT_SOURCE_DIR}
                           $<TARGET_FILE:qvsave_win> ${QV_MEDIUM_DIR} ${QV_MEDIUM_FILES}
                   COMMAND_EXPAND_LISTS VERBATIM)
-add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvsave_win)
+add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvfits qvsave_win)

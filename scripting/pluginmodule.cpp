@@ -33,11 +33,6 @@ void PlugSetImage(PlugStruct* plug, int slot, uintptr_t handle, void* pixels, in
     d->Height = height;
 }
 
-void* PlugImagePixels(const PlugStruct* plug, int slot)
-{
-    return (void*)(uintptr_t)plug->Tail.ImagePixels[slot];
-}
-
 void* QVAPI PluginMemAlloc(uint32_t size, const char* name)
 {
     if (!PluginMemList && ListCreate(&PluginMemList, "pmem_list", nullptr, nullptr, 0)) return nullptr;

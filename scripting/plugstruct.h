@@ -163,10 +163,143 @@ static_assert(offsetof(PlugStruct, Palette) == 5616, "Palette");
 static_assert(offsetof(PlugStruct, Profile) == 11888, "Profile");
 static_assert(offsetof(PlugStruct, Tail) == PLUGSTRUCT_DOCUMENTED_SIZE, "the documented bytes end at 18032");
 
+static_assert(offsetof(PlugStruct, Size) == 0, "Size");
+static_assert(offsetof(PlugStruct, Image) == 20, "Image[0]");
+static_assert(offsetof(PlugStruct, Image) + 2 * sizeof(PluginImageDescriptor) == 92, "Image[2]");
+static_assert(offsetof(PlugStruct, Reserved1) == 128, "first reserved bytes");
+static_assert(offsetof(PlugStruct, TargetWidth) == 140, "TargetWidth");
+static_assert(offsetof(PlugStruct, TargetHeight) == 144, "TargetHeight");
+static_assert(offsetof(PlugStruct, TargetHasAlpha) == 148, "TargetHasAlpha");
+static_assert(offsetof(PlugStruct, TargetUnusable) == 152, "TargetUnusable");
+static_assert(offsetof(PlugStruct, Reserved2) == 156, "second reserved bytes");
+static_assert(offsetof(PlugStruct, CentreY) == 188, "CentreY");
+static_assert(offsetof(PlugStruct, OutlineCount) == 196, "OutlineCount");
+static_assert(offsetof(PlugStruct, OutlineY) == 204, "OutlineY");
+static_assert(offsetof(PlugStruct, ControlEnabled) == 308, "ControlEnabled");
+static_assert(offsetof(PlugStruct, RadioLabel) + 8 * 32 == 864, "radio group 1");
+static_assert(offsetof(PlugStruct, RadioLabel) + 12 * 32 == 992, "radio group 2");
+static_assert(offsetof(PlugStruct, RadioLabel) + 16 * 32 == 1120, "radio group 3");
+static_assert(offsetof(PlugStruct, RadioLabel) + 18 * 32 == 1184, "radio group 4");
+static_assert(offsetof(PlugStruct, Reserved3) == 1248, "third reserved bytes");
+static_assert(offsetof(PlugStruct, Version) == 4928, "Version");
+static_assert(offsetof(PlugStruct, Revision) == 4932, "Revision");
+static_assert(offsetof(PlugStruct, ColorValue) == 4956, "ColorValue");
+static_assert(offsetof(PlugStruct, CMin) == 5004, "CMin");
+static_assert(offsetof(PlugStruct, CMax) == 5036, "CMax");
+static_assert(offsetof(PlugStruct, AMin) == 5068, "AMin");
+static_assert(offsetof(PlugStruct, AMax) == 5100, "AMax");
+static_assert(offsetof(PlugStruct, Palette) + sizeof(PaletteRecord) == 8752, "Palette[1]");
+static_assert(offsetof(PluginImageDescriptor, Lent) == 4 && offsetof(PluginImageDescriptor, Unusable) == 24 &&
+                  offsetof(PluginImageDescriptor, IsLayer) == 28 && offsetof(PluginImageDescriptor, TransferMode) == 32,
+              "descriptor fields");
+
 // The handle a module sees for an image: the bitwise complement of the record's address.
 uintptr_t ImageToPluginHandle(const void* image);
 
 // Describes a locked image (or none) in Image[slot], the 4-byte fields and the tail alike.
 void PlugSetImage(PlugStruct* plug, int slot, uintptr_t handle, void* pixels, int32_t width, int32_t height);
-// The pixel address of Image[slot], wherever the build keeps it.
-void* PlugImagePixels(const PlugStruct* plug, int slot);
+
+// The pixel address and handle of Image[slot], wherever the build keeps them. Inline, so a
+// module uses them without linking anything of the program.
+inline void* PlugImagePixels(const PlugStruct* plug, int slot)
+{
+    return (void*)(uintptr_t)plug->Tail.ImagePixels[slot];
+}
+inline uintptr_t PlugImageHandle(const PlugStruct* plug, int slot)
+{
+    return (uintptr_t)plug->Tail.ImageHandle[slot];
+}
+
+// ---- PluginServiceRecord ----
+
+enum { PLUGIN_SERVICE_DOCUMENTED_SIZE = 652, PLUGIN_SERVICE_COUNT = 56 };
+
+// Full addresses of the service record's address fields, and the handle and pixel address
+// of the image a service reads (In) or lends (Out), which a 36-byte descriptor cannot hold
+// when addresses are wider than 4 bytes. Packed to 4 bytes: the tail starts at byte 652.
+#pragma pack(push, 4)
+struct PluginServiceTail {
+    uint64_t ImageIn;      // PluginImageDescriptor*
+    uint64_t ImageOut;     // PluginImageDescriptor*
+    uint64_t Result;       // service 18: the point set
+    uint64_t InHandle;
+    uint64_t InPixels;
+    uint64_t OutHandle;
+    uint64_t OutPixels;
+};
+
+// Byte layout (offset size field):
+//   0 4 Code  4 4 ImageIn  8 4 ImageOut  12 4 Float1  16 4 Float2  20 4 Result  24 4 X
+//   28 4 Y  32 4 Value  36 4 Rgba  40 2 Hue  42 2 Sat  44 2 Light  46 2 reserved  48 4 Alpha
+//   52 200 Folder  252 200 Caption  452 200 Text  652 Tail (PluginServiceTail)
+// The 4-byte address fields hold the address in 32-bit builds and 0 otherwise.
+struct PluginServiceRecord {
+    uint32_t Code;
+    uint32_t ImageIn;
+    uint32_t ImageOut;
+    float Float1;
+    float Float2;
+    uint32_t Result;
+    int32_t X;
+    int32_t Y;
+    int32_t Value;
+    uint8_t Rgba[4];
+    uint16_t Hue;
+    uint16_t Sat;
+    uint16_t Light;
+    uint16_t Reserved;
+    int32_t Alpha;
+    char Folder[PLUGIN_STRING_SIZE];
+    char Caption[PLUGIN_STRING_SIZE];
+    char Text[PLUGIN_STRING_SIZE];
+    PluginServiceTail Tail;
+};
+#pragma pack(pop)
+static_assert(offsetof(PluginServiceRecord, ImageIn) == 4, "ImageIn");
+static_assert(offsetof(PluginServiceRecord, ImageOut) == 8, "ImageOut");
+static_assert(offsetof(PluginServiceRecord, Float1) == 12, "Float1");
+static_assert(offsetof(PluginServiceRecord, Float2) == 16, "Float2");
+static_assert(offsetof(PluginServiceRecord, Result) == 20, "Result");
+static_assert(offsetof(PluginServiceRecord, X) == 24, "X");
+static_assert(offsetof(PluginServiceRecord, Y) == 28, "Y");
+static_assert(offsetof(PluginServiceRecord, Value) == 32, "Value");
+static_assert(offsetof(PluginServiceRecord, Rgba) == 36, "Rgba");
+static_assert(offsetof(PluginServiceRecord, Hue) == 40, "Hue");
+static_assert(offsetof(PluginServiceRecord, Sat) == 42, "Sat");
+static_assert(offsetof(PluginServiceRecord, Light) == 44, "Light");
+static_assert(offsetof(PluginServiceRecord, Alpha) == 48, "Alpha");
+static_assert(offsetof(PluginServiceRecord, Folder) == 52, "Folder");
+static_assert(offsetof(PluginServiceRecord, Caption) == 252, "Caption");
+static_assert(offsetof(PluginServiceRecord, Text) == 452, "Text");
+static_assert(offsetof(PluginServiceRecord, Tail) == PLUGIN_SERVICE_DOCUMENTED_SIZE, "the documented bytes end at 652");
+
+// The descriptor a service record names, wherever the build keeps its address.
+inline PluginImageDescriptor* ServiceImageIn(const PluginServiceRecord* r)
+{
+    return (PluginImageDescriptor*)(uintptr_t)r->Tail.ImageIn;
+}
+inline PluginImageDescriptor* ServiceImageOut(const PluginServiceRecord* r)
+{
+    return (PluginImageDescriptor*)(uintptr_t)r->Tail.ImageOut;
+}
+// Names descriptor d (with its image's handle and pixels) as the image a service reads.
+inline void ServiceSetImageIn(PluginServiceRecord* r, PluginImageDescriptor* d, uintptr_t handle, void* pixels)
+{
+    r->ImageIn = 0;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    r->ImageIn = (uint32_t)(uintptr_t)d;
+#endif
+    r->Tail.ImageIn = (uint64_t)(uintptr_t)d;
+    r->Tail.InHandle = handle;
+    r->Tail.InPixels = (uint64_t)(uintptr_t)pixels;
+}
+inline void ServiceSetImageOut(PluginServiceRecord* r, PluginImageDescriptor* d, uintptr_t handle, void* pixels)
+{
+    r->ImageOut = 0;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    r->ImageOut = (uint32_t)(uintptr_t)d;
+#endif
+    r->Tail.ImageOut = (uint64_t)(uintptr_t)d;
+    r->Tail.OutHandle = handle;
+    r->Tail.OutPixels = (uint64_t)(uintptr_t)pixels;
+}
