@@ -422,3 +422,18 @@
 #define IDC_EFFECT_SWATCH 6012
 #define IDC_EFFECT_SET 6013
 #define IDC_EMBOSS_REVERSE 1047
+
+// Sequence Controls (SEQBOX); the depth list, compression box and quality bar are the
+// save-options panel's ids.
+#define IDC_SEQ_TOTAL 1101
+#define IDC_SEQ_BEGIN 1102
+#define IDC_SEQ_FINISH 1103
+#define IDC_SEQ_OUTPUT 1105
+#define IDC_SEQ_SAVE 1106
+#define IDC_SEQ_EXTENSION 1107
+#define IDC_SEQ_COUNTER 122
+#define IDC_SEQ_SPECIFY 381
+#define IDC_SEQ_FRAME_GROUP 6195
+#define IDC_SEQ_OUTPUT_GROUP 6196
+#define IDC_SEQ_TYPE 6044
+#define IDC_SEQ_QUALITY_VALUE 6013

@@ -1,6 +1,6 @@
 // Stand-ins for the time line, exposure sheet, trend and filmstrip windows until the
 // animation windows land: the filmstrip window shows nothing and does not play, the time line
-// and the sheet do not open, and the film exports and the sequence controls do nothing.
+// and the sheet do not open, and the film exports do nothing.
 #include <windows.h>
 
 #include "animation/filmstore.h"
@@ -64,4 +64,3 @@ void TimeLineDropItem(int32_t, int32_t, int32_t, int32_t) {}
 void SheetOpen(void) {}
 void SheetClose(void) {}
 void SheetDropItem(int32_t, int32_t, int32_t, int32_t) {}
-void SequenceControlsDialog(void) {}
