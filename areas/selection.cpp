@@ -13,6 +13,7 @@
 #include "areas/feather.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
+#include "areas/tracker.h"
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -541,7 +542,7 @@ int SelectionToWindowPoints(HostWindow window)
     case AREA_WAND:
     case AREA_KEY: CopyWindowPointsFromImage(view); break;
     case AREA_FREEHAND:
-        if (!AreaEditMode) {
+        if (!AreaEditOn) {
             CopyWindowPointsFromImage(view);
             HandleFrameFromWindowPoints();
         }

@@ -1,22 +1,16 @@
-// Stand-ins for what the views use of the area tracker until it lands: no shape is tracked,
-// drawn or outlined.
+// Stand-in for the text outline the views and the Font tool draw until the glyph outlines
+// land: nothing is drawn, and the frame is set for a text of average glyphs at the font's
+// point size so that its handles can be dragged.
+#include <cstring>
+
+#include "areas/tracker.h"
 #include "display/viewneighbours.h"
+#include "shell/settings.h"
 
-int32_t AreaDragging;
-int32_t AreaDragStarted;
-int32_t AreaHandleDragging;
-int32_t AreaShapePresent;
-int32_t PrevShapeShown;
-int32_t AreaEditMode;
-int32_t AreaRedrawSuppressed;
-int32_t AreaRectOutlineShown;
-HostWindow AreaRectOutlineWindow;
-int32_t AreaRectOutlineBox[4];
-int32_t AreaTextOutlineShown;
-HostWindow AreaTextOutlineWindow;
-int32_t AreaTextOutlineX;
-int32_t AreaTextOutlineY;
-
-void TrackAreaShape(HostWindow, int32_t, int32_t, intptr_t) {}
-void DrawSelectionOutline(HostWindow, int32_t, int32_t) {}
-void DrawFontOutline(int32_t, ImageRecord*, int32_t, int32_t, const char*) {}
+void DrawFontOutline(int32_t, ImageRecord*, int32_t x, int32_t y, const char* text)
+{
+    int32_t height = AreaFontHeight < 0 ? -AreaFontHeight : AreaFontHeight;
+    if (height < 8) height = 16;
+    int32_t length = text ? (int32_t)strnlen(text, 4096) : 0;
+    FontFrameFromText(x, y, (length > 0 ? length : 1) * height * 3 / 5, height, ScreenWidth);
+}

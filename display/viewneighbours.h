@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "areas/selection.h"
+#include "areas/tracker.h"
 #include "display/viewtable.h"
 
 struct ImageRecord;
@@ -21,15 +22,11 @@ int SaveImageAsCommand(ImageRecord* image);   // 0 saved; the image's ChangeCoun
 int SaveElfFileAs(ImageRecord* image);        // 0 saved
 
 // ---- Area selection ----
-void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_t position);
-void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t toolMode);
+// TrackAreaShape, DrawSelectionOutline and the tracking flags (TrackButtonDown, ClickArmed,
+// ShapeMoving, EditHandle, AreaEditOn, ShapeIdle) are areas/tracker.h's.
 void DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);
-extern int32_t AreaDragging;          // a shape is being dragged out
-extern int32_t AreaDragStarted;       // a click started a shape
-extern int32_t AreaHandleDragging;    // a handle of the shape is being dragged
 extern int32_t AreaShapePresent;
 extern int32_t PrevShapeShown;
-extern int32_t AreaEditMode;          // Edit Area: paint redraws the shape with its handles
 extern int32_t AreaRedrawSuppressed;
 extern int32_t AreaRectOutlineShown;  // the rectangle outline that tracking keeps on screen
 extern HostWindow AreaRectOutlineWindow;

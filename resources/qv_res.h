@@ -118,6 +118,18 @@
 #define IDC_FEATHER_SCROLL 630
 #define IDC_FEATHER_EDIT 631
 
+// Numeric Rectangle Area Selection
+#define IDC_NUMRECT_LEFT 6306
+#define IDC_NUMRECT_RIGHT 6308
+#define IDC_NUMRECT_WIDTH 6309
+#define IDC_NUMRECT_TOP 6310
+#define IDC_NUMRECT_BOTTOM 6312
+#define IDC_NUMRECT_HEIGHT 6313
+#define IDC_NUMRECT_IMAGE_WIDTH 6314
+#define IDC_NUMRECT_IMAGE_HEIGHT 6316
+#define IDC_NUMRECT_TRACK 1047
+#define IDC_NUMRECT_HELP 1034
+
 // ---- Image manager: icon, folder bitmaps, pop-up menus and the TV_* dialogs ----
 #define IDI_IMAGE_MANAGER 160
 #define IDB_FOLDER_OPEN 161

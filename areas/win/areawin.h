@@ -14,3 +14,8 @@ int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);
 // (ShowColorDiscriminatorDialog).
 INT_PTR CALLBACK KeyColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DiscriminatorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// NUMRECT "Numeric Rectangle Area Selection": edits NumRect in the view the Num Rect tool
+// was clicked in (NumRectView); NumRectAccepted says whether it ended with OK.
+INT_PTR CALLBACK NumericRectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// XOR-draws the Font tool's frame with its six handles (FontFrame).
+void DrawFontFrame(HostWindow window);

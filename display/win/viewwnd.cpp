@@ -32,12 +32,6 @@ enum {
     OP_ENLARGE = 3173,
     OP_REDUCE = 3174,
     AREA_TOOL_REDO = 9763,
-    AREA_MOUSE_MOVE = 0,
-    AREA_LEFT_DOWN = 1,
-    AREA_LEFT_UP = 2,
-    AREA_OTHER_DOWN = 3,
-    AREA_OTHER_UP = 4,
-    AREA_REDRAW = 5,
     SIZE_TRACK_MINIMUM = 48,    // a move or size that starts smaller is not tracked
     FRAME_TINY = 32,            // a frame this small records no window positions
     DROPPED_NAME_SIZE = 256
@@ -308,7 +302,7 @@ static void RedrawOverlay(HWND window, int32_t i)
     } else if (CurrentOpId == OP_PERSPECTIVE && PerspectiveQuadShown && PerspectiveViewIndex == i) {
         PerspectiveMarkOutlineGone();
         DrawPerspectiveOutline();
-    } else if (AreaEditMode && AreaViewIndex == i && !AreaRedrawSuppressed) {
+    } else if (AreaEditOn && AreaViewIndex == i && !ShapeIdle && !AreaRedrawSuppressed) {
         TrackAreaShape(window, i, AREA_REDRAW, 0);
     } else if (window == OutlineWindow) {
         if (WorkMethod)
@@ -488,7 +482,8 @@ static void LeftDown(HWND window, LPARAM lParam)
     if (ViewOperationBusy) return;
     int32_t x = PointX(lParam), y = PointY(lParam);
     ButtonModifiers = (uint16_t)((IsShiftDown() ? 1 : 0) | (IsCtrlDownAsync() ? 2 : 0));
-    AreaDragging = AreaDragStarted = 0;
+    TrackButtonDown = 0;
+    ClickArmed = 0;
     BringToTopAndUpdate(window);
     SetFocus(window);
     int32_t i = ViewIndexFromWindow(window);
@@ -516,7 +511,7 @@ static void LeftDown(HWND window, LPARAM lParam)
         SwapWithLastShape(window);
         PrevShapeShown = PrevOutlineShown = 1;
         BoxFromMask = 1;
-    } else if (!AreaEditMode && AreaToolMode != AREA_TOOL_REDO) {
+    } else if (!AreaEditOn && AreaToolMode != AREA_TOOL_REDO) {
         AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
         ImagePointList.Count = 0;
         BoxFromMask = 0;
@@ -533,7 +528,7 @@ static void MouseMove(HWND window, LPARAM lParam)
         MoveZoomCorner(window, x, y);
         return;
     }
-    if (AreaDragging || AreaHandleDragging || ZoomMoveRect) {
+    if (TrackButtonDown || ShapeMoving || EditHandle || ZoomMoveRect) {
         TrackAreaShape(window, AreaViewIndex, AREA_MOUSE_MOVE, lParam);
         return;
     }
@@ -552,7 +547,7 @@ static void LeftUp(HWND window, LPARAM lParam)
     int32_t x = PointX(lParam), y = PointY(lParam);
     if (ZoomDragging || TakeOverFrameZoom(window, x, y))
         FinishZoomDrag(window, x, y);
-    else if (AreaDragging || AreaDragStarted)
+    else if (TrackButtonDown || ClickArmed)
         TrackAreaShape(window, AreaViewIndex, AREA_LEFT_UP, lParam);
     StatusShowText("");
     ReleaseCapture();
