@@ -1,8 +1,7 @@
-// Stand-ins for the DEM load and height-field commands until height data lands: nothing is
-// loaded or generated, and each reports that.
+// Stand-in for the DEM load command until the DEM reader lands: nothing is loaded, and it
+// reports that.
 #include <cstdint>
 
 struct ImageRecord;
 
 int LoadDemCommand(void) { return 1; }
-ImageRecord* CreateHeightfield(int32_t) { return nullptr; }

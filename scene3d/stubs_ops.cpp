@@ -3,6 +3,7 @@
 // callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
 // these operations before their setup runs; each operation's own file replaces its block.
 #include "scene3d/terrainops.h"
+#include "scene3d/terrain.h"
 
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
@@ -52,6 +53,14 @@ int LandscapeSetup(ImageRecord*, int32_t)
     return 1;
 }
 int LandscapeOp(uint8_t*, uint8_t*)
+{
+    return 1;
+}
+int LandscapePrepare(ImageRecord*)
+{
+    return 0;
+}
+int HeightfieldLandscape(uint8_t*, uint8_t*)
 {
     return 1;
 }

@@ -17,9 +17,16 @@ char NewHeightfieldName[260];
 void NewImageDialogReset(void)
 {
     memset(&LastNewImageMade, 0, sizeof LastNewImageMade);
-    memset(&HeightfieldSettings, 0, sizeof HeightfieldSettings);
-    HeightfieldSettings.Turbulence = 1;
-    HeightfieldSettings.HighThreshold = 255;
+    HeightfieldSettings = HeightfieldSettingsRecord{};
+    HeightfieldSettingsRecord& s = HeightfieldSettings;
+    s.SizeExponent = HF_SIZE_DEFAULT;
+    s.Seed = 69;
+    s.Depth = 65;
+    s.Turbulence = 12;
+    s.HighThreshold = 255;
+    s.Class = HF_CLASS_FRACTAL;
+    s.NoiseRadius = s.NoiseOffset = 0.5f;
+    s.KeepArray = s.Show = 1;
     NewHeightfieldName[0] = 0;
 }
 

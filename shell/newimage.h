@@ -45,8 +45,11 @@ struct HeightfieldSettingsRecord {
     int32_t Type;                // HF_TYPE_*
     int32_t Class;               // HF_CLASS_*
     int32_t Illuminated, MaxDynamic, Inversion;
-    PaletteRecord CustomPalette;
-    PaletteRecord CloudPalette;
+    int32_t NoiseMode;           // "3d Noise" sampling path 0..4, set by other operations
+    float NoiseRadius;           // radius of that path
+    float NoiseOffset;           // weight of the animation offset on it
+    int32_t KeepArray;           // 0: the float work array stays for the caller
+    int32_t Show;                // 1: the new image opens in a view
 };
 extern HeightfieldSettingsRecord HeightfieldSettings;
 extern char NewHeightfieldName[260];   // "HF_%d" proposed by the menu command

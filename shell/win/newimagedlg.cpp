@@ -13,6 +13,7 @@
 #include "imagefiles/newimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
+#include "shell/globaltables.h"
 #include "shell/newimage.h"
 #include "shell/settings.h"
 #include "shell/shellstate.h"
@@ -245,7 +246,7 @@ static void ChoosePalette(HWND dialog, int type, PaletteRecord* palette)
 {
     CheckRadioButton(dialog, IDC_HF_TYPE_FIRST, IDC_HF_TYPE_FIRST + HF_TYPE_CUSTOM, IDC_HF_TYPE_FIRST + type);
     HeightfieldSettings.Type = type;
-    PaletteLibOpen(palette);
+    if (palette) PaletteLibOpen(palette);
 }
 
 static void HeightfieldCommand(HWND dialog, int id)
@@ -260,8 +261,8 @@ static void HeightfieldCommand(HWND dialog, int id)
     case IDC_HF_NOISE: s.Class = HF_CLASS_NOISE; return;
     case IDC_HF_FRACTAL: s.Class = HF_CLASS_FRACTAL; return;
     case IDC_HF_CELLULAR: s.Class = HF_CLASS_CELLULAR; return;
-    case IDC_HF_CUSTOM_PALETTE: ChoosePalette(dialog, HF_TYPE_CUSTOM, &s.CustomPalette); return;
-    case IDC_HF_CLOUD_PALETTE: ChoosePalette(dialog, HF_TYPE_CLOUDFIELD, &s.CloudPalette); return;
+    case IDC_HF_CUSTOM_PALETTE: ChoosePalette(dialog, HF_TYPE_CUSTOM, HeightfieldCustomPalette); return;
+    case IDC_HF_CLOUD_PALETTE: ChoosePalette(dialog, HF_TYPE_CLOUDFIELD, HeightfieldCloudPalette); return;
     case IDOK:
         // A number typed and confirmed with Enter has not lost the focus: it is taken too.
         TakeHeightfieldNumbers(dialog);

@@ -1,0 +1,269 @@
+// The height-field generator: the fractal's reproducibility and spectrum, the cellular field
+// against scipy's nearest neighbours, the adjustments, the colour types and the image record.
+#include <cmath>
+#include <string>
+
+#include "scene3d/terrain.h"
+#include "display/imagelist.h"
+#include "ops/geometry/geometryops.h"
+#include "shell/newimage.h"
+#include "tests/ops/filtertest.h"
+
+namespace {
+
+class HeightfieldTest : public FilterTest {
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        NewImageDialogReset();
+        HeightfieldSettings.Show = 0;
+    }
+    void TearDown() override
+    {
+        HeightfieldFreeArray();
+        for (ImageRecord* image : Made) ImageDestroy(image);
+        FilterTest::TearDown();
+    }
+    std::vector<ImageRecord*> Made;
+    // A field of 2^power with the settings as they are; its grey bytes (R of each pixel).
+    std::string Field(int32_t power)
+    {
+        ImageRecord* image = CreateHeightfield(power);
+        EXPECT_NE(image, nullptr);
+        if (!image) return "";
+        Made.push_back(image);
+        std::string all = Pixels(image), grey;
+        for (size_t i = 0; i < all.size(); i += 4) {
+            EXPECT_TRUE(all[i] == all[i + 1] && all[i] == all[i + 2]) << i;
+            grey += all[i];
+        }
+        return grey;
+    }
+};
+
+TEST_F(HeightfieldTest, ImageRecordAndName)
+{
+    NewHeightfieldName[0] = 0;
+    NewImageXRes = 0;
+    NewImageYRes = 300;
+    ImageRecord* image = CreateHeightfield(5);
+    ASSERT_NE(image, nullptr);
+    Made.push_back(image);
+    EXPECT_STREQ(image->Name, "HF");
+    EXPECT_EQ(image->Width, 32);
+    EXPECT_EQ(image->Height, 32);
+    EXPECT_EQ(image->XResNum, 1);
+    EXPECT_EQ(image->YResNum, 300);
+    EXPECT_EQ(image->XResDen, 1);
+    EXPECT_STREQ(image->FormatName, "new");
+    EXPECT_EQ(image->BitsPerPixel, 24);
+    EXPECT_EQ(image->HasAlpha, 0);
+    EXPECT_EQ(image->LockCount, 0);
+    EXPECT_EQ((uint8_t)Pixels(image)[3], 255);
+    snprintf(NewHeightfieldName, sizeof NewHeightfieldName, "HF_3");
+    ImageRecord* named = CreateHeightfield(4);
+    ASSERT_NE(named, nullptr);
+    Made.push_back(named);
+    EXPECT_STREQ(named->Name, "HF_3");
+}
+
+TEST_F(HeightfieldTest, SmallPowersStayBlackAndHugeOnesAreRefused)
+{
+    for (int32_t power : {0, 1, 2}) {
+        std::string grey = Field(power);
+        EXPECT_EQ(grey, std::string(grey.size(), '\0')) << power;
+    }
+    EXPECT_EQ(CreateHeightfield(-1), nullptr);
+    EXPECT_EQ(CreateHeightfield(40), nullptr);
+}
+
+TEST_F(HeightfieldTest, FractalIsReproduciblePerSeedAndSeamless)
+{
+    HeightfieldSettings.Class = HF_CLASS_FRACTAL;
+    std::string a = Field(6), b = Field(6);
+    EXPECT_EQ(a, b);
+    HeightfieldSettings.Seed = 70;
+    EXPECT_NE(Field(6), a);
+    // The last row and column repeat the first; a size that is no power of two is left alone.
+    std::vector<float> grid(33 * 33, 0.0f);
+    FractalTexture(grid.data(), 32, 69, 256.0f, 0.35f);
+    for (int32_t i = 0; i <= 32; i++) {
+        EXPECT_EQ(grid[32 * 33 + i], grid[i]) << i;
+        EXPECT_EQ(grid[i * 33 + 32], grid[i * 33]) << i;
+    }
+    std::vector<float> odd(25 * 25, 3.0f);
+    FractalTexture(odd.data(), 24, 69, 256.0f, 0.35f);
+    EXPECT_EQ(odd, std::vector<float>(25 * 25, 3.0f));
+    // Kept for the caller when asked.
+    HeightfieldSettings.KeepArray = 0;
+    Field(5);
+    ASSERT_NE(HeightfieldArray, nullptr);
+    EXPECT_EQ(HeightfieldArrayStride, 33);
+}
+
+// The log-log slope of the radially averaged power spectrum, by numpy.
+static const char SpectrumScript[] = R"(
+import sys, numpy as np
+n = int(sys.argv[2])
+a = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(n, n).astype(float)
+p = np.abs(np.fft.fft2(a - a.mean())) ** 2
+f = np.fft.fftfreq(n)
+r = np.sqrt(f[None, :] ** 2 + f[:, None] ** 2)
+bins = np.logspace(np.log10(2.0 / n), np.log10(0.4), 16)
+x, y = [], []
+for lo, hi in zip(bins[:-1], bins[1:]):
+    m = (r >= lo) & (r < hi)
+    if m.any():
+        x.append(np.log(r[m].mean())); y.append(np.log(p[m].mean()))
+print('%.4f' % np.polyfit(x, y, 1)[0])
+)";
+
+TEST_F(HeightfieldTest, FractalSpectrumSteepensAsDepthFalls)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy not installed";
+    HeightfieldSettings.Class = HF_CLASS_FRACTAL;
+    double previous = 0;
+    for (int32_t depth : {90, 60, 30}) {
+        HeightfieldSettings.Depth = depth;
+        std::string path = WriteBytes(Field(8));
+        std::string out = Python(SpectrumScript, path + " 256");
+        ASSERT_NE(out[0], '!') << out;
+        double slope = atof(out.c_str());
+        EXPECT_LT(slope, -1.0) << depth;
+        if (depth != 90) EXPECT_LT(slope, previous - 0.3) << depth;
+        previous = slope;
+    }
+}
+
+// The feature points drawn again from the generator's formula, F1..F6 by cKDTree, grey
+// trunc(min(F, 127) + 128).
+static const char CellularScript[] = R"(
+import sys, numpy as np
+from scipy.spatial import cKDTree
+n, seed, depth, mode = map(int, sys.argv[2:6])
+state = seed & 0xFFFFFFFF
+def draw():
+    global state
+    state = (state * 214013 + 2531011) & 0xFFFFFFFF
+    return (state >> 16) & 0x7FFF
+r = min(100 - depth, 99)
+k = min(100 - r, 20)
+pts = []
+for i in range(k % 14 + 6):
+    x = int(draw() * n / 32767.0); y = int(draw() * n / 32767.0)
+    pts += [(x + dx * n, y + dy * n) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+gy, gx = np.mgrid[0:n, 0:n]
+d, _ = cKDTree(np.array(pts, float)).query(np.c_[gx.ravel(), gy.ravel()], k=6)
+f = d[:, mode].astype(np.float32)
+g = np.trunc(np.minimum(f, 127) + 128).astype(np.uint8)
+g.tofile(sys.argv[1])
+)";
+
+TEST_F(HeightfieldTest, CellularAgreesWithScipy)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "scipy not installed";
+    HeightfieldSettings.Class = HF_CLASS_CELLULAR;
+    struct Case {
+        int32_t Power, Seed, Depth, Turb;
+    } cases[] = {{6, 69, 65, 0}, {6, 7, 100, 1}, {5, 1234, 0, 2}, {6, 5, 40, 3}, {7, 99, 85, 18}, {6, 3, 10, 5}};
+    for (const Case& c : cases) {
+        HeightfieldSettings.Seed = c.Seed;
+        HeightfieldSettings.Depth = c.Depth;
+        HeightfieldSettings.Turbulence = c.Turb;
+        std::string ours = Field(c.Power);
+        std::string path = Temp(".raw");
+        int32_t n = 1 << c.Power;
+        std::string out = Python(CellularScript, path + " " + std::to_string(n) + " " + std::to_string(c.Seed) + " " +
+                                                     std::to_string(c.Depth) + " " + std::to_string(c.Turb % 14));
+        ASSERT_EQ(out.find('!'), std::string::npos) << out;
+        EXPECT_EQ(ours, FileText(path)) << "seed " << c.Seed << " mode " << c.Turb % 14;
+    }
+}
+
+TEST_F(HeightfieldTest, AdjustmentsAndClamp)
+{
+    // Noise at Depth 0 is flat: Max Dynamic then sends it to the bottom, Inversion to the top.
+    struct Case {
+        int32_t Class, Depth, MaxDynamic, Inversion, Lo, Hi;
+        uint8_t Want;   // every pixel; 0xFF00 + n: at least n distinct values
+        int Distinct;
+    } cases[] = {
+        {HF_CLASS_NOISE, 0, 0, 0, 0, 255, 0, 0},    {HF_CLASS_NOISE, 0, 1, 0, 0, 255, 0, 0},
+        {HF_CLASS_NOISE, 0, 1, 1, 0, 255, 255, 0},  {HF_CLASS_FRACTAL, 65, 0, 0, 77, 77, 77, 0},
+        {HF_CLASS_CELLULAR, 65, 0, 0, 200, 200, 200, 0}, {HF_CLASS_NOISE, 65, 0, 0, 90, 90, 90, 0},
+        {HF_CLASS_FRACTAL, 65, 1, 0, 0, 255, 0, 200}, {HF_CLASS_NOISE, 80, 1, 0, 0, 255, 0, 100},
+    };
+    for (const Case& c : cases) {
+        HeightfieldSettings.Class = c.Class;
+        HeightfieldSettings.Depth = c.Depth;
+        HeightfieldSettings.MaxDynamic = c.MaxDynamic;
+        HeightfieldSettings.Inversion = c.Inversion;
+        HeightfieldSettings.LowThreshold = c.Lo;
+        HeightfieldSettings.HighThreshold = c.Hi;
+        std::string grey = Field(6);
+        if (c.Distinct) {
+            int seen[256] = {0}, distinct = 0;
+            for (char v : grey) distinct += seen[(uint8_t)v]++ == 0;
+            EXPECT_GE(distinct, c.Distinct) << c.Class;
+            // Stretched: the lowest and the highest level are both there.
+            EXPECT_TRUE(seen[0] > 0 && seen[255] > 0) << c.Class;
+        } else {
+            EXPECT_EQ(grey, std::string(grey.size(), (char)c.Want)) << c.Class << " " << c.Depth;
+        }
+    }
+}
+
+TEST_F(HeightfieldTest, ColourTypes)
+{
+    // A flat field at height 0 (Lo = Hi = 0), then at 255, through each type.
+    HeightfieldSettings.Class = HF_CLASS_FRACTAL;
+    for (int32_t i = 0; i < 256; i++) {
+        HeightfieldCustomPalette->Red[i] = (uint8_t)i;
+        HeightfieldCustomPalette->Green[i] = 7;
+        HeightfieldCustomPalette->Blue[i] = (uint8_t)(255 - i);
+    }
+    struct Case {
+        int32_t Type, Height;
+        uint32_t Want;   // pixel (0, 0) as 0xAABBGGRR
+    } cases[] = {
+        {HF_TYPE_HEIGHTFIELD, 0, 0xFF000000u}, {HF_TYPE_VEGETATION, 0, 0xFF386400u}, {HF_TYPE_SAND, 0, 0xFF3C64BFu},
+        {HF_TYPE_ROCK, 0, 0xFF646464u},       {HF_TYPE_ROCK, 255, 0xFFC7C7C7u},     {HF_TYPE_VEGETATION, 255, 0xFF19C700u},
+        {HF_TYPE_CUSTOM, 255, 0xFF0007FFu},    {HF_TYPE_CUSTOM, 0, 0xFFFF0700u},
+    };
+    for (const Case& c : cases) {
+        HeightfieldSettings.Type = c.Type;
+        HeightfieldSettings.LowThreshold = HeightfieldSettings.HighThreshold = c.Height;
+        ImageRecord* image = CreateHeightfield(4);
+        ASSERT_NE(image, nullptr);
+        Made.push_back(image);
+        EXPECT_EQ(At(image, 0, 0), c.Want) << c.Type << " " << c.Height;
+        EXPECT_EQ(At(image, 15, 15), c.Want) << c.Type << " " << c.Height;
+    }
+    // Cloudfield: row y takes the sky colour of entry 256 / size * y, lightened by the height.
+    HeightfieldSettings.Type = HF_TYPE_CLOUDFIELD;
+    HeightfieldSettings.LowThreshold = HeightfieldSettings.HighThreshold = 128;
+    ImageRecord* image = CreateHeightfield(4);
+    ASSERT_NE(image, nullptr);
+    Made.push_back(image);
+    for (int32_t y : {0, 9}) {
+        const PaletteRecord* sky = HeightfieldCloudPalette;
+        int32_t i = 16 * y;
+        uint32_t want = 0xFF000000u;
+        const uint8_t planes[3] = {sky->Red[i], sky->Green[i], sky->Blue[i]};
+        for (int c = 0; c < 3; c++) want |= (uint32_t)(int32_t)(planes[c] + (255 - planes[c]) / 256.0 * 128) << (8 * c);
+        EXPECT_EQ(At(image, 3, y), want) << y;
+    }
+}
+
+TEST_F(HeightfieldTest, ShownImageJoinsTheListAndResizeSizes)
+{
+    HeightfieldSettings.Show = 1;
+    int32_t before = ImageCount;
+    ImageRecord* image = CreateHeightfield(4);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImageCount, before + 1);
+    EXPECT_EQ(EnlargeOldWidth, 16);
+}
+
+}  // namespace
