@@ -3,7 +3,6 @@
 // callbacks that refuse (setups), fail (workers) or change nothing. Execute Operation refuses
 // these operations before their setup runs; each operation's own file replaces its block.
 #include "scene3d/terrainops.h"
-#include "scene3d/terrain.h"
 
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
@@ -18,90 +17,6 @@
 #include "display/outputpalette.h"
 #include "shell/settings.h"
 #include "display/undoneighbours.h"
-
-// ---- Landscape (3251) ----
-
-int32_t LandscapeXRotation = -45;
-int32_t LandscapeYRotation;
-int32_t LandscapeZRotation;
-int32_t LandscapeLightXRotation;
-int32_t LandscapeLightYRotation = -30;
-int32_t LandscapeLightZRotation;
-int32_t LandscapeElevation = 100;
-int32_t LandscapeMixture = 100;
-int32_t LandscapeXScale = 575;
-int32_t LandscapeYScale = 400;
-int32_t LandscapeZScale = 200;
-int32_t LandscapeGridScale = 1;
-int32_t LandscapeSeaLevel = 32;
-int32_t LandscapeSolid;
-int32_t LandscapeWaves = 1;
-int32_t LandscapeCliffing = 1;
-int32_t LandscapeTexturing = 1;
-int32_t LandscapeStereo;
-int32_t LandscapePerspective = 1;
-int32_t LandscapeCliffThreshold = 1;
-int32_t LandscapeAmbient = 35;
-int32_t LandscapeHaze = 50;
-int32_t LandscapeSkyReflection = 35;
-int32_t LandscapeZDelta = -3;
-int32_t LandscapeTextureDepth = 75;
-int32_t LandscapeCameraDepth = 1000;
-int32_t LandscapeFogLinearity = 50;
-int LandscapeSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int LandscapeOp(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-int LandscapePrepare(ImageRecord*)
-{
-    return 0;
-}
-int HeightfieldLandscape(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec LandscapeRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&LandscapeXRotation, nullptr, 13352, 0, -179, 180, -99999, 99999, 0, ""},   // "X Rotation"
-    {&LandscapeYRotation, nullptr, 13351, 0, -179, 180, -99999, 99999, 0, ""},   // "Y Rotation"
-    {&LandscapeZRotation, nullptr, 13353, 0, -179, 180, -99999, 99999, 0, ""},   // "Z Rotation"
-    {&LandscapeLightXRotation, nullptr, 13363, 0, -179, 180, -99999, 99999, 0, ""},   // "Light X Rot"
-    {&LandscapeLightYRotation, nullptr, 13362, 0, -179, 180, -99999, 99999, 0, ""},   // "Light Y Rot"
-    {&LandscapeLightZRotation, nullptr, 13364, 0, -179, 180, -99999, 99999, 0, ""},   // "Light Z Rot"
-    {&LandscapeElevation, nullptr, 13354, 0, 0, 100, -99999, 99999, 0, ""},   // "Elevation"
-    {&LandscapeMixture, nullptr, 13355, 0, 0, 100, -99999, 99999, 0, ""},   // "Mixture"
-    {&LandscapeXScale, nullptr, 13356, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land XS"
-    {&LandscapeYScale, nullptr, 13357, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land YS"
-    {&LandscapeZScale, nullptr, 13358, 0, 10, 10000, -99999, 99999, 0, ""},   // "Land ZS"
-    {&LandscapeGridScale, nullptr, 13359, 0, 1, 10000, -99999, 99999, 0, ""},   // "Grid Scale"
-    {&LandscapeSeaLevel, nullptr, 13369, 0, 0, 255, -99999, 99999, 0, ""},   // "Sea Level"
-    {&LandscapeSolid, nullptr, 13350, 0, 0, 1, 0, 1, 0, ""},   // "Solid"
-    {&LandscapeWaves, nullptr, 13372, 0, 0, 1, 0, 1, 0, ""},   // "Steepness"
-    {&LandscapeCliffing, nullptr, 13367, 0, 0, 1, 0, 1, 0, ""},   // "Steepness"
-    {&LandscapeTexturing, nullptr, 13368, 0, 0, 1, 0, 1, 0, ""},   // "Texturing"
-    {&LandscapeStereo, nullptr, 13365, 0, 0, 1, 0, 1, 0, ""},   // "Stereo"
-    {&LandscapePerspective, nullptr, 13361, 0, 0, 1, 0, 1, 0, ""},   // "Perspective"
-    {&LandscapeCliffThreshold, nullptr, 13370, 0, 0, 255, 0, 1, 0, ""},   // "Cliff Threshold"
-    {&LandscapeAmbient, nullptr, 13360, 0, 0, 100, -99999, 99999, 0, ""},   // "Land Ambient Lighting"
-    {&LandscapeHaze, nullptr, 13374, 0, 0, 100, -99999, 99999, 0, ""},   // "Haze Level"
-    {&LandscapeSkyReflection, nullptr, 13375, 0, 0, 100, -99999, 99999, 0, ""},   // "Sky Reflection"
-    {&LandscapeZDelta, nullptr, 13366, 0, -179, 180, -99999, 99999, 0, ""},   // "Z Delta"
-    {&LandscapeTextureDepth, nullptr, 13371, 0, -1, 255, -99999, 99999, 0, ""},   // "Texture Depth"
-    {&LandscapeCameraDepth, nullptr, 13376, 0, 0, 100000, -99999, 99999, 0, ""},   // "Camera Depth"
-    {&LandscapeFogLinearity, nullptr, 13377, 0, 0, 100, -99999, 99999, 0, ""},   // "Fog Linearity"
-    {nullptr, &LandPalette, 17254, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
-    {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
-};
-const OpSpec LandscapeOpRow = {
-    3251, "LANDSCAPEDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
-    {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
-    {},
-    LandscapeRows, 29};
 
 // ---- Flat Map (3573) ----
 

@@ -278,6 +278,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3231,
                                 // Render: the fractals and Page Curl
                                 3216, 3217, 3727, 3244,
+                                // Render: the terrain
+                                3251,
                                 // Script
                                 3124};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));

@@ -765,6 +765,35 @@ TEST_F(DialogTest, NewHeightfieldKeepsItsRangesAndIsModeless)
     EXPECT_EQ(NewHeightfieldDialog, nullptr);
 }
 
+TEST_F(DialogTest, NewHeightfieldOkMakesTheField)
+{
+    NewImageDialogReset();
+    snprintf(NewHeightfieldName, sizeof NewHeightfieldName, "HF_1");
+    HWND dialog = CreateDialogParamA(AppInstance, "NewHF", FrameWindow, NewHeightfieldDlgProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(DialogText(dialog, IDC_HF_SEED), "69");
+    EXPECT_EQ(DialogText(dialog, IDC_HF_DEPTH), "65");
+    EXPECT_EQ(DialogText(dialog, IDC_HF_TURBULENCE), "12");
+    EXPECT_EQ(Checked(dialog, IDC_HF_FRACTAL), 1);
+    SetDlgItemTextA(dialog, IDC_HF_SIZE, "5");
+    ClickCheck(dialog, IDC_HF_TYPE_FIRST + HF_TYPE_ROCK);
+    Command(dialog, IDOK);
+    EXPECT_FALSE(IsWindow(dialog));
+    ASSERT_EQ(ImageCount, 1);
+    ImageRecord* image = ImageList[0];
+    EXPECT_STREQ(image->Name, "HF_1");
+    EXPECT_EQ(image->Width, 32);
+    ImageLock(image);
+    int distinct = 0, seen[256] = {0};
+    for (int32_t i = 0; i < 32 * 32; i++) {
+        const uint8_t* p = image->Pixels + i * 4;
+        EXPECT_TRUE(p[0] >= 100 && p[0] <= 200 && p[0] == p[1] && p[1] == p[2]) << i;   // the Rock ramp
+        distinct += seen[p[0]]++ == 0;
+    }
+    ImageUnlock(image);
+    EXPECT_GT(distinct, 20);
+}
+
 TEST_F(DialogTest, DisplayInformationNamesTheScreen)
 {
     struct Case {
