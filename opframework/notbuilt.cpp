@@ -4,8 +4,8 @@
 #include "opframework/opregistry.h"
 
 static const int32_t NotBuiltOps[] = {
-    // Lighting, Plasma
-    3111, 3112, 3113, 3114, 3211, 3212, 3213,
+    // Plasma
+    3211, 3212, 3213,
     // Pattern
     3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
     // Collage

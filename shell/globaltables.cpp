@@ -12,6 +12,8 @@
 #include "display/palette.h"
 #include "layers/blend.h"
 #include "opframework/optable.h"
+#include "ops/generators/generatorops.h"
+#include "ops/generators/lightprofiles.h"
 #include "shell/settings.h"
 
 PaletteRecord* BangPalette;
@@ -147,6 +149,10 @@ int InitGlobalTables(void)
     SetRemapPalettes();
     failed |= OutputPaletteAlloc();
     failed |= MakePalettes(MiddlePalettes, ROW_COUNT(MiddlePalettes));
+    // The Lighting descriptors capture the profiles' addresses: they must exist first.
+    AllocColorProfiles();
+    AnnularProfileInit();
+    AsterizeProfileInit();
     BuildOpTable();   // an empty registry is the registry's own report
     failed |= BlendTablesBuild();
     failed |= MakePalettes(LatePalettes, ROW_COUNT(LatePalettes));
@@ -161,6 +167,7 @@ int FreeGlobalTables(void)
     FreePalettes(LatePalettes, ROW_COUNT(LatePalettes));
     OutputPaletteFree();
     BlendTablesFree();
+    FreeLightingProfiles();   // made here before the table, so they go with it
     OpTableFree();
     if (CurrentAreaObject) FreeAreaObject(CurrentAreaObject);
     CurrentAreaObject = nullptr;

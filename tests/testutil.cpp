@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "animation/animreset.h"
+#include "ops/generators/lightprofiles.h"
 #include "scripting/script.h"
 #include "shell/corehooks.h"
 #include "shell/log.h"
@@ -18,6 +19,7 @@ void QvResetAll(void)
     LogPath.clear();
     LogFileName = "QVLOG.txt";
     CoreResetAll();
+    LightingProfilesReset();
     AnimationReset();
     CoreHooksInstall();
     SettingsReset();

@@ -24,13 +24,15 @@
 
 static void AsterizePresetButton(HWND dialog, int32_t control, int32_t)
 {
-    AsterizePreset(control);
+    if (AsterizePreset(control)) return;
+    RepaintProfileWindowIfOpen();
     FillColorSliders(dialog);
 }
 
 static void AnnularPresetButton(HWND dialog, int32_t control, int32_t)
 {
-    AnnularPreset(control);
+    if (AnnularPreset(control)) return;
+    RepaintProfileWindowIfOpen();
     FillColorSliders2(dialog);
 }
 
@@ -46,7 +48,7 @@ static void AnnularProfile(HWND, int32_t, int32_t)
 
 static void RefractPreset(HWND, int32_t control, int32_t)
 {
-    ColorProfilesPreset((control - 6042) / 2);
+    if (ColorProfilesPreset((control - 6042) / 2) == 0) RepaintProfileWindowIfOpen();
 }
 
 // The twelve profile buttons: 6011..6016 circumferential, 6021..6026 radial; the string whose

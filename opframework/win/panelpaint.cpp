@@ -91,8 +91,8 @@ void PanelRepaintSwatches(HWND dialog, int frame)
         PaintColorSwatchRef(dialog, s.Control, packed & 0xFFFFFF);
     }
     switch (op) {
-    case 3111: AsterizeComputeTint(); Swatch(dialog, 6601, TintColor[0], TintColor[1], TintColor[2], frame); break;
-    case 3112: AnnularComputeTint(); Swatch(dialog, 6601, TintColor[0], TintColor[1], TintColor[2], frame); break;
+    case 3111: AsterizeComputeTint(); Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame); break;
+    case 3112: AnnularComputeTint(); Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame); break;
     case 3184: Swatch(dialog, 6601, SampleColor[0], SampleColor[1], SampleColor[2], frame); break;
     case 3727: {
         const uint8_t* e = PageCurlExposureColor;

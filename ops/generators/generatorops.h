@@ -33,9 +33,9 @@ extern int32_t AnnularAdditive;
 int AnnularSetup(ImageRecord* image, int32_t viewIndex);
 void AnnularWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
-// The tint Asterize and Annular put at their centre: their colour washed towards white by
-// 100 - saturation percent, into TintColor.
-extern int32_t TintColor[3];
+// The peak colour Asterize and Annular reach at full light: their colour washed towards
+// white by 100 - saturation percent, into LightingPeakColor.
+extern int32_t LightingPeakColor[3];
 void AsterizeComputeTint(void);
 void AnnularComputeTint(void);
 // Asterize's arm profile and Annular's radial profile, made with their default curves when
@@ -433,15 +433,19 @@ extern int32_t GridColorTable32[16];         // Grid's colours again, one 32-bit
 // (circumferential hue, saturation, luminance and their priorities) and RH .. RLP (radial).
 extern int16_t* RefractProfiles[12];
 // Presets: Asterize and Annular by their button's control id, the others by number.
-void AsterizePreset(int32_t control);
-void AnnularPreset(int32_t control);
+// The profile presets: 0, or 1 when the profile could not be made (message 22).
+int AsterizePreset(int32_t control);
+int AnnularPreset(int32_t control);
 void LightningPreset(int32_t preset);   // 0..3
 void AuraPreset(int32_t preset);        // 0..3
 void FirePreset(int32_t preset);        // 0..4
-void ColorProfilesPreset(int32_t preset);   // 0..3
-// The profile window on Asterize's arm profile and on Annular's radial profile.
-void EditAsterizeProfile(void);
-void EditAnnularProfile(void);
+int ColorProfilesPreset(int32_t preset);   // 0..3; others change nothing
+// The profile window on Asterize's arm profile and on Annular's radial profile: 0 shown, 1
+// when the profile or the window could not be made.
+int EditAsterizeProfile(void);
+int EditAnnularProfile(void);
+// Repaints the profile window's curve after a preset changed it.
+int RepaintProfileWindowIfOpen(void);
 // 0 when all twelve Refract profiles exist; 1 when they could not be made.
 int AllocColorProfiles(void);
 // The particle system: its editor, and its file read into a record (0 read, its palette file

@@ -112,15 +112,6 @@ int MakeRuler(uint8_t*, uint8_t*)
     return DrawRulerBands(side);
 }
 
-// The unchanged pixel nearest to (x, y) inside the undo copy.
-uint32_t FetchSourcePixelClamped(int32_t x, int32_t y)
-{
-    if (!UndoCopyPixels || !UndoCopyRows || UndoWidth < 1 || UndoHeight < 1) return 0;
-    int32_t cx = ClampInt(x - UndoX0, 0, UndoWidth - 1), cy = ClampInt(y - UndoY0, 0, UndoHeight - 1);
-    const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[cy] + (size_t)cx) * 4;
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 // The setup of Ruler, Grid, Flicker and Jitter only remembers the image.
 ImageRecord* RulerOpImage;
 int StoreRulerOpImage(ImageRecord* image, int32_t)

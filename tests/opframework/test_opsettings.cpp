@@ -215,7 +215,9 @@ TEST_F(OpSettingsTest, BytesEqualPrintfWithTheSameFormats)
                                        "' Shine 5 -20 100 80");
     ASSERT_FALSE(theirs.empty());
     EXPECT_EQ(ours, theirs);
-    // A profile block: header, ten lines of twenty points and a last one of one point.
+    // A profile block: header, ten lines of twenty points and a last one of one point. The
+    // rows of the other eleven curves are emptied so the file holds this one alone.
+    for (int32_t kind = PARAM_PROFILE0 + 1; kind <= PARAM_PROFILE11; kind++) OpBindProfile(3113, kind, nullptr);
     int16_t* curve = (int16_t*)MemAlloc(OP_PROFILE_POINTS * 2, "prof");
     for (int32_t i = 0; i < OP_PROFILE_POINTS; i++) curve[i] = (int16_t)(i * 3 - 100);
     OpBindProfile(3113, PARAM_PROFILE0, curve);
@@ -355,10 +357,11 @@ TEST_F(OpSettingsTest, ColourTables)
 
 TEST_F(OpSettingsTest, ProfileBlocks)
 {
-    // A Refract curve that does not exist yet is made by the block and kept by its row.
+    // A Refract curve that does not exist (its start-up allocation failed) is made by the
+    // block and kept by its row.
     int32_t refract = Index(3113);
     ASSERT_EQ(OpTable[refract].ParamKind[2], PARAM_PROFILE0 + 1);
-    ASSERT_EQ(OpTable[refract].ParamValue[2], nullptr);
+    OpBindProfile(3113, PARAM_PROFILE0 + 1, nullptr);
     std::string five(" 1 2 3 4 5\n");
     ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nCcS 0 4 0 255\n" + five + "Refract: 77\n").c_str()), 0);
     int16_t* curve = (int16_t*)OpTable[refract].ParamValue[2];

@@ -248,7 +248,9 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
 {
     int built = 0;
     for (int32_t i = 0; i < OpCount; i++) built += !OpIsNotBuilt(OpTable[i].OpId);
-    const int32_t builtIds[] = {3186, 3181, 3182, 3183, 3215, 3151, 3152, 3153, 3263, 3154, 3155, 3156, 3157, 3229, 3248,
+    const int32_t builtIds[] = {// Lighting
+                                3111, 3112, 3113, 3114,
+                                3186, 3181, 3182, 3183, 3215, 3151, 3152, 3153, 3263, 3154, 3155, 3156, 3157, 3229, 3248,
                                 3249, 3252, 3261, 3262, 3161, 3162, 3226, 3574,
                                 // Geom
                                 3131, 3132, 3133, 3134, 3135, 3129, 3128, 3116, 3221, 3728, 3729, 3117, 3138, 3139,
@@ -284,7 +286,7 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3124};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
-    EXPECT_EQ(OpIsNotBuilt(3111), 1);
+    EXPECT_EQ(OpIsNotBuilt(3178), 1);
 }
 
 TEST_F(RegistryTest, NamesCaptionsAndGroupsAreStrings)

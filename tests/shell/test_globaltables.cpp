@@ -11,6 +11,8 @@
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "layers/blend.h"
+#include "ops/generators/generatorops.h"
+#include "ops/generators/lightprofiles.h"
 #include "shell/settings.h"
 #include "tests/testutil.h"
 
@@ -134,7 +136,10 @@ TEST_F(GlobalTablesTest, ShutDownFreesEverythingOnce)
     InitGlobalTables();
     EXPECT_GT(MemPlacesInUse, places);
     EXPECT_EQ(FreeGlobalTables(), 0);
-    EXPECT_EQ(MemPlacesInUse, places);
+    EXPECT_EQ(MemPlacesInUse, places);   // the Lighting profiles too: the final sweep finds none
+    EXPECT_EQ(AnnularProfile, nullptr);
+    EXPECT_EQ(AsterizeProfile, nullptr);
+    for (int16_t* p : RefractProfiles) EXPECT_EQ(p, nullptr);
     EXPECT_EQ(LabelTableCount, 0);
     for (const PaletteCase& c : NamedPalettes) EXPECT_EQ(*c.Slot, nullptr) << c.Tag;
     EXPECT_EQ(AlphaUnionTable, nullptr);

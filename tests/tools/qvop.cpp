@@ -1,5 +1,6 @@
 // qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
 //      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]
+//      [--preset n]
 // Runs any registered operation through Execute Operation on a headless view of in.pam and
 // writes the image afterwards to out.pam. Prints the result and every message the run showed,
 // and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
@@ -24,6 +25,7 @@
 #include "opframework/runneighbours.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
+#include "ops/generators/generatorops.h"
 #include "shell/corehooks.h"
 #include "shell/globaltables.h"
 #include "shell/settings.h"
@@ -44,7 +46,8 @@ static int PrintBox(const char* text, const char* caption, int)
 static int Usage(void)
 {
     fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
-                    "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n");
+                    "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n"
+                    "            [--preset n]\n");
     return 64;
 }
 
@@ -86,6 +89,19 @@ static int SetParameter(int32_t opId, const char* assignment)
         }
     }
     return 1;
+}
+
+// The panel's preset buttons of the operations that have them: n is the button's number as
+// the operation's preset function takes it.
+static int ApplyPreset(int32_t opId, const char* text)
+{
+    int32_t n = (int32_t)strtol(text, nullptr, 10);
+    switch (opId) {
+    case 3111: return AsterizePreset(n);
+    case 3112: return AnnularPreset(n);
+    case 3113: return ColorProfilesPreset(n);
+    default: return 1;
+    }
 }
 
 static int UseMask(const char* path, const ImageRecord* image)
@@ -194,6 +210,11 @@ int main(int argc, char** argv)
             for (int k = 0; k < 4; k++) SelectionBox[k] = b[k];
             OpRegion = {b[0], b[1], b[2], b[3]};
             RegionPreset = 1;
+        } else if (!strcmp(a, "--preset")) {
+            if (ApplyPreset(opId, v)) {
+                fprintf(stderr, "qvop: no preset %s\n", v);
+                return 64;
+            }
         } else if (!strcmp(a, "--alpha-mode")) {
             ModAlpha = atoi(v) ? 1 : 0;
         } else if (!strcmp(a, "--map-x") || !strcmp(a, "--map-y")) {
@@ -204,6 +225,7 @@ int main(int argc, char** argv)
     }
     SelectionCentre[0] = (SelectionBox[0] + SelectionBox[2]) / 2;
     SelectionCentre[1] = (SelectionBox[1] + SelectionBox[3]) / 2;
+    UpdateSelectionRadii();
     if (!mapPaths[0] != !mapPaths[1]) return Usage();
     if (mapPaths[0] && RecordPositions(opId, image)) return 64;
     int result = ExecuteOperation(nullptr, view);

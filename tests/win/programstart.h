@@ -2,6 +2,8 @@
 // test can start the program in its own process as often as it likes. The memory manager's
 // reset takes the blocks with it, so the buffers that point into them are forgotten too.
 #pragma once
+#include "animation/animwindows.h"
+#include "animation/filmstore.h"
 #include "core/host.h"
 #include "core/win/msgdlg.h"
 #include "core/labelalloc.h"
@@ -20,6 +22,7 @@
 #include "display/viewtable.h"
 #include "display/zoom.h"
 #include "imagemanager/imstate.h"
+#include "ops/generators/lightprofiles.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/progress.h"
@@ -52,6 +55,11 @@ inline void ResetProgramForStart(void)
     SelectionReset();   // the mask's handle went with the memory manager's blocks
     for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
     HistogramRed = HistogramGreen = HistogramBlue = nullptr;
+    LightingProfilesReset();
+    // A suite that only destroyed its frame left the filmstrip's window and frame array
+    // named; the next start would take them as open and store into a swept block.
+    FilmWindow = nullptr;
+    FilmStoreReset();
     LookupRed = LookupGreen = LookupBlue = LookupAlpha = nullptr;
     ViewTablesReset();
     ZoomStackReset();

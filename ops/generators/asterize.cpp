@@ -1,0 +1,114 @@
+// Asterize: a star of light arms from the selection's centre, the brightness across an arm
+// from the "aprof" profile repeated once per arm, arms tapering to points and fading to the
+// rim, with an optional bright centre spot.
+#include "ops/generators/generatorops.h"
+
+#include <cmath>
+
+#include "areas/selection.h"
+#include "core/numeric.h"
+#include "opframework/applydrivers.h"
+#include "opframework/opstate.h"
+#include "ops/generators/lightprofiles.h"
+
+int32_t AsterizeArmRed = 64;
+int32_t AsterizeArmGreen = 64;
+int32_t AsterizeArmBlue = 255;
+int32_t AsterizeCenterSaturation;
+int32_t AsterizeArmWidth = 10;
+int32_t AsterizeRotation;
+int32_t AsterizeArmCount = 4;
+int32_t AsterizeCenterSpot;
+int32_t AsterizeAdditive;
+int32_t AsterizeTaper = 1;
+
+static struct {
+    int32_t Cx, Cy, Rx, Ry;
+    double D0;        // the arm width relative to the radii
+    int32_t Row;
+    double Ny;
+} Asterize;
+
+int AsterizeSetup(ImageRecord*, int32_t)
+{
+    if (AsterizeProfileInit()) return 1;
+    AsterizeComputeTint();
+    Asterize.Cx = SelectionCentre[0], Asterize.Cy = SelectionCentre[1];
+    Asterize.Rx = NonZeroDivisor(SelectionRadii[0]), Asterize.Ry = NonZeroDivisor(SelectionRadii[1]);
+    int32_t w = NonZeroDivisor(AsterizeArmWidth);
+    int32_t wx = (int32_t)((int64_t)w * Asterize.Rx / 100), wy = (int32_t)((int64_t)w * Asterize.Ry / 100);
+    double a = (double)abs(wx) / Asterize.Rx, b = (double)abs(wy) / Asterize.Ry;
+    Asterize.D0 = sqrt(a * a + b * b);
+    if (Asterize.D0 < 0.0001) Asterize.D0 = 0.0001;
+    Asterize.Row = -1;
+    return 0;
+}
+
+// Bearing clockwise from straight up, turned back by the rotation; two turns of correction.
+static double AsterizeBearing(int32_t dx, int32_t dy)
+{
+    double a = 180.0 - Atan2Safe(dx, dy) * 57.29577951 - AsterizeRotation;
+    if (a < 0.0) a += 360.0;
+    if (a < 0.0) a += 360.0;
+    return a;
+}
+
+void AsterizeWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
+{
+    int32_t src[3];
+    LightSource(pixel, OpAlphaMode, src);
+    if (y != Asterize.Row) {
+        Asterize.Row = y;
+        Asterize.Ny = (double)abs(y - Asterize.Cy) / Asterize.Ry;
+    }
+    int32_t dx = x - Asterize.Cx, dy = y - Asterize.Cy;
+    double a = AsterizeBearing(dx, dy);
+    double nx = (double)abs(dx) / Asterize.Rx;
+    double d = sqrt(nx * nx + Asterize.Ny * Asterize.Ny);
+    if (d >= 1.0) return;
+    if (d < 0.0001) d = 0.0001;
+    double t = AsterizeArmCount * a * 200.0 / 360.0 + 100.0;
+    int32_t k = (int32_t)(t / 200.0);
+    t -= 200.0 * k;
+    if (AsterizeTaper) t = (t - 100.0) * d / Asterize.D0 + 100.0;
+    int32_t i = (int32_t)t;
+    int32_t f = (int32_t)(t * 256.0 - i * 256.0) % 256;
+    if (f > 255) f = 255;
+    int32_t level = ProfileLevel(AsterizeProfile, i, f);
+    level -= (int32_t)(level * d);
+    if (AsterizeCenterSpot && AsterizeArmWidth != 0 && d < Asterize.D0) {
+        int32_t s = ClampByte(285 - (int32_t)(d * 255.0 / Asterize.D0));
+        if (s > level) level = s;
+    }
+    // No light leaves the pixel exactly as it was, alpha included.
+    if (level <= 0) return;
+    const int32_t arm[3] = {AsterizeArmRed, AsterizeArmGreen, AsterizeArmBlue};
+    int32_t out[3];
+    for (int32_t c = 0; c < 3; c++) {
+        int32_t light = (arm[c] * (256 - level) + LightingPeakColor[c] * level) / 256;
+        int32_t lit = AsterizeAdditive ? ClampByte(src[c] + light * level / 256)
+                                       : ClampByte((src[c] * (256 - level) + light * level) / 256);
+        out[c] = (lit * m + src[c] * (255 - m)) / 255;
+    }
+    LightStore(pixel, OpAlphaMode, out);
+}
+
+static const OpRowSpec AsterizeRows[] = {
+    // value, palette slot, caption id, kind, slider, entry, period, table
+    {&AsterizeArmRed, nullptr, 10100, PARAM_INT, 0, 255, 0, 255, 0, ""},                // "Arm Red"
+    {&AsterizeArmGreen, nullptr, 10110, PARAM_INT, 0, 255, 0, 255, 0, ""},              // "Arm Green"
+    {&AsterizeArmBlue, nullptr, 10120, PARAM_INT, 0, 255, 0, 255, 0, ""},               // "Arm Blue"
+    {&AsterizeCenterSaturation, nullptr, 10130, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Center Saturation"
+    {&AsterizeArmWidth, nullptr, 10140, PARAM_INT, 0, 100, 0, 100, 0, ""},              // "Arm Width"
+    {&AsterizeRotation, nullptr, 10150, PARAM_INT, 0, 360, -99999, 99999, 360, ""},     // "Rotation"
+    {&AsterizeArmCount, nullptr, 10160, PARAM_INT, 1, 100, 1, 99999, 0, ""},            // "Number of Arms"
+    {&AsterizeCenterSpot, nullptr, 10170, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "Center Spot"
+    {&AsterizeAdditive, nullptr, 10180, PARAM_INT, 0, 1, 0, 1, 0, ""},                  // "Additive"
+    {&AsterizeTaper, nullptr, 10190, PARAM_INT, 0, 1, 0, 1, 0, ""},                     // "Taper Arms"
+    {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
+};
+const OpSpec AsterizeOpRow = {
+    3111, "ASTDLG", 0,
+    {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
+    {},
+    AsterizeRows, 11};

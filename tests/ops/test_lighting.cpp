@@ -1,0 +1,256 @@
+// The Lighting group: the profiles' start-up order, defaults and presets in process, and
+// Annular, Asterize, Refract and Shine through qvop on small images, checked against the
+// statements their descriptions make.
+#include "tests/ops/qvoptest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/numeric.h"
+#include "opframework/opregistry.h"
+#include "ops/generators/generatorops.h"
+#include "ops/generators/lightprofiles.h"
+#include "shell/globaltables.h"
+#include "tests/testutil.h"
+
+using namespace qvoptest;
+
+namespace {
+
+uint32_t Rgba(int32_t r, int32_t g, int32_t b, int32_t a = 255)
+{
+    return (uint32_t)r | (uint32_t)g << 8 | (uint32_t)b << 16 | (uint32_t)a << 24;
+}
+int32_t Ch(uint32_t v, int c)
+{
+    return (int32_t)(v >> (8 * c)) & 0xFF;
+}
+
+class LightingTest : public QvTest {
+protected:
+    std::vector<std::string> Files;
+    std::string Temp(const char* suffix)
+    {
+        Files.push_back(TempPath(suffix));
+        return Files.back();
+    }
+    void TearDown() override
+    {
+        for (const std::string& f : Files) remove(f.c_str());
+        QvTest::TearDown();
+    }
+    // The op on a w x h image of `fill` (or the given pixels); the pixels afterwards.
+    std::vector<uint32_t> Run(int32_t op, int32_t w, int32_t h, const std::vector<uint32_t>& in, const std::string& args,
+                              int expect = 0)
+    {
+        std::string a = Temp(".pam"), b = Temp(".pam");
+        EXPECT_EQ(WritePam(a, w, h, in), 0);
+        QvopRun run = Qvop(op, a, b, args);
+        EXPECT_EQ(run.Status, expect) << run.Output;
+        return ReadWords(b);
+    }
+};
+
+// ---- Profiles ----
+
+TEST_F(LightingTest, ProfilesExistBeforeTheTableAndTheRowsHoldThem)
+{
+    ASSERT_EQ(InitGlobalTables(), 0);
+    ASSERT_TRUE(AnnularProfile && AsterizeProfile);
+    const OperationDescriptor* asterize = OpDescriptorById(3111);
+    const OperationDescriptor* annular = OpDescriptorById(3112);
+    const OperationDescriptor* refract = OpDescriptorById(3113);
+    ASSERT_TRUE(asterize && annular && refract);
+    EXPECT_EQ(asterize->ParamValue[10], AsterizeProfile);
+    EXPECT_EQ(annular->ParamValue[5], AnnularProfile);
+    for (int k = 0; k < 12; k++) {
+        ASSERT_TRUE(RefractProfiles[k]);
+        EXPECT_EQ(refract->ParamValue[1 + k], RefractProfiles[k]) << k;
+    }
+    const struct {
+        int V, P;
+    } defaults[] = {{0, 0}, {10, 2}, {20, 10}, {30, 22}, {50, 63}, {100, 255}, {150, 63}, {200, 0}};
+    for (const auto& d : defaults) {
+        EXPECT_EQ(AnnularProfile[d.V], d.P) << d.V;
+        EXPECT_EQ(AsterizeProfile[d.V], d.P) << d.V;
+    }
+    // The blocks never move and a second init keeps an edited curve.
+    int16_t* before = AnnularProfile;
+    AnnularProfile[7] = 99;
+    EXPECT_EQ(AnnularProfileInit(), 0);
+    EXPECT_EQ(AnnularProfile, before);
+    EXPECT_EQ(AnnularProfile[7], 99);
+    // Refract's curves start as "Through Silk": hue 51 where v mod 25 < 5, else the fresh zero.
+    EXPECT_EQ(RefractProfiles[0][3], 51);
+    EXPECT_EQ(RefractProfiles[0][7], 0);
+    FreeColorProfiles();
+    for (int k = 0; k < 12; k++) EXPECT_EQ(RefractProfiles[k], nullptr);
+    EXPECT_EQ(refract->ParamValue[1], nullptr);
+    FreeGlobalTables();
+}
+
+TEST_F(LightingTest, PresetsSetTheirRowsAndOnlyTheirIds)
+{
+    struct Row {
+        int32_t Id, Taper, Arms, Rotation, Saturation, Width;
+    };
+    const Row rows[] = {{6274, 1, 2, 0, 50, 10}, {6276, 1, 4, 0, 0, 10}, {6278, 1, 6, 30, 0, 10}, {6280, 0, 8, 0, 0, 10},
+                        {6282, 0, 1, 0, 0, 5},   {6284, 0, 1, 0, 50, 50}, {6286, 0, 20, 9, 0, 10}, {6288, 0, 10, 18, 10, 10}};
+    for (const Row& r : rows) {
+        ASSERT_EQ(AsterizePreset(r.Id), 0);
+        EXPECT_EQ(AsterizeTaper, r.Taper) << r.Id;
+        EXPECT_EQ(AsterizeArmCount, r.Arms) << r.Id;
+        EXPECT_EQ(AsterizeRotation, r.Rotation) << r.Id;
+        EXPECT_EQ(AsterizeCenterSaturation, r.Saturation) << r.Id;
+        EXPECT_EQ(AsterizeArmWidth, r.Width) << r.Id;
+    }
+    EXPECT_EQ(AsterizeProfile[100], 255);   // "Flash": 255 - 4|100 - v|, never below 0
+    EXPECT_EQ(AsterizeProfile[30], 0);
+
+    // "Solar Flare" reseeds: always the same curve, the generator's draws from seed 5.
+    ASSERT_EQ(AsterizePreset(6282), 0);
+    RandomSeed(5);
+    for (int v = 0; v <= 200; v++) ASSERT_EQ(AsterizeProfile[v], RandomNext() % 256) << v;
+    int32_t next = RandomNext();
+    ASSERT_EQ(AsterizePreset(6282), 0);
+    EXPECT_EQ(RandomNext(), next);
+
+    ASSERT_EQ(AnnularPreset(6304), 0);   // "St Elmo's Fire"
+    EXPECT_EQ(AnnularRed * 1000000 + AnnularGreen * 1000 + AnnularBlue, 92092240);
+    EXPECT_EQ(AnnularAdditive, 1);
+    EXPECT_EQ(AnnularProfile[50], 150);
+    int16_t copy[201];
+    for (int v = 0; v <= 200; v++) copy[v] = AnnularProfile[v];
+    AnnularRed = 1;
+    ASSERT_EQ(AnnularPreset(6295), 0);   // odd ids are no buttons
+    EXPECT_EQ(AnnularRed, 1);
+    for (int v = 0; v <= 200; v++) ASSERT_EQ(AnnularProfile[v], copy[v]);
+    ASSERT_EQ(AnnularPreset(6298), 0);   // "Bright Ring"
+    EXPECT_EQ(AnnularProfile[149], 0);
+    EXPECT_EQ(AnnularProfile[160], 127);
+    EXPECT_EQ(AnnularProfile[175], 255);
+    EXPECT_EQ(AnnularProfile[190], 127);
+}
+
+TEST_F(LightingTest, ColourPresetsAndTheSmoothingHistory)
+{
+    ASSERT_EQ(ColorProfilesPreset(2), 0);   // "Tropical Sunset", history zero after start-up
+    int16_t first = RefractProfiles[0][0];
+    int16_t sunset[201];
+    for (int v = 0; v <= 200; v++) sunset[v] = RefractProfiles[0][v];
+    ASSERT_EQ(ColorProfilesPreset(2), 0);   // same seed, but the history holds the last draws
+    EXPECT_NE(RefractProfiles[0][0], first);
+    for (int v = 0; v <= 200; v++) sunset[v] = RefractProfiles[0][v];
+    ASSERT_EQ(ColorProfilesPreset(0), 0);   // "Through Silk" keeps the random hues between its bands
+    for (int v = 0; v <= 200; v++) EXPECT_EQ(RefractProfiles[0][v], v % 25 < 5 ? 51 : sunset[v]) << v;
+    int16_t before[12][201];
+    for (int k = 0; k < 12; k++)
+        for (int v = 0; v <= 200; v++) before[k][v] = RefractProfiles[k][v];
+    ASSERT_EQ(ColorProfilesPreset(4), 0);   // no such preset
+    for (int k = 0; k < 12; k++)
+        for (int v = 0; v <= 200; v++) ASSERT_EQ(RefractProfiles[k][v], before[k][v]);
+    ASSERT_EQ(ColorProfilesPreset(1), 0);   // "Rainbow": the outer ring only
+    EXPECT_EQ(RefractProfiles[11][150], 0);
+    EXPECT_EQ(RefractProfiles[11][177], 50);
+    EXPECT_EQ(RefractProfiles[6][155], 315);
+}
+
+// ---- Operations ----
+
+TEST_F(LightingTest, AnnularRingAndRim)
+{
+    // 41 x 41 grey, whole image: centre 20, radii 20; default profile peaks at half the radius.
+    std::vector<uint32_t> in(41 * 41, Rgba(50, 50, 50));
+    std::vector<uint32_t> out = Run(3112, 41, 41, in, "");
+    ASSERT_EQ(out.size(), in.size());
+    EXPECT_EQ(out[20 * 41 + 20], in[0]);      // centre: profile 0
+    EXPECT_EQ(out[20 * 41 + 40], in[0]);      // on the rim: d = 1
+    EXPECT_EQ(out[0], in[0]);                 // outside the ellipse
+    int32_t best = 0, bestX = 0;
+    for (int x = 20; x <= 40; x++)
+        if (Ch(out[20 * 41 + x], 0) > best) best = Ch(out[20 * 41 + x], 0), bestX = x;
+    EXPECT_EQ(bestX, 30);
+    // Half the mask: about half the light.
+    std::string mask = Temp(".pgm");
+    ASSERT_EQ(WritePgm(mask, 41, 41, std::vector<uint8_t>(41 * 41, 128)), 0);
+    std::vector<uint32_t> half = Run(3112, 41, 41, in, "--mask " + mask);
+    int32_t full = Ch(out[20 * 41 + 30], 0) - 50, part = Ch(half[20 * 41 + 30], 0) - 50;
+    EXPECT_NEAR(part * 2, full, 4);
+}
+
+TEST_F(LightingTest, AnnularAlphaModeWritesTheLumaShareOfBlue)
+{
+    std::vector<uint32_t> in(41 * 41, Rgba(10, 20, 30, 255));
+    std::vector<uint32_t> out =
+        Run(3112, 41, 41, in, "--preset 6298 --set 10210=0 --set 10220=0 --set 10230=255 --set 10240=100 --alpha-mode 1");
+    ASSERT_EQ(out.size(), in.size());
+    // d = 0.875 (x = 20 + 17.5 -> t 175 at x 37.5): pixel 37 has d 0.85, t 170, profile 255.
+    uint32_t p = out[20 * 41 + 37];
+    EXPECT_EQ(Ch(p, 3), 65);
+    EXPECT_EQ(p & 0xFFFFFF, in[0] & 0xFFFFFF);
+    for (size_t i = 0; i < out.size(); i++) ASSERT_EQ(out[i] & 0xFFFFFF, in[0] & 0xFFFFFF) << i;
+}
+
+TEST_F(LightingTest, AsterizeFourArmsAndRotation)
+{
+    std::vector<uint32_t> in(41 * 41, Rgba(0, 0, 0));
+    std::vector<uint32_t> out = Run(3111, 41, 41, in, "--set 10130=100 --set 10190=0");
+    ASSERT_EQ(out.size(), in.size());
+    auto lit = [&](const std::vector<uint32_t>& o, int x, int y) { return Ch(o[y * 41 + x], 2); };
+    EXPECT_GT(lit(out, 20, 10), 100);   // up
+    EXPECT_GT(lit(out, 30, 20), 100);   // right
+    EXPECT_GT(lit(out, 20, 30), 100);   // down
+    EXPECT_GT(lit(out, 10, 20), 100);   // left
+    EXPECT_EQ(lit(out, 27, 13), 0);     // the diagonal between two arms
+    std::vector<uint32_t> turned = Run(3111, 41, 41, in, "--set 10130=100 --set 10190=0 --set 10150=45");
+    EXPECT_GT(lit(turned, 27, 13), 100);
+    EXPECT_LT(lit(turned, 20, 10), 10);
+    // "Solar Flare" twice: the same picture.
+    EXPECT_EQ(Run(3111, 41, 41, in, "--preset 6282"), Run(3111, 41, 41, in, "--preset 6282"));
+}
+
+TEST_F(LightingTest, RefractRotationsAndTheEllipse)
+{
+    std::vector<uint32_t> in(33 * 33);
+    for (size_t i = 0; i < in.size(); i++) in[i] = Rgba((int)(i * 7) & 255, (int)(i * 3) & 255, 90);
+    std::vector<uint32_t> a = Run(3113, 33, 33, in, "--set 10310=270");
+    EXPECT_EQ(a, Run(3113, 33, 33, in, "--set 10310=-90"));
+    EXPECT_EQ(a, Run(3113, 33, 33, in, "--set 10310=450"));
+    ASSERT_EQ(a.size(), in.size());
+    EXPECT_EQ(a[0], in[0]);   // outside the ellipse
+    EXPECT_NE(a, in);
+    std::vector<uint32_t> rainbow = Run(3113, 33, 33, in, "--preset 1");
+    EXPECT_EQ(rainbow[16 * 33 + 16], in[16 * 33 + 16]);   // the inner part stays
+    EXPECT_NE(rainbow[16 * 33 + 31], in[16 * 33 + 31]);   // the outer ring is coloured
+}
+
+TEST_F(LightingTest, ShineStreaksOfOneWhitePixel)
+{
+    std::vector<uint32_t> in(64 * 64, Rgba(0, 0, 0));
+    in[32 * 64 + 32] = Rgba(255, 255, 255);
+    std::vector<uint32_t> out = Run(3114, 64, 64, in, "");
+    ASSERT_EQ(out.size(), in.size());
+    auto at = [&](int x, int y) { return Ch(out[y * 64 + x], 0); };
+    EXPECT_EQ(at(32, 32), 255);
+    EXPECT_EQ(at(32, 13), 42);
+    EXPECT_EQ(at(32, 51), 42);
+    EXPECT_EQ(at(32, 12), 0);
+    EXPECT_EQ(at(28, 32), 113);
+    EXPECT_EQ(at(36, 32), 113);
+    EXPECT_EQ(at(27, 32), 0);
+    EXPECT_EQ(at(33, 33), 0);
+    // Threshold 100: nothing is bright enough. Amount 0: refused with message 65.
+    EXPECT_EQ(Run(3114, 64, 64, in, "--set 10440=100"), in);
+    std::string a = Temp(".pam"), b = Temp(".pam");
+    ASSERT_EQ(WritePam(a, 64, 64, in), 0);
+    QvopRun run = Qvop(3114, a, b, "--set 10430=0");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Output.find("no change"), std::string::npos) << run.Output;
+    // Width 0: vertical streaks only.
+    std::vector<uint32_t> tall = Run(3114, 64, 64, in, "--set 10410=0");
+    EXPECT_EQ(Ch(tall[32 * 64 + 31], 0), 0);
+    EXPECT_GT(Ch(tall[31 * 64 + 32], 0), 0);
+}
+
+}   // namespace

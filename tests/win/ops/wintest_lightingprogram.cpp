@@ -1,0 +1,152 @@
+// The Lighting group as a user runs it: the operation chosen from its popup, a preset button
+// of its panel clicked, Ctrl+E, the result equal to qvop's for the same preset, Ctrl+U giving
+// the file's pixels back byte for byte. A capture after Asterize "Four Star" is written for a
+// look (kept with QV_KEEP_SHOTS).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "display/undo.h"
+#include "display/viewtable.h"
+#include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
+#include "ops/generators/generatorops.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+using programrun::Pixels;
+
+namespace {
+
+const int32_t Width = 160, Height = 120;
+
+FixtureRgb Scene(int32_t x, int32_t y)
+{
+    int32_t r = 20 + x / 2, g = 30 + y / 2, b = 90 - x / 4;
+    if (x > 70 && x < 90 && y > 50 && y < 70) r = g = b = 250;   // a bright patch to shine
+    return {(uint8_t)r, (uint8_t)g, (uint8_t)b};
+}
+
+std::vector<std::string> Notes;
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+class LightingProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(programrun::StartSuite("qvlighting"));
+    }
+    static void TearDownTestSuite()
+    {
+        programrun::EndSuite();
+    }
+    void TearDown() override
+    {
+        if (OpPanelDialog) DestroyOpPanel();
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        LogClose();
+        ViewTablesReset();
+        UndoReset();
+        SettingsReset();
+        if (KeptKeyDown) Host.KeyDown = KeptKeyDown;
+        if (KeptBox) Host.MessageBox = KeptBox;
+    }
+    std::string InFolder(const std::string& name) const { return std::string(programrun::SettingsFolder()) + "\\" + name; }
+    int (*KeptKeyDown)(int) = nullptr;
+    int (*KeptBox)(const char*, const char*, int) = nullptr;
+};
+
+struct PresetCase {
+    int32_t Op;
+    int Button;          // the panel's preset button, 0 for none
+    const char* Preset;  // the same preset for qvop
+    const char* Shot;
+};
+
+TEST_F(LightingProgramTest, PresetButtonsThenCtrlEEqualToQvopAndUndone)
+{
+    std::string png = InFolder("scene.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Scene));
+    ASSERT_TRUE(WritePpmFixture(InFolder("scene.ppm"), Width, Height, Scene));
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    WorkMethod = 1;   // Draw First: with nothing selected the whole image is the selection
+    const PresetCase cases[] = {
+        {3111, 6276, "6276", "fourstar.bmp"},   // Asterize "Four Star"
+        {3112, 6300, "6300", nullptr},          // Annular "Halo"
+        {3113, 6044, "1", nullptr},             // Refract "Rainbow"
+        {3114, 0, nullptr, nullptr},            // Shine with its defaults
+    };
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\";
+    std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
+    for (const PresetCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Op);
+        SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+        EXPECT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Lighting", c.Op));
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Op, 0);
+        programrun::Pump();
+        ASSERT_EQ(CurrentOpId, c.Op);
+        if (c.Button) {
+            ASSERT_NE(OpPanelDialog, nullptr);
+            ASSERT_NE(GetDlgItem(OpPanelDialog, c.Button), nullptr);
+            SendDlgItemMessageA(OpPanelDialog, c.Button, BM_CLICK, 0, 0);
+            programrun::Pump();
+        }
+        if (c.Op == 3111) {
+            EXPECT_EQ(AsterizeArmCount, 4);
+            EXPECT_EQ(AsterizeTaper, 1);
+        }
+        std::string said = UnixOutput(folder, qvop + " " + std::to_string(c.Op) + " scene.ppm expected.pam" +
+                                                  (c.Preset ? std::string(" --preset ") + c.Preset : std::string()));
+        ASSERT_NE(said.find("result 0"), std::string::npos) << said;
+        std::vector<uint8_t> pam = ReadFileBytes(folder + "expected.pam");
+        std::string header = "P7\nWIDTH 160\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        ASSERT_EQ(pam.size(), header.size() + (size_t)Width * Height * 4);
+        std::string expected(pam.begin() + (long)header.size(), pam.end());
+
+        programrun::Key(view, 'E', ctrl);
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        Notes.clear();
+        EXPECT_EQ(Pixels(image) == expected, true);
+        EXPECT_NE(Pixels(image), original);
+        EXPECT_EQ(image->ChangeCount, 1);
+        if (c.Shot) {
+            programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+            ASSERT_TRUE(WriteBmpFixture(InFolder(c.Shot), shot.Width, shot.Height,
+                                        [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
+        }
+        programrun::Key(view, 'U', ctrl);
+        EXPECT_EQ(Pixels(image) == original, true);
+        EXPECT_EQ(image->ChangeCount, 0);
+    }
+    printf("captures fourstar.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+}   // namespace
