@@ -9,6 +9,7 @@
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/transfer.h"
+#include "animation/animreset.h"
 #include "areas/selection.h"
 #include "display/colorutil.h"
 #include "opframework/lookuptables.h"
@@ -69,6 +70,7 @@ inline void ResetProgramForStart(void)
     QuantReset();
     RenderReset();
     ImageManagerReset();
+    AnimationReset();   // the film's and time line's blocks went too; a stale frame table was read
     WinHostInstall();
     SettingsUsePlatform();
 }
