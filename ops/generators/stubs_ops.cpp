@@ -66,58 +66,6 @@ const OpSpec LightningOpRow = {
     {},
     LightningRows, 11};
 
-// ---- Aura (3212) ----
-
-int32_t AuraWidth = 20;
-int32_t AuraConnect = 100;
-int32_t AuraRadiate;
-int32_t AuraSeed = 5;
-int32_t AuraSpokes = 200;
-int32_t AuraSpokeVar = 50;
-int32_t AuraRings = 5;
-int32_t AuraRingVar = 50;
-int32_t AuraInnerFade;
-int32_t AuraInnerRed = 50;
-int32_t AuraInnerGreen = 50;
-int32_t AuraInnerBlue = 255;
-int32_t AuraOuterFade;
-int32_t AuraOuterRed = 255;
-int32_t AuraOuterGreen = 255;
-int32_t AuraOuterBlue = 50;
-int AuraSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int AuraWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec AuraRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&AuraWidth, nullptr, 15750, 0, 0, 100, 0, 1000, 0, ""},   // "Width"
-    {&AuraConnect, nullptr, 15760, 0, 0, 100, 0, 100, 0, ""},   // "Connect"
-    {&AuraRadiate, nullptr, 15900, 0, 0, 360, 0, 360, 360, ""},   // "Radiate"
-    {&AuraSeed, nullptr, 15770, 0, 0, 9999, 0, 99999, 0, ""},   // "Seed"
-    {&AuraSpokes, nullptr, 15780, 0, 0, 360, 0, 1000, 0, ""},   // "Spokes"
-    {&AuraSpokeVar, nullptr, 15790, 0, 0, 100, 0, 100, 0, ""},   // "Spoke Var"
-    {&AuraRings, nullptr, 15800, 0, 0, 100, 0, 1000, 0, ""},   // "Rings"
-    {&AuraRingVar, nullptr, 15810, 0, 0, 100, 0, 100, 0, ""},   // "Ring Var"
-    {&AuraInnerFade, nullptr, 15820, 0, 0, 100, 0, 100, 0, ""},   // "Inner Fade"
-    {&AuraInnerRed, nullptr, 15830, 0, 0, 255, 0, 255, 0, ""},   // "Inner Red"
-    {&AuraInnerGreen, nullptr, 15840, 0, 0, 255, 0, 255, 0, ""},   // "Inner Green"
-    {&AuraInnerBlue, nullptr, 15850, 0, 0, 255, 0, 255, 0, ""},   // "Inner Blue"
-    {&AuraOuterFade, nullptr, 15860, 0, 0, 100, 0, 100, 0, ""},   // "Outer Fade"
-    {&AuraOuterRed, nullptr, 15870, 0, 0, 255, 0, 255, 0, ""},   // "Outer Red"
-    {&AuraOuterGreen, nullptr, 15880, 0, 0, 255, 0, 255, 0, ""},   // "Outer Green"
-    {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},   // "Outer Blue"
-};
-const OpSpec AuraOpRow = {
-    3212, "AurDlg", OPF_WHOLE_IMAGE,
-    {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
-    {},
-    AuraRows, 16};
-
 // ---- Fire (3213) ----
 
 int32_t FireLength = 600;

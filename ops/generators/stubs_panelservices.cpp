@@ -4,11 +4,9 @@
 #include "ops/generators/generatorops.h"
 
 int32_t LightningAdditive;
-int32_t AuraAdditive;
 int32_t FireAdditive;
 
 void LightningPreset(int32_t) {}
-void AuraPreset(int32_t) {}
 void FirePreset(int32_t) {}
 
 void OpenParticleSystemEditor(void) {}

@@ -250,6 +250,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
     for (int32_t i = 0; i < OpCount; i++) built += !OpIsNotBuilt(OpTable[i].OpId);
     const int32_t builtIds[] = {// Lighting
                                 3111, 3112, 3113, 3114,
+                                // Plasma
+                                3212,
                                 3186, 3181, 3182, 3183, 3215, 3151, 3152, 3153, 3263, 3154, 3155, 3156, 3157, 3229, 3248,
                                 3249, 3252, 3261, 3262, 3161, 3162, 3226, 3574,
                                 // Geom

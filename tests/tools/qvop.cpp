@@ -100,6 +100,7 @@ static int ApplyPreset(int32_t opId, const char* text)
     case 3111: return AsterizePreset(n);
     case 3112: return AnnularPreset(n);
     case 3113: return ColorProfilesPreset(n);
+    case 3212: AuraPreset(n); return 0;
     default: return 1;
     }
 }

@@ -1,7 +1,7 @@
 // The Lighting group as a user runs it: the operation chosen from its popup, a preset button
 // of its panel clicked, Ctrl+E, the result equal to qvop's for the same preset, Ctrl+U giving
 // the file's pixels back byte for byte. A capture after Asterize "Four Star" is written for a
-// look (kept with QV_KEEP_SHOTS).
+// look (kept with QV_KEEP_SHOTS). Aura "Sun Rays" the same way around a rectangle selection.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
@@ -147,6 +149,71 @@ TEST_F(LightingProgramTest, PresetButtonsThenCtrlEEqualToQvopAndUndone)
         EXPECT_EQ(image->ChangeCount, 0);
     }
     printf("captures fourstar.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+// The band grows outside the selection only: inside stays, alpha stays, Ctrl+U undoes it.
+TEST_F(LightingProgramTest, AuraSunRaysAroundARectangleAndUndone)
+{
+    std::string png = InFolder("scene.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Scene));
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    WorkMethod = 1;
+    SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
+    EXPECT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Plasma", 3212));
+    SendMessageA(FrameWindow, WM_COMMAND, 3212, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3212);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    ASSERT_NE(GetDlgItem(OpPanelDialog, 6197), nullptr);
+    SendDlgItemMessageA(OpPanelDialog, 6197, BM_CLICK, 0, 0);   // "Sun Rays"
+    programrun::Pump();
+    EXPECT_EQ(AuraWidth, 80);
+    EXPECT_EQ(AuraSpokes, 475);
+
+    const int32_t keptMode = AreaToolMode;
+    AreaToolMode = AREA_RECT;
+    WindowBox[BOX_LEFT] = 60, WindowBox[BOX_TOP] = 45, WindowBox[BOX_RIGHT] = 99, WindowBox[BOX_BOTTOM] = 74;
+    WindowCentre[0] = 80, WindowCentre[1] = 60;
+    ASSERT_EQ(FinishAreaShape((HostWindow)view, 0), 0);
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    Notes.clear();
+    std::string after = Pixels(image);
+    ASSERT_EQ(after.size(), original.size());
+    int changed = 0;
+    for (int32_t y = 0; y < Height; y++)
+        for (int32_t x = 0; x < Width; x++) {
+            size_t i = ((size_t)y * Width + x) * 4;
+            EXPECT_EQ(after[i + 3], original[i + 3]) << "alpha " << x << "," << y;
+            bool inside = x >= 64 && x <= 95 && y >= 49 && y <= 70;
+            if (inside) {
+                EXPECT_EQ(after.compare(i, 4, original, i, 4), 0) << x << "," << y;
+            }
+            changed += after.compare(i, 4, original, i, 4) != 0;
+        }
+    EXPECT_GT(changed, 2000);
+    EXPECT_EQ(image->ChangeCount, 1);
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+    ASSERT_TRUE(WriteBmpFixture(InFolder("sunrays.bmp"), shot.Width, shot.Height,
+                                [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(Pixels(image) == original, true);
+    EXPECT_EQ(image->ChangeCount, 0);
+    AreaToolMode = keptMode;
+    SelectionFreeMasks();
+    SelectionReset();
+    printf("captures sunrays.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 
 }   // namespace
