@@ -48,13 +48,26 @@ extern const OpSpec FlatMapOpRow;
 int FlatMapSetup(ImageRecord* image, int32_t viewIndex);
 void FlatMapOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
-// ---- Exfoliation (3571) ----
+// ---- Exfoliation (3571) and Entrainment (3759) ----
+// The lower neighbours of one cell: index -1 for a side that leaves the image.
+struct DownhillEntry {
+    int32_t Index;
+    float Drop;
+};
+struct DownhillList {
+    DownhillEntry Entries[8];
+    int32_t Count;
+    float Total;
+};
+extern DownhillList Downhill;
+// Fills Downhill for cell (x, y) at index of the heights, the cell raised by lift; empty
+// below the Sea Level.
+void FindDownhill(const float* heights, int32_t x, int32_t y, int32_t width, int32_t height, int32_t index, float lift);
 extern const OpSpec ExfoliationOpRow;
 extern int32_t ExfoliationThermalStress;
 extern int32_t ExfoliationRillAngle;
 int ExfoliationOp(uint8_t* pixels, uint8_t* mask);
 
-// ---- Entrainment (3759) ----
 extern const OpSpec EntrainmentOpRow;
 extern int32_t EntrainmentRain;
 extern int32_t EntrainmentSeaLevel;
@@ -63,7 +76,15 @@ extern int32_t EntrainmentDeposition;
 int EntrainmentOp(uint8_t* pixels, uint8_t* mask);
 
 // ---- Crater (3572) ----
+enum { CRATER_PROFILE_SIZE = 202 };   // points 0..200 used
 extern const OpSpec CraterOpRow;
+extern int16_t CraterProfile[CRATER_PROFILE_SIZE];
+extern int16_t EjectaProfile[CRATER_PROFILE_SIZE];
+extern int64_t EjectaCounter;
+// The default curves, made once (start-up calls it before the operation table is built). 0.
+int InitCraterProfiles(void);
+// Forgets the curves, so the next InitCraterProfiles makes them again (tests).
+void CraterProfilesReset(void);
 extern int32_t CraterImpact;
 extern int32_t CraterVariance;
 extern int32_t CraterSeed;

@@ -29,6 +29,7 @@
 #include "shell/settings.h"
 #include "shell/settingsfile.h"
 #include "shell/shellstate.h"
+#include "scene3d/terrainops.h"
 #include "shell/version.h"
 #include "shell/winpos.h"
 #include "shell/win/neighbours.h"
@@ -142,6 +143,7 @@ static int BuildGlobalState(void)
     AllocHistogramTables();
     HistogramsAlloc();
     ColorMapCurvesAlloc();
+    InitCraterProfiles();   // before the operation table, whose crater rows show the curves
     // Every blend and combine goes through these tables: without them nothing can run.
     if (InitGlobalTables() != 0) {
         ShowNumberedMessage(22, 0);

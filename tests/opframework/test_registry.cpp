@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "scene3d/terrainops.h"
 #include "tests/opframework/catalogue_data.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -225,11 +226,14 @@ TEST_F(RegistryTest, EveryRowHasAValueButProfilesAndTheDriverItsWorkerForm)
 
 TEST_F(RegistryTest, ProfileRowsTakeTheirCurveWhenItIsMade)
 {
+    // Crater's two curves are there from the start; a curve bound later replaces one kind only.
+    EXPECT_EQ(Op(3572).ParamValue[4], CraterProfile);
+    EXPECT_EQ(Op(3572).ParamValue[5], EjectaProfile);
     static int16_t curve[202];
-    EXPECT_EQ(Op(3572).ParamValue[4], nullptr);
     OpBindProfile(3572, PARAM_PROFILE0, curve);
     EXPECT_EQ(Op(3572).ParamValue[4], curve);
-    EXPECT_EQ(Op(3572).ParamValue[5], nullptr);
+    EXPECT_EQ(Op(3572).ParamValue[5], EjectaProfile);
+    OpBindProfile(3572, PARAM_PROFILE0, CraterProfile);
 }
 
 TEST_F(RegistryTest, ThePasswordRowIsNeverKept)
@@ -283,7 +287,7 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Render: the fractals and Page Curl
                                 3216, 3217, 3727, 3244,
                                 // Render: the terrain
-                                3251,
+                                3251, 3573, 3571, 3759, 3572,
                                 // Script
                                 3124};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
