@@ -3,7 +3,4 @@
 
 #include "shell/win/neighbours.h"
 
-HWND GradientTextDialog;
-
-void OpenHtmlTextGradient(void) {}
 int PrinterSeparationsDialog(ImageRecord*) { return 0; }

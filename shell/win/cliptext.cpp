@@ -8,9 +8,9 @@
 
 void CopyTextToClipboard(const char* text)
 {
-    if (!text) return;
+    if (!text || !text[0]) return;
     size_t size = strlen(text) + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!block) return;
     char* copy = (char*)GlobalLock(block);
     if (!copy) {

@@ -19,6 +19,7 @@
 #include "display/viewtable.h"
 #include "display/win/palettelib.h"
 #include "display/win/drawwin.h"
+#include "display/win/htmlgradientwin.h"
 #include "display/zoom.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
@@ -38,9 +39,7 @@
 struct ImageRecord;
 
 // ---- Views, display and colour ----
-extern HWND GradientTextDialog;    // the modeless "Gradient Text" dialog while it exists
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void OpenHtmlTextGradient(void);
 int PrinterSeparationsDialog(ImageRecord* image);
 void DisplayResourcesFree(void);
 void UndoFreeAll(void);

@@ -1,5 +1,5 @@
-// Stand-ins for screen capture, printing, clipboard, TWAIN and the two DDE links until they
-// land: nothing is captured, printed, pasted or acquired, and remote commands are not run yet.
+// Stand-ins for screen capture, printing and the two DDE links until they land: nothing is
+// captured or printed, and remote commands are not run yet.
 #include <windows.h>
 
 #include "shell/win/neighbours.h"
@@ -18,7 +18,3 @@ HDC DefaultPrinterDC(void) { return nullptr; }
 void PrintImage(ImageRecord*, HWND) {}
 int PrintImageHalfPage(ImageRecord*) { return 1; }
 void PrintSetupDialog(void) {}
-int AcquireTwainToClipboard(HWND) { return 0; }
-int PasteClipboardImage(void) { return 0; }
-int SelectTwainSource(HWND) { return 0; }
-int CopyImageToClipboard(ImageRecord*) { return 1; }

@@ -32,6 +32,7 @@
 #include "shell/settingsfile.h"
 #include "shell/shellstate.h"
 #include "shell/winpos.h"
+#include "shell/win/clipboard.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/threaddialog.h"
@@ -71,6 +72,7 @@ inline void ResetProgramForStart(void)
     RenderReset();
     ImageManagerReset();
     AnimationReset();   // the film's and time line's blocks went too; a stale frame table was read
+    ClipboardReset();
     WinHostInstall();
     SettingsUsePlatform();
 }

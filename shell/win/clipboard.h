@@ -1,0 +1,11 @@
+// The clipboard exchange of images and the TWAIN acquisition through eztw32.dll.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+extern int32_t PasteCounter;           // numbers the pasted images "Glue_%d"; starts at 1
+extern const char* TwainLibraryName;   // "eztw32.dll"; tests point it elsewhere
+
+// Back to the first paste and no TWAIN library loaded (tests).
+void ClipboardReset(void);

@@ -1,0 +1,215 @@
+// The clipboard as X11 sees it through Wine: texts read back by xclip, a copied image read
+// by xclip as a BMP and decoded by ImageMagick, and a BMP that ImageMagick wrote offered by
+// xclip and pasted as "Glue_1" and "Glue_2". The HTML gradient dialog's copy goes the same way.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "display/htmlgradient.h"
+#include "display/imagelist.h"
+#include "display/viewneighbours.h"
+#include "display/views.h"
+#include "display/win/htmlgradientwin.h"
+#include "imagefiles/newimage.h"
+#include "qv_res.h"
+#include "shell/globaltables.h"
+#include "shell/settings.h"
+#include "shell/win/clipboard.h"
+#include "shell/win/neighbours.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/programstart.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+FixtureRgb Pattern(int32_t x, int32_t y)
+{
+    return FixtureRgb{(uint8_t)(x * 40 + 3), (uint8_t)(y * 60 + 7), (uint8_t)((x * 13 + y * 29) ^ 0x5a)};
+}
+
+class ClipboardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ProgramTestFolderMake("qvclip")); }
+    static void TearDownTestSuite() { ProgramTestFolderRemove(); }
+    void SetUp() override
+    {
+        std::string settings = std::string("[LumQv]\nTodPath=") + ProgramTestFolder() + "\\\n";
+        ASSERT_TRUE(StartProgramInTestFolder(settings.c_str()));
+        ClipboardReset();
+    }
+    void TearDown() override
+    {
+        // Taking the clipboard back ends any xclip that still offers it.
+        CopyTextToClipboard("done");
+        StopProgramInTestFolder();
+    }
+    static std::string Unix(const std::string& command) { return UnixOutput(InProgramTestFolder(""), command); }
+    static bool HaveXclip() { return Unix("command -v xclip >/dev/null && echo yes") == "yes\n"; }
+    // Polls until the clipboard offers the format (X11 owners reach Wine a moment later).
+    static bool WaitForFormat(UINT format)
+    {
+        for (int i = 0; i < 100; i++) {
+            if (IsClipboardFormatAvailable(format)) return true;
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            Sleep(50);
+        }
+        return false;
+    }
+    static ImageRecord* PatternImage(int32_t width, int32_t height, const char* name)
+    {
+        ImageRecord* image = ImageCreate(width, height, "itst");
+        if (!image || ImageLock(image)) return nullptr;
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++) {
+                FixtureRgb c = Pattern(x, y);
+                uint8_t* p = ImagePixel(image, x, y);
+                p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = 100;
+            }
+        ImageUnlock(image);
+        snprintf(image->Name, sizeof image->Name, "%s", name);
+        if (ImageAddAndView(image, 1)) return nullptr;
+        return image;
+    }
+    static std::string PatternBytes(int32_t width, int32_t height)
+    {
+        std::string bytes;
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++) {
+                FixtureRgb c = Pattern(x, y);
+                bytes += (char)c.R, bytes += (char)c.G, bytes += (char)c.B;
+            }
+        return bytes;
+    }
+};
+
+TEST_F(ClipboardTest, TextsGoOutAsPlainTextAndAnEmptyTextChangesNothing)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    CopyTextToClipboard("C:\\pictures\\first image.bmp");
+    EXPECT_EQ(Unix("xclip -selection clipboard -o"), "C:\\pictures\\first image.bmp");
+    CopyTextToClipboard("");
+    CopyTextToClipboard(nullptr);
+    EXPECT_EQ(Unix("xclip -selection clipboard -o"), "C:\\pictures\\first image.bmp");
+}
+
+TEST_F(ClipboardTest, ACopiedImageIsTheBitmapImageMagickDecodes)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    ImageRecord* image = PatternImage(7, 5, "pattern");
+    ASSERT_NE(image, nullptr);
+    // The only open image is the one Copy takes.
+    ASSERT_EQ(CopyImageToClipboard(nullptr), 0);
+    std::string pixels = Unix("xclip -selection clipboard -t image/bmp -o > clip.bmp && convert clip.bmp -depth 8 rgb:-");
+    EXPECT_EQ(pixels, PatternBytes(7, 5));
+    EXPECT_EQ(Unix("identify -format '%w %h' clip.bmp"), "7 5");
+}
+
+TEST_F(ClipboardTest, APastedBitmapBecomesGlueImagesWithTheirOwnSettings)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    ASSERT_TRUE(WritePpmFixture(InProgramTestFolder("in.ppm"), 9, 4, Pattern));
+    Unix("convert in.ppm BMP3:in.bmp && xclip -selection clipboard -t image/bmp -i in.bmp; echo ok");
+    ASSERT_TRUE(WaitForFormat(CF_BITMAP));
+    NewImageWidth = 33, NewImageHeight = 44, NewImageXRes = 300, NewImageYRes = 200, TransNewImage = 1;
+    int32_t before = ImageCount;
+    EXPECT_NE(PasteClipboardImage(), 0);
+    EXPECT_NE(PasteClipboardImage(), 0);
+    ASSERT_EQ(ImageCount, before + 2);
+    EXPECT_EQ(NewImageWidth, 33);
+    EXPECT_EQ(NewImageHeight, 44);
+    EXPECT_EQ(NewImageXRes, 300);
+    EXPECT_EQ(NewImageYRes, 200);
+    EXPECT_EQ(TransNewImage, 1);
+    const char* names[] = {"Glue_1", "Glue_2"};
+    for (int i = 0; i < 2; i++) {
+        ImageRecord* image = ImageList[before + i];
+        EXPECT_STREQ(image->Name, names[i]);
+        ASSERT_EQ(image->Width, 9);
+        ASSERT_EQ(image->Height, 4);
+        EXPECT_EQ(image->XResNum, 75);
+        EXPECT_EQ(image->YResNum, 75);
+        ASSERT_EQ(ImageLock(image), 0);
+        std::string got;
+        int opaque = 1;
+        for (int32_t y = 0; y < 4; y++)
+            for (int32_t x = 0; x < 9; x++) {
+                const uint8_t* p = ImagePixel(image, x, y);
+                got += (char)p[0], got += (char)p[1], got += (char)p[2];
+                opaque &= p[3] == 255;
+            }
+        ImageUnlock(image);
+        EXPECT_EQ(got, PatternBytes(9, 4)) << names[i];
+        EXPECT_TRUE(opaque) << names[i];
+    }
+    EXPECT_EQ(PasteCounter, 3);
+}
+
+TEST_F(ClipboardTest, PasteWithoutABitmapMakesNothing)
+{
+    CopyTextToClipboard("just text");
+    int32_t before = ImageCount;
+    EXPECT_NE(PasteClipboardImage(), 0);
+    EXPECT_EQ(ImageCount, before);
+    EXPECT_EQ(PasteCounter, 1);
+}
+
+TEST_F(ClipboardTest, AcquireWithoutTheLibraryLeavesTheClipboardAlone)
+{
+    TwainLibraryName = "qv-no-such-twain.dll";
+    CopyTextToClipboard("kept");
+    EXPECT_EQ(AcquireTwainToClipboard(FrameWindow), 0);
+    EXPECT_EQ(SelectTwainSource(FrameWindow), 0);
+    ASSERT_TRUE(OpenClipboard(FrameWindow));
+    HANDLE text = GetClipboardData(CF_TEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ((const char*)GlobalLock(text), "kept");
+    GlobalUnlock(text);
+    CloseClipboard();
+    TwainLibraryName = "eztw32.dll";
+}
+
+TEST_F(ClipboardTest, TheGradientDialogCopiesColouredHtml)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    ASSERT_NE(HtmlGradientPalette, nullptr);
+    HtmlGradientReset();
+    HWND dialog = OpenHtmlTextGradient();
+    ASSERT_NE(dialog, nullptr);
+    char title[64] = "";
+    GetWindowTextA(dialog, title, sizeof title);
+    EXPECT_STREQ(title, "HTML Text Gradient");
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_TGRAD_HUMAN), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_TGRAD_WHITESPACE), BST_UNCHECKED);
+    // Activation makes it the loop's tool dialog.
+    SendMessageA(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GradientTextDialog, dialog);
+    EXPECT_EQ(ActiveModelessDialog, 1);
+    CheckDlgButton(dialog, IDC_TGRAD_HUMAN, BST_UNCHECKED);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TGRAD_HUMAN, BN_CLICKED), 0);
+    EXPECT_EQ(HtmlHumanReadable, 0);
+    SetDlgItemTextA(dialog, IDC_TGRAD_TEXT, "<b>Hi</b>");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(GradientTextDialog, nullptr);
+    EXPECT_STREQ(HtmlGradientText, "<b>Hi</b>");
+    const PaletteRecord* pal = HtmlGradientPalette;
+    char want[200];
+    snprintf(want, sizeof want, "<b><font color=\"#%02x%02x%02x\">H</font><font color=\"#%02x%02x%02x\">i</font></b>", pal->Red[0],
+             pal->Green[0], pal->Blue[0], pal->Red[255], pal->Green[255], pal->Blue[255]);
+    EXPECT_EQ(Unix("xclip -selection clipboard -o"), want);
+    // Cancel builds nothing.
+    dialog = OpenHtmlTextGradient();
+    SetDlgItemTextA(dialog, IDC_TGRAD_TEXT, "other");
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Unix("xclip -selection clipboard -o"), want);
+    HtmlGradientReset();
+}
+
+}  // namespace
