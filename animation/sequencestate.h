@@ -19,6 +19,11 @@ extern int16_t FrameRepeatRequest;
 
 // Makes the image of a time-line image cell the current SourceImage. 0, or 1 when it failed.
 int TimeLineLoadSourceImage(void* cell);
+// The same for the brush image and for the action image. 0, or 1 when it failed.
+int TimeLineLoadBrushImage(void* cell);
+int TimeLineLoadActionImage(void* cell);
+// Renders the exposure sheet's frames from the begin to the finish frame and saves them.
+void SheetGenerateSequence(void);
 
 // Generates the time line's frames, entering ExecuteCurrentOperation per operation.
 void TimeLineGenerate(void);

@@ -18,3 +18,15 @@ int TimeLineLoadSourceImage(void*)
 {
     return 1;
 }
+
+int TimeLineLoadBrushImage(void*)
+{
+    return 1;
+}
+
+int TimeLineLoadActionImage(void*)
+{
+    return 1;
+}
+
+void SheetGenerateSequence(void) {}

@@ -4,13 +4,6 @@
 
 #include "shell/win/neighbours.h"
 
-LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-int RunRemoteCommand(const char*) { return 0; }
-void DdeServerInitiate(HWND, LPARAM) {}
 int DdeClientForget(void) { return 0; }
 int CaptureCommand(void) { return 0; }
 int CaptureScreen(void) { return 0; }

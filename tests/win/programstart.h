@@ -33,6 +33,7 @@
 #include "shell/shellstate.h"
 #include "shell/winpos.h"
 #include "shell/win/clipboard.h"
+#include "shell/win/ddeserver.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/threaddialog.h"
@@ -73,6 +74,7 @@ inline void ResetProgramForStart(void)
     ImageManagerReset();
     AnimationReset();   // the film's and time line's blocks went too; a stale frame table was read
     ClipboardReset();
+    DdeServerReset();
     WinHostInstall();
     SettingsUsePlatform();
 }

@@ -1,0 +1,249 @@
+// The DDE server: other programs open a conversation with "LumQv" (any topic), poke or
+// execute command texts and request the first image's rows. Commands are refused with the
+// busy bit while an operation or a progress report runs, since a "Close" would free what
+// the running work uses.
+#include "shell/win/ddeserver.h"
+
+#include <dde.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/imagecell.h"
+#include "animation/sequencestate.h"
+#include "animation/sheet.h"
+#include "core/image.h"
+#include "core/text.h"
+#include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "opframework/opstate.h"
+#include "shell/progress.h"
+#include "shell/remote.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+
+HWND DdeServerWindow;
+int32_t DdeRequestRow;
+
+void DdeServerReset(void)
+{
+    DdeServerWindow = nullptr;
+    DdeRequestRow = 0;
+}
+
+// ---- Running a command ----
+
+static void BringFrameToFront(void)
+{
+    BringWindowToTop(FrameWindow);
+    if (IsIconic(FrameWindow)) ShowWindow(FrameWindow, SW_RESTORE);
+}
+
+typedef int (*CellLoader)(void* cell);
+
+static void LoadNamedImage(CellLoader load, const char* fileName)
+{
+    ImageCellRecord cell;
+    memset(&cell, 0, sizeof cell);
+    snprintf(cell.FileName, sizeof cell.FileName, "%s", fileName);
+    load(&cell);
+}
+
+static void RunSheet(const RemoteCommandFields& f)
+{
+    if (ActionImage) {
+        SeqType = ActionImage->FileType;
+        SeqDepth = ActionImage->BitsPerPixel;
+        SeqCompress = ActionImage->Compression;
+        SeqQuality = ActionImage->Quality;
+    }
+    RemoteCommandRunning = 1;
+    SheetRead(f.Argument1);
+    if (f.Argument2[0]) {
+        TimeLineModelRecord kept = TimeLineModel;
+        int32_t frame = RemoteSheetFrame(f.Argument2, TimeLineModel.FrameCount);
+        TimeLineModel.FirstFrame = TimeLineModel.LastFrame = frame;
+        SheetGenerateSequence();
+        TimeLineModel.FirstFrame = kept.FirstFrame;
+        TimeLineModel.LastFrame = kept.LastFrame;
+        TimeLineModel.CurrentFrame = kept.CurrentFrame;
+    }
+    RemoteCommandRunning = 0;
+}
+
+static int RemoteBusy(void)
+{
+    return OperationRunning || IsProgressActive();
+}
+
+int RunRemoteCommand(const char* text)
+{
+    if (RemoteBusy()) return 1;
+    RemoteCommandFields f;
+    RemoteCommandParse(text, &f);
+    switch (RemoteCommandKindOf(f.Word)) {
+    case REMOTE_SHEET: RunSheet(f); break;
+    case REMOTE_CLOSE:
+        RemoteCommandRunning = 1;
+        ShutDown();
+        RemoteCommandRunning = 0;
+        break;
+    case REMOTE_ICONIFY: ShowWindow(FrameWindow, SW_MINIMIZE); break;
+    case REMOTE_RESTORE: ShowWindow(FrameWindow, SW_RESTORE); break;
+    case REMOTE_SOURCE: LoadNamedImage(TimeLineLoadSourceImage, f.Argument1); break;
+    case REMOTE_BRUSH: LoadNamedImage(TimeLineLoadBrushImage, f.Argument1); break;
+    case REMOTE_TARGET: LoadNamedImage(TimeLineLoadActionImage, f.Argument1); break;
+    case REMOTE_FRONT: BringFrameToFront(); break;
+    }
+    return 0;
+}
+
+// ---- Initiate ----
+
+void DdeServerInitiate(HWND client, LPARAM parameter)
+{
+    if (!DdeServerWindow)
+        DdeServerWindow = CreateWindowA("ServerDDEWndClass", "ServerDDE", WS_CHILD, 0, 0, 0, 0, FrameWindow, nullptr,
+                                        AppInstance, nullptr);
+    if (!DdeServerWindow) return;
+    ATOM application = LOWORD(parameter);
+    if (application) {
+        char name[12] = "";
+        GlobalGetAtomNameA(application, name, sizeof name);
+        if (lstrcmpiA(name, "LumQv") != 0) return;
+    }
+    if (!client) return;
+    // A new conversation reads the first image from its top again.
+    DdeRequestRow = 0;
+    SendMessageA(client, WM_DDE_ACK, (WPARAM)DdeServerWindow, MAKELPARAM(GlobalAddAtomA("LumQv"), GlobalAddAtomA("Qv")));
+}
+
+// ---- The conversation ----
+
+static void PostAck(HWND client, WORD status, UINT_PTR item)
+{
+    LPARAM packed = PackDDElParam(WM_DDE_ACK, status, item);
+    if (!PostMessageA(client, WM_DDE_ACK, (WPARAM)DdeServerWindow, packed)) FreeDDElParam(WM_DDE_ACK, packed);
+}
+
+static void OnAck(HWND window, LPARAM lParam)
+{
+    UINT_PTR status = 0, item = 0;
+    UnpackDDElParam(WM_DDE_ACK, lParam, &status, &item);
+    FreeDDElParam(WM_DDE_ACK, lParam);
+    if (!(status & DDE_ACK_POSITIVE)) MessageBoxA(FrameWindow, "DDE send data failed", "Server", MB_OK | MB_ICONEXCLAMATION);
+    if (item) GlobalDeleteAtom((ATOM)item);
+}
+
+// The record of the next row of the first image: the row while it lies inside that image
+// now, else "Empty". Null when no image is open or memory ran out.
+static HGLOBAL NextRowRecord(void)
+{
+    if (ImageCount <= 0) return nullptr;
+    ImageRecord* image = ImageList[0];
+    int inside = image && DdeRequestRow >= 0 && DdeRequestRow < image->Height;
+    size_t size = DdeRowRecordSize(inside ? image->Width : 0);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, size);
+    uint8_t* out = block ? (uint8_t*)GlobalLock(block) : nullptr;
+    if (!out) {
+        if (block) GlobalFree(block);
+        return nullptr;
+    }
+    if (inside && ImageLock(image) == 0) {
+        DdeFillRowRecord(out, ImagePixel(image, 0, DdeRequestRow), image->Width, DdeRequestRow);
+        ImageUnlock(image);
+    } else {
+        DdeFillEmptyRecord(out);
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+static void SendNextRow(HWND client, const char* itemName)
+{
+    HGLOBAL block = NextRowRecord();
+    if (!block) return;
+    DdeRequestRow++;
+    ATOM item = GlobalAddAtomA(itemName);
+    LPARAM packed = PackDDElParam(WM_DDE_DATA, (UINT_PTR)block, item);
+    if (!PostMessageA(client, WM_DDE_DATA, (WPARAM)DdeServerWindow, packed)) {
+        FreeDDElParam(WM_DDE_DATA, packed);
+        GlobalFree(block);
+        GlobalDeleteAtom(item);
+    }
+}
+
+static void OnRequest(HWND client, LPARAM lParam)
+{
+    ATOM item = HIWORD(lParam);
+    char name[12] = "";
+    if (!item || !GlobalGetAtomNameA(item, name, sizeof name)) snprintf(name, sizeof name, "Qv");
+    SendNextRow(client, name);
+    if (item) GlobalDeleteAtom(item);
+}
+
+static void OnPoke(HWND client, LPARAM lParam)
+{
+    UINT_PTR data = 0, item = 0;
+    UnpackDDElParam(WM_DDE_POKE, lParam, &data, &item);
+    FreeDDElParam(WM_DDE_POKE, lParam);
+    const uint8_t* poke = data ? (const uint8_t*)GlobalLock((HGLOBAL)data) : nullptr;
+    if (!poke) {
+        PostAck(client, 0, item);
+        return;
+    }
+    // The value is text after the flags and format words, cut at the block's end.
+    size_t size = GlobalSize((HGLOBAL)data);
+    std::string text(size > 4 ? (const char*)poke + 4 : "", size > 4 ? strnlen((const char*)poke + 4, size - 4) : 0);
+    uint16_t flags;
+    memcpy(&flags, poke, sizeof flags);
+    WORD status = DDE_ACK_POSITIVE;
+    char word[QV_MAX_FIELD];
+    GetWord(word, text.c_str(), 1);
+    if (_strnicmp(word, "Front", 5) == 0) BringFrameToFront();
+    else if (RunRemoteCommand(text.c_str())) status = DDE_ACK_BUSY;
+    GlobalUnlock((HGLOBAL)data);
+    // A refused poke leaves the data to the client.
+    if ((flags & DDE_DATA_RELEASE) && status == DDE_ACK_POSITIVE) GlobalFree((HGLOBAL)data);
+    PostAck(client, status, item);
+}
+
+static void OnExecute(HWND client, LPARAM lParam)
+{
+    HGLOBAL commands = (HGLOBAL)lParam;
+    const char* text = commands ? (const char*)GlobalLock(commands) : nullptr;
+    if (!text) {
+        PostAck(client, 0, (UINT_PTR)commands);
+        return;
+    }
+    char copy[REMOTE_EXECUTE_MAX + 1];
+    size_t size = GlobalSize(commands);
+    size_t n = strnlen(text, size < (size_t)REMOTE_EXECUTE_MAX ? size : (size_t)REMOTE_EXECUTE_MAX);
+    memcpy(copy, text, n);
+    copy[n] = 0;
+    GlobalUnlock(commands);
+    WORD status = RunRemoteCommand(copy) ? DDE_ACK_BUSY : DDE_ACK_POSITIVE;
+    PostAck(client, status, (UINT_PTR)commands);
+}
+
+// The client ends the conversation: the protocol's answer is a terminate back.
+static void OnTerminate(HWND client)
+{
+    if (IsWindow(client)) PostMessageA(client, WM_DDE_TERMINATE, (WPARAM)DdeServerWindow, 0);
+}
+
+LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DDE_ACK: OnAck(window, lParam); return 0;
+    case WM_DDE_REQUEST: OnRequest((HWND)wParam, lParam); return 0;
+    case WM_DDE_POKE: OnPoke((HWND)wParam, lParam); return 0;
+    case WM_DDE_EXECUTE: OnExecute((HWND)wParam, lParam); return 0;
+    case WM_DDE_TERMINATE: OnTerminate((HWND)wParam); return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,12 @@
+// The DDE server "LumQv" in the window-message protocol: a hidden "ServerDDEWndClass" child
+// of the frame answers initiates, requests for image rows, pokes and executes.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+extern HWND DdeServerWindow;     // the hidden server window, from the first initiate on
+extern int32_t DdeRequestRow;    // the next row a request returns; 0 at each initiate
+
+// Back to no server window and row 0 (tests).
+void DdeServerReset(void);

@@ -1,0 +1,251 @@
+// The DDE server spoken to by Wine's DDEML as an independent client on a thread of its own:
+// initiates for "LumQv" in any case and any topic, rows of the first image then "Empty",
+// executes and pokes that move the frame, and refusals with the busy bit while work runs.
+#include <windows.h>
+
+#include <ddeml.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/views.h"
+#include "shell/remote.h"
+#include "shell/shellstate.h"
+#include "shell/win/ddeserver.h"
+#include "shell/win/neighbours.h"
+#include "tests/win/programstart.h"
+
+namespace {
+
+HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR)
+{
+    return nullptr;
+}
+
+// A DDEML client instance on the calling thread.
+struct Client {
+    DWORD Instance = 0;
+    HCONV Conversation = nullptr;
+    Client() { DdeInitializeA(&Instance, ClientCallback, APPCMD_CLIENTONLY, 0); }
+    ~Client()
+    {
+        if (Conversation) DdeDisconnect(Conversation);
+        DdeUninitialize(Instance);
+    }
+    HSZ Name(const char* text) { return DdeCreateStringHandleA(Instance, text, CP_WINANSI); }
+    HCONV Connect(const char* service, const char* topic)
+    {
+        HSZ s = Name(service), t = Name(topic);
+        HCONV c = DdeConnect(Instance, s, t, nullptr);
+        DdeFreeStringHandle(Instance, s);
+        DdeFreeStringHandle(Instance, t);
+        return c;
+    }
+    std::string PartnerName(HCONV c, int topic)
+    {
+        CONVINFO info;
+        memset(&info, 0, sizeof info);
+        info.cb = sizeof info;
+        if (!DdeQueryConvInfo(c, QID_SYNC, &info)) return "?";
+        char text[64] = "";
+        DdeQueryStringA(Instance, topic ? info.hszTopic : info.hszSvcPartner, text, sizeof text, CP_WINANSI);
+        return text;
+    }
+    // The bytes a request for the item answered, or "(none)" when none came.
+    std::string Request(const char* itemName)
+    {
+        HSZ item = Name(itemName);
+        HDDEDATA data = DdeClientTransaction(nullptr, 0, Conversation, item, CF_TEXT, XTYP_REQUEST, 1000, nullptr);
+        DdeFreeStringHandle(Instance, item);
+        if (!data) return "(none)";
+        DWORD size = DdeGetData(data, nullptr, 0, 0);
+        std::string bytes(size, 0);
+        DdeGetData(data, (LPBYTE)&bytes[0], size, 0);
+        DdeFreeDataHandle(data);
+        return bytes;
+    }
+    // 1 when the server acknowledged the execute positively; *status gets the acknowledgement.
+    int Execute(const std::string& text, DWORD* status = nullptr)
+    {
+        DWORD result = 0;
+        HDDEDATA ok = DdeClientTransaction((LPBYTE)text.c_str(), (DWORD)text.size() + 1, Conversation, nullptr, 0,
+                                           XTYP_EXECUTE, 2000, &result);
+        if (status) *status = result;
+        return ok != nullptr;
+    }
+    int Poke(const char* itemName, const std::string& text, DWORD* status = nullptr)
+    {
+        HSZ item = Name(itemName);
+        DWORD result = 0;
+        HDDEDATA ok = DdeClientTransaction((LPBYTE)text.c_str(), (DWORD)text.size() + 1, Conversation, item, CF_TEXT,
+                                           XTYP_POKE, 2000, &result);
+        DdeFreeStringHandle(Instance, item);
+        if (status) *status = result;
+        return ok != nullptr;
+    }
+};
+
+// Runs the client body on a thread of its own while this thread, the program's, pumps messages.
+void WithClient(const std::function<void(Client&)>& body)
+{
+    struct Job {
+        const std::function<void(Client&)>* Body;
+    } job = {&body};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Client client;
+            (*((Job*)p)->Body)(client);
+            return 0;
+        },
+        &job, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (;;) {
+        DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
+        if (waited != WAIT_OBJECT_0 + 1) break;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the client did not finish";
+    CloseHandle(thread);
+}
+
+class DdeServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ProgramTestFolderMake("qvdde")); }
+    static void TearDownTestSuite() { ProgramTestFolderRemove(); }
+    void SetUp() override
+    {
+        std::string settings = std::string("[LumQv]\nTodPath=") + ProgramTestFolder() + "\\\n";
+        ASSERT_TRUE(StartProgramInTestFolder(settings.c_str()));
+    }
+    void TearDown() override
+    {
+        OperationRunning = 0;
+        StopProgramInTestFolder();
+    }
+    static void AddThreeByTwo(void)
+    {
+        ImageRecord* image = ImageCreate(3, 2, "itst");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(ImageLock(image), 0);
+        for (int i = 0; i < 6; i++) {
+            uint8_t* p = image->Pixels + i * 4;
+            p[0] = (uint8_t)(10 * i + 1), p[1] = (uint8_t)(10 * i + 2), p[2] = (uint8_t)(10 * i + 3), p[3] = (uint8_t)(10 * i + 4);
+        }
+        ImageUnlock(image);
+        ASSERT_EQ(ImageAddAndView(image, 1), 0);
+    }
+};
+
+std::string Row(int row)
+{
+    std::string label = "Line " + std::to_string(row);
+    std::string bytes = label + std::string(12 - label.size(), '\0');
+    for (int i = row * 3; i < row * 3 + 3; i++)
+        for (int c = 1; c <= 4; c++) bytes += (char)(10 * i + c);
+    return bytes + std::string(6, '\0');
+}
+
+TEST_F(DdeServerTest, LumQvInAnyCaseAndAnyTopicIsAnsweredOtherServicesNot)
+{
+    std::string service, topic;
+    HCONV other = (HCONV)1;
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("lUmQv", "any topic at all");
+        if (c.Conversation) service = c.PartnerName(c.Conversation, 0), topic = c.PartnerName(c.Conversation, 1);
+        other = c.Connect("Lumivexo", "Qv");
+    });
+    // Global atoms keep the case they were first added with: the client's.
+    EXPECT_EQ(lstrcmpiA(service.c_str(), "LumQv"), 0) << service;
+    EXPECT_EQ(topic, "Qv");
+    EXPECT_EQ(other, nullptr);
+    ASSERT_NE(DdeServerWindow, nullptr);
+    char name[32] = "";
+    GetClassNameA(DdeServerWindow, name, sizeof name);
+    EXPECT_STREQ(name, "ServerDDEWndClass");
+}
+
+TEST_F(DdeServerTest, RequestsGiveTheRowsOfTheFirstImageThenEmpty)
+{
+    std::vector<std::string> answers;
+    // No image open: no answer.
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        answers.push_back(c.Request("Qv"));
+    });
+    AddThreeByTwo();
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        for (int i = 0; i < 4; i++) answers.push_back(c.Request("anything"));
+    });
+    // A new conversation starts at the top again.
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        answers.push_back(c.Request("Qv"));
+    });
+    std::string empty = std::string("Empty") + std::string(13, '\0');
+    std::vector<std::string> want = {"(none)", Row(0), Row(1), empty, empty, Row(0)};
+    EXPECT_EQ(answers, want);
+    EXPECT_EQ(ImageList[0]->LockCount, 0);
+}
+
+TEST_F(DdeServerTest, ExecutesAndPokesMoveTheFrame)
+{
+    std::vector<int> iconic, acks;
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        const char* commands[] = {"Minimize", "/Restore", "Icon", "Deiconify", "Ic", "Iconify"};
+        for (const char* command : commands) {
+            acks.push_back(c.Execute(command));
+            iconic.push_back(IsIconic(FrameWindow) ? 1 : 0);
+        }
+        // "Front" as a poke's first word only raises the frame.
+        acks.push_back(c.Poke("Qv", "FRONT x"));
+        iconic.push_back(IsIconic(FrameWindow) ? 1 : 0);
+        acks.push_back(c.Poke("Qv", "Minimize"));
+        iconic.push_back(IsIconic(FrameWindow) ? 1 : 0);
+        acks.push_back(c.Execute("Front"));
+        iconic.push_back(IsIconic(FrameWindow) ? 1 : 0);
+        // Only the first 256 characters run.
+        acks.push_back(c.Execute("x a,b," + std::string(400, 'L')));
+    });
+    EXPECT_EQ(iconic, (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(acks, std::vector<int>(10, 1));
+    EXPECT_EQ(std::string(RemoteLastArgument), std::string(250, 'L'));
+}
+
+TEST_F(DdeServerTest, CommandsAreRefusedAsBusyWhileAnOperationRuns)
+{
+    OperationRunning = 1;
+    DWORD executeStatus = 0, pokeStatus = 0;
+    int executed = -1;
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        executed = c.Execute("Minimize", &executeStatus);
+        c.Poke("Qv", "Close", &pokeStatus);
+    });
+    // Wine's DDEML reports a poke as done whatever the acknowledgement said: its status tells.
+    EXPECT_EQ(executed, 0);
+    EXPECT_TRUE(executeStatus & DDE_FBUSY) << executeStatus;
+    EXPECT_TRUE(pokeStatus & DDE_FBUSY) << pokeStatus;
+    EXPECT_FALSE(IsIconic(FrameWindow));
+    EXPECT_TRUE(IsWindow(FrameWindow));
+    OperationRunning = 0;
+    WithClient([&](Client& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        executed = c.Execute("Minimize");
+    });
+    EXPECT_EQ(executed, 1);
+    EXPECT_TRUE(IsIconic(FrameWindow));
+}
+
+}  // namespace
