@@ -455,3 +455,16 @@
 #define IDC_TGRAD_PALETTE 1034
 #define IDC_TGRAD_HUMAN 1047
 #define IDC_TGRAD_WHITESPACE 1067
+
+// Screen Capture Control (the format controls are the save panel's 6012, 6022, 6031)
+#define IDC_CAP_PATH 1105
+#define IDC_CAP_EXTENSION 1107
+#define IDC_CAP_COUNTER 122
+#define IDC_CAP_SPECIFY 381
+#define IDC_CAP_QUALITY_VALUE 6013
+#define IDC_CAP_TYPES 6044
+#define IDC_CAP_NOW 6080
+#define IDC_CAP_DELAY 6111
+#define IDC_CAP_DELAY_VALUE 6113
+#define IDC_CAP_MEMORY 6190
+#define IDC_CAP_FILE 6191

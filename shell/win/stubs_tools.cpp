@@ -1,12 +1,10 @@
-// Stand-ins for screen capture, printing and the two DDE links until they land: nothing is
-// captured or printed, and remote commands are not run yet.
+// Stand-ins for printing and the link to the warping program until they land: nothing is
+// printed and nothing is sent.
 #include <windows.h>
 
 #include "shell/win/neighbours.h"
 
 int DdeClientForget(void) { return 0; }
-int CaptureCommand(void) { return 0; }
-int CaptureScreen(void) { return 0; }
 HDC DefaultPrinterDC(void) { return nullptr; }
 void PrintImage(ImageRecord*, HWND) {}
 int PrintImageHalfPage(ImageRecord*) { return 1; }
