@@ -21,6 +21,7 @@
 #include "display/render.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
+#include "display/win/palettelib.h"
 #include "display/zoom.h"
 #include "imagemanager/imstate.h"
 #include "ops/generators/lightprofiles.h"
@@ -43,6 +44,8 @@
 
 inline void ResetProgramForStart(void)
 {
+    // A palette library left open by an earlier test frees its blocks while they still exist.
+    PaletteLibClose();
     MemResetForTests();
     LabelResetForTests();
     ShellStateReset();

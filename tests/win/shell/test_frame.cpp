@@ -427,7 +427,7 @@ TEST_F(FrameTest, CommandLineWordsOpenUpToNineteenFilesAndStopAtAnEmptyWord)
     } cases[] = {
         {all, 19, 19},
         {"w01.bmp \"\" w02.bmp", 1, 1},
-        {"/w02.bmp w03.bmp /Sheet \"w04.bmp\"", 2, 4},
+        {"/w02.bmp w03.bmp /Front \"w04.bmp\"", 2, 4},
     };
     for (const Case& c : cases) {
         ClosedTexts.clear();
