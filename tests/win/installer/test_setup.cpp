@@ -64,11 +64,11 @@ protected:
         ProgramsDir = programs;
     }
 
-    // The help pages of the medium, which the installer copies one by one.
-    int HelpPageCount(void)
+    // Files of the medium the installer copies one by one: help pages, plug-in modules.
+    int MediumFileCount(const char* pattern)
     {
         WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA((Medium + "nt9895\\html_docs\\*.html").c_str(), &found);
+        HANDLE h = FindFirstFileA((Medium + pattern).c_str(), &found);
         if (h == INVALID_HANDLE_VALUE) return 0;
         int n = 0;
         do n++;
@@ -341,8 +341,9 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     ASSERT_NE(done, nullptr);
     std::string text = ItemText(done, 1018);
     // The program, its libraries, the three settings files, the sample picture, the tips
-    // file and every help page of the medium.
-    std::string copied = "Install Complete\n\n\t" + std::to_string(10 + HelpPageCount()) + " files copied\n";
+    // file, every plug-in module and every help page of the medium.
+    int files = 10 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
+    std::string copied = "Install Complete\n\n\t" + std::to_string(files) + " files copied\n";
     EXPECT_EQ(text.substr(0, copied.size()), copied) << text;
     Press(done, IDOK);
     EXPECT_EQ(p.WaitExit(), 0);
