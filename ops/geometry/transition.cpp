@@ -75,9 +75,12 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
     const float xs = s.XScaleStart + (s.XScaleEnd - s.XScaleStart) * t;
     const float ys = s.YScaleStart + (s.YScaleEnd - s.YScaleStart) * t;
     if (xs < 0.000001f || ys < 0.000001f) return 0;
-    const int64_t nx = s.RepeatsX > 0 ? (int64_t)s.RepeatsX : 0, ny = s.RepeatsY > 0 ? (int64_t)s.RepeatsY : 0;
     // More repeats than the box has pixels cannot be meant; nothing is drawn.
-    if ((double)s.RepeatsX * (double)s.RepeatsY > (double)bw * (double)bh) return 1;
+    const double area = (double)bw * (double)bh;
+    if ((double)s.RepeatsX * (double)s.RepeatsY > area) return 1;
+    // One count may still be huge when the other is 0: held to the area before it becomes an integer.
+    const int64_t nx = s.RepeatsX > 0 ? (int64_t)(s.RepeatsX < area ? s.RepeatsX : area) : 0;
+    const int64_t ny = s.RepeatsY > 0 ? (int64_t)(s.RepeatsY < area ? s.RepeatsY : area) : 0;
     const size_t bytes = (size_t)image->Width * (size_t)image->Height;
     auto* scratch = (uint8_t*)LabelAlloc((int32_t)1, (int32_t)(bytes ? bytes : 1), "tscratch");
     if (!scratch) return 1;

@@ -104,7 +104,7 @@ TEST_F(TransitionTest, RepeatsAcrossAndDown)
         const char* Repeats;
         int32_t Copies;
     } cases[] = {{"repeats 3 2\noffsets 0.33 0.5\n", 6}, {"repeats 2.9 1\noffsets 0.5 0\n", 2},
-                 {"repeats 0 1\n", 0}, {"repeats 1 0\n", 0}};
+                 {"repeats 0 1\n", 0}, {"repeats 1 0\n", 0}, {"repeats 1e20 0\n", 0}};
     for (const Case& c : cases) {
         int32_t view = SetupView(61, 41, 0, 0, 60, 40);
         Control(std::string("xscales 0.1 0.1\nyscales 0.1 0.1\n") + c.Repeats +
