@@ -1,7 +1,7 @@
 // "Change Image Information": the open images in a list and, for the selected one, its name,
 // resolution with presets, alpha flag, parent, author and annotation. Edits reach the image
 // record at once, as the focus leaves a field; "Cancel This Change" and the close box put
-// back what the Part keeps of the image shown last.
+// back what was kept of the image shown last.
 #include <windows.h>
 
 #include <cstdio>

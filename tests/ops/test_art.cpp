@@ -1,4 +1,4 @@
-// The Art group and Contour: the Parts' cases through qvop, Toonize against vips' band means,
+// The Art group and Contour: the operations' cases through qvop, Toonize against vips' band means,
 // Watercolor against ImageMagick's 5 x 5 median, and the edge cases of the neighbourhood
 // workers.
 #include "tests/ops/qvoptest.h"

@@ -1,4 +1,4 @@
-// Histogram, Sample and Balance: the Parts' edge cases on the registered operations, the
+// Histogram, Sample and Balance: the edge cases on the registered operations, the
 // panel's curve edits, and Sample's means and extremes and the Histogram's heights against
 // Pillow's ImageStat and histogram with a mask.
 #include "tests/ops/qvoptest.h"

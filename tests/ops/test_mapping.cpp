@@ -1,4 +1,4 @@
-// ForceDyn, ChannelMap, Colorize, Remap, SwapRGBA and Measure: the Parts' cases through qvop,
+// ForceDyn, ChannelMap, Colorize, Remap, SwapRGBA and Measure: the operations' cases through qvop,
 // the palette cases on the registered operations in-process, and the independent checks
 // (vips maplut for ChannelMap, Pillow's band merge for SwapRGBA).
 #include "tests/ops/qvoptest.h"

@@ -1,4 +1,4 @@
-// The Photo group and the Art group's colour functions: each Part's cases through qvop with a
+// The Photo group and the Art group's colour functions: each operation's cases through qvop with a
 // full and a half mask, the settings that are no parameter rows on the workers themselves, and
 // Negative, False Color and Monochrome against ImageMagick and Pillow on a photo.
 #include "tests/ops/qvoptest.h"

@@ -131,7 +131,7 @@ TEST_F(RulerTest, NewImageStandAloneAsALayerAndNotDuringASequence)
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     EXPECT_TRUE(Asked.empty());
 
-    // On a master, answered Yes: inserted as its layer at the Part's offsets.
+    // On a master, answered Yes: inserted as its layer at the ruler's offsets.
     ImageRecord* master = ImageOf(view);
     master->IsMaster = 1;
     ASSERT_EQ(ListCreate(&master->Layers, "layerlist", nullptr, nullptr, 0), 0);

@@ -1,4 +1,4 @@
-// Exfoliation and Entrainment: one cycle against a numpy reference, the Parts' edge cases as
+// Exfoliation and Entrainment: one cycle against a numpy reference, their edge cases as
 // table rows, heights held to 0..255 on write-back, and the bounded erosion at Sea Level 0.
 #include <string>
 
