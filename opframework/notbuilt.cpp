@@ -11,7 +11,7 @@ static const int32_t NotBuiltOps[] = {
     // Collage
     3801,
     // Render
-    3253, 3245, 3246, 3701,
+    3245, 3246, 3701,
     // Standard (Color Fill, Contrast, Brightness, Gamma and Script are built)
     3731, 3178,
 };

@@ -308,7 +308,15 @@ extern uint8_t GridNumberColor[4];
 extern uint8_t GridLineColor[4];
 extern uint8_t GridBackgroundColor[4];
 extern uint8_t GridBorderColor[4];
+extern int32_t GridNumberPriority;   // 1: a new grid image gets its lines last
+extern int32_t GridImageCounter;     // numbers the "grid_%d" images
+// 0 drawn; 1 refused with a "Grid Error" box, or no new image could be made.
 int GridWorker(uint8_t* pixels, uint8_t* mask);
+// Each on the grid's target within the selection mask: 0 done, 1 stopped.
+int GridBackground(void);
+int GridBorder(void);
+int GridLines(void);
+int GridNumbers(void);
 void GridDialogInit(void);
 void GridParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void GridCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
@@ -428,7 +436,7 @@ extern int32_t AuraAdditive;
 extern int32_t FireAdditive;
 extern int32_t TextureOverwrite;             // Texture "Overwrite"
 extern int32_t RulerNumberPriority;          // Ruler "Number Priority"
-extern int32_t GridColorTable32[16];         // Grid's colours again, one 32-bit entry a byte
+extern int32_t GridColorTable32[16];         // Grid's colours again, one 32-bit entry a byte (the panel's fields)
 // Refract's twelve colour profiles, 201 points each, in the order CH, CS, CL, CHP, CSP, CLP
 // (circumferential hue, saturation, luminance and their priorities) and RH .. RLP (radial).
 extern int16_t* RefractProfiles[12];

@@ -402,52 +402,6 @@ const OpSpec OutlineOpRow = {
     {},
     OutlineRows, 8};
 
-// ---- Grid (3253) ----
-
-int32_t GridXSpacing = 50;
-int32_t GridYSpacing = 50;
-int32_t GridPriority;
-int32_t GridLineWeight = 1;
-int32_t GridStart;
-int32_t GridTickMarks = 1;
-int32_t GridNewImage = 1;
-int32_t GridEveryIntersection = 1;
-uint8_t GridNumberColor[4] = {0, 0, 0, 255};
-uint8_t GridLineColor[4] = {0, 0, 0, 255};
-uint8_t GridBackgroundColor[4] = {255, 255, 128, 0};
-uint8_t GridBorderColor[4] = {0, 0, 0, 255};
-int32_t GridColorTable32[16] = {0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 128, 0, 0, 0, 0, 255};
-int GridWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec GridRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {&GridXSpacing, nullptr, 17380, 0, 20, 50, 2, 10000, 0, ""},   // "Xwidth"
-    {&GridYSpacing, nullptr, 17381, 0, 20, 50, 2, 10000, 0, ""},   // "Ywidth"
-    {&GridPriority, nullptr, 17382, 0, 0, 2, 0, 2, 0, ""},   // "X,Y,XY Priority"
-    {&GridLineWeight, nullptr, 17383, 0, 1, 10, 1, 49, 0, ""},   // "Line Weight"
-    {&GridStart, nullptr, 17384, 0, 0, 500, 0, 9999, 0, ""},   // "Starting Number"
-    {&GridTickMarks, nullptr, 17385, 0, 0, 1, 0, 1, 0, ""},   // "Number Priority"
-    {&GridNewImage, nullptr, 17386, 0, 0, 1, 0, 1, 0, ""},   // "New Image (not operative in timeline)"
-    {&GridEveryIntersection, nullptr, 17387, 0, 0, 1, 0, 1, 0, ""},   // "Number Every Intersection"
-    {GridNumberColor, nullptr, 17388, 2, 0, 0, 0, 0, 0, ""},   // "Number Colors"
-    {GridLineColor, nullptr, 17389, 2, 0, 0, 0, 0, 0, ""},   // "Gradient Colors"
-    {GridBackgroundColor, nullptr, 17390, 2, 0, 0, 0, 0, 0, ""},   // "Background Colors"
-    {GridBorderColor, nullptr, 17391, 2, 0, 0, 0, 0, 0, ""},   // "Border Colors"
-};
-const OpSpec GridOpRow = {
-    3253, "gridDLG", OPF_WHOLE_IMAGE,
-    {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
-    {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
-    GridRows, 12};
-
-int GridRegister(int32_t index, int32_t groupId)
-{
-    return RegisterOp(index, groupId, GridOpRow);
-}
-
 // ---- Texture (3245) ----
 
 int32_t TextureType;

@@ -3,9 +3,6 @@
 // nothing.
 #include "ops/generators/generatorops.h"
 
-void GridDialogInit(void) {}
-void GridParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
-void GridCommand(HostWindow, uintptr_t, intptr_t) {}
 void TextureDialogInit(void) {}
 void TextureParamLookup(int32_t, int32_t*, int32_t*, int32_t*, int32_t**) {}
 void TextureCommand(HostWindow, uintptr_t, intptr_t) {}

@@ -246,6 +246,11 @@ int AnswerYes(const char* text, const char*)
     return 1;
 }
 
+void SetColour4(uint8_t* colour, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+}
+
 TEST_F(RenderProgramTest, RulerWithNewImageOnALayeredImageBecomesALayer)
 {
     ImageRecord* image = StartWith("layered.png", 160, 120, Photo);
@@ -277,6 +282,87 @@ TEST_F(RenderProgramTest, RulerWithNewImageOnALayeredImageBecomesALayer)
     EXPECT_EQ(Pixels(image), original) << "the picture itself is not drawn on";
     Shot("ruler.bmp");
     RulerNumberColor[0] = 0, RulerOffset = 0;
+}
+
+TEST_F(RenderProgramTest, GridSetInItsPanelDrawsRefusesAndBecomesALayer)
+{
+    ImageRecord* image = StartWith("grid.png", 160, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    const std::string original = Pixels(image);
+    GridPriority = 0, GridXSpacing = 50, GridYSpacing = 50, GridLineWeight = 1, GridTickMarks = 1, GridNewImage = 0;
+    Choose(3253);
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1059));
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1047));
+    EXPECT_FALSE(IsDlgButtonChecked(OpPanelDialog, 1067));
+    EXPECT_EQ(Text(10102), "50");
+    EXPECT_EQ(Text(10112), "255") << "the grid colour's alpha from its packed bytes";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 10102)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 10121))) << "X priority: no Y spacing";
+    Click(1061);   // XY priority enables both
+    EXPECT_EQ(GridPriority, 2);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 10121)));
+    Click(1047);
+    EXPECT_EQ(GridTickMarks, 0);
+    Type(10102, "40");
+    Type(10121, "30");
+    Type(10109, "300");   // grid red, held to 255
+    EXPECT_EQ(Text(10109), "255");
+    EXPECT_EQ(GridLineColor[0], 255);
+    Click(1034);   // From Grid: the border takes the grid colour
+    EXPECT_EQ(Text(10117), "255");
+    EXPECT_EQ(GridBorderColor[0], 255);
+    EXPECT_EQ(GridBorderColor[3], 255);
+
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    auto at = [image](int32_t x, int32_t y) {
+        const std::string all = Pixels(image);
+        const uint8_t* p = (const uint8_t*)all.data() + ((size_t)y * image->Width + x) * 4;
+        return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    };
+    EXPECT_EQ(at(40, 17) & 0xFFFFFFu, 0x0000FFu) << "a vertical line every 40 columns";
+    EXPECT_EQ(at(17, 90) & 0xFFFFFFu, 0x0000FFu) << "a horizontal line every 30 rows";
+    EXPECT_EQ(at(159, 17) & 0xFFFFFFu, 0x0000FFu) << "the border in the grid colour";
+    const size_t inside = ((size_t)25 * 160 + 25) * 4;
+    EXPECT_EQ(Pixels(image).substr(inside, 3), original.substr(inside, 3)) << "inside a cell untouched";
+    Shot("grid.bmp");
+    Key('U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+
+    // A line as heavy as a cell is refused with its box, and nothing changes.
+    Type(10103, "35");
+    Key('E', ctrl);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Grid Error: Line Weight disfunctionally large.");
+    EXPECT_EQ(Pixels(image), original);
+    Type(10103, "1");
+
+    // New Image on a layered image, answered Yes: a picture-sized layer at offset 0.
+    Notes.clear();
+    image->IsMaster = 1;
+    if (!image->Layers) {
+        ASSERT_EQ(ListCreate(&image->Layers, "layerlist", nullptr, nullptr, 0), 0);
+    }
+    Click(1067);
+    EXPECT_EQ(GridNewImage, 1);
+    Host.AskYesNo = AnswerYes;
+    const int32_t images = ImageCount;
+    Key('E', ctrl);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("Auto-insert grid into layered image ?"), std::string::npos) << Notes[0];
+    ASSERT_EQ(ImageCount, images + 1);
+    ImageRecord* grid = ImageList[images];
+    EXPECT_EQ(strncmp(grid->Name, "grid_", 5), 0) << grid->Name;
+    EXPECT_EQ(grid->Width, 160);
+    EXPECT_EQ(grid->Height, 120);
+    EXPECT_EQ(grid->IsLayer, 1);
+    EXPECT_EQ(grid->Master, image);
+    EXPECT_EQ(grid->OffsetX, 0);
+    EXPECT_EQ(grid->OffsetY, 0);
+    EXPECT_EQ(Pixels(image), original) << "the picture itself is not drawn on";
+    GridNewImage = 0, GridPriority = 0, GridTickMarks = 1;
+    SetColour4(GridLineColor, 0, 0, 0, 255);
+    SetColour4(GridBorderColor, 0, 0, 0, 255);
 }
 
 }   // namespace
