@@ -9,7 +9,7 @@ static void NoTrendRepaint(TrendRecord*) {}
 static void NoPanel(int32_t, int32_t) {}
 
 static const AnimHostCallbacks QuietAnimHost = {
-    Nothing, Nothing, NoInvalidate, CannotOpen, NoTrendWindow, NoTrendRepaint, NoTrendRepaint, NoPanel,
+    Nothing, Nothing, NoInvalidate, CannotOpen, NoTrendWindow, NoTrendRepaint, NoTrendRepaint, NoPanel, Nothing,
 };
 
 AnimHostCallbacks AnimHost = QuietAnimHost;

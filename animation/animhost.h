@@ -20,6 +20,8 @@ struct AnimHostCallbacks {
     // The op panel, when it is open, follows a change of the current operation (or refills
     // its controls when the operation stayed the same).
     void (*OpPanelFollow)(int32_t previousOpId, int32_t newOpId);
+    // "Hide Op Controls" at the start of a generation: the panel closes and its menu check goes.
+    void (*OpPanelHide)(void);
 };
 
 extern AnimHostCallbacks AnimHost;

@@ -3,6 +3,7 @@
 #include "animation/animhost.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
+#include "animation/sequencestate.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
@@ -18,6 +19,7 @@ void AnimationReset(void)
     SheetReset();
     FilmStoreReset();
     AnimHostReset();
+    SequenceReset();
     TimeLineFileName[0] = 0;
     TimeLineWindow = SheetWindow = SheetGridWindow = FilmWindow = nullptr;
 }

@@ -23,6 +23,10 @@ HostBitmap* FilmFrameBitmaps;
 int32_t FilmDirtyFrame;
 int32_t FilmNeedsRender;
 uint8_t FilmBlendColor[4];
+int32_t AnimFileDelay = 1;
+int32_t AnimFileLooping = 1;
+int32_t AnimFilePonging;
+int32_t AnimFileCommonPalette;
 
 static int32_t Capacity(const void* array)
 {
@@ -64,6 +68,8 @@ void FilmStoreReset(void)
     FilmDirtyFrame = 0;
     FilmNeedsRender = 0;
     memset(FilmBlendColor, 0, sizeof FilmBlendColor);
+    AnimFileDelay = AnimFileLooping = 1;
+    AnimFilePonging = AnimFileCommonPalette = 0;
 }
 
 int FilmStoreAllocate(void)

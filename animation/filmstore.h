@@ -16,6 +16,11 @@ extern HostBitmap* FilmFrameBitmaps;  // one screen bitmap per slot, made with F
 extern int32_t FilmDirtyFrame;        // the one frame to redraw, or -1 for every frame
 extern int32_t FilmNeedsRender;       // the bitmaps are rebuilt before the next paint
 extern uint8_t FilmBlendColor[4];     // "Film Blend" of "Set View Colors": R, G, B (not kept)
+// The animation-file parameters that the GIF and MNG exports and generation write with.
+extern int32_t AnimFileDelay;         // 0..9999: hundredths of a second (GIF), ticks of 1/50 s (MNG)
+extern int32_t AnimFileLooping;       // the animation repeats without end
+extern int32_t AnimFilePonging;       // the exports write the frames forward, then back
+extern int32_t AnimFileCommonPalette; // the exports share one palette over the frames
 
 int FilmStoreAllocate(void);
 // The image fitted (its pixel shape kept, centred, the bands in BackColor) into the slot's

@@ -1,6 +1,7 @@
-// What the execution driver and the operations read of a generated sequence: whether the time
-// line or the exposure sheet is generating, which frame and level, the requests the time line
-// leaves for the next run. The filmstrip's frames are in display/viewneighbours.h.
+// What the execution driver, the operations and the writers read of a generated sequence:
+// whether the time line or the exposure sheet is generating, which frame and level, the
+// requests an operation leaves for the generation loop. The generation itself is
+// animation/sequence.cpp; the filmstrip's frames are in display/viewneighbours.h.
 #pragma once
 #include <cstdint>
 
@@ -10,20 +11,34 @@ extern int32_t SequenceGenerating;     // the time line or the exposure sheet ge
 extern int32_t GenerateFrameIndex;     // 0-based frame being generated
 extern int32_t GenerateLevel;          // time-line level being generated
 extern int16_t InhibitDisplay;         // "Inhibit Display": views are not refreshed while generating
+extern int16_t AccumulateChanges;      // "Accumulate Changes": a frame's changes are not rolled back
 extern int16_t GenerateRequest;        // the time line asks the next run to generate from its view
-extern int16_t NoOperationInFrame;     // the current frame's OP cell holds no operation
-extern int32_t CurrentFrameNumber;     // the number of the frame being generated
+extern int16_t NoOperationInFrame;     // the current level holds no operation: the driver skips runs
+extern int32_t CurrentFrameNumber;     // the number of the frame being generated (from 0)
 // Set by an operation after its frame: the generation loop writes the frame as it was before
 // the operation as one more frame of the sequence, then clears it.
 extern int16_t FrameRepeatRequest;
+extern int16_t GenerationStopFlag;     // an operation's setup stops the generation
+extern int32_t FrameUndoCount;         // undo levels the operations of the current frame captured
+extern int16_t SourceLoadedThisFrame;  // a source image was loaded at a lower level of this frame
+extern int16_t SheetRunning;           // the exposure sheet's sequence or performance runs
+extern int16_t SheetPerforming;        // the exposure sheet performs (no files are written)
 
-// Makes the image of a time-line image cell the current SourceImage. 0, or 1 when it failed.
+// Makes the image of a time-line image cell (an ImageCellRecord) the current SourceImage. 0,
+// or 1 when it failed (after the loader's message).
 int TimeLineLoadSourceImage(void* cell);
 // The same for the brush image and for the action image. 0, or 1 when it failed.
 int TimeLineLoadBrushImage(void* cell);
 int TimeLineLoadActionImage(void* cell);
+// 1 when frame f + 1's operations work on images that are already there (undo is needed).
+int TimeLineNextFrameNeedsUndo(int32_t frame);
 // Renders the exposure sheet's frames from the begin to the finish frame and saves them.
 void SheetGenerateSequence(void);
 
-// Generates the time line's frames, entering ExecuteCurrentOperation per operation.
-void TimeLineGenerate(void);
+// Generates the time line's frames from BeginFrame to FinishFrame. 0 when it ran (also after a
+// stop or a failure, or when the user declined an empty time line), 1 when the user declined to
+// replace an existing output file.
+int TimeLineGenerate(void);
+
+// Start values (tests).
+void SequenceReset(void);

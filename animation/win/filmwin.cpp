@@ -81,6 +81,13 @@ static void OpPanelFollowWin(int32_t previousOpId, int32_t newOpId)
         FillOpPanel();
 }
 
+static void OpPanelHideWin(void)
+{
+    ShowOpControls = 0;
+    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), 3997, MF_BYCOMMAND | MF_UNCHECKED);
+    if (OpPanelWindow) CloseOpPanel();
+}
+
 void AnimHostInstall(void)
 {
     AnimHost.TimeLineRedraw = TimeLineRedrawWin;
@@ -91,6 +98,7 @@ void AnimHostInstall(void)
     AnimHost.TrendWindowRepaint = TrendRepaintWin;
     AnimHost.TrendWindowDestroy = TrendDestroyWin;
     AnimHost.OpPanelFollow = OpPanelFollowWin;
+    AnimHost.OpPanelHide = OpPanelHideWin;
 }
 
 // ---- The filmstrip window ----

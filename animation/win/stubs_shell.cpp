@@ -12,7 +12,6 @@
 int16_t TimeLineShown;
 int16_t FilmPlaying;
 int16_t FilmBusy;
-int16_t AccumulateChanges;
 
 LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

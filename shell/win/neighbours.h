@@ -148,7 +148,7 @@ void FilmSaveMngAnimDialog(void);
 int TimeLineOpen(void);            // 0 open, 1 failure
 void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit
-void TimeLineGenerate(void);
+int TimeLineGenerate(void);
 void TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);
 void SheetOpen(void);
 void SheetClose(void);

@@ -19,11 +19,18 @@
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
+#include "animation/imagecell.h"
+#include "animation/sequencestate.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "core/image.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/saveimage.h"
+#include "animation/timelinefile.h"
+#include "ops/colour/colourops.h"
+#include "shell/settings.h"
 #include "shell/log.h"
 #include "shell/win/neighbours.h"
 #include "tests/win/programrun.h"
@@ -243,4 +250,108 @@ TEST_F(FilmProgramTest, AFlicLoadsIntoTheFilmstripWithoutGrowingTheCount)
     Command(3010, "Load Film strip", flc);
     EXPECT_EQ(TimeLineModel.FrameCount, 2);
     EXPECT_EQ(FilmFrames[2], nullptr);
+}
+
+// The AVI writer's compression question, answered with its first choice (full frames).
+static int CompressionAnswers;
+static void CALLBACK AnswerCompression(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog("Video Compression");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    CompressionAnswers++;
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// A time line of three frames of Brightness, written to a ".tml" and read back as a user loads
+// it, generated from menu 201 into numbered PNG files, one AVI and one GIF animation, checked
+// by the program's reader and the outside tools; the picture is as it was after each run.
+TEST_F(FilmProgramTest, GenerateWritesNumberedFramesAviAndGif)
+{
+    std::string picture = Track("pic.png");
+    ASSERT_TRUE(programrun::WritePngFixture(picture, 32, 24, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(100 + x), (uint8_t)(60 + y), 80};
+    }));
+    ASSERT_EQ(Start("\"" + picture + "\""), 1);
+    ASSERT_EQ(ViewCount, 1);
+    ImageRecord* image = ViewTable[0].Image;
+    ASSERT_NE(image, nullptr);
+    const std::string before = programrun::Pixels(image);
+
+    TimeLineModel = {3, 1, 3, 1};
+    ASSERT_EQ(TimeLineInit(3), 0);
+    BrightnessAmount = 20;
+    OpSettingsRecord* first = NewOpSettingsRecord(3182, 0);
+    BrightnessAmount = 60;
+    OpSettingsRecord* last = NewOpSettingsRecord(3182, 0);
+    ASSERT_TRUE(first && last);
+    first->Interpolate = 1;
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_OP, TrackCellOf(first)), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 1, LOAD_OP, CELL_HOLD), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 2, LOAD_OP, TrackCellOf(last)), 0);
+    std::string tml = Track("bright.tml");
+    ASSERT_EQ(TimeLineWrite(tml.c_str()), 0);
+    ASSERT_EQ(TimeLineRead(tml.c_str()), 0);
+
+    SaveResult = 1;
+    SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24;
+    snprintf(OutPath, sizeof OutPath, "%s", Output.c_str());
+    snprintf(OutName, sizeof OutName, "f");
+    snprintf(OutExtn, sizeof OutExtn, "png");
+    SequenceCounter = 1;
+    for (const char* name : {"f0001.png", "f0002.png", "f0003.png", "f.avi", "f.gif"}) Track(name);
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    Pump();
+    int red[3];
+    for (int k = 0; k < 3; k++) {
+        char path[MAX_PATH];
+        snprintf(path, sizeof path, "%s\\f%04d.png", Output.c_str(), k + 1);
+        ImageRecord* frame = LoadImageFile(path);
+        ASSERT_NE(frame, nullptr) << path;
+        EXPECT_EQ(frame->Width * 1000 + frame->Height, 32024);
+        red[k] = (uint8_t)programrun::Pixels(frame)[0];
+        ImageDestroy(frame);
+    }
+    EXPECT_LT(100, red[0]);
+    EXPECT_LT(red[0], red[1]);
+    EXPECT_LT(red[1], red[2]);
+    EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == before) << "each frame rolled back";
+    EXPECT_EQ(SequenceGenerating, 0);
+
+    SeqType = FILETYPE_AVI;
+    snprintf(OutExtn, sizeof OutExtn, "avi");
+    CompressionAnswers = 0;
+    SetTimer(nullptr, 0, 50, AnswerCompression);
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    EXPECT_EQ(CompressionAnswers, 1);
+    Pump();
+    SeqType = FILETYPE_GIFANIM, SeqDepth = SAVEDEPTH_8;
+    AnimFileDelay = 4;
+    snprintf(OutExtn, sizeof OutExtn, "gif");
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    Pump();
+    EXPECT_NE(GetFileAttributesA((Output + "\\f.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((Output + "\\f.gif").c_str()), INVALID_FILE_ATTRIBUTES);
+    std::string folder = Output + "\\";
+    std::string probe = UnixOutput(folder, "/usr/bin/ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                           "stream=nb_read_frames,width,height -of default=nw=1 f.avi");
+    if (!probe.empty()) {
+        EXPECT_NE(probe.find("nb_read_frames=3"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("width=32"), std::string::npos) << probe;
+    }
+    std::string info = UnixOutput(folder, "gifsicle --info f.gif");
+    if (!info.empty()) {
+        EXPECT_NE(info.find("3 images"), std::string::npos) << info;
+        EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+        EXPECT_NE(info.find("delay 0.04s"), std::string::npos) << info;
+    }
+    EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == before);
+    // The tools' answers go with the folder.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "out*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileA((folder + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
 }

@@ -1,0 +1,272 @@
+// Generation of the time line on headless views with Brightness trended over ten frames:
+// numbered files and their numbers (counter, range, an extra frame), the images rolled back or
+// accumulated, stops, the questions before the run, "Level(n)" refused outside 1..100, and the
+// GIF and MNG animations read by outside tools.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "animation/filmstore.h"
+#include "animation/imagecell.h"
+#include "animation/sequencestate.h"
+#include "animation/timeline.h"
+#include "core/messages.h"
+#include "display/imagelist.h"
+#include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/saveimage.h"
+#include "tests/animation/animmodel.h"
+#include "tests/opframework/runfixture.h"
+
+namespace {
+
+uint32_t Level100(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)(100 + x + y);
+    return v | v << 8 | v << 16 | 0xFF000000u;
+}
+
+// Test operations put in Brightness's place: its setup, with what a frame asks of it first.
+int32_t StopAtFrame = -1, RepeatAtFrame = -1;
+std::vector<int32_t> SetupFrames;
+int RecordingSetup(ImageRecord* image, int32_t view)
+{
+    SetupFrames.push_back(GenerateFrameIndex);
+    if (GenerateFrameIndex == StopAtFrame) GenerationStopFlag = 1;
+    if (GenerateFrameIndex == RepeatAtFrame) FrameRepeatRequest = 1;
+    return BuildCurrentLookupTables(image, view);
+}
+const OpSpec RecordingBrightness = {3182, "BrightDlg", 0,
+                                    {RecordingSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
+                                    {},
+                                    nullptr, 0};
+
+class GenerateTest : public RunTest {
+protected:
+    std::string Folder;
+    char Here[4096] = "";
+    int32_t View = 0;
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        SequenceReset();
+        LoadCommandsReset();
+        StopAtFrame = RepeatAtFrame = -1;
+        SetupFrames.clear();
+        Folder = TempPath("-generate");
+        ASSERT_EQ(mkdir(Folder.c_str(), 0777), 0);
+        ASSERT_NE(getcwd(Here, sizeof Here), nullptr);
+        ASSERT_EQ(chdir(Folder.c_str()), 0);
+        TimeLineModel = {10, 1, 10, 1};
+        ASSERT_EQ(TimeLineInit(10), 0);
+        View = MakeView(8, 6, Level100);
+        ASSERT_EQ(ImageListAppend(ImageOf(View)), 0);
+        ActionView = View;
+        UndoWant = 0;   // generation raises the levels it needs
+        SaveResult = 1;
+        SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24, SeqCompress = 0;
+        snprintf(OutPath, sizeof OutPath, "seq");
+        snprintf(OutName, sizeof OutName, "f");
+        snprintf(OutExtn, sizeof OutExtn, "png");
+        ASSERT_EQ(mkdir("seq", 0777), 0);
+        SequenceCounter = 1;
+    }
+    void TearDown() override
+    {
+        TimeLineFreeAll();
+        while (ImageCount > 0) ImageListRemove(ImageList[ImageCount - 1]);
+        EXPECT_EQ(chdir(Here), 0);
+        Shell("rm -rf '" + Folder + "'");
+        RunTest::TearDown();
+    }
+    // Brightness from 10 at frame 0 to 100 at frame 9, interpolated between.
+    void BrightnessTrend(int32_t level = 0)
+    {
+        BrightnessAmount = 10;
+        OpSettingsRecord* first = NewOpSettingsRecord(3182, 0);
+        BrightnessAmount = 100;
+        OpSettingsRecord* last = NewOpSettingsRecord(3182, 0);
+        ASSERT_TRUE(first && last);
+        first->Interpolate = 1;
+        ASSERT_EQ(TimeLineSetCell(level, 0, LOAD_OP, TrackCellOf(first)), 0);
+        for (int32_t f = 1; f < 9; f++) ASSERT_EQ(TimeLineSetCell(level, f, LOAD_OP, CELL_HOLD), 0);
+        ASSERT_EQ(TimeLineSetCell(level, 9, LOAD_OP, TrackCellOf(last)), 0);
+    }
+    static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static std::string Numbered(int n)
+    {
+        char name[32];
+        snprintf(name, sizeof name, "seq\\f%04d.png", n);
+        return name;
+    }
+    // Red of pixel (0, 0) after Brightness runs at each amount in turn on a view of its own.
+    int Brightened(const std::vector<int32_t>& amounts)
+    {
+        int32_t view = MakeView(8, 6, Level100);
+        CurrentOpId = 3182;
+        for (int32_t amount : amounts) {
+            BrightnessAmount = amount;
+            RunOperationOnView(nullptr, view);
+        }
+        return (int)(At(ImageOf(view), 0, 0) & 0xFF);
+    }
+    // Red of pixel (0, 0) of a written frame; -1 when it cannot be read.
+    static int RedOf(const std::string& path)
+    {
+        char p[QV_MAX_PATH];
+        snprintf(p, sizeof p, "%s", path.c_str());
+        ImageRecord* image = LoadImageFile(p);
+        if (!image) return -1;
+        int red = (int)(At(image, 0, 0) & 0xFF);
+        ImageDestroy(image);
+        return red;
+    }
+};
+
+TEST_F(GenerateTest, RangeWritesNumberedFramesAndRollsBack)
+{
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 3, TimeLineModel.LastFrame = 5;
+    const std::string before = Pixels(ImageOf(View));
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    for (int n : {3, 4, 5}) EXPECT_TRUE(Exists(Numbered(n))) << n;
+    for (int n : {1, 2, 6}) EXPECT_FALSE(Exists(Numbered(n))) << n;
+    // Frames 2, 3, 4 run at 30, 40 and 50: the channel 100 is scaled by 1.3, 1.4, 1.5.
+    EXPECT_EQ(RedOf(Numbered(3)), Brightened({30}));
+    EXPECT_EQ(RedOf(Numbered(4)), Brightened({40}));
+    EXPECT_EQ(RedOf(Numbered(5)), Brightened({50}));
+    EXPECT_LT(Brightened({30}), Brightened({50}));
+    EXPECT_EQ(Pixels(ImageOf(View)), before) << "every frame rolled back";
+    EXPECT_EQ(SequenceGenerating, 0);
+    EXPECT_EQ(OperationRunning, 0);
+    EXPECT_EQ(TimeLineModel.CurrentFrame, 1);
+    EXPECT_EQ(SaveFrameOffset, 0);
+    EXPECT_EQ(UndoWant, 0) << "the undo levels as they were";
+}
+
+TEST_F(GenerateTest, AccumulatedChangesBuildOnEachOther)
+{
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2;
+    AccumulateChanges = 1;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    // 10, then 20 on top of it.
+    EXPECT_EQ(RedOf(Numbered(1)), Brightened({10}));
+    EXPECT_EQ(RedOf(Numbered(2)), Brightened({10, 20}));
+    EXPECT_EQ((int)(At(ImageOf(View), 0, 0) & 0xFF), Brightened({10, 20}));
+}
+
+TEST_F(GenerateTest, AnExtraFrameTakesTheNextNumber)
+{
+    BrightnessTrend();
+    Substitute(RecordingBrightness);
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 5;
+    RepeatAtFrame = 3;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    for (int n = 1; n <= 6; n++) EXPECT_TRUE(Exists(Numbered(n))) << n;
+    EXPECT_FALSE(Exists(Numbered(7)));
+    // Frame index 3 is number 4; its copy from before the operation is number 5; index 4 is 6.
+    EXPECT_EQ(RedOf(Numbered(4)), Brightened({40}));
+    EXPECT_EQ(RedOf(Numbered(5)), 100);
+    EXPECT_EQ(RedOf(Numbered(6)), Brightened({50}));
+}
+
+TEST_F(GenerateTest, AStopInFrameFourKeepsTheEarlierFrames)
+{
+    BrightnessTrend();
+    Substitute(RecordingBrightness);
+    const int32_t op = CurrentOpId;
+    StopAtFrame = 4;
+    const std::string before = Pixels(ImageOf(View));
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    for (int n = 1; n <= 4; n++) EXPECT_TRUE(Exists(Numbered(n))) << n;
+    EXPECT_FALSE(Exists(Numbered(5))) << "no file for the stopped frame";
+    EXPECT_EQ(SetupFrames, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Pixels(ImageOf(View)), before);
+    EXPECT_EQ(CurrentOpId, op);
+    EXPECT_EQ(SequenceGenerating, 0);
+}
+
+TEST_F(GenerateTest, QuestionsBeforeTheRun)
+{
+    // An empty time line: message 82; Cancel runs nothing.
+    TimeLineFreeAll();
+    ASSERT_EQ(TimeLineInitEmpty(), 0);
+    Recorded.DialogAnswer = 0;
+    EXPECT_EQ(TimeLineGenerate(), 0);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{82});
+    EXPECT_FALSE(Exists(Numbered(1)));
+    // An existing first file: message 91 with its name; Cancel answers 1 and writes nothing.
+    TimeLineFreeAll();
+    ASSERT_EQ(TimeLineInit(10), 0);
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 3, TimeLineModel.LastFrame = 4;
+    FILE* f = fopen(Numbered(3).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    Recorded.Titles.clear();
+    EXPECT_EQ(TimeLineGenerate(), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{91});
+    EXPECT_EQ(std::string(MsgBuf.Detail), Numbered(3));
+    EXPECT_FALSE(Exists(Numbered(4)));
+    // Replace: the run goes on.
+    Recorded.DialogAnswer = 1;
+    EXPECT_EQ(TimeLineGenerate(), 0);
+    EXPECT_EQ(RedOf(Numbered(3)), Brightened({30}));
+    EXPECT_TRUE(Exists(Numbered(4)));
+}
+
+// The user's unsaved changes stay counted after the run.
+TEST_F(GenerateTest, ChangedImagesStayChanged)
+{
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 1;
+    ImageOf(View)->ChangeCount = 3;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_GT(ImageOf(View)->ChangeCount, 0);
+}
+
+// "Level(n)" outside 1..100 has no result to give: the cell is refused and the run stops.
+TEST_F(GenerateTest, LevelNamesOutsideTheLevelsStopTheRun)
+{
+    BrightnessTrend(1);
+    for (const char* name : {"Level(0)", "Level(101)", "level()", "Level(99999999999)"}) {
+        ASSERT_EQ(TimeLineSetCell(1, 0, LOAD_SRC, TrackCellOf(TimeLineNewImageCell(name))), 0);
+        Recorded.Titles.clear();
+        SetupFrames.clear();
+        ASSERT_EQ(TimeLineGenerate(), 0) << name;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{12}) << name;
+        EXPECT_FALSE(Exists(Numbered(1))) << name;
+    }
+}
+
+TEST_F(GenerateTest, GifAndMngAnimations)
+{
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 4;
+    AnimFileDelay = 7;
+    snprintf(OutExtn, sizeof OutExtn, "gif");
+    SeqType = FILETYPE_GIFANIM, SeqDepth = SAVEDEPTH_8;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    ASSERT_TRUE(Exists("seq\\f.gif"));
+    if (Shell("command -v gifsicle") == 0) {
+        std::string info = CommandOutput("gifsicle --info 'seq\\f.gif'");
+        EXPECT_NE(info.find("4 images"), std::string::npos) << info;
+        EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+        EXPECT_NE(info.find("delay 0.07s"), std::string::npos) << info;
+    }
+    snprintf(OutExtn, sizeof OutExtn, "mng");
+    SeqType = FILETYPE_MNG;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    ASSERT_TRUE(Exists("seq\\f.mng"));
+    if (Shell("command -v pngcheck") == 0) {
+        std::string check = CommandOutput("pngcheck -v 'seq\\f.mng'");
+        EXPECT_NE(check.find("MHDR"), std::string::npos) << check;
+        EXPECT_NE(check.find("TERM"), std::string::npos) << check;
+        EXPECT_NE(check.find("No errors"), std::string::npos) << check;
+    }
+}
+
+}  // namespace
