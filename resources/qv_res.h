@@ -130,6 +130,14 @@
 #define IDC_NUMRECT_TRACK 1047
 #define IDC_NUMRECT_HELP 1034
 
+// Aspect Constraint Setting
+#define IDC_ASPECT_SQUARE 1059
+#define IDC_ASPECT_CUSTOM 1060
+#define IDC_ASPECT_IMAGE 1061
+#define IDC_ASPECT_HORIZONTAL 10102
+#define IDC_ASPECT_VERTICAL 10103
+#define IDC_ASPECT_IMAGES 1050
+
 // ---- Image manager: icon, folder bitmaps, pop-up menus and the TV_* dialogs ----
 #define IDI_IMAGE_MANAGER 160
 #define IDB_FOLDER_OPEN 161

@@ -19,3 +19,15 @@ INT_PTR CALLBACK DiscriminatorDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 INT_PTR CALLBACK NumericRectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // XOR-draws the Font tool's frame with its six handles (FontFrame).
 void DrawFontFrame(HostWindow window);
+
+// ---- The Area Tools window ----
+// The name strip shows the tool's name (string id), an I-shape's loaded name in brackets.
+void PaintAreaToolName(int32_t id);
+void ShowAreaToolName(int32_t mode);
+// A tool's button pressed (on) or released and its name shown; other modes do nothing.
+void SetAreaToolButton(int32_t mode, int on);
+// A completed left click on a button. 0.
+int AreaToolClick(HWND window, int32_t id);
+// ASPECTCUSTOM "Aspect Constraint Setting": AspectKind, AspectWidth and AspectHeight.
+INT_PTR CALLBACK AspectCustomDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void OpenAspectCustomDialog(void);

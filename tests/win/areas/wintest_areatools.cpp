@@ -1,0 +1,403 @@
+// The area tools in the running program: the Area Tools window's buttons driven by mouse
+// messages, and shapes drawn in a view on a 400 x 300 image by the messages a mouse sends
+// (Draw First, one to one), each mask compared byte for byte with the one the independent
+// qvmask tool builds from the same shape written as an area-selection file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "areas/win/areawin.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "display/imagelist.h"
+#include "display/outline.h"
+#include "display/viewtable.h"
+#include "opframework/opstate.h"
+#include "opframework/softbuttons.h"
+#include "qv_res.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+#include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/dialogdriver.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+std::vector<int> Shown;   // numbered messages, from their titles
+
+int RecordDialog(int)
+{
+    int n = 0;
+    if (sscanf(MsgBuf.Title, "Message %d", &n) == 1) Shown.push_back(n);
+    return IDOK;
+}
+
+int RecordBox(const char*, const char*, int)
+{
+    return IDOK;
+}
+
+LPARAM At(int32_t x, int32_t y)
+{
+    return MAKELPARAM((uint16_t)x, (uint16_t)y);
+}
+
+FixtureRgb Gradient(int32_t x, int32_t y)
+{
+    return {(uint8_t)(x / 2), (uint8_t)(y * 255 / 300), (uint8_t)(128 + (x + y) % 64)};
+}
+
+class AreaToolsProgramTest : public ::testing::Test {
+protected:
+    HWND View = nullptr;
+    static void SetUpTestSuite() { ASSERT_TRUE(programrun::StartSuite("qvareatools")); }
+    static void TearDownTestSuite()
+    {
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        LogClose();
+        programrun::EndSuite();
+    }
+    void SetUp() override
+    {
+        if (!FrameWindow || !IsWindow(FrameWindow)) {
+            std::string png = Folder() + "area400.png";
+            ASSERT_TRUE(programrun::WritePngFixture(png, 400, 300, Gradient));
+            ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+        }
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.RunMessageDialog = RecordDialog;
+        Host.MessageBox = RecordBox;
+        programrun::HeldKeys() = 0;
+        programrun::Pump();
+        ASSERT_GE(ViewCount, 1);
+        View = (HWND)ViewTable[0].Window;
+        ASSERT_NE(AreaToolsWindow, nullptr);
+        UpdateWindow(AreaToolsWindow);
+        programrun::Pump();
+        Shown.clear();
+        WorkMethod = 1;
+        Feathering = 0;
+        AreaAntialias = 0;   // as qvmask builds
+        OperationRunning = 0;
+        AreaEditOn = 0;
+        ShapeIdle = 1;
+        TrackButtonDown = 0;
+        AreaHoldMode = 0;
+        SelectionCombineMode = 0;
+        CornerRect = CornerOval = 1;
+        AreaAutoFill = 1;
+        AreaAutoClose = 0;
+        CurrentOpId = 0;
+    }
+    std::string Folder() const { return std::string(programrun::SettingsFolder()) + "\\"; }
+
+    // ---- The Area Tools window ----
+    POINT CentreOf(int32_t id)
+    {
+        int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
+        if (row < 0) return {-100, -100};
+        return {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    }
+    int32_t State(int32_t id)
+    {
+        int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
+        return row < 0 ? -1 : SoftButtons.bdwn[row];
+    }
+    void PressRelease(int32_t down, int32_t up)
+    {
+        POINT a = CentreOf(down), b = CentreOf(up);
+        SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(a.x, a.y));
+        SendMessageA(AreaToolsWindow, WM_MOUSEMOVE, MK_LBUTTON, At(b.x, b.y));
+        SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, At(b.x, b.y));
+        programrun::Pump();
+    }
+    void ClickTool(int32_t id) { PressRelease(id, id); }
+    UINT MenuState(int32_t id) { return GetMenuState(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND); }
+
+    // ---- The view ----
+    void Mouse(UINT message, WPARAM keys, int32_t x, int32_t y)
+    {
+        SendMessageA(View, message, keys, At(x, y));
+        programrun::Pump();
+    }
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, x0, y0);
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, (x0 + x1) / 2, (y0 + y1) / 2);
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, x1, y1);
+        Mouse(WM_LBUTTONUP, 0, x1, y1);
+    }
+    void Click(int32_t x, int32_t y) { Drag(x, y, x, y); }
+    // The screen under QV_SHOT_DIR, when that is set.
+    void Shot(const char* stem)
+    {
+        const char* shots = getenv("QV_SHOT_DIR");
+        if (!shots || !*shots) return;
+        GdiFlush();
+        Sleep(300);
+        UnixOutput(Folder(), std::string("import -window root '") + shots + "/" + stem + ".png' && echo done");
+    }
+    void RightClick(int32_t x, int32_t y)
+    {
+        Mouse(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+        Mouse(WM_RBUTTONUP, 0, x, y);
+    }
+    std::vector<uint8_t> OurMask()
+    {
+        std::vector<uint8_t> bytes;
+        int locked = 0;
+        const uint8_t* mask = MaskBytes(&locked);
+        if (mask) bytes.assign(mask, mask + (size_t)MaskWidth * MaskHeight);
+        MaskRelease(locked);
+        return bytes;
+    }
+    // qvmask's mask of the file's shape on a 400 x 300 image; empty when it gave none.
+    std::vector<uint8_t> ToolMask(const std::string& asf)
+    {
+        std::string name = "shape" + std::to_string(GetTickCount() % 100000);
+        FILE* f = fopen((Folder() + name + ".asf").c_str(), "wb");
+        if (!f) return {};
+        fprintf(f, "AREASELECT Lumivexor:Q/v File\r\n\r\nSize: 400 300\r\n%s", asf.c_str());
+        fclose(f);
+        std::string tool = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvmask";
+        std::string options = " --feather 0 --no-antialias";
+        UnixOutput(Folder(), tool + " " + name + ".asf 400x300 " + name + ".pgm" + options + " && echo done");
+        std::vector<uint8_t> pgm = ReadFileBytes(Folder() + name + ".pgm");
+        const char header[] = "P5\n400 300\n255\n";
+        if (pgm.size() != sizeof header - 1 + 400 * 300) return {};
+        return std::vector<uint8_t>(pgm.begin() + (sizeof header - 1), pgm.end());
+    }
+    void ExpectSameMask(const std::string& asf, int line)
+    {
+        std::vector<uint8_t> ours = OurMask(), theirs = ToolMask(asf);
+        ASSERT_EQ(ours.size(), (size_t)400 * 300) << "line " << line;
+        ASSERT_EQ(theirs.size(), ours.size()) << "line " << line << ": qvmask gave no mask";
+        size_t differing = 0;
+        for (size_t i = 0; i < ours.size(); i++) differing += ours[i] != theirs[i];
+        EXPECT_EQ(differing, 0u) << "line " << line;
+    }
+};
+
+TEST_F(AreaToolsProgramTest, ButtonsSetTheirGlobalsStatesAndMenuChecks)
+{
+    ASSERT_EQ(SoftButtonRowOf(AreaToolsWindow, 9785) >= 0, true);
+    ClickTool(AREA_ELLIPSE);
+    EXPECT_EQ(AreaToolMode, AREA_ELLIPSE);
+    EXPECT_EQ(State(AREA_ELLIPSE), 2);
+    ClickTool(AREA_RECT);
+    EXPECT_EQ(AreaToolMode, AREA_RECT);
+    EXPECT_EQ(State(AREA_ELLIPSE), 0);
+    EXPECT_EQ(State(AREA_RECT), 2);
+    EXPECT_EQ(LastDrawToolMode, AREA_RECT);
+    ClickTool(9769);   // Union, then Intersection releases it, and Intersection again clears
+    ClickTool(9768);
+    EXPECT_EQ(SelectionCombineMode, MODIFY_INTERSECTION);
+    EXPECT_EQ(State(9769), 0);
+    EXPECT_EQ(State(9768), 2);
+    ClickTool(9768);
+    EXPECT_EQ(SelectionCombineMode, MODIFY_NONE);
+    EXPECT_EQ(State(9767) + State(9768) + State(9769), 0);
+    ClickTool(9773);   // Hold square, then Hold to aspect leaves only that one
+    ClickTool(9774);
+    EXPECT_EQ(AreaHoldMode, 2);
+    EXPECT_EQ(State(9773), 0);
+    EXPECT_EQ(State(9774), 2);
+    ClickTool(9774);
+    EXPECT_EQ(AreaHoldMode, 0);
+    ClickTool(9783);   // AutoFill off: pressed, its menu item unchecked, AutoClose's enabled
+    EXPECT_EQ(AreaAutoFill, 0);
+    EXPECT_EQ(State(9783), 2);
+    EXPECT_EQ(MenuState(40016) & MF_CHECKED, 0u);
+    EXPECT_EQ(MenuState(40044) & MF_GRAYED, 0u);
+    ClickTool(9783);
+    EXPECT_EQ(AreaAutoFill, 1);
+    EXPECT_NE(MenuState(40016) & MF_CHECKED, 0u);
+    EXPECT_NE(MenuState(40044) & MF_GRAYED, 0u);
+    ClickTool(9785);
+    EXPECT_EQ(AreaAntialias, 1);
+    EXPECT_EQ(State(9785), 2);
+    EXPECT_NE(MenuState(40004) & MF_CHECKED, 0u);
+    ClickTool(9785);
+    EXPECT_EQ(AreaAntialias, 0);
+    EXPECT_EQ(MenuState(40004) & MF_CHECKED, 0u);
+    ClickTool(9764);   // Edit Area on and off
+    EXPECT_EQ(AreaEditOn, 1);
+    EXPECT_EQ(State(9764), 2);
+    ClickTool(9764);
+    EXPECT_EQ(AreaEditOn, 0);
+}
+
+TEST_F(AreaToolsProgramTest, BusyRedoAndAReleaseOverAnotherButton)
+{
+    ClickTool(AREA_RECT);
+    OperationRunning = 1;
+    ClickTool(AREA_POLYGON);
+    OperationRunning = 0;
+    EXPECT_EQ(AreaToolMode, AREA_RECT);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], 78);
+    SelectionFreeMasks();
+    SelectionFromRecord = 0;
+    ClickTool(AREA_REDO);
+    EXPECT_EQ(AreaToolMode, AREA_RECT);
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1], 28);
+    PressRelease(AREA_FREEHAND, AREA_ELLIPSE);
+    EXPECT_EQ(AreaToolMode, AREA_RECT);
+    EXPECT_EQ(State(AREA_FREEHAND), 0);
+}
+
+TEST_F(AreaToolsProgramTest, OpensAtTheOriginWhenThePositionIsOutOfRange)
+{
+    CloseAreaTools();
+    EXPECT_EQ(AreaToolsWindow, nullptr);
+    EXPECT_EQ(MenuState(616) & MF_CHECKED, 0u);
+    PosTool[0] = 2000, PosTool[1] = -5;
+    ASSERT_EQ(OpenAreaTools(), 0);
+    RECT r;
+    GetWindowRect(AreaToolsWindow, &r);
+    MapWindowPoints(nullptr, GetParent(AreaToolsWindow), (POINT*)&r, 2);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_NE(MenuState(616) & MF_CHECKED, 0u);
+    UpdateWindow(AreaToolsWindow);
+    programrun::Pump();
+    EXPECT_EQ(State(AreaToolMode), 2);
+}
+
+TEST_F(AreaToolsProgramTest, AspectDialogTurnsATypedZeroIntoOne)
+{
+    AspectKind = 0, AspectWidth = 3, AspectHeight = 2;
+    std::string shown;
+    WhenShown("Aspect Constraint Setting", [&](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_ASPECT_CUSTOM, BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, IDC_ASPECT_VERTICAL, "0");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ASPECT_VERTICAL, EN_KILLFOCUS), 0);
+        char text[16] = "";
+        GetDlgItemTextA(dialog, IDC_ASPECT_VERTICAL, text, sizeof text);
+        shown = text;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    POINT p = CentreOf(9773);   // a right click on Hold square opens it
+    SendMessageA(AreaToolsWindow, WM_RBUTTONDOWN, MK_RBUTTON, At(p.x, p.y));
+    SendMessageA(AreaToolsWindow, WM_RBUTTONUP, 0, At(p.x, p.y));
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(shown, "1");
+    EXPECT_EQ(AspectKind, 1);
+    EXPECT_EQ(AspectWidth, 3);
+    EXPECT_EQ(AspectHeight, 1);
+}
+
+// ---- Shapes in the view ----
+
+TEST_F(AreaToolsProgramTest, ShapesDrawnWithTheMouseGiveTheToolsMasks)
+{
+    RECT client;
+    GetClientRect(View, &client);
+    ASSERT_EQ(client.right, 400);
+    ASSERT_EQ(client.bottom, 300);
+    SelectionFreeMasks();
+
+    AreaToolMode = AREA_RECT;
+    Drag(40, 30, 160, 110);
+    ExpectSameMask("Mode: RECT\r\nPos: 100 70\r\nRad: 60 40\r\n", __LINE__);
+
+    AreaToolMode = AREA_ELLIPSE;   // from the corner
+    Drag(200, 100, 360, 260);
+    ExpectSameMask("Mode: ELLIPSE\r\nPos: 280 180\r\nRad: 80 80\r\n", __LINE__);
+
+    AreaToolMode = AREA_RECT;      // hold square: dragged up, ends square downward
+    AreaHoldMode = 1, AspectKind = 0;
+    Drag(100, 100, 160, 80);
+    AreaHoldMode = 0;
+    ExpectSameMask("Mode: RECT\r\nPos: 130 130\r\nRad: 30 30\r\n", __LINE__);
+
+    AreaToolMode = AREA_POLYGON;   // closed by a right click
+    Click(40, 40);
+    Click(200, 40);
+    Click(120, 200);
+    RightClick(300, 250);
+    EXPECT_EQ(ShapeIdle, 1);
+    ExpectSameMask("Mode: POLYGON\r\nP: 40 40 0\r\nP: 200 40 255\r\nP: 120 200 255\r\nP: 40 40 255\r\n", __LINE__);
+
+    AreaToolMode = AREA_SPLINE;
+    Click(60, 60);
+    Click(300, 80);
+    Click(180, 250);
+    RightClick(5, 5);
+    ExpectSameMask("Mode: SPLINE\r\nS: 60 60 0\r\nS: 300 80 255\r\nS: 180 250 255\r\nS: 60 60 255\r\n", __LINE__);
+
+    AreaToolMode = AREA_BEZIER;    // two anchors, their handles, the closing segment's handles
+    Click(50, 150);
+    Click(350, 150);
+    Click(120, 40);
+    Click(280, 40);
+    RightClick(5, 5);
+    Click(300, 280);
+    Click(100, 280);
+    EXPECT_EQ(ShapeIdle, 1);
+    ExpectSameMask("Mode: BEZIER\r\nS: 50 150 0\r\nS: 350 150 255\r\nS: 120 40 255\r\nS: 280 40 255\r\n"
+                   "S: 50 150 255\r\nS: 300 280 255\r\nS: 100 280 255\r\n",
+                   __LINE__);
+
+    AreaToolMode = AREA_ENTIRE;
+    Click(10, 10);
+    ExpectSameMask("Mode: ENTIRE\r\n", __LINE__);
+}
+
+TEST_F(AreaToolsProgramTest, EditAreaDragsACornerAndARightDragMovesAPolygon)
+{
+    AreaToolMode = AREA_ELLIPSE;                // an ellipse in Edit Area shows its handles
+    Drag(150, 80, 330, 220);
+    AreaEditOn = 1;
+    Click(5, 5);
+    EXPECT_EQ(ShapeIdle, 0);
+    EXPECT_EQ(ShapeHandlesShown, 1);
+    Shot("areatools-ellipse-edit");
+    Click(5, 5);
+    EXPECT_EQ(ShapeIdle, 1);
+    AreaEditOn = 0;
+
+    AreaToolMode = AREA_RECT;
+    Drag(100, 100, 200, 180);
+    AreaEditOn = 1;
+    Click(5, 5);                                // opens the edit with its handles
+    ASSERT_EQ(ShapeIdle, 0);
+    Mouse(WM_RBUTTONDOWN, MK_RBUTTON, WindowBox[BOX_LEFT] + 2, WindowBox[BOX_TOP] - 2);
+    EXPECT_EQ(EditHandle, 1);
+    Mouse(WM_MOUSEMOVE, MK_RBUTTON, 60, 50);
+    Mouse(WM_RBUTTONUP, 0, 60, 50);
+    Click(5, 5);                                // applies it
+    EXPECT_EQ(ShapeIdle, 1);
+    EXPECT_EQ(SelectionBox[BOX_LEFT], 60);
+    EXPECT_EQ(SelectionBox[BOX_TOP], 50);
+    AreaEditOn = 0;
+
+    AreaToolMode = AREA_POLYGON;
+    Click(40, 40);
+    Click(120, 40);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 120, 120);
+    Mouse(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 120, 120);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, 150, 130);
+    Mouse(WM_RBUTTONUP, MK_LBUTTON, 150, 130);
+    Mouse(WM_LBUTTONUP, 0, 150, 130);
+    ASSERT_EQ(ShapePoints.Count, 3);
+    EXPECT_EQ(ShapePoints.X[0], 70);
+    EXPECT_EQ(ShapePoints.Y[0], 50);
+    RightClick(300, 280);
+    EXPECT_EQ(ShapeIdle, 1);
+}
+
+}  // namespace
