@@ -6,7 +6,7 @@
 #include "display/palette.h"
 #include "shell/settings.h"
 
-enum { RAMP_INSET = 2, FULL_EDGE = 100, NARROW_GROW = 1 };
+enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 
 PointPair PointFromLParam(int64_t param)
 {
@@ -53,16 +53,16 @@ static ProfileSegment Segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
 }
 
 int32_t TransparencyProfileSegments(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t level,
-                                    int32_t edge, int32_t grow, ProfileSegment* out)
+                                    int32_t extent, int32_t fade, ProfileSegment* out)
 {
     int32_t x0 = left + RAMP_INSET, x1 = right - RAMP_INSET, base = bottom - RAMP_INSET;
     int32_t high = base - (base - (top + 1)) * level / 255;
     int32_t a = x0, c = x1;
-    if (edge != FULL_EDGE) {
-        a = x0 + (x1 - x0) * (FULL_EDGE - edge) / 200;
+    if (extent != FULL_EXTENT) {
+        a = x0 + (x1 - x0) * (FULL_EXTENT - extent) / 200;
         c = x1 - (a - x0);
     }
-    if (grow == 0) {
+    if (fade == 0) {
         out[0] = Segment(x0, base, a, base, 0);
         out[1] = Segment(a, base, a, high, 0);
         out[2] = Segment(a, high, c, high, 0);
@@ -70,7 +70,7 @@ int32_t TransparencyProfileSegments(int32_t left, int32_t top, int32_t right, in
         out[4] = Segment(c, base, x1, base, 0);
         return 5;
     }
-    if (grow == NARROW_GROW) {
+    if (fade == NARROW_FADE) {
         int32_t i = a + (c - a) / 100, j = c - (c - a) / 100;
         out[0] = Segment(x0, base, a, base, 0);
         out[1] = Segment(i, high, j, high, 0);
@@ -79,7 +79,7 @@ int32_t TransparencyProfileSegments(int32_t left, int32_t top, int32_t right, in
         out[4] = Segment(j, high, c, base, 1);
         return 5;
     }
-    int32_t g = a + (c - a) * grow / 200, h = x1 - (g - x0);
+    int32_t g = a + (c - a) * fade / 200, h = x1 - (g - x0);
     out[0] = Segment(x0, base, a, base, 0);
     out[1] = Segment(a, base, g, high, 0);
     out[2] = Segment(g, high, h, high, 0);

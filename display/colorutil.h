@@ -29,10 +29,11 @@ struct ProfileSegment {
     int32_t X0, Y0, X1, Y1;
     int32_t Green;
 };
-// The ramp of the area tools' transparency (level 0..255, edge fade and grow in percent)
-// inside the rectangle. Returns the number of segments written (at most 5).
+// The ramp of the area tools' transparency inside the rectangle: level 0..255, the share of
+// the width the shape covers (percent; the mask's TranGrow) and the share of that spent
+// fading in (percent; the mask's TranEdge). Returns the number of segments written (at most 5).
 int32_t TransparencyProfileSegments(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t level,
-                                    int32_t edge, int32_t grow, ProfileSegment* out);
+                                    int32_t extent, int32_t fade, ProfileSegment* out);
 
 // The histogram's inner rectangle is x0..x1, y0..y1 (the drawing rectangle less 2 a side).
 // Left and right (exclusive) of the bar of bin v; no bar when right <= left.

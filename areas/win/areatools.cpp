@@ -81,6 +81,17 @@ static const AreaButtonRow AreaButtons[] = {
 };
 static_assert(sizeof AreaButtons / sizeof AreaButtons[0] == 28, "one row per button of the window");
 
+void AreaToolsReset(void)
+{
+    AreaToolsWindow = nullptr;
+    ButtonsCreated = 0;
+    PressedId = RightPressedId = -1;
+    HoverId = 0;
+    DragId = 0;
+    SavedCursor = nullptr;
+    NameStripTop = NAME_STRIP_TOP;
+}
+
 static int IsToolMode(int32_t mode)
 {
     return mode >= AREA_FREEHAND && mode <= AREA_REDO;

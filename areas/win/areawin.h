@@ -21,6 +21,8 @@ INT_PTR CALLBACK NumericRectDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 void DrawFontFrame(HostWindow window);
 
 // ---- The Area Tools window ----
+// No window and no buttons, the presses forgotten (tests).
+void AreaToolsReset(void);
 // The name strip shows the tool's name (string id), an I-shape's loaded name in brackets.
 void PaintAreaToolName(int32_t id);
 void ShowAreaToolName(int32_t mode);

@@ -80,7 +80,7 @@ int DrawTransparencyProfile(HWND window, int32_t left, int32_t top, int32_t righ
     HDC dc = BeginRectPaint(window, &r, &ps);
     FramedFill(dc, left, top, right, bottom, DarkGrey);
     ProfileSegment segments[PROFILE_SEGMENT_MAX];
-    int32_t n = TransparencyProfileSegments(left, top, right, bottom, TranLevel, TranEdge, TranGrow, segments);
+    int32_t n = TransparencyProfileSegments(left, top, right, bottom, TranLevel, TranGrow, TranEdge, segments);
     HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
     for (int32_t i = 0; i < n; i++) {

@@ -11,6 +11,8 @@
 #include "core/transfer.h"
 #include "animation/animreset.h"
 #include "areas/selection.h"
+#include "areas/tracker.h"
+#include "areas/win/areawin.h"
 #include "display/colorutil.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/colormap.h"
@@ -78,6 +80,8 @@ inline void ResetProgramForStart(void)
     AnimationReset();   // the film's and time line's blocks went too; a stale frame table was read
     ClipboardReset();
     DdeServerReset();
+    TrackerReset();
+    AreaToolsReset();   // a window of an earlier start is gone with its frame
     WinHostInstall();
     SettingsUsePlatform();
 }

@@ -61,7 +61,16 @@ FixtureRgb Gradient(int32_t x, int32_t y)
 class AreaToolsProgramTest : public ::testing::Test {
 protected:
     HWND View = nullptr;
-    static void SetUpTestSuite() { ASSERT_TRUE(programrun::StartSuite("qvareatools")); }
+    static HWND& Started()
+    {
+        static HWND frame;
+        return frame;
+    }
+    static void SetUpTestSuite()
+    {
+        Started() = nullptr;
+        ASSERT_TRUE(programrun::StartSuite("qvareatools"));
+    }
     static void TearDownTestSuite()
     {
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
@@ -71,10 +80,13 @@ protected:
     }
     void SetUp() override
     {
-        if (!FrameWindow || !IsWindow(FrameWindow)) {
+        // The program is started once for the suite (another suite's frame does not count).
+        if (!Started() || Started() != FrameWindow || !IsWindow(FrameWindow)) {
             std::string png = Folder() + "area400.png";
             ASSERT_TRUE(programrun::WritePngFixture(png, 400, 300, Gradient));
+            ViewClientWindow = nullptr;   // another suite's client: the tools would open inside it
             ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+            Started() = FrameWindow;
         }
         Host.KeyDown = programrun::FakeKeyDown;
         Host.RunMessageDialog = RecordDialog;
@@ -84,8 +96,11 @@ protected:
         ASSERT_GE(ViewCount, 1);
         View = (HWND)ViewTable[0].Window;
         ASSERT_NE(AreaToolsWindow, nullptr);
+        // Its buttons are made by its first paint.
+        InvalidateRect(AreaToolsWindow, nullptr, TRUE);
         UpdateWindow(AreaToolsWindow);
         programrun::Pump();
+        ASSERT_GE(SoftButtonRowOf(AreaToolsWindow, AREA_FREEHAND), 0);
         Shown.clear();
         WorkMethod = 1;
         Feathering = 0;
