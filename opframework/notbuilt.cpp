@@ -8,8 +8,6 @@ static const int32_t NotBuiltOps[] = {
     3211, 3213,
     // Pattern
     3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
-    // Collage
-    3801,
     // Render
     3245, 3246, 3701,
     // Standard (Color Fill, Contrast, Brightness, Gamma and Script are built)

@@ -59,13 +59,15 @@ static void FlipRandomH(HWND, int32_t, int32_t)
 {
     FlipRow(0, 4);
 }
+// The second row codes none 0x10, always 0x20, at random 0x40, as the worker reads them:
+// 0x10 alone is the brush untouched.
 static void FlipNoneV(HWND, int32_t, int32_t)
 {
-    FlipRow(1, 0x00);
+    FlipRow(1, 0x10);
 }
 static void FlipV(HWND, int32_t, int32_t)
 {
-    FlipRow(1, 0x10);
+    FlipRow(1, 0x20);
 }
 static void FlipRandomV(HWND, int32_t, int32_t)
 {

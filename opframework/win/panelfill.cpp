@@ -19,6 +19,7 @@
 #include "ops/geometry/convolve.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/win/stroke_panel.h"
 #include "shell/globaltables.h"
 #include "shell/win/neighbours.h"
 
@@ -400,6 +401,7 @@ static void FillSpecial(HWND dialog, int32_t op)
         break;
     }
     case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
+    case 3801: StrokePanelFill(dialog); break;
     case 3185: {
         int32_t low, high;
         PanelHistogramMarkers(HistogramBrightness, HistogramContrast, &low, &high);

@@ -21,6 +21,8 @@
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/perspective.h"
+#include "ops/geometry/stroke.h"
+#include "opframework/softbuttons.h"
 #include "shell/globaltables.h"
 #include "shell/inifile.h"
 #include "shell/log.h"
@@ -228,8 +230,15 @@ static int OpenToolWindows(void)
     return 1;
 }
 
+// A stroke shows the fill button pressed while shapes stay open outlines.
+static void StrokeAreaButton(int32_t state)
+{
+    SetSoftButtonState(AreaToolsWindow, 9783, state);
+}
+
 static void PrepareMenusAndExtras(void)
 {
+    StrokeAreaButtonHook = StrokeAreaButton;
     TypedText = (char*)MemAlloc(TYPED_TEXT_SIZE, "textin");
     if (TypedText) TypedText[0] = 0;
     TypedTextLength = 0;

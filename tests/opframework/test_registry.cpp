@@ -282,8 +282,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3254, 3158, 3719,
                                 // Blur
                                 3121, 3122, 3123,
-                                // Collage: Transition
-                                3231,
+                                // Collage: Transition and Stroke
+                                3231, 3801,
                                 // Render: the fractals, Page Curl, Ruler and Grid
                                 3216, 3217, 3727, 3244, 3253,
                                 // Render: the terrain

@@ -326,8 +326,10 @@ TEST_F(PanelCommandTest, WavesPresetsShearWrapAndStrokeFlips)
     Open(3801);
     Click(1089);   // "RH"
     Click(1091);   // "V"
-    EXPECT_EQ(StrokeFlipMode, 0x14);
+    EXPECT_EQ(StrokeFlipMode, 0x24);
     Click(1086);   // "None" of the first row
+    EXPECT_EQ(StrokeFlipMode, 0x20);
+    Click(1090);   // "None" of the second row: no flipping at all
     EXPECT_EQ(StrokeFlipMode, 0x10);
     Shot("stroke.bmp");
 }

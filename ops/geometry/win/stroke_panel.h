@@ -1,0 +1,5 @@
+// The Stroke panel's filling: the operation has no DialogInit, so the op panel calls this.
+#pragma once
+#include <windows.h>
+
+void StrokePanelFill(HWND dialog);
