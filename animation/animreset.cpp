@@ -1,6 +1,7 @@
 // The animation model back to its start-up state without freeing (tests: the memory manager
 // has already let every block go).
 #include "animation/animhost.h"
+#include "animation/filmrender.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
@@ -18,6 +19,7 @@ void AnimationReset(void)
     TrendsReset();
     SheetReset();
     FilmStoreReset();
+    FilmRenderReset();
     AnimHostReset();
     SequenceReset();
     TimeLineFileName[0] = 0;

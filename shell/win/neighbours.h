@@ -32,6 +32,7 @@
 #include "animation/timeline.h"
 #include "animation/trends.h"
 #include "animation/win/animwin.h"
+#include "animation/win/filmrender.h"
 #include "layers/layerlist.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"

@@ -366,6 +366,7 @@ static void FreeGlobalBuffers(void)
     FreeDitherRowBuffers();
     FreeOpBitmaps();
     FilmFrameBitmapsFree();
+    FilmRenderRelease();
     RemoveWindowSoftButtons(FrameWindow);
     FunctionKeysFree();
     if (AreaToolsWindow) {

@@ -18,6 +18,7 @@
 
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
+#include "animation/filmrender.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
@@ -209,6 +210,61 @@ TEST_F(FilmProgramTest, AFilmOnTheCommandLineIsTheAnimationAndSavesToTheSameByte
     std::string saved = Track("saved.flm");
     Command(3020, "Save Film strip", saved);
     EXPECT_EQ(ReadBytes(saved), threeBytes);
+}
+
+// The film's screen bitmaps at full colour and through the 256-colour palette: one per frame
+// at the display frame size, the colours of the film at 24 bits; only the dirty frame after.
+TEST_F(FilmProgramTest, FilmFramesBecomeScreenBitmapsAtTheDisplayDepth)
+{
+    std::string film = Track("render.flm");
+    std::string bytes = FilmBytes(40, 30, 5);
+    FILE* f = fopen(film.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    ASSERT_EQ(Start("\"" + film + "\""), 1);
+    ASSERT_NE(FilmWindow, nullptr);
+    SetWindowPos(FilmWindow, nullptr, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    GetClientRect(FilmWindow, &client);
+
+    for (int32_t depth : {0, 1, 5}) {
+        SCOPED_TRACE(depth);
+        DisplayDepthMode = depth;
+        FilmDirtyFrame = -1;
+        HGLOBAL block = FilmRenderFrames(FilmFrames, FilmWindow, (HGLOBAL)FilmDisplayBlock);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(FilmLayout.BandHeight, client.bottom - FILM_CONTROL_HEIGHT);
+        EXPECT_EQ(FilmLayout.FrameWidth, FilmLayout.FrameHeight * 40 / 30);
+        EXPECT_EQ(FilmPalette != nullptr, depth != 0) << "a palette below 16 bits";
+        for (int32_t k = 0; k < 5; k++) {
+            ASSERT_NE(FilmFrameBitmaps[k], nullptr) << k;
+            BITMAP info = {};
+            GetObjectA(FilmFrameBitmaps[k], sizeof info, &info);
+            EXPECT_EQ(info.bmWidth, FilmLayout.FrameWidth);
+            EXPECT_EQ(info.bmHeight, FilmLayout.FrameHeight);
+        }
+        if (depth != 0) continue;
+        // The top left pixel of frame 3 is the film's (3, 0, 120).
+        HDC dc = GetDC(FilmWindow);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = FilmLayout.FrameWidth;
+        bi.bmiHeader.biHeight = -FilmLayout.FrameHeight;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        std::vector<uint32_t> pixels((size_t)FilmLayout.FrameWidth * (size_t)FilmLayout.FrameHeight);
+        ASSERT_EQ(GetDIBits(dc, FilmFrameBitmaps[3], 0, (UINT)FilmLayout.FrameHeight, pixels.data(), &bi, DIB_RGB_COLORS),
+                  FilmLayout.FrameHeight);
+        ReleaseDC(FilmWindow, dc);
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, 3u << 16 | 0u << 8 | 120u);
+    }
+
+    // After a store only that frame is made again.
+    HBITMAP kept = FilmFrameBitmaps[1];
+    FilmDirtyFrame = 2;
+    ASSERT_NE(FilmRenderFrames(FilmFrames, FilmWindow, (HGLOBAL)FilmDisplayBlock), nullptr);
+    EXPECT_EQ(FilmFrameBitmaps[1], kept);
 }
 
 TEST_F(FilmProgramTest, AFlicLoadsIntoTheFilmstripWithoutGrowingTheCount)
