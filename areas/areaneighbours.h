@@ -27,9 +27,6 @@ extern ImageRecord* ScriptTargetImage;   // the image a script works on
 void MaskChangedUpdateBounds(void);
 void ImageStackClear(void);
 
-// ---- Area selection: font ----
-int BuildFontMask(ImageRecord* image, int32_t x, int32_t y, const char* text);
-
 // ---- Area selection: the tracker ----
 // The Bezier curve of the window (image) control points into the window (image) point list.
 void BezierToWindowPoints(void);

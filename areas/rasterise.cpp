@@ -35,7 +35,7 @@ static int32_t FlattenLevel(int32_t* out, const int64_t q[6], int32_t level)
     for (int axis = 0; axis < 2; axis++) {
         int64_t a = q[axis], b = q[2 + axis], c = q[4 + axis];
         int64_t dd = a - 2 * b + c;
-        int64_t v = a << s, d = dd - (a - b) * ((int64_t)1 << (level + 1)), d2 = 2 * dd;
+        int64_t v = a * ((int64_t)1 << s), d = dd - (a - b) * ((int64_t)1 << (level + 1)), d2 = 2 * dd;
         for (int32_t k = 0; k < n; k++) {
             v += d;
             out[2 * k + axis] = (int32_t)((((v + half) >> s) + 3) >> 6);

@@ -11,6 +11,7 @@
 #include "areas/asffile.h"
 #include "areas/colorkey.h"
 #include "areas/feather.h"
+#include "areas/fontarea.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
 #include "areas/tracker.h"

@@ -9,6 +9,7 @@
 
 #include "areas/areaneighbours.h"
 #include "areas/feather.h"
+#include "areas/fontarea.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
