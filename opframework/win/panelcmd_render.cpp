@@ -14,6 +14,7 @@
 #include "opframework/win/oppanel.h"
 #include "opframework/win/panelcommands.h"
 #include "ops/generators/generatorops.h"
+#include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 #include "shell/globaltables.h"

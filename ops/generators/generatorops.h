@@ -456,14 +456,5 @@ int EditAnnularProfile(void);
 int RepaintProfileWindowIfOpen(void);
 // 0 when all twelve Refract profiles exist; 1 when they could not be made.
 int AllocColorProfiles(void);
-// The particle system: its editor, and its file read into a record (0 read, its palette file
-// loaded into the particle palette) whose arrays FreeParticleSystem gives back.
-struct ParticleSystemRecord {
-    void* Particles;
-    void* Forces;
-    int32_t ParticleCount;
-    int32_t ForceCount;
-};
+// The particle system's editor; its records and files are ops/generators/particles.h's.
 void OpenParticleSystemEditor(void);
-int ReadParticleSystem(const char* fileName, ParticleSystemRecord* record, int32_t flags);
-void FreeParticleSystem(ParticleSystemRecord* record);

@@ -515,23 +515,3 @@ int BangRegister(int32_t index, int32_t groupId)
     return RegisterOp(index, groupId, BangOpRow);
 }
 
-// ---- Particles (3701) ----
-
-int ParticlesSetup(ImageRecord*, int32_t)
-{
-    return 1;
-}
-int ParticlesWorker(uint8_t*, uint8_t*)
-{
-    return 1;
-}
-
-static const OpRowSpec ParticlesRows[] = {
-    // value, palette slot, caption id, kind, slider, entry, period, table
-    {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
-};
-const OpSpec ParticlesOpRow = {
-    3701, "PARTIDLG", OPF_WHOLE_IMAGE,
-    {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
-    {},
-    ParticlesRows, 1};

@@ -1,6 +1,5 @@
 // Stand-ins for what the panel's commands call of the generator operations until those land:
-// the switches and colours keep their values, presets and editors change nothing and no
-// particle system is read.
+// the switches and colours keep their values, presets and the particle editor change nothing.
 #include "ops/generators/generatorops.h"
 
 int32_t LightningAdditive;
@@ -10,10 +9,3 @@ void LightningPreset(int32_t) {}
 void FirePreset(int32_t) {}
 
 void OpenParticleSystemEditor(void) {}
-
-int ReadParticleSystem(const char*, ParticleSystemRecord*, int32_t)
-{
-    return 1;
-}
-
-void FreeParticleSystem(ParticleSystemRecord*) {}

@@ -284,8 +284,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3121, 3122, 3123,
                                 // Collage: Transition and Stroke
                                 3231, 3801,
-                                // Render: the fractals, Page Curl, Ruler and Grid
-                                3216, 3217, 3727, 3244, 3253,
+                                // Render: the fractals, Page Curl, Ruler, Grid and Particles
+                                3216, 3217, 3727, 3244, 3253, 3701,
                                 // Render: the terrain
                                 3251, 3573, 3571, 3759, 3572,
                                 // Script
