@@ -198,7 +198,7 @@ static int32_t ReadPair(PsyReader* r, const char* key, const char* value, size_t
     if (SameWord(key, "palette")) {
         // A longer name would be cut and name another file.
         if (valueLength >= sizeof s->palette) return 3;
-        snprintf(s->palette, sizeof s->palette, "%s", value);
+        memcpy(s->palette, value, valueLength + 1);
         for (char* p = s->palette; *p; p++)
             if (*p == '|') *p = ' ';
         return 0;
