@@ -11,18 +11,34 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/outline.h"
+#include "display/viewmap.h"
+#include "display/viewneighbours.h"
+#include "areas/tracker.h"
 #include "shell/settings.h"
 
 #if defined(_WIN32)
-extern const FontEngine GdiFontEngine;   // areas/win/fontwin.cpp
+extern const FontEngine GdiFontEngine;          // areas/win/fontwin.cpp
+extern const FontOutlineHost GdiOutlineHost;
 const FontEngine* AreaFontEngine = &GdiFontEngine;
+const FontOutlineHost* FontOutlineCalls = &GdiOutlineHost;
 #else
 const FontEngine* AreaFontEngine = nullptr;
+const FontOutlineHost* FontOutlineCalls = nullptr;
 #endif
+
+int32_t FontHandleBox[4];
+HostWindow FontHandleWindow;
+static int FontOutlineStarted;   // the first drawing after start-up resets the transform
 
 enum {
     GLYPH_BUFFER_CAP = 1 << 28   // a glyph's outline or bitmap beyond this is refused
 };
+
+static int64_t ClampPen(int64_t v)
+{
+    const int64_t limit = COORD_LIMIT;
+    return v < -limit ? -limit : v > limit ? limit : v;
+}
 
 AreaFontSpec CurrentAreaFont(void)
 {
@@ -241,12 +257,6 @@ void SetGlyphBits(const TextTarget& t, const uint8_t* bits, int32_t width, int32
     }
 }
 
-int64_t ClampPen(int64_t v)
-{
-    const int64_t limit = COORD_LIMIT;
-    return v < -limit ? -limit : v > limit ? limit : v;
-}
-
 // Draws every glyph of the text into the target with the pen from (x, y). 0, or 1 when a
 // glyph buffer cannot be allocated.
 int DrawTextGlyphs(const TextTarget& t, const char* text, int64_t x, int64_t y, const GlyphMatrix& matrix)
@@ -326,4 +336,144 @@ void FontHandleRect(const int32_t handles[6][2], int32_t rect[4])
     }
     rect[0] = ClampCoordinate(left), rect[1] = ClampCoordinate(top);
     rect[2] = ClampCoordinate(right), rect[3] = ClampCoordinate(bottom);
+}
+
+// ---- The on-screen outline ----
+
+void FontOutlineReset(void)
+{
+    memset(FontHandleBox, 0, sizeof FontHandleBox);
+    FontHandleWindow = nullptr;
+    FontOutlineStarted = 0;
+}
+
+void FontOutlineHandles(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t capHeight, const double real[4],
+                        int32_t armExtra)
+{
+    int64_t dx = (int64_t)ex - sx, dy = (int64_t)ey - sy;
+    int64_t l = (int64_t)(std::sqrt((double)dx * dx + (double)dy * dy) + 0.5), nz = l ? l : 1;
+    int64_t tx = sx + (int64_t)(capHeight * real[2]), ty = sy + (int64_t)(-capHeight * real[3]);
+    int64_t points[6][2] = {
+        {sx, sy},
+        {ex, ey},
+        {tx, ty},
+        {tx + dx, ty + dy},
+        {tx + (tx - sx) / 2, ty + (ty - sy) / 2},
+        {sx + dx * (l + armExtra) / nz, sy + dy * (l + armExtra) / nz},
+    };
+    for (int k = 0; k < 6; k++) FontFrame[k][0] = ClampCoordinate(points[k][0]), FontFrame[k][1] = ClampCoordinate(points[k][1]);
+}
+
+namespace {
+
+enum { HS = 0, HE = 1, HT = 2, HU = 3, HH = 4, HR = 5 };   // FontFrame's order of the handles
+
+void Line(void* c, int a, int b, int solid)
+{
+    int32_t d = solid ? 1 : 0;
+    FontOutlineCalls->Line(c, FontFrame[a][0] - d, FontFrame[a][1] - d, FontFrame[b][0] - d, FontFrame[b][1] - d, solid);
+}
+
+void HandleSquare(void* c, int p)
+{
+    int32_t x = FontFrame[p][0], y = FontFrame[p][1];
+    const int32_t path[5][2] = {{x, y}, {x + 3, y}, {x + 3, y + 3}, {x, y + 3}, {x + 1, y}};
+    for (int k = 0; k < 4; k++) FontOutlineCalls->Line(c, path[k][0], path[k][1], path[k + 1][0], path[k + 1][1], 0);
+}
+
+void OutlineFrame(void* c)
+{
+    Line(c, HS, HR, 0);
+    HandleSquare(c, HR);
+    Line(c, HS, HH, 0);
+    HandleSquare(c, HH);
+    Line(c, HT, HU, 0);
+    Line(c, HU, HE, 0);
+    Line(c, HH, HS, 1);
+    Line(c, HS, HR, 1);
+    Line(c, HT, HU, 1);
+    Line(c, HU, HE, 1);
+}
+
+void EraseHandles(void)
+{
+    if (FontHandleWindow && FontOutlineCalls && FontOutlineCalls->Erase) FontOutlineCalls->Erase(FontHandleWindow, FontHandleBox);
+}
+
+// Draws (when c is set) the text's glyphs from (x, y) under the matrix; the pen after the
+// last glyph. An empty text measures "A" once. 0, or 1 when a glyph buffer cannot be had.
+int WalkOutlineGlyphs(void* c, const char* text, int64_t* x, int64_t* y, const GlyphMatrix& m)
+{
+    const char* glyphs = *text ? text : "A";
+    for (const char* p = glyphs; *p; p++) {
+        GlyphMetrics gm;
+        memset(&gm, 0, sizeof gm);
+        uint32_t size = AreaFontEngine->Glyph((uint8_t)*p, &m, &gm, nullptr, 0);
+        if (size == UINT32_MAX) continue;
+        if (*text && c && size > 0 && size <= GLYPH_BUFFER_CAP) {
+            uint8_t* buffer = (uint8_t*)MemAlloc(size + GLYPH_BUFFER_SLACK, "font");
+            if (!buffer) return 1;
+            if (AreaFontEngine->Glyph((uint8_t)*p, &m, &gm, buffer, size) == size)
+                FontOutlineCalls->Glyph(c, buffer, size, (int32_t)*x, (int32_t)*y);
+            MemFree(buffer);
+        }
+        *x = ClampPen(*x + gm.CellIncX), *y = ClampPen(*y + gm.CellIncY);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text)
+{
+    const char* t = text ? text : "";
+    EraseHandles();
+    FontHandleWindow = viewIndex >= 0 && viewIndex < ViewCount ? ViewTable[viewIndex].Window : nullptr;
+    if (!FontOutlineStarted) FontRot = FontShear = 0, FontW = FontH = 1, FontOutlineStarted = 1;
+    AreaFontSpec font = CurrentAreaFont();
+    if (!AreaFontEngine || AreaFontEngine->Open(&font) != 0) {
+        // No font to measure: a frame of average glyphs at the font's height keeps the handles.
+        int32_t height = AreaFontHeight < 0 ? -AreaFontHeight : AreaFontHeight;
+        if (height < 8) height = 16;
+        int32_t length = (int32_t)strnlen(t, 4096);
+        FontFrameFromText(x, y, (length > 0 ? length : 1) * height * 3 / 5, height, ScreenWidth);
+        FontHandleRect(FontFrame, FontHandleBox);
+        return 0;
+    }
+    int32_t w = image ? image->Width : 320, h = image ? image->Height : 240;
+    double sx = (double)((int64_t)ViewImageToWindowX(w, viewIndex) - ViewImageToWindowX(0, viewIndex)) / (w > 0 ? w : 1);
+    double sy = (double)((int64_t)ViewImageToWindowY(h, viewIndex) - ViewImageToWindowY(0, viewIndex)) / (h > 0 ? h : 1);
+    double real[4];
+    FontGlyphMatrix(FontW, FontH, FontRot, FontShear, real);
+    real[0] *= sx, real[2] *= sx, real[1] *= sy, real[3] *= sy;
+    GlyphMatrix m = {DoubleToFixed(real[0]), DoubleToFixed(real[1]), DoubleToFixed(real[2]), DoubleToFixed(real[3])};
+    int32_t cap = AreaFontEngine->CapHeight ? AreaFontEngine->CapHeight() : 0;
+    if (cap < 2) cap = AreaFontHeight < 0 ? -AreaFontHeight : AreaFontHeight;
+    if (cap == 0) cap = 20;
+    void* c = FontOutlineCalls && FontHandleWindow ? FontOutlineCalls->Begin(FontHandleWindow, 1) : nullptr;
+    int64_t px = x, py = y;
+    int rc = WalkOutlineGlyphs(c, t, &px, &py, m);
+    if (rc == 0) {
+        FontOutlineHandles(x, y, (int32_t)px, (int32_t)py, cap, real, RotationArmExtra);
+        if (c) OutlineFrame(c);
+    }
+    if (c) FontOutlineCalls->End(c);
+    AreaFontEngine->Close();
+    if (rc == 0) FontHandleRect(FontFrame, FontHandleBox);
+    return rc;
+}
+
+void DrawFontFrame(HostWindow window)
+{
+    EraseHandles();
+    FontHandleWindow = window;
+    void* c = FontOutlineCalls && window ? FontOutlineCalls->Begin(window, 0) : nullptr;
+    if (c) {
+        Line(c, HS, HH, 0);
+        Line(c, HS, HR, 0);
+        Line(c, HT, HU, 0);
+        Line(c, HU, HE, 0);
+        FontOutlineCalls->End(c);
+    }
+    FontHandleRect(FontFrame, FontHandleBox);
 }

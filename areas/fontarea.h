@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "areas/pointlists.h"
+#include "display/viewtable.h"
 
 struct ImageRecord;
 
@@ -51,6 +52,7 @@ struct FontEngine {
     int (*Open)(const AreaFontSpec* font);   // 0, or 1
     uint32_t (*Glyph)(uint8_t code, const GlyphMatrix* matrix, GlyphMetrics* metrics, void* buffer, uint32_t size);
     void (*Close)(void);
+    int32_t (*CapHeight)(void);   // the open font's ascent less its internal leading
 };
 extern const FontEngine* AreaFontEngine;   // installed at start-up (tests install their own)
 
@@ -96,3 +98,26 @@ uint64_t GlyphBufferBytes(uint32_t outlineSize, int32_t width, int32_t rows, int
 
 // The handle rectangle of DrawFontOutline from the six handles S, E, T, U, H, R.
 void FontHandleRect(const int32_t handles[6][2], int32_t rect[4]);
+
+// ---- The on-screen outline ----
+// DrawFontOutline (display/viewneighbours.h) walks the glyphs through the engine and leaves
+// the frame's handles in FontFrame (S, E, T, U, H, R); the painting is the host's.
+struct FontOutlineHost {
+    void* (*Begin)(HostWindow window, int withFont);   // a painting context, or null
+    // One glyph's native outline filled in FontColor with the pen at window point (x, y).
+    void (*Glyph)(void* context, const uint8_t* outline, uint32_t size, int32_t x, int32_t y);
+    // A line of the frame: dotted, or solid black one pixel up and to the left.
+    void (*Line)(void* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int solid);
+    void (*End)(void* context);
+    void (*Erase)(HostWindow window, const int32_t rect[4]);   // repaints the view there
+};
+extern const FontOutlineHost* FontOutlineCalls;   // installed at start-up, or null
+extern int32_t FontHandleBox[4];          // the handles' rectangle of the last drawing
+extern HostWindow FontHandleWindow;       // and its window
+// Frame lines alone from the stored handles (while a handle is dragged).
+void DrawFontFrame(HostWindow window);
+// The outline's first-call state and its rectangle forgotten (tests).
+void FontOutlineReset(void);
+// S, E and the cap height under the real matrix give T, U, H and R (FontFrame).
+void FontOutlineHandles(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t capHeight, const double real[4],
+                        int32_t armExtra);

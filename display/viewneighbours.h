@@ -24,7 +24,8 @@ int SaveElfFileAs(ImageRecord* image);        // 0 saved
 // ---- Area selection ----
 // TrackAreaShape, DrawSelectionOutline and the tracking flags (TrackButtonDown, ClickArmed,
 // ShapeMoving, EditHandle, AreaEditOn, ShapeIdle) are areas/tracker.h's.
-void DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);
+// The text's glyphs and frame in the view from window point (x, y). 0, or 1 without a glyph buffer.
+int DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);
 extern int32_t AreaShapePresent;
 extern int32_t PrevShapeShown;
 extern int32_t AreaRedrawSuppressed;

@@ -17,8 +17,6 @@ INT_PTR CALLBACK DiscriminatorDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 // NUMRECT "Numeric Rectangle Area Selection": edits NumRect in the view the Num Rect tool
 // was clicked in (NumRectView); NumRectAccepted says whether it ended with OK.
 INT_PTR CALLBACK NumericRectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// XOR-draws the Font tool's frame with its six handles (FontFrame).
-void DrawFontFrame(HostWindow window);
 
 // ---- The Area Tools window ----
 // No window and no buttons, the presses forgotten (tests).
@@ -33,3 +31,8 @@ int AreaToolClick(HWND window, int32_t id);
 // ASPECTCUSTOM "Aspect Constraint Setting": AspectKind, AspectWidth and AspectHeight.
 INT_PTR CALLBACK AspectCustomDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void OpenAspectCustomDialog(void);
+
+// ---- The Font area mode ----
+// Fills a native glyph outline with the device context's brush and pen, glyph space y up at
+// the viewport origin (the caller moves it to the pen).
+void DrawGlyphPolygons(HDC dc, const uint8_t* buffer, uint32_t size);

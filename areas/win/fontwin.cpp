@@ -1,13 +1,16 @@
 // The Font area mode on Windows: the font engine over GetGlyphOutlineA in the native format on
-// a screen device context, and the font dialog that sets the area font and text colour.
+// a screen device context, the font dialog that sets the area font and text colour, and the
+// painting of the text's outline and frame in a view.
 #include <windows.h>
 #include <commdlg.h>
 
 #include <cstring>
 
 #include "areas/fontarea.h"
+#include "areas/win/areawin.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "display/viewneighbours.h"
 #include "display/win/viewwin.h"
@@ -70,6 +73,13 @@ static uint32_t GdiGlyph(uint8_t code, const GlyphMatrix* matrix, GlyphMetrics* 
     return buffer ? size : (uint32_t)r;
 }
 
+static int32_t GdiCapHeight(void)
+{
+    TEXTMETRICA tm;
+    if (!GlyphDc || !GetTextMetricsA(GlyphDc, &tm)) return 0;
+    return tm.tmAscent - tm.tmInternalLeading;
+}
+
 static void GdiClose(void)
 {
     if (GlyphOldFont) SelectObject(GlyphDc, GlyphOldFont);
@@ -79,7 +89,7 @@ static void GdiClose(void)
 }
 
 extern const FontEngine GdiFontEngine;
-const FontEngine GdiFontEngine = {GdiOpen, GdiGlyph, GdiClose};
+const FontEngine GdiFontEngine = {GdiOpen, GdiGlyph, GdiClose, GdiCapHeight};
 
 // ---- The font dialog ----
 
@@ -116,3 +126,106 @@ void ChooseAreaFont(void)
             DrawFontOutline(view, ViewTable[view].Image, FontFrame[0][0], FontFrame[0][1], TypedText ? TypedText : "");
     }
 }
+
+// ---- Glyph polygons and the outline's painting ----
+
+void DrawGlyphPolygons(HDC dc, const uint8_t* buffer, uint32_t size)
+{
+    GlyphPolygons g;
+    if (DecodeGlyphOutline(buffer, size, &g) != 0) return;
+    POINT* points = (POINT*)MemAlloc((uint32_t)((g.PointCount > 0 ? g.PointCount : 1) * sizeof(POINT)), "glyph points");
+    INT* counts = (INT*)MemAlloc((uint32_t)((g.ContourCount > 0 ? g.ContourCount : 1) * sizeof(INT)), "glyph points");
+    if (points && counts && g.ContourCount > 0) {
+        for (int32_t k = 0; k < g.PointCount; k++) points[k].x = g.Points[k].X, points[k].y = -g.Points[k].Y;
+        // Contours of fewer than two points are left out of the call, which refuses them.
+        int32_t base = 0, kept = 0, at = 0;
+        for (int32_t c = 0; c < g.ContourCount; c++) {
+            int32_t n = g.Counts[c];
+            if (n >= 2) {
+                if (at != base) memmove(points + at, points + base, (size_t)n * sizeof(POINT));
+                counts[kept++] = n, at += n;
+            }
+            base += n;
+        }
+        if (kept > 0) PolyPolygon(dc, points, counts, kept);
+    }
+    if (points) MemFree(points);
+    if (counts) MemFree(counts);
+    GlyphPolygonsFree(&g);
+}
+
+namespace {
+
+struct OutlinePaint {
+    HWND Window;
+    HDC Dc;
+    HPEN Dotted, Black;
+    HBRUSH Fill;
+    HGDIOBJ OldPen, OldBrush;
+    HRGN Clip;
+};
+OutlinePaint Paint;
+
+void* OutlineBegin(HostWindow window, int withFont)
+{
+    if (Paint.Dc) return nullptr;
+    HDC dc = GetDC(window);
+    if (!dc) return nullptr;
+    RECT client;
+    GetClientRect(window, &client);
+    Paint.Window = window, Paint.Dc = dc;
+    Paint.Clip = CreateRectRgnIndirect(&client);
+    if (Paint.Clip) SelectClipRgn(dc, Paint.Clip);
+    Paint.Dotted = CreatePen(PS_DOT, 1, RGB(LineDash1[0], LineDash1[1], LineDash1[2]));
+    Paint.Black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(LineDash2[0], LineDash2[1], LineDash2[2]));
+    SetBkMode(dc, OPAQUE);
+    Paint.Fill = withFont ? CreateSolidBrush(RGB(FontColor[0], FontColor[1], FontColor[2])) : nullptr;
+    Paint.OldPen = SelectObject(dc, Paint.Dotted);
+    Paint.OldBrush = Paint.Fill ? SelectObject(dc, Paint.Fill) : nullptr;
+    return &Paint;
+}
+
+void OutlineGlyph(void* context, const uint8_t* outline, uint32_t size, int32_t x, int32_t y)
+{
+    OutlinePaint* p = (OutlinePaint*)context;
+    POINT old;
+    SetViewportOrgEx(p->Dc, x, y, &old);
+    DrawGlyphPolygons(p->Dc, outline, size);
+    SetViewportOrgEx(p->Dc, old.x, old.y, nullptr);
+}
+
+void OutlineLine(void* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int solid)
+{
+    OutlinePaint* p = (OutlinePaint*)context;
+    HGDIOBJ before = SelectObject(p->Dc, solid ? p->Black : p->Dotted);
+    MoveToEx(p->Dc, x0, y0, nullptr);
+    LineTo(p->Dc, x1, y1);
+    SelectObject(p->Dc, before);
+}
+
+void OutlineEnd(void* context)
+{
+    OutlinePaint* p = (OutlinePaint*)context;
+    SelectObject(p->Dc, p->OldPen);
+    if (p->OldBrush) SelectObject(p->Dc, p->OldBrush);
+    SelectClipRgn(p->Dc, nullptr);
+    if (p->Clip) DeleteObject(p->Clip);
+    DeleteObject(p->Dotted), DeleteObject(p->Black);
+    if (p->Fill) DeleteObject(p->Fill);
+    ReleaseDC(p->Window, p->Dc);
+    ValidateRect(p->Window, nullptr);
+    memset(p, 0, sizeof *p);
+}
+
+void OutlineErase(HostWindow window, const int32_t rect[4])
+{
+    if (!IsWindow(window) || rect[2] < rect[0]) return;
+    RECT r = {rect[0], rect[1], rect[2] + 1, rect[3] + 1};
+    ViewPaintRect(window, &r);
+}
+
+}  // namespace
+
+extern const FontOutlineHost GdiOutlineHost;
+const FontOutlineHost GdiOutlineHost = {OutlineBegin, OutlineGlyph, OutlineLine, OutlineEnd, OutlineErase};

@@ -2,6 +2,7 @@
 // status bar's pixel readout and the numeric rectangle dialog.
 #include <windows.h>
 
+#include "areas/fontarea.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "areas/win/areawin.h"

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "areas/fontarea.h"
+#include "areas/tracker.h"
+#include "display/viewneighbours.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -158,7 +160,12 @@ uint32_t TtGlyphOutline(uint8_t code, const GlyphMatrix* matrix, GlyphMetrics* m
     return (uint32_t)records.size();
 }
 
-const FontEngine TtEngine = {TtOpen, TtGlyphOutline, TtClose};
+int32_t TtCapHeight(void)
+{
+    return (int32_t)(Pixels * 0.7);
+}
+
+const FontEngine TtEngine = {TtOpen, TtGlyphOutline, TtClose, TtCapHeight};
 
 const char* const LiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
@@ -226,8 +233,40 @@ void MakeBlockFont(void)
     TtGlyph& g = Font.Glyphs['I'];
     g.Advance = 12;
     g.Contours.push_back({{0, 0, true}, {10, 0, true}, {10, 20, true}, {0, 20, true}});
+    Font.Glyphs['A'] = g;
     Font.Glyphs[' '].Advance = 12;
 }
+
+// What the outline's painting was asked to do.
+struct OutlineCalls {
+    int Begun = 0, Ended = 0, WithFont = 0;
+    std::vector<std::pair<int32_t, int32_t>> Glyphs;
+    std::vector<std::vector<int32_t>> Lines;   // x0, y0, x1, y1, solid
+    std::vector<std::vector<int32_t>> Erased;
+} Seen;
+
+void* SeenBegin(HostWindow, int withFont)
+{
+    Seen.Begun++, Seen.WithFont = withFont;
+    return &Seen;
+}
+void SeenGlyph(void*, const uint8_t*, uint32_t, int32_t x, int32_t y)
+{
+    Seen.Glyphs.push_back({x, y});
+}
+void SeenLine(void*, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int solid)
+{
+    Seen.Lines.push_back({x0, y0, x1, y1, solid});
+}
+void SeenEnd(void*)
+{
+    Seen.Ended++;
+}
+void SeenErase(HostWindow, const int32_t rect[4])
+{
+    Seen.Erased.push_back({rect[0], rect[1], rect[2], rect[3]});
+}
+const FontOutlineHost SeenHost = {SeenBegin, SeenGlyph, SeenLine, SeenEnd, SeenErase};
 
 class FontAreaTest : public AreaTest {
 protected:
@@ -240,10 +279,14 @@ protected:
         FontW = FontH = 1, FontRot = FontShear = 0;
         AreaAntialias = 0;
         OpenCount = CloseCount = 0;
+        FontOutlineReset();
+        Seen = OutlineCalls{};
     }
     void TearDown() override
     {
         AreaFontEngine = nullptr;
+        FontOutlineCalls = nullptr;
+        FontOutlineReset();
         AreaTest::TearDown();
     }
 };
@@ -542,4 +585,52 @@ TEST_F(FontAreaTest, EmptyOutsideAndFailures)
     EXPECT_EQ(SelectionBox[BOX_LEFT], 5);
     ASSERT_EQ(BuildFontMask(ViewImage(view), 5, 25, " I"), 0);
     EXPECT_EQ(SelectionBox[BOX_LEFT], 17);
+}
+
+TEST_F(FontAreaTest, OutlineGlyphsHandlesAndFrame)
+{
+    MakeBlockFont();
+    FontOutlineCalls = &SeenHost;
+    RotationArmExtra = 40;
+    int32_t view = AddView(300, 300);
+    FontW = 2;   // the first drawing after start-up resets the transform
+    ASSERT_EQ(DrawFontOutline(view, ViewImage(view), 100, 200, "II"), 0);
+    EXPECT_EQ(FontW, 1.0f);
+    EXPECT_EQ(Seen.Glyphs, (std::vector<std::pair<int32_t, int32_t>>{{100, 200}, {112, 200}}));
+    EXPECT_EQ(Seen.WithFont, 1);
+    // S, E, T, U, H, R with the cap height 16 and the arm 40 beyond E.
+    const int32_t handles[6][2] = {{100, 200}, {124, 200}, {100, 184}, {124, 184}, {100, 176}, {164, 200}};
+    for (int k = 0; k < 6; k++) {
+        EXPECT_EQ(FontFrame[k][0], handles[k][0]) << k;
+        EXPECT_EQ(FontFrame[k][1], handles[k][1]) << k;
+    }
+    EXPECT_EQ(FontHandleBox[0], 97);
+    EXPECT_EQ(FontHandleBox[1], 173);
+    EXPECT_EQ(FontHandleBox[2], 167);
+    EXPECT_EQ(FontHandleBox[3], 203);
+    ASSERT_FALSE(Seen.Lines.empty());
+    EXPECT_EQ(Seen.Lines.front(), (std::vector<int32_t>{100, 200, 164, 200, 0}));
+    EXPECT_EQ(Seen.Lines.back(), (std::vector<int32_t>{123, 183, 123, 199, 1}));   // one up and left
+    EXPECT_EQ(Seen.Begun, Seen.Ended);
+    EXPECT_EQ(OpenCount, CloseCount);
+    // The next drawing erases the last handles first; an empty text is framed by "A" alone.
+    FontW = 2;
+    Seen = OutlineCalls{};
+    ASSERT_EQ(DrawFontOutline(view, ViewImage(view), 100, 200, ""), 0);
+    EXPECT_EQ(FontW, 2.0f);
+    EXPECT_EQ(Seen.Erased, (std::vector<std::vector<int32_t>>{{97, 173, 167, 203}}));
+    EXPECT_TRUE(Seen.Glyphs.empty());
+    EXPECT_EQ(FontFrame[1][0], 100 + 24);
+    // The frame alone: four lines, no font.
+    Seen = OutlineCalls{};
+    DrawFontFrame(ViewWindow(view));
+    EXPECT_EQ(Seen.Lines.size(), 4u);
+    EXPECT_EQ(Seen.WithFont, 0);
+    EXPECT_EQ(Seen.Erased.size(), 1u);
+    // No memory for a glyph buffer.
+    MemFailAfter = 0;
+    EXPECT_EQ(DrawFontOutline(view, ViewImage(view), 100, 200, "I"), 1);
+    MemFailAfter = -1;
+    EXPECT_EQ(Seen.Begun, Seen.Ended);
+    EXPECT_EQ(OpenCount, CloseCount);
 }

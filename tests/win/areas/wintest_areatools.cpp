@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/fontarea.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
@@ -23,6 +24,7 @@
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
+#include "shell/keys.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/shellstate.h"
@@ -370,6 +372,38 @@ TEST_F(AreaToolsProgramTest, ShapesDrawnWithTheMouseGiveTheToolsMasks)
     AreaToolMode = AREA_ENTIRE;
     Click(10, 10);
     ExpectSameMask("Mode: ENTIRE\r\n", __LINE__);
+}
+
+// A click places the text, keys type it, the frame follows the glyphs and a second click makes
+// the text the selection: the mask the Font mode builds at the anchor.
+TEST_F(AreaToolsProgramTest, FontToolPlacesTypedTextAndSelectsIt)
+{
+    SelectionFreeMasks();
+    snprintf(AreaFontFace, sizeof AreaFontFace, "Liberation Sans");
+    AreaFontHeight = -48;
+    AreaToolMode = AREA_FONT;
+    Click(60, 200);
+    ASSERT_EQ(TextEntryActive, 1);
+    for (char c : std::string("TEXT")) SendMessageA(View, WM_KEYDOWN, (WPARAM)c, 0);
+    programrun::Pump();
+    ASSERT_NE(TypedText, nullptr);
+    EXPECT_STREQ(TypedText, "text");
+    EXPECT_EQ(FontFrame[0][0], 60);
+    EXPECT_EQ(FontFrame[0][1], 200);
+    EXPECT_GT(FontFrame[1][0], 60 + 48);    // the baseline's end after four glyphs
+    EXPECT_EQ(FontFrame[1][1], 200);
+    EXPECT_LT(FontFrame[2][1], 200 - 20);   // the cap height above it
+    Shot("placed-text");
+    Click(300, 40);
+    EXPECT_EQ(TextEntryActive, 0);
+    std::vector<uint8_t> placed = OurMask();
+    ASSERT_EQ(placed.size(), (size_t)400 * 300);
+    EXPECT_GT(SelectionBox[BOX_RIGHT], SelectionBox[BOX_LEFT]);
+    EXPECT_GE(SelectionBox[BOX_LEFT], 60);
+    EXPECT_LE(SelectionBox[BOX_BOTTOM], 200);
+    ASSERT_EQ(BuildFontMask(ViewTable[0].Image, 60, 200, "text"), 0);
+    EXPECT_EQ(OurMask(), placed);
+    AreaToolMode = AREA_RECT;
 }
 
 TEST_F(AreaToolsProgramTest, EditAreaDragsACornerAndARightDragMovesAPolygon)
