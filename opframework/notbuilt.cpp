@@ -4,8 +4,6 @@
 #include "opframework/opregistry.h"
 
 static const int32_t NotBuiltOps[] = {
-    // Plasma
-    3211, 3213,
     // Pattern
     3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
     // Render

@@ -75,6 +75,10 @@ extern int32_t LightningTaper;
 int LightningSetup(ImageRecord* image, int32_t viewIndex);
 int LightningWorker(uint8_t* pixels, uint8_t* mask);
 int LightningFinish(ImageRecord* image, int32_t viewIndex);
+// The bolt's strokes: append one (the new count; the old one when no memory), remove one
+// by moving the last into its slot.
+int32_t LightningGrowSegments(double startX, double startY, double endX, double endY, double width, int16_t generation);
+int LightningPopSegment(int32_t index);
 
 // ---- Aura (3212) ----
 extern const OpSpec AuraOpRow;

@@ -1,6 +1,6 @@
 // qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
 //      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]
-//      [--preset n]
+//      [--preset n] [--line x,y,x,y,...]
 // Runs any registered operation through Execute Operation on a headless view of in.pam and
 // writes the image afterwards to out.pam. Prints the result and every message the run showed,
 // and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "areas/pointlists.h"
+#include "areas/selection.h"
 #include "core/messages.h"
 #include "display/undo.h"
 #include "display/outline.h"
@@ -47,7 +49,7 @@ static int Usage(void)
 {
     fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
                     "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n"
-                    "            [--preset n]\n");
+                    "            [--preset n] [--line x,y,x,y,...]\n");
     return 64;
 }
 
@@ -100,7 +102,9 @@ static int ApplyPreset(int32_t opId, const char* text)
     case 3111: return AsterizePreset(n);
     case 3112: return AnnularPreset(n);
     case 3113: return ColorProfilesPreset(n);
+    case 3211: LightningPreset(n); return 0;
     case 3212: AuraPreset(n); return 0;
+    case 3213: FirePreset(n); return 0;
     default: return 1;
     }
 }
@@ -215,6 +219,16 @@ int main(int argc, char** argv)
             if (ApplyPreset(opId, v)) {
                 fprintf(stderr, "qvop: no preset %s\n", v);
                 return 64;
+            }
+        } else if (!strcmp(a, "--line")) {
+            // A Freehand shape's image points, as a drawn line leaves them.
+            AreaToolMode = AREA_FREEHAND;
+            for (const char* p = v; *p;) {
+                int x, y, used = 0;
+                if (sscanf(p, "%d,%d%n", &x, &y, &used) != 2) return Usage();
+                AddImagePoint(x, y, ImagePointList.Count ? 1 : 0);
+                p += used;
+                if (*p == ',') p++;
             }
         } else if (!strcmp(a, "--alpha-mode")) {
             ModAlpha = atoi(v) ? 1 : 0;
