@@ -44,13 +44,10 @@ int ShineSetup(ImageRecord* image, int32_t viewIndex)
     return 0;
 }
 
-// Adds the copy's pixel (x, y) to the sums with weight w when it is selected and bright.
-static void ShineGather(int32_t x, int32_t y, int32_t w, int32_t sum[4])
+// Adds the copy's pixel at p with weight w when it is selected (mask byte m) and bright.
+static inline void ShineGather(const uint8_t* p, uint8_t m, int32_t w, int32_t sum[4])
 {
-    if (x < 0 || x >= Shine.Width || y < 0 || y >= Shine.Height) return;
-    if (x < UndoX0 || x >= UndoX0 + UndoWidth || y < UndoY0 || y >= UndoY0 + UndoHeight) return;
-    if (SelectionMask && !SelectionMask[(size_t)y * Shine.Width + x]) return;
-    const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[y - UndoY0] + (size_t)(x - UndoX0)) * 4;
+    if (!m) return;
     int32_t c[3];
     LightSource(p, OpAlphaMode, c);
     if (c[0] + c[1] + c[2] <= Shine.Threshold) return;
@@ -58,13 +55,39 @@ static void ShineGather(int32_t x, int32_t y, int32_t w, int32_t sum[4])
     for (int32_t k = 0; k < 3; k++) sum[k] += w * c[k];
 }
 
+static inline int32_t Larger(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+
+static inline int32_t Smaller(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
 void ShineWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t)
 {
     if (!UndoCopyPixels || !UndoCopyRows) return;
     int32_t w = ShineWidth, h = ShineHeight;
     int32_t sum[4] = {0, 0, 0, 0};   // red, green, blue, weights
-    for (int32_t xx = x - w; xx <= x + w; xx++) ShineGather(xx, y, (w - abs(xx - x)) * 100 / NonZeroDivisor(w), sum);
-    for (int32_t yy = y - h; yy <= y + h; yy++) ShineGather(x, yy, (h - abs(yy - y)) * 100 / NonZeroDivisor(h), sum);
+    // Only the pixels inside the image and the copy can send light: the streaks' ends are
+    // clipped to them once, not tested tap by tap (the sums are the same in any order).
+    const int32_t x0 = Larger(0, UndoX0), x1 = Smaller(Shine.Width, UndoX0 + UndoWidth) - 1;
+    const int32_t y0 = Larger(0, UndoY0), y1 = Smaller(Shine.Height, UndoY0 + UndoHeight) - 1;
+    const int32_t wd = NonZeroDivisor(w), hd = NonZeroDivisor(h);
+    if (y >= y0 && y <= y1) {
+        const uint8_t* row = UndoCopyPixels + (size_t)UndoCopyRows[y - UndoY0] * 4;
+        const uint8_t* maskRow = SelectionMask ? SelectionMask + (size_t)y * Shine.Width : nullptr;
+        for (int32_t xx = Larger(x - w, x0); xx <= Smaller(x + w, x1); xx++)
+            ShineGather(row + (size_t)(xx - UndoX0) * 4, maskRow ? maskRow[xx] : 1, (w - abs(xx - x)) * 100 / wd, sum);
+    }
+    if (x >= x0 && x <= x1) {
+        for (int32_t yy = Larger(y - h, y0); yy <= Smaller(y + h, y1); yy++) {
+            const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[yy - UndoY0] + (size_t)(x - UndoX0)) * 4;
+            uint8_t m = SelectionMask ? SelectionMask[(size_t)yy * Shine.Width + x] : 1;
+            ShineGather(p, m, (h - abs(yy - y)) * 100 / hd, sum);
+        }
+    }
     if (sum[3] < 1) return;
     int32_t amount = ShineAmount * 255 / 100;
     int32_t cur[3], out[3];

@@ -253,4 +253,41 @@ TEST_F(LightingTest, ShineStreaksOfOneWhitePixel)
     EXPECT_GT(Ch(tall[31 * 64 + 32], 0), 0);
 }
 
+// Random 32 x 32 pictures and masks against Shine written in numpy from its description: RGB
+// and alpha mode, streaks longer than the picture, amount 400 clamped.
+TEST_F(LightingTest, ShineEqualsTheNumpyReference)
+{
+    if (system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1")) GTEST_SKIP() << "numpy missing";
+    const int32_t w = 32, h = 32;
+    RandomSeed(77);
+    std::vector<uint32_t> in(w * h);
+    std::vector<uint8_t> mask(w * h);
+    for (int32_t i = 0; i < w * h; i++) {
+        int32_t bright = RandomNext() % 5 == 0 ? 180 : 0;
+        in[i] = Rgba(bright + RandomNext() % 76, bright + RandomNext() % 76, bright + RandomNext() % 76, RandomNext() % 256);
+        mask[i] = RandomNext() % 3 ? 255 : (uint8_t)(RandomNext() % 2 * 77);
+    }
+    std::string a = Temp(".pam"), m = Temp(".pgm");
+    ASSERT_EQ(WritePam(a, w, h, in), 0);
+    ASSERT_EQ(WritePgm(m, w, h, mask), 0);
+    struct Case {
+        int32_t Width, Height, Amount, Threshold, Alpha;
+    };
+    const Case cases[] = {{5, 7, 80, 50, 0}, {0, 20, 100, 80, 0}, {40, 3, 400, 30, 0}, {6, 6, 100, 40, 1}};
+    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/shine_reference.py";
+    for (const Case& c : cases) {
+        std::string ours = Temp(".pam"), theirs = Temp(".pam");
+        char args[160];
+        snprintf(args, sizeof args, "--mask %s --set 10410=%d --set 10420=%d --set 10430=%d --set 10440=%d --alpha-mode %d",
+                 m.c_str(), c.Width, c.Height, c.Amount, c.Threshold, c.Alpha);
+        QvopRun run = Qvop(3114, a, ours, args);
+        ASSERT_NE(run.Output.find("result 0"), std::string::npos) << run.Output;
+        std::string command = "/usr/bin/python3 " + script + " " + a + " " + m + " " + theirs + " " +
+                              std::to_string(c.Width) + " " + std::to_string(c.Height) + " " + std::to_string(c.Amount) +
+                              " " + std::to_string(c.Threshold) + " " + std::to_string(c.Alpha);
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        EXPECT_EQ(ReadWords(ours), ReadWords(theirs)) << args;
+    }
+}
+
 }   // namespace
