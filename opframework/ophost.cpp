@@ -9,6 +9,7 @@ static void NoChange(int32_t, int32_t) {}
 static int NoFilm(void) { return 0; }
 static void NoFilmChange(void) {}
 static void NoPanel(void) {}
+static void NoRaise(void) {}
 
 static void ImageTitle(HostWindow window, char* out, size_t size)
 {
@@ -18,9 +19,9 @@ static void ImageTitle(HostWindow window, char* out, size_t size)
     snprintf(out, size, "%s", image ? image->Name : "");
 }
 
-OpHostCallbacks OpHost = {NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel};
+OpHostCallbacks OpHost = {NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise};
 
 void OpHostReset(void)
 {
-    OpHost = OpHostCallbacks{NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel};
+    OpHost = OpHostCallbacks{NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise};
 }

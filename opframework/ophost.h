@@ -1,6 +1,7 @@
 // What the portable execution driver asks of the window system beyond the views: telling the
 // frame that the current operation changed (menu check, op bar, status bar, panel), the
-// filmstrip window, and a view window's title for the log. The Win32 side installs the real
+// filmstrip window, a view window's title for the log, and the operation's view brought back
+// to the top. The Win32 side installs the real
 // ones at start-up (OpHostInstall, opframework/win); OpHostReset installs quiet defaults.
 #pragma once
 #include <cstddef>
@@ -17,6 +18,9 @@ struct OpHostCallbacks {
     void (*WindowTitle)(HostWindow window, char* out, size_t size);
     // An operation changed values its panel shows: the open panel is filled again.
     void (*PanelRefresh)(void);
+    // A running operation loaded an image into a new view (a scene's map): the frame and the
+    // view the operation works on come back to the top with the focus.
+    void (*ActionViewToTop)(void);
 };
 
 extern OpHostCallbacks OpHost;

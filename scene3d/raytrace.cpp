@@ -13,6 +13,7 @@
 #include "display/imagelist.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/applydrivers.h"
+#include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "scene3d/keyedvars.h"
@@ -24,14 +25,12 @@
 char* const RayTracePath = ScenePath;
 char* const RayTraceFile = SceneFile;
 int32_t RayTraceTraceWidth, RayTraceTraceHeight;
-void (*RayTraceViewOpened)(void);
 
 void RayTraceReset(void)
 {
     if (DepthBuffer) LabelFree(DepthBuffer);
     DepthBuffer = nullptr;
     RayTraceTraceWidth = RayTraceTraceHeight = 0;
-    RayTraceViewOpened = nullptr;
 }
 
 int RayTraceSetup(ImageRecord* image, int32_t)
@@ -61,10 +60,15 @@ const char* RayTraceErrorText(int32_t result)
     }
 }
 
-// The full name an open image is known by for map names.
-static void ImageFullName(const ImageRecord* image, char* out)
+// Whether an open image is the one a map name names: by the full name made of its FileName,
+// Name and FormatName, or by the path FileName holds for an image read from a file (the
+// composed name doubles that path, so such a map never bound and was loaded on every trace).
+static int ImageNamed(const ImageRecord* image, const char* name)
 {
-    MakePath(image->FileName, image->Name, image->FormatName, out);
+    char full[QV_MAX_PATH];
+    MakePath(image->FileName, image->Name, image->FormatName, full);
+    if (EqualNoCase(full, name) == 0) return 1;
+    return image->FileName[0] && EqualNoCase(image->FileName, name) == 0;
 }
 
 static int IsSourceName(const char* name) { return EqualNoCase(name, "source") == 0; }
@@ -73,13 +77,8 @@ static int IsSourceName(const char* name) { return EqualNoCase(name, "source") =
 // none. *viewOpened is set when the name had to be loaded into a new view.
 static ImageRecord* BindMap(const char* name, int32_t* viewOpened)
 {
-    char full[QV_MAX_PATH];
     int found = 0;
-    for (int32_t i = 0; i < ImageCount && !found; i++) {
-        if (!ImageList[i]) continue;
-        ImageFullName(ImageList[i], full);
-        found = EqualNoCase(full, name) == 0;
-    }
+    for (int32_t i = 0; i < ImageCount && !found; i++) found = ImageList[i] && ImageNamed(ImageList[i], name);
     if (!found && !IsSourceName(name)) {
         char path[QV_MAX_PATH];
         if (snprintf(path, sizeof path, "%s", name) < (int)sizeof path && LoadImageAndView(path)) *viewOpened = 1;
@@ -91,8 +90,7 @@ static ImageRecord* BindMap(const char* name, int32_t* viewOpened)
             bound = SourceImage;
             break;
         }
-        ImageFullName(ImageList[i], full);
-        if (EqualNoCase(full, name) == 0) bound = ImageList[i];
+        if (ImageNamed(ImageList[i], name)) bound = ImageList[i];
     }
     if (bound && ImageLock(bound) != 0) bound = nullptr;
     return bound;
@@ -176,7 +174,7 @@ int32_t RayTraceRun(int32_t width, int32_t height, uint8_t* pixels)
         const char* text = RayTraceErrorText(result);
         if (text) Host.MessageBox(text, "Note!", HOSTICON_STOP);
     } else {
-        if (BindMaps() && RayTraceViewOpened) RayTraceViewOpened();
+        if (BindMaps()) OpHost.ActionViewToTop();
         LinkBoundMembers();
         RenderScene();
         UnbindMaps();

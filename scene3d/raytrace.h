@@ -15,10 +15,6 @@ extern char* const RayTracePath;    // the scene folder, kept as the setting "Sc
 extern char* const RayTraceFile;    // the scene file name, kept as "SceneFile"
 extern int32_t RayTraceTraceWidth, RayTraceTraceHeight;
 
-// Called when the driver opened a view for an image map, so the shell can bring the frame and
-// the current view forward; null natively.
-extern void (*RayTraceViewOpened)(void);
-
 // Setup slot: records the image's size and makes a fresh depth buffer. Always 0.
 int RayTraceSetup(ImageRecord* image, int32_t viewIndex);
 // Worker slot: 0 traced (also when the user stopped the render), 1 the scene could not be

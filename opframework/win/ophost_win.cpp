@@ -1,9 +1,10 @@
 // The execution driver's window-system seam on Windows: the frame's menu check, op bar,
 // status bar and panel follow an operation change; the filmstrip window; window titles; the
-// panel filled again after an operation changed its values.
+// panel filled again after an operation changed its values; the operation's view raised again.
 #include <windows.h>
 
 #include "opframework/ophost.h"
+#include "opframework/opstate.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 
@@ -37,6 +38,21 @@ static void PanelRefresh(void)
     if (OpPanelWindow) FillOpPanel();
 }
 
+// The map's new view took the focus; the traced view gets it back, as the active view.
+static void ActionViewToTop(void)
+{
+    BringToTopAndUpdate(FrameWindow);
+    if (ActionView < 0 || ActionView >= ViewCount || !ViewTable[ActionView].Window) return;
+    HWND view = (HWND)ViewTable[ActionView].Window;
+    if (ViewClientWindow) SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    BringToTopAndUpdate(view);
+    SetFocus(view);
+    SetForegroundWindow(view);
+    SetActiveWindow(view);
+    ActiveViewWindow = FocusViewWindow = view;
+    ActiveViewIndex = ActionView;
+}
+
 void OpHostInstall(void)
 {
     OpHost.OperationChanged = OperationChanged;
@@ -44,4 +60,5 @@ void OpHostInstall(void)
     OpHost.FilmStripChanged = FilmStripChanged;
     OpHost.WindowTitle = WindowTitle;
     OpHost.PanelRefresh = PanelRefresh;
+    OpHost.ActionViewToTop = ActionViewToTop;
 }

@@ -5,6 +5,7 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "display/imagelist.h"
+#include "imagefiles/readers.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "scene3d/raytrace.h"
@@ -125,6 +126,30 @@ TEST_F(RayTraceTest, MapsBindOpenImagesAndSourceAndAreUnlockedAgain)
     EXPECT_EQ(ImageCount, 2);   // the missing name could not be loaded
     EXPECT_EQ(LabelTableCount, 0);
     ImageDestroy(image);
+}
+
+TEST_F(RayTraceTest, AMapReadFromAFileBindsByItsPathAndIsNotReadAgain)
+{
+    ImageRecord* red = ImageCreate(4, 4, "red");
+    ImageLock(red);
+    for (int32_t i = 0; i < 16; i++) memcpy(red->Pixels + i * 4, "\xff\x00\x00\xff", 4);
+    std::string map = WriteTempFile("", ".png");
+    ASSERT_EQ(WritePng(red, map.c_str(), 24, 6), 0);
+    ImageDestroy(red);
+    std::string scene = "<ambient 1><diffuse 0><specular 0><reflectivity 0><transparency 0><color 0 0 1>"
+                        "<imagemap \"" + map + "\"><radius 3><object sphere \"s\">";
+    for (int run = 0; run < 2; run++) {
+        ImageRecord* image;
+        ASSERT_EQ(Run(scene, &image), 0);
+        ASSERT_EQ(ImageCount, 1) << "run " << run;
+        EXPECT_STREQ(ImageList[0]->FileName, map.c_str());
+        EXPECT_EQ(ImageList[0]->LockCount, 0);
+        const uint8_t* centre = ImagePixel(image, 8, 5);
+        EXPECT_EQ(centre[0], 255) << "the map's red, not the sphere's blue";
+        EXPECT_EQ(centre[2], 0);
+        ImageDestroy(image);
+    }
+    remove(map.c_str());
 }
 
 TEST_F(RayTraceTest, SetupAlwaysRunsAndTheEmptyPathIsJustTheFile)
