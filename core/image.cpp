@@ -29,6 +29,20 @@ static void WriteDefaultPalette(ImageRecord* image)
     }
 }
 
+static const size_t FILL_BLOCK = 1024;   // pixels written one by one; the rest is copied from them
+
+// The first block pixel by pixel, then whole blocks copied from it: under the sanitizers'
+// and the fuzzers' instrumentation every pixel of a loop costs calls, a copy costs a few.
+static void FillPixels(uint32_t* pixel, size_t count, uint32_t word)
+{
+    size_t first = count < FILL_BLOCK ? count : FILL_BLOCK;
+    for (size_t i = 0; i < first; i++) pixel[i] = word;
+    for (size_t done = first; done < count; done += FILL_BLOCK) {
+        size_t n = count - done < FILL_BLOCK ? count - done : FILL_BLOCK;
+        memcpy(pixel + done, pixel, n * 4);
+    }
+}
+
 // A new image is opaque black and its spare rows are zero: what a reader keeps of a damaged
 // file, or a frame it never reached, shows the same on every run.
 // The pixels opaque black unless the caller writes them all itself; the four spare rows
@@ -41,7 +55,7 @@ static int FillOpaqueBlack(ImageRecord* image, int fill)
     const uint8_t black[4] = {0, 0, 0, 255};
     uint32_t word;
     memcpy(&word, black, 4);
-    for (size_t i = 0; fill && i < count; i++) pixel[i] = word;
+    if (fill) FillPixels(pixel, count, word);
     memset(pixel + count, 0, (size_t)image->Width * 4 * 4);
     ImageUnlock(image);
     return 0;

@@ -78,6 +78,30 @@ TEST_F(ImageTest, NewImageIsUnlockedOpaqueWithDefaults)
     EXPECT_EQ(ImageRegistryCount, 0);
 }
 
+// The fill writes a first block and copies it: sizes around the block's 1024 pixels.
+TEST_F(ImageTest, EveryPixelOpaqueBlackAndSpareRowsZeroAtAnySize)
+{
+    struct Case {
+        int32_t Width, Height;
+    } cases[] = {{1, 1}, {1023, 1}, {1024, 1}, {1025, 1}, {37, 29}, {2048, 3}, {1, 4097}, {300, 7}};
+    for (const Case& c : cases) {
+        ImageRecord* image = ImageCreate(c.Width, c.Height, "fill");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(ImageLock(image), 0);
+        size_t count = (size_t)c.Width * (size_t)c.Height;
+        size_t wrong = 0, spare = 0;
+        for (size_t i = 0; i < count; i++) {
+            const uint8_t* p = image->Pixels + i * 4;
+            wrong += p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 255;
+        }
+        for (size_t i = count * 4; i < (count + (size_t)c.Width * 4) * 4; i++) spare += image->Pixels[i] != 0;
+        EXPECT_EQ(wrong, 0u) << c.Width << " x " << c.Height;
+        EXPECT_EQ(spare, 0u) << c.Width << " x " << c.Height;
+        ImageUnlock(image);
+        ImageDestroy(image);
+    }
+}
+
 TEST_F(ImageTest, DefaultPaletteEntries)
 {
     struct Case {
