@@ -98,14 +98,26 @@ uint16_t ReadU16(const uint8_t* p)
 
 struct Decoder {
     GlyphPolygons* Out;
+    int32_t Capacity;   // points the table holds; it doubles up to the limit
     int Overflow;
     void Append(int32_t x, int32_t y)
     {
-        if (Out->PointCount >= GLYPH_POINT_LIMIT) {
+        if (Out->PointCount >= Capacity && !Grow()) {
             Overflow = 1;
             return;
         }
         Out->Points[Out->PointCount++] = PolyPoint{x, y};
+    }
+    bool Grow(void)
+    {
+        if (Capacity >= GLYPH_POINT_LIMIT) return false;
+        int32_t more = Capacity * 2 < GLYPH_POINT_LIMIT ? Capacity * 2 : GLYPH_POINT_LIMIT;
+        PolyPoint* grown = (PolyPoint*)MemAlloc((uint32_t)((size_t)more * sizeof(PolyPoint)), "glyph points");
+        if (!grown) return false;
+        memcpy(grown, Out->Points, (size_t)Out->PointCount * sizeof(PolyPoint));
+        MemFree(Out->Points);
+        Out->Points = grown, Capacity = more;
+        return true;
     }
 };
 
@@ -177,13 +189,17 @@ void GlyphPolygonsFree(GlyphPolygons* polygons)
 int DecodeGlyphOutline(const uint8_t* buffer, uint32_t size, GlyphPolygons* out)
 {
     memset(out, 0, sizeof *out);
-    out->Points = (PolyPoint*)MemAlloc((uint32_t)(GLYPH_POINT_LIMIT * sizeof(PolyPoint)), "glyph points");
-    out->Counts = (int32_t*)MemAlloc((uint32_t)(GLYPH_CONTOUR_LIMIT * sizeof(int32_t)), "glyph points");
+    // Every contour record takes 16 bytes at least; points start at a few per record byte.
+    const int32_t contours = size / GLYPH_CONTOUR_HEADER < GLYPH_CONTOUR_LIMIT ? (int32_t)(size / GLYPH_CONTOUR_HEADER) + 1
+                                                                             : GLYPH_CONTOUR_LIMIT;
+    const int32_t points = size / 2 + 64 < GLYPH_POINT_LIMIT ? (int32_t)(size / 2) + 64 : GLYPH_POINT_LIMIT;
+    out->Points = (PolyPoint*)MemAlloc((uint32_t)((size_t)points * sizeof(PolyPoint)), "glyph points");
+    out->Counts = (int32_t*)MemAlloc((uint32_t)((size_t)contours * sizeof(int32_t)), "glyph points");
     if (!out->Points || !out->Counts) {
         GlyphPolygonsFree(out);
         return 1;
     }
-    Decoder d = {out, 0};
+    Decoder d = {out, points, 0};
     uint32_t offset = 0;
     int rc = 0;
     while (!rc && buffer && size - offset >= GLYPH_CONTOUR_HEADER) {
@@ -195,7 +211,7 @@ int DecodeGlyphOutline(const uint8_t* buffer, uint32_t size, GlyphPolygons* out)
         }
         offset += bytes;
         if (type != GLYPH_CONTOUR_TYPE) continue;
-        if (out->ContourCount >= GLYPH_CONTOUR_LIMIT) {
+        if (out->ContourCount >= contours) {
             rc = 1;
             break;
         }

@@ -14,6 +14,7 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
+#include "areas/wand.h"
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
@@ -372,6 +373,33 @@ TEST_F(AreaToolsProgramTest, ShapesDrawnWithTheMouseGiveTheToolsMasks)
     AreaToolMode = AREA_ENTIRE;
     Click(10, 10);
     ExpectSameMask("Mode: ENTIRE\r\n", __LINE__);
+}
+
+// The wand's seed is the pixel clicked; an I-shape is dragged out from its centre.
+TEST_F(AreaToolsProgramTest, WandClickSeedsAndIShapeDragsFromTheCentre)
+{
+    SelectionFreeMasks();
+    AreaToolMode = AREA_WAND;
+    WandMode = 1;
+    for (int c = 0; c < 3; c++) WandRgbRange[c] = 12;
+    Click(200, 150);
+    std::vector<uint8_t> clicked = OurMask();
+    ASSERT_EQ(clicked.size(), (size_t)400 * 300);
+    EXPECT_EQ(clicked[150 * 400 + 200], 255);
+    EXPECT_EQ(clicked[0], 0);
+    ASSERT_EQ(BuildWandMask(ViewTable[0].Image), 0);
+    EXPECT_EQ(OurMask(), clicked);
+
+    AreaToolMode = AREA_ISHAPE;
+    Drag(200, 150, 260, 190);
+    EXPECT_NEAR(SelectionBox[BOX_LEFT], 140, 1);
+    EXPECT_NEAR(SelectionBox[BOX_TOP], 110, 1);
+    EXPECT_NEAR(SelectionBox[BOX_RIGHT], 260, 1);
+    EXPECT_NEAR(SelectionBox[BOX_BOTTOM], 190, 1);
+    std::vector<uint8_t> shape = OurMask();
+    ASSERT_EQ(shape.size(), (size_t)400 * 300);
+    EXPECT_EQ(shape[10 * 400 + 10], 0);
+    AreaToolMode = AREA_RECT;
 }
 
 // A click places the text, keys type it, the frame follows the glyphs and a second click makes
