@@ -422,3 +422,45 @@ int SeparatePlatePixels(const ImageRecord* source, ImageRecord* const* plates, i
         }
     return 0;
 }
+
+static const char* const PlatePrefix[SEPARATION_MAX_PLATES] = {"C_", "M_", "Y_", "K_"};
+
+int MakePrinterPlates(ImageRecord* source, int withBlack, ImageRecord** plates)
+{
+    int32_t count = withBlack ? 4 : 3;
+    for (int32_t k = 0; k < SEPARATION_MAX_PLATES; k++) plates[k] = nullptr;
+    if (!source || ImageLock(source)) return 0;
+    for (int32_t k = 0; k < count; k++) {
+        plates[k] = ImageCreate(source->Width, source->Height, "separation");
+        if (!plates[k]) {
+            DestroyImages(plates, k);
+            ImageUnlock(source);
+            return 0;
+        }
+    }
+    for (int32_t k = 0; k < count; k++)
+        if (ImageLock(plates[k])) {
+            for (int32_t j = 0; j < k; j++) ImageUnlock(plates[j]);
+            DestroyImages(plates, count);
+            ImageUnlock(source);
+            return 0;
+        }
+    for (int32_t k = 0; k < count; k++) {
+        NameAfter(plates[k], PlatePrefix[k], source);
+        plates[k]->HasAlpha = 0;
+    }
+    SeparatePlatePixels(source, plates, withBlack, &SeparationSettings);
+    for (int32_t k = 0; k < count; k++) ImageUnlock(plates[k]);
+    ImageUnlock(source);
+    return count;
+}
+
+void PrintColorSeparations(int withBlack)
+{
+    ImageRecord* plates[SEPARATION_MAX_PLATES];
+    int32_t count = MakePrinterPlates(SeparationSource, withBlack, plates);
+    // A plate the image list cannot take is destroyed with the ones after it.
+    int32_t shown = 0;
+    while (shown < count && ImageAddAndView(plates[shown], 1) == 0) shown++;
+    DestroyImages(plates + shown, count - shown);
+}

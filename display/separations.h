@@ -73,3 +73,9 @@ void PlatePixel(const PlateTables* tables, int withBlack, uint8_t r, uint8_t g, 
 // alpha 255. 0 done, 1 bad arguments.
 int SeparatePlatePixels(const ImageRecord* source, ImageRecord* const* plates, int withBlack,
                         const SeparationValues* settings);
+// The printer plates of a source: C_, M_, Y_ (and K_ with black), grey, opaque, made with the
+// current settings and not yet in the image list. Returns how many were made (0 when the source
+// cannot be locked or any plate cannot be made or locked: nothing is left behind).
+int MakePrinterPlates(ImageRecord* source, int withBlack, ImageRecord* plates[SEPARATION_MAX_PLATES]);
+// "CMY Seps" / "CMYK Seps": the plates of SeparationSource, each shown in a view.
+void PrintColorSeparations(int withBlack);

@@ -42,6 +42,11 @@ int ViewPaint(HWND window);
 int ViewPaintRect(HWND window, RECT* rect);
 HGLOBAL DibMakePaletteIndexTable(const BITMAPINFOHEADER* bitmap);
 HPALETTE DibCreateLogicalPalette(const BITMAPINFOHEADER* bitmap);
+// Device rows first..last of the image printed at deviceWidth x deviceHeight, rendered at the
+// printer's depth and copied to the page at (0, first). A band that cannot be made is left
+// blank (the failure has been reported). 0 always.
+int RenderImageForPrinter(ImageRecord* image, HDC printer, int32_t deviceWidth, int32_t deviceHeight, int32_t first,
+                          int32_t last, int32_t deviceBits, int16_t firstBand);
 
 // ---- Neighbours (stand-ins until they land) ----
 INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // "AskSaveit"

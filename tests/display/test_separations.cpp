@@ -350,3 +350,57 @@ TEST_F(SeparationsTest, PlatesOfAnImage)
     for (ImageRecord* p : plates) ImageDestroy(p);
     ImageDestroy(source);
 }
+
+TEST_F(SeparationsTest, PrinterPlatesAreNamedGreyAndLeaveNothingOnFailure)
+{
+    ImageRecord* source = Source({{128, 128, 128, 17}, {0, 0, 0, 0}}, 1);
+    ImageUnlock(source);
+    SeparationSettings = {25, 75, 32, 40, 300, 7, 0};
+    const char* names[4] = {"C_photo", "M_photo", "Y_photo", "K_photo"};
+    const uint8_t expected[4] = {224, 234, 232, 165};
+    for (int withBlack = 0; withBlack <= 1; withBlack++) {
+        ImageRecord* plates[SEPARATION_MAX_PLATES];
+        ASSERT_EQ(MakePrinterPlates(source, withBlack, plates), 3 + withBlack);
+        if (!withBlack) {
+            EXPECT_EQ(plates[3], nullptr);
+        }
+        for (int k = 0; k < 3 + withBlack; k++) {
+            EXPECT_STREQ(plates[k]->Name, names[k]);
+            EXPECT_EQ(plates[k]->HasAlpha, 0);
+            EXPECT_EQ(plates[k]->LockCount, 0);
+            ASSERT_EQ(ImageLock(plates[k]), 0);
+            const uint8_t* q = ImagePixel(plates[k], 0, 0);
+            // Without black the grey stays in the three inks, so only the 4-plate set is quoted.
+            if (withBlack) {
+                EXPECT_TRUE(q[0] == expected[k] && q[1] == q[0] && q[2] == q[0] && q[3] == 255) << k;
+            }
+            ImageDestroy(plates[k]);
+        }
+    }
+    EXPECT_EQ(source->LockCount, 0);
+
+    int32_t places = MemPlacesInUse;
+    int32_t images = ImageRegistryCount;
+    bool madeOne = false;
+    for (int32_t n = 0; n < 30 && !madeOne; n++) {
+        ImageRecord* plates[SEPARATION_MAX_PLATES];
+        MemFailAfter = n;
+        int32_t made = MakePrinterPlates(source, 1, plates);
+        MemFailAfter = -1;
+        if (made) {
+            madeOne = true;
+            for (int k = 0; k < made; k++) ImageDestroy(plates[k]);
+        } else {
+            for (int k = 0; k < 4; k++) {
+                EXPECT_EQ(plates[k], nullptr) << n;
+            }
+        }
+        EXPECT_EQ(MemPlacesInUse, places) << n;
+        EXPECT_EQ(ImageRegistryCount, images) << n;
+        EXPECT_EQ(source->LockCount, 0) << n;
+    }
+    EXPECT_TRUE(madeOne);
+    ImageRecord* none[SEPARATION_MAX_PLATES];
+    EXPECT_EQ(MakePrinterPlates(nullptr, 1, none), 0);
+    ImageDestroy(source);
+}
