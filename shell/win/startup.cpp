@@ -411,6 +411,7 @@ int ShutDown(void)
     if (ChronographWindow) ChronographClose();
     FreeGlobalBuffers();
     MemFreeAll();
+    ImageRegistryClear();   // the records went with the blocks
     if (ViewClientWindow == MdiClientWindow) ViewClientWindow = nullptr;
     if (MdiClientWindow) DestroyWindow(MdiClientWindow);
     MdiClientWindow = nullptr;
