@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
-#include "core/safefile.h"
 #include "core/text.h"
 #include "ops/geometry/geometryops.h"
 #include "scene3d/scenenumber.h"
@@ -153,34 +152,6 @@ int ParseTransitionControlFile(void)
         TransitionLineCount = 0;
     }
     return rc;
-}
-
-int LoadTransitionText(const char* path, char* buffer)
-{
-    buffer[0] = 0;
-    FILE* f = fopen(path, "rb");
-    if (!f) return TCF_EDIT_CANNOT_OPEN;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size < 0 || size >= TCF_EDIT_REFUSED || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        return size < 0 ? TCF_EDIT_CANNOT_OPEN : TCF_EDIT_TOO_LARGE;
-    }
-    const size_t n = fread(buffer, 1, TCF_EDIT_READ, f);
-    fclose(f);
-    buffer[n] = 0;
-    return TCF_EDIT_OK;
-}
-
-int SaveTransitionText(const char* path, const char* text)
-{
-    SafeFile file;
-    if (SafeFileOpen(&file, path)) return TCF_EDIT_CANNOT_OPEN;
-    if (SafeFileWrite(&file, text, (uint32_t)strlen(text))) {
-        SafeFileAbort(&file);
-        return TCF_EDIT_SHORT_WRITE;
-    }
-    return SafeFileCommit(&file) ? TCF_EDIT_SHORT_WRITE : TCF_EDIT_OK;
 }
 
 void FormatTransitionTime(char* out, size_t size)

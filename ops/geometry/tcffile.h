@@ -48,18 +48,5 @@ int ParseTransitionStream(FILE* file, float t);
 // Frees TransitionLines.
 void ReleaseTransitionLines(void);
 
-// ---- The control file's text in the Quick Edit editor ----
-enum {
-    TCF_EDIT_BUFFER = 128000,   // "editbuffer"
-    TCF_EDIT_READ = 65000,      // characters read from a file or taken from the edit
-    TCF_EDIT_REFUSED = 64000    // a file this long or longer is not opened
-};
-enum TcfEditStatus { TCF_EDIT_OK = 0, TCF_EDIT_CANNOT_OPEN = 1, TCF_EDIT_TOO_LARGE = 2, TCF_EDIT_SHORT_WRITE = 3 };
-
-// Reads the file into buffer (TCF_EDIT_BUFFER bytes), NUL-terminated. A TcfEditStatus.
-int LoadTransitionText(const char* path, char* buffer);
-// Writes the text, without a terminator, through a temporary file that replaces the file
-// only when every byte was written. TCF_EDIT_CANNOT_OPEN when the file cannot be created.
-int SaveTransitionText(const char* path, const char* text);
 // TransitionTime as the time field shows it: "%f" without trailing zeros.
 void FormatTransitionTime(char* out, size_t size);

@@ -25,10 +25,8 @@ void ShowColorDiscriminatorDialog(void);
 int ViewImageIsWarpLayer(int32_t viewIndex);     // 1 when the view shows a warp layer
 float AskWarpZoomFactor(void);                   // 0 when cancelled or out of range
 
-// ---- Generators, scripting ----
+// ---- Generators ----
 void RenderParticleTestFile(void);
-void RunFunctionKeyScript(int32_t key, HWND window);   // key 1..9
-void OpenFunctionKeysDialog(void);
 
 // ---- The shell's later parts ----
 extern int32_t OpBarFirst;             // index of the operation the op bar shows first

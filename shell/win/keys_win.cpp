@@ -22,6 +22,7 @@
 #include "layers/warp.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "scripting/win/scriptwin.h"
 #include "shell/keys.h"
 #include "shell/log.h"
 #include "shell/menucmd.h"

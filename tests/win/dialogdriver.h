@@ -30,3 +30,20 @@ inline void WhenShown(const char* title, std::function<void(HWND)> drive)
     Driven = 0;
     SetTimer(nullptr, 0, 50, DriveDialog);
 }
+
+// The caption and text of the message box a drive took last.
+struct SeenBoxTexts {
+    std::string Caption, Text;
+};
+inline SeenBoxTexts SeenBox;
+
+// A drive that reads the message box into SeenBox and closes it with OK.
+inline void TakeBox(HWND box)
+{
+    char text[256] = "";
+    GetWindowTextA(box, text, sizeof text);
+    SeenBox.Caption = text;
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    SeenBox.Text = text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}

@@ -13,7 +13,8 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
-#include "ops/geometry/win/transitionedit.h"
+#include "scripting/quickedit.h"
+#include "scripting/win/quickedit.h"
 #include "shell/win/shellwin.h"
 
 enum {
@@ -29,8 +30,6 @@ enum {
     SCALE_TO_TRANSITION = 1047,
     TIME_TEXT = 23
 };
-
-const char TransitionFilter[] = "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
 
 void TransitionDialogInit(void)
 {
@@ -52,7 +51,8 @@ static void Browse(void)
     char path[QV_MAX_PATH] = "", folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH] = "TCF";
     snprintf(folder, sizeof folder, "%s", TransitionFolder);
     snprintf(name, sizeof name, "%s", TransitionFileName);
-    if (FileDialog(path, folder, name, extension, "Load Transition Control File", TransitionFilter, 0, 0) != 0) return;
+    if (FileDialog(path, folder, name, extension, "Load Transition Control File",
+                   QuickEditConfigs[QUICK_EDIT_TRANSITION].Filter, 0, 0) != 0) return;
     snprintf(TransitionFolder, sizeof TransitionFolder, "%s", folder);
     snprintf(TransitionFileName, sizeof TransitionFileName, "%s.%s", name, extension);
     if (!OpPanelDialog) return;

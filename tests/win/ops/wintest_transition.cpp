@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/win/transitionedit.h"
+#include "scripting/win/quickedit.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/paneldriver.h"
@@ -34,29 +34,13 @@ void WriteFile(const std::string& path, size_t bytes)
     fclose(f);
 }
 
-// The text of a message box and its caption; the box is closed.
-struct Box {
-    std::string Caption, Text;
-};
-Box Seen;
-
-void TakeBox(HWND box)
-{
-    char text[256] = "";
-    GetWindowTextA(box, text, sizeof text);
-    Seen.Caption = text;
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    Seen.Text = text;
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-}
-
 class TransitionWinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         AppInstance = GetModuleHandleA(nullptr);
         FrameWindow = nullptr;
-        Seen = Box{};
+        SeenBox = SeenBoxTexts{};
         TransitionTime = 0.5f, TransitionPriority = 0, ScaleToTransition = 0;
     }
 };
@@ -112,8 +96,8 @@ TEST_F(TransitionWinTest, ASaveThatCannotBeWrittenShowsTheBoxAndStaysOpen)
         SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
     });
     EditTransitionFile(1);
-    EXPECT_EQ(Seen.Caption, "Edit Error");
-    EXPECT_EQ(Seen.Text, "Cannot open file for write!");
+    EXPECT_EQ(SeenBox.Caption, "Edit Error");
+    EXPECT_EQ(SeenBox.Text, "Cannot open file for write!");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(kept, "line 0 0 1 1\r\n");
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -147,7 +131,7 @@ TEST_F(TransitionWinTest, SixtyFourThousandBytesAreRefused)
     } cases[] = {{64000, false}, {63999, true}};
     for (const auto& c : cases) {
         WriteFile(folder + "\\big.tcf", c.Bytes);
-        Seen = Box{};
+        SeenBox = SeenBoxTexts{};
         bool opened = false;
         size_t shown = 0;
         WhenShown(c.Opens ? "Quick Edit" : "Edit Error", [&](HWND window) {
@@ -159,7 +143,7 @@ TEST_F(TransitionWinTest, SixtyFourThousandBytesAreRefused)
         EditTransitionFile(1);
         EXPECT_EQ(opened, c.Opens) << c.Bytes;
         EXPECT_EQ(shown, c.Opens ? c.Bytes : 0) << c.Bytes;
-        EXPECT_EQ(Seen.Text, c.Opens ? "" : "File larger than 64k!") << c.Bytes;
+        EXPECT_EQ(SeenBox.Text, c.Opens ? "" : "File larger than 64k!") << c.Bytes;
     }
     DeleteFileA((folder + "\\big.tcf").c_str());
     RemoveDirectoryA(folder.c_str());

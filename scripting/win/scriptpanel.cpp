@@ -1,0 +1,50 @@
+// The Script operation's panel: the script's file name and folder, typed or chosen with
+// Browse, and the Quick Edit editor on the script (Edit) or on a new one (New).
+#include <windows.h>
+
+#include <cstdio>
+
+#include "core/text.h"
+#include "imagefiles/filetypes.h"
+#include "opframework/win/oppanel.h"
+#include "scripting/scriptops.h"
+#include "scripting/win/quickedit.h"
+#include "scripting/win/scriptwin.h"
+#include "shell/win/shellwin.h"
+
+enum { EDIT_NAME = 10102, EDIT_FOLDER = 10104, BROWSE = 1034, EDIT = 1035, NEW = 1036 };
+
+static const char ScriptFilter[] = "*.LVS\0*.lvs\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
+
+int BrowseScriptFile(char* folder, char* name, size_t size)
+{
+    char path[QV_MAX_PATH] = "", start[QV_MAX_PATH], file[QV_MAX_PATH], extension[QV_MAX_PATH] = "LVS";
+    snprintf(start, sizeof start, "%s", folder);
+    snprintf(file, sizeof file, "%s", name);
+    if (FileDialog(path, start, file, extension, "Load Script File", ScriptFilter, 0, 0) != 0) return 1;
+    snprintf(folder, size, "%s", start);
+    snprintf(name, size, "%s.%s", file, extension);
+    return 0;
+}
+
+void ScriptPanelInit(void)
+{
+    if (!OpPanelDialog) return;
+    SetDlgItemTextA(OpPanelDialog, EDIT_NAME, ScriptName);
+    SetDlgItemTextA(OpPanelDialog, EDIT_FOLDER, ScriptFolder);
+}
+
+void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
+{
+    HWND dialog = (HWND)panel;
+    switch (LOWORD(wParam)) {
+    case EDIT_NAME: GetDlgItemTextA(dialog, EDIT_NAME, ScriptName, OP_TEXT_PARAM_SIZE); break;
+    case EDIT_FOLDER: GetDlgItemTextA(dialog, EDIT_FOLDER, ScriptFolder, OP_TEXT_PARAM_SIZE); break;
+    case BROWSE:
+        if (BrowseScriptFile(ScriptFolder, ScriptName, OP_TEXT_PARAM_SIZE) == 0) ScriptPanelInit();
+        break;
+    case EDIT: ClosePanelBeforeDialog(), QuickEditLoadScript(1); break;
+    case NEW: ClosePanelBeforeDialog(), QuickEditLoadScript(0); break;
+    default: break;
+    }
+}

@@ -1,0 +1,357 @@
+// The Script panel, the function-key scripts' dialog and the Quick Edit editor under Wine:
+// the panel follows its edits and edits the script, Cancel in the key dialog puts every slot
+// back, the editor's size limits and empty saves, and in the running program a script run from
+// the panel is one Undo away, Shift+F3 runs slot 3 on the view and Immediate Painting refuses.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "display/undo.h"
+#include "display/viewtable.h"
+#include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
+#include "scripting/quickedit.h"
+#include "scripting/scriptops.h"
+#include "shell/settings.h"
+#include "shell/win/shellwin.h"
+#include "scripting/win/quickedit.h"
+#include "scripting/win/scriptwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/dialogdriver.h"
+#include "tests/win/paneldriver.h"
+#include "tests/win/programrun.h"
+
+namespace {
+
+std::string TempFolder(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::string ReadText(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "(none)";
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    fclose(f);
+    return text;
+}
+
+std::string Lines(size_t bytes)
+{
+    std::string line = "10 PRINT 1\r\n", text;
+    for (size_t i = 0; i < bytes; i++) text += line[i % line.size()];
+    return text;
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    char text[600] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+class ScriptPanelWinTest : public ::testing::Test {
+protected:
+    std::string Folder;
+    void SetUp() override
+    {
+        AppInstance = GetModuleHandleA(nullptr);
+        FrameWindow = nullptr;
+        SeenBox = SeenBoxTexts{};
+        Folder = TempFolder("qvscriptpanel");
+        snprintf(ScriptFolder, sizeof ScriptFolder, "%s", Folder.c_str());
+        snprintf(ScriptName, sizeof ScriptName, "%s", "first.lvs");
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"first.lvs", "big.lvs", "slot.lvs"}) DeleteFileA((Folder + "\\" + name).c_str());
+        RemoveDirectoryA(Folder.c_str());
+    }
+};
+
+TEST_F(ScriptPanelWinTest, ThePanelShowsAndFollowsItsEditsAndEditsTheScript)
+{
+    WriteText(Folder + "\\first.lvs", "10 PRINT 1\r\n");
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;   // the panel stays while the editor runs
+    HWND dialog = Open("SCRIPTDLG", {ScriptPanelInit, ScriptPanelCommand});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ItemText(dialog, 10102), "first.lvs");
+    EXPECT_EQ(ItemText(dialog, 10104), Folder);
+
+    // Typed text reaches the script's name and folder, cut at 519 characters.
+    Type(dialog, 10102, "second.lvs");
+    EXPECT_STREQ(ScriptName, "second.lvs");
+    std::string longFolder(600, 'f');
+    Type(dialog, 10104, longFolder.c_str());
+    EXPECT_EQ(std::string(ScriptFolder), longFolder.substr(0, 519));
+    Type(dialog, 10104, Folder.c_str());
+    Type(dialog, 10102, "first.lvs");
+
+    // Edit: the script's text in the editor; Save and Exit writes the edited text.
+    std::string shown;
+    WhenShown("Quick Edit", [&](HWND editor) {
+        shown = ItemText(editor, 10102);
+        SetDlgItemTextA(editor, 10102, "10 PRINT 2\r\n");
+        SendMessageA(editor, WM_COMMAND, 4, 0);
+    });
+    Click(dialog, 1035);
+    EXPECT_EQ(shown, "10 PRINT 1\r\n");
+    EXPECT_EQ(ReadText(Folder + "\\first.lvs"), "10 PRINT 2\r\n");
+
+    // New: the name is emptied (also in the panel) and the editor starts empty; saving the
+    // empty text says so and writes nothing; leaving without saving keeps the old file.
+    WhenShown("Quick Edit", [&](HWND editor) {
+        shown = ItemText(editor, 10102);
+        WhenShown("Edit Error", TakeBox);
+        SendMessageA(editor, WM_COMMAND, 3, 0);
+        SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    });
+    CurrentOpId = 3124;
+    Click(dialog, 1036);
+    CurrentOpId = 0;
+    EXPECT_EQ(shown, "");
+    EXPECT_STREQ(ScriptName, "");
+    EXPECT_EQ(ItemText(dialog, 10102), "");
+    EXPECT_EQ(SeenBox.Caption, "Edit Error");
+    EXPECT_EQ(SeenBox.Text, "Script contains no information");
+    EXPECT_EQ(ReadText(Folder + "\\first.lvs"), "10 PRINT 2\r\n");
+    Close(dialog);
+}
+
+TEST_F(ScriptPanelWinTest, TheEditorRefusesSixtyFourThousandBytesAndSaysWhenAPasteIsCut)
+{
+    snprintf(ScriptName, sizeof ScriptName, "%s", "big.lvs");
+    const struct {
+        size_t Bytes;
+        bool Opens;
+    } cases[] = {{64000, false}, {63999, true}};
+    for (const auto& c : cases) {
+        WriteText(Folder + "\\big.lvs", Lines(c.Bytes));
+        SeenBox = SeenBoxTexts{};
+        size_t shown = 0;
+        WhenShown(c.Opens ? "Quick Edit" : "Edit Error", [&](HWND window) {
+            if (!c.Opens) return TakeBox(window);
+            shown = (size_t)GetWindowTextLengthA(GetDlgItem(window, 10102));
+            SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        QuickEditLoadScript(1);
+        EXPECT_EQ(shown, c.Opens ? c.Bytes : 0) << c.Bytes;
+        EXPECT_EQ(SeenBox.Text, c.Opens ? "" : "Script larger than 64k!") << c.Bytes;
+    }
+
+    // A paste past 65000 characters is cut at the limit, and the editor says so.
+    size_t kept = 0;
+    WhenShown("Quick Edit", [&](HWND editor) {
+        std::string paste = Lines(2000);
+        SendDlgItemMessageA(editor, 10102, EM_SETSEL, (WPARAM)-1, -1);
+        WhenShown("Edit Error", TakeBox);
+        SendDlgItemMessageA(editor, 10102, EM_REPLACESEL, TRUE, (LPARAM)paste.c_str());
+        kept = (size_t)GetWindowTextLengthA(GetDlgItem(editor, 10102));
+        SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    });
+    SeenBox = SeenBoxTexts{};
+    QuickEditLoadScript(1);
+    EXPECT_EQ(kept, 65000u);
+    EXPECT_EQ(SeenBox.Text, "The editor holds at most 65000 characters: the rest of the inserted text was left out.");
+    EXPECT_EQ(ReadText(Folder + "\\big.lvs"), Lines(63999));
+}
+
+TEST_F(ScriptPanelWinTest, SaveOnANewTextAsksForANameAndCancellingKeepsTheText)
+{
+    std::string kept;
+    bool asked = false;
+    WhenShown("Quick Edit", [&](HWND editor) {
+        SetDlgItemTextA(editor, 10102, "10 PRINT 3\r\n");
+        WhenShown("Save Script File", [&](HWND save) {
+            asked = true;
+            PostMessageA(save, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(editor, WM_COMMAND, 3, 0);
+        kept = ItemText(editor, 10102);
+        SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    });
+    QuickEditLoadScript(0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(kept, "10 PRINT 3\r\n");
+    EXPECT_STREQ(ScriptName, "");
+}
+
+TEST_F(ScriptPanelWinTest, APluginTextFileThatCannotBeOpenedIsSaid)
+{
+    char folder[520], name[520];
+    snprintf(folder, sizeof folder, "%s", Folder.c_str());
+    snprintf(name, sizeof name, "%s", "missing.txt");
+    WhenShown("Edit Error", TakeBox);
+    EXPECT_EQ(EditPluginTextFile(folder, name, sizeof folder), 1);
+    EXPECT_EQ(SeenBox.Text, "Could not open file");
+    EXPECT_STREQ(name, "missing.txt");
+}
+
+TEST_F(ScriptPanelWinTest, CancelInTheKeyDialogRestoresEverySlotAndClosingKeepsTheTyping)
+{
+    for (int k = 0; k < FUNCTION_KEY_SLOTS; k++) {
+        snprintf(FunctionKeyScripts[k], QV_MAX_PATH, "key%d.lvs", k + 1);
+        snprintf(FunctionKeyFolders[k], QV_MAX_PATH, "C:\\keys%d", k + 1);
+    }
+    std::vector<std::string> shown;
+    WhenShown("Shifted Function Key Scripts", [&](HWND dialog) {
+        for (int id = 10102; id <= 10119; id++) shown.push_back(ItemText(dialog, id));
+        for (int id = 10102; id <= 10119; id += 3) SetDlgItemTextA(dialog, id, "typed");
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    OpenFunctionKeysDialog();
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown[0], "C:\\keys1");
+    EXPECT_EQ(shown[1], "key1.lvs");
+    EXPECT_EQ(shown[17], "key9.lvs");
+    for (int k = 0; k < FUNCTION_KEY_SLOTS; k++) {
+        EXPECT_EQ(std::string(FunctionKeyScripts[k]), "key" + std::to_string(k + 1) + ".lvs");
+        EXPECT_EQ(std::string(FunctionKeyFolders[k]), "C:\\keys" + std::to_string(k + 1));
+    }
+
+    // Closing the window keeps what was typed; a slot takes at most 255 characters.
+    std::string longName(300, 'n');
+    WhenShown("Shifted Function Key Scripts", [&](HWND dialog) {
+        SetDlgItemTextA(dialog, 10106, "C:\\typed");
+        SetDlgItemTextA(dialog, 10107, longName.c_str());
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    OpenFunctionKeysDialog();
+    EXPECT_STREQ(FunctionKeyFolders[2], "C:\\typed");
+    EXPECT_EQ(std::string(FunctionKeyScripts[2]), longName.substr(0, 255));
+    EXPECT_STREQ(FunctionKeyScripts[9], "key10.lvs");
+
+    // Edit F3 opens the slot's script; the Script panel's own script stays.
+    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", Folder.c_str());
+    snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", "slot.lvs");
+    WriteText(Folder + "\\slot.lvs", "10 PRINT 4\r\n");
+    std::string edited;
+    WhenShown("Shifted Function Key Scripts", [&](HWND dialog) {
+        WhenShown("Quick Edit", [&](HWND editor) {
+            edited = ItemText(editor, 10102);
+            SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(dialog, WM_COMMAND, 1040, 0);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    OpenFunctionKeysDialog();
+    EXPECT_EQ(edited, "10 PRINT 4\r\n");
+    EXPECT_STREQ(ScriptName, "first.lvs");
+    EXPECT_EQ(std::string(ScriptFolder), Folder);
+}
+
+// ---- In the running program ----
+
+const int32_t Width = 40, Height = 30;
+
+FixtureRgb Gradient(int32_t x, int32_t y)
+{
+    return {(uint8_t)(100 + x), (uint8_t)(50 + y), 200};
+}
+
+std::vector<std::string> Notes;
+
+// Channel c of pixel (x, y), read with the image locked.
+int Channel(ImageRecord* image, int32_t x, int32_t y, int c)
+{
+    std::string pixels = programrun::Pixels(image);
+    return pixels.empty() ? -1 : (uint8_t)pixels[((size_t)y * Width + x) * 4 + c];
+}
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+TEST(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
+{
+    ASSERT_TRUE(programrun::StartSuite("qvscriptrun"));
+    const std::string folder = programrun::SettingsFolder();
+    const std::string png = folder + "\\photo.png";
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Gradient));
+    WriteText(folder + "\\panel.lvs", "10 X = PUTRED(0, 0, 1)\n20 X = PUTRED(5, 4, 7)\n");
+    WriteText(folder + "\\key.lvs", "10 X = PUTRED(1, 1, 9)\n");
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    auto keptKeyDown = Host.KeyDown;
+    auto keptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    const std::string original = programrun::Pixels(image);
+    WorkMethod = 1;
+    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+
+    // The Script operation, its script typed into its panel, run with Ctrl+E.
+    SendMessageA(FrameWindow, WM_COMMAND, 3124, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3124);
+    if (!OpPanelDialog) OpenOpPanel(0, 3124);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    Type(OpPanelDialog, 10104, folder.c_str());
+    Type(OpPanelDialog, 10102, "panel.lvs");
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Channel(image, 0, 0, 0), 1);
+    EXPECT_EQ(Channel(image, 5, 4, 0), 7);
+    EXPECT_EQ(Channel(image, 5, 4, 1), 54);
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(programrun::Pixels(image), original);
+
+    // Shift+F3 runs slot 3 on the view; the panel's script stays.
+    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", folder.c_str());
+    snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", "key.lvs");
+    programrun::Key(view, VK_F3, shift);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Channel(image, 1, 1, 0), 9);
+    EXPECT_STREQ(ScriptName, "panel.lvs");
+    EXPECT_EQ(ItemText(OpPanelDialog, 10102), "panel.lvs");
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_EQ(programrun::Pixels(image), original);
+
+    // Immediate Painting: the key refuses with the box and changes nothing.
+    WorkMethod = 0;
+    programrun::Key(view, VK_F3, shift);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Script Engine Error: You must be in \"Draw First\" mode so that you are able to create\r\n"
+                        "an active selection before you invoke a function-key script.");
+    EXPECT_EQ(programrun::Pixels(image), original);
+
+    Host.KeyDown = keptKeyDown;
+    Host.MessageBox = keptBox;
+    if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    LogClose();
+    ViewTablesReset();
+    UndoReset();
+    SettingsReset();
+    programrun::EndSuite();
+}
+
+}   // namespace
