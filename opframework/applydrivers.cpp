@@ -336,6 +336,8 @@ int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
     return EndRun(run, failed, 1);
 }
 
+uint8_t* GenerationMask;
+
 int ApplyGenerations(HostWindow, int32_t viewIndex)
 {
     const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL_AT, 0);
@@ -356,6 +358,7 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
         }
         memcpy(saved, SelectionMask, maskBytes);
     }
+    GenerationMask = saved;
     int failed = 0;
     for (int32_t g = 0; g < generations && !failed; g++) {
         CurrentGeneration = g;
@@ -370,6 +373,7 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
         // A worker may use the mask as scratch space within a generation.
         if (saved && !failed) memcpy(SelectionMask, saved, maskBytes);
     }
+    GenerationMask = nullptr;
     if (saved) MemFree(saved);
     return EndRun(run, failed, 0);
 }

@@ -20,6 +20,9 @@ int ApplyGeometry(HostWindow window, int32_t viewIndex);
 
 extern int32_t GenerationCount;     // passes of ApplyGenerations (0 means 1); set by Setup or Prepare
 extern int32_t CurrentGeneration;   // the running pass, which workers may read
+// While ApplyGenerations runs more than one pass: the mask copied into the selection mask after
+// each pass, which workers mark to grow or shrink the selection; null otherwise.
+extern uint8_t* GenerationMask;
 
 // Makes sure a locked selection mask of that size exists: a mask made for another size is
 // freed; a new one is "Mask", filled with 255 (no selection means everything). 0, or 1 after

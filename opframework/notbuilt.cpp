@@ -5,7 +5,7 @@
 
 static const int32_t NotBuiltOps[] = {
     // Pattern
-    3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
+    3141, 3142, 3143, 3144, 3145,
     // Render
     3245, 3246,
     // Standard (Color Fill, Contrast, Brightness, Gamma and Script are built)

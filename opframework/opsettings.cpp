@@ -462,6 +462,25 @@ static int64_t BracketId(const char* line, const char* key)
     return *p == ']' && p > line + n + 1 && id <= INT32_MAX ? id : -1;
 }
 
+// Keys a colour table was once written under: Radiating's palette shared Concentric's key.
+static const struct {
+    const char* Key;
+    const char* Former;
+} FormerTableKeys[] = {{"radpal", "cenpal"}};
+
+// 1 when the line starts with the key or with a key it was once written under.
+static int TableLineHasKey(const char* line, const char* key, size_t* length)
+{
+    *length = strlen(key);
+    if (CompareNoCaseN(line, key, (int32_t)*length) == 0 && IsSeparator(line[*length])) return 1;
+    for (const auto& former : FormerTableKeys) {
+        if (strcmp(key, former.Key) != 0) continue;
+        *length = strlen(former.Former);
+        if (CompareNoCaseN(line, former.Former, (int32_t)*length) == 0 && IsSeparator(line[*length])) return 1;
+    }
+    return 0;
+}
+
 static int ReadTableLine(SettingsReader* r, const char* line)
 {
     const OperationDescriptor& d = OpTable[r->Index];
@@ -471,8 +490,8 @@ static int ReadTableLine(SettingsReader* r, const char* line)
         if ((kind != PARAM_PALETTE1 && kind != PARAM_PALETTE2) || !d.ParamValue[row]) continue;
         char key[OP_TABLE_NAME_SIZE + 8];
         TableKey(d, row, key, sizeof key);
-        size_t n = strlen(key);
-        if (CompareNoCaseN(line, key, (int32_t)n) != 0 || !IsSeparator(line[n])) continue;
+        size_t n = 0;
+        if (!TableLineHasKey(line, key, &n)) continue;
         ReadColorTableLine(line + n, (PaletteRecord*)d.ParamValue[row]);
         taken = 1;
     }

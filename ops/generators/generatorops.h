@@ -185,6 +185,11 @@ extern int32_t LinedHeight;
 int LinedSetup(ImageRecord* image, int32_t viewIndex);
 int LinedWorker(uint8_t* pixels, uint8_t* mask);
 
+// ---- The palette fills ----
+// The palette's colour at position t with alpha 255: entries taken as a closed loop of n, the
+// index held within the 1024 entries, smoothed towards the next entry when asked.
+uint32_t FillPaletteSample(const PaletteRecord* palette, int32_t n, int32_t smooth, float t);
+
 // ---- Linear Fill (3146) ----
 extern const OpSpec LinearFillOpRow;
 extern int32_t LinearFillAngle;

@@ -355,6 +355,38 @@ TEST_F(OpSettingsTest, ColourTables)
     EXPECT_EQ(FileText(SavedSettings(3147)).find("cenpal"), std::string::npos);
 }
 
+TEST_F(OpSettingsTest, ConcentricAndRadiatingKeepTheirOwnPalettes)
+{
+    PaletteRecord* cen = Table(3147);
+    PaletteRecord* rad = Table(3148);
+    ASSERT_NE(cen, nullptr);
+    ASSERT_NE(rad, nullptr);
+    ASSERT_NE(cen, rad);
+    cen->Count = 3, cen->Red[0] = 11, cen->Red[2] = 13;
+    rad->Count = 2, rad->Red[0] = 91, rad->Red[1] = 92;
+    const std::string project = Path(".qvp");
+    ASSERT_EQ(WriteProjectFile(project.c_str(), nullptr), 0);
+    const std::string text = FileText(project);
+    EXPECT_NE(text.find("\nradpal 2 91"), std::string::npos);
+    EXPECT_NE(text.find("\ncenpal 3 11"), std::string::npos);
+    cen->Count = rad->Count = 0;
+    cen->Red[0] = rad->Red[0] = 0;
+    ASSERT_EQ(LoadSettingsFile(project.c_str()), 0);
+    EXPECT_EQ(cen->Count, 3u);
+    EXPECT_EQ(cen->Red[0], 11);
+    EXPECT_EQ(cen->Red[2], 13);
+    EXPECT_EQ(rad->Count, 2u);
+    EXPECT_EQ(rad->Red[0], 91);
+    EXPECT_EQ(rad->Red[1], 92);
+    // Files written when Radiating's table was also called "cenpal" still fill its own palette.
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nRadiating: 0\ncenpal 2 5 5 5 6 6 6\n").c_str()), 0);
+    EXPECT_EQ(rad->Count, 2u);
+    EXPECT_EQ(rad->Red[0], 5);
+    EXPECT_EQ(rad->Red[1], 6);
+    EXPECT_EQ(cen->Count, 3u);
+    EXPECT_EQ(cen->Red[0], 11);
+}
+
 TEST_F(OpSettingsTest, ProfileBlocks)
 {
     // A Refract curve that does not exist (its start-up allocation failed) is made by the

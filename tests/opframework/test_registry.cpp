@@ -160,7 +160,7 @@ TEST_F(RegistryTest, PaletteRowsHoldTheNamedPalettes)
     } cases[] = {
         {3246, 18, "bangpal", BangPalette},       {3251, 27, "landpal1", LandPalette},
         {3573, 3, "landpal2", CliffingPalette},   {3147, 4, "cenpal", ConcentricFillPalette},
-        {3148, 4, "cenpal", RadiatingFillPalette}, {3189, 2, "remappal1", &RemapFromPalette},
+        {3148, 4, "radpal", RadiatingFillPalette}, {3189, 2, "remappal1", &RemapFromPalette},
         {3189, 3, "remappal2", &RemapToPalette},  {3801, 0, "paintpal", StrokePalette},
     };
     for (const Case& c : cases) {
@@ -284,6 +284,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3121, 3122, 3123,
                                 // Collage: Transition and Stroke
                                 3231, 3801,
+                                // Pattern: the palette fills
+                                3146, 3147, 3148, 3149,
                                 // Render: the fractals, Page Curl, Ruler, Grid and Particles
                                 3216, 3217, 3727, 3244, 3253, 3701,
                                 // Render: the terrain
