@@ -8,6 +8,7 @@
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
+#include "animation/timelinegrid.h"
 #include "animation/trends.h"
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
@@ -15,6 +16,7 @@
 void AnimationReset(void)
 {
     TimeLineReset();
+    TimeLineGridReset();
     OpInterpolationScratchForget();
     TrendsReset();
     SheetReset();

@@ -19,3 +19,24 @@ int FilmSaveStripDialog(void); // 0 written (or nothing to write, after message 
 int FilmLoadStripDialog(void); // 0 read, 1 cancelled or the window could not open
 // Shows (or raises) the trend's window; 0, or 1 when it cannot be made.
 int TrendWindowShowWin(TrendRecord* trend, int32_t opId);
+
+// ---- The time line window (timelinewnd.cpp) ----
+int TimeLinePaint(void);            // 0, or 1 when the model could not be made
+void TimeLinePaintCursor(void);
+void TimeLinePaintFooter(void);
+void TimeLineLayoutButtons(void);
+void TimeLineDrawDigits(HDC dc, const char* text, const RECT* box);
+int TimeLineCellDoubleClick(int32_t level, int32_t frame, int32_t kind);
+int TimeLineSelectAreaNow(int32_t level, int32_t frame, int32_t kind);
+void TimeLineApplyCellNow(void);
+int TimeLineMoveCell(void);
+int TimeLineMoveLevel(int32_t y);
+int TimeLineButtonCommand(HWND window, int32_t id);
+
+// ---- The cell editors and the cell size dialog ----
+// The editor of the cell at (level, frame) of a TrackKind: its final result (0 after the Add dialog).
+int TimeLineEditCell(int32_t level, int32_t frame, int32_t kind);
+// "Add To Time Line: Frame %ld, Level %ld": 0, or 1 when memory for a new track ran out.
+int TimeLineAddDialog(int32_t level, int32_t frame, int32_t kind);
+// "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
+int CellSizeDialog(HWND owner);

@@ -1,6 +1,5 @@
-// Stand-ins for the time line and filmstrip commands of the keys until the animation
-// windows land: there is no time line cursor to move or cell to open; and no filmstrip
-// memory context exists to be freed.
+// Stand-ins for the filmstrip commands of the keys until the filmstrip window lands: no
+// filmstrip memory context exists to be freed.
 #include "animation/filmstore.h"
 #include "core/messages.h"
 #include "display/win/viewwin.h"
@@ -9,8 +8,6 @@
 
 HDC FilmMemoryDC;
 
-void TimeLineOpenCellFromKey(void) {}
-void TimeLineMoveCursor(int32_t) {}
 void FilmStripCommand(HWND, int32_t) {}
 void FilmEjectDialog(void)
 {

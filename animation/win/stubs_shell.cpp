@@ -1,6 +1,6 @@
-// Stand-ins for the time line, exposure sheet, trend and filmstrip windows until the
-// animation windows land: the filmstrip window shows nothing and does not play, the time line
-// and the sheet do not open, and the film exports do nothing.
+// Stand-ins for the exposure sheet, trend and filmstrip windows until they land: the
+// filmstrip window shows nothing and does not play, the sheet does not open, and the film
+// exports do nothing.
 #include <windows.h>
 
 #include "animation/filmstore.h"
@@ -9,7 +9,6 @@
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 
-int16_t TimeLineShown;
 int16_t FilmPlaying;
 int16_t FilmBusy;
 
@@ -19,11 +18,6 @@ LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         FilmStripClose();
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -56,10 +50,6 @@ void FilmSaveFlicDialog(void) {}
 void FilmSaveAviDialog(int) {}
 void FilmSaveGifAnimDialog(void) {}
 void FilmSaveMngAnimDialog(void) {}
-int TimeLineOpen(void) { return 1; }
-void TimeLineClose(void) {}
-int TimeLineQuerySave(void) { return 0; }
-void TimeLineDropItem(int32_t, int32_t, int32_t, int32_t) {}
 void SheetOpen(void) {}
 void SheetClose(void) {}
 void SheetDropItem(int32_t, int32_t, int32_t, int32_t) {}

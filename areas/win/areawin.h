@@ -36,3 +36,9 @@ void OpenAspectCustomDialog(void);
 // Fills a native glyph outline with the device context's brush and pen, glyph space y up at
 // the viewport origin (the caller moves it to the pen).
 void DrawGlyphPolygons(HDC dc, const uint8_t* buffer, uint32_t size);
+
+// "Area Selection" on an area cell of the time line: 2 when the user chose Remove.
+struct AreaObject;
+int AreaObjectDialog(AreaObject* record, int32_t level, int32_t frame);
+// Makes the record's area the current selection: a result code, 2 meaning Remove.
+int SelectAreaObjectNow(AreaObject* record, int32_t level, int32_t frame, int32_t kind);

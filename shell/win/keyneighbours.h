@@ -13,8 +13,8 @@
 struct ImageRecord;
 
 // ---- Animation: time line and filmstrip (the model's own in animation/timeline.h) ----
-void TimeLineOpenCellFromKey(void);
-void TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
+int TimeLineOpenCellFromKey(void);
+int TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
 void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
 void FilmEjectDialog(void);
 

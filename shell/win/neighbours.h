@@ -150,7 +150,7 @@ int TimeLineOpen(void);            // 0 open, 1 failure
 void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit
 int TimeLineGenerate(void);
-void TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);
+int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);   // 0, 1 out of memory
 void SheetOpen(void);
 void SheetClose(void);
 void SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);

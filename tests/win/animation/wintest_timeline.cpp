@@ -1,0 +1,217 @@
+// The time line window in the running program, driven by messages as the mouse and keys drive
+// it: menu 209 opens "Time Line", an operation dropped below the levels makes a new level,
+// a left drag moves the cell, a right drag copies it, Delete removes it, a level dragged by
+// its label is a change that exit asks about (message 85), the bottom bar's buttons answer.
+// A capture of the window is written as timeline.bmp (kept with QV_KEEP_SHOTS).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animation/animreset.h"
+#include "animation/animwindows.h"
+#include "animation/timeline.h"
+#include "animation/timelinegrid.h"
+#include "animation/win/animwin.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "opframework/opregistry.h"
+#include "opframework/softbuttons.h"
+#include "shell/settings.h"
+#include "shell/shellstate.h"
+#include "shell/win/neighbours.h"
+#include "tests/win/programrun.h"
+
+namespace {
+
+std::vector<std::string> Notes;
+int SaveAnswer;   // what the Yes/No/Cancel question answers: 1 Yes, 2 No, 0 Cancel
+
+int RecordNote(int kind)
+{
+    Notes.push_back(std::string(MsgBuf.Title) + "|" + MsgBuf.Text);
+    return kind == MSGDLG_SAVE ? SaveAnswer : 1;
+}
+
+std::string Pattern(int32_t level, int32_t kind)
+{
+    const TrackCell* track = TimeLineTrack(level, kind);
+    if (!track) return "none";
+    std::string out;
+    for (int32_t f = 0; f < TimeLineFrames(); f++) {
+        if (f) out += ' ';
+        out += TrackCellIsRecord(track[f]) ? "R" : track[f] == CELL_HOLD ? "=" : track[f] == CELL_HOLD_END ? "==" : ".";
+    }
+    return out;
+}
+
+class TimeLineWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(programrun::StartSuite("qvtimeline"));
+    }
+    static void TearDownTestSuite()
+    {
+        programrun::EndSuite();
+    }
+    void SetUp() override
+    {
+        AnimationReset();
+        ASSERT_EQ(programrun::Start(""), 1);
+        programrun::Pump();
+        KeptHost = Host;
+        Host.RunMessageDialog = RecordNote;
+        Notes.clear();
+        SaveAnswer = 0;
+    }
+    void TearDown() override
+    {
+        Host = KeptHost;
+        if (TimeLineWindow) TimeLineClose();
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            ShutdownInProgress = 1;
+            ExitQuestions[0] = [] { return 0; };
+            ExitQuestions[1] = [] { return 0; };
+            ShutDown();
+            programrun::Pump();
+            DestroyWindow(FrameWindow);
+        }
+        FrameWindow = nullptr;
+        ExitQuestions[0] = TimeLineQuerySave;
+        LogClose();
+        AnimationReset();
+    }
+    HWND Open()
+    {
+        OldFrameCount = TimeLineModel.FrameCount;
+        TimeLineModel.FrameCount = 8;
+        FrameCountChanged();
+        SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+        programrun::Pump();
+        HWND w = (HWND)TimeLineWindow;
+        if (w) {
+            MoveWindow(w, 0, 0, 720, 420, TRUE);
+            UpdateWindow(w);
+            programrun::Pump();
+        }
+        return w;
+    }
+    // The middle of a cell, from the layout the last paint measured.
+    static LPARAM Cell(int32_t frame, int32_t rowTop)
+    {
+        int32_t x = TimeLineLayout.LabelWidth + (frame - TimeLineFirstFrame) * TimeLineCellWidth() + TimeLineCellWidth() / 2;
+        return MAKELPARAM(x, rowTop + TimeLineCellHeight() / 2);
+    }
+    static void Mouse(HWND w, UINT down, UINT up, LPARAM from, LPARAM to)
+    {
+        SendMessageA(w, down, 0, from);
+        SendMessageA(w, WM_MOUSEMOVE, 0, to);
+        SendMessageA(w, up, 0, to);
+        programrun::Pump();
+    }
+    static LPARAM SoftButton(HWND w, int32_t id)
+    {
+        int32_t row = SoftButtonRowOf(w, id);
+        if (row < 0) return 0;
+        return MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    }
+    HostCallbacks KeptHost;
+};
+
+}  // namespace
+
+TEST_F(TimeLineWindowTest, DropsDragsCopiesAndDeletesCellsAndLevelMovesAreSaved)
+{
+    HWND w = Open();
+    ASSERT_NE(w, nullptr);
+    char text[64] = "";
+    GetWindowTextA(w, text, sizeof text);
+    EXPECT_STREQ(text, "Time Line");
+    GetClassNameA(w, text, sizeof text);
+    EXPECT_STREQ(text, "timeClass");
+    EXPECT_EQ(TimeLineShown, 1);
+    EXPECT_TRUE(GetMenuState(GetMenu(FrameWindow), 209, MF_BYCOMMAND) & MF_CHECKED);
+    ASSERT_EQ(TimeLineFrames(), 8);
+    const int32_t ch = TimeLineCellHeight(), last = TimeLineFrames() - 1;
+    EXPECT_EQ(Pattern(0, TRACK_OP), "R = = = = = = ==");
+
+    // An operation dropped below every row makes level 2, held from frame 2 to the end.
+    TimeLineChanged = 0;
+    LPARAM drop = Cell(2, 3 * ch);
+    EXPECT_EQ(TimeLineDropItem(CurrentOpId, LOWORD(drop), HIWORD(drop), 0), 0);
+    ASSERT_EQ(TimeLineLevelCount(), 2);
+    std::string held;
+    for (int32_t f = 3; f < last; f++) held += " =";
+    EXPECT_EQ(Pattern(1, TRACK_OP), ". . R" + held + " ==");
+    EXPECT_EQ(TimeLineChanged, 1);
+    EXPECT_EQ(TimeLineCursor.Level, 1);
+
+    // A left drag of the record from frame 2 to frame 4 of its row.
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, ch), Cell(4, ch));
+    std::string moved;
+    for (int32_t f = 5; f < last; f++) moved += " =";
+    EXPECT_EQ(Pattern(1, TRACK_OP), ". . . . R" + moved + " ==");
+    EXPECT_EQ(TimeLineCursor.Frame, 4);
+
+    // A right drag copies it to frame 1 of level 1, where it takes the place of a hold.
+    Mouse(w, WM_RBUTTONDOWN, WM_RBUTTONUP, Cell(4, ch), Cell(1, 0));
+    EXPECT_TRUE(TrackCellIsRecord(TimeLineTrack(0, TRACK_OP)[1]));
+    EXPECT_NE(TimeLineTrack(0, TRACK_OP)[1], TimeLineTrack(1, TRACK_OP)[4]) << "a copy of its own";
+
+    // A level dragged by its label onto level 1 swaps them, and that is a change to save.
+    TimeLineChanged = 0;
+    TrackCell second = TimeLineTrack(1, TRACK_OP)[4];
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, MAKELPARAM(10, ch + ch / 2), MAKELPARAM(10, ch / 2));
+    EXPECT_EQ(TimeLineTrack(0, TRACK_OP)[4], second);
+    EXPECT_EQ(TimeLineChanged, 1);
+    SaveAnswer = 0;
+    EXPECT_EQ(TimeLineQuerySave(), 1) << "Cancel stops the exit";
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Message 085|Time Line has changed.");
+    SaveAnswer = 2;
+    EXPECT_EQ(TimeLineQuerySave(), 0) << "No lets it go on";
+
+    // A click on the moved record, now at frame 4 of level 1, puts the cursor there; Delete
+    // removes it, and the emptied level goes.
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(4, 0), Cell(4, 0));
+    EXPECT_EQ(TimeLineCursor.Level, 0);
+    EXPECT_EQ(TimeLineCursor.Frame, 4);
+    programrun::Key(w, VK_DELETE, 0);
+    EXPECT_FALSE(TrackCellIsRecord(TimeLineTrack(0, TRACK_OP)[4]));
+    EXPECT_EQ(TimeLineLevelCount(), 1);
+    EXPECT_TRUE(TrackCellIsRecord(TimeLineTrack(0, TRACK_OP)[1])) << "the copy stays";
+
+    char shot[MAX_PATH];
+    snprintf(shot, sizeof shot, "%s\\timeline.bmp", programrun::SettingsFolder());
+    programrun::Capture c = programrun::CaptureWindow(w);
+    WriteBmpFixture(shot, c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
+    printf("capture timeline.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+TEST_F(TimeLineWindowTest, TheBottomBarAnswersAndClosesTheWindow)
+{
+    HWND w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int32_t id : {6400, 6401, 6402, 6407, 6408, 6409, 6410}) EXPECT_GE(SoftButtonRowOf(w, id), 0) << id;
+    for (int32_t id : {6403, 6404, 6405, 6406}) EXPECT_GE(SoftButtonRowOf(w, id), 0) << id;
+    OperationRunning = 1;
+    LPARAM generate = SoftButton(w, 6402);
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, generate, generate);
+    OperationRunning = 0;
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0].substr(0, 12), "Message 078|");
+    // Erase empties the time line after the save question.
+    TimeLineChanged = 1;
+    SaveAnswer = 2;
+    LPARAM erase = SoftButton(w, 6408);
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, erase, erase);
+    EXPECT_EQ(TimeLineLevelCount(), 0);
+    LPARAM close = SoftButton(w, 6407);
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, close, close);
+    EXPECT_EQ(TimeLineWindow, nullptr);
+    EXPECT_EQ(TimeLineShown, 0);
+    EXPECT_FALSE(GetMenuState(GetMenu(FrameWindow), 209, MF_BYCOMMAND) & MF_CHECKED);
+}
