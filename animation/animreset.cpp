@@ -2,6 +2,7 @@
 // has already let every block go).
 #include "animation/animhost.h"
 #include "animation/filmrender.h"
+#include "animation/filmplay.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
@@ -22,6 +23,7 @@ void AnimationReset(void)
     SheetReset();
     FilmStoreReset();
     FilmRenderReset();
+    FilmPlayReset();
     AnimHostReset();
     SequenceReset();
     TimeLineFileName[0] = 0;

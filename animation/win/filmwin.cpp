@@ -7,6 +7,7 @@
 
 #include "animation/animhost.h"
 #include "animation/animwindows.h"
+#include "animation/filmplay.h"
 #include "animation/filmstore.h"
 #include "animation/sheet.h"
 #include "animation/timelinefile.h"
@@ -170,6 +171,26 @@ void FilmStripShutdown(void)
 void FilmFrameBitmapsFree(void)
 {
     FilmFreeFrames();
+}
+
+// ---- Filmstrip Settings ----
+
+// The dialog's size is held to 4..2048 before the film is rescaled, as its own buttons hold it:
+// a typed 0, negative or huge size never reaches the store.
+void FilmSettingsDialog(HWND owner)
+{
+    int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
+    RunFilmSettingsDialog(owner, width, height);
+    FilmStore.FrameWidth = FilmSizeClamp(FilmStore.FrameWidth);
+    FilmStore.FrameHeight = FilmSizeClamp(FilmStore.FrameHeight);
+    if (!FilmWindow || (FilmStore.FrameWidth == width && FilmStore.FrameHeight == height)) return;
+    if (FilmRescaleFrames(width, height, FilmStore.FrameWidth, FilmStore.FrameHeight)) {
+        FilmStore.FrameWidth = width, FilmStore.FrameHeight = height;
+        return;
+    }
+    FilmDirtyFrame = -1;
+    FilmNeedsRender = 1;
+    InvalidateRect(FilmWindow, nullptr, FALSE);
 }
 
 // ---- Film strip file dialogs ----

@@ -35,15 +35,6 @@ void FilmRerenderAllFrames(void) {}
 void FilmTogglePlay(void) {}
 void FilmStripScrollFrames(int, int) {}
 void FilmStripScrollSpeed(int, int) {}
-// The frames follow a changed size; the filmstrip draws no counters yet.
-void FilmSettingsDialog(HWND owner)
-{
-    int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
-    RunFilmSettingsDialog(owner, width, height);
-    if (FilmStore.FrameWidth != width || FilmStore.FrameHeight != height)
-        FilmRescaleFrames(width, height, FilmStore.FrameWidth, FilmStore.FrameHeight);
-}
-
 void FilmStripDrawCounters(void) {}
 int32_t FilmDisplayFrameHeight(void) { return FilmStore.FrameHeight; }
 void FilmSaveFlicDialog(void) {}
