@@ -86,6 +86,8 @@ void FreeInBetweenAreaObject(void);
 void AreaObjectsReset(void);
 
 // ---- The time line's area cells ----
-// The area object of the current time-line cell becomes a snapshot of the current selection;
-// message 81 when the time-line position is lost.
-void ReplaceCellAreaObject(int32_t viewIndex);
+// A snapshot of the current selection replaces the object of the cell the area object dialogs
+// last named (areas/areadetail.h), keeping that object's Splined, and Make Area's Update the
+// Time Line option switches itself off. 0, or 1 after message 81 when the time line has no
+// area row there any more. The view is the one Make Area ran on.
+int ReplaceCellAreaObject(int32_t viewIndex);

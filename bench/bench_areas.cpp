@@ -1,7 +1,9 @@
 // Benchmarks of the selection masks on a 4000 x 3000 image: feathering an ellipse mask beside
 // libvips's and ImageMagick's convolution with the same integer matrix, antialiased ellipses
 // and polygons (time, and the bytes of the supersampling buffer) beside ImageMagick's drawing,
-// and one-pixel grow and shrink passes beside libvips's and ImageMagick's morphology. Every
+// one-pixel grow and shrink passes beside libvips's and ImageMagick's morphology, and a shape
+// drawn with the mouse in a view: the left release to the finished mask beside ImageMagick
+// drawing the same shape, and the time of one freehand mouse move as the outline grows. Every
 // reference runs single-threaded, libvips in this process from memory to memory (its work is
 // too quick beside its start-up and file input to be measured from outside); "vs_vips" and
 // "vs_IM" above 1 mean we are faster.
@@ -13,6 +15,8 @@
 #include "areas/feather.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
+#include "areas/tracker.h"
+#include "bench/benchphoto.h"
 #include "bench/benchutil.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
@@ -360,5 +364,116 @@ BENCHMARK(BM_GrowShrink)
     ->ArgNames({"grow", "passes"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ---- Drawing with the mouse in a view ----
+
+intptr_t MouseAt(int32_t x, int32_t y)
+{
+    return (intptr_t)(uint16_t)x | ((intptr_t)(uint16_t)y << 16);
+}
+
+// The view the mouse draws in: the bench image one to one, Draw First, hard edges.
+int32_t TrackingView(void)
+{
+    static int32_t view = -1;
+    if (view >= 0) return view;
+    BenchProgramStart();
+    view = headless::AddView(Image());
+    return view;
+}
+
+// A closed wavy ring of n points around the image centre.
+std::vector<std::pair<int32_t, int32_t>> Ring(int n)
+{
+    std::vector<std::pair<int32_t, int32_t>> ring;
+    for (int i = 0; i < n; i++) {
+        double a = 2 * 3.14159265358979 * i / n, r = 1200 + 200 * std::sin(7 * a);
+        ring.push_back({2000 + (int32_t)(r * 1.2 * std::cos(a)), 1500 + (int32_t)(r * std::sin(a))});
+    }
+    return ring;
+}
+
+void StartTracking(int32_t mode)
+{
+    TrackerReset();
+    WorkMethod = 1;
+    AreaAntialias = 0;
+    Feathering = 0;
+    AreaAutoFill = 1;
+    CurrentOpId = 0;
+    SelectionCombineMode = 0;
+    AreaToolMode = (int16_t)mode;
+    CornerOval = 1;
+}
+
+// The press and the moves of a shape, then only the release is timed: it finishes the shape and
+// builds its mask.
+void BM_ReleaseToMask(benchmark::State& state)
+{
+    int freehand = (int)state.range(0);
+    int32_t view = TrackingView();
+    HostWindow window = ViewTable[view].Window;
+    std::vector<std::pair<int32_t, int32_t>> ring = Ring(2000);
+    double ours = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartTracking(freehand ? AREA_FREEHAND : AREA_ELLIPSE);
+        if (freehand) {
+            TrackAreaShape(window, view, AREA_LEFT_DOWN, MouseAt(ring[0].first, ring[0].second));
+            for (size_t i = 1; i < ring.size(); i++)
+                TrackAreaShape(window, view, AREA_MOUSE_MOVE, MouseAt(ring[i].first, ring[i].second));
+        } else {
+            TrackAreaShape(window, view, AREA_LEFT_DOWN, MouseAt(400, 300));
+            TrackAreaShape(window, view, AREA_MOUSE_MOVE, MouseAt(3600, 2700));
+        }
+        intptr_t release = freehand ? MouseAt(ring.back().first, ring.back().second) : MouseAt(3600, 2700);
+        state.ResumeTiming();
+        double start = CpuNow();
+        TrackAreaShape(window, view, AREA_LEFT_UP, release);
+        double t = CpuNow() - start;
+        ours = t < ours ? t : ours;
+    }
+    state.counters["mask_set"] = SelectionMaskHandle ? 1 : 0;
+    std::string draw;
+    if (freehand) {
+        draw = "+antialias -draw 'polygon";
+        for (const auto& p : ring) draw += " " + std::to_string(p.first) + "," + std::to_string(p.second);
+        draw += "'";
+    } else {
+        draw = "+antialias -draw 'ellipse 2000,1500 1600,1200 0,360'";
+    }
+    long peakKb = -1;
+    ReportReferences(state, ours, -1.0, MagickDrawSeconds(draw, 1, &peakKb));
+}
+BENCHMARK(BM_ReleaseToMask)->Arg(0)->Arg(1)->ArgName("freehand")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One freehand move once the outline holds `points` points: each move draws only its new
+// segment, so the time must not grow with the outline.
+void BM_FreehandMove(benchmark::State& state)
+{
+    int32_t points = (int32_t)state.range(0);
+    const int32_t timed = 2000;
+    int32_t view = TrackingView();
+    HostWindow window = ViewTable[view].Window;
+    std::vector<std::pair<int32_t, int32_t>> ring = Ring(points + timed);
+    double best = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartTracking(AREA_FREEHAND);
+        TrackAreaShape(window, view, AREA_LEFT_DOWN, MouseAt(ring[0].first, ring[0].second));
+        for (int32_t i = 1; i < points; i++) TrackAreaShape(window, view, AREA_MOUSE_MOVE, MouseAt(ring[i].first, ring[i].second));
+        state.ResumeTiming();
+        double start = CpuNow();
+        for (int32_t i = points; i < points + timed; i++)
+            TrackAreaShape(window, view, AREA_MOUSE_MOVE, MouseAt(ring[i].first, ring[i].second));
+        double t = (CpuNow() - start) / timed;
+        best = t < best ? t : best;
+        state.PauseTiming();
+        TrackerReset();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_move"] = best * 1e9;
+}
+BENCHMARK(BM_FreehandMove)->Arg(2000)->Arg(20000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

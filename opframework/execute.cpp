@@ -8,6 +8,7 @@
 
 #include "animation/sequencestate.h"
 #include "areas/splatter.h"
+#include "areas/tracker.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/transfer.h"
@@ -336,6 +337,9 @@ static void FeedFilmstrip(void)
 int ExecuteOperation(HostWindow window, int32_t viewIndex)
 {
     ExecuteRun run = {};
+    // Running an operation ends any half-drawn shape or open Edit Area edit.
+    ShapeIdle = 1;
+    ShapeView = nullptr;
     // The view.
     if (!ViewTable || ViewCount <= 0) {
         ShowNumberedMessage2(11, 1, "To apply the effect.");
@@ -426,8 +430,10 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     }
     // Make Area hands the op bar back to the operation it interrupted.
     OperationRunning = 0;
+    // Once only: a later Make Area chosen from the menus stays current.
     if (CurrentOpId == OP_MAKE_AREA && OpBeforeMakeArea) {
         CurrentOpId = OpBeforeMakeArea;
+        OpBeforeMakeArea = 0;
         WorkMethod = SavedWorkMethod;
         OpHost.OperationChanged(OP_MAKE_AREA, CurrentOpId);
     }

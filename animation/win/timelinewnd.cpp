@@ -492,7 +492,7 @@ int TimeLineSelectAreaNow(int32_t level, int32_t frame, int32_t kind)
     const TrackCell* track = TimeLineTrack(level, TRACK_AREA);
     TrackCell record = CELL_EMPTY;
     if (track && TimeLineRecordInEffect(track, frame, &record) >= 0 &&
-        SelectAreaObjectNow(TrackCellRecord<AreaObject>(record), level, frame, kind) == 2)
+        SelectAreaObjectNow(TrackCellRecord<AreaObject>(record), level, frame) == 2)
         TimeLineRemoveRecordHold(level, TRACK_AREA, frame);
     InfoShown = (TrackCell)-1;
     Repaint();

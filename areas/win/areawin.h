@@ -37,8 +37,16 @@ void OpenAspectCustomDialog(void);
 // the viewport origin (the caller moves it to the pen).
 void DrawGlyphPolygons(HDC dc, const uint8_t* buffer, uint32_t size);
 
-// "Area Selection" on an area cell of the time line: 2 when the user chose Remove.
+// ---- The time line's area cells ----
+// AreaDlg "Area Selection" and AreaDlg2 "Area Selection Detail" over the object of
+// AreaDlgContext (areas/areadetail.h).
+INT_PTR CALLBACK AreaDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AreaDetailDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 struct AreaObject;
-int AreaObjectDialog(AreaObject* record, int32_t level, int32_t frame);
-// Makes the record's area the current selection: a result code, 2 meaning Remove.
-int SelectAreaObjectNow(AreaObject* record, int32_t level, int32_t frame, int32_t kind);
+void EnableAreaDetailControls(HWND dialog, const AreaObject* object);
+extern int32_t AreaDlgFocusId;
+// Runs AreaDlg on a cell's object (AreaDlg2 after Show Details): 0 OK, 2 Remove, 3 the selection
+// is to be made now; 1 for no object.
+int AreaObjectDialog(AreaObject* object, int32_t level, int32_t frame);
+// Makes the cell's selection again through Make Area at once: 3, or 1 for no object.
+int SelectAreaObjectNow(AreaObject* object, int32_t level, int32_t frame);

@@ -3,9 +3,11 @@
 #include "tests/ops/filtertest.h"
 
 #include "areas/selection.h"
+#include "areas/tracker.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
 #include "layers/layermodes.h"
+#include "opframework/opstate.h"
 #include "shell/shellstate.h"
 
 class AlphaTest : public FilterTest {
@@ -367,4 +369,26 @@ TEST_F(AlphaTest, MakeAreaCapturesNothingAndReportsAMissingCell)
     ASSERT_EQ(Run(3191, view), 0);
     EXPECT_EQ(MessagesShown(), std::vector<int>({81}));
     MakeAreaUpdateTimeLine = 0;
+}
+
+// Make Area made current for a time-line cell hands back the operation and working method it
+// interrupted once; chosen again later it stays. Running it also ends a half-drawn shape.
+TEST_F(AlphaTest, MakeAreaHandsBackTheInterruptedOperationOnce)
+{
+    int32_t view = AlphaView(3, 3, [](int32_t, int32_t) { return (uint8_t)9; });
+    OpBeforeMakeArea = 3176;
+    SavedWorkMethod = 1;
+    WorkMethod = 0;
+    ShapeIdle = 0;
+    ShapeView = ViewTable[view].Window;
+    ASSERT_EQ(Run(3191, view), 0);
+    EXPECT_EQ(CurrentOpId, 3176);
+    EXPECT_EQ(WorkMethod, 1);
+    EXPECT_EQ(OpBeforeMakeArea, 0);
+    EXPECT_EQ(ShapeIdle, 1);
+    EXPECT_EQ(ShapeView, nullptr);
+    WorkMethod = 0;
+    ASSERT_EQ(Run(3191, view), 0);
+    EXPECT_EQ(CurrentOpId, 3191);
+    EXPECT_EQ(WorkMethod, 0);
 }

@@ -1,16 +1,25 @@
 // The area option dialogs driven as a user would: Roundness (typed values held to 0..100,
 // Cancel restoring), Transparency Controls (the four presets, a typed level held to its
-// range) and the numeric rectangle (Track moving the far edge, OK and Cancel).
+// range), the numeric rectangle (Track moving the far edge, OK and Cancel), and the time
+// line's area object dialogs (the short form, the detail page's typed values and radios).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "areas/areadetail.h"
+#include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "areas/win/areawin.h"
+#include "core/host.h"
+#include "core/memory.h"
+#include "core/messages.h"
 #include "core/win/msgdlg.h"
+#include "display/imagelist.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
 #include "qv_res.h"
@@ -38,6 +47,28 @@ void Type(HWND dialog, int id, const char* text)
 void Press(HWND dialog, int id)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// Ticks a check box as a click would, then tells the dialog.
+void Toggle(HWND dialog, int id)
+{
+    CheckDlgButton(dialog, id, IsDlgButtonChecked(dialog, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    Press(dialog, id);
+}
+
+// The focus moves into the box, the text is typed; the box is read once the focus leaves.
+void TypeInto(HWND dialog, int id, const char* text)
+{
+    SetFocus(GetDlgItem(dialog, id));
+    SetDlgItemTextA(dialog, id, text);
+}
+
+std::vector<int> Messages;
+int RecordMessage(int)
+{
+    int n = 0;
+    if (sscanf(MsgBuf.Title, "Message %d", &n) == 1) Messages.push_back(n);
+    return IDOK;
 }
 
 class AreaDialogsTest : public ::testing::Test {
@@ -151,6 +182,112 @@ TEST_F(AreaDialogsTest, NumericRectangleTracksAndCancels)
     RunModalDialog(NumericRectDlgProc, "NUMRECT");
     EXPECT_EQ(right, "120");   // without Track the right edge stays
     EXPECT_EQ(NumRectAccepted, 0);
+}
+
+AreaObject* CellObject(int32_t mode)
+{
+    AreaObject* o = (AreaObject*)MemAlloc(sizeof(AreaObject), "area");
+    o->RecordKind = 3, o->Mode = (uint16_t)mode, o->Width = 400, o->Height = 300;
+    o->Left = 10, o->Top = 20, o->Right = 110, o->Bottom = 80, o->TextX = 7, o->TextY = 9;
+    o->RangeRed = 30, o->OnHue = 1;
+    return o;
+}
+
+TEST_F(AreaDialogsTest, AreaObjectShortFormChangesTheObjectAndRemoves)
+{
+    AreaObject* o = CellObject(AREA_ELLIPSE);
+    std::string method;
+    WhenShown("Area Selection Object: Frame 5, Level 3", [&](HWND dialog) {
+        char text[40] = "";
+        GetDlgItemTextA(dialog, 6012, text, sizeof text);
+        method = text;
+        SendDlgItemMessageA(dialog, 6012, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(6012, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, 6012));
+        Toggle(dialog, 6151);
+        Toggle(dialog, 6154);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(AreaObjectDialog(o, 2, 4), 0);
+    EXPECT_EQ(method, "Ellipse");
+    EXPECT_EQ(o->Mode, AREA_POLYGON);
+    EXPECT_EQ(o->Interpolate, 1);
+    EXPECT_EQ(o->Splined, 1);
+    // Remove from the short form, and from the detail page after Show Details.
+    WhenShown("Area Selection Object: Frame 1, Level 1", [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, 6153, 0); });
+    EXPECT_EQ(AreaObjectDialog(o, 0, 0), 2);
+    WhenShown("Area Selection Object: Frame 1, Level 1", [](HWND dialog) {
+        WhenShown("Area Selection Detail: Level 1,Frame 1", [](HWND detail) { PostMessageA(detail, WM_COMMAND, 6153, 0); });
+        PostMessageA(dialog, WM_COMMAND, 6171, 0);
+    });
+    EXPECT_EQ(AreaObjectDialog(o, 0, 0), 2);
+    EXPECT_EQ(AreaObjectDialog(nullptr, 0, 0), 1);
+    FreeAreaObject(o);
+}
+
+TEST_F(AreaDialogsTest, AreaDetailPageHoldsTypedValuesAndSwitchesKeyMethod)
+{
+    AreaObject* o = CellObject(AREA_ELLIPSE);
+    std::string x1Box, x1Font, width;
+    int nameEnabled = -1, x2Enabled = -1, fontEnabled = -1, x2FontEnabled = -1, keyEnabled = -1, keyOnEnabled = -1;
+    WhenShown("Area Selection Detail: Level 3,Frame 5", [&](HWND dialog) {
+        nameEnabled = IsWindowEnabled(GetDlgItem(dialog, 6022));
+        x2Enabled = IsWindowEnabled(GetDlgItem(dialog, 6066));
+        x1Box = Text(dialog, 6056);
+        keyEnabled = IsWindowEnabled(GetDlgItem(dialog, 6142));
+        Toggle(dialog, 6148);   // the key on: its ranges can be typed into
+        keyOnEnabled = IsWindowEnabled(GetDlgItem(dialog, 6142));
+        TypeInto(dialog, 6033, "0");
+        TypeInto(dialog, 6142, "400");   // Width is read as the focus leaves it
+        width = Text(dialog, 6033);
+        Toggle(dialog, 6149);   // Space, then RGB
+        Press(dialog, 6150);
+        SendDlgItemMessageA(dialog, 6012, CB_SETCURSEL, AREA_FONT - AREA_FREEHAND, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(6012, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, 6012));
+        x1Font = Text(dialog, 6056);
+        fontEnabled = IsWindowEnabled(GetDlgItem(dialog, 6172));
+        x2FontEnabled = IsWindowEnabled(GetDlgItem(dialog, 6066));
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);   // Range R still has the focus: OK takes it
+    });
+    SetAreaDlgContext(o, 2, 4);
+    DialogBoxParamA(GetModuleHandleA(nullptr), "AreaDlg2", nullptr, AreaDetailDlgProc, 0);
+    EXPECT_EQ(nameEnabled, 0);
+    EXPECT_EQ(x2Enabled, 1);
+    EXPECT_EQ(x1Box, "10");
+    EXPECT_EQ(keyEnabled, 0);
+    EXPECT_EQ(keyOnEnabled, 1);
+    EXPECT_EQ(o->Use, 1);
+    EXPECT_EQ(width, "1");
+    EXPECT_EQ(o->Width, 1);
+    EXPECT_EQ(o->RangeRed, 360);
+    EXPECT_EQ(o->OnHue, 0);
+    EXPECT_EQ(o->KeySpace, 0);
+    EXPECT_EQ(o->Mode, AREA_FONT);
+    EXPECT_EQ(x1Font, "7");
+    EXPECT_EQ(fontEnabled, 1);
+    EXPECT_EQ(x2FontEnabled, 0);
+    FreeAreaObject(o);
+}
+
+TEST_F(AreaDialogsTest, MakeNowWithoutImagesKeepsTheDialogOpen)
+{
+    AreaObject* o = CellObject(AREA_RECT);
+    int (*before)(int) = Host.RunMessageDialog;
+    Host.RunMessageDialog = RecordMessage;
+    Messages.clear();
+    int32_t images = ImageCount;
+    ImageCount = 0;
+    int stillOpen = 0;
+    WhenShown("Area Selection Object: Frame 1, Level 1", [&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, 6152, 0);
+        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(AreaObjectDialog(o, 0, 0), 0);
+    ImageCount = images;
+    Host.RunMessageDialog = before;
+    EXPECT_EQ(stillOpen, 1);
+    EXPECT_EQ(Messages, std::vector<int>({11}));
+    FreeAreaObject(o);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/timeline.h"
+#include "areas/areaobject.h"
 #include "areas/fontarea.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -18,12 +20,14 @@
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
+#include "ops/colour/colourops.h"
 #include "qv_res.h"
 #include "shell/keys.h"
 #include "shell/log.h"
@@ -181,8 +185,9 @@ protected:
         MaskRelease(locked);
         return bytes;
     }
-    // qvmask's mask of the file's shape on a 400 x 300 image; empty when it gave none.
-    std::vector<uint8_t> ToolMask(const std::string& asf)
+    // qvmask's mask of the file's shape on a 400 x 300 image (or on the view's picture, for
+    // the shapes that look at pixels); empty when it gave none.
+    std::vector<uint8_t> ToolMask(const std::string& asf, const std::string& target = "400x300")
     {
         std::string name = "shape" + std::to_string(GetTickCount() % 100000);
         FILE* f = fopen((Folder() + name + ".asf").c_str(), "wb");
@@ -191,15 +196,15 @@ protected:
         fclose(f);
         std::string tool = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvmask";
         std::string options = " --feather 0 --no-antialias";
-        UnixOutput(Folder(), tool + " " + name + ".asf 400x300 " + name + ".pgm" + options + " && echo done");
+        UnixOutput(Folder(), tool + " " + name + ".asf " + target + " " + name + ".pgm" + options + " && echo done");
         std::vector<uint8_t> pgm = ReadFileBytes(Folder() + name + ".pgm");
         const char header[] = "P5\n400 300\n255\n";
         if (pgm.size() != sizeof header - 1 + 400 * 300) return {};
         return std::vector<uint8_t>(pgm.begin() + (sizeof header - 1), pgm.end());
     }
-    void ExpectSameMask(const std::string& asf, int line)
+    void ExpectSameMask(const std::string& asf, int line, const std::string& target = "400x300")
     {
-        std::vector<uint8_t> ours = OurMask(), theirs = ToolMask(asf);
+        std::vector<uint8_t> ours = OurMask(), theirs = ToolMask(asf, target);
         ASSERT_EQ(ours.size(), (size_t)400 * 300) << "line " << line;
         ASSERT_EQ(theirs.size(), ours.size()) << "line " << line << ": qvmask gave no mask";
         size_t differing = 0;
@@ -373,6 +378,88 @@ TEST_F(AreaToolsProgramTest, ShapesDrawnWithTheMouseGiveTheToolsMasks)
     AreaToolMode = AREA_ENTIRE;
     Click(10, 10);
     ExpectSameMask("Mode: ENTIRE\r\n", __LINE__);
+
+    AreaToolMode = AREA_FREEHAND;  // every move a point; AutoFill closes it
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 50, 50);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, 150, 60);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, 200, 150);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, 100, 200);
+    Mouse(WM_LBUTTONUP, 0, 100, 200);
+    EXPECT_EQ(ShapeIdle, 1);
+    ExpectSameMask("Mode: FREEHAND\r\nP: 50 50 0\r\nP: 150 60 255\r\nP: 200 150 255\r\nP: 100 200 255\r\n"
+                   "P: 50 50 255\r\n",
+                   __LINE__);
+
+    // Poly-arc: each segment is clicked, then bent by the next click; a right click starts the
+    // closing segment, which the last click bends and finishes.
+    AreaToolMode = AREA_POLYARC;
+    Click(60, 60);
+    Click(300, 60);
+    Click(180, 20);
+    Click(200, 240);
+    Click(290, 200);
+    RightClick(5, 5);
+    EXPECT_EQ(ShapeIdle, 0);
+    Click(60, 220);
+    EXPECT_EQ(ShapeIdle, 1);
+    ExpectSameMask("Mode: POLYARC\r\nS: 60 60 0\r\nS: 180 20 255\r\nS: 300 60 255\r\nS: 290 200 255\r\n"
+                   "S: 200 240 255\r\nS: 60 220 255\r\nS: 60 60 255\r\n",
+                   __LINE__);
+
+    // The wand looks at the picture: qvmask runs it on the same file with the wand's defaults.
+    WandMode = 1;
+    for (int c = 0; c < 3; c++) WandRgbRange[c] = 20, WandHsbRange[c] = 40;
+    TOLRange = 3;
+    WandResample = WandSoft = WandEightWay = 0;
+    AreaToolMode = AREA_WAND;
+    Click(100, 100);
+    ExpectSameMask("Mode: FLOOD\r\nPos: 100 100\r\n", __LINE__, "area400.png");
+}
+
+// "Make the area selection now" from the detail page of a time-line cell: Make Area becomes
+// current under Immediate Painting in the cell's mode, the next shape replaces the cell, and
+// the interrupted operation and working method come back.
+TEST_F(AreaToolsProgramTest, MakeNowThenAShapeReplacesTheTimeLineCell)
+{
+    AreaObject* old = (AreaObject*)MemAlloc(sizeof(AreaObject), "area");
+    ASSERT_NE(old, nullptr);
+    old->RecordKind = 3, old->Mode = AREA_ELLIPSE, old->Splined = 1;
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_AREA, TrackCellOf(old)), 0);
+    AreaToolMode = AREA_RECT;
+    ClickTool(AREA_RECT);
+    CurrentOpId = 3176;
+    MakeAreaUpdateTimeLine = 0;
+    WhenShown("Area Selection Object: Frame 1, Level 1", [](HWND dialog) {
+        WhenShown("Area Selection Detail: Level 1,Frame 1", [](HWND detail) { PostMessageA(detail, WM_COMMAND, 6152, 0); });
+        PostMessageA(dialog, WM_COMMAND, 6171, 0);
+    });
+    EXPECT_EQ(AreaObjectDialog(old, 0, 0), 3);
+    EXPECT_EQ(CurrentOpId, 3191);
+    EXPECT_EQ(OpBeforeMakeArea, 3176);
+    EXPECT_EQ(WorkMethod, 0);
+    EXPECT_EQ(MakeAreaUpdateTimeLine, 1);
+    EXPECT_EQ(AreaToolMode, AREA_ELLIPSE);
+    EXPECT_EQ(State(AREA_ELLIPSE), 2);
+    EXPECT_EQ(State(AREA_RECT), 0);
+    EXPECT_NE(MenuState(3191) & MF_CHECKED, 0u);
+
+    Drag(100, 80, 200, 160);
+    AreaObject* fresh = TrackCellRecord<AreaObject>(TimeLineCellAt(0, 0, TRACK_AREA));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(fresh->Mode, AREA_ELLIPSE);
+    EXPECT_EQ(fresh->Splined, 1);
+    EXPECT_EQ(fresh->Left, 100);
+    EXPECT_EQ(fresh->Top, 80);
+    EXPECT_EQ(fresh->Right, 200);
+    EXPECT_EQ(fresh->Bottom, 160);
+    EXPECT_EQ(CurrentOpId, 3176);
+    EXPECT_EQ(OpBeforeMakeArea, 0);
+    EXPECT_EQ(WorkMethod, 1);
+    EXPECT_EQ(MakeAreaUpdateTimeLine, 0);
+    EXPECT_TRUE(Shown.empty());
+    TimeLineSetCell(0, 0, LOAD_AREA, CELL_EMPTY);
+    CurrentOpId = 0;
 }
 
 // The wand's seed is the pixel clicked; an I-shape is dragged out from its centre.
