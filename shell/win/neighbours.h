@@ -161,8 +161,11 @@ INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 extern uint32_t PluginSavedGroup;  // allocation group of the saved plug-in records
 int FunctionKeysAlloc(void);
 void FunctionKeysFree(void);
-void PluginMenuBuild(void);
+int PluginMenuBuild(void);
 void PluginMenuRun(int32_t entry);
+void PluginHostInit(void);
+void PluginWinInstall(void);   // the plug-in host's panel, menu and service windows
+void PluginStructDefaults(void);
 void PluginRememberSettings(void);
 void PluginListFree(void);
 

@@ -154,6 +154,10 @@ static int BuildGlobalState(void)
     AllocSoftButtons();
     FunctionKeysAlloc();
     SettingsLoad();
+    // The saved plug-in records go into the host's list, which must exist first.
+    PluginWinInstall();
+    PluginHostInit();
+    PluginStructDefaults();
     PluginSettingsLoad();
     BuildImporterList();
     if (PreferenceTable[PREF_SAVE_MANAGER_PATH].Value) TreePathLoad();

@@ -1,30 +1,97 @@
-// Stand-in for the Plugin operation, which is not built yet: its parameter variables with
-// their start values, its descriptor row and registration, and callbacks that refuse (setup),
-// fail (worker) or change nothing. Execute Operation refuses it before its setup runs.
-#include "scripting/scriptops.h"
+// The Plugin operation: the current plug-in module run on the action image with the source,
+// brush and action images locked and described in its record, the mask, the region, the
+// selection's centre and outline and the undo copy's pixels. Its parameter rows point into
+// the current record.
+#include <cstring>
 
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "core/image.h"
 #include "display/palette.h"
+#include "display/undo.h"
+#include "layers/layermodes.h"
 #include "opframework/applydrivers.h"
-#include "opframework/geometry.h"
-#include "opframework/lookuptables.h"
-#include "ops/colour/colourops.h"
-#include "ops/geometry/geometryops.h"
-#include "ops/generators/generatorops.h"
-#include "scene3d/terrainops.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "scripting/plugins.h"
+#include "scripting/scriptops.h"
+#include "shell/settings.h"
 
 PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
 
-// ---- Plugin (3731) ----
-
 int PluginOpSetup(ImageRecord*, int32_t)
 {
-    return 1;
+    return 0;
 }
-int PluginOpWorker(uint8_t*, uint8_t*)
+
+// Describes image (locked here when it can be) in Image[slot]; 1 when it was locked.
+static int DescribeImage(int slot, ImageRecord* image)
 {
-    return 1;
+    PlugStruct* p = &CurrentPlugStruct;
+    memset(&p->Image[slot], 0, sizeof p->Image[slot]);
+    PlugSetImage(p, slot, 0, nullptr, 0, 0);
+    if (!image) return 0;
+    int unusable = image->IsLayer && (image->Flags & LayerHoldsMap);
+    int locked = ImageLock(image) == 0;
+    PlugSetImage(p, slot, ImageToPluginHandle(image), locked && !unusable ? image->Pixels : nullptr, image->Width,
+                 image->Height);
+    PluginImageDescriptor* d = &p->Image[slot];
+    d->HasAlpha = image->HasAlpha;
+    d->IsLayer = image->IsLayer;
+    d->TransferMode = image->TransferMode;
+    d->Unusable = unusable;
+    return locked;
 }
+
+static void SetAddress(uint32_t* field, uint64_t* tail, const void* address)
+{
+    *field = 0;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    *field = (uint32_t)(uintptr_t)address;
+#endif
+    *tail = (uint64_t)(uintptr_t)address;
+}
+
+int PluginOpWorker(uint8_t*, uint8_t* mask)
+{
+    PlugStruct* p = &CurrentPlugStruct;
+    ImageRecord* images[3] = {SourceImage, ActionImage, BrushImage};
+    int locked[3];
+    locked[0] = DescribeImage(0, images[0]);
+    locked[2] = DescribeImage(2, images[2]);
+    locked[1] = DescribeImage(1, images[1]);
+    int failed = 0;
+    if (locked[1]) {
+        ImageRecord* target = images[1];
+        SetAddress(&p->Mask, &p->Tail.Mask, mask);
+        p->RegionLeft = OpRegion.Left;
+        p->RegionRight = OpRegion.Right;
+        p->RegionTop = OpRegion.Top;
+        p->RegionBottom = OpRegion.Bottom;
+        p->CentreX = SelectionCentre[0];
+        p->CentreY = SelectionCentre[1];
+        p->AreaTool = AreaToolMode;
+        p->OutlineCount = ImagePointList.Count;
+        SetAddress(&p->OutlineX, &p->Tail.OutlineX, ImagePointList.X);
+        SetAddress(&p->OutlineY, &p->Tail.OutlineY, ImagePointList.Y);
+        SetAddress(&p->UndoPixels, &p->Tail.UndoPixels, UndoImagePixels);
+        p->TargetWidth = target->Width;
+        p->TargetHeight = target->Height;
+        p->TargetHasAlpha = target->HasAlpha;
+        p->TargetUnusable = p->Image[1].Unusable;
+        if (p->TargetUnusable) SetAddress(&p->UndoPixels, &p->Tail.UndoPixels, nullptr);
+        failed = LoadPluginModule(p, CurrentPluginPath, PLUGMODE_EXECUTE) != 0;
+    }
+    for (int slot = 0; slot < 3; slot++) {
+        if (locked[slot]) ImageUnlock(images[slot]);
+        PlugSetImage(p, slot, PlugImageHandle(p, slot), nullptr, p->Image[slot].Width, p->Image[slot].Height);
+    }
+    SetAddress(&p->Mask, &p->Tail.Mask, nullptr);
+    SetAddress(&p->UndoPixels, &p->Tail.UndoPixels, nullptr);
+    return failed;
+}
+
 
 static const OpRowSpec PluginRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -89,5 +156,7 @@ int RegisterPluginOp(int32_t index, int32_t groupId)
 {
     PluginOpIndex = index;
     PluginRangeRow = 4;
-    return RegisterOp(index, groupId, PluginOpRow);
+    int next = RegisterOp(index, groupId, PluginOpRow);
+    PluginApplyRanges();
+    return next;
 }
