@@ -392,7 +392,10 @@ static void FreeGlobalBuffers(void)
     FreeHistogramTables();
     HistogramsFree();
     ColorMapCurvesFree();
+    // The group holds the saved plug-in records and their list: both are gone with it.
     if (PluginSavedGroup) LabelGroupFreeKeepSlots(PluginSavedGroup);
+    PluginSavedGroup = 0;
+    PluginSettingsList = nullptr;
     OpTableFree();
     PluginListFree();
     FreeImporterList();

@@ -211,7 +211,7 @@ TEST_F(FrameTest, EveryMenuCommandHasItsItem)
     ASSERT_EQ(Start(""), 1);
     HMENU bar = GetMenu(FrameWindow);
     // Actions reached through submenus, run-time items and commands sent by buttons and keys.
-    const int32_t withoutItem[] = {103, 111, 40023, 42000, 104, 120, 208, 365, 373, 615, 6702, 6704};
+    const int32_t withoutItem[] = {103, 111, 40023, 104, 120, 208, 365, 373, 615, 6702, 6704};
     for (int32_t i = 0; i < FrameCommandCount; i++) {
         int32_t id = FrameCommands[i].First;
         bool expected = true;
