@@ -382,6 +382,14 @@ void PluginResetAndRefresh(void)
     PluginDialogRefresh();
 }
 
+void PluginHostForget(void)
+{
+    PluginList = nullptr;
+    PluginEntryCount = 0;
+    PluginSettingsList = nullptr;
+    PluginSavedGroup = 0;
+}
+
 void PluginHostReset(void)
 {
     PluginListFree();

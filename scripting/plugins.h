@@ -97,6 +97,8 @@ extern void* PluginPendingPoints;
 
 // Back to the start (tests): lists freed, records cleared.
 void PluginHostReset(void);
+// The lists forgotten, not freed: for tests that released all memory at once.
+void PluginHostForget(void);
 
 // The program's windows that services 13, 14, 15 and 53 open or update, filled by the Win32
 // side; a null hook makes the service fail.

@@ -32,6 +32,7 @@
 #include "shell/progress.h"
 #include "shell/recent.h"
 #include "shell/settings.h"
+#include "scripting/plugins.h"
 #include "shell/settingsfile.h"
 #include "shell/shellstate.h"
 #include "shell/winpos.h"
@@ -82,6 +83,7 @@ inline void ResetProgramForStart(void)
     DdeServerReset();
     TrackerReset();
     AreaToolsReset();   // a window of an earlier start is gone with its frame
+    PluginHostForget();   // its lists went with the allocators' blocks
     WinHostInstall();
     SettingsUsePlatform();
 }
