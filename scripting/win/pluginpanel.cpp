@@ -18,6 +18,7 @@
 #include "opframework/win/panelcommands.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "scripting/win/quickedit.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
@@ -362,5 +363,6 @@ void PluginWinInstall(void)
     PluginMenuItemsHook = MenuItems;
     PluginUi.EditPalette = EditPalette;
     PluginUi.EditProfile = EditProfile;
+    PluginUi.EditText = EditPluginTextFile;
     PluginUi.TransferModeChanged = TransferModeChanged;
 }
