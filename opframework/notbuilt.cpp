@@ -8,8 +8,8 @@ static const int32_t NotBuiltOps[] = {
     3141, 3142, 3143, 3144, 3145,
     // Render
     3245, 3246,
-    // Standard (Color Fill, Contrast, Brightness, Gamma and Script are built)
-    3731, 3178,
+    // Standard (Color Fill, Contrast, Brightness, Gamma, Script and Build Palette are built)
+    3731,
 };
 
 int OpIsNotBuilt(int32_t opId)

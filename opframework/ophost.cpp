@@ -10,6 +10,7 @@ static int NoFilm(void) { return 0; }
 static void NoFilmChange(void) {}
 static void NoPanel(void) {}
 static void NoRaise(void) {}
+static int NoProfileWindow(int16_t*, const char*, int32_t, int32_t) { return 1; }
 
 static void ImageTitle(HostWindow window, char* out, size_t size)
 {
@@ -19,9 +20,9 @@ static void ImageTitle(HostWindow window, char* out, size_t size)
     snprintf(out, size, "%s", image ? image->Name : "");
 }
 
-OpHostCallbacks OpHost = {NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise};
+OpHostCallbacks OpHost = {NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise, NoProfileWindow, NoPanel};
 
 void OpHostReset(void)
 {
-    OpHost = OpHostCallbacks{NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise};
+    OpHost = OpHostCallbacks{NoChange, NoFilm, NoFilmChange, ImageTitle, NoPanel, NoRaise, NoProfileWindow, NoPanel};
 }

@@ -1,8 +1,8 @@
 // What the portable execution driver asks of the window system beyond the views: telling the
 // frame that the current operation changed (menu check, op bar, status bar, panel), the
-// filmstrip window, a view window's title for the log, and the operation's view brought back
-// to the top. The Win32 side installs the real
-// ones at start-up (OpHostInstall, opframework/win); OpHostReset installs quiet defaults.
+// filmstrip window, a view window's title for the log, the operation's view brought back to the
+// top, and the curve windows. The Win32 side installs the real ones at start-up (OpHostInstall,
+// opframework/win); OpHostReset installs quiet defaults.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,10 @@ struct OpHostCallbacks {
     // A running operation loaded an image into a new view (a scene's map): the frame and the
     // view the operation works on come back to the top with the focus.
     void (*ActionViewToTop)(void);
+    // Opens (or retargets) the profile curve window on a 201-point profile. 0 shown, 1 not.
+    int (*ProfileWindowOpen)(int16_t* profile, const char* title, int32_t low, int32_t high);
+    // The colour map curves changed: the open curve window repaints them.
+    void (*ColorMapRepaint)(void);
 };
 
 extern OpHostCallbacks OpHost;

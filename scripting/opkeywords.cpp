@@ -476,12 +476,12 @@ static int LineRemoveChannels(const OpKeywordRow& row, int32_t, ScriptValue* arg
     return 0;
 }
 
-// Horizontal 0, 1, 2 give the low nibble 0, 1, 4; vertical 0, 1, 2 the high nibble 0, 0x10,
-// 0x40; any other value leaves its half alone.
+// Horizontal 0, 1, 2 give the low nibble 0, 1, 4; vertical 0, 1, 2 the high nibble 0x10,
+// 0x20, 0x40; any other value leaves its half alone.
 static int StrokeFlipHalves(const OpKeywordRow&, int32_t, ScriptValue* arguments)
 {
     static const int32_t horizontal[3] = {0x00, 0x01, 0x04};
-    static const int32_t vertical[3] = {0x00, 0x10, 0x40};
+    static const int32_t vertical[3] = {0x10, 0x20, 0x40};
     int32_t h = IntArgument(arguments, 2), v = IntArgument(arguments, 3);
     if (h >= 0 && h <= 2) StrokeFlipMode = (StrokeFlipMode & ~0x0F) | horizontal[h];
     if (v >= 0 && v <= 2) StrokeFlipMode = (StrokeFlipMode & ~0xF0) | vertical[v];

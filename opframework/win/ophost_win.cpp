@@ -61,4 +61,6 @@ void OpHostInstall(void)
     OpHost.WindowTitle = WindowTitle;
     OpHost.PanelRefresh = PanelRefresh;
     OpHost.ActionViewToTop = ActionViewToTop;
+    OpHost.ProfileWindowOpen = OpenProfileWindow;
+    OpHost.ColorMapRepaint = ColorMapRepaintWindow;
 }

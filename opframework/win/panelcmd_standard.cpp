@@ -188,9 +188,10 @@ static void HistogramStretch(HWND, int32_t, int32_t)
 
 // ---- Build Palette ----
 
+// Through the menu command, so that closing the panel first never happens inside its own command.
 static void ReductionSettings(HWND, int32_t, int32_t)
 {
-    ShowColorReduction();
+    PostMessageA(FrameWindow, WM_COMMAND, 6700, 0);
 }
 
 static const PanelCommandRow Rows[] = {

@@ -3,6 +3,7 @@
 #include "ops/colour/colormap.h"
 
 #include "core/memory.h"
+#include "opframework/ophost.h"
 
 int16_t* ColorMapCurves[3];
 
@@ -24,4 +25,9 @@ void ColorMapCurvesFree(void)
         if (curve) MemFree(curve);
         curve = nullptr;
     }
+}
+
+void ColorMapRedraw(void)
+{
+    OpHost.ColorMapRepaint();
 }

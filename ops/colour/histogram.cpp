@@ -187,10 +187,12 @@ void HistogramProfileFree(void)
     HistogramProfile = nullptr;
 }
 
-// The curves locked to the grey profile (the profile window edits the profile afterwards).
+// The curves locked to the grey profile, which the profile window then edits.
 void HistogramProfileEdit(void)
 {
     if (!HistogramProfileBuild()) return;
+    // The profile holds 0..255 only, so the window may edit it as signed points.
+    OpHost.ProfileWindowOpen((int16_t*)HistogramProfile, "Histogram RGB Locked (Gray) Profile", 0, 255);
     for (int v = 0; v < 256; v++) {
         int16_t g = (int16_t)HistogramProfile[v * 200 / 255];
         ColorMapCurves[2][v] = ColorMapCurves[1][v] = ColorMapCurves[0][v] = g;

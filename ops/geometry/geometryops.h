@@ -347,7 +347,7 @@ extern int32_t StrokeRoughness;
 extern int32_t StrokeDisplacementSeed;
 extern int32_t StrokeDisplacementReseed;
 extern int32_t StrokeGhostWrite;
-extern int32_t StrokeFlipMode;        // low bits 1 H, 4 random H; next 0x10 V, 0x40 random V
+extern int32_t StrokeFlipMode;        // low bits 1 H, 4 random H; next 0x10 none, 0x20 V, 0x40 random V
 extern int32_t StrokeColorMode;       // 0 Matte, 1 Add, 2 Palette colours
 int StrokeWorker(uint8_t* pixels, uint8_t* mask);
 

@@ -108,10 +108,13 @@ void ShowCaddyDimDialog(void);
 // ---- Colour operations, geometry, generators, 3-D, image manager ----
 LRESULT CALLBACK ReduceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void ShowColorReduction(void);
+// Opens or raises the output colour reduction window. 0, 1 when it could not be made.
+int ShowColorReduction(void);
 // Opens or raises the colour-map curve window on the three curves. 0, 1 not shown.
 int OpenColorMapWindow(int16_t* red, int16_t* green, int16_t* blue, const char* title, int32_t low, int32_t high);
-void CloseColorReduction(void);
+// Repaints the colour map window when it is the open curve window.
+void ColorMapRepaintWindow(void);
+int CloseColorReduction(void);
 extern int16_t PerspectiveQuadShown;
 extern int32_t PerspectiveViewIndex;
 int PerspectiveRefreshView(void);
@@ -119,6 +122,8 @@ int PerspectiveResetQuad(void);
 void FreeColorProfiles(void);
 int LoadDemCommand(void);
 int ConvertRawTrianglesCommand(void);  // 0, or an error number
+extern HWND ParticleDlgHandle;     // the dialog ParticleDlgSetFloat writes into
+void ParticleDlgSetFloat(int32_t control, float value);
 // A new square height-field image of 2^n pixels from HeightfieldSettings, or null.
 ImageRecord* CreateHeightfield(int32_t sizeExponent);
 void ImageManagerOpen(void);

@@ -89,9 +89,11 @@ TEST_F(PanelCommandLogicTest, StrokeFlipRowsKeepEachOthersBits)
 {
     int32_t mode = 0;
     mode = PanelStrokeFlip(mode, 0, 4);      // "RH"
-    mode = PanelStrokeFlip(mode, 1, 0x10);   // "V"
-    EXPECT_EQ(mode, 0x14);
+    mode = PanelStrokeFlip(mode, 1, 0x20);   // "V"
+    EXPECT_EQ(mode, 0x24);
     mode = PanelStrokeFlip(mode, 0, 0);      // "None" of the first row
+    EXPECT_EQ(mode, 0x20);
+    mode = PanelStrokeFlip(mode, 1, 0x10);   // "None" of the second row
     EXPECT_EQ(mode, 0x10);
     mode = PanelStrokeFlip(mode, 1, 0x40);
     mode = PanelStrokeFlip(mode, 0, 1);

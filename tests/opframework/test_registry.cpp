@@ -291,7 +291,9 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 // Render: the terrain
                                 3251, 3573, 3571, 3759, 3572,
                                 // Script
-                                3124};
+                                3124,
+                                // Standard: Build Palette
+                                3178};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
     EXPECT_EQ(OpIsNotBuilt(3178), 1);

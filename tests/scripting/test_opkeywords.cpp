@@ -199,7 +199,7 @@ TEST_F(OpKeywordTest, ExceptionsOfTheCommonPattern)
         {"10 X = RIS(150, 0)", {&RisVertical, &RisHorizontal}, {100, 1}, -99},
         {"10 X = STFADE(5)", {&StrokeFadeMode}, {0}, -99},
         {"10 X = STFADE(3)", {&StrokeFadeMode}, {3}, -99},
-        {"10 X = STFLIP(1, 0, 2, 0)", {&StrokeFlipSeed, &StrokeFlipReseed, &StrokeFlipMode}, {1, 0, 0x04}, 0},
+        {"10 X = STFLIP(1, 0, 2, 0)", {&StrokeFlipSeed, &StrokeFlipReseed, &StrokeFlipMode}, {1, 0, 0x14}, 0},
         {"10 X = STFLIP(1, 0, 1, 2)", {&StrokeFlipMode}, {0x41}, 0x0F},
         {"10 X = STROTATE(0, 0, 7, 1, 3)", {&StrokeSizeSeed, &StrokeSizeReseed, &StrokeSizeMode}, {7, 1, 3}, -99},
         {"10 X = STSIZING(0, 0, 9, 1, 2)", {&StrokeRotateSeed, &StrokeRotateReseed, &StrokeRotationMode}, {9, 1, 2}, -99},
