@@ -12,8 +12,10 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "imagefiles/gif.h"
+#include "imagefiles/readers.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/palusage.h"
+#include "shell/settings.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 
@@ -159,6 +161,21 @@ TEST_F(PalUsageTest, GridClicks)
     EXPECT_EQ(PaletteUsageClick(PALUSE_CLICK_RIGHT, PaletteUsageEntryAt(grid, 100, 45, 0, 40), 0, States), 1);
     EXPECT_EQ(GifTransparentIndex, 30);
     EXPECT_EQ(PaletteUsageCurrent, 30);
+}
+
+// A right click in the grid names the transparent index that a written GIF carries.
+TEST_F(PalUsageTest, RightClickedEntryIsTheGifsTransparentIndex)
+{
+    ASSERT_EQ(PaletteUsageClick(PALUSE_CLICK_RIGHT, 77, 0, States), 0);
+    int32_t view = MakeView(24, 16, [](int32_t x, int32_t y) {
+        uint32_t c = (uint32_t)(x * 10) | (uint32_t)(y * 15) << 8;
+        return x < 4 ? c : c | 0xFF000000u;   // the first columns transparent
+    }, 1);
+    std::string path = Temp(".gif");
+    ChooseColors = 0;
+    ASSERT_EQ(WriteGif(ImageOf(view), path.c_str()), 0);
+    std::string info = CommandOutput("gifsicle --info --color-info " + path);
+    EXPECT_NE(info.find("transparent 77"), std::string::npos) << info;
 }
 
 uint32_t Px(int32_t r, int32_t g, int32_t b)
