@@ -165,10 +165,10 @@ TEST_F(ExecuteTest, OperationsNotBuiltAreRefusedWithANoteNamingThem)
     int32_t view = MakeView(4, 4, Grey);
     SelectAll(view);
     std::string before = Pixels(ImageOf(view));
-    CurrentOpId = 3178;
+    CurrentOpId = 3731;
     EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
-    EXPECT_NE(Recorded.Boxes[0].find("Build Palette"), std::string::npos);
+    EXPECT_NE(Recorded.Boxes[0].find("Plugin"), std::string::npos);
     EXPECT_EQ(Recorded.Captions[0], "Note!");
     EXPECT_EQ(UndoLevelCount(), 0);
     EXPECT_EQ(ImageOf(view)->ChangeCount, 0);

@@ -296,7 +296,7 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3178};
     EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
     for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
-    EXPECT_EQ(OpIsNotBuilt(3178), 1);
+    EXPECT_EQ(OpIsNotBuilt(3731), 1);
 }
 
 TEST_F(RegistryTest, NamesCaptionsAndGroupsAreStrings)

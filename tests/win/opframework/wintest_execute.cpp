@@ -148,12 +148,12 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     EXPECT_EQ(image->ChangeCount, 1);
 
     // ---- An operation that is not built refuses with a note and changes nothing ----
-    SendMessageA(FrameWindow, WM_COMMAND, 3178, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 3731, 0);
     programrun::Pump();
-    EXPECT_EQ(CurrentOpId, 3178);
+    EXPECT_EQ(CurrentOpId, 3731);
     programrun::Key(view, 'E', ctrl);
     ASSERT_EQ(Notes.size(), 1u);
-    EXPECT_EQ(Notes[0], "Note!: \"Build Palette is not available in this version.\"");
+    EXPECT_EQ(Notes[0], "Note!: \"Plugin is not available in this version.\"");
     EXPECT_EQ(Pixels(image), expected);
     EXPECT_EQ(image->ChangeCount, 1);
     programrun::Key(view, 'U', ctrl);   // the one level is still Contrast's
