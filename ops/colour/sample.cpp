@@ -4,6 +4,10 @@
 #include "ops/colour/colourops.h"
 
 #include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "areas/selection.h"
 #include "core/colormodel.h"
@@ -43,12 +47,54 @@ struct SampleSums {
 };
 
 // One pass over the region's selected pixels (mask byte non-zero, not weighted) counts each
-// value of R, G, B, hue, saturation and lightness; the spreads about the mean are then
-// summed over the counts, the same sums as a second pass over the pixels would give.
+// value of R, G, B and hue, and each pair of largest and smallest component, which decides
+// saturation and lightness; the spreads about the mean are then summed over the counts, the
+// same sums as a second pass over the pixels would give.
 struct SampleCounts {
     uint32_t Rgb[3][256];
-    uint32_t Hue[361], Saturation[101], Lightness[101];
+    uint32_t Hue[361];
+    uint32_t Extremes[256 * 256];   // largest * 256 + smallest
+    uint32_t Saturation[101], Lightness[101];
 };
+
+static inline void CountPixel(SampleCounts& k, const uint8_t* p)
+{
+    k.Rgb[0][p[0]]++, k.Rgb[1][p[1]]++, k.Rgb[2][p[2]]++;
+    HueColor h = HslOf(p[0], p[1], p[2]);
+    k.Hue[h.Hue]++;
+    k.Extremes[MaxInt(p[0], MaxInt(p[1], p[2])) * 256 + MinInt(p[0], MinInt(p[1], p[2]))]++;
+}
+
+#if defined(__SSE2__)
+// Hue and the extremes' index of eight pixels, as RgbToHsl gives them: the division of the
+// hue is done in single precision, exact here since the quotient's error (below 2^-18) is far
+// smaller than its distance 1/255 from the next whole number.
+static inline void HueOfEight(const uint8_t* p, int16_t* hue, uint16_t* extremes)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    __m128i a = _mm_loadu_si128((const __m128i*)p), b = _mm_loadu_si128((const __m128i*)(p + 16));
+    __m128i r = _mm_packs_epi32(_mm_and_si128(a, byte), _mm_and_si128(b, byte));
+    __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 8), byte), _mm_and_si128(_mm_srli_epi32(b, 8), byte));
+    __m128i bl = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 16), byte), _mm_and_si128(_mm_srli_epi32(b, 16), byte));
+    __m128i mx = _mm_max_epi16(_mm_max_epi16(r, g), bl), mn = _mm_min_epi16(_mm_min_epi16(r, g), bl);
+    __m128i isR = _mm_cmpeq_epi16(mx, r), isG = _mm_andnot_si128(isR, _mm_cmpeq_epi16(mx, g));
+    __m128i isB = _mm_andnot_si128(_mm_or_si128(isR, isG), _mm_set1_epi16(-1));
+    // Red first, then green, then blue, as the first largest in that order.
+    __m128i across = _mm_or_si128(_mm_and_si128(isR, _mm_sub_epi16(g, bl)),
+                                  _mm_or_si128(_mm_and_si128(isG, _mm_sub_epi16(bl, r)), _mm_and_si128(isB, _mm_sub_epi16(r, g))));
+    __m128i base = _mm_or_si128(_mm_and_si128(isG, _mm_set1_epi16(120)), _mm_and_si128(isB, _mm_set1_epi16(240)));
+    __m128i d = _mm_max_epi16(_mm_sub_epi16(mx, mn), _mm_set1_epi16(1));
+    __m128i n = _mm_mullo_epi16(across, _mm_set1_epi16(60));
+    __m128i nLo = _mm_srai_epi32(_mm_unpacklo_epi16(n, n), 16), nHi = _mm_srai_epi32(_mm_unpackhi_epi16(n, n), 16);
+    __m128i dLo = _mm_unpacklo_epi16(d, _mm_setzero_si128()), dHi = _mm_unpackhi_epi16(d, _mm_setzero_si128());
+    __m128i qLo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nLo), _mm_cvtepi32_ps(dLo)));
+    __m128i qHi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nHi), _mm_cvtepi32_ps(dHi)));
+    __m128i h = _mm_add_epi16(base, _mm_packs_epi32(qLo, qHi));
+    h = _mm_add_epi16(h, _mm_and_si128(_mm_cmplt_epi16(h, _mm_setzero_si128()), _mm_set1_epi16(360)));
+    _mm_storeu_si128((__m128i*)hue, h);
+    _mm_storeu_si128((__m128i*)extremes, _mm_or_si128(_mm_slli_epi16(mx, 8), mn));
+}
+#endif
 
 // 1 when the user stopped.
 static int CountValues(const ImageRecord* image, const uint8_t* mask, const OpRegionRect& r, SampleCounts& k)
@@ -57,24 +103,49 @@ static int CountValues(const ImageRecord* image, const uint8_t* mask, const OpRe
         if (StepProgress(y - r.Top)) return 1;
         const uint8_t* row = image->Pixels + (size_t)image->RowOffsets[y] * 4;
         const uint8_t* mrow = mask + (size_t)y * image->Width;
-        for (int32_t x = r.Left; x <= r.Right; x++) {
-            if (!mrow[x]) continue;
+        int32_t x = r.Left;
+#if defined(__SSE2__)
+        for (; x + 8 <= r.Right + 1; x += 8) {
+            uint64_t m8;
+            memcpy(&m8, mrow + x, 8);
+            // Any zero byte among the eight: those pixels are counted one by one.
+            if ((m8 - 0x0101010101010101ull) & ~m8 & 0x8080808080808080ull) {
+                for (int i = 0; i < 8; i++)
+                    if (mrow[x + i]) CountPixel(k, row + (size_t)(x + i) * 4);
+                continue;
+            }
             const uint8_t* p = row + (size_t)x * 4;
-            k.Rgb[0][p[0]]++, k.Rgb[1][p[1]]++, k.Rgb[2][p[2]]++;
-            HueColor h = HslOf(p[0], p[1], p[2]);
-            // Bytes give hue 0..359, saturation and lightness 0..100.
-            k.Hue[h.Hue]++, k.Saturation[h.Saturation]++, k.Lightness[h.Lightness]++;
+            int16_t hue[8];
+            uint16_t extremes[8];
+            HueOfEight(p, hue, extremes);
+            for (int i = 0; i < 8; i++) {
+                k.Rgb[0][p[4 * i]]++, k.Rgb[1][p[4 * i + 1]]++, k.Rgb[2][p[4 * i + 2]]++;
+                k.Hue[hue[i]]++;
+                k.Extremes[extremes[i]]++;
+            }
         }
+#endif
+        for (; x <= r.Right; x++)
+            if (mrow[x]) CountPixel(k, row + (size_t)x * 4);
     }
+    // Saturation and lightness depend on the largest and smallest component only.
+    for (int32_t hi = 0; hi < 256; hi++)
+        for (int32_t lo = 0; lo <= hi; lo++) {
+            uint32_t n = k.Extremes[hi * 256 + lo];
+            if (!n) continue;
+            HueColor h = HslOf(hi, lo, lo);
+            k.Saturation[h.Saturation] += n, k.Lightness[h.Lightness] += n;
+        }
     return 0;
 }
 
 static int Gather(const ImageRecord* image, const uint8_t* mask, const OpRegionRect& r, SampleSums& s)
 {
     s = SampleSums{};
-    SampleCounts counts = {};
-    SampleCounts* k = &counts;
-    if (CountValues(image, mask, r, counts)) return 1;
+    // About 260 KB: on the heap, not the stack.
+    std::vector<SampleCounts> counts(1);
+    SampleCounts* k = counts.data();
+    if (CountValues(image, mask, r, *k)) return 1;
     for (int c = 0; c < 3; c++) {
         s.Min[c] = 255, s.Max[c] = 0;
         for (int32_t v = 0; v < 256; v++) {

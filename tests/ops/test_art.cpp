@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "tests/testutil.h"
 
@@ -155,6 +156,73 @@ TEST_F(ArtTest, WatercolorIsAMedianOfFive)
     ASSERT_EQ(out.size(), 25u);
     EXPECT_EQ(out[0], Rgb(0, 0, 0, 40));        // the corner's window: 16 copies of 0, then 10, 20, 50, 60, 70, ...
     EXPECT_EQ(out[12], Rgb(120, 120, 120, 40));  // the whole ramp: median 120
+}
+
+// The Part's rule written out plainly: the window's 25 entries in row order (unselected and
+// outside ones as the centre), ordered largest R + G + B first by selection sort (the first
+// largest of the rest swapped into each place), the entry landing 13th taken.
+static std::vector<uint32_t> WatercolorByTheSort(int32_t w, int32_t h, const std::vector<uint32_t>& px,
+                                                 const std::vector<uint8_t>& mask, int32_t percent)
+{
+    std::vector<uint32_t> out = px;
+    auto key = [](uint32_t v) { return (int32_t)(v & 0xFF) + (int32_t)((v >> 8) & 0xFF) + (int32_t)((v >> 16) & 0xFF); };
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            if (!mask.empty() && !mask[y * w + x]) continue;
+            uint32_t centre = px[y * w + x], e[25];
+            for (int i = 0; i < 25; i++) {
+                int32_t nx = x + i % 5 - 2, ny = y + i / 5 - 2;
+                bool in = nx >= 0 && nx < w && ny >= 0 && ny < h && (mask.empty() || mask[ny * w + nx]);
+                e[i] = in ? px[ny * w + nx] : centre;
+            }
+            for (int i = 0; i < 13; i++) {
+                int best = i;
+                for (int j = i + 1; j < 25; j++)
+                    if (key(e[j]) > key(e[best])) best = j;
+                std::swap(e[i], e[best]);
+            }
+            uint32_t v = centre & 0xFF000000u;
+            for (int k = 0; k < 3; k++) {
+                int32_t c = (centre >> (8 * k)) & 0xFF, m = (e[12] >> (8 * k)) & 0xFF;
+                v |= (uint32_t)((c * (100 - percent) + m * percent) / 100) << (8 * k);
+            }
+            out[y * w + x] = v;
+        }
+    return out;
+}
+
+TEST_F(ArtTest, WatercolorTakesTheEntryTheSortTakes)
+{
+    // Few distinct values make many windows whose median brightness is shared by entries of
+    // different colours: which one is taken is the sort's order.
+    struct Case {
+        int32_t W, H, Values, Percent;
+        bool Holes;
+    } cases[] = {
+        {37, 23, 3, 100, false}, {37, 23, 3, 100, true}, {29, 11, 7, 37, false}, {40, 9, 12, 100, true},
+        {16, 16, 256, 100, false}, {13, 6, 2, 64, true}, {5, 5, 3, 100, false},
+    };
+    uint32_t seed = 7;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px(c.W * c.H);
+        std::vector<uint8_t> mask;
+        for (uint32_t& v : px) {
+            uint32_t rgb = 0;
+            for (int k = 0; k < 3; k++) {
+                seed = seed * 1103515245u + 12345u;
+                rgb |= (uint32_t)((seed >> 16) % c.Values * (255 / (c.Values - 1 ? c.Values - 1 : 1))) << (8 * k);
+            }
+            v = rgb | 0xFF000000u;
+        }
+        if (c.Holes)
+            for (int32_t i = 0; i < c.W * c.H; i++) {
+                seed = seed * 1103515245u + 12345u;
+                mask.push_back((seed >> 16) % 7 ? 255 : 0);
+            }
+        std::string args = "--set 17418=" + std::to_string(c.Percent) + (c.Holes ? Mask(c.W, c.H, mask) : "");
+        EXPECT_EQ(Apply(3259, c.W, c.H, px, args), WatercolorByTheSort(c.W, c.H, px, mask, c.Percent))
+            << c.W << " x " << c.H << ", " << c.Values << " values, " << c.Percent << " %" << (c.Holes ? ", holes" : "");
+    }
 }
 
 TEST_F(ArtTest, WatercolorEqualsImageMagickMedianOnGrey)
