@@ -611,19 +611,39 @@ int BuildRoundRectMask(ImageRecord* image)
     return BuildRoundShape(image, RoundRectPercent > 100 ? 100 : RoundRectPercent);
 }
 
-// Draws the chain into the cleared mask; its bounding box in *box (left, top, right, bottom,
-// unclamped). 1 when there is nothing to draw.
-static int FillChainBoxed(ImageRecord* image, uint8_t* mask, const OutlinePointList& l, int64_t box[4])
+// The part of the image that a fill of the box can write: the box grown by the supersampled
+// fill's margin, clamped. False when none of it lies in the image.
+static bool WrittenBox(const int64_t box[4], int32_t w, int32_t h, int32_t out[4])
+{
+    const int64_t l = box[0] - 2 < 0 ? 0 : box[0] - 2, t = box[1] - 2 < 0 ? 0 : box[1] - 2;
+    const int64_t r = box[2] + 2 > w - 1 ? w - 1 : box[2] + 2, b = box[3] + 2 > h - 1 ? h - 1 : box[3] + 2;
+    if (l > r || t > b) return false;
+    out[0] = (int32_t)l, out[1] = (int32_t)t, out[2] = (int32_t)r, out[3] = (int32_t)b;
+    return true;
+}
+
+// Draws the chain into the mask, cleared whole or (boxOnly) only where the fill can write; its
+// bounding box in *box (left, top, right, bottom, unclamped). 1 when there is nothing to draw.
+static int FillChainBoxed(ImageRecord* image, uint8_t* mask, const OutlinePointList& l, int64_t box[4],
+                          bool boxOnly = false)
 {
     if (!image || !mask || l.Count <= 0 || !l.X) return 1;
     int32_t w = image->Width, h = image->Height;
-    memset(mask, 0, (size_t)w * (size_t)h);
     int64_t minX = l.X[0], maxX = l.X[0], minY = l.Y[0], maxY = l.Y[0];
     for (int32_t i = 1; i < l.Count; i++) {
         minX = l.X[i] < minX ? l.X[i] : minX, maxX = l.X[i] > maxX ? l.X[i] : maxX;
         minY = l.Y[i] < minY ? l.Y[i] : minY, maxY = l.Y[i] > maxY ? l.Y[i] : maxY;
     }
     box[0] = minX, box[1] = minY, box[2] = maxX, box[3] = maxY;
+    int32_t clear[4];
+    if (!boxOnly) {
+        memset(mask, 0, (size_t)w * (size_t)h);
+    } else if (WrittenBox(box, w, h, clear)) {
+        for (int32_t y = clear[1]; y <= clear[3]; y++)
+            memset(mask + (size_t)y * (size_t)w + clear[0], 0, (size_t)(clear[2] - clear[0] + 1));
+    } else {
+        return 1;   // wholly outside the image: nothing to write
+    }
     FillChain = &l;
     if (!(AreaAntialias && !SupersampleWholeImage && FillInStrips(mask, w, h, minX, minY, maxX, maxY) == 0)) {
         Target t = WholeTarget(mask, w, h, 1);
@@ -657,6 +677,13 @@ int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const OutlinePointList*
     if (!chain) return 0;
     FillChainBoxed(image, mask, *chain, box);
     return 0;
+}
+
+int FillChainIntoBox(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain, int32_t written[4])
+{
+    int64_t box[4];
+    if (!chain || FillChainBoxed(image, mask, *chain, box, true)) return 1;
+    return WrittenBox(box, image->Width, image->Height, written) ? 0 : 1;
 }
 
 int BuildPolygonMask(ImageRecord* image)

@@ -1,7 +1,9 @@
 // Motion Blur: each pixel of the region becomes a weighted average of itself and of the
 // selected pixels, as they were before the run, that lie behind it along the direction. The
-// trail's offsets and weights are worked out once per run.
+// trail's offsets and weights are worked out once per run. Along the axes the weights fall in
+// at most 101 runs of equal weight, so running sums give the same sums in O(runs) a pixel.
 #include <cmath>
+#include <vector>
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
@@ -22,6 +24,124 @@ enum { MOTION_BLUR_MAX_LENGTH = 2000 };
 // Tap k of the trail: the sample's offset behind the pixel and its weight.
 static int32_t TapX[MOTION_BLUR_MAX_LENGTH], TapY[MOTION_BLUR_MAX_LENGTH], TapWeight[MOTION_BLUR_MAX_LENGTH];
 static int32_t BlurWidth, BlurHeight;
+
+// The axis path: taps k at offset k x (StepX, StepY) / L exactly, the weights in runs.
+struct WeightRun {
+    int32_t First, Last, Weight;   // taps First..Last weigh Weight
+};
+static std::vector<WeightRun> Runs;
+static int32_t AxisX, AxisY;           // -1, 0 or 1: the unit step of the trail; both 0: no axis path
+static std::vector<int32_t> RowSums;   // horizontal: prefix sums of the row, four planes of W + 1
+static int32_t RowCached;
+static std::vector<int32_t> ColumnSums;   // vertical: per column, per run, R G B and count
+static int32_t ColumnRow;                 // the row ColumnSums hold, or -1
+
+static void AxisSetup(int32_t L)
+{
+    AxisX = AxisY = 0;
+    Runs.clear();
+    RowSums.clear();
+    ColumnSums.clear();
+    RowCached = ColumnRow = -1;
+    if (MotionBlurStepX == 0 && (MotionBlurStepY == L || MotionBlurStepY == -L)) AxisY = MotionBlurStepY / L;
+    else if (MotionBlurStepY == 0 && (MotionBlurStepX == L || MotionBlurStepX == -L)) AxisX = MotionBlurStepX / L;
+    else return;
+    for (int32_t k = 0; k < L; k++) {
+        if (TapWeight[k] == 0) continue;   // weighs nothing in either sum
+        if (!Runs.empty() && Runs.back().Weight == TapWeight[k] && Runs.back().Last == k - 1) Runs.back().Last = k;
+        else Runs.push_back({k, k, TapWeight[k]});
+    }
+    // Short trails have a weight of their own at every tap: the plain path is as quick.
+    if (Runs.size() >= (size_t)L) AxisX = AxisY = 0;
+}
+
+// The sample at (sx, sy) as PathSample takes it: its R, G, B (alpha mode: alpha three times)
+// and 1, or nothing outside the image, the undo copy or the selection.
+static inline bool Sample(int32_t sx, int32_t sy, int32_t v[4])
+{
+    const int32_t ux = sx - UndoX0, uy = sy - UndoY0;
+    if (sx < 0 || sx >= BlurWidth || ux < 0 || ux >= UndoWidth || sy < 0 || sy >= BlurHeight || uy < 0 ||
+        uy >= UndoHeight)
+        return false;
+    if (!SelectionMask[(size_t)sy * (size_t)BlurWidth + (size_t)sx]) return false;
+    const uint8_t* q = UndoCopyPixels + ((size_t)UndoCopyRows[uy] + (size_t)ux) * 4;
+    if (OpAlphaMode) v[0] = v[1] = v[2] = q[3];
+    else v[0] = q[0], v[1] = q[1], v[2] = q[2];
+    v[3] = 1;
+    return true;
+}
+
+static void FillRow(int32_t y)
+{
+    const size_t n = (size_t)BlurWidth + 1;
+    RowSums.assign(4 * n, 0);
+    for (int32_t x = 0; x < BlurWidth; x++) {
+        int32_t v[4] = {0, 0, 0, 0};
+        Sample(x, y, v);
+        for (int c = 0; c < 4; c++) RowSums[c * n + x + 1] = RowSums[c * n + x] + v[c];
+    }
+    RowCached = y;
+}
+
+static void HorizontalSums(PathSums& s, int32_t x, int32_t y)
+{
+    if (RowCached != y) FillRow(y);
+    const size_t n = (size_t)BlurWidth + 1;
+    for (const WeightRun& r : Runs) {
+        // Taps First..Last sample x - k x AxisX.
+        int32_t lo = AxisX > 0 ? x - r.Last : x + r.First, hi = AxisX > 0 ? x - r.First : x + r.Last;
+        if (lo < 0) lo = 0;
+        if (hi > BlurWidth - 1) hi = BlurWidth - 1;
+        if (lo > hi) continue;
+        for (int c = 0; c < 3; c++) s.S[c] += (int64_t)r.Weight * (RowSums[c * n + hi + 1] - RowSums[c * n + lo]);
+        s.Wt += (int64_t)r.Weight * (RowSums[3 * n + hi + 1] - RowSums[3 * n + lo]);
+    }
+}
+
+// Rows of run r at row y: y - k x AxisY for its taps.
+static inline void RunRows(const WeightRun& r, int32_t y, int32_t* lo, int32_t* hi)
+{
+    *lo = AxisY > 0 ? y - r.Last : y + r.First;
+    *hi = AxisY > 0 ? y - r.First : y + r.Last;
+}
+
+// Every column's run sums for row y, from scratch (start) or slid down one row.
+static void ColumnsTo(int32_t y)
+{
+    const size_t runs = Runs.size();
+    if (ColumnSums.size() != (size_t)BlurWidth * runs * 4) ColumnSums.assign((size_t)BlurWidth * runs * 4, 0);
+    const bool slide = ColumnRow >= 0 && y == ColumnRow + 1;
+    for (int32_t x = 0; x < BlurWidth; x++) {
+        int32_t* sums = &ColumnSums[(size_t)x * runs * 4];
+        for (size_t i = 0; i < runs; i++, sums += 4) {
+            int32_t lo, hi, v[4];
+            RunRows(Runs[i], y, &lo, &hi);
+            if (slide) {
+                if (Sample(x, hi, v))
+                    for (int c = 0; c < 4; c++) sums[c] += v[c];
+                if (Sample(x, lo - 1, v))
+                    for (int c = 0; c < 4; c++) sums[c] -= v[c];
+                continue;
+            }
+            sums[0] = sums[1] = sums[2] = sums[3] = 0;
+            for (int32_t row = lo < 0 ? 0 : lo; row <= hi && row < BlurHeight; row++)
+                if (Sample(x, row, v))
+                    for (int c = 0; c < 4; c++) sums[c] += v[c];
+        }
+    }
+    ColumnRow = y;
+}
+
+static void VerticalSums(PathSums& s, int32_t x, int32_t y)
+{
+    if (ColumnRow != y) ColumnsTo(y);
+    const size_t runs = Runs.size();
+    const int32_t* sums = &ColumnSums[(size_t)x * runs * 4];
+    for (size_t i = 0; i < runs; i++, sums += 4) {
+        for (int c = 0; c < 3; c++) s.S[c] += (int64_t)Runs[i].Weight * sums[c];
+        s.Wt += (int64_t)Runs[i].Weight * sums[3];
+    }
+}
 
 int MotionBlurSetup(ImageRecord* image, int32_t viewIndex)
 {
@@ -49,6 +169,7 @@ int MotionBlurSetup(ImageRecord* image, int32_t viewIndex)
         OpRegion.Bottom = ClampInt(OpRegion.Bottom + MotionBlurStepY, 0, BlurHeight - 1);
     OpRegionToWindowBox(viewIndex);
     AmountComplement = 100 - MotionBlurAmount;
+    AxisSetup(L);
     return 0;
 }
 
@@ -56,6 +177,16 @@ void MotionBlurWorker(uint8_t* p, int32_t x, int32_t y, int32_t)
 {
     if (!UndoCopyPixels || !SelectionMask) return;
     PathSums s = {};
+    if (AxisX) {
+        HorizontalSums(s, x, y);
+        PathFinish(p, s, 400, MotionBlurAmount);
+        return;
+    }
+    if (AxisY) {
+        VerticalSums(s, x, y);
+        PathFinish(p, s, 400, MotionBlurAmount);
+        return;
+    }
     for (int32_t k = 0; k < MotionBlurLength; k++)
         PathSample(s, x - TapX[k], y - TapY[k], TapWeight[k], BlurWidth, BlurHeight);
     PathFinish(p, s, 400, MotionBlurAmount);

@@ -97,8 +97,13 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
                      ChainAdd(chain, UnitToPixel(l.X1, xs, ox, sx, bx), UnitToPixel(l.Y1, ys, oy, sy, by));
             }
             if (rc) break;
-            FillChainIntoMask(image, scratch, &chain);
-            for (size_t i = 0; i < bytes; i++) mask[i] |= scratch[i];
+            // Only the repeat's own box is cleared, drawn and added.
+            int32_t box[4];
+            if (FillChainIntoBox(image, scratch, &chain, box) == 0)
+                for (int32_t y = box[1]; y <= box[3]; y++) {
+                    const size_t row = (size_t)y * (size_t)image->Width;
+                    for (int32_t x = box[0]; x <= box[2]; x++) mask[row + x] |= scratch[row + x];
+                }
             ox = ox + s.OffsetX;
         }
         oy = oy + s.OffsetY;

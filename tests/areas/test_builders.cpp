@@ -341,3 +341,41 @@ TEST_F(BuilderTest, EntireNeedsAnImageAndSelectAllAndUndoSelectionSwap)
     EXPECT_EQ(PreviousMaskWidth, 10);
     EXPECT_EQ(PreviousMask[99], 7);
 }
+
+// A chain drawn into its own box leaves the rest of the buffer as it was, and inside the box
+// gives the bytes of a fill into a cleared buffer; the box holds every byte that fill set.
+TEST_F(BuilderTest, AChainFilledIntoItsBoxMatchesAWholeFill)
+{
+    const int32_t w = 48, h = 36;
+    ImageRecord* image = ImageCreate(w, h, "chainbox");
+    ASSERT_NE(image, nullptr);
+    const std::vector<std::pair<int32_t, int32_t>> chains[] = {
+        {{5, 4}, {30, 8}, {12, 25}},                      // inside
+        {{-20, -5}, {10, 3}, {2, 40}},                    // over the top left corner
+        {{40, 30}, {70, 33}, {45, 60}},                   // over the bottom right corner
+        {{100, 100}, {120, 100}, {110, 130}},             // wholly outside
+    };
+    for (int antialias = 0; antialias < 2; antialias++)
+        for (const auto& c : chains) {
+            AreaAntialias = (int16_t)antialias;
+            SetPolygon(c);
+            std::vector<uint8_t> whole((size_t)w * h, 0), boxed((size_t)w * h, 0x77);
+            ASSERT_EQ(FillChainIntoMask(image, whole.data(), &ImagePointList), 0);
+            int32_t box[4] = {-1, -1, -1, -1};
+            const int rc = FillChainIntoBox(image, boxed.data(), &ImagePointList, box);
+            for (int32_t y = 0; y < h; y++)
+                for (int32_t x = 0; x < w; x++) {
+                    const bool in = rc == 0 && x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+                    const uint8_t got = boxed[(size_t)y * w + x], want = whole[(size_t)y * w + x];
+                    if (in) EXPECT_EQ(got, want) << antialias << " at " << x << "," << y;
+                    else {
+                        EXPECT_EQ(got, 0x77) << "left as it was at " << x << "," << y;
+                        EXPECT_EQ(want, 0) << "set outside the box at " << x << "," << y;
+                    }
+                }
+            EXPECT_EQ(rc, c[0].first == 100 ? 1 : 0);
+        }
+    AreaAntialias = 0;
+    ImagePointList.Count = 0;
+    ImageDestroy(image);
+}

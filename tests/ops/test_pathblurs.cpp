@@ -88,6 +88,8 @@ TEST_F(PathBlurTest, MotionBlurAlongTheAxesMatchesNumpy)
         {0, 5, 70, 0},  {90, 5, 70, 0},   {180, 5, 70, 0},  {270, 5, 70, 0},  {-90, 7, 100, 0},
         {0, 13, 100, 1}, {90, 13, 55, 1}, {180, 9, 100, 1}, {270, 30, 80, 1}, {90, 120, 100, 1},
         {360, 4, 100, 0}, {450, 6, 100, 1},
+        // Trails longer than 101 taps, summed in runs of equal weight.
+        {0, 150, 90, 1}, {180, 130, 100, 1}, {270, 200, 100, 0}, {90, 2000, 60, 1},
     };
     std::string manifest;
     std::vector<std::string> ours, outs;
