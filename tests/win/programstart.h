@@ -25,6 +25,7 @@
 #include "display/viewtable.h"
 #include "display/win/palettelib.h"
 #include "display/zoom.h"
+#include "imagefiles/importers.h"
 #include "imagemanager/imstate.h"
 #include "ops/generators/lightprofiles.h"
 #include "shell/globaltables.h"
@@ -84,6 +85,8 @@ inline void ResetProgramForStart(void)
     TrackerReset();
     AreaToolsReset();   // a window of an earlier start is gone with its frame
     PluginHostForget();   // its lists went with the allocators' blocks
+    ImporterList = nullptr;   // and so did the importers' list: a start frees it again first
+    ImporterCount = 0;
     WinHostInstall();
     SettingsUsePlatform();
 }
