@@ -65,6 +65,8 @@ inline void ResetProgramForStart(void)
     SelectionReset();   // the mask's handle went with the memory manager's blocks
     for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
     HistogramRed = HistogramGreen = HistogramBlue = nullptr;
+    HistogramProfile = nullptr;   // built once and kept: a stale one is read by Show Map
+    ColorUsageCube = nullptr;
     LightingProfilesReset();
     // A suite that only destroyed its frame left the filmstrip's window and frame array
     // named; the next start would take them as open and store into a swept block.
