@@ -139,23 +139,39 @@ static void AuraColour(uint8_t* p, int32_t x, int32_t y, double dist)
     }
 }
 
-// The smallest squared distance to an old or inside pixel within 10 pixels; 101 when none.
-static int32_t AuraNearest(const uint8_t* state, int32_t w, int32_t h, int32_t x, int32_t y)
+// The smallest squared distance to an old or inside pixel within 10 pixels on either axis,
+// 101 when none, for every pixel of the region: the squared column distance to the nearest such
+// pixel of each row first, then the least sum with the squared row distance. The sources do not
+// change within a pass, so this is the 21 x 21 search of every pixel, done once.
+static void AuraNearest(const uint8_t* state, int32_t w, int32_t h, const OpRegionRect& r, int32_t* across,
+                        int32_t* best)
 {
-    int32_t best = 101;
-    int32_t x0 = x - AURA_REACH < 0 ? 0 : x - AURA_REACH, x1 = x + AURA_REACH > w - 1 ? w - 1 : x + AURA_REACH;
-    int32_t y0 = y - AURA_REACH < 0 ? 0 : y - AURA_REACH, y1 = y + AURA_REACH > h - 1 ? h - 1 : y + AURA_REACH;
-    for (int32_t yy = y0; yy <= y1; yy++) {
-        const uint8_t* row = state + (size_t)yy * w;
-        int32_t dy2 = (yy - y) * (yy - y);
-        if (dy2 >= best) continue;
-        for (int32_t xx = x0; xx <= x1; xx++) {
-            if (row[xx] != AURA_INSIDE && row[xx] != AURA_OLD) continue;
-            int32_t d = (xx - x) * (xx - x) + dy2;
-            if (d < best) best = d;
+    const int32_t none = 101;
+    int32_t top = r.Top - AURA_REACH < 0 ? 0 : r.Top - AURA_REACH;
+    int32_t bottom = r.Bottom + AURA_REACH > h - 1 ? h - 1 : r.Bottom + AURA_REACH;
+    int32_t cols = r.Right - r.Left + 1;
+    for (int32_t y = top; y <= bottom; y++) {
+        const uint8_t* row = state + (size_t)y * w;
+        int32_t* out = across + (size_t)(y - top) * cols;
+        for (int32_t x = r.Left; x <= r.Right; x++) {
+            int32_t d = none;
+            int32_t x0 = x - AURA_REACH < 0 ? 0 : x - AURA_REACH, x1 = x + AURA_REACH > w - 1 ? w - 1 : x + AURA_REACH;
+            for (int32_t xx = x0; xx <= x1; xx++)
+                if ((row[xx] == AURA_INSIDE || row[xx] == AURA_OLD) && (xx - x) * (xx - x) < d) d = (xx - x) * (xx - x);
+            out[x - r.Left] = d;
         }
     }
-    return best;
+    for (int32_t y = r.Top; y <= r.Bottom; y++) {
+        int32_t y0 = y - AURA_REACH < top ? top : y - AURA_REACH, y1 = y + AURA_REACH > bottom ? bottom : y + AURA_REACH;
+        int32_t* out = best + (size_t)(y - r.Top) * cols;
+        for (int32_t i = 0; i < cols; i++) out[i] = none;
+        for (int32_t yy = y0; yy <= y1; yy++) {
+            const int32_t* in = across + (size_t)(yy - top) * cols;
+            int32_t dy2 = (yy - y) * (yy - y);
+            for (int32_t i = 0; i < cols; i++)
+                if (in[i] + dy2 < out[i]) out[i] = in[i] + dy2;
+        }
+    }
 }
 
 int AuraWorker(uint8_t*, uint8_t* mask)
@@ -163,12 +179,19 @@ int AuraWorker(uint8_t*, uint8_t* mask)
     ImageRecord* image = Aura.Image;
     int stopped = 0;
     int32_t w = image ? image->Width : 0, h = image ? image->Height : 0;
+    const OpRegionRect r = OpRegion;
+    int32_t cols = r.Right - r.Left + 1, rows = r.Bottom - r.Top + 1;
     uint8_t* state = w > 0 && h > 0 && AuraSpokeStrength ? (uint8_t*)MemAlloc((uint32_t)w * (uint32_t)h, "Aura") : nullptr;
-    if (!state) {
+    int32_t* across = state && cols > 0 && rows > 0
+                          ? (int32_t*)MemAlloc((uint32_t)cols * (uint32_t)(rows + 2 * AURA_REACH) * sizeof(int32_t), "Aurx")
+                          : nullptr;
+    int32_t* best = across ? (int32_t*)MemAlloc((uint32_t)cols * (uint32_t)rows * sizeof(int32_t), "Aurd") : nullptr;
+    if (!best) {
+        if (across) MemFree(across);
+        if (state) MemFree(state);
         FreeAuraTables();
         return 1;
     }
-    const OpRegionRect r = OpRegion;
     int32_t passes = (AuraWidth + 9) / 10;
     SetProgressTotal((r.Bottom - r.Top) * passes);
     for (size_t i = 0; i < (size_t)w * h; i++) state[i] = !mask || mask[i] ? AURA_INSIDE : AURA_OUTSIDE;
@@ -176,22 +199,26 @@ int AuraWorker(uint8_t*, uint8_t* mask)
         for (size_t i = 0; i < (size_t)w * h; i++)
             if (state[i] == AURA_NEW) state[i] = AURA_OLD;
         int32_t reach = AuraWidth - 10 * pass < 10 ? AuraWidth - 10 * pass : 10;
+        AuraNearest(state, w, h, r, across, best);
         for (int32_t y = r.Top; y <= r.Bottom; y++) {
             if (StepProgressNext()) {
                 ProgressStopRequested = 1;
                 stopped = 1;
                 break;
             }
+            const int32_t* nearest = best + (size_t)(y - r.Top) * cols;
             for (int32_t x = r.Left; x <= r.Right; x++) {
                 uint8_t& s = state[(size_t)y * w + x];
                 if (s != AURA_OUTSIDE) continue;
-                int32_t best = AuraNearest(state, w, h, x, y);
-                if (best > reach * reach) continue;
+                int32_t d = nearest[x - r.Left];
+                if (d > reach * reach) continue;
                 s = AURA_NEW;
-                AuraColour(ImagePixel(image, x, y), x, y, sqrt((double)best) + 10.0 * pass);
+                AuraColour(ImagePixel(image, x, y), x, y, sqrt((double)d) + 10.0 * pass);
             }
         }
     }
+    MemFree(best);
+    MemFree(across);
     MemFree(state);
     FreeAuraTables();
     return stopped;
