@@ -401,7 +401,7 @@ static void FillSpecial(HWND dialog, int32_t op)
         break;
     }
     case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
-    case 3801: StrokePanelFill(dialog); break;
+    case 3801: StrokeFillPanel(dialog); break;
     case 3185: {
         int32_t low, high;
         PanelHistogramMarkers(HistogramBrightness, HistogramContrast, &low, &high);

@@ -51,7 +51,7 @@ static void ApplyModes(HWND dialog, int layered)
     }
 }
 
-void StrokePanelFill(HWND dialog)
+void StrokeFillPanel(HWND dialog)
 {
     FillBrushImageCombo(dialog);
     FillColorModeCombo(dialog);

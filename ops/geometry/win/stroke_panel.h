@@ -2,4 +2,4 @@
 #pragma once
 #include <windows.h>
 
-void StrokePanelFill(HWND dialog);
+void StrokeFillPanel(HWND dialog);
