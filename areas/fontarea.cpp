@@ -40,9 +40,9 @@ static int64_t ClampPen(int64_t v)
     return v < -limit ? -limit : v > limit ? limit : v;
 }
 
-AreaFontSpec CurrentAreaFont(void)
+AreaFontChoice CurrentAreaFont(void)
 {
-    AreaFontSpec font;
+    AreaFontChoice font;
     memset(&font, 0, sizeof font);
     font.Height = AreaFontHeight;
     font.Weight = AreaFontWeight;
@@ -324,7 +324,7 @@ int BuildFontMask(ImageRecord* image, int32_t x, int32_t y, const char* text)
         target.Bytes = local;
     }
     ShapePoints.Count = 0;
-    AreaFontSpec font = CurrentAreaFont();
+    AreaFontChoice font = CurrentAreaFont();
     int rc = AreaFontEngine->Open(&font);
     if (rc == 0) {
         GlyphMatrix matrix = FontGlyphMatrix((double)FontW * s, (double)FontH * s, FontRot, FontShear, nullptr);
@@ -446,7 +446,7 @@ int DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y,
     EraseHandles();
     FontHandleWindow = viewIndex >= 0 && viewIndex < ViewCount ? ViewTable[viewIndex].Window : nullptr;
     if (!FontOutlineStarted) FontRot = FontShear = 0, FontW = FontH = 1, FontOutlineStarted = 1;
-    AreaFontSpec font = CurrentAreaFont();
+    AreaFontChoice font = CurrentAreaFont();
     if (!AreaFontEngine || AreaFontEngine->Open(&font) != 0) {
         // No font to measure: a frame of average glyphs at the font's height keeps the handles.
         int32_t height = AreaFontHeight < 0 ? -AreaFontHeight : AreaFontHeight;

@@ -32,7 +32,7 @@ struct GlyphMetrics {
 };
 
 // The area font as the engines take it (the settings "Font", "Points", "Weight", "Italic").
-struct AreaFontSpec {
+struct AreaFontChoice {
     int32_t Height;   // negative: the character height in pixels
     int32_t Weight;
     uint8_t Italic;
@@ -49,7 +49,7 @@ enum { GLYPH_CONTOUR_HEADER = 16, GLYPH_CURVE_HEADER = 4, GLYPH_POINT_BYTES = 8 
 // and, when buffer is set, the native outline into size bytes; it returns the outline's size
 // in bytes (0 for a glyph it cannot describe), or UINT32_MAX on failure.
 struct FontEngine {
-    int (*Open)(const AreaFontSpec* font);   // 0, or 1
+    int (*Open)(const AreaFontChoice* font);   // 0, or 1
     uint32_t (*Glyph)(uint8_t code, const GlyphMatrix* matrix, GlyphMetrics* metrics, void* buffer, uint32_t size);
     void (*Close)(void);
     int32_t (*CapHeight)(void);   // the open font's ascent less its internal leading
@@ -57,7 +57,7 @@ struct FontEngine {
 extern const FontEngine* AreaFontEngine;   // installed at start-up (tests install their own)
 
 // The area font from the settings.
-AreaFontSpec CurrentAreaFont(void);
+AreaFontChoice CurrentAreaFont(void);
 
 // ---- 16.16 fixed point ----
 FixedPoint DoubleToFixed(double value);

@@ -25,25 +25,25 @@ static HDC GlyphDc;
 static HFONT GlyphFont;
 static HGDIOBJ GlyphOldFont;
 
-LOGFONTA AreaLogFont(const AreaFontSpec* spec)
+LOGFONTA AreaLogFont(const AreaFontChoice* font)
 {
     LOGFONTA lf;
     memset(&lf, 0, sizeof lf);
-    lf.lfHeight = spec->Height;
-    lf.lfWeight = spec->Weight;
-    lf.lfItalic = spec->Italic;
+    lf.lfHeight = font->Height;
+    lf.lfWeight = font->Weight;
+    lf.lfItalic = font->Italic;
     lf.lfCharSet = 0;
     lf.lfOutPrecision = 3;
     lf.lfClipPrecision = 2;
     lf.lfQuality = 2;
     lf.lfPitchAndFamily = 0x22;
-    memcpy(lf.lfFaceName, spec->Face, sizeof lf.lfFaceName - 1);
+    memcpy(lf.lfFaceName, font->Face, sizeof lf.lfFaceName - 1);
     return lf;
 }
 
-static int GdiOpen(const AreaFontSpec* spec)
+static int GdiOpen(const AreaFontChoice* font)
 {
-    LOGFONTA lf = AreaLogFont(spec);
+    LOGFONTA lf = AreaLogFont(font);
     GlyphDc = GetDC(FrameWindow);
     if (!GlyphDc) return 1;
     GlyphFont = CreateFontIndirectA(&lf);
@@ -98,8 +98,8 @@ static COLORREF FontColourLast;
 
 void ChooseAreaFont(void)
 {
-    AreaFontSpec spec = CurrentAreaFont();
-    LOGFONTA lf = AreaLogFont(&spec);
+    AreaFontChoice font = CurrentAreaFont();
+    LOGFONTA lf = AreaLogFont(&font);
     if (!FontColourChosen) FontColourLast = RGB(FontColor[0], FontColor[1], FontColor[2]);
     CHOOSEFONTA cf;
     memset(&cf, 0, sizeof cf);

@@ -78,13 +78,13 @@ struct TtFont {
 
 TtFont Font;
 double Pixels = 23;
-AreaFontSpec Opened;
+AreaFontChoice Opened;
 int OpenCount, CloseCount;
 
-int TtOpen(const AreaFontSpec* spec)
+int TtOpen(const AreaFontChoice* font)
 {
-    Opened = *spec;
-    Pixels = spec->Height < 0 ? -spec->Height : spec->Height;
+    Opened = *font;
+    Pixels = font->Height < 0 ? -font->Height : font->Height;
     OpenCount++;
     return 0;
 }
