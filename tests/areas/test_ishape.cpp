@@ -1,11 +1,15 @@
 // I-shapes: the default triangle's file byte for byte, the loader's variants as a table
-// (case, blanks, comments, any scale, one vertical line, refusals), and a round trip.
+// (case, blanks, comments, any scale, one vertical line, refusals), a round trip, and a loaded
+// shape filled in a frame against ImageMagick.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "areas/ishape.h"
+#include "areas/selection.h"
 #include "display/outline.h"
+#include "shell/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {
@@ -94,4 +98,65 @@ TEST_F(IShapeTest, LoaderVariants)
         EXPECT_EQ(Points(), c.Shape);
     }
     EXPECT_EQ(ReadIShapeFile("/nonexistent/folder/x.ish"), 1);
+}
+
+// A loaded shape stretched into a dragged frame and filled, against ImageMagick's even-odd
+// drawing of the same outline: an outer contour with a hole, in a frame wider than tall and in
+// one dragged right to left.
+TEST_F(IShapeTest, ALoadedShapeFillsAsImageMagickDrawsIt)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+    // Thousandths in the file, y upward, each contour closed by its first point again (as the
+    // saver writes a traced outline); the second contour is a hole.
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> contours = {
+        {{0, 0}, {1000, 150}, {800, 1000}, {350, 700}, {100, 900}, {0, 0}},
+        {{300, 250}, {700, 300}, {500, 550}, {300, 250}},
+    };
+    std::string text = "ISHAPE\r\nhole\r\n";
+    for (const auto& contour : contours) {
+        text += "\r\n";
+        for (const auto& p : contour) text += std::to_string(p.first) + " " + std::to_string(p.second) + "\r\n";
+    }
+    std::string path = WriteText(text);
+    ASSERT_EQ(ReadIShapeFile(path.c_str()), 0);
+    remove(path.c_str());
+    AreaAntialias = 0;
+    Feathering = 0;
+    int32_t view = AddView(120, 90);
+    struct Frame {
+        int32_t L, T, R, B;
+    } frames[] = {{10, 8, 110, 80}, {100, 5, 20, 70}, {30, 20, 60, 85}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(std::to_string(f.L) + "," + std::to_string(f.T) + " " + std::to_string(f.R) + "," + std::to_string(f.B));
+        SelectionFreeMasks();
+        AreaToolMode = AREA_ISHAPE;
+        ShapeFrame[BOX_LEFT] = f.L, ShapeFrame[BOX_TOP] = f.T, ShapeFrame[BOX_RIGHT] = f.R, ShapeFrame[BOX_BOTTOM] = f.B;
+        ASSERT_EQ(FinishAreaShape(ViewWindow(view), view), 0);
+        // The frame mapping of the selection road, from the file's numbers (y flipped into the
+        // downward thousandths of the shape list).
+        std::string draw = "-draw 'fill-rule evenodd path \"";
+        for (const auto& contour : contours) {
+            for (size_t i = 0; i < contour.size(); i++) {
+                int64_t nx = contour[i].first, ny = 1000 - contour[i].second;
+                int64_t x = f.R - nx * (f.R - f.L) / 1000, y = f.B - (int64_t)(f.B - f.T) * ny / 1000;
+                draw += (i ? " L " : " M ") + std::to_string(x) + "," + std::to_string(y);
+            }
+            draw += " Z";
+        }
+        draw += "\"'";
+        Plane theirs = MagickDraw(120, 90, draw);
+        ASSERT_EQ(theirs.Width, 120);
+        Plane ours = MaskPlane();
+        ASSERT_EQ(ours.Width, 120);
+        PlaneDiff d = ComparePlanes(ours, theirs);
+        EXPECT_EQ(d.OffEdge, 0) << draw;
+        EXPECT_LT(d.Differing, 2 * (abs(f.R - f.L) + abs(f.B - f.T))) << draw;
+        // The hole is really open: its centre is unselected, a point of the ring selected.
+        int32_t hx = (int32_t)(f.R - 500LL * (f.R - f.L) / 1000), hy = (int32_t)(f.B - (int64_t)(f.B - f.T) * 630 / 1000);
+        EXPECT_EQ(ours.At(hx, hy), 0);
+        EXPECT_EQ(theirs.At(hx, hy), 0);
+        size_t selected = 0;
+        for (uint8_t v : ours.Bytes) selected += v == 255;
+        EXPECT_GT(selected, 100u);
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
+#include "areas/colorkey.h"
 #include "areas/fontarea.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -486,6 +487,38 @@ TEST_F(AreaToolsProgramTest, WandClickSeedsAndIShapeDragsFromTheCentre)
     std::vector<uint8_t> shape = OurMask();
     ASSERT_EQ(shape.size(), (size_t)400 * 300);
     EXPECT_EQ(shape[10 * 400 + 10], 0);
+    AreaToolMode = AREA_RECT;
+}
+
+// A click in Key mode selects the keyed pixels of the whole image and traces their outline in
+// the view: diagonal bands of the fixture's blue inside a box of its red and green.
+TEST_F(AreaToolsProgramTest, KeyClickSelectsTheKeyedPixelsAndTracesThem)
+{
+    SelectionFreeMasks();
+    KeyMode = KEY_RGB;
+    int32_t colour[3] = {100, 128, 150}, range[3] = {40, 60, 8};
+    for (int c = 0; c < 3; c++) KeyColor[c] = colour[c], KeyRgbRange[c] = range[c];
+    AreaToolMode = AREA_KEY;
+    Click(200, 150);
+    std::vector<uint8_t> keyed = OurMask();
+    ASSERT_EQ(keyed.size(), (size_t)400 * 300);
+    size_t inside = 0;
+    for (int32_t y = 0; y < 300; y++)
+        for (int32_t x = 0; x < 400; x++) {
+            FixtureRgb p = Gradient(x, y);
+            bool in = abs(p.R - colour[0]) <= range[0] && abs(p.G - colour[1]) <= range[1] && abs(p.B - colour[2]) <= range[2];
+            inside += in;
+            ASSERT_EQ(keyed[(size_t)y * 400 + (size_t)x], in ? 255 : 0) << x << "," << y;
+        }
+    EXPECT_GT(inside, 1000u);
+    // The traced outline is in the view's window points, around the keyed bands only.
+    ASSERT_GT(ShapePoints.Count, 8);
+    for (int32_t i = 0; i < ShapePoints.Count; i++) {
+        EXPECT_GE(ShapePoints.X[i], 118);
+        EXPECT_LE(ShapePoints.X[i], 282);
+    }
+    Shot("colorkey-outline");
+    KeyMode = KEY_RGB;
     AreaToolMode = AREA_RECT;
 }
 
