@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the button pictures of the operations (one per op id, named by the op's name) and of
 the tool windows, 24 x 24, in one style: a face in the group's colour with a short legible
-label. Writes resources/buttons/*.bmp and resources/buttons.rc. Needs Pillow (python3-pil).
+label. The Area Tools window's buttons get drawn pictures sized to their rectangles, and its
+drag cursor (8007) is drawn here too. Writes resources/buttons/*.bmp, resources/buttons.rc and
+resources/dragarea.cur. Needs Pillow (python3-pil).
 
     tools/gen_buttonbitmaps.py
 """
@@ -25,9 +27,7 @@ TOOLS = [9010, 9020, 9030, 9110, 9040, 9050, 9060, 9080, 9090, 9100, 9120, 9130,
 # Labels of the tool buttons the program names (the rest show their family and number).
 TOOL_LABELS = {9060: 'LOAD', 9070: 'SAVE', 9721: 'UNDO', 9722: 'ZOOM', 9723: 'FILM', 9724: 'TIME', 9120: 'PLAY', 9700: '|<', 9701: '<',
                9702: '>', 9703: '>|', 9704: '<<', 9705: '>>', 9707: 'REC', 9708: 'o', 9712: 'o', 9710: 'GO',
-               9711: 'LP', 9713: 'SET', 9714: 'U', 9716: 'R', 9750: 'FRE', 9751: 'POL', 9752: 'RCT',
-               9753: 'ELL', 9754: 'RND', 9755: 'WND', 9756: 'SPL', 9757: 'BEZ', 9758: 'ARC', 9759: 'ALL',
-               9783: 'FIL', 9784: 'CLS', 9785: 'AA', 3901: 'ADD', 3902: 'DEL', 3903: 'UP', 3904: 'DN'}
+               9711: 'LP', 9713: 'SET', 9714: 'U', 9716: 'R', 3901: 'ADD', 3902: 'DEL', 3903: 'UP', 3904: 'DN'}
 GROUP_COLOURS = [(200, 120, 60), (90, 150, 210), (120, 180, 90), (210, 190, 80), (170, 110, 190),
                  (80, 170, 170), (210, 120, 140), (140, 140, 200), (190, 150, 110), (110, 190, 140),
                  (200, 100, 100), (150, 190, 210), (180, 180, 120), (160, 120, 90), (120, 160, 120),
@@ -71,6 +71,342 @@ def draw(path, text, colour):
     image.save(path)
 
 
+# ---- The Area Tools window: pictures drawn to fit inside each button's bevel ----
+
+FACE = (192, 192, 192)
+INK = (0, 0, 0)
+DARK = (96, 96, 96)
+PAPER = (255, 255, 255)
+FILL = (120, 160, 220)
+
+
+def dashed(d, points, on=2, off=2, width=1):
+    """A polyline dashed like a selection outline: black dashes with white gaps."""
+    run, state = 0, True
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for k in range(steps + 1):
+            x = round(x0 + (x1 - x0) * k / steps)
+            y = round(y0 + (y1 - y0) * k / steps)
+            d.rectangle([x, y, x + width - 1, y + width - 1], fill=INK if state else PAPER)
+            run += 1
+            if run >= (on if state else off):
+                run, state = 0, not state
+
+
+def box(w, h, inset):
+    return [inset, inset, w - 1 - inset, h - 1 - inset]
+
+
+def knot(d, x, y):
+    d.rectangle([x - 1, y - 1, x + 1, y + 1], fill=PAPER, outline=INK)
+
+
+def pic_freehand(d, w, h):
+    pts = [(3, 12), (5, 6), (9, 4), (12, 8), (15, 4), (20, 5), (21, 10), (18, 14), (20, 17), (14, 17),
+           (10, 15), (6, 17), (3, 12)]
+    d.line(pts, fill=INK)
+
+
+def pic_polygon(d, w, h):
+    pts = [(3, 15), (6, 3), (15, 6), (20, 2), (21, 16), (11, 13), (3, 15)]
+    d.polygon(pts, fill=FILL)
+    d.line(pts, fill=INK)
+    for x, y in pts[:-1]:
+        knot(d, x, y)
+
+
+def pic_ishape(d, w, h):
+    # A loaded shape: a five-pointed star.
+    import math
+    cx, cy, outer, inner = 12, 10, 9, 4
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = math.pi / 2 + k * math.pi / 5
+        pts.append((round(cx + r * math.cos(a)), round(cy - r * math.sin(a))))
+    d.polygon(pts, fill=FILL, outline=INK)
+
+
+def pic_rectangle(d, w, h):
+    d.rectangle([3, 3, w - 4, h - 4], fill=FILL, outline=INK)
+
+
+def pic_roundrect(d, w, h):
+    d.rounded_rectangle([2, 3, w - 3, h - 4], radius=5, fill=FILL, outline=INK)
+
+
+def pic_ellipse(d, w, h):
+    d.ellipse([2, 3, w - 3, h - 4], fill=FILL, outline=INK)
+
+
+def pic_polyarc(d, w, h):
+    # Straight sides joined by bent ones.
+    d.polygon([(4, 16), (4, 8), (20, 8), (20, 16)], fill=FILL)
+    d.chord([4, 1, 20, 15], 180, 360, fill=FILL)
+    d.arc([4, 1, 20, 15], 180, 360, fill=INK)
+    d.line([(4, 8), (4, 16), (20, 16), (20, 8)], fill=INK)
+    for x, y in ((4, 8), (4, 16), (20, 16), (20, 8)):
+        knot(d, x, y)
+
+
+def pic_spline(d, w, h):
+    import math
+    pts = [(round(12 + 9 * math.cos(t / 20 * 2 * math.pi) + 2 * math.cos(3 * t / 20 * 2 * math.pi)),
+            round(10 + 6 * math.sin(t / 20 * 2 * math.pi))) for t in range(21)]
+    d.polygon(pts, fill=FILL)
+    d.line(pts, fill=INK)
+    for t in (0, 5, 10, 15):
+        knot(d, *pts[t])
+
+
+def pic_bezier(d, w, h):
+    a, c1, c2, b = (3, 16), (3, 2), (21, 2), (21, 16)
+    pts = []
+    for k in range(21):
+        t = k / 20
+        x = (1 - t) ** 3 * a[0] + 3 * (1 - t) ** 2 * t * c1[0] + 3 * (1 - t) * t * t * c2[0] + t ** 3 * b[0]
+        y = (1 - t) ** 3 * a[1] + 3 * (1 - t) ** 2 * t * c1[1] + 3 * (1 - t) * t * t * c2[1] + t ** 3 * b[1]
+        pts.append((round(x), round(y)))
+    d.line([a, c1], fill=DARK)
+    d.line([b, c2], fill=DARK)
+    d.line(pts, fill=INK)
+    for p in (a, b):
+        knot(d, *p)
+    for p in (c1, c2):
+        d.ellipse([p[0] - 1, p[1] - 1, p[0] + 1, p[1] + 1], fill=INK)
+
+
+def pic_numrect(d, w, h):
+    # A box whose corners are typed in.
+    d.rectangle([3, 8, w - 4, h - 2], fill=FILL, outline=INK)
+    d.text((2, -2), '1 2', fill=INK, font=ImageFont.load_default())
+
+
+def pic_wand(d, w, h):
+    d.line([(4, 18), (15, 7)], fill=INK, width=3)
+    d.line([(13, 9), (15, 7)], fill=PAPER, width=3)
+    for x, y in ((18, 2), (21, 7), (13, 2)):
+        d.line([(x - 2, y), (x + 2, y)], fill=(200, 150, 0))
+        d.line([(x, y - 2), (x, y + 2)], fill=(200, 150, 0))
+
+
+def pic_entire(d, w, h):
+    d.rectangle([0, 0, w - 1, h - 1], fill=FILL)
+    dashed(d, [(0, 0), (w - 1, 0), (w - 1, h - 1), (0, h - 1), (0, 0)])
+
+
+def pic_font(d, w, h):
+    # A sheared "A" on its baseline, as the tool can turn and lean text.
+    d.polygon([(4, 18), (11, 1), (14, 1), (20, 18), (16, 18), (14, 13), (9, 13), (7, 18)], fill=INK)
+    d.polygon([(10, 10), (12, 4), (13, 10)], fill=FACE)
+    d.line([(1, 19), (w - 2, 19)], fill=DARK)
+
+
+def pic_redo(d, w, h):
+    d.arc([4, 3, 19, 18], 200, 500 - 180, fill=INK, width=2)
+    d.polygon([(13, 0), (19, 3), (13, 7)], fill=INK)
+    dashed(d, [(8, 9), (15, 9), (15, 14), (8, 14), (8, 9)], 1, 1)
+
+
+def pic_editarea(d, w, h):
+    d.rectangle([4, 3, w - 5, h - 4], outline=DARK)
+    for x in (4, w // 2, w - 5):
+        for y in (3, h // 2, h - 4):
+            if x == w // 2 and y == h // 2:
+                d.line([(x - 2, y), (x + 2, y)], fill=INK)
+                d.line([(x, y - 2), (x, y + 2)], fill=INK)
+            else:
+                d.rectangle([x - 1, y - 1, x + 1, y + 1], fill=INK)
+
+
+def pic_colorkey(d, w, h):
+    for k, c in enumerate(((220, 40, 40), (40, 170, 40), (40, 70, 220))):
+        d.rectangle([1 + 5 * k, 2 + 2 * k, 9 + 5 * k, 10 + 2 * k], fill=c, outline=INK)
+    # a key: ring and bit
+    d.ellipse([15, 2, 21, 8], outline=INK, width=2)
+    d.line([(18, 8), (18, 16)], fill=INK, width=2)
+    d.line([(18, 13), (21, 13)], fill=INK)
+    d.line([(18, 16), (21, 16)], fill=INK)
+
+
+def pic_splatter(d, w, h):
+    for x, y, r in ((5, 5, 2), (12, 4, 1), (18, 7, 3), (7, 12, 3), (14, 13, 2), (20, 15, 1), (3, 16, 1),
+                    (11, 9, 1)):
+        d.ellipse([x - r, y - r, x + r, y + r], fill=FILL, outline=INK)
+
+
+def two_circles(w, h):
+    return [1, 3, 10, 12], [5, 3, 14, 12]
+
+
+def combine(d, w, h, inside_a, inside_b, inside_both):
+    a, b = two_circles(w, h)
+    img = Image.new('1', (w, h), 0)
+    ma = ImageDraw.Draw(img)
+    ma.ellipse(a, fill=1)
+    img_b = Image.new('1', (w, h), 0)
+    ImageDraw.Draw(img_b).ellipse(b, fill=1)
+    for y in range(h):
+        for x in range(w):
+            ia, ib = img.getpixel((x, y)), img_b.getpixel((x, y))
+            if (ia and ib and inside_both) or (ia and not ib and inside_a) or (ib and not ia and inside_b):
+                d.point((x, y), fill=FILL)
+    d.ellipse(a, outline=INK)
+    d.ellipse(b, outline=INK)
+
+
+def pic_complement(d, w, h):
+    # Everything but the shape: the face filled around an empty circle.
+    d.rectangle([0, 0, w - 1, h - 1], fill=FILL, outline=INK)
+    d.ellipse([3, 3, w - 4, h - 4], fill=FACE, outline=INK)
+
+
+def pic_intersection(d, w, h):
+    combine(d, w, h, False, False, True)
+
+
+def pic_union(d, w, h):
+    combine(d, w, h, True, True, True)
+
+
+def pic_exclude(d, w, h):
+    combine(d, w, h, True, False, False)
+
+
+def pic_holdsquare(d, w, h):
+    d.rectangle([5, 1, 5 + h - 3, h - 2], fill=FILL, outline=INK)
+    # equal sides: a tick on each
+    mid = 5 + (h - 3) // 2
+    d.line([(mid, 0), (mid, 2)], fill=INK)
+    d.line([(4, h // 2), (6, h // 2)], fill=INK)
+
+
+def pic_holdaspect(d, w, h):
+    d.rectangle([1, 4, w - 2, h - 2], outline=DARK)
+    d.rectangle([1, 4, 13, 11], fill=FILL, outline=INK)
+    d.line([(13, 11), (w - 3, h - 3)], fill=INK)
+    d.polygon([(w - 2, h - 2), (w - 7, h - 3), (w - 3, h - 7)], fill=INK)
+
+
+def pic_holdsource(d, w, h):
+    # A picture's frame (hills and sun) whose shape the box keeps.
+    d.rectangle([2, 1, w - 3, h - 2], fill=(170, 210, 240), outline=INK)
+    d.polygon([(3, h - 3), (9, 8), (13, 12), (17, 7), (w - 4, h - 3)], fill=(60, 140, 60))
+    d.ellipse([5, 3, 8, 6], fill=(240, 200, 0))
+
+
+def pic_settings(d, w, h):
+    for y, at in ((2, 6), (6, 16)):
+        d.line([(2, y), (w - 3, y)], fill=INK)
+        d.rectangle([at - 1, y - 2, at + 1, y + 2], fill=PAPER, outline=INK)
+
+
+def pic_autofill(d, w, h):
+    pts = [(3, 16), (5, 4), (12, 2), (20, 6), (19, 15), (11, 18), (3, 16)]
+    d.polygon(pts, fill=FILL)
+    d.line(pts, fill=INK)
+
+
+def pic_autoclose(d, w, h):
+    pts = [(3, 16), (5, 4), (12, 2), (20, 6), (19, 15)]
+    d.line(pts, fill=INK)
+    dashed(d, [(19, 15), (3, 16)], 1, 1)
+
+
+def pic_antialias(d, w, h):
+    # One slanted edge twice: in hard steps on the left, in greys by coverage on the right.
+    for y in range(1, h - 1):
+        edge = 2.5 + (y - 1) * 7.0 / (h - 3)
+        for x in range(1, 11):
+            if x < int(edge):
+                d.point((x, y), fill=INK)
+        for x in range(12, w - 1):
+            black = max(0.0, min(1.0, edge + 11 - x))
+            shade = round(255 * (1 - black))
+            d.point((x, y), fill=(shade, shade, shade))
+    d.line([(11, 0), (11, h - 1)], fill=DARK)
+
+
+AREA_PICTURES = {
+    9750: pic_freehand, 9751: pic_polygon, 9752: pic_ishape, 9753: pic_rectangle, 9754: pic_roundrect,
+    9755: pic_ellipse, 9756: pic_polyarc, 9757: pic_spline, 9758: pic_bezier, 9759: pic_numrect,
+    9760: pic_wand, 9761: pic_entire, 9762: pic_font, 9763: pic_redo, 9764: pic_editarea,
+    9765: pic_colorkey, 9766: pic_splatter, 9767: pic_complement, 9768: pic_intersection,
+    9769: pic_union, 9770: pic_exclude, 9773: pic_holdsquare, 9774: pic_holdaspect,
+    9775: pic_holdsource, 9776: pic_settings, 9783: pic_autofill, 9784: pic_autoclose,
+    9785: pic_antialias,
+}
+# The window's button rectangles (left, top, right, bottom).
+AREA_RECTS = {
+    9750: (2, 2, 34, 30), 9751: (36, 2, 68, 30), 9752: (70, 2, 102, 30), 9753: (2, 32, 34, 60),
+    9754: (36, 32, 68, 60), 9755: (70, 32, 102, 60), 9756: (2, 62, 34, 90), 9757: (36, 62, 68, 90),
+    9758: (70, 62, 102, 90), 9759: (2, 92, 34, 120), 9760: (36, 92, 68, 120), 9762: (70, 92, 102, 120),
+    9761: (2, 122, 34, 150), 9776: (36, 132, 68, 150), 9763: (70, 122, 102, 150),
+    9764: (2, 173, 34, 199), 9765: (36, 173, 68, 199), 9766: (70, 173, 102, 199),
+    9773: (2, 205, 34, 231), 9774: (36, 205, 68, 231), 9775: (70, 205, 102, 231),
+    9767: (2, 237, 26, 261), 9768: (27, 237, 51, 261), 9769: (52, 237, 76, 261),
+    9770: (77, 237, 102, 261), 9783: (2, 267, 34, 295), 9784: (35, 267, 67, 295),
+    9785: (68, 267, 100, 295),
+}
+
+
+def draw_area_picture(path, tool_id):
+    # The soft buttons centre the bitmap; the bevel takes 3 pixels a side and the pressed
+    # button shifts it by one, so the picture keeps 4 clear on every side.
+    l, t, r, b = AREA_RECTS[tool_id]
+    w, h = r - l - 8, b - t - 8
+    image = Image.new('RGB', (w, h), FACE)
+    AREA_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
+    image.save(path)
+
+
+# The drag cursor of an Area Tools button: the arrow with a dashed selection box.
+# ' ' shows the screen, '.' black, '#' white.
+DRAG_AREA_CURSOR = [
+    '.', '..', '.#.', '.##.', '.###.', '.####.', '.#####.', '.######.', '.#######.', '.########.',
+    '.#########.', '.##########.', '.###########', '.###########', '.###########', '............', '', '',
+]
+
+
+def drag_area_rows():
+    rows = [line.ljust(32) for line in DRAG_AREA_CURSOR]
+    rows += [' ' * 32] * (32 - len(rows))
+    grid = [list(r) for r in rows]
+    # Dashes alternate black and white along a two-pixel rim, so the box shows on any picture.
+    left, top, right, bottom = 12, 18, 27, 29
+    rim = [(x, top) for x in range(left, right + 1)] + [(right, y) for y in range(top + 1, bottom + 1)]
+    rim += [(x, bottom) for x in range(right - 1, left - 1, -1)] + [(left, y) for y in range(bottom - 1, top, -1)]
+    for k, (x, y) in enumerate(rim):
+        outer = '.' if (k // 2) % 2 == 0 else '#'
+        inner = '#' if outer == '.' else '.'
+        grid[y][x] = outer
+        ix = x + (1 if x == left else -1 if x == right else 0)
+        iy = y + (1 if y == top else -1 if y == bottom else 0)
+        if grid[iy][ix] == ' ':
+            grid[iy][ix] = inner
+    return [''.join(r) for r in grid]
+
+
+def write_cursor(path, rows, hot_x=0, hot_y=0):
+    """A 32 x 32 monochrome .cur: XOR bits (white) and AND bits (screen) bottom-up."""
+    import struct
+    xor, mask = bytearray(), bytearray()
+    for row in reversed(rows):
+        for byte in range(4):
+            x_bits = a_bits = 0
+            for bit in range(8):
+                c = row[byte * 8 + bit]
+                x_bits |= (c == '#') << (7 - bit)
+                a_bits |= (c == ' ') << (7 - bit)
+            xor.append(x_bits)
+            mask.append(a_bits)
+    header = struct.pack('<IiiHHIIiiII', 40, 32, 64, 1, 1, 0, 0, 0, 0, 2, 0)
+    body = header + bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes(xor) + bytes(mask)
+    entry = struct.pack('<BBBBHHII', 32, 32, 2, 0, hot_x, hot_y, len(body), 22)
+    path.write_bytes(struct.pack('<HHH', 0, 2, 1) + entry + body)
+
+
 # The counters' digits, 12 x 17: "0".."9", ":", "." and a blank.
 DIGITS = {7700 + d: str(d) for d in range(10)}
 DIGITS.update({7710: ':', 7711: '.', 7712: ''})
@@ -101,9 +437,14 @@ def main():
             draw_digit(OUT / f'tool{tool_id}.bmp', DIGITS[tool_id])
             lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
             continue
+        if tool_id in AREA_PICTURES:
+            draw_area_picture(OUT / f'tool{tool_id}.bmp', tool_id)
+            lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
+            continue
         draw(OUT / f'tool{tool_id}.bmp', TOOL_LABELS.get(tool_id, str(tool_id % 100)), (192, 192, 192))
         lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
     (ROOT / 'resources' / 'buttons.rc').write_text('\n'.join(lines) + '\n')
+    write_cursor(ROOT / 'resources' / 'dragarea.cur', drag_area_rows())
 
 
 if __name__ == '__main__':
