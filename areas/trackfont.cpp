@@ -280,6 +280,9 @@ void TrackFont(const TrackEvent& e)
             FontPosX = ViewWindowToImageX(FontFrame[P0][0], e.View);
             FontPosY = ViewWindowToImageY(FontFrame[P0][1], e.View);
             AreaTextRefWidth = e.Image->Width, AreaTextRefHeight = e.Image->Height;
+            // The frame, its handles and the glyphs were drawn over the view, not XORed:
+            // without a repaint they stay beside the selection's outline under Draw First.
+            if (TrackerHost.ViewPaint) TrackerHost.ViewPaint(e.Window);
             TrackFinish(e.Window, e.View);
         }
         break;

@@ -537,6 +537,18 @@ TEST_F(FontTrackTest, HeightCornerAndShearDrags)
     EXPECT_FLOAT_EQ(FontH, 4.0f);                        // 2 from the height drag, doubled
 }
 
+// The frame and glyphs are drawn over the view: making the text the selection repaints the
+// view from its screen bitmap, once, so they do not stay beside the outline.
+TEST_F(FontTrackTest, MakingTheSelectionRepaintsTheViewOnce)
+{
+    static int paints;
+    paints = 0;
+    TrackerHost.ViewPaint = [](HostWindow) { paints++; };
+    Click(300, 300);
+    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(paints, 1);
+}
+
 TEST_F(FontTrackTest, PressesAwayFromTheFrameOrInAnotherViewGrabNothing)
 {
     Send(AREA_OTHER_DOWN, 300, 300);

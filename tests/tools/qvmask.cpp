@@ -4,10 +4,13 @@
 //   --no-antialias   build without 4 x 4 supersampling    --outline   AutoFill off
 //   --feather N      override the file's feather (tenths)  --grow N / --shrink N   passes
 //   --trace out.txt  the traced outline as "x y flag" lines
+//   --glyphs in.txt  texts (Font mode) from this font data, as fontoracle.py's "glyphs" prints it
+//   --pixels N       and at this character height
 // Messages go to stderr; the exit code is 0 only when a mask was written.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "areas/asffile.h"
 #include "areas/pointlists.h"
@@ -21,7 +24,9 @@
 #include "display/viewhost.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
+#include "shell/shellstate.h"
 #include "shell/settings.h"
+#include "tests/tools/ttengine.h"
 
 static int32_t ViewWidth, ViewHeight;
 
@@ -90,16 +95,19 @@ int main(int argc, char** argv)
 {
     if (argc < 4) {
         fprintf(stderr, "usage: qvmask <in.asf> <WxH | image> <out.pgm> [--no-antialias] [--outline] "
-                        "[--feather N] [--grow N] [--shrink N] [--trace out.txt]\n");
+                        "[--feather N] [--grow N] [--shrink N] [--trace out.txt] [--glyphs in.txt --pixels N]\n");
         return 2;
     }
     HostReset();
+    static char typed[TYPED_TEXT_SIZE];   // where a text area's Text line goes
+    TypedText = typed;
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();
     SelectionReset();
     int32_t feather = -1, grow = 0, shrink = 0;
     const char* trace = nullptr;
+    const char* glyphs = nullptr;
     for (int i = 4; i < argc; i++) {
         if (!strcmp(argv[i], "--no-antialias")) AreaAntialias = 0;
         else if (!strcmp(argv[i], "--outline")) AreaAutoFill = 0;
@@ -107,10 +115,20 @@ int main(int argc, char** argv)
         else if (!strcmp(argv[i], "--grow") && i + 1 < argc) grow = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--shrink") && i + 1 < argc) shrink = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--trace") && i + 1 < argc) trace = argv[++i];
+        else if (!strcmp(argv[i], "--glyphs") && i + 1 < argc) glyphs = argv[++i];
+        else if (!strcmp(argv[i], "--pixels") && i + 1 < argc) AreaFontHeight = -atoi(argv[++i]);
         else {
             fprintf(stderr, "qvmask: unknown option %s\n", argv[i]);
             return 2;
         }
+    }
+    if (glyphs) {
+        std::ifstream in(glyphs);
+        if (!ttengine::ReadTtGlyphs(in)) {
+            fprintf(stderr, "qvmask: no glyphs in %s\n", glyphs);
+            return 1;
+        }
+        AreaFontEngine = &ttengine::TtEngine;
     }
     ImageRecord* image = TargetImage(argv[2]);
     if (!image) return 1;

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
+#include "areas/asffile.h"
 #include "areas/colorkey.h"
 #include "areas/fontarea.h"
 #include "areas/pointlists.h"
@@ -551,6 +553,99 @@ TEST_F(AreaToolsProgramTest, FontToolPlacesTypedTextAndSelectsIt)
     EXPECT_LE(SelectionBox[BOX_BOTTOM], 200);
     ASSERT_EQ(BuildFontMask(ViewTable[0].Image, 60, 200, "text"), 0);
     EXPECT_EQ(OurMask(), placed);
+    AreaToolMode = AREA_RECT;
+}
+
+// Placed text turned by its rotation handle and leaned by its shear handle, then made the
+// selection: the program writes it as an area-selection file, and qvmask builds that file
+// natively from fontTools' outlines of the same font. Each engine rounds the turned advance
+// to whole pixels its own way, so the pens may part by a pixel at every glyph after the
+// first, and Wine's grid-fitting moves an edge by one more: within 3 for four glyphs.
+TEST_F(AreaToolsProgramTest, TurnedShearedTextMatchesTheNativeMask)
+{
+    const std::string font = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+    const std::string oracle = std::string("/usr/bin/python3 '") + QV_SOURCE_ROOT + "/tests/areas/fontoracle.py'";
+    if (UnixOutput(Folder(), "test -f " + font + " && /usr/bin/python3 -c 'import fontTools; print(1)'").find('1') ==
+        std::string::npos)
+        GTEST_SKIP() << "no Liberation Sans or fontTools";
+    SelectionFreeMasks();
+    snprintf(AreaFontFace, sizeof AreaFontFace, "Liberation Sans");
+    AreaFontHeight = -40, AreaFontWeight = 400, AreaFontItalic = 0;
+    AreaToolMode = AREA_FONT;
+    Click(110, 150);
+    ASSERT_EQ(TextEntryActive, 1);
+    for (char c : std::string("WAVE")) SendMessageA(View, WM_KEYDOWN, (WPARAM)c, 0);
+    programrun::Pump();
+    ASSERT_NE(TypedText, nullptr);
+    std::string text = TypedText;
+    ASSERT_EQ(text.size(), 4u);
+    auto rightDrag = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        Mouse(WM_RBUTTONDOWN, MK_RBUTTON, x0, y0);
+        Mouse(WM_MOUSEMOVE, MK_RBUTTON, (x0 + x1) / 2, (y0 + y1) / 2);
+        Mouse(WM_MOUSEMOVE, MK_RBUTTON, x1, y1);
+        Mouse(WM_RBUTTONUP, 0, x1, y1);
+    };
+    // The rotation arm a fifth of a quarter turn clockwise about the pen's start.
+    int32_t ox = FontFrame[0][0], oy = FontFrame[0][1];
+    double arm = std::hypot(FontFrame[5][0] - ox, FontFrame[5][1] - oy), turn = 18 / 57.2957795;
+    rightDrag(FontFrame[5][0], FontFrame[5][1], ox + (int32_t)std::lround(arm * std::cos(turn)),
+              oy + (int32_t)std::lround(arm * std::sin(turn)));
+    EXPECT_NEAR(FontRot, 18.0f, 1.0f);
+    EXPECT_GT(FontFrame[1][1], oy + 10);   // the baseline's end went down
+    // The shear handle along the turned baseline by half the text's height.
+    int32_t hx = FontFrame[4][0], hy = FontFrame[4][1];
+    rightDrag(hx, hy, hx + (int32_t)std::lround(20 * std::cos(turn)), hy + (int32_t)std::lround(20 * std::sin(turn)));
+    EXPECT_GT(FontShear, 0.2f);
+    EXPECT_LT(FontShear, 0.6f);
+    Shot("turned-sheared-text");
+    Click(20, 20);
+    ASSERT_EQ(TextEntryActive, 0);
+    std::vector<uint8_t> ours = OurMask();
+    ASSERT_EQ(ours.size(), (size_t)400 * 300);
+    Shot("turned-sheared-selection");
+
+    // The program's own file of the selection, and the native build of it.
+    std::vector<char> asf(4096);
+    size_t n = FormatAreaSelection(asf.data(), asf.size());
+    ASSERT_LT(n, asf.size());
+    ASSERT_NE(std::string(asf.data()).find("Mode: FONT"), std::string::npos);
+    FILE* f = fopen((Folder() + "text.asf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(asf.data(), 1, n, f);
+    fclose(f);
+    std::string tool = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvmask";
+    UnixOutput(Folder(), oracle + " glyphs " + font + " '" + text + "' > glyphs.txt && " + tool +
+                             " text.asf 400x300 text.pgm --feather 0 --no-antialias --glyphs glyphs.txt --pixels 40 && echo done");
+    std::vector<uint8_t> pgm = ReadFileBytes(Folder() + "text.pgm");
+    const std::string header = "P5\n400 300\n255\n";
+    ASSERT_EQ(pgm.size(), header.size() + ours.size()) << "qvmask gave no mask";
+    std::vector<uint8_t> theirs(pgm.begin() + (long)header.size(), pgm.end());
+    if (FILE* o = fopen((Folder() + "ours.pgm").c_str(), "wb")) {   // for a look when they differ
+        fputs(header.c_str(), o);
+        fwrite(ours.data(), 1, ours.size(), o);
+        fclose(o);
+    }
+
+    // Pixels of one side that the other has nowhere within reach of them.
+    auto stray = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int32_t reach) {
+        int32_t count = 0;
+        for (int32_t y = 0; y < 300; y++)
+            for (int32_t x = 0; x < 400; x++) {
+                bool matched = false;
+                for (int32_t dy = -reach; dy <= reach && !matched; dy++)
+                    for (int32_t dx = -reach; dx <= reach && !matched; dx++) {
+                        int32_t nx = x + dx, ny = y + dy;
+                        matched = nx >= 0 && ny >= 0 && nx < 400 && ny < 300 && (b[(size_t)ny * 400 + nx] != 0) == (a[(size_t)y * 400 + x] != 0);
+                    }
+                count += !matched;
+            }
+        return count;
+    };
+    int32_t set = 0, theirSet = 0;
+    for (size_t i = 0; i < ours.size(); i++) set += ours[i] != 0, theirSet += theirs[i] != 0;
+    EXPECT_GT(set, 600);
+    EXPECT_LT(std::abs(set - theirSet), set / 10) << set << " against " << theirSet;
+    EXPECT_EQ(stray(ours, theirs, 3) + stray(theirs, ours, 3), 0);
     AreaToolMode = AREA_RECT;
 }
 
