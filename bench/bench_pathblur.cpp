@@ -1,18 +1,27 @@
 // Speed of Motion Blur on a 4000 x 3000 photo through Execute Operation, one thread, along an
 // axis (the equal-weight runs) and at 30 degrees (every tap), beside ImageMagick's
-// -motion-blur 0xS+A with S = L / 3 (decoding subtracted); and of Transition's mask for a
-// hundred repeats beside ImageMagick drawing the same hundred squares. "vs_IM" above 1: we are
-// faster.
+// -motion-blur 0xS+A with S = L / 3 (decoding subtracted); of Spiral Blur and Explode at their
+// start values beside ImageMagick's -rotational-blur 10; of Transition's mask for a hundred
+// repeats beside ImageMagick drawing the same hundred squares; and of a Stroke of about a
+// thousand stamps of a shadowed 64 x 64 brush beside libvips compositing one stamp as many
+// times. "vs_IM", "vs_vips" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/benchphoto.h"
 #include "core/labelalloc.h"
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/stroke.h"
+
+#ifdef QV_HAVE_VIPS
+#include <vips/vips.h>
+#endif
 
 enum { W = 4000, H = 3000 };
 
@@ -95,3 +104,121 @@ static void TransitionMask(benchmark::State& state)
     if (s > 0) state.counters["vs_IM"] = VersusReference(s);
 }
 BENCHMARK(TransitionMask)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Spiral Blur (3122) and Explode (3123) at their start values about the picture's centre.
+static void RadialBlur(benchmark::State& state)
+{
+    BenchPhoto& b = Bench();
+    const int32_t op = (int32_t)state.range(0);
+    SpiralBlurLength = 50, SpiralBlurRotation = 120, SpiralBlurAmount = 70;
+    ExplodeLength = 25, ExplodeAmount = 80;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prepare(b);
+        CurrentOpId = op;
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
+    }
+    state.SetLabel(op == 3122 ? "Spiral Blur" : "Explode");
+    state.counters["Mpix/s"] = MegapixelRate((double)W * H);
+    if (!HaveMagick()) return;
+    double s = MagickSecondsLessDecode("'" + b.Ppm + "'", "-rotational-blur 10 null:");
+    if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+}
+BENCHMARK(RadialBlur)->Arg(3122)->Arg(3123)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+enum { BRUSH = 64, STROKE_INTERVAL = 14 };
+
+// A soft-edged orange disc.
+static ImageRecord* RoundBrush(void)
+{
+    static ImageRecord* brush = nullptr;
+    if (brush) return brush;
+    brush = ImageCreate(BRUSH, BRUSH, "brush");
+    if (!brush || ImageLock(brush)) return nullptr;
+    const int32_t r = BRUSH / 2;
+    for (int32_t y = 0; y < BRUSH; y++)
+        for (int32_t x = 0; x < BRUSH; x++) {
+            const int32_t dx = x - r, dy = y - r, d2 = dx * dx + dy * dy;
+            uint8_t* p = ImagePixel(brush, x, y);
+            p[0] = 240, p[1] = 120, p[2] = 20;
+            p[3] = (uint8_t)(d2 <= (r - 4) * (r - 4) ? 255 : d2 <= r * r ? 120 : 0);
+        }
+    brush->HasAlpha = 1;
+    ImageUnlock(brush);
+    return brush;
+}
+
+#ifdef QV_HAVE_VIPS
+// One 64 x 64 stamp over a 64 x 64 piece of the picture, `times` times, memory to memory:
+// seconds for all of them; -1 on failure.
+static double VipsCompositeSeconds(int32_t times)
+{
+    static bool started = false;
+    if (!started) {
+        if (VIPS_INIT("bench_pathblur")) return -1;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        started = true;
+    }
+    ImageRecord* brush = RoundBrush();
+    if (!brush || ImageLock(brush)) return -1;
+    std::vector<uint8_t> stamp(brush->Pixels, brush->Pixels + BRUSH * BRUSH * 4);
+    ImageUnlock(brush);
+    BenchPhoto& b = Bench();
+    std::vector<uint8_t> base((size_t)BRUSH * BRUSH * 4);
+    for (int32_t y = 0; y < BRUSH; y++)
+        for (int32_t x = 0; x < BRUSH; x++) {
+            memcpy(&base[((size_t)y * BRUSH + x) * 4], &b.Rgb[((size_t)(1000 + y) * W + 1000 + x) * 3], 3);
+            base[((size_t)y * BRUSH + x) * 4 + 3] = 255;
+        }
+    auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < times; i++) {
+        VipsImage* under = vips_image_new_from_memory(base.data(), base.size(), BRUSH, BRUSH, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* over = vips_image_new_from_memory(stamp.data(), stamp.size(), BRUSH, BRUSH, 4, VIPS_FORMAT_UCHAR);
+        VipsImage *u = nullptr, *o = nullptr, *out = nullptr;   // memory images say "multiband": sRGB
+        int rc = !under || !over || vips_copy(under, &u, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) ||
+                 vips_copy(over, &o, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) ||
+                 vips_composite2(u, o, &out, VIPS_BLEND_MODE_OVER, nullptr);
+        size_t size = 0;
+        void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
+        for (VipsImage* v : {under, over, u, o, out})
+            if (v) g_object_unref(v);
+        if (!result) return -1;
+        g_free(result);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+#endif
+
+// Stroke (3801) round the whole picture: a stamp every 14 pixels of its outline, each with a
+// shadow of softness 20 offset by (5, 5).
+static void StrokeStamps(benchmark::State& state)
+{
+    BenchPhoto& b = Bench();
+    ImageRecord* brush = RoundBrush();
+    if (!brush) return state.SkipWithError("no brush");
+    BrushImage = brush;
+    StrokeInterval = STROKE_INTERVAL, StrokeRoughness = 0, StrokeColorMode = 0, StrokeImageBarrel = 0;
+    StrokeSizeMode = 0, StrokeRotationMode = 0, StrokeFlipMode = 0x10, StrokeFadeMode = 0;
+    StrokeAbsTransparency = 0, StrokeGhostWrite = 0;
+    StrokeShadow = 1, StrokeShadowSoftness = 20, StrokeShadowBlend = 60;
+    StrokeShadowOffsetX = StrokeShadowOffsetY = 5;
+    AreaToolMode = AREA_RECT;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prepare(b);
+        CurrentOpId = 3801;
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
+    }
+    const int32_t stamps = StrokeState.LastIndex + 1;
+    BrushImage = nullptr;
+    state.counters["stamps"] = stamps;
+    state.counters["stamps/s"] = benchmark::Counter(stamps, benchmark::Counter::kIsIterationInvariantRate);
+#ifdef QV_HAVE_VIPS
+    double s = VipsCompositeSeconds(stamps);
+    if (s > 0) state.counters["vs_vips"] = VersusReference(s);
+#endif
+}
+BENCHMARK(StrokeStamps)->Unit(benchmark::kMillisecond)->Iterations(3);

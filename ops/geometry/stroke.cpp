@@ -338,12 +338,14 @@ static void FollowOutline(StrokeRun& run, int32_t n)
         if (!stopped && StrokeSmoothAbsTransparency) SmoothAbsMask(run.Target->Width, run.Target->Height);
     }
     if (stopped || ProgressStopRequested) return;
+    if (!run.Barrel) StrokeHoldShadow(run.Brush);
     BeginProgressAbortable("Stroking", n, 2);
     for (int32_t i = 0; i < draw; i++) {
         if (StepProgress(i)) break;   // the stamps painted so far stay
         Stamp(run, i, 1, shift(i, 0), shift(i, 1), run.Sizes, run.Rotations, run.Flips);
     }
     EndProgress();
+    StrokeReleaseShadow();
 }
 
 // A point-like selection: one stamp at the centre of the region, every choice a fresh draw.

@@ -39,6 +39,10 @@ void StrokePlaceAtPoint(const ShapePoint* points, uint8_t* pixels, int32_t w, in
 // Paints stamp i with its fade, colour mode and shadow.
 void StrokePaint(const ShapePoint* points, uint8_t* pixels, int32_t w, int32_t h, const uint8_t* brush, int32_t bw,
                  int32_t bh, int32_t ax, int32_t ay, int32_t hasAlpha, int32_t i, ImageRecord* brushImage);
+// Makes the shadow of a brush once for the stamps that follow, locked, until released; stamps
+// of any other brush (a transformed copy, a barrel layer) still make their own.
+void StrokeHoldShadow(ImageRecord* brush);
+void StrokeReleaseShadow(void);
 // The brush's silhouette, black on white (white on black for an inverted-mask layer), blurred.
 ImageRecord* MakeShadowImage(ImageRecord* brush);
 // Blurs R, G, B in place with the shared kernel for a softness in tenths of a pixel: 0, or the

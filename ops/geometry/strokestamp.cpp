@@ -351,12 +351,42 @@ static void ShadowPixel(uint8_t* pixels, int32_t w, int32_t h, int64_t x, int64_
     StorePixel(p, CombineResultPixel(LoadPixel(p), dark, StrokeShadowBlend));
 }
 
+// A shadow made once for a whole stroke whose stamps all paint the chosen brush as it is.
+static ImageRecord* HeldShadow;
+static const ImageRecord* HeldShadowBrush;
+
+void StrokeHoldShadow(ImageRecord* brush)
+{
+    StrokeReleaseShadow();
+    if (!StrokeShadow || !brush) return;
+    ImageRecord* shadow = MakeShadowImage(brush);
+    if (!shadow) return;
+    if (ImageLock(shadow)) {
+        ImageDestroy(shadow);
+        return;
+    }
+    HeldShadow = shadow;
+    HeldShadowBrush = brush;
+}
+
+void StrokeReleaseShadow(void)
+{
+    if (!HeldShadow) return;
+    ImageUnlock(HeldShadow);
+    ImageDestroy(HeldShadow);
+    HeldShadow = nullptr;
+    HeldShadowBrush = nullptr;
+}
+
 void StrokePaint(const ShapePoint* points, uint8_t* pixels, int32_t w, int32_t h, const uint8_t* brush, int32_t bw,
                  int32_t bh, int32_t ax, int32_t ay, int32_t, int32_t i, ImageRecord* brushImage)
 {
     if (!points || !brush || !pixels) return;
-    ImageRecord* shadow = StrokeShadow && brushImage ? MakeShadowImage(brushImage) : nullptr;
-    if (shadow && ImageLock(shadow)) {
+    ImageRecord* shadow = nullptr;
+    const int held = StrokeShadow && HeldShadow && brushImage == HeldShadowBrush;
+    if (held) shadow = HeldShadow;
+    else if (StrokeShadow && brushImage) shadow = MakeShadowImage(brushImage);
+    if (!held && shadow && ImageLock(shadow)) {
         ImageDestroy(shadow);
         shadow = nullptr;
     }
@@ -389,7 +419,7 @@ void StrokePaint(const ShapePoint* points, uint8_t* pixels, int32_t w, int32_t h
             StorePixel(p, CombineResultPixel(LoadPixel(p), StampColour(b, p, palette), cover));
         }
     }
-    if (shadow) {
+    if (shadow && !held) {
         ImageUnlock(shadow);
         ImageDestroy(shadow);
     }

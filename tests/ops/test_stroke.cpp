@@ -408,3 +408,36 @@ TEST_F(StrokeTest, ShadowFallsBesideTheStampOrNowhere)
     ASSERT_EQ(RunOn(view), 0);
     EXPECT_EQ(At(ImageOf(view), 13, 6), 0xFF808080u) << "a shadow outside the image is left out";
 }
+
+// A plain brush has its shadow made once for the stroke; a barrel of one layer with the same
+// pixels makes one per stamp. Overlapping soft stamps and shadows must come out the same.
+TEST_F(StrokeTest, AShadowMadeOnceForTheStrokePaintsAsOneMadePerStamp)
+{
+    auto soft = [](ImageRecord* b) {
+        ImageLock(b);
+        for (int32_t y = 0; y < 5; y++)
+            for (int32_t x = 0; x < 5; x++) Store(b, x, y, (x == 0 || y == 4 ? 0x60u : 0xFFu) << 24 | 0x2080F0u);
+        ImageUnlock(b);
+        return b;
+    };
+    StrokeShadow = 1, StrokeShadowSoftness = 20, StrokeShadowBlend = 70;
+    StrokeShadowOffsetX = 3, StrokeShadowOffsetY = 2, StrokeInterval = 2;
+    BrushImage = soft(Brush(5, 5, White));
+    int32_t view = Canvas(40, 30, 6, 5, 30, 22, 0xFF808080u);
+    ASSERT_EQ(RunOn(view), 0);
+    const std::string once = Pixels(ImageOf(view));
+
+    ImageRecord* master = Brush(5, 5, Black);
+    master->IsMaster = 1;
+    ASSERT_EQ(ListCreate(&LayerList, "brush layers", nullptr, nullptr, 0), 0);
+    master->Layers = LayerList;
+    ImageRecord* layer = soft(Brush(5, 5, White));
+    layer->IsLayer = 1, layer->Master = master, layer->Flags = LayerVisible;
+    ListAppend(LayerList)->Data = (uintptr_t)layer;
+    BrushImage = master;
+    StrokeImageBarrel = 1, StrokeBarrelRandom = 0, StrokeBarrelZero = 1;
+    view = Canvas(40, 30, 6, 5, 30, 22, 0xFF808080u);
+    ASSERT_EQ(RunOn(view), 0);
+    EXPECT_TRUE(Pixels(ImageOf(view)) == once);
+    EXPECT_FALSE(once == Pixels(ImageOf(Canvas(40, 30, 6, 5, 30, 22, 0xFF808080u)))) << "the stroke painted";
+}

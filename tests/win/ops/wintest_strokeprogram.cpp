@@ -1,11 +1,14 @@
 // Stroke as a user runs it in the program: chosen from the menu, its brush picked in the panel's
 // combo, the panel showing the flip rows and disabling what does not apply, a shadowed round
-// brush stroked round an elliptic selection by Ctrl+E, and Ctrl+U bringing the image back. A
-// capture of the stroke is written for a look (kept with QV_KEEP_SHOTS).
+// brush stroked round an elliptic selection by Ctrl+E, and Ctrl+U bringing the image back.
+// Transition the same way: its source picked in the panel, a control file of growing, turning
+// squares at time 0.5, Ctrl+E and Ctrl+U. Captures are written for a look (kept with
+// QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -191,7 +194,32 @@ TEST(StrokeProgramTest, AShadowedBrushStrokedRoundAnEllipseAndUndone)
     Choose(1050, 1);   // "Add Colors"
     EXPECT_EQ(StrokeColorMode, 1);
     EXPECT_TRUE(Enabled(1069));
+    EXPECT_FALSE(Enabled(1047));
+    EXPECT_FALSE(Enabled(1067));
+
+    // Palette colours: Wrap chooses between cycling through the palette and holding its last
+    // colour, which only stepped colours do, so Smooth takes it away and gives it back.
+    StrokePaletteSmooth = 0, StrokePaletteWrap = 1;
+    Choose(1050, 2);   // "Palette Colors"
+    EXPECT_EQ(StrokeColorMode, 2);
+    EXPECT_FALSE(Enabled(1069));
+    EXPECT_TRUE(Enabled(1034));
+    EXPECT_TRUE(Enabled(1047));
+    EXPECT_FALSE(Checked(1047));
+    EXPECT_TRUE(Enabled(1067)) << "Wrap applies to stepped colours";
+    EXPECT_TRUE(Checked(1067));
+    Click(1067);
+    EXPECT_EQ(StrokePaletteWrap, 0);
+    Click(1047);
+    EXPECT_EQ(StrokePaletteSmooth, 1);
+    EXPECT_FALSE(Enabled(1067)) << "Smooth takes Wrap away";
+    EXPECT_FALSE(Checked(1067));
+    Click(1047);
+    EXPECT_EQ(StrokePaletteSmooth, 0);
+    EXPECT_TRUE(Enabled(1067));
     Choose(1050, 0);
+    EXPECT_FALSE(Enabled(1047));
+    EXPECT_FALSE(Enabled(1067));
     Type(10105, "0");
 
     // A shadowed stroke round the ellipse by Ctrl+E; the middle is left alone.
@@ -219,6 +247,93 @@ TEST(StrokeProgramTest, AShadowedBrushStrokedRoundAnEllipseAndUndone)
     programrun::Key(view, 'U', ctrl);
     EXPECT_TRUE(programrun::Pixels(image) == original) << "undo brings every byte back";
     StrokeShadow = 0, StrokeInterval = 1, StrokeShadowOffsetX = StrokeShadowOffsetY = 4;
+    if (OpPanelDialog) DestroyOpPanel();
+    if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    programrun::EndSuite();
+}
+
+FixtureRgb Stripes(int32_t x, int32_t y)
+{
+    return ((x + y) / 12) % 2 ? FixtureRgb{200, 40, 60} : FixtureRgb{250, 220, 60};
+}
+
+TEST(TransitionProgramTest, GrowingSquaresAtHalfTimeRevealTheSourceAndUndo)
+{
+    ASSERT_TRUE(programrun::StartSuite("qvtransition"));
+    const std::string png = InFolder("sky.png"), sourcePng = InFolder("stripes.png"), tcf = InFolder("squares.tcf");
+    ASSERT_TRUE(programrun::WritePngFixture(png, 240, 160, Sky));
+    ASSERT_TRUE(programrun::WritePngFixture(sourcePng, 240, 160, Stripes));
+    // Four by three squares, a quarter of the box wide at time 1 and turning a quarter turn.
+    FILE* f = fopen(tcf.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("xscales 0 0.25\r\nyscales 0 0.25\r\nrepeats 4 3\r\ninitxy 0.125 0.1667\r\noffsets 0.25 0.3333\r\n"
+          "rotate 0 90\r\nline -0.5 -0.5 0.5 -0.5\r\nline 0.5 -0.5 0.5 0.5\r\nline 0.5 0.5 -0.5 0.5\r\n"
+          "line -0.5 0.5 -0.5 -0.5\r\n",
+          f);
+    fclose(f);
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    Hosts();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    ImageRecord* image = ViewTable[0].Image;
+    HWND view = ViewOf(image);
+    std::vector<char> files(sourcePng.begin(), sourcePng.end());
+    files.resize(files.size() + 2, 0);
+    LoadChosenFiles(files.data());
+    programrun::Pump();
+    Hosts();
+    ASSERT_EQ(ImageCount, 2);
+    ImageRecord* source = ImageList[1];
+    const std::string original = programrun::Pixels(image), stripes = programrun::Pixels(source);
+
+    ShowOpControls = 1;
+    TransitionFolder[0] = 0, TransitionFileName[0] = 0, TransitionPriority = 2, ScaleToTransition = 0;
+    SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)3231, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3231);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    Choose(6500, 1);
+    EXPECT_EQ(SourceImage, source);
+    SetDlgItemTextA(OpPanelDialog, 10102, tcf.c_str());
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(10102, EN_CHANGE), (LPARAM)GetDlgItem(OpPanelDialog, 10102));
+    EXPECT_EQ(std::string(TransitionFileName), tcf);
+    SetDlgItemTextA(OpPanelDialog, 10103, "0.5");
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(10103, EN_CHANGE), (LPARAM)GetDlgItem(OpPanelDialog, 10103));
+    Type(10103, "0.5");
+    EXPECT_EQ(TransitionTime, 0.5f);
+
+    ASSERT_EQ(EnsureSelectionMask(240, 160), 0);
+    memset(SelectionMask, 255, (size_t)240 * 160);
+    ReleaseSelectionMask();
+    AreaToolMode = AREA_RECT;
+    SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 239, SelectionBox[3] = 159;
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
+    programrun::Pump();
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    const std::string revealed = programrun::Pixels(image);
+    auto at = [](const std::string& p, int32_t x, int32_t y) { return p.substr((size_t)(y * 240 + x) * 4, 3); };
+    // Square (c, r) is centred on (0.125 + 0.25 c, 0.1667 + 0.3333 r) of the box, 0.125 of it
+    // wide. The source is resampled to the box, so its stripes' edges blend: blue tells the
+    // stripes (60) from the sky (235).
+    for (int32_t r = 0; r < 3; r++)
+        for (int32_t c = 0; c < 4; c++) {
+            const int32_t x = (int32_t)((0.125 + 0.25 * c) * 239), y = (int32_t)((0.1667 + 0.3333 * r) * 159);
+            EXPECT_EQ((uint8_t)at(revealed, x, y)[2], 60) << "square " << c << ", " << r << " shows the source";
+            EXPECT_EQ(at(revealed, x + 28, y), at(original, x + 28, y)) << "between squares " << c << ", " << r;
+        }
+    EXPECT_EQ(at(revealed, 0, 0), at(original, 0, 0));
+    EXPECT_EQ(at(revealed, 239, 159), at(original, 239, 159));
+    EXPECT_EQ(stripes.size(), original.size());
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+    WriteBmpFixture(InFolder("transition-half.bmp"), shot.Width, shot.Height,
+                    [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+
+    programrun::Key(view, 'U', ctrl);
+    EXPECT_TRUE(programrun::Pixels(image) == original) << "undo brings every byte back";
+    TransitionFileName[0] = 0, SourceImage = nullptr;
     if (OpPanelDialog) DestroyOpPanel();
     if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
     FrameWindow = nullptr;
