@@ -322,14 +322,22 @@ void BM_LoadDem(benchmark::State& state)
 {
     InitGlobalTables();
     std::string tif = BenchTempFile("dem", "dem.tif"), dem = BenchTempFile("dem", "dem.dem");
-    std::string out = BenchTempFile("dem", "out.tif"), xml = BenchTempFile("dem", "dem.dem.aux.xml");
-    std::string script = "import numpy as np\\nfrom osgeo import gdal, osr\\nn = 1201\\ny, x = np.mgrid[0:n, 0:n]\\n"
-                         "e = (300 + 900 * np.sin(x / 170.0) * np.cos(y / 230.0)).astype(np.int16)\\n"
-                         "d = gdal.GetDriverByName('GTiff').Create('" + tif + "', n, n, 1, gdal.GDT_Int16)\\n"
-                         "d.SetGeoTransform((-106.0 - 0.5 / 1200, 1.0 / 1200, 0, 40.0 + 0.5 / 1200, 0, -1.0 / 1200))\\n"
-                         "s = osr.SpatialReference(); s.ImportFromEPSG(4267); d.SetProjection(s.ExportToWkt())\\n"
-                         "d.GetRasterBand(1).WriteArray(e); d = None\\n";
-    std::string make = "printf '" + script + "' | /usr/bin/python3 - >/dev/null 2>&1 && gdal_translate -q -of USGSDEM "
+    std::string out = BenchTempFile("dem", "out.tif");
+    BenchTempFile("dem", "dem.dem.aux.xml");   // GDAL may leave it beside the DEM
+    std::string py = BenchTempFile("dem", "make.py");
+    FILE* f = fopen(py.c_str(), "w");
+    if (f) {
+        fprintf(f,
+                "import numpy as np\nfrom osgeo import gdal, osr\nn = 1201\ny, x = np.mgrid[0:n, 0:n]\n"
+                "e = (300 + 900 * np.sin(x / 170.0) * np.cos(y / 230.0)).astype(np.int16)\n"
+                "d = gdal.GetDriverByName('GTiff').Create(r'%s', n, n, 1, gdal.GDT_Int16)\n"
+                "d.SetGeoTransform((-106.0 - 0.5 / 1200, 1.0 / 1200, 0, 40.0 + 0.5 / 1200, 0, -1.0 / 1200))\n"
+                "s = osr.SpatialReference(); s.ImportFromEPSG(4267); d.SetProjection(s.ExportToWkt())\n"
+                "d.GetRasterBand(1).WriteArray(e); d = None\n",
+                tif.c_str());
+        fclose(f);
+    }
+    std::string make = "/usr/bin/python3 '" + py + "' >/dev/null 2>&1 && gdal_translate -q -of USGSDEM "
                        "-co PRODUCT=DEFAULT '" + tif + "' '" + dem + "' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) {
         state.SkipWithError("GDAL missing or failed");
