@@ -17,6 +17,18 @@ void FilmStripShutdown(void);
 void FilmFrameBitmapsFree(void);
 int FilmSaveStripDialog(void); // 0 written (or nothing to write, after message 19), 1 cancelled or failed
 int FilmLoadStripDialog(void); // 0 read, 1 cancelled or the window could not open
+
+// ---- The filmstrip window (filmstripwnd.cpp) ----
+extern int16_t FilmRepaintPending;   // a paint arrived during a render
+extern int16_t FilmPressedButton;    // soft button pressed in the window, -1 none
+extern int16_t FilmHoverButton;      // the pressed button's id while the pointer is on it, else 0
+extern int16_t FilmButtonsMade;
+extern int32_t FilmButtonRowY;       // y of the button row when the buttons were made
+int FilmStripPaint(void);
+// Where play shows the frames: centred on the band, an eighth of its height down.
+void FilmPlayViewRect(RECT* rect);
+// Back to no buttons, not playing, nothing pending (shut-down, tests).
+void FilmStripWindowReset(void);
 // Shows (or raises) the trend's window; 0, or 1 when it cannot be made.
 int TrendWindowShowWin(TrendRecord* trend, int32_t opId);
 

@@ -149,7 +149,11 @@ int FilmStripClose(void)
         FilmPlaying = 0;
         SetMenuCheck(902, 0);
     }
-    if (FilmWindow) RemoveWindowSoftButtons(FilmWindow);
+    if (FilmWindow) {
+        KillTimer(FilmWindow, 1110);
+        RemoveWindowSoftButtons(FilmWindow);
+    }
+    FilmButtonsMade = 0;
     FilmFreeFrames();
     if (FilmWindow) DestroyWindow(FilmWindow);
     FilmWindow = nullptr;
@@ -165,6 +169,7 @@ void FilmStripShutdown(void)
         DestroyWindow(FilmWindow);
     }
     FilmWindow = nullptr;
+    FilmStripWindowReset();
     FilmFreeFrames();
 }
 

@@ -1,6 +1,5 @@
-// Stand-ins for the exposure sheet, trend and filmstrip windows until they land: the
-// filmstrip window shows nothing and does not play, the sheet does not open, and the film
-// exports do nothing.
+// Stand-ins for the exposure sheet and trend windows and the film exports until they land:
+// the sheet does not open, and the film exports do nothing.
 #include <windows.h>
 
 #include "animation/filmstore.h"
@@ -8,18 +7,6 @@
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
-
-int16_t FilmPlaying;
-int16_t FilmBusy;
-
-LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CLOSE) {
-        FilmStripClose();
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -31,12 +18,6 @@ LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void FilmRerenderAllFrames(void) {}
-void FilmTogglePlay(void) {}
-void FilmStripScrollFrames(int, int) {}
-void FilmStripScrollSpeed(int, int) {}
-void FilmStripDrawCounters(void) {}
-int32_t FilmDisplayFrameHeight(void) { return FilmStore.FrameHeight; }
 void FilmSaveFlicDialog(void) {}
 void FilmSaveAviDialog(int) {}
 void FilmSaveGifAnimDialog(void) {}
