@@ -4,7 +4,10 @@
 // are faster.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,12 +45,17 @@ static void Prepare(BenchPhoto& b, int32_t op)
     CurrentOpId = op;
 }
 
-// One untimed run first: a session's undo levels already hold blocks of the image's size.
+// Two untimed runs first: a session's undo levels already hold blocks of the image's size.
+// One is not enough: the first timed capture is made while the untimed run's level still
+// stands, so only from the second on is a freed level's block there to be taken again (a
+// fresh 48 MB block costs several hundred milliseconds of page faults on this machine).
 static void Run(benchmark::State& state, int32_t op)
 {
     BenchPhoto& b = Bench();
-    Prepare(b, op);
-    ExecuteOperation(nullptr, b.View);
+    for (int i = 0; i < 2; i++) {
+        Prepare(b, op);
+        ExecuteOperation(nullptr, b.View);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         Prepare(b, op);
@@ -62,6 +70,44 @@ static void Magick(benchmark::State& state, const std::string& work)
     if (!HaveMagick()) return;
     double s = MagickSecondsLessDecode("'" + Bench().Ppm + "'", work + " null:");
     if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+}
+
+// CPU seconds (user and system) of a shell command's children; -1 when it failed.
+static double ChildCpuSecondsOf(const std::string& command)
+{
+    struct rusage before, after;
+    getrusage(RUSAGE_CHILDREN, &before);
+    if (std::system(command.c_str()) != 0) return -1.0;
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const struct rusage& u) {
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    return seconds(after) - seconds(before);
+}
+
+// For a step too quick to stand out of the decode's spread (ImageMagick's -negate): the photo
+// decoded once and the step run 1 and 301 times in one command, the least CPU time of three
+// runs of each; the difference is three hundred steps. A shared machine's load lengthens wall
+// times but hardly the CPU time, and our own rate counters are per CPU second too. The step's
+// and the decode's milliseconds go out as counters.
+static void MagickRepeatedStep(benchmark::State& state, const std::string& step)
+{
+    if (!HaveMagick()) return;
+    const int extra = 300;
+    std::string input = "'" + Bench().Ppm + "'";
+    double once = 1e30, many = 1e30, decode = 1e30;
+    for (int i = 0; i < 3; i++) {
+        double a = ChildCpuSecondsOf(MagickRepeated(input, step, 1));
+        double b = ChildCpuSecondsOf(MagickRepeated(input, step, extra + 1));
+        double c = ChildCpuSecondsOf(MagickQuiet(input + " null:"));
+        if (a < 0 || b < 0 || c < 0) return;
+        once = a < once ? a : once, many = b < many ? b : many, decode = c < decode ? c : decode;
+    }
+    if (many <= once) return;
+    double s = (many - once) / extra;
+    state.counters["vs_IM"] = VersusReference(s);
+    state.counters["IM_step_ms"] = 1000 * s;
+    state.counters["IM_decode_ms"] = 1000 * decode;
 }
 
 #ifdef QV_HAVE_VIPS
@@ -121,7 +167,7 @@ static void BM_Negative(benchmark::State& state)
 {
     Run(state, 3115);
     Vips(state, V_INVERT);
-    Magick(state, "-negate");
+    MagickRepeatedStep(state, "-negate");
 }
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->Iterations(3);
 
