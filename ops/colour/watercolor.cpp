@@ -128,23 +128,31 @@ static void WaterMiddleCodes(const WaterRows& s, int32_t x, int16_t* below, int1
 // With several entries of the median key the sort's order decides which one is taken. The
 // entries above the median are placed first, the first largest of the rest swapped into each
 // place, which moves the entry that sat there; the tied entries are then taken in the order
-// of their positions, so the one taken last is the (13 - above)th of them. The searches are
-// written without branches on the keys: which way they go changes from pixel to pixel.
+// of their positions, so the one taken last is the (13 - above)th of them. Only the entries
+// above the median (at most 12) are searched, each coded key * 32 + 31 - position so that the
+// largest code is the first largest; the searches have no branches on the keys, which go
+// either way from pixel to pixel.
 static const uint8_t* WaterTieEntry(const WaterRows& s, int32_t x, int32_t y, int32_t key)
 {
-    int32_t keys[25], at[25], above = 0;
+    int32_t keys[25], at[25], list[26], above = 0;
     for (int32_t i = 0; i < 25; i++) {
         keys[i] = s.Codes[(y - 2 + i / 5) % 5][x - 2 + i % 5] >> 5;
         at[i] = i;
+        list[above] = keys[i] << 5 | (31 - i);
         above += keys[i] > key;
     }
-    for (int32_t i = 0; i < above; i++) {
-        int32_t best = i, most = keys[i];
-        for (int32_t j = i + 1; j < 25; j++) {
-            int32_t more = keys[j] > most;
-            most = more ? keys[j] : most;
-            best = more ? j : best;
+    for (int32_t i = 0, left = above; i < above; i++, left--) {
+        int32_t most = list[0], pick = 0;
+        for (int32_t j = 1; j < left; j++) {
+            int32_t more = list[j] > most;
+            most = more ? list[j] : most;
+            pick = more ? j : pick;
         }
+        int32_t best = 31 - (most & 31);
+        list[pick] = list[left - 1];
+        // The entry that sat at i now sits where the chosen one was.
+        int32_t from = 31 - i, to = 31 - best;
+        for (int32_t j = 0; j < left - 1; j++) list[j] = (list[j] & 31) == from ? (list[j] & ~31) | to : list[j];
         int32_t k = keys[i], t = at[i];
         keys[i] = keys[best], at[i] = at[best];
         keys[best] = k, at[best] = t;
