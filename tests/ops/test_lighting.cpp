@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "areas/selection.h"
 #include "core/numeric.h"
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
@@ -288,6 +289,69 @@ TEST_F(LightingTest, ShineEqualsTheNumpyReference)
         ASSERT_EQ(system(command.c_str()), 0) << command;
         EXPECT_EQ(ReadWords(ours), ReadWords(theirs)) << args;
     }
+}
+
+// Annular's rings drawn by tests/ops/annular_reference.py, written from the description, against
+// qvop: every preset's profile and colours (the in-process preset gives the reference the same
+// curve), a half-saturated light, and alpha mode, over a random picture and mask.
+TEST_F(LightingTest, AnnularEqualsTheNumpyReference)
+{
+    if (system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1")) GTEST_SKIP() << "numpy missing";
+    const int32_t w = 32, h = 32;
+    RandomSeed(41);
+    std::vector<uint32_t> in(w * h);
+    std::vector<uint8_t> mask(w * h);
+    for (int32_t i = 0; i < w * h; i++) {
+        in[i] = Rgba(RandomNext() % 256, RandomNext() % 256, RandomNext() % 256, RandomNext() % 256);
+        mask[i] = RandomNext() % 4 ? 255 : (uint8_t)(RandomNext() % 2 * 128);
+    }
+    std::string a = Temp(".pam"), m = Temp(".pgm"), profile = Temp(".txt");
+    ASSERT_EQ(WritePam(a, w, h, in), 0);
+    ASSERT_EQ(WritePgm(m, w, h, mask), 0);
+    const int32_t box[4] = {2, 4, 28, 25};
+    for (int k = 0; k < 4; k++) SelectionBox[k] = box[k];
+    SelectionCentre[0] = (box[0] + box[2]) / 2, SelectionCentre[1] = (box[1] + box[3]) / 2;
+    UpdateSelectionRadii();
+    struct Case {
+        int32_t Preset, Saturation, Alpha;   // saturation -1: the preset's
+    };
+    const Case cases[] = {{6294, -1, 0}, {6296, -1, 0}, {6298, -1, 0}, {6300, -1, 0},
+                          {6302, -1, 0}, {6304, -1, 0}, {6298, 50, 0},  {6294, -1, 1}};
+    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/annular_reference.py";
+    ASSERT_EQ(AnnularProfileInit(), 0);
+    const std::vector<int16_t> curve(AnnularProfile, AnnularProfile + 201);
+    const int32_t saved[5] = {AnnularRed, AnnularGreen, AnnularBlue, AnnularSaturation, AnnularAdditive};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Preset);
+        ASSERT_EQ(AnnularPreset(c.Preset), 0);
+        if (c.Saturation >= 0) AnnularSaturation = c.Saturation;
+        FILE* f = fopen(profile.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        for (int v = 0; v <= 200; v++) fprintf(f, "%d\n", AnnularProfile[v]);
+        fclose(f);
+        std::string ours = Temp(".pam"), theirs = Temp(".pam");
+        // A preset leaves some colours as they were: qvop starts from the start values, so all are given.
+        char args[300];
+        snprintf(args, sizeof args,
+                 "--mask %s --region %d,%d,%d,%d --preset %d --set 10210=%d --set 10220=%d --set 10230=%d --set 10240=%d "
+                 "--alpha-mode %d",
+                 m.c_str(), box[0], box[1], box[2], box[3], c.Preset, AnnularRed, AnnularGreen, AnnularBlue,
+                 AnnularSaturation, c.Alpha);
+        QvopRun run = Qvop(3112, a, ours, args);
+        ASSERT_NE(run.Output.find("result 0"), std::string::npos) << run.Output;
+        char values[200];
+        snprintf(values, sizeof values, " %d %d %d %d %d %d %d %d %d %d %d %d %d %d", AnnularRed, AnnularGreen,
+                 AnnularBlue, AnnularSaturation, AnnularAdditive, c.Alpha, SelectionCentre[0], SelectionCentre[1],
+                 SelectionRadii[0], SelectionRadii[1], box[0], box[1], box[2], box[3]);
+        std::string command = "/usr/bin/python3 " + script + " " + a + " " + m + " " + theirs + " " + profile + values;
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        std::vector<uint32_t> mine = ReadWords(ours), reference = ReadWords(theirs);
+        EXPECT_TRUE(mine == reference) << args;
+        EXPECT_FALSE(mine == in) << "the light changed something";
+    }
+    for (int v = 0; v <= 200; v++) AnnularProfile[v] = curve[v];
+    AnnularRed = saved[0], AnnularGreen = saved[1], AnnularBlue = saved[2], AnnularSaturation = saved[3];
+    AnnularAdditive = saved[4];
 }
 
 }   // namespace
