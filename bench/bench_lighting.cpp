@@ -171,3 +171,30 @@ static void BM_Polar(benchmark::State& state)
     Magick(state, Photo(BIG_SIDE).Ppm, "-virtual-pixel black -distort Polar 0");
 }
 BENCHMARK(BM_Polar)->Arg(3111)->Arg(3112)->Arg(3113)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Particles (100000 of them under four turbulent forces), Lightning "Summer Storm" and Fire
+// "Torch" on the 1024 picture around the centred square: no reference tool; these runs are
+// what the callgrind profiles in the notes were taken of (--benchmark_filter=BM_Plasma).
+static void BM_Plasma(benchmark::State& state)
+{
+    const int32_t op = (int32_t)state.range(0);
+    if (op == 3701) {
+        static std::string psy;
+        if (psy.empty()) {
+            psy = BenchTempFile("lighting", "hundredk.psy");
+            FILE* f = fopen(psy.c_str(), "w");
+            if (!f) return state.SkipWithError("no particle file");
+            fputs("qvpsystem 1\nparticlecount 100000\nforcecount 4\nxw 0.7 yw 0.7 zw 0.2\nminsize 1 maxsize 3 seed 4\n"
+                  "force 1\nftype linear\nfta 0.5\nftr 0.3\nforce 2\nftype radial\nfta 0.4\nftr 0.2\n"
+                  "force 3\nftype constant\nfta 0.3\nftr 0.5\nforce 4\nftype vortex\nfta 0.2\nftr 0.4\n",
+                  f);
+            fclose(f);
+        }
+        snprintf(ParticleSystem, sizeof ParticleSystem, "%s", psy.c_str());
+    }
+    if (op == 3211) LightningPreset(0);
+    if (op == 3213) FirePreset(1);
+    Run(state, AURA_SIDE, op, true);
+    state.SetLabel(op == 3701 ? "Particles" : op == 3211 ? "Lightning" : "Fire");
+}
+BENCHMARK(BM_Plasma)->Arg(3701)->Arg(3211)->Arg(3213)->Unit(benchmark::kMillisecond)->Iterations(1);
