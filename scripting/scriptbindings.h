@@ -92,3 +92,24 @@ ScriptValue* CalculateFunction(int32_t count, ScriptValue* arguments);
 // PUSHIMAGE, POPIMAGE, PULLIMAGE, EXGIMAGE, DUPIMAGE, DROPIMAGE, PUSHMAI, PUSHIAM, POPIAM,
 // PULLIAM, POPMAI and PULLMAI.
 ScriptLine* ImageStackStatement(ScriptLine* line);
+
+// ---- Transfer mode, profiles, palettes and the program (scriptinfo.cpp) ----
+// The frame's menu checks that follow SETPTM/SETCTM and SETALPHAMASK, filled by the Windows
+// side at start-up; null: nothing to follow.
+struct ScriptMenuHooks {
+    void (*TransferModeChanged)(void);
+    void (*MaskWithAlphaChanged)(void);
+};
+extern ScriptMenuHooks ScriptMenus;
+ScriptValue* SetTransferModeFunction(int32_t count, ScriptValue* arguments);   // SETPTM, SETCTM
+ScriptValue* SetOffsetFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* SetAlphaMaskFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* GetProfFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* SetProfFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* GetPaletteFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* GetPalSizeFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* SetPaletteFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* VersionFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* RevisionFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* LevelFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* FileNameFunction(int32_t count, ScriptValue* arguments);

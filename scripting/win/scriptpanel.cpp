@@ -7,9 +7,11 @@
 #include "core/text.h"
 #include "imagefiles/filetypes.h"
 #include "opframework/win/oppanel.h"
+#include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"
+#include "shell/win/neighbours.h"
 #include "shell/win/shellwin.h"
 
 enum { EDIT_NAME = 10102, EDIT_FOLDER = 10104, BROWSE = 1034, EDIT = 1035, NEW = 1036 };
@@ -47,4 +49,11 @@ void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     case NEW: ClosePanelBeforeDialog(), QuickEditLoadScript(0); break;
     default: break;
     }
+}
+
+// The menu checks follow what SETPTM, SETCTM and SETALPHAMASK change.
+void ScriptWinInstall(void)
+{
+    ScriptMenus.TransferModeChanged = [] { MenuCheckPixelTransferMode(); };
+    ScriptMenus.MaskWithAlphaChanged = [] { MenuCheckMaskWithAlpha(); };
 }

@@ -170,6 +170,7 @@ int PluginMenuBuild(void);
 void PluginMenuRun(int32_t entry);
 void PluginHostInit(void);
 void PluginWinInstall(void);   // the plug-in host's panel, menu and service windows
+void ScriptWinInstall(void);   // the menu checks that script functions change
 void PluginStructDefaults(void);
 void PluginRememberSettings(void);
 void PluginListFree(void);

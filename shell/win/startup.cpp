@@ -156,6 +156,7 @@ static int BuildGlobalState(void)
     SettingsLoad();
     // The saved plug-in records go into the host's list, which must exist first.
     PluginWinInstall();
+    ScriptWinInstall();
     PluginHostInit();
     PluginStructDefaults();
     PluginSettingsLoad();
