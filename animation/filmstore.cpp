@@ -27,6 +27,7 @@ int32_t AnimFileDelay = 1;
 int32_t AnimFileLooping = 1;
 int32_t AnimFilePonging;
 int32_t AnimFileCommonPalette;
+int32_t AnimFileParmsCancelled;
 
 static int32_t Capacity(const void* array)
 {
@@ -69,7 +70,7 @@ void FilmStoreReset(void)
     FilmNeedsRender = 0;
     memset(FilmBlendColor, 0, sizeof FilmBlendColor);
     AnimFileDelay = AnimFileLooping = 1;
-    AnimFilePonging = AnimFileCommonPalette = 0;
+    AnimFilePonging = AnimFileCommonPalette = AnimFileParmsCancelled = 0;
 }
 
 int FilmStoreAllocate(void)

@@ -21,6 +21,7 @@ extern int32_t AnimFileDelay;         // 0..9999: hundredths of a second (GIF), 
 extern int32_t AnimFileLooping;       // the animation repeats without end
 extern int32_t AnimFilePonging;       // the exports write the frames forward, then back
 extern int32_t AnimFileCommonPalette; // the exports share one palette over the frames
+extern int32_t AnimFileParmsCancelled; // the parameters dialog was last left by Cancel or its close box
 
 int FilmStoreAllocate(void);
 // The image fitted (its pixel shape kept, centred, the bands in BackColor) into the slot's

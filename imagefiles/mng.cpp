@@ -30,15 +30,23 @@ static uint8_t MngLocalPlanes[3][256];   // the palette when the output palette 
 
 // ---- libmng callbacks ----
 
+// libmng keeps a jmp_buf in its blocks, which 64-bit Windows saves with 16-byte aligned stores:
+// each block starts on 16 bytes, the labelled block it sits in just before it.
+enum { MNG_BLOCK_ALIGN = 16, MNG_BLOCK_EXTRA = MNG_BLOCK_ALIGN + (int)sizeof(void*) };
+
 static mng_ptr MNG_DECL MngMemAlloc(mng_size_t size)
 {
-    if (size > 0x7FFFFFF0u) return MNG_NULL;
-    return LabelAlloc(1, (int32_t)size, "mngmem");
+    if (size > 0x7FFFFFF0u - MNG_BLOCK_EXTRA) return MNG_NULL;
+    uint8_t* raw = (uint8_t*)LabelAlloc(1, (int32_t)size + MNG_BLOCK_EXTRA, "mngmem");
+    if (!raw) return MNG_NULL;
+    uintptr_t at = ((uintptr_t)raw + sizeof(void*) + MNG_BLOCK_ALIGN - 1) & ~(uintptr_t)(MNG_BLOCK_ALIGN - 1);
+    ((void**)at)[-1] = raw;
+    return (mng_ptr)at;
 }
 
 static void MNG_DECL MngMemFree(mng_ptr block, mng_size_t)
 {
-    if (block) LabelFree(block);
+    if (block) LabelFree(((void**)block)[-1]);
 }
 
 static mng_bool MNG_DECL MngStreamNoOp(mng_handle)

@@ -1,5 +1,4 @@
-// Stand-ins for the exposure sheet and trend windows and the film exports until they land:
-// the sheet does not open, and the film exports do nothing.
+// Stand-ins for the exposure sheet and trend windows until they land: the sheet does not open.
 #include <windows.h>
 
 #include "animation/filmstore.h"
@@ -18,10 +17,6 @@ LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void FilmSaveFlicDialog(void) {}
-void FilmSaveAviDialog(int) {}
-void FilmSaveGifAnimDialog(void) {}
-void FilmSaveMngAnimDialog(void) {}
 void SheetOpen(void) {}
 void SheetClose(void) {}
 void SheetDropItem(int32_t, int32_t, int32_t, int32_t) {}

@@ -147,10 +147,12 @@ void FilmStripScrollSpeed(int code, int position);
 void FilmSettingsDialog(HWND owner);
 void FilmStripDrawCounters(void);
 int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at now
-void FilmSaveFlicDialog(void);
-void FilmSaveAviDialog(int bits);
-void FilmSaveGifAnimDialog(void);
-void FilmSaveMngAnimDialog(void);
+// The film's exports (animation/win/filmexport.cpp): 0 after writing (or after message 19
+// without a film), 1 when the file dialog was cancelled or the name refused.
+int FilmSaveFlicDialog(void);
+int FilmSaveAviDialog(int bits);
+int FilmSaveGifAnimDialog(void);
+int FilmSaveMngAnimDialog(void);
 int TimeLineOpen(void);            // 0 open, 1 failure
 void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit

@@ -1,0 +1,140 @@
+// The film written out as one GIF or MNG animation. Both run over the slots in the same order
+// and may first choose one palette from the colours of every frame; the GIF writer leaves an
+// empty slot out, the MNG writer fails on it.
+#include "animation/filmexport.h"
+
+#include <cstring>
+
+#include "animation/filmstore.h"
+#include "animation/timeline.h"
+#include "core/image.h"
+#include "core/labelalloc.h"
+#include "core/messages.h"
+#include "imagefiles/gif.h"
+#include "imagefiles/mng.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/shellmsg.h"
+
+int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
+{
+    int32_t t = 0;
+    for (int32_t i = 0; i < count; i++) order[t++] = i;
+    if (ponging && count >= 3)
+        for (int32_t j = count - 2; j >= 1; j--) order[t++] = j;
+    return t;
+}
+
+int FilmBuildCommonPalette(void)
+{
+    int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight, count = TimeLineFrames();
+    if (!FilmFrames || width < 1 || height < 1) return 1;
+    uint8_t* mask = (uint8_t*)LabelAlloc(width, height, "filmmask");
+    if (!mask) return 1;
+    memset(mask, 255, (size_t)width * (size_t)height);
+    BeginProgress("Generating palette", count, 1);
+    OpRegionRect region = OpRegion;
+    int32_t clear = PaletteClear, accumulate = PaletteAccumulate, generate = PaletteGenerate;
+    ImageRecord* action = ActionImage;
+    OpRegion.Left = 0, OpRegion.Top = 0, OpRegion.Right = width - 1, OpRegion.Bottom = height - 1;
+    int rc = 0;
+    for (int32_t i = 0; i < count && rc == 0; i++) {
+        StepProgress(i);
+        ImageRecord* frame = FilmFrames[i];
+        // The cube is cleared before the first frame and quantised after the last, whichever
+        // slots hold frames.
+        PaletteClear = i == 0;
+        PaletteAccumulate = 1;
+        PaletteGenerate = i == count - 1;
+        if (!frame || ImageLock(frame)) {
+            if (!frame) ShowNumberedMessage(11, 0);
+            PaletteAccumulate = 0;
+            ActionImage = nullptr;
+            rc = BuildPalette(nullptr, mask);
+            continue;
+        }
+        ActionImage = frame;
+        rc = BuildPalette(frame->Pixels, mask);
+        ImageUnlock(frame);
+    }
+    ActionImage = action;
+    OpRegion = region;
+    PaletteClear = clear, PaletteAccumulate = accumulate, PaletteGenerate = generate;
+    EndProgress();
+    LabelFree(mask);
+    return rc;
+}
+
+// The order of the frames and the overall progress over them; null when there is no film.
+static int32_t* BeginExport(int32_t* total)
+{
+    int32_t count = TimeLineFrames();
+    if (!FilmFrames || count < 1) return nullptr;
+    int32_t* order = (int32_t*)LabelAlloc(2 * count, (int32_t)sizeof(int32_t), "filmordr");
+    if (!order) {
+        ShowNumberedMessage(22, 0);
+        return nullptr;
+    }
+    *total = FilmExportOrder(count, AnimFilePonging, order);
+    if (AnimFileCommonPalette) FilmBuildCommonPalette();
+    return order;
+}
+
+int FilmExportGif(const char* fileName)
+{
+    int32_t total = 0;
+    int32_t* order = BeginExport(&total);
+    if (!order) return 1;
+    int32_t count = TimeLineFrames();
+    BeginProgress("Writing GIF ANIM", count, 1);
+    int rc = GifAnimOpen(count, FilmStore.FrameWidth, FilmStore.FrameHeight, fileName, AnimFileDelay, AnimFileLooping);
+    if (rc) {
+        ShowMessage("Unable to open GIF animation", nullptr);
+        EndProgress();
+        LabelFree(order);
+        return 1;
+    }
+    BeginOverallProgress("Saving Filmstrip", total);
+    for (int32_t k = 0; k < total && rc == 0; k++) {
+        StepOverallProgress(k);
+        rc = GifAnimWriteFrame(FilmFrames[order[k]], order[k]);
+        if (rc) ShowMessage("Unable to write GIF animation frame", nullptr);
+    }
+    if (GifAnimClose()) rc = 1;
+    EndProgress();
+    EndOverallProgress();
+    LabelFree(order);
+    return rc ? 1 : 0;
+}
+
+int FilmExportMng(const char* fileName)
+{
+    int32_t total = 0;
+    int32_t* order = BeginExport(&total);
+    if (!order) return 1;
+    BeginProgress("Writing MNG ANIM", TimeLineFrames(), 1);
+    int rc = MngOpen(total, FilmStore.FrameWidth, FilmStore.FrameHeight, fileName, AnimFileDelay, AnimFileLooping,
+                     AnimFileCommonPalette);
+    if (rc) {
+        ShowMessage("Unable to open MNG animation", nullptr);
+        EndProgress();
+        LabelFree(order);
+        return 1;
+    }
+    BeginOverallProgress("Saving Filmstrip", total);
+    for (int32_t k = 0; k < total && rc == 0; k++) {
+        StepOverallProgress(k);
+        rc = MngWriteFrame(FilmFrames[order[k]], k, AnimFileCommonPalette);
+        if (rc) ShowMessage("Unable to write MNG animation frame", nullptr);
+    }
+    // The stream is in place only when the last frame ended it.
+    if (rc == 0 && !MngWriter.Written) rc = 1;
+    MngClose();
+    EndProgress();
+    EndOverallProgress();
+    LabelFree(order);
+    return rc ? 1 : 0;
+}

@@ -1,0 +1,339 @@
+// The Filmstrip menu's exports with the program started on a film: the Animation File
+// Parameters dialog (its delay check, Cancel and the close box both cancelling), GIF and MNG
+// animations through menus 40019 and 51001 with ponging, a FLIC through 3022 and 8- and 24-bit
+// AVIs through 3024 and 3026, each read back by gifsicle, pngcheck and ffprobe; an existing
+// file is only replaced after the question, and a film without frames gives message 19.
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "animation/animreset.h"
+#include "animation/filmstore.h"
+#include "animation/timeline.h"
+#include "animation/win/filmexport.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/win/msgdlg.h"
+#include "qv_res.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/win/neighbours.h"
+#include "tests/win/dialogscript.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+using programrun::Pump;
+using programrun::SettingsFolder;
+
+// A film of count frames of w x h, frame k flat (50 k, 255 - 50 k, 90), as the file's bytes.
+std::string FilmBytes(uint32_t w, uint32_t h, uint32_t count)
+{
+    std::string film = "TFLM";
+    uint32_t sizes[3] = {w, h, count};
+    film.append((const char*)sizes, sizeof sizes);
+    for (uint32_t k = 0; k < count; k++)
+        for (int c = 0; c < 3; c++) film.append((size_t)w * h, (char)(c == 0 ? 50 * k : c == 1 ? 255 - 50 * k : 90));
+    return film;
+}
+
+// The file dialog's name typed and OK pressed.
+void TypeFileName(HWND dialog, const std::string& path)
+{
+    HWND name = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    SetWindowTextA(name, path.c_str());
+    PostCommand(dialog, IDOK);
+}
+
+// The parameters dialog answered: delay typed, ponging and the common palette as given.
+DialogStep Parameters(const char* delay, bool ponging, bool common)
+{
+    return {"Animation File Parameters", [=](HWND d) {
+                SetDlgItemTextA(d, IDC_ANIMPARMS_DELAY, delay);
+                CheckDlgButton(d, IDC_ANIMPARMS_PONGING, ponging ? BST_CHECKED : BST_UNCHECKED);
+                CheckDlgButton(d, IDC_ANIMPARMS_COMMON, common ? BST_CHECKED : BST_UNCHECKED);
+                Command(d, IDOK);
+            }};
+}
+
+std::vector<std::string> Notes;
+int RecordNote(int)
+{
+    Notes.push_back(std::string(MsgBuf.Title) + "|" + MsgBuf.Text);
+    return 1;
+}
+
+class FilmExportProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(programrun::StartSuite("qvexport"));
+    }
+    static void TearDownTestSuite()
+    {
+        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
+            DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
+        RemoveDirectoryA(SettingsFolder());
+        programrun::UnregisterProgramClasses();
+    }
+    void SetUp() override
+    {
+        Output = std::string(SettingsFolder()) + "\\exports";
+        CreateDirectoryA(Output.c_str(), nullptr);
+        KeptLogName = LogFileName;
+        Notes.clear();
+    }
+    void TearDown() override
+    {
+        ExpectScriptDone();
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            ShutdownInProgress = 1;
+            ExitQuestions[1] = [] { return 0; };
+            ShutDown();
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_QUIT) break;
+            DestroyWindow(FrameWindow);
+        }
+        FrameWindow = nullptr;
+        LogClose();
+        LogFileName = KeptLogName;
+        ViewTablesReset();
+        SettingsReset();
+        AnimationReset();
+        for (const std::string& name : Written) DeleteFileA((Output + "\\" + name).c_str());
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((Output + "\\out*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do DeleteFileA((Output + "\\" + found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(Output.c_str());
+    }
+    std::string Track(const std::string& name)
+    {
+        Written.push_back(name);
+        std::string path = Output + "\\" + name;
+        DeleteFileA(path.c_str());
+        return path;
+    }
+    // The program started on a film of five 40 x 30 frames.
+    void StartOnFilm(void)
+    {
+        std::string film = Track("five.flm");
+        std::string bytes = FilmBytes(40, 30, 5);
+        FILE* f = fopen(film.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        AnimationReset();
+        ASSERT_EQ(programrun::Start("\"" + film + "\""), 1);
+        Pump();
+        ASSERT_NE(FilmWindow, nullptr);
+        ASSERT_EQ(TimeLineModel.FrameCount, 5);
+        Host.RunMessageDialog = RecordNote;
+    }
+    std::string Tool(const std::string& command)
+    {
+        return UnixOutput(Output + "\\", command);
+    }
+    static bool Exists(const std::string& path)
+    {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::string Output;
+    std::vector<std::string> Written;
+    const char* KeptLogName = nullptr;
+};
+
+}  // namespace
+
+// The dialog alone: what it opens with, a delay out of range or not a number kept out, OK
+// taking the boxes, and Cancel and the close box both cancelling, also after an OK.
+TEST_F(FilmExportProgramTest, ParametersDialogChecksTheDelayAndCloseCancels)
+{
+    HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    HWND keptFrame = FrameWindow;
+    FrameWindow = frame;
+    AnimFileDelay = 12, AnimFileLooping = 1, AnimFilePonging = 0, AnimFileCommonPalette = 1;
+    std::vector<std::string> seen;
+    auto show = [&](HWND d) {
+        seen.push_back(DialogText(d, IDC_ANIMPARMS_DELAY) + (IsDlgButtonChecked(d, IDC_ANIMPARMS_LOOPING) ? "L" : "") +
+                       (IsDlgButtonChecked(d, IDC_ANIMPARMS_PONGING) ? "P" : "") +
+                       (IsDlgButtonChecked(d, IDC_ANIMPARMS_COMMON) ? "C" : ""));
+    };
+    ScriptDialogs({{"Animation File Parameters", [&](HWND d) {
+                        show(d);
+                        seen.push_back(GetFocus() == GetDlgItem(d, IDC_ANIMPARMS_DELAY) ? "focus" : "no focus");
+                        for (const char* typed : {"10000", "abc", "-1", "7x"}) {
+                            SetDlgItemTextA(d, IDC_ANIMPARMS_DELAY, typed);
+                            Command(d, IDOK);
+                            show(d);
+                        }
+                        SetDlgItemTextA(d, IDC_ANIMPARMS_DELAY, "9999");
+                        ClickCheck(d, IDC_ANIMPARMS_LOOPING);
+                        ClickCheck(d, IDC_ANIMPARMS_PONGING);
+                        Command(d, IDOK);
+                    }}});
+    EXPECT_EQ(AnimFileParmsDialog(), 0);
+    ExpectScriptDone();
+    EXPECT_EQ(seen, (std::vector<std::string>{"12LC", "focus", "12LC", "12LC", "12LC", "12LC"}));
+    EXPECT_EQ(AnimFileDelay * 1000 + AnimFileLooping * 100 + AnimFilePonging * 10 + AnimFileCommonPalette, 9999011);
+
+    ScriptDialogs({{"Animation File Parameters", [&](HWND d) {
+                        SetDlgItemTextA(d, IDC_ANIMPARMS_DELAY, "5");
+                        CloseBox(d);
+                    }}});
+    EXPECT_EQ(AnimFileParmsDialog(), 1) << "the close box cancels after an OK";
+    ExpectScriptDone();
+    ScriptDialogs({{"Animation File Parameters", [&](HWND d) { Command(d, IDCANCEL); }}});
+    EXPECT_EQ(AnimFileParmsDialog(), 1);
+    ExpectScriptDone();
+    EXPECT_EQ(AnimFileDelay, 9999) << "nothing taken on Cancel";
+    FrameWindow = keptFrame;
+    DestroyWindow(frame);
+}
+
+TEST_F(FilmExportProgramTest, GifAndMngExportsPongTheFilm)
+{
+    StartOnFilm();
+    std::string gif = Track("out.gif"), mng = Track("out.mng");
+    ScriptDialogs({{"Save GIF animation", [&](HWND d) { TypeFileName(d, gif); }}, Parameters("6", true, false)});
+    SendMessageA(FrameWindow, WM_COMMAND, 40019, 0);
+    Pump();
+    ExpectScriptDone();
+    std::string info = Tool("gifsicle --info out.gif");
+    if (!info.empty()) {
+        EXPECT_NE(info.find("8 images"), std::string::npos) << info;
+        EXPECT_NE(info.find("logical screen 40x30"), std::string::npos) << info;
+        EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+        EXPECT_NE(info.find("delay 0.06s"), std::string::npos) << info;
+    }
+    EXPECT_EQ(std::string(FilmGIFPath) + "\\out.gif", gif) << "the folder is remembered";
+
+    ScriptDialogs({{"Save MNG animation", [&](HWND d) { TypeFileName(d, mng); }}, Parameters("6", true, true)});
+    SendMessageA(FrameWindow, WM_COMMAND, 51001, 0);
+    Pump();
+    ExpectScriptDone();
+    std::string check = Tool("pngcheck -v out.mng");
+    if (!check.empty()) {
+        EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
+        EXPECT_NE(check.find("PLTE"), std::string::npos) << check;
+        EXPECT_NE(check.find("TERM"), std::string::npos) << check;
+    }
+    std::string frames = Tool("/usr/bin/identify out.mng");
+    if (!frames.empty()) {
+        size_t n = 0;
+        for (size_t at = frames.find("out.mng["); at != std::string::npos; at = frames.find("out.mng[", at + 1)) n++;
+        EXPECT_EQ(n, 8u) << frames;
+    }
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+
+    // Cancelling the parameters writes nothing.
+    std::string none = Track("none.gif");
+    ScriptDialogs({{"Save GIF animation", [&](HWND d) { TypeFileName(d, none); }},
+                   {"Animation File Parameters", [](HWND d) { CloseBox(d); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40019, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_FALSE(Exists(none));
+}
+
+// The AVI writer's compression question, answered with its first choice (full frames).
+DialogStep Compression(void)
+{
+    return {"Video Compression", [](HWND d) { PostCommand(d, IDOK); }};
+}
+
+TEST_F(FilmExportProgramTest, FlicAndAvisOfTheFilm)
+{
+    StartOnFilm();
+    std::string flc = Track("out.flc"), avi8 = Track("out8.avi"), avi24 = Track("OUT24.AVI");
+    ScriptDialogs({{"Save Film as FLIC", [&](HWND d) { TypeFileName(d, flc); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 3022, 0);
+    Pump();
+    ExpectScriptDone();
+    // The name typed without its extension gets ".avi"; one in capitals is kept.
+    ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, Output + "\\out8"); }}, Compression()});
+    SendMessageA(FrameWindow, WM_COMMAND, 3024, 0);
+    Pump();
+    ExpectScriptDone();
+    ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, avi24); }}, Compression()});
+    SendMessageA(FrameWindow, WM_COMMAND, 3026, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    const char* probe = "/usr/bin/ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                        "stream=codec_name,pix_fmt,nb_read_frames,width,height -of default=nw=1 ";
+    // The FLIC's ring frame (frame 0 again, for looping) is decoded as a sixth frame.
+    struct {
+        const char* Name;
+        const char* Format;
+        const char* Frames;
+    } files[] = {{"out.flc", "pix_fmt=pal8", "nb_read_frames=6"},
+                 {"out8.avi", "pix_fmt=pal8", "nb_read_frames=5"},
+                 {"OUT24.AVI", "pix_fmt=bgr24", "nb_read_frames=5"}};
+    for (const auto& f : files) {
+        EXPECT_TRUE(Exists(Output + "\\" + f.Name)) << f.Name;
+        std::string seen = Tool(std::string(probe) + f.Name);
+        if (seen.empty()) continue;
+        EXPECT_NE(seen.find(f.Frames), std::string::npos) << f.Name << seen;
+        EXPECT_NE(seen.find("width=40"), std::string::npos) << f.Name << seen;
+        EXPECT_NE(seen.find(f.Format), std::string::npos) << f.Name << seen;
+    }
+}
+
+// With the preference set, an existing file is only replaced after the question: No keeps it
+// (and the dialog, which is then cancelled). A film with an empty slot warns before a FLIC.
+TEST_F(FilmExportProgramTest, ExistingFileAskedAndIncompleteFilmWarned)
+{
+    StartOnFilm();
+    std::string gif = Track("out.gif");
+    FILE* f = fopen(gif.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old", f);
+    fclose(f);
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 1;
+    int asked = 0;
+    ScriptDialogs({{"Save GIF animation", [&](HWND d) { TypeFileName(d, gif); }},
+                   {"Save GIF animation",
+                    [&](HWND d) {
+                        asked = GetDlgItem(d, IDNO) != nullptr;
+                        PostCommand(d, IDNO);
+                    }},
+                   {"Save GIF animation", [&](HWND d) { PostCommand(d, IDCANCEL); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40019, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_EQ(asked, 1) << "the replace question";
+    EXPECT_EQ(ReadFileBytes(gif), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+    ImageDestroy(FilmFrames[2]);
+    FilmFrames[2] = nullptr;
+    ScriptDialogs({{"Save Film as FLIC", [&](HWND d) { PostCommand(d, IDCANCEL); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 3022, 0);
+    Pump();
+    ExpectScriptDone();
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("incomplete frames"), std::string::npos) << Notes[0];
+
+    // No frame at all: message 19 and no dialog.
+    Notes.clear();
+    for (int32_t k = 0; k < 5; k++) {
+        if (FilmFrames[k]) ImageDestroy(FilmFrames[k]);
+        FilmFrames[k] = nullptr;
+    }
+    EXPECT_EQ(FilmSaveMngAnimDialog(), 0);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("No Film strip loaded or created."), std::string::npos) << Notes[0];
+}
