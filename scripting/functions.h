@@ -62,5 +62,3 @@ ScriptValue* TlposFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* TposFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* ValFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* YearFunction(int32_t count, ScriptValue* arguments);
-// Rows whose functions act on images, masks, operations and plug-ins.
-ScriptValue* ScriptBindingFunction(int32_t count, ScriptValue* arguments);

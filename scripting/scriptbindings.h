@@ -113,3 +113,18 @@ ScriptValue* VersionFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* RevisionFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* LevelFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* FileNameFunction(int32_t count, ScriptValue* arguments);
+
+// ---- Plug-in control (scriptplugins.cpp) ----
+// LOADPLUG, PLUGIN, PUCMD and the PU functions that fill the current plug-in record.
+ScriptValue* LoadPlugFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PluginFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuCmdFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuRgbaFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuIntegerFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuFloatFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuCheckFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuRadioFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuStringFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuPalNcFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuPalRgbFunction(int32_t count, ScriptValue* arguments);
+ScriptValue* PuProfileFunction(int32_t count, ScriptValue* arguments);

@@ -25,6 +25,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
+#include "scripting/script.h"
 #include "scripting/scriptops.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
@@ -192,4 +193,33 @@ TEST_F(WinPluginTest, PanelShowsTheModulesLabelsAndItsErrorText)
     EXPECT_EQ(CurrentPlugStruct.ErrorText[0], 0);
     Close(panel);
     CurrentOpId = previous;
+}
+
+// A script chooses the module, presses its function button (the module's error text comes up
+// and the script goes on) and fills its record; the first call after the choice initialises it.
+TEST_F(WinPluginTest, AScriptChoosesTheModuleAndFillsItsRecord)
+{
+    ScriptResetForTests();
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string script = std::string(temp) + "wintest_plugscript.lvs";
+    FILE* f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "10 X = LOADPLUG(\"%s\")\n20 X = PUCMD(0)\n30 X = PUINTEGER(0, 41): X = PUSTRING(1, \"done\")\n",
+            Path.c_str());
+    fclose(f);
+    CurrentPlugStruct.Longs[0] = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 40, ReadErrorBox);
+    const char* vector[2] = {"qv", script.c_str()};
+    RunScript(2, vector);
+    KillTimer(nullptr, timer);
+    DeleteFileA(script.c_str());
+    EXPECT_STREQ(CurrentPluginPath, Path.c_str());
+    EXPECT_STREQ(CurrentPlugStruct.ControlLabel[6], "Amount");
+    ASSERT_EQ(ErrorBoxes.size(), 1u);
+    EXPECT_EQ(ErrorBoxes[0], "Test Invert: nothing to complain about");
+    EXPECT_EQ(CurrentPlugStruct.Command, 0);
+    EXPECT_EQ(CurrentPlugStruct.Dirty, 0);
+    EXPECT_EQ(CurrentPlugStruct.Longs[0], 41);
+    EXPECT_STREQ(CurrentPlugStruct.Str2, "done");
 }
