@@ -22,6 +22,7 @@ struct ImageCellRecord {
     char FileName[IMAGE_CELL_NAME_SIZE];   // a file path, an image in memory, or "Level(n)"
     uint8_t* StampBlock;                   // sheet copies only: "SRst" block (imagefiles/stamps.h), or null
     void* StampBitmap;                     // sheet copies only: its device bitmap, or null
+    uint16_t OpenImage;                    // chosen from memory: taken open whatever its changes
 };
 
 enum {

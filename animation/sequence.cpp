@@ -99,12 +99,13 @@ static int LevelOfCellName(const char* name, int32_t* level)
     return 1;
 }
 
-// An open image the cell names that is unchanged (or has no file and the cell's name).
+// An open image the cell names that is unchanged (or has no file and the cell's name); one
+// chosen from memory for the cell is taken with its unsaved changes.
 static ImageRecord* OpenImageOfCell(const ImageCellRecord* cell)
 {
     for (int32_t i = 0; i < ImageCount; i++) {
         ImageRecord* image = ImageList[i];
-        if (!image || image->ChangeCount != 0) continue;
+        if (!image || (image->ChangeCount != 0 && !cell->OpenImage)) continue;
         if (image->FileName[0] ? strcmp(image->FileName, cell->FileName) == 0 : strcmp(image->Name, cell->FileName) == 0)
             return image;
     }

@@ -478,6 +478,13 @@ int TimeLineAddAreaCell(int32_t level, int32_t frame, int32_t)
     return StoreNewRecord(level, frame, TRACK_AREA, 0, AreaToolMode, &record);
 }
 
+int TimeLineAddOpCell(int32_t level, int32_t frame)
+{
+    void* record = nullptr;
+    if (frame < 0 || frame >= TimeLineFrames() || level < 0 || level >= TIMELINE_LEVEL_SLOTS) return 0;
+    return StoreNewRecord(level, frame, TRACK_OP, CurrentOpId, 0, &record);
+}
+
 // ---- Removing a record with its hold ----
 
 int TimeLineRemoveRecordHold(int32_t level, int32_t kind, int32_t frame)

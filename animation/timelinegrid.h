@@ -72,6 +72,8 @@ int TimeLineDropAt(int32_t id, int32_t frame, int32_t level, int32_t dropKind, i
 // Stores the current selection as an area cell without asking (the area tool's snapshot), held
 // like a dropped one. 0, or 1 when memory ran out.
 int TimeLineAddAreaCell(int32_t level, int32_t frame, int32_t kind);
+// The current operation's values stored as an op cell there, held like a drop (no trend points).
+int TimeLineAddOpCell(int32_t level, int32_t frame);
 // The new record at frame holds over the cells after it as a dropped one does.
 void TimeLineHoldDropped(TrackCell* track, int32_t frame);
 // Frees the record at or before frame of (level, kind) and empties its hold, then prunes the

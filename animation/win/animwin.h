@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct TrendRecord;
+struct ImageCellRecord;
 
 extern char FilmFileName[];   // QV_MAX_PATH: the name the film file dialogs start from
 
@@ -50,5 +51,10 @@ int TimeLineButtonCommand(HWND window, int32_t id);
 int TimeLineEditCell(int32_t level, int32_t frame, int32_t kind);
 // "Add To Time Line: Frame %ld, Level %ld": 0, or 1 when memory for a new track ran out.
 int TimeLineAddDialog(int32_t level, int32_t frame, int32_t kind);
+// "Specify Loaded Image" for a record on the edited level (from 0): the record, named unless cancelled.
+ImageCellRecord* LoadedImageDialog(ImageCellRecord* record, int32_t level);
+extern DWORD CellAddDialogTime;   // when "Add to Time Line" last ended
+// The trend chooser of an operation's variables on a level. 0.
+int TrendChooseDialog(int32_t opId, int32_t level);
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);

@@ -1,7 +1,6 @@
-// Stand-ins for the cell editors and the cell size dialog until they land: no cell is edited
-// or added and the cell size stays.
+// Stand-ins for the cell size dialog and the trend chooser until they land: the cell size
+// stays and no trend is chosen.
 #include "animation/win/animwin.h"
 
-int TimeLineEditCell(int32_t, int32_t, int32_t) { return 0; }
-int TimeLineAddDialog(int32_t, int32_t, int32_t) { return 0; }
 int CellSizeDialog(HWND) { return 1; }
+int TrendChooseDialog(int32_t, int32_t) { return 0; }

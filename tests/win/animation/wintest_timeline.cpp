@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "shell/shellstate.h"
 #include "shell/win/neighbours.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -214,4 +215,35 @@ TEST_F(TimeLineWindowTest, TheBottomBarAnswersAndClosesTheWindow)
     EXPECT_EQ(TimeLineWindow, nullptr);
     EXPECT_EQ(TimeLineShown, 0);
     EXPECT_FALSE(GetMenuState(GetMenu(FrameWindow), 209, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// A double click on a hold cell opens "Add to Time Line" for it; "Operation" stores the current
+// operation there and its hold. A double click on that record opens its editor, whose Remove
+// takes it with its hold.
+TEST_F(TimeLineWindowTest, DoubleClicksAddAndEditCells)
+{
+    HWND w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Pattern(0, TRACK_OP), "R = = = = = = ==");
+    std::vector<std::string> captions;
+    ScriptDialogs({{"Add To Time Line: Frame 3, Level 1", [&captions](HWND d) {
+                        captions.push_back(WindowCaption(d));
+                        Command(d, 6013);
+                    }}});
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, 0), Cell(2, 0));
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, 0), Cell(2, 0));
+    ExpectScriptDone();
+    EXPECT_EQ(Pattern(0, TRACK_OP), "R == R = = = = ==");
+    EXPECT_EQ(TimeLineChanged, 1);
+
+    ScriptDialogs({{"Time Line Operation: Frame 3, Level 1", [&captions](HWND d) {
+                        captions.push_back(DialogText(d, 6044));
+                        Command(d, 382);
+                    }}});
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, 0), Cell(2, 0));
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, 0), Cell(2, 0));
+    ExpectScriptDone();
+    EXPECT_EQ(Pattern(0, TRACK_OP), "R == . . . . . .");
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_FALSE(captions[1].empty()) << "the editor names the operation";
 }
