@@ -129,22 +129,21 @@ int TimeLineEndImageCellEdit(int32_t kind, int32_t level, int32_t frame, int rem
 
 // ---- Placing files ----
 
-// The k-th path of a file list into out (size bytes); 0 when there is none.
+// The k-th path of a file list into out (size bytes); 0 when there is none or it does not
+// fit (a cut path would name another file).
 static int ListPath(const char* list, int32_t k, char* out, size_t size)
 {
     const char* first = list;
     const char* name = first + strlen(first) + 1;
     if (!*name) {   // one full path
         if (k != 0 || !*first) return 0;
-        snprintf(out, size, "%s", first);
-        return 1;
+        return snprintf(out, size, "%s", first) < (int)size;
     }
     for (int32_t i = 0; i < k && *name; i++) name += strlen(name) + 1;
     if (!*name) return 0;
     size_t folder = strlen(first);
     int slash = folder && (first[folder - 1] == '\\' || first[folder - 1] == '/');
-    snprintf(out, size, "%s%s%s", first, slash ? "" : "\\", name);
-    return 1;
+    return snprintf(out, size, "%s%s%s", first, slash ? "" : "\\", name) < (int)size;
 }
 
 static void NameRecord(ImageCellRecord* record, const char* path)
@@ -163,7 +162,7 @@ static void StoreAt(TrackCell* track, int32_t frame, ImageCellRecord* record)
 ImageCellRecord* TimeLinePlaceFiles(int32_t kind, const char* list, ImageCellRecord* record, int32_t level,
                                     int32_t frame)
 {
-    char path[IMAGE_CELL_NAME_SIZE + 8];
+    char path[IMAGE_CELL_NAME_SIZE];
     if (!record || !list || !ListPath(list, 0, path, sizeof path)) return record;
     int32_t count = TimeLineFrames();
     if (frame < 0 || frame >= count) return record;
@@ -172,7 +171,7 @@ ImageCellRecord* TimeLinePlaceFiles(int32_t kind, const char* list, ImageCellRec
         ShowNumberedMessage2(22, 0, "Adding to Time Line");
         return record;
     }
-    char second[IMAGE_CELL_NAME_SIZE + 8];
+    char second[IMAGE_CELL_NAME_SIZE];
     if (!ListPath(list, 1, second, sizeof second)) {
         NameRecord(record, path);
         StoreAt(track, frame, record);
