@@ -18,7 +18,7 @@
 #include "display/viewneighbours.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "shell/keys.h"
 #include "shell/settings.h"
 #include "shell/shellmsg.h"

@@ -17,7 +17,7 @@
 #include "opframework/win/panelcommands.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "opframework/opregistry.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 
 struct ImageRecord;
 

@@ -20,7 +20,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "ops/geometry/stroke.h"
 #include "opframework/softbuttons.h"
 #include "shell/globaltables.h"

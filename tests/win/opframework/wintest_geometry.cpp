@@ -20,7 +20,7 @@
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "areas/selection.h"
 #include "shell/log.h"
 #include "shell/settings.h"

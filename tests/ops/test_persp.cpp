@@ -10,7 +10,7 @@
 #include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 

@@ -16,7 +16,7 @@
 #include "display/zoom.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 #include "shell/settings.h"
 #include "shell/shellstate.h"
 #include "shell/win/shellwin.h"

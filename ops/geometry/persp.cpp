@@ -2,7 +2,7 @@
 // axes, moved, magnified and projected with a perspective divide. Every target pixel is mapped
 // back through the adjugate of the plane projection and sampled bilinearly; the covered area
 // becomes the selection. While the panel is open the placement is shown as an XOR outline.
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "display/win/viewwin.h"
-#include "ops/geometry/perspective.h"
+#include "ops/geometry/persp.h"
 
 // The picture's outline p0..p3, the x and y marks p4-p5-p6 and the z mark p5-p7.
 static void Figure(HDC dc, const int32_t (*p)[PERSPECTIVE_POINTS])
