@@ -4,8 +4,6 @@
 #include "opframework/opregistry.h"
 
 static const int32_t NotBuiltOps[] = {
-    // Pattern
-    3141, 3142, 3143, 3144, 3145,
     // Render
     3245, 3246,
     // Standard (Color Fill, Contrast, Brightness, Gamma, Script and Build Palette are built)

@@ -133,6 +133,9 @@ extern int32_t Net3DYMovement;
 extern int32_t Net3DLineWidth;
 int Net3DSetup(ImageRecord* image, int32_t viewIndex);
 int Net3DWorker(uint8_t* pixels, uint8_t* mask);
+// One thick segment: width x width squares along it, set outright and clipped to the image.
+void Net3DDrawLine(uint8_t* pixels, const uint32_t* rows, int32_t width, int32_t height, int32_t x1, int32_t y1,
+                   int32_t x2, int32_t y2, int32_t lineWidth, int32_t red, int32_t green, int32_t blue);
 
 // ---- Random Tile (3142) ----
 extern const OpSpec RandomTileOpRow;

@@ -284,8 +284,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3121, 3122, 3123,
                                 // Collage: Transition and Stroke
                                 3231, 3801,
-                                // Pattern: the palette fills
-                                3146, 3147, 3148, 3149,
+                                // Pattern: the tile and cell patterns and the palette fills
+                                3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
                                 // Render: the fractals, Page Curl, Ruler, Grid and Particles
                                 3216, 3217, 3727, 3244, 3253, 3701,
                                 // Render: the terrain
