@@ -10,6 +10,7 @@
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
+#include "animation/trendedit.h"
 #include "animation/tmlnames.h"
 #include "animation/animwindows.h"
 #include "areas/spline.h"
@@ -286,6 +287,7 @@ int TrendsFreeAll(void)
     TrendTable = nullptr;
     TrendCount = TrendCapacity = 0;
     CurrentTrend = nullptr;
+    TrendEditFree();
     return 0;
 }
 
@@ -297,6 +299,7 @@ void TrendsReset(void)
     TrendLevelMap = nullptr;
     TrendLevelMapSize = 0;
     TrendWindowsAllowed = 1;
+    TrendEditReset();
 }
 
 // ---- Frame counts and levels ----

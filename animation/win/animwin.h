@@ -54,7 +54,9 @@ int TimeLineAddDialog(int32_t level, int32_t frame, int32_t kind);
 // "Specify Loaded Image" for a record on the edited level (from 0): the record, named unless cancelled.
 ImageCellRecord* LoadedImageDialog(ImageCellRecord* record, int32_t level);
 extern DWORD CellAddDialogTime;   // when "Add to Time Line" last ended
-// The trend chooser of an operation's variables on a level. 0.
+// "Set Trends": the trend chooser of an operation's variables on a level. 0.
 int TrendChooseDialog(int32_t opId, int32_t level);
+// "Set Trend Extents" on a trend's Lower and Upper. 0.
+int TrendExtentsDialog(TrendRecord* trend);
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);

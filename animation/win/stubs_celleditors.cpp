@@ -1,6 +1,4 @@
-// Stand-ins for the cell size dialog and the trend chooser until they land: the cell size
-// stays and no trend is chosen.
+// Stand-in for the cell size dialog until it lands: the cell size stays.
 #include "animation/win/animwin.h"
 
 int CellSizeDialog(HWND) { return 1; }
-int TrendChooseDialog(int32_t, int32_t) { return 0; }

@@ -1,4 +1,4 @@
-// Stand-ins for the exposure sheet and trend windows until they land: the sheet does not open.
+// Stand-ins for the exposure sheet window until it lands: the sheet does not open.
 #include <windows.h>
 
 #include "animation/filmstore.h"
@@ -8,11 +8,6 @@
 #include "shell/win/shellwin.h"
 
 LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
 }
