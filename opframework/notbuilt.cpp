@@ -4,8 +4,6 @@
 #include "opframework/opregistry.h"
 
 static const int32_t NotBuiltOps[] = {
-    // Render
-    3245, 3246,
     // Standard (Color Fill, Contrast, Brightness, Gamma, Script and Build Palette are built)
     3731,
 };

@@ -378,6 +378,16 @@ extern int32_t BangInversion;
 extern int32_t BangLockPalette;
 extern int32_t BangOverfill;
 int BangWorker(uint8_t* pixels, uint8_t* mask);
+// The generator's settings: each operation's own swapped in, and the earlier ones back.
+void BangSwapInParams(void);
+void BangRestoreParams(void);
+void TextureSwapInParams(void);
+void TextureRestoreParams(void);
+// The throw over the region of the locked image with one height (0..255) per region pixel,
+// row after row; zbuffer and flags of the region's size are the work space. 0, 1 when stopped.
+struct OpRegionRect;
+int BangThrow(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, const OpRegionRect& region,
+              const float* heights, float* zbuffer, uint8_t* flags);
 void BangDialogInit(void);
 void BangParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void BangCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);

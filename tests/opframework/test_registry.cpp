@@ -288,6 +288,8 @@ TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
                                 3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
                                 // Render: the fractals, Page Curl, Ruler, Grid and Particles
                                 3216, 3217, 3727, 3244, 3253, 3701,
+                                // Render: Texture and Bang
+                                3245, 3246,
                                 // Render: the terrain
                                 3251, 3573, 3571, 3759, 3572,
                                 // Script

@@ -366,3 +366,59 @@ TEST_F(RenderProgramTest, GridSetInItsPanelDrawsRefusesAndBecomesALayer)
 }
 
 }   // namespace
+
+TEST_F(RenderProgramTest, BangAndTextureSetInTheirPanelsDrawAndUndo)
+{
+    ImageRecord* image = StartWith("bang.png", 120, 90, Photo);
+    ASSERT_NE(image, nullptr);
+    const std::string original = Pixels(image);
+    BangResolution = 6, BangClass = 1, BangMinRadius = 0.0f, BangMaxRadius = 1.0f, BangPeaking = 0, BangTransparency = 0;
+    Choose(3246);
+    EXPECT_EQ(Text(10103), "6");
+    EXPECT_EQ(Text(10111), "1.0");
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1066)) << "Fractal";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 10102))) << "T-Variance is the noise class's";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 1070)));
+    Click(1067);   // 3dNoise
+    EXPECT_EQ(BangClass, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(OpPanelDialog, 10102)));
+    Click(1070);
+    EXPECT_EQ(BangScrollDirection, 2);
+    Type(10103, "20");
+    EXPECT_EQ(Text(10103), "11");
+    EXPECT_EQ(BangResolution, 11);
+    Type(10103, "6");
+    Type(1078, "9");
+    EXPECT_EQ(Text(1078), "5");
+    Type(1078, "0");
+    Type(10111, "1.5");
+    EXPECT_EQ(Text(10111), "1.0");
+    EXPECT_EQ(BangMaxRadius, 1.0f);
+    Type(10110, "0.250");
+    EXPECT_EQ(Text(10110), "0.25");
+    EXPECT_EQ(BangMinRadius, 0.25f);
+    Click(1066);   // back to Fractal for the run
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_NE(Pixels(image), original);
+    Shot("bang.bmp");
+    Key('U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+
+    TextureType = 0, TextureIlluminated = 0, TextureResolution = 5, TextureClass = 1;
+    Choose(3245);
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1060)) << "Heightfield";
+    EXPECT_TRUE(IsDlgButtonChecked(OpPanelDialog, 1051)) << "Overwrite";
+    Click(1062);
+    EXPECT_EQ(TextureType, 2) << "Vegetation";
+    Click(1047);
+    EXPECT_EQ(TextureIlluminated, 1);
+    Type(10103, "3");
+    EXPECT_EQ(Text(10103), "4");
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_NE(Pixels(image), original);
+    Shot("texture.bmp");
+    Key('U', ctrl);
+    EXPECT_EQ(Pixels(image), original);
+}
