@@ -617,12 +617,41 @@ static void TakePoints(TrendRecord* t, const int32_t* frames, const int32_t* val
     t->PointCount = k;
 }
 
+// The two point arrays with room for at least `need` of at most `cap` points, the first `n`
+// carried over. 0, or 1 (the old arrays stay).
+static int GrowPointArrays(int32_t** frames, int32_t** values, int32_t* room, int32_t n, int32_t need,
+                           int32_t cap)
+{
+    int32_t grown = *room;
+    while (grown < need) grown = grown > cap / 2 ? cap : grown * 2;
+    int32_t* f = NewArray(grown, "trfx");
+    int32_t* v = NewArray(grown, "trfy");
+    if (!f || !v) {
+        if (f) MemFree(f);
+        if (v) MemFree(v);
+        return 1;
+    }
+    if (n > 0) {
+        memcpy(f, *frames, (size_t)n * sizeof(int32_t));
+        memcpy(v, *values, (size_t)n * sizeof(int32_t));
+    }
+    MemFree(*frames);
+    MemFree(*values);
+    *frames = f;
+    *values = v;
+    *room = grown;
+    return 0;
+}
+
 int TrendReadProjectLines(const char* header, int32_t* variable, const char* (*nextLine)(void* context),
                           void* context)
 {
     TrendFileHeader h;
     if (ParseHeader(header, &h) || !variable) return 1;
-    int32_t room = (h.Frames < (1 << 20) ? h.Frames : (1 << 20)) + 1;
+    // A header may claim a million frames over a few points: the arrays grow with the points
+    // read, never past one point per frame.
+    const int32_t cap = (h.Frames < (1 << 20) ? h.Frames : (1 << 20)) + 1;
+    int32_t room = cap < 64 ? cap : 64;
     int32_t* frames = NewArray(room, "trfx");
     int32_t* values = NewArray(room, "trfy");
     int rc = frames && values ? 0 : 2;
@@ -631,12 +660,14 @@ int TrendReadProjectLines(const char* header, int32_t* variable, const char* (*n
     // them than frames): the caller reads on after the last of them.
     while (pairs == TREND_POINTS_PER_LINE) {
         const char* line = nextLine(context);
-        pairs = !line ? 0 : rc ? TrendParsePointLine(line, nullptr, nullptr, 0, &none)
-                               : TrendParsePointLine(line, frames, values, room, &n);
-        if (pairs < 0 && rc == 0) {
+        pairs = line ? TrendParsePointLine(line, nullptr, nullptr, 0, &none) : 0;
+        if (rc != 0 || pairs == 0) continue;
+        if (pairs < 0 || pairs > cap - n)
             rc = 1;
-            pairs = TrendParsePointLine(line, nullptr, nullptr, 0, &none);
-        }
+        else if (n + pairs > room && GrowPointArrays(&frames, &values, &room, n, n + pairs, cap))
+            rc = 2;
+        else
+            TrendParsePointLine(line, frames, values, room, &n);
     }
     if (rc == 0) n = SettlePoints(frames, values, n, h.Frames);
     if (rc == 0 && n < 1) rc = 1;

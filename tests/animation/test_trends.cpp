@@ -247,6 +247,33 @@ TEST_F(TrendTest, SettingsLinesReadBackAsPoints)
     EXPECT_EQ(TrendTable[0]->Upper, 200);
 }
 
+// A header may claim far more frames than it has points: the points are read whatever their
+// number, and the memory taken follows the points, not the claim.
+TEST_F(TrendTest, SettingsLinesOfAMillionFramesTakeMemoryByTheirPoints)
+{
+    TimeLineModel.FrameCount = 100;
+    LineFeed feed;
+    feed.Lines.push_back("Trend[x] 1000000 0 1000 0");
+    std::string line;
+    for (int32_t i = 0; i < 100; i++) {
+        line += " " + std::to_string(i * 10101) + "," + std::to_string(i * 7) + ",";
+        if ((i + 1) % TREND_POINTS_PER_LINE == 0) {
+            feed.Lines.push_back(line);
+            line.clear();
+        }
+    }
+    feed.Lines.push_back(line);
+    feed.Next = 1;
+    const int32_t before = MemVirtualBytes;
+    MemPeakVirtualBytes = before;
+    ASSERT_EQ(TrendReadProjectLines(feed.Lines[0].c_str(), &Params.Radius, FeedLine, &feed), 0);
+    ASSERT_EQ(TrendCount, 1);
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t i = 0; i < 100; i++) expected.push_back({i, i * 7});
+    EXPECT_EQ(Points(TrendTable[0]), expected);
+    EXPECT_LT(MemPeakVirtualBytes - before, 64 * 1024);
+}
+
 // Points that cannot be kept (more of them than frames, or no memory for them) are still all
 // taken, so the caller reads on at the next setting.
 TEST_F(TrendTest, SettingsPointLinesAreAllTakenWhenNotKept)
