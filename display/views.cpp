@@ -313,6 +313,7 @@ static int OfferToSave(ImageRecord* image)
 
 static void DropImage(ImageRecord* image)
 {
+    OpStateForgetImage(image);
     ImageListRemove(image);
     UndoDropImage(image);
     ImageDestroy(image);
@@ -360,9 +361,6 @@ int ImageDiscard(ImageRecord* image)
         ViewTableRemove(ViewIndexFromWindow(window));
     }
     DropImage(image);
-    if (SourceImage == image) SourceImage = nullptr;
-    if (BrushImage == image) BrushImage = nullptr;
-    if (ActionImage == image) ActionImage = nullptr;
     ViewHost.RefreshOpPanel();
     return 0;
 }

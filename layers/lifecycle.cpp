@@ -11,6 +11,7 @@
 #include "display/undo.h"
 #include "display/views.h"
 #include "layers/composite.h"
+#include "opframework/opstate.h"
 
 int LayerHasView(const ImageRecord* image)
 {
@@ -47,6 +48,7 @@ static int DetachRecord(ImageRecord* master, ImageRecord* layer)
 
 static void DestroyUnlisted(ImageRecord* image)
 {
+    OpStateForgetImage(image);
     ImageListRemove(image);
     UndoDropImage(image);
     ImageDestroy(image);

@@ -42,3 +42,12 @@ void OpStateReset(void)
     ExecuteLastWindow = HostWindow();
     ExecuteLastView = 0;
 }
+
+void OpStateForgetImage(const ImageRecord* image)
+{
+    if (!image) return;
+    if (SourceImage == image) SourceImage = nullptr;
+    if (BrushImage == image) BrushImage = nullptr;
+    if (ActionImage == image) ActionImage = nullptr;
+    if (OpResultImage == image) OpResultImage = nullptr;
+}

@@ -260,6 +260,30 @@ TEST_F(ViewTest, DiscardingAnImageClosesAllItsViewsWithoutAsking)
     EXPECT_NE(SourceImage, gone);
 }
 
+// An image closed with its last view is forgotten as the operations' source, brush and action
+// image, so the next picture opened takes the roles; a view of it that stays keeps them.
+TEST_F(ViewTest, ClosingAnImagesLastViewForgetsItsOperationRoles)
+{
+    ImageRecord* a = MakeViewImage(40, 30, "a");
+    HostWindow first = Show(a);
+    ViewOpenAnother(a);
+    HostWindow second = ViewTable[1].Window;
+    ActionImage = OpResultImage = a;
+    EXPECT_EQ(ViewClose(first), 0);
+    EXPECT_EQ(SourceImage, a);
+    EXPECT_EQ(ActionImage, a);
+    EXPECT_EQ(ViewClose(second), 0);
+    EXPECT_EQ(ImageCount, 0);
+    EXPECT_EQ(SourceImage, nullptr);
+    EXPECT_EQ(BrushImage, nullptr);
+    EXPECT_EQ(ActionImage, nullptr);
+    EXPECT_EQ(OpResultImage, nullptr);
+    ImageRecord* b = MakeViewImage(40, 30, "b");
+    Show(b);
+    EXPECT_EQ(SourceImage, b);
+    EXPECT_EQ(BrushImage, b);
+}
+
 TEST_F(ViewTest, BeforeAProjectIsSavedEveryChangedImageIsAsked)
 {
     struct Case {

@@ -15,6 +15,7 @@
 #include "areas/win/areawin.h"
 #include "display/colorutil.h"
 #include "opframework/lookuptables.h"
+#include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "display/depthconv.h"
@@ -63,6 +64,7 @@ inline void ResetProgramForStart(void)
     FrameStateReset();
     TransferReset();
     SelectionReset();   // the mask's handle went with the memory manager's blocks
+    OpStateReset();   // and the source and brush records with them: a start keeps a named one
     for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
     HistogramRed = HistogramGreen = HistogramBlue = nullptr;
     HistogramProfile = nullptr;   // built once and kept: a stale one is read by Show Map

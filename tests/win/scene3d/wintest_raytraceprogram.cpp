@@ -125,6 +125,11 @@ protected:
         Notes.clear();
         programrun::Pump();
         if (ViewCount != 1) return nullptr;
+        // An earlier start's source went with its memory: the picture opened is the source now.
+        if (SourceImage != ViewTable[0].Image) {
+            ADD_FAILURE() << "the source is not the picture this start opened";
+            return nullptr;
+        }
         WorkMethod = 1;
         View = (HWND)ViewTable[0].Window;
         return ViewTable[0].Image;
@@ -291,9 +296,7 @@ TEST_F(RayTraceProgramTest, AFiveFrameTimeLineMovesAKeyedSphere)
     SequenceCounter = 1;
     SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
     programrun::Pump();
-    // Run after the whole suite, the first frame's mask sometimes reports message 59 although
-    // every frame is traced: the frames below are what counts; the messages are shown.
-    for (const std::string& note : Notes) printf("note during the run: %s\n", note.c_str());
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
 
     char here[MAX_PATH];
     GetModuleFileNameA(nullptr, here, sizeof here);
