@@ -21,6 +21,9 @@ struct OctreeNode {
     OctreeNode* Parent;
     OctreeNode* Children[8];   // null for a leaf
     SceneObject** Objects;
+    // A crowded leaf's finer cells, eight in a row (null when none): walked by the near-first
+    // and shadow walks only, so the tree above keeps its fixed shape.
+    OctreeNode* Finer;
 };
 
 extern OctreeNode OctreeRoot;
@@ -29,6 +32,10 @@ extern OctreeNode OctreeRoot;
 int BuildOctree(void);
 void OctreeSubdivide(OctreeNode* node);
 void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject** hit);
+// The same nearest hit by the near-first walk (the full walk when NearFirstSearch is 0).
+void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit);
+void OctreeNearestReset(void);
+extern int32_t NearFirstSearch;   // 1: rays take the near-first walk (tests set 0)
 // Calls visit for every object of every leaf the ray meets within reach of its origin, once
 // per object and ray id, until visit returns non-zero.
 void OctreeCandidates(const Ray* ray, int32_t shadowRayId, double reach, int (*visit)(SceneObject* object, void* context),

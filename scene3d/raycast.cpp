@@ -43,6 +43,8 @@ void RayCastReset(void)
     RayTraceAntialias = 0;
     RayTraceRecursion = 5;
     ShadowOctree = 1;
+    NearFirstSearch = 1;
+    OctreeNearestReset();
     TraceRayHook = nullptr;
 }
 
@@ -74,7 +76,7 @@ double TraceOctree(Ray* ray, RayColor* color)
     if (TraceRayHook) TraceRayHook(ray);
     double nearest = SceneNoHit;
     SceneObject* hit = nullptr;
-    OctreeSearch(ray, &OctreeRoot, &nearest, &hit);
+    OctreeNearest(ray, &nearest, &hit);
     if (nearest == SceneNoHit || !hit) return SceneNoHit;
     color->Coverage = 1.0;
     Vec3 point = V3Add(ray->Origin, V3Scale(ray->Direction, nearest));
@@ -388,6 +390,7 @@ int RenderScene(void)
     MaxTraceDepth = (uint32_t)recursion;
     NextRayId = 1;
     NextShadowRayId = 0;
+    OctreeNearestReset();
     for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->ShadowRayId = o->TestedRayId = 0;
     BuildOctree();
     BeginProgressAbortable("Tracing", TraceHeight, 1);

@@ -309,4 +309,44 @@ TEST_F(RenderTest, ShadowRaysFromTheOctreeDrawTheSameImage)
     EXPECT_GT(lit, 100);
 }
 
+bool RefinedLeafSeen;
+
+bool HasRefinedLeaf(const OctreeNode* node)
+{
+    if (node->Finer) return true;
+    for (const OctreeNode* c : node->Children)
+        if (c && HasRefinedLeaf(c)) return true;
+    return false;
+}
+
+void LookForRefinedLeaf(const Ray*)
+{
+    if (!RefinedLeafSeen) RefinedLeafSeen = HasRefinedLeaf(&OctreeRoot);
+}
+
+// A dense mesh on a wide floor crowds the cells at the depth limit, so they get finer cells;
+// the near-first walk through them draws what the full walk draws, reflections, refraction,
+// shadows and two triangles at the very same place included.
+TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
+{
+    std::string scene = "<transparency 0><reflectivity 0.3><brilliance 1><scale 3 3 3 1>" + MeshScene(14) +
+                        "<scale 1 1 1 1><reflectivity 0.2><color 0.6 0.6 0.6><vtx0 -200 -4 200><vtx1 200 -4 200>"
+                        "<vtx2 0 -4 -200><object tri \"floor\"><reflectivity 0><color 1 0 0><vtx0 -1 2 -6>"
+                        "<vtx1 1 2 -6><vtx2 0 3.5 -6><object tri \"first\"><color 0 0 1><object tri \"second\">"
+                        "<diffuse 0.7><transparency 0.5><refraction 1.3><color 0.5 0.9 0.2><position 2 -1 -5>"
+                        "<radius 0.8><object sphere \"glass\"><transparency 0><color 1 1 1><position 3 4 -8>"
+                        "<object light \"a\"><color 0.5 0.5 1><position -4 2 -6><object light \"b\">";
+    TracedImage images[2];
+    for (int near : {1, 0}) {
+        Scene3dReset();
+        NearFirstSearch = near;
+        RefinedLeafSeen = false;
+        TraceRayHook = LookForRefinedLeaf;
+        images[near] = TraceScene(scene, 64, 48, 0, 4);
+        TraceRayHook = nullptr;
+        EXPECT_TRUE(RefinedLeafSeen);
+    }
+    EXPECT_EQ(images[0].Pixels, images[1].Pixels);
+}
+
 }  // namespace
