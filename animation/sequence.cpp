@@ -381,6 +381,15 @@ struct GenerationRun {
     std::vector<ImageRecord*> Changed;   // images with unsaved changes before the run
 };
 
+void SequencePrepareActionImage(void)
+{
+    if (!ActionImage) ActionImage = ImageOfView(ExecuteLastView < ViewCount ? ExecuteLastView : 0);
+    if (ActionImage && SelectionNeverMasked) {
+        if (MaskWidth > 0 && MaskHeight > 0) ScaleSelectionBox(ActionImage->Width, ActionImage->Height);
+        if (EnsureSelectionMask(ActionImage->Width, ActionImage->Height) == 0) ReleaseSelectionMask();
+    }
+}
+
 // The first output file exists: 1 when the user declined to replace it.
 static int DeclinedReplace(void)
 {
@@ -423,11 +432,7 @@ static int Prepare(GenerationRun& run)
         GifStartPending = SeqType == FILETYPE_GIFANIM;
     }
     GifFramesLeftOut = 0;
-    if (!ActionImage) ActionImage = ImageOfView(ExecuteLastView < ViewCount ? ExecuteLastView : 0);
-    if (ActionImage && SelectionNeverMasked) {
-        if (MaskWidth > 0 && MaskHeight > 0) ScaleSelectionBox(ActionImage->Width, ActionImage->Height);
-        if (EnsureSelectionMask(ActionImage->Width, ActionImage->Height) == 0) ReleaseSelectionMask();
-    }
+    SequencePrepareActionImage();
     return 0;
 }
 

@@ -37,6 +37,11 @@ void SheetGenerateSequence(void);
 // Perform (1) or Preview (0): the current operation applied to every image cell of columns
 // a0..a1 in frames f0..f1 (counted from 0); Perform saves each row's image to its own file. 0.
 int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f1);
+// A view that shows ActionImage becomes the active view; otherwise it stays.
+void SheetSyncActiveView(void);
+// Before a run: without an action image, the image of the view an operation last ran on; with
+// one and no selection made since start-up, the whole selection at its size.
+void SequencePrepareActionImage(void);
 
 // Generates the time line's frames from BeginFrame to FinishFrame. 0 when it ran (also after a
 // stop or a failure, or when the user declined an empty time line), 1 when the user declined to
