@@ -12,8 +12,11 @@
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
 #include "animation/timeline.h"
+#include "areas/areaobject.h"
+#include "areas/selection.h"
 #include "core/messages.h"
 #include "display/imagelist.h"
+#include "display/zoom.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -266,6 +269,194 @@ TEST_F(GenerateTest, GifAndMngAnimations)
         EXPECT_NE(check.find("MHDR"), std::string::npos) << check;
         EXPECT_NE(check.find("TERM"), std::string::npos) << check;
         EXPECT_NE(check.find("No errors"), std::string::npos) << check;
+    }
+}
+
+// Cells that load files open views of their own, as the program's windows would hold them.
+HostWindow NewHeadlessView(const ViewPlace*, int)
+{
+    return headless::WindowOf(ViewCount);
+}
+
+// A time line with its own pictures: views for the loaded cells, a rectangle area of the
+// picture, constant Brightness records, and whole pictures to compare the frames with.
+class GenerateCellsTest : public GenerateTest {
+protected:
+    void SetUp() override
+    {
+        GenerateTest::SetUp();
+        ViewHost.CreateView = NewHeadlessView;
+        ZoomStackReset();
+        TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2;
+    }
+    void TearDown() override
+    {
+        // The areas' point lists and the zoom stack go with the memory: later tests start clean.
+        SelectionReset();
+        ZoomStackReset();
+        GenerateTest::TearDown();
+    }
+    // Brightness at amount from frame 0 to the end of the level.
+    void Constant(int32_t level, int32_t amount, int32_t opId = 3182)
+    {
+        BrightnessAmount = amount;
+        OpSettingsRecord* op = NewOpSettingsRecord(opId, 0);
+        ASSERT_NE(op, nullptr);
+        ASSERT_EQ(TimeLineSetCell(level, 0, LOAD_OP, TrackCellOf(op)), 0);
+        for (int32_t f = 1; f < 10; f++) ASSERT_EQ(TimeLineSetCell(level, f, LOAD_OP, CELL_HOLD), 0);
+    }
+    // The box (2, 1)-(5, 3) as an area cell at frame 0 of the level, nothing after it.
+    void BoxAreaAtFrameZero(int32_t level)
+    {
+        MaskWidth = 8, MaskHeight = 6;
+        AreaObject* area = CreateAreaObject(AREA_RECT);
+        ASSERT_NE(area, nullptr);
+        area->Width = 8, area->Height = 6;
+        area->Left = 2, area->Top = 1, area->Right = 5, area->Bottom = 3;
+        area->CentreX = 3, area->CentreY = 2;
+        area->TranLevel = 255, area->TranEdge = 0, area->TranGrow = 100, area->Feather = 0;
+        area->Interpolate = 0;
+        ASSERT_EQ(TimeLineSetCell(level, 0, LOAD_AREA, TrackCellOf(area)), 0);
+    }
+    static bool InBox(size_t pixel)
+    {
+        const size_t x = pixel % 8, y = pixel / 8;
+        return x >= 2 && x <= 5 && y >= 1 && y <= 3;
+    }
+    // The picture's R, G, B with Brightness run alone at each amount in turn.
+    std::string BrightenedRgb(const std::vector<int32_t>& amounts)
+    {
+        int32_t view = MakeView(8, 6, Level100);
+        CurrentOpId = 3182;
+        for (int32_t amount : amounts) {
+            BrightnessAmount = amount;
+            RunOperationOnView(nullptr, view);
+        }
+        std::string rgb = Rgb(ImageOf(view));
+        ActionView = View;
+        return rgb;
+    }
+    // Pixels inside the box from inside, the others from outside.
+    static std::string Boxed(const std::string& inside, const std::string& outside)
+    {
+        std::string out;
+        for (size_t i = 0; i * 3 < inside.size(); i++) out += (InBox(i) ? inside : outside).substr(i * 3, 3);
+        return out;
+    }
+    static std::string RgbOf(const std::string& path)
+    {
+        char p[QV_MAX_PATH];
+        snprintf(p, sizeof p, "%s", path.c_str());
+        ImageRecord* image = LoadImageFile(p);
+        if (!image) return "missing";
+        std::string rgb = Rgb(image);
+        ImageDestroy(image);
+        return rgb;
+    }
+    // A PNG of w x h from f.
+    static void WritePicture(const char* name, int32_t w, int32_t h, uint32_t (*f)(int32_t, int32_t))
+    {
+        ImageRecord* image = ImageCreate(w, h, "pic");
+        ImageLock(image);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) Store(image, x, y, f(x, y));
+        ImageUnlock(image);
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", name);
+        SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_24;
+        EXPECT_EQ(SaveImageFile(image, path), 0);
+        ImageDestroy(image);
+    }
+};
+
+uint32_t Dark(int32_t x, int32_t y)
+{
+    return (uint32_t)(20 + 3 * x) | (uint32_t)(10 + 5 * y) << 8 | 30u << 16 | 0xFF000000u;
+}
+
+// An area cell at frame 0 and nothing after it: frame 0 works inside the area, frame 1 on the
+// whole picture again.
+TEST_F(GenerateCellsTest, AnAreaAtFrameZeroOnlyHoldsForThatFrame)
+{
+    Constant(0, 150);
+    BoxAreaAtFrameZero(0);
+    const std::string picture = Rgb(ImageOf(View)), bright = BrightenedRgb({150});
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_EQ(RgbOf(Numbered(1)), Boxed(bright, picture));
+    EXPECT_EQ(RgbOf(Numbered(2)), bright);
+    EXPECT_TRUE(MessagesShown().empty());
+}
+
+// A level without an area cell works in the area an earlier level of the frame applied.
+TEST_F(GenerateCellsTest, TwoLevelsShareAnArea)
+{
+    Constant(0, 150);
+    Constant(1, 130);
+    BoxAreaAtFrameZero(0);
+    TimeLineModel.LastFrame = 1;
+    const std::string picture = Rgb(ImageOf(View)), twice = BrightenedRgb({150, 130});
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_EQ(RgbOf(Numbered(1)), Boxed(twice, picture));
+    EXPECT_EQ(Rgb(ImageOf(View)), picture) << "rolled back";
+}
+
+// "Level(1)" as level 2's source is what level 1 made at that frame: merged onto a picture that
+// level 2's action cell loads, as Merge run alone merges it.
+TEST_F(GenerateCellsTest, ALevelOneSourceIsWhatLevelOneMade)
+{
+    WritePicture("dark.png", 8, 6, Dark);
+    Constant(0, 150);
+    Constant(1, 0, 3172);
+    ASSERT_EQ(TimeLineSetCell(1, 0, LOAD_SRC, TrackCellOf(TimeLineNewImageCell("Level(1)"))), 0);
+    ASSERT_EQ(TimeLineSetCell(1, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell("dark.png"))), 0);
+    for (int32_t f = 1; f < 10; f++) {
+        ASSERT_EQ(TimeLineSetCell(1, f, LOAD_SRC, CELL_HOLD), 0);
+        ASSERT_EQ(TimeLineSetCell(1, f, LOAD_ACT, CELL_HOLD), 0);
+    }
+    TimeLineModel.LastFrame = 1;
+    // The expected frame: Brightness on the picture, then Merge of it onto the dark picture.
+    int32_t lit = MakeView(8, 6, Level100);
+    CurrentOpId = 3182;
+    BrightnessAmount = 150;
+    RunOperationOnView(nullptr, lit);
+    int32_t dark = MakeView(8, 6, Dark);
+    SourceImage = ImageOf(lit);
+    ActionImage = ImageOf(dark);
+    CurrentOpId = 3172;
+    SelectAll(dark);
+    RunOperationOnView(nullptr, dark);
+    const std::string want = Rgb(ImageOf(dark));
+    ASSERT_NE(want, RgbOf("dark.png"));
+    for (int32_t v : {dark, lit}) ViewTableRemove(v);
+    SourceImage = BrushImage = ActionImage = nullptr;
+    ActionView = View;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_EQ(RgbOf(Numbered(1)), want);
+    EXPECT_TRUE(MessagesShown().empty());
+}
+
+// A GIF animation keeps the first frame's size: a later frame of another size is left out and
+// a note after the run says how many were.
+TEST_F(GenerateCellsTest, GifFramesOfAnotherSizeAreLeftOutWithANote)
+{
+    WritePicture("small.png", 8, 6, Dark);
+    WritePicture("large.png", 10, 8, Dark);
+    Constant(0, 150);
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell("small.png"))), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 1, LOAD_ACT, CELL_HOLD), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 2, LOAD_ACT, TrackCellOf(TimeLineNewImageCell("large.png"))), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 3, LOAD_ACT, CELL_HOLD), 0);
+    TimeLineModel.LastFrame = 4;
+    snprintf(OutExtn, sizeof OutExtn, "gif");
+    SeqType = FILETYPE_GIFANIM, SeqDepth = SAVEDEPTH_8;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    ASSERT_TRUE(Exists("seq\\f.gif"));
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_NE(Recorded.Boxes[0].find("2 frame(s) of another size"), std::string::npos) << Recorded.Boxes[0];
+    if (Shell("command -v gifsicle") == 0) {
+        std::string info = CommandOutput("gifsicle --info 'seq\\f.gif'");
+        EXPECT_NE(info.find("2 images"), std::string::npos) << info;
+        EXPECT_NE(info.find("logical screen 8x6"), std::string::npos) << info;
     }
 }
 
