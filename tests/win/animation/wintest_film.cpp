@@ -411,3 +411,90 @@ TEST_F(FilmProgramTest, GenerateWritesNumberedFramesAviAndGif)
         FindClose(search);
     }
 }
+
+// The exposure sheet run as its window's button runs it: the picture as the background of
+// three frames with Brightness beside it on frames 1 and 3, written as numbered PNG files and
+// then as one AVI. Then the sheet saved, the picture named as the target and frame "0" asked
+// for by the remote "Sheet" command, which writes frame 1 into the name it gives.
+TEST_F(FilmProgramTest, SheetRunWritesNumberedFramesAnAviAndTheRemoteCommandsFile)
+{
+    std::string picture = Track("back.png");
+    ASSERT_TRUE(programrun::WritePngFixture(picture, 32, 24, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(90 + x), (uint8_t)(50 + y), 70};
+    }));
+    ASSERT_EQ(Start("\"" + picture + "\""), 1);
+    ASSERT_EQ(ViewCount, 1);
+    const uint8_t red = (uint8_t)programrun::Pixels(ViewTable[0].Image)[0];
+
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 3;
+    for (int32_t f = 0; f < 3; f++)
+        ASSERT_EQ(SheetPutCell(0, f, LOAD_ACT, (uintptr_t)TimeLineNewImageCell(picture.c_str())), 0);
+    for (int32_t f : {0, 2}) {
+        BrightnessAmount = f == 0 ? 150 : 190;
+        ASSERT_EQ(SheetPutCell(1, f, LOAD_OP, (uintptr_t)NewOpSettingsRecord(3182, 0)), 0);
+    }
+    SaveResult = 1;
+    SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24;
+    snprintf(OutPath, sizeof OutPath, "%s", Output.c_str());
+    snprintf(OutName, sizeof OutName, "s");
+    snprintf(OutExtn, sizeof OutExtn, "png");
+    SequenceCounter = 1;
+    for (const char* name : {"s0001.png", "s0002.png", "s0003.png", "s.avi"}) Track(name);
+    const int32_t current = TimeLineModel.CurrentFrame;
+    SheetGenerateSequence();
+    Pump();
+    int reds[3];
+    for (int k = 0; k < 3; k++) {
+        char path[MAX_PATH];
+        snprintf(path, sizeof path, "%s\\s%04d.png", Output.c_str(), k + 1);
+        ImageRecord* frame = LoadImageFile(path);
+        ASSERT_NE(frame, nullptr) << path;
+        EXPECT_EQ(frame->Width * 1000 + frame->Height, 32024);
+        reds[k] = (uint8_t)programrun::Pixels(frame)[0];
+        ImageDestroy(frame);
+    }
+    EXPECT_LT(red, reds[0]);
+    EXPECT_EQ(reds[1], red) << "frame 2 has the background alone";
+    EXPECT_LT(reds[0], reds[2]);
+    EXPECT_EQ(SheetRunning + OperationRunning + SequenceGenerating, 0);
+    EXPECT_EQ(TimeLineModel.CurrentFrame, current);
+
+    SeqType = FILETYPE_AVI;
+    snprintf(OutExtn, sizeof OutExtn, "avi");
+    CompressionAnswers = 0;
+    SetTimer(nullptr, 0, 50, AnswerCompression);
+    SheetGenerateSequence();
+    EXPECT_EQ(CompressionAnswers, 1);
+    Pump();
+    std::string folder = Output + "\\";
+    std::string probe = UnixOutput(folder, "/usr/bin/ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                           "stream=nb_read_frames,width,pix_fmt -of default=nw=1 s.avi");
+    if (!probe.empty()) {
+        EXPECT_NE(probe.find("nb_read_frames=3"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("width=32"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("pix_fmt=bgr24"), std::string::npos) << probe;
+    }
+
+    std::string sheet = Track("run.tml"), out = Track("remote.png");
+    ASSERT_EQ(SheetWrite(sheet.c_str()), 0);
+    SeqType = FILETYPE_PNG;
+    ASSERT_EQ(RunRemoteCommand(("Target " + picture).c_str()), 0);
+    ASSERT_EQ(RunRemoteCommand(("Sheet " + sheet + ",0," + out).c_str()), 0);
+    Pump();
+    char outPath[MAX_PATH];
+    snprintf(outPath, sizeof outPath, "%s", out.c_str());
+    ImageRecord* remote = LoadImageFile(outPath);
+    ASSERT_NE(remote, nullptr) << "the remote run writes the name it was given";
+    EXPECT_EQ((uint8_t)programrun::Pixels(remote)[0], reds[0]) << "frame 0 asked for: frame 1";
+    ImageDestroy(remote);
+    EXPECT_EQ(TimeLineModel.FirstFrame * 10 + TimeLineModel.LastFrame, 13) << "the range is restored";
+    EXPECT_EQ(RemoteCommandRunning, 0);
+    // The tools' answers go with the folder.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "out*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileA((folder + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+}
