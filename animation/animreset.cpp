@@ -7,6 +7,7 @@
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
 #include "animation/sheet.h"
+#include "animation/sheetgrid.h"
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "animation/timelinegrid.h"
@@ -21,6 +22,7 @@ void AnimationReset(void)
     OpInterpolationScratchForget();
     TrendsReset();
     SheetReset();
+    SheetGridReset();
     FilmStoreReset();
     FilmRenderReset();
     FilmPlayReset();

@@ -58,5 +58,8 @@ extern DWORD CellAddDialogTime;   // when "Add to Time Line" last ended
 int TrendChooseDialog(int32_t opId, int32_t level);
 // "Set Trend Extents" on a trend's Lower and Upper. 0.
 int TrendExtentsDialog(TrendRecord* trend);
+// ---- The exposure sheet window (sheetwnd.cpp) ----
+int SheetCommand(HWND window, int32_t id);   // a button of the sheet's frame
+
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);

@@ -158,9 +158,10 @@ void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit
 int TimeLineGenerate(void);
 int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);   // 0, 1 out of memory
-void SheetOpen(void);
+int SheetOpen(void);               // 0 open, 1 the window failed, -1 no memory for the grid
 void SheetClose(void);
-void SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);
+int SheetQuerySave(void);          // 1 cancels the exit
+int SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);
 void SequenceControlsDialog(void);
 INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -46,7 +46,7 @@ int RunMessageLoop(void);
 int ShutDown(void);
 // The questions asked first at shut-down, in order (a changed time line, changed images);
 // each returns 1 when the user cancels the exit.
-enum { EXIT_QUESTION_COUNT = 2 };
+enum { EXIT_QUESTION_COUNT = 3 };
 extern int (*ExitQuestions[EXIT_QUESTION_COUNT])(void);
 // 0, or 1 when the user cancelled.
 int CloseProjectCommand(void);

@@ -322,7 +322,7 @@ int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int s
 
 // ---- Shut-down ----
 
-int (*ExitQuestions[EXIT_QUESTION_COUNT])(void) = {TimeLineQuerySave, AskSaveAllOnExit};
+int (*ExitQuestions[EXIT_QUESTION_COUNT])(void) = {TimeLineQuerySave, AskSaveAllOnExit, SheetQuerySave};
 
 // The questions that can still cancel the exit; nothing is saved, closed or freed before.
 static int AskBeforeExit(void)
