@@ -269,15 +269,36 @@ static inline uint32_t ColorInput(uint32_t old)
     return a | a << 8 | a << 16 | a << 24;
 }
 
+// How many of the first count mask values are 255, eight at a time where it can.
+static int32_t FullySelectedRun(const uint8_t* mask, int32_t count)
+{
+    int32_t n = 0;
+    for (uint64_t eight; n + 8 <= count; n += 8) {
+        memcpy(&eight, mask + n, 8);
+        if (eight != ~(uint64_t)0) break;
+    }
+    while (n < count && mask[n] == 255) n++;
+    return n;
+}
+
 // One row of a colour function from x0 on: the answers blended into the selected pixels.
+// Runs of fully selected pixels go to the function's row form when it has one: at mask 255
+// outside the alpha mode the blend keeps the answer's colour and the old alpha, as it does.
 static void ColorRow(const OpWorkerSlot* worker, int withPosition, uint8_t* row, const uint8_t* mask, int32_t x0,
                      int32_t count, int32_t y)
 {
     const bool alpha = OpAlphaMode != 0;
+    const OpColorRowFn rowForm = withPosition || alpha ? nullptr : worker->Row;
     for (int32_t i = 0; i < count; i++) {
         uint32_t m = mask[i];
         if (!m) continue;
         uint8_t* p = row + (size_t)i * 4;
+        if (m == 255 && rowForm) {
+            int32_t run = FullySelectedRun(mask + i, count - i);
+            rowForm(p, run);
+            i += run - 1;
+            continue;
+        }
         uint32_t old = PixelWord(p);
         uint32_t fresh = withPosition ? worker->ColorAt(ColorInput(old), x0 + i, y) : worker->Color(ColorInput(old));
         // At full mask the blend gives the answer's colour exactly.

@@ -55,6 +55,8 @@ typedef int (*OpWholeWorkerFn)(uint8_t* pixels, uint8_t* mask);              // 
 typedef void (*OpPixelWorkerFn)(uint8_t* pixel, int32_t level);               // per pixel
 typedef uint32_t (*OpColorFn)(uint32_t pixel);                               // colour function
 typedef uint32_t (*OpColorAtFn)(uint32_t pixel, int32_t x, int32_t y);       // colour function at
+// A colour function's row form: every pixel of the row takes the function's colour, alpha kept.
+typedef void (*OpColorRowFn)(uint8_t* row, int32_t count);
 typedef void (*OpPixelAtWorkerFn)(uint8_t* pixel, int32_t x, int32_t y, int32_t level);  // at, generations, geometry
 // The coordinate map of a geometry operation: destination pixel in, source position and gain out.
 typedef void (*OpMapCoordsFn)(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
@@ -76,14 +78,16 @@ struct OpWorkerSlot {
         OpColorAtFn ColorAt;
         OpPixelAtWorkerFn PixelAt;
     };
-    int32_t Form;   // OpWorkerForm
-    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE) {}
-    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE) {}
-    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE) {}
-    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE) {}
-    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE) {}
-    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE) {}
-    constexpr OpWorkerSlot(OpPixelAtWorkerFn f) : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE) {}
+    int32_t Form;       // OpWorkerForm
+    OpColorRowFn Row;   // optional, beside a colour function: the same answers a row at a time
+    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f, OpColorRowFn row) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row) {}
+    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE), Row(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelAtWorkerFn f) : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr) {}
 };
 
 // Slots 0-6, called through the execution driver.

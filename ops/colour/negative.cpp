@@ -2,6 +2,8 @@
 // every stored displacement round instead.
 #include "ops/colour/colourops.h"
 
+#include <cstring>
+
 #include "core/colormodel.h"
 #include "core/luma.h"
 #include "core/numeric.h"
@@ -60,12 +62,39 @@ uint32_t NegativeWorker(uint32_t pixel)
     }
 }
 
+// The row form. The RGB mode flips the flagged channels of each word at once; the other
+// modes take the worker's colour pixel by pixel without the driver's call per pixel.
+static void NegativeRow(uint8_t* row, int32_t count)
+{
+    if (NegativeMode == NEG_RGB) {
+        const uint8_t flipBytes[4] = {(uint8_t)(NegativeChannel[0] ? 255 : 0), (uint8_t)(NegativeChannel[1] ? 255 : 0),
+                                      (uint8_t)(NegativeChannel[2] ? 255 : 0), 0};
+        uint32_t flip;
+        memcpy(&flip, flipBytes, 4);
+        for (int32_t i = 0; i < count; i++) {
+            uint32_t v;
+            memcpy(&v, row + (size_t)i * 4, 4);
+            v ^= flip;
+            memcpy(row + (size_t)i * 4, &v, 4);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* p = row + (size_t)i * 4;
+        uint32_t old = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        uint32_t fresh = NegativeWorker(old);
+        p[0] = (uint8_t)fresh;
+        p[1] = (uint8_t)(fresh >> 8);
+        p[2] = (uint8_t)(fresh >> 16);
+    }
+}
+
 static const OpRowSpec NegativeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
 const OpSpec NegativeOpRow = {
     3115, "NegDlg", OPF_MAP_CAPABLE,
-    {NoOpCallback, nullptr, ApplyColorFunction, NegativeWorker, NegateMapPixel, nullptr, nullptr},
+    {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1};

@@ -10,6 +10,7 @@
 
 #include "animation/sequencestate.h"
 #include "ops/colour/colourops.h"
+#include "tests/ops/filtertest.h"
 #include "tests/testutil.h"
 
 using namespace qvoptest;
@@ -189,5 +190,41 @@ TEST_F(PhotoCheck, MonochromeWithinTwoOfRec601Luma)
         worst = std::max(worst, std::abs((int)(a[i] & 0xFF) - (int)(b[i] & 0xFF)));
     }
     EXPECT_LE(worst, 2);
+}
+// Negative takes fully selected runs a row at a time: every mode and channel choice must give
+// what its colour function gives pixel by pixel through the blend, on runs of 255 shorter and
+// longer than eight, soft and unselected pixels between them, and noisy alpha.
+class NegativeRowTest : public FilterTest {};
+
+TEST_F(NegativeRowTest, RowsEqualThePixelByPixelPath)
+{
+    const int32_t W = 41, H = 7;
+    auto mask = [](int32_t x, int32_t y) -> uint8_t { return x == 5 + y ? 128 : x == 22 ? 0 : x == 23 + y ? 1 : 255; };
+    const int32_t flags[][3] = {{1, 1, 1}, {0, 1, 0}, {1, 0, 1}, {0, 0, 0}};
+    for (int32_t mode = 0; mode <= 5; mode++)
+        for (const auto& f : flags) {
+            NegativeMode = mode;
+            for (int k = 0; k < 3; k++) NegativeChannel[k] = f[k];
+            int32_t view = NoiseView(W, H, 11 + (uint32_t)mode, 1);
+            ImageRecord* image = ImageOf(view);
+            std::vector<uint32_t> before;
+            for (int32_t y = 0; y < H; y++)
+                for (int32_t x = 0; x < W; x++) before.push_back(At(image, x, y));
+            SetMask(view, mask);
+            SelectAll(view);
+            CurrentOpId = 3115;
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+            for (int32_t y = 0; y < H; y++)
+                for (int32_t x = 0; x < W; x++) {
+                    uint32_t old = before[(size_t)y * W + x], fresh = NegativeWorker(old), m = mask(x, y);
+                    uint32_t want = old & 0xFF000000u;
+                    for (int k = 0; k < 24; k += 8)
+                        want |= ((fresh >> k & 0xFF) * m + (old >> k & 0xFF) * (255 - m)) / 255 << k;
+                    ASSERT_EQ(Hex(At(image, x, y)), Hex(want))
+                        << "mode " << mode << " flags " << f[0] << f[1] << f[2] << " at " << x << "," << y;
+                }
+        }
+    NegativeMode = 0;
+    NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
 }
 }   // namespace
