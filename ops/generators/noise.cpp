@@ -4,6 +4,9 @@
 #include "ops/generators/noise.h"
 
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/numeric.h"
 
@@ -15,6 +18,23 @@ static int32_t NoisePerm[NOISE_SIZE];
 static double NoiseGrad1[NOISE_SIZE];      // drawn only to keep the sequence of draws
 static double NoiseGrad2[NOISE_SIZE][2];   // likewise
 static double NoiseGrad3[NOISE_SIZE][3];
+
+// What a call shares with the one before it when both lie in the same lattice column and
+// have the same y and z, as points along a row do: the eight corners' gradients, and the
+// y and z products of their dot products, which are added after the x product in the same
+// order as at a single point, so every result is the same to the bit.
+struct NoiseCellTerms {
+    int32_t Valid;          // the terms below are made for Bx, Y and Z
+    int32_t Bx;             // the lattice column in x
+    float Y, Z;             // the last call's coordinates
+    double Sy, Sz;          // their s-curves
+    // The corners' x gradients and their y and z products, in the order the blend takes
+    // them in pairs: corners 0, 2, 4, 6 (at the near x) then 1, 3, 5, 7 (corner = x + 2y + 4z).
+    double Gx[8], Gy[8], Gz[8];
+};
+// One set per octave of the turbulence (the calls of one point alternate between them).
+enum { NOISE_KEPT = 8 };
+static NoiseCellTerms NoiseKept[NOISE_KEPT];
 
 int32_t NoiseRandom(void)
 {
@@ -67,6 +87,7 @@ void InitNoiseTables(void)
         for (int32_t j = 0; j < 3; j++) NoiseGrad3[NOISE_B + i][j] = NoiseGrad3[i][j];
     }
     NoiseTablesPending = 0;
+    for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Valid = 0;   // made from the old tables
 }
 
 static inline double SCurve(double t)
@@ -79,25 +100,31 @@ static inline double Lerp(double t, double a, double b)
     return a + t * (b - a);
 }
 
+// The lattice cell of one coordinate: its column and the offsets from both ends.
+static inline int32_t NoiseAxis(float v, double* r0, double* r1)
+{
+    double t = (double)v + NOISE_N;
+    if (!(t > -2147483648.0 && t < 2147483647.0)) t = 0.0;   // no lattice cell out there
+    int32_t i = (int32_t)t;
+    *r0 = t - i;
+    *r1 = *r0 - 1.0;
+    return i & NOISE_MASK;
+}
+
 static inline double GradDot(int32_t k, double x, double y, double z)
 {
     const double* g = NoiseGrad3[k];
     return g[0] * x + g[1] * y + g[2] * z;
 }
 
-double Noise3(const float v[3])
+// The noise at one point on its own: the lattice cell's corners looked up and blended.
+static double NoiseAtPoint(const float v[3])
 {
-    if (NoiseTablesPending) InitNoiseTables();
     int32_t b0[3], b1[3];
     double r0[3], r1[3];
     for (int32_t a = 0; a < 3; a++) {
-        double t = (double)v[a] + NOISE_N;
-        if (!(t > -2147483648.0 && t < 2147483647.0)) t = 0.0;   // no lattice cell out there
-        int32_t i = (int32_t)t;
-        b0[a] = i & NOISE_MASK;
+        b0[a] = NoiseAxis(v[a], &r0[a], &r1[a]);
         b1[a] = (b0[a] + 1) & NOISE_MASK;
-        r0[a] = t - i;
-        r1[a] = r0[a] - 1.0;
     }
     int32_t p = NoisePerm[b0[0]], q = NoisePerm[b1[0]];
     int32_t c00 = NoisePerm[p + b0[1]], c10 = NoisePerm[q + b0[1]];
@@ -122,12 +149,83 @@ double Noise3(const float v[3])
     return Lerp(sz, c, d);
 }
 
+static void NoiseFillCell(NoiseCellTerms& kept, int32_t bx, const float v[3])
+{
+    double ry[2], rz[2];
+    const int32_t by = NoiseAxis(v[1], &ry[0], &ry[1]), bz = NoiseAxis(v[2], &rz[0], &rz[1]);
+    const int32_t b[3][2] = {{bx, (bx + 1) & NOISE_MASK}, {by, (by + 1) & NOISE_MASK}, {bz, (bz + 1) & NOISE_MASK}};
+    for (int32_t k = 0; k < 8; k++) {
+        const int32_t ex = k & 1, ey = (k >> 1) & 1, ez = k >> 2;
+        const double* g = NoiseGrad3[NoisePerm[NoisePerm[b[0][ex]] + b[1][ey]] + b[2][ez]];
+        const int32_t slot = ex * 4 + (k >> 1);
+        kept.Gx[slot] = g[0];
+        kept.Gy[slot] = g[1] * ry[ey];
+        kept.Gz[slot] = g[2] * rz[ez];
+    }
+    kept.Sy = SCurve(ry[0]);
+    kept.Sz = SCurve(rz[0]);
+    kept.Bx = bx;
+    kept.Valid = 1;
+}
+
+#ifndef __SSE2__
+// The dot product of corner slot k's gradient with the offset x, y, z from it.
+static inline double CornerDot(const NoiseCellTerms& kept, int32_t k, double x)
+{
+    return kept.Gx[k] * x + kept.Gy[k] + kept.Gz[k];
+}
+#endif
+
+// The noise at v through the terms kept in `kept`.
+static double NoiseWith(NoiseCellTerms& kept, const float v[3])
+{
+    if (NoiseTablesPending) InitNoiseTables();
+    if (kept.Y != v[1] || kept.Z != v[2]) {
+        // Another row, or points that do not walk one: worth no terms until a second call
+        // comes with the same y and z.
+        kept.Y = v[1], kept.Z = v[2], kept.Valid = 0;
+        return NoiseAtPoint(v);
+    }
+    double x0, x1;
+    const int32_t bx = NoiseAxis(v[0], &x0, &x1);
+    if (!kept.Valid || kept.Bx != bx) NoiseFillCell(kept, bx, v);
+    const double sx = SCurve(x0), sy = kept.Sy, sz = kept.Sz;
+#ifdef __SSE2__
+    // Two blends side by side: the same multiplies and adds in the same order in each lane.
+    const __m128d vx0 = _mm_set1_pd(x0), vx1 = _mm_set1_pd(x1), vsx = _mm_set1_pd(sx);
+    const double *gx = kept.Gx, *gy = kept.Gy, *gz = kept.Gz;
+    __m128d near0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(gx), vx0), _mm_loadu_pd(gy)), _mm_loadu_pd(gz));
+    __m128d far0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(gx + 4), vx1), _mm_loadu_pd(gy + 4)), _mm_loadu_pd(gz + 4));
+    __m128d near1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(gx + 2), vx0), _mm_loadu_pd(gy + 2)), _mm_loadu_pd(gz + 2));
+    __m128d far1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(gx + 6), vx1), _mm_loadu_pd(gy + 6)), _mm_loadu_pd(gz + 6));
+    const __m128d ab0 = _mm_add_pd(near0, _mm_mul_pd(vsx, _mm_sub_pd(far0, near0)));   // a, b at the near z
+    const __m128d ab1 = _mm_add_pd(near1, _mm_mul_pd(vsx, _mm_sub_pd(far1, near1)));   // at the far z
+    const __m128d lo = _mm_unpacklo_pd(ab0, ab1), hi = _mm_unpackhi_pd(ab0, ab1);
+    const __m128d cd = _mm_add_pd(lo, _mm_mul_pd(_mm_set1_pd(sy), _mm_sub_pd(hi, lo)));
+    return Lerp(sz, _mm_cvtsd_f64(cd), _mm_cvtsd_f64(_mm_unpackhi_pd(cd, cd)));
+#else
+    double a = Lerp(sx, CornerDot(kept, 0, x0), CornerDot(kept, 4, x1));
+    double b = Lerp(sx, CornerDot(kept, 1, x0), CornerDot(kept, 5, x1));
+    const double c = Lerp(sy, a, b);
+    a = Lerp(sx, CornerDot(kept, 2, x0), CornerDot(kept, 6, x1));
+    b = Lerp(sx, CornerDot(kept, 3, x0), CornerDot(kept, 7, x1));
+    const double d = Lerp(sy, a, b);
+    return Lerp(sz, c, d);
+#endif
+}
+
+double Noise3(const float v[3])
+{
+    return NoiseWith(NoiseKept[0], v);
+}
+
 double NoiseTurbulence(const float v[3], float frequency)
 {
     double total = 0.0;
-    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
+    int32_t octave = 0;
+    for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
         float fv[3] = {f * v[0], f * v[1], f * v[2]};
-        total += fabs(Noise3(fv)) / f;
+        total += fabs(NoiseWith(NoiseKept[octave < NOISE_KEPT ? octave : NOISE_KEPT - 1], fv)) / f;
     }
     return total;
 }

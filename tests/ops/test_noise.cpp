@@ -152,4 +152,27 @@ TEST_F(NoiseTest, ZeroGradientGivesFiniteNoise)
     }
 }
 
+// Points along a row share their lattice column's terms from one call to the next: walks
+// across columns, at one octave (Noise3) and through the turbulence, give every point exactly
+// what it gives alone (a call at another y and z before each point makes it start afresh).
+TEST_F(NoiseTest, RowWalksGiveWhatEachPointGivesAlone)
+{
+    SeedNoise(12345);
+    const float away[3] = {0.5f, 1000.25f, -3.0f};
+    for (float y : {0.0f, 2.4f, -7.3f})
+        for (float f : {0.0f, 1.0f, 8.0f, 5.5f}) {
+            auto value = [f](const float v[3]) { return f == 0.0f ? Noise3(v) : NoiseTurbulence(v, f); };
+            std::vector<double> walked;
+            for (int i = 0; i < 300; i++) {
+                const float v[3] = {(float)i / 64.0f - 2.0f, y, 0.5f};
+                walked.push_back(value(v));
+            }
+            for (int i = 0; i < 300; i++) {
+                const float v[3] = {(float)i / 64.0f - 2.0f, y, 0.5f};
+                value(away);
+                ASSERT_EQ(Hex(value(v)), Hex(walked[(size_t)i])) << "x " << v[0] << " y " << y << " frequency " << f;
+            }
+        }
+}
+
 }   // namespace
