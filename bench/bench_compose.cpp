@@ -113,10 +113,18 @@ static double Since(std::chrono::steady_clock::time_point start)
 }
 
 // The fastest Execute Operation of the op on the restored picture, in seconds; `before` runs
-// untimed after the restore.
+// untimed after the restore. Two untimed runs first, as a session's undo levels already hold
+// blocks of the image's size: only from the second capture on is a freed level's block there
+// to be taken again (a fresh 48 MB block costs several hundred milliseconds of page faults).
 template <typename Before>
 static double TimeExecute(benchmark::State& state, Picture& p, int32_t opId, Before before)
 {
+    for (int i = 0; i < 2; i++) {
+        Restore(p);
+        CurrentOpId = opId;
+        before();
+        ExecuteOperation(nullptr, p.View);
+    }
     double best = 1e30;
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,12 +167,19 @@ static bool VipsStarted(void)
     return started == 1;
 }
 
-// The picture as a vips image of its RGB (bands 3) or RGBA (bands 4).
+// The picture as a vips image of its RGB (bands 3) or RGBA (bands 4). The RGBA one is marked
+// sRGB: composite2 refuses a plain four-band image.
 static VipsImage* VipsOf(const Picture& p, int bands)
 {
     const int32_t w = p.Image->Width, h = p.Image->Height;
     VipsImage* rgba = vips_image_new_from_memory(p.Rgba.data(), p.Rgba.size(), w, h, 4, VIPS_FORMAT_UCHAR);
-    if (bands == 4 || !rgba) return rgba;
+    if (!rgba) return nullptr;
+    if (bands == 4) {
+        VipsImage* srgb = nullptr;
+        vips_copy(rgba, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        g_object_unref(rgba);
+        return srgb;
+    }
     VipsImage* rgb = nullptr;
     vips_extract_band(rgba, &rgb, 0, "n", 3, nullptr);
     g_object_unref(rgba);
