@@ -89,6 +89,7 @@ HFONT CreateDeciPointFont(HDC dc, const char* face, int32_t height, int32_t widt
     font.lfHeight = -(LONG)(pixels / 10.0 + 0.5);
     if (attributes & 1) font.lfWeight = FW_BOLD;
     if (attributes & 2) font.lfItalic = TRUE;
+    if (attributes & DECI_FONT_FIXED_PITCH) font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
     HFONT result = CreateFontIndirectA(&font);
     if (result && width && height) {
@@ -123,7 +124,8 @@ INT_PTR CALLBACK QuickEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG: {
         HDC dc = GetDC(dialog);
-        font = CreateDeciPointFont(dc, "Courier", 100, 0, 0, 0);
+        // Courier's pitch asked too: where the face is missing the fallback stays monospace.
+        font = CreateDeciPointFont(dc, "Courier", 100, 0, DECI_FONT_FIXED_PITCH, 0);
         ReleaseDC(dialog, dc);
         SendDlgItemMessageA(dialog, EDIT_TEXT, WM_SETFONT, (WPARAM)font, 0);
         SendDlgItemMessageA(dialog, EDIT_TEXT, EM_LIMITTEXT, QUICK_EDIT_READ, 0);

@@ -20,5 +20,7 @@ INT_PTR CALLBACK QuickEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 int QuickEditSave(HWND dialog);
 int QuickEditSaveAs(HWND dialog);
 // A font of height tenths of a point (width 0: the face's own) at resolution dots per inch
-// (0: the device's); attributes 1 bold, 2 italic.
+// (0: the device's); attributes 1 bold, 2 italic, DECI_FONT_FIXED_PITCH a fixed-pitch face of
+// the modern family when the named one is missing.
+enum { DECI_FONT_FIXED_PITCH = 4 };
 HFONT CreateDeciPointFont(HDC dc, const char* face, int32_t height, int32_t width, int32_t attributes, int32_t resolution);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/feather.h"
+#include "areas/fontarea.h"
 #include "areas/selection.h"
 #include "core/blend.h"
 #include "core/transfer.h"
@@ -17,6 +18,7 @@
 #include "shell/settings.h"
 #include "tests/opframework/runfixture.h"
 #include "tests/scripting/scripttest.h"
+#include "tests/tools/ttengine.h"
 
 namespace {
 
@@ -160,6 +162,61 @@ TEST_F(ScriptPixelTest, SelectionsSetTheRegionAndTheMask)
     EXPECT_EQ(Value("GETLI(2); GETLI(0); GETLI(7)"), " 6 2.5 6");
     ScriptTargetImage = Image;
     ImageDestroy(small);
+}
+
+// TEXTSEL through a font engine of blocks ("I" a 10 x 20 rectangle advancing 12 at 23
+// pixels): the text's mask and bounds, the returned rightmost column, the font asked for,
+// and the user's area font and transform put back.
+TEST_F(ScriptPixelTest, TextSelectionThroughAFontEngine)
+{
+    namespace tt = ttengine;
+    tt::Font = tt::TtFont{};
+    tt::Font.Upem = 23;
+    tt::Font.Glyphs['I'].Advance = 12;
+    tt::Font.Glyphs['I'].Contours.push_back({{0, 0, true}, {10, 0, true}, {10, 20, true}, {0, 20, true}});
+    tt::Font.Glyphs[' '].Advance = 12;
+    const FontEngine* savedEngine = AreaFontEngine;
+    AreaFontEngine = &tt::TtEngine;
+    snprintf(AreaFontFace, sizeof AreaFontFace, "Mine");
+    AreaFontHeight = -40, AreaFontWeight = 400, AreaFontItalic = 0, AreaAntialias = 0;
+    FontW = FontH = 1, FontRot = FontShear = 0, FontPosX = 3, FontPosY = 4;
+    tt::OpenCount = tt::CloseCount = 0;
+
+    EXPECT_EQ(Value("TEXTSEL(\"I I\", \"Blocks\", 22.6, 700, 20, 30, 1, 1, 0, 0, 1)"), " 53");
+    EXPECT_EQ(SelectionBox[BOX_LEFT], 20);
+    EXPECT_EQ(SelectionBox[BOX_TOP], 10);
+    EXPECT_EQ(SelectionBox[BOX_RIGHT], 53);
+    EXPECT_EQ(SelectionBox[BOX_BOTTOM], 29);
+    ASSERT_NE(SelectionMask, nullptr);
+    struct {
+        int32_t X, Y;
+        uint8_t Mask;
+    } const spots[] = {{20, 10, 255}, {29, 29, 255}, {30, 20, 0}, {31, 20, 0}, {43, 20, 0},
+                       {44, 20, 255}, {53, 29, 255}, {54, 20, 0},  {25, 9, 0},  {25, 30, 0}};
+    for (const auto& spot : spots)
+        EXPECT_EQ(SelectionMask[spot.Y * 64 + spot.X], spot.Mask) << spot.X << "," << spot.Y;
+    EXPECT_STREQ(tt::Opened.Face, "Blocks");
+    EXPECT_EQ(tt::Opened.Height, -23);
+    EXPECT_EQ(tt::Opened.Weight, 700);
+    EXPECT_EQ(tt::Opened.Italic, 1);
+    EXPECT_EQ(tt::OpenCount, tt::CloseCount);
+    EXPECT_STREQ(AreaFontFace, "Mine");
+    EXPECT_EQ(AreaFontHeight, -40);
+    EXPECT_EQ(AreaFontWeight, 400);
+    EXPECT_EQ(AreaFontItalic, 0);
+    EXPECT_EQ(FontPosX, 3);
+    EXPECT_EQ(FontPosY, 4);
+
+    // Sheared by a half: the top row starts about half the height further right.
+    EXPECT_EQ(Value("TEXTSEL(\"I\", \"Blocks\", -23, 400, 20, 30, 1, 1, 0, 0.5, 0)"), " 39");
+    EXPECT_EQ(SelectionMask[29 * 64 + 20], 255);
+    EXPECT_EQ(SelectionMask[10 * 64 + 20], 0);
+    EXPECT_EQ(FontShear, 0);
+    // A face past the font record's 31 characters is cut; a text wholly outside selects nothing.
+    EXPECT_EQ(Value("TEXTSEL(\"I\", STRING$(40, \"f\"), 23, 400, 500, 30, 1, 1, 0, 0, 0)"), " 0");
+    EXPECT_EQ(std::string(tt::Opened.Face), std::string(31, 'f'));
+    EXPECT_EQ(SelectionMask[20 * 64 + 25], 0);
+    AreaFontEngine = savedEngine;
 }
 
 TEST_F(ScriptPixelTest, ImageStackKeepsItsLimits)

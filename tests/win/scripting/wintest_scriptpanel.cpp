@@ -112,14 +112,29 @@ TEST_F(ScriptPanelWinTest, ThePanelShowsAndFollowsItsEditsAndEditsTheScript)
 
     // Edit: the script's text in the editor; Save and Exit writes the edited text.
     std::string shown;
+    LOGFONTA asked = {};
+    TEXTMETRICA got = {};
     WhenShown("Quick Edit", [&](HWND editor) {
         shown = ItemText(editor, 10102);
+        HFONT font = (HFONT)SendDlgItemMessageA(editor, 10102, WM_GETFONT, 0, 0);
+        GetObjectA(font, sizeof asked, &asked);
+        HDC dc = GetDC(editor);
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextMetricsA(dc, &got);
+        SelectObject(dc, old);
+        ReleaseDC(editor, dc);
         SetDlgItemTextA(editor, 10102, "10 PRINT 2\r\n");
         SendMessageA(editor, WM_COMMAND, 4, 0);
     });
     Click(dialog, 1035);
     EXPECT_EQ(shown, "10 PRINT 1\r\n");
     EXPECT_EQ(ReadText(Folder + "\\first.lvs"), "10 PRINT 2\r\n");
+    // The editor's font is Courier or, where it is missing, another monospace face (the
+    // metric's "variable pitch" bit is clear for a fixed-pitch font).
+    EXPECT_STREQ(asked.lfFaceName, "Courier");
+    EXPECT_EQ(asked.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
+    EXPECT_LT(asked.lfHeight, 0);
+    EXPECT_EQ(got.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
 
     // New: the name is emptied (also in the panel) and the editor starts empty; saving the
     // empty text says so and writes nothing; leaving without saving keeps the old file.
