@@ -59,6 +59,13 @@ target_link_libraries(qvldtiff PRIVATE TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
 qv_format_module(qvfits qvfits.lvp ${PROJECT_SOURCE_DIR}/plugins/fits/fits.cpp)
 add_dependencies(Qv qvfits)
 
+# The TWAIN acquisition library the program loads on first use, exported undecorated.
+add_library(eztw32 SHARED ${PROJECT_SOURCE_DIR}/shell/win/eztw32/eztw32.cpp ${PROJECT_SOURCE_DIR}/shell/win/eztw32/eztw32.def)
+target_include_directories(eztw32 PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(eztw32 PRIVATE ${QV_WARNINGS})
+set_target_properties(eztw32 PROPERTIES PREFIX "" OUTPUT_NAME eztw32)
+add_dependencies(Qv eztw32)
+
 # The install medium: qvsetup.exe and its logo, and the product in nt9895\ under the names
 # the copy list gives them. Not part of the default build: the logo is written by the
 # program's own writer under Wine. A deliverable that has no target yet is left out, as the
@@ -75,10 +82,10 @@ set(QV_MEDIUM_FILES
     nt9895/qvldtiff.dll=$<TARGET_FILE:qvldtiff>
     nt9895/qvpal.dll=$<TARGET_FILE:qvpal>
     nt9895/qvsvjpeg.dll=$<TARGET_FILE:qvsvjpeg>
-    $<$<TARGET_EXISTS:eztw32>:nt9895/eztw32.dll=$<TARGET_FILE:eztw32>>
+    nt9895/eztw32.dll=$<TARGET_FILE:eztw32>
     $<$<TARGET_EXISTS:qvfits>:nt9895/data/plugins/qvfits.lvp=$<TARGET_FILE:qvfits>>)
 add_custom_target(qvsetup_medium
                   COMMAND bash ${PROJECT_SOURCE_DIR}/installer/medium/assemble.sh ${PROJECT_SOURCE_DIR}
                           $<TARGET_FILE:qvsave_win> ${QV_MEDIUM_DIR} ${QV_MEDIUM_FILES}
                   COMMAND_EXPAND_LISTS VERBATIM)
-add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvfits qvsave_win)
+add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvfits eztw32 qvsave_win)

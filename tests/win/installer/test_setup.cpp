@@ -340,9 +340,9 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     HWND done = p.WaitDialog("Wizard Finished", 120000);
     ASSERT_NE(done, nullptr);
     std::string text = ItemText(done, 1018);
-    // The program, its libraries, the three settings files, the sample picture, the tips
-    // file, every plug-in module and every help page of the medium.
-    int files = 10 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
+    // The program, its libraries (the TWAIN one too), the three settings files, the sample
+    // picture, the tips file, every plug-in module and every help page of the medium.
+    int files = 11 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
     std::string copied = "Install Complete\n\n\t" + std::to_string(files) + " files copied\n";
     EXPECT_EQ(text.substr(0, copied.size()), copied) << text;
     Press(done, IDOK);
@@ -359,6 +359,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
         {"nt9895\\qvldjpeg.dll", Chosen.Program + "\\qvldjpeg.dll"},
         {"nt9895\\qvsvjpeg.dll", Chosen.Program + "\\qvsvjpeg.dll"},
         {"nt9895\\qvldtiff.dll", Chosen.Program + "\\qvldtiff.dll"},
+        {"nt9895\\eztw32.dll", Chosen.Program + "\\eztw32.dll"},
         {"nt9895\\colorset.ini", WindowsDir + "\\colorset.ini"},
         {"nt9895\\images\\lumivexor_sample.png", Chosen.Pictures + "\\lumivexor_sample.png"},
         {"nt9895\\html_docs\\f_toc.html", Chosen.Help + "\\f_toc.html"},

@@ -22,6 +22,7 @@
 #include "shell/win/clipboard.h"
 #include "shell/win/neighbours.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/programstart.h"
 #include "tests/win/unixtools.h"
 
@@ -172,6 +173,150 @@ TEST_F(ClipboardTest, AcquireWithoutTheLibraryLeavesTheClipboardAlone)
     GlobalUnlock(text);
     CloseClipboard();
     TwainLibraryName = "eztw32.dll";
+}
+
+// The program's own eztw32.dll beside the test: menu 40013 / 40014 through Wine's source
+// manager, which has no device behind its source, and through a source manager of ours
+// (bin\testtwain) whose source delivers a 3 x 2 picture, cancels or sends a short block; its
+// log shows that what was opened is closed.
+class TwainTest : public ClipboardTest {
+protected:
+    std::string Log;
+    void SetUp() override
+    {
+        ClipboardTest::SetUp();
+        Log = InProgramTestFolder("twain.log");
+        SetEnvironmentVariableA("QV_TEST_TWAIN_LOG", Log.c_str());
+        SetEnvironmentVariableA("QV_TEST_TWAIN", nullptr);
+        DeleteFileA(Log.c_str());
+    }
+    void TearDown() override
+    {
+        SetDllDirectoryA(nullptr);
+        SetEnvironmentVariableA("QV_TEST_TWAIN_LOG", nullptr);
+        SetEnvironmentVariableA("QV_TEST_TWAIN", nullptr);
+        DeleteFileA(Log.c_str());
+        ClipboardTest::TearDown();
+    }
+    static void UseTestSourceManager()
+    {
+        char exe[MAX_PATH];
+        GetModuleFileNameA(nullptr, exe, sizeof exe);
+        std::string folder(exe);
+        folder = folder.substr(0, folder.find_last_of('\\')) + "\\testtwain";
+        SetDllDirectoryA(folder.c_str());
+    }
+    std::string Calls()
+    {
+        std::string text;
+        FILE* f = fopen(Log.c_str(), "r");
+        if (!f) return text;
+        char line[64];
+        while (fgets(line, sizeof line, f)) text += line;
+        fclose(f);
+        return text;
+    }
+    static std::string ClipboardText()
+    {
+        std::string text = "(none)";
+        if (!OpenClipboard(FrameWindow)) return text;
+        HANDLE h = GetClipboardData(CF_TEXT);
+        if (h) text = (const char*)GlobalLock(h), GlobalUnlock(h);
+        CloseClipboard();
+        return text;
+    }
+};
+
+// Wine's manager lists its camera source, with no camera behind it: nothing is acquired and
+// its own "Select Source" dialog, cancelled, chooses nothing.
+TEST_F(TwainTest, WinesSourceManagerIsReachedAndNoDeviceAnswers)
+{
+    HMODULE wine = LoadLibraryA("TWAIN_32.DLL");
+    ASSERT_NE(wine, nullptr) << "no source manager in this prefix";
+    FreeLibrary(wine);
+    CopyTextToClipboard("kept");
+    int32_t before = ImageCount;
+    EXPECT_EQ(AcquireTwainToClipboard(FrameWindow), 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+    EXPECT_EQ(ImageCount, before);
+    EXPECT_EQ(PasteCounter, 1);
+    EXPECT_EQ(ClipboardText(), "kept");
+    for (int viaMenu : {0, 1}) {
+        std::string listed;
+        WhenShown("Select Source", [&](HWND dialog) {
+            HWND list = FindWindowExA(dialog, nullptr, "ListBox", nullptr);
+            char item[64] = "";
+            if (list && SendMessageA(list, LB_GETTEXTLEN, 0, 0) < (LRESULT)sizeof item)
+                SendMessageA(list, LB_GETTEXT, 0, (LPARAM)item);
+            listed = item;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        int chosen = 0;
+        if (viaMenu)
+            SendMessageA(FrameWindow, WM_COMMAND, 40014, 0);
+        else
+            chosen = SelectTwainSource(FrameWindow);
+        EXPECT_EQ(Driven, 1) << viaMenu;
+        EXPECT_NE(listed, "") << viaMenu;
+        EXPECT_EQ(chosen, 0);
+    }
+    EXPECT_NE(GetModuleHandleA("eztw32.dll"), nullptr);
+    EXPECT_EQ(ClipboardText(), "kept");
+    EXPECT_EQ(Calls(), "");   // ours was not asked
+}
+
+TEST_F(TwainTest, AnAcquiredPictureBecomesGlueAndLeavesTheClipboard)
+{
+    UseTestSourceManager();
+    CopyTextToClipboard("kept");
+    int32_t before = ImageCount;
+    SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+    ASSERT_EQ(ImageCount, before + 1);
+    ImageRecord* image = ImageList[before];
+    EXPECT_STREQ(image->Name, "Glue_1");
+    ASSERT_EQ(image->Width, 3);
+    ASSERT_EQ(image->Height, 2);
+    EXPECT_EQ(image->XResNum, 75);
+    ASSERT_EQ(ImageLock(image), 0);
+    const uint32_t expected[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x808080, 0x000000}};
+    for (int32_t y = 0; y < 2; y++)
+        for (int32_t x = 0; x < 3; x++) {
+            const uint8_t* p = ImagePixel(image, x, y);
+            EXPECT_EQ((uint32_t)(p[0] << 16 | p[1] << 8 | p[2]), expected[y][x]) << x << "," << y;
+            EXPECT_EQ(p[3], 255);
+        }
+    ImageUnlock(image);
+    // The picture does not stay on the clipboard; the manager saw a whole session.
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(Calls(), "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0104 0001\n0005 0701\n"
+                       "0009 0501\n0003 0402\n0004 0302\n");
+}
+
+TEST_F(TwainTest, ACancelledOrBrokenSourceGivesNothingAndASourceCanBeChosen)
+{
+    UseTestSourceManager();
+    const struct {
+        const char* Mode;
+        const char* Calls;
+    } cases[] = {
+        {"cancel", "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0009 0501\n0003 0402\n0004 0302\n"},
+        {"short", "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0104 0001\n0005 0701\n"
+                  "0009 0501\n0003 0402\n0004 0302\n"},   // rows past the block: dropped
+    };
+    for (const auto& c : cases) {
+        SetEnvironmentVariableA("QV_TEST_TWAIN", c.Mode);
+        DeleteFileA(Log.c_str());
+        CopyTextToClipboard("kept");
+        int32_t before = ImageCount;
+        SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+        EXPECT_EQ(ImageCount, before) << c.Mode;
+        EXPECT_EQ(ClipboardText(), "kept") << c.Mode;
+        EXPECT_EQ(Calls(), c.Calls) << c.Mode;
+    }
+    DeleteFileA(Log.c_str());
+    EXPECT_EQ(SelectTwainSource(FrameWindow), 1);
+    EXPECT_EQ(Calls(), "0004 0301\n0003 0403\n0004 0302\n");
 }
 
 TEST_F(ClipboardTest, TheGradientDialogCopiesColouredHtml)
