@@ -65,9 +65,10 @@ TEST_F(HelpTest, TableHasItsPairsEachKeyOnceAndOperationsFollowTheRule)
     EXPECT_EQ(count, 259);
     EXPECT_EQ(HelpTable[259].Topic, nullptr);
 
-    // The first 148 pairs are the operations; all but seven follow the f_op_ rule.
-    const std::set<std::string> exceptions = {"motion blur", "rip",       "encrypt image", "script",
-                                              "channelmap",  "sample a",  "gouache"};
+    // The first 148 pairs are the operations; all but nine follow the f_op_ rule (Perspective
+    // and Aspect Ratio have short page names, as their sources do).
+    const std::set<std::string> exceptions = {"motion blur", "rip",      "encrypt image", "script",     "channelmap",
+                                              "sample a",    "gouache",  "perspective",   "aspect ratio"};
     int ruled = 0, excepted = 0;
     for (int i = 0; i < 148; i++) {
         std::string key = HelpTable[i].Key;
@@ -79,8 +80,8 @@ TEST_F(HelpTest, TableHasItsPairsEachKeyOnceAndOperationsFollowTheRule)
             ruled++;
         }
     }
-    EXPECT_EQ(ruled, 141);
-    EXPECT_EQ(excepted, 7);
+    EXPECT_EQ(ruled, 139);
+    EXPECT_EQ(excepted, 9);
 }
 
 TEST_F(HelpTest, KeysFindTheirTopicsWithoutRegardToCase)
