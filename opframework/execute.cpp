@@ -272,13 +272,6 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     return 0;
 }
 
-static void RefuseNotBuilt(void)
-{
-    char text[160];
-    snprintf(text, sizeof text, "%s is not available in this version.", StringTableText(CurrentOpId));
-    ShowQuotedNote(text);
-}
-
 static int InPlaceResize(void)
 {
     return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
@@ -362,12 +355,6 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         return 1;
     }
     run.LayerImage = image;
-    // Operations whose own code is not built are refused before anything of them runs.
-    if (OpIsNotBuilt(CurrentOpId)) {
-        RefuseNotBuilt();
-        Invalidate(window);
-        return 2;
-    }
     run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";
     // Timing, the log and the alpha mode.
     run.Timed = ShowChron != 0;

@@ -250,9 +250,5 @@ constexpr int32_t OpTableCapacity()
 }
 static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the catalogue registers 149 operations");
 
-// ---- Operations that are registered but not built yet ----
-// 1 when Execute Operation must refuse the op (its callbacks are stand-ins).
-int OpIsNotBuilt(int32_t opId);
-
 // Back to no table (tests); the table is forgotten, not freed. CurrentOpId is left alone.
 void OpRegistryReset(void);

@@ -160,21 +160,6 @@ TEST_F(ExecuteTest, RefusedSetupCapturesNothingAndCountsNothing)
     EXPECT_EQ(Recorded.Titles.size(), 1u);
 }
 
-TEST_F(ExecuteTest, OperationsNotBuiltAreRefusedWithANoteNamingThem)
-{
-    int32_t view = MakeView(4, 4, Grey);
-    SelectAll(view);
-    std::string before = Pixels(ImageOf(view));
-    CurrentOpId = 3731;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
-    ASSERT_EQ(Recorded.Boxes.size(), 1u);
-    EXPECT_NE(Recorded.Boxes[0].find("Plugin"), std::string::npos);
-    EXPECT_EQ(Recorded.Captions[0], "Note!");
-    EXPECT_EQ(UndoLevelCount(), 0);
-    EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
-    EXPECT_EQ(Pixels(ImageOf(view)), before);
-}
-
 TEST_F(ExecuteTest, AFailingWorkerIsRolledBackAndFinishStillRuns)
 {
     int32_t view = MakeView(8, 6, Grey);

@@ -248,59 +248,6 @@ TEST_F(RegistryTest, ThePasswordRowIsNeverKept)
     EXPECT_EQ(OpParamRowIsKept(FindOpIndex(3181), OP_PARAM_ROWS), 0);
 }
 
-TEST_F(RegistryTest, OnlyTheBuiltOperationsRun)
-{
-    int built = 0;
-    for (int32_t i = 0; i < OpCount; i++) built += !OpIsNotBuilt(OpTable[i].OpId);
-    const int32_t builtIds[] = {// Lighting
-                                3111, 3112, 3113, 3114,
-                                // Plasma
-                                3211, 3212, 3213,
-                                3186, 3181, 3182, 3183, 3215, 3151, 3152, 3153, 3263, 3154, 3155, 3156, 3157, 3229, 3248,
-                                3249, 3252, 3261, 3262, 3161, 3162, 3226, 3574,
-                                // Geom
-                                3131, 3132, 3133, 3134, 3135, 3129, 3128, 3116, 3221, 3728, 3729, 3117, 3138, 3139,
-                                3238, 3239, 3241, 3137, 3237, 3136,
-                                // Filter
-                                3227, 3234, 3235,
-                                // Video
-                                3751, 3752, 3222, 3753, 3232, 3255, 3256, 3257,
-                                // Alpha
-                                3192, 3193, 3194, 3195, 3196, 3223, 3726, 3197, 3176, 3191,
-                                // Attrib
-                                3757, 3756, 3754, 3755, 3758,
-                                // Photo, and the Art group's colour functions
-                                3179, 3115, 3722, 3723, 3724, 3717, 3713, 3725, 3712, 3714, 3715,
-                                // Art, and Contour
-                                3166, 3218, 3711, 3259, 3716, 3159,
-                                // Standard: the channel and palette mappings, Measure
-                                3228, 3258, 3188, 3219, 3189, 3247,
-                                // Standard: Histogram, Sample and Balance
-                                3184, 3185, 3187,
-                                // Math, Collage, Apply Canvas and Add Texture
-                                3202, 3163, 3164, 3165, 3171, 3236, 3172, 3177, 3175, 3214, 3173, 3174, 3242, 3243,
-                                3254, 3158, 3719,
-                                // Blur
-                                3121, 3122, 3123,
-                                // Collage: Transition and Stroke
-                                3231, 3801,
-                                // Pattern: the tile and cell patterns and the palette fills
-                                3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148, 3149,
-                                // Render: the fractals, Page Curl, Ruler, Grid and Particles
-                                3216, 3217, 3727, 3244, 3253, 3701,
-                                // Render: Texture and Bang
-                                3245, 3246,
-                                // Render: the terrain
-                                3251, 3573, 3571, 3759, 3572,
-                                // Script
-                                3124,
-                                // Standard: Build Palette
-                                3178};
-    EXPECT_EQ(built, (int)(sizeof builtIds / sizeof builtIds[0]));
-    for (int32_t id : builtIds) EXPECT_EQ(OpIsNotBuilt(id), 0) << id;
-    EXPECT_EQ(OpIsNotBuilt(3731), 1);
-}
-
 TEST_F(RegistryTest, NamesCaptionsAndGroupsAreStrings)
 {
     for (int32_t i = 0; i < OpCount; i++) {

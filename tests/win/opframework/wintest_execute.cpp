@@ -26,6 +26,8 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "scripting/plugins.h"
+#include "scripting/scriptops.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "shell/settings.h"
@@ -36,6 +38,16 @@
 #include "tests/win/unixtools.h"
 
 namespace {
+
+// The test modules are built into a folder beside the test programs.
+std::string TestPluginFolder(void)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    char* slash = strrchr(path, '\\');
+    if (slash) slash[1] = 0;
+    return std::string(path) + "testplugins";
+}
 
 const int32_t Width = 180, Height = 120;
 
@@ -147,16 +159,28 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     EXPECT_EQ(Pixels(image), expected);
     EXPECT_EQ(image->ChangeCount, 1);
 
-    // ---- An operation that is not built refuses with a note and changes nothing ----
+    // ---- The Plugin operation runs the module chosen in the Plug-Ins menu by Ctrl+E ----
+    snprintf(PlugPath, sizeof PlugPath, "%s", TestPluginFolder().c_str());
+    ASSERT_EQ(PluginMenuBuild(), 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 42000, 0);
     SendMessageA(FrameWindow, WM_COMMAND, 3731, 0);
     programrun::Pump();
     EXPECT_EQ(CurrentOpId, 3731);
+    EXPECT_STREQ(CurrentPlugStruct.Name, "Test Invert");
     programrun::Key(view, 'E', ctrl);
-    ASSERT_EQ(Notes.size(), 1u);
-    EXPECT_EQ(Notes[0], "Note!: \"Plugin is not available in this version.\"");
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    // The module inverts the colour; the host lays its result over the picture by the current
+    // transfer mode, so each channel lands within a few levels of its inverse.
+    std::string now = Pixels(image);
+    ASSERT_EQ(now.size(), expected.size());
+    size_t away = 0;
+    for (size_t i = 0; i < now.size(); i++)
+        if (i % 4 != 3 && abs((uint8_t)now[i] - (255 - (uint8_t)expected[i])) > 3) away++;
+    EXPECT_EQ(away, 0u);
+    EXPECT_EQ(image->ChangeCount, 2);
+    programrun::Key(view, 'U', ctrl);   // back to Contrast's result, then to the file's pixels
     EXPECT_EQ(Pixels(image), expected);
-    EXPECT_EQ(image->ChangeCount, 1);
-    programrun::Key(view, 'U', ctrl);   // the one level is still Contrast's
+    programrun::Key(view, 'U', ctrl);
     EXPECT_EQ(Pixels(image), original);
     // Execute Operation from the menu (124) runs the current operation as Ctrl+E does.
     SendMessageA(FrameWindow, WM_COMMAND, 3181, 0);
