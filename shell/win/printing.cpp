@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/image.h"
 #include "core/win/msgdlg.h"
@@ -220,19 +221,37 @@ void PrintPageMeasure(HDC printer, ImageRecord* image)
     PrintPage.Aspect = PrintAspect(image->Width, image->Height);
 }
 
-// Pixel by pixel from the page's top-left corner, for printers that cannot stretch bitmaps.
+// Pixel by pixel from the page's top-left corner, for printers that cannot stretch bitmaps:
+// each printed row's pixels gathered and sent in one unstretched transfer, the same pixels as
+// one call a pixel (some drivers draw a set pixel as an empty rectangle).
 static void PrintPixels(HDC printer, const ImageRecord* image)
 {
     PrintPixelPlan plan = PrintPixelPlanMake(PrintPage.PrintableWidth, image->Width, image->Height, image->XResNum,
                                              image->XResDen, image->YResNum, image->YResDen);
+    if (plan.Width <= 0) return;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = plan.Width;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint8_t> row(((size_t)plan.Width * 3 + 3) & ~(size_t)3);
+    const int64_t pixels = (int64_t)image->Width * image->Height;
     for (int32_t r = 0; r < plan.Rows; r++) {
         if (StepProgress(r)) break;
         for (int32_t c = 0; c < plan.Width; c++) {
             int64_t i = PrintPixelSource(plan, image->Width, r, c);
-            if (i < 0 || i >= (int64_t)image->Width * image->Height) continue;
+            uint8_t* out = &row[(size_t)c * 3];
+            // A pixel past the image is left white.
+            if (i < 0 || i >= pixels) {
+                out[0] = out[1] = out[2] = 255;
+                continue;
+            }
             const uint8_t* p = ImagePixel(image, (int32_t)(i % image->Width), (int32_t)(i / image->Width));
-            SetPixel(printer, c, r, RGB(p[0], p[1], p[2]));
+            out[0] = p[2], out[1] = p[1], out[2] = p[0];
         }
+        SetDIBitsToDevice(printer, 0, r, (DWORD)plan.Width, 1, 0, 0, 0, 1, row.data(), &info, DIB_RGB_COLORS);
     }
 }
 
@@ -299,8 +318,10 @@ void PrintImage(ImageRecord* image, HWND owner)
     }
     void* dib = RenderImageToDib(image, nullptr, nullptr, 0, 0, image->Height - 1, -1);
     const BITMAPINFOHEADER* rgb = dib ? (const BITMAPINFOHEADER*)DibMemory.Lock(dib) : nullptr;
+    // Named after the image: a spooler may drop a document without a name unseen.
     DOCINFOA doc = {};
     doc.cbSize = sizeof doc;
+    doc.lpszDocName = image->Name[0] ? image->Name : "Image";
     StartDocA(printer, &doc);
     StartPage(printer);
     PrintPlacedImage(printer, image, rgb, (GetDeviceCaps(printer, RASTERCAPS) & RC_STRETCHDIB) != 0);

@@ -18,105 +18,10 @@
 #include "shell/shellstate.h"
 #include "shell/win/ddeserver.h"
 #include "shell/win/neighbours.h"
+#include "tests/win/ddemlclient.h"
 #include "tests/win/programstart.h"
 
 namespace {
-
-HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR)
-{
-    return nullptr;
-}
-
-// A DDEML client instance on the calling thread.
-struct Client {
-    DWORD Instance = 0;
-    HCONV Conversation = nullptr;
-    Client() { DdeInitializeA(&Instance, ClientCallback, APPCMD_CLIENTONLY, 0); }
-    ~Client()
-    {
-        if (Conversation) DdeDisconnect(Conversation);
-        DdeUninitialize(Instance);
-    }
-    HSZ Name(const char* text) { return DdeCreateStringHandleA(Instance, text, CP_WINANSI); }
-    HCONV Connect(const char* service, const char* topic)
-    {
-        HSZ s = Name(service), t = Name(topic);
-        HCONV c = DdeConnect(Instance, s, t, nullptr);
-        DdeFreeStringHandle(Instance, s);
-        DdeFreeStringHandle(Instance, t);
-        return c;
-    }
-    std::string PartnerName(HCONV c, int topic)
-    {
-        CONVINFO info;
-        memset(&info, 0, sizeof info);
-        info.cb = sizeof info;
-        if (!DdeQueryConvInfo(c, QID_SYNC, &info)) return "?";
-        char text[64] = "";
-        DdeQueryStringA(Instance, topic ? info.hszTopic : info.hszSvcPartner, text, sizeof text, CP_WINANSI);
-        return text;
-    }
-    // The bytes a request for the item answered, or "(none)" when none came.
-    std::string Request(const char* itemName)
-    {
-        HSZ item = Name(itemName);
-        HDDEDATA data = DdeClientTransaction(nullptr, 0, Conversation, item, CF_TEXT, XTYP_REQUEST, 1000, nullptr);
-        DdeFreeStringHandle(Instance, item);
-        if (!data) return "(none)";
-        DWORD size = DdeGetData(data, nullptr, 0, 0);
-        std::string bytes(size, 0);
-        DdeGetData(data, (LPBYTE)&bytes[0], size, 0);
-        DdeFreeDataHandle(data);
-        return bytes;
-    }
-    // 1 when the server acknowledged the execute positively; *status gets the acknowledgement.
-    int Execute(const std::string& text, DWORD* status = nullptr)
-    {
-        DWORD result = 0;
-        HDDEDATA ok = DdeClientTransaction((LPBYTE)text.c_str(), (DWORD)text.size() + 1, Conversation, nullptr, 0,
-                                           XTYP_EXECUTE, 2000, &result);
-        if (status) *status = result;
-        return ok != nullptr;
-    }
-    int Poke(const char* itemName, const std::string& text, DWORD* status = nullptr)
-    {
-        HSZ item = Name(itemName);
-        DWORD result = 0;
-        HDDEDATA ok = DdeClientTransaction((LPBYTE)text.c_str(), (DWORD)text.size() + 1, Conversation, item, CF_TEXT,
-                                           XTYP_POKE, 2000, &result);
-        DdeFreeStringHandle(Instance, item);
-        if (status) *status = result;
-        return ok != nullptr;
-    }
-};
-
-// Runs the client body on a thread of its own while this thread, the program's, pumps messages.
-void WithClient(const std::function<void(Client&)>& body)
-{
-    struct Job {
-        const std::function<void(Client&)>* Body;
-    } job = {&body};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID p) -> DWORD {
-            Client client;
-            (*((Job*)p)->Body)(client);
-            return 0;
-        },
-        &job, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    for (;;) {
-        DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
-        if (waited != WAIT_OBJECT_0 + 1) break;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the client did not finish";
-    CloseHandle(thread);
-}
 
 class DdeServerTest : public ::testing::Test {
 protected:
@@ -159,7 +64,7 @@ TEST_F(DdeServerTest, LumQvInAnyCaseAndAnyTopicIsAnsweredOtherServicesNot)
 {
     std::string service, topic;
     HCONV other = (HCONV)1;
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("lUmQv", "any topic at all");
         if (c.Conversation) service = c.PartnerName(c.Conversation, 0), topic = c.PartnerName(c.Conversation, 1);
         other = c.Connect("Lumivexo", "Qv");
@@ -178,17 +83,17 @@ TEST_F(DdeServerTest, RequestsGiveTheRowsOfTheFirstImageThenEmpty)
 {
     std::vector<std::string> answers;
     // No image open: no answer.
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         answers.push_back(c.Request("Qv"));
     });
     AddThreeByTwo();
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         for (int i = 0; i < 4; i++) answers.push_back(c.Request("anything"));
     });
     // A new conversation starts at the top again.
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         answers.push_back(c.Request("Qv"));
     });
@@ -201,7 +106,7 @@ TEST_F(DdeServerTest, RequestsGiveTheRowsOfTheFirstImageThenEmpty)
 TEST_F(DdeServerTest, ExecutesAndPokesMoveTheFrame)
 {
     std::vector<int> iconic, acks;
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         const char* commands[] = {"Minimize", "/Restore", "Icon", "Deiconify", "Ic", "Iconify"};
         for (const char* command : commands) {
@@ -228,7 +133,7 @@ TEST_F(DdeServerTest, CommandsAreRefusedAsBusyWhileAnOperationRuns)
     OperationRunning = 1;
     DWORD executeStatus = 0, pokeStatus = 0;
     int executed = -1;
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         executed = c.Execute("Minimize", &executeStatus);
         c.Poke("Qv", "Close", &pokeStatus);
@@ -240,7 +145,7 @@ TEST_F(DdeServerTest, CommandsAreRefusedAsBusyWhileAnOperationRuns)
     EXPECT_FALSE(IsIconic(FrameWindow));
     EXPECT_TRUE(IsWindow(FrameWindow));
     OperationRunning = 0;
-    WithClient([&](Client& c) {
+    WithDdeClient([&](DdeTestClient& c) {
         c.Conversation = c.Connect("LumQv", "Qv");
         executed = c.Execute("Minimize");
     });
