@@ -3,13 +3,13 @@
 
 QV_TEST_DISPLAY=${QV_TEST_DISPLAY:-:73}
 
-qv_start_xvfb() {  # display
-  local d=$1 n=${1#:}
+qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
+  local d=$1 n=${1#:} size=${2:-1280x1024x24}
   if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display "$d" >/dev/null 2>&1; then return 0; fi
   (
     flock 9
     if ! xdpyinfo -display "$d" >/dev/null 2>&1; then
-      setsid Xvfb "$d" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
+      setsid Xvfb "$d" -screen 0 "$size" -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
       for _ in $(seq 50); do xdpyinfo -display "$d" >/dev/null 2>&1 && break; sleep 0.1; done
     fi
   ) 9>"/tmp/.qv-xvfb-$n.lock"

@@ -54,22 +54,35 @@ static ImageRecord* ImageToCopy(void)
     return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
 }
 
-// Draws the image's rows into the bitmap one row at a time; a stop keeps the rows drawn so far.
+// Rows move between an image and a bitmap in bands of this many, one transfer a band: a
+// transfer costs about as much for one row as for many.
+enum { CLIP_BAND_ROWS = 64 };
+
+// Draws the image's rows into the bitmap band by band; a stop keeps the rows drawn so far.
+// A band's rows lie bottom-up at the end of the buffer, as the bottom-up bitmap takes them.
 static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
 {
     int32_t width = image->Width, height = image->Height;
     std::vector<int32_t> columns((size_t)width);
     for (int32_t x = 0; x < width; x++) columns[(size_t)x] = x;
-    std::vector<uint8_t> row((size_t)DibRowStride(width, 24));
+    int32_t stride = DibRowStride(width, 24);
+    std::vector<uint8_t> band((size_t)stride * CLIP_BAND_ROWS);
     BITMAPINFOHEADER header;
     RowHeader(&header, width, height, 24);
     BeginProgressAbortable("Gen Clip Data", height, 2);
-    for (int32_t y = 0; y < height; y++) {
-        int stop = StepProgress(y);
-        int32_t rowMap[1] = {y};
-        ConvertRowsRgb24(0, 0, width, 1, columns.data(), rowMap, image->RowOffsets, image->Pixels, row.data(), 0, 0);
-        SetDIBits(dc, bitmap, (UINT)(height - 1 - y), 1, row.data(), (BITMAPINFO*)&header, DIB_RGB_COLORS);
-        if (stop) break;
+    int stop = 0;
+    for (int32_t first = 0; first < height && !stop; first += CLIP_BAND_ROWS) {
+        int32_t rows = 0;
+        while (rows < CLIP_BAND_ROWS && first + rows < height && !stop) {
+            int32_t y = first + rows;
+            stop = StepProgress(y);
+            int32_t rowMap[1] = {y};
+            uint8_t* out = &band[(size_t)stride * (CLIP_BAND_ROWS - 1 - rows)];
+            ConvertRowsRgb24(0, 0, width, 1, columns.data(), rowMap, image->RowOffsets, image->Pixels, out, 0, 0);
+            rows++;
+        }
+        SetDIBits(dc, bitmap, (UINT)(height - first - rows), (UINT)rows, &band[(size_t)stride * (CLIP_BAND_ROWS - rows)],
+                  (BITMAPINFO*)&header, DIB_RGB_COLORS);
     }
     EndProgress();
 }
@@ -99,24 +112,28 @@ int CopyImageToClipboard(ImageRecord* image)
     return rc;
 }
 
-// Reads the bitmap's rows into the image, opaque; a stop keeps the rows read so far.
+// Reads the bitmap's rows into the image band by band, opaque; a stop keeps the rows read so
+// far. A band arrives bottom-up.
 static void ReadRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
 {
     int32_t width = image->Width, height = image->Height;
-    std::vector<uint8_t> row((size_t)width * 4);
+    std::vector<uint8_t> band((size_t)width * 4 * CLIP_BAND_ROWS);
     BITMAPINFOHEADER header;
     RowHeader(&header, width, height, 32);
     BeginProgressAbortable("Converting Clip Data", height, 2);
-    for (int32_t y = 0; y < height; y++) {
-        int stop = StepProgress(y);
-        if (GetDIBits(dc, bitmap, (UINT)(height - 1 - y), 1, row.data(), (BITMAPINFO*)&header, DIB_RGB_COLORS) == 1) {
+    int stop = 0;
+    for (int32_t first = 0; first < height && !stop; first += CLIP_BAND_ROWS) {
+        int32_t rows = height - first < CLIP_BAND_ROWS ? height - first : CLIP_BAND_ROWS;
+        int got = GetDIBits(dc, bitmap, (UINT)(height - first - rows), (UINT)rows, band.data(), (BITMAPINFO*)&header,
+                            DIB_RGB_COLORS);
+        for (int32_t k = 0; k < rows && !stop; k++) {
+            int32_t y = first + k;
+            stop = StepProgress(y);
+            if (got != rows) continue;
+            const uint8_t* in = &band[(size_t)width * 4 * (rows - 1 - k)];
             uint8_t* out = ImagePixel(image, 0, y);
-            for (int32_t x = 0; x < width; x++, out += 4) {
-                const uint8_t* in = &row[(size_t)x * 4];
-                out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 255;
-            }
+            for (int32_t x = 0; x < width; x++, in += 4, out += 4) out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 255;
         }
-        if (stop) break;
     }
     EndProgress();
 }
