@@ -15,6 +15,23 @@ inline HDDEDATA CALLBACK DdeTestClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDE
     return nullptr;
 }
 
+// Pumps this thread's messages until the thread ends (30 s without a message at most), then
+// closes its handle.
+inline void PumpUntilThreadEnds(HANDLE thread)
+{
+    for (;;) {
+        DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
+        if (waited != WAIT_OBJECT_0 + 1) break;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the client did not finish";
+    CloseHandle(thread);
+}
+
 // A DDEML client instance on the calling thread.
 struct DdeTestClient {
     DWORD Instance = 0;
@@ -93,15 +110,5 @@ inline void WithDdeClient(const std::function<void(DdeTestClient&)>& body)
         },
         &job, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    for (;;) {
-        DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
-        if (waited != WAIT_OBJECT_0 + 1) break;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the client did not finish";
-    CloseHandle(thread);
+    PumpUntilThreadEnds(thread);
 }

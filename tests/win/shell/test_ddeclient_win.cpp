@@ -15,6 +15,7 @@
 #include "opframework/opstate.h"
 #include "shell/win/ddeclient.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/ddemlclient.h"
 #include "tests/win/programstart.h"
 
 namespace {
@@ -309,17 +310,7 @@ TEST_F(DdeClientTest, PokesReachTheProgramsOwnServer)
         },
         &seen, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    for (;;) {
-        DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
-        if (waited != WAIT_OBJECT_0 + 1) break;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the client did not finish";
-    CloseHandle(thread);
+    PumpUntilThreadEnds(thread);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_EQ(seen.Connected, 1);
     EXPECT_EQ(seen.AfterMinimize, 1);

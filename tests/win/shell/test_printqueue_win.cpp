@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,6 +193,20 @@ void ChooseQueueAndPrint(HWND dialog, std::string* chosen)
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
+// A one-page document of that name drawn by draw; false when it could not start.
+bool PrintDocument(HDC printer, const char* name, const std::function<void(HDC)>& draw)
+{
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = name;
+    if (StartDocA(printer, &doc) <= 0) return false;
+    StartPage(printer);
+    draw(printer);
+    EndPage(printer);
+    EndDoc(printer);
+    return true;
+}
+
 PrintRect Offset(PrintRect r, int32_t dx, int32_t dy)
 {
     return PrintRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
@@ -238,14 +253,7 @@ TEST_F(PrintQueueTest, APrinterThatCannotStretchGetsThePicturePixelByPixelInTheC
     std::set<std::string> before = Jobs();
     // PrintImage's path for a printer without the stretching bit, on the real queue.
     PrintPageMeasure(Printer, image);
-    DOCINFOA doc = {};
-    doc.cbSize = sizeof doc;
-    doc.lpszDocName = "pixels";
-    ASSERT_GT(StartDocA(Printer, &doc), 0);
-    StartPage(Printer);
-    PrintPlacedImage(Printer, image, nullptr, 0);
-    EndPage(Printer);
-    EndDoc(Printer);
+    ASSERT_TRUE(PrintDocument(Printer, "pixels", [&](HDC dc) { PrintPlacedImage(dc, image, nullptr, 0); }));
     PrintPixelPlan plan = PrintPixelPlanMake(Page.Width, 200, 100, image->XResNum, image->XResDen, image->YResNum,
                                              image->YResDen);
     ImageDestroy(image);
@@ -302,14 +310,7 @@ TEST_F(PrintQueueTest, CancelInThePrintingDialogAbortsTheJob)
     // A job sent after it arrives alone: the aborted one never reached the queue.
     HDC next = CreateDCA("WINSPOOL", Queue, nullptr, nullptr);
     ASSERT_NE(next, nullptr);
-    DOCINFOA doc = {};
-    doc.cbSize = sizeof doc;
-    doc.lpszDocName = "after the cancelled one";
-    ASSERT_GT(StartDocA(next, &doc), 0);
-    StartPage(next);
-    Rectangle(next, 100, 100, 600, 600);
-    EndPage(next);
-    EndDoc(next);
+    EXPECT_TRUE(PrintDocument(next, "after the cancelled one", [](HDC dc) { Rectangle(dc, 100, 100, 600, 600); }));
     DeleteDC(next);
     std::set<std::string> jobs = NewJobs(before);
     EXPECT_EQ(jobs.size(), 1u);
