@@ -2,6 +2,7 @@
 #include "opframework/opstate.h"
 
 #include "opframework/execute.h"
+#include "opframework/savedimages.h"
 
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
@@ -26,6 +27,8 @@ int16_t SavedWorkMethod;
 OpRunSlots RunOp;
 uint16_t RunMapCapable;
 
+static OpSavedImages* SavedImages;  // the newest saved set, or null
+
 void OpStateReset(void)
 {
     ActionImage = SourceImage = BrushImage = nullptr;
@@ -39,8 +42,27 @@ void OpStateReset(void)
     SavedWorkMethod = 0;
     RunOp = OpRunSlots();
     RunMapCapable = 0;
+    SavedImages = nullptr;
     ExecuteLastWindow = HostWindow();
     ExecuteLastView = 0;
+}
+
+static void ForgetSaved(OpSavedImages* s, const ImageRecord* image)
+{
+    if (s->Source == image) {
+        s->Source = nullptr;
+        s->SourceWidth = s->SourceHeight = 0;
+        s->SourcePixels = nullptr;
+        s->SourceRows = nullptr;
+    }
+    if (s->Brush == image) {
+        s->Brush = nullptr;
+        s->BrushWidth = s->BrushHeight = 0;
+        s->BrushPixels = nullptr;
+        s->BrushRows = nullptr;
+    }
+    if (s->Action == image) s->Action = nullptr;
+    if (s->Result == image) s->Result = nullptr;
 }
 
 void OpStateForgetImage(const ImageRecord* image)
@@ -50,4 +72,31 @@ void OpStateForgetImage(const ImageRecord* image)
     if (BrushImage == image) BrushImage = nullptr;
     if (ActionImage == image) ActionImage = nullptr;
     if (OpResultImage == image) OpResultImage = nullptr;
+    for (OpSavedImages* s = SavedImages; s; s = s->Outer) ForgetSaved(s, image);
+}
+
+void OpStateSaveImages(OpSavedImages* saved)
+{
+    *saved = {ActionImage, SourceImage, BrushImage, OpResultImage, SourceWidth, SourceHeight, BrushWidth, BrushHeight,
+              SourcePixels, BrushPixels, SourceRows, BrushRows, SavedImages};
+    SavedImages = saved;
+}
+
+void OpStateRestoreImages(OpSavedImages* saved)
+{
+    OpSavedImages** link = &SavedImages;
+    while (*link && *link != saved) link = &(*link)->Outer;
+    if (*link) *link = saved->Outer;
+    ActionImage = saved->Action;
+    SourceImage = saved->Source;
+    BrushImage = saved->Brush;
+    OpResultImage = saved->Result;
+    SourceWidth = saved->SourceWidth;
+    SourceHeight = saved->SourceHeight;
+    BrushWidth = saved->BrushWidth;
+    BrushHeight = saved->BrushHeight;
+    SourcePixels = saved->SourcePixels;
+    BrushPixels = saved->BrushPixels;
+    SourceRows = saved->SourceRows;
+    BrushRows = saved->BrushRows;
 }

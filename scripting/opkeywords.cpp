@@ -13,6 +13,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/savedimages.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
@@ -268,38 +269,38 @@ const OpStatementRow OpStatementTable[OP_STATEMENT_COUNT] = {
 // ---- Running an operation from a script ----
 
 // What a nested run of the execution driver overwrites of the run that the script is part of.
+// The image roles are kept by the run state itself, which clears an image that the step
+// closes; the saved set is let go however the step ends.
 struct SavedRunState {
-    ImageRecord *Action, *Source, *Brush, *Result;
-    int32_t SourceWidth, SourceHeight, BrushWidth, BrushHeight;
-    uint8_t *SourcePixels, *BrushPixels;
-    uint32_t *SourceRows, *BrushRows;
+    OpSavedImages Images;
     OpRunSlots Run;
     uint16_t MapCapable, MadeNewImage, ResizedImage;
     int32_t AlphaMode, Applying, Running;
     OpRegionRect Region;
+    bool Restored = false;
+    ~SavedRunState()
+    {
+        if (!Restored) OpStateRestoreImages(&Images);
+    }
 };
 
 static void SaveRunState(SavedRunState& s)
 {
-    s = {ActionImage, SourceImage, BrushImage, OpResultImage, SourceWidth, SourceHeight, BrushWidth, BrushHeight,
-         SourcePixels, BrushPixels, SourceRows, BrushRows, RunOp, RunMapCapable, OpMadeNewImage, OpResizedImage,
-         OpAlphaMode, OperationApplying, OperationRunning, OpRegion};
+    OpStateSaveImages(&s.Images);
+    s.Run = RunOp;
+    s.MapCapable = RunMapCapable;
+    s.MadeNewImage = OpMadeNewImage;
+    s.ResizedImage = OpResizedImage;
+    s.AlphaMode = OpAlphaMode;
+    s.Applying = OperationApplying;
+    s.Running = OperationRunning;
+    s.Region = OpRegion;
 }
 
-static void RestoreRunState(const SavedRunState& s)
+static void RestoreRunState(SavedRunState& s)
 {
-    ActionImage = s.Action;
-    SourceImage = s.Source;
-    BrushImage = s.Brush;
-    OpResultImage = s.Result;
-    SourceWidth = s.SourceWidth;
-    SourceHeight = s.SourceHeight;
-    BrushWidth = s.BrushWidth;
-    BrushHeight = s.BrushHeight;
-    SourcePixels = s.SourcePixels;
-    BrushPixels = s.BrushPixels;
-    SourceRows = s.SourceRows;
-    BrushRows = s.BrushRows;
+    OpStateRestoreImages(&s.Images);
+    s.Restored = true;
     RunOp = s.Run;
     RunMapCapable = s.MapCapable;
     OpMadeNewImage = s.MadeNewImage;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areas/feather.h"
+#include "display/views.h"
 #include "opframework/opregistry.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
@@ -336,6 +337,47 @@ TEST_F(OpKeywordRunTest, ARefusedOrFailedOperationKeepsTheScriptsLevel)
     EXPECT_NE(Pixels(Image), Before);   // the flip applied
     EXPECT_EQ(UndoImage(Image), 0);
     EXPECT_EQ(Pixels(Image), Before);
+}
+
+ImageRecord* Closing;
+int CloseImageSetup(ImageRecord*, int32_t)
+{
+    ImageDiscard(Closing);
+    return 0;
+}
+int KeepWorker(uint8_t*, uint8_t*)
+{
+    return 0;
+}
+
+// A step whose operation closes an image that the run around it holds: the roles come back
+// empty instead of naming the freed record, and the script goes on.
+TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
+{
+    const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    Substitute(closing);
+    ImageRecord* second = ImageOf(MakeView(8, 6, [](int32_t, int32_t) { return 0xFF102030u; }));
+    CurrentOpId = 3124;
+    BeginScriptRun();
+    // the run around the script took the second picture as its source, brush and result
+    ActionImage = Image;
+    SourceImage = BrushImage = OpResultImage = second;
+    ASSERT_EQ(ImageLock(second), 0);
+    SourceWidth = BrushWidth = second->Width;
+    SourceHeight = BrushHeight = second->Height;
+    SourcePixels = BrushPixels = second->Pixels;
+    SourceRows = BrushRows = second->RowOffsets;
+    Closing = second;
+    EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 X = PUTRED(1, 1, 9)\n"), "");
+    EXPECT_EQ(SourceImage, nullptr);
+    EXPECT_EQ(BrushImage, nullptr);
+    EXPECT_EQ(OpResultImage, nullptr);
+    EXPECT_EQ(SourcePixels, nullptr);
+    EXPECT_EQ(BrushRows, nullptr);
+    EXPECT_EQ(SourceWidth, 0);
+    EXPECT_EQ(ActionImage, Image);
+    EXPECT_EQ(ScriptTargetImage, Image);
+    EXPECT_EQ(Red(1, 1), 9);
 }
 
 TEST_F(OpKeywordRunTest, WithoutACaptureOfItsOwnTheRunLeavesNoLevel)
