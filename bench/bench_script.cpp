@@ -2,7 +2,8 @@
 // run: a FOR loop of arithmetic and a string-building loop. bwbasic's time has the run of
 // the same program with a single pass taken off, so its start-up does not count.
 // Then the picture functions: a script halving R, G and B of 512 x 512 with GET/PUT beside
-// ImageMagick's per-pixel -fx "u*0.5", and CALCULATE on 4000 x 3000 (multiply and additive at
+// ImageMagick's per-pixel -fx "u*0.5" (with the interpreter's kept scans and, for comparison,
+// with every expression scanned afresh), and CALCULATE on 4000 x 3000 (multiply and additive at
 // amounts 100 and 50) beside ImageMagick's composite and libvips (one thread each, decoding
 // subtracted). "vs_*" above 1: we are faster.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "opframework/applydrivers.h"
+#include "scripting/exprcache.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
@@ -102,6 +104,8 @@ static void Target(BenchPhoto& p)
 
 static void BM_ScriptHalvesEveryPixel(benchmark::State& state)
 {
+    const int kept = (int)state.range(0);
+    state.SetLabel(kept ? "kept scans" : "scanned afresh");
     static BenchPhoto p;
     if (!p.Image) BenchPhotoMake(p, PhotoLikeRgb(512, 512, 5, true), 512, 512, "halve", "in.ppm");
     Host.MessageBox = QuietBox;
@@ -121,7 +125,9 @@ static void BM_ScriptHalvesEveryPixel(benchmark::State& state)
         Target(p);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
+        ScriptExprCacheEnabled = kept;
         RunScript(2, vector);
+        ScriptExprCacheEnabled = 1;
         best = std::min(best, Since(start));
     }
     ImageLock(p.Image);
@@ -135,7 +141,7 @@ static void BM_ScriptHalvesEveryPixel(benchmark::State& state)
     double magick = MagickSecondsLessDecode("'" + p.Ppm + "'", "-fx 'u*0.5' null:");
     if (magick > 0) state.counters["IM_ms"] = magick * 1e3, state.counters["vs_IM"] = magick / best;
 }
-BENCHMARK(BM_ScriptHalvesEveryPixel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptHalvesEveryPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef QV_HAVE_VIPS
 static bool VipsStarted(void)

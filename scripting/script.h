@@ -1,7 +1,8 @@
 // The line-numbered script language (".lvs"): the program store, the value model, the
 // expression stack, the statement and function tables and the run state that every part of
 // the interpreter and its built-in functions share. Text is read as it runs; nothing is
-// compiled ahead of time.
+// compiled ahead of time, but what a scan of an expression found is kept by its text
+// (exprcache.h) so that loops do not scan the same text again.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,9 @@ struct ScriptLine {
 // The start line (number 0) and the end line (32767, its own successor) enclose the program.
 extern ScriptLine ScriptStartLine;
 extern ScriptLine ScriptEndLine;
+// Changes whenever a line is added to or taken from the program: lookups of lines by number
+// are kept while it stays.
+extern uint32_t ScriptProgramGeneration;
 
 // ---- Values ----
 
@@ -312,10 +316,16 @@ void ScriptResetForTests(void);
 
 // ---- Lexer and dispatch (scriptlex.cpp) ----
 
-int IsScriptBlank(char c);
+inline int IsScriptBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 int IsStatementEnd(char c);     // end of text, line end or ':'
 void ScanWord(const char* text, int32_t* position, char* out);
-void SkipBlanks(const char* text, int32_t* position);
+inline void SkipBlanks(const char* text, int32_t* position)
+{
+    while (IsScriptBlank(text[*position])) (*position)++;
+}
 void UpperCaseInPlace(char* text);
 void CutAtLineEnd(char* text);
 int IsAllDigits(const char* word);
@@ -377,7 +387,13 @@ void ReadQuotedName(const char* text, char* out, int32_t* position);
 // Fills the shared subscript array; -1, or 0 after "Syntax error".
 int ParseSubscripts(const char* text, int32_t* position, int32_t* count, int32_t** values);
 // Truncation toward zero keeping the low 32 bits; NaN gives 0.
-int32_t ScriptTruncToInt(double value);
+int32_t ScriptTruncToIntFar(double value);
+inline int32_t ScriptTruncToInt(double value)
+{
+    // NaN fails both tests and takes the far path too
+    if (value > -2147483649.0 && value < 2147483648.0) return (int32_t)value;
+    return ScriptTruncToIntFar(value);
+}
 // Number format of PRINT: the decimals of a single (at most 6) or double (at most 12).
 int32_t DecimalPlacesOf(double value, int32_t isDouble);
 int32_t DecimalPlaces(ScriptValue* variable);

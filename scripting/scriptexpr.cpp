@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scripting/exprcache.h"
 #include "scripting/script.h"
 
 // ORDER: the first row whose text begins a word wins (so "ORDER" reads as OR, then DER).
@@ -47,11 +48,20 @@ static int IsOperatorKind(int32_t kind)
     return kind >= SOP_ADD && kind <= SOP_EQV && kind != SKIND_SEMICOLON && kind != SKIND_COMMA;
 }
 
+// The first row of each opcode, found once: reduction asks for every operator it meets.
+struct PrecedenceList {
+    int32_t Level[SKIND_END + 1];
+    PrecedenceList()
+    {
+        for (int32_t& level : Level) level = -1;
+        for (int i = SCRIPT_OPERATOR_COUNT - 1; i >= 0; i--) Level[ScriptOperatorTable[i].Opcode] = ScriptOperatorTable[i].Precedence;
+    }
+};
+
 static int32_t Precedence(int32_t opcode)
 {
-    for (const ScriptOperatorRow& row : ScriptOperatorTable)
-        if (row.Opcode == opcode) return row.Precedence;
-    return -1;
+    static const PrecedenceList list;
+    return opcode >= 0 && opcode <= SKIND_END ? list.Level[opcode] : -1;
 }
 
 // ---- The stack ----
@@ -358,13 +368,141 @@ static void NumberElement(ScriptExprElement* e, const char* text)
     e->Consumed = i;
 }
 
-static void VariableElement(ScriptExprElement* e, const char* text)
+// ---- Records of scanned text ----
+
+// How one evaluation uses the records: it follows Replay while its elements lie where the
+// text puts them, writes Record, or neither. Root is the top record of a replay, marked
+// stale when the replay has to leave it (a variable changed its shape).
+struct ExprBuild {
+    ExprToken Tokens[SCRIPT_EXPR_ELEMENTS];
+    int32_t Count;
+    int Broken;                 // something was not recorded: nothing is kept
+    uint32_t FunctionGeneration;
+};
+
+struct ExprPass {
+    ExprCode* Replay;
+    ExprBuild* Record;
+    ExprCode* Root;
+};
+
+static ScriptExprElement* EvaluateText(const char* text, int32_t assignment, int32_t* position, ExprPass& pass);
+
+static void FreeTokenChildren(ExprToken* tokens, int32_t count)
 {
-    char name[SCRIPT_TEXT_SIZE];
-    ReadVariableName(text, name, sizeof name);
-    ScriptValue* v = FindOrCreateVariable(name);
-    if (!v) throw ScriptGiveUpSignal();
-    int32_t p = (int32_t)strlen(name);
+    for (int32_t i = 0; i < count; i++) {
+        for (int32_t k = 0; k < tokens[i].ChildCount; k++) ExprCodeFree(tokens[i].Children[k]);
+        free(tokens[i].Children);
+        tokens[i].Children = nullptr;
+        tokens[i].ChildCount = 0;
+    }
+}
+
+// A recording in progress; whatever it made is released unless Make handed it on.
+struct BuildHolder {
+    ExprBuild* Build;
+    BuildHolder() : Build((ExprBuild*)calloc(1, sizeof(ExprBuild)))
+    {
+        if (Build) Build->FunctionGeneration = ScriptFunctionGeneration;
+    }
+    ~BuildHolder()
+    {
+        if (!Build) return;
+        FreeTokenChildren(Build->Tokens, Build->Count);
+        free(Build);
+    }
+    BuildHolder(const BuildHolder&) = delete;
+    BuildHolder& operator=(const BuildHolder&) = delete;
+    // The record of the text the build scanned; null when nothing can be kept.
+    ExprCode* Make(const char* text)
+    {
+        if (!Build || Build->Broken || Build->FunctionGeneration != ScriptFunctionGeneration) return nullptr;
+        ExprCode* code = ExprCodeMake(text, (int32_t)strlen(text), Build->Tokens, Build->Count, Build->FunctionGeneration);
+        if (code) Build->Count = 0;     // the children went with the tokens
+        return code;
+    }
+};
+
+struct PinGuard {
+    ExprCode* Code;
+    explicit PinGuard(ExprCode* code) : Code(code) { Code->Pins++; }
+    ~PinGuard() { Code->Pins--; }
+    PinGuard(const PinGuard&) = delete;
+    PinGuard& operator=(const PinGuard&) = delete;
+};
+
+static ExprToken* RecordToken(ExprPass& pass, int32_t kind, int32_t at)
+{
+    ExprBuild* b = pass.Record;
+    if (!b || b->Broken) return nullptr;
+    if (b->Count >= SCRIPT_EXPR_ELEMENTS) {
+        b->Broken = 1;
+        return nullptr;
+    }
+    ExprToken* t = &b->Tokens[b->Count++];
+    memset(t, 0, sizeof *t);
+    t->Kind = kind;
+    t->At = at;
+    return t;
+}
+
+// Hands a child record to its element; 0 when it cannot be kept (the element's record is
+// then incomplete).
+static int AdoptChild(ExprToken* t, int32_t index, ExprCode* child)
+{
+    if (child && !t->Children) t->Children = (ExprCode**)calloc(SCRIPT_MAX_ARGS, sizeof(ExprCode*));
+    if (!child || !t->Children || t->ChildCount != index || index >= SCRIPT_MAX_ARGS) {
+        ExprCodeFree(child);
+        return 0;
+    }
+    t->Children[t->ChildCount++] = child;
+    return 1;
+}
+
+// Evaluates the own text of an argument or a parenthesis (at index of the element's
+// children) the way the enclosing evaluation goes: by the child record it follows, into a
+// child record of the one it writes, or plainly.
+static ScriptExprElement* EvaluateChild(const char* text, int32_t* p, ExprPass& outer, ExprToken* replay, ExprToken* record,
+                                        int32_t index)
+{
+    if (replay) {
+        ExprPass pass = {replay->Children[index], nullptr, outer.Root};
+        return EvaluateText(pass.Replay->Text, 0, p, pass);
+    }
+    if (!record) {
+        ExprPass pass = {nullptr, nullptr, nullptr};
+        return EvaluateText(text, 0, p, pass);
+    }
+    BuildHolder build;
+    ExprPass pass = {nullptr, build.Build, nullptr};
+    ScriptExprElement* value = EvaluateText(text, 0, p, pass);
+    if (!AdoptChild(record, index, build.Make(text)) && outer.Record) outer.Record->Broken = 1;
+    return value;
+}
+
+// ---- Reading elements that evaluate ----
+
+static void VariableElement(ScriptExprElement* e, const char* text, ExprToken* replay, ExprToken* record)
+{
+    ScriptValue* v = nullptr;
+    int32_t p = 0;
+    if (replay && replay->Generation == ScriptVariableGeneration) {
+        v = replay->Variable;
+        p = replay->NameLength;
+    } else {
+        char name[SCRIPT_TEXT_SIZE];
+        ReadVariableName(text, name, sizeof name);
+        v = FindOrCreateVariable(name);
+        if (!v) throw ScriptGiveUpSignal();
+        p = (int32_t)strlen(name);
+        // the record follows the variable list once it changed
+        ExprToken* keep = replay ? replay : record;
+        if (keep) {
+            keep->Variable = v;
+            keep->Generation = ScriptVariableGeneration;
+            keep->NameLength = p;
+        }
+    }
     e->Variable = v;
     e->Kind = SKIND_VARIABLE;
     if (v->DimensionCount == 1 && v->Sizes[0] == 1) {
@@ -422,14 +560,20 @@ static void TakeResult(ScriptExprElement* e, ScriptExprElement* result)
     }
 }
 
-static void ParenElement(ScriptExprElement* e, const char* text)
+static void ParenElement(ScriptExprElement* e, const char* text, ExprPass& outer, ExprToken* replay, ExprToken* record)
 {
-    int32_t consumed = CollectParenthesised(text, e->TextBuffer);
-    if (!consumed) ScriptFail(SERR_SYNTAX);
+    int32_t consumed = 0;
     char inner[SCRIPT_TEXT_SIZE];
+    if (replay) {
+        consumed = replay->Consumed;
+        strcpy(e->TextBuffer, replay->Children[0]->Text);
+    } else {
+        consumed = CollectParenthesised(text, e->TextBuffer);
+        if (!consumed) ScriptFail(SERR_SYNTAX);
+    }
     strcpy(inner, e->TextBuffer);
     int32_t p = 0;
-    ScriptExprElement* result = EvaluateExpression(inner, 0, &p);
+    ScriptExprElement* result = EvaluateChild(inner, &p, outer, replay, record, 0);
     if (!result) throw ScriptGiveUpSignal();
     if (inner[p] != 0) ScriptFail(SERR_SYNTAX);
     TakeResult(e, result);
@@ -456,6 +600,11 @@ static void StoreArgument(ScriptValue* arg, char* textStore, ScriptExprElement* 
     else arg->Inline.Single = (float)ElementAsDouble(value);
 }
 
+static char* ArgumentText(ScriptValue* arguments, int32_t index)
+{
+    return (char*)(arguments + SCRIPT_MAX_ARGS) + (size_t)index * SCRIPT_TEXT_SIZE;
+}
+
 struct CallLevelGuard {
     ScriptValue* Arguments;
     CallLevelGuard() : Arguments(TakeCallArguments()) {}
@@ -466,8 +615,18 @@ struct CallLevelGuard {
 };
 
 // The arguments text after '(' is split at commas of depth one; blank-only arguments do not count.
-static int32_t EvaluateArguments(const char* text, ScriptValue* arguments)
+static int32_t EvaluateArguments(const char* text, ScriptValue* arguments, ExprPass& outer, ExprToken* replay,
+                                 ExprToken* record)
 {
+    if (replay) {
+        for (int32_t k = 0; k < replay->ChildCount; k++) {
+            int32_t p = 0;
+            ScriptExprElement* value = EvaluateChild(nullptr, &p, outer, replay, nullptr, k);
+            if (!value) throw ScriptGiveUpSignal();
+            StoreArgument(&arguments[k], ArgumentText(arguments, k), value);
+        }
+        return replay->ChildCount;
+    }
     int32_t count = 0, depth = 1, i = 0;
     char piece[SCRIPT_TEXT_SIZE];
     int32_t n = 0;
@@ -489,10 +648,9 @@ static int32_t EvaluateArguments(const char* text, ScriptValue* arguments)
             if (strspn(piece, " \t") != (size_t)n) {
                 if (count >= SCRIPT_MAX_ARGS) ScriptFail(SERR_SYNTAX);
                 int32_t p = 0;
-                ScriptExprElement* value = EvaluateExpression(piece, 0, &p);
+                ScriptExprElement* value = EvaluateChild(piece, &p, outer, nullptr, record, count);
                 if (!value) throw ScriptGiveUpSignal();
-                char* store = (char*)(arguments + SCRIPT_MAX_ARGS) + (size_t)count * SCRIPT_TEXT_SIZE;
-                StoreArgument(&arguments[count], store, value);
+                StoreArgument(&arguments[count], ArgumentText(arguments, count), value);
                 count++;
             }
             n = 0;
@@ -520,21 +678,31 @@ static int32_t ArgumentsEnd(const char* text)
     }
 }
 
-static void FunctionCallElement(ScriptExprElement* e, const char* text)
+static void FunctionCallElement(ScriptExprElement* e, const char* text, ExprPass& outer, ExprToken* replay,
+                                ExprToken* record)
 {
-    char name[SCRIPT_TEXT_SIZE];
-    ReadVariableName(text, name, sizeof name);
-    ScriptFunctionEntry* row = FindScriptFunction(name);
-    if (!row) ScriptFail(SERR_FUNCTION);
-    int32_t p = (int32_t)strlen(name);
+    ScriptFunctionEntry* row = nullptr;
+    int32_t p = 0;
+    if (replay) {
+        row = replay->Function;
+        p = replay->NameLength;
+    } else {
+        char name[SCRIPT_TEXT_SIZE];
+        ReadVariableName(text, name, sizeof name);
+        row = FindScriptFunction(name);
+        if (!row) ScriptFail(SERR_FUNCTION);
+        p = (int32_t)strlen(name);
+        if (record) record->Function = row, record->NameLength = p;
+    }
     SkipBlanks(text, &p);
     CallLevelGuard level;
     if (!level.Arguments) throw ScriptGiveUpSignal();
     int32_t count = 0;
-    if (text[p] == '(') {
-        int32_t end = ArgumentsEnd(text + p);
+    if (replay ? replay->HasArguments : text[p] == '(') {
+        int32_t end = replay ? replay->Consumed - p : ArgumentsEnd(text + p);
         if (!end) ScriptFail(SERR_SYNTAX);
-        count = EvaluateArguments(text + p + 1, level.Arguments);
+        if (record) record->HasArguments = 1;
+        count = EvaluateArguments(text + p + 1, level.Arguments, outer, replay, record);
         p += end;
     }
     ScriptValue* result = row->Handler ? row->Handler(count, level.Arguments) : CallUserFunction(count, level.Arguments, row);
@@ -750,7 +918,31 @@ static int IsExpressionTextEnd(char c)
     return c == 0 || c == '\n' || c == '\r' || c == ':';
 }
 
-ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int32_t* position)
+// The replay's element at the position, or null when the replay no longer fits the text
+// (from there on the elements are scanned, and the record is to be made again).
+static ExprToken* ReplayedToken(ExprPass& pass, int32_t index, int32_t p)
+{
+    ExprCode* code = pass.Replay;
+    if (!code) return nullptr;
+    if (index < code->Count && code->Tokens[index].At == p && code->FunctionGeneration == ScriptFunctionGeneration)
+        return &code->Tokens[index];
+    pass.Replay = nullptr;
+    if (pass.Root) pass.Root->Stale = 1;
+    return nullptr;
+}
+
+static void OperatorElement(ScriptExprElement* e, int32_t kind)
+{
+    if (!IsOperatorKind(kind)) ScriptFail(SERR_SYNTAX);
+    e->Kind = kind;
+    for (const ScriptOperatorRow& row : ScriptOperatorTable)
+        if (row.Opcode == kind) {
+            e->Consumed = (int32_t)strlen(row.Text);
+            break;
+        }
+}
+
+static ScriptExprElement* EvaluateText(const char* text, int32_t assignment, int32_t* position, ExprPass& pass)
 {
     int32_t base = ScriptRun.ExprTop;
     StackGuard guard(base);
@@ -763,33 +955,48 @@ ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int3
     }
     PushOrGiveUp();
     if (!(text[p] == 0 || text[p] == '\n' || text[p] == '\r')) {
-        for (;;) {
+        for (int32_t index = 0;; index++) {
             ScriptExprElement* e = &ScriptExprStack[ScriptRun.ExprTop];
-            int32_t kind = ClassifyElement(text, p, base);
+            ExprToken* replay = ReplayedToken(pass, index, p);
+            int32_t kind = replay ? replay->Kind : ClassifyElement(text, p, base);
+            ExprToken* record = RecordToken(pass, kind, p);
             if (kind == SKIND_SEMICOLON || kind == SKIND_COMMA || kind == SKIND_END) {
                 PopExprElement();
                 break;
             }
             switch (kind) {
             case SKIND_STRING: StringElement(e, text + p); break;
-            case SKIND_CONSTANT: NumberElement(e, text + p); break;
-            case SKIND_FUNCTION: FunctionCallElement(e, text + p); break;
-            case SKIND_VARIABLE: VariableElement(e, text + p); break;
-            case SKIND_PAREN: ParenElement(e, text + p); break;
+            case SKIND_CONSTANT:
+                if (replay) {
+                    e->Kind = SKIND_NUMBER;
+                    e->Type = replay->NumberType;
+                    e->Integer = replay->Integer;
+                    e->Single = replay->Single;
+                    e->Double = replay->Double;
+                    e->Consumed = replay->Consumed;
+                    break;
+                }
+                NumberElement(e, text + p);
+                if (record) {
+                    record->NumberType = e->Type;
+                    record->Integer = e->Integer;
+                    record->Single = e->Single;
+                    record->Double = e->Double;
+                }
+                break;
+            case SKIND_FUNCTION: FunctionCallElement(e, text + p, pass, replay, record); break;
+            case SKIND_VARIABLE: VariableElement(e, text + p, replay, record); break;
+            case SKIND_PAREN: ParenElement(e, text + p, pass, replay, record); break;
             case SOP_EQ:
                 e->Kind = assignment == -1 ? SOP_ASSIGN : SOP_EQ;
                 e->Consumed = 1;
                 break;
             default:
-                if (!IsOperatorKind(kind)) ScriptFail(SERR_SYNTAX);
-                e->Kind = kind;
-                for (const ScriptOperatorRow& row : ScriptOperatorTable)
-                    if (row.Opcode == kind) {
-                        e->Consumed = (int32_t)strlen(row.Text);
-                        break;
-                    }
+                if (replay) e->Kind = kind, e->Consumed = replay->Consumed;
+                else OperatorElement(e, kind);
                 break;
             }
+            if (record) record->Consumed = e->Consumed;
             p += e->Consumed;
             SkipBlanks(text, &p);
             if (IsExpressionTextEnd(text[p])) break;
@@ -803,6 +1010,36 @@ ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int3
     ScriptRun.ExprTop = base;
     guard.Done = true;
     *position = p;
+    return result;
+}
+
+// Expressions are found in the records by their text from the position on: a loop scans
+// its expressions once.
+ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int32_t* position)
+{
+    ExprLookup where = ExprCacheFind(text + *position);
+    if (where.Code) {
+        PinGuard pin(where.Code);
+        ExprPass pass = {where.Code, nullptr, where.Code};
+        int32_t p = 0;
+        ScriptExprElement* result = EvaluateText(where.Code->Text, assignment, &p, pass);
+        *position += p;
+        return result;
+    }
+    if (!where.Record) {
+        ExprPass pass = {nullptr, nullptr, nullptr};
+        return EvaluateText(text, assignment, position, pass);
+    }
+    // Offsets are recorded from the start of the text the record keeps.
+    BuildHolder build;
+    ExprPass pass = {nullptr, build.Build, nullptr};
+    const char* start = text + *position;
+    int32_t p = 0;
+    ScriptExprElement* result = EvaluateText(start, assignment, &p, pass);
+    *position += p;
+    ExprCode* code = build.Make(start);
+    if (code && code->Hash == where.Hash && code->Length == where.Length) ExprCacheCommit(where, code);
+    else ExprCodeFree(code);
     return result;
 }
 

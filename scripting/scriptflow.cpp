@@ -15,6 +15,39 @@ static ScriptLine* FindLineNumbered(int32_t number)
     return nullptr;
 }
 
+// The first line that begins with the number as its own word (a GOSUB target).
+static ScriptLine* FindLineStartingWith(int32_t number)
+{
+    char word[SCRIPT_TEXT_SIZE];
+    for (ScriptLine* l = &ScriptStartLine; l != &ScriptEndLine; l = l->Next) {
+        int32_t p = 0;
+        ScanWord(l->Text, &p, word);
+        if (IsAllDigits(word) && WordToLineNumber(word) == number) return l;
+    }
+    return nullptr;
+}
+
+// Jump targets found once while the program's lines stay the same: a loop of GOTO or GOSUB
+// does not walk the program at every jump.
+enum { LINE_LOOKUP_SLOTS = 64 };
+struct LineLookup {
+    int32_t Number;
+    uint32_t Generation;
+    ScriptLine* Line;
+};
+static LineLookup GotoLookups[LINE_LOOKUP_SLOTS], GosubLookups[LINE_LOOKUP_SLOTS];
+
+static ScriptLine* LookUpLine(LineLookup* table, int32_t number, ScriptLine* (*find)(int32_t))
+{
+    LineLookup& slot = table[(uint32_t)number % LINE_LOOKUP_SLOTS];
+    if (slot.Line && slot.Number == number && slot.Generation == ScriptProgramGeneration) return slot.Line;
+    ScriptLine* line = find(number);
+    slot.Number = number;
+    slot.Generation = ScriptProgramGeneration;
+    slot.Line = line;
+    return line;
+}
+
 static int32_t ReadLineNumberWord(ScriptLine* line)
 {
     SkipBlanks(line->Text, &line->Position);
@@ -96,7 +129,7 @@ ScriptLine* LetStatement(ScriptLine* line)
 ScriptLine* GotoStatement(ScriptLine* line)
 {
     int32_t number = ReadLineNumberWord(line);
-    ScriptLine* target = FindLineNumbered(number);
+    ScriptLine* target = LookUpLine(GotoLookups, number, FindLineNumbered);
     if (!target) ScriptFailLine(SERR_LINE_NOT_FOUND, number);
     target->Position = 0;
     return target;
@@ -106,14 +139,9 @@ ScriptLine* GotoStatement(ScriptLine* line)
 ScriptLine* GosubStatement(ScriptLine* line)
 {
     int32_t number = ReadLineNumberWord(line);
-    ScriptLine* target = nullptr;
-    char word[SCRIPT_TEXT_SIZE];
-    for (ScriptLine* l = &ScriptStartLine; l != &ScriptEndLine; l = l->Next) {
+    for (ScriptLine* l = &ScriptStartLine; l != &ScriptEndLine; l = l->Next)
         if (l != line) l->Position = 0;
-        int32_t p = 0;
-        ScanWord(l->Text, &p, word);
-        if (!target && IsAllDigits(word) && WordToLineNumber(word) == number) target = l;
-    }
+    ScriptLine* target = LookUpLine(GosubLookups, number, FindLineStartingWith);
     if (!target) ScriptFailLine(SERR_LINE_NOT_FOUND, number);
     if (ScriptRun.GosubDepth >= SCRIPT_GOSUB_SLOTS - 1) ScriptFail(SERR_OVERFLOW);
     int32_t position = line->Position, index = line->StatementIndex;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
+#include "scripting/exprcache.h"
 #include "scripting/functions.h"
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
@@ -335,6 +336,7 @@ ScriptFunctionEntry* FindScriptFunction(const char* name)
 
 void FreeUserFunctions(void)
 {
+    ScriptFunctionGeneration++;
     while (UserFunctionsFirst) {
         ScriptFunctionEntry* row = UserFunctionsFirst;
         UserFunctionsFirst = row->Next;
@@ -545,6 +547,7 @@ ScriptLine* DefineUserFunction(ScriptLine* line)
     row->DeclaredType = last == '#' || last == '$' || last == '%' ? last : '!';
     row->ArgCount = params;
     row->UserBody = stored;
+    ScriptFunctionGeneration++;
     if (UserFunctionsLast) UserFunctionsLast->Next = row;
     else UserFunctionsFirst = row;
     UserFunctionsLast = row;

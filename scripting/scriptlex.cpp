@@ -107,19 +107,9 @@ static_assert(sizeof ScriptStatementTable / sizeof ScriptStatementTable[0] == SC
 int32_t ScriptRemIndex = 0, ScriptLetIndex = 1, ScriptGotoIndex = 11, ScriptGosubIndex = 12, ScriptReturnIndex = 13,
         ScriptWhileIndex = 50, ScriptWendIndex = 51, ScriptDataIndex = 63;
 
-int IsScriptBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 int IsStatementEnd(char c)
 {
     return c == 0 || c == '\n' || c == '\r' || c == ':';
-}
-
-void SkipBlanks(const char* text, int32_t* position)
-{
-    while (IsScriptBlank(text[*position])) (*position)++;
 }
 
 // Words are cut at 255 characters; the rest of a longer word is still stepped over.

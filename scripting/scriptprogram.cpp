@@ -33,6 +33,7 @@ static void ClearProgramLines(void)
     if (ScriptStartLine.Next == &ScriptEndLine) return;
     RetireProgramLines(ScriptStartLine.Next, LastStoredLine());
     ScriptStartLine.Next = &ScriptEndLine;
+    ScriptProgramGeneration++;
     ScriptDataPointer.Line = &ScriptStartLine;
     ScriptDataPointer.Column = 0;
 }
@@ -243,6 +244,7 @@ ScriptLine* DeleteStatement(ScriptLine* line)
     }
     RetireProgramLines(start, end);
     before->Next = following;
+    ScriptProgramGeneration++;
     if (running) ScriptAbort();     // the line being run is gone
     return ScriptSuccessor(line);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
+#include "scripting/exprcache.h"
 #include "shell/progress.h"
 
 ScriptLine ScriptStartLine;
@@ -20,6 +21,8 @@ uint32_t ScriptStatementBudget;
 int64_t ScriptStorageCap = (int64_t)64 << 20;
 int64_t ScriptStorageUsed;
 volatile int ScriptBreakRequested;
+
+uint32_t ScriptProgramGeneration;
 
 static ScriptLine* RetiredLines;    // removed while the run goes on; freed at its end
 
@@ -40,6 +43,7 @@ void ScriptStorageGive(int64_t bytes)
 
 static void ResetFixedLines(void)
 {
+    ScriptProgramGeneration++;
     memset(&ScriptStartLine, 0, sizeof ScriptStartLine);
     memset(&ScriptEndLine, 0, sizeof ScriptEndLine);
     ScriptStartLine.Text = EmptyText;
@@ -67,6 +71,7 @@ static void FreeLine(ScriptLine* line)
 
 void FreeProgramLines(void)
 {
+    ScriptProgramGeneration++;
     ScriptLine* line = ScriptStartLine.Next;
     while (line && line != &ScriptEndLine) {
         ScriptLine* next = line->Next;
@@ -79,6 +84,7 @@ void FreeProgramLines(void)
 // The lines keep their successors, so a loop standing on one of them still walks to the end.
 void RetireProgramLines(ScriptLine* first, ScriptLine* last)
 {
+    ScriptProgramGeneration++;
     ScriptLine* line = first;
     for (;;) {
         ScriptLine* next = line->Next;
@@ -147,6 +153,7 @@ int InsertScriptLine(const char* text)
             (at->Number < line->Number && following > line->Number)) {
             line->Next = at->Next;
             at->Next = line;
+            ScriptProgramGeneration++;
             return -1;
         }
     }
@@ -311,6 +318,7 @@ void ScriptBreakHandler(int)
 
 void ScriptCleanup(void)
 {
+    ExprCacheClear();
     FreeProgramLines();
     FreeRetiredLines();
     FreeAllVariables();
@@ -420,4 +428,6 @@ void ScriptResetForTests(void)
     ScriptStorageCap = (int64_t)64 << 20;
     ScriptSeamReset();
     ResetFixedLines();
+    ExprCacheClear();
+    ScriptExprCacheEnabled = 1;
 }

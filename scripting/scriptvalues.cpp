@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
+#include "scripting/exprcache.h"
 #include "scripting/script.h"
 #include "scripting/statements.h"
 
@@ -100,7 +101,7 @@ int CompareScriptStrings(const ScriptString* a, const ScriptString* b)
 
 // ---- Numbers ----
 
-int32_t ScriptTruncToInt(double value)
+int32_t ScriptTruncToIntFar(double value)
 {
     if (!std::isfinite(value)) return 0;
     double t = std::trunc(value);
@@ -225,6 +226,7 @@ ScriptValue* ScriptResultText(ScriptValue* result, const char* text, int32_t len
 
 static void FreeVariable(ScriptValue* variable)
 {
+    ScriptVariableGeneration++;
     ReleaseValueStorage(variable);
     ScriptStorageGive(sizeof(ScriptValue));
     LabelFree(variable);
@@ -232,6 +234,7 @@ static void FreeVariable(ScriptValue* variable)
 
 void InitVariableList(void)
 {
+    ScriptVariableGeneration++;
     memset(&VariablesStart, 0, sizeof VariablesStart);
     memset(&VariablesEnd, 0, sizeof VariablesEnd);
     strcpy(VariablesStart.Name, "<START>");

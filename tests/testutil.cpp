@@ -1,9 +1,11 @@
 #include "tests/testutil.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "animation/animreset.h"
 #include "ops/generators/lightprofiles.h"
+#include "scripting/exprcache.h"
 #include "scripting/script.h"
 #include "shell/corehooks.h"
 #include "shell/log.h"
@@ -25,6 +27,9 @@ void QvResetAll(void)
     SettingsReset();
     ProgressReset();
     ScriptResetForTests();
+    // A second run of the scripting tests scans every expression afresh: the kept scans
+    // must not change what any script does.
+    if (getenv("QV_SCRIPT_PLAIN_SCAN")) ScriptExprCacheEnabled = 0;
 }
 
 void LogToTempFile(void)
