@@ -2,10 +2,12 @@
 // numbered files and their numbers (counter, range, an extra frame), the images rolled back or
 // accumulated, stops, the questions before the run, "Level(n)" refused outside 1..100, and the
 // GIF and MNG animations read by outside tools.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "animation/filmstore.h"
@@ -45,6 +47,18 @@ const OpSpec RecordingBrightness = {3182, "BrightDlg", 0,
                                     {RecordingSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
                                     {},
                                     nullptr, 0};
+
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
 
 class GenerateTest : public RunTest {
 protected:
@@ -272,6 +286,44 @@ TEST_F(GenerateTest, GifAndMngAnimations)
     }
 }
 
+// A GIF or MNG name that does not fit a path is refused with message 26 before anything is
+// written, rather than cut into another file's name; a name that just fits is written.
+TEST_F(GenerateTest, AnimationNamesLongerThanAPathAreRefused)
+{
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2;
+    const std::string folder(200, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    // "<folder>/x\<name>.gif" is 207 characters and the name's; a path holds 259.
+    snprintf(OutPath, sizeof OutPath, "%s/x", folder.c_str());
+    struct Case {
+        int32_t Type;
+        const char* Extension;
+        size_t NameLength;
+        bool Written;
+    } cases[] = {{FILETYPE_GIFANIM, "gif", 52, true},
+                 {FILETYPE_GIFANIM, "gif", 53, false},
+                 {FILETYPE_MNG, "mng", 52, true},
+                 {FILETYPE_MNG, "mng", 53, false}};
+    for (const Case& c : cases) {
+        SeqType = c.Type, SeqDepth = SAVEDEPTH_8;
+        const std::string name(c.NameLength, 'n');
+        snprintf(OutName, sizeof OutName, "%s", name.c_str());
+        snprintf(OutExtn, sizeof OutExtn, "%s", c.Extension);
+        Recorded.Titles.clear();
+        EXPECT_EQ(TimeLineGenerate(), 0);
+        const std::vector<std::string> written = FilesIn(folder);
+        if (c.Written) {
+            EXPECT_TRUE(MessagesShown().empty()) << c.NameLength;
+            EXPECT_EQ(written, std::vector<std::string>{"x\\" + name + "." + c.Extension});
+        } else {
+            EXPECT_EQ(MessagesShown(), std::vector<int>{26}) << c.Extension;
+            EXPECT_TRUE(written.empty()) << written[0];
+        }
+        for (const std::string& file : written) remove((folder + "/" + file).c_str());
+    }
+}
+
 // Cells that load files open views of their own, as the program's windows would hold them.
 HostWindow NewHeadlessView(const ViewPlace*, int)
 {
@@ -457,6 +509,33 @@ TEST_F(GenerateCellsTest, GifFramesOfAnotherSizeAreLeftOutWithANote)
         std::string info = CommandOutput("gifsicle --info 'seq\\f.gif'");
         EXPECT_NE(info.find("2 images"), std::string::npos) << info;
         EXPECT_NE(info.find("logical screen 8x6"), std::string::npos) << info;
+    }
+}
+
+// A cell name longer than a path is refused with message 15 and the run stops: it is not cut
+// into the name of another file, which a cell naming it by its own name of 259 characters loads.
+TEST_F(GenerateCellsTest, CellNamesLongerThanAPathAreRefused)
+{
+    const std::string folder(200, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    const std::string fits = folder + "/" + std::string(54, 'p') + ".png";
+    ASSERT_EQ(fits.size(), (size_t)QV_MAX_PATH - 1);
+    WritePicture("dark.png", 8, 6, Dark);
+    ASSERT_EQ(rename("dark.png", fits.c_str()), 0);
+    Constant(0, 150);
+    TimeLineModel.LastFrame = 1;
+    struct Case {
+        std::string Name;
+        std::vector<int> Messages;
+        bool Written;
+    } cases[] = {{fits, {}, true}, {fits + ".png", {15}, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell(c.Name.c_str()))), 0);
+        remove(Numbered(1).c_str());
+        Recorded.Titles.clear();
+        ASSERT_EQ(TimeLineGenerate(), 0);
+        EXPECT_EQ(MessagesShown(), c.Messages) << c.Name.size();
+        EXPECT_EQ(Exists(Numbered(1)), c.Written) << c.Name.size();
     }
 }
 

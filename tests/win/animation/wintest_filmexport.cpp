@@ -2,7 +2,8 @@
 // Parameters dialog (its delay check, Cancel and the close box both cancelling), GIF and MNG
 // animations through menus 40019 and 51001 with ponging, a FLIC through 3022 and 8- and 24-bit
 // AVIs through 3024 and 3026, each read back by gifsicle, pngcheck and ffprobe; an existing
-// file is only replaced after the question, and a film without frames gives message 19.
+// file is only replaced after the question, a name too long for a path is refused, and a film
+// without frames gives message 19.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -290,6 +291,33 @@ TEST_F(FilmExportProgramTest, FlicAndAvisOfTheFilm)
         EXPECT_NE(seen.find(f.Frames), std::string::npos) << f.Name << seen;
         EXPECT_NE(seen.find("width=40"), std::string::npos) << f.Name << seen;
         EXPECT_NE(seen.find(f.Format), std::string::npos) << f.Name << seen;
+    }
+}
+
+// A name that leaves no room for an extension the writers add is refused with message 84 and
+// nothing is written, rather than cut into another file's name. A shorter one is written (the
+// writer's temporary file beside it takes six characters more).
+TEST_F(FilmExportProgramTest, NamesLongerThanAPathAreRefused)
+{
+    StartOnFilm();
+    const std::string start = Output + "\\out";
+    struct Case {
+        size_t Length;
+        bool Written;
+    } cases[] = {{QV_MAX_PATH - 7, true}, {QV_MAX_PATH - 4, false}};
+    for (const Case& c : cases) {
+        const std::string name = start + std::string(c.Length - start.size() - 4, 'f') + ".flc";
+        ASSERT_EQ(name.size(), c.Length);
+        Notes.clear();
+        ScriptDialogs({{"Save Film as FLIC", [&](HWND d) { TypeFileName(d, name); }}});
+        SendMessageA(FrameWindow, WM_COMMAND, 3022, 0);
+        Pump();
+        ExpectScriptDone();
+        EXPECT_EQ(Exists(name), c.Written) << c.Length;
+        if (c.Written)
+            EXPECT_TRUE(Notes.empty()) << Notes[0];
+        else
+            EXPECT_EQ(Notes, std::vector<std::string>{"Message 084|Could not create the requested file."});
     }
 }
 
