@@ -228,8 +228,10 @@ extern int32_t OutlineInside;
 extern int32_t OutlineSmooth;
 extern int32_t OutlineRepeat;
 extern int32_t OutlineCrystal;
+extern int32_t OutlineSearchOnly;   // tests: 1 searches every pixel's square instead of using the distance table
 int OutlineFillSetup(ImageRecord* image, int32_t viewIndex);
 void OutlineFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+int OutlineFillFinish(ImageRecord* image, int32_t viewIndex);   // frees the run's distance table; 0
 
 // ---- Ruler (3244) ----
 extern const OpSpec RulerOpRow;

@@ -10,6 +10,7 @@
 #include "areas/selection.h"
 #include "core/blend.h"
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/transfer.h"
@@ -191,6 +192,8 @@ void RadiatingFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 
 // ---- Outline ----
 
+static void FreeNearTable(void);
+
 int OutlineFillSetup(ImageRecord* image, int32_t viewIndex)
 {
     if (OutlineWidth == 0 || OutlineGenerations == 0) {
@@ -208,6 +211,7 @@ int OutlineFillSetup(ImageRecord* image, int32_t viewIndex)
     OpRegion.Top = (int32_t)(OpRegion.Top - g < 0 ? 0 : OpRegion.Top - g > h - 1 ? h - 1 : OpRegion.Top - g);
     OpRegion.Bottom = (int32_t)(OpRegion.Bottom + g > h - 1 ? h - 1 : OpRegion.Bottom + g < 0 ? 0 : OpRegion.Bottom + g);
     FillBegin(image, OutlineFillPalette, OutlineCycle, OutlineSmooth);
+    FreeNearTable();
     const float n1 = (float)(Fill.N - 1);
     Fill.Step = OutlineRepeat || OutlineGenerations < 2 ? n1 / (float)OutlineWidth
                                                         : n1 / (float)OutlineWidth / (float)OutlineGenerations;
@@ -222,8 +226,8 @@ static uint8_t MaskByte(int32_t x, int32_t y)
 
 // The nearest pixel of the other kind within the width, the first in scan order on a tie;
 // 0 when there is none. Rows and columns that cannot beat the best so far are skipped: the
-// result is that of the plain scan.
-static int NearestCandidate(int32_t x, int32_t y, bool inward, int32_t* cx, int32_t* cy, int64_t* distance)
+// result is that of the plain scan. It serves when the distance table cannot be had.
+static int SearchNearest(int32_t x, int32_t y, bool inward, int32_t* cx, int32_t* cy, int64_t* distance)
 {
     const int32_t w = OutlineWidth;
     const int32_t left = x - w < UndoX0 ? UndoX0 : x - w, right = x + w > UndoX0 + UndoWidth - 1 ? UndoX0 + UndoWidth - 1 : x + w;
@@ -242,6 +246,148 @@ static int NearestCandidate(int32_t x, int32_t y, bool inward, int32_t* cx, int3
     }
     *distance = best;
     return found;
+}
+
+// The same answer for every pixel of the undo copy from an exact distance transform in two
+// separable passes, so a pixel costs the same at any width. The column pass finds each pixel's
+// nearest candidate in its own column (the upper one on a tie); the row pass takes the lower
+// envelope of those columns' parabolas (x - column)^2 + dy^2 with whole-pixel break points, a
+// tie going to the smaller candidate row and then the smaller column, as the scan has it.
+static struct {
+    int32_t* Column;    // per pixel of the copy: the copy row of its column's nearest candidate, or -1
+    int32_t* Nearest;   // per pixel of Row: the copy column of its nearest candidate, or -1
+    int32_t* Hull;      // the row pass's columns on the lower envelope
+    int32_t* From;      // the first x at which each of them is the nearest
+    int32_t X0, Y0, Width, Height;
+    int32_t Generation;   // the generation the column pass was made for; -1 none
+    int32_t Row;          // the copy row that Nearest holds; -1 none
+    int Failed;           // the table could not be had this run: the search serves
+} Near;
+
+int32_t OutlineSearchOnly;
+
+static void FreeNearTable(void)
+{
+    if (Near.Column) MemFree(Near.Column);
+    Near = {};
+    Near.Generation = Near.Row = -1;
+}
+
+static int AllocNearTable(void)
+{
+    const uint64_t cells = (uint64_t)UndoWidth * (uint64_t)UndoHeight + 3 * (uint64_t)UndoWidth;
+    if (UndoWidth < 1 || UndoHeight < 1 || cells * 4 > 0xFFFFFFF0u) return 1;
+    Near.Column = (int32_t*)MemAlloc((uint32_t)(cells * 4), "outd");
+    if (!Near.Column) return 1;
+    Near.Nearest = Near.Column + (size_t)UndoWidth * (size_t)UndoHeight;
+    Near.Hull = Near.Nearest + UndoWidth;
+    Near.From = Near.Hull + UndoWidth;
+    Near.X0 = UndoX0, Near.Y0 = UndoY0, Near.Width = UndoWidth, Near.Height = UndoHeight;
+    Near.Generation = Near.Row = -1;
+    return 0;
+}
+
+static bool IsCandidate(uint8_t m, bool inward)
+{
+    return (m != 0) != inward;
+}
+
+// Each pixel's nearest candidate in its column within the width: downward the last one at or
+// above, then upward one below replaces it only when strictly nearer.
+static void ColumnPass(bool inward)
+{
+    enum { FAR = 1 << 30 };
+    const int32_t w = Near.Width, h = Near.Height;
+    const int32_t reach = OutlineWidth < h ? OutlineWidth : h;
+    int32_t* last = Near.Hull;
+    for (int32_t x = 0; x < w; x++) last[x] = -FAR;
+    for (int32_t r = 0; r < h; r++) {
+        const uint8_t* mask = SelectionMask + Fill.Image->RowOffsets[Near.Y0 + r] + Near.X0;
+        int32_t* out = Near.Column + (size_t)r * w;
+        for (int32_t x = 0; x < w; x++) {
+            if (IsCandidate(mask[x], inward)) last[x] = r;
+            out[x] = r - last[x] <= reach ? last[x] : -1;
+        }
+    }
+    for (int32_t x = 0; x < w; x++) last[x] = FAR;
+    for (int32_t r = h - 1; r >= 0; r--) {
+        const uint8_t* mask = SelectionMask + Fill.Image->RowOffsets[Near.Y0 + r] + Near.X0;
+        int32_t* out = Near.Column + (size_t)r * w;
+        for (int32_t x = 0; x < w; x++) {
+            if (IsCandidate(mask[x], inward)) last[x] = r;
+            const int32_t below = last[x] - r;
+            if (below <= reach && (out[x] < 0 || below < r - out[x])) out[x] = last[x];
+        }
+    }
+}
+
+static int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The first x at which column b's candidate beats column a's (a < b) in row r: b is strictly
+// nearer from the parabolas' crossing on, and on the crossing itself when its row is smaller.
+static int64_t BreakPoint(int32_t a, int32_t b, const int32_t* column, int32_t r)
+{
+    const int64_t ya = column[a] - r, yb = column[b] - r;
+    const int64_t num = yb * yb + (int64_t)b * b - ya * ya - (int64_t)a * a, den = 2 * (int64_t)(b - a);
+    return column[b] < column[a] ? -FloorDiv(-num, den) : FloorDiv(num, den) + 1;
+}
+
+static void RowPass(int32_t r)
+{
+    const int32_t w = Near.Width;
+    const int32_t* column = Near.Column + (size_t)r * w;
+    int32_t top = -1;
+    for (int32_t q = 0; q < w; q++) {
+        if (column[q] < 0) continue;
+        int64_t from = 0;
+        while (top >= 0) {
+            from = BreakPoint(Near.Hull[top], q, column, r);
+            if (from > Near.From[top]) break;
+            from = 0;
+            top--;
+        }
+        if (from >= w) continue;   // never the nearest in this row (nothing was dropped for it)
+        Near.Hull[++top] = q;
+        Near.From[top] = (int32_t)from;
+    }
+    const int64_t limit = (int64_t)OutlineWidth * OutlineWidth;
+    for (int32_t x = 0, k = 0; x < w; x++) {
+        if (top < 0) {
+            Near.Nearest[x] = -1;
+            continue;
+        }
+        while (k < top && Near.From[k + 1] <= x) k++;
+        const int64_t dx = x - Near.Hull[k], dy = column[Near.Hull[k]] - r;
+        Near.Nearest[x] = dx * dx + dy * dy <= limit ? Near.Hull[k] : -1;
+    }
+    Near.Row = r;
+}
+
+// The search's answer from the table; the search itself when the table cannot be had.
+static int NearestCandidate(int32_t x, int32_t y, bool inward, int32_t* cx, int32_t* cy, int64_t* distance)
+{
+    if (Near.Column && (Near.X0 != UndoX0 || Near.Y0 != UndoY0 || Near.Width != UndoWidth || Near.Height != UndoHeight))
+        FreeNearTable();
+    const int32_t c = x - UndoX0, r = y - UndoY0;
+    if (OutlineSearchOnly || Near.Failed || c < 0 || c >= UndoWidth || r < 0 || r >= UndoHeight)
+        return SearchNearest(x, y, inward, cx, cy, distance);
+    if (!Near.Column && AllocNearTable()) {
+        Near.Failed = 1;
+        return SearchNearest(x, y, inward, cx, cy, distance);
+    }
+    if (Near.Generation != CurrentGeneration) {
+        ColumnPass(inward);
+        Near.Generation = CurrentGeneration, Near.Row = -1;
+    }
+    if (Near.Row != r) RowPass(r);
+    const int32_t q = Near.Nearest[c];
+    if (q < 0) return 0;
+    *cx = Near.X0 + q, *cy = Near.Y0 + Near.Column[(size_t)r * Near.Width + q];
+    *distance = (int64_t)(*cx - x) * (*cx - x) + (int64_t)(*cy - y) * (*cy - y);
+    return 1;
 }
 
 // The outward level of palette position t under the selection's transparency settings.
@@ -278,6 +424,13 @@ void OutlineFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
         FillSampleAndWrite(pixel, t, level);
     }
     if (g > 1 && GenerationMask) GenerationMask[(size_t)Fill.Image->RowOffsets[y] + (size_t)x] = inward ? 0 : 255;
+}
+
+// The distance table goes with the run.
+int OutlineFillFinish(ImageRecord*, int32_t)
+{
+    FreeNearTable();
+    return 0;
 }
 
 static const OpRowSpec LinearFillRows[] = {
@@ -334,6 +487,6 @@ static const OpRowSpec OutlineRows[] = {
 };
 const OpSpec OutlineOpRow = {
     3149, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
-    {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, NoOpCallback},
+    {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
     OutlineRows, 8};

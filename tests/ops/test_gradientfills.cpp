@@ -360,6 +360,133 @@ TEST_F(FillTest, OutlineGenerationsInwardCrystalAndRefusal)
     OutlineWidth = 8;
 }
 
+// Outline finds each pixel's nearest candidate in a distance table; the square search it
+// replaced (still used when the table cannot be had) is the oracle: over masks with many equal
+// distances, odd and one-pixel sizes, selections at the edges, part boxes, widths 1 to beyond
+// the picture, 1 to 3 generations, inward and outward, crystal or palette, the picture is bit
+// for bit the one the search gives.
+TEST_F(FillTest, OutlineTableGivesTheSearchsPicture)
+{
+    MixedPalette(OutlineFillPalette, 256);
+    OutlineSmooth = 1;
+    const auto hash = [](int32_t x, int32_t y) {
+        uint32_t v = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+        v ^= v >> 13;
+        v *= 0x5bd1e995u;
+        return v ^ v >> 15;
+    };
+    using Shape = uint8_t (*)(int32_t x, int32_t y, int32_t w, int32_t h);
+    const struct {
+        const char* Name;
+        Shape Mask;
+    } shapes[] = {
+        {"disc", [](int32_t x, int32_t y, int32_t w, int32_t h) { return (uint8_t)((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) <= 20 ? 255 : 0); }},
+        {"two dots", [](int32_t x, int32_t y, int32_t w, int32_t h) { return (uint8_t)((x == w / 4 || x == w - 1 - w / 4) && y == h / 2 ? 255 : 0); }},
+        {"four dots", [](int32_t x, int32_t y, int32_t w, int32_t h) { return (uint8_t)((x == 2 || x == w - 3) && (y == 2 || y == h - 3) ? 200 : 0); }},
+        {"speckle", [](int32_t x, int32_t y, int32_t, int32_t) {
+             uint32_t v = (uint32_t)(x * 7919 + y * 104729) * 2654435761u;
+             return (uint8_t)((v >> 24) < 14 ? 1 + (v >> 8) % 255 : 0);
+         }},
+        {"levels", [](int32_t x, int32_t y, int32_t, int32_t) { return (uint8_t)(x + y < 14 ? 0 : (x * 37 + y * 11) % 256); }},
+        {"edges", [](int32_t x, int32_t y, int32_t, int32_t h) { return (uint8_t)(x == 0 || y == h - 1 ? 255 : 0); }},
+        {"corner", [](int32_t x, int32_t y, int32_t, int32_t) { return (uint8_t)(x == 0 && y == 0 ? 255 : 0); }},
+        {"diagonals", [](int32_t x, int32_t y, int32_t, int32_t) { return (uint8_t)((x + y) % 9 == 0 || (x - y + 90) % 11 == 0 ? 255 : 0); }},
+        {"empty", [](int32_t, int32_t, int32_t, int32_t) { return (uint8_t)0; }},
+        {"full", [](int32_t, int32_t, int32_t, int32_t) { return (uint8_t)255; }},
+    };
+    const struct {
+        int32_t W, H;
+    } sizes[] = {{37, 29}, {1, 17}, {23, 1}};
+    const struct {
+        int32_t Width, Generations;
+    } rings[] = {{1, 1}, {1, 3}, {3, 2}, {8, 1}, {5, 3}, {60, 1}};
+    int compared = 0;
+    for (const auto& size : sizes) {
+        const int32_t view = MakeView(size.W, size.H, [&](int32_t x, int32_t y) { return hash(x, y) | 0xFF000000u; });
+        ImageRecord* image = ImageOf(view);
+        for (const auto& shape : shapes)
+            for (const auto& ring : rings)
+                for (int mode = 0; mode < 8; mode++) {
+                    OutlineWidth = ring.Width, OutlineGenerations = ring.Generations;
+                    OutlineInside = mode & 1, OutlineCrystal = mode >> 1 & 1;
+                    const bool part = (mode & 4) != 0;   // a box inside the picture, the mask reaching past it
+                    std::string picture[2];
+                    for (int searchOnly = 0; searchOnly < 2; searchOnly++) {
+                        ImageLock(image);
+                        for (int32_t y = 0; y < size.H; y++)
+                            for (int32_t x = 0; x < size.W; x++) Store(image, x, y, hash(x, y) | 0xFF000000u);
+                        ImageUnlock(image);
+                        const Shape mask = shape.Mask;
+                        SetMask(view, [&](int32_t x, int32_t y) { return mask(x, y, size.W, size.H); });
+                        SelectAll(view);
+                        if (part) SelectionBox[0] = size.W / 3, SelectionBox[1] = size.H / 3, SelectionBox[2] = size.W / 2, SelectionBox[3] = size.H / 2;
+                        OutlineSearchOnly = searchOnly;
+                        CurrentOpId = 3149;
+                        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+                        OutlineSearchOnly = 0;
+                        picture[searchOnly] = Pixels(image);
+                    }
+                    size_t first = 0;
+                    while (first < picture[0].size() && picture[0][first] == picture[1][first]) first++;
+                    EXPECT_EQ(first, picture[0].size())
+                        << shape.Name << " " << size.W << "x" << size.H << " width " << ring.Width << " generations "
+                        << ring.Generations << " inside " << OutlineInside << " crystal " << OutlineCrystal << " part " << part
+                        << ": first at (" << first / 4 % size.W << ", " << first / 4 / size.W << ")";
+                    compared++;
+                }
+    }
+    EXPECT_EQ(compared, 3 * 10 * 6 * 8);
+
+    // Crystal in the alpha mode takes the same candidate's alpha.
+    OpAlphaMode = 1, OutlineCrystal = 1, OutlineWidth = 6, OutlineGenerations = 2, OutlineInside = 0;
+    std::string picture[2];
+    for (int searchOnly = 0; searchOnly < 2; searchOnly++) {
+        const int32_t view = MakeView(31, 27, [&](int32_t x, int32_t y) { return hash(x, y); }, 1);
+        SetMask(view, [&](int32_t x, int32_t y) { return shapes[3].Mask(x, y, 31, 27); });
+        SelectAll(view);
+        OutlineSearchOnly = searchOnly;
+        CurrentOpId = 3149;
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        OutlineSearchOnly = 0;
+        picture[searchOnly] = Pixels(ImageOf(view));
+    }
+    OpAlphaMode = 0;
+    EXPECT_EQ(picture[0], picture[1]) << "alpha mode";
+}
+
+// When the table cannot be allocated the search serves: a run that applies at all gives the
+// same picture whichever allocation failed.
+TEST_F(FillTest, OutlineWithoutItsTableStillSearches)
+{
+    MixedPalette(OutlineFillPalette, 256);
+    OutlineWidth = 5, OutlineGenerations = 2, OutlineCrystal = 1;
+    const auto colour = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 9) | (uint32_t)(y * 5) << 8; };
+    const auto mask = [](int32_t x, int32_t y) { return (uint8_t)((x * 3 + y * 5) % 17 == 0 ? 255 : 0); };
+    int32_t view = MakeView(40, 30, colour);
+    SetMask(view, mask);
+    SelectAll(view);
+    OutlineSearchOnly = 1;
+    CurrentOpId = 3149;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    OutlineSearchOnly = 0;
+    const std::string expected = Pixels(ImageOf(view));
+    int withoutTable = 0;
+    for (int32_t fail = 0; fail < 12; fail++) {
+        view = MakeView(40, 30, colour);
+        SetMask(view, mask);
+        SelectAll(view);
+        CurrentOpId = 3149;
+        MemFailAfter = fail;
+        const int rc = ExecuteOperation(nullptr, view);
+        const bool refused = MemFailAfter == 0;   // an allocation was refused (the last one is the table)
+        MemFailAfter = -1;
+        if (rc != 0) continue;
+        withoutTable += refused;
+        EXPECT_EQ(Pixels(ImageOf(view)), expected) << "failing after " << fail;
+    }
+    EXPECT_GT(withoutTable, 0);
+}
+
 TEST_F(FillTest, WarpLayersScaleTheirMapByTheLuma)
 {
     const struct {
