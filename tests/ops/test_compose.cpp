@@ -1,7 +1,10 @@
 // The placed-source operations against Pillow's ImageChops, Place's columns, Combine's ties and
 // Key In's key; Tiler's best fit and its cells over a generated sequence; Add Texture and Apply
 // Canvas at their plain settings; DOF of two identical images; the whole-image blur.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "animation/sequencestate.h"
@@ -86,6 +89,60 @@ TEST_F(ComposeTest, AddImagesSubtractAndMultiplyMatchImageChops)
         int32_t worst = 0;
         for (size_t k = 0; k < ours.size(); k++) worst = std::max(worst, std::abs((uint8_t)ours[k] - (uint8_t)theirs[k]));
         EXPECT_LE(worst, c.Tolerance) << "case " << i;
+    }
+}
+
+// Add Images, Subtract and Multiply, a span at a time where they can: the result from the
+// pixels alone, with another source or the image as its own (read from the undo copy); undo
+// gives the image back byte for byte, and so does a stop at any checked row.
+int StopAtPump, PumpCalls;
+int StoppingPump(void)
+{
+    if (++PumpCalls == StopAtPump) RequestProgressAbort();
+    return 0;
+}
+
+TEST_F(ComposeTest, ArithmeticRunsAreUndoneByteForByte)
+{
+    struct Case {
+        int32_t OpId, Mode;
+        int OwnSource, Stop;   // the image is its own source; the progress call that stops the run, 0 none
+    } cases[] = {{3163, 1, 0, 0}, {3163, 0, 1, 0}, {3163, 2, 1, 0}, {3164, 0, 0, 0}, {3164, 1, 1, 0}, {3202, 0, 0, 0},
+                 {3163, 1, 0, 1}, {3163, 1, 0, 3}, {3164, 1, 1, 2}};
+    for (const Case& c : cases) {
+        SetUp();
+        AddImagesMode = c.Mode, SubtractOnGray = c.Mode;
+        int32_t view = NoiseView(19, 30, 3);
+        ImageRecord* image = ImageOf(view);
+        SourceImage = c.OwnSource ? image : ImageOf(NoiseView(19, 30, 8));
+        std::string before = Pixels(image);
+        // The result from the pixels alone: one to one at full mask over an opaque source.
+        std::string source = Pixels(SourceImage), want = before;
+        for (size_t i = 0; i < want.size(); i++) {
+            if (i % 4 == 3) continue;
+            const int32_t s = (uint8_t)source[i], b = (uint8_t)before[i];
+            int32_t n = c.OpId == 3202 ? (int32_t)((float)s * ((float)b * 0.003921569f))
+                        : c.OpId == 3164 ? (c.Mode ? b + 127 - s : std::abs(s - b))
+                        : c.Mode == 0    ? (s + b) / 2
+                        : c.Mode == 1    ? s + b
+                                         : s + b - 127;
+            want[i] = (char)std::min(255, std::max(0, n));
+        }
+        PumpCalls = 0, StopAtPump = c.Stop;
+        int (*const pump)(void) = Host.ProgressPump;
+        if (c.Stop) Host.ProgressPump = StoppingPump;
+        const int rc = RunOn(c.OpId, view);
+        Host.ProgressPump = pump;
+        const std::string name = std::to_string(c.OpId) + " mode " + std::to_string(c.Mode) + " own " + std::to_string(c.OwnSource);
+        if (c.Stop) {
+            EXPECT_EQ(rc, 1) << name << " stop " << c.Stop;
+            EXPECT_EQ(Pixels(image), before) << name << " stop " << c.Stop;
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << name;
+        EXPECT_EQ(Pixels(image), want) << name;
+        EXPECT_EQ(UndoImage(image), 0) << name;
+        EXPECT_EQ(Pixels(image), before) << name;
     }
 }
 
@@ -285,6 +342,53 @@ TEST_F(ComposeTest, DofTakesEachPixelFromTheSharperImage)
     ASSERT_EQ(RunOn(3254, view), 0);
     ImageRecord* image = ImageOf(view);
     for (int32_t x : {2, 5, 30, 35}) EXPECT_EQ(At(image, x, 5), detail(x, 5)) << x;
+}
+
+// Every allocation of a run failed in turn: the run either gives the full result or reports
+// failure with both images as they were, never a success that changed nothing.
+TEST_F(ComposeTest, DofReportsFailureWhenItsWorkImagesCannotBeHad)
+{
+    auto detail = [](int32_t x, int32_t y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; };
+    auto action = [&](int32_t x, int32_t y) { return x < 10 ? detail(x, y) : 0xFF808080u; };
+    auto source = [&](int32_t x, int32_t y) { return x >= 10 ? detail(x, y) : 0xFF808080u; };
+    int32_t view = MakeView(20, 6, action);
+    std::string before = Pixels(ImageOf(view));
+    SourceImage = ImageOf(MakeView(20, 6, source));
+    std::string sourceBefore = Pixels(SourceImage);
+    ASSERT_EQ(RunOn(3254, view), 0);
+    std::string merged = Pixels(ImageOf(view));
+    ASSERT_NE(merged, before);
+    int failures = 0, k = 0;
+    for (;; k++) {
+        ASSERT_LT(k, 200) << "the run never got all it asked for";
+        SetUp();
+        view = MakeView(20, 6, action);
+        SourceImage = ImageOf(MakeView(20, 6, source));
+        SelectWhole(view);
+        SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
+        CurrentOpId = 3254;
+        MemFailAfter = k;   // allocation k and every later one fail
+        int rc = ExecuteOperation(nullptr, view);
+        const bool injected = MemFailAfter == 0;
+        MemFailAfter = -1;
+        EXPECT_EQ(Pixels(SourceImage), sourceBefore) << "allocation " << k;
+        if (!injected || rc == 0) {
+            EXPECT_EQ(rc, 0) << "allocation " << k;
+            EXPECT_EQ(Pixels(ImageOf(view)), merged) << "allocation " << k;
+            if (!injected) break;
+            continue;
+        }
+        failures++;
+        EXPECT_EQ(Pixels(ImageOf(view)), before) << "allocation " << k;
+    }
+    EXPECT_GT(failures, 3);   // the capture, the two work images, the mask array, the blurs' copies
+    // The whole-image blur without its copy blurs nothing and says so.
+    ImageRecord* image = ImageOf(NoiseView(9, 7, 3));
+    std::string plain = Pixels(image);
+    MemFailAfter = 0;
+    EXPECT_NE(GaussianBlurImage(image, 20), 0);
+    MemFailAfter = -1;
+    EXPECT_EQ(Pixels(image), plain);
 }
 
 TEST_F(ComposeTest, GaussianBlurImageEqualsTheBlurOperationOverTheWholeImage)

@@ -160,6 +160,32 @@ TEST_F(ResizeTest, ExtendOutsideTheEntireModeIsRefused)
     EXPECT_EQ(MessagesShown(), std::vector<int>{109});
 }
 
+// Amounts from scripts and settings files are not held to the row's range: a new size past
+// 32 bits or past the image limit is refused with message 70 and the image stays as it was.
+// (A width of 16 + INT32_MAX - 8 wraps to a negative int: unchecked, that became a 1-pixel-wide
+// image reported as applied.)
+TEST_F(ResizeTest, ExtendRefusesANewSizeBeyondTheImageLimit)
+{
+    struct Case {
+        int32_t Direction, Amount;
+    } cases[] = {{1, INT32_MAX - 8}, {3, INT32_MAX - 8}, {2, INT32_MAX - 8}, {2, 40000000}, {1, 40000000}};
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = MakeView(16, 12, Pattern);
+        SelectAll(view);
+        std::string before = Pixels(ImageOf(view));
+        ExtendDirection = c.Direction, ExtendAmount = c.Amount;
+        CurrentOpId = 3214;
+        EXPECT_NE(ExecuteOperation(nullptr, view), 0) << c.Direction << " " << c.Amount;
+        ImageRecord* image = ImageOf(view);
+        EXPECT_EQ(image->Width, 16) << c.Direction << " " << c.Amount;
+        EXPECT_EQ(image->Height, 12) << c.Direction << " " << c.Amount;
+        EXPECT_EQ(Pixels(image), before) << c.Direction << " " << c.Amount;
+        EXPECT_EQ(image->ChangeCount, 0);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{70}) << c.Direction << " " << c.Amount;
+    }
+}
+
 // ---- Clip against pamcut ----
 
 TEST_F(ResizeTest, ClipMatchesPamcutWithTheMaskAsAlpha)
