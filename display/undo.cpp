@@ -15,6 +15,7 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undoneighbours.h"
+#include "display/undorows.h"
 #include "display/viewhost.h"
 #include "display/viewneighbours.h"
 #include "display/views.h"
@@ -57,6 +58,9 @@ int32_t UndoChooseCancelled;
 int32_t UndoChosenLevel;
 int (*UndoChooseDialog)(int32_t which) = UNDO_CHOOSE_PLATFORM;
 
+static ImageRecord* FillingLevel;   // an unfilled capture until it is complete
+static int32_t RowsFilled;          // its rows saved so far, from the top
+
 // ---- The stack ----
 
 // Slots that the loops visit: UndoLevels of them, at least one, never past the array (the
@@ -67,12 +71,18 @@ static int32_t VisitedSlots(void)
     return n < UndoStackSlots ? n : UndoStackSlots;
 }
 
+static void DestroyLevel(ImageRecord* level)
+{
+    if (level && level == FillingLevel) FillingLevel = nullptr;
+    ImageDestroy(level);
+}
+
 // Destroys the level in the slot; the later visited slots move up and the last becomes null.
 static void RemoveSlot(int32_t slot)
 {
     int32_t n = VisitedSlots();
     if (UndoStack[slot] == CurrentUndoCapture) CurrentUndoCapture = nullptr;
-    ImageDestroy(UndoStack[slot]);
+    DestroyLevel(UndoStack[slot]);
     for (int32_t i = slot; i + 1 < n; i++) UndoStack[i] = UndoStack[i + 1];
     UndoStack[n - 1] = nullptr;
 }
@@ -98,9 +108,10 @@ static int ResizesInPlace(void)
            (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
 }
 
-static void CopyRegion(ImageRecord* level, const ImageRecord* image, int32_t x0, int32_t y0)
+// The level's rows first .. end - 1, copied from the image under its rectangle.
+static void CopyRows(ImageRecord* level, const ImageRecord* image, int32_t x0, int32_t y0, int32_t first, int32_t end)
 {
-    for (int32_t r = 0; r < level->Height; r++)
+    for (int32_t r = first; r < end; r++)
         memcpy(ImagePixel(level, 0, r), ImagePixel(image, x0, y0 + r), (size_t)level->Width * 4);
 }
 
@@ -156,7 +167,7 @@ static void FillBookkeeping(ImageRecord* level, ImageRecord* image, int32_t x0, 
 static void PushLevel(ImageRecord* level)
 {
     int32_t n = VisitedSlots();
-    if (UndoStack[n - 1]) ImageDestroy(UndoStack[n - 1]);
+    if (UndoStack[n - 1]) DestroyLevel(UndoStack[n - 1]);
     for (int32_t i = n - 1; i > 0; i--) UndoStack[i] = UndoStack[i - 1];
     UndoStack[0] = level;
 }
@@ -176,8 +187,9 @@ static void Publish(ImageRecord* level, const ImageRecord* image, int32_t x0, in
     UndoImageHeight = image->Height;
 }
 
-int CaptureUndo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image)
+static int CaptureLevel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image, int fill)
 {
+    UndoCompleteCapture();
     if (!image) return CaptureFailed();
     if (ResizesInPlace()) x0 = 0, y0 = 0, x1 = image->Width - 1, y1 = image->Height - 1;
     if (x1 < x0) std::swap(x0, x1);
@@ -196,13 +208,59 @@ int CaptureUndo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* ima
         ImageDestroy(level);
         return CaptureFailed();
     }
-    CopyRegion(level, image, x0, y0);
-    TakePendingAlpha(level, image, x0, y0);
+    if (fill) {
+        CopyRows(level, image, x0, y0, 0, level->Height);
+        TakePendingAlpha(level, image, x0, y0);
+    }
     FillBookkeeping(level, image, x0, y0);
     PushLevel(level);
     LabelLevel(level);
     Publish(level, image, x0, y0);
+    FillingLevel = fill ? nullptr : level;
+    RowsFilled = fill ? level->Height : 0;
     ImageUnlock(image);
+    return 0;
+}
+
+int CaptureUndo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image)
+{
+    return CaptureLevel(x0, y0, x1, y1, image, 1);
+}
+
+int CaptureUndoUnfilled(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image)
+{
+    return CaptureLevel(x0, y0, x1, y1, image, 0);
+}
+
+// The unfilled capture's rows up to end - 1 from its image; with complete, the alpha laid in
+// and the capture done.
+static void FillLevel(int32_t end, int complete)
+{
+    ImageRecord* level = FillingLevel;
+    ImageRecord* image = level->Origin;
+    end = ClampInt(end, 0, level->Height);
+    // Both stay locked by the running operation: these locks only nest.
+    if (image && ImageLock(image) == 0) {
+        if (ImageLock(level) == 0) {
+            if (end > RowsFilled) CopyRows(level, image, level->OriginX, level->OriginY, RowsFilled, end);
+            if (complete) TakePendingAlpha(level, image, level->OriginX, level->OriginY);
+            ImageUnlock(level);
+        }
+        ImageUnlock(image);
+    }
+    if (end > RowsFilled) RowsFilled = end;
+    if (complete) FillingLevel = nullptr;
+}
+
+int UndoFillCaptureThrough(int32_t y)
+{
+    if (FillingLevel) FillLevel(y - FillingLevel->OriginY + 1, 0);
+    return 0;
+}
+
+int UndoCompleteCapture(void)
+{
+    if (FillingLevel) FillLevel(FillingLevel->Height, 1);
     return 0;
 }
 
@@ -311,7 +369,7 @@ int UndoReplaceNewestEntry(ImageRecord* image, ImageRecord* prepared)
     int32_t slot = FindLevel(image, 0);
     if (slot < 0 || !image) return 1;
     if (UndoStack[slot] == CurrentUndoCapture) CurrentUndoCapture = nullptr;
-    ImageDestroy(UndoStack[slot]);
+    DestroyLevel(UndoStack[slot]);
     UndoStack[slot] = prepared;
     return 0;
 }
@@ -375,6 +433,7 @@ static void ExchangeWholeImage(ImageRecord* image, ImageRecord* level)
 int UndoRestoreRegion(ImageRecord* image, ImageRecord* level, const char* title)
 {
     if (!image || !level) return 1;
+    if (level == FillingLevel) UndoCompleteCapture();
     bool region = level->OriginX != -1 && level->Width <= image->Width && level->Height <= image->Height;
     if (!region) {
         ExchangeWholeImage(image, level);
@@ -596,7 +655,7 @@ int UndoSetLevels(int32_t oldLevels, int32_t newLevels)
     if (newLevels < oldLevels) {
         for (int32_t slot = newLevels; slot < oldLevels && slot < UndoStackSlots && UndoStack; slot++) {
             if (UndoStack[slot] == CurrentUndoCapture) CurrentUndoCapture = nullptr;
-            ImageDestroy(UndoStack[slot]);
+            DestroyLevel(UndoStack[slot]);
             UndoStack[slot] = nullptr;
         }
     } else if (newLevels > oldLevels) {
@@ -620,7 +679,7 @@ int UndoSetLevels(int32_t oldLevels, int32_t newLevels)
 
 void UndoFreeAll(void)
 {
-    for (int32_t slot = 0; UndoStack && slot < UndoStackSlots; slot++) ImageDestroy(UndoStack[slot]);
+    for (int32_t slot = 0; UndoStack && slot < UndoStackSlots; slot++) DestroyLevel(UndoStack[slot]);
     if (UndoStack) MemFree(UndoStack);
     UndoStack = nullptr;
     UndoStackSlots = 0;
@@ -667,6 +726,8 @@ void UndoReset(void)
     UndoImagePixels = UndoCopyPixels = nullptr;
     UndoImageRows = UndoCopyRows = nullptr;
     UndoX0 = UndoY0 = UndoWidth = UndoHeight = UndoImageWidth = UndoImageHeight = 0;
+    RowsFilled = 0;
+    FillingLevel = nullptr;
     UndoLabelOverride = 0;
     UndoLabelText[0] = 0;
     ImageSizeChanged = 0;

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/undo.h"
+#include "display/undorows.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
@@ -111,15 +112,27 @@ static void OpenProgress(DriverRun& run)
 // The capture. Every driver captures, whatever the undo levels: workers of the per-pixel
 // drivers read the unchanged region from the copy, and a stop needs it to roll back. A driver
 // whose level is not kept at undo levels 0 drops it again at the end.
-static int Capture(DriverRun& run, int whole)
+static int Capture(DriverRun& run, int whole, int unfilled = 0)
 {
     UndoDropRedo(run.Image);
     UndoCopyPixels = nullptr;   // a failed capture publishes no copy
     UndoCopyRows = nullptr;
-    int rc = whole ? CaptureUndo(0, 0, run.Image->Width - 1, run.Image->Height - 1, run.Image)
-                   : CaptureUndo(run.Left, run.Top, run.Right, run.Bottom, run.Image);
+    const int32_t x0 = whole ? 0 : run.Left, y0 = whole ? 0 : run.Top;
+    const int32_t x1 = whole ? run.Image->Width - 1 : run.Right, y1 = whole ? run.Image->Height - 1 : run.Bottom;
+    int rc = unfilled ? CaptureUndoUnfilled(x0, y0, x1, y1, run.Image) : CaptureUndo(x0, y0, x1, y1, run.Image);
     run.Capture = rc ? nullptr : CurrentUndoCapture;
     return rc;
+}
+
+// The capture of a row loop whose worker reads nothing but the pixel it changes: each row goes
+// into the level just before it changes (UndoFillCaptureThrough), so the region is read once
+// instead of being copied first. A failed capture lets the operation run without undo.
+static void CaptureInPass(DriverRun& run)
+{
+    if (run.Right < run.Left || run.Bottom < run.Top)
+        Capture(run, 0);
+    else
+        Capture(run, 0, 1);
 }
 
 // A worker that put its result into a new image drops the capture it left unchanged.
@@ -135,6 +148,7 @@ static int EndRun(DriverRun& run, int failed, int dropAtZeroLevels)
 {
     if (run.ProgressOpen) EndProgress();
     ReleaseSelectionMask();
+    UndoCompleteCapture();   // the rows a stop left unsaved still hold their pixels
     if (run.Capture && !IsUndoLevel(run.Capture)) run.Capture = nullptr;
     if (run.Capture) {
         if (failed && CurrentUndoCapture == run.Capture) {
@@ -225,13 +239,14 @@ int ApplyPerPixel(HostWindow, int32_t viewIndex)
     DriverRun run;
     if (BeginRun(run, viewIndex, "A")) return 1;
     OpenProgress(run);
-    Capture(run, 0);   // a failed capture lets the operation run without undo
+    CaptureInPass(run);
     int failed = 0;
     for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
         if (StepProgress(y - run.Top)) {
             failed = 1;
             break;
         }
+        UndoFillCaptureThrough(y);
         if (worker->Pixel == LookupTablePixel) {
             // The table operations take a row at a time: the same result as pixel by pixel.
             LookupTableSpan(ImagePixel(run.Image, run.Left, y), &SelectionMask[run.Image->RowOffsets[y] + run.Left],
@@ -314,7 +329,11 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
     const OpWorkerSlot* worker = WorkerOfForm(withPosition ? OPW_COLOR_AT : OPW_COLOR, warp);
     if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
-    Capture(run, 0);
+    // A worker with the position may read neighbours from the copy: it is taken whole first.
+    if (withPosition)
+        Capture(run, 0);
+    else
+        CaptureInPass(run);
     int failed = 0;
     int32_t count = run.Right - run.Left + 1;
     for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
@@ -323,6 +342,7 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
             break;
         }
         if (count < 1) continue;
+        UndoFillCaptureThrough(y);
         uint8_t* row = ImagePixel(run.Image, run.Left, y);
         if (warp) {
             // A map pixel is replaced whole: the mask and the blend do not apply to positions.

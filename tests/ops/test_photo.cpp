@@ -9,6 +9,10 @@
 #include <cstdlib>
 
 #include "animation/sequencestate.h"
+#include "core/lists.h"
+#include "core/memory.h"
+#include "display/imagelist.h"
+#include "display/undoneighbours.h"
 #include "ops/colour/colourops.h"
 #include "tests/ops/filtertest.h"
 #include "tests/testutil.h"
@@ -226,5 +230,191 @@ TEST_F(NegativeRowTest, RowsEqualThePixelByPixelPath)
         }
     NegativeMode = 0;
     NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
+}
+}   // namespace
+
+namespace {
+// Negative saves each row into its undo level just before it flips it, instead of copying the
+// region first: undo and redo give the image back byte for byte over the whole image, a soft
+// selection in a box, a layer and a warp layer, after a stop at any row, with the area
+// transparency's old alpha, and when an allocation fails.
+int StopAtPump, PumpCalls;
+int StoppingPump(void)
+{
+    if (++PumpCalls == StopAtPump) RequestProgressAbort();
+    return 0;
+}
+
+class NegativeUndoTest : public FilterTest {
+protected:
+    enum { W = 37, H = 13 };
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        NegativeMode = 0;
+        NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
+    }
+    void TearDown() override
+    {
+        NegativeMode = 0;
+        MemFailAfter = -1;
+        FilterTest::TearDown();
+    }
+    // A listed image of noise with noisy alpha in a view, the whole of it selected at 255.
+    int32_t Photo(void)
+    {
+        int32_t view = NoiseView(W, H, 5, 1);
+        ImageListAppend(ImageOf(view));
+        SelectAll(view);
+        SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
+        return view;
+    }
+    static int Negate(int32_t view)
+    {
+        CurrentOpId = 3115;
+        return ExecuteOperation(nullptr, view);
+    }
+};
+
+TEST_F(NegativeUndoTest, UndoAndRedoGiveTheImageBackByteForByte)
+{
+    struct Case {
+        const char* Name;
+        int32_t Box[4];   // the selection box; a negative left selects the whole image
+        int Soft;         // a mask of 255, 128 and 0 instead of 255 everywhere
+        int32_t Levels, Mode;
+    } cases[] = {
+        {"whole", {-1, 0, 0, 0}, 0, 20, 0},       {"box, soft mask", {3, 2, 30, 9}, 1, 20, 0},
+        {"one level, CMYK", {-1, 0, 0, 0}, 0, 1, 3}, {"one row", {0, 12, 36, 12}, 0, 20, 0},
+        {"one column, HSV", {20, 0, 20, 12}, 1, 20, 5},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        UndoWant = c.Levels;
+        NegativeMode = c.Mode;
+        int32_t view = Photo();
+        if (c.Box[0] >= 0)
+            for (int k = 0; k < 4; k++) SelectionBox[k] = c.Box[k];
+        if (c.Soft) SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)((x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? 128 : 255); });
+        ImageRecord* image = ImageOf(view);
+        std::string before = Pixels(image);
+        ASSERT_EQ(Negate(view), 0) << c.Name;
+        std::string after = Pixels(image);
+        ASSERT_NE(after, before) << c.Name;
+        EXPECT_EQ(UndoToChosenLevel(0), 0) << c.Name;
+        EXPECT_EQ(Pixels(image), before) << c.Name;
+        EXPECT_EQ(DeUndoToChosenLevel(0), 0) << c.Name;
+        EXPECT_EQ(Pixels(image), after) << c.Name;
+        EXPECT_EQ(UndoToChosenLevel(0), 0) << c.Name;
+        EXPECT_EQ(Pixels(image), before) << c.Name;
+    }
+}
+
+TEST_F(NegativeUndoTest, AStopAtAnyRowPutsTheImageBack)
+{
+    for (int32_t levels : {20, 0})
+        for (int stop : {1, 2, 7, (int)H}) {
+            SetUp();
+            UndoWant = levels;
+            int32_t view = Photo();
+            std::string before = Pixels(ImageOf(view));
+            PumpCalls = 0, StopAtPump = stop;
+            int (*const pump)(void) = Host.ProgressPump;
+            Host.ProgressPump = StoppingPump;
+            EXPECT_EQ(Negate(view), 1) << levels << " " << stop;
+            Host.ProgressPump = pump;
+            EXPECT_EQ(Pixels(ImageOf(view)), before) << levels << " " << stop;
+            EXPECT_EQ(UndoLevelCount(), 0) << levels << " " << stop;
+            EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+        }
+}
+
+TEST_F(NegativeUndoTest, ALayerAndAWarpLayerAreUndoneWithTheirListIntact)
+{
+    for (int32_t mode : {0, 16}) {   // a plain layer; a warp layer, whose displacements turn round
+        SetUp();
+        int32_t masterView = Photo();
+        ImageRecord* master = ImageOf(masterView);
+        master->IsMaster = 1;
+        ASSERT_EQ(ListCreate(&master->Layers, "layerlist", nullptr, nullptr, 0), 0);
+        int32_t layerView = Photo();
+        ImageRecord* layer = ImageOf(layerView);
+        ListNode* node = ListAppend(master->Layers);
+        node->Data = (uintptr_t)layer;
+        layer->IsLayer = 1, layer->Master = master, layer->LayerNumber = ++master->LayerNumber, layer->TransferMode = mode;
+        std::string before = Pixels(layer), masterBefore = Pixels(master);
+        ASSERT_EQ(Negate(layerView), 0) << mode;
+        std::string after = Pixels(layer);
+        ASSERT_NE(after, before) << mode;
+        EXPECT_EQ(UndoToChosenLevel(0), 0) << mode;
+        EXPECT_EQ(Pixels(layer), before) << mode;
+        EXPECT_EQ(DeUndoToChosenLevel(0), 0) << mode;
+        EXPECT_EQ(Pixels(layer), after) << mode;
+        EXPECT_EQ(Pixels(master), masterBefore) << mode;
+        EXPECT_EQ((ImageRecord*)ListNodeAt(master->Layers, 0)->Data, layer) << mode;
+        EXPECT_EQ(layer->Master, master) << mode;
+        EXPECT_EQ(layer->TransferMode, mode);
+    }
+}
+
+TEST_F(NegativeUndoTest, TheAreaTransparencysOldAlphaGoesIntoTheLevel)
+{
+    int32_t view = Photo();
+    ImageRecord* image = ImageOf(view);
+    std::string before = Pixels(image);
+    PendingAlphaPlane = (uint8_t*)MemAlloc(W * H, "alpha plane");
+    ASSERT_NE(PendingAlphaPlane, nullptr);
+    for (int32_t i = 0; i < W * H; i++) PendingAlphaPlane[i] = (uint8_t)(i * 7);
+    PendingAlphaWidth = W, PendingAlphaHeight = H;
+    ASSERT_EQ(Negate(view), 0);
+    EXPECT_EQ(PendingAlphaPlane, nullptr);
+    EXPECT_EQ(PendingAlphaWidth, -1);
+    EXPECT_EQ(UndoToChosenLevel(0), 0);
+    std::string undone = Pixels(image);
+    for (int32_t i = 0; i < W * H; i++) {
+        ASSERT_EQ(undone.substr((size_t)i * 4, 3), before.substr((size_t)i * 4, 3)) << i;
+        ASSERT_EQ((uint8_t)undone[(size_t)i * 4 + 3], (uint8_t)(i * 7)) << i;
+    }
+}
+
+// Every allocation of a run failed in turn: either nothing changed and the run says so, or the
+// image is negated; an undo level, when one was kept, gives the image back. A capture that could
+// not be had lets the run go on without undo after its message, as it always has.
+TEST_F(NegativeUndoTest, AFailedAllocationLeavesNoHalfFilledLevel)
+{
+    std::string negated;
+    {
+        int32_t view = Photo();
+        ASSERT_EQ(Negate(view), 0);
+        negated = Pixels(ImageOf(view));
+    }
+    int withoutUndo = 0;
+    for (int k = 0;; k++) {
+        ASSERT_LT(k, 100) << "the run never got all it asked for";
+        SetUp();
+        int32_t view = Photo();
+        ImageRecord* image = ImageOf(view);
+        std::string before = Pixels(image);
+        MemFailAfter = k;   // allocation k and every later one fail
+        int rc = Negate(view);
+        const bool injected = MemFailAfter == 0;
+        MemFailAfter = -1;
+        if (rc != 0) {
+            EXPECT_EQ(Pixels(image), before) << k;
+            EXPECT_EQ(UndoLevelCount(), 0) << k;
+            continue;
+        }
+        EXPECT_EQ(Pixels(image), negated) << k;
+        if (UndoLevelCount() == 0) {
+            withoutUndo++;
+            ASSERT_FALSE(MessagesShown().empty()) << k;
+            EXPECT_EQ(MessagesShown().back(), 39) << k;   // after the allocation's own message, if any
+        } else {
+            EXPECT_EQ(UndoToChosenLevel(0), 0) << k;
+            EXPECT_EQ(Pixels(image), before) << k;
+        }
+        if (!injected) break;
+    }
+    EXPECT_GT(withoutUndo, 0);
 }
 }   // namespace

@@ -1,0 +1,18 @@
+// The undo capture that an operation fills row by row as it changes the rows, so the region is
+// read once instead of being copied before the operation starts. Part of the undo stack
+// (display/undo.cpp); the drivers whose workers read nothing but the pixel they change use it.
+#pragma once
+#include <cstdint>
+
+struct ImageRecord;
+
+// CaptureUndo without the copy, for an operation that changes the rectangle row by row from
+// its top: before it changes image row y it calls UndoFillCaptureThrough(y). The level must
+// not be read before UndoCompleteCapture. 0, or 1 as CaptureUndo.
+int CaptureUndoUnfilled(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image);
+// The unfilled capture's rows down to image row y not yet saved are copied from the image,
+// which must still hold them. Nothing to do without an unfilled capture. 0.
+int UndoFillCaptureThrough(int32_t y);
+// The unfilled capture's remaining rows are copied from the image, which must still hold
+// them, and the capture is complete. Nothing to do after CaptureUndo. 0.
+int UndoCompleteCapture(void);
