@@ -220,7 +220,9 @@ int ImageSetOpaque(ImageRecord* image)
     if (ImageLock(image)) return 1;
     size_t count = (size_t)image->Width * (size_t)image->Height;
     uint8_t* alpha = image->Pixels + 3;
-    for (size_t i = 0; i < count; i++) alpha[i * 4] = 255;
+    // Only what is not opaque yet is written: a source made opaque by every run stays unwritten.
+    for (size_t i = 0; i < count; i++)
+        if (alpha[i * 4] != 255) alpha[i * 4] = 255;
     ImageUnlock(image);
     return 0;
 }

@@ -4,9 +4,13 @@
 // the source is the action image), the placement setups and a four-neighbour sample.
 #include "ops/geometry/geometryops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "areas/selection.h"
 #include "core/image.h"
@@ -215,6 +219,75 @@ static void SubtractColours(const Sampled& s, const int32_t b[3], int32_t n[3])
     for (int c = 0; c < 3; c++) n[c] = SubtractOnGray ? ClampByte(b[c] + 127 - s.C[c]) : ClampByte(std::abs(s.C[c] - b[c]));
 }
 
+// ---- Spans of plain arithmetic ----
+// One to one over opaque source pixels at mask 255 the mix takes the new colour itself and
+// the alpha stays, so Add Images' first three modes and Subtract go a span at a time.
+
+enum { SPAN_NONE, SPAN_AVERAGE, SPAN_ADD, SPAN_ADD_GREY, SPAN_DIFFERENCE, SPAN_SUBTRACT_GREY };
+
+static int SpanKind(ArithmeticFn colours)
+{
+    if (OpAlphaMode) return SPAN_NONE;
+    if (colours == AddColours) return AddImagesMode == 0 ? SPAN_AVERAGE : AddImagesMode == 1 ? SPAN_ADD : AddImagesMode == 2 ? SPAN_ADD_GREY : SPAN_NONE;
+    if (colours == SubtractColours) return SubtractOnGray ? SPAN_SUBTRACT_GREY : SPAN_DIFFERENCE;
+    return SPAN_NONE;
+}
+
+// The new colour channel from source s and background b, as AddColours and SubtractColours give it.
+static inline int32_t SpanChannel(int kind, int32_t s, int32_t b)
+{
+    switch (kind) {
+    case SPAN_AVERAGE: return (s + b) / 2;
+    case SPAN_ADD: return ClampByte(s + b);
+    case SPAN_ADD_GREY: return ClampByte(s + b - 127);
+    case SPAN_DIFFERENCE: return std::abs(s - b);
+    default: return ClampByte(b + 127 - s);
+    }
+}
+
+#if defined(__SSE2__)
+// Eight channels in 16 bits: the same sums, saturated to bytes by the pack.
+static inline __m128i SpanLanes(int kind, __m128i s, __m128i b)
+{
+    const __m128i grey = _mm_set1_epi16(127);
+    switch (kind) {
+    case SPAN_AVERAGE: return _mm_srli_epi16(_mm_add_epi16(s, b), 1);
+    case SPAN_ADD: return _mm_add_epi16(s, b);
+    case SPAN_ADD_GREY: return _mm_sub_epi16(_mm_add_epi16(s, b), grey);
+    case SPAN_DIFFERENCE: return _mm_max_epi16(_mm_sub_epi16(s, b), _mm_sub_epi16(b, s));
+    default: return _mm_sub_epi16(_mm_add_epi16(b, grey), s);
+    }
+}
+#endif
+
+// count pixels p from source pixels q; p's alpha is kept.
+static void ArithmeticSpan(int kind, uint8_t* p, const uint8_t* q, int32_t count)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32((int)0xFF000000u);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i b = _mm_loadu_si128((const __m128i*)(p + (size_t)i * 4));
+        const __m128i s = _mm_loadu_si128((const __m128i*)(q + (size_t)i * 4));
+        const __m128i lo = SpanLanes(kind, _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = SpanLanes(kind, _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero));
+        const __m128i n = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128((__m128i*)(p + (size_t)i * 4), _mm_or_si128(_mm_andnot_si128(alpha, n), _mm_and_si128(alpha, b)));
+    }
+#endif
+    for (; i < count; i++)
+        for (int c = 0; c < 3; c++) p[(size_t)i * 4 + c] = (uint8_t)SpanChannel(kind, q[(size_t)i * 4 + c], p[(size_t)i * 4 + c]);
+}
+
+// How many pixels from x on take the span: fully selected, inside the source's columns one to
+// one, and over opaque source pixels.
+static int32_t SpanLength(const uint8_t* maskRow, const uint8_t* sourceRow, int32_t x, int32_t last, int32_t sx)
+{
+    int32_t n = 0;
+    while (x + n <= last && maskRow[x + n] == 255 && sourceRow[(size_t)(sx + n) * 4 + 3] == 255) n++;
+    return n;
+}
+
 static int ArithmeticRun(uint8_t* pixels, uint8_t* mask, ArithmeticFn colours)
 {
     ImageRecord* image = ActionImage;
@@ -222,15 +295,29 @@ static int ArithmeticRun(uint8_t* pixels, uint8_t* mask, ArithmeticFn colours)
     SourceRead s;
     if (OpenPlacedSource(&s)) return 1;
     const int oneToOne = OneToOne(s);
+    const int kind = oneToOne ? SpanKind(colours) : SPAN_NONE;
+    // The columns that read the source one to one, without the clamp at its edges.
+    const int32_t spanLeft = std::max(OpRegion.Left, SelectionBox[0]);
+    const int32_t spanRight = std::min(OpRegion.Right, (int32_t)std::min<int64_t>((int64_t)SelectionBox[0] + s.W - 1, INT32_MAX));
     for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
         if (RowStopped(y)) {
             ClosePlacedSource(&s);
             return 1;
         }
+        const uint8_t* maskRow = mask + image->RowOffsets[y];
+        const uint8_t* sourceRow = SourceAt(s, 0, ClampInt(y - SelectionBox[1], 0, s.H - 1));
         for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-            const int32_t m = mask[(size_t)image->RowOffsets[y] + (size_t)x];
+            const int32_t m = maskRow[x];
             if (!m) continue;
             uint8_t* p = ImagePixel(image, x, y);
+            if (kind != SPAN_NONE && m == 255 && x >= spanLeft && x <= spanRight) {
+                const int32_t n = SpanLength(maskRow, sourceRow, x, spanRight, x - SelectionBox[0]);
+                if (n > 0) {
+                    ArithmeticSpan(kind, p, sourceRow + (size_t)(x - SelectionBox[0]) * 4, n);
+                    x += n - 1;
+                    continue;
+                }
+            }
             int32_t b[3], n[3];
             Background(p, b);
             Sampled q;
