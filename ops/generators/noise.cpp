@@ -4,11 +4,14 @@
 #include "ops/generators/noise.h"
 
 #include <cmath>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "core/numeric.h"
+
+#define QV_OUT_OF_LINE __attribute__((noinline))
 
 enum { NOISE_B = 256, NOISE_MASK = 255, NOISE_N = 4096, NOISE_SIZE = NOISE_B + NOISE_B + 2 };
 
@@ -23,14 +26,14 @@ static double NoiseGrad3[NOISE_SIZE][3];
 // have the same y and z, as points along a row do: the eight corners' gradients, and the
 // y and z products of their dot products, which are added after the x product in the same
 // order as at a single point, so every result is the same to the bit.
-struct NoiseCellTerms {
-    int32_t Valid;          // the terms below are made for Bx, Y and Z
-    int32_t Bx;             // the lattice column in x
-    float Y, Z;             // the last call's coordinates
-    double Sy, Sz;          // their s-curves
+struct alignas(16) NoiseCellTerms {
     // The corners' x gradients and their y and z products, in the order the blend takes
     // them in pairs: corners 0, 2, 4, 6 (at the near x) then 1, 3, 5, 7 (corner = x + 2y + 4z).
     double Gx[8], Gy[8], Gz[8];
+    double Lo = HUGE_VAL;   // the column's integer part, >= 0; infinite when no terms are kept
+    double Sy, Sz;          // the s-curves of y and z
+    int32_t Bx;             // the lattice column in x (Lo's low 8 bits)
+    uint64_t YZ;            // the last call's y and z, bit for bit
 };
 // One set per octave of the turbulence (the calls of one point alternate between them).
 enum { NOISE_KEPT = 8 };
@@ -87,7 +90,7 @@ void InitNoiseTables(void)
         for (int32_t j = 0; j < 3; j++) NoiseGrad3[NOISE_B + i][j] = NoiseGrad3[i][j];
     }
     NoiseTablesPending = 0;
-    for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Valid = 0;   // made from the old tables
+    for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Lo = HUGE_VAL;   // made from the old tables
 }
 
 static inline double SCurve(double t)
@@ -100,7 +103,8 @@ static inline double Lerp(double t, double a, double b)
     return a + t * (b - a);
 }
 
-// The lattice cell of one coordinate: its column and the offsets from both ends.
+// The lattice cell of one coordinate: the integer part of v + N (its low 8 bits are the
+// column) and the offsets from both ends.
 static inline int32_t NoiseAxis(float v, double* r0, double* r1)
 {
     double t = (double)v + NOISE_N;
@@ -108,7 +112,7 @@ static inline int32_t NoiseAxis(float v, double* r0, double* r1)
     int32_t i = (int32_t)t;
     *r0 = t - i;
     *r1 = *r0 - 1.0;
-    return i & NOISE_MASK;
+    return i;
 }
 
 static inline double GradDot(int32_t k, double x, double y, double z)
@@ -123,7 +127,7 @@ static double NoiseAtPoint(const float v[3])
     int32_t b0[3], b1[3];
     double r0[3], r1[3];
     for (int32_t a = 0; a < 3; a++) {
-        b0[a] = NoiseAxis(v[a], &r0[a], &r1[a]);
+        b0[a] = NoiseAxis(v[a], &r0[a], &r1[a]) & NOISE_MASK;
         b1[a] = (b0[a] + 1) & NOISE_MASK;
     }
     int32_t p = NoisePerm[b0[0]], q = NoisePerm[b1[0]];
@@ -152,7 +156,7 @@ static double NoiseAtPoint(const float v[3])
 static void NoiseFillCell(NoiseCellTerms& kept, int32_t bx, const float v[3])
 {
     double ry[2], rz[2];
-    const int32_t by = NoiseAxis(v[1], &ry[0], &ry[1]), bz = NoiseAxis(v[2], &rz[0], &rz[1]);
+    const int32_t by = NoiseAxis(v[1], &ry[0], &ry[1]) & NOISE_MASK, bz = NoiseAxis(v[2], &rz[0], &rz[1]) & NOISE_MASK;
     const int32_t b[3][2] = {{bx, (bx + 1) & NOISE_MASK}, {by, (by + 1) & NOISE_MASK}, {bz, (bz + 1) & NOISE_MASK}};
     for (int32_t k = 0; k < 8; k++) {
         const int32_t ex = k & 1, ey = (k >> 1) & 1, ez = k >> 2;
@@ -165,7 +169,6 @@ static void NoiseFillCell(NoiseCellTerms& kept, int32_t bx, const float v[3])
     kept.Sy = SCurve(ry[0]);
     kept.Sz = SCurve(rz[0]);
     kept.Bx = bx;
-    kept.Valid = 1;
 }
 
 #ifndef __SSE2__
@@ -176,19 +179,10 @@ static inline double CornerDot(const NoiseCellTerms& kept, int32_t k, double x)
 }
 #endif
 
-// The noise at v through the terms kept in `kept`.
-static double NoiseWith(NoiseCellTerms& kept, const float v[3])
+// The noise at offset x0 into the kept column.
+static inline double NoiseBlend(const NoiseCellTerms& kept, double x0)
 {
-    if (NoiseTablesPending) InitNoiseTables();
-    if (kept.Y != v[1] || kept.Z != v[2]) {
-        // Another row, or points that do not walk one: worth no terms until a second call
-        // comes with the same y and z.
-        kept.Y = v[1], kept.Z = v[2], kept.Valid = 0;
-        return NoiseAtPoint(v);
-    }
-    double x0, x1;
-    const int32_t bx = NoiseAxis(v[0], &x0, &x1);
-    if (!kept.Valid || kept.Bx != bx) NoiseFillCell(kept, bx, v);
+    const double x1 = x0 - 1.0;
     const double sx = SCurve(x0), sy = kept.Sy, sz = kept.Sz;
 #ifdef __SSE2__
     // Two blends side by side: the same multiplies and adds in the same order in each lane.
@@ -214,18 +208,58 @@ static double NoiseWith(NoiseCellTerms& kept, const float v[3])
 #endif
 }
 
+// y and z as one value: the same bits are the same cell and offsets (-0 and 0 or NaNs of
+// other bits are merely looked up afresh).
+static inline uint64_t NoiseYZ(float y, float z)
+{
+    uint32_t a, b;
+    memcpy(&a, &y, sizeof a);
+    memcpy(&b, &z, sizeof b);
+    return (uint64_t)b << 32 | a;
+}
+
+// Everything but a point in the kept column: new tables, another row, another column.
+QV_OUT_OF_LINE static double NoiseWithNewTerms(NoiseCellTerms& kept, float x, float y, float z)
+{
+    if (NoiseTablesPending) InitNoiseTables();
+    const float v[3] = {x, y, z};
+    const uint64_t yz = NoiseYZ(y, z);
+    if (kept.YZ != yz) {
+        // Another row, or points that do not walk one: worth no terms until a second call
+        // comes with the same y and z.
+        kept.YZ = yz, kept.Lo = HUGE_VAL;
+        return NoiseAtPoint(v);
+    }
+    double x0, x1;
+    const int32_t i = NoiseAxis(x, &x0, &x1), bx = i & NOISE_MASK;
+    if (kept.Lo == HUGE_VAL || kept.Bx != bx) NoiseFillCell(kept, bx, v);
+    // Below 0 the integer part is rounded toward zero, not down: such a column is looked up
+    // afresh at every point.
+    kept.Lo = i >= 0 ? (double)i : -HUGE_VAL;
+    return NoiseBlend(kept, x0);
+}
+
+// The noise at (x, y, z) through the terms kept in `kept`. A point in the kept column takes
+// its offset as t - Lo, which is NoiseAxis's t - i when Lo <= t < Lo + 1 and Lo >= 0.
+static inline double NoiseWith(NoiseCellTerms& kept, float x, float y, float z)
+{
+    const double x0 = ((double)x + NOISE_N) - kept.Lo;
+    if (!NoiseTablesPending && kept.YZ == NoiseYZ(y, z) && x0 >= 0.0 && x0 < 1.0) return NoiseBlend(kept, x0);
+    return NoiseWithNewTerms(kept, x, y, z);
+}
+
 double Noise3(const float v[3])
 {
-    return NoiseWith(NoiseKept[0], v);
+    return NoiseWith(NoiseKept[0], v[0], v[1], v[2]);
 }
 
 double NoiseTurbulence(const float v[3], float frequency)
 {
     double total = 0.0;
-    int32_t octave = 0;
-    for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
-        float fv[3] = {f * v[0], f * v[1], f * v[2]};
-        total += fabs(NoiseWith(NoiseKept[octave < NOISE_KEPT ? octave : NOISE_KEPT - 1], fv)) / f;
+    NoiseCellTerms* kept = NoiseKept;
+    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
+        total += fabs(NoiseWith(*kept, f * v[0], f * v[1], f * v[2])) / f;
+        if (kept < NoiseKept + NOISE_KEPT - 1) kept++;
     }
     return total;
 }

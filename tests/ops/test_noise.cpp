@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -173,6 +174,66 @@ TEST_F(NoiseTest, RowWalksGiveWhatEachPointGivesAlone)
                 ASSERT_EQ(Hex(value(v)), Hex(walked[(size_t)i])) << "x " << v[0] << " y " << y << " frequency " << f;
             }
         }
+}
+
+// Walks starting anywhere (lattice points, either side of a column edge, below -4096 where
+// the integer part rounds toward zero, beyond the 32-bit range, any bits at all), with two
+// walks interleaved as the terrain makes them and a reseed on the way: every value equals
+// what the point gives alone, bit for bit.
+TEST_F(NoiseTest, AnyWalkGivesWhatEachPointGivesAlone)
+{
+    uint64_t state = 88172645463325252ull;
+    auto next = [&state]() {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    auto coordinate = [&next]() -> float {
+        const float whole = (float)((int32_t)(next() % 2001) - 1000);
+        switch (next() % 6) {
+        case 0: return whole;
+        case 1: return std::nextafter(whole, next() & 1 ? 1e9f : -1e9f);
+        case 2: return (float)((double)(next() % 4000000) / 1000.0 - 8000.0);   // below -4096 too
+        case 3: return next() & 1 ? 3.0e9f : -5.0e10f;
+        case 4: {
+            const uint32_t bits = (uint32_t)next();
+            float f;
+            memcpy(&f, &bits, sizeof f);
+            return f;
+        }
+        default: return (float)((double)(next() % 2000000) / 1000.0 - 1000.0);
+        }
+    };
+    const float steps[] = {1.0f / 64, -1.0f / 64, 0.37f, 1.0f / 3, 0.0f, 256.0f, -1.5f};
+    const float frequencies[] = {0.0f, 1.0f, 2.5f, 8.0f};   // 0: Noise3
+    const float away[3] = {0.5f, 1000.25f, -3.0f};
+    auto value = [](const float v[3], float f) { return Hex(f == 0.0f ? Noise3(v) : NoiseTurbulence(v, f)); };
+    SeedNoise(7);
+    for (int walk = 0; walk < 1000; walk++) {
+        const float f = frequencies[next() % 4];
+        const int length = 1 + (int)(next() % 80), lanes = 1 + (int)(next() % 2);
+        const float step = steps[next() % 7];
+        float start[2][3];
+        for (auto& p : start) p[0] = coordinate(), p[1] = coordinate(), p[2] = coordinate();
+        start[1][0] = start[0][0], start[1][1] = start[0][1];   // another z: the terrain's pairs
+        const int reseedAt = walk % 50 == 0 ? (int)(next() % (uint64_t)length) : -1;
+        std::vector<std::string> walked;
+        for (int i = 0; i < length; i++) {
+            if (i == reseedAt) SeedNoise(walk);
+            for (int lane = 0; lane < lanes; lane++) {
+                const float v[3] = {start[lane][0] + step * (float)i, start[lane][1], start[lane][2]};
+                walked.push_back(value(v, f));
+            }
+        }
+        for (int i = 0, k = 0; i < length; i++)
+            for (int lane = 0; lane < lanes; lane++, k++) {
+                if (i < reseedAt) continue;   // made from the earlier tables
+                const float v[3] = {start[lane][0] + step * (float)i, start[lane][1], start[lane][2]};
+                value(away, f);
+                ASSERT_EQ(value(v, f), walked[(size_t)k])
+                    << "walk " << walk << " point " << Hex(v[0]) << " " << Hex(v[1]) << " " << Hex(v[2]) << " frequency " << f;
+            }
+        if (reseedAt >= 0) SeedNoise(7);
+    }
 }
 
 }   // namespace
