@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the button pictures of the operations (one per op id, named by the op's name) and of
 the tool windows, 24 x 24, in one style: a face in the group's colour with a short legible
-label. The Area Tools window's buttons get drawn pictures sized to their rectangles, and its
-drag cursor (8007) is drawn here too. Writes resources/buttons/*.bmp, resources/buttons.rc and
+label. The Area Tools window's and the trend window's buttons get drawn pictures sized to their
+rectangles, and the Area Tools drag cursor (8007) is drawn here too. Writes resources/buttons/*.bmp, resources/buttons.rc and
 resources/dragarea.cur. Needs Pillow (python3-pil).
 
     tools/gen_buttonbitmaps.py
@@ -361,6 +361,178 @@ def draw_area_picture(path, tool_id):
     image.save(path)
 
 
+# ---- The trend window's buttons: the curve they edit, drawn as the window plots it ----
+
+PLOT = (0, 0, 0)
+CURVE = (0, 200, 0)
+GHOST = (0, 110, 0)
+
+
+def plot(d, w, h):
+    """A small black plot, as the trend window shows its curve; returns its inner box."""
+    d.rectangle([0, 0, w - 1, h - 1], fill=PLOT, outline=DARK)
+    return 2, 2, w - 3, h - 3
+
+
+def curve(d, pts, fill=CURVE, points=True):
+    d.line(pts, fill=fill)
+    if points:
+        for x, y in pts:
+            d.rectangle([x - 1, y - 1, x + 1, y + 1], outline=PAPER)
+
+
+def arrow(d, tip, direction, length, head, fill=INK):
+    """A solid arrow whose tip is at tip, pointing 'left', 'right', 'up' or 'down'."""
+    x, y = tip
+    dx, dy = {'left': (1, 0), 'right': (-1, 0), 'up': (0, 1), 'down': (0, -1)}[direction]
+    # the head: a triangle widening away from the tip
+    d.polygon([(x, y), (x + dx * head - dy * head, y + dy * head - dx * head),
+               (x + dx * head + dy * head, y + dy * head + dx * head)], fill=fill)
+    d.line([(x + dx * head, y + dy * head), (x + dx * length, y + dy * length)], fill=fill, width=3)
+
+
+def pic_trend_left(d, w, h):
+    # The inner points one frame earlier: a point with an arrow to its left.
+    arrow(d, (1, h // 2), 'left', w - 2, 5)
+
+
+def pic_trend_right(d, w, h):
+    arrow(d, (w - 2, h // 2), 'right', w - 2, 5)
+
+
+def pic_trend_up(d, w, h):
+    # Every value higher: a flat stretch of curve with an arrow rising from it.
+    d.line([(1, h - 2), (w - 2, h - 2)], fill=CURVE, width=2)
+    arrow(d, (w // 2, 0), 'up', h - 4, 4)
+
+
+def pic_trend_down(d, w, h):
+    d.line([(1, 0), (w - 2, 0)], fill=CURVE, width=2)
+    arrow(d, (w // 2, h - 1), 'down', h - 4, 4)
+
+
+def pic_trend_sharpen(d, w, h):
+    x0, y0, x1, y1 = plot(d, w, h)
+    mid = (y0 + y1) // 2
+    # The soft curve faint, its sharpened peaks bright.
+    d.line([(x0, mid), (x0 + 4, mid - 2), (x0 + 7, mid + 2), (x0 + 11, mid - 2), (x1, mid)], fill=GHOST)
+    curve(d, [(x0, mid), (x0 + 4, y0), (x0 + 7, y1), (x0 + 11, y0 + 1), (x1, mid)], points=False)
+
+
+def pic_trend_smooth(d, w, h):
+    import math
+    x0, y0, x1, y1 = plot(d, w, h)
+    mid, amp = (y0 + y1) / 2, (y1 - y0) / 2 - 1
+    pts = [(x, round(mid - amp * math.sin((x - x0) / (x1 - x0) * 2 * math.pi))) for x in range(x0, x1 + 1)]
+    curve(d, pts, points=False)
+
+
+def pic_trend_symmetry(d, w, h):
+    # The first half's hump, mirrored about the middle frame.
+    x0, y0, x1, y1 = plot(d, w, h)
+    cx = (x0 + x1) // 2
+    left = [(x0, y1), (x0 + 3, y0 + 2), (x0 + 7, y1 - 3), (cx, y0 + 5)]
+    right = [(2 * cx - x, y) for x, y in reversed(left)]
+    dashed(d, [(cx, y0), (cx, y1)], 1, 1)
+    curve(d, left + right[1:], points=False)
+    for x, y in left[:-1] + right[1:]:
+        d.point((x, y), fill=PAPER)
+
+
+def pic_trend_rising(d, w, h):
+    x0, y0, x1, y1 = plot(d, w, h)
+    curve(d, [(x0 + 1, y1 - 1), (x1 - 1, y0 + 1)])
+
+
+def pic_trend_dropping(d, w, h):
+    x0, y0, x1, y1 = plot(d, w, h)
+    curve(d, [(x0 + 1, y0 + 1), (x1 - 1, y1 - 1)])
+
+
+def page(d, l, t, r, b):
+    d.rectangle([l, t, r, b], fill=PAPER, outline=INK)
+    d.line([(l + 2, b - 3), (l + 4, t + 5), (l + 6, b - 5), (r - 2, t + 3)], fill=CURVE)
+
+
+def pic_trend_copy(d, w, h):
+    # The curve on a page, and its copy on a second page.
+    page(d, 1, 1, 13, h - 5)
+    page(d, w - 14, 4, w - 2, h - 2)
+
+
+def pic_trend_paste(d, w, h):
+    # A clipboard whose curve comes out stretched to the trend's extents.
+    d.rectangle([1, 2, 12, h - 1], fill=(190, 150, 90), outline=INK)
+    d.rectangle([4, 0, 9, 3], fill=DARK)
+    page(d, 3, 5, 10, h - 3)
+    x0 = 15
+    d.line([(x0, h - 3), (x0 + 3, 3), (x0 + 6, h - 6), (w - 5, 2)], fill=CURVE)
+    # stretched between the extents
+    d.line([(w - 2, 1), (w - 2, h - 2)], fill=INK)
+    d.polygon([(w - 4, 3), (w - 2, 1), (w, 3)], fill=INK)
+    d.polygon([(w - 4, h - 4), (w - 2, h - 2), (w, h - 4)], fill=INK)
+
+
+def pic_trend_flip(d, w, h):
+    # The curve above the middle value and its upside-down image below it.
+    x0, y0, x1, y1 = plot(d, w, h)
+    mid = (y0 + y1) // 2
+    pts = [(x0, mid - 1), (x0 + 3, y0), (x0 + 7, mid - 3), (x1, y0 + 1)]
+    d.line([(x, 2 * mid - y) for x, y in pts], fill=GHOST)
+    curve(d, pts, points=False)
+    dashed(d, [(x0, mid), (x1, mid)], 1, 1)
+
+
+def pic_trend_extents(d, w, h):
+    # The upper and lower extents: two rules with the range between them, the curve inside.
+    d.line([(0, 0), (w - 1, 0)], fill=INK)
+    d.line([(0, h - 1), (w - 1, h - 1)], fill=INK)
+    arrow(d, (4, 1), 'up', (h - 2) // 2, 3)
+    arrow(d, (4, h - 2), 'down', (h - 2) // 2, 3)
+    d.rectangle([9, 2, w - 1, h - 3], fill=PLOT)
+    d.line([(10, h - 4), (13, 3), (17, h - 6), (21, 4), (w - 2, 8)], fill=CURVE)
+
+
+def pic_trend_splines(d, w, h):
+    import math
+    x0, y0, x1, y1 = plot(d, w, h)
+    knots = [(x0 + 1, y1 - 2), (x0 + 8, y0 + 2), (x0 + 15, y1 - 4), (x1 - 1, y0 + 3)]
+    # A smooth curve through the knots (Catmull-Rom), the straight one faint beneath it.
+    d.line(knots, fill=GHOST)
+    pts = []
+    ext = [knots[0]] + knots + [knots[-1]]
+    for i in range(1, len(ext) - 2):
+        p0, p1, p2, p3 = ext[i - 1], ext[i], ext[i + 1], ext[i + 2]
+        for k in range(8):
+            t = k / 8
+            pts.append(tuple(round(0.5 * (2 * p1[c] + (-p0[c] + p2[c]) * t + (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) * t * t
+                                          + (-p0[c] + 3 * p1[c] - 3 * p2[c] + p3[c]) * t ** 3)) for c in (0, 1)))
+    pts.append(knots[-1])
+    d.line(pts, fill=CURVE)
+    for x, y in knots:
+        d.rectangle([x - 1, y - 1, x + 1, y + 1], outline=PAPER)
+
+
+TREND_PICTURES = {
+    8014: pic_trend_left, 8015: pic_trend_up, 8016: pic_trend_down, 8017: pic_trend_right,
+    8021: pic_trend_sharpen, 8022: pic_trend_smooth, 8027: pic_trend_symmetry, 8029: pic_trend_rising,
+    8028: pic_trend_dropping, 8024: pic_trend_copy, 8025: pic_trend_paste, 8026: pic_trend_flip,
+    8034: pic_trend_extents, 8035: pic_trend_splines,
+}
+# The buttons' sizes (width, height): the row's.
+TREND_SIZES = {8014: (24, 24), 8017: (24, 24), 8015: (24, 20), 8016: (24, 20), 8021: (28, 28), 8022: (28, 28),
+               8026: (28, 28)}
+
+
+def draw_trend_picture(path, tool_id):
+    # As the Area Tools pictures: clear of the bevel and of the pressed button's shift.
+    bw, bh = TREND_SIZES.get(tool_id, (36, 28))
+    w, h = bw - 9, bh - 9
+    image = Image.new('RGB', (w, h), FACE)
+    TREND_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
+    image.save(path)
+
+
 # The drag cursor of an Area Tools button: the arrow with a dashed selection box.
 # ' ' shows the screen, '.' black, '#' white.
 DRAG_AREA_CURSOR = [
@@ -458,6 +630,10 @@ def main():
             continue
         if tool_id in DIGITS:
             draw_digit(OUT / f'tool{tool_id}.bmp', DIGITS[tool_id])
+            lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
+            continue
+        if tool_id in TREND_PICTURES:
+            draw_trend_picture(OUT / f'tool{tool_id}.bmp', tool_id)
             lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
             continue
         if tool_id in AREA_PICTURES:
