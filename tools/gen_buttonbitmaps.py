@@ -533,6 +533,81 @@ def draw_trend_picture(path, tool_id):
     image.save(path)
 
 
+# ---- The time line's cell pictures, at the default cell size less its grid line ----
+
+CELL = (35, 31)
+SMALL_CELL = (23, 23)
+OP_INK = (30, 60, 190)
+IMAGE_INK = (120, 70, 20)
+
+
+def hold_line(d, w, h, colour, end, ramp=False, dashes=False):
+    """The hold: a bar through the middle of the cell that the next cell continues; at its
+    end a stop. A ramp climbs to the stop when the values are interpolated."""
+    mid = h // 2
+    stop = w - 6 if end else w
+    if ramp:
+        pts = [(0, mid), (stop, mid - 8)]
+        d.line(pts, fill=colour, width=3)
+    elif dashes:
+        for x in range(0, stop, 4):
+            d.rectangle([x, mid - 1, min(x + 1, stop - 1), mid + 1], fill=INK)
+            d.rectangle([x + 2, mid - 1, min(x + 3, stop - 1), mid + 1], fill=PAPER)
+    else:
+        d.rectangle([0, mid - 1, stop - 1, mid + 1], fill=colour)
+    if end:
+        d.rectangle([stop, mid - 9, stop + 2, mid + 9], fill=INK)
+
+
+def area_hold(d, w, h, end=False, ramp=False):
+    if ramp:
+        hold_line(d, w, h, (0, 130, 0), end, ramp=True)
+    else:
+        hold_line(d, w, h, INK, end, dashes=True)
+
+
+def cell_picture(d, w, h):
+    # An image: sky, hills and the sun, in a black frame.
+    d.rectangle([3, 3, w - 4, h - 4], fill=(150, 200, 240), outline=INK)
+    d.polygon([(4, h - 5), (11, h // 2), (17, h - 9), (24, h // 2 - 3), (w - 5, h - 5)], fill=(60, 140, 60))
+    d.ellipse([w - 13, 6, w - 8, 11], fill=(240, 200, 0))
+
+
+def cell_video(d, w, h):
+    # A strip of film: sprocket holes along both edges, the frame (where its number goes) light.
+    d.rectangle([0, 2, w - 1, h - 3], fill=(40, 40, 40))
+    for x in range(2, w - 2, 5):
+        d.rectangle([x, 4, x + 2, 6], fill=PAPER)
+        d.rectangle([x, h - 7, x + 2, h - 5], fill=PAPER)
+    d.rectangle([4, 9, w - 5, h - 10], fill=(220, 220, 200))
+
+
+CELL_PICTURES = {
+    3901: lambda d, w, h: hold_line(d, w, h, OP_INK, False),
+    3918: lambda d, w, h: hold_line(d, w, h, OP_INK, False),
+    3902: lambda d, w, h: hold_line(d, w, h, OP_INK, True),
+    3906: lambda d, w, h: hold_line(d, w, h, OP_INK, True, ramp=True),
+    3903: lambda d, w, h: area_hold(d, w, h),
+    3919: lambda d, w, h: area_hold(d, w, h),
+    3904: lambda d, w, h: area_hold(d, w, h, end=True),
+    3905: lambda d, w, h: area_hold(d, w, h, end=True, ramp=True),
+    3914: cell_video,
+    3915: cell_picture,
+    7715: cell_picture,
+    3916: lambda d, w, h: hold_line(d, w, h, IMAGE_INK, False),
+    3921: lambda d, w, h: hold_line(d, w, h, IMAGE_INK, False),
+    3917: lambda d, w, h: hold_line(d, w, h, IMAGE_INK, True),
+}
+SMALL_CELL_IDS = {3918, 3919, 3921}
+
+
+def draw_cell_picture(path, tool_id):
+    w, h = SMALL_CELL if tool_id in SMALL_CELL_IDS else CELL
+    image = Image.new('RGB', (w, h), FACE)
+    CELL_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
+    image.save(path)
+
+
 # The drag cursor of an Area Tools button: the arrow with a dashed selection box.
 # ' ' shows the screen, '.' black, '#' white.
 DRAG_AREA_CURSOR = [
@@ -630,6 +705,10 @@ def main():
             continue
         if tool_id in DIGITS:
             draw_digit(OUT / f'tool{tool_id}.bmp', DIGITS[tool_id])
+            lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
+            continue
+        if tool_id in CELL_PICTURES:
+            draw_cell_picture(OUT / f'tool{tool_id}.bmp', tool_id)
             lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
             continue
         if tool_id in TREND_PICTURES:
