@@ -38,6 +38,9 @@ int TimeLinePaint(void);            // 0, or 1 when the model could not be made
 void TimeLinePaintCursor(void);
 void TimeLinePaintFooter(void);
 void TimeLineLayoutButtons(void);
+// Sets a scroll bar's range 0..max and position only where they differ from what it shows:
+// setting one redraws it, which costs more than painting the cells.
+void SetScrollBarIfChanged(HWND window, int bar, int32_t max, int32_t position);
 void TimeLineDrawDigits(HDC dc, const char* text, const RECT* box);
 int TimeLineCellDoubleClick(int32_t level, int32_t frame, int32_t kind);
 int TimeLineSelectAreaNow(int32_t level, int32_t frame, int32_t kind);

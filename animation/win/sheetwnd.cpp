@@ -179,10 +179,8 @@ static void DrawSelection(HDC dc, const SheetSelectionRecord& s)
 
 static void SetScrollBars(void)
 {
-    SetScrollRange(Grid(), SB_HORZ, 0, SHEET_SCROLL_COLUMNS - 1, FALSE);
-    SetScrollPos(Grid(), SB_HORZ, SheetFirstColumn, TRUE);
-    SetScrollRange(Grid(), SB_VERT, 0, TimeLineFrames() - 1 > 0 ? TimeLineFrames() - 1 : 1, FALSE);
-    SetScrollPos(Grid(), SB_VERT, SheetFirstFrame, TRUE);
+    SetScrollBarIfChanged(Grid(), SB_HORZ, SHEET_SCROLL_COLUMNS - 1, SheetFirstColumn);
+    SetScrollBarIfChanged(Grid(), SB_VERT, TimeLineFrames() - 1 > 0 ? TimeLineFrames() - 1 : 1, SheetFirstFrame);
 }
 
 static void PaintCells(HDC dc, int32_t columns, int32_t rows)

@@ -362,14 +362,20 @@ static void Measure(HDC dc)
     TimeLineLayout = {client.right, client.bottom, TextWidth(dc, text) + 10, metrics.tmHeight};
 }
 
+void SetScrollBarIfChanged(HWND window, int bar, int32_t max, int32_t position)
+{
+    int low = 0, high = 0;
+    GetScrollRange(window, bar, &low, &high);
+    if (low != 0 || high != max) SetScrollRange(window, bar, 0, max, FALSE);
+    if (low != 0 || high != max || GetScrollPos(window, bar) != position) SetScrollPos(window, bar, position, TRUE);
+}
+
 static void SetScrollBars(void)
 {
     HWND window = (HWND)TimeLineWindow;
     int32_t frames = TimeLineFrames(), levels = TimeLineLevelCount();
-    SetScrollRange(window, SB_HORZ, 0, frames - 1 > 0 ? frames - 1 : 1, FALSE);
-    SetScrollPos(window, SB_HORZ, TimeLineFirstFrame, TRUE);
-    SetScrollRange(window, SB_VERT, 0, levels - 1 > 0 ? levels - 1 : 1, FALSE);
-    SetScrollPos(window, SB_VERT, TimeLineFirstLevel, TRUE);
+    SetScrollBarIfChanged(window, SB_HORZ, frames - 1 > 0 ? frames - 1 : 1, TimeLineFirstFrame);
+    SetScrollBarIfChanged(window, SB_VERT, levels - 1 > 0 ? levels - 1 : 1, TimeLineFirstLevel);
 }
 
 int TimeLinePaint(void)
