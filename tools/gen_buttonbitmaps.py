@@ -608,6 +608,92 @@ def draw_cell_picture(path, tool_id):
     image.save(path)
 
 
+# ---- The filmstrip's transport buttons and the time line's Load and Save ----
+
+# Inside the filmstrip's 34 x 22 buttons and the time line's 25 x 26 erase button (9707 serves both).
+TRANSPORT = (16, 12)
+
+
+def tri(d, x0, x1, h, right=True):
+    # A solid triangle spanning x0..x1, pointing right (or left).
+    tip, base = (x1, x0) if right else (x0, x1)
+    d.polygon([(base, 0), (tip, (h - 1) / 2), (base, h - 1)], fill=INK)
+
+
+def pic_help(d, w, h):
+    font = ImageFont.load_default()
+    box = d.textbbox((0, 0), '?', font=font)
+    d.text(((w - (box[2] - box[0])) // 2 - box[0], (h - (box[3] - box[1])) // 2 - box[1]), '?', fill=INK, font=font)
+
+
+def pic_play(d, w, h):
+    tri(d, 4, 11, h)
+
+
+def pic_start(d, w, h):
+    d.rectangle([2, 0, 3, h - 1], fill=INK)
+    tri(d, 4, 11, h, right=False)
+
+
+def pic_end(d, w, h):
+    tri(d, 4, 11, h)
+    d.rectangle([12, 0, 13, h - 1], fill=INK)
+
+
+def pic_rewind(d, w, h):
+    tri(d, 1, 7, h, right=False)
+    tri(d, 8, 14, h, right=False)
+
+
+def pic_forward(d, w, h):
+    tri(d, 1, 7, h)
+    tri(d, 8, 14, h)
+
+
+def pic_eject(d, w, h):
+    d.polygon([(2, 7), ((w - 1) / 2, 0), (w - 3, 7)], fill=INK)
+    d.rectangle([2, 9, w - 3, 11], fill=INK)
+
+
+def pic_extract(d, w, h):
+    # One frame of the strip lifted out: the film's edge, and the frame above it with an arrow.
+    d.rectangle([0, 8, w - 1, h - 1], fill=DARK)
+    for x in range(1, w - 1, 3):
+        d.point((x, 9), fill=PAPER)
+        d.point((x, h - 2), fill=PAPER)
+    d.rectangle([4, 0, 11, 6], fill=(150, 200, 240), outline=INK)
+    d.line([(13, 8), (13, 2)], fill=INK)
+    d.polygon([(12, 3), (13, 1), (14, 3)], fill=INK)
+
+
+def pic_load(d, w, h):
+    # An open folder, and the word.
+    d.polygon([(1, 3), (6, 3), (8, 5), (13, 5), (13, h - 2), (1, h - 2)], fill=(230, 190, 80), outline=INK)
+    d.polygon([(3, 8), (16, 8), (13, h - 2), (1, h - 2)], fill=(250, 215, 110), outline=INK)
+    d.text((20, (h - 11) // 2), 'Load', fill=INK, font=ImageFont.load_default())
+
+
+def pic_save(d, w, h):
+    # A diskette, and the word.
+    d.rectangle([1, 1, 14, h - 2], fill=(40, 70, 150), outline=INK)
+    d.rectangle([4, 1, 11, 6], fill=(200, 200, 200))
+    d.rectangle([3, 10, 12, h - 3], fill=PAPER)
+    d.text((20, (h - 11) // 2), 'Save', fill=INK, font=ImageFont.load_default())
+
+
+FILM_PICTURES = {9700: pic_help, 9701: pic_play, 9702: pic_start, 9703: pic_end, 9704: pic_rewind,
+                 9705: pic_forward, 9707: pic_eject, 9713: pic_extract, 9060: pic_load, 9070: pic_save}
+# The time line's Load and Save buttons are 60 x 26.
+FILM_SIZES = {9060: (52, 18), 9070: (52, 18)}
+
+
+def draw_film_picture(path, tool_id):
+    w, h = FILM_SIZES.get(tool_id, TRANSPORT)
+    image = Image.new('RGB', (w, h), FACE)
+    FILM_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
+    image.save(path)
+
+
 # The drag cursor of an Area Tools button: the arrow with a dashed selection box.
 # ' ' shows the screen, '.' black, '#' white.
 DRAG_AREA_CURSOR = [
@@ -705,6 +791,10 @@ def main():
             continue
         if tool_id in DIGITS:
             draw_digit(OUT / f'tool{tool_id}.bmp', DIGITS[tool_id])
+            lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
+            continue
+        if tool_id in FILM_PICTURES:
+            draw_film_picture(OUT / f'tool{tool_id}.bmp', tool_id)
             lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
             continue
         if tool_id in CELL_PICTURES:
