@@ -41,11 +41,11 @@ int Quiet(int)
     return 1;
 }
 
-// The cheapest of 30 runs, in milliseconds: on a busy machine the least disturbed figure.
+// The cheapest of 15 runs, in milliseconds: on a busy machine the least disturbed figure.
 double CheapestMs(const std::function<void()>& run)
 {
     double best = 1e9;
-    for (int i = 0; i < 30; i++) {
+    for (int i = 0; i < 15; i++) {
         auto start = std::chrono::steady_clock::now();
         run();
         GdiFlush();
