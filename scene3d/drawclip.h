@@ -1,4 +1,4 @@
-// Clipped drawing straight into a pixel block: a point and a Bresenham line that skip
+// Clipped drawing straight into a pixel block: a point and an integer-stepped line that skip
 // whatever falls outside the block. The ray tracer's previews and the display's warp-vector
 // picture draw with them.
 #pragma once

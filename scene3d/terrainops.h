@@ -37,7 +37,7 @@ extern int32_t LandscapeZDelta;
 extern int32_t LandscapeTextureDepth;
 extern int32_t LandscapeCameraDepth;
 extern int32_t LandscapeFogLinearity;
-extern int32_t LandscapeGouraud;     // "Gourand", "Shadows", "Over Sky": panel switches without rows
+extern int32_t LandscapeGouraud;     // "Smooth shading", "Shadows", "Over Sky": panel switches without rows
 extern int32_t LandscapeShadows;
 extern int32_t LandscapeOverSky;
 int LandscapeSetup(ImageRecord* image, int32_t viewIndex);
