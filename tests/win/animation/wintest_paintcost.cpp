@@ -1,8 +1,8 @@
 // What the animation windows cost to paint, timed in the running program and printed: a time
 // line of 100 levels and 2,000 frames and a sheet of all 200 columns paint only the cells they
 // show, so each costs about what a small one does, scrolled to the start or to the end; one
-// play tick of the filmstrip is one bitmap copy. The bounds are generous (a few times the
-// small case) so a busy machine does not fail them; the figures are for reading.
+// play tick of the filmstrip is one bitmap copy. The bounds are generous (eight times the
+// small case and 50 ms) so a busy machine does not fail them; the figures are for reading.
 #include <windows.h>
 
 #include <gtest/gtest.h>
