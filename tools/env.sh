@@ -9,6 +9,8 @@ QV_JOBS=${QV_JOBS:-$(nproc)}
 export QV_ROOT QV_CACHE QV_DEPS_PREFIX QV_TEST_WINEPREFIX QV_WINE QV_WINESERVER QV_JOBS
 export CCACHE_BASEDIR="$QV_ROOT"
 export CCACHE_DIR=${CCACHE_DIR:-$QV_CACHE/ccache}
+# Debug objects name their build folder; without this every worktree's host tree misses the cache.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # Wine draws title-bar buttons and scroll arrows with its Marlett font; this Wine build does
 # not find its own fonts folder, so a prefix gets copies of the ones it lacks.
