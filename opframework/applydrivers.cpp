@@ -16,6 +16,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "opframework/runneighbours.h"
+#include "opframework/savedimages.h"
 #include "shell/progress.h"
 
 int32_t GenerationCount;
@@ -64,6 +65,7 @@ struct DriverRun {
     int32_t Left, Top, Right, Bottom;   // OpRegion clamped to the image; empty when Right < Left
     ImageRecord* Capture;               // this run's undo level, null when none was made
     int ProgressOpen;
+    OpHeldImage Held{nullptr};          // Image, null once a worker closed it
 };
 
 static ImageRecord* ImageOfView(int32_t viewIndex)
@@ -80,8 +82,9 @@ static int IsWarpLayer(const ImageRecord* image)
 // The image locked and a mask of its size. 0, or 1 after the message with the driver's letter.
 static int BeginRun(DriverRun& run, int32_t viewIndex, const char* letter)
 {
-    run = DriverRun{};
-    run.Image = ImageOfView(viewIndex);
+    run.Capture = nullptr;
+    run.ProgressOpen = 0;
+    run.Image = run.Held.Image = ImageOfView(viewIndex);
     if (!run.Image || ImageLock(run.Image)) {
         ShowNumberedMessage(60, 0);
         return 1;
@@ -143,11 +146,13 @@ static int IsUndoLevel(const ImageRecord* level)
     return 0;
 }
 
-// Closes the run; on failure puts the image back from this run's capture. 0 or 1.
+// Closes the run; on failure puts the image back from this run's capture. 0 or 1 (also when
+// the worker closed the image: its levels went with it).
 static int EndRun(DriverRun& run, int failed, int dropAtZeroLevels)
 {
     if (run.ProgressOpen) EndProgress();
     ReleaseSelectionMask();
+    if (!run.Held.Image) return 1;
     UndoCompleteCapture();   // the rows a stop left unsaved still hold their pixels
     if (run.Capture && !IsUndoLevel(run.Capture)) run.Capture = nullptr;
     if (run.Capture) {

@@ -26,6 +26,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "opframework/runneighbours.h"
+#include "opframework/savedimages.h"
 #include "ops/colour/colourops.h"
 #include "shell/chrono.h"
 #include "shell/log.h"
@@ -64,7 +65,7 @@ struct ExecuteRun {
     int Splatter;               // passes are splatter blobs
     int OverallWasRunning;      // an overall progress ran before: it is not ours to drive
     int32_t SavedSplatter;      // Make Area's switch, restored at the end
-    ImageRecord* LayerImage;    // the view's image when the run started
+    OpHeldImage* Image;         // the view's image when the run started (null once closed)
     int SourceLocked, BrushLocked;
     int WholeImage;
     OpDriverFn Driver;
@@ -92,6 +93,19 @@ int SetCurrentApplyOperation(int32_t opId)
     ApplyOpId = opId;
     if (const OperationDescriptor* d = OpDescriptorById(opId)) RunOp.ApplyDriver = d->Run.ApplyDriver;
     return 0;
+}
+
+// A step of the run (a setup, a worker, a script step) may have closed the view's image or
+// views before it: the run goes on only while its window still shows that image.
+static int StillShown(ExecuteRun& run)
+{
+    ImageRecord* image = run.Image->Image;
+    if (!image) return 0;
+    if (ImageOfView(run.View) == image && ViewTable[run.View].Window == run.Window) return 1;
+    int32_t found = ViewIndexFromWindow(run.Window);
+    if (found < 0 || ViewTable[found].Image != image) return 0;
+    run.View = found;
+    return 1;
 }
 
 static void Invalidate(HostWindow window)
@@ -232,7 +246,11 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     else refused = d->Run.Setup ? d->Run.Setup(image, run.View) : 0;
     if (refused) {
         *early = 1;
-        return Leave(run, 2, 1);
+        return Leave(run, 2, StillShown(run));
+    }
+    if (!StillShown(run)) {
+        *early = 1;
+        return Leave(run, 1, 0);
     }
     RunOp = d->Run;
     RunMapCapable = d->MapCapable;
@@ -258,6 +276,11 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         return 0;
     }
     *result = RunOp.ApplyDriver ? RunOp.ApplyDriver(run.Window, run.View) : 1;
+    if (!StillShown(run)) {
+        ReleaseSecondImages(run);
+        *early = 1;
+        return Leave(run, 1, 0);
+    }
     if (RunOp.Finish) {
         if (!ActionImage || ImageLock(ActionImage)) {
             ShowNumberedMessage(60, 0);
@@ -354,7 +377,8 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         ShowNumberedMessage2(11, 1, "To apply the effect.");
         return 1;
     }
-    run.LayerImage = image;
+    OpHeldImage held(image);
+    run.Image = &held;
     run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";
     // Timing, the log and the alpha mode.
     run.Timed = ShowChron != 0;
@@ -379,6 +403,8 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     }
     int result = 1;
     for (int32_t pass = 0; pass < passes; pass++) {
+        if (!StillShown(run)) return Leave(run, 1, 0);
+        viewIndex = run.View;
         if (run.Splatter) {
             if (!run.OverallWasRunning && StepOverallProgress(pass)) break;
             SplatterBlob(viewIndex, pass);
@@ -407,10 +433,12 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     }
     EndPasses(run);
     if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
-    ImageRecord* shown = ImageOfView(viewIndex);
-    if (run.Driver == ApplyAnalysis || OpMadeNewImage || result != 0) {
+    ImageRecord* shown = StillShown(run) ? ImageOfView(run.View) : nullptr;
+    if (!shown) {
+        result = 1;
+    } else if (run.Driver == ApplyAnalysis || OpMadeNewImage || result != 0) {
         Invalidate(window);
-    } else if (shown) {
+    } else {
         shown->ChangeCount++;
         RefreshViews(run, shown);
         FeedFilmstrip();
@@ -424,7 +452,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         WorkMethod = SavedWorkMethod;
         OpHost.OperationChanged(OP_MAKE_AREA, CurrentOpId);
     }
-    if (run.LayerImage->IsLayer) ViewsMarkLayerMasterDirty(run.LayerImage);
+    if (held.Image && held.Image->IsLayer) ViewsMarkLayerMasterDirty(held.Image);
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "opframework/execute.h"
 #include "opframework/savedimages.h"
+#include "scripting/scriptops.h"
 
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
@@ -28,6 +29,7 @@ OpRunSlots RunOp;
 uint16_t RunMapCapable;
 
 static OpSavedImages* SavedImages;  // the newest saved set, or null
+static OpHeldImage* HeldImages;     // the newest held image, or null
 
 void OpStateReset(void)
 {
@@ -43,6 +45,7 @@ void OpStateReset(void)
     RunOp = OpRunSlots();
     RunMapCapable = 0;
     SavedImages = nullptr;
+    HeldImages = nullptr;
     ExecuteLastWindow = HostWindow();
     ExecuteLastView = 0;
 }
@@ -73,6 +76,21 @@ void OpStateForgetImage(const ImageRecord* image)
     if (ActionImage == image) ActionImage = nullptr;
     if (OpResultImage == image) OpResultImage = nullptr;
     for (OpSavedImages* s = SavedImages; s; s = s->Outer) ForgetSaved(s, image);
+    for (OpHeldImage* h = HeldImages; h; h = h->Outer)
+        if (h->Image == image) h->Image = nullptr;
+    ScriptForgetImage(image);
+}
+
+OpHeldImage::OpHeldImage(ImageRecord* image) : Image(image), Outer(HeldImages)
+{
+    HeldImages = this;
+}
+
+OpHeldImage::~OpHeldImage()
+{
+    OpHeldImage** link = &HeldImages;
+    while (*link && *link != this) link = &(*link)->Outer;
+    if (*link) *link = Outer;
 }
 
 void OpStateSaveImages(OpSavedImages* saved)

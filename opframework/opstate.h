@@ -40,6 +40,7 @@ extern uint16_t RunMapCapable;
 // Back to the start values (tests).
 void OpStateReset(void);
 
-// An image about to be destroyed is no longer the source, brush, action or result image: the
-// next open image takes the empty role instead of an operation locking a freed record.
+// An image about to be destroyed is no longer the source, brush, action or result image, nor
+// a script's image or one a run holds: the next open image takes the empty role instead of an
+// operation locking a freed record.
 void OpStateForgetImage(const ImageRecord* image);

@@ -1,6 +1,7 @@
 // The image roles of the execution driver saved around an operation that runs inside another
-// run (a script step), kept valid while saved: forgetting an image (OpStateForgetImage)
-// clears it there too, so that putting the roles back never restores a freed record.
+// run (a script step), and the images a run keeps across its steps, kept valid: forgetting an
+// image (OpStateForgetImage) clears it there too, so that nothing puts back or reads a freed
+// record.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +18,14 @@ struct OpSavedImages {
 void OpStateSaveImages(OpSavedImages* saved);
 // Puts the roles back from the set and stops keeping it.
 void OpStateRestoreImages(OpSavedImages* saved);
+
+// An image a run goes on using after steps that may close it (an operation's setup or worker,
+// a script step, a message loop): once the image is forgotten, Image is null.
+struct OpHeldImage {
+    ImageRecord* Image;
+    OpHeldImage* Outer;   // the image held before this one
+    explicit OpHeldImage(ImageRecord* image);
+    ~OpHeldImage();
+    OpHeldImage(const OpHeldImage&) = delete;
+    OpHeldImage& operator=(const OpHeldImage&) = delete;
+};

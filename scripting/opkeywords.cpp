@@ -20,10 +20,12 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"
+#include "scripting/scriptops.h"
 #include "scripting/statements.h"
 #include "shell/shellstate.h"
 
 ImageRecord* ScriptTargetImage;
+int32_t ScriptTargetClosed;
 ImageRecord* ScriptRunCapture;
 int (*OpKeywordRunner)(HostWindow window, int32_t viewIndex) = RunOperationOnView;
 
@@ -325,8 +327,47 @@ static void RepublishRunCapture(void)
     UndoY0 = level && level->OriginY >= 0 ? level->OriginY : 0;
 }
 
+void SetScriptTarget(ImageRecord* image)
+{
+    ScriptTargetImage = image;
+    ScriptTargetClosed = 0;
+}
+
+void ScriptForgetImage(const ImageRecord* image)
+{
+    if (!image || image != ScriptTargetImage) return;
+    ScriptTargetImage = nullptr;
+    ScriptRunCapture = nullptr;   // a level of the image, dropped with it
+    if (ScriptRun.Running) ScriptTargetClosed = 1;
+}
+
+// The view a keyword runs on: the one the driver last ran on while it shows the script's
+// image, else another view of it (the last one may have closed, moving the others up); 1 when
+// no view shows it. Without a target image the last view is taken as it is.
+static int ViewOfScriptTarget(HostWindow* window, int32_t* view)
+{
+    *window = ExecuteLastWindow;
+    *view = ExecuteLastView;
+    if (!ScriptTargetImage) return 0;
+    for (int32_t i = 0; i < ViewCount && ViewTable; i++)
+        if (ViewTable[i].Window == ExecuteLastWindow && ViewTable[i].Image == ScriptTargetImage) {
+            *view = i;
+            return 0;
+        }
+    for (int32_t i = 0; i < ViewCount && ViewTable; i++)
+        if (ViewTable[i].Image == ScriptTargetImage) {
+            *window = ViewTable[i].Window;
+            *view = i;
+            return 0;
+        }
+    return 1;
+}
+
 int RunOperationById(int32_t opId)
 {
+    HostWindow window;
+    int32_t view;
+    if (ScriptTargetClosed || ViewOfScriptTarget(&window, &view)) return 1;
     int32_t savedOp = CurrentOpId;
     SavedRunState saved;
     SaveRunState(saved);
@@ -334,7 +375,7 @@ int RunOperationById(int32_t opId)
     // back, the newest level is the script's own and must stay.
     ImageRecord* before = UndoNewestLevel(ScriptTargetImage);
     CurrentOpId = opId;
-    int result = OpKeywordRunner(ExecuteLastWindow, ExecuteLastView);
+    int result = OpKeywordRunner(window, view);
     ImageRecord* after = UndoNewestLevel(ScriptTargetImage);
     if (after && after != before) UndoDropNewest(ScriptTargetImage);
     CurrentOpId = savedOp;

@@ -207,12 +207,18 @@ extern const OpStatementRow OpStatementTable[OP_STATEMENT_COUNT];
 // The image the script works on: the Script operation's action image, or the focused view's
 // image for a function-key script.
 extern ImageRecord* ScriptTargetImage;
+// A step of the running script closed its image: the script goes on without one (its pixel
+// functions give 0, its keywords run nothing) until a new target is set.
+extern int32_t ScriptTargetClosed;
+// The image a script is about to work on (null when the run ends); a closed one is forgotten.
+void SetScriptTarget(ImageRecord* image);
 // The run's own undo level (the Script operation's or the key script's capture), which the
 // U functions read; null when there is none.
 extern ImageRecord* ScriptRunCapture;
 
-// Runs the operation on the view the script works on and takes away the undo level that run
-// added, so the script's own level covers the whole run. 0 applied, 1 failed, 2 refused.
+// Runs the operation on a view of the script's image (the view the driver last ran on while it
+// shows that image) and takes away the undo level that run added, so the script's own level
+// covers the whole run. 0 applied, 1 failed or no view of the image, 2 refused.
 int RunOperationById(int32_t opId);
 // The road RunOperationById takes to the execution driver (tests put a recorder here).
 extern int (*OpKeywordRunner)(HostWindow window, int32_t viewIndex);

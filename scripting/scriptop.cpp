@@ -14,6 +14,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
+#include "opframework/savedimages.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
@@ -35,7 +36,7 @@ void ScriptPathOf(char* out, size_t size, const char* folder, const char* name)
 
 int ScriptOpSetup(ImageRecord* image, int32_t)
 {
-    ScriptTargetImage = image;
+    SetScriptTarget(image);
     ActionImage = image;
     return 0;
 }
@@ -50,7 +51,7 @@ int ScriptOpWorker(uint8_t*, uint8_t* mask)
     const char* vector[2] = {"qv", path};
     RunScript(2, vector);
     FreeMaskAndImageStacks();
-    ScriptTargetImage = nullptr;
+    SetScriptTarget(nullptr);
     ScriptRunCapture = nullptr;
     return 0;
 }
@@ -110,21 +111,25 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
     snprintf(ScriptName, sizeof ScriptName, "%s", FunctionKeyScripts[slot - 1]);
     snprintf(ScriptFolder, sizeof ScriptFolder, "%s", FunctionKeyFolders[slot - 1]);
     int rc = 1;
-    ScriptTargetImage = ActionImage = image;
+    SetScriptTarget(image);
+    ActionImage = image;
+    // A step of the script may close the image (its level goes with it): 1 then.
+    OpHeldImage held(image);
     if (ImageLock(image) == 0) {
         if (EnsureSelectionMask(image->Width, image->Height) == 0) {
             UndoDropRedo(image);
             if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
                 ImageRecord* level = CurrentUndoCapture;
                 rc = ScriptOpWorker(image->Pixels, SelectionMask);
-                if (UndoIsLevel(level)) ImageUnlock(level);
-                image->ChangeCount++;
+                if (held.Image && UndoIsLevel(level)) ImageUnlock(level);
+                if (held.Image) image->ChangeCount++;
             }
             ReleaseSelectionMask();
         }
-        ImageUnlock(image);
+        if (held.Image) ImageUnlock(image);
     }
-    ScriptTargetImage = nullptr;
+    if (!held.Image) rc = 1;
+    SetScriptTarget(nullptr);
     ActionImage = nullptr;
     memcpy(ScriptName, savedName, sizeof savedName);
     memcpy(ScriptFolder, savedFolder, sizeof savedFolder);

@@ -18,5 +18,5 @@ void FunctionKeysRestore(void);
 extern const char KeyScriptWorkMethodText[];
 // Runs slot 1..9's script on the image with one undo level of its own, leaving the Script
 // operation's current script unchanged. 0 ran; 1 refused (Immediate Painting: the
-// "Script Engine Error" box), no image, no mask or no capture.
+// "Script Engine Error" box), no image, no mask or no capture, or the script closed the image.
 int RunKeyScriptOnImage(int32_t slot, ImageRecord* image);

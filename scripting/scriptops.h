@@ -17,6 +17,8 @@ int ScriptOpSetup(ImageRecord* image, int32_t viewIndex);
 int ScriptOpWorker(uint8_t* pixels, uint8_t* mask);
 void ScriptPanelInit(void);
 void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
+// The image is about to be destroyed: a script working on it goes on without an image.
+void ScriptForgetImage(const ImageRecord* image);
 
 // ---- Plugin (3731) ----
 extern const OpSpec PluginOpRow;

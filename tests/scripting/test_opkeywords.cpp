@@ -91,7 +91,7 @@ protected:
     void TearDown() override
     {
         OpKeywordRunner = RunOperationOnView;
-        ScriptTargetImage = nullptr;
+        SetScriptTarget(nullptr);
         ScriptRunCapture = nullptr;
         RunTest::TearDown();
     }
@@ -284,7 +284,7 @@ protected:
     }
     void TearDown() override
     {
-        ScriptTargetImage = nullptr;
+        SetScriptTarget(nullptr);
         ScriptRunCapture = nullptr;
         RunTest::TearDown();
     }
@@ -442,6 +442,98 @@ TEST_F(OpKeywordRunTest, KeyScriptsRunTheirSlotAndLeaveTheCurrentScript)
     EXPECT_EQ(RunKeyScriptOnImage(3, Image), 1);
     EXPECT_EQ(captions, std::vector<std::string>{"Script Engine Error"});
     EXPECT_EQ(Pixels(Image), Before);
+    remove(path.c_str());
+}
+
+// The driver last ran on another picture: a key script's keywords still change the image of
+// the key's view, inside its one undo level.
+TEST_F(OpKeywordRunTest, KeyScriptKeywordsActOnTheKeysImage)
+{
+    int32_t otherView = MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF203040u | (uint32_t)(x + y); });
+    ImageRecord* other = ImageOf(otherView);
+    std::string otherBefore = Pixels(other);
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, "10 X = BRIGHT(40)\n");
+    size_t slash = path.rfind('/');
+    snprintf(FunctionKeyFolders[3], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
+    snprintf(FunctionKeyScripts[3], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+    ExecuteLastWindow = ViewTable[otherView].Window;
+    ExecuteLastView = otherView;
+    EXPECT_EQ(RunKeyScriptOnImage(4, Image), 0);
+    EXPECT_NE(Pixels(Image), Before);
+    EXPECT_EQ(Pixels(other), otherBefore);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(UndoImage(Image), 0);
+    EXPECT_EQ(Pixels(Image), Before);
+    remove(path.c_str());
+}
+
+int CloseImageWorker(uint8_t*, uint8_t*)
+{
+    ImageDiscard(Closing);
+    return 0;
+}
+int CloseImageAndFailWorker(uint8_t*, uint8_t*)
+{
+    ImageDiscard(Closing);
+    return 1;
+}
+
+// A step that closes the script's own image, from the Script operation or a key: the
+// script goes on without an image (pixel functions give 0, later keywords run nothing),
+// and no step touches the freed record or the picture that takes the closed view's place.
+TEST_F(OpKeywordRunTest, AStepThatClosesTheScriptsOwnImageLeavesTheScriptWithoutAnImage)
+{
+    struct Case {
+        const char* what;
+        OpSpec closing;
+        int byKey;
+    } cases[] = {
+        {"setup, Script operation", {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 0},
+        {"worker, Script operation", {3182, "", 0, {nullptr, nullptr, ApplyWholeImage, CloseImageWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 0},
+        {"failing worker, Script operation", {3182, "", 0, {nullptr, nullptr, ApplyWholeImage, CloseImageAndFailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 0},
+        {"setup, key", {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 1},
+        {"worker, key", {3182, "", 0, {nullptr, nullptr, ApplyWholeImage, CloseImageWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 1},
+    };
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, "10 X = PUTRED(0, 0, 1)\n20 X = BRIGHT(40)\n30 PRINT PUTRED(1, 1, 7); GETRED(1, 1); GETXW(0)\n"
+                         "40 X = FLIP(1, 0)\n50 SOLARIZE\n60 PUSHIMAGE\n70 PRINT \"on\"\n");
+    size_t slash = path.rfind('/');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoReset();
+        while (ViewCount > 0) ImageDiscard(ViewTable[ViewCount - 1].Image);
+        Image = ImageOf(MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15 + y); }));
+        // the picture that takes the closed view's place in the view table
+        ImageRecord* other = ImageOf(MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF203040u | (uint32_t)(x + y); }));
+        std::string otherBefore = Pixels(other);
+        SelectAll(0);
+        Substitute(c.closing);
+        Closing = Image;
+        Boxes.clear();
+        Host.MessageBox = RecordBox;
+        if (c.byKey) {
+            snprintf(FunctionKeyFolders[0], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
+            snprintf(FunctionKeyScripts[0], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+            ExecuteLastWindow = ViewTable[0].Window;
+            ExecuteLastView = 0;
+            EXPECT_EQ(RunKeyScriptOnImage(1, Image), 1);
+        } else {
+            snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
+            snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+            CurrentOpId = 3124;
+            EXPECT_EQ(RunOperationOnView(ViewTable[0].Window, 0), 1);
+        }
+        EXPECT_EQ(Boxes, (std::vector<std::string>{" 0 0 0", "on"}));
+        EXPECT_EQ(ScriptTargetImage, nullptr);
+        EXPECT_EQ(ActionImage, nullptr);
+        ASSERT_EQ(ViewCount, 1);
+        EXPECT_EQ(ImageOf(0), other);
+        EXPECT_EQ(Pixels(other), otherBefore);
+        EXPECT_EQ(UndoLevelCount(), 0);
+        EXPECT_EQ(ScriptImageStackFree, SCRIPT_IMAGE_STACK_SLOTS);
+        Image = nullptr;
+    }
     remove(path.c_str());
 }
 
