@@ -9,6 +9,7 @@
 #include "core/lists.h"
 #include "core/numeric.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "display/views.h"
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
@@ -241,6 +242,8 @@ ImageRecord* ResizeMasterTo(ImageRecord* master, int32_t width, int32_t height)
     }
     if (SourceImage == master) SourceImage = fresh;
     if (ActionImage == master) ActionImage = fresh;
+    if (BrushImage == master) BrushImage = fresh;
+    if (OpResultImage == master) OpResultImage = fresh;
     CopyImageAttributes(fresh, master);
     // The list now belongs to the new record: the old one must not release it when it goes.
     master->Layers = nullptr;
@@ -254,6 +257,10 @@ ImageRecord* ResizeMasterTo(ImageRecord* master, int32_t width, int32_t height)
             layer->ChangeCount = 1;
         }
     HandOver(master, fresh);
+    // Whatever still names the old record (a saved role, a script, its undo levels of the old
+    // size) lets go of it before it is destroyed.
+    OpStateForgetImage(master);
+    UndoDropImage(master);
     ImageUnlock(master);
     ImageDestroy(master);
     ImageUnlock(fresh);

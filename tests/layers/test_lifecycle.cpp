@@ -10,11 +10,13 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "imagefiles/newimage.h"
 #include "layers/convert.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "layers/newimagewith.h"
+#include "opframework/opstate.h"
 #include "shell/settings.h"
 #include "tests/layers/layerfixture.h"
 
@@ -165,8 +167,14 @@ TEST_F(LifecycleTest, ResizedMasterTakesOverListViewsAndSlot)
     ThreeLayers t = MakeThreeLayers();
     ImageRecord* old = t.Master;
     t.Master->Annotation = (char*)MemAlloc(8, "Iann");
+    // the run state names the master in every role, and it has an undo level of the old size
+    SourceImage = ActionImage = BrushImage = OpResultImage = old;
+    ASSERT_EQ(CaptureUndo(0, 0, old->Width - 1, old->Height - 1, old), 0);
+    ImageUnlock(CurrentUndoCapture);
     ImageRecord* fresh = ResizeMasterTo(old, 6, 5);
     ASSERT_NE(fresh, old);
+    for (ImageRecord* role : {SourceImage, ActionImage, BrushImage, OpResultImage}) EXPECT_EQ(role, fresh);
+    for (int32_t i = 0; UndoStack && i < UndoStackSlots; i++) EXPECT_EQ(UndoStack[i], nullptr) << "a level of the old record";
     EXPECT_EQ(fresh->Width, 6);
     EXPECT_EQ(fresh->Height, 5);
     EXPECT_EQ(fresh->IsMaster, 1);
@@ -188,6 +196,7 @@ TEST_F(LifecycleTest, ResizedMasterTakesOverListViewsAndSlot)
     EXPECT_EQ(ResizeMasterTo(fresh, 9, 9), fresh) << "no memory for the new record";
     MemFailAfter = -1;
     EXPECT_EQ(ListCount(fresh->Layers), 3);
+    SourceImage = ActionImage = BrushImage = OpResultImage = nullptr;
 }
 
 TEST_F(LifecycleTest, BorrowedNewImageSettingsComeBackOnEveryPath)
