@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,4 +63,18 @@ inline std::string UnixOutput(const std::string& folder, const std::string& comm
         Sleep(20);
     }
     return "";
+}
+
+// The whole display into QV_SHOT_DIR as stem.png, when that is set; the window (when given)
+// and its children are painted first.
+inline void ShotOfDisplay(const char* stem, HWND window = nullptr)
+{
+    const char* shots = getenv("QV_SHOT_DIR");
+    if (!shots || !*shots) return;
+    if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    Sleep(300);
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    UnixOutput(temp, std::string("import -window root '") + shots + "/" + stem + ".png' && echo done");
 }

@@ -1,12 +1,14 @@
 // The Script panel, the function-key scripts' dialog and the Quick Edit editor under Wine:
 // the panel follows its edits and edits the script, Cancel in the key dialog puts every slot
 // back, the editor's size limits and empty saves, and in the running program a script run from
-// the panel is one Undo away, Shift+F3 runs slot 3 on the view and Immediate Painting refuses.
+// the panel is one Undo away, Shift+F3 runs slot 3 on the view and Immediate Painting refuses;
+// a scripted picture is captured with the panel and the editor open (under QV_SHOT_DIR).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "tests/win/dialogdriver.h"
 #include "tests/win/paneldriver.h"
 #include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
 
 namespace {
 
@@ -302,71 +305,155 @@ int RecordBox(const char* text, const char* caption, int)
     return IDOK;
 }
 
-TEST(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
+// The program started on a PNG in the suite's folder, with the keys faked and the boxes
+// recorded into Notes; the teardown ends it.
+class ScriptProgramWinTest : public ::testing::Test {
+protected:
+    std::string Folder;
+    HWND View = nullptr;
+    ImageRecord* Image = nullptr;
+    std::string Original;
+    decltype(Host.KeyDown) KeptKeyDown = nullptr;
+    decltype(Host.MessageBox) KeptBox = nullptr;
+    bool Began = false, Started = false;
+    void Begin(const char* suite)
+    {
+        ASSERT_TRUE(programrun::StartSuite(suite));
+        Began = true;
+        Folder = programrun::SettingsFolder();
+    }
+    void Launch(const std::string& png)
+    {
+        ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+        Started = true;
+        KeptKeyDown = Host.KeyDown;
+        KeptBox = Host.MessageBox;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.MessageBox = RecordBox;
+        Notes.clear();
+        programrun::Pump();
+        ASSERT_EQ(ViewCount, 1);
+        View = (HWND)ViewTable[0].Window;
+        Image = ViewTable[0].Image;
+        Original = programrun::Pixels(Image);
+        WorkMethod = 1;
+    }
+    // The Script operation with the folder's script typed into its panel.
+    void ChooseScript(const char* name)
+    {
+        SendMessageA(FrameWindow, WM_COMMAND, 3124, 0);
+        programrun::Pump();
+        ASSERT_EQ(CurrentOpId, 3124);
+        if (!OpPanelDialog) OpenOpPanel(0, 3124);
+        ASSERT_NE(OpPanelDialog, nullptr);
+        Type(OpPanelDialog, 10104, Folder.c_str());
+        Type(OpPanelDialog, 10102, name);
+    }
+    void TearDown() override
+    {
+        if (Started) {
+            Host.KeyDown = KeptKeyDown;
+            Host.MessageBox = KeptBox;
+            if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+            FrameWindow = nullptr;
+            LogClose();
+            ViewTablesReset();
+            UndoReset();
+            SettingsReset();
+        }
+        if (Began) programrun::EndSuite();
+    }
+};
+
+TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
 {
-    ASSERT_TRUE(programrun::StartSuite("qvscriptrun"));
-    const std::string folder = programrun::SettingsFolder();
-    const std::string png = folder + "\\photo.png";
+    Begin("qvscriptrun");
+    const std::string png = Folder + "\\photo.png";
     ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Gradient));
-    WriteText(folder + "\\panel.lvs", "10 X = PUTRED(0, 0, 1)\n20 X = PUTRED(5, 4, 7)\n");
-    WriteText(folder + "\\key.lvs", "10 X = PUTRED(1, 1, 9)\n");
-    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
-    auto keptKeyDown = Host.KeyDown;
-    auto keptBox = Host.MessageBox;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Host.MessageBox = RecordBox;
-    programrun::Pump();
-    ASSERT_EQ(ViewCount, 1);
-    HWND view = (HWND)ViewTable[0].Window;
-    ImageRecord* image = ViewTable[0].Image;
-    const std::string original = programrun::Pixels(image);
-    WorkMethod = 1;
+    WriteText(Folder + "\\panel.lvs", "10 X = PUTRED(0, 0, 1)\n20 X = PUTRED(5, 4, 7)\n");
+    WriteText(Folder + "\\key.lvs", "10 X = PUTRED(1, 1, 9)\n");
+    Launch(png);
     const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
 
     // The Script operation, its script typed into its panel, run with Ctrl+E.
-    SendMessageA(FrameWindow, WM_COMMAND, 3124, 0);
-    programrun::Pump();
-    ASSERT_EQ(CurrentOpId, 3124);
-    if (!OpPanelDialog) OpenOpPanel(0, 3124);
-    ASSERT_NE(OpPanelDialog, nullptr);
-    Type(OpPanelDialog, 10104, folder.c_str());
-    Type(OpPanelDialog, 10102, "panel.lvs");
-    programrun::Key(view, 'E', ctrl);
+    ChooseScript("panel.lvs");
+    programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
-    EXPECT_EQ(Channel(image, 0, 0, 0), 1);
-    EXPECT_EQ(Channel(image, 5, 4, 0), 7);
-    EXPECT_EQ(Channel(image, 5, 4, 1), 54);
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(programrun::Pixels(image), original);
+    EXPECT_EQ(Channel(Image, 0, 0, 0), 1);
+    EXPECT_EQ(Channel(Image, 5, 4, 0), 7);
+    EXPECT_EQ(Channel(Image, 5, 4, 1), 54);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(programrun::Pixels(Image), Original);
 
     // Shift+F3 runs slot 3 on the view; the panel's script stays.
-    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", folder.c_str());
+    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", Folder.c_str());
     snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", "key.lvs");
-    programrun::Key(view, VK_F3, shift);
+    programrun::Key(View, VK_F3, shift);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
-    EXPECT_EQ(Channel(image, 1, 1, 0), 9);
+    EXPECT_EQ(Channel(Image, 1, 1, 0), 9);
     EXPECT_STREQ(ScriptName, "panel.lvs");
     EXPECT_EQ(ItemText(OpPanelDialog, 10102), "panel.lvs");
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(programrun::Pixels(image), original);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(programrun::Pixels(Image), Original);
 
     // Immediate Painting: the key refuses with the box and changes nothing.
     WorkMethod = 0;
-    programrun::Key(view, VK_F3, shift);
+    programrun::Key(View, VK_F3, shift);
     ASSERT_EQ(Notes.size(), 1u);
     EXPECT_EQ(Notes[0], "Script Engine Error: You must be in \"Draw First\" mode so that you are able to create\r\n"
                         "an active selection before you invoke a function-key script.");
-    EXPECT_EQ(programrun::Pixels(image), original);
+    EXPECT_EQ(programrun::Pixels(Image), Original);
+}
 
-    Host.KeyDown = keptKeyDown;
-    Host.MessageBox = keptBox;
-    if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
-    FrameWindow = nullptr;
-    LogClose();
-    ViewTablesReset();
-    UndoReset();
-    SettingsReset();
-    programrun::EndSuite();
+// A scripted picture (blurred, a text selection, the blurred copy subtracted inside the letters)
+// is one Undo away; the Script panel and Quick Edit on its script are shown over it.
+TEST_F(ScriptProgramWinTest, AScriptedPictureWithThePanelAndTheEditorOpen)
+{
+    Begin("qvscriptshot");
+    const std::string png = Folder + "\\sky.png";
+    const int32_t w = 360, h = 200;
+    ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(60 + x / 2), (uint8_t)(120 + y / 2), (uint8_t)(255 - y / 4)};
+    }));
+    const std::string script = "10 X = BLUR(30)\r\n20 PUSHIMAGE\r\n"
+                               "30 R = TEXTSEL(\"Q/v\", \"Liberation Sans\", 110, 700, 30, 150, 1, 1, 0, 0, 0)\r\n"
+                               "40 X = CALCULATE(\"subtract\", 100, 0, 0, 0, 1, 1, 1, 1, 0)\r\n50 PRINT R\r\n";
+    WriteText(Folder + "\\shot.lvs", script);
+    Launch(png);
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;   // the panel stays while the editor runs
+    ChooseScript("shot.lvs");
+    programrun::Key(View, 'E', 1 << HOSTKEY_CTRL_ASYNC);
+    // The only box is the PRINT of TEXTSEL's rightmost selected column.
+    ASSERT_EQ(Notes.size(), 1u);
+    const int right = atoi(Notes[0].c_str() + Notes[0].find(':') + 1);
+    EXPECT_GT(right, 150) << Notes[0];
+    EXPECT_LT(right, w);
+    // The letters are black (blurred minus blurred), nothing right of them is.
+    const std::string after = programrun::Pixels(Image);
+    int black = 0, blackBeyond = 0;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const uint8_t* p = (const uint8_t*)after.data() + ((size_t)y * w + x) * 4;
+            if (p[0] || p[1] || p[2]) continue;
+            black++;
+            blackBeyond += x > right;
+        }
+    EXPECT_GT(black, 2000);
+    EXPECT_EQ(blackBeyond, 0);
+
+    std::string edited;
+    WhenShown("Quick Edit", [&](HWND editor) {
+        edited = ItemText(editor, 10102);
+        // the panel and the editor beside the picture
+        SetWindowPos(OpPanelDialog, nullptr, 560, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetWindowPos(editor, nullptr, 560, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ShotOfDisplay("script-panel-quickedit", FrameWindow);
+        SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(OpPanelDialog, 1035);
+    EXPECT_EQ(edited, script);
+    programrun::Key(View, 'U', 1 << HOSTKEY_CTRL_ASYNC);
+    EXPECT_EQ(programrun::Pixels(Image), Original);
 }
 
 }   // namespace
