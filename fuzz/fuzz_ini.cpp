@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Folder.empty()) {
         Folder = std::string(FuzzTempFolder()) + "/qvfuzzini-" + std::to_string((long)getpid());
         IniFolderQuery = FolderQuery;
+        // Each record is 18 KB and some 30 searches: the cap itself has a unit test.
+        PluginSettingsMax = 16;
     }
     // Made and removed in every run: the fuzzer may end without running exit handlers.
     mkdir(Folder.c_str(), 0700);

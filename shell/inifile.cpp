@@ -1,10 +1,12 @@
 // The own INI reader and writer. The reader holds one file's text (with 256 zero bytes
 // behind it) and finds "key=" only at the start of a line, searching forward from the end of
-// the previous value and wrapping once. The cache remembers which file it holds and the
+// the previous value and wrapping once; an index of the lines' keys, sorted once per file,
+// makes each search a binary search. The cache remembers which file it holds and the
 // writer which file it writes, so two files can never be mixed up; the writer fills a
 // temporary file that replaces the old one only when IniWriteClose finds every line written.
 #include "shell/inifile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +24,14 @@ char IniWriteName[QV_MAX_PATH];
 void (*IniFolderQuery)(char* out, int32_t size);
 
 static SafeFile IniWriteFile;   // Stream is null while no file is being written
+
+// A line of the cache that starts with a key: the text from the line start to its first '='.
+struct IniKeyLine {
+    int32_t Start;
+    int32_t Length;
+};
+static IniKeyLine* IniKeyIndex;   // "ini_keys": sorted by key text, then start; null: search linearly
+static int32_t IniKeyCount;
 
 static void CopyBounded(char* dest, int32_t size, const char* source)
 {
@@ -56,11 +66,58 @@ int IniBuildPath(char* out, const char* fileName)
 
 void IniReadCacheFree(void)
 {
+    if (IniKeyIndex) MemFree(IniKeyIndex);
+    IniKeyIndex = nullptr;
+    IniKeyCount = 0;
     if (IniCache) MemFree(IniCache);
     IniCache = nullptr;
     IniCacheSize = 0;
     IniCursor = 0;
     IniCacheName[0] = 0;
+}
+
+static int IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The lines of the cache whose first '=' comes before their end, into lines (when not null).
+// Returns their count.
+static int32_t IniScanKeyLines(IniKeyLine* lines)
+{
+    int32_t count = 0;
+    for (int32_t p = 0; p < IniCacheSize;) {
+        int32_t e = p;
+        while (e < IniCacheSize && IniCache[e] != '=' && !IsLineBreak(IniCache[e])) e++;
+        if (e < IniCacheSize && IniCache[e] == '=') {
+            if (lines) lines[count] = {p, e - p};
+            count++;
+        }
+        while (e < IniCacheSize && !IsLineBreak(IniCache[e])) e++;
+        p = e + 1;
+    }
+    return count;
+}
+
+// Key text a (n bytes) against b (m bytes): bytewise, a shorter prefix first.
+static int CompareKeyText(const char* a, int32_t n, const char* b, int32_t m)
+{
+    int c = memcmp(a, b, (size_t)std::min(n, m));
+    return c ? c : (n > m) - (n < m);
+}
+
+// Without the index (no memory for it) every search runs through the text.
+static void IniBuildKeyIndex(void)
+{
+    int32_t count = IniScanKeyLines(nullptr);
+    if (count == 0 || (uint64_t)count * sizeof(IniKeyLine) > 0xFFFFFFF0u) return;
+    IniKeyIndex = (IniKeyLine*)MemAlloc((uint32_t)(count * sizeof(IniKeyLine)), "ini_keys");
+    if (!IniKeyIndex) return;
+    IniKeyCount = IniScanKeyLines(IniKeyIndex);
+    std::sort(IniKeyIndex, IniKeyIndex + IniKeyCount, [](const IniKeyLine& a, const IniKeyLine& b) {
+        int c = CompareKeyText(IniCache + a.Start, a.Length, IniCache + b.Start, b.Length);
+        return c ? c < 0 : a.Start < b.Start;
+    });
 }
 
 // Loads fileName into the cache; leaves it null when the file is missing, empty, too big or
@@ -79,6 +136,7 @@ static void IniLoadCache(const char* fileName)
             IniCacheSize = (int32_t)length;
             IniCursor = 0;
             CopyBounded(IniCacheName, QV_MAX_PATH, fileName);
+            IniBuildKeyIndex();
         } else if (block) {
             MemFree(block);
         }
@@ -95,12 +153,22 @@ int IniCompareKey(const char* a, const char* b, int32_t n)
 
 static int IsLineStart(int32_t p)
 {
-    return p == 0 || IniCache[p - 1] == '\n' || IniCache[p - 1] == '\r';
+    return p == 0 || IsLineBreak(IniCache[p - 1]);
 }
 
-// Position of "key=" at a line start at or after start, or -1.
+// Position of "key=" at a line start at or after start, or -1. A key holding '=' or a line
+// break cannot be told from the index, which ends each key at its line's first '='.
 static int32_t IniFind(const char* key, int32_t keyLength, int32_t start)
 {
+    if (IniKeyIndex && !strpbrk(key, "=\r\n")) {
+        const IniKeyLine *first = IniKeyIndex, *end = IniKeyIndex + IniKeyCount;
+        const IniKeyLine* line = std::lower_bound(first, end, start, [&](const IniKeyLine& a, int32_t at) {
+            int c = CompareKeyText(IniCache + a.Start, a.Length, key, keyLength);
+            return c ? c < 0 : a.Start < at;
+        });
+        bool found = line != end && CompareKeyText(IniCache + line->Start, line->Length, key, keyLength) == 0;
+        return found ? line->Start : -1;
+    }
     for (int32_t p = start; p < IniCacheSize; p++) {
         if (!IsLineStart(p)) continue;
         if (IniCompareKey(IniCache + p, key, keyLength) && IniCache[p + keyLength] == '=') return p;
@@ -235,4 +303,5 @@ void IniFileReset(void)
     IniFolderQuery = nullptr;
     TreePathCount = 0;
     memset(TreePathNames, 0, sizeof TreePathNames);
+    PluginSettingsMax = PLUGIN_SETTINGS_MAX;
 }

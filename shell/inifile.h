@@ -10,7 +10,8 @@
 enum {
     INI_CACHE_SPARE = 256,                 // zero bytes behind the cached text
     INI_MAX_FILE_SIZE = 64 * 1024 * 1024,  // bigger files are not cached
-    TREE_PATH_LEVELS = 100
+    TREE_PATH_LEVELS = 100,
+    PLUGIN_SETTINGS_MAX = 1024             // records one file may add: a hostile count cannot run away
 };
 
 extern char IniWindowsFolder[QV_MAX_PATH];  // the Windows directory, ending in '\' once IniFilePath ran
@@ -58,6 +59,7 @@ int IniCompareKey(const char* a, const char* b, int32_t n);
 // zeroed 18032-byte plug-in record labelled "plug struct" in the list's group.
 struct ListHeader;
 extern ListHeader* PluginSettingsList;
+extern int32_t PluginSettingsMax;   // PLUGIN_SETTINGS_MAX; fuzzing lowers it
 // Appends one record per plug-in in the file (only while "Save Plug-in Settings" is on).
 void PluginSettingsLoad(void);
 // 0 when the file was written or there was nothing to write; non-zero when the write failed.

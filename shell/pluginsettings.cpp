@@ -47,11 +47,11 @@ enum {
     PLUG_VALUE_SIZE = 13000,     // longest value read: a palette line
     PLUG_SHORT_VALUE = 31,       // name, version, revision, DevKey
     PLUG_COLOR_VALUE = 64,
-    PLUG_WORD_SIZE = 32,
-    PLUGIN_SETTINGS_MAX = 1024   // records one file may add: a hostile count cannot run away
+    PLUG_WORD_SIZE = 32
 };
 
 ListHeader* PluginSettingsList;
+int32_t PluginSettingsMax = PLUGIN_SETTINGS_MAX;
 
 static const char* PlugIniName = "LUMQVpu.ini";
 static const char* PlugSection = "LumQvPu";
@@ -244,7 +244,7 @@ void PluginSettingsLoad(void)
     IniReadString(PlugSection, "PlugInCount", "0", value, SETTINGS_VALUE_SIZE, PlugIniName);
     int32_t count = 0;
     IniParseLongs(value, &count, 1);
-    if (count > PLUGIN_SETTINGS_MAX) count = PLUGIN_SETTINGS_MAX;
+    if (count > PluginSettingsMax) count = PluginSettingsMax;
     for (int32_t n = 1; n <= count; n++) {
         uint8_t* rec = AppendRecord();
         if (!rec) break;

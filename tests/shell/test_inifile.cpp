@@ -83,6 +83,11 @@ static const ReadSequence Sequences[] = {
     {"a value runs to the end of a file without a last line feed", "[S]\nA=end", {{"A", "", 1, "end"}}},
     {"keys match exactly, case counts", "[S]\nkey=1\nKey=2\n", {{"Key", "", 1, "2"}}},
     {"an empty value", "[S]\nA=\nB=2\n", {{"A", "x", 1, ""}, {"B", "", 1, "2"}}},
+    {"of two equal keys the next after the cursor", "[S]\nA=1\nB=2\nA=3\n",
+     {{"A", "", 1, "1"}, {"A", "", 1, "3"}, {"A", "", 0, "1"}}},
+    {"a key holding '=' matches the text that holds it", "[S]\na=b=1\na=2\n", {{"a=b", "", 1, "1"}, {"a", "", 1, "2"}}},
+    {"a line starting with '=' names no key", "[S]\n=A=0\nA=1\n", {{"A", "", 1, "1"}, {"=A", "", 0, "0"}}},
+    {"an empty value at the end of the file", "[S]\nA=", {{"A", "x", 1, ""}}},
 };
 
 TEST_F(IniTest, ForwardSearchWrapsOnceAndMatchesAtLineStarts)
@@ -98,6 +103,65 @@ TEST_F(IniTest, ForwardSearchWrapsOnceAndMatchesAtLineStarts)
             strcpy(out, step.Before);
             EXPECT_EQ(IniReadString("S", step.Key, "dflt", out, 40, A.c_str()), step.Result);
             EXPECT_STREQ(out, step.After);
+        }
+    }
+}
+
+// The search from the cursor with its one wrap, as a plain scan of the text.
+struct ScanReader {
+    std::string Text;
+    size_t Cursor = 0;
+
+    size_t Find(const std::string& key, size_t start) const
+    {
+        for (size_t p = start; p < Text.size(); p++)
+            if ((p == 0 || Text[p - 1] == '\n' || Text[p - 1] == '\r') && Text.compare(p, key.size(), key) == 0 &&
+                p + key.size() < Text.size() && Text[p + key.size()] == '=')
+                return p;
+        return std::string::npos;
+    }
+    int Read(const std::string& key, std::string* out, size_t max, bool retry)
+    {
+        if (Cursor >= Text.size()) Cursor = 0;
+        size_t start = Cursor, p = Find(key, start);
+        if (p != std::string::npos) {
+            size_t v = p + key.size() + 1, n = 0;
+            while (n < max && v + n < Text.size() && Text[v + n] != '\n' && Text[v + n] != '\r') n++;
+            *out = Text.substr(v, n);
+            Cursor = v + n;
+            return 1;
+        }
+        if (start > 0 && !retry) {
+            Cursor = 0;
+            if (!Read(key, out, max, true)) {
+                Cursor = 0;
+                *out = "dflt";
+            }
+        }
+        return 0;
+    }
+};
+
+// Random texts of keys, '=', blanks and both line ends, read in random key orders.
+TEST_F(IniTest, SearchesAgreeWithAScanOfTheText)
+{
+    static const char alphabet[] = "AB=\n\r 1";
+    static const char* const keys[] = {"A", "B", "AB", "BA", "A=B", "B\nA", " A", "A ", "1"};
+    srand(41);
+    for (int round = 0; round < 1500; round++) {
+        ScanReader scan;
+        size_t length = 1 + rand() % 40;
+        for (size_t i = 0; i < length; i++) scan.Text += alphabet[rand() % (sizeof alphabet - 1)];
+        IniReadCacheFree();
+        WriteFile(A, scan.Text);
+        for (int read = 0; read < 8; read++) {
+            const char* key = keys[rand() % (sizeof keys / sizeof keys[0])];
+            SCOPED_TRACE("text \"" + scan.Text + "\", key \"" + key + "\"");
+            std::string expected = "keep";
+            int expectedResult = scan.Read(key, &expected, 5, false);
+            char out[8] = "keep";
+            ASSERT_EQ(IniReadString("S", key, "dflt", out, 5, A.c_str()), expectedResult);
+            ASSERT_EQ(out, expected);
         }
     }
 }
