@@ -13,20 +13,32 @@ ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 int32_t ImageRegistryCount;
 
 // 7 x 8 x 4 colour cube, 21 greys, then white.
+struct DefaultImagePalette {
+    uint8_t Red[256], Green[256], Blue[256];
+    DefaultImagePalette()
+    {
+        for (int r = 0; r < 7; r++)
+            for (int g = 0; g < 8; g++)
+                for (int b = 0; b < 4; b++) {
+                    int i = r * 32 + g * 4 + b;
+                    Red[i] = (uint8_t)(r * 255 / 6);
+                    Green[i] = (uint8_t)(g * 255 / 7);
+                    Blue[i] = (uint8_t)(b * 255 / 3);
+                }
+        for (int i = 224; i < 256; i++) {
+            uint8_t v = i <= 244 ? (uint8_t)((i - 224) * 255 / 21) : 255;
+            Red[i] = Green[i] = Blue[i] = v;
+        }
+    }
+};
+
+// Made once: images are created by the thousand (film frames, fuzzing).
 static void WriteDefaultPalette(ImageRecord* image)
 {
-    for (int r = 0; r < 7; r++)
-        for (int g = 0; g < 8; g++)
-            for (int b = 0; b < 4; b++) {
-                int i = r * 32 + g * 4 + b;
-                image->PaletteRed[i] = (uint8_t)(r * 255 / 6);
-                image->PaletteGreen[i] = (uint8_t)(g * 255 / 7);
-                image->PaletteBlue[i] = (uint8_t)(b * 255 / 3);
-            }
-    for (int i = 224; i < 256; i++) {
-        uint8_t v = i <= 244 ? (uint8_t)((i - 224) * 255 / 21) : 255;
-        image->PaletteRed[i] = image->PaletteGreen[i] = image->PaletteBlue[i] = v;
-    }
+    static const DefaultImagePalette palette;
+    memcpy(image->PaletteRed, palette.Red, 256);
+    memcpy(image->PaletteGreen, palette.Green, 256);
+    memcpy(image->PaletteBlue, palette.Blue, 256);
 }
 
 static const size_t FILL_BLOCK = 1024;   // pixels written one by one; the rest is copied from them

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include "core/callconv.h"
 
+// For a loop over pixels that no input steers: the fuzzers' coverage tracing would cost
+// calls per pixel and find nothing.
+#if defined(__clang__)
+#define QV_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define QV_PIXEL_LOOP
+#endif
+
 struct ListHeader;
 
 struct ImageRecord {

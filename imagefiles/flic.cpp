@@ -618,16 +618,34 @@ static void FlicShowFault(void)
         ShowNumberedMessage(25, 0);
 }
 
-// Row y of the frame area in the current colours; opaque sets alpha 255, else it stays.
-static void FlicAreaToPixels(ImageRecord* image, int32_t y, int opaque)
+// The current colours as pixel words: alpha 255 when opaque, else 0 to be or-ed over the
+// alpha a pixel keeps. One word per pixel: every byte store of a pixel loop is checked.
+struct FlicColourWords {
+    uint32_t Word[256];
+    uint32_t Kept;   // the bits of a pixel that stay: its alpha, or none
+};
+
+static void FlicMakeColourWords(FlicColourWords* words, int opaque)
+{
+    for (int i = 0; i < 256; i++) {
+        const uint8_t bytes[4] = {FlicPalette.Red[i], FlicPalette.Green[i], FlicPalette.Blue[i],
+                                  (uint8_t)(opaque ? 255 : 0)};
+        memcpy(&words->Word[i], bytes, 4);
+    }
+    const uint8_t alpha[4] = {0, 0, 0, (uint8_t)(opaque ? 0 : 255)};
+    memcpy(&words->Kept, alpha, 4);
+}
+
+// Row y of the frame area in the colours of words.
+QV_PIXEL_LOOP static void FlicAreaToPixels(ImageRecord* image, int32_t y, const FlicColourWords* words)
 {
     const uint8_t* index = FlicFrameArea + (size_t)y * image->Width;
-    uint8_t* p = ImagePixel(image, 0, y);
-    for (int32_t x = 0; x < image->Width; x++, p += 4) {
-        p[0] = FlicPalette.Red[index[x]];
-        p[1] = FlicPalette.Green[index[x]];
-        p[2] = FlicPalette.Blue[index[x]];
-        if (opaque) p[3] = 255;
+    uint32_t* p = (uint32_t*)ImagePixel(image, 0, y);
+    const uint32_t* word = words->Word;
+    if (words->Kept == 0) {
+        for (int32_t x = 0; x < image->Width; x++) p[x] = word[index[x]];
+    } else {
+        for (int32_t x = 0; x < image->Width; x++) p[x] = (p[x] & words->Kept) | word[index[x]];
     }
 }
 
@@ -701,10 +719,12 @@ ImageRecord* ReadFlic(const char* fileName)
     fclose(file);
     if (rc == 0) {
         FlicSettleArea();
+        FlicColourWords words;
+        FlicMakeColourWords(&words, 1);
         BeginProgress("Converting FLIC", image->Height, 5);
         for (int32_t y = 0; y < image->Height; y++) {
             if (y % 4 == 0) StepProgress(y);
-            FlicAreaToPixels(image, y, 1);
+            FlicAreaToPixels(image, y, &words);
         }
         EndProgress();
     }
@@ -730,7 +750,9 @@ static int FlicFilmFrame(FILE* file, ImageRecord** film, int32_t i)
     LogPrintf("At FLC frame %ld\n", (long)i + 1);
     if (ReadFlicFrame(file, i)) {
         FlicSettleArea();
-        for (int32_t y = 0; y < film[i]->Height; y++) FlicAreaToPixels(film[i], y, 0);
+        FlicColourWords words;
+        FlicMakeColourWords(&words, 0);
+        for (int32_t y = 0; y < film[i]->Height; y++) FlicAreaToPixels(film[i], y, &words);
     } else {
         LogPrintf("Problem at FLC frame %ld\n", (long)i + 1);
         FlicShowFault();
