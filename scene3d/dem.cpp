@@ -67,22 +67,37 @@ static int32_t DemReadDigit(DemSource* s)
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
+static const char DemSpaces[] = " \t\n\v\f\r";
+
 // A decimal integer token: sign, digits, stopping at the first other character; 0 without a
 // digit. A token longer than 63 characters is read to its end and only its first 63 count.
+// The blank after the token is taken with it. The text is scanned by the C library's span
+// functions (the data ends in a zero byte; a zero inside a token is part of it): the profiles
+// are most of a file, and a loop of calls per character was most of the reading.
 static int32_t DemReadInt(DemSource* s)
 {
-    char token[DEM_TOKEN_MAX + 1];
-    int n = 0, c = DemSkipSpace(s);
-    while (c >= 0 && !IsDemSpace(c)) {
-        if (n < DEM_TOKEN_MAX) token[n++] = (char)c;
-        c = DemGet(s);
+    const char* text = (const char*)s->Data;
+    size_t at = s->At;
+    if (at < s->Size) at += strspn(text + at, DemSpaces);
+    size_t begin = at;
+    while (at < s->Size) {
+        at += strcspn(text + at, DemSpaces);
+        if (at >= s->Size || text[at] != 0) break;
+        at++;
     }
-    token[n] = 0;
-    int i = 0, negative = 0;
-    if (token[i] == '+' || token[i] == '-') negative = token[i++] == '-';
+    size_t end = std::min(at, begin + DEM_TOKEN_MAX);
+    if (at >= s->Size) {
+        s->At = s->Size;
+        s->Ended = 1;
+    } else {
+        s->At = at + 1;
+    }
+    size_t i = begin;
+    int negative = 0;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t v = 0;
-    for (; token[i] >= '0' && token[i] <= '9'; i++)
-        if (v < 4000000000LL) v = v * 10 + (token[i] - '0');
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; i++)
+        if (v < 4000000000LL) v = v * 10 + (text[i] - '0');
     if (negative) v = -v;
     return (int32_t)(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
 }
@@ -188,25 +203,32 @@ static uint8_t DemGrey(int32_t e, const DemHeader& h)
     return (uint8_t)((int64_t)std::trunc(std::isfinite(v) ? std::max(-9.0e18f, std::min(9.0e18f, v)) : 0.0f) & 0xFF);
 }
 
-// Profiles into the locked image from the first header's (row, column, m) on.
-static void ReadDemProfiles(DemSource* s, ImageRecord* image, const DemHeader& h, int32_t column, int32_t m)
+// Profiles into the locked image from the first header's (row, column, m) on. *columns gets
+// the profiles read whole, *rows the elevations of the one cut short (from the bottom up).
+static void ReadDemProfiles(DemSource* s, ImageRecord* image, const DemHeader& h, int32_t column, int32_t m,
+                            int32_t* columns, int32_t* rows)
 {
     const int32_t width = m;
+    *columns = *rows = 0;
     BeginProgress("Loading DEM", 100, 2);
     for (int32_t p = 0; p < DEM_SIZE; p++) {
         if (p % (DEM_SIZE / 100) == 0) StepProgress(p / (DEM_SIZE / 100));
         DemReadInt(s);
         for (int i = 0; i < 5; i++) DemReadFloat(s);
-        for (int32_t k = 0; k < m && !s->Ended; k++) {
+        int32_t k = 0;
+        for (; k < m && !s->Ended; k++) {
             int32_t e = DemReadInt(s);
             if (s->Ended) break;
             uint8_t* px = ImagePixel(image, p, DEM_SIZE - 1 - k);
             px[0] = px[1] = px[2] = DemGrey(e, h);
+            px[3] = 255;
         }
         if (s->Ended) {
+            *rows = k;
             DEM_NOTE_NUMBER("DEM file ends early... read =[%d] profiles", p);
             break;
         }
+        *columns = p + 1;
         if (column >= h.Columns) break;
         DemReadInt(s);
         column = DemReadInt(s);
@@ -218,6 +240,25 @@ static void ReadDemProfiles(DemSource* s, ImageRecord* image, const DemHeader& h
         }
     }
     EndProgress();
+}
+
+struct DemBlackRow {
+    uint8_t Bytes[DEM_SIZE * 4];
+    constexpr DemBlackRow() : Bytes()
+    {
+        for (int i = 0; i < DEM_SIZE; i++) Bytes[4 * i + 3] = 255;
+    }
+};
+
+// What the file did not reach is opaque black, as in a new image: the image is made without
+// its fill, which most of a whole file would overwrite.
+static void DemBlackRest(ImageRecord* image, int32_t columns, int32_t rows)
+{
+    static constexpr DemBlackRow black;
+    for (int32_t y = 0; y < DEM_SIZE; y++) {
+        int32_t from = columns + (y >= DEM_SIZE - rows ? 1 : 0);
+        if (from < DEM_SIZE) memcpy(ImagePixel(image, from, y), black.Bytes, (size_t)(DEM_SIZE - from) * 4);
+    }
 }
 
 ImageRecord* ReadUsgsDem(const char* path, const char* name)
@@ -235,6 +276,7 @@ ImageRecord* ReadUsgsDem(const char* path, const char* name)
             MemFree(data);
             data = nullptr;
         }
+        if (data) data[size] = 0;   // where the span scans stop
     }
     fclose(f);
     if (!data) {
@@ -253,7 +295,7 @@ ImageRecord* ReadUsgsDem(const char* path, const char* name)
             DemNote("DEM header cut short... can't read");
         else if (m != DEM_SIZE)
             DEM_NOTE_NUMBER("not 1201 rows wide... can't read =[%d]", m);
-        else if (!(image = ImageCreate(DEM_SIZE, DEM_SIZE, name)))
+        else if (!(image = ImageCreateForCopy(DEM_SIZE, DEM_SIZE, name)))
             DemNote("can't allocate image structure (low memory?)");
         else if (ImageLock(image)) {
             ImageDestroy(image);
@@ -261,7 +303,9 @@ ImageRecord* ReadUsgsDem(const char* path, const char* name)
             DemNote("can't de-virtualize image memory (low memory?)");
         } else {
             CopyText(image->Name, name, (int32_t)sizeof image->Name - 1);
-            ReadDemProfiles(&s, image, h, column, m);
+            int32_t columns, rows;
+            ReadDemProfiles(&s, image, h, column, m, &columns, &rows);
+            DemBlackRest(image, columns, rows);
             ImageUnlock(image);
         }
     }

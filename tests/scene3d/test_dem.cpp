@@ -109,6 +109,15 @@ protected:
             if (atoi(dem.substr(at, 6).c_str()) == 1 && atoi(dem.substr(at + 12, 6).c_str()) == 1201) starts.push_back(at);
         return starts;
     }
+    // The elevations of the profile at start that end before start + length: its words ended
+    // by a blank, less the profile's own header (n, then x, y, datum and the two extremes;
+    // row, column and m were read with the profile before).
+    static int32_t ElevationsBefore(const std::string& dem, size_t start, size_t length)
+    {
+        int32_t words = 0;
+        for (size_t i = start + 1; i < start + length; i++) words += !isspace((uint8_t)dem[i - 1]) && isspace((uint8_t)dem[i]);
+        return words - 9;
+    }
     static void Put(std::string* dem, size_t at, size_t width, const std::string& text)
     {
         std::string field = std::string(width - text.size(), ' ') + text;
@@ -185,9 +194,16 @@ TEST_F(DemTest, HostileVariants)
             for (int32_t x = 0; x < 1201; x++) {
                 size_t i = (size_t)y * 1201 + x;
                 if (x < c.Columns) wrong += grey[i] != Expected[i];
-                if (x > c.Columns) wrong += grey[i] != 0;   // the cut profile holds the part before the cut
+                if (x > c.Columns) wrong += grey[i] != 0;
             }
         EXPECT_EQ(wrong, 0) << c.What;
+        // The cut profile holds the elevations before the cut, from the bottom up, black above.
+        int32_t read = c.Columns == 20 ? ElevationsBefore(Dem, starts[20], 3000) : 0;
+        for (int32_t y = 0; y < 1201; y++) {
+            size_t i = (size_t)y * 1201 + c.Columns;
+            wrong += grey[i] != (y >= 1201 - read ? Expected[i] : 0);
+        }
+        EXPECT_EQ(wrong, 0) << c.What << ", " << read << " elevations in the cut profile";
     }
     EXPECT_NE(Notes.size(), 0u);
     // The foreign file's note names it.
