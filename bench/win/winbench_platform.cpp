@@ -218,6 +218,16 @@ void PrintPixelAtATime(HDC printer, const ImageRecord* image)
         }
 }
 
+// The time of `rows` progress steps, one a row, as the program's row loops take them.
+double ProgressSteps(int32_t rows)
+{
+    return Best(REPEATS, [rows] {
+        BeginProgressAbortable("steps", rows, 2);
+        for (int32_t y = 0; y < rows; y++) StepProgress(y);
+        EndProgress();
+    });
+}
+
 bool SamePixels(ImageRecord* a, ImageRecord* b)
 {
     if (!a || !b || a->Width != b->Width || a->Height != b->Height) return false;
@@ -276,11 +286,7 @@ TEST_F(PlatformBench, ClipboardCopyAndPasteRowWiseAndPixelAtATime)
     EXPECT_TRUE(SamePixels(Picture, pasted)) << "the pixel-at-a-time paste differs";
     if (pasted) ImageDestroy(pasted);
     // Copy and paste step the progress once a row; the pixel loops above do not.
-    double steps = Best(REPEATS, [] {
-        BeginProgressAbortable("steps", SIDE, 2);
-        for (int32_t y = 0; y < SIDE; y++) StepProgress(y);
-        EndProgress();
-    });
+    double steps = ProgressSteps(SIDE);
     Report("clipboard copy 2000x2000, row-wise (ours)", copyRows, "SetPixel per pixel", copyPixels);
     Report("clipboard paste 2000x2000, row-wise (ours)", pasteRows, "GetPixel per pixel", pastePixels);
     Report("  of which 2000 progress steps, a row each", steps);
@@ -403,6 +409,9 @@ TEST_F(PlatformBench, PrintingPixelByPixelAgainstTheStretchedTransfer)
     char what[96];
     snprintf(what, sizeof what, "print unstretched, %ld rows of 300, row-wise (ours)", (long)PrintPixelRows(Picture));
     Report(what, rows, "SetPixel per pixel", pixels);
+    // The row-wise print steps the progress once a row; the pixel loop does not.
+    snprintf(what, sizeof what, "  of which %ld progress steps, a row each", (long)PrintPixelRows(Picture));
+    Report(what, ProgressSteps(PrintPixelRows(Picture)));
     Report("print stretched 2000x2000 to 1200x1200", stretched);
 }
 

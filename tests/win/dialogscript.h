@@ -89,6 +89,18 @@ inline void CALLBACK DialogScriptTick(HWND, UINT, UINT_PTR, DWORD)
     step.Act(dialog);
 }
 
+// A step's Ready that holds the step until its dialog has been up for ms: long enough to have
+// painted and reached the screen before a picture of it is taken.
+inline std::function<bool(HWND)> UpFor(DWORD ms)
+{
+    DWORD since = 0;
+    return [since, ms](HWND) mutable {
+        DWORD now = GetTickCount();
+        if (!since) since = now;
+        return now - since >= ms;
+    };
+}
+
 // Starts a script; the next modal dialogs of the thread meet its steps in order.
 inline void ScriptDialogs(std::vector<DialogStep> steps)
 {

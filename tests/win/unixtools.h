@@ -78,3 +78,28 @@ inline void ShotOfDisplay(const char* stem, HWND window = nullptr)
     GetTempPathA(sizeof temp, temp);
     UnixOutput(temp, std::string("import -window root '") + shots + "/" + stem + ".png' && echo done");
 }
+
+// Pictures of windows are taken when QV_SHOT_DIR names a folder for them.
+inline bool ShotsWanted(void)
+{
+    const char* shots = getenv("QV_SHOT_DIR");
+    return shots && *shots;
+}
+
+// The window as the X screen shows it, into QV_SHOT_DIR/<stem>.png when that is set; true when
+// written. Wine puts what a window painted on the screen from its message loop, so call this
+// once the loop has run a while after the paint (a script step that waited for it), not
+// straight after painting.
+inline bool ShotWindow(HWND window, const char* stem)
+{
+    RECT r;
+    if (!ShotsWanted() || !GetWindowRect(window, &r)) return false;
+    const char* shots = getenv("QV_SHOT_DIR");
+    char crop[64];
+    snprintf(crop, sizeof crop, "%ldx%ld+%ld+%ld", (long)(r.right - r.left), (long)(r.bottom - r.top), (long)r.left,
+             (long)r.top);
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    return UnixOutput(temp, std::string("import -window root -crop ") + crop + " +repage '" + shots + "/" + stem +
+                                ".png' && echo done") == "done\n";
+}

@@ -16,8 +16,10 @@
 #include "qv_res.h"
 #include "shell/settings.h"
 #include "shell/win/neighbours.h"
+#include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programstart.h"
+#include "tests/win/unixtools.h"
 
 namespace {
 
@@ -69,7 +71,8 @@ TEST_F(JpegPreviewDialogTest, CancelKeepsTheChosenQualityForNextTimeAndCleansUp)
     int32_t compressedAt100 = 0, compressedAt70 = 0, scrolled = 0;
     bool fileWhileOpen = false;
     int deltaBlack = 0;
-    ScriptDialogs({{"JPEG Save Quality Preview", [&](HWND d) {
+    ScriptDialogs({{"JPEG Save Quality Preview",
+                    [&](HWND d) {
                         atOpen = DialogText(d, IDC_JPEGLIVE_SIZES);
                         quality = DialogText(d, IDC_JPEGLIVE_QUALITY_VALUE);
                         compressedAt100 = (int32_t)JpegPreview.CompressedSize;
@@ -78,6 +81,11 @@ TEST_F(JpegPreviewDialogTest, CancelKeepsTheChosenQualityForNextTimeAndCleansUp)
                         afterScroll = DialogText(d, IDC_JPEGLIVE_QUALITY_VALUE);
                         compressedAt70 = (int32_t)JpegPreview.CompressedSize;
                         time = DialogText(d, IDC_JPEGLIVE_TIME);
+                    }},
+                   // The three frames at quality 70, pictured when pictures are wanted.
+                   {"JPEG Save Quality Preview",
+                    [&](HWND d) {
+                        ShotWindow(d, "jpeglive");
                         Command(d, IDC_JPEGLIVE_TEST);
                         fileWhileOpen = Exists(temp + ".jpg");
                         Command(d, IDC_JPEGLIVE_RIGHT);
@@ -88,8 +96,10 @@ TEST_F(JpegPreviewDialogTest, CancelKeepsTheChosenQualityForNextTimeAndCleansUp)
                             ImageUnlock(JpegPreview.Delta);
                         }
                         PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-                    }}});
-    EXPECT_EQ(JpegQualityPreview(image), 0);
+                    },
+                    UpFor(ShotsWanted() ? 800 : 0)}});
+    // File > JPEG Save Quality Preview with the one image open.
+    SendMessageA(FrameWindow, WM_COMMAND, 40023, 0);
     ExpectScriptDone();
     EXPECT_EQ(quality, "100");
     char want[128];

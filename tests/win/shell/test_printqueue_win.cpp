@@ -225,7 +225,12 @@ TEST_F(PrintQueueTest, PrintImageStretchesThePictureIntoItsPlaceOnThePage)
     std::set<std::string> before = Jobs();
     std::string chosen;
     ScriptDialogs({{"Print", [&](HWND d) { ChooseQueueAndPrint(d, &chosen); }},
-                   {"Set Up Printer Output Region", [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }}});
+                   {"Set Up Printer Output Region",
+                    [](HWND d) {
+                        ShotWindow(d, "print-pos");
+                        PostMessageA(d, WM_COMMAND, IDOK, 0);
+                    },
+                    UpFor(ShotsWanted() ? 800 : 0)}});
     SendMessageA(FrameWindow, WM_COMMAND, 40012, 0);
     ExpectScriptDone();
     EXPECT_EQ(chosen, Queue);
