@@ -211,6 +211,20 @@ TEST_F(LightingTest, AsterizeFourArmsAndRotation)
     EXPECT_EQ(Run(3111, 41, 41, in, "--preset 6282"), Run(3111, 41, 41, in, "--preset 6282"));
 }
 
+// A pixel inside the star that gets no light keeps its value exactly, alpha included: in
+// alpha mode the lit steps would write the truncated luma of alpha back (100 -> 99).
+TEST_F(LightingTest, AsterizeLeavesAnUnlitPixelAsItWas)
+{
+    std::vector<uint32_t> in(41 * 41, Rgba(10, 20, 30, 100));
+    for (const char* mode : {"0", "1"}) {
+        std::vector<uint32_t> out = Run(3111, 41, 41, in, std::string("--set 10130=100 --set 10190=0 --alpha-mode ") + mode);
+        ASSERT_EQ(out.size(), in.size());
+        EXPECT_EQ(out[13 * 41 + 27], in[0]) << mode;   // the diagonal between two arms
+        EXPECT_EQ(out[17 * 41 + 23], in[0]) << mode;
+        EXPECT_NE(out[10 * 41 + 20], in[0]) << mode;   // on the upper arm
+    }
+}
+
 TEST_F(LightingTest, RefractRotationsAndTheEllipse)
 {
     std::vector<uint32_t> in(33 * 33);
@@ -224,6 +238,44 @@ TEST_F(LightingTest, RefractRotationsAndTheEllipse)
     std::vector<uint32_t> rainbow = Run(3113, 33, 33, in, "--preset 1");
     EXPECT_EQ(rainbow[16 * 33 + 16], in[16 * 33 + 16]);   // the inner part stays
     EXPECT_NE(rainbow[16 * 33 + 31], in[16 * 33 + 31]);   // the outer ring is coloured
+}
+
+// Signed curves (from a file or an interpolation) can give negative priorities; each counts
+// as 0, so a pixel lit with one negative equals the pixel lit with it at 0, and a priority
+// cancelling its partner's leaves no zero divisor.
+TEST_F(LightingTest, RefractTakesNegativePrioritiesAsZero)
+{
+    ASSERT_EQ(AllocColorProfiles(), 0);
+    SelectionCentre[0] = SelectionCentre[1] = 20;
+    SelectionRadii[0] = SelectionRadii[1] = 20;
+    ASSERT_EQ(RefractSetup(nullptr, 0), 0);
+    //                       CH  CS  CL   CHP  CSP  CLP  RH   RS  RL  RHP  RSP  RLP
+    const int16_t base[12] = {60, 40, 50, 100, 100, 100, 240, 80, 30, 100, 100, 100};
+    const struct {
+        const char* What;
+        int Profile;     // the negative one; its partner is six profiles away
+        int16_t Value, Partner;
+    } cases[] = {
+        {"circumferential hue, sum 0", 3, -50, 50},   {"radial hue", 9, -30, 60},
+        {"circumferential saturation, sum 0", 4, -70, 70}, {"radial saturation", 10, -20, 90},
+        {"circumferential luminance", 5, -50, 100},   {"radial luminance", 11, -50, 100},
+    };
+    auto lit = [&](int profile, int16_t value, int16_t partner) {
+        for (int k = 0; k < 12; k++)
+            for (int v = 0; v <= 200; v++) RefractProfiles[k][v] = base[k];
+        for (int v = 0; v <= 200; v++) {
+            RefractProfiles[profile][v] = value;
+            RefractProfiles[profile < 6 ? profile + 6 : profile - 6][v] = partner;
+        }
+        uint8_t pixel[4] = {200, 100, 50, 255};
+        RefractWorker(pixel, 26, 17, 255);
+        return Rgba(pixel[0], pixel[1], pixel[2], pixel[3]);
+    };
+    for (const auto& c : cases) EXPECT_EQ(lit(c.Profile, c.Value, c.Partner), lit(c.Profile, 0, c.Partner)) << c.What;
+    // The circumferential luminance at 0 beside a radial one: no coverage, the pixel stays.
+    EXPECT_EQ(lit(5, -50, 100), Rgba(200, 100, 50));
+    EXPECT_NE(lit(3, -50, 50), Rgba(200, 100, 50));
+    FreeColorProfiles();
 }
 
 TEST_F(LightingTest, ShineStreaksOfOneWhitePixel)
