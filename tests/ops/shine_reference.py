@@ -1,7 +1,8 @@
 """Shine written from its description, for comparison with the program's.
 
-usage: shine_reference.py in.pam mask.pgm out.pam width height amount threshold alphamode
-The whole image is the region and the unchanged copy; every division truncates toward zero.
+usage: shine_reference.py in.pam mask.pgm out.pam width height amount threshold alphamode [l,t,r,b]
+The region (the whole image when not given) is what changes and the unchanged copy that sends
+light; every division truncates toward zero.
 """
 import sys
 
@@ -30,16 +31,17 @@ def main():
     mask = read_netpbm(sys.argv[2])
     W, H, amount, threshold, alpha = (int(v) for v in sys.argv[4:9])
     h, w = mask.shape
+    left, top, right, bottom = (int(v) for v in sys.argv[9].split(",")) if len(sys.argv) > 9 else (0, 0, w - 1, h - 1)
     T = tdiv(threshold * 768, 100)
     A = tdiv(amount * 255, 100)
     light = image[:, :, 3:4].repeat(3, axis=2) if alpha else image[:, :, :3]
     out = image.copy()
-    for y in range(h):
-        for x in range(w):
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
             sums = [0, 0, 0, 0]
 
             def gather(xx, yy, weight):
-                if not (0 <= xx < w and 0 <= yy < h) or mask[yy, xx] == 0:
+                if not (left <= xx <= right and top <= yy <= bottom) or mask[yy, xx] == 0:
                     return
                 c = [int(v) for v in light[yy, xx]]
                 if sum(c) <= T:

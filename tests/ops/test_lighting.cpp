@@ -307,7 +307,8 @@ TEST_F(LightingTest, ShineStreaksOfOneWhitePixel)
 }
 
 // Random 32 x 32 pictures and masks against Shine written in numpy from its description: RGB
-// and alpha mode, streaks longer than the picture, amount 400 clamped.
+// and alpha mode, streaks longer than the picture, amount 400 clamped, a region within the
+// picture; lengths that divide 100 (whose sums slide) and lengths that do not.
 TEST_F(LightingTest, ShineEqualsTheNumpyReference)
 {
     if (system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1")) GTEST_SKIP() << "numpy missing";
@@ -325,19 +326,25 @@ TEST_F(LightingTest, ShineEqualsTheNumpyReference)
     ASSERT_EQ(WritePgm(m, w, h, mask), 0);
     struct Case {
         int32_t Width, Height, Amount, Threshold, Alpha;
+        const char* Region;
     };
-    const Case cases[] = {{5, 7, 80, 50, 0}, {0, 20, 100, 80, 0}, {40, 3, 400, 30, 0}, {6, 6, 100, 40, 1}};
+    const Case cases[] = {
+        {5, 7, 80, 50, 0, ""},         {0, 20, 100, 80, 0, ""},        {40, 3, 400, 30, 0, ""},
+        {6, 6, 100, 40, 1, ""},        {50, 25, 100, 50, 0, ""},       {20, 100, 250, 40, 1, ""},
+        {1, 2, 100, 30, 0, ""},        {4, 10, 100, 60, 0, "3,5,27,20"}, {7, 50, 100, 40, 0, "0,9,31,9"},
+        {10, 3, 100, 40, 1, "12,0,12,31"},
+    };
     std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/shine_reference.py";
     for (const Case& c : cases) {
         std::string ours = Temp(".pam"), theirs = Temp(".pam");
-        char args[160];
-        snprintf(args, sizeof args, "--mask %s --set 10410=%d --set 10420=%d --set 10430=%d --set 10440=%d --alpha-mode %d",
-                 m.c_str(), c.Width, c.Height, c.Amount, c.Threshold, c.Alpha);
+        char args[240];
+        snprintf(args, sizeof args, "--mask %s --set 10410=%d --set 10420=%d --set 10430=%d --set 10440=%d --alpha-mode %d%s%s",
+                 m.c_str(), c.Width, c.Height, c.Amount, c.Threshold, c.Alpha, *c.Region ? " --region " : "", c.Region);
         QvopRun run = Qvop(3114, a, ours, args);
         ASSERT_NE(run.Output.find("result 0"), std::string::npos) << run.Output;
         std::string command = "/usr/bin/python3 " + script + " " + a + " " + m + " " + theirs + " " +
                               std::to_string(c.Width) + " " + std::to_string(c.Height) + " " + std::to_string(c.Amount) +
-                              " " + std::to_string(c.Threshold) + " " + std::to_string(c.Alpha);
+                              " " + std::to_string(c.Threshold) + " " + std::to_string(c.Alpha) + " " + c.Region;
         ASSERT_EQ(system(command.c_str()), 0) << command;
         EXPECT_EQ(ReadWords(ours), ReadWords(theirs)) << args;
     }
