@@ -55,33 +55,6 @@ BenchMask& Mask(void)
     return m;
 }
 
-// User and system seconds a command took (less sensitive to a loaded machine than its wall
-// time); -1 when it failed.
-double CpuSecondsOf(const std::string& command)
-{
-    std::string out = BenchTempFile("areas", "cpu.txt");
-    if (std::system(("/usr/bin/time -f '%U %S' -o '" + out + "' sh -c \"" + command + "\"").c_str()) != 0) return -1.0;
-    FILE* f = fopen(out.c_str(), "r");
-    double user = 0, system = 0;
-    bool ok = f && fscanf(f, "%lf %lf", &user, &system) == 2;
-    if (f) fclose(f);
-    return ok ? user + system : -1.0;
-}
-
-// The fastest CPU seconds of three runs of command less those of baseline; `floor` when not
-// positive, -1 when a run failed.
-double CpuSecondsBeyond(const std::string& command, const std::string& baseline, double floor)
-{
-    double full = 1e30, base = 1e30;
-    for (int i = 0; i < 3; i++) {
-        double f = CpuSecondsOf(command), b = CpuSecondsOf(baseline);
-        if (f < 0 || b < 0) return -1.0;
-        full = f < full ? f : full;
-        base = b < base ? b : base;
-    }
-    return full > base ? full - base : floor;
-}
-
 // The feather kernel of a radius as the full (2H + 1)^2 integer matrix.
 std::vector<int> FullKernel(int32_t tenths, int32_t* side)
 {
@@ -177,8 +150,8 @@ double MagickConvSeconds(int32_t tenths)
     std::string kernel = std::to_string(side) + "x" + std::to_string(side) + ":";
     for (size_t i = 0; i < k.size(); i++) kernel += (i ? "," : "") + std::to_string(k[i]);
     std::string input = "'" + Mask().Pgm + "'";
-    return CpuSecondsBeyond(MagickPrefix() + input + " -define convolve:scale=! -morphology Convolve '" + kernel + "' null:",
-                            MagickPrefix() + input + " null:", -1.0);
+    return SecondsBeyond(MagickPrefix() + input + " -define convolve:scale=! -morphology Convolve '" + kernel + "' null:",
+                         MagickPrefix() + input + " null:", 3, -1.0, CpuSecondsOf);
 }
 
 // Milliseconds of ours and of the references (their work beyond reading and writing the
@@ -259,8 +232,8 @@ double MagickDrawSeconds(const std::string& draw, int times, long* peakKb)
     }
     std::string draws;
     for (int i = 0; i < times; i++) draws += " " + draw;
-    double seconds = CpuSecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none" + draws + " null:",
-                                      MagickPrefix() + canvas + " null:", -1.0);
+    double seconds = SecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none" + draws + " null:",
+                                   MagickPrefix() + canvas + " null:", 3, -1.0, CpuSecondsOf);
     return seconds > 0 ? seconds / times : seconds;
 }
 
@@ -334,8 +307,8 @@ double MagickMorphSeconds(int grow, int passes)
     if (!HaveMagick()) return -1.0;
     std::string op = grow ? "-virtual-pixel black -morphology Dilate:" : "-virtual-pixel white -morphology Erode:";
     std::string input = "'" + Mask().Pgm + "'";
-    return CpuSecondsBeyond(MagickPrefix() + input + " " + op + std::to_string(passes) + " '3x3: 1,1,1 1,-,1 1,1,1' null:",
-                            MagickPrefix() + input + " null:", -1.0);
+    return SecondsBeyond(MagickPrefix() + input + " " + op + std::to_string(passes) + " '3x3: 1,1,1 1,-,1 1,1,1' null:",
+                         MagickPrefix() + input + " null:", 3, -1.0, CpuSecondsOf);
 }
 
 void BM_GrowShrink(benchmark::State& state)

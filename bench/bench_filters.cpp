@@ -70,21 +70,6 @@ static void Run(benchmark::State& state, int32_t op, int crop = 0, bool warm = f
     state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
 }
 
-// Processor seconds the command's processes used; -1 when it failed. On a loaded machine the
-// wall clock of a reference tool says more about the other processes than about the tool, and
-// our own time is processor time too.
-static double CpuSecondsOf(const std::string& command)
-{
-    struct rusage before, after;
-    getrusage(RUSAGE_CHILDREN, &before);
-    int rc = std::system(command.c_str());
-    getrusage(RUSAGE_CHILDREN, &after);
-    auto seconds = [](const struct rusage& u) {
-        return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-    };
-    return rc == 0 ? seconds(after) - seconds(before) : -1.0;
-}
-
 // ImageMagick's processor seconds for the work, decoding subtracted; the least of `tries` runs.
 static void Magick(benchmark::State& state, const char* name, const std::string& work, int crop = 0, int tries = 3)
 {

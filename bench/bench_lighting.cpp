@@ -3,11 +3,14 @@
 // memory to memory) doing the same class of work. Aura at 1024 x 1024 around a centred square
 // beside a Euclidean distance transform of the mask (ImageMagick) and libvips' fill_nearest;
 // Shine at 2048 x 2048 with width = height = 50 beside a 101 x 1 and a 1 x 101 convolution;
-// Annular, Asterize and Refract at 2048 x 2048 beside ImageMagick's polar distortion.
-// "vs_IM", "vs_vips" above 1: we are faster.
+// Annular, Asterize and Refract at 2048 x 2048 beside ImageMagick's polar distortion and
+// libvips' polar form of a complex image (an arc tangent and a square root a pixel, as ours).
+// Every side is timed in CPU seconds, which a loaded machine does not stretch; "vs_IM",
+// "vs_vips" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,12 +83,35 @@ static void Run(benchmark::State& state, int32_t side, int32_t op, bool square)
 static void Magick(benchmark::State& state, const std::string& input, const std::string& work)
 {
     if (!HaveMagick()) return;
-    double s = MagickSecondsLessDecode("'" + input + "'", work + " null:");
-    if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+    double s = MagickSecondsLessDecode("'" + input + "'", work + " null:", CpuSecondsOf);
+    if (s <= 0) return;
+    state.counters["IM_ms"] = s * 1e3;
+    state.counters["vs_IM"] = VersusReference(s);
 }
 
 #ifdef QV_HAVE_VIPS
-enum VipsWork { V_FILL_NEAREST, V_CONV };
+enum VipsWork { V_FILL_NEAREST, V_CONV, V_POLAR };
+
+static double CpuNow(void)
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Each pixel's offset from the centre of the big picture as a complex number (two floats).
+static const std::vector<float>& CentredOffsets(void)
+{
+    static std::vector<float> xy;
+    if (!xy.empty()) return xy;
+    xy.resize((size_t)BIG_SIDE * BIG_SIDE * 2);
+    for (int32_t y = 0; y < BIG_SIDE; y++)
+        for (int32_t x = 0; x < BIG_SIDE; x++) {
+            float* p = &xy[((size_t)y * BIG_SIDE + x) * 2];
+            p[0] = (float)(x - BIG_SIDE / 2), p[1] = (float)(y - BIG_SIDE / 2);
+        }
+    return xy;
+}
 
 // Fastest of three evaluations, memory to memory; -1 on failure.
 static double VipsSeconds(VipsWork work)
@@ -108,6 +134,15 @@ static double VipsSeconds(VipsWork work)
         VipsImage *in = nullptr, *out = nullptr, *mid = nullptr, *row = nullptr, *column = nullptr;
         if (work == V_FILL_NEAREST) {
             in = vips_image_new_from_memory(mask.data(), mask.size(), AURA_SIDE, AURA_SIDE, 1, VIPS_FORMAT_UCHAR);
+        } else if (work == V_POLAR) {
+            const std::vector<float>& xy = CentredOffsets();
+            VipsImage* pairs = vips_image_new_from_memory(xy.data(), xy.size() * sizeof(float), BIG_SIDE, BIG_SIDE, 2,
+                                                          VIPS_FORMAT_FLOAT);
+            if (!pairs) return -1;
+            // The same bytes seen as one complex band.
+            int bad = vips_copy(pairs, &in, "bands", 1, "format", VIPS_FORMAT_COMPLEX, nullptr);
+            g_object_unref(pairs);
+            if (bad) return -1;
         } else {
             BenchPhoto& b = Photo(BIG_SIDE);
             in = vips_image_new_from_memory(b.Rgb.data(), b.Rgb.size(), BIG_SIDE, BIG_SIDE, 3, VIPS_FORMAT_UCHAR);
@@ -117,14 +152,14 @@ static double VipsSeconds(VipsWork work)
             vips_image_set_double(row, "scale", 101);
             vips_image_set_double(column, "scale", 101);
         }
-        auto start = std::chrono::steady_clock::now();
-        int rc = work == V_FILL_NEAREST
-                     ? vips_fill_nearest(in, &out, nullptr)
-                     : (vips_conv(in, &mid, row, "precision", VIPS_PRECISION_INTEGER, nullptr) ||
-                        vips_conv(mid, &out, column, "precision", VIPS_PRECISION_INTEGER, nullptr));
+        double start = CpuNow();
+        int rc = work == V_FILL_NEAREST ? vips_fill_nearest(in, &out, nullptr)
+                 : work == V_POLAR      ? vips_polar(in, &out, nullptr)
+                                        : (vips_conv(in, &mid, row, "precision", VIPS_PRECISION_INTEGER, nullptr) ||
+                                      vips_conv(mid, &out, column, "precision", VIPS_PRECISION_INTEGER, nullptr));
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double s = CpuNow() - start;
         if (result) g_free(result);
         for (VipsImage* v : {in, out, mid, row, column})
             if (v) g_object_unref(v);
@@ -137,10 +172,12 @@ static double VipsSeconds(VipsWork work)
 static void Vips(benchmark::State& state, VipsWork work)
 {
     double s = VipsSeconds(work);
-    if (s > 0) state.counters["vs_vips"] = VersusReference(s);
+    if (s <= 0) return;
+    state.counters["vips_ms"] = s * 1e3;
+    state.counters["vs_vips"] = VersusReference(s);
 }
 #else
-enum VipsWork { V_FILL_NEAREST, V_CONV };
+enum VipsWork { V_FILL_NEAREST, V_CONV, V_POLAR };
 static void Vips(benchmark::State&, VipsWork) {}
 #endif
 
@@ -169,6 +206,7 @@ static void BM_Polar(benchmark::State& state)
 {
     Run(state, BIG_SIDE, (int32_t)state.range(0), false);
     Magick(state, Photo(BIG_SIDE).Ppm, "-virtual-pixel black -distort Polar 0");
+    Vips(state, V_POLAR);
 }
 BENCHMARK(BM_Polar)->Arg(3111)->Arg(3112)->Arg(3113)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,14 +217,30 @@ inline double SecondsOf(const std::string& command)
     return rc == 0 ? seconds : -1.0;
 }
 
+// CPU seconds (user and system) that a shell command's processes spent; -1 when it failed.
+// Unlike wall seconds they do not grow with other work on a loaded machine, so they compare
+// with our own CPU time.
+inline double CpuSecondsOf(const std::string& command)
+{
+    auto spent = [](void) {
+        rusage u;
+        getrusage(RUSAGE_CHILDREN, &u);
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    double before = spent();
+    int rc = std::system(command.c_str());
+    return rc == 0 ? spent() - before : -1.0;
+}
+
 // The fastest of `tries` runs of command less the fastest of as many runs of baseline (the
 // same tool doing less), each pair run in turn so load on the machine hits both alike;
-// `floor` when the difference is not positive, -1 when a run failed.
-inline double SecondsBeyond(const std::string& command, const std::string& baseline, int tries, double floor)
+// `floor` when the difference is not positive, -1 when a run failed. Timed by `seconds`.
+inline double SecondsBeyond(const std::string& command, const std::string& baseline, int tries, double floor,
+                            double (*seconds)(const std::string&) = SecondsOf)
 {
     double full = 1e30, base = 1e30;
     for (int i = 0; i < tries; i++) {
-        double f = SecondsOf(command), b = SecondsOf(baseline);
+        double f = seconds(command), b = seconds(baseline);
         if (f < 0 || b < 0) return -1.0;
         full = f < full ? f : full;
         base = b < base ? b : base;
@@ -233,9 +250,10 @@ inline double SecondsBeyond(const std::string& command, const std::string& basel
 
 // ImageMagick's seconds for work on the decoded input: fastest of three runs less the fastest
 // of three decode-only runs; -1 when the tool failed.
-inline double MagickSecondsLessDecode(const std::string& input, const std::string& work)
+inline double MagickSecondsLessDecode(const std::string& input, const std::string& work,
+                                      double (*seconds)(const std::string&) = SecondsOf)
 {
-    return SecondsBeyond(MagickQuiet(input + " " + work), MagickQuiet(input + " null:"), 3, 1e-9);
+    return SecondsBeyond(MagickQuiet(input + " " + work), MagickQuiet(input + " null:"), 3, 1e-9, seconds);
 }
 
 // ---- Reporting ----
