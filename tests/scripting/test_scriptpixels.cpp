@@ -295,6 +295,7 @@ std::string ReadPpm(const std::string& path, int32_t* w, int32_t* h)
 TEST_F(ScriptPixelTest, CalculateMultiplyMatchesImageMagick)
 {
     if (Shell("convert -version") != 0) GTEST_SKIP() << "no ImageMagick";
+    if (Shell("/usr/bin/python3 -c 'import numpy'") != 0) GTEST_SKIP() << "no numpy";
     // The entry: another picture pushed from the same image.
     EXPECT_EQ(Run("10 PUSHIMAGE\n"), "");
     ImageLock(Image);
@@ -322,18 +323,21 @@ TEST_F(ScriptPixelTest, CalculateMultiplyMatchesImageMagick)
     ASSERT_EQ(theirs.size(), (size_t)64 * 48 * 3);
     std::string ours = Rgb(Image);
     for (size_t i = 0; i < ours.size(); i++) ASSERT_NEAR((uint8_t)ours[i], (uint8_t)theirs[i], 2) << i;
-    // Amount 50: (d * 50 + r * 50) / 100 of the image and that result.
+    // Amount 50 against numpy's (d * 50 + r * 50) // 100 of the image and that result.
     std::string multiplied = Pixels(Image);
     ImageLock(Image);
     memcpy(Image->Pixels, image100.data(), image100.size());
     ImageUnlock(Image);
     EXPECT_EQ(Run("10 X = CALCULATE(\"multiply\", 50, 0, 0, 0, 0, 1, 1, 1, 0)\n"), "");
-    std::string half = Pixels(Image);
-    for (size_t i = 0; i < half.size(); i++)
-        ASSERT_EQ((uint8_t)half[i], ((uint8_t)image100[i] * 50 + (uint8_t)multiplied[i] * 50) / 100) << i;
-    remove(img.c_str());
-    remove(entry.c_str());
-    remove(out.c_str());
+    std::string d = TempPath("-d.raw"), r = TempPath("-r.raw"), want = TempPath("-want.raw");
+    WriteWholeFile(d, image100);
+    WriteWholeFile(r, multiplied);
+    ASSERT_EQ(Shell("/usr/bin/python3 -c 'import numpy as n, sys; d, r = (n.fromfile(p, n.uint8).astype(n.int32) for p in "
+                    "sys.argv[1:3]); ((d * 50 + r * 50) // 100).astype(n.uint8).tofile(sys.argv[3])' " +
+                    d + " " + r + " " + want),
+              0);
+    EXPECT_EQ(Pixels(Image), ReadWholeFile(want));
+    for (const std::string& path : {img, entry, out, d, r, want}) remove(path.c_str());
 }
 
 TEST_F(ScriptPixelTest, CalculateWritesOnlyTheEnabledChannels)
