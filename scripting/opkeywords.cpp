@@ -277,7 +277,7 @@ struct SavedRunState {
     OpSavedImages Images;
     OpRunSlots Run;
     uint16_t MapCapable, MadeNewImage, ResizedImage;
-    int32_t AlphaMode, Applying, Running;
+    int32_t AlphaMode, Applying, Running, ViewsBusy;
     OpRegionRect Region;
     bool Restored = false;
     ~SavedRunState()
@@ -296,6 +296,7 @@ static void SaveRunState(SavedRunState& s)
     s.AlphaMode = OpAlphaMode;
     s.Applying = OperationApplying;
     s.Running = OperationRunning;
+    s.ViewsBusy = ViewOperationBusy;
     s.Region = OpRegion;
 }
 
@@ -310,6 +311,7 @@ static void RestoreRunState(SavedRunState& s)
     OpAlphaMode = s.AlphaMode;
     OperationApplying = s.Applying;
     OperationRunning = s.Running;
+    ViewOperationBusy = s.ViewsBusy;   // the views stay deaf to the mouse for the rest of the run
     OpRegion = s.Region;
 }
 

@@ -380,6 +380,31 @@ TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
     EXPECT_EQ(Red(1, 1), 9);
 }
 
+std::vector<int32_t> BusyAtKeywords;
+int RecordBusyAndRun(HostWindow window, int32_t view)
+{
+    BusyAtKeywords.push_back(ViewOperationBusy);
+    return RunOperationOnView(window, view);
+}
+
+// The Script operation's run keeps the views busy (no mouse) from its first keyword to its end.
+TEST_F(OpKeywordRunTest, TheViewsStayBusyBetweenKeywords)
+{
+    std::string path = TempPath(".lvs");
+    WriteWholeFile(path, "10 X = BRIGHT(40)\n20 X = FLIP(1, 0)\n30 SOLARIZE\n");
+    size_t slash = path.rfind('/');
+    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
+    snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+    BusyAtKeywords.clear();
+    OpKeywordRunner = RecordBusyAndRun;
+    CurrentOpId = 3124;
+    EXPECT_EQ(RunOperationOnView(ViewTable[View].Window, View), 0);
+    OpKeywordRunner = RunOperationOnView;
+    EXPECT_EQ(BusyAtKeywords, (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(ViewOperationBusy, 0);
+    remove(path.c_str());
+}
+
 TEST_F(OpKeywordRunTest, WithoutACaptureOfItsOwnTheRunLeavesNoLevel)
 {
     ScriptTargetImage = Image;
