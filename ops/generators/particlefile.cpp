@@ -141,6 +141,7 @@ struct PsyReader {
     int32_t Force;          // index of the current block, -1 before the first
     int32_t Blocks;         // force blocks read
     int32_t SawParticles;   // "particlecount" read once
+    int64_t Bytes;          // the file's size
 };
 
 // One key and its value; 0 or the error number.
@@ -173,6 +174,9 @@ static int32_t ReadPair(PsyReader* r, const char* key, const char* value, size_t
         if (s->forces) return 6;
         s->forcecount = ToInt(value);
         if (s->forcecount >= 1) {
+            // Each block takes at least the 7 bytes of "force 1": a larger count can only end
+            // in error 24, and a few bytes would otherwise ask for gigabytes.
+            if (s->forcecount > r->Bytes / 7) return 7;
             if ((uint64_t)s->forcecount * sizeof(ParticleForceRecord) > UINT32_MAX) return 7;
             s->forces = (ParticleForceRecord*)MemAlloc((uint32_t)s->forcecount * sizeof(ParticleForceRecord), "force");
             if (!s->forces) return 7;
@@ -234,11 +238,12 @@ static int32_t ReadPair(PsyReader* r, const char* key, const char* value, size_t
 int ReadParticleSystem(const char* fileName, ParticleSystemRecord* s, int32_t generate)
 {
     InitParticleSystem(s);
-    PsyReader r = {s, generate, -1, 0, 0};
+    PsyReader r = {s, generate, -1, 0, 0, 0};
     int32_t error = 0;
     int named = fileName && fileName[0];
     FILE* in = named ? fopen(fileName, "rb") : nullptr;
     if (!in && named) error = 2;
+    if (in && (fseek(in, 0, SEEK_END) || (r.Bytes = ftell(in)) < 0 || fseek(in, 0, SEEK_SET))) r.Bytes = 0;
     if (in) {
         char key[PSY_TOKEN_ROOM], value[PSY_TOKEN_ROOM];
         size_t keyLength = 0, valueLength = 0;

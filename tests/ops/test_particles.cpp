@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/numeric.h"
 #include "display/palette.h"
 #include "display/undo.h"
@@ -174,6 +175,13 @@ TEST_F(ParticleTest, EveryErrorNumberOfTheFileIsShownOnceAndEmptiesTheRecord)
     EXPECT_EQ(ReadParticleSystem("/nonexistent-folder/none.psy", &System, 0), 2);
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
     EXPECT_EQ(Recorded.Boxes[0], "PSL Error #2 - Particle System Creation Failed");
+    // A force count that the file is too short to hold ends in error 24 without taking memory
+    // for it first (found by fuzzing: a few bytes asked for gigabytes).
+    const int32_t before = MemVirtualBytes;
+    MemPeakVirtualBytes = before;
+    EXPECT_EQ(Read("qvpsystem 1 forcecount 1000000 force 1"), 24);
+    EXPECT_LT(MemPeakVirtualBytes - before, 64 * 1024);
+    EXPECT_EQ(Read("qvpsystem 1 forcecount 3 force 1 force 2 force 3"), 0);
     // No memory for the particles: the count is far beyond what a block can hold.
     EXPECT_EQ(Read("qvpsystem 1 particlecount 100000000", 1), 5);
     EXPECT_EQ(Read("qvpsystem 1 particlecount 100000000", 0), 0);   // parsing allocates nothing
