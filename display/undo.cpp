@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -108,11 +112,44 @@ static int ResizesInPlace(void)
            (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
 }
 
-// The level's rows first .. end - 1, copied from the image under its rectangle.
-static void CopyRows(ImageRecord* level, const ImageRecord* image, int32_t x0, int32_t y0, int32_t first, int32_t end)
+// n bytes into memory that is not read again soon: streaming stores, where the processor has
+// them, write the copy without first reading its lines into the caches the operation works in.
+// The same bytes as memcpy.
+static void CopyPastCaches(uint8_t* to, const uint8_t* from, size_t n)
 {
-    for (int32_t r = first; r < end; r++)
-        memcpy(ImagePixel(level, 0, r), ImagePixel(image, x0, y0 + r), (size_t)level->Width * 4);
+#if defined(__SSE2__)
+    const size_t head = (16 - ((uintptr_t)to & 15)) & 15;
+    if (n >= head + 64) {
+        memcpy(to, from, head);
+        to += head, from += head, n -= head;
+        for (; n >= 64; n -= 64, to += 64, from += 64) {
+            const __m128i a = _mm_loadu_si128((const __m128i*)from), b = _mm_loadu_si128((const __m128i*)(from + 16));
+            const __m128i c = _mm_loadu_si128((const __m128i*)(from + 32)), d = _mm_loadu_si128((const __m128i*)(from + 48));
+            _mm_stream_si128((__m128i*)to, a);
+            _mm_stream_si128((__m128i*)(to + 16), b);
+            _mm_stream_si128((__m128i*)(to + 32), c);
+            _mm_stream_si128((__m128i*)(to + 48), d);
+        }
+        for (; n >= 16; n -= 16, to += 16, from += 16) _mm_stream_si128((__m128i*)to, _mm_loadu_si128((const __m128i*)from));
+        _mm_sfence();   // the streamed lines are seen before anything stored after them
+    }
+#endif
+    memcpy(to, from, n);
+}
+
+// The level's rows first .. end - 1, copied from the image under its rectangle. A level that
+// a worker reads next is copied through the caches; one filled in the operation's pass is
+// read only by an undo, so it goes past them.
+static void CopyRows(ImageRecord* level, const ImageRecord* image, int32_t x0, int32_t y0, int32_t first, int32_t end,
+                     int readNext)
+{
+    const size_t bytes = (size_t)level->Width * 4;
+    for (int32_t r = first; r < end; r++) {
+        if (readNext)
+            memcpy(ImagePixel(level, 0, r), ImagePixel(image, x0, y0 + r), bytes);
+        else
+            CopyPastCaches(ImagePixel(level, 0, r), ImagePixel(image, x0, y0 + r), bytes);
+    }
 }
 
 // The area transparency's alpha from before it was merged goes into the saved copy.
@@ -209,7 +246,7 @@ static int CaptureLevel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRec
         return CaptureFailed();
     }
     if (fill) {
-        CopyRows(level, image, x0, y0, 0, level->Height);
+        CopyRows(level, image, x0, y0, 0, level->Height, 1);
         TakePendingAlpha(level, image, x0, y0);
     }
     FillBookkeeping(level, image, x0, y0);
@@ -242,7 +279,7 @@ static void FillLevel(int32_t end, int complete)
     // Both stay locked by the running operation: these locks only nest.
     if (image && ImageLock(image) == 0) {
         if (ImageLock(level) == 0) {
-            if (end > RowsFilled) CopyRows(level, image, level->OriginX, level->OriginY, RowsFilled, end);
+            if (end > RowsFilled) CopyRows(level, image, level->OriginX, level->OriginY, RowsFilled, end, 0);
             if (complete) TakePendingAlpha(level, image, level->OriginX, level->OriginY);
             ImageUnlock(level);
         }
