@@ -15,6 +15,7 @@
 #include "opframework/panelcommandlogic.h"
 #include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
+#include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
 #include "ops/generators/generatorops.h"
@@ -405,6 +406,7 @@ static void FillSpecial(HWND dialog, int32_t op)
     case 3185: {
         int32_t low, high;
         PanelHistogramMarkers(HistogramBrightness, HistogramContrast, &low, &high);
+        SetButtonCheck(dialog, 6062, HistogramIndependent != 0);   // a setting of its own, not a row
         break;
     }
     }

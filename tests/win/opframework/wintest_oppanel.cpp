@@ -20,6 +20,7 @@
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/blur.h"
+#include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "shell/settings.h"
 #include "shell/win/keyneighbours.h"
@@ -248,6 +249,24 @@ TEST_F(OpPanelTest, NegativeChannelBoxesShowTheSwitches)
     }
     NegativeMode = 0;
     NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = NegativeBlack = 1;
+}
+
+// Histogram's "Independent R,G,B" box shows its setting, which is no parameter row, and a
+// click on it sets the setting.
+TEST_F(OpPanelTest, HistogramIndependentBoxShowsTheSetting)
+{
+    const uint16_t kept = HistogramIndependent;
+    for (uint16_t independent : {0, 1, 0}) {
+        HistogramIndependent = independent;
+        if (OpPanelDialog && CurrentOpId == 3185)
+            FillOpPanel();
+        else
+            Open(3185);
+        EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 6062) == BST_CHECKED, independent != 0) << independent;
+    }
+    SendDlgItemMessageA(OpPanelDialog, 6062, BM_CLICK, 0, 0);
+    EXPECT_EQ(HistogramIndependent, 1);
+    HistogramIndependent = kept;
 }
 
 TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
