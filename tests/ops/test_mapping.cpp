@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "display/palette.h"
 #include "opframework/ophost.h"
 #include "tests/ops/filtertest.h"
@@ -235,6 +238,52 @@ TEST_F(MappingTest, MeasureCountsRowsColumnsAndAreas)
     EXPECT_FLOAT_EQ(MeasureXDistance, 2.5f);
     EXPECT_FLOAT_EQ(MeasureYDistance, 6.0f);
     EXPECT_FLOAT_EQ(MeasureFullArea, 15.0f);
+}
+
+// Masks drawn by ImageMagick: a hard rectangle gives its sides and area; an antialiased circle
+// gives the widest row, the tallest column, the soft sum and the full count that numpy reads
+// from the same file.
+TEST_F(MappingTest, MeasureAgreesWithMasksDrawnByImageMagick)
+{
+    if (!HavePillow() || !Have({"convert -version"})) GTEST_SKIP() << "Pillow or ImageMagick missing";
+    static const char* Counts = "import sys\nimport numpy as np\nfrom PIL import Image\n"
+                                "a = np.array(Image.open(sys.argv[1]), dtype=np.int64)\n"
+                                "print((a > 0).sum(1).max(), (a > 0).sum(0).max(), (a == 255).sum(), '%.4f' % (a.sum() / 255))\n";
+    const struct {
+        const char* Draw;
+        float XScale, YScale;
+        const char* Expected;   // X, Y, full area, soft area, scaled; empty: what numpy counts
+    } cases[] = {
+        {"+antialias -draw 'rectangle 5,4 24,15'", 1.0f, 1.0f, "20 12 240 240.0000"},
+        {"+antialias -draw 'rectangle 0,0 39,29'", 0.5f, 2.0f, "20 60 1200 1200.0000"},   // the whole image
+        {"-draw 'circle 20,15 20,5'", 1.0f, 1.0f, ""},
+        {"-draw 'circle 17,14 29,14'", 1.0f, 1.0f, ""},
+    };
+    for (const auto& c : cases) {
+        std::string pgm = Temp(".pgm");
+        ASSERT_EQ(qvoptest::Shell("convert -size 40x30 xc:black -fill white " + std::string(c.Draw) + " -depth 8 " + pgm), 0);
+        int32_t depth = 0;
+        std::vector<uint8_t> mask = Samples(pgm, &depth);
+        ASSERT_EQ(mask.size(), 40u * 30u) << c.Draw;
+        std::string expected = c.Expected;
+        if (expected.empty()) {
+            expected = Python(Counts, pgm);
+            ASSERT_NE(expected, "!") << c.Draw;
+            expected.pop_back();   // the line's end
+        }
+        static const std::vector<uint8_t>* drawn;
+        drawn = &mask;
+        int32_t view = MakeView(40, 30, [](int32_t, int32_t) { return 0xFF808080u; });
+        SetMask(view, [](int32_t x, int32_t y) { return (*drawn)[(size_t)y * 40 + (size_t)x]; });
+        MeasureXScale = c.XScale, MeasureYScale = c.YScale;
+        CurrentOpId = 3258;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Draw;
+        char ours[96];
+        snprintf(ours, sizeof ours, "%g %g %g %.4f", MeasureXDistance, MeasureYDistance, MeasureFullArea, MeasureSoftArea);
+        EXPECT_EQ(ours, expected) << c.Draw;
+        EXPECT_NEAR(MeasureDiagonal, std::hypot(MeasureXDistance, MeasureYDistance), 1e-4) << c.Draw;
+    }
+    MeasureXScale = MeasureYScale = 1.0f;
 }
 
 TEST_F(MappingTest, MeasureShowsTruncatedButKeepsTheScales)
