@@ -418,3 +418,72 @@ TEST_F(NegativeUndoTest, AFailedAllocationLeavesNoHalfFilledLevel)
     EXPECT_GT(withoutUndo, 0);
 }
 }   // namespace
+
+namespace {
+// Every colour operation of the Photo, Art, mapping and sampling groups, run as Ctrl+E runs it
+// with a whole selection and with a soft mask in a box: what it changed, undo gives back byte
+// for byte and redo makes again. The analyses change no pixel and leave the image as it was.
+class ColourUndoTest : public NegativeUndoTest {
+protected:
+    void TearDown() override
+    {
+        HistogramsFree();
+        NegativeUndoTest::TearDown();
+    }
+};
+
+TEST_F(ColourUndoTest, EveryOperationIsUndoneAndRedoneByteForByte)
+{
+    const struct {
+        int32_t Op;
+        const char* Name;
+        bool Changes;   // false: an analysis, or nothing to do on this photo
+    } ops[] = {
+        {3179, "Monochrome", true},   {3115, "Negative", true},     {3722, "Adjust Hue", true},
+        {3723, "Saturation", true},   {3724, "Adjust Value", true}, {3717, "Glare", true},
+        {3713, "Antique", true},      {3725, "Color Gel", true},    {3166, "Gouache", true},
+        {3218, "Toonize", true},      {3711, "Oil Painting", true}, {3259, "Watercolor", true},
+        {3712, "Pseudo Color", true}, {3714, "False Color", true},  {3715, "Solarize", true},
+        {3159, "Contour", true},      {3716, "Blue Print", true},   {3219, "ForceDyn", true},
+        {3247, "ChannelMap", true},   {3188, "Colorize", true},     {3189, "Remap", true},
+        {3228, "SwapRGBA", true},     {3258, "Measure", false},     {3185, "Histogram", false},
+        {3187, "Sample", false},      {3184, "Balance", true},
+    };
+    const int32_t kept[4] = {SaturationPercent, RemapNearness, HistogramGather, GlareAmount};
+    SaturationPercent = 50;   // 0 changes nothing
+    GlareAmount = 80;         // a threshold of 300 for the channel sum, which 40..200 passes
+    RemapNearness = 255;      // the start-up palettes' pure colours are rare in noise
+    HistogramGather = 1;      // gathering only; applying the curves is tested with the histograms
+    for (int soft : {0, 1})
+        for (const auto& o : ops) {
+            HistogramsFree();   // of the manager the next start resets
+            SetUp();
+            ASSERT_EQ(HistogramsAlloc(), 0);
+            UndoWant = 20;
+            int32_t view = Photo();
+            // Noise spans 0..255, which ForceDyn would leave as it is: squeezed into 40..200.
+            ImageRecord* photo = ImageOf(view);
+            ASSERT_EQ(ImageLock(photo), 0);
+            for (int32_t y = 0; y < H; y++)
+                for (int32_t x = 0; x < W; x++)
+                    for (int k = 0; k < 3; k++) ImagePixel(photo, x, y)[k] = (uint8_t)(40 + ImagePixel(photo, x, y)[k] * 160 / 255);
+            ImageUnlock(photo);
+            if (soft) {
+                SelectionBox[0] = 4, SelectionBox[1] = 2, SelectionBox[2] = 30, SelectionBox[3] = 10;
+                SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)((x * 3 + y) % 4 == 0 ? 0 : (x + y) % 2 ? 128 : 255); });
+            }
+            ImageRecord* image = ImageOf(view);
+            std::string before = Pixels(image);
+            CurrentOpId = o.Op;
+            EXPECT_EQ(ExecuteOperation(nullptr, view), 0) << o.Name << " " << soft;
+            std::string after = Pixels(image);
+            EXPECT_EQ(after != before, o.Changes) << o.Name << " " << soft;
+            if (after == before) continue;
+            EXPECT_EQ(UndoToChosenLevel(0), 0) << o.Name << " " << soft;
+            EXPECT_EQ(Pixels(image), before) << o.Name << " " << soft;
+            EXPECT_EQ(DeUndoToChosenLevel(0), 0) << o.Name << " " << soft;
+            EXPECT_EQ(Pixels(image), after) << o.Name << " " << soft;
+        }
+    SaturationPercent = kept[0], RemapNearness = kept[1], HistogramGather = kept[2], GlareAmount = kept[3];
+}
+}   // namespace
