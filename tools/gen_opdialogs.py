@@ -6,7 +6,8 @@ Table lines:  dialog NAME "Caption"
               row BAR EDIT CAPTION TREND [GRAB] "Label"    (CAPTION/TREND 0: none; GRAB a
                                                       push-like check beside the label)
               bar BAR "Label"     check ID "Text" [TREND]    radio ID "Text" [TREND]
-              text ID "Text"      edit ID "Label" [LABEL]    combo ID "Label"
+              text ID "Text"      edit ID "Label" [LABEL] ["Units"]    combo ID "Label"
+              value ID "Label"    (a result the panel writes: a label and a read-only edit)
               swatch ID           button ID "Text"           small ID "Text"
               space HEIGHT        (room the panel paints itself, in dialog units)
               radiogroup ID "Text" [TREND] (the first radio button of a group)
@@ -31,7 +32,8 @@ def parse(path):
         if not line.strip() or line.lstrip().startswith('#'):
             continue
         words = re.findall(r'"[^"]*"|\S+', line)
-        text = next((w[1:-1] for w in words if w.startswith('"')), '')
+        quoted = [w[1:-1] for w in words if w.startswith('"')]
+        text = '\t'.join(quoted)   # a second text is an edit's units
         nums = [int(w) for w in words[1:] if re.fullmatch(r'-?\d+', w)]
         if words[0] == 'dialog':
             dialogs.append({'name': words[1], 'caption': text, 'controls': []})
@@ -148,10 +150,17 @@ def emit(d):
             y += 42
         elif kind == 'edit':
             label = n[1] if len(n) > 1 else -1
+            text, _, units = text.partition('\t')
             out.append(f'    LTEXT {quote(text)}, {label}, 6, {y + 3}, 84, 9')
             if label != -1:
                 used.add(label)
-            out.append(f'    EDITTEXT {n[0]}, 92, {y + 1}, 100, 12, ES_AUTOHSCROLL')
+            out.append(f'    EDITTEXT {n[0]}, 92, {y + 1}, {56 if units else 100}, 12, ES_AUTOHSCROLL')
+            if units:
+                out.append(f'    LTEXT {quote(units)}, -1, 152, {y + 3}, 40, 9')
+            y += 16
+        elif kind == 'value':
+            out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, 104, 9')
+            out.append(f'    EDITTEXT {n[0]}, 112, {y + 1}, 80, 12, ES_AUTOHSCROLL | ES_READONLY')
             y += 16
         elif kind == 'combo':
             if text:

@@ -269,6 +269,43 @@ TEST_F(OpPanelTest, HistogramIndependentBoxShowsTheSetting)
     HistogramIndependent = kept;
 }
 
+// ChannelMap, SwapRGBA and Watercolor fill their panels themselves: each panel shows its
+// setting, and a click or a typed value sets it. Captures of the three panels and of Measure's.
+TEST_F(OpPanelTest, ChannelMapSwapAndWatercolorPanelsShowAndSetTheirSettings)
+{
+    const int32_t kept[4] = {ChannelMapMode, ChannelMapSmooth, SwapType, WatercolorPercent};
+    ChannelMapMode = 4, ChannelMapSmooth = 1;
+    Open(3247);
+    EXPECT_EQ(Text(OpPanelDialog), "ChannelMap");
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1063), (UINT)BST_CHECKED);   // "Hue"
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1047), (UINT)BST_CHECKED);
+    Shot(OpPanelDialog, "channelmap.bmp");
+    SendDlgItemMessageA(OpPanelDialog, 1060, BM_CLICK, 0, 0);
+    EXPECT_EQ(ChannelMapMode, 1);
+    SendDlgItemMessageA(OpPanelDialog, 1047, BM_CLICK, 0, 0);
+    EXPECT_EQ(ChannelMapSmooth, 0);
+
+    SwapType = 5;
+    Open(3228);
+    EXPECT_EQ(Text(OpPanelDialog), "Swap R/G/B/A");
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1063), (UINT)BST_CHECKED);   // "G<->A"
+    Shot(OpPanelDialog, "swaprgba.bmp");
+    SendDlgItemMessageA(OpPanelDialog, 1061, BM_CLICK, 0, 0);
+    EXPECT_EQ(SwapType, 3);
+
+    WatercolorPercent = 35;
+    Open(3259);
+    EXPECT_EQ(GetDlgItemInt(OpPanelDialog, 10102, nullptr, FALSE), 35u);
+    Shot(OpPanelDialog, "watercolor.bmp");
+    SetDlgItemTextA(OpPanelDialog, 10102, "70");
+    EXPECT_EQ(WatercolorPercent, 70);
+
+    Open(3258);
+    EXPECT_EQ(SendDlgItemMessageA(OpPanelDialog, 1142, CB_GETCOUNT, 0, 0), 7);
+    Shot(OpPanelDialog, "measure.bmp");
+    ChannelMapMode = kept[0], ChannelMapSmooth = kept[1], SwapType = kept[2], WatercolorPercent = kept[3];
+}
+
 TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
 {
     auto start = std::chrono::steady_clock::now();
