@@ -316,6 +316,65 @@ TEST_F(ExecuteProgramTest, HistogramGathersOnAViewAndItsGraphPaints)
     DestroyOpPanel();
 }
 
+// Measure's panel shows the results and the scales cut to the chosen decimals, but the scales
+// keep what was typed: 0.5 shown as "0.0" at precision 0 still measures in halves, run after run.
+TEST_F(ExecuteProgramTest, MeasureShowsCutScalesButMeasuresWithTheTypedOnes)
+{
+    std::string png = InFolder("measure.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    KeptKeyDown = Host.KeyDown;
+    KeptBox = Host.MessageBox;
+    Host.KeyDown = programrun::FakeKeyDown;
+    Host.MessageBox = RecordBox;
+    Notes.clear();
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    std::string original = Pixels(image);
+    WorkMethod = 1;
+    ShowOpControls = 1;
+    MeasureXScale = MeasureYScale = 1.0f;
+    SendMessageA(FrameWindow, WM_COMMAND, 3258, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3258);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    SetDlgItemTextA(OpPanelDialog, 10107, "0.5");
+    SetDlgItemTextA(OpPanelDialog, 10108, "2");
+    EXPECT_FLOAT_EQ(MeasureXScale, 0.5f);
+    EXPECT_FLOAT_EQ(MeasureYScale, 2.0f);
+    HWND list = GetDlgItem(OpPanelDialog, 1142);
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(1142, CBN_SELCHANGE), (LPARAM)list);
+    programrun::Pump();
+    auto shown = [](int control) {
+        char text[64] = "";
+        GetDlgItemTextA(OpPanelDialog, control, text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(shown(10107), "0.0");
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    for (int run = 0; run < 2; run++) {
+        programrun::Key(view, 'E', ctrl);
+        programrun::Pump();
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        EXPECT_FLOAT_EQ(MeasureXScale, 0.5f) << run;
+        EXPECT_FLOAT_EQ(MeasureYScale, 2.0f) << run;
+        EXPECT_FLOAT_EQ(MeasureXDistance, Width * 0.5f) << run;   // nothing selected: the whole image
+        EXPECT_FLOAT_EQ(MeasureYDistance, Height * 2.0f) << run;
+        EXPECT_EQ(shown(1143), "90.0") << run;
+        EXPECT_EQ(shown(1147), "240.0") << run;
+        EXPECT_EQ(shown(10107), "0.0") << run;
+        EXPECT_EQ(shown(10108), "2.0") << run;
+    }
+    EXPECT_EQ(Pixels(image), original);
+    ShowOpControls = 0;
+    DestroyOpPanel();
+    MeasureXScale = MeasureYScale = 1.0f;
+    MeasureSetPrecision(2);
+}
+
 // ---- The Color Fill panel ----
 
 INT_PTR CALLBACK PanelLike(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
