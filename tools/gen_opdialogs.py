@@ -70,7 +70,7 @@ def emit(d):
             out.append(f'    PUSHBUTTON "Trend", {n[1]}, 152, {y}, 40, 14')
             used.add(n[1])
 
-    columns, tallest, first, smalls = 0, 6, 0, 0
+    columns, tallest, first, smalls, smallx = 0, 6, 0, 0, 6
     for kind, n, text in d['controls']:
         if kind != 'small' and smalls:
             y += 18
@@ -172,10 +172,13 @@ def emit(d):
             out.append(f'    LTEXT "", {n[0]}, 8, {y + 2}, 80, 18, NOT WS_VISIBLE')
             y += 24
         elif kind == 'button':
-            out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, 6, {y}, 60, 14')
+            # About four dialog units a character, so a long label is not cut at the button's edges.
+            out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, 6, {y}, {max(60, 4 * len(text) + 8)}, 14')
             y += 18
         elif kind == 'small':
-            out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, {6 + 27 * smalls}, {y}, 25, 14')
+            width = max(25, 4 * len(text) + 8)
+            out.append(f'    PUSHBUTTON {quote(text)}, {n[0]}, {smallx if smalls else 6}, {y}, {width}, 14')
+            smallx = (smallx if smalls else 6) + width + 2
             smalls += 1
         used.add(n[0])
     if smalls:

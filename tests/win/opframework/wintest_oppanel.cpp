@@ -74,6 +74,27 @@ protected:
         std::string path = std::string(programrun::SettingsFolder()) + "\\" + name;
         WriteBmpFixture(path, c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
     }
+    // The panel's push buttons whose label is wider than the button, as "id label".
+    static std::string CutButtonLabels(HWND dialog)
+    {
+        std::string cut;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char kind[16] = "", text[128] = "";
+            GetClassNameA(c, kind, sizeof kind);
+            if (lstrcmpiA(kind, "Button") || (GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) > BS_DEFPUSHBUTTON) continue;
+            GetWindowTextA(c, text, sizeof text);
+            HDC dc = GetDC(c);
+            HGDIOBJ font = SelectObject(dc, (HFONT)SendMessageA(c, WM_GETFONT, 0, 0));
+            SIZE size = {0, 0};
+            GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+            SelectObject(dc, font);
+            ReleaseDC(c, dc);
+            RECT r;
+            GetClientRect(c, &r);
+            if (size.cx > r.right - 4) cut += std::to_string(GetDlgCtrlID(c)) + " \"" + text + "\" ";
+        }
+        return cut;
+    }
     // A click of the left button on a frame button at its centre.
     static void ClickFrameButton(int32_t id)
     {
@@ -87,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilled)
+TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabelsWhole)
 {
     for (int32_t i = 0; i < OpCount; i++) {
         int32_t op = OpTable[i].OpId;
@@ -100,6 +121,7 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilled)
         if (!OpTable[i].Panel.DialogInit && (op < 3181 || op > 3183)) {
             EXPECT_NE(GetDlgItem(OpPanelDialog, 799), nullptr);
         }
+        EXPECT_EQ(CutButtonLabels(OpPanelDialog), "");
         for (int32_t r = 0; r < PanelSliderRowCount; r++) {
             const PanelSliderRow& row = PanelSliderTable[r];
             if (row.OpId != op) continue;
