@@ -486,4 +486,27 @@ TEST_F(ColourUndoTest, EveryOperationIsUndoneAndRedoneByteForByte)
         }
     SaturationPercent = kept[0], RemapNearness = kept[1], HistogramGather = kept[2], GlareAmount = kept[3];
 }
+
+// Contour, Blue Print and Oil Painting read the region as it was from the run's copy: with undo
+// levels 0 the copy is still made for the run, so they give what they give with levels kept,
+// and no level stays.
+TEST_F(ColourUndoTest, OperationsReadingTheirCopyWorkWithUndoLevelsZero)
+{
+    for (int32_t op : {3159, 3716, 3711}) {
+        std::string results[2];
+        for (int32_t levels : {20, 0}) {
+            HistogramsFree();
+            SetUp();
+            UndoWant = levels;
+            int32_t view = Photo();
+            std::string before = Pixels(ImageOf(view));
+            CurrentOpId = op;
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << op << " " << levels;
+            results[levels ? 0 : 1] = Pixels(ImageOf(view));
+            EXPECT_NE(results[levels ? 0 : 1], before) << op << " " << levels;
+            EXPECT_EQ(UndoLevelCount(), levels ? 1 : 0) << op;
+        }
+        EXPECT_EQ(results[1], results[0]) << op;
+    }
+}
 }   // namespace
