@@ -53,6 +53,15 @@ std::string RunProgram(const std::string& program)
     return joined;
 }
 
+// Puts the script file's folder (with its separator) and its name into the two slots of the
+// Script operation or of a function key.
+void NameScript(const std::string& path, char* folder, size_t folderSize, char* name, size_t nameSize)
+{
+    size_t slash = path.rfind('/');
+    snprintf(folder, folderSize, "%s", path.substr(0, slash + 1).c_str());
+    snprintf(name, nameSize, "%s", path.substr(slash + 1).c_str());
+}
+
 const char KindLetter[] = "-IFRBTCZXS";
 
 // One line per keyword: keyword, op id, count, runs, then each argument as kind letter and
@@ -392,9 +401,7 @@ TEST_F(OpKeywordRunTest, TheViewsStayBusyBetweenKeywords)
 {
     std::string path = TempPath(".lvs");
     WriteWholeFile(path, "10 X = BRIGHT(40)\n20 X = FLIP(1, 0)\n30 SOLARIZE\n");
-    size_t slash = path.rfind('/');
-    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
-    snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+    NameScript(path, ScriptFolder, sizeof ScriptFolder, ScriptName, sizeof ScriptName);
     BusyAtKeywords.clear();
     OpKeywordRunner = RecordBusyAndRun;
     CurrentOpId = 3124;
@@ -421,9 +428,7 @@ TEST_F(OpKeywordRunTest, TheScriptOperationRunsTheCurrentScriptWithOneUndoLevel)
 {
     std::string path = TempPath(".lvs");
     WriteWholeFile(path, "10 X = BRIGHT(40)\n20 X = PUTRED(0, 0, 1)\n30 PUSHIMAGE\n40 PUSHMASK\n50 PRINT GETREDU(0, 0)\n");
-    size_t slash = path.rfind('/');
-    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
-    snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+    NameScript(path, ScriptFolder, sizeof ScriptFolder, ScriptName, sizeof ScriptName);
     Boxes.clear();
     Host.MessageBox = RecordBox;
     CurrentOpId = 3124;
@@ -444,9 +449,7 @@ TEST_F(OpKeywordRunTest, KeyScriptsRunTheirSlotAndLeaveTheCurrentScript)
 {
     std::string path = TempPath(".lvs");
     WriteWholeFile(path, "10 X = PUTRED(2, 2, 5)\n");
-    size_t slash = path.rfind('/');
-    snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
-    snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+    NameScript(path, FunctionKeyFolders[2], QV_MAX_PATH, FunctionKeyScripts[2], QV_MAX_PATH);
     snprintf(ScriptName, sizeof ScriptName, "panel.lvs");
     snprintf(ScriptFolder, sizeof ScriptFolder, "C:\\scripts");
     EXPECT_EQ(RunKeyScriptOnImage(3, Image), 0);
@@ -479,9 +482,7 @@ TEST_F(OpKeywordRunTest, KeyScriptKeywordsActOnTheKeysImage)
     std::string otherBefore = Pixels(other);
     std::string path = TempPath(".lvs");
     WriteWholeFile(path, "10 X = BRIGHT(40)\n");
-    size_t slash = path.rfind('/');
-    snprintf(FunctionKeyFolders[3], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
-    snprintf(FunctionKeyScripts[3], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+    NameScript(path, FunctionKeyFolders[3], QV_MAX_PATH, FunctionKeyScripts[3], QV_MAX_PATH);
     ExecuteLastWindow = ViewTable[otherView].Window;
     ExecuteLastView = otherView;
     EXPECT_EQ(RunKeyScriptOnImage(4, Image), 0);
@@ -523,7 +524,6 @@ TEST_F(OpKeywordRunTest, AStepThatClosesTheScriptsOwnImageLeavesTheScriptWithout
     std::string path = TempPath(".lvs");
     WriteWholeFile(path, "10 X = PUTRED(0, 0, 1)\n20 X = BRIGHT(40)\n30 PRINT PUTRED(1, 1, 7); GETRED(1, 1); GETXW(0)\n"
                          "40 X = FLIP(1, 0)\n50 SOLARIZE\n60 PUSHIMAGE\n70 PRINT \"on\"\n");
-    size_t slash = path.rfind('/');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoReset();
@@ -538,14 +538,12 @@ TEST_F(OpKeywordRunTest, AStepThatClosesTheScriptsOwnImageLeavesTheScriptWithout
         Boxes.clear();
         Host.MessageBox = RecordBox;
         if (c.byKey) {
-            snprintf(FunctionKeyFolders[0], QV_MAX_PATH, "%s", path.substr(0, slash + 1).c_str());
-            snprintf(FunctionKeyScripts[0], QV_MAX_PATH, "%s", path.substr(slash + 1).c_str());
+            NameScript(path, FunctionKeyFolders[0], QV_MAX_PATH, FunctionKeyScripts[0], QV_MAX_PATH);
             ExecuteLastWindow = ViewTable[0].Window;
             ExecuteLastView = 0;
             EXPECT_EQ(RunKeyScriptOnImage(1, Image), 1);
         } else {
-            snprintf(ScriptFolder, sizeof ScriptFolder, "%s", path.substr(0, slash + 1).c_str());
-            snprintf(ScriptName, sizeof ScriptName, "%s", path.substr(slash + 1).c_str());
+            NameScript(path, ScriptFolder, sizeof ScriptFolder, ScriptName, sizeof ScriptName);
             CurrentOpId = 3124;
             EXPECT_EQ(RunOperationOnView(ViewTable[0].Window, 0), 1);
         }
