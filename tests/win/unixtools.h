@@ -65,25 +65,34 @@ inline std::string UnixOutput(const std::string& folder, const std::string& comm
     return "";
 }
 
-// The whole display into QV_SHOT_DIR as stem.png, when that is set; the window (when given)
-// and its children are painted first.
-inline void ShotOfDisplay(const char* stem, HWND window = nullptr)
-{
-    const char* shots = getenv("QV_SHOT_DIR");
-    if (!shots || !*shots) return;
-    if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    Sleep(300);
-    char temp[MAX_PATH] = "";
-    GetTempPathA(sizeof temp, temp);
-    UnixOutput(temp, std::string("import -window root '") + shots + "/" + stem + ".png' && echo done");
-}
-
-// Pictures of windows are taken when QV_SHOT_DIR names a folder for them.
+// Pictures of the screen are taken when QV_SHOT_DIR names a folder for them.
 inline bool ShotsWanted(void)
 {
     const char* shots = getenv("QV_SHOT_DIR");
     return shots && *shots;
+}
+
+// The X screen, or the part crop ("WxH+X+Y") names, into QV_SHOT_DIR/<stem>.png when that is
+// set; true when written.
+inline bool ShotOfScreen(const char* stem, const std::string& crop = "")
+{
+    if (!ShotsWanted()) return false;
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    std::string part = crop.empty() ? "" : " -crop " + crop + " +repage";
+    return UnixOutput(temp, "import -window root" + part + " '" + getenv("QV_SHOT_DIR") + "/" + stem + ".png' && echo done") ==
+           "done\n";
+}
+
+// The whole display into QV_SHOT_DIR as stem.png, when that is set; the window (when given)
+// and its children are painted first.
+inline void ShotOfDisplay(const char* stem, HWND window = nullptr)
+{
+    if (!ShotsWanted()) return;
+    if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    Sleep(300);
+    ShotOfScreen(stem);
 }
 
 // The window as the X screen shows it, into QV_SHOT_DIR/<stem>.png when that is set; true when
@@ -94,12 +103,8 @@ inline bool ShotWindow(HWND window, const char* stem)
 {
     RECT r;
     if (!ShotsWanted() || !GetWindowRect(window, &r)) return false;
-    const char* shots = getenv("QV_SHOT_DIR");
     char crop[64];
     snprintf(crop, sizeof crop, "%ldx%ld+%ld+%ld", (long)(r.right - r.left), (long)(r.bottom - r.top), (long)r.left,
              (long)r.top);
-    char temp[MAX_PATH] = "";
-    GetTempPathA(sizeof temp, temp);
-    return UnixOutput(temp, std::string("import -window root -crop ") + crop + " +repage '" + shots + "/" + stem +
-                                ".png' && echo done") == "done\n";
+    return ShotOfScreen(stem, crop);
 }
