@@ -33,12 +33,12 @@ struct DefaultImagePalette {
 };
 
 // Made once: images are created by the thousand (film frames, fuzzing).
-static void WriteDefaultPalette(ImageRecord* image)
+void CopyDefaultPalette(uint8_t* red, uint8_t* green, uint8_t* blue)
 {
     static const DefaultImagePalette palette;
-    memcpy(image->PaletteRed, palette.Red, 256);
-    memcpy(image->PaletteGreen, palette.Green, 256);
-    memcpy(image->PaletteBlue, palette.Blue, 256);
+    memcpy(red, palette.Red, 256);
+    memcpy(green, palette.Green, 256);
+    memcpy(blue, palette.Blue, 256);
 }
 
 static const size_t FILL_BLOCK = 1024;   // pixels written one by one; the rest is copied from them
@@ -102,7 +102,7 @@ static ImageRecord* CreateImage(int32_t width, int32_t height, const char* label
         ShowNumberedMessage(7, 0);
         return nullptr;
     }
-    WriteDefaultPalette(image);
+    CopyDefaultPalette(image->PaletteRed, image->PaletteGreen, image->PaletteBlue);
     image->RowOffsets = (uint32_t*)MemLock(image->RowTableHandle);
     if (!image->RowOffsets) {
         ImageDestroy(image);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/image.h"
 #include "display/palfile.h"
 #include "opframework/diagnostic.h"
 
@@ -14,20 +15,10 @@ void PaletteGlobalsReset(void)
     memset(CustomColorTable, 0, sizeof CustomColorTable);
 }
 
-// Entries 0..223 a 7 x 8 x 4 cube (index r * 32 + g * 4 + b), 224..244 a grey ramp,
-// 245..255 white.
+// The image record's own default: one table for both.
 int FillDefaultPalettePlanes(uint8_t* red, uint8_t* green, uint8_t* blue)
 {
-    for (int r = 0; r < 7; r++)
-        for (int g = 0; g < 8; g++)
-            for (int b = 0; b < 4; b++) {
-                int i = r * 32 + g * 4 + b;
-                red[i] = (uint8_t)(r * 255 / 6);
-                green[i] = (uint8_t)(g * 255 / 7);
-                blue[i] = (uint8_t)(b * 255 / 3);
-            }
-    for (int i = 224; i < 245; i++) red[i] = green[i] = blue[i] = (uint8_t)((i - 224) * 255 / 21);
-    for (int i = 245; i < 256; i++) red[i] = green[i] = blue[i] = 255;
+    CopyDefaultPalette(red, green, blue);
     return 0;
 }
 
