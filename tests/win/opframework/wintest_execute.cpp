@@ -92,8 +92,29 @@ protected:
         Host.MessageBox = KeptBox ? KeptBox : Host.MessageBox;
     }
     std::string InFolder(const std::string& name) const { return std::string(programrun::SettingsFolder()) + "\\" + name; }
+    // The program started on the PNG with the keys faked and the boxes recorded into Notes: its
+    // one view, that view's image and the image's pixels, in Draw First (with nothing selected
+    // the whole image is the selection).
+    void Launch(const std::string& png)
+    {
+        ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+        KeptKeyDown = Host.KeyDown;
+        KeptBox = Host.MessageBox;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.MessageBox = RecordBox;
+        Notes.clear();
+        programrun::Pump();
+        ASSERT_EQ(ViewCount, 1);
+        View = (HWND)ViewTable[0].Window;
+        Image = ViewTable[0].Image;
+        Original = Pixels(Image);
+        WorkMethod = 1;
+    }
     int (*KeptKeyDown)(int) = nullptr;
     int (*KeptBox)(const char*, const char*, int) = nullptr;
+    HWND View = nullptr;
+    ImageRecord* Image = nullptr;
+    std::string Original;
 };
 
 TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
@@ -113,19 +134,8 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     std::string expected(pam.begin() + (long)header.size(), pam.end());
 
     // ---- Start with the PNG; the program's classes and a recording note box ----
-    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
-    KeptKeyDown = Host.KeyDown;
-    KeptBox = Host.MessageBox;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Host.MessageBox = RecordBox;
-    Notes.clear();
-    programrun::Pump();
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
     ASSERT_EQ(OpCount, 149);
-    ASSERT_EQ(ViewCount, 1);
-    HWND view = (HWND)ViewTable[0].Window;
-    ImageRecord* image = ViewTable[0].Image;
-    std::string original = Pixels(image);
-    WorkMethod = 1;   // Draw First: with nothing selected the whole image is the selection
 
     // ---- Contrast from the Standard popup, then Ctrl+E ----
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
@@ -135,13 +145,13 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     EXPECT_EQ(CurrentOpId, 3181);
     EXPECT_EQ(ContrastAmount, 100);
     const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
-    programrun::Key(view, 'E', ctrl);
+    programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
-    EXPECT_EQ(Pixels(image), expected);
-    EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_EQ(Pixels(Image), expected);
+    EXPECT_EQ(Image->ChangeCount, 1);
     // The view's screen bitmap shows the result.
     programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
-    RECT client = programrun::ClientInFrame(view, FrameWindow);
+    RECT client = programrun::ClientInFrame(View, FrameWindow);
     ASSERT_TRUE(WriteBmpFixture(InFolder("contrast.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
     if (client.right - client.left == Width && client.bottom - client.top == Height)
@@ -152,12 +162,12 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
             }
 
     // ---- Undo restores the file's pixels; redo brings Contrast back ----
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(Pixels(image), original);
-    EXPECT_EQ(image->ChangeCount, 0);
-    programrun::Key(view, 'U', shift | ctrl);
-    EXPECT_EQ(Pixels(image), expected);
-    EXPECT_EQ(image->ChangeCount, 1);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(Pixels(Image), Original);
+    EXPECT_EQ(Image->ChangeCount, 0);
+    programrun::Key(View, 'U', shift | ctrl);
+    EXPECT_EQ(Pixels(Image), expected);
+    EXPECT_EQ(Image->ChangeCount, 1);
 
     // ---- The Plugin operation runs the module chosen in the Plug-Ins menu by Ctrl+E ----
     snprintf(PlugPath, sizeof PlugPath, "%s", TestPluginFolder().c_str());
@@ -167,28 +177,28 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     programrun::Pump();
     EXPECT_EQ(CurrentOpId, 3731);
     EXPECT_STREQ(CurrentPlugStruct.Name, "Test Invert");
-    programrun::Key(view, 'E', ctrl);
+    programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     // The module inverts the colour; the host lays its result over the picture by the current
     // transfer mode, so each channel lands within a few levels of its inverse.
-    std::string now = Pixels(image);
+    std::string now = Pixels(Image);
     ASSERT_EQ(now.size(), expected.size());
     size_t away = 0;
     for (size_t i = 0; i < now.size(); i++)
         if (i % 4 != 3 && abs((uint8_t)now[i] - (255 - (uint8_t)expected[i])) > 3) away++;
     EXPECT_EQ(away, 0u);
-    EXPECT_EQ(image->ChangeCount, 2);
-    programrun::Key(view, 'U', ctrl);   // back to Contrast's result, then to the file's pixels
-    EXPECT_EQ(Pixels(image), expected);
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(Pixels(image), original);
+    EXPECT_EQ(Image->ChangeCount, 2);
+    programrun::Key(View, 'U', ctrl);   // back to Contrast's result, then to the file's pixels
+    EXPECT_EQ(Pixels(Image), expected);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(Pixels(Image), Original);
     // Execute Operation from the menu (124) runs the current operation as Ctrl+E does.
     SendMessageA(FrameWindow, WM_COMMAND, 3181, 0);
     SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
     programrun::Pump();
-    EXPECT_EQ(Pixels(image), expected);
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(Pixels(image), original);
+    EXPECT_EQ(Pixels(Image), expected);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(Pixels(Image), Original);
     shot = programrun::CaptureWindow(FrameWindow);
     ASSERT_TRUE(WriteBmpFixture(InFolder("undone.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
@@ -220,19 +230,8 @@ TEST_F(ExecuteProgramTest, NegativeInCmykModeRunsByCtrlEAndUndoRestoresTheView)
     ASSERT_EQ(pam.size(), header.size() + (size_t)Width * Height * 4);
     std::string expected(pam.begin() + (long)header.size(), pam.end());
 
-    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
-    KeptKeyDown = Host.KeyDown;
-    KeptBox = Host.MessageBox;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Host.MessageBox = RecordBox;
-    Notes.clear();
-    programrun::Pump();
-    ASSERT_EQ(ViewCount, 1);
-    HWND view = (HWND)ViewTable[0].Window;
-    ImageRecord* image = ViewTable[0].Image;
-    std::string original = Pixels(image);
-    std::vector<uint32_t> shown = ViewShot(view);
-    WorkMethod = 1;
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
+    std::vector<uint32_t> shown = ViewShot(View);
 
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
     ASSERT_TRUE(MenuOffersOperation(FrameWindow, "Photo", 3115));
@@ -242,15 +241,15 @@ TEST_F(ExecuteProgramTest, NegativeInCmykModeRunsByCtrlEAndUndoRestoresTheView)
     NegativeMode = 3;
     NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
     const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
-    programrun::Key(view, 'E', ctrl);
+    programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
-    EXPECT_EQ(Pixels(image), expected);
-    EXPECT_EQ(image->ChangeCount, 1);
-    EXPECT_NE(ViewShot(view), shown);
-    programrun::Key(view, 'U', ctrl);
-    EXPECT_EQ(Pixels(image), original);
-    EXPECT_EQ(image->ChangeCount, 0);
-    EXPECT_EQ(ViewShot(view), shown);
+    EXPECT_EQ(Pixels(Image), expected);
+    EXPECT_EQ(Image->ChangeCount, 1);
+    EXPECT_NE(ViewShot(View), shown);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_EQ(Pixels(Image), Original);
+    EXPECT_EQ(Image->ChangeCount, 0);
+    EXPECT_EQ(ViewShot(View), shown);
     NegativeMode = 0;
 }
 
@@ -260,18 +259,7 @@ TEST_F(ExecuteProgramTest, HistogramGathersOnAViewAndItsGraphPaints)
 {
     std::string png = InFolder("histphoto.png");
     ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
-    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
-    KeptKeyDown = Host.KeyDown;
-    KeptBox = Host.MessageBox;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Host.MessageBox = RecordBox;
-    Notes.clear();
-    programrun::Pump();
-    ASSERT_EQ(ViewCount, 1);
-    HWND view = (HWND)ViewTable[0].Window;
-    ImageRecord* image = ViewTable[0].Image;
-    std::string original = Pixels(image);
-    WorkMethod = 1;
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
     ShowOpControls = 1;
     HistogramGather = 1;
     HistogramIndependent = 1;
@@ -282,9 +270,9 @@ TEST_F(ExecuteProgramTest, HistogramGathersOnAViewAndItsGraphPaints)
     ASSERT_TRUE(HistogramRed && HistogramGreen && HistogramBlue);
     for (int v = 0; v < 256; v++) HistogramRed[v] = HistogramGreen[v] = HistogramBlue[v] = 0;
     const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
-    programrun::Key(view, 'E', ctrl);
+    programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
-    EXPECT_EQ(Pixels(image), original);   // gathering changes no pixel
+    EXPECT_EQ(Pixels(Image), Original);   // gathering changes no pixel
     // Green runs 40..220 down the fixture: its heights are there and nowhere else.
     int32_t inside = 0, outside = 0;
     for (int v = 0; v < 256; v++) (v >= 40 && v <= 220 ? inside : outside) += HistogramGreen[v];
@@ -322,18 +310,7 @@ TEST_F(ExecuteProgramTest, MeasureShowsCutScalesButMeasuresWithTheTypedOnes)
 {
     std::string png = InFolder("measure.png");
     ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Photo));
-    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
-    KeptKeyDown = Host.KeyDown;
-    KeptBox = Host.MessageBox;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Host.MessageBox = RecordBox;
-    Notes.clear();
-    programrun::Pump();
-    ASSERT_EQ(ViewCount, 1);
-    HWND view = (HWND)ViewTable[0].Window;
-    ImageRecord* image = ViewTable[0].Image;
-    std::string original = Pixels(image);
-    WorkMethod = 1;
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
     ShowOpControls = 1;
     MeasureXScale = MeasureYScale = 1.0f;
     SendMessageA(FrameWindow, WM_COMMAND, 3258, 0);
@@ -356,7 +333,7 @@ TEST_F(ExecuteProgramTest, MeasureShowsCutScalesButMeasuresWithTheTypedOnes)
     EXPECT_EQ(shown(10107), "0.0");
     const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
     for (int run = 0; run < 2; run++) {
-        programrun::Key(view, 'E', ctrl);
+        programrun::Key(View, 'E', ctrl);
         programrun::Pump();
         EXPECT_TRUE(Notes.empty()) << Notes[0];
         EXPECT_FLOAT_EQ(MeasureXScale, 0.5f) << run;
@@ -368,7 +345,7 @@ TEST_F(ExecuteProgramTest, MeasureShowsCutScalesButMeasuresWithTheTypedOnes)
         EXPECT_EQ(shown(10107), "0.0") << run;
         EXPECT_EQ(shown(10108), "2.0") << run;
     }
-    EXPECT_EQ(Pixels(image), original);
+    EXPECT_EQ(Pixels(Image), Original);
     ShowOpControls = 0;
     DestroyOpPanel();
     MeasureXScale = MeasureYScale = 1.0f;
