@@ -367,16 +367,16 @@ protected:
 
 TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
 {
-    Begin("qvscriptrun");
+    ASSERT_NO_FATAL_FAILURE(Begin("qvscriptrun"));
     const std::string png = Folder + "\\photo.png";
     ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Gradient));
     WriteText(Folder + "\\panel.lvs", "10 X = PUTRED(0, 0, 1)\n20 X = PUTRED(5, 4, 7)\n");
     WriteText(Folder + "\\key.lvs", "10 X = PUTRED(1, 1, 9)\n");
-    Launch(png);
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
     const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
 
     // The Script operation, its script typed into its panel, run with Ctrl+E.
-    ChooseScript("panel.lvs");
+    ASSERT_NO_FATAL_FAILURE(ChooseScript("panel.lvs"));
     programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_EQ(Channel(Image, 0, 0, 0), 1);
@@ -409,7 +409,7 @@ TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
 // is one Undo away; the Script panel and Quick Edit on its script are shown over it.
 TEST_F(ScriptProgramWinTest, AScriptedPictureWithThePanelAndTheEditorOpen)
 {
-    Begin("qvscriptshot");
+    ASSERT_NO_FATAL_FAILURE(Begin("qvscriptshot"));
     const std::string png = Folder + "\\sky.png";
     const int32_t w = 360, h = 200;
     ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [](int32_t x, int32_t y) {
@@ -419,9 +419,9 @@ TEST_F(ScriptProgramWinTest, AScriptedPictureWithThePanelAndTheEditorOpen)
                                "30 R = TEXTSEL(\"Q/v\", \"Liberation Sans\", 110, 700, 30, 150, 1, 1, 0, 0, 0)\r\n"
                                "40 X = CALCULATE(\"subtract\", 100, 0, 0, 0, 1, 1, 1, 1, 0)\r\n50 PRINT R\r\n";
     WriteText(Folder + "\\shot.lvs", script);
-    Launch(png);
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
     PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;   // the panel stays while the editor runs
-    ChooseScript("shot.lvs");
+    ASSERT_NO_FATAL_FAILURE(ChooseScript("shot.lvs"));
     programrun::Key(View, 'E', 1 << HOSTKEY_CTRL_ASYNC);
     // The only box is the PRINT of TEXTSEL's rightmost selected column.
     ASSERT_EQ(Notes.size(), 1u);
