@@ -269,12 +269,11 @@ int CaptureUndoUnfilled(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRec
     return CaptureLevel(x0, y0, x1, y1, image, 0);
 }
 
-// The unfilled capture's rows up to end - 1 from its image; with complete, the alpha laid in
-// and the capture done.
-static void FillLevel(int32_t end, int complete)
+// The unfilled capture's rows up to end - 1 from image (its own, or a record holding the
+// buffers it had); with complete, the alpha laid in and the capture done.
+static void FillLevelFrom(ImageRecord* image, int32_t end, int complete)
 {
     ImageRecord* level = FillingLevel;
-    ImageRecord* image = level->Origin;
     end = ClampInt(end, 0, level->Height);
     // Both stay locked by the running operation: these locks only nest.
     if (image && ImageLock(image) == 0) {
@@ -291,13 +290,35 @@ static void FillLevel(int32_t end, int complete)
 
 int UndoFillCaptureThrough(int32_t y)
 {
-    if (FillingLevel) FillLevel(y - FillingLevel->OriginY + 1, 0);
+    if (FillingLevel) FillLevelFrom(FillingLevel->Origin, y - FillingLevel->OriginY + 1, 0);
     return 0;
 }
 
 int UndoCompleteCapture(void)
 {
-    if (FillingLevel) FillLevel(FillingLevel->Height, 1);
+    if (FillingLevel) FillLevelFrom(FillingLevel->Origin, FillingLevel->Height, 1);
+    return 0;
+}
+
+int UndoCompleteCaptureFrom(ImageRecord* image, ImageRecord* old)
+{
+    ImageRecord* level = FillingLevel;
+    if (!level || level->Origin != image || !old) return 0;
+    const int whole = RowsFilled == 0 && level->OriginX == 0 && level->OriginY == 0 && level->Width == old->Width &&
+                      level->Height == old->Height && level->Pixels && old->Pixels;
+    if (!whole) {
+        FillLevelFrom(old, level->Height, 1);
+        return 0;
+    }
+    // Both are mapped and locked: the buffers change hands, each record keeps its lock count.
+    std::swap(level->PixelHandle, old->PixelHandle);
+    std::swap(level->RowTableHandle, old->RowTableHandle);
+    std::swap(level->Pixels, old->Pixels);
+    std::swap(level->RowOffsets, old->RowOffsets);
+    TakePendingAlpha(level, old, 0, 0);
+    if (CurrentUndoCapture == level) UndoCopyPixels = level->Pixels, UndoCopyRows = level->RowOffsets;
+    RowsFilled = level->Height;
+    FillingLevel = nullptr;
     return 0;
 }
 

@@ -16,3 +16,8 @@ int UndoFillCaptureThrough(int32_t y);
 // The unfilled capture's remaining rows are copied from the image, which must still hold
 // them, and the capture is complete. Nothing to do after CaptureUndo. 0.
 int UndoCompleteCapture(void);
+// The unfilled capture of image completed from old, a record that holds the buffers image had
+// before they were exchanged for a result of another size: a capture of the whole image takes
+// old's buffers (old gets the capture's), any other gets its remaining rows copied from old.
+// Nothing to do when image has no unfilled capture. 0.
+int UndoCompleteCaptureFrom(ImageRecord* image, ImageRecord* old);

@@ -40,7 +40,8 @@ enum OpFlag {
     OPF_WHOLE_IMAGE = 2,
     OPF_ALPHA = 4,
     OPF_MAP_CAPABLE = 8,
-    OPF_NEEDS_BRUSH = 16
+    OPF_NEEDS_BRUSH = 16,
+    OPF_OWN_RESULT = 32   // builds its result in a record of its own: the image's pixels are only read
 };
 
 // ---- Slot forms ----
@@ -143,6 +144,7 @@ struct OperationDescriptor {
     uint16_t AlphaOp;
     uint16_t MapCapable;
     uint16_t NeedsBrush;
+    uint16_t OwnResult;
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -196,6 +198,7 @@ int OpNeedsSource(int32_t opId);
 int OpNeedsBrush(int32_t opId);
 int OpChangesWholeImage(int32_t opId);
 int OpWorksOnAlpha(int32_t opId);
+int OpBuildsOwnResult(int32_t opId);
 // The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
 // (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
 int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);

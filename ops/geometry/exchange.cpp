@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/undo.h"
+#include "display/undorows.h"
 #include "display/views.h"
 #include "layers/layerlist.h"
 #include "opframework/applydrivers.h"
@@ -87,9 +88,12 @@ void ResultReplacesAction(ImageRecord* result)
 {
     ImageRecord* image = ActionImage;
     OpResizedImage = 1;
-    if (ImageRecord* level = NewestLevelOf(image)) level->OriginX = -1;
+    ImageRecord* level = NewestLevelOf(image);
     ListNode* node = image->IsLayer ? LayerFindNode(image) : nullptr;
     ExchangeImageBuffers(image, result);
+    // result holds the old buffers now: a capture left unfilled takes them instead of a copy.
+    UndoCompleteCaptureFrom(image, result);
+    if (level) level->OriginX = -1;
     if (node) {
         node->Data = (uintptr_t)image;
         image->LayersChanged = 1;
@@ -229,7 +233,7 @@ static const OpRowSpec ExtendRows[] = {
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
 const OpSpec ExtendOpRow = {
-    3214, "ExtendDlg", 0,
+    3214, "ExtendDlg", OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
     ExtendRows, 5};

@@ -175,7 +175,7 @@ static const OpRowSpec ClipRows[] = {
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
 const OpSpec ClipOpRow = {
-    3171, "ClipDlg", 0,
+    3171, "ClipDlg", OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
     ClipRows, 3};
@@ -190,7 +190,7 @@ static const OpRowSpec EnlargeRows[] = {
     {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
 };
 const OpSpec EnlargeOpRow = {
-    3173, "SizeDlg", OPF_ALPHA,
+    3173, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
     EnlargeRows, 6};
@@ -205,7 +205,7 @@ static const OpRowSpec ReduceRows[] = {
     {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
 };
 const OpSpec ReduceOpRow = {
-    3174, "Size2Dlg", OPF_ALPHA,
+    3174, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
     ReduceRows, 6};

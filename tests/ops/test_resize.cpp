@@ -8,6 +8,7 @@
 
 #include "areas/selection.h"
 #include "core/lists.h"
+#include "core/memory.h"
 #include "display/imagelist.h"
 #include "display/undoneighbours.h"
 #include "ops/colour/colourops.h"
@@ -249,26 +250,38 @@ std::vector<ReplaceCase> ReplaceCases()
     };
 }
 
+// The undo level takes the image's old pixel block itself (no copy is made), with the area
+// transparency's pending alpha laid in when there is one.
 TEST_F(ResizeTest, ReplaceThenUndoBringsBackTheOldSizeAndPixels)
 {
-    for (const ReplaceCase& c : ReplaceCases()) {
-        SetUp();
-        int32_t view = MakeView(20, 10, Pattern);
-        ImageRecord* image = ImageOf(view);
-        std::string before = Pixels(image);
-        c.Set(1);
-        SelectAll(view);
-        CurrentOpId = c.OpId;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Name;
-        EXPECT_FALSE(OpMadeNewImage) << c.Name;
-        EXPECT_EQ(ImageOf(view), image) << c.Name;
-        EXPECT_EQ(image->Width, c.Width) << c.Name;
-        EXPECT_EQ(image->Height, c.Height) << c.Name;
-        ASSERT_EQ(UndoImage(image), 0) << c.Name;
-        EXPECT_EQ(image->Width, 20) << c.Name;
-        EXPECT_EQ(image->Height, 10) << c.Name;
-        EXPECT_EQ(Pixels(image), before) << c.Name;
-    }
+    for (const ReplaceCase& c : ReplaceCases())
+        for (int pending = 0; pending <= 1; pending++) {
+            SetUp();
+            int32_t view = MakeView(20, 10, Pattern);
+            ImageRecord* image = ImageOf(view);
+            std::string before = Pixels(image);
+            if (pending) {
+                PendingAlphaPlane = (uint8_t*)MemAlloc(20 * 10, "alpha plane");
+                ASSERT_NE(PendingAlphaPlane, nullptr);
+                for (int32_t i = 0; i < 20 * 10; i++) PendingAlphaPlane[i] = before[(size_t)i * 4 + 3] = (char)(i * 7);
+                PendingAlphaWidth = 20, PendingAlphaHeight = 10;
+            }
+            const uint32_t oldBlock = image->PixelHandle;
+            c.Set(1);
+            SelectAll(view);
+            CurrentOpId = c.OpId;
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Name;
+            EXPECT_FALSE(OpMadeNewImage) << c.Name;
+            EXPECT_EQ(ImageOf(view), image) << c.Name;
+            EXPECT_EQ(image->Width, c.Width) << c.Name;
+            EXPECT_EQ(image->Height, c.Height) << c.Name;
+            EXPECT_EQ(UndoStack[0]->PixelHandle, oldBlock) << c.Name;
+            EXPECT_EQ(PendingAlphaPlane, nullptr) << c.Name;
+            ASSERT_EQ(UndoImage(image), 0) << c.Name;
+            EXPECT_EQ(image->Width, 20) << c.Name;
+            EXPECT_EQ(image->Height, 10) << c.Name;
+            EXPECT_EQ(Pixels(image), before) << c.Name << (pending ? ", pending alpha" : "");
+        }
 }
 
 TEST_F(ResizeTest, WithoutReplaceTheActionImageAndItsUndoStay)
