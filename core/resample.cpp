@@ -330,25 +330,63 @@ static void FillDecimateColumns(const DecimateSetup* s, int32_t sourceWidth, int
     }
 }
 
-// Four running sums, one per byte of the samples, each adding w * byte in single precision;
-// the packed form rounds every lane exactly as the plain one does.
+// Four running sums, one per byte of the samples, each adding w * byte in single precision.
+// SumsAddSample adds the sampler's bytes at column x0 + dx between the rows top and bottom: the
+// packed form works the four bytes side by side with the same products and sums in the same
+// order, each lane rounded and cut as SampleRows does it, so both forms agree bit for bit.
 #if defined(__SSE2__)
 typedef __m128 SampleSums;
 static inline SampleSums SumsZero(void)
 {
     return _mm_setzero_ps();
 }
-static inline SampleSums SumsAdd(SampleSums sums, float w, const uint8_t* sample)
-{
-    uint32_t word;
-    memcpy(&word, sample, 4);
-    __m128i bytes = _mm_cvtsi32_si128((int)word);
-    bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), _mm_setzero_si128());
-    return _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_cvtepi32_ps(bytes)));
-}
 static inline void SumsStore(SampleSums sums, float* out)
 {
     _mm_storeu_ps(out, sums);
+}
+
+// The four bytes of a pixel in 32-bit lanes.
+static inline __m128i PixelLanes(const uint8_t* p)
+{
+    uint32_t word;
+    memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)word), zero), zero);
+}
+
+// Lanes 2h and 2h + 1 in double precision.
+static inline __m128d LanePair(__m128i lanes, int h)
+{
+    return _mm_cvtepi32_pd(h ? _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)) : lanes);
+}
+
+static inline __m128i SampleLanes(const uint8_t* top, const uint8_t* bottom, int32_t width, int32_t x0, float dxf,
+                                  float dyf)
+{
+    const uint8_t* p00 = top + (size_t)x0 * 4;
+    if (dxf == 0.0f && dyf == 0.0f) return PixelLanes(p00);
+    const int32_t x1 = x0 + 1 < width ? x0 + 1 : x0;
+    const __m128i q00 = PixelLanes(p00), q10 = PixelLanes(top + (size_t)x1 * 4);
+    const __m128i q01 = PixelLanes(bottom + (size_t)x0 * 4), q11 = PixelLanes(bottom + (size_t)x1 * 4);
+    const double dx = dxf, dy = dyf;
+    const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vox = _mm_set1_pd(1.0 - dx), voy = _mm_set1_pd(1.0 - dy);
+    __m128 half[2];
+    for (int h = 0; h < 2; h++) {
+        __m128d v = _mm_mul_pd(_mm_mul_pd(LanePair(q00, h), vox), voy);
+        v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(LanePair(q10, h), vdx), voy));
+        v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(LanePair(q01, h), vox), vdy));
+        v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(LanePair(q11, h), vdx), vdy));
+        half[h] = _mm_cvtpd_ps(v);
+    }
+    const __m128 single = _mm_movelh_ps(half[0], half[1]);
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(single, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+static inline SampleSums SumsAddSample(SampleSums sums, float w, const uint8_t* top, const uint8_t* bottom,
+                                       int32_t width, int32_t x0, float dx, float dy)
+{
+    const __m128 bytes = _mm_cvtepi32_ps(SampleLanes(top, bottom, width, x0, dx, dy));
+    return _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), bytes));
 }
 #else
 struct SampleSums {
@@ -358,14 +396,17 @@ static inline SampleSums SumsZero(void)
 {
     return SampleSums{{0.0f, 0.0f, 0.0f, 0.0f}};
 }
-static inline SampleSums SumsAdd(SampleSums sums, float w, const uint8_t* sample)
-{
-    for (int k = 0; k < 4; k++) sums.Lane[k] += w * (float)sample[k];
-    return sums;
-}
 static inline void SumsStore(SampleSums sums, float* out)
 {
     memcpy(out, sums.Lane, sizeof sums.Lane);
+}
+static inline SampleSums SumsAddSample(SampleSums sums, float w, const uint8_t* top, const uint8_t* bottom,
+                                       int32_t width, int32_t x0, float dx, float dy)
+{
+    uint8_t sample[4];
+    SampleRows(top, bottom, width, x0, dx, dy, sample);
+    for (int k = 0; k < 4; k++) sums.Lane[k] += w * (float)sample[k];
+    return sums;
 }
 #endif
 
@@ -397,11 +438,9 @@ static void DecimatePixel(const ImageRecord* source, const DecimateSetup* s, con
         for (int32_t i = 0; i < count; i++) {
             const DecimateColumn& c = columns[i];
             if (c.X0 < 0) continue;
-            uint8_t sample[4];
-            SampleRows(rowTop, rowBottom, source->Width, c.X0, c.Dx, dy, sample);
             float w = c.Weight * rowWeight;
             weights += w;
-            sums = SumsAdd(sums, w, sample);
+            sums = SumsAddSample(sums, w, rowTop, rowBottom, source->Width, c.X0, c.Dx, dy);
         }
     }
     float total[4];
