@@ -216,13 +216,14 @@ static int WholeImageRun(int32_t viewIndex, int analysis)
     if (BeginRun(run, viewIndex, analysis ? "F" : "E")) return 1;
     OpenProgress(run);
     // A worker that builds its result apart leaves the image as it was until the result takes
-    // its buffers: the capture is completed then (taking the old buffers) or at the end.
+    // its buffers: the capture is completed then (taking the old buffers) or at the end. One
+    // that changes only the region its setup set has that region captured.
     if (analysis) {
         UndoImagePixels = run.Image->Pixels;
         UndoImageRows = run.Image->RowOffsets;
         UndoImageWidth = run.Image->Width;
         UndoImageHeight = run.Image->Height;
-    } else if (Capture(run, 1, OpBuildsOwnResult(CurrentOpId))) {
+    } else if (Capture(run, !OpChangesRegionOnly(CurrentOpId), OpBuildsOwnResult(CurrentOpId))) {
         return EndRun(run, 1, 0);
     }
     int failed = worker->Whole(run.Image->Pixels, SelectionMask) != 0;

@@ -41,7 +41,8 @@ enum OpFlag {
     OPF_ALPHA = 4,
     OPF_MAP_CAPABLE = 8,
     OPF_NEEDS_BRUSH = 16,
-    OPF_OWN_RESULT = 32   // builds its result in a record of its own: the image's pixels are only read
+    OPF_OWN_RESULT = 32,   // builds its result in a record of its own: the image's pixels are only read
+    OPF_REGION_UNDO = 64   // a whole-image worker that changes nothing outside the region its setup sets
 };
 
 // ---- Slot forms ----
@@ -145,6 +146,7 @@ struct OperationDescriptor {
     uint16_t MapCapable;
     uint16_t NeedsBrush;
     uint16_t OwnResult;
+    uint16_t RegionUndo;
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -199,6 +201,7 @@ int OpNeedsBrush(int32_t opId);
 int OpChangesWholeImage(int32_t opId);
 int OpWorksOnAlpha(int32_t opId);
 int OpBuildsOwnResult(int32_t opId);
+int OpChangesRegionOnly(int32_t opId);
 // The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
 // (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
 int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);

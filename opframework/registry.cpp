@@ -91,6 +91,7 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.MapCapable = (entry.Flags & OPF_MAP_CAPABLE) ? 1 : 0;
     d.NeedsBrush = (entry.Flags & OPF_NEEDS_BRUSH) ? 1 : 0;
     d.OwnResult = (entry.Flags & OPF_OWN_RESULT) ? 1 : 0;
+    d.RegionUndo = (entry.Flags & OPF_REGION_UNDO) ? 1 : 0;
     OpTable[index] = d;
     return index + 1;
 }
@@ -143,6 +144,12 @@ int OpBuildsOwnResult(int32_t opId)
 {
     const OperationDescriptor* d = FlagsOf(opId);
     return d ? d->OwnResult : 0;
+}
+
+int OpChangesRegionOnly(int32_t opId)
+{
+    const OperationDescriptor* d = FlagsOf(opId);
+    return d ? d->RegionUndo : 0;
 }
 
 static int FindParamRow(int32_t opIndex, int32_t paramId)

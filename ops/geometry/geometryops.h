@@ -284,6 +284,7 @@ extern int32_t TilerCellY;
 extern int32_t TilerPriority;
 extern int32_t TilerScaling;
 extern int32_t TilerAlign;
+int TilerSetup(ImageRecord* image, int32_t viewIndex);
 int TilerWorker(uint8_t* pixels, uint8_t* mask);
 // The best fit of a source sw x sh into a cell cw x ch (before the scaling).
 void TilerBestFit(int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t* w, int32_t* h);

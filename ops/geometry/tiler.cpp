@@ -11,6 +11,7 @@
 #include "core/transfer.h"
 #include "opframework/applydrivers.h"
 #include "opframework/ophost.h"
+#include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "shell/progress.h"
 
@@ -74,9 +75,26 @@ static void HoldGrid(int32_t iw, int32_t ih)
     if (n != TilerCellsX || m != TilerCellsY || cx != TilerCellX || cy != TilerCellY) OpHost.PanelRefresh();
 }
 
+// The image the tile goes into: the transition's, or the action image.
+static ImageRecord* TilerTarget(void)
+{
+    return TransitionImage ? TransitionImage : ActionImage;
+}
+
+int TilerSetup(ImageRecord* image, int32_t viewIndex)
+{
+    StoreTransitionOpImage(image, viewIndex);
+    const ImageRecord* target = TilerTarget() ? TilerTarget() : image;
+    HoldGrid(target->Width, target->Height);
+    // The tile never leaves its cell: that is all the run changes and all undo keeps.
+    const int32_t cw = target->Width / TilerCellsX, ch = target->Height / TilerCellsY;
+    OpRegion = {(TilerCellX - 1) * cw, (TilerCellY - 1) * ch, TilerCellX * cw - 1, TilerCellY * ch - 1};
+    return 0;
+}
+
 int TilerWorker(uint8_t*, uint8_t*)
 {
-    ImageRecord* image = TransitionImage ? TransitionImage : ActionImage;
+    ImageRecord* image = TilerTarget();
     ImageRecord* source = SourceImage ? SourceImage : image;
     if (!image || !image->Pixels || !source) return 1;
     const int32_t iw = image->Width, ih = image->Height, sw = source->Width, sh = source->Height;
@@ -137,8 +155,8 @@ static const OpRowSpec TilerRows[] = {
     {&TilerAlign, nullptr, 17309, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Align"
 };
 const OpSpec TilerOpRow = {
-    3236, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
-    {StoreTransitionOpImage, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
+    3236, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
+    {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
     TilerRows, 7};
 

@@ -218,6 +218,26 @@ TEST_F(ComposeTest, TilerBestFitCentresAWideSourceThirteenRowsDown)
     EXPECT_EQ(At(image, 50, 20), 0xFF000000u);   // never into the next cell
 }
 
+// Undo keeps the current cell only, and gives the image back byte for byte.
+TEST_F(ComposeTest, TilerUndoKeepsItsCellAndGivesTheImageBack)
+{
+    int32_t view = MakeView(41, 30, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 5 + y * 3); });
+    ImageRecord* image = ImageOf(view);
+    SourceImage = ImageOf(MakeView(7, 9, [](int32_t x, int32_t y) { return 0xFF00FF00u | (uint32_t)(x * y); }));
+    TilerCellsX = 2, TilerCellsY = 3, TilerCellX = 2, TilerCellY = 3, TilerPriority = 1;
+    const std::string before = Pixels(image);
+    ASSERT_EQ(RunOn(3236, view), 0);
+    ASSERT_NE(Pixels(image), before);
+    ImageRecord* level = UndoStack[0];
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->OriginX, 20);
+    EXPECT_EQ(level->OriginY, 20);
+    EXPECT_EQ(level->Width, 20);
+    EXPECT_EQ(level->Height, 10);
+    ASSERT_EQ(UndoImage(image), 0);
+    EXPECT_EQ(Pixels(image), before);
+}
+
 TEST_F(ComposeTest, TilerFillsTheCellsRowByRowWhileGenerating)
 {
     int32_t view = MakeView(30, 20, [](int32_t, int32_t) { return 0xFF000000u; });
