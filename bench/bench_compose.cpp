@@ -290,6 +290,34 @@ static void BM_SubtractAbsolute(benchmark::State& state)
 }
 BENCHMARK(BM_SubtractAbsolute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// About grey: the photo less the source, plus 127. ImageMagick's Minus does the subtraction
+// and the clamp without the offset.
+static void BM_SubtractOnGray(benchmark::State& state)
+{
+    Pictures& b = Bench();
+    SourceImage = b.Second.Image;
+    SubtractOnGray = 1;
+    double ours = TimeExecute(state, b.Photo, 3164), vips = -1;
+#ifdef QV_HAVE_VIPS
+    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+        made.push_back(VipsOf(b.Photo, 3));
+        made.push_back(VipsOf(b.Second, 3));
+        made.push_back(nullptr);
+        made.push_back(nullptr);
+        made.push_back(nullptr);
+        if (vips_subtract(made[0], made[1], &made[2], nullptr)) return nullptr;
+        if (vips_linear1(made[2], &made[3], 1.0, 127.0, "uchar", TRUE, nullptr)) return nullptr;
+        if (vips_cast_uchar(made[3], &made[4], nullptr)) return nullptr;
+        return made[4];
+    });
+#endif
+    Report(state, ours, vips, Magick(Quoted(b.Second.Ppm) + " " + Quoted(b.Photo.Ppm), "-compose Minus -composite"),
+           (double)BW * BH);
+    SourceImage = nullptr;
+    SubtractOnGray = 0;
+}
+BENCHMARK(BM_SubtractOnGray)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- Merge: a 1000 x 750 source stretched over the 4000 x 3000 photo ----
 
 static void BM_MergeStretched(benchmark::State& state)
@@ -473,7 +501,13 @@ static void BM_Dof(benchmark::State& state)
         return out;
     });
 #endif
-    Report(state, ours, vips, -1, (double)SW * SH);
+    // The same steps in one convert: each shot's difference from its blur in grey, the
+    // comparison as a mask, the source laid over the action image where the mask says.
+    const std::string detail = "\\( +clone -gaussian-blur 0x1 \\) -compose Difference -composite -colorspace gray \\) ";
+    const std::string work = "\\( -clone 0 " + detail + "\\( -clone 1 " + detail +
+                             "\\( -clone 2,3 -compose Minus -composite -threshold 0 \\) -delete 2,3 -swap 0,1 "
+                             "-compose Over -composite";
+    Report(state, ours, vips, Magick(Quoted(b.Small.Ppm) + " " + Quoted(b.SmallSecond.Ppm), work), (double)SW * SH);
     SourceImage = nullptr;
 }
 BENCHMARK(BM_Dof)->Unit(benchmark::kMillisecond)->Iterations(3);
