@@ -13,6 +13,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/filtertest.h"
+#include "tests/ops/qvoptest.h"
 
 namespace {
 
@@ -50,6 +51,61 @@ protected:
         return s;
     }
 };
+
+// Every operation of the group runs through qvop with a second image as its source: the
+// replacing ones give the image its new size, the others change its pixels.
+TEST_F(ComposeTest, EveryOperationRunsThroughQvop)
+{
+    const int32_t w = 40, h = 30;
+    std::vector<uint32_t> photo, source;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const uint32_t grain = (uint32_t)((x * 7 + y * 13) % 5) * 9;
+            photo.push_back(0xFF000000u | (uint32_t)(40 + x * 4 + grain) | (uint32_t)(60 + y * 5) << 8 | 150u << 16);
+            const uint32_t v = x < w / 2 ? (uint32_t)((x * 31 + y * 17) % 7) * 36 : 128;   // sharp on the left only
+            source.push_back(0xFF000000u | v | (255 - v) << 8 | v << 16);
+        }
+    const std::string in = Temp(".pam"), second = Temp(".pam");
+    ASSERT_EQ(qvoptest::WritePam(in, w, h, photo), 0);
+    ASSERT_EQ(qvoptest::WritePam(second, w, h, source), 0);
+    const struct {
+        int32_t Op;
+        const char* Name;
+        const char* Arguments;
+        int32_t Width, Height;
+    } cases[] = {
+        {3214, "Extend", "--area 9761 --set 17100=1 --set 17090=2 --set 17110=20", 40, 50},
+        {3171, "Clip", "--set 13230=1 --region 5,4,24,19", 20, 16},
+        {3173, "Enlarge", "--set 13550=1 --set 13530=80 --set 13540=60", 80, 60},
+        {3174, "Reduce", "--set 13650=1 --set 13630=20 --set 13640=15", 20, 15},
+        {3242, "SPercent", "--set 17330=1 --set 17204=50", 20, 15},
+        {3243, "SPixel", "--set 17328=1 --set 17206=16", 16, 12},
+        {3236, "Tiler", "--set 17303=2 --set 17304=2 --set 17307=1", w, h},
+        {3254, "DOF", "", w, h},
+        {3172, "Merge", "", w, h},
+        {3177, "Key In", "--set 13810=128 --set 13820=127 --set 13830=128", w, h},
+        {3175, "Place", "", w, h},
+        {3163, "Add Images", "", w, h},
+        {3202, "Multiply", "", w, h},
+        {3164, "Subtract", "", w, h},
+        {3165, "Combine", "", w, h},
+        {3158, "Apply Canvas", "", w, h},
+        {3719, "Add Texture", "", w, h},
+    };
+    for (const auto& c : cases) {
+        const std::string out = Temp(".pam");
+        qvoptest::QvopRun run = qvoptest::Qvop(c.Op, in, out, std::string(c.Arguments) + " --source " + second);
+        ASSERT_EQ(run.Status, 0) << c.Name << ": " << run.Output;
+        EXPECT_EQ(run.Output, "result 0\n") << c.Name;
+        int32_t ow = 0, oh = 0;
+        std::vector<uint32_t> result = qvoptest::ReadWords(out, &ow, &oh);
+        EXPECT_EQ(ow, c.Width) << c.Name;
+        EXPECT_EQ(oh, c.Height) << c.Name;
+        if (ow == w && oh == h) {
+            EXPECT_NE(result, photo) << c.Name;
+        }
+    }
+}
 
 const char* ChopsScript = R"PY(
 import sys

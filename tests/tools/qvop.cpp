@@ -1,6 +1,6 @@
 // qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
 //      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]
-//      [--preset n] [--line x,y,x,y,...]
+//      [--preset n] [--line x,y,x,y,...] [--area tool]
 // Runs any registered operation through Execute Operation on a headless view of in.pam and
 // writes the image afterwards to out.pam. Prints the result and every message the run showed,
 // and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
@@ -49,7 +49,7 @@ static int Usage(void)
 {
     fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
                     "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n"
-                    "            [--preset n] [--line x,y,x,y,...]\n");
+                    "            [--preset n] [--line x,y,x,y,...] [--area tool]\n");
     return 64;
 }
 
@@ -230,6 +230,8 @@ int main(int argc, char** argv)
                 p += used;
                 if (*p == ',') p++;
             }
+        } else if (!strcmp(a, "--area")) {
+            AreaToolMode = atoi(v);   // an Area Tools button id: 9761 Entire
         } else if (!strcmp(a, "--alpha-mode")) {
             ModAlpha = atoi(v) ? 1 : 0;
         } else if (!strcmp(a, "--map-x") || !strcmp(a, "--map-y")) {

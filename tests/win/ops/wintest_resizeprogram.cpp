@@ -2,7 +2,8 @@
 // menu, set in their panels, run by Ctrl+E. SPercent with Replace and its undo; SPixel's X of
 // 2 run as 4 and shown so in the panel; Enlarge, Reduce and Clip into new "NEW_n" views; a
 // Tiler cell count the worker cut back and wrote into the panel, and a 3 x 2 contact sheet
-// made by six runs; DOF taking each side from the sharper shot. Captures of the sheet and of
+// made by six runs; DOF taking each side from the sharper shot; the other operations of the
+// group run and undone byte for byte. Captures of the sheet and of
 // the clip in its view are written for a look (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
@@ -414,6 +415,75 @@ TEST_F(ResizeProgramTest, TilerCutsTheCountsBackAndSixRunsMakeAContactSheet)
     Shot("tiler.bmp");
     printf("capture tiler.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
     TilerCellsX = TilerCellsY = TilerCellX = TilerCellY = 1, TilerPriority = 0;
+}
+
+// The other operations of the group as a user runs them: chosen from the menu, a second image
+// chosen as the source where they take one, Ctrl+E, then Ctrl+U back to the image's own size
+// and pixels byte for byte. Extend and Clip replace the image.
+TEST_F(ResizeProgramTest, TheOtherOperationsRunByCtrlEAndUndoByteForByte)
+{
+    ImageRecord* image = StartWith("photo.png", 180, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    ImageRecord* second = Load("second.png", 180, 120, [](int32_t x, int32_t y) {
+        const uint8_t v = (uint8_t)((x * 31 + y * 17) % 7 * 36);
+        return FixtureRgb{v, (uint8_t)(255 - v), (uint8_t)(x + y)};
+    });
+    ASSERT_NE(second, nullptr);
+    const std::string original = Pixels(image);
+    const int32_t keptMode = AreaToolMode;
+    ExtendReplace = 1, ExtendReplicate = 0, ExtendDirection = 2, ExtendAmount = 20;
+    ClipReplaceImage = 1;
+    const struct {
+        int32_t Op;
+        const char* Name;
+        int Source;   // takes the second image as its source
+        int32_t Width, Height;
+    } cases[] = {
+        {3172, "Merge", 1, 180, 120},    {3177, "Key In", 1, 180, 120},      {3175, "Place", 1, 180, 120},
+        {3163, "Add Images", 1, 180, 120}, {3202, "Multiply", 1, 180, 120}, {3164, "Subtract", 1, 180, 120},
+        {3165, "Combine", 1, 180, 120},  {3158, "Apply Canvas", 1, 180, 120}, {3719, "Add Texture", 1, 180, 120},
+        {3214, "Extend", 0, 180, 140},   {3171, "Clip", 0, 80, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Choose(c.Op);
+        if (c.Source) {
+            ChooseSource(ImageListIndexOf(second));
+            ASSERT_EQ(SourceImage, second);
+        }
+        if (c.Op == 3214) AreaToolMode = AREA_ENTIRE;
+        if (c.Op == 3171) {
+            AreaToolMode = AREA_RECT;
+            WindowBox[BOX_LEFT] = 40, WindowBox[BOX_TOP] = 30, WindowBox[BOX_RIGHT] = 119, WindowBox[BOX_BOTTOM] = 89;
+            WindowCentre[0] = 80, WindowCentre[1] = 60;
+            ASSERT_EQ(FinishAreaShape((HostWindow)View, ViewIndexFromWindow((HostWindow)View)), 0);
+        }
+        Key('E', ctrl);
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        EXPECT_EQ(ViewOf(image), View);
+        if (c.Op == 3171) {
+            // The box as the window gives it: a pixel more or less on each side.
+            EXPECT_GE(image->Width, c.Width);
+            EXPECT_LE(image->Width, c.Width + 2);
+            EXPECT_GE(image->Height, c.Height);
+            EXPECT_LE(image->Height, c.Height + 2);
+        } else {
+            EXPECT_EQ(image->Width, c.Width);
+            EXPECT_EQ(image->Height, c.Height);
+        }
+        if (image->Width == 180 && image->Height == 120) {
+            EXPECT_NE(Pixels(image), original);
+        }
+        Key('U', ctrl);
+        EXPECT_EQ(image->Width, 180);
+        EXPECT_EQ(image->Height, 120);
+        EXPECT_EQ(Pixels(image), original);
+        AreaToolMode = keptMode;
+        SelectionFreeMasks();
+        SelectionReset();
+        Notes.clear();
+    }
+    ClipReplaceImage = 0;
 }
 
 TEST_F(ResizeProgramTest, DofTakesEachSideFromTheSharperShotAndUndoes)
