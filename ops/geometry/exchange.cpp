@@ -178,7 +178,12 @@ int ExtendWorker(uint8_t* pixels, uint8_t* mask)
     if (nw <= INT32_MAX - 4 && nh <= INT32_MAX - 4 && (uint64_t)nw * (uint64_t)(nh + 4) * 4 <= ImageMaxPixelBytes) {
         columns = (int32_t*)MemAlloc((uint32_t)nw * 4, "xval");
         fractions = columns ? (int32_t*)MemAlloc((uint32_t)nw * 4, "xrac") : nullptr;
-        result = fractions ? ImageCreateLocked((int32_t)nw, (int32_t)nh, "ienl") : nullptr;
+        // Every pixel is written below: no black fill first.
+        result = fractions ? ImageCreateForCopy((int32_t)nw, (int32_t)nh, "ienl") : nullptr;
+        if (result && ImageLock(result)) {
+            ImageDestroy(result);
+            result = nullptr;
+        }
     }
     if (!result) {
         if (columns) MemFree(columns);

@@ -135,7 +135,12 @@ int ClipWorker(uint8_t*, uint8_t* mask)
     if (!image || !image->Pixels || !mask) return 1;
     const OpRegionRect box = OpRegion;
     const int32_t w = box.Right - box.Left + 1, h = box.Bottom - box.Top + 1;
-    ImageRecord* clip = w > 0 && h > 0 ? ImageCreateLocked(w, h, "iclip") : nullptr;
+    // Every pixel is written below: no black fill first.
+    ImageRecord* clip = w > 0 && h > 0 ? ImageCreateForCopy(w, h, "iclip") : nullptr;
+    if (clip && ImageLock(clip)) {
+        ImageDestroy(clip);
+        clip = nullptr;
+    }
     if (!clip) {
         ShowNumberedMessage(70, 0);
         return 1;
@@ -151,10 +156,11 @@ int ClipWorker(uint8_t*, uint8_t* mask)
         const uint8_t* in = ImagePixel(image, box.Left, box.Top + y);
         const uint8_t* m = mask + (size_t)image->RowOffsets[box.Top + y] + (size_t)box.Left;
         uint8_t* out = ImagePixel(clip, 0, y);
-        for (int32_t x = 0; x < w; x++, in += 4, out += 4) {
-            memcpy(out, in, 3);
-            const uint32_t a = image->HasAlpha ? in[3] : 255;
-            out[3] = (uint8_t)(m[x] ? a * m[x] / 255 : 0);
+        memcpy(out, in, (size_t)w * 4);
+        const int hasAlpha = image->HasAlpha != 0;
+        for (int32_t x = 0; x < w; x++) {
+            const uint32_t a = hasAlpha ? in[(size_t)x * 4 + 3] : 255;
+            out[(size_t)x * 4 + 3] = (uint8_t)(a * m[x] / 255);
         }
     }
     if (ClipReplaceImage) {
