@@ -224,6 +224,56 @@ TEST_F(ComposeTest, PlaceCentresOddAndEvenSources)
     }
 }
 
+// Merge's rows by integer arithmetic: four source rows over ten image rows are repeated, never
+// blended; with Tile the rows repeat, Reflect turning every second block over, and Reflect
+// without Tile changes nothing.
+TEST_F(ComposeTest, MergeRowsRepeatTileAndReflect)
+{
+    struct Case {
+        int32_t Tile, Reflect;
+        int32_t Rows[10];   // the source row each image row takes
+    } cases[] = {{0, 0, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3}},
+                 {0, 1, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3}},
+                 {1, 0, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}},
+                 {1, 1, {0, 1, 2, 3, 3, 2, 1, 0, 0, 1}}};
+    const uint32_t under = 0xFF102030u;
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t view = MakeView(6, 10, [](int32_t, int32_t) { return under; });
+        // Each source row one colour across its columns, so only the row shows.
+        SourceImage = ImageOf(MakeView(6, 4, [](int32_t, int32_t y) { return 0xFF000000u | (uint32_t)(y * 60 + 20); }));
+        TextureTile = c.Tile, MergeReflect = c.Reflect;
+        ASSERT_EQ(RunOn(3172, view), 0);
+        ImageRecord* image = ImageOf(view);
+        for (int32_t y = 0; y < 10; y++)
+            for (int32_t x : {0, 3, 5})
+                EXPECT_EQ(At(image, x, y), CombineResultPixel(under, 0xFF000000u | (uint32_t)(c.Rows[y] * 60 + 20), 255))
+                    << "tile " << c.Tile << " reflect " << c.Reflect << " at " << x << "," << y;
+    }
+}
+
+// Warp to Shape fits each source row to the mask's extent in that image row: the source's
+// first column lands on the row's first selected pixel and its last on the last.
+TEST_F(ComposeTest, MergeWarpToShapeFitsEachRowToTheMask)
+{
+    const uint32_t under = 0xFF000000u, red = 0xFF0000FFu, blue = 0xFFFF0000u;
+    int32_t view = MakeView(20, 6, [](int32_t, int32_t) { return under; });
+    SourceImage = ImageOf(MakeView(5, 6, [](int32_t x, int32_t) { return x == 0 ? red : x == 4 ? blue : 0xFF00FF00u; }));
+    MergeWarpToShape = 1;
+    SelectWhole(view);
+    // Row y selects columns 2 + y .. 17 - y.
+    SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(x >= 2 + y && x <= 17 - y ? 255 : 0); });
+    CurrentOpId = 3172;
+    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ImageRecord* image = ImageOf(view);
+    for (int32_t y = 0; y < 6; y++) {
+        EXPECT_EQ(At(image, 1 + y, y), under) << y;
+        EXPECT_EQ(At(image, 2 + y, y), CombineResultPixel(under, red, 255)) << y;
+        EXPECT_EQ(At(image, 17 - y, y), CombineResultPixel(under, blue, 255)) << y;
+        EXPECT_EQ(At(image, 18 - y, y), under) << y;
+    }
+}
+
 TEST_F(ComposeTest, CombineKeepsTiesInBothModes)
 {
     for (int32_t mode = 0; mode <= 1; mode++) {
