@@ -29,7 +29,8 @@ ImageRecord** FilmAllocImageArray(int32_t count, int32_t width, int32_t height)
 int FilmFreeImageArray(ImageRecord** array, int32_t count)
 {
     if (!array) return 0;
-    for (int32_t i = 0; i < count; i++)
+    // Last frame first: the image registry finds the newest image at once.
+    for (int32_t i = count - 1; i >= 0; i--)
         if (array[i]) ImageDestroy(array[i]);
     MemFree(array);
     return 0;

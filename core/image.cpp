@@ -301,36 +301,45 @@ ImageRecord* ImageClone(ImageRecord* image, int16_t show)
     return clone;
 }
 
+// Slots below RegistryFree are all taken and none from RegistryEnd on is: a film of a
+// thousand frames is made and freed without a scan of the table per frame.
+static int32_t RegistryFree, RegistryEnd;
+
 void ImageRegistryClear(void)
 {
     memset(ImageRegistry, 0, sizeof ImageRegistry);
     ImageRegistryCount = 0;
+    RegistryFree = RegistryEnd = 0;
 }
 
-void ImageRegistryAdd(ImageRecord* image)
+// The lowest free slot; an image that finds none stays out of the table.
+QV_UNSTEERED_LOOP void ImageRegistryAdd(ImageRecord* image)
 {
-    for (ImageRecord*& slot : ImageRegistry)
-        if (!slot) {
-            slot = image;
-            ImageRegistryCount++;
-            return;
-        }
+    while (RegistryFree < IMAGE_REGISTRY_SLOTS && ImageRegistry[RegistryFree]) RegistryFree++;
+    if (RegistryFree == IMAGE_REGISTRY_SLOTS) return;
+    ImageRegistry[RegistryFree] = image;
+    ImageRegistryCount++;
+    if (RegistryFree >= RegistryEnd) RegistryEnd = RegistryFree + 1;
+    RegistryFree++;
 }
 
-void ImageRegistryRemove(ImageRecord* image)
+// Searched from the top: the newest image is the likeliest to go first.
+QV_UNSTEERED_LOOP void ImageRegistryRemove(ImageRecord* image)
 {
-    for (ImageRecord*& slot : ImageRegistry)
-        if (slot == image) {
-            slot = nullptr;
+    for (int32_t i = RegistryEnd - 1; i >= 0; i--)
+        if (ImageRegistry[i] == image) {
+            ImageRegistry[i] = nullptr;
             if (ImageRegistryCount > 0) ImageRegistryCount--;
+            if (i < RegistryFree) RegistryFree = i;
+            while (RegistryEnd > 0 && !ImageRegistry[RegistryEnd - 1]) RegistryEnd--;
             return;
         }
 }
 
-void ImageForgetOrigin(ImageRecord* image)
+QV_UNSTEERED_LOOP void ImageForgetOrigin(ImageRecord* image)
 {
     int32_t visited = 0;
-    for (int i = 0; i < IMAGE_REGISTRY_SLOTS && visited < ImageRegistryCount; i++) {
+    for (int32_t i = 0; i < RegistryEnd && visited < ImageRegistryCount; i++) {
         if (!ImageRegistry[i]) continue;
         visited++;
         if (ImageRegistry[i]->Origin == image) ImageRegistry[i]->Origin = nullptr;

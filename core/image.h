@@ -6,12 +6,12 @@
 #include <cstdint>
 #include "core/callconv.h"
 
-// For a loop over pixels that no input steers: the fuzzers' coverage tracing would cost
-// calls per pixel and find nothing.
+// For a loop that no input steers (over pixels, over the image table): the fuzzers' coverage
+// tracing would cost calls per element and find nothing.
 #if defined(__clang__)
-#define QV_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#define QV_UNSTEERED_LOOP __attribute__((no_sanitize("coverage")))
 #else
-#define QV_PIXEL_LOOP
+#define QV_UNSTEERED_LOOP
 #endif
 
 struct ListHeader;

@@ -637,7 +637,7 @@ static void FlicMakeColourWords(FlicColourWords* words, int opaque)
 }
 
 // Row y of the frame area in the colours of words.
-QV_PIXEL_LOOP static void FlicAreaToPixels(ImageRecord* image, int32_t y, const FlicColourWords* words)
+QV_UNSTEERED_LOOP static void FlicAreaToPixels(ImageRecord* image, int32_t y, const FlicColourWords* words)
 {
     const uint8_t* index = FlicFrameArea + (size_t)y * image->Width;
     uint32_t* p = (uint32_t*)ImagePixel(image, 0, y);

@@ -295,3 +295,83 @@ TEST_F(ImageTest, CreateLockedIsLockedOnce)
     ImageUnlock(image);
     ImageDestroy(image);
 }
+
+// The table after each step: every live image in it once, in the slot it was given, and the
+// count right. Films make and free images by the thousand, in both orders.
+static void ExpectRegistryHolds(const std::vector<ImageRecord*>& slots, const char* step)
+{
+    int32_t live = 0;
+    for (int i = 0; i < IMAGE_REGISTRY_SLOTS; i++) {
+        ImageRecord* expected = i < (int)slots.size() ? slots[i] : nullptr;
+        ASSERT_EQ(ImageRegistry[i], expected) << step << ", slot " << i;
+        live += expected != nullptr;
+    }
+    EXPECT_EQ(ImageRegistryCount, live) << step;
+}
+
+TEST_F(ImageTest, RegistryKeepsLiveImagesInTheLowestFreeSlots)
+{
+    std::vector<ImageRecord*> slots;
+    auto create = [&](size_t expectedSlot) {
+        ImageRecord* image = ImageCreate(1, 1, "reg");
+        ASSERT_NE(image, nullptr);
+        if (expectedSlot >= slots.size()) slots.resize(expectedSlot + 1);
+        slots[expectedSlot] = image;
+    };
+    auto destroy = [&](size_t slot) {
+        ImageDestroy(slots[slot]);
+        slots[slot] = nullptr;
+    };
+    for (size_t i = 0; i < 30; i++) create(i);
+    ExpectRegistryHolds(slots, "30 made");
+    for (size_t i = 29; i >= 20; i--) destroy(i);   // newest first, as a film is freed
+    ExpectRegistryHolds(slots, "top ten freed");
+    for (size_t i = 0; i < 10; i += 3) destroy(i);   // oldest first, with gaps
+    ExpectRegistryHolds(slots, "every third of the first ten freed");
+    for (size_t slot : {0, 3, 6, 9, 20, 21}) create(slot);
+    ExpectRegistryHolds(slots, "gaps filled, then the top");
+    for (size_t i = 10; i < 20; i++) destroy(i);
+    destroy(21);
+    ExpectRegistryHolds(slots, "the middle and the top freed");
+    create(10);
+    ExpectRegistryHolds(slots, "made again in the middle");
+    for (size_t i = 0; i < slots.size(); i++)
+        if (slots[i]) destroy(i);
+    ExpectRegistryHolds(slots, "all freed");
+}
+
+// A clone forgets its origin when the origin goes, in whichever slot either sits.
+TEST_F(ImageTest, DestroyedOriginIsForgottenAboveAndBelow)
+{
+    ImageRecord* first = ImageCreate(1, 1, "a");
+    ImageRecord* spare = ImageCreate(1, 1, "b");
+    ImageRecord* last = ImageClone(first, 0);
+    ImageDestroy(spare);
+    ImageRecord* below = ImageClone(last, 0);   // takes the freed slot below its origin
+    ASSERT_EQ(ImageRegistry[1], below);
+    ImageDestroy(first);
+    EXPECT_EQ(last->Origin, nullptr);
+    EXPECT_EQ(below->Origin, last);
+    ImageDestroy(last);
+    EXPECT_EQ(below->Origin, nullptr);
+    ImageDestroy(below);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// A full table leaves a new image out; a freed slot takes the next one.
+TEST_F(ImageTest, FullRegistryLeavesNewImagesOutUntilASlotIsFreed)
+{
+    std::vector<ImageRecord*> images;
+    for (int i = 0; i < IMAGE_REGISTRY_SLOTS + 1; i++) images.push_back(ImageCreate(1, 1, "full"));
+    EXPECT_EQ(ImageRegistryCount, IMAGE_REGISTRY_SLOTS);
+    EXPECT_EQ(ImageRegistry[IMAGE_REGISTRY_SLOTS - 1], images[IMAGE_REGISTRY_SLOTS - 1]);
+    ImageDestroy(images[IMAGE_REGISTRY_SLOTS]);   // never in the table: nothing changes
+    EXPECT_EQ(ImageRegistryCount, IMAGE_REGISTRY_SLOTS);
+    ImageDestroy(images[100]);
+    ImageRecord* next = ImageCreate(1, 1, "next");
+    EXPECT_EQ(ImageRegistry[100], next);
+    ImageDestroy(next);
+    for (int i = 0; i < IMAGE_REGISTRY_SLOTS; i++)
+        if (i != 100) ImageDestroy(images[i]);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
