@@ -63,12 +63,17 @@ static int FilmHoldsFrames(FILE* stream, const FilmFileHeader* h, int64_t last)
     return last >= 0 && last < (int64_t)h->FrameCount && length >= FILM_HEADER_SIZE + (last + 1) * FilmFrameBytes(h);
 }
 
+QV_UNSTEERED_LOOP static void FilmPlaneToPixels(const uint8_t* plane, uint64_t count, uint8_t* channel)
+{
+    for (uint64_t i = 0; i < count; i++) channel[i * 4] = plane[i];
+}
+
 // One plane of Width x Height bytes into byte channel of every pixel. 0, or 1 when short.
 static int FilmReadPlane(FILE* stream, uint8_t* plane, ImageRecord* image, int32_t channel)
 {
     uint64_t count = (uint64_t)image->Width * image->Height;
     if (FileReadExact(plane, (uint32_t)count, stream)) return 1;
-    for (uint64_t i = 0; i < count; i++) image->Pixels[i * 4 + channel] = plane[i];
+    FilmPlaneToPixels(plane, count, image->Pixels + channel);
     return 0;
 }
 
@@ -170,8 +175,10 @@ static int FilmReadAllFrames(FILE* stream, ImageRecord** film, int32_t count, ui
 // The film of an open file. 0 and *film set, -1 after a note, else a numbered message.
 static int FilmReadFilm(FILE* stream, FilmFileHeader* h, ImageRecord*** film)
 {
+    uint32_t maxFrames = FILM_MAX_FRAMES;
+    if (LoaderMaxFilmFrames > 0 && LoaderMaxFilmFrames < FILM_MAX_FRAMES) maxFrames = (uint32_t)LoaderMaxFilmFrames;
     if (FilmReadHeader(stream, h) || FilmCheckSize(h) || h->FrameCount == 0 || h->Width > FILM_MAX_SIDE ||
-        h->Height > FILM_MAX_SIDE || h->FrameCount > FILM_MAX_FRAMES)
+        h->Height > FILM_MAX_SIDE || h->FrameCount > maxFrames)
         return 92;
     int32_t count = (int32_t)h->FrameCount;
     if (!FilmHoldsFrames(stream, h, count - 1)) return 92;

@@ -21,12 +21,14 @@ char LoadSplitFolder[260];
 char LoadSplitName[260];
 char LoadSplitExtension[260];
 int64_t LoaderMaxPixels;
+int32_t LoaderMaxFilmFrames;
 
 void LoaderReset(void)
 {
     LoadInProgress = 0;
     LoadSplitFolder[0] = LoadSplitName[0] = LoadSplitExtension[0] = 0;
     LoaderMaxPixels = 0;
+    LoaderMaxFilmFrames = 0;
 }
 
 // ---- Small tests on the header windows ----

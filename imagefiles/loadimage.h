@@ -56,6 +56,10 @@ extern char LoadSplitExtension[260];
 // Test hook: images from LoaderCreateImage above this many pixels are refused like an
 // allocation failure (0: only the image record's own cap). The fuzz targets set it.
 extern int64_t LoaderMaxPixels;
+// Test hook: film-strip files of more frames than this are refused as too long (0: only the
+// format's own cap). Each frame is an image of its own, and a film of a thousand tiny frames
+// reaches no code that a short one does not; the fuzz targets set it.
+extern int32_t LoaderMaxFilmFrames;
 
 // path: writable, QV_MAX_PATH; the path repair may rewrite it. New unlocked image or null.
 ImageRecord* LoadImageFile(char* path);

@@ -157,6 +157,42 @@ TEST_F(FilmStripTest, DamagedHeadersAndHostileSizes)
     EXPECT_EQ(MessagesShown(), std::vector<int>({92})) << "a film of no frames";
 }
 
+// The length cap of a whole film: the format's 4,096 frames, or the loader's lower cap when one
+// is set. A film at the cap reads whole, frame by frame in order, and one past it gives
+// message 92 and leaves no image behind.
+TEST_F(FilmStripTest, FilmLengthCap)
+{
+    struct Case {
+        int32_t Cap, Frames;
+        bool Reads;
+    } cases[] = {{0, FILM_MAX_FRAMES, true}, {0, FILM_MAX_FRAMES + 1, false}, {5000, FILM_MAX_FRAMES + 1, false},
+                 {3, 3, true},                {3, 4, false},                 {1, 1, true}};
+    std::string path = Temp(".flm");
+    for (const Case& c : cases) {
+        Bytes file = FilmHeader(1, 1, (uint32_t)c.Frames);
+        for (int32_t t = 0; t < c.Frames; t++) file.insert(file.end(), {(uint8_t)t, (uint8_t)(t >> 8), 7});
+        WriteBytes(path, file);
+        LoaderMaxFilmFrames = c.Cap;
+        Recorded = HostRecord();
+        int32_t images = ImageRegistryCount, n = 0, w = 0, h = 0;
+        ImageRecord** film = ReadFilmStripFrames(path.c_str(), &n, &w, &h);
+        LoaderMaxFilmFrames = 0;
+        ASSERT_EQ(film != nullptr, c.Reads) << c.Cap << " / " << c.Frames;
+        if (!film) {
+            EXPECT_EQ(MessagesShown(), std::vector<int>({92})) << c.Cap << " / " << c.Frames;
+            EXPECT_EQ(ImageRegistryCount, images) << c.Cap << " / " << c.Frames;
+            continue;
+        }
+        ASSERT_EQ(n, c.Frames);
+        int32_t wrong = 0;
+        for (int32_t t = 0; t < n; t++)
+            wrong += ImageRgba(film[t]) != Bytes({(uint8_t)t, (uint8_t)(t >> 8), 7, 255});
+        EXPECT_EQ(wrong, 0) << c.Cap << " / " << c.Frames;
+        FilmFreeImageArray(film, n);
+        EXPECT_EQ(ImageRegistryCount, images) << c.Cap << " / " << c.Frames;
+    }
+}
+
 // Cut at every length, a two-frame strip gives "Could not get the file header." or "File is
 // truncated." for one frame, and message 92 for the whole film; nothing else.
 TEST_F(FilmStripTest, TruncatedAtEveryLength)
