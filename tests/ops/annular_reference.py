@@ -1,4 +1,4 @@
-"""Annular written from its description, for comparison with the program's.
+"""Annular written again in numpy, for comparison with the program's.
 
 usage: annular_reference.py in.pam mask.pgm out.pam profile.txt red green blue saturation additive
                             alphamode cx cy rx ry left top right bottom

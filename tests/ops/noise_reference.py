@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reference gradient noise written with numpy from the description of the algorithm.
+"""Reference gradient noise written again with numpy, apart from the program's code.
 
 Reads lines "seed", "n x y z" and "t x y z f" (coordinates and frequency as float32 hex
 strings) from standard input and prints each noise value as a float64 hex string.

@@ -1,4 +1,4 @@
-"""Shine written from its description, for comparison with the program's.
+"""Shine written again in numpy, for comparison with the program's.
 
 usage: shine_reference.py in.pam mask.pgm out.pam width height amount threshold alphamode [l,t,r,b]
 The region (the whole image when not given) is what changes and the unchanged copy that sends

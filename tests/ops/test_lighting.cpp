@@ -306,7 +306,7 @@ TEST_F(LightingTest, ShineStreaksOfOneWhitePixel)
     EXPECT_GT(Ch(tall[31 * 64 + 32], 0), 0);
 }
 
-// Random 32 x 32 pictures and masks against Shine written in numpy from its description: RGB
+// Random 32 x 32 pictures and masks against Shine written again in numpy, on its own: RGB
 // and alpha mode, streaks longer than the picture, amount 400 clamped, a region within the
 // picture; lengths that divide 100 (whose sums slide) and lengths that do not.
 TEST_F(LightingTest, ShineEqualsTheNumpyReference)
@@ -350,7 +350,7 @@ TEST_F(LightingTest, ShineEqualsTheNumpyReference)
     }
 }
 
-// Annular's rings drawn by tests/ops/annular_reference.py, written from the description, against
+// Annular's rings drawn by tests/ops/annular_reference.py, written again in numpy, against
 // qvop: every preset's profile and colours (the in-process preset gives the reference the same
 // curve), a half-saturated light, and alpha mode, over a random picture and mask.
 TEST_F(LightingTest, AnnularEqualsTheNumpyReference)

@@ -1,4 +1,4 @@
-// The map pixel codec: the stored bytes of the values its description gives, the rounding
+// The map pixel codec: the stored bytes of known values, the rounding
 // down to sixteenths, the ends of the range held, and every two-byte value round trip.
 #include <cmath>
 
