@@ -15,9 +15,9 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
 {

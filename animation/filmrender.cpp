@@ -12,7 +12,7 @@
 #include "display/depthconv.h"
 #include "display/palette.h"
 #include "display/render.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 FilmLayoutRecord FilmLayout;
 void* FilmDisplayBlock;

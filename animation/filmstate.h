@@ -1,6 +1,6 @@
 // What the file readers and writers use of the animation subsystem: the film frame arrays,
 // the time line's current output frame and the frame question of the animation readers.
-// The frame count, begin frame and film size are settings (shell/settings.h:
+// The frame count, begin frame and film size are settings (services/settings.h:
 // TimeLineModel.FrameCount, TimeLineModel.FirstFrame, FilmStore); the film store itself is
 // animation/filmstore.h.
 #pragma once

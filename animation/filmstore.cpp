@@ -15,8 +15,8 @@
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "imagefiles/filmstrip.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 ImageRecord** FilmFrames;
 HostBitmap* FilmFrameBitmaps;

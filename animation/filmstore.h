@@ -1,5 +1,5 @@
 // The film store: one small image per animation frame at the film size (FilmStore in
-// shell/settings.h), the screen bitmaps the filmstrip last drew them as, and what must be
+// services/settings.h), the screen bitmaps the filmstrip last drew them as, and what must be
 // redrawn. Its length is always TimeLineModel.FrameCount. Producers (operation runs, a view's
 // "Insert to Filmstrip", generation, the film readers) store frames here while the filmstrip
 // window (FilmWindow) exists.

@@ -12,7 +12,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // ORDER: the entries of string 21124
 static const int32_t EntryTypes[SEQ_TYPE_ENTRIES] = {

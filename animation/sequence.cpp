@@ -32,10 +32,10 @@
 #include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
-#include "shell/chrono.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/chrono.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 int32_t SequenceGenerating;
 int32_t GenerateFrameIndex;

@@ -1,7 +1,7 @@
 // What the execution driver, the operations and the writers read of a generated sequence:
 // whether the time line or the exposure sheet is generating, which frame and level, the
 // requests an operation leaves for the generation loop. The generation itself is
-// animation/sequence.cpp; the filmstrip's frames are in display/viewneighbours.h.
+// animation/sequence.cpp; the filmstrip's frames are animation/filmstore.h's.
 #pragma once
 #include <cstdint>
 

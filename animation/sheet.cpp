@@ -15,7 +15,7 @@
 #include "core/text.h"
 #include "imagefiles/smallfiles.h"
 #include "imagefiles/stamps.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 void*** SheetColumns;
 SheetSelectionRecord SheetSelection;

@@ -7,7 +7,7 @@
 #include "animation/timelinefile.h"
 #include "animation/tmlfile.h"
 #include "core/messages.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int16_t SheetSectionMode;
 

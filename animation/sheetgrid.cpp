@@ -15,8 +15,8 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "opframework/opregistry.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t SheetFirstColumn;
 int32_t SheetFirstFrame;

@@ -30,11 +30,11 @@
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
-#include "shell/chrono.h"
-#include "shell/progress.h"
+#include "services/chrono.h"
+#include "services/progress.h"
 #include "shell/remote.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 enum { MERGE_OP_ID = 3172, ENTIRE_AREA_MODE = 9761 };
 

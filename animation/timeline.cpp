@@ -14,9 +14,8 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/views.h"
-#include "imagefiles/neighbours.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int32_t OldFrameCount;
 int32_t AnimationMaxFrames = ANIMATION_MAX_FRAMES;

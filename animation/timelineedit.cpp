@@ -13,7 +13,7 @@
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // ---- Copying ----
 

@@ -10,7 +10,7 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "core/messages.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 char TimeLineFileName[QV_MAX_PATH];
 

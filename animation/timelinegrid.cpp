@@ -13,7 +13,7 @@
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int32_t TimeLineFirstFrame;
 int32_t TimeLineFirstLevel;

@@ -11,16 +11,16 @@
 #include "animation/tmlfile.h"
 #include "animation/tmlnames.h"
 #include "animation/trends.h"
-#include "areas/areaneighbours.h"
+#include "areas/selection.h"
 #include "areas/areaobject.h"
 #include "areas/wand.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "opframework/opregistry.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 // ---- Lines ----
 

@@ -7,12 +7,12 @@
 #include "animation/tmlfile.h"
 #include "animation/tmlnames.h"
 #include "animation/trends.h"
-#include "areas/areaneighbours.h"
+#include "opframework/opregistry.h"
 #include "areas/areaobject.h"
 #include "areas/wand.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int TmlLine(SafeFile* out, const char* format, ...)
 {

@@ -19,9 +19,9 @@
 #include "core/text.h"
 #include "display/colorutil.h"
 #include "opframework/opregistry.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 TrendRecord** TrendTable;
 int32_t TrendCount;

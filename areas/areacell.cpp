@@ -14,7 +14,7 @@
 #include "core/messages.h"
 #include "opframework/ophost.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 AreaDlgContextRecord AreaDlgContext;
 uint16_t KeepSplined;

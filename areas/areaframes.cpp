@@ -3,13 +3,13 @@
 // shapes cannot be matched field by field, a blend of the two keys' masks span by span.
 #include <cstring>
 
-#include "areas/areaneighbours.h"
+#include "display/viewtable.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 AreaObject* InBetweenAreaObject;
 uint16_t MaskBlendPending;

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "areas/areaneighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -18,9 +19,9 @@
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "shell/keys.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 static int IsPointMode(int32_t m)
 {

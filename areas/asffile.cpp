@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "areas/areaneighbours.h"
+#include "display/viewtable.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/wand.h"
@@ -22,9 +22,9 @@
 #include "core/text.h"
 #include "display/colorutil.h"
 #include "shell/keys.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 namespace {
 

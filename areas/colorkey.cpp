@@ -13,8 +13,8 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t KeySteepMin = 10, KeySteepMax = 255;
 int32_t KeyHeightMin = 0, KeyHeightMax = 128;

@@ -6,7 +6,7 @@
 
 struct ImageRecord;
 
-// KeyMode (shell/settings.h, "KeyColor"): what a pixel is tested on.
+// KeyMode (services/settings.h, "KeyColor"): what a pixel is tested on.
 enum KeyModeCode {
     KEY_RGB = 0,
     KEY_HUE = 1,

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <utility>
 
-#include "areas/areaneighbours.h"
+#include "opframework/applydrivers.h"
+#include "scripting/scriptbindings.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 MaskStackEntry MaskStack[MASK_STACK_SLOTS];
 int32_t MaskStackFree = MASK_STACK_SLOTS;

@@ -12,9 +12,9 @@
 #include "core/messages.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "areas/tracker.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #if defined(_WIN32)
 extern const FontEngine GdiFontEngine;          // areas/win/fontwin.cpp

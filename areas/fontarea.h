@@ -100,7 +100,7 @@ uint64_t GlyphBufferBytes(uint32_t outlineSize, int32_t width, int32_t rows, int
 void FontHandleRect(const int32_t handles[6][2], int32_t rect[4]);
 
 // ---- The on-screen outline ----
-// DrawFontOutline (display/viewneighbours.h) walks the glyphs through the engine and leaves
+// DrawFontOutline walks the glyphs through the engine and leaves
 // the frame's handles in FontFrame (S, E, T, U, H, R); the painting is the host's.
 struct FontOutlineHost {
     void* (*Begin)(HostWindow window, int withFont);   // a painting context, or null
@@ -121,3 +121,6 @@ void FontOutlineReset(void);
 // S, E and the cap height under the real matrix give T, U, H and R (FontFrame).
 void FontOutlineHandles(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t capHeight, const double real[4],
                         int32_t armExtra);
+
+// The text's glyphs and frame in the view from window point (x, y). 0, or 1 without a glyph buffer.
+int DrawFontOutline(int32_t viewIndex, ImageRecord* image, int32_t x, int32_t y, const char* text);

@@ -8,15 +8,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "areas/areaneighbours.h"
 #include "areas/pointlists.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
 #include "display/outline.h"
 #include "imagefiles/filetypes.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 char CurrentShapeName[40] = "Triangle";
 

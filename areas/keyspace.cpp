@@ -13,8 +13,8 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/smallfiles.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 static int32_t Converting;   // a conversion runs: a second one is refused
 

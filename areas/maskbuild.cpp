@@ -15,8 +15,8 @@
 #include "core/numeric.h"
 #include "display/imagelist.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 

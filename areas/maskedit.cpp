@@ -5,7 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "areas/areaneighbours.h"
+#include "areas/tracker.h"
+#include "display/viewtable.h"
+#include "opframework/applydrivers.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -13,9 +15,8 @@
 #include "core/memory.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static ImageRecord* ImageOfView(int32_t view)
 {

@@ -7,7 +7,7 @@
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "display/viewhost.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 OutlinePointList ImagePointList;
 OutlinePointList PreviousShapeList;

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "areas/areaneighbours.h"
+#include "display/viewtable.h"
+#include "ops/colour/colourops.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -12,7 +13,7 @@
 #include "display/imagelist.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 uint8_t* KeySpace;
 int32_t KeySpaceSize;

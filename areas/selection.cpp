@@ -6,7 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "areas/areaneighbours.h"
+#include "animation/sequencestate.h"
+#include "display/viewtable.h"
+#include "opframework/execute.h"
+#include "opframework/opregistry.h"
+#include "scripting/opkeywords.h"
 #include "areas/areaobject.h"
 #include "areas/asffile.h"
 #include "areas/colorkey.h"
@@ -21,12 +25,11 @@
 #include "core/numeric.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
 #include "opframework/opstate.h"
 #include "shell/keys.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 int16_t MaskOutlineShown;
 

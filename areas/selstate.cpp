@@ -11,7 +11,6 @@
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
-#include "display/undoneighbours.h"
 #include "display/viewmap.h"
 
 int32_t LastBuiltMode;
@@ -73,7 +72,7 @@ int32_t TranLevel = 255;
 int32_t TranEdge;
 int32_t TranGrow = 100;
 
-// The image's alpha from before the transparency merged the mask into it (display/undoneighbours.h).
+// The image's alpha from before the transparency merged the mask into it.
 uint8_t* PendingAlphaPlane;
 int32_t PendingAlphaWidth = -1;
 int32_t PendingAlphaHeight = -1;

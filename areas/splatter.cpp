@@ -16,7 +16,7 @@
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opregion.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // What SplatterBegin keeps for the passes and SplatterEnd.
 struct SplatterStateRecord {

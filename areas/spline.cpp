@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-#include "areas/areaneighbours.h"
+#include "animation/timeline.h"
+#include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -13,8 +14,8 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "opframework/opstate.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 
 int32_t TruncateToInt(double v)
 {

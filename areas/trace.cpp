@@ -10,7 +10,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/viewmap.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 enum { MARK_START = 253, MARK_BOUNDARY = 254, MARK_DONE = 255 };
 

@@ -15,14 +15,14 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 int32_t RubberX0, RubberY0, RubberX1, RubberY1;
 int32_t ShapeCentreX, ShapeCentreY;
@@ -49,7 +49,7 @@ int32_t AspectWidth = 1;
 int32_t AspectHeight = 1;
 int32_t RubberLineShown;
 
-// What the views read of the tracker to redraw over a fresh picture (display/viewneighbours.h).
+// What the views read of the tracker to redraw over a fresh picture.
 int32_t AreaShapePresent;
 int32_t PrevShapeShown;
 int32_t AreaRedrawSuppressed;

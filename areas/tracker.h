@@ -113,3 +113,14 @@ int ClosingApplies(void);
 void FontFrameDrag(int32_t grab, int32_t x, int32_t y, const int32_t saved[FONT_FRAME_POINTS][2]);
 // The frame from the text parameters at window origin (x, y) for a text of the given size.
 void FontFrameFromText(int32_t x, int32_t y, int32_t width, int32_t height, int32_t screenWidth);
+
+extern int32_t AreaShapePresent;
+extern int32_t PrevShapeShown;
+extern int32_t AreaRedrawSuppressed;
+extern int32_t AreaRectOutlineShown;  // the rectangle outline that tracking keeps on screen
+extern HostWindow AreaRectOutlineWindow;
+extern int32_t AreaRectOutlineBox[4]; // left, top, right, bottom
+extern int32_t AreaTextOutlineShown;  // the text outline and where it stands
+extern HostWindow AreaTextOutlineWindow;
+extern int32_t AreaTextOutlineX;
+extern int32_t AreaTextOutlineY;

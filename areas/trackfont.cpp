@@ -9,10 +9,12 @@
 #include "areas/trackerint.h"
 #include "core/image.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
+#include "areas/fontarea.h"
+#include "areas/tracker.h"
+#include "display/viewtable.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 int32_t FontFrame[FONT_FRAME_POINTS][2];
 int32_t FontFrameGrab;

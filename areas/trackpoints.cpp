@@ -3,15 +3,16 @@
 // 1/512 fixed point and the rules that move a Bezier point with its partners.
 #include <cmath>
 
-#include "areas/areaneighbours.h"
+#include "areas/tracker.h"
+#include "display/viewtable.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/trackerint.h"
 #include "core/messages.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 enum { MSG_NO_SELECTION_TO_EDIT = 72 };
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <utility>
 
-#include "areas/areaneighbours.h"
+#include "opframework/opregistry.h"
+#include "ops/colour/colourops.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "display/undoneighbours.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 

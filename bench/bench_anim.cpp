@@ -23,7 +23,7 @@
 #include "imagefiles/flic.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 enum { FRAMES = 100, WIDTH = 640, HEIGHT = 480, BIG_WIDTH = 4000, BIG_HEIGHT = 3000, FLC_FRAMES = 30 };
 

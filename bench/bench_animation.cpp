@@ -17,8 +17,8 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "imagefiles/filmstrip.h"
-#include "shell/corehooks.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
@@ -41,7 +41,7 @@ static void StartProgram(void)
     if (started) return;
     started = true;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     SettingsReset();
 }
 

@@ -21,7 +21,7 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -16,7 +16,7 @@
 #include "bench/benchphoto.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

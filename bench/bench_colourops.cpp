@@ -22,7 +22,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -16,16 +16,15 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
-#include "display/undoneighbours.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
@@ -68,7 +67,7 @@ static Pictures& Bench(void)
     static bool ready = false;
     if (ready) return b;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     headless::InstallViewHost();
     InitGlobalTables();
     UndoWant = 1;

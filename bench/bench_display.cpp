@@ -16,7 +16,7 @@
 #include "display/render.h"
 #include "display/viewhost.h"
 #include "display/viewtable.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 enum { PICTURE_WIDTH = 4000, PICTURE_HEIGHT = 3000, VIEW_WIDTH = 1920, VIEW_HEIGHT = 1080 };
 

@@ -15,8 +15,8 @@
 #include "display/depthconv.h"
 #include "display/palette.h"
 #include "display/render.h"
-#include "shell/corehooks.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/settings.h"
 
 enum {
     RENDER_FRAMES = 100,
@@ -36,7 +36,7 @@ static RenderBench& Bench(void)
     static RenderBench b;
     if (b.Ready) return b;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     SettingsReset();
     for (int32_t k = 0; k < RENDER_FRAMES; k++) {
         std::vector<uint8_t> rgb = PhotoLikeRgb(RENDER_WIDTH, RENDER_HEIGHT, 30 + (uint32_t)k, true);

@@ -11,8 +11,8 @@
 #include "core/image.h"
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
 
 enum { FRACTAL_SIDE = 1024 };
 
@@ -27,7 +27,7 @@ static GeneratorBench& Bench(void)
     static GeneratorBench b;
     if (b.Ready) return b;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     InitGlobalTables();
     b.Fractal = ImageCreate(FRACTAL_SIDE, FRACTAL_SIDE, "bench");
     b.Ready = true;

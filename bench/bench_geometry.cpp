@@ -17,12 +17,11 @@
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
-#include "imagefiles/neighbours.h"
 #include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -20,7 +20,7 @@
 #include "imagemanager/imstate.h"
 #include "imagemanager/pane.h"
 #include "imagemanager/thumbfolder.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "opframework/opsettings.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS

@@ -16,7 +16,7 @@
 #include "imagefiles/moduleloader.h"
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 enum { W = 4000, H = 3000 };
 

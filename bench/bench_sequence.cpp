@@ -33,7 +33,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 enum { GEN_SIDE = 1024, GEN_FRAMES = 8, FILM_FRAMES = 100, FILM_WIDTH = 320, FILM_HEIGHT = 200 };
 

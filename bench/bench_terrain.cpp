@@ -18,9 +18,9 @@
 #include "opframework/opstate.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "shell/newimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

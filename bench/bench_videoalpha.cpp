@@ -21,9 +21,9 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
@@ -45,7 +45,7 @@ static Photo& Bench(void)
     static Photo b;
     if (b.Ready) return b;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     headless::InstallViewHost();
     InitGlobalTables();
     UndoWant = 1;

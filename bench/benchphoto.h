@@ -13,9 +13,9 @@
 #include "opframework/lookuptables.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 // Once per process: undo on and Draw First, as the program starts with its settings.
@@ -24,7 +24,7 @@ inline void BenchProgramStart(void)
     static bool started = false;
     if (started) return;
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     headless::InstallViewHost();
     InitGlobalTables();
     AllocHistogramTables();

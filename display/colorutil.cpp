@@ -4,7 +4,7 @@
 #include "display/colorutil.h"
 
 #include "display/palette.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 

@@ -8,8 +8,8 @@
 
 #include "core/memory.h"
 #include "display/palette.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 DitherRowSet DitherRows;
 int32_t DitherRowCapacity = DITHER_ROW_INITIAL;

@@ -11,7 +11,7 @@
 
 #include "core/messages.h"
 #include "display/palfile.h"
-#include "shell/log.h"
+#include "services/log.h"
 
 enum {
     BMP_FILE_HEADER = 14,

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "display/palfile.h"
-#include "shell/shellmsg.h"
+#include "services/shellmsg.h"
 
 enum { RIFF_HEADER_SIZE = 24, RIFF_VERSION = 0x0300 };
 

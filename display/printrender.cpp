@@ -8,7 +8,7 @@
 #include "core/image.h"
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
-#include "shell/shellmsg.h"
+#include "services/shellmsg.h"
 
 int32_t PrinterDepthMode(int32_t deviceBits)
 {

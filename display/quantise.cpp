@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "display/palette.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 uint8_t PaletteUseTable[PALETTE_USE_ENTRIES];
 int32_t SkipMarkedEntries;

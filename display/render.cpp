@@ -23,7 +23,7 @@
 #include "layers/composite.h"
 #include "ops/geometry/mappixel.h"
 #include "scene3d/drawclip.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // Display bitmaps above this size are refused like a failed allocation.
 static const uint64_t DibMaxBytes = 0x7FFF0000u;

@@ -13,9 +13,9 @@
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/quantise.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/shellmsg.h"
 
 const uint8_t RedDitherTable[21] = {16, 18, 7, 12, 3, 9, 2, 17, 5, 13, 10, 4, 11, 19, 8, 14, 20, 3, 16, 6, 1};
 const uint8_t GreenDitherTable[18] = {7, 12, 3, 18, 9, 2, 5, 13, 17, 10, 4, 11, 8, 14, 3, 16, 6, 1};

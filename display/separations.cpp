@@ -11,7 +11,7 @@
 #include "core/safefile.h"
 #include "display/colormodel.h"
 #include "display/views.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 SeparationValues SeparationSettings = {25, 75, 32, 40, 300, 7, 0};
 ImageRecord* SeparationSource;

@@ -16,13 +16,16 @@
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
-#include "display/viewneighbours.h"
+#include "areas/selection.h"
+#include "display/viewtable.h"
+#include "imagefiles/elf.h"
+#include "imagefiles/loadcmds.h"
 #include "display/zoom.h"
 #include "layers/layerlist.h"
 #include "layers/lifecycle.h"
 #include "opframework/opstate.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 
 enum {
     NEW_VIEW_MARGIN = 60,        // a cascade position keeps this far from the client's far edge

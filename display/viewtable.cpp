@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/viewneighbours.h"
+#include "ops/geometry/persp.h"
 
 ViewEntry* ViewTable;
 int32_t ViewCount;

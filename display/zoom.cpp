@@ -11,11 +11,11 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "display/viewhost.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "display/views.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 ZoomEntry* ZoomStack;
 int32_t ZoomCount;

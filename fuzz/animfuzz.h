@@ -8,8 +8,8 @@
 #include "animation/timeline.h"
 #include "animation/trends.h"
 #include "opframework/opregistry.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 
 inline void AnimFuzzStart(void)
 {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "areas/areaneighbours.h"
+#include "display/viewtable.h"
 #include "areas/asffile.h"
 #include "areas/feather.h"
 #include "areas/pointlists.h"
@@ -16,8 +16,8 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewhost.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 static HostWindow Window = (HostWindow)(uintptr_t)0x3000;
 static int32_t View = -1;

@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzzutil.h"
 #include "opframework/caddy.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,12 +9,12 @@
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
 #include "layers/blend.h"
-#include "shell/corehooks.h"
+#include "shell/programhooks.h"
 
 // The program's hooks, as at start-up: destroying a master destroys its layers with it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CoreHooksInstall();
+    ProgramHooksInstall();
     BlendTablesBuild();
     ViewTablesAlloc();
     return 0;

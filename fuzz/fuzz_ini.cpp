@@ -15,8 +15,8 @@
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "fuzz/fuzzutil.h"
-#include "shell/inifile.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
 
 static std::string Folder;

@@ -7,7 +7,7 @@
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/psd.h"
 #include "layers/newimagewith.h"
-#include "shell/corehooks.h"
+#include "shell/programhooks.h"
 
 static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 {
@@ -17,7 +17,7 @@ static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 // The program's hooks, as at start-up: destroying a master destroys its layers with it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CoreHooksInstall();
+    ProgramHooksInstall();
     return 0;
 }
 

@@ -9,8 +9,8 @@
 #include "display/palette.h"
 #include "fuzz/fuzzutil.h"
 #include "ops/generators/particles.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include "fuzz/fuzzutil.h"
 #include "scene3d/rawconvert.h"
 #include "scene3d/scenestore.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

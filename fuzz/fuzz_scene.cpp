@@ -10,7 +10,7 @@
 #include "core/lists.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static char* MemoryLibrary(const char* path, int32_t* length)
 {

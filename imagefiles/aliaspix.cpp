@@ -11,7 +11,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 void SwapAliasHeader(AliasHeader* header)
 {

@@ -11,7 +11,7 @@
 #include "display/render.h"
 #include "display/rendercolors.h"
 #include "ops/colour/dither.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // ---- Writing ----
 

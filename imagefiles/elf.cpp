@@ -25,9 +25,9 @@
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/recent.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 static const char ElfComment[] =
     "File written by Lumivexor Q/v, by Kestrovane. WEB: http://www.kestrovane.example/"
@@ -109,7 +109,7 @@ int ElfReadHeader(FILE* stream, ElfFileHeader* h)
     char* texts[] = {h->Name, h->Annotation, h->Author, h->Copyright, h->Comment};
     for (char* text : texts) text[ELF_TEXT_SIZE - 1] = 0;
     int valid = h->Magic == ELF_FILE_MAGIC && ElfSizeFits(h->Width) && ElfSizeFits(h->Height) &&
-                h->Version <= ELF_VERSION;
+                h->Version <= ELF_FILE_VERSION;
     return valid ? 0 : 2;
 }
 
@@ -535,7 +535,7 @@ static void ElfFillHeader(ElfFileHeader* h, const ImageRecord* master)
 {
     memset(h, 0, sizeof *h);
     h->Magic = ELF_FILE_MAGIC;
-    h->Version = ELF_VERSION;
+    h->Version = ELF_FILE_VERSION;
     ElfCopyField(h->Name, sizeof h->Name, master->Name);
     const char* note = master->Annotation;
     const size_t kept = ELF_ANNOTATION_KEPT;

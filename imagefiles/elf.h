@@ -11,7 +11,7 @@
 enum {
     ELF_FILE_MAGIC = 0x1BAB00FE,
     ELF_LAYER_MAGIC = 0x62951413,
-    ELF_VERSION = 2,             // written; 0, 1 and 2 are read
+    ELF_FILE_VERSION = 2,             // written; 0, 1 and 2 are read
     ELF_TEXT_SIZE = 256,
     ELF_HEADER_SIZE = 1316,
     ELF_LAYER_HEADER_SIZE = 308,

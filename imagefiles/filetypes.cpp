@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int32_t HookKind;
 int16_t AddImporterFilters;

@@ -15,10 +15,10 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/streams.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 static const char FilmMagic[4] = {'T', 'F', 'L', 'M'};
 

@@ -21,10 +21,10 @@
 #include "imagefiles/selectframe.h"
 #include "imagefiles/streams.h"
 #include "ops/colour/dither.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 FlicHeaderRecord FlicHeader;
 uint8_t* FlicFrameArea;

@@ -12,8 +12,8 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/iff.h"
 #include "imagefiles/readers.h"
-#include "shell/progress.h"
-#include "shell/shellmsg.h"
+#include "services/progress.h"
+#include "services/shellmsg.h"
 
 const uint8_t FramestorePltp[32] = {6, 7, 6, 6, 6, 5, 6, 4, 6, 3, 6, 2, 6, 1, 6, 0,
                                     7, 7, 7, 6, 7, 5, 7, 4, 7, 3, 7, 2, 7, 1, 7, 0};

@@ -10,9 +10,9 @@
 #include "core/numeric.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadimage.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/shellmsg.h"
 
 static const int32_t InterlaceStart[4] = {0, 4, 2, 1};
 static const int32_t InterlaceStep[4] = {8, 8, 4, 2};

@@ -14,10 +14,10 @@
 #include "display/rendercolors.h"
 #include "imagefiles/gif.h"
 #include "ops/colour/dither.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 int32_t GifTransparentIndex;
 GifByteSink GifSink;

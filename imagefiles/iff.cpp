@@ -16,9 +16,9 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/streams.h"
 #include "imagefiles/trim.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/shellmsg.h"
 
 enum {
     IFF_FAIL_SHOWN = -1,      // the failure's message has been shown

@@ -12,9 +12,9 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/trim.h"
 #include "imagefiles/writerstart.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 static int64_t TellIff(FILE* stream)
 {

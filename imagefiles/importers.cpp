@@ -15,8 +15,8 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "scripting/plugins.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 ListHeader* ImporterList;
 int32_t ImporterCount;

@@ -13,8 +13,8 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 // Quality 100, gain 2, live update on.
 JpegPreviewRecord JpegPreview = {nullptr, nullptr, nullptr, 100, 0, 2, "", "", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -2,26 +2,26 @@
 // and then load into views or save through the save front end, keeping the dialogs' folders,
 // the recent files, the thumbnail cache and the image's own names in step.
 #include "imagefiles/loadcmds.h"
+#include "opframework/opsettings.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "display/viewneighbours.h"
+#include "ops/geometry/geometryops.h"
 #include "display/views.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/loadimage.h"
-#include "imagefiles/neighbours.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/smallfiles.h"
 #include "imagefiles/thumbcache.h"
 #include "opframework/opstate.h"
-#include "shell/log.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/log.h"
+#include "services/recent.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 char LoadDialogName[QV_MAX_PATH];
 char LoadDialogExtn[QV_MAX_PATH];

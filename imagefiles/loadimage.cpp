@@ -11,10 +11,10 @@
 #include "core/text.h"
 #include "display/views.h"
 #include "imagefiles/readers.h"
-#include "shell/chrono.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/chrono.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int16_t LoadInProgress;
 char LoadSplitFolder[260];

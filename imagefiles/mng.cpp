@@ -21,8 +21,8 @@
 #include "display/palette.h"
 #include "display/rendercolors.h"
 #include "ops/colour/dither.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 MngWriterState MngWriter;
 

@@ -6,7 +6,7 @@
 
 #include "core/image.h"
 #include "display/views.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 char NewImageName[QV_MAX_PATH];
 ImageRecord* LastNewImage;

@@ -7,8 +7,8 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/rawfiles.h"
 #include "imagefiles/selectframe.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 int ImageFileDialog(char*, char*, char*, char*, const char*, const char*, int, int, int32_t)
 {

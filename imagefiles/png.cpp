@@ -17,7 +17,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/streams.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 
 enum {

@@ -9,7 +9,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "imagefiles/loadimage.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 enum { PPM_TOKEN_DIGITS = 255, PPM_MAX_VALUE = 65535 };
 

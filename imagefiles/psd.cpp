@@ -15,7 +15,7 @@
 #include "layers/composite.h"
 #include "layers/layermodes.h"
 #include "layers/newimagewith.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 ImageRecord* (*PsdLayerImageMaker)(const NewImageRequest* request) = CreateNewImageWith;
 

@@ -13,7 +13,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 RawLoadSettings RawLoad;
 int (*RawDialogHook)(void);

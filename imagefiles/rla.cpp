@@ -10,7 +10,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static int RlaSeek(FILE* stream, int64_t offset, int whence)
 {

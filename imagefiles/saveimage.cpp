@@ -11,7 +11,7 @@
 #include "core/text.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int32_t SaveFrameOffset;
 

@@ -10,7 +10,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static int SgiSeek(FILE* stream, uint32_t offset)
 {

@@ -9,8 +9,8 @@
 #include "core/text.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
-#include "shell/log.h"
-#include "shell/progress.h"
+#include "services/log.h"
+#include "services/progress.h"
 
 // ---- Multiple-selection results ----
 

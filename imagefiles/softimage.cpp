@@ -11,7 +11,7 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static const uint8_t SoftimageMagic[4] = {0x53, 0x80, 0xF6, 0x34};
 

@@ -13,8 +13,8 @@
 #include "display/viewtable.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/streams.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 
 static const char StampTgaSignature[18] = "TRUEVISION-XFILE.";   // with its terminating zero
 

@@ -16,10 +16,10 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
 #include "imagefiles/writerstart.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 TgaRleState TgaRle;
 

@@ -20,12 +20,14 @@
 #include "display/undo.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "imagefiles/neighbours.h"
+#include "ops/colour/blur.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/recent.h"
+#include "services/settings.h"
 
 const char ThumbFolderName[] = "vozavevo";
 char LastFileFolder[QV_MAX_PATH];

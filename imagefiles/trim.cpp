@@ -9,9 +9,9 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "imagefiles/streams.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/shellmsg.h"
 
 int32_t TrimDiagnosticLevel;
 int32_t TrimBlockSize = 16;

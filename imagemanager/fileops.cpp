@@ -16,8 +16,8 @@
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/filesystem.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 char RenameBuffer[QV_MAX_PATH];
 int32_t MoveMode;

@@ -9,7 +9,7 @@
 #include "core/numeric.h"
 #include "imagemanager/fileops.h"
 #include "imagemanager/filesystem.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 ImageManagerState ImageManagerLive;
 ImageManagerState ImageManagerScratch;

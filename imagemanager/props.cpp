@@ -9,9 +9,9 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/text.h"
-#include "imagemanager/neighbours.h"
+#include "shell/imageinfo.h"
 #include "imagemanager/pane.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static const char Unknown[] = "???";
 static const char NoResolution[] = "n/a";

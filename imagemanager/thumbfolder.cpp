@@ -11,8 +11,8 @@
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/filesystem.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 // ORDER: compared without regard to case
 static const char* const ExcludedExtensions[] = {

@@ -10,7 +10,7 @@
 #include "imagefiles/readers.h"
 #include "installer/imagelib.h"
 #include "installer/savers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 ImageFileTypeEntry ImageFileTypeTable[FILE_TYPE_ROWS + 1];
 int32_t JpegQuality = 100;

@@ -12,7 +12,7 @@
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "layers/layermodes.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // The pixels a pass writes into: the master, or the working layer of a local stack.
 struct CompositeTarget {

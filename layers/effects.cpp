@@ -15,7 +15,7 @@
 #include "layers/layermodes.h"
 #include "opframework/opregion.h"
 #include "ops/colour/blur.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t ShadowOffsetX = 4;
 int32_t ShadowOffsetY = 4;

@@ -8,7 +8,7 @@
 #include "core/image.h"
 #include "display/colormodel.h"
 #include "layers/blend.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // Columns: display name, mode id, uses the Factor.
 const LayerModeRow LayerModesGrouped[LAYER_MODE_COUNT + 1] = {

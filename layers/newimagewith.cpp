@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "imagefiles/newimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 struct NewImageSaved {
     int32_t Width, Height, XRes, YRes, Transparent;

@@ -15,9 +15,10 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "opframework/runneighbours.h"
+#include "areas/selection.h"
+#include "display/viewtable.h"
 #include "opframework/savedimages.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t GenerationCount;
 int32_t CurrentGeneration;

@@ -1,6 +1,6 @@
 // The Render group of the operation catalogue, in the order of its buttons on the op bar.
 #include "opframework/opregistry.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"

@@ -27,7 +27,7 @@
 #include "ops/generators/generatorops.h"
 #include "scripting/plugstruct.h"
 #include "scripting/scriptops.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static int QuietTimeLineOpen(void) { return 0; }
 

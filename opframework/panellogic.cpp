@@ -12,8 +12,8 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "scene3d/terrainops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 
 int32_t PerspectiveHoldRatio = 1;
 int32_t HistogramMarkerLow;

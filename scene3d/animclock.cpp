@@ -2,7 +2,7 @@
 #include "scene3d/animclock.h"
 
 #include "animation/filmstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 int32_t SceneFrameIndex(void)
 {

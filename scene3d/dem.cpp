@@ -13,14 +13,14 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/text.h"
-#include "display/viewneighbours.h"
+#include "ops/geometry/geometryops.h"
 #include "display/views.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
 #include "scene3d/terrain.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 enum {
     DEM_SIZE = 1201,                     // elevations per profile and profiles per file

@@ -13,7 +13,7 @@
 #include "ops/colour/colourops.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t ExfoliationThermalStress = 25;
 int32_t ExfoliationRillAngle = 1;

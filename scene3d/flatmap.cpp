@@ -13,7 +13,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "scene3d/terrainops.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 static int FlatFromUndo;   // the heights are the action image's own, read from its undo copy
 

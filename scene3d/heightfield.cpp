@@ -15,14 +15,14 @@
 #include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
 #include "ops/generators/noise.h"
-#include "display/viewneighbours.h"
+#include "ops/geometry/geometryops.h"
 #include "scene3d/animclock.h"
 #include "scene3d/terrain.h"
 #include "scene3d/textures.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "shell/newimage.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 float* HeightfieldArray;
 int32_t HeightfieldArrayStride;

@@ -21,8 +21,8 @@
 #include "scene3d/drawclip.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "shell/globaltables.h"
-#include "shell/progress.h"
+#include "services/globaltables.h"
+#include "services/progress.h"
 
 int32_t LandscapeXRotation = -45;
 int32_t LandscapeYRotation;

@@ -12,7 +12,7 @@
 #include "core/safefile.h"
 #include "scene3d/scene.h"
 #include "scene3d/scenenumber.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 struct RawTriangle {
     double V[3][3];   // three vertices, x y z

@@ -9,7 +9,7 @@
 
 #include "core/image.h"
 #include "scene3d/octree.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t TraceWidth, TraceHeight;
 uint8_t* TracePixels;

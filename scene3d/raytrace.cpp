@@ -20,7 +20,7 @@
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 char* const RayTracePath = ScenePath;
 char* const RayTraceFile = SceneFile;

@@ -13,7 +13,7 @@
 #include "scene3d/raycast.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/textures.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // Largest scene or library file that is read.
 const int64_t SceneFileMaxBytes = 0x40000000;

@@ -11,7 +11,7 @@
 #include "scene3d/scenelang.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/scenestore.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 SceneObject* ObjectList;
 SceneObject* BoundList;

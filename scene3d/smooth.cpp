@@ -7,7 +7,7 @@
 
 #include "core/labelalloc.h"
 #include "scene3d/scene.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t SmoothUseIndex = 1;
 

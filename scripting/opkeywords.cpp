@@ -22,7 +22,7 @@
 #include "scene3d/terrainops.h"
 #include "scripting/scriptops.h"
 #include "scripting/statements.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 
 ImageRecord* ScriptTargetImage;
 int32_t ScriptTargetClosed;

@@ -13,7 +13,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "imagefiles/moduleloader.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 static ListHeader* PluginMemList;    // "pmem_list": blocks a module got during the current call
 static ListHeader* PluginLentList;   // "socket_list": images lent during the current call

@@ -15,7 +15,7 @@
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];

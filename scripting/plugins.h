@@ -111,3 +111,6 @@ struct PluginUiHooks {
     void (*TransferModeChanged)(void);   // the menu's check mark follows PixelTransferMode
 };
 extern PluginUiHooks PluginUi;
+
+extern uint32_t PluginSavedGroup;  // allocation group of the saved plug-in records
+extern char PluginOpName[32];     // the current plug-in's name, the label of its levels

@@ -22,7 +22,7 @@
 #include "ops/geometry/mappixel.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 PluginUiHooks PluginUi;
 

@@ -17,9 +17,9 @@
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
-#include "shell/version.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
+#include "services/version.h"
 
 ScriptMenuHooks ScriptMenus;
 

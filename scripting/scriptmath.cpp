@@ -9,7 +9,7 @@
 #include "core/numeric.h"
 #include "scripting/functions.h"
 #include "scripting/script.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static const double AngleConstant = 3.1415926539792;
 

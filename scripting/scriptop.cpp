@@ -18,7 +18,7 @@
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 char ScriptFolder[OP_TEXT_PARAM_SIZE];
 char ScriptName[OP_TEXT_PARAM_SIZE];

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "areas/areaneighbours.h"
 #include "areas/feather.h"
 #include "areas/fontarea.h"
 #include "areas/pointlists.h"
@@ -22,8 +21,8 @@
 #include "opframework/opstate.h"
 #include "scripting/opkeywords.h"
 #include "scripting/statements.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 enum { CH_RED = 0, CH_GREEN, CH_BLUE, CH_ALPHA, CH_LUMA, CH_HUE, CH_SAT };
 enum { TOOL_FREEHAND = 9750 };

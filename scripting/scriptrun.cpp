@@ -9,7 +9,7 @@
 
 #include "core/labelalloc.h"
 #include "scripting/exprcache.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 ScriptLine ScriptStartLine;
 ScriptLine ScriptEndLine;

@@ -7,7 +7,7 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"asterize", "f_op_asterize"},

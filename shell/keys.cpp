@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "opframework/opregistry.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 
 const KeyRow KeyRows[] = {
 #define QV_KEY(key, care, want, context, handler) {key, care, want, context, #handler},

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "shell/progress.h"
-#include "shell/shellstate.h"
+#include "services/progress.h"
+#include "services/shellstate.h"
 
 const FrameCommandRow FrameCommands[] = {
 #define QV_COMMAND(first, last, busy, handler) {first, last, busy},

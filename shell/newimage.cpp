@@ -7,8 +7,8 @@
 
 #include "core/numeric.h"
 #include "imagefiles/newimage.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 LastNewImageSettings LastNewImageMade;
 HeightfieldSettingsRecord HeightfieldSettings;

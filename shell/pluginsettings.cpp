@@ -10,9 +10,9 @@
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/memory.h"
-#include "shell/inifile.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 // The fields of the plug-in record that the file holds:
 //   0      4     Size          18032

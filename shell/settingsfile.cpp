@@ -11,9 +11,9 @@
 
 #include "display/customcolor.h"
 #include "display/palette.h"
-#include "shell/inifile.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/log.h"
+#include "services/settings.h"
 
 enum { SETTINGS_MAX_FIELDS = 10, SETTINGS_WRITE_SIZE = 1024, CHOPMEM_VALUE_SIZE = 20 };
 

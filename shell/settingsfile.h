@@ -16,7 +16,7 @@ typedef int32_t (*ProfileWriteFn)(const char* section, const char* key, const ch
 
 extern ProfileReadFn ProfileReadKey;    // the portable file-backed reader until the platform's is installed
 extern ProfileWriteFn ProfileWriteKey;
-// Fills the screen globals of shell/settings.h (depth, size, frame metrics); null: left as they are.
+// Fills the screen globals of services/settings.h (depth, size, frame metrics); null: left as they are.
 extern void (*ScreenMeasure)(void);
 // "LUMQV.ini": without a folder the platform places it in the Windows directory; tests point
 // it at a temporary file.

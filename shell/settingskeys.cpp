@@ -11,11 +11,11 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "shell/newimage.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "imagefiles/saveimage.h"
 #include "shell/settingsfile.h"
-#include "shell/winpos.h"
+#include "services/winpos.h"
 
 #define LUMQV "LumQv"
 #define VALUE SETTINGS_VALUE_SIZE

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/inifile.h"
+#include "services/inifile.h"
 
 enum { TREE_COUNT_VALUE = 31, TREE_MAX_COUNT = TREE_PATH_LEVELS - 1 };
 

@@ -7,10 +7,10 @@
 #include "ops/generators/lightprofiles.h"
 #include "scripting/exprcache.h"
 #include "scripting/script.h"
-#include "shell/corehooks.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 static std::string LogPath;
 
@@ -23,7 +23,7 @@ void QvResetAll(void)
     CoreResetAll();
     LightingProfilesReset();
     AnimationReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     SettingsReset();
     ProgressReset();
     ScriptResetForTests();

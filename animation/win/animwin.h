@@ -66,3 +66,31 @@ int SheetCommand(HWND window, int32_t id);   // a button of the sheet's frame
 
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);
+
+extern int16_t TimeLineShown;
+extern int16_t FilmPlaying;
+extern int16_t FilmBusy;           // the film is being rendered
+LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void FilmRerenderAllFrames(void);
+void FilmTogglePlay(void);
+void FilmStripScrollFrames(int code, int position);
+void FilmStripScrollSpeed(int code, int position);
+void FilmSettingsDialog(HWND owner);
+void FilmStripDrawCounters(void);
+int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at now
+int TimeLineOpen(void);            // 0 open, 1 failure
+void TimeLineClose(void);
+int TimeLineQuerySave(void);       // 1 cancels the exit
+int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);   // 0, 1 out of memory
+int SheetOpen(void);               // 0 open, 1 the window failed, -1 no memory for the grid
+void SheetClose(void);
+int SheetQuerySave(void);          // 1 cancels the exit
+int SheetDropItem(int32_t opId, int32_t x, int32_t y, int32_t kind);
+void SequenceControlsDialog(void);
+int TimeLineOpenCellFromKey(void);
+int TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
+void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
+void FilmEjectDialog(void);

@@ -17,16 +17,17 @@
 #include "core/image.h"
 #include "core/sysinfo.h"
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "imagefiles/filetypes.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/imstate.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "animation/animwindows.h"
+#include "areas/selection.h"
+#include "display/win/viewwin.h"
 
 enum {
     ID_GET_CURRENT = 6011, ID_GET_TRENDS = 6012, ID_INTERPOLATE = 6013, ID_SET_CURRENT = 6014, ID_SET_TRENDS = 6015,

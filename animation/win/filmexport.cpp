@@ -15,16 +15,15 @@
 #include "animation/win/filmexport.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/avicommon.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 // ---- Animation File Parameters ----
 

@@ -8,8 +8,8 @@
 #include "core/messages.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 HPALETTE FilmPalette;
 HGLOBAL FilmPaletteIndexTable;

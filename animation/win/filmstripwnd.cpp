@@ -14,11 +14,11 @@
 #include "core/messages.h"
 #include "display/win/viewwin.h"
 #include "opframework/softbuttons.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "animation/animwindows.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 int16_t FilmPlaying;
 int16_t FilmBusy;
@@ -506,7 +506,7 @@ void FilmEjectDialog(void)
         return;
     }
     FilmDirtyFrame = -1;
-    RunEjectFilmDialog();
+    FrameHooks.RunEjectFilmDialog();
 }
 
 // The frame window's horizontal scroll: steps through the frames while the film stands and
@@ -714,13 +714,13 @@ LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         info->ptMaxTrackSize.y = GetSystemMetrics(SM_CYSCREEN);
         return 0;
     }
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_TIMER:
         if (wParam == PLAY_TIMER) Timer(window);
         return 0;
     case WM_MOUSEMOVE:
-        StatusShowControlHelp(window, x, y);
+        FrameHooks.StatusShowControlHelp(window, x, y);
         if (FilmPressedButton >= 0) {
             FilmHoverButton = (int16_t)SoftButtonMouse(window, x, y, SOFT_MOVE);
             if (FilmPressedButton == FILM_SPEED_SLIDER) FilmStripCommand(window, FILM_SPEED_SLIDER);

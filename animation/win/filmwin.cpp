@@ -18,11 +18,14 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/saveimage.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/win/framehooks.h"
+#include "services/winpos.h"
+#include "areas/selection.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
 
 char FilmFileName[QV_MAX_PATH];
 
@@ -185,7 +188,7 @@ void FilmFrameBitmapsFree(void)
 void FilmSettingsDialog(HWND owner)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
-    RunFilmSettingsDialog(owner, width, height);
+    FrameHooks.RunFilmSettingsDialog(owner, width, height);
     FilmStore.FrameWidth = FilmSizeClamp(FilmStore.FrameWidth);
     FilmStore.FrameHeight = FilmSizeClamp(FilmStore.FrameHeight);
     if (!FilmWindow || (FilmStore.FrameWidth == width && FilmStore.FrameHeight == height)) return;

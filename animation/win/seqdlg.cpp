@@ -9,16 +9,17 @@
 #include "animation/seqcontrols.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "animation/win/animwin.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 static int SeqCancelled;        // the dialog was left by Cancel or its close box
 static int32_t SeqLastFocus;    // the control that had the focus at the last command

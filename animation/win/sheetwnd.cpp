@@ -23,21 +23,21 @@
 #include "animation/win/animwin.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
 #include "display/win/drawwin.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/smallfiles.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 static_assert(SHEET_LINE_UP == SB_LINEUP && SHEET_PAGE_DOWN == SB_PAGEDOWN && SHEET_THUMB_TRACK == SB_THUMBTRACK &&
                   SHEET_TOP == SB_TOP && SHEET_BOTTOM == SB_BOTTOM,
@@ -277,11 +277,11 @@ static void PaintFrameBar(HDC dc, int32_t w, int32_t h, int32_t performLeft)
     Line(dc, 0, line, w, line);
     SetBkColor(dc, LightGrey);
     SetTextColor(dc, Black);
-    int32_t digits = StatusTextWidth("0000") + 4;
-    BoxF = {StatusTextWidth(" F "), top, StatusTextWidth(" F ") + digits, bottom};
-    BoxA = {BoxF.right + StatusTextWidth(" A "), top, BoxF.right + StatusTextWidth(" A ") + digits, bottom};
-    BoxOb = {BoxA.right + StatusTextWidth(" Ob "), top, performLeft - 4, bottom};
-    int32_t textY = top + (bottom - top - StatusTextHeight("F")) / 2;
+    int32_t digits = FrameHooks.StatusTextWidth("0000") + 4;
+    BoxF = {FrameHooks.StatusTextWidth(" F "), top, FrameHooks.StatusTextWidth(" F ") + digits, bottom};
+    BoxA = {BoxF.right + FrameHooks.StatusTextWidth(" A "), top, BoxF.right + FrameHooks.StatusTextWidth(" A ") + digits, bottom};
+    BoxOb = {BoxA.right + FrameHooks.StatusTextWidth(" Ob "), top, performLeft - 4, bottom};
+    int32_t textY = top + (bottom - top - FrameHooks.StatusTextHeight("F")) / 2;
     TextOutA(dc, 4, textY, "F", 1);
     TextOutA(dc, BoxF.right + 4, textY, "A", 1);
     TextOutA(dc, BoxA.right + 4, textY, "Ob", 2);
@@ -296,7 +296,7 @@ static void PaintFrame(HWND frame)
     GetClientRect(frame, &client);
     SheetButtonPlace places[SHEET_BUTTON_COUNT];
     SheetLayoutButtons(client.right, client.bottom, Metrics.ColumnWidth, Metrics.ButtonHeight, Metrics.BarHeight,
-                       StatusTextWidth("Perform"), StatusTextWidth("Preview"), places);
+                       FrameHooks.StatusTextWidth("Perform"), FrameHooks.StatusTextWidth("Preview"), places);
     PaintFrameBar(dc, client.right, client.bottom, places[SHEET_BUTTON_COUNT - 2].Left);
     EndPaint(frame, &ps);
     for (const SheetButtonPlace& p : places) {
@@ -329,9 +329,9 @@ int SheetOpen(void)
         BringWindowToTop(Frame());
         return 0;
     }
-    Metrics = {StatusTextWidth(" Specify ") + 10, StatusTextHeight(" Specify ") + 6, StatusTextHeight("Hy") + 8};
-    SheetLayout.HeaderWidth = StatusTextWidth(" 1000 ");
-    SheetLayout.HeaderHeight = StatusTextHeight(" 8 ");
+    Metrics = {FrameHooks.StatusTextWidth(" Specify ") + 10, FrameHooks.StatusTextHeight(" Specify ") + 6, FrameHooks.StatusTextHeight("Hy") + 8};
+    SheetLayout.HeaderWidth = FrameHooks.StatusTextWidth(" 1000 ");
+    SheetLayout.HeaderHeight = FrameHooks.StatusTextHeight(" 8 ");
     HWND parent = MdiClientWindow ? MdiClientWindow : FrameWindow;
     RECT client = {0, 0, 640, 480};
     if (parent) GetClientRect(parent, &client);
@@ -770,11 +770,11 @@ static void MouseMove(HWND window, int32_t x, int32_t y)
     if (window == Grid()) {
         char text[64];
         SheetStatusText(x, y, text, sizeof text);
-        StatusShowText(text);
+        FrameHooks.StatusShowText(text);
         if (Mouse.Dragging) SelectAt(window, x, y, SHEET_DRAG);
         return;
     }
-    StatusShowControlHelp(window, x, y);
+    FrameHooks.StatusShowControlHelp(window, x, y);
     if (Mouse.Pressed >= 0) SoftButtonMouse(window, x, y, SOFT_MOVE);
 }
 
@@ -826,8 +826,8 @@ LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SIZE: Size(window, wParam); return 0;
     case WM_CLOSE: SheetClose(); return 0;
     case WM_GETMINMAXINFO: MinMax((MINMAXINFO*)lParam); return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_HSCROLL: Scroll(window, 1, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_VSCROLL: Scroll(window, 0, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_MOUSEMOVE: MouseMove(window, x, y); return 0;

@@ -22,14 +22,13 @@
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/framehooks.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
 
 int16_t TimeLineShown;
 
@@ -819,12 +818,12 @@ LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT: Paint(window); return 0;
     case WM_CLOSE: TimeLineClose(); return 0;
     case WM_GETMINMAXINFO: MinMax((MINMAXINFO*)lParam); return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_HSCROLL: Scroll(window, SB_HORZ, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_VSCROLL: Scroll(window, SB_VERT, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_MOUSEMOVE:
-        StatusShowControlHelp(window, x, y);
+        FrameHooks.StatusShowControlHelp(window, x, y);
         if (Press.Soft >= 0) SoftButtonMouse(window, x, y, SOFT_MOVE);
         return 0;
     case WM_LBUTTONDOWN: LeftDown(window, x, y); return 0;

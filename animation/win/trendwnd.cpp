@@ -17,9 +17,11 @@
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "areas/selection.h"
+#include "display/viewtable.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 enum {
     ID_HELP = 799, ID_CANCEL = 9490,
@@ -349,16 +351,16 @@ static TrendRecord* Dragged(HWND window)
 
 static void MouseMove(HWND window, int32_t x, int32_t y)
 {
-    StatusShowControlHelp(window, x, y);
+    FrameHooks.StatusShowControlHelp(window, x, y);
     TrendRecord* t = TrendOfWindow(window);
     if (t && TrendPressedButton < 0) {
         int zone = TrendPlotZone(t, x, y);
         if (zone == 1) {
             char text[64];
             snprintf(text, sizeof text, "F:%ld, Y:%ld", (long)TrendFrameAt(t, x) + 1, (long)TrendValueAt(t, y));
-            StatusShowText(text);
+            FrameHooks.StatusShowText(text);
         } else if (zone == 2) {
-            StatusShowText("");
+            FrameHooks.StatusShowText("");
         }
     }
     if (TrendPressedButton >= 0) SoftButtonMouse(window, x, y, SOFT_MOVE);
@@ -385,7 +387,7 @@ static void ButtonUp(HWND window, int32_t x, int32_t y)
 static void KeyUp(HWND window, WPARAM key)
 {
     if (key != VK_DELETE) {
-        KeystrokeDispatch(1, (int32_t)key, window);
+        FrameHooks.KeystrokeDispatch(1, (int32_t)key, window);
         return;
     }
     TrendRecord* t = TrendOfWindow(window);
@@ -409,7 +411,7 @@ LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: ButtonUp(window, x, y); return 0;
     case WM_KEYDOWN:
-        if (wParam != VK_DELETE) KeystrokeDispatch(0, (int32_t)wParam, window);
+        if (wParam != VK_DELETE) FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window);
         return 0;
     case WM_KEYUP: KeyUp(window, wParam); return 0;
     case WM_CLOSE: TrendWindowClose(window); return 0;

@@ -19,10 +19,12 @@
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "opframework/opregistry.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 enum {
     AD_METHOD = 6012,
@@ -113,9 +115,9 @@ static int AreaMakeNow(void)
         int32_t old = CurrentOpId;
         ShowOpControls = 0;
         CurrentOpId = OP_MAKE_AREA;
-        MenuMoveCheck(old, OP_MAKE_AREA);
-        OpBarSelectOp(old, OP_MAKE_AREA);
-        StatusShowCurrentOp();
+        FrameHooks.MenuMoveCheck(old, OP_MAKE_AREA);
+        FrameHooks.OpBarSelectOp(old, OP_MAKE_AREA);
+        FrameHooks.StatusShowCurrentOp();
         OpenOpPanel(old, OP_MAKE_AREA);
     }
     if (!MakeAreaUpdateTimeLine) {

@@ -15,21 +15,24 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
-#include "display/viewneighbours.h"
+#include "animation/win/animwin.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 enum {
     AREA_TOOLS_WIDTH = 111,
@@ -267,7 +270,7 @@ static void ShowAutoCloseItem(void)
 
 static void ClickSettings(void)
 {
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     switch (AreaToolMode) {
     case AREA_WAND: RunModalDialog(ColorWandDlgProc, "RangeDlg"); break;
     case AREA_FONT: ChooseAreaFont(); break;
@@ -325,7 +328,7 @@ int AreaToolClick(HWND, int32_t id)
         break;
     case BTN_LOAD_ISHAPE: LoadIShapeFile(); break;
     case BTN_SAVE_ISHAPE:
-        ClosePanelBeforeDialog();
+        FrameHooks.ClosePanelBeforeDialog();
         SaveIShapeFile();
         break;
     case BTN_SQUARE: ClickHold(1); break;
@@ -399,7 +402,7 @@ static void LeftDown(HWND window, int32_t x, int32_t y)
 
 static void MouseMove(HWND window, int32_t x, int32_t y)
 {
-    StatusShowControlHelp(window, x, y);
+    FrameHooks.StatusShowControlHelp(window, x, y);
     if (PressedId < 0) return;
     HoverId = (int16_t)SoftButtonMouse(window, x, y, SOFT_MOVE);
     if (!DragId || SavedCursor || HoverId == PressedId) return;
@@ -457,7 +460,7 @@ static void RightUp(HWND window, int32_t x, int32_t y)
     int32_t pressed = RightPressedId;
     RightPressedId = -1;
     if (id < 0 || id != pressed) return;
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     switch (id) {
     case BTN_ANTIALIAS:
         DialogBoxParamA(AppInstance, "FEATHER", window, FeatherDlgProc, 0);
@@ -491,8 +494,8 @@ LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     int32_t x = (int16_t)LOWORD(lParam), y = (int16_t)HIWORD(lParam);
     switch (message) {
     case WM_PAINT: Paint(window); return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_CLOSE: CloseAreaTools(); return 0;
     case WM_LBUTTONDOWN: LeftDown(window, x, y); return 0;
     case WM_MOUSEMOVE: MouseMove(window, x, y); return 0;

@@ -1,6 +1,6 @@
 // The Win32 side of the selection masks: the "Selection Feathering", "Color Key Controls",
 // "Color Discriminator" and "Color Wand Controls" dialogs and the repaint that erases an
-// outline from a view. ColorWandDlgProc is declared with the shell's (neighbours.h).
+// outline from a view.
 #pragma once
 #include <windows.h>
 
@@ -50,3 +50,16 @@ extern int32_t AreaDlgFocusId;
 int AreaObjectDialog(AreaObject* object, int32_t level, int32_t frame);
 // Makes the cell's selection again through Make Area at once: 3, or 1 for no object.
 int SelectAreaObjectNow(AreaObject* object, int32_t level, int32_t frame);
+
+extern HWND AreaToolsWindow;
+extern HWND ColorWandDialog;       // the open "Color Wand Controls" dialog
+LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OpenAreaTools(void);
+void CloseAreaTools(void);
+void ChooseAreaFont(void);
+void ShowColorKeyDialog(void);
+INT_PTR CALLBACK SplatterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ColorWandDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK RoundnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowColorDiscriminatorDialog(void);

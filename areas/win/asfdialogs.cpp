@@ -10,8 +10,8 @@
 #include "areas/selection.h"
 #include "core/text.h"
 #include "display/viewtable.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 static const char AreaFilter[] = "Area Files (*.ASF)\0*.ASF\0All Images (*.*)\0*.*\0";
 

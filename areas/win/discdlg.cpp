@@ -5,10 +5,9 @@
 
 #include "areas/selection.h"
 #include "areas/win/areawin.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "opframework/win/oppanel.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/win/dlgkit.h"
 
 enum {
     DISC_ON = 6011,

@@ -5,8 +5,8 @@
 #include "areas/win/areawin.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/dlgkit.h"
 
 static int32_t FeatherBefore;
 

@@ -12,12 +12,12 @@
 #include "areas/tracker.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "display/viewneighbours.h"
+#include "areas/pointlists.h"
+#include "display/viewtable.h"
 #include "display/win/viewwin.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
 
 // ---- The engine ----
 

@@ -8,14 +8,14 @@
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/win/areawin.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/win/palettelib.h"
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
-#include "opframework/runneighbours.h"
+#include "ops/colour/colourops.h"
 #include "opframework/win/oppanel.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/dlgkit.h"
 
 enum {
     KEYC_MODE_FIRST = 6011,   // 6011..6016: KeyMode 0..5

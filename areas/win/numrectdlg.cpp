@@ -8,12 +8,12 @@
 #include "areas/win/areawin.h"
 #include "core/image.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/win/dlgkit.h"
 
 static int NumRectFilling;   // the fields are being filled: their changes are not edits
 

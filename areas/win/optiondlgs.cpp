@@ -12,8 +12,8 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "opframework/opregistry.h"
+#include "services/win/dlgkit.h"
 
 enum { ROUNDNESS_MAX = 100, LEVEL_MAX = 255, PERCENT_MAX = 100, TREND_LEVEL = 14710, TREND_EDGE = 14720, TREND_GROW = 14730 };
 

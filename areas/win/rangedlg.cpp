@@ -9,9 +9,9 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "opframework/opregistry.h"
+#include "services/win/dlgkit.h"
 
 HWND ColorWandDialog;
 

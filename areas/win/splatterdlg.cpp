@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "areas/win/areawin.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/dlgkit.h"
 
 enum {
     SPLAT_NUMBER = 6012, SPLAT_NUMBER_SPIN = 6013,

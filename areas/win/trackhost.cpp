@@ -10,7 +10,8 @@
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "opframework/win/oppanel.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 static void Capture(HostWindow window)
 {
@@ -62,6 +63,11 @@ static void FontFrameDraw(HostWindow window)
     DrawFontFrame(window);
 }
 
+static void StatusPixel(int32_t x, int32_t y, ImageRecord* image)
+{
+    FrameHooks.StatusShowPixel(x, y, image);
+}
+
 static void PerspectiveChanged(void)
 {
     if (OpPanelWindow) FillOpPanel();
@@ -78,7 +84,7 @@ void TrackerHostInstallWin(TrackerHostCallbacks* host)
     host->DrawXorLine = DrawXorLine;
     host->DrawSegment = DrawSegment;
     host->ViewPaint = Paint;
-    host->StatusPixel = StatusShowPixel;
+    host->StatusPixel = StatusPixel;
     host->NumRectDialog = NumRectDialog;
     host->DrawFontFrame = FontFrameDraw;
     host->PerspectiveChanged = PerspectiveChanged;

@@ -8,9 +8,8 @@
 #include "display/win/htmlgradientwin.h"
 #include "display/win/palettelib.h"
 #include "qv_res.h"
-#include "shell/globaltables.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/globaltables.h"
+#include "services/win/appwin.h"
 
 HWND GradientTextDialog;
 

@@ -7,10 +7,11 @@
 #include "core/numeric.h"
 #include "display/outline.h"
 #include "display/render.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
+#include "ops/geometry/persp.h"
 #include "display/win/viewwin.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 enum {
     OP_PERSPECTIVE = 3136,

@@ -7,8 +7,10 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/opstate.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "opframework/opregistry.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 HMODULE PaletteLibHandle;
 HWND PaletteEditorWindow;
@@ -80,7 +82,7 @@ int PaletteLibOpen(PaletteRecord* pal)
         ReportMissingEntry(ENTRY_OPEN);
         return 1;
     }
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     open(AppInstance, FrameWindow, pal, PaletteLibHandle, PaletteEditorClosed, MemAllocCallback, MemFreeCallback,
          MessageCallback, &PaletteEditorWindow);
     return 0;

@@ -7,7 +7,7 @@
 #include "display/printrender.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 
 static void FreeBand(void* handle)
 {

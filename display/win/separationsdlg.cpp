@@ -10,10 +10,10 @@
 #include "display/win/separationswin.h"
 #include "imagefiles/filetypes.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
 
 static const char CsepFilter[] = "CSEP (*.CSP)\0*.CSP\0All Files (*.*)\0*.*\0";
 

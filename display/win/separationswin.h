@@ -5,3 +5,5 @@
 void SeparationSettingsFromDialog(HWND dialog);
 void SeparationSettingsToDialog(HWND dialog);
 INT_PTR CALLBACK SeparationsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+int PrinterSeparationsDialog(ImageRecord* image);

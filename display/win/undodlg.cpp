@@ -4,10 +4,10 @@
 #include "display/win/drawwin.h"
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/undo.h"
 #include "qv_res.h"
-#include "shell/win/shellwin.h"
+#include "services/win/dlgkit.h"
 
 // ---- The choice dialogs ----
 

@@ -4,13 +4,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/viewhost.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "opframework/opstate.h"
-#include "shell/winpos.h"
-#include "shell/win/shellwin.h"
+#include "opframework/win/oppanel.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
 
 static const DWORD VIEW_MDI_STYLE =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;

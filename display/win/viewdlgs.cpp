@@ -8,7 +8,7 @@
 #include "display/viewdialogs.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
 
 enum { VIEW_TITLE_SIZE = 201 };   // list lines keep up to 200 characters of a view's title
 

@@ -10,11 +10,11 @@
 #include "core/sysinfo.h"
 #include "display/render.h"
 #include "display/viewhost.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "display/views.h"
 #include "display/win/viewwin.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 
 HGLOBAL DisplayDib;
 int32_t DisplayDibReady;

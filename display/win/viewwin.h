@@ -1,12 +1,12 @@
 // The views' Win32 side: the MDI client and view windows, the view's system menu, painting
-// the rendered bitmap, and what the views call of neighbours that exist only in Win32 code.
+// the rendered bitmap.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
 #include "display/viewtable.h"
-#include "shell/win/neighbours.h"
+#include "opframework/opregistry.h"
 
 struct ImageRecord;
 
@@ -52,3 +52,6 @@ int RenderImageForPrinter(ImageRecord* image, HDC printer, int32_t deviceWidth, 
 INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // "AskSaveit"
 extern HDC FilmMemoryDC;                // the filmstrip's memory context
 int OpNeedsBrush(int32_t opId);
+
+LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void DisplayResourcesFree(void);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "areas/pointlists.h"
+#include "animation/animwindows.h"
 #include "core/image.h"
 #include "core/resample.h"
 #include "core/text.h"
@@ -14,18 +15,32 @@
 #include "display/outline.h"
 #include "display/viewhost.h"
 #include "display/viewmap.h"
-#include "display/viewneighbours.h"
+#include "animation/filmstore.h"
+#include "areas/fontarea.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "display/undo.h"
+#include "display/viewtable.h"
+#include "layers/win/layerdlg.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/win/tonedialogs.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/geometry/persp.h"
+#include "services/win/framehooks.h"
+#include "shell/win/clipboard.h"
+#include "shell/win/printing.h"
 #include "display/views.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 enum {
     OP_PERSPECTIVE = 3136,
@@ -489,7 +504,7 @@ static void LeftDown(HWND window, LPARAM lParam)
     int32_t i = ViewIndexFromWindow(window);
     if (i >= 0 && ViewTable[i].Image) AreaViewIndex = i;
     if (i < 0 || !ViewTable[i].Image || OperationRunning) {
-        StatusShowText("");
+        FrameHooks.StatusShowText("");
         return;
     }
     ImageRecord* image = ViewTable[i].Image;
@@ -535,21 +550,21 @@ static void MouseMove(HWND window, LPARAM lParam)
     // The pixel readout belongs to the active view; its index is taken from the window.
     int32_t i = window == ActiveViewWindow ? ViewIndexFromWindow(window) : -1;
     if (i >= 0 && ViewTable[i].Image)
-        StatusShowPixel(ViewWindowToImageX(x, i), ViewWindowToImageY(y, i), ViewTable[i].Image);
+        FrameHooks.StatusShowPixel(ViewWindowToImageX(x, i), ViewWindowToImageY(y, i), ViewTable[i].Image);
     else
-        StatusShowText("");
+        FrameHooks.StatusShowText("");
 }
 
 static void LeftUp(HWND window, LPARAM lParam)
 {
     if (ViewOperationBusy) return;
-    StatusShowText("");
+    FrameHooks.StatusShowText("");
     int32_t x = PointX(lParam), y = PointY(lParam);
     if (ZoomDragging || TakeOverFrameZoom(window, x, y))
         FinishZoomDrag(window, x, y);
     else if (TrackButtonDown || ClickArmed)
         TrackAreaShape(window, AreaViewIndex, AREA_LEFT_UP, lParam);
-    StatusShowText("");
+    FrameHooks.StatusShowText("");
     ReleaseCapture();
 }
 
@@ -641,8 +656,8 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (ViewCount < 1) break;
         ViewScroll(window, (int32_t)message, LOWORD(wParam), HIWORD(wParam));
         return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_LBUTTONDOWN: LeftDown(window, lParam); return 0;
     case WM_MOUSEMOVE: MouseMove(window, lParam); return 0;
     case WM_LBUTTONUP: LeftUp(window, lParam); return 0;

@@ -11,10 +11,10 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 PAVIFILE AviFile;
 PAVISTREAM AviStream;

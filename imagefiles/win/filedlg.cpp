@@ -15,9 +15,11 @@
 #include "imagefiles/thumbcache.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 static_assert(SCROLLSTEP_LINE_LESS == SB_LINELEFT && SCROLLSTEP_PAGE_MORE == SB_PAGERIGHT &&
                   SCROLLSTEP_THUMB_POSITION == SB_THUMBPOSITION && SCROLLSTEP_THUMB_TRACK == SB_THUMBTRACK,
@@ -96,7 +98,7 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
         AddImporterFilters = 0;
         return 1;
     }
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     LastFileFolder[0] = LastFileName[0] = 0;
     int save = IsSaveDialogTitle(title);
     if (save && !KeepOwnExtension) FormatSaveExtension(extension);

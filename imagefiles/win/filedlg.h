@@ -30,3 +30,6 @@ INT_PTR CALLBACK RawDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 // The control that has the keyboard focus, as a control id of the dialog (0: none of it).
 int32_t FocusedControlId(HWND dialog);
+
+int JpegQualityPreview(ImageRecord* image);
+INT_PTR CALLBACK JpegChromaDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

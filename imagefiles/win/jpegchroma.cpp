@@ -4,12 +4,12 @@
 #include <windows.h>
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "imagefiles/win/filedlg.h"
+#include "services/win/dlgkit.h"
 
 static int32_t ChromaBefore;   // JPEGChromaSS when the dialog opened
 

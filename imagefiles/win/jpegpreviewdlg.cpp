@@ -8,16 +8,17 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/jpegpreview.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "imagefiles/loadcmds.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 static HBITMAP PreviewBitmaps[3];   // source, compressed, difference
 static HBITMAP ArrowBitmaps[4];     // up, right, down, left

@@ -5,6 +5,7 @@
 #include "display/win/viewwin.h"
 #include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
 
 enum { OP_APPLY_CANVAS = 3158, OP_ENLARGE = 3173, OP_REDUCE = 3174 };
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "imagefiles/moduleloader.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 
 static void* DllOpen(const char* fileName)
 {

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/rawfiles.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/win/shellwin.h"
+#include "services/win/dlgkit.h"
 
 // ORDER: RawLayout
 static const int LayoutButtons[] = {IDC_RAW_GREY, IDC_RAW_INTERLEAVED, IDC_RAW_BLOCKS, IDC_RAW_FILES};

@@ -7,15 +7,18 @@
 #include <cstring>
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
-#include "imagefiles/neighbours.h"
+#include "services/win/msgdlg.h"
+#include "animation/sequencestate.h"
+#include "animation/timeline.h"
+#include "animation/win/animwin.h"
+#include "areas/tracker.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {

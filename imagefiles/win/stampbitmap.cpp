@@ -8,8 +8,8 @@
 #include "display/render.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/stamps.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 // The views' palette objects are remade from this bitmap; the next view paint remakes its own.
 static void StampPalette(const BITMAPINFOHEADER* header)

@@ -10,8 +10,9 @@
 #include "imagefiles/thumbcache.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 enum { PREVIEW_SIDE = 63, PREVIEW_INVALID_HEIGHT = 65 };
 

@@ -6,7 +6,7 @@
 
 #include "imagefiles/trim.h"
 #include "qv_res.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
 
 struct TrimLevelButton {
     int Control;

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "core/image.h"
-#include "display/viewneighbours.h"
+#include "services/win/framehooks.h"
+#include "shell/win/clipboard.h"
+#include "shell/win/printing.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/fileops.h"
@@ -17,11 +19,10 @@
 #include "imagemanager/thumbfolder.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/win/appwin.h"
 
 static HINSTANCE Instance(void)
 {
@@ -380,7 +381,7 @@ static void MoveOrCopy(ImageManagerState* state, ThumbEntry* current, int32_t mo
     size_t folder = ImagePathFolderLength(current->ImagePath);
     if (folder >= sizeof start) return;
     snprintf(start, sizeof start, "%.*s", (int)folder, current->ImagePath);
-    BrowseForFolder(PaneOf(state), start, chosen, move ? "Move file to..." : "Copy file to...");
+    FrameHooks.BrowseForFolder(PaneOf(state), start, chosen, move ? "Move file to..." : "Copy file to...");
     MoveOrCopySelected(state, chosen);
 }
 

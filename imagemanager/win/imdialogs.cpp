@@ -8,12 +8,11 @@
 
 #include "display/win/palettelib.h"
 #include "imagemanager/fileops.h"
-#include "imagemanager/neighbours.h"
 #include "imagemanager/props.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/dlgkit.h"
 
 enum { NUMBER_FIELD = 16, PATTERN_LENGTH = 260 };
 

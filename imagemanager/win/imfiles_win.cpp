@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "imagemanager/filesystem.h"
 #include "imagemanager/win/imwin.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 
 static int WinFacts(const char* path, ImageFileFacts* out)
 {

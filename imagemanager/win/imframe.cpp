@@ -13,10 +13,11 @@
 #include "imagemanager/pane.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
-#include "shell/inifile.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/inifile.h"
+#include "services/settings.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 static const char FrameClass[] = "tv_class";
 static const char SplitterClass[] = "sp_class";
@@ -248,7 +249,7 @@ static void FrameActivated(WPARAM wParam)
     }
     if (ImageManagerActive) return;
     ImageManagerActive = 1;
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
 }
 
 static LRESULT FrameNotify(ImageManagerState* state, const NMHDR* header)

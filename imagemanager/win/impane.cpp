@@ -15,8 +15,8 @@
 #include "imagemanager/fileops.h"
 #include "imagemanager/pane.h"
 #include "imagemanager/win/imwin.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 static COLORREF ColorOf(const uint8_t* rgb)
 {

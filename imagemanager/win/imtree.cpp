@@ -15,8 +15,8 @@
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
-#include "shell/inifile.h"
-#include "shell/win/shellwin.h"
+#include "services/inifile.h"
+#include "services/win/appwin.h"
 
 enum { TREE_TEXT_SIZE = 260, TREE_IMAGE_WIDTH = 16, TREE_IMAGE_HEIGHT = 13, TREE_MAX_NAMES = TREE_PATH_LEVELS - 1 };
 

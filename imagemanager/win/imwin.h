@@ -88,4 +88,3 @@ INT_PTR CALLBACK ThumbMoveCheckDlgProc(HWND dialog, UINT message, WPARAM wParam,
 // ---- Neighbours that no header of theirs declares yet (stand-ins in stubs_*.cpp) ----
 // The shell's folder browser: the chosen folder (no trailing backslash but at a drive root)
 // into outFolder (MAX_PATH), or the start folder when cancelled; one buffer may serve as both.
-void BrowseForFolder(HWND owner, const char* startFolder, char* outFolder, const char* title);

@@ -4,7 +4,7 @@
 #include "layers/win/layerconvertdlg.h"
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "layers/convert.h"
 
 INT_PTR CALLBACK LayerConvertDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

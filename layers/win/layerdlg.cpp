@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
-#include "display/viewneighbours.h"
+#include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
+#include "areas/tracker.h"
+#include "imagefiles/elf.h"
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "layers/convert.h"
@@ -18,11 +20,9 @@
 #include "layers/win/layerconvertdlg.h"
 #include "layers/win/layerdlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/win/appwin.h"
 
 static HBITMAP ArrowBitmaps[4];   // up, right, down, left while the dialog exists
 
@@ -281,7 +281,7 @@ void OpenLayerDialog(HostWindow window)
     int32_t i = ViewIndexFromWindow(window);
     ImageRecord* image = i >= 0 ? ViewTable[i].Image : nullptr;
     if (!image) return;
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     if (image->IsLayer) {
         image = image->Master;
         if (!image) return;

@@ -29,3 +29,6 @@ float AskWarpRotateFactor(void);
 int AskShadowParams(void);
 int AskGlowParams(void);
 int AskEmbossParams(void);
+
+float AskWarpZoomFactor(void);                   // 0 when cancelled or out of range
+void OpenLayerDialog(HostWindow window);

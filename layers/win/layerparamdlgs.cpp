@@ -6,16 +6,15 @@
 #include <cstdio>
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "layers/effects.h"
 #include "layers/layerdialog.h"
 #include "layers/layerlist.h"
 #include "layers/warp.h"
 #include "layers/win/layerdlg.h"
 #include "qv_res.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "display/win/palettelib.h"
+#include "services/win/dlgkit.h"
 
 static void FieldText(HWND dialog, int control, char* text, int size)
 {

@@ -17,9 +17,9 @@
 #include "opframework/opstrings.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 HWND CaddyWindow;
 int32_t CaddyButtonCount;        // buttons placed so far; the next goes into this cell
@@ -276,7 +276,7 @@ static void CaddyMouseMove(HWND window, int32_t x, int32_t y)
         CaddyPreviousCursor = SetCursor(LoadCursorA(AppInstance, MAKEINTRESOURCEA(CADDY_DRAG_CURSOR)));
         CaddyDragging = 1;
     } else if (!CaddyDragging) {
-        StatusShowControlHelp(window, x, y);
+        FrameHooks.StatusShowControlHelp(window, x, y);
     }
 }
 
@@ -322,8 +322,8 @@ static void CaddyLeftUp(HWND window, int32_t x, int32_t y)
     OpBarPreviousOp = CurrentOpId;
     int32_t id = SoftButtonMouse(window, x, y, SOFT_RELEASE);
     if (id != 0 && id != -1) {
-        ToolbarButtonCommand(window, id);
-        OpBarSelectOp(OpBarPreviousOp, CurrentOpId);
+        FrameHooks.ToolbarButtonCommand(window, id);
+        FrameHooks.OpBarSelectOp(OpBarPreviousOp, CurrentOpId);
     }
 }
 
@@ -340,11 +340,11 @@ static void CaddyRightUp(HWND window, int32_t x, int32_t y)
             if (previous) SetSoftButtonState(FrameWindow, previous, 0);
             CurrentOpId = id;
             SetSoftButtonState(FrameWindow, id, 2);
-            StatusShowCurrentOp();
-            MenuMoveCheck(previous, id);
+            FrameHooks.StatusShowCurrentOp();
+            FrameHooks.MenuMoveCheck(previous, id);
             OpenOpPanel(previous, id);
         }
-        OpBarSelectOp(OpBarPreviousOp, CurrentOpId);
+        FrameHooks.OpBarSelectOp(OpBarPreviousOp, CurrentOpId);
     }
     CaddyPressedId = -1;
 }

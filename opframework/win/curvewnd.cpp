@@ -4,9 +4,8 @@
 #include "opframework/win/curvewnd.h"
 
 #include "opframework/softbuttons.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 HWND ProfileWindow;
 int16_t CurveButtonsMade;

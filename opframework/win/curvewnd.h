@@ -38,3 +38,7 @@ void DrawCurveSpan(HDC dc, const CurveArea& a, const CurvePlot& p, const int16_t
                    COLORREF colour, int32_t* yMin, int32_t* yMax);
 // Minimum tracking size of both windows.
 void CurveWindowMinSize(LPARAM lParam);
+
+LRESULT CALLBACK ProfileWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows the profile curve window on the 201-point profile (or raises and retargets it). 0, 1 not shown.
+int OpenProfileWindow(int16_t* profile, const char* title, int32_t low, int32_t high);

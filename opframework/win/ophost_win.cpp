@@ -5,14 +5,21 @@
 
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "animation/animwindows.h"
+#include "animation/win/animwin.h"
+#include "display/viewtable.h"
+#include "opframework/win/curvewnd.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/win/colourwin.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 static void OperationChanged(int32_t oldOp, int32_t newOp)
 {
-    MenuMoveCheck(oldOp, newOp);
-    OpBarSelectOp(oldOp, newOp);
-    StatusShowCurrentOp();
+    FrameHooks.MenuMoveCheck(oldOp, newOp);
+    FrameHooks.OpBarSelectOp(oldOp, newOp);
+    FrameHooks.StatusShowCurrentOp();
     if (OpPanelWindow) OpenOpPanel(oldOp, newOp);
 }
 

@@ -19,11 +19,16 @@
 #include "opframework/panellogic.h"
 #include "ops/geometry/geometryops.h"
 #include "scene3d/raytrace.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/framehooks.h"
+#include "services/winpos.h"
+#include "display/viewtable.h"
+#include "display/win/drawwin.h"
+#include "opframework/win/curvewnd.h"
+#include "ops/geometry/persp.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 HWND OpPanelDialog;
 HWND OpPanelWindow;
@@ -227,10 +232,10 @@ INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_HSCROLL: return TRUE;
     case WM_COMMAND: return AsPanelOp(PanelCommandMessage, dialog, wParam, lParam);
     case WM_LBUTTONDOWN: PanelMouseDown(dialog, wParam, lParam); return FALSE;
-    case WM_MOUSEMOVE: StatusShowControlHelp(dialog, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return FALSE;
+    case WM_MOUSEMOVE: FrameHooks.StatusShowControlHelp(dialog, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return FALSE;
     case WM_MOVE: PanelMoved(lParam); return FALSE;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, dialog); return TRUE;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, dialog); return TRUE;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, dialog); return TRUE;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, dialog); return TRUE;
     case WM_CLOSE: UserClosedPanel(dialog); return TRUE;
     case 0x6900DEAD: return TRUE;
     }
@@ -243,8 +248,8 @@ LRESULT CALLBACK OpPanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONDOWN:
         if (OpPanelDialog) BringToTopAndUpdate(OpPanelDialog);
         return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_CLOSE: UserClosedPanel(window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -323,6 +328,12 @@ static void FillImageCombo(HWND dialog, int control, const ImageRecord* selected
     for (int32_t i = 0; ImageList && i < ImageCount; i++)
         if (ImageList[i]) SendDlgItemMessageA(dialog, control, CB_INSERTSTRING, (WPARAM)i, (LPARAM)ImageList[i]->Name);
     if (index >= 0 && ImageCount > 0) SendDlgItemMessageA(dialog, control, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+// Shut-down empties Apply Canvas's source list while its panel is shown, before the images go.
+void ResetApplyCanvasList(void)
+{
+    if (OpPanelDialog && CurrentOpId == 3158) SendDlgItemMessageA(OpPanelDialog, 6500, CB_RESETCONTENT, 0, 0);
 }
 
 void FillSourceImageCombo(HWND dialog)

@@ -62,3 +62,26 @@ INT_PTR PanelEditFocusStep(HWND dialog);                          // the tail of
 // Built-in commands; 1 when the message ends there (no edit-focus tail).
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);
 void PanelRepaintSwatches(HWND dialog, int frame);                // the swatches of the current op
+
+extern HWND CaddyWindow;
+extern int32_t OpTextHeight;       // the tool strip's op-text size (MeasureOpButtonText)
+extern int32_t OpTextWidth;
+LRESULT CALLBACK CaddyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int AllocSoftButtons(void);        // the table, painted by the Windows painter
+HBITMAP ToolBitmapOf(int32_t id);  // the bitmap of a tool-strip button, null when none
+void MeasureOpButtonText(void);
+uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont);
+int MeasureUiTextWidth(const char* text, int useUiFont);
+int LoadOpBitmaps(void);
+void FreeOpBitmaps(void);
+int AddOpToCaddy(void);            // 0, or 1 when the window or an entry could not be made
+void LoadCaddy(const char* fileName);
+int LoadOpSettingsDialog(void);
+int SaveOpSettingsDialog(void);
+int LoadProjectDialog(void);
+int SaveProjectDialog(void);
+int LoadCaddyProjectDialog(void);
+int SaveCaddyProjectDialog(void);
+void ShowCaddyDimDialog(void);
+// Empties the Apply Canvas panel's source list while that panel is shown.
+void ResetApplyCanvasList(void);

@@ -10,12 +10,13 @@
 #include "animation/timelinefile.h"
 #include "core/text.h"
 #include "opframework/opsettings.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/recent.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
+#include "animation/win/animwin.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
 
 static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
 static const char SettingsLoadFilter[] = "Op. Settings (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";

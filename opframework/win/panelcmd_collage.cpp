@@ -12,9 +12,9 @@
 #include "opframework/win/panelcommands.h"
 #include "imagefiles/loadcmds.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
-#include "shell/win/keyneighbours.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
+#include "services/win/framehooks.h"
 
 // ---- Stroke ----
 
@@ -32,7 +32,7 @@ static void BrushLoad(HWND, int32_t, int32_t)
 
 static void BrushMake(HWND, int32_t, int32_t)
 {
-    CreateBrushImage();
+    FrameHooks.CreateBrushImage();
 }
 
 static void ColorModeCombo(HWND dialog, int32_t control, int32_t)

@@ -12,7 +12,7 @@
 #include "opframework/win/oppanel.h"
 #include "opframework/win/panelcommands.h"
 #include "ops/colour/colourops.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "shell/imageinfo.h"
 
 // ---- Elevations ----

@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/imagelist.h"
-#include "display/viewneighbours.h"
 #include "display/viewtable.h"
 #include "imagefiles/filetypes.h"
 #include "opframework/panelcommandlogic.h"
@@ -18,8 +17,7 @@
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
 
 // ---- Waves ----
 

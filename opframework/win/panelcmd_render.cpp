@@ -17,9 +17,10 @@
 #include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
+#include "opframework/opregistry.h"
+#include "opframework/win/curvewnd.h"
 
 // ---- Lighting ----
 

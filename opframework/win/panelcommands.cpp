@@ -16,7 +16,6 @@
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
-#include "shell/win/neighbours.h"
 
 static const PanelCommandTable* const Families[] = {
     &PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter, &PanelCommandsCollage, &PanelCommandsStandard};

@@ -9,7 +9,7 @@
 #include "core/numeric.h"
 #include "display/imagelist.h"
 #include "display/palette.h"
-#include "display/viewneighbours.h"
+#include "ops/geometry/persp.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/panelcommandlogic.h"
@@ -21,8 +21,7 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/win/stroke_panel.h"
-#include "shell/globaltables.h"
-#include "shell/win/neighbours.h"
+#include "services/globaltables.h"
 
 enum PanelFillKind {
     PANEL_FILL_CHECK,     // check mark = the row's value

@@ -9,16 +9,17 @@
 #include "core/numeric.h"
 #include "display/imagelist.h"
 #include "display/palette.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
+#include "display/win/palettelib.h"
+#include "ops/geometry/persp.h"
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/globaltables.h"
+#include "services/win/dlgkit.h"
 
 enum {
     OP_PERSPECTIVE = 3136, OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_HISTOGRAM = 3185, OP_REMAP = 3189,

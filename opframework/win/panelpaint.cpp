@@ -11,11 +11,11 @@
 #include "display/win/palettelib.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
-#include "shell/globaltables.h"
-#include "shell/win/shellwin.h"
+#include "services/globaltables.h"
 
 // A swatch from three integer parameter rows of the operation (by caption id).
 static const struct {

@@ -8,7 +8,8 @@
 #include "opframework/curveedit.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/curvewnd.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/framehooks.h"
 
 int16_t* ProfilePoints;          // the profile being edited
 int32_t ProfileLow, ProfileHigh;  // its value range
@@ -190,8 +191,8 @@ LRESULT CALLBACK ProfileWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MOUSEMOVE: ProfileMove(window, x, y); return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: ProfileButtonUp(window, x, y); return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -6,9 +6,9 @@
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
 
 LOGFONTA InterfaceFontDesc = {10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
                               1, VARIABLE_PITCH | FF_SWISS, "Arial"};

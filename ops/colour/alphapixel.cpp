@@ -6,8 +6,8 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t KeyInverse;
 int32_t KeySoftMatch;

@@ -10,7 +10,7 @@
 #include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t BalanceForceRange;
 int32_t BalanceTarget[3];

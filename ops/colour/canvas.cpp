@@ -18,7 +18,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
 #include "areas/selection.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t CanvasRadius = 20;      // tenths of a pixel
 int32_t CanvasAmount = 10;

@@ -7,8 +7,8 @@
 #include "core/image.h"
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
-#include "shell/globaltables.h"
-#include "shell/progress.h"
+#include "services/globaltables.h"
+#include "services/progress.h"
 
 int32_t ChannelMapMode;
 int32_t ChannelMapSmooth = 1;

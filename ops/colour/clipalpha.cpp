@@ -10,15 +10,15 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "display/undo.h"
-#include "display/undoneighbours.h"
+#include "ops/geometry/exchange.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
-#include "shell/shellstate.h"
+#include "services/progress.h"
+#include "services/shellstate.h"
 
 int32_t ClipAlphaAssignSource;
 int32_t ClipAlphaDisplay = 1;

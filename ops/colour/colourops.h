@@ -658,3 +658,7 @@ int NoOpCallback(ImageRecord* image, int32_t viewIndex);
 int NoOpCallback(uint8_t* pixels, uint8_t* mask);
 // The gaussian kernel's release in the form of a finish callback.
 int GaussKernelFree(ImageRecord* image, int32_t viewIndex);
+
+extern int32_t SampleOnExecute;         // the next run samples the selection instead
+// The selection's mean colour and ranges into the sample statistics and the colour key.
+int SampleSelectionColors(void);

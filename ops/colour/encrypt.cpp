@@ -12,7 +12,7 @@
 #include "display/undo.h"
 #include "layers/composite.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // The placeholder is too short to be used: the user must type a password.
 char EncryptPassword[OP_TEXT_PARAM_SIZE] = "<pwd>";

@@ -11,7 +11,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "core/luma.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t GrainWidth = 1;
 int32_t GrainHeight = 1;

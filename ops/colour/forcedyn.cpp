@@ -6,7 +6,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t ForceDynRowStride;
 

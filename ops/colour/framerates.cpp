@@ -15,7 +15,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t FrameRateMethod;
 int32_t FrameRateTarget;

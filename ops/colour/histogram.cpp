@@ -15,7 +15,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t HistogramGather;
 uint16_t HistogramIndependent = 1;

@@ -14,7 +14,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t RicReplace = 100;
 int32_t RicSize = 5;

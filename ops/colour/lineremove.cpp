@@ -4,7 +4,7 @@
 #include "core/image.h"
 #include "ops/colour/colourops.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t HRemoveChannels[7] = {1, 1, 1, 1, 1, 1, 1};
 int32_t HRemoveMode;

@@ -15,7 +15,7 @@
 #include "opframework/opstate.h"
 #include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t MakeAlphaWithExisting;
 int32_t MakeAlphaWithSource;

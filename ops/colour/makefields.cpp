@@ -10,7 +10,7 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "display/undo.h"
-#include "display/undoneighbours.h"
+#include "ops/geometry/exchange.h"
 #include "display/views.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"

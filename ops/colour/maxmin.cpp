@@ -13,7 +13,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t MaximumChannel;
 int32_t MaximumAlphaOnly;

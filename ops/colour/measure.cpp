@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "opframework/applydrivers.h"
 #include "opframework/ophost.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 float MeasureXScale = 1.0f;
 float MeasureYScale = 1.0f;

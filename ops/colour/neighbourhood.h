@@ -7,7 +7,7 @@
 #include "core/image.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // Grows OpRegion by `by` on every side, clamped to the image, and maps it into the view's
 // window box so that undo, progress and redraw cover every pixel the worker may change.

@@ -16,8 +16,8 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "areas/selection.h"
-#include "shell/globaltables.h"
-#include "shell/progress.h"
+#include "services/globaltables.h"
+#include "services/progress.h"
 
 int32_t ReliefDepth = 4;
 int32_t EnhanceDepth = 10;

@@ -5,7 +5,7 @@
 #include "core/numeric.h"
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 int32_t RemapNearness;
 int32_t RemapOffset;

@@ -14,7 +14,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "areas/selection.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t RemoveSamples = 20;
 int32_t ShaveSeverity = 1;

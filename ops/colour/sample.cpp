@@ -19,9 +19,9 @@
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "opframework/runneighbours.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "display/viewtable.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t SampleMakeKey = 1;
 int32_t SampleExtremes;

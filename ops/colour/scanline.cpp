@@ -6,7 +6,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "opframework/applydrivers.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t ScanlineWidth = 1;
 int32_t ScanlineState;

@@ -14,7 +14,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t StabilizePoint[2];
 float StabilizeDisplacement[2];

@@ -13,7 +13,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t WatercolorPercent = 65;
 

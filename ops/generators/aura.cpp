@@ -13,8 +13,8 @@
 #include "display/colorutil.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t AuraWidth = 20;
 int32_t AuraConnect = 100;

@@ -19,9 +19,9 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "scene3d/terrain.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "shell/newimage.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // ---- Texture (3245) ----
 

@@ -13,8 +13,8 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "ops/geometry/samplers.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t FireLength = 600;
 int32_t FireDirection;

@@ -7,8 +7,8 @@
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
-#include "shell/progress.h"
+#include "services/globaltables.h"
+#include "services/progress.h"
 
 float JuliaP1 = -0.455593f;
 float JuliaP2 = 0.571186f;

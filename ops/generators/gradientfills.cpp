@@ -25,7 +25,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/mappixel.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 int32_t LinearFillAngle = 45;
 int32_t LinearFillCycle;

@@ -11,7 +11,7 @@
 #include "core/image.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t GridXSpacing = 50;
 int32_t GridYSpacing = 50;

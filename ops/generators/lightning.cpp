@@ -15,8 +15,8 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t LightningWidth = 5;
 int32_t LightningDirection = 45;

@@ -11,7 +11,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t PageCurlTransparency = 50;
 int32_t PageCurlShading = 1;

@@ -9,7 +9,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "ops/generators/generatorops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 ParticleSystemRecord ParticleEditorSystem;
 int32_t ParticleEditorForceIndex;

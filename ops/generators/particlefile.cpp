@@ -17,7 +17,7 @@
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "display/palette.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 enum { PSY_KEY_MAX = 79, PSY_VALUE_MAX = 371, PSY_TOKEN_ROOM = 400 };
 

@@ -25,9 +25,9 @@
 #include "ops/generators/shapepoints.h"
 #include "scene3d/scenenumber.h"
 #include "scene3d/textures.h"
-#include "shell/globaltables.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 ParticleSystemRecord ParticleOpSystem;
 ImageRecord* ParticleTargetImage;

@@ -13,7 +13,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 // ---- 3-D Net (3141) ----
 

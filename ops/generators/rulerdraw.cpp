@@ -11,9 +11,9 @@
 #include "display/viewhost.h"
 #include "display/viewtable.h"
 #include "imagefiles/newimage.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 
 // Ten glyphs, 4 columns x 7 rows, row by row; 1 paints.
 const uint8_t DigitFont[10][28] = {

@@ -10,7 +10,7 @@
 #include "core/labelalloc.h"
 #include "display/outline.h"
 #include "opframework/opregion.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 float ShapePathLength;
 

@@ -14,7 +14,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 float ConvolveKernel[9] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 float ConvolveThresholdLevel = 0.5f;

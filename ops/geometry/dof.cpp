@@ -14,7 +14,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t DofAperture = 20;   // tenths of a pixel
 ImageRecord* DofImage;

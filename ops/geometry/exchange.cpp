@@ -19,10 +19,10 @@
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 template <typename T>
 static void Swap(T& a, T& b)

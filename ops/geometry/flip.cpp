@@ -9,7 +9,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/undosource.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t FlipVertical = 1;
 int32_t FlipHorizontal;

@@ -16,7 +16,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t DerivativeOnGray;
 int32_t DerivativeMultiply = 1;

@@ -24,7 +24,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t PerspectiveRotX;
 int32_t PerspectiveRotY;

@@ -27,8 +27,8 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/placedsource.h"
 #include "ops/geometry/samplers.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t MergeWarpToShape;
 int32_t MergeReflect;

@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "core/resample.h"
 #include "display/views.h"
-#include "display/viewneighbours.h"
 #include "display/viewtable.h"
 #include "display/zoom.h"
 #include "opframework/applydrivers.h"
@@ -20,8 +19,8 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/exchange.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;

@@ -17,8 +17,8 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
-#include "shell/progress.h"
-#include "shell/shellstate.h"
+#include "services/progress.h"
+#include "services/shellstate.h"
 
 int32_t RotateAngle = 45;
 int32_t RotateInPlace = 1;

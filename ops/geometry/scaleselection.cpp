@@ -10,14 +10,13 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/resample.h"
-#include "display/undoneighbours.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/applydrivers.h"
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/exchange.h"
-#include "shell/shellmsg.h"
+#include "services/shellmsg.h"
 
 int32_t ScalePercentX = 100;
 int32_t ScalePercentY = 100;

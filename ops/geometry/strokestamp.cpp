@@ -15,7 +15,7 @@
 #include "ops/generators/rgbrange.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 enum { LAYER_MODE_INVERTED_MASK = 15 };
 

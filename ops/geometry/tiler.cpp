@@ -13,7 +13,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int32_t TilerCellsX = 1;
 int32_t TilerCellsY = 1;

@@ -14,7 +14,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 float TransitionTime = 0.5f;
 int32_t TransitionPriority;

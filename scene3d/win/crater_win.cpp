@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "scene3d/terrainops.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/curvewnd.h"
 
 void EditCraterProfile(void)
 {

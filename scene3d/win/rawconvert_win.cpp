@@ -5,8 +5,8 @@
 
 #include "core/text.h"
 #include "scene3d/rawconvert.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 // One common file dialog on the file name buffer, starting in folder when it is set. 1 when a
 // file was chosen; the frame is repainted either way.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
@@ -13,8 +13,8 @@
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/framehooks.h"
 
 enum { FIRST_PATH = 10102, FIRST_SCRIPT = 10103, SLOT_TEXT = 256, KEYS = 9 };
 
@@ -84,7 +84,7 @@ INT_PTR CALLBACK FunctionKeysDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 void OpenFunctionKeysDialog(void)
 {
     const int panelWasOpen = OpPanelDialog != nullptr;
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     const int reopen = panelWasOpen && !OpPanelDialog;
     RunModalDialog(FunctionKeysDlgProc, "FNKEYS");
     if (reopen) OpenOpPanel(0, CurrentOpId);

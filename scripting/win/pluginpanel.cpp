@@ -19,9 +19,14 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "display/viewtable.h"
+#include "opframework/opregistry.h"
+#include "opframework/win/curvewnd.h"
+#include "scripting/win/scriptwin.h"
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 enum {
     OP_PLUGIN = 3731,
@@ -354,7 +359,7 @@ static void EditProfile(int16_t* profile, const char* title)
 
 static void TransferModeChanged(void)
 {
-    MenuCheckPixelTransferMode();
+    FrameHooks.MenuCheckPixelTransferMode();
 }
 
 void PluginWinInstall(void)

@@ -13,7 +13,7 @@
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "scripting/quickedit.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 
 enum { EDIT_TEXT = 10102, SAVE = 3, SAVE_EXIT = 4, SAVE_AS = 5, PANEL_NAME = 10102, PANEL_FOLDER = 10104 };
 

@@ -11,8 +11,9 @@
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "display/viewtable.h"
+#include "opframework/opregistry.h"
+#include "services/win/framehooks.h"
 
 enum { EDIT_NAME = 10102, EDIT_FOLDER = 10104, BROWSE = 1034, EDIT = 1035, NEW = 1036 };
 
@@ -45,8 +46,8 @@ void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     case BROWSE:
         if (BrowseScriptFile(ScriptFolder, ScriptName, OP_TEXT_PARAM_SIZE) == 0) ScriptPanelInit();
         break;
-    case EDIT: ClosePanelBeforeDialog(), QuickEditLoadScript(1); break;
-    case NEW: ClosePanelBeforeDialog(), QuickEditLoadScript(0); break;
+    case EDIT: FrameHooks.ClosePanelBeforeDialog(), QuickEditLoadScript(1); break;
+    case NEW: FrameHooks.ClosePanelBeforeDialog(), QuickEditLoadScript(0); break;
     default: break;
     }
 }
@@ -54,6 +55,6 @@ void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
 // The menu checks follow what SETPTM, SETCTM and SETALPHAMASK change.
 void ScriptWinInstall(void)
 {
-    ScriptMenus.TransferModeChanged = [] { MenuCheckPixelTransferMode(); };
-    ScriptMenus.MaskWithAlphaChanged = [] { MenuCheckMaskWithAlpha(); };
+    ScriptMenus.TransferModeChanged = [] { FrameHooks.MenuCheckPixelTransferMode(); };
+    ScriptMenus.MaskWithAlphaChanged = [] { FrameHooks.MenuCheckMaskWithAlpha(); };
 }

@@ -14,3 +14,6 @@ INT_PTR CALLBACK FunctionKeysDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 void OpenFunctionKeysDialog(void);
 // Shift+F1..F9 over window: slot key's script on the window's view's image.
 void RunFunctionKeyScript(int32_t key, HWND window);
+
+void PluginWinInstall(void);   // the plug-in host's panel, menu and service windows
+void ScriptWinInstall(void);   // the menu checks that script functions change

@@ -4,10 +4,9 @@
 
 #include <cstdio>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "qv_res.h"
-#include "shell/version.h"
-#include "shell/win/neighbours.h"
+#include "services/version.h"
 #include "shell/win/shellwin.h"
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

@@ -6,13 +6,14 @@
 #include <cstdio>
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/win/viewwin.h"
 #include "layers/brush.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
+#include "display/win/palettelib.h"
+#include "opframework/opregistry.h"
+#include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 
 static int16_t BrushDialogCancelled;

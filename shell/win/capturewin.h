@@ -13,3 +13,6 @@ HBITMAP CaptureScreenBitmap(RECT area);
 ImageRecord* BitmapToImage(HBITMAP bitmap);
 HPALETTE CreateSystemPalette(void);
 int32_t SystemPaletteSize(HDC dc);
+
+int CaptureCommand(void);
+int CaptureScreen(void);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/text.h"
@@ -16,8 +16,7 @@
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "shell/imageinfo.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
+#include "services/shellmsg.h"
 #include "shell/win/shellwin.h"
 
 static int32_t ChangeIndex;          // the image being edited, in ImageList

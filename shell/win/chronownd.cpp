@@ -1,18 +1,17 @@
 // The chronograph window: the last timed action, its start and end as local times and the
-// elapsed time. The texts are kept by the portable clock (shell/chrono.cpp), so the window
+// elapsed time. The texts are kept by the portable clock (services/chrono.cpp), so the window
 // only draws them; it opens at its remembered place inside the MDI client.
 #include <windows.h>
 
 #include <cstring>
 
 #include "core/numeric.h"
-#include "shell/chrono.h"
-#include "shell/settings.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
+#include "services/chrono.h"
+#include "services/settings.h"
+#include "services/winpos.h"
+#include "opframework/softbuttons.h"
 #include "shell/win/shellwin.h"
 
-HWND ChronographWindow;
 static int32_t ChronoLabelWidth;   // pixel width of "Elapsed:_", where the values start
 
 enum { MENU_CHRONOGRAPH = 119, SOFT_AREA_CHRONOGRAPH = 367 };

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/depthconv.h"
 #include "display/render.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagefiles/newimage.h"
 #include "opframework/win/oppanel.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/progress.h"
+#include "services/settings.h"
 #include "shell/win/shellwin.h"
 
 int32_t PasteCounter = 1;

@@ -4,8 +4,17 @@
 
 #include <cstdint>
 
+struct ImageRecord;
+
 extern int32_t PasteCounter;           // numbers the pasted images "Glue_%d"; starts at 1
 extern const char* TwainLibraryName;   // "eztw32.dll"; tests point it elsewhere
 
 // Back to the first paste and no TWAIN library loaded (tests).
 void ClipboardReset(void);
+
+int AcquireTwainToClipboard(HWND window);
+int PasteClipboardImage(void);
+int SelectTwainSource(HWND window);
+// 0 when the clipboard took the image as a bitmap; non-zero when it did not.
+int CopyImageToClipboard(ImageRecord* image);
+void CopyTextToClipboard(const char* text);   // Win32

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "display/viewneighbours.h"
+#include "shell/win/clipboard.h"
 #include "shell/win/shellwin.h"
 
 void CopyTextToClipboard(const char* text)

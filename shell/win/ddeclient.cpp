@@ -13,9 +13,9 @@
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "shell/remote.h"
-#include "shell/shellmsg.h"
+#include "services/shellmsg.h"
 
 DWORD DdeClientInstance;
 PFNCALLBACK DdeClientReady;

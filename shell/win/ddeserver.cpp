@@ -19,11 +19,10 @@
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "shell/remote.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "shell/win/shellwin.h"
 
 HWND DdeServerWindow;

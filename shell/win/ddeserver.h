@@ -10,3 +10,7 @@ extern int32_t DdeRequestRow;    // the next row a request returns; 0 at each in
 
 // Back to no server window and row 0 (tests).
 void DdeServerReset(void);
+
+LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int RunRemoteCommand(const char* text);
+void DdeServerInitiate(HWND client, LPARAM parameter);

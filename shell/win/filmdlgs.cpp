@@ -5,13 +5,13 @@
 
 #include "animation/filmstore.h"
 #include "animation/win/animwin.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "shell/filmdialogs.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "animation/animwindows.h"
 #include "shell/win/shellwin.h"
 
 // ---- Filmstrip Settings ----

@@ -15,25 +15,31 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
-#include "shell/version.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
+#include "services/version.h"
+#include "services/winpos.h"
+#include "animation/animwindows.h"
+#include "animation/sequencestate.h"
+#include "animation/win/animwin.h"
+#include "display/win/drawwin.h"
+#include "display/zoom.h"
+#include "imagefiles/loadimage.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "shell/win/capturewin.h"
+#include "shell/win/ddeserver.h"
+#include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 
 int16_t ToolStripBuilt;
 int32_t ToolStripBottom = 40;
 int32_t LayoutReference[2];
-int16_t LayoutReady;
 int32_t PressedButton = -1;
 int32_t RepeatButton;
-int32_t DraggedOp;
 HCURSOR SavedDragCursor;
-int16_t MagnifierLatched;
-int16_t ZoomInPending;
 int16_t ZoomOutPending;
 int16_t CaptureTimerArmed;
 

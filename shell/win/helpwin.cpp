@@ -5,7 +5,7 @@
 
 #include "core/host.h"
 #include "shell/help.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 
 intptr_t ShellOpenDocument(const char* target)

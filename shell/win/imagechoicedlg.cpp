@@ -13,8 +13,7 @@
 #include "display/win/viewwin.h"
 #include "qv_res.h"
 #include "shell/imageinfo.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
+#include "services/shellmsg.h"
 #include "shell/win/shellwin.h"
 
 int16_t ImageChoicePurpose;

@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
 #include "shell/win/shellwin.h"
 
 static void ShowQuality(HWND dialog, int32_t quality)

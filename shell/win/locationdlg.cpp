@@ -10,8 +10,8 @@
 
 #include "core/text.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "imagemanager/win/imwin.h"
 #include "shell/win/shellwin.h"
 
 int16_t LocationChanged;

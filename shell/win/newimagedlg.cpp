@@ -7,17 +7,18 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/win/drawwin.h"
 #include "imagefiles/newimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "shell/newimage.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "display/win/palettelib.h"
+#include "scene3d/terrain.h"
 #include "shell/win/shellwin.h"
 
 static int32_t NewImageFocusId;     // the control that had the focus at the last command

@@ -3,11 +3,10 @@
 // the next orderly exit.
 #include <windows.h>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 #include "shell/win/shellwin.h"
 
 INT_PTR CALLBACK PreferencesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "shell/log.h"
+#include "services/log.h"
 #include "shell/printplace.h"
-#include "shell/progress.h"
-#include "shell/win/neighbours.h"
+#include "services/progress.h"
 #include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 

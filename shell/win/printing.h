@@ -45,3 +45,8 @@ int StartPrintJob(HDC printer, HWND owner, HINSTANCE instance, const char* title
 void EndPrintJob(HDC printer);
 // The image printed at width x height from the page's origin in bands of a twentieth.
 void PrintImageBands(ImageRecord* image, HDC printer, int32_t x, int32_t y, int32_t width, int32_t height, int32_t depth);
+
+HDC DefaultPrinterDC(void);
+void PrintImage(ImageRecord* image, HWND owner);
+int PrintImageHalfPage(ImageRecord* image);
+void PrintSetupDialog(void);

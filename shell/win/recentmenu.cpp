@@ -3,7 +3,7 @@
 // so a placeholder id that another menu also uses is never touched there.
 #include <windows.h>
 
-#include "shell/recent.h"
+#include "services/recent.h"
 #include "shell/win/shellwin.h"
 
 // The popup of the frame's menu (the File menu or one of its submenus) that holds the id.

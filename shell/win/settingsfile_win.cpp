@@ -3,8 +3,8 @@
 // platform's device and system metrics, and the Windows directory for the own INI files.
 #include <windows.h>
 
-#include "shell/inifile.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "shell/win/winsettings.h"
 

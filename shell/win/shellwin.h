@@ -1,35 +1,12 @@
-// Program-wide windows, handles and Win32 entry points of the shell: start-up and shut-down,
-// the frame window and its commands, the status bar and the dialog kit.
+// The Win32 entry points of the shell: start-up and shut-down, the frame window and its
+// commands, the status bar and the main-menu dialogs.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
-enum {
-    FRAME_FIRST_CHILD_ID = 3060,   // first MDI child id; the window list starts here
-    FRAME_WINDOW_MENU_POSITION = 9,
-    TIMER_OP_BAR_REPEAT = 1111,
-    TIMER_CAPTURE_DELAY = 1112,
-    ICON_FRAME = 8011,
-    ICON_SHEET = 8018,
-    ICON_FILM = 8019,
-    ICON_OP_PANEL = 8059,
-    CURSOR_DRAG_OP = 8010
-};
-
-// ---- Start-up and shut-down ----
-extern HWND FrameWindow;        // the main frame: owner of message boxes and modal dialogs
-extern HINSTANCE AppInstance;   // classes, dialogs, cursors and strings load from it
-extern HWND MdiClientWindow;    // the frame's MDI client
-extern HWND ViewClientWindow;   // the MDI client that hosts the views; null until one needs it
-extern HWND StatusWindow;       // the status bar, null while it does not exist
-extern int32_t ToolShowCommand; // show command of the tool windows
-extern int16_t ActiveModelessDialog;  // "Gradient Text" or "New Heightfield" is the active modeless dialog
-extern HWND NewHeightfieldDialog;     // the modeless "New Heightfield" dialog while it exists
-extern HICON FrameIcon;               // icon 8011 and the three that tool windows draw
-extern HICON SheetIcon;
-extern HICON FilmIcon;
-extern HICON OpPanelIcon;
+#include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 // The program: classes, start-up, the message loop, the quit parameter (0 after a failure).
 int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
@@ -55,13 +32,9 @@ int CloseProjectCommand(void);
 extern int16_t ToolStripBuilt;
 extern int32_t ToolStripBottom;       // top of the MDI client; 40 until computed
 extern int32_t LayoutReference[2];    // client width and height at the last proportional layout
-extern int16_t LayoutReady;
 extern int32_t PressedButton;         // frame soft button pressed with a mouse button, -1 none
 extern int32_t RepeatButton;          // 3090 or 3091 while an op-bar arrow is held
-extern int32_t DraggedOp;             // op id dragged out of the op bar; -1 opens the caddy only
 extern HCURSOR SavedDragCursor;
-extern int16_t MagnifierLatched;
-extern int16_t ZoomInPending;
 extern int16_t ZoomOutPending;
 extern int16_t CaptureTimerArmed;
 extern int32_t HeightfieldCounter;    // numbers the proposed names "HF_%d"
@@ -143,17 +116,49 @@ INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK FilmSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EjectFilmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// ---- Dialog kit ----
-int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative);
-int DlgItemHitTest(HWND dialog, int control, int32_t x, int32_t y);
-void DrawDlgItemBevel(HWND dialog, int control);
-void FrameColorSwatch(intptr_t dialog, int control);
-void PaintColorSwatch(HWND dialog, int control, uint8_t red, uint8_t green, uint8_t blue);
-void PaintColorSwatchRef(HWND dialog, int control, COLORREF color);
-void PaintColorSwatchRGB(intptr_t dialog, int control, uint8_t red, uint8_t green, uint8_t blue);
-void PaintColorSwatchHSL(intptr_t dialog, int control, int16_t hue, int16_t saturation, int16_t lightness);
-void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-int BringToTopAndUpdate(HWND window);
-int HelpForWindowTitle(HWND window);
-int ColorWandShowModeButtons(void);
+INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+extern int16_t LocationChanged;            // a location dialog changed its folder
+extern int16_t ImageChoicePurpose;
+extern int32_t ImageChoiceIndex;
+extern int16_t ImageChoiceShowAlpha;
+extern int32_t ImageChoiceBrowse;
+extern int32_t OpBarOffset;                // the op bar's scroll offset, 0 or negative
+extern int32_t OpBarButtonWidth;
+enum { OP_BAR_MAX_GROUPS = 64 };
+extern int32_t OpBarGroupIds[OP_BAR_MAX_GROUPS];    // each group's id and first operation
+extern int32_t OpBarGroupFirst[OP_BAR_MAX_GROUPS];
+extern int32_t OpBarGroupCount;
+LRESULT CALLBACK BlankAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ChronographWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SplashWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ToolStripLayout(void);
+void OpBarLayout(void);
+void OpBarSelectOp(int32_t oldOpId, int32_t newOpId);
+void OpBarScrollToFirst(void);          // makes OpBarFirst the first operation shown
+int32_t OpBarOffsetFor(int32_t first);  // the scroll offset that shows operation `first` first
+int ToolbarButtonCommand(HWND window, int32_t id);
+int QuickReferenceOpen(void);
+int KeystrokeDispatch(int up, int32_t key, HWND window);
+int SplashOpen(void);
+void ShowTipOfTheDay(int forced);
+int ChronographOpen(void);
+void ChronographClose(void);
+int PreferencesDialog(void);
+void MenuUpdateLastNewImage(void);
+INT_PTR CALLBACK SelectImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NewHeightfieldDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ChangeImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ColorsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DisplayInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK WindowSizesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK WorkMethodDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK JpegQualityDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK HelpLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TipLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PluginLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ImporterLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+extern int32_t OpBarFirst;             // index of the operation the op bar shows first
+int CreateBrushImage(void);

@@ -8,8 +8,7 @@
 #include "core/memory.h"
 #include "display/palettelib.h"
 #include "qv_res.h"
-#include "shell/log.h"
-#include "shell/win/neighbours.h"
+#include "services/log.h"
 #include "shell/win/shellwin.h"
 
 HWND SplashWindow;

@@ -11,12 +11,17 @@
 #include "core/text.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
-#include "shell/corehooks.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
+#include "shell/programhooks.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 #include "shell/statustext.h"
-#include "shell/win/neighbours.h"
+#include "display/views.h"
+#include "opframework/opregistry.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
 #include "shell/win/shellwin.h"
 
 enum {
@@ -509,8 +514,32 @@ static void WinSetFrameTitle(const char* title)
     if (FrameWindow) SetWindowTextA(FrameWindow, title);
 }
 
+// The frame's entries for the windows below it.
+static void FrameHooksInstall(void)
+{
+    FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
+    FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
+    FrameHooks.StatusShowText = StatusShowText;
+    FrameHooks.StatusShowCurrentOp = StatusShowCurrentOp;
+    FrameHooks.StatusShowPixel = StatusShowPixel;
+    FrameHooks.StatusShowControlHelp = StatusShowControlHelp;
+    FrameHooks.StatusTextWidth = StatusTextWidth;
+    FrameHooks.StatusTextHeight = StatusTextHeight;
+    FrameHooks.MenuMoveCheck = MenuMoveCheck;
+    FrameHooks.MenuCheckPixelTransferMode = MenuCheckPixelTransferMode;
+    FrameHooks.MenuCheckMaskWithAlpha = MenuCheckMaskWithAlpha;
+    FrameHooks.OpBarSelectOp = OpBarSelectOp;
+    FrameHooks.ToolbarButtonCommand = ToolbarButtonCommand;
+    FrameHooks.CreateBrushImage = CreateBrushImage;
+    FrameHooks.BrowseForFolder = BrowseForFolder;
+    FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
+    FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
+}
+
 void ShellHostInstall(void)
 {
+    WinHostInstall();
+    FrameHooksInstall();
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;
@@ -519,6 +548,6 @@ void ShellHostInstall(void)
     Host.ProgressCursor = WinProgressCursor;
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
-    CoreHooksInstall();
+    ProgramHooksInstall();
     HelpHostInstall();
 }

@@ -7,12 +7,12 @@
 
 #include "core/host.h"
 #include "core/messages.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "shell/help.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "shell/tips.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 
 static int32_t& ShowTips(void)

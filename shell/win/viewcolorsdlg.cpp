@@ -12,8 +12,9 @@
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "display/views.h"
+#include "display/win/palettelib.h"
 #include "shell/win/shellwin.h"
 
 enum RedrawRule { REDRAW_ALPHA_VIEWS, REDRAW_OFF_IMAGE, REDRAW_SELECTION, REDRAW_EVERY_VIEW, REDRAW_NONE };

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include "display/viewtable.h"
-#include "shell/settings.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/winpos.h"
+#include "animation/animwindows.h"
+#include "areas/win/areawin.h"
+#include "display/views.h"
+#include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
@@ -13,9 +13,11 @@
 #include "qv_res.h"
 #include "shell/displayinfo.h"
 #include "shell/filmdialogs.h"
-#include "shell/settings.h"
-#include "shell/winpos.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/winpos.h"
+#include "animation/animwindows.h"
+#include "animation/win/animwin.h"
+#include "display/zoom.h"
 #include "shell/win/shellwin.h"
 
 static int32_t SizedView;          // index into ViewTable of the view the dialog sizes

@@ -12,7 +12,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/opregistry.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 TestParams Params;
 WindowRecord Windows;

@@ -19,7 +19,7 @@
 #include "display/rendercolors.h"
 #include "opframework/opregion.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/memory.h"
 #include "display/depthconv.h"
 #include "display/render.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 #include "tests/coreutil.h"
 

@@ -19,7 +19,7 @@
 #include "core/memory.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 namespace {

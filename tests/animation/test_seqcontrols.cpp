@@ -9,7 +9,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 class SeqControlsTest : public AnimModelTest {};

@@ -11,7 +11,7 @@
 #include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 class TimeLineEditTest : public AnimModelTest {};

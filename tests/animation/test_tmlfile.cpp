@@ -12,12 +12,13 @@
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
-#include "areas/areaneighbours.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "areas/areaobject.h"
 #include "areas/wand.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "animation/trends.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 class TrendTest : public AnimModelTest {};

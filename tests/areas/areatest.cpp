@@ -13,7 +13,7 @@
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "shell/keys.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 
 static int ClientOfView(HostWindow window, int32_t* w, int32_t* h)
 {

@@ -11,7 +11,7 @@
 #include "core/memory.h"
 #include "opframework/ophost.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 #include "tests/coreutil.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "areas/areaneighbours.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "areas/spline.h"
@@ -14,8 +13,8 @@
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/areaneighbours.h"
 #include "areas/asffile.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/wand.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
-#include "shell/log.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 
 namespace {

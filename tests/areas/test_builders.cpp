@@ -14,7 +14,7 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "opframework/opregion.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/colormodel.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

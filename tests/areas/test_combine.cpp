@@ -2,14 +2,13 @@
 // area transparency (flat level, ramps, edge softening) and the merge of an image's alpha.
 #include <cstring>
 
-#include "areas/areaneighbours.h"
+#include "opframework/opregistry.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "display/undoneighbours.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -13,12 +13,12 @@
 
 #include "areas/fontarea.h"
 #include "areas/tracker.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/outline.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 #include "tests/tools/ttengine.h"
 

@@ -9,7 +9,7 @@
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "display/outline.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

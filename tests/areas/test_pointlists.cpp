@@ -6,7 +6,7 @@
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "display/outline.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -4,14 +4,15 @@
 // projection back into the view.
 #include <algorithm>
 
-#include "areas/areaneighbours.h"
+#include "display/viewtable.h"
+#include "opframework/opregistry.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "display/outline.h"
 #include "opframework/opstate.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/memory.h"
 #include "display/undo.h"
 #include "opframework/opregion.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "display/outline.h"
 #include "opframework/opstate.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/numeric.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

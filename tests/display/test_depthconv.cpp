@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "display/displaydepth.h"
 #include "display/palette.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 class DepthConvTest : public QvTest {

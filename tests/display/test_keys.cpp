@@ -7,9 +7,9 @@
 
 #include "opframework/opregistry.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 #include "tests/testutil.h"
 
 class KeysTest : public QvTest {

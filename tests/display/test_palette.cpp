@@ -12,7 +12,7 @@
 
 #include "display/colormodel.h"
 #include "core/text.h"
-#include "shell/log.h"
+#include "services/log.h"
 #include "tests/testutil.h"
 
 typedef std::vector<uint8_t> Bytes;

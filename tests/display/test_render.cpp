@@ -17,7 +17,7 @@
 #include "display/viewhost.h"
 #include "display/zoom.h"
 #include "ops/geometry/mappixel.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 namespace {

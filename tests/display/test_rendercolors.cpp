@@ -14,7 +14,7 @@
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/quantise.h"
-#include "shell/log.h"
+#include "services/log.h"
 #include "tests/testutil.h"
 
 class RenderColorsTest : public QvTest {

@@ -13,10 +13,13 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/render.h"
-#include "display/undoneighbours.h"
+#include "areas/selection.h"
+#include "ops/geometry/exchange.h"
+#include "ops/geometry/geometryops.h"
+#include "scripting/plugins.h"
 #include "display/viewhost.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/image.h"
 #include "display/viewmap.h"
 #include "display/views.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 TEST_F(ViewTest, CoordinatesMapBetweenWindowAndImage)

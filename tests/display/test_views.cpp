@@ -11,7 +11,7 @@
 #include "display/views.h"
 #include "display/zoom.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 static HostWindow Show(ImageRecord* image)

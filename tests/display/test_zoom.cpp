@@ -5,10 +5,11 @@
 
 #include "core/image.h"
 #include "core/memory.h"
-#include "display/viewneighbours.h"
+#include "display/viewtable.h"
+#include "services/shellstate.h"
 #include "display/views.h"
 #include "display/zoom.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 // An unzoomed view of a new image whose client area is set to width x height.

@@ -10,8 +10,8 @@
 #include "display/zoom.h"
 #include "opframework/opstate.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 
 FakeViewHost Fake;
 

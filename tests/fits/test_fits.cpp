@@ -13,7 +13,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "plugins/fits/fits.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 static void FitsFolder(const char* folder, const char* pattern, ModuleFileFound found, void* context)

@@ -18,7 +18,7 @@
 #include "imagefiles/mng.h"
 #include "imagefiles/selectframe.h"
 #include "ops/colour/dither.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static void ResetAnimationState(void)
 {

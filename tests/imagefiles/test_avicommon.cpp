@@ -8,7 +8,7 @@
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "imagefiles/avicommon.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class AviCommonTest : public FormatTest {};

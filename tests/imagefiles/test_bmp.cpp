@@ -8,7 +8,7 @@
 #include "core/memory.h"
 #include "display/rendercolors.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 struct BmpLayout {

@@ -8,7 +8,7 @@
 
 #include "core/image.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class BmpPngInteropTest : public FormatTest {};

@@ -6,7 +6,7 @@
 #include "animation/filmstate.h"
 #include "core/image.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class EightBitTest : public FormatTest {};

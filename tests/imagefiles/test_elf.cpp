@@ -21,8 +21,8 @@
 #include "layers/blend.h"
 #include "layers/composite.h"
 #include "layers/layermodes.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 #include "tests/imagefiles/formattest.h"
 

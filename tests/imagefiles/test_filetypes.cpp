@@ -10,7 +10,7 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 class FileTypesTest : public QvTest {

@@ -11,7 +11,7 @@
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 namespace {

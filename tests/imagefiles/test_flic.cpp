@@ -13,7 +13,7 @@
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 class FlicTest : public AnimTest {};

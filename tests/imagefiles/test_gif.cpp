@@ -13,7 +13,7 @@
 #include "imagefiles/gif.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 class GifTest : public AnimTest {};

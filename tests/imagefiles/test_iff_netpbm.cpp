@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/image.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/ifftestutil.h"
 
 class IffNetpbmTest : public FormatTest {};

@@ -16,7 +16,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/saveimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/thumbcache.h"
 #include "opframework/opstate.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/recent.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "tests/imagefiles/formattest.h"
 
 class LoadCommandsTest : public FormatTest {

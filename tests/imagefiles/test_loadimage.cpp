@@ -9,7 +9,7 @@
 #include "core/image.h"
 #include "core/text.h"
 #include "imagefiles/loadimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class LoadImageTest : public FormatTest {};

@@ -13,7 +13,7 @@
 #include "display/rendercolors.h"
 #include "imagefiles/mng.h"
 #include "ops/colour/dither.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 class MngTest : public AnimTest {};

@@ -12,7 +12,7 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "scripting/plugins.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class ModulesTest : public FormatTest {

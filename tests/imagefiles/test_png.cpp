@@ -6,7 +6,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "imagefiles/readers.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class PngTest : public FormatTest {};

@@ -15,7 +15,7 @@
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 #include "tests/imagefiles/toolpixels.h"
 

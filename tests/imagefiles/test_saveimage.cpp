@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class SaveImageTest : public FormatTest {};

@@ -6,7 +6,7 @@
 
 #include "core/host.h"
 #include "imagefiles/selectframe.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 class SelectFrameTest : public QvTest {

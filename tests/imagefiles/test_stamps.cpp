@@ -13,7 +13,7 @@
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/stamps.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 namespace {

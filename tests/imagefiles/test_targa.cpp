@@ -7,7 +7,7 @@
 
 #include "core/image.h"
 #include "imagefiles/targa.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class TargaTest : public FormatTest {};

@@ -12,11 +12,11 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
-#include "imagefiles/neighbours.h"
+#include "ops/colour/blur.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/thumbcache.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 // What the preview panel was handed.

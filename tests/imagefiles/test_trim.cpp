@@ -9,8 +9,8 @@
 
 #include "core/image.h"
 #include "imagefiles/trim.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "services/log.h"
+#include "services/settings.h"
 #include "tests/imagefiles/ifftestutil.h"
 
 class TrimTest : public FormatTest {

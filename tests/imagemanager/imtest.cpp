@@ -16,7 +16,7 @@
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/filesystem.h"
 #include "imagemanager/pane.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 QuestionRecord Questions;
 

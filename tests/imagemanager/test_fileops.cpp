@@ -13,7 +13,7 @@
 #include "core/numeric.h"
 #include "imagemanager/fileops.h"
 #include "imagemanager/filesystem.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagemanager/imtest.h"
 
 typedef std::vector<std::string> Names_;

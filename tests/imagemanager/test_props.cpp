@@ -7,7 +7,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "imagemanager/props.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagemanager/imtest.h"
 
 TEST_F(ImageManagerTest, OpeningTakesTheSettingsAndTheCustomSize)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imagemanager/thumbfolder.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/imagemanager/imtest.h"
 
 static const double PsnrThreshold = 22.0;

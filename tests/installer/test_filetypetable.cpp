@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "installer/filetypetable.h"
 #include "installer/imagelib.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "tests/installer/insttest.h"
 
 class FileTypeTableTest : public InstallerTest {};

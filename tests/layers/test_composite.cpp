@@ -10,7 +10,7 @@
 #include "core/lists.h"
 #include "core/numeric.h"
 #include "layers/layermodes.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "tests/layers/layerfixture.h"
 
 using CompositeTest = LayerTest;

@@ -17,7 +17,7 @@
 #include "layers/layermodes.h"
 #include "layers/newimagewith.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/layers/layerfixture.h"
 
 using LifecycleTest = LayerTest;

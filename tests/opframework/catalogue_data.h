@@ -9,7 +9,6 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
-#include "imagefiles/neighbours.h"
 #include "scene3d/terrainops.h"
 #include "scripting/scriptops.h"
 

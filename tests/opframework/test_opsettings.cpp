@@ -29,8 +29,8 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 // The bytes a row's variable holds, by kind.

@@ -10,8 +10,8 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

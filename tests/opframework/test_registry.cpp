@@ -14,8 +14,8 @@
 #include "core/messages.h"
 #include "display/palette.h"
 #include "opframework/opstrings.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 class RegistryTest : public QvTest {

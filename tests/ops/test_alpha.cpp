@@ -8,7 +8,7 @@
 #include "display/imagelist.h"
 #include "layers/layermodes.h"
 #include "opframework/opstate.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 
 class AlphaTest : public FilterTest {
 protected:

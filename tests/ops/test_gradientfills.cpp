@@ -14,7 +14,7 @@
 #include "layers/layermodes.h"
 #include "ops/geometry/mappixel.h"
 #include "ops/generators/generatorops.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "tests/ops/filtertest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/transfer.h"
 #include "display/undo.h"
 #include "ops/colour/colormap.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "imagefiles/readers.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/palusage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 

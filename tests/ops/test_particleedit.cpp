@@ -13,8 +13,8 @@
 #include "core/image.h"
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

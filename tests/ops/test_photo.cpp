@@ -12,7 +12,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/undoneighbours.h"
+#include "areas/selection.h"
 #include "ops/colour/colourops.h"
 #include "tests/ops/filtertest.h"
 #include "tests/testutil.h"

@@ -6,7 +6,7 @@
 
 #include "areas/selection.h"
 #include "ops/generators/generatorops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {

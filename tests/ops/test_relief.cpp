@@ -2,7 +2,7 @@
 // seeded noise, and the colour table's rules.
 #include "core/transfer.h"
 #include "display/palette.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 #include "tests/ops/filtertest.h"
 
 class ReliefTest : public FilterTest {

@@ -10,7 +10,6 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/undoneighbours.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"

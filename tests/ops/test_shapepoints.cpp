@@ -8,7 +8,7 @@
 #include "core/labelalloc.h"
 #include "display/outline.h"
 #include "ops/generators/shapepoints.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

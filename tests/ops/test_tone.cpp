@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ops/colour/tone.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

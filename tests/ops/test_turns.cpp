@@ -7,9 +7,8 @@
 #include <iterator>
 
 #include "areas/selection.h"
-#include "imagefiles/neighbours.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "animation/filmstate.h"
 #include "core/labelalloc.h"
 #include "scene3d/keyedvars.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

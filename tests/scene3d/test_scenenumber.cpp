@@ -7,7 +7,7 @@
 #include "ops/geometry/transitiontime.h"
 #include "scene3d/scene.h"
 #include "scene3d/scenenumber.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "scene3d/primitives.h"
 #include "scene3d/raycast.h"
 #include "scene3d/textures.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/script.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "tests/scripting/scripttest.h"
 
 struct BoxCase {

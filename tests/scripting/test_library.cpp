@@ -7,7 +7,7 @@
 #include "animation/filmstate.h"
 #include "core/numeric.h"
 #include "scripting/script.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/scripting/scripttest.h"
 
 struct BoxCase {

@@ -18,7 +18,7 @@
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/opframework/runfixture.h"
 #include "tests/scripting/scripttest.h"
 

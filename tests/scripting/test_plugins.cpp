@@ -23,8 +23,8 @@
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
-#include "shell/inifile.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 // ---- The fake modules ----

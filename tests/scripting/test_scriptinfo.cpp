@@ -14,8 +14,8 @@
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/scripting/scripttest.h"
 
 namespace {

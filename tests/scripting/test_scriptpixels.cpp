@@ -15,7 +15,7 @@
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/opframework/runfixture.h"
 #include "tests/scripting/scripttest.h"
 #include "tests/tools/ttengine.h"

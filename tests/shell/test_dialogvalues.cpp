@@ -10,8 +10,8 @@
 #include "shell/displayinfo.h"
 #include "shell/filmdialogs.h"
 #include "shell/newimage.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
 #include "tests/testutil.h"
 
 class DialogValuesTest : public QvTest {

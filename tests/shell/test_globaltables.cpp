@@ -1,7 +1,7 @@
 // Start-up tables: the named palettes with their contents, block names and file names, the
 // blend tables and the output palette, the free at shut-down, and start-up with allocations
 // failing part way.
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@
 #include "layers/blend.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 class GlobalTablesTest : public QvTest {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

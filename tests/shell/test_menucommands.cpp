@@ -3,8 +3,8 @@
 #include "shell/menucmd.h"
 
 #include "core/host.h"
-#include "shell/progress.h"
-#include "shell/shellstate.h"
+#include "services/progress.h"
+#include "services/shellstate.h"
 #include "tests/testutil.h"
 
 class MenuCommandTest : public QvTest {

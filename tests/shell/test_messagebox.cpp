@@ -1,7 +1,7 @@
 // The shell's message boxes and small dialog services: the composed texts and what goes to
 // the log, the Yes/No answer of an option question, numbers typed into dialog fields, and
 // the file code's named buffers.
-#include "shell/shellmsg.h"
+#include "services/shellmsg.h"
 
 #include <cstring>
 #include <string>

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "tests/testutil.h"
 

@@ -8,11 +8,11 @@
 #include "display/separations.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/inifile.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
-#include "shell/winpos.h"
+#include "services/winpos.h"
 #include "tests/testutil.h"
 
 class SettingsTest : public QvTest {

@@ -1,7 +1,7 @@
 // Recording window positions from the rectangles the shell measured: which windows count,
 // the frame's placement, and the layout-ready gate.
-#include "shell/settings.h"
-#include "shell/winpos.h"
+#include "services/settings.h"
+#include "services/winpos.h"
 #include "tests/testutil.h"
 
 class WinPosTest : public QvTest {

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "imagefiles/loadimage.h"
-#include "shell/corehooks.h"
+#include "shell/programhooks.h"
 
 static int PrintDialog(int)
 {
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

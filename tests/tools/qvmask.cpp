@@ -24,8 +24,8 @@
 #include "display/viewhost.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
-#include "shell/shellstate.h"
-#include "shell/settings.h"
+#include "services/shellstate.h"
+#include "services/settings.h"
 #include "tests/tools/ttengine.h"
 
 static int32_t ViewWidth, ViewHeight;

@@ -24,13 +24,12 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "opframework/runneighbours.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 static int PrintDialog(int)
@@ -169,7 +168,7 @@ int main(int argc, char** argv)
     if (argc < 4) return Usage();
     int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     headless::InstallViewHost();

@@ -8,7 +8,7 @@
 
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 static const char* TextOf(int32_t id)
 {

@@ -12,8 +12,8 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "imagefiles/saveimage.h"
-#include "shell/corehooks.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/settings.h"
 
 static int PrintDialog(int)
 {
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

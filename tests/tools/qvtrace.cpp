@@ -13,8 +13,8 @@
 #include "imagefiles/readers.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
-#include "shell/corehooks.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/settings.h"
 
 static int PrintBox(const char* text, const char* caption, int)
 {
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    CoreHooksInstall();
+    ProgramHooksInstall();
     Host.MessageBox = PrintBox;
     SettingsReset();
     Scene3dReset();

@@ -14,9 +14,9 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "opframework/opregistry.h"
-#include "shell/corehooks.h"
-#include "shell/globaltables.h"
-#include "shell/settings.h"
+#include "shell/programhooks.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 
 static int ShowDialog(int)
 {
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     HostReset();
     Host.RunMessageDialog = ShowDialog;
     Host.MessageBox = ShowBox;
-    CoreHooksInstall();
+    ProgramHooksInstall();
     SettingsReset();
     if (InitGlobalTables()) return 1;
     if (TimeLineRead(argv[1])) return 1;

@@ -12,11 +12,11 @@
 
 #include "core/host.h"
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/readers.h"
-#include "shell/log.h"
+#include "services/log.h"
 #include "shell/settingsfile.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
@@ -91,7 +91,7 @@ inline void EndSuite()
 // The fixture as a 24-bit PNG, written by the program's own writer with the Win32 host in place.
 inline bool WritePngFixture(const std::string& path, int32_t width, int32_t height, const FixturePixelFn& pixel)
 {
-    WinHostInstall();
+    ShellHostInstall();
     ImageRecord* image = ImageCreate(width, height, "fixture");
     if (!image) return false;
     bool ok = ImageLock(image) == 0;

@@ -5,7 +5,7 @@
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "core/host.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/transfer.h"
@@ -29,17 +29,18 @@
 #include "imagefiles/importers.h"
 #include "imagemanager/imstate.h"
 #include "ops/generators/lightprofiles.h"
-#include "shell/globaltables.h"
-#include "shell/inifile.h"
-#include "shell/progress.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/inifile.h"
+#include "services/progress.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "scripting/plugins.h"
 #include "shell/settingsfile.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
+#include "services/shellstate.h"
+#include "services/winpos.h"
 #include "shell/win/clipboard.h"
 #include "shell/win/ddeserver.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/threaddialog.h"
@@ -91,7 +92,7 @@ inline void ResetProgramForStart(void)
     PluginHostForget();   // its lists went with the allocators' blocks
     ImporterList = nullptr;   // and so did the importers' list: a start frees it again first
     ImporterCount = 0;
-    WinHostInstall();
+    ShellHostInstall();
     SettingsUsePlatform();
 }
 

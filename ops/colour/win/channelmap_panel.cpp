@@ -4,9 +4,10 @@
 
 #include "display/win/palettelib.h"
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/globaltables.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
+#include "services/globaltables.h"
 
 enum { MODE_FIRST = 1059, MODE_LAST = 1064, CHECK_SMOOTH = 1047, TREND_MODE = 1035, EDIT_PALETTE = 1036 };
 

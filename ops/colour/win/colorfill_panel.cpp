@@ -9,9 +9,10 @@
 #include "display/customcolor.h"
 #include "display/win/palettelib.h"
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 
 enum {
     FILL_SWATCH = 6600,

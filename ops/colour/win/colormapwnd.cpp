@@ -9,7 +9,9 @@
 #include "opframework/softbuttons.h"
 #include "opframework/win/curvewnd.h"
 #include "ops/colour/colormap.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/win/colourwin.h"
+#include "services/win/framehooks.h"
 
 static int16_t* MapCurves[3];         // red, green, blue
 static int16_t* MapCurrent;           // the curve the mouse and the buttons edit
@@ -232,8 +234,8 @@ LRESULT CALLBACK ColorMapWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_RBUTTONUP: MapButtonUp(window, x, y); return 0;
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: return 0;
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

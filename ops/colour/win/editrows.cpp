@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ops/colour/win/panelneighbours.h"
+#include "animation/trends.h"
 
 void EditRowsInit(HWND dialog, const EditRow* rows, int count)
 {

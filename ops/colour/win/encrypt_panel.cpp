@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "ops/colour/colourops.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { EDIT_PASSWORD = 10102, PASSWORD_CHARS = 49 };
 

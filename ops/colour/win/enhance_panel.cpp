@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { SCROLL_DEPTH = 6032, EDIT_DEPTH = 6033, TREND = 6034 };
 

@@ -3,7 +3,8 @@
 
 #include "ops/colour/colourops.h"
 #include "ops/colour/win/editrows.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 // The probability's trend button 1035 answers where a template has it.
 static const EditRow Rows[] = {

@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { EDIT_FIRST = 10102, EDIT_SECOND = 10103, SCROLL_FIRST = 1094, SCROLL_SECOND = 1095 };
 

@@ -4,7 +4,8 @@
 
 #include "ops/colour/colourops.h"
 #include "ops/colour/win/editrows.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { RADIO_UP = 1059 };   // then Down, Random
 

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { RADIO_RGBA = 1059, RADIO_HSV = 1060 };
 

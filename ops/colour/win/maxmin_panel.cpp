@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { ALPHA_ONLY = 1047, REPLACE_ALPHA = 1067, TREND = 1034 };
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum {
     MEASURE_PRECISION = 1142,

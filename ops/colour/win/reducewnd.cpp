@@ -18,10 +18,11 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/dither.h"
 #include "ops/colour/palusage.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "ops/colour/win/colourwin.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 HWND ReduceWindow;
 HWND ReduceDialog;
@@ -320,7 +321,7 @@ static void RefreshAfterBuild(void)
 
 int ShowColorReduction(void)
 {
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     if (ReduceWindow) {
         BringWindowToTop(ReduceWindow);
         return 0;
@@ -363,8 +364,8 @@ int CloseColorReduction(void)
 LRESULT CALLBACK ReduceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
-    case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
+    case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_LBUTTONDOWN:
         if (OpPanelWindow) BringWindowToTop(OpPanelWindow);
         return 0;

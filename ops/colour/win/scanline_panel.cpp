@@ -3,8 +3,9 @@
 
 #include "ops/colour/colourops.h"
 #include "ops/colour/win/editrows.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { RADIO_ODD = 1059, RADIO_EVEN = 1060 };
 

@@ -10,8 +10,8 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/win/editrows.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum {
     RADIO_GATHER = 1059,   // then displacement, both

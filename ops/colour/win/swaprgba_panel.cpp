@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { TYPE_FIRST = 1059, TYPE_LAST = 1064, TREND_TYPE = 1034 };
 

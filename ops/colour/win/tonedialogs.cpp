@@ -9,14 +9,14 @@
 
 #include "core/image.h"
 #include "display/undo.h"
-#include "display/viewneighbours.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/tone.h"
 #include "ops/colour/win/tonedialogs.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 enum {
     TONE_NEUTRALIZE = 1034,
@@ -430,7 +430,7 @@ static void ToneRun(HostWindow window, int32_t kind)
     s->Image = ViewTable[s->ViewIndex].Image;
     if (!s->Image) return;
     int reopen = OpPanelDialog != nullptr;
-    if (reopen) ClosePanelBeforeDialog();
+    if (reopen) FrameHooks.ClosePanelBeforeDialog();
     s->Backup = ImageCreate(s->Image->Width, s->Image->Height, k.BackupLabel);
     if (s->Backup) {
         int backupLocked = ImageLock(s->Backup) == 0;

@@ -1,6 +1,5 @@
 // The tone dialogs of a view (Ctrl+A, Ctrl+L, Ctrl+W): the modal dialogs and their
-// procedures. The entries RunContrastBrightness, RunLevels and RunWindowing are declared
-// with the views' neighbours (display/viewneighbours.h).
+// procedures, and the entries the views call: RunContrastBrightness, RunLevels, RunWindowing.
 #pragma once
 #include <windows.h>
 
@@ -11,3 +10,7 @@ INT_PTR WindowingDialog(void);
 INT_PTR CALLBACK ContrastBrightnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK LevelsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK WindowingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RunLevels(HostWindow window);
+void RunWindowing(HostWindow window);
+void RunContrastBrightness(HostWindow window);

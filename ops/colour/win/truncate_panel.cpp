@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum {
     LEVEL_FIRST = 1059,   // "128" .. "2", then "N" (1066)

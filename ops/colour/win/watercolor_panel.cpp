@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "ops/colour/colourops.h"
-#include "ops/colour/win/panelneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 
 enum { EDIT_PERCENT = 10102, SCROLL_PERCENT = 1094, TREND_PERCENT = 1034 };
 

@@ -12,7 +12,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/editrows.h"
 #include "ops/generators/generatorops.h"
-#include "shell/globaltables.h"
+#include "services/globaltables.h"
 
 enum {
     RADIO_SCROLL_CENTRE = 1059, RADIO_SCROLL_LEFT = 1069,   // 1069..1072 left, top, right, bottom

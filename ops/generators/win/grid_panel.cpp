@@ -6,7 +6,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/editrows.h"
 #include "ops/generators/generatorops.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
 
 enum {
     RADIO_X = 1059, CHECK_TICKS = 1047, CHECK_NEW_IMAGE = 1067, CHECK_EVERY = 1068, BUTTON_FROM_GRID = 1034,

@@ -4,7 +4,7 @@
 
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
-#include "shell/win/neighbours.h"
+#include "opframework/win/curvewnd.h"
 
 int EditAnnularProfile(void)
 {

@@ -6,7 +6,6 @@
 
 #include "ops/generators/particledlg.h"
 #include "ops/generators/win/particledlgwin.h"
-#include "shell/win/neighbours.h"
 
 HWND ParticleDlgHandle;
 

@@ -15,8 +15,8 @@
 #include "ops/generators/generatorops.h"
 #include "ops/generators/particleedit.h"
 #include "ops/generators/win/particledlgwin.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 
 HWND ParticleEditorWindow;
 static HBITMAP ParticlePreviewBitmap;

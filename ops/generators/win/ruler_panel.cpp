@@ -5,7 +5,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/editrows.h"
 #include "ops/generators/generatorops.h"
-#include "shell/win/neighbours.h"
+#include "display/viewtable.h"
 
 enum { RADIO_TOP = 1059, CHECK_PRIORITY = 1047, CHECK_NEW_IMAGE = 1067, EDIT_OFFSET = 10103 };
 

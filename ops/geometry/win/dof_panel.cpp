@@ -5,9 +5,9 @@
 #include "display/imagelist.h"
 #include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
-#include "ops/colour/win/panelneighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/win/neighbours.h"
 
 enum { SOURCE_COMBO = 6500, LOAD_SOURCE = 6502, EDIT_APERTURE = 10102 };
 

@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "ops/colour/colourops.h"
-#include "shell/win/neighbours.h"
-#include "ops/colour/win/panelneighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/warpframe.h"
 

@@ -1,9 +1,10 @@
 // The panel of NLog: the base in edit 10102 and scroll bar 1094, and its Trend button.
 #include <windows.h>
 
-#include "ops/colour/win/panelneighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/win/neighbours.h"
 
 enum { EDIT_BASE = 10102, SCROLL_BASE = 1094, TREND = 1034 };
 

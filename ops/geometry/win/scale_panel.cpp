@@ -3,10 +3,10 @@
 // and SPercent's presets. A value typed below 4 becomes 4 when the edit is left.
 #include <windows.h>
 
-#include "display/undoneighbours.h"
-#include "ops/colour/win/panelneighbours.h"
+#include "animation/trends.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/win/neighbours.h"
 
 enum {
     EDIT_X = 10102,

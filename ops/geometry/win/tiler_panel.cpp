@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "opframework/opstate.h"
-#include "ops/colour/win/panelneighbours.h"
+#include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/win/neighbours.h"
 #include "display/imagelist.h"
 #include "imagefiles/loadcmds.h"
 

@@ -15,7 +15,7 @@
 #include "ops/geometry/tcffile.h"
 #include "scripting/quickedit.h"
 #include "scripting/win/quickedit.h"
-#include "shell/win/shellwin.h"
+#include "services/win/framehooks.h"
 
 enum {
     SOURCE_COMBO = 6500,
@@ -47,7 +47,7 @@ void TransitionDialogInit(void)
 
 static void Browse(void)
 {
-    ClosePanelBeforeDialog();
+    FrameHooks.ClosePanelBeforeDialog();
     char path[QV_MAX_PATH] = "", folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH] = "TCF";
     snprintf(folder, sizeof folder, "%s", TransitionFolder);
     snprintf(name, sizeof name, "%s", TransitionFileName);
@@ -93,8 +93,8 @@ void TransitionCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     case EDIT_FOLDER: GetDlgItemTextA(dialog, EDIT_FOLDER, TransitionFolder, 519); break;
     case EDIT_TIME: TimeEdit(dialog, code); break;
     case BROWSE: Browse(); break;
-    case EDIT: ClosePanelBeforeDialog(), EditTransitionFile(1); break;
-    case NEW: ClosePanelBeforeDialog(), EditTransitionFile(0); break;
+    case EDIT: FrameHooks.ClosePanelBeforeDialog(), EditTransitionFile(1); break;
+    case NEW: FrameHooks.ClosePanelBeforeDialog(), EditTransitionFile(0); break;
     case PRIORITY_X:
     case PRIORITY_X + 1:
     case PRIORITY_X + 2: TransitionPriority = id - PRIORITY_X; break;

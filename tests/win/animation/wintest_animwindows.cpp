@@ -24,9 +24,9 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "ops/colour/colourops.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/programrun.h"
 

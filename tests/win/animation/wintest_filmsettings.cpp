@@ -6,12 +6,12 @@
 
 #include "animation/animreset.h"
 #include "animation/win/animwin.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogscript.h"
+#include "shell/win/shellwin.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
         AppInstance = GetModuleHandleA(nullptr);
         Frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, AppInstance, nullptr);
         FrameWindow = Frame;
-        WinHostInstall();
+        ShellHostInstall();
         AnimationReset();
     }
     void TearDown() override

@@ -28,9 +28,9 @@
 #include "core/messages.h"
 #include "display/views.h"
 #include "opframework/opregistry.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/programrun.h"
 

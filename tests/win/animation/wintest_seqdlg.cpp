@@ -12,15 +12,16 @@
 #include "animation/seqcontrols.h"
 #include "core/host.h"
 #include "core/messages.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "animation/win/animwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogscript.h"
+#include "shell/win/shellwin.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         FrameWindow = Frame;
         Notes.clear();
         HelpKeys.clear();
-        WinHostInstall();
+        ShellHostInstall();
         Host.RunMessageDialog = RecordNote;
         Host.ShowHelpTopic = RecordHelp;
         TimeLineModel = {7, 1, 7, 4};

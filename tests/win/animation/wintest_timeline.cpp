@@ -19,9 +19,10 @@
 #include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/neighbours.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
+#include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 

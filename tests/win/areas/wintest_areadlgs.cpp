@@ -18,14 +18,13 @@
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 
 namespace {

@@ -16,10 +16,9 @@
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/memory.h"
-#include "core/win/msgdlg.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/win/msgdlg.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/unixtools.h"
 

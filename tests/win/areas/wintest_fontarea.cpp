@@ -12,8 +12,8 @@
 #include "areas/fontarea.h"
 #include "areas/selection.h"
 #include "core/image.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 #include "tests/win/unixtools.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/host.h"
-#include "core/win/msgdlg.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/win/msgdlg.h"
+#include "services/settings.h"
+#include "areas/win/areawin.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 
 namespace {

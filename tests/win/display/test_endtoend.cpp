@@ -23,7 +23,7 @@
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/text.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/depthconv.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -38,15 +38,16 @@
 #include "imagefiles/saveimage.h"
 #include "opframework/win/oppanel.h"
 #include "qv_res.h"
-#include "shell/globaltables.h"
-#include "shell/inifile.h"
-#include "shell/log.h"
-#include "shell/progress.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/globaltables.h"
+#include "services/inifile.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
-#include "shell/shellstate.h"
-#include "shell/winpos.h"
+#include "services/shellstate.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
@@ -569,7 +570,7 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
     // Answered No: the file saved before the change is as it was.
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", png.c_str());
-    WinHostInstall();
+    ShellHostInstall();
     ImageRecord* kept = LoadImageFile(path);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(Mismatches(kept, FirstEdited), 0);

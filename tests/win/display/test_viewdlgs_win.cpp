@@ -14,7 +14,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/render.h"
@@ -24,8 +24,8 @@
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "qv_res.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/win/appwin.h"
 #include "tests/win/threaddialog.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/viewhost.h"
 #include "display/views.h"
@@ -17,8 +17,9 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 
 static LRESULT CALLBACK OutlineFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -51,7 +52,7 @@ protected:
         MemResetForTests();
         SettingsReset();
         ShellStateReset();
-        WinHostInstall();
+        ShellHostInstall();
         ViewHostInstall();
         ViewTablesReset();
         ZoomStackReset();

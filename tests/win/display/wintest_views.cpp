@@ -16,18 +16,19 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
 #include "opframework/opstate.h"
-#include "shell/settings.h"
-#include "shell/shellstate.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/threaddialog.h"
+#include "shell/win/shellwin.h"
 
 static char TestFolder[MAX_PATH];
 static std::vector<std::string> ClosedDialogs;   // captions of the dialogs the closer closed
@@ -142,7 +143,7 @@ protected:
         MemResetForTests();
         SettingsReset();
         ShellStateReset();
-        WinHostInstall();
+        ShellHostInstall();
         ViewHostInstall();
         ViewTablesReset();
         ZoomStackReset();

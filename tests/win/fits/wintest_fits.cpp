@@ -16,7 +16,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/win/modulebind.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static std::string ProgramFolder(void)
 {

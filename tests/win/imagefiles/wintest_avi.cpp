@@ -19,7 +19,7 @@
 #include "display/outputpalette.h"
 #include "imagefiles/avicommon.h"
 #include "imagefiles/win/avi.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;

@@ -11,7 +11,7 @@
 #include "animation/imagecell.h"
 #include "core/memory.h"
 #include "imagefiles/stamps.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 static uint8_t* MakeBlock(int32_t w, int32_t h)
 {

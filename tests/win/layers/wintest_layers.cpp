@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "layers/convert.h"
 #include "layers/win/layerconvertdlg.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialoglayout.h"
 #include "tests/win/threaddialog.h"
 

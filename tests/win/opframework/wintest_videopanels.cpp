@@ -12,7 +12,6 @@
 #include "core/numeric.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/win/neighbours.h"
 #include "tests/win/paneldriver.h"
 
 namespace {

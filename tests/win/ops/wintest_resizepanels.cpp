@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "display/undoneighbours.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/win/neighbours.h"
 #include "tests/win/paneldriver.h"
 
 namespace {

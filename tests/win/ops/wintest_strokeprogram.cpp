@@ -23,9 +23,9 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "opframework/opregistry.h"
+#include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"
 

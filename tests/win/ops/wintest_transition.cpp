@@ -10,7 +10,7 @@
 
 #include "ops/geometry/geometryops.h"
 #include "scripting/win/quickedit.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/paneldriver.h"
 

@@ -23,9 +23,8 @@
 #include "scene3d/rawconvert.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
-#include "shell/corehooks.h"
-#include "shell/settings.h"
-#include "shell/win/shellwin.h"
+#include "shell/programhooks.h"
+#include "services/settings.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
@@ -72,7 +71,7 @@ protected:
     void SetUp() override
     {
         HostReset();
-        CoreHooksInstall();
+        ProgramHooksInstall();
         MemResetForTests();
         SettingsReset();
         Scene3dReset();

@@ -18,7 +18,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/transfer.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/win/modulebind.h"
@@ -27,11 +27,13 @@
 #include "scripting/plugins.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
-#include "shell/settings.h"
-#include "shell/win/neighbours.h"
-#include "shell/win/shellwin.h"
+#include "services/settings.h"
+#include "opframework/opregistry.h"
+#include "scripting/win/scriptwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/paneldriver.h"
 #include "tests/win/threaddialog.h"
+#include "shell/win/shellwin.h"
 
 static std::string PluginFolder(void)
 {
@@ -65,7 +67,7 @@ protected:
     void SetUp() override
     {
         AppInstance = GetModuleHandleA(nullptr);
-        WinHostInstall();
+        ShellHostInstall();
         ImageRegistryClear();
         ModuleLoaderReset();
         ModuleBindInstall();

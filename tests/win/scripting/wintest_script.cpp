@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/host.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "scripting/script.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
+#include "shell/win/shellwin.h"
 
 static std::vector<std::string> SeenBoxes;
 static std::string ShotStem;     // the screenshot's name for the next box, empty: none
@@ -52,7 +53,7 @@ protected:
     {
         AppInstance = GetModuleHandleA(nullptr);
         FrameWindow = nullptr;
-        WinHostInstall();
+        ShellHostInstall();
         ScriptResetForTests();
         ScriptStatementBudget = 100000;
         SeenBoxes.clear();

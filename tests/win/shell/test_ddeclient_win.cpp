@@ -14,7 +14,7 @@
 #include "display/imagelist.h"
 #include "opframework/opstate.h"
 #include "shell/win/ddeclient.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/ddemlclient.h"
 #include "tests/win/programstart.h"
 

@@ -15,9 +15,8 @@
 #include "display/imagelist.h"
 #include "display/views.h"
 #include "shell/remote.h"
-#include "shell/shellstate.h"
+#include "services/shellstate.h"
 #include "shell/win/ddeserver.h"
-#include "shell/win/neighbours.h"
 #include "tests/win/ddemlclient.h"
 #include "tests/win/programstart.h"
 

@@ -13,21 +13,23 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/saveimage.h"
 #include "qv_res.h"
-#include "shell/chrono.h"
+#include "services/chrono.h"
 #include "shell/newimage.h"
-#include "shell/settings.h"
-#include "shell/shellmsg.h"
-#include "shell/shellstate.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "services/shellstate.h"
 #include "shell/tips.h"
-#include "shell/win/keyneighbours.h"
-#include "shell/win/neighbours.h"
+#include "animation/filmstore.h"
+#include "animation/win/animwin.h"
+#include "imagefiles/newimage.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 
@@ -64,7 +66,7 @@ protected:
         HelpKeys.clear();
         Notes.clear();
         Boxes.clear();
-        WinHostInstall();
+        ShellHostInstall();
         Host.ShowHelpTopic = RecordHelp;
         Host.RunMessageDialog = RecordNote;
         Host.MessageBox = RecordBox;
@@ -81,7 +83,7 @@ protected:
         Made.clear();
         ViewTablesFree();
         ViewTablesReset();
-        WinHostInstall();
+        ShellHostInstall();
         if (FrameWindow == TestFrame) FrameWindow = nullptr;
         DestroyWindow(TestFrame);
         SettingsReset();
@@ -839,7 +841,7 @@ TEST_F(DialogTest, WindowSizesWithoutImagesKeepOnlyTheSwitches)
 
 TEST_F(DialogTest, HelpForAMissingPageGoesToTheFrameTitle)
 {
-    WinHostInstall();   // the real help: the shell's "open" of the page
+    ShellHostInstall();   // the real help: the shell's "open" of the page
     std::string folder = Folder("qvhelp");
     snprintf(HelpLoc, sizeof HelpLoc, "%s", folder.c_str());
     ShowHelpTopic("blur");

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/image.h"
-#include "core/win/msgdlg.h"
+#include "services/win/msgdlg.h"
 #include "display/render.h"
 #include "shell/printplace.h"
 #include "shell/win/printing.h"
-#include "shell/win/shellwin.h"
+#include "services/win/appwin.h"
 #include "tests/win/dialogscript.h"
 
 namespace {

@@ -16,7 +16,8 @@
 #include "display/imagelist.h"
 #include "display/separations.h"
 #include "qv_res.h"
-#include "shell/win/neighbours.h"
+#include "display/views.h"
+#include "display/win/separationswin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programstart.h"
 

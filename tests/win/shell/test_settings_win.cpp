@@ -12,11 +12,12 @@
 
 #include "display/palette.h"
 #include "opframework/opstate.h"
-#include "shell/inifile.h"
-#include "shell/recent.h"
-#include "shell/settings.h"
+#include "services/inifile.h"
+#include "services/recent.h"
+#include "services/settings.h"
 #include "shell/settingsfile.h"
-#include "shell/winpos.h"
+#include "services/winpos.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 

@@ -1,0 +1,23 @@
+// Program-wide state of the shell that portable code reads: the busy and shut-down flags,
+// the command line's iconic start, the project-changed flag and the text typed into a view.
+#pragma once
+#include <cstdint>
+
+enum { TYPED_TEXT_SIZE = 4096 };
+
+extern int32_t OperationRunning;          // an operation executes or a sequence generates
+extern int16_t ShutdownInProgress;        // from the start of shut-down until it ends or is cancelled
+extern int16_t SuppressPanelImageLists;   // set with ShutdownInProgress: the op panel keeps its lists
+extern int16_t StartIconic;               // the first command-line word began with "/icon"
+extern int16_t ProjectChanged;            // the project would need saving
+extern char* CommandLine;                 // as the entry received it; null before start-up
+extern char* TypedText;                   // "textin": text typed into a view, null until start-up
+extern int32_t TypedTextLength;
+extern int32_t NewImageNumber;
+extern uint16_t DeZoomTool;               // the shell's zoom-out tool is armed (Shift with a locked zoom tool)            // numbers new image names ("NEW_%d", ...); raised before each use
+
+// 1 when the first command-line word begins with "/icon" in any case.
+int IsIconicCommandLine(const char* commandLine);
+
+// Back to the start-up values (tests); TypedText is forgotten, not freed.
+void ShellStateReset(void);

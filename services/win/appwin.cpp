@@ -1,0 +1,20 @@
+// Storage of the program-wide window handles and icons.
+#include "services/win/appwin.h"
+
+HWND FrameWindow;
+HINSTANCE AppInstance;
+HWND MdiClientWindow;
+HWND ViewClientWindow;
+HWND StatusWindow;
+int32_t ToolShowCommand;
+int16_t ActiveModelessDialog;
+HWND NewHeightfieldDialog;
+HICON FrameIcon;
+HICON SheetIcon;
+HICON FilmIcon;
+HICON OpPanelIcon;
+int16_t LayoutReady;
+int32_t DraggedOp;
+int16_t MagnifierLatched;
+int16_t ZoomInPending;
+HWND ChronographWindow;

@@ -1,0 +1,165 @@
+// Small routines every dialog of the program shares: numbers from edit boxes, control hit
+// tests, colour swatches and sunken bevels around controls or on a device context, and the
+// Help button that opens the page named after a dialog's title.
+#include <windows.h>
+
+#include "display/colormodel.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
+#include "areas/win/areawin.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
+
+int32_t DlgItemGetInt(HWND dialog, int control, BOOL*, int allowNegative)
+{
+    char text[80] = "";
+    GetDlgItemTextA(dialog, control, text, sizeof text);
+    return DialogTextToInt(text, allowNegative);
+}
+
+int DlgItemHitTest(HWND dialog, int control, int32_t x, int32_t y)
+{
+    HWND item = GetDlgItem(dialog, control);
+    RECT outer, r;
+    if (!item || !GetWindowRect(dialog, &outer) || !GetWindowRect(item, &r)) return 0;
+    int32_t left = r.left - outer.left - 2, right = r.right - outer.left - 2;
+    int32_t top = r.top - outer.top - 20, bottom = r.bottom - outer.top - 20;
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+// The control's corners in the dialog's client coordinates, for a dialog with a caption and
+// a sizing frame. 0 when there is no such control or it lies at the client's left edge.
+static int ControlBox(HWND dialog, int control, RECT* box)
+{
+    HWND item = dialog ? GetDlgItem(dialog, control) : nullptr;
+    RECT outer, r;
+    if (!item || !GetWindowRect(dialog, &outer) || !GetWindowRect(item, &r)) return 0;
+    int32_t fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    box->left = r.left - outer.left - fx;
+    box->right = r.right - outer.left - fx;
+    box->top = r.top - outer.top - fy - caption;
+    box->bottom = r.bottom - outer.top - fy - caption;
+    return box->left != 0;
+}
+
+static void LineWithPen(HDC dc, COLORREF color, int width, const POINT* points, int count)
+{
+    HPEN pen = CreatePen(PS_SOLID, width, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    Polyline(dc, points, count);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!dc || right == 0) return;
+    const POINT white[] = {{left, bottom + 2}, {right + 2, bottom + 2}, {right + 2, top - 1}};
+    LineWithPen(dc, RGB(255, 255, 255), 2, white, 3);
+    const POINT outer[] = {{left - 2, bottom + 2}, {left - 2, top - 2}, {right + 3, top - 2}};
+    const POINT inner[] = {{left - 1, bottom + 1}, {left - 1, top - 1}, {right + 2, top - 1}};
+    HPEN grey = CreatePen(PS_SOLID, 1, RGB(101, 101, 101));
+    HGDIOBJ old = SelectObject(dc, grey);
+    Polyline(dc, outer, 3);
+    Polyline(dc, inner, 3);
+    SelectObject(dc, old);
+    DeleteObject(grey);
+    const POINT box[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, box, 5);
+    SelectObject(dc, old);
+}
+
+void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!dc || right == 0) return;
+    const POINT dark[] = {{left - 1, bottom + 1}, {left - 1, top - 1}, {right + 1, top - 1}};
+    LineWithPen(dc, RGB(63, 63, 63), 1, dark, 3);
+    const POINT light[] = {{left, bottom + 1}, {right + 1, bottom + 1}, {right + 1, top - 1}};
+    LineWithPen(dc, RGB(255, 255, 255), 1, light, 3);
+}
+
+// Paints inside a begin/end-paint pair over the given rectangle only, then validates it.
+static void PaintRegion(HWND dialog, RECT r, void (*paint)(HDC dc, const RECT& box, COLORREF color), const RECT& box,
+                        COLORREF color)
+{
+    InvalidateRect(dialog, &r, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    paint(dc, box, color);
+    EndPaint(dialog, &ps);
+    ValidateRect(dialog, &r);
+}
+
+static void PaintBevel(HDC dc, const RECT& box, COLORREF)
+{
+    DrawBevelSunkenFramed(dc, box.left, box.top, box.right, box.bottom);
+}
+
+static void PaintFill(HDC dc, const RECT& box, COLORREF color)
+{
+    RECT inside = {box.left + 1, box.top + 1, box.right, box.bottom};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &inside, brush);
+    DeleteObject(brush);
+}
+
+void DrawDlgItemBevel(HWND dialog, int control)
+{
+    RECT box;
+    if (!ControlBox(dialog, control, &box)) return;
+    RECT r = {box.left - 2, box.top - 2, box.right + 3, box.bottom + 3};
+    PaintRegion(dialog, r, PaintBevel, box, 0);
+}
+
+void FrameColorSwatch(intptr_t dialog, int control)
+{
+    DrawDlgItemBevel((HWND)dialog, control);
+}
+
+void PaintColorSwatch(HWND dialog, int control, uint8_t red, uint8_t green, uint8_t blue)
+{
+    RECT box;
+    if (!ControlBox(dialog, control, &box)) return;
+    RECT r = {box.left + 1, box.top + 1, box.right, box.bottom};
+    PaintRegion(dialog, r, PaintFill, box, RGB(red, green, blue));
+}
+
+void PaintColorSwatchRef(HWND dialog, int control, COLORREF color)
+{
+    PaintColorSwatch(dialog, control, GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+void PaintColorSwatchRGB(intptr_t dialog, int control, uint8_t red, uint8_t green, uint8_t blue)
+{
+    PaintColorSwatch((HWND)dialog, control, red, green, blue);
+}
+
+void PaintColorSwatchHSL(intptr_t dialog, int control, int16_t hue, int16_t saturation, int16_t lightness)
+{
+    HueColor c = {0, 0, 0, hue, saturation, lightness};
+    HslToRgb(&c);
+    PaintColorSwatchRGB(dialog, control, (uint8_t)c.Red, (uint8_t)c.Green, (uint8_t)c.Blue);
+}
+
+int BringToTopAndUpdate(HWND window)
+{
+    BringWindowToTop(window);
+    UpdateWindow(window);
+    return 0;
+}
+
+int HelpForWindowTitle(HWND window)
+{
+    char title[60] = "";
+    GetWindowTextA(window, title, sizeof title);
+    ShowHelpTopic(title);
+    return 0;
+}
+
+int ColorWandShowModeButtons(void)
+{
+    SetButtonCheck(ColorWandDialog, 6012, WandMode == 0);
+    SetButtonCheck(ColorWandDialog, 6011, WandMode == 1);
+    return SetButtonCheck(ColorWandDialog, 6013, WandMode == 2);
+}

@@ -1,0 +1,20 @@
+// Small routines every dialog of the program shares: numbers from edit boxes, control hit
+// tests, colour swatches and sunken bevels, and the Help button's page.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative);
+int DlgItemHitTest(HWND dialog, int control, int32_t x, int32_t y);
+void DrawDlgItemBevel(HWND dialog, int control);
+void FrameColorSwatch(intptr_t dialog, int control);
+void PaintColorSwatch(HWND dialog, int control, uint8_t red, uint8_t green, uint8_t blue);
+void PaintColorSwatchRef(HWND dialog, int control, COLORREF color);
+void PaintColorSwatchRGB(intptr_t dialog, int control, uint8_t red, uint8_t green, uint8_t blue);
+void PaintColorSwatchHSL(intptr_t dialog, int control, int16_t hue, int16_t saturation, int16_t lightness);
+void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int BringToTopAndUpdate(HWND window);
+int HelpForWindowTitle(HWND window);
+int ColorWandShowModeButtons(void);

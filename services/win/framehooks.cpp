@@ -1,0 +1,50 @@
+// The frame's entries for the windows below the shell, and the quiet ones they start with.
+#include "services/win/framehooks.h"
+
+#include <cstring>
+
+static int NoKey(int, int32_t, HWND) { return 0; }
+static int Nothing(void) { return 0; }
+static int Cancelled(void) { return 1; }
+static void NoText(const char*) {}
+static void NoOp(void) {}
+static void NoPixel(int32_t, int32_t, ImageRecord*) {}
+static void NoControlHelp(HWND, int32_t, int32_t) {}
+static int32_t NoSize(const char*) { return 0; }
+static int NoMove(int32_t, int32_t) { return 0; }
+static void NoSelect(int32_t, int32_t) {}
+static int NoButton(HWND, int32_t) { return 0; }
+static void NoFolder(HWND, const char* current, char* out, const char*)
+{
+    if (out && current && out != current) strcpy(out, current);
+}
+static INT_PTR NoFilmSettings(HWND, int32_t, int32_t) { return IDCANCEL; }
+static INT_PTR NoEject(void) { return IDCANCEL; }
+
+FrameHookTable FrameHooks;
+
+void FrameHooksReset(void)
+{
+    FrameHooks.KeystrokeDispatch = NoKey;
+    FrameHooks.ClosePanelBeforeDialog = Nothing;
+    FrameHooks.StatusShowText = NoText;
+    FrameHooks.StatusShowCurrentOp = NoOp;
+    FrameHooks.StatusShowPixel = NoPixel;
+    FrameHooks.StatusShowControlHelp = NoControlHelp;
+    FrameHooks.StatusTextWidth = NoSize;
+    FrameHooks.StatusTextHeight = NoSize;
+    FrameHooks.MenuMoveCheck = NoMove;
+    FrameHooks.MenuCheckPixelTransferMode = Nothing;
+    FrameHooks.MenuCheckMaskWithAlpha = Nothing;
+    FrameHooks.OpBarSelectOp = NoSelect;
+    FrameHooks.ToolbarButtonCommand = NoButton;
+    FrameHooks.CreateBrushImage = Cancelled;
+    FrameHooks.BrowseForFolder = NoFolder;
+    FrameHooks.RunFilmSettingsDialog = NoFilmSettings;
+    FrameHooks.RunEjectFilmDialog = NoEject;
+}
+
+// The table is usable before start-up fills it.
+static struct FrameHooksInit {
+    FrameHooksInit() { FrameHooksReset(); }
+} frameHooksInit;

@@ -1,0 +1,37 @@
+// What the windows below the shell ask of the frame: the keys they pass on, the status bar's
+// texts, the op bar and the menu checks, the panel closed before a modal dialog, and the
+// frame's own dialogs they open. The shell fills the table at start-up (FrameHooksInstall);
+// until then the entries do nothing and answer 0.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+struct ImageRecord;
+
+struct FrameHookTable {
+    int (*KeystrokeDispatch)(int up, int32_t key, HWND window);
+    int (*ClosePanelBeforeDialog)(void);
+    void (*StatusShowText)(const char* text);
+    void (*StatusShowCurrentOp)(void);
+    void (*StatusShowPixel)(int32_t x, int32_t y, ImageRecord* image);
+    void (*StatusShowControlHelp)(HWND window, int32_t x, int32_t y);
+    int32_t (*StatusTextWidth)(const char* text);
+    int32_t (*StatusTextHeight)(const char* text);
+    int (*MenuMoveCheck)(int32_t oldId, int32_t newId);
+    int (*MenuCheckPixelTransferMode)(void);
+    int (*MenuCheckMaskWithAlpha)(void);
+    void (*OpBarSelectOp)(int32_t oldOpId, int32_t newOpId);
+    int (*ToolbarButtonCommand)(HWND window, int32_t id);
+    int (*CreateBrushImage)(void);
+    // A chosen folder's full path, else the current folder, in out (QV_MAX_PATH bytes).
+    void (*BrowseForFolder)(HWND owner, const char* current, char* out, const char* title);
+    // "Filmstrip Settings" and "Eject Film", the frame's dialogs the filmstrip opens.
+    INT_PTR (*RunFilmSettingsDialog)(HWND owner, int32_t oldWidth, int32_t oldHeight);
+    INT_PTR (*RunEjectFilmDialog)(void);
+};
+
+extern FrameHookTable FrameHooks;
+
+// Back to the entries that do nothing (tests, and before start-up).
+void FrameHooksReset(void);

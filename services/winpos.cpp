@@ -1,0 +1,105 @@
+// The position settings of the frame and the tool windows: the corrections that keep a
+// remembered window on the frame, and the recording of the rectangles the Windows shell
+// measured (shell/win/winpos.cpp gathers them).
+#include "services/winpos.h"
+
+#include "services/settings.h"
+
+int32_t FramePlacementShow;
+int32_t FramePlacementMinX, FramePlacementMinY, FramePlacementMaxX, FramePlacementMaxY;
+
+// found: the key gave at least one value.
+int CorrectPosMain(int found)
+{
+    if (found) {
+        if (PosMain[0] < 0) PosMain[0] = 0;
+        if (PosMain[1] < 0) PosMain[1] = 0;
+        if (PosMain[2] >= ScreenWidth) PosMain[2] = ScreenWidth;
+        if (PosMain[2] <= 60) {
+            PosMain[0] = 0;
+            PosMain[2] = ScreenWidth;
+        }
+        if (PosMain[3] >= ScreenHeight) PosMain[3] = ScreenHeight;
+        if (PosMain[3] <= 40) {
+            PosMain[1] = 0;
+            PosMain[3] = ScreenHeight;
+        }
+    }
+    if (PosMain[2] > ScreenWidth) PosMain[2] = ScreenWidth;
+    if (PosMain[3] > ScreenHeight) PosMain[3] = ScreenHeight;
+    return 0;
+}
+
+int CorrectPosSmall(int32_t* pos)
+{
+    if (pos[0] < 0 || pos[0] >= PosMain[2]) pos[0] = 8;
+    if (pos[1] < 0 || pos[1] >= PosMain[3]) pos[1] = 8;
+    return 0;
+}
+
+int CorrectPosLarge(int32_t* pos)
+{
+    CorrectPosSmall(pos);
+    if (pos[2] >= PosMain[2]) pos[2] = PosMain[2] / 2 - 8;
+    if (pos[3] >= PosMain[3]) pos[3] = PosMain[3] / 2 - 4;
+    return 0;
+}
+
+int CorrectPosFixedArea(int32_t* pos)
+{
+    if (pos[0] < 0 || pos[0] >= 620) pos[0] = 8;
+    if (pos[1] < 0 || pos[1] >= 380) pos[1] = 8;
+    return 0;
+}
+
+static int IsUsableSize(const WindowRect32* r)
+{
+    return r->Width >= 60 && r->Height >= 40;
+}
+
+static void SetRect4(int32_t* pos, const WindowRect32* r)
+{
+    pos[0] = r->X;
+    pos[1] = r->Y;
+    pos[2] = r->Width;
+    pos[3] = r->Height;
+}
+
+static void SetCorner(int32_t* pos, const WindowRect32* r)
+{
+    pos[0] = r->X;
+    pos[1] = r->Y;
+}
+
+int RecordWindowPositions(const WindowLayoutFacts* f)
+{
+    if (!f->LayoutReady) return 0;
+    if (f->HavePlacement) {
+        if (IsUsableSize(&f->PlacementNormal)) SetRect4(PosMain, &f->PlacementNormal);
+        FramePlacementShow = f->ShowState;
+        FramePlacementMinX = f->MinX;
+        FramePlacementMinY = f->MinY;
+        FramePlacementMaxX = f->MaxX;
+        FramePlacementMaxY = f->MaxY;
+    }
+    // The window rectangle wins, so a maximised frame is kept with its maximised size.
+    if (f->HaveFrame && IsUsableSize(&f->Frame)) SetRect4(PosMain, &f->Frame);
+    if (f->HaveView) {
+        SetRect4(PosView, &f->View);
+        ViewFrameExtraWidth = (int16_t)f->ViewExtraWidth;
+        ViewFrameExtraHeight = (int16_t)f->ViewExtraHeight;
+    }
+    if (f->HaveAreaTools) SetCorner(PosTool, &f->AreaTools);
+    if (f->HaveChron) SetCorner(PosChron, &f->Chron);
+    if (f->HaveFilm) SetRect4(PosFilm, &f->Film);
+    if (f->HaveOpPanel) SetCorner(PosOp, &f->OpPanel);
+    if (f->HaveTime) SetRect4(PosTime, &f->Time);
+    if (f->HaveSheet) SetRect4(PosExp, &f->Sheet);
+    return 0;
+}
+
+void WinPosReset(void)
+{
+    FramePlacementShow = 0;
+    FramePlacementMinX = FramePlacementMinY = FramePlacementMaxX = FramePlacementMaxY = 0;
+}

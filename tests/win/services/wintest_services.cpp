@@ -1,0 +1,174 @@
+// Wine tests of the core's Win32 side: the message dialogs shown and closed by messages,
+// the string table in the resources, and a module using the stdcall callbacks.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/image.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "services/win/msgdlg.h"
+#include "qv_res.h"
+#include "services/win/appwin.h"
+#include "tests/win/threaddialog.h"
+#include "shell/win/shellwin.h"
+
+// What the timer saw in the dialog before it pressed a button.
+static std::string SeenCaption, SeenTitle, SeenText, SeenSecond, SeenDetail;
+static WPARAM PressCommand;  // the command to send; 0 closes with WM_CLOSE
+
+static std::string ItemText(HWND dialog, int id)
+{
+    char text[512] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+static void CALLBACK PressWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog();
+    if (!dialog) return;
+    KillTimer(nullptr, timer);
+    char caption[128] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    SeenCaption = caption;
+    SeenTitle = ItemText(dialog, IDC_MSG_TITLE);
+    SeenText = ItemText(dialog, IDC_MSG_TEXT);
+    SeenSecond = ItemText(dialog, IDC_MSG_SECOND);
+    SeenDetail = ItemText(dialog, IDC_MSG_DETAIL);
+    if (PressCommand)
+        PostMessageA(dialog, WM_COMMAND, PressCommand, 0);
+    else
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
+class WinCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppInstance = GetModuleHandleA(nullptr);
+        FrameWindow = nullptr;
+        ShellHostInstall();
+        SeenCaption = SeenTitle = SeenText = SeenSecond = SeenDetail = "";
+    }
+    void Press(WPARAM command)
+    {
+        PressCommand = command;
+        SetTimer(nullptr, 0, 50, PressWhenShown);
+    }
+};
+
+TEST_F(WinCoreTest, NoteDialogShowsTheNumberedMessageAndClosesOnOk)
+{
+    Press(IDOK);
+    EXPECT_EQ(ShowNumberedMessage(11, 0), 1);
+    EXPECT_EQ(SeenCaption, "Note !");
+    EXPECT_EQ(SeenTitle, "Message 011");
+    EXPECT_EQ(SeenText, "No images loaded.");
+}
+
+TEST_F(WinCoreTest, TwoLineDialogShowsBothLinesAndTheDetail)
+{
+    Press(IDOK);
+    EXPECT_EQ(ShowNumberedMessage2(81, 0, "the detail"), 1);
+    EXPECT_EQ(SeenText, "The area selection could not be placed in the Time Line,");
+    EXPECT_EQ(SeenSecond, "because the Time Line position has been lost.");
+    EXPECT_EQ(SeenDetail, "the detail");
+}
+
+TEST_F(WinCoreTest, QuestionDialogsReturnTheButtonAndCloseBoxCancels)
+{
+    struct Case {
+        int Kind;  // 0 save, 1 proceed, 2 replace
+        WPARAM Command;
+        int Expected;
+    } cases[] = {{0, IDOK, 1}, {0, IDC_NO_BUTTON, 2}, {0, IDC_CANCEL_BUTTON, 0}, {0, 0, 0},
+                 {1, IDOK, 1}, {1, 0, 0},           {2, IDOK, 1},             {2, IDC_CANCEL_BUTTON, 0}};
+    for (const Case& c : cases) {
+        Press(c.Command);
+        int result = c.Kind == 0 ? AskNumberedSave(85, 0)
+                     : c.Kind == 1 ? AskNumberedProceed(74, 0)
+                                   : AskNumberedReplace(91, 0, "C:\\out\\seq001.tga");
+        EXPECT_EQ(result, c.Expected) << c.Kind << " " << c.Command;
+        if (c.Kind == 2) {
+            EXPECT_EQ(SeenDetail, "C:\\out\\seq001.tga");
+        }
+    }
+}
+
+TEST_F(WinCoreTest, OverwriteDialogResults)
+{
+    struct Case {
+        WPARAM Command;
+        int Expected;
+    } cases[] = {{IDC_OVER_YES, 1}, {IDC_OVER_YESALL, 2}, {IDC_OVER_NO, 3}, {IDC_OVER_CANCEL, 4}, {0, 3}};
+    for (const Case& c : cases) {
+        Press(c.Command);
+        EXPECT_EQ(ConfirmOverwrite("C:\\pics\\cat.tga"), c.Expected) << c.Command;
+        EXPECT_EQ(SeenCaption, "Confirm File Overwrite");
+    }
+}
+
+TEST_F(WinCoreTest, ResourceStringTableMatchesTheMessageTexts)
+{
+    for (int n = 0; n <= 110; n++) {
+        const char* portable = StringTableText(MSG_STRING_BASE + n);
+        char loaded[400] = "";
+        int length = LoadStringA(AppInstance, MSG_STRING_BASE + n, loaded, sizeof loaded);
+        if (!portable) {
+            EXPECT_EQ(length, 0) << n;
+            continue;
+        }
+        EXPECT_STREQ(loaded, portable) << n;
+    }
+}
+
+TEST_F(WinCoreTest, SystemInformationDialogShowsFigures)
+{
+    Press(IDOK);
+    static std::string computer, megabytes;
+    // Read the fields from inside the dialog just before OK.
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND dialog = FindThreadDialog("System Information");
+        if (!dialog) return;
+        KillTimer(nullptr, timer);
+        computer = ItemText(dialog, IDC_SYS_COMPUTER);
+        megabytes = ItemText(dialog, IDC_SYS_PHYS_MB);
+    });
+    EXPECT_EQ(RunModalDialog(SystemInfoDlgProc, "MemDlg"), 1);
+    EXPECT_FALSE(computer.empty());
+    EXPECT_EQ(megabytes.rfind("( ", 0), 0u) << megabytes;
+    EXPECT_NE(megabytes.find(" Mb)"), std::string::npos) << megabytes;
+}
+
+typedef void*(QVAPI* AllocFn)(uint32_t, const char*);
+typedef int(QVAPI* FreeFn)(void*);
+typedef ImageRecord*(QVAPI* CreateFn)(int32_t, int32_t, const char*);
+typedef int(QVAPI* MessageFn)(int32_t, int32_t, const char*);
+typedef int(QVAPI* ExerciseFn)(AllocFn, FreeFn, CreateFn, MessageFn, ImageRecord**);
+
+TEST_F(WinCoreTest, ModuleUsesTheMemoryManagerThroughTheCallbacks)
+{
+    HMODULE module = LoadLibraryA("wintest_module.dll");
+    ASSERT_NE(module, nullptr);
+    ExerciseFn exercise = (ExerciseFn)(void*)GetProcAddress(module, "ModuleExercise");
+    ASSERT_NE(exercise, nullptr);
+    int32_t placesBefore = MemPlacesInUse;
+    ImageRecord* image = nullptr;
+    Press(IDOK);
+    EXPECT_EQ(exercise(MemAllocCallback, MemFreeCallback, ImageCreateLocked, MessageCallback, &image), 0);
+    FreeLibrary(module);
+    EXPECT_EQ(SeenTitle, "Message 006");
+    EXPECT_EQ(SeenDetail, "from the module");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Pixels[0], 200);
+    // The module's leftover block and the image are in the program's own table.
+    EXPECT_EQ(MemPlacesInUse, placesBefore + 4);
+    ImageUnlock(image);
+    ImageDestroy(image);
+    EXPECT_EQ(MemPlacesInUse, placesBefore + 1);
+    MemFreeAll();
+    EXPECT_EQ(MemPlaces.Capacity, 0);
+}
