@@ -20,6 +20,7 @@
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 #include "shell/newimage.h"
+#include "shell/programhooks.h"
 #include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
@@ -64,6 +65,13 @@ double VipsSeconds(Make make)
 }
 #endif
 
+// The global tables as start-up makes them, the registry from the catalogue the hooks hand in.
+void BuildTables(void)
+{
+    ProgramHooksInstall();
+    InitGlobalTables();
+}
+
 ImageRecord* Field(int32_t power, int32_t type)
 {
     NewImageDialogReset();
@@ -74,7 +82,7 @@ ImageRecord* Field(int32_t power, int32_t type)
 
 void BM_Landscape(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     ImageRecord* source = Field(10, HF_CLASS_FRACTAL);
     ImageRecord* target = ImageCreate(1024, 768, "bench");
     if (!source || !target || ImageLock(target)) {
@@ -117,7 +125,7 @@ BENCHMARK(BM_Landscape)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FractalField2048(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     for (auto _ : state) {
         ImageRecord* image = Field(11, HF_CLASS_FRACTAL);
         ImageDestroy(image);
@@ -132,7 +140,7 @@ BENCHMARK(BM_FractalField2048)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FlatMap(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     const int32_t w = 4000, h = 3000;
     ImageRecord* source = ImageCreate(w, h, "hf");
     ImageRecord* target = ImageCreate(w, h, "map");
@@ -191,7 +199,7 @@ BENCHMARK(BM_FlatMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 // copy, as New Heightfield's Illuminated switch runs it.
 void BM_LitRelief(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     UndoWant = 1;
     ImageRecord* image = Field(10, HF_CLASS_FRACTAL);
     if (!image) {
@@ -239,7 +247,7 @@ BENCHMARK(BM_LitRelief)->Unit(benchmark::kMillisecond)->Iterations(3);
 // noise of 128-pixel cells and its Worley noise of 256-pixel cells.
 void BM_NoiseAndCellular2048(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     const int32_t type = (int32_t)state.range(0);
     for (auto _ : state) {
         ImageRecord* image = Field(11, type);
@@ -264,7 +272,7 @@ BENCHMARK(BM_NoiseAndCellular2048)->Arg(HF_CLASS_NOISE)->Arg(HF_CLASS_CELLULAR)-
 // second, beside as many 3 x 3 convolutions of the same field by libvips.
 void BM_Erosion1024(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     const int entrain = (int)state.range(0);
     ImageRecord* field = Field(10, HF_CLASS_FRACTAL);
     if (!field || ImageLock(field)) {
@@ -320,7 +328,7 @@ BENCHMARK(BM_Erosion1024)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 // ReadUsgsDem beside gdal_translate turning it into a GeoTIFF.
 void BM_LoadDem(benchmark::State& state)
 {
-    InitGlobalTables();
+    BuildTables();
     std::string tif = BenchTempFile("dem", "dem.tif"), dem = BenchTempFile("dem", "dem.dem");
     std::string out = BenchTempFile("dem", "out.tif");
     BenchTempFile("dem", "dem.dem.aux.xml");   // GDAL may leave it beside the DEM

@@ -10,6 +10,7 @@
 #include "opframework/opregistry.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 
 inline void AnimFuzzStart(void)
 {
@@ -17,6 +18,7 @@ inline void AnimFuzzStart(void)
     if (!built) {
         built = true;
         SettingsReset();
+        ProgramHooksInstall();   // the catalogue the registry is built from
         InitGlobalTables();
         if (OpCount > 12) OpCount = 12;
     }

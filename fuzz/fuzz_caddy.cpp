@@ -7,6 +7,7 @@
 #include "opframework/caddy.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!built) {
         built = true;
         SettingsReset();
+        ProgramHooksInstall();   // the catalogue the registry is built from
         InitGlobalTables();
     }
     if (!FuzzWriteInput(path, data, size)) return 0;

@@ -10,6 +10,7 @@
 #include "fuzz/fuzzutil.h"
 #include "opframework/opstate.h"
 #include "opframework/opsettings.h"
+#include "shell/programhooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!built) {
         built = true;
         SettingsReset();
+        ProgramHooksInstall();   // the catalogue the registry is built from
         InitGlobalTables();
     }
     if (!FuzzWriteInput(path, data, size)) return 0;

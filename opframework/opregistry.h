@@ -182,8 +182,9 @@ extern int32_t CurrentOpId;            // the current operation; "Asterize" unti
 extern int32_t PluginOpIndex;          // table index of the Plugin operation
 extern int32_t PluginRangeRow;         // its first integer row (4)
 
-// Fills OpTable from the sixteen group fillers (allocating it when it is still null). 0, or 1
-// when the table cannot be allocated: then nothing is registered and OpCount is unchanged.
+// Fills OpTable from the catalogue's group fillers (allocating it when it is still null). 0, or
+// 1 when no catalogue is installed or the table cannot be allocated: then nothing is registered
+// and OpCount is unchanged.
 int BuildOpTable(void);
 // Shut-down: frees the table; OpCount becomes 0.
 void OpTableFree(void);
@@ -212,25 +213,6 @@ int OpParamRowIsKept(int32_t opIndex, int32_t row);
 // Gives the profile rows of kind `kind` of the op the curve's address (the operations make
 // their curves on first use, after the table was built).
 void OpBindProfile(int32_t opId, int32_t kind, int16_t* curve);
-
-// ---- The group fillers (table, first free index) -> next free index, in the order
-// BuildOpTable runs them ----
-int32_t FillLightingGroup(OperationDescriptor* table, int32_t index);
-int32_t FillPlasmaGroup(OperationDescriptor* table, int32_t index);
-int32_t FillBlurGroup(OperationDescriptor* table, int32_t index);
-int32_t FillGeomGroup(OperationDescriptor* table, int32_t index);
-int32_t FillPatternGroup(OperationDescriptor* table, int32_t index);
-int32_t FillFilterGroup(OperationDescriptor* table, int32_t index);
-int32_t FillMathGroup(OperationDescriptor* table, int32_t index);
-int32_t FillCollageGroup(OperationDescriptor* table, int32_t index);
-int32_t FillRenderGroup(OperationDescriptor* table, int32_t index);
-int32_t FillStandardGroup(OperationDescriptor* table, int32_t index);
-int32_t FillAlphaGroup(OperationDescriptor* table, int32_t index);
-int32_t FillEmptyGroup(OperationDescriptor* table, int32_t index);
-int32_t FillArtGroup(OperationDescriptor* table, int32_t index);
-int32_t FillPhotoGroup(OperationDescriptor* table, int32_t index);
-int32_t FillVideoGroup(OperationDescriptor* table, int32_t index);
-int32_t FillAttribGroup(OperationDescriptor* table, int32_t index);
 
 // The capacity figure of each filler; only their sum (plus 5) binds: the table's size.
 constexpr int32_t LightingGroupCount() { return 4; }

@@ -1,11 +1,12 @@
-// The operation registry: building OpTable from the group fillers, finding a descriptor by op
-// id, the flag queries and the row look-ups every consumer of parameters shares.
+// The operation registry: building OpTable from the catalogue's group fillers, finding a
+// descriptor by op id, the flag queries and the row look-ups every consumer of parameters shares.
 #include "opframework/opregistry.h"
 
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "opframework/opcatalogue.h"
 #include "opframework/opstrings.h"
 
 OperationDescriptor* OpTable;
@@ -17,23 +18,10 @@ int32_t PluginRangeRow;
 // The op of the password row that is never written anywhere: "encrypt image" row 0.
 enum { OP_ENCRYPT_IMAGE = 3227 };
 
-typedef int32_t (*GroupFiller)(OperationDescriptor* table, int32_t index);
-
-// ORDER: the op bar's groups from left to right.
-static const GroupFiller Fillers[] = {
-    FillLightingGroup, FillPlasmaGroup, FillBlurGroup, FillGeomGroup, FillPatternGroup, FillFilterGroup,
-    FillMathGroup, FillCollageGroup, FillRenderGroup, FillStandardGroup, FillAlphaGroup, FillEmptyGroup,
-    FillArtGroup, FillPhotoGroup, FillVideoGroup, FillAttribGroup,
-};
-static_assert(sizeof Fillers / sizeof Fillers[0] == 16, "sixteen group fillers");
-
-int32_t FillEmptyGroup(OperationDescriptor*, int32_t index)
-{
-    return index;
-}
-
 int BuildOpTable(void)
 {
+    // Without the catalogue there is nothing to register: no table that only looks built.
+    if (!OpCatalogue.Groups || OpCatalogue.GroupCount <= 0) return 1;
     const int32_t capacity = OpTableCapacity();
     if (!OpTable) {
         // One descriptor beyond the capacity holds the terminating OpId 0.
@@ -42,7 +30,7 @@ int BuildOpTable(void)
     }
     OpStringsInstall();
     int32_t index = 0;
-    for (GroupFiller fill : Fillers) index = fill(OpTable, index);
+    for (int32_t g = 0; g < OpCatalogue.GroupCount; g++) index = OpCatalogue.Groups[g](OpTable, index);
     OpCount = index;
     OpTable[OpCount] = OperationDescriptor();
     return 0;

@@ -12,6 +12,7 @@
 #include "imagefiles/loadimage.h"
 #include "layers/lifecycle.h"
 #include "opframework/opstate.h"
+#include "ops/catalogue/catalogue.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -87,4 +88,5 @@ static void CoreHooksInstall(void)
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
+    CatalogueInstall();
 }

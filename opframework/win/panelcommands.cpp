@@ -1,4 +1,4 @@
-// The panel's built-in commands: the dispatch over the five families' tables and the kinds of
+// The panel's built-in commands: the dispatch over the families' tables and the kinds of
 // command the tables are made of. Rows of the current operation run in table order: first
 // those marked to run before every command, then the clicked control's, then those after.
 #include "opframework/win/panelcommands.h"
@@ -10,15 +10,11 @@
 #include "display/imagelist.h"
 #include "display/palette.h"
 #include "display/win/palettelib.h"
-#include "imagefiles/loadcmds.h"
-#include "animation/trends.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
-
-static const PanelCommandTable* const Families[] = {
-    &PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter, &PanelCommandsCollage, &PanelCommandsStandard};
+#include "opframework/win/panelcatalogue.h"
 
 void* PanelParamAddress(int32_t paramId)
 {
@@ -142,11 +138,11 @@ static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int
         if (Checked(dialog, row.Control)) SetInt(row, row.K);
         break;
     case PCK_RADIO_ALWAYS: SetInt(row, row.K); break;
-    case PCK_TREND: TrendOpenForParameter((uint32_t)row.Param[0]); break;
+    case PCK_TREND: PanelCatalogue.OpenTrend((uint32_t)row.Param[0]); break;
     case PCK_COLOR: ColorSet(row); break;
     case PCK_PACKED_COLOR: PackedColorSet(row); break;
     case PCK_SOURCE: SourceCombo(dialog, row.Control); break;
-    case PCK_LOAD_SOURCE: LoadSourceImage(); break;
+    case PCK_LOAD_SOURCE: PanelCatalogue.LoadSource(); break;
     case PCK_PALETTE_EDIT:
         if (PaletteRecord* p = RowPalette(row)) PaletteLibOpen(p);
         break;
@@ -170,7 +166,8 @@ static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int
 static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32_t pass)
 {
     int end = 0;
-    for (const PanelCommandTable* family : Families) {
+    for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
+        const PanelCommandTable* family = PanelCatalogue.Families[f];
         for (size_t i = 0; i < family->Count; i++) {
             const PanelCommandRow& row = family->Rows[i];
             if (row.OpId != op) continue;

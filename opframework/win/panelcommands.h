@@ -1,7 +1,8 @@
-// The panel's built-in commands: one table of rows per family of operation groups, each row
+// The panel's built-in commands: tables of rows, one per family of operation groups, each row
 // turning one control of one operation's template into a change of a variable, a chooser, a
 // preset or a refresh. The dispatcher (panelcommands.cpp) runs the rows of the current
-// operation; rows that need more than a kind can say call a function of their group's file.
+// operation from the families the catalogue hands in (panelcatalogue.h); rows that need more
+// than a kind can say call a function of their group's file.
 #pragma once
 #include <windows.h>
 
@@ -59,13 +60,6 @@ struct PanelCommandTable {
     const PanelCommandRow* Rows;
     size_t Count;
 };
-
-// The tables of the five families.
-extern const PanelCommandTable PanelCommandsRender;     // Lighting, Plasma, Render
-extern const PanelCommandTable PanelCommandsGeom;       // Geom, Blur, Math
-extern const PanelCommandTable PanelCommandsFilter;     // Pattern, Filter, Art, Photo, Video, Attrib
-extern const PanelCommandTable PanelCommandsCollage;    // Collage
-extern const PanelCommandTable PanelCommandsStandard;   // Standard, Alpha
 
 // Row makers, so a table reads as the list of its controls.
 constexpr PanelCommandRow PcRow(int32_t op, int32_t control, int32_t kind, int32_t id, void* value = nullptr,

@@ -42,6 +42,7 @@ void FrameHooksReset(void)
     FrameHooks.BrowseForFolder = NoFolder;
     FrameHooks.RunFilmSettingsDialog = NoFilmSettings;
     FrameHooks.RunEjectFilmDialog = NoEject;
+    FrameHooks.CopyText = NoText;
 }
 
 // The table is usable before start-up fills it.

@@ -1,6 +1,6 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
-// texts, the op bar and the menu checks, the panel closed before a modal dialog, and the
-// frame's own dialogs they open. The shell fills the table at start-up (FrameHooksInstall);
+// texts, the op bar and the menu checks, the panel closed before a modal dialog, the frame's
+// own dialogs they open, and text put on the clipboard. The shell fills the table at start-up (FrameHooksInstall);
 // until then the entries do nothing and answer 0.
 #pragma once
 #include <windows.h>
@@ -29,6 +29,8 @@ struct FrameHookTable {
     // "Filmstrip Settings" and "Eject Film", the frame's dialogs the filmstrip opens.
     INT_PTR (*RunFilmSettingsDialog)(HWND owner, int32_t oldWidth, int32_t oldHeight);
     INT_PTR (*RunEjectFilmDialog)(void);
+    // Plain text onto the clipboard, owned by the frame (a panel's "Copy").
+    void (*CopyText)(const char* text);
 };
 
 extern FrameHookTable FrameHooks;

@@ -20,8 +20,10 @@
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "ops/catalogue/win/cataloguewin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "shell/win/clipboard.h"
 #include "shell/win/shellwin.h"
 
 enum {
@@ -534,6 +536,7 @@ static void FrameHooksInstall(void)
     FrameHooks.BrowseForFolder = BrowseForFolder;
     FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
     FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
+    FrameHooks.CopyText = CopyTextToClipboard;
 }
 
 void ShellHostInstall(void)
@@ -549,5 +552,6 @@ void ShellHostInstall(void)
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
     ProgramHooksInstall();
+    CataloguePanelsInstall();
     HelpHostInstall();
 }

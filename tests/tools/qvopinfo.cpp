@@ -9,6 +9,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
+#include "shell/programhooks.h"
 
 static const char* TextOf(int32_t id)
 {
@@ -18,6 +19,7 @@ static const char* TextOf(int32_t id)
 
 int main()
 {
+    ProgramHooksInstall();   // the catalogue the registry is built from
     if (InitGlobalTables() != 0 || !OpTable) {
         fprintf(stderr, "qvopinfo: the registry could not be built\n");
         return 1;

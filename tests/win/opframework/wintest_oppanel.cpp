@@ -19,6 +19,7 @@
 #include "opframework/panellogic.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "ops/catalogue/panelrows.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"

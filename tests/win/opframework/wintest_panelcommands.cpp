@@ -24,6 +24,8 @@
 #include "opframework/panelcommandlogic.h"
 #include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
+#include "ops/catalogue/panelcmdlogic.h"
+#include "ops/catalogue/panelrows.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/tone.h"
 #include "ops/generators/generatorops.h"

@@ -18,6 +18,7 @@
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "ops/catalogue/win/cataloguewin.h"
 #include "qv_res.h"
 #include "services/globaltables.h"
 #include "shell/newimage.h"
@@ -136,6 +137,7 @@ protected:
     void SetUp() override
     {
         HostReset();
+        CataloguePanelsInstall();   // the panel's command rows, as start-up hands them in
         Host.RunMessageDialog = IgnoreMessage;
         Host.MessageBox = IgnoreBox;
         AppInstance = GetModuleHandleA(nullptr);

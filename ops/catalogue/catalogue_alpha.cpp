@@ -1,6 +1,7 @@
 // The Alpha group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
 
 int32_t FillAlphaGroup(OperationDescriptor*, int32_t index)

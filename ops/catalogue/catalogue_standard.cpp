@@ -1,6 +1,7 @@
 // The Standard group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
 #include "scripting/scriptops.h"
 

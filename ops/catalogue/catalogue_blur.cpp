@@ -1,6 +1,7 @@
 // The Blur group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/geometry/geometryops.h"
 
 int32_t FillBlurGroup(OperationDescriptor*, int32_t index)

@@ -1,6 +1,7 @@
 // The Plasma group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 
 int32_t FillPlasmaGroup(OperationDescriptor*, int32_t index)

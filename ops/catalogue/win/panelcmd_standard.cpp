@@ -1,7 +1,7 @@
 // The panel commands of the Standard and Alpha groups. The colour-statistics panels do real
 // work here: Histogram edits the colour-map curves, Balance and Sample move sampled colours
 // into parameters and to the clipboard, Remap keeps its strips in step with the palettes.
-#include <windows.h>
+#include "ops/catalogue/win/cataloguewin.h"
 
 #include <cstring>
 
@@ -9,21 +9,19 @@
 #include "core/numeric.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
-#include "ops/colour/win/colourwin.h"
-#include "shell/win/clipboard.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "display/win/palettelib.h"
-#include "opframework/panelcommandlogic.h"
-#include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
-#include "opframework/win/panelcommands.h"
+#include "ops/catalogue/panelcmdlogic.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/win/colourwin.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 // ---- Make Alpha ----
 
@@ -111,7 +109,7 @@ static void SampleCopy(HWND, int32_t, int32_t)
 {
     char text[32];
     PanelSampleCopyText(text, sizeof text, SampleColor[0], SampleColor[1], SampleColor[2]);
-    CopyTextToClipboard(text);
+    FrameHooks.CopyText(text);
 }
 
 static void SampleHexReadout(HWND dialog, int32_t, int32_t)

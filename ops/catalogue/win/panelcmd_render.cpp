@@ -1,7 +1,7 @@
 // The panel commands of the Lighting, Plasma and Render groups: most of the program's presets,
 // profile curves and palettes, and the only scene-file browser of the panel. Texts typed into
 // the panel go into fixed buffers cut to their size.
-#include <windows.h>
+#include "ops/catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,17 +10,17 @@
 #include "core/text.h"
 #include "display/win/palettelib.h"
 #include "imagefiles/filetypes.h"
+#include "opframework/opregistry.h"
 #include "opframework/panelcommandlogic.h"
+#include "opframework/win/curvewnd.h"
 #include "opframework/win/oppanel.h"
-#include "opframework/win/panelcommands.h"
+#include "ops/catalogue/panelcmdlogic.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
-#include "opframework/opregistry.h"
-#include "opframework/win/curvewnd.h"
 
 // ---- Lighting ----
 

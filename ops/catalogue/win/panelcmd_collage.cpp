@@ -1,16 +1,16 @@
 // The panel commands of the Collage group. Stroke has the largest panel of the program: its
 // brush chooser, colour mode, radio groups, switches and number fields, some read only when
 // the user leaves them, and "Guess", which derives the brush spacing from the brush's size.
-#include <windows.h>
+#include "ops/catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
 #include "display/imagelist.h"
+#include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
-#include "opframework/win/panelcommands.h"
-#include "imagefiles/loadcmds.h"
+#include "ops/catalogue/panelcmdlogic.h"
 #include "ops/geometry/geometryops.h"
 #include "services/globaltables.h"
 #include "services/settings.h"

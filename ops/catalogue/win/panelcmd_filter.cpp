@@ -1,19 +1,17 @@
 // The panel commands of the Pattern, Filter, Art, Photo, Video and Attrib groups. Most set
 // switches and open trends; Negative re-labels its channel boxes on every command, and the
 // Attrib panels show and change the fields of the image chosen in their combo.
-#include <windows.h>
+#include "ops/catalogue/win/cataloguewin.h"
 
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
-#include "opframework/panelcommandlogic.h"
-#include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
-#include "opframework/win/panelcommands.h"
+#include "ops/catalogue/panelcmdlogic.h"
+#include "ops/catalogue/panelrows.h"
 #include "ops/colour/colourops.h"
 #include "services/globaltables.h"
-#include "shell/imageinfo.h"
 
 // ---- Elevations ----
 
@@ -86,12 +84,7 @@ static void ShowNumerators(HWND dialog, const ImageRecord* image)
     PanelDpiPair[1] = y;
     SetDlgItemInt(dialog, 6032, (UINT)x, FALSE);
     SetDlgItemInt(dialog, 6034, (UINT)y, FALSE);
-    char ix[IMAGE_INFO_TEXT], iy[IMAGE_INFO_TEXT], mx[IMAGE_INFO_TEXT], my[IMAGE_INFO_TEXT];
-    ImageSizeFieldTexts(image->Width, image->Height, x, y, ix, iy, mx, my);
-    SetDlgItemTextA(dialog, 6044, ix);
-    SetDlgItemTextA(dialog, 6048, iy);
-    SetDlgItemTextA(dialog, 6054, mx);
-    SetDlgItemTextA(dialog, 6058, my);
+    CatalogueShowPrintSize(dialog, image, x, y);
     FillSourceImageCombo2(dialog);
 }
 

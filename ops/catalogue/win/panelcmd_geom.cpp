@@ -1,7 +1,7 @@
 // The panel commands of the Geom, Blur and Math groups. Two panels carry logic: Perspective,
 // whose panel drives an outline on a chosen view, and Convolve, whose panel reads and writes
 // kernel files (the format is the operation's own, ops/geometry/convolve.h).
-#include <windows.h>
+#include "ops/catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
@@ -10,10 +10,9 @@
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagefiles/filetypes.h"
-#include "opframework/panelcommandlogic.h"
-#include "opframework/panellogic.h"
 #include "opframework/win/oppanel.h"
-#include "opframework/win/panelcommands.h"
+#include "ops/catalogue/panelcmdlogic.h"
+#include "ops/catalogue/panelrows.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"

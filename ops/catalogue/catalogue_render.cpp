@@ -1,9 +1,10 @@
 // The Render group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
-#include "services/settings.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"
+#include "services/settings.h"
 
 // Ray Trace's path and file and the Particles' file are settings: their buffers hold a text row.
 static_assert((int)SETTINGS_OP_TEXT == (int)OP_TEXT_PARAM_SIZE, "text parameters have room for their rows");

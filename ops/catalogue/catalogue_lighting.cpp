@@ -1,6 +1,7 @@
 // The Lighting group of the operation catalogue, in the order of its buttons on the op bar.
-#include "opframework/opregistry.h"
+#include "ops/catalogue/catalogue.h"
 
+#include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
 

@@ -1,0 +1,411 @@
+// The built-in fill of the operations that have no DialogInit slot: every slider row of the
+// operation, its check boxes, radio groups, captions and image combos, and the cases that
+// compute what they show.
+#include "ops/catalogue/win/cataloguewin.h"
+
+#include <cstdio>
+
+#include "core/image.h"
+#include "core/numeric.h"
+#include "display/imagelist.h"
+#include "display/palette.h"
+#include "display/viewtable.h"
+#include "opframework/opregistry.h"
+#include "opframework/win/oppanel.h"
+#include "ops/catalogue/panelcmdlogic.h"
+#include "ops/catalogue/panelrows.h"
+#include "ops/colour/colormap.h"
+#include "ops/colour/colourops.h"
+#include "ops/generators/generatorops.h"
+#include "ops/geometry/convolve.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/geometry/persp.h"
+#include "ops/geometry/win/stroke_panel.h"
+#include "services/globaltables.h"
+
+enum PanelFillKind {
+    PANEL_FILL_CHECK,     // check mark = the row's value
+    PANEL_FILL_RADIO,     // check mark when the row's value is Position
+    PANEL_FILL_CAPTION,   // the static shows Text
+    PANEL_FILL_SOURCE,    // the image combos
+    PANEL_FILL_VIEWS,
+    PANEL_FILL_BRUSH
+};
+
+static const struct PanelFillRow {
+    int32_t OpId, Kind, Control, ParamId, Position;
+    const char* Text;
+} PanelFillTable[] = {
+    // op, kind, control, parameter id, position, text
+    {3114, PANEL_FILL_CAPTION, 6011, 0, 0, "Width"},
+    {3114, PANEL_FILL_CAPTION, 6021, 0, 0, "Height"},
+    {3114, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {3114, PANEL_FILL_CAPTION, 6042, 0, 0, "Threshold"},
+    {3115, PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
+    {3115, PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
+    {3115, PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
+    {3115, PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
+    {3115, PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
+    {3115, PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
+    {3717, PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
+    {3717, PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
+    {3717, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {3179, PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
+    {3713, PANEL_FILL_CHECK, 6011, 12470, 0, nullptr},
+    {3121, PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {3121, PANEL_FILL_CAPTION, 6021, 0, 0, "Direction"},
+    {3121, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {3122, PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+    {3122, PANEL_FILL_CAPTION, 6021, 0, 0, "Rotation"},
+    {3122, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {3123, PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {3123, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {3131, PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+    {3132, PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+    {3133, PANEL_FILL_CAPTION, 6031, 0, 0, "Angle"},
+    {3135, PANEL_FILL_CAPTION, 6011, 0, 0, "Distortion%"},
+    {3135, PANEL_FILL_CAPTION, 6021, 0, 0, "Frequency"},
+    {3135, PANEL_FILL_CAPTION, 6031, 0, 0, "Half Waves"},
+    {3135, PANEL_FILL_CAPTION, 6042, 0, 0, "Radius"},
+    {3135, PANEL_FILL_CAPTION, 6052, 0, 0, "Phase"},
+    {3135, PANEL_FILL_CAPTION, 6062, 0, 0, "Shading"},
+    {3137, PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
+    {3138, PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
+    {3139, PANEL_FILL_RADIO, 6011, 11450, 0, nullptr},
+    {3139, PANEL_FILL_RADIO, 6012, 11450, 1, nullptr},
+    {3139, PANEL_FILL_RADIO, 6013, 11450, 2, nullptr},
+    {3139, PANEL_FILL_RADIO, 6014, 11450, 3, nullptr},
+    {3116, PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
+    {3221, PANEL_FILL_CHECK, 1047, 16111, 0, nullptr},
+    {3128, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3144, PANEL_FILL_CHECK, 6011, 11840, 0, nullptr},
+    {3145, PANEL_FILL_CHECK, 6042, 11940, 0, nullptr},
+    {3145, PANEL_FILL_CAPTION, 6080, 0, 0, "Height"},
+    {3146, PANEL_FILL_CHECK, 6031, 12030, 0, nullptr},
+    {3147, PANEL_FILL_CHECK, 6042, 15040, 0, nullptr},
+    {3148, PANEL_FILL_CHECK, 6042, 15140, 0, nullptr},
+    {3149, PANEL_FILL_CHECK, 6042, 15240, 0, nullptr},
+    {3151, PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
+    {3152, PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
+    {3153, PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
+    {3154, PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
+    {3154, PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
+    {3155, PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
+    {3156, PANEL_FILL_CAPTION, 6031, 0, 0, "Samples"},
+    {3157, PANEL_FILL_RADIO, 6021, 12620, 0, nullptr},
+    {3157, PANEL_FILL_RADIO, 6022, 12620, 1, nullptr},
+    {3157, PANEL_FILL_RADIO, 6023, 12620, 2, nullptr},
+    {3158, PANEL_FILL_CHECK, 6031, 12730, 0, nullptr},
+    {3158, PANEL_FILL_CHECK, 6080, 12760, 0, nullptr},
+    {3158, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3716, PANEL_FILL_CAPTION, 6031, 0, 0, "Interval"},
+    {3159, PANEL_FILL_CHECK, 6042, 12870, 0, nullptr},
+    {3159, PANEL_FILL_CHECK, 6090, 12690, 0, nullptr},
+    {3159, PANEL_FILL_CAPTION, 6080, 0, 0, "Interval"},
+    {3719, PANEL_FILL_CHECK, 6032, 12521, 0, nullptr},
+    {3719, PANEL_FILL_CAPTION, 6021, 0, 0, "Intensity"},
+    {3719, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3166, PANEL_FILL_CAPTION, 6031, 0, 0, "Radius"},
+    {3166, PANEL_FILL_CAPTION, 6042, 0, 0, "Intensity"},
+    {3711, PANEL_FILL_CAPTION, 6031, 0, 0, "Oil Layers"},
+    {3161, PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
+    {3162, PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
+    {3163, PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
+    {3163, PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
+    {3163, PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
+    {3163, PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
+    {3163, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3202, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3164, PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
+    {3164, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3165, PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
+    {3165, PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
+    {3165, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3171, PANEL_FILL_CHECK, 6011, 13210, 0, nullptr},
+    {3171, PANEL_FILL_CHECK, 6021, 13220, 0, nullptr},
+    {3171, PANEL_FILL_CHECK, 6031, 13230, 0, nullptr},
+    {3172, PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
+    {3172, PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
+    {3172, PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
+    {3173, PANEL_FILL_CHECK, 6031, 13550, 0, nullptr},
+    {3174, PANEL_FILL_CHECK, 6031, 13650, 0, nullptr},
+    {3172, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3175, PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
+    {3175, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3177, PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
+    {3177, PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
+    {3177, PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
+    {3177, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3193, PANEL_FILL_CHECK, 6011, 14650, 0, nullptr},
+    {3193, PANEL_FILL_CHECK, 6021, 14660, 0, nullptr},
+    {3214, PANEL_FILL_CHECK, 6021, 17100, 0, nullptr},
+    {3214, PANEL_FILL_CHECK, 6031, 17080, 0, nullptr},
+    {3214, PANEL_FILL_RADIO, 6042, 17090, 0, nullptr},
+    {3214, PANEL_FILL_RADIO, 6044, 17090, 1, nullptr},
+    {3214, PANEL_FILL_RADIO, 6046, 17090, 2, nullptr},
+    {3214, PANEL_FILL_RADIO, 6048, 17090, 3, nullptr},
+    {3192, PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
+    {3192, PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
+    {3192, PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
+    {3192, PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
+    {3192, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3195, PANEL_FILL_CAPTION, 6011, 0, 0, "Threshold"},
+    {3195, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {3196, PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+    {3197, PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
+    {3726, PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
+    {3726, PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
+    {3726, PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
+    {3181, PANEL_FILL_CAPTION, 6031, 0, 0, "Contrast"},
+    {3182, PANEL_FILL_CAPTION, 6031, 0, 0, "Brightness"},
+    {3183, PANEL_FILL_CAPTION, 6031, 0, 0, "Gamma"},
+    {3184, PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
+    {3185, PANEL_FILL_CHECK, 6052, 14510, 0, nullptr},
+    {3187, PANEL_FILL_CHECK, 6042, 14810, 0, nullptr},
+    {3188, PANEL_FILL_CHECK, 6042, 14030, 0, nullptr},
+    {3178, PANEL_FILL_CHECK, 6011, 15070, 0, nullptr},
+    {3251, PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
+    {3251, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3573, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3727, PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
+    {3727, PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
+    {3727, PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
+    {3727, PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
+    {3727, PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
+    {3727, PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
+    {3222, PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
+    {3751, PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
+    {3752, PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
+    {3752, PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
+    {3752, PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
+    {3752, PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
+    {3754, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {3758, PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
+};
+
+static int32_t RowInt(int32_t opIndex, int32_t paramId)
+{
+    void* value = nullptr;
+    int32_t lo, hi;
+    if (FindParamSliderRange(opIndex, paramId, &value, &lo, &hi) != 0 || !value) return 0;
+    return *(int32_t*)value;
+}
+
+static void FillSliders(HWND dialog, int32_t op)
+{
+    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
+        const PanelSliderRow& row = PanelSliderTable[i];
+        if (row.OpId != op) continue;
+        PanelBinding b;
+        int32_t bar = row.Bar ? row.Bar : 6032;
+        if (PanelFindSlider(op, bar, &b) != 0) continue;
+        // Remap's strip bar shows the first entry on its own scale; its size box is the edit.
+        SetScrollAndEdit(dialog, bar, b.Edit, *b.Value, b.Min, b.Max);
+    }
+}
+
+static void FillRows(HWND dialog, int32_t op, int32_t index)
+{
+    for (const PanelFillRow& r : PanelFillTable) {
+        if (r.OpId != op) continue;
+        switch (r.Kind) {
+        case PANEL_FILL_CHECK: SetButtonCheck(dialog, r.Control, RowInt(index, r.ParamId) != 0); break;
+        case PANEL_FILL_RADIO: SetButtonCheck(dialog, r.Control, RowInt(index, r.ParamId) == r.Position); break;
+        case PANEL_FILL_CAPTION: SetDlgItemTextA(dialog, r.Control, r.Text); break;
+        case PANEL_FILL_SOURCE: FillSourceImageCombo(dialog); break;
+        case PANEL_FILL_VIEWS: FillSourceImageCombo2(dialog); break;
+        case PANEL_FILL_BRUSH: FillBrushImageCombo(dialog); break;
+        }
+    }
+}
+
+// Negative: the channel checks from the mode's switches (the radios are rows), named and
+// shown by the mode as its commands do.
+static void FillNegative(HWND dialog)
+{
+    const int32_t* switches[4] = {&NegativeChannel[0], &NegativeChannel[1], &NegativeChannel[2], &NegativeBlack};
+    int32_t mode = NegativeMode;
+    for (int32_t c = 0; c < 4; c++) {
+        SetButtonCheck(dialog, 6031 + c, *switches[c] != 0);
+        if (mode < 0 || mode > 5) continue;   // an unknown mode leaves the labels as they are
+        const char* name = PanelNegativeLabel(mode, c);
+        if (name) SetDlgItemTextA(dialog, 6031 + c, name);
+        ShowWindow(GetDlgItem(dialog, 6031 + c), name ? SW_SHOW : SW_HIDE);
+    }
+}
+
+static void FillSizes(HWND dialog, int enlarge)
+{
+    int32_t& xs = enlarge ? EnlargeXSize : ReduceXSize;
+    int32_t& ys = enlarge ? EnlargeYSize : ReduceYSize;
+    int32_t& xd = enlarge ? EnlargeXDim : ReduceXDim;
+    int32_t& yd = enlarge ? EnlargeYDim : ReduceYDim;
+    int32_t ow = enlarge ? EnlargeOldWidth : ReduceOldWidth, oh = enlarge ? EnlargeOldHeight : ReduceOldHeight;
+    int32_t constant = enlarge ? EnlargeConstantZoom : ReduceConstantZoom;
+    if (constant) {
+        xs = PanelPercentFromSize(xd, NonZeroDivisor(ow));
+        ys = PanelPercentFromSize(yd, NonZeroDivisor(oh));
+    } else {
+        xd = PanelSizeFromPercent(xs, ow);
+        yd = PanelSizeFromPercent(ys, oh);
+    }
+    int32_t lo = enlarge ? 100 : 1, hi = enlarge ? 1000 : 100;
+    SetScrollAndEdit(dialog, 6012, 6013, xs, lo, hi);
+    SetScrollAndEdit(dialog, 6022, 6023, ys, lo, hi);
+    SetDlgItemInt(dialog, 6015, (UINT)xd, TRUE);
+    SetDlgItemInt(dialog, 6025, (UINT)yd, TRUE);
+    SetDlgItemInt(dialog, 6016, (UINT)ow, TRUE);
+    SetDlgItemInt(dialog, 6026, (UINT)oh, TRUE);
+    SetButtonCheck(dialog, 6042, constant);
+}
+
+static void FillRemap(HWND dialog)
+{
+    int32_t n = PanelRemapClamp();
+    SetDlgItemInt(dialog, 6032, RemapFromPalette.Count, FALSE);
+    SetScrollAndEdit(dialog, 6011, 0, RemapFirstShown, 0, n);
+    SetDlgItemInt(dialog, 6195, (UINT)(RemapFirstShown + 1), FALSE);
+}
+
+static ImageRecord* SelectedImage(HWND dialog, int32_t combo)
+{
+    LRESULT i = SendDlgItemMessageA(dialog, combo, CB_GETCURSEL, 0, 0);
+    return i >= 0 && ImageList && i < ImageCount ? ImageList[i] : nullptr;
+}
+
+static void FillDpi(HWND dialog)
+{
+    FillSourceImageCombo2(dialog);
+    ImageRecord* image = SelectedImage(dialog, 388);
+    if (!image) return;
+    int32_t x = PanelImageDpi(image->XResNum, image->XResDen), y = PanelImageDpi(image->YResNum, image->YResDen);
+    PanelDpiPair[0] = x;
+    PanelDpiPair[1] = y;
+    SetDlgItemInt(dialog, 6032, (UINT)x, FALSE);
+    SetDlgItemInt(dialog, 6034, (UINT)y, FALSE);
+    CatalogueShowPrintSize(dialog, image, NonZeroDivisor(x), NonZeroDivisor(y));
+}
+
+static void FillImageTexts(HWND dialog, int32_t op)
+{
+    if (op == 3754) {
+        FillSourceImageCombo(dialog);
+        if (ImageRecord* image = SelectedImage(dialog, 6500)) SetDlgItemTextA(dialog, 6327, image->Author);
+        return;
+    }
+    FillSourceImageCombo2(dialog);
+    ImageRecord* image = SelectedImage(dialog, 388);
+    if (!image) return;
+    if (op == 3758) SetDlgItemTextA(dialog, 6329, image->Copyright);
+    if (op == 3755 && image->Annotation) SetDlgItemTextA(dialog, 6328, image->Annotation);
+}
+
+static void FillPerspective(HWND dialog)
+{
+    static const int32_t grabs[8] = {6015, 6025, 6035, 6049, 6059, 6069, 6077, 6084};
+    for (int i = 0; i < 8; i++) SetButtonCheck(dialog, grabs[i], PerspectiveGrabIndex == i);
+    SetButtonCheck(dialog, 6090, PerspectiveQuadShown);
+    SetButtonCheck(dialog, 6111, PerspectiveHoldRatio);
+    SendDlgItemMessageA(dialog, 388, CB_RESETCONTENT, 0, 0);
+    int32_t selected = -1;
+    for (int32_t i = 0; ImageCount > 0 && i < ViewCount; i++) {
+        char title[255] = "";
+        GetWindowTextA((HWND)ViewTable[i].Window, title, sizeof title);
+        SendDlgItemMessageA(dialog, 388, CB_ADDSTRING, 0, (LPARAM)title);
+        if (i == PerspectiveViewIndex) selected = i;
+    }
+    if (ImageCount > 0 && ViewCount > 0) {
+        if (selected < 0) PerspectiveViewIndex = selected = 0;
+        SendDlgItemMessageA(dialog, 388, CB_SETCURSEL, (WPARAM)selected, 0);
+    }
+    PerspectiveResetQuad();
+    FillSourceImageCombo(dialog);
+    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+}
+
+static void FillFloat(HWND dialog, int control, float value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%f", value);
+    SetDlgItemTextA(dialog, control, text);
+}
+
+static void FillConvolve(HWND dialog)
+{
+    static const int cells[9] = {10102, 10103, 10104, 10105, 10106, 10107, 10108, 10109, 1076};
+    for (int i = 0; i < 9; i++) FillFloat(dialog, cells[i], ConvolveKernel[i]);
+    FillFloat(dialog, 1077, ConvolveThresholdLevel);
+    FillFloat(dialog, 1078, ConvolveBias);
+    SetButtonCheck(dialog, 1047, ConvolveUseThreshold);
+    SetButtonCheck(dialog, 1067, ConvolveTwoPass);
+}
+
+// Shear and Bend: with wrapping on, alpha insertion is cleared and disabled.
+static void FillShearBend(HWND dialog, float amount, int32_t base, int32_t wrap, int32_t insert)
+{
+    FillFloat(dialog, 10102, amount);
+    for (int32_t i = 0; i < 4; i++) SetButtonCheck(dialog, 1059 + i, base == i);
+    SetButtonCheck(dialog, 1047, wrap);
+    SetButtonCheck(dialog, 1067, wrap ? 0 : insert);
+    EnableWindow(GetDlgItem(dialog, 1067), !wrap);
+}
+
+// Julia and Mandelbrot: five reals, the offset as a whole number and Julia's Lambda box.
+static void FillFractal(HWND dialog, const float* const values[5], int32_t offset, int julia)
+{
+    for (int i = 0; i < 5; i++) FillFloat(dialog, 10102 + i, *values[i]);
+    SetDlgItemInt(dialog, 10107, (UINT)offset, TRUE);
+    if (julia) SetButtonCheck(dialog, 1047, JuliaLambda == 1);
+}
+
+// The cases that compute what they show.
+static void FillSpecial(HWND dialog, int32_t op)
+{
+    switch (op) {
+    case 3115: FillNegative(dialog); break;
+    case 3173: FillSizes(dialog, 1); break;
+    case 3174: FillSizes(dialog, 0); break;
+    case 3189: FillRemap(dialog); break;
+    case 3756:
+    case 3757: FillDpi(dialog); break;
+    case 3754:
+    case 3755:
+    case 3758: FillImageTexts(dialog, op); break;
+    case 3136: FillPerspective(dialog); break;
+    case 3215: CheckFiveWayRadio(dialog); break;
+    case 3574: FillConvolve(dialog); break;
+    case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
+    case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
+    case 3727:
+        SetDlgItemInt(dialog, 10102, (UINT)PageCurlTransparency, FALSE);
+        SetButtonCheck(dialog, 1068, PageCurlAlpha != 0);
+        break;
+    case 3216: {
+        static const float* const julia[5] = {&JuliaP1, &JuliaP2, &JuliaZoom, &JuliaXPan, &JuliaYPan};
+        FillFractal(dialog, julia, JuliaPaletteOffset, 1);
+        break;
+    }
+    case 3217: {
+        static const float* const mandelbrot[5] = {&MandelbrotP1, &MandelbrotP2, &MandelbrotZoom, &MandelbrotXPan,
+                                                   &MandelbrotYPan};
+        FillFractal(dialog, mandelbrot, MandelbrotPaletteOffset, 0);
+        break;
+    }
+    case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
+    case 3801: StrokeFillPanel(dialog); break;
+    case 3185: {
+        int32_t low, high;
+        PanelHistogramMarkers(HistogramBrightness, HistogramContrast, &low, &high);
+        SetButtonCheck(dialog, 6062, HistogramIndependent != 0);   // a setting of its own, not a row
+        break;
+    }
+    }
+}
+
+void CatalogueFillPanel(HWND dialog, int32_t op, int32_t index)
+{
+    if (op == 3212 || op == 3213 || op == 3214) PanelOpIndex = index;
+    FillSliders(dialog, op);
+    FillRows(dialog, op, index);
+    FillSpecial(dialog, op);
+}
