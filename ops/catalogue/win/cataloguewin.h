@@ -21,7 +21,7 @@ extern const PanelCommandTable PanelCommandsFilter;     // Pattern, Filter, Art,
 extern const PanelCommandTable PanelCommandsCollage;    // Collage
 extern const PanelCommandTable PanelCommandsStandard;   // Standard, Alpha
 
-// The built-in fill of op's controls (opIndex its table index).
+// The built-in fill of op's controls (index: its table index).
 void CatalogueFillPanel(HWND dialog, int32_t op, int32_t index);
 // The swatches, strips and graph of op; frame: their frames too.
 void CatalogueRepaintSwatches(HWND dialog, int32_t op, int32_t index, int frame);
