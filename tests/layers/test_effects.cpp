@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "core/gausskernel.h"
 #include "core/labelalloc.h"
 #include "core/numeric.h"
 #include "core/lists.h"
-#include "layers/brush.h"
 #include "layers/layermodes.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
+#include "shell/brush.h"
 #include "tests/layers/layerfixture.h"
 
 using EffectsTest = LayerTest;

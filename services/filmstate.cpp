@@ -1,0 +1,9 @@
+// The time line's current output frame, kept below the subsystems that read it.
+#include "services/filmstate.h"
+
+uint32_t TimeLineCurrentFrame;
+
+void FilmStateReset(void)
+{
+    TimeLineCurrentFrame = 0;
+}
