@@ -1,4 +1,5 @@
-// The colour count: one bit per 24-bit colour in a 2 MiB block, then the bits set.
+// The colour count: one bit per 24-bit colour in a 2 MiB block, then the bits set counted
+// a byte at a time.
 #include "core/colorcount.h"
 
 #include <cstddef>
