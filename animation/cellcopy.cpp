@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "animation/imagecell.h"
+#include "animation/stamps.h"
 #include "areas/areaobject.h"
 #include "core/memory.h"
-#include "imagefiles/stamps.h"
 
 void FreeCellRecord(void* record)
 {

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "display/viewhost.h"
 #include "display/views.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "services/progress.h"
 #include "services/settings.h"

@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 
-#include "animation/filmstate.h"
 #include "display/viewtable.h"
 
 struct ImageRecord;

@@ -20,7 +20,7 @@ struct ImageCellRecord {
     int32_t StartFrame;                    // clip frame (from 1) at the cell's own frame
     int32_t Increment;                     // clip frames per time-line frame
     char FileName[IMAGE_CELL_NAME_SIZE];   // a file path, an image in memory, or "Level(n)"
-    uint8_t* StampBlock;                   // sheet copies only: "SRst" block (imagefiles/stamps.h), or null
+    uint8_t* StampBlock;                   // sheet copies only: "SRst" block (animation/stamps.h), or null
     void* StampBitmap;                     // sheet copies only: its device bitmap, or null
     uint16_t OpenImage;                    // chosen from memory: taken open whatever its changes
 };

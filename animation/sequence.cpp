@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "animation/animhost.h"
-#include "animation/filmstate.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/timeline.h"
@@ -33,6 +32,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
@@ -51,7 +51,6 @@ int32_t FrameUndoCount;
 int16_t SourceLoadedThisFrame;
 int16_t SheetRunning;
 int16_t SheetPerforming;
-uint32_t TimeLineCurrentFrame;
 
 // The animation output of the run in progress.
 static int16_t MngStartPending, GifStartPending;
@@ -68,11 +67,6 @@ void SequenceReset(void)
     TimeLineCurrentFrame = 0;
     MngStartPending = GifStartPending = 0;
     GifWidth = GifHeight = GifFramesLeftOut = 0;
-}
-
-void FilmStateReset(void)
-{
-    TimeLineCurrentFrame = 0;
 }
 
 // ---- Images of the cells ----

@@ -8,13 +8,13 @@
 #include "animation/animhost.h"
 #include "animation/cellcopy.h"
 #include "animation/imagecell.h"
+#include "animation/stamps.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/smallfiles.h"
-#include "imagefiles/stamps.h"
 #include "services/settings.h"
 
 void*** SheetColumns;

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "animation/animhost.h"
-#include "animation/filmstate.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
@@ -26,11 +25,13 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "imagefiles/selectframe.h"
 #include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
 #include "shell/remote.h"
 #include "services/settings.h"

@@ -16,6 +16,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"

@@ -15,6 +15,7 @@
 
 #include "areas/selection.h"
 #include "bench/benchphoto.h"
+#include "core/gausskernel.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"

@@ -17,6 +17,7 @@
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 
 enum { W = 4000, H = 3000 };
 
@@ -76,6 +77,7 @@ static void ImporterReady(void)
     static bool ready = false;
     if (ready) return;
     HostReset();
+    ProgramHooksInstall();   // the importer calls and the linked FITS importer
     ModuleLoaderReset();
     ModuleLoader.FindFiles = FitsFolder;
     snprintf(ImporterPath, sizeof ImporterPath, "importers");

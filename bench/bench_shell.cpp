@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "core/colorcount.h"
 #include "core/image.h"
-#include "shell/imageinfo.h"
 
 enum { BENCH_WIDTH = 4000, BENCH_HEIGHT = 3000 };
 

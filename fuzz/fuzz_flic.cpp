@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "animation/filmstate.h"
 #include "core/numeric.h"
 #include "fuzz/fuzzutil.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "animation/filmstate.h"
 #include "fuzz/fuzzutil.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"

@@ -7,10 +7,10 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "display/rendercolors.h"
-#include "ops/colour/dither.h"
 #include "services/settings.h"
 
 // ---- Writing ----

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
 #include "imagefiles/fileio.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"

@@ -7,20 +7,20 @@
 #include <cstddef>
 #include <cstring>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
 #include "core/text.h"
+#include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
 #include "imagefiles/fileio.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/streams.h"
-#include "ops/colour/dither.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"

@@ -11,10 +11,11 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
-#include "scripting/plugins.h"
+#include "imagefiles/plugstruct.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -49,9 +50,9 @@ static void ImporterFileFound(const char* fileName, void* context)
     if (snprintf(path, sizeof path, "%s%s", scan->Folder, fileName) >= (int)sizeof path) return;
     PlugStruct* plug = &ImporterPlug;
     plug->IdentAnswer = 0;
-    LoadPluginModule(plug, path, PLUGMODE_IDENTIFY);
+    ImageFileHooks.CallPlugin(plug, path, PLUGMODE_IDENTIFY);
     if (plug->IdentAnswer != PluginIdentWord) return;
-    LoadPluginModule(plug, path, PLUGMODE_DESCRIBE);
+    ImageFileHooks.CallPlugin(plug, path, PLUGMODE_DESCRIBE);
     plug->IdentAnswer = 0;
     if ((plug->DevKey & 0xFF000000u) != PluginDevKeyImporter) return;
     ListNode* node = ListAppend(ImporterList);
@@ -119,7 +120,7 @@ static int ImportOne(const char* modulePath, const char* path, ImageRecord** out
     plug->Floats[0] = 1.0f;
     plug->Image[1].HasAlpha = 0;
     plug->AreaTool = 0;
-    LoadPluginModule(plug, modulePath, PLUGMODE_EXECUTE);
+    ImageFileHooks.CallPlugin(plug, modulePath, PLUGMODE_EXECUTE);
     ImageUnlock(image);
     if (plug->Dirty) {
         ImageDestroy(image);
@@ -164,10 +165,10 @@ ImageRecord* ImportWithPlugins(const char* path)
             if (snprintf(modulePath, sizeof modulePath, "%s%s", entry->Folder, entry->FileName) >=
                 (int)sizeof modulePath)
                 continue;
-            LoadPluginModule(plug, modulePath, PLUGMODE_DESCRIBE);
+            ImageFileHooks.CallPlugin(plug, modulePath, PLUGMODE_DESCRIBE);
             plug->Dirty = 0;
             plug->CentreX = 0;
-            LoadPluginModule(plug, modulePath, PLUGMODE_COMMAND);
+            ImageFileHooks.CallPlugin(plug, modulePath, PLUGMODE_COMMAND);
             if (plug->CentreX != wanted || !plug->Dirty || !ProbedSizeUsable(plug)) continue;
             ImageRecord* image = nullptr;
             int rc = ImportOne(modulePath, path, &image);

@@ -9,8 +9,8 @@
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "ops/geometry/geometryops.h"
 #include "display/views.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/loadimage.h"
@@ -57,7 +57,7 @@ static ImageRecord* LoadIntoView(const char* path)
         ImageDestroy(image);
         return nullptr;
     }
-    ResizeOpsTakeSize(image->Width, image->Height);
+    ImageFileHooks.TakeLoadedSize(image->Width, image->Height);
     LoadCommandsRefreshPanel(LOAD_AS_IMAGE);
     return image;
 }

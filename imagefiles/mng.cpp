@@ -17,10 +17,10 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/rendercolors.h"
-#include "ops/colour/dither.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 

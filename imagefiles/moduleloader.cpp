@@ -12,6 +12,7 @@
 ModuleLoaderTable ModuleLoader;
 void* ModuleFrameWindow;
 void* ModuleInstance;
+void (*ModuleLinkExtra)(void);
 
 struct LinkedEntry {
     char FileName[QV_MAX_PATH];
@@ -73,6 +74,7 @@ void ModuleLoaderReset(void)
     // A build that carries the format modules inside finds them by their file names.
     FormatModulesLinkNative();
 #endif
+    if (ModuleLinkExtra) ModuleLinkExtra();
 }
 
 // The table is usable before anything calls ModuleLoaderReset.

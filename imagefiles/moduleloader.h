@@ -25,6 +25,11 @@ enum { MODULE_LINK_SLOTS = 32 };
 // Enters a module entry linked into this program under a module file name (case ignored).
 // 0 entered, 1 table full.
 int ModuleLinkEntry(const char* fileName, const char* entryName, ModuleProc entry);
+// Enters the entries of modules linked in from above the image files (natively the FITS
+// importer); the program sets it at start-up, and ModuleLoaderReset calls it after the format
+// modules. Null: none.
+extern void (*ModuleLinkExtra)(void);
 // Linked-table loader, no frame or instance (start-up and tests); the linked entries are the
-// format modules when they are built into the program (natively), else none.
+// format modules when they are built into the program (natively) and ModuleLinkExtra's, else
+// none.
 void ModuleLoaderReset(void);

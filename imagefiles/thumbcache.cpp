@@ -13,18 +13,14 @@
 #include <direct.h>
 #endif
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 #include "core/resample.h"
-#include "areas/selection.h"
-#include "display/undo.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "ops/colour/blur.h"
-#include "ops/colour/colourops.h"
-#include "ops/geometry/geometryops.h"
-#include "opframework/opregion.h"
-#include "opframework/opstate.h"
 #include "services/progress.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -318,43 +314,11 @@ static int PlanThumbnail(ThumbJob* job, int withPanel)
     return 0;
 }
 
-// Turns the loaded image as the image manager's Re-Thumb asks, through the Turn 90 operation.
+// Turns the loaded image as the image manager's Re-Thumb asks.
 static void TurnLoadedImage(ImageRecord* image)
 {
-    if (ThumbRotation < 1 || ThumbRotation > 3 || ImageLock(image)) return;
-    uint32_t count = (uint32_t)image->Width * (uint32_t)image->Height;
-    uint8_t* mask = (uint8_t*)MemAlloc(count, "thmask");
-    // The worker reads the whole run state: set the Entire mode, the whole image as box and
-    // region, its midpoint as centre, and put the user's back afterwards.
-    ImageRecord* action = ActionImage;
-    const int16_t mode = AreaToolMode;
-    const int32_t steps = Turn90Mode;
-    const OpRegionRect region = OpRegion;
-    int32_t box[4], centre[2];
-    memcpy(box, SelectionBox, sizeof box);
-    memcpy(centre, SelectionCentre, sizeof centre);
-    ActionImage = image;
-    AreaToolMode = AREA_ENTIRE;
-    OpRegion = {0, 0, image->Width - 1, image->Height - 1};
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = image->Width - 1;
-    SelectionBox[3] = image->Height - 1;
-    SelectionCentre[0] = (image->Width - 1) / 2;
-    SelectionCentre[1] = (image->Height - 1) / 2;
-    if (mask && CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
-        memset(mask, 255, count);
-        Turn90Mode = ThumbRotation;
-        Turn90Op(image->Pixels, mask);
-        UndoDropNewest(image);
-    }
-    ActionImage = action;
-    AreaToolMode = mode;
-    Turn90Mode = steps;
-    OpRegion = region;
-    memcpy(SelectionBox, box, sizeof box);
-    memcpy(SelectionCentre, centre, sizeof centre);
-    if (mask) MemFree(mask);
-    ImageUnlock(image);
+    if (ThumbRotation < 1 || ThumbRotation > 3) return;
+    ImageFileHooks.TurnImage(image, ThumbRotation);
 }
 
 // The resampled, sharpened copy that AAThumbs samples from; null when it cannot be made.

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/colorcount.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/text.h"
-#include "shell/imageinfo.h"
 #include "imagemanager/pane.h"
 #include "services/settings.h"
 

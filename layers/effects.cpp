@@ -1,20 +1,21 @@
 // Shadow, glow and emboss layers. Each is an opaque layer of its source's size, made by the
 // layer-record procedure and placed directly deeper than the source; the diffusion borrows
-// the Blur operation's kernel and worker and leaves nothing for undo to take back.
+// the Blur operation's setup and worker (LayerHooks) and leaves nothing for undo to take back.
 #include "layers/effects.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "layers/composite.h"
+#include "layers/layerhooks.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "opframework/opregion.h"
-#include "ops/colour/blur.h"
 #include "services/progress.h"
 
 int32_t ShadowOffsetX = 4;
@@ -224,9 +225,9 @@ static int32_t FirstViewOf(const ImageRecord* image)
 
 // The blur reads the undo copy that the capture makes; afterwards the copy takes the blurred
 // pixels and is undone, so the level holds nothing to take back.
-static int DiffuseLocked(ImageRecord* image)
+static int DiffuseLocked(ImageRecord* image, int32_t amount)
 {
-    int rc = BlurSetup(image, FirstViewOf(image));
+    int rc = LayerHooks.BlurSetup(image, FirstViewOf(image), amount);
     if (rc) return rc;
     OpRegion = {0, 0, image->Width - 1, image->Height - 1};
     rc = CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image);
@@ -237,7 +238,7 @@ static int DiffuseLocked(ImageRecord* image)
     BeginProgressAbortable("Diffusing", image->Height, 2);
     for (int32_t y = 0; y < image->Height; y++) {
         if (StepProgress(y)) break;
-        for (int32_t x = 0; x < image->Width; x++) BlurWorker(ImagePixel(image, x, y), x, y, 255);
+        for (int32_t x = 0; x < image->Width; x++) LayerHooks.BlurWorker(ImagePixel(image, x, y), x, y, 255);
     }
     EndProgress();
     if (UndoCopyPixels) memcpy(UndoCopyPixels, image->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
@@ -248,13 +249,10 @@ static int DiffuseLocked(ImageRecord* image)
 
 int DiffuseImage(ImageRecord* image, int32_t amount)
 {
-    int32_t kept = BlurRadius;
-    BlurRadius = amount;
     int rc = ImageLock(image);
     if (rc == 0) {
-        rc = DiffuseLocked(image);
+        rc = DiffuseLocked(image, amount);
         ImageUnlock(image);
     }
-    BlurRadius = kept;
     return rc;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "imagefiles/newimage.h"
 #include "services/settings.h"
+#include "display/newimage.h"
 
 struct NewImageSaved {
     int32_t Width, Height, XRes, YRes, Transparent;

@@ -20,12 +20,12 @@
 #include "display/palette.h"
 #include "display/views.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/plugstruct.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
 #include "ops/generators/generatorops.h"
-#include "scripting/plugstruct.h"
 #include "scripting/scriptops.h"
 #include "services/progress.h"
 

@@ -1,8 +1,8 @@
 // Reads the time line's frame and frame count for the scene language and the textures.
 #include "scene3d/animclock.h"
 
-#include "animation/filmstate.h"
 #include "services/settings.h"
+#include "services/filmstate.h"
 
 int32_t SceneFrameIndex(void)
 {

@@ -20,26 +20,6 @@ static ListHeader* PluginLentList;   // "socket_list": images lent during the cu
 void* PluginPendingPoints;
 int32_t PluginCallDepth;
 
-uintptr_t ImageToPluginHandle(const void* image)
-{
-    return ~(uintptr_t)image;
-}
-
-void PlugSetImage(PlugStruct* plug, int slot, uintptr_t handle, void* pixels, int32_t width, int32_t height)
-{
-    PluginImageDescriptor* d = &plug->Image[slot];
-    d->Handle = 0;
-    d->Pixels = 0;
-#if UINTPTR_MAX == 0xFFFFFFFFu
-    d->Handle = (uint32_t)handle;
-    d->Pixels = (uint32_t)(uintptr_t)pixels;
-#endif
-    plug->Tail.ImageHandle[slot] = handle;
-    plug->Tail.ImagePixels[slot] = (uint64_t)(uintptr_t)pixels;
-    d->Width = width;
-    d->Height = height;
-}
-
 void* QVAPI PluginMemAlloc(uint32_t size, const char* name)
 {
     if (!PluginMemList && ListCreate(&PluginMemList, "pmem_list", nullptr, nullptr, 0)) return nullptr;

@@ -6,7 +6,7 @@
 
 #include "core/callconv.h"
 #include "imagefiles/modules/formatmodule.h"
-#include "scripting/plugstruct.h"
+#include "imagefiles/plugstruct.h"
 
 struct PluginServiceRecord;
 

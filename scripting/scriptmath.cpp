@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cmath>
 
-#include "animation/filmstate.h"
 #include "core/numeric.h"
 #include "scripting/functions.h"
 #include "scripting/script.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 
 static const double AngleConstant = 3.1415926539792;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "imagefiles/plugstruct.h"
 #include "opframework/opregistry.h"
-#include "scripting/plugstruct.h"
 
 struct ImageRecord;
 

@@ -1,6 +1,6 @@
 // What the image choice, "Image Information" and "Change Image Information" dialogs show of
 // an image: its particulars as texts, the rows of the image list, the resolution presets and
-// the values that "Cancel This Change" puts back. Also the count of an image's colours.
+// the values that "Cancel This Change" puts back.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +25,6 @@ void ImageParticularsOf(const ImageRecord* image, uint32_t colors, ImageParticul
 // A row of the image choice: "[M-%s] %s" for a master, "[L-%d] %s (of \"%s\")" for a
 // layer, else the Name.
 void ImageChoiceRowText(const ImageRecord* image, char* out, size_t size);
-
-// The number of distinct 24-bit colours (alpha ignored); 0 for no image, or when the work
-// block or the lock cannot be had.
-uint32_t CountImageColors(ImageRecord* image);
 
 // ---- Change Image Information ----
 enum { CHANGE_DPI_MIN = 1, CHANGE_DPI_MAX = 10000, CHANGE_NAME_MAX = 39, CHANGE_AUTHOR_MAX = 39,

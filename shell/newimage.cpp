@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/numeric.h"
-#include "imagefiles/newimage.h"
+#include "display/newimage.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 

@@ -16,11 +16,11 @@
 
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "display/newimage.h"
 #include "display/printrender.h"
 #include "display/render.h"
 #include "display/views.h"
 #include "display/win/viewwin.h"
-#include "imagefiles/newimage.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
 #include "services/settings.h"

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/filmstate.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "imagefiles/selectframe.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"

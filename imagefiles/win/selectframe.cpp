@@ -8,12 +8,10 @@
 
 #include "core/numeric.h"
 #include "services/win/msgdlg.h"
-#include "animation/sequencestate.h"
-#include "animation/timeline.h"
-#include "animation/win/animwin.h"
-#include "areas/tracker.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filedlg.h"
+#include "imagefiles/win/filewinhooks.h"
 #include "qv_res.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
@@ -22,9 +20,7 @@
 
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {
-    facts->Generating = SequenceGenerating != 0;
-    facts->CellVideoFrame = facts->Generating ? TimeLineCellVideoFrame() : 0;
-    facts->TimeLineOpen = TimeLineShown != 0;
+    ImageFileWinHooks.TimeLineFacts(facts);
     facts->CtrlDown = IsCtrlDownAsync();
     facts->TimeLineFrame = TimeLineModel.CurrentFrame;
 }
@@ -34,7 +30,7 @@ int32_t SelectFrameRunDialog(void)
 {
     if (!FrameWindow) return SelectFrameRememberedAnswer();
     INT_PTR shown = RunModalDialog(SelFrameDlgProc, "SelFrame");
-    TrackButtonDown = 0;
+    ImageFileHooks.ForgetTrackPress();
     return shown == -1 ? -1 : VideoFrameAnswer;
 }
 

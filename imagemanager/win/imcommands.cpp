@@ -8,8 +8,6 @@
 
 #include "core/image.h"
 #include "services/win/framehooks.h"
-#include "shell/win/clipboard.h"
-#include "shell/win/printing.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/fileops.h"
@@ -17,6 +15,7 @@
 #include "imagemanager/pane.h"
 #include "imagemanager/props.h"
 #include "imagemanager/thumbfolder.h"
+#include "imagemanager/win/imhooks.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
 #include "services/progress.h"
@@ -87,7 +86,7 @@ static void CmdCopyImage(ImageManagerState* state)
 {
     ImageRecord* image = LoadCurrent(state);
     if (!image) return;
-    CopyImageToClipboard(image);
+    ImageManagerWinHooks.CopyImageToClipboard(image);
     ImageDestroy(image);
 }
 
@@ -95,23 +94,23 @@ static void CmdPrint(ImageManagerState* state)
 {
     ImageRecord* image = LoadCurrent(state);
     if (!image) return;
-    PrintImage(image, PaneOf(state));
+    ImageManagerWinHooks.PrintImage(image, PaneOf(state));
     ImageDestroy(image);
 }
 
 static void CmdCopyName(ImageManagerState* state)
 {
-    if (state->CurrentEntry) CopyTextToClipboard(state->CurrentEntry->Name);
+    if (state->CurrentEntry) ImageManagerWinHooks.CopyTextToClipboard(state->CurrentEntry->Name);
 }
 
 static void CmdCopyPath(ImageManagerState* state)
 {
-    if (state->CurrentEntry) CopyTextToClipboard(state->CurrentEntry->ImagePath);
+    if (state->CurrentEntry) ImageManagerWinHooks.CopyTextToClipboard(state->CurrentEntry->ImagePath);
 }
 
 static void CmdCut(ImageManagerState* state)
 {
-    CutSingleImage(state, state->CurrentEntry, CopyImageToClipboard);
+    CutSingleImage(state, state->CurrentEntry, ImageManagerWinHooks.CopyImageToClipboard);
     Repaint(state);
 }
 

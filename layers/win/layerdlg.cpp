@@ -9,12 +9,11 @@
 #include "core/image.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
-#include "areas/tracker.h"
-#include "imagefiles/elf.h"
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "layers/convert.h"
 #include "layers/layerdialog.h"
+#include "layers/layerhooks.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "layers/win/layerconvertdlg.h"
@@ -192,7 +191,7 @@ static void ResizeMasterCommand(HWND dialog)
 
 static void SaveCommand(void)
 {
-    if (SaveElfFileAs(LayerDialogMaster) != 0) return;
+    if (LayerHooks.SaveLayeredAs(LayerDialogMaster) != 0) return;
     LayersMarkUnchanged(LayerDialogMaster);
     ViewUpdateTitles(LayerDialogMaster);
 }
@@ -296,7 +295,7 @@ void OpenLayerDialog(HostWindow window)
     LayerDialogStart(image);
     if (!PreferenceTable[PREF_ALPHABETIC_LAYER_MODES].Value) LayerModeTable = LayerModesGrouped;
     RunModalDialog(LayerDialogProc, "LAYER_DIALOG");
-    TrackButtonDown = 0;
+    LayerHooks.ForgetTrackPress();
 }
 
 // ---- Attach Loaded Image As Layer ----

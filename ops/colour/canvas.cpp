@@ -5,6 +5,7 @@
 #include "ops/colour/colourops.h"
 
 #include "animation/sequencestate.h"
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"

@@ -8,9 +8,9 @@
 
 #include "core/image.h"
 #include "core/lists.h"
+#include "display/newimage.h"
 #include "display/viewhost.h"
 #include "display/viewtable.h"
-#include "imagefiles/newimage.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/viewtable.h"

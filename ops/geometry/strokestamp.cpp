@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/blend.h"
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/resample.h"
 #include "core/transfer.h"
 #include "display/colorutil.h"
 #include "display/palette.h"
-#include "ops/colour/blur.h"
 #include "ops/generators/rgbrange.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"

@@ -8,12 +8,12 @@
 #include "core/numeric.h"
 #include "services/win/msgdlg.h"
 #include "display/win/viewwin.h"
-#include "layers/brush.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
 #include "display/win/palettelib.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
+#include "shell/brush.h"
 #include "shell/win/shellwin.h"
 
 static int16_t BrushDialogCancelled;

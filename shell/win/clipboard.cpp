@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/image.h"
+#include "display/newimage.h"
 #include "services/win/msgdlg.h"
 #include "display/depthconv.h"
 #include "display/render.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
-#include "imagefiles/newimage.h"
 #include "opframework/win/oppanel.h"
 #include "services/progress.h"
 #include "services/settings.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/colorcount.h"
 #include "core/image.h"
 #include "core/sysinfo.h"
 #include "core/text.h"

@@ -7,10 +7,10 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
+#include "display/newimage.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/win/drawwin.h"
-#include "imagefiles/newimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "services/globaltables.h"

@@ -6,9 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/sequencestate.h"
+#include "animation/timeline.h"
+#include "animation/win/animwin.h"
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/text.h"
+#include "imagefiles/selectframe.h"
+#include "imagefiles/win/filewinhooks.h"
+#include "imagemanager/win/imhooks.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
 #include "shell/programhooks.h"
@@ -24,6 +30,7 @@
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
 #include "shell/win/clipboard.h"
+#include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 
 enum {
@@ -539,10 +546,28 @@ static void FrameHooksInstall(void)
     FrameHooks.CopyText = CopyTextToClipboard;
 }
 
+// What the time line tells the frame question of the image files.
+static void TimeLineFacts(SelectFrameFacts* facts)
+{
+    facts->Generating = SequenceGenerating != 0;
+    facts->CellVideoFrame = facts->Generating ? TimeLineCellVideoFrame() : 0;
+    facts->TimeLineOpen = TimeLineShown != 0;
+}
+
+// The Win32 entries of the floors below the shell other than the frame's own.
+static void WinHooksInstall(void)
+{
+    ImageFileWinHooks.TimeLineFacts = TimeLineFacts;
+    ImageManagerWinHooks.CopyImageToClipboard = CopyImageToClipboard;
+    ImageManagerWinHooks.CopyTextToClipboard = CopyTextToClipboard;
+    ImageManagerWinHooks.PrintImage = PrintImage;
+}
+
 void ShellHostInstall(void)
 {
     WinHostInstall();
     FrameHooksInstall();
+    WinHooksInstall();
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;

@@ -17,6 +17,7 @@
 #include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
 #include "services/settings.h"

@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/dither.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/mng.h"
 #include "imagefiles/selectframe.h"
-#include "ops/colour/dither.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 
 static void ResetAnimationState(void)

@@ -3,7 +3,6 @@
 // and with ordered dithering.
 #include <string>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "imagefiles/readers.h"
 #include "services/settings.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"

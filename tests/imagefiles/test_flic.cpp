@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"

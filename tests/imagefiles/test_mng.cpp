@@ -8,11 +8,11 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/rendercolors.h"
 #include "imagefiles/mng.h"
-#include "ops/colour/dither.h"
 #include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 

@@ -8,11 +8,14 @@
 
 #include "core/image.h"
 #include "core/lists.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
+#include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 #include "tests/imagefiles/formattest.h"
 
 class ModulesTest : public FormatTest {
@@ -374,6 +377,26 @@ TEST_F(ImporterTest, ListHoldsOnlyModulesThatDescribeThemselvesAsImporters)
     EXPECT_STREQ(first->Name, "fake a");
     EXPECT_STREQ(first->FileName, "a.lvp");
     EXPECT_STREQ(first->Folder, "c:\\data\\plugins\\");
+}
+
+TEST_F(ImporterTest, WithoutThePluginHostNoModuleIsTakenForAnImporter)
+{
+    ImageFileHooksReset();
+    BuildImporterList();
+    EXPECT_EQ(ImporterCount, 0);
+    EXPECT_EQ(ImportWithPlugins("d:\\pics\\ab.fit"), nullptr);
+    ProgramHooksInstall();
+}
+
+TEST_F(ModulesTest, TheLinkedFitsImporterIsFoundByItsFileNameAfterEveryReset)
+{
+    for (int round = 0; round < 2; round++) {
+        void* module = ModuleLoader.Open(FITS_MODULE_FILE);
+        ASSERT_NE(module, nullptr) << round;
+        EXPECT_EQ(ModuleLoader.Entry(module, "PluginLoad"), (ModuleProc)FitsPluginLoad) << round;
+        ModuleLoader.Close(module);
+        ModuleLoaderReset();
+    }
 }
 
 TEST_F(ImporterTest, SurerAnswerWinsAndAFailedLoadAsksTheNext)

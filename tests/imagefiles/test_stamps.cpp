@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "animation/imagecell.h"
+#include "animation/stamps.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/displaydepth.h"
 #include "display/render.h"
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
-#include "imagefiles/stamps.h"
 #include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 

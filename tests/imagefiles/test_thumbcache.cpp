@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
-#include "ops/colour/blur.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/thumbcache.h"
 #include "services/log.h"

@@ -4,15 +4,15 @@
 
 #include "core/lists.h"
 #include "display/imagelist.h"
+#include "display/newimage.h"
 #include "display/undo.h"
 #include "layers/blend.h"
-#include "layers/brush.h"
 #include "layers/effects.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "layers/warp.h"
 #include "layers/composite.h"
-#include "imagefiles/newimage.h"
+#include "shell/brush.h"
 
 static ImageRecord* ListStorage[64];
 static ViewEntry ViewStorage[64];

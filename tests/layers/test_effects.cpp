@@ -5,13 +5,16 @@
 
 #include <string>
 
+#include "core/gausskernel.h"
 #include "core/labelalloc.h"
 #include "core/numeric.h"
 #include "core/lists.h"
-#include "layers/brush.h"
+#include "layers/layerhooks.h"
 #include "layers/layermodes.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
+#include "shell/brush.h"
+#include "shell/programhooks.h"
 #include "tests/layers/layerfixture.h"
 
 using EffectsTest = LayerTest;
@@ -196,6 +199,19 @@ TEST_F(EffectsTest, DiffusionRefusesAnAmountOfZeroBlursOtherwiseAndKeepsTheBlurR
     EXPECT_GT(PixelAt(image, 4, 3) & 0xFF, 0u);
     EXPECT_EQ(PixelAt(image, 4, 3) & 0xFF, PixelAt(image, 3, 4) & 0xFF);   // evenly in x and y
     EXPECT_EQ(image->LockCount, 0);
+}
+
+TEST_F(EffectsTest, WithoutTheBlurOperationDiffusionFailsAndChangesNothing)
+{
+    ImageRecord* image = MakeImage(6, 6, Rgba(0, 0, 0, 255));
+    SetPixel(image, 3, 3, Rgba(255, 255, 255, 255));
+    LayerHooksReset();
+    EXPECT_EQ(DiffuseImage(image, 50), 1);
+    EXPECT_EQ(PixelAt(image, 3, 3) & 0xFF, 255u);
+    EXPECT_EQ(PixelAt(image, 4, 3) & 0xFF, 0u);
+    EXPECT_EQ(image->LockCount, 0);
+    EXPECT_NE(LayerHooks.SaveLayeredAs(image), 0);   // nor is anything saved
+    ProgramHooksInstall();
 }
 
 TEST_F(EffectsTest, ParameterFieldsTakeNumbersOnly)

@@ -1,5 +1,6 @@
 // The shared kernel, Blur and Sharpen: the kernel's weights, and every output byte against
 // weighted sums computed independently by scipy over the same kernel.
+#include "core/gausskernel.h"
 #include "ops/colour/blur.h"
 #include "tests/ops/filtertest.h"
 

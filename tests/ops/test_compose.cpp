@@ -9,6 +9,7 @@
 
 #include "animation/sequencestate.h"
 #include "areas/selection.h"
+#include "core/gausskernel.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"

@@ -8,7 +8,7 @@
 #include "animation/sequencestate.h"
 #include "core/host.h"
 #include "core/lists.h"
-#include "imagefiles/newimage.h"
+#include "display/newimage.h"
 #include "ops/generators/generatorops.h"
 #include "tests/opframework/runfixture.h"
 

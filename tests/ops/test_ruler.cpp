@@ -9,7 +9,7 @@
 #include "core/host.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
-#include "imagefiles/newimage.h"
+#include "display/newimage.h"
 #include "ops/generators/generatorops.h"
 #include "tests/opframework/runfixture.h"
 

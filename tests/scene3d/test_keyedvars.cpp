@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "animation/filmstate.h"
 #include "core/labelalloc.h"
 #include "scene3d/keyedvars.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 

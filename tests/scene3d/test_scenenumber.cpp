@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "animation/filmstate.h"
 #include "ops/geometry/transitiontime.h"
 #include "scene3d/scene.h"
 #include "scene3d/scenenumber.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 

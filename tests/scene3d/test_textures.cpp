@@ -2,13 +2,13 @@
 // lattice is whole, where every gradient noise is 0, so the cases hold for any noise tables.
 #include <cmath>
 
-#include "animation/filmstate.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "ops/generators/noise.h"
 #include "scene3d/primitives.h"
 #include "scene3d/raycast.h"
 #include "scene3d/textures.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 

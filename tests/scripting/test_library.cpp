@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "animation/filmstate.h"
 #include "core/numeric.h"
 #include "scripting/script.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/scripting/scripttest.h"
 

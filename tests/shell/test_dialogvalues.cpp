@@ -5,8 +5,8 @@
 
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "display/newimage.h"
 #include "display/viewtable.h"
-#include "imagefiles/newimage.h"
 #include "shell/displayinfo.h"
 #include "shell/filmdialogs.h"
 #include "shell/newimage.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/colorcount.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/imagelist.h"

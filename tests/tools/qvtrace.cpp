@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "animation/filmstate.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/text.h"
 #include "imagefiles/readers.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
+#include "services/filmstate.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"
 

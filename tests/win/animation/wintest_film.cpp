@@ -25,6 +25,7 @@
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "core/image.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"

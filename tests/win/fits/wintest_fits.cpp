@@ -17,6 +17,7 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/win/modulebind.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 
 static std::string ProgramFolder(void)
 {
@@ -63,6 +64,7 @@ protected:
     {
         HostReset();
         ImageRegistryClear();
+        ProgramHooksInstall();   // importers are called through the plug-in host
         ModuleLoaderReset();
         ModuleBindInstall();
         ImportersReset();

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "animation/filmstate.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/outputpalette.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filmarray.h"
+#include "imagefiles/selectframe.h"
 #include "imagefiles/win/avi.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/win/unixtools.h"
 

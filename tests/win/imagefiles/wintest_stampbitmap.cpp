@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "animation/imagecell.h"
+#include "animation/stamps.h"
 #include "core/memory.h"
-#include "imagefiles/stamps.h"
 #include "services/settings.h"
 
 static uint8_t* MakeBlock(int32_t w, int32_t h)

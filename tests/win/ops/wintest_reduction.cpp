@@ -13,6 +13,7 @@
 
 #include "core/host.h"
 #include "core/messages.h"
+#include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/quantise.h"
@@ -20,7 +21,6 @@
 #include "imagefiles/gif.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
-#include "ops/colour/dither.h"
 #include "ops/colour/palusage.h"
 #include "services/settings.h"
 #include "opframework/opregistry.h"

@@ -1,5 +1,5 @@
 // The output colour reduction's dither strength, kept for the whole run but never saved.
-#include "ops/colour/dither.h"
+#include "display/dither.h"
 
 int32_t DitherAmount = 100;
 

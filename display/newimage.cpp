@@ -1,6 +1,6 @@
 // Creating a blank image from the New Image settings: size, resolution and colour, opaque or
 // fully transparent, named from NewImageName.
-#include "imagefiles/newimage.h"
+#include "display/newimage.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-// Film frame arrays: the images of a film strip in one block with spare null entries, so a
+// Film frame arrays: the images of a film in one block with spare null entries, so a
 // film can grow by a few frames without moving.
-#include "animation/filmstate.h"
+#include "imagefiles/filmarray.h"
 
 #include <cstdio>
 

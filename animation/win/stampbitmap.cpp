@@ -1,13 +1,13 @@
 // The device bitmap of a postage stamp: the stamp rendered at the display depth (portable,
-// imagefiles/stamps.cpp) set into a bitmap compatible with the main window's screen, through
+// animation/stamps.cpp) set into a bitmap compatible with the main window's screen, through
 // the views' palette at the palette depths.
 #include <windows.h>
 
 #include "animation/imagecell.h"
+#include "animation/stamps.h"
 #include "display/displaydepth.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
-#include "imagefiles/stamps.h"
 #include "services/settings.h"
 #include "services/win/appwin.h"
 

@@ -1,7 +1,7 @@
 // Postage stamps: finding the thumbnail in a TRIM or Targa file, scaling it to the cell size
 // and rendering it at the display depth. Every failure ends quietly with no stamp: the cell
 // then shows its file name only.
-#include "imagefiles/stamps.h"
+#include "animation/stamps.h"
 
 #include <cstring>
 

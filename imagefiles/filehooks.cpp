@@ -1,0 +1,30 @@
+// Default entries of the image files' hook table: what runs when nothing above the image
+// files is installed (the readers' fuzz targets, tools that only load and save).
+#include "imagefiles/filehooks.h"
+
+ImageFileHookTable ImageFileHooks;
+
+static int NoPlugin(PlugStruct*, const char*, uint32_t)
+{
+    return 1;
+}
+
+static void NoSizeFields(int32_t, int32_t) {}
+
+// Without the operation the picture keeps its turn.
+static void NoTurn(ImageRecord*, int32_t) {}
+
+static void NoTracker(void) {}
+
+void ImageFileHooksReset(void)
+{
+    ImageFileHooks.CallPlugin = NoPlugin;
+    ImageFileHooks.TakeLoadedSize = NoSizeFields;
+    ImageFileHooks.TurnImage = NoTurn;
+    ImageFileHooks.ForgetTrackPress = NoTracker;
+}
+
+// The table is usable before anything calls ImageFileHooksReset.
+static struct ImageFileHooksInit {
+    ImageFileHooksInit() { ImageFileHooksReset(); }
+} imageFileHooksInit;
