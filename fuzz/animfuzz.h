@@ -9,7 +9,9 @@
 #include "animation/trends.h"
 #include "opframework/opregistry.h"
 #include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 inline void AnimFuzzStart(void)
 {

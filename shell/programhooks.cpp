@@ -9,11 +9,13 @@
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "display/views.h"
+#include "display/viewtable.h"
 #include "imagefiles/loadimage.h"
 #include "layers/lifecycle.h"
 #include "opframework/opstate.h"
 #include "services/log.h"
 #include "services/progress.h"
+#include "services/serviceshooks.h"
 #include "services/settings.h"
 
 // A destroyed image that was one of the current operation's images gives way to the first
@@ -84,7 +86,18 @@ static void CoreHooksInstall(void)
     CoreHooks.TargetIsOpaque = ActionImageOpaque;
 }
 
+static int32_t OpenViews(void)
+{
+    return ViewCount;
+}
+
+static void ServicesHooksInstall(void)
+{
+    ServicesHooks.ViewCount = OpenViews;
+}
+
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
+    ServicesHooksInstall();
 }

@@ -23,6 +23,7 @@
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
 #include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
 
 enum {
     STATUS_TEXT_SIZE = 1024,
@@ -519,6 +520,7 @@ static void FrameHooksInstall(void)
 {
     FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
     FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
+    FrameHooks.SaveWindowPositions = SaveWindowPositions;
     FrameHooks.StatusShowText = StatusShowText;
     FrameHooks.StatusShowCurrentOp = StatusShowCurrentOp;
     FrameHooks.StatusShowPixel = StatusShowPixel;

@@ -20,6 +20,7 @@
 #include "imagefiles/avicommon.h"
 #include "imagefiles/win/avi.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;
