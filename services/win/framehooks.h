@@ -1,7 +1,7 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
 // texts, the op bar and the menu checks, the panel closed before a modal dialog, the window
-// positions to record, and the frame's own dialogs they open. The shell fills the table at start-up (FrameHooksInstall);
-// until then the entries do nothing and answer 0.
+// positions to record, and the frame's own dialogs they open. The shell fills the table at
+// start-up (FrameHooksInstall); until then the entries do nothing and answer 0.
 #pragma once
 #include <windows.h>
 
