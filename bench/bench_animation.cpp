@@ -20,6 +20,7 @@
 #include "imagefiles/filmstrip.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

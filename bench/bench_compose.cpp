@@ -23,7 +23,7 @@
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
 #include "shell/programhooks.h"
-#include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "services/settings.h"
 #include "tests/tools/headless.h"
 

@@ -17,6 +17,7 @@
 #include "display/render.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 enum {
     RENDER_FRAMES = 100,

@@ -13,6 +13,7 @@
 #include "ops/generators/generatorops.h"
 #include "shell/programhooks.h"
 #include "services/globaltables.h"
+#include "shell/globaltables.h"
 
 enum { FRACTAL_SIDE = 1024 };
 

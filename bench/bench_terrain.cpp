@@ -18,7 +18,7 @@
 #include "opframework/opstate.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "shell/newimage.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"

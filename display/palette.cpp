@@ -9,6 +9,8 @@
 #include "opframework/diagnostic.h"
 
 uint8_t CustomColorTable[CUSTOM_COLOR_COUNT][4];
+PaletteRecord RemapFromPalette;
+PaletteRecord RemapToPalette;
 
 void PaletteGlobalsReset(void)
 {

@@ -28,6 +28,10 @@ static_assert(sizeof(PaletteRecord) == 3136, "PaletteRecord is a fixed 3136-byte
 
 // The colour picker's custom wells: bytes R, G, B, 0 each.
 extern uint8_t CustomColorTable[CUSTOM_COLOR_COUNT][4];
+// The Remap operation's from and to palettes: start-up sets red, green, blue, and the same
+// with the third entry magenta; count 3.
+extern PaletteRecord RemapFromPalette;
+extern PaletteRecord RemapToPalette;
 void PaletteGlobalsReset(void);
 
 // Writes the default palette (a 7 x 8 x 4 colour cube, a grey ramp and white) into three

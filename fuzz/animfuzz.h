@@ -10,7 +10,9 @@
 #include "opframework/opregistry.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
+#include "shell/globaltables.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 inline void AnimFuzzStart(void)
 {

@@ -5,9 +5,10 @@
 
 #include "fuzz/fuzzutil.h"
 #include "opframework/caddy.h"
-#include "services/globaltables.h"
 #include "services/settings.h"
+#include "shell/globaltables.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,17 +1,16 @@
 // Small operations on binary streams that the chunked formats (IFF, TRIM) and others share:
-// the length of an open file, large transfers in fixed blocks, the chunk-id comparison and
-// a pass-through.
+// large transfers in fixed blocks, the chunk-id comparison and a pass-through; with them the
+// length of an open file, which the core holds for the INI reader too.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+
+#include "core/filelength.h"
 
 enum {
     STREAM_READ_BLOCK = 256,    // FileReadInPieces
     STREAM_WRITE_BLOCK = 1024   // FileWriteInPieces
 };
-
-// Length of the file in bytes, the position left where it was; -1 when it cannot be told.
-int64_t FileLength(FILE* stream);
 
 // itemSize x itemCount bytes in blocks: itemSize when every block moved, 0 at the first
 // that did not (a total of 0 moves nothing and gives itemSize).

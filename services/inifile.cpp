@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/filelength.h"
 #include "core/memory.h"
 #include "core/safefile.h"
-#include "imagefiles/streams.h"
 #include "services/log.h"
 
 char IniWindowsFolder[QV_MAX_PATH];

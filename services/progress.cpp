@@ -7,7 +7,7 @@
 
 #include "core/host.h"
 #include "core/sysinfo.h"
-#include "display/viewtable.h"
+#include "services/serviceshooks.h"
 
 ProgressStateRecord ProgressState;
 int32_t ProgressStopRequested;
@@ -53,7 +53,7 @@ static void CopyTitle(char* out, const char* title)
 static int Begin(const char* title, int32_t total, int32_t granularity, int32_t abortable)
 {
     ProgressStateRecord& s = ProgressState;
-    if (ViewCount > 0) {
+    if (ServicesHooks.ViewCount() > 0) {
         s.CursorIsNT = IsWindowsNT();
         int cursor = s.CursorIsNT ? PROGRESS_CURSOR_NT + 1 : PROGRESS_CURSOR_95 + 1;
         s.SavedCursor = Host.ProgressCursor(cursor, !s.CursorIsNT);
@@ -111,7 +111,7 @@ int StepProgress(int32_t step)
     if (s.Levels[0].Total == 0) return 0;
     s.Levels[0].Step = step;
     int32_t p = Percent(step, s.Levels[0].Total);
-    if (ViewCount > 0 && s.SavedCursor) AnimateCursor(p);
+    if (ServicesHooks.ViewCount() > 0 && s.SavedCursor) AnimateCursor(p);
     if (s.Granularity > 1) p -= p % s.Granularity;
     if (p != s.LastPercent) {
         if (s.OverallTotal == 0 && ProgressInTitle) SetTitlePercent(p);

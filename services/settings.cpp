@@ -1,11 +1,9 @@
-// Storage of the settings values. They start zero here and take their start values from
-// SettingsReset, which runs once before main and again in every test; the values themselves
-// are the compiled-in column of the key table (shell/settingskeys.cpp).
+// Storage of the settings values. They start zero here; SettingsBaseReset gives the values
+// no key gives, and the settings file's SettingsReset (shell/settingsfile.cpp) adds the key
+// table's compiled-in column. Both run once before main and again in every test.
 #include "services/settings.h"
 
 #include <cstring>
-
-#include "shell/settingsfile.h"
 
 // ---- Shell ----
 int16_t OpenSplash;
@@ -292,7 +290,7 @@ static void ScreenReset(void)
     GifSaveOffered = 1;
 }
 
-void SettingsReset(void)
+void SettingsBaseReset(void)
 {
     ScreenReset();
     memcpy(PreferenceTable, PreferenceDefaults, sizeof PreferenceTable);
@@ -303,8 +301,7 @@ void SettingsReset(void)
     FilmCurrentFrame = 0;
     SheetWasOpened = 0;
     ViewFrameExtraWidth = ViewFrameExtraHeight = 0;
-    SettingsKeysReset();
 }
 
-// The start values, before anything else in the program reads them.
-[[maybe_unused]] static const int SettingsStarted = (SettingsReset(), 1);
+// The start values, before anything else reads them, also where the settings file is not linked.
+[[maybe_unused]] static const int SettingsBaseStarted = (SettingsBaseReset(), 1);

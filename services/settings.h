@@ -1,6 +1,7 @@
 // Program-wide values kept in the main settings file "LUMQV.ini", grouped by the subsystem
 // that uses them. Values of subsystems that are not built yet live here too, so each is
-// defined once. Their start values are the compiled-in column of the key table.
+// defined once. Their start values are the compiled-in column of the settings file's key
+// table (shell/settingsfile.h), which SettingsReset applies.
 #pragma once
 #include <cstdint>
 
@@ -284,5 +285,7 @@ enum {
 static_assert(PREF_FKEY_SHIFT_REVERSE + 1 == PREF_ROWS, "one index per preference row");
 extern PreferenceRow PreferenceTable[PREF_ROWS + 1];
 
-// Puts every value above back to its start value (the key table's compiled-in column).
-void SettingsReset(void);
+// Puts back the start values that no key of the settings file gives: the screen until it is
+// measured, the preferences, the function keys and the few values the program keeps running.
+// Runs once before main; the settings file's SettingsReset runs it with the keys' values.
+void SettingsBaseReset(void);

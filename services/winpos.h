@@ -1,6 +1,7 @@
 // Window positions of the frame and the tool windows, kept in the position settings of the
 // main settings file ("PosMain", "PosView", ...). The corrections and the recording are plain
-// arithmetic here; the Windows shell gathers the rectangles (shell/win/winpos.cpp).
+// arithmetic here; the Windows shell gathers the rectangles (SaveWindowPositions, which the
+// windows below the shell reach through FrameHooks).
 #pragma once
 #include <cstdint>
 
@@ -34,8 +35,6 @@ extern int32_t FramePlacementMinX, FramePlacementMinY, FramePlacementMaxX, Frame
 
 // Steps 3 to 12 of recording the positions from plain values. Returns 0.
 int RecordWindowPositions(const WindowLayoutFacts* facts);
-// Records the frame's and every open tool window's rectangle (Windows shell). Returns 0.
-int SaveWindowPositions(void);
 
 // Corrections right after a position key was read (the key table calls them).
 int CorrectPosMain(int found);

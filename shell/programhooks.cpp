@@ -14,6 +14,7 @@
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "display/views.h"
+#include "display/viewtable.h"
 #include "imagefiles/elf.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/loadimage.h"
@@ -29,6 +30,7 @@
 #include "scripting/plugins.h"
 #include "services/log.h"
 #include "services/progress.h"
+#include "services/serviceshooks.h"
 #include "services/settings.h"
 
 // A destroyed image that was one of the current operation's images gives way to the first
@@ -185,10 +187,21 @@ static void ImageFileHooksInstall(void)
 #endif
 }
 
+static int32_t OpenViews(void)
+{
+    return ViewCount;
+}
+
+static void ServicesHooksInstall(void)
+{
+    ServicesHooks.ViewCount = OpenViews;
+}
+
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
     CatalogueInstall();
     LayerHooksInstall();
     ImageFileHooksInstall();
+    ServicesHooksInstall();
 }

@@ -176,6 +176,15 @@ void SettingsKeysReset(void)
     }
 }
 
+void SettingsReset(void)
+{
+    SettingsBaseReset();
+    SettingsKeysReset();
+}
+
+// The start values, before anything else in the program reads them.
+[[maybe_unused]] static const int SettingsStarted = (SettingsReset(), 1);
+
 // Step 2 of reading: the display depth the screen suggests, before "DisplayMode".
 static void ChooseDepthFromScreen(void)
 {

@@ -88,6 +88,9 @@ int32_t SettingsParseRow(const SettingsKeyRow* row, const char* text);
 int SettingsFormatRow(const SettingsKeyRow* row, char* out, int32_t size);
 // The start values of every row not flagged SKF_NO_RESET (SettingsReset calls it).
 void SettingsKeysReset(void);
+// Puts every settings value back to its start value: the ones no key gives
+// (SettingsBaseReset), then the key table's compiled-in column.
+void SettingsReset(void);
 
 // Back to the portable reader and writer, no screen measuring and "LUMQV.ini" (tests).
 void SettingsFileReset(void);

@@ -11,6 +11,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 static std::string LogPath;
 

@@ -21,7 +21,6 @@
 #include "services/log.h"
 #include "services/settings.h"
 #include "services/win/framehooks.h"
-#include "services/winpos.h"
 #include "areas/selection.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
@@ -147,7 +146,7 @@ int FilmStripClose(void)
         ShowNumberedMessage2(100, 0, "Cannot close the film.");
         return 1;
     }
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
     if (FilmPlaying) {
         FilmPlaying = 0;
         SetMenuCheck(902, 0);

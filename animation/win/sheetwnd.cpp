@@ -35,7 +35,6 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
-#include "services/winpos.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 
@@ -378,7 +377,7 @@ void SheetClose(void)
     if (!frame) return;
     RemoveWindowSoftButtons(frame);
     ButtonsMade = 0;
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
     // Forgotten first: destroying them activates other windows, which refresh the menu marks.
     HWND grid = Grid();
     SheetWindow = SheetGridWindow = nullptr;

@@ -27,7 +27,6 @@
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "services/win/framehooks.h"
-#include "services/winpos.h"
 #include "services/win/appwin.h"
 
 int16_t TimeLineShown;
@@ -438,7 +437,7 @@ void TimeLineClose(void)
     TimeLineEndOpCellEdit();
     RemoveWindowSoftButtons(window);
     ButtonsMade = 0;
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
     DestroyWindow(window);
     TimeLineWindow = nullptr;
     TimeLineShown = 0;

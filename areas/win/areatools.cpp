@@ -30,7 +30,6 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
-#include "services/winpos.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 
@@ -188,7 +187,7 @@ int OpenAreaTools(void)
 
 void CloseAreaTools(void)
 {
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
     if (AreaToolsWindow) {
         RemoveWindowSoftButtons(AreaToolsWindow);
         DestroyWindow(AreaToolsWindow);

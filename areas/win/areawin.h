@@ -60,6 +60,8 @@ void ChooseAreaFont(void);
 void ShowColorKeyDialog(void);
 INT_PTR CALLBACK SplatterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ColorWandDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Checks the Color Wand dialog's test button that WandMode names.
+int ColorWandShowModeButtons(void);
 INT_PTR CALLBACK RoundnessDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TransparencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowColorDiscriminatorDialog(void);

@@ -57,6 +57,13 @@ static void ShowRangeRow(HWND dialog, const RangeRow& r)
     SetDlgItemTextA(dialog, r.Edit, text);
 }
 
+int ColorWandShowModeButtons(void)
+{
+    SetButtonCheck(ColorWandDialog, 6012, WandMode == 0);
+    SetButtonCheck(ColorWandDialog, 6011, WandMode == 1);
+    return SetButtonCheck(ColorWandDialog, 6013, WandMode == 2);
+}
+
 static void ShowRangeControls(HWND dialog)
 {
     for (const RangeRow& r : RangeRows) ShowRangeRow(dialog, r);

@@ -10,8 +10,8 @@
 #include "display/win/viewwin.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/winpos.h"
 #include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 static const DWORD VIEW_MDI_STYLE =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
@@ -72,7 +72,7 @@ static void FrameMetrics(ViewFrameMetrics* out)
 
 static void SavePositions(void)
 {
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
 }
 
 static HostWindow CreateView(const ViewPlace* p, int fullScreen)

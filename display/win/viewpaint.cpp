@@ -15,6 +15,7 @@
 #include "display/win/viewwin.h"
 #include "services/log.h"
 #include "services/settings.h"
+#include "services/win/appwin.h"
 
 HGLOBAL DisplayDib;
 int32_t DisplayDibReady;
@@ -264,4 +265,14 @@ void DisplayResourcesFree(void)
     ViewMemoryDC = nullptr;
     if (FilmMemoryDC) DeleteDC(FilmMemoryDC);
     FilmMemoryDC = nullptr;
+}
+
+int RedrawAllViews(void)
+{
+    if (StatusWindow) InvalidateRect(StatusWindow, nullptr, FALSE);
+    for (int32_t i = 0; i < ViewCount; i++) {
+        ViewTable[i].NeedsRender = 1;
+        InvalidateRect((HWND)ViewTable[i].Window, nullptr, FALSE);
+    }
+    return 0;
 }

@@ -40,6 +40,8 @@ int ViewDibToBitmap(HWND window);
 int ViewPaint(HWND window);
 // Copies part of the screen bitmap; the rectangle is widened and clipped in place.
 int ViewPaintRect(HWND window, RECT* rect);
+// Renders every view afresh and repaints it, with the status bar. Returns 0.
+int RedrawAllViews(void);
 HGLOBAL DibMakePaletteIndexTable(const BITMAPINFOHEADER* bitmap);
 HPALETTE DibCreateLogicalPalette(const BITMAPINFOHEADER* bitmap);
 // Device rows first..last of the image printed at deviceWidth x deviceHeight, rendered at the

@@ -38,7 +38,6 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
-#include "services/winpos.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 
@@ -400,7 +399,7 @@ static LRESULT Size(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(window, nullptr, FALSE);
     }
     if (FrameClientWidth > FRAME_TINY || FrameClientHeight > FRAME_TINY) {
-        SaveWindowPositions();
+        FrameHooks.SaveWindowPositions();
     } else {
         SizeStartWidth = SizeStartHeight = FRAME_TINY;
         ViewPaint(window);

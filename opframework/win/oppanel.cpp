@@ -22,7 +22,6 @@
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "services/win/framehooks.h"
-#include "services/winpos.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "opframework/win/curvewnd.h"
@@ -157,7 +156,7 @@ int CloseOpPanel(void)
 
 void DestroyOpPanel(void)
 {
-    SaveWindowPositions();
+    FrameHooks.SaveWindowPositions();
     TimeLineEndOpCellEdit();
     DestroyPanelWindow();
 }

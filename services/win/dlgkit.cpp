@@ -3,11 +3,8 @@
 // Help button that opens the page named after a dialog's title.
 #include <windows.h>
 
-#include "display/colormodel.h"
-#include "services/settings.h"
+#include "core/colormodel.h"
 #include "services/shellmsg.h"
-#include "areas/win/areawin.h"
-#include "opframework/win/oppanel.h"
 #include "services/win/dlgkit.h"
 
 int32_t DlgItemGetInt(HWND dialog, int control, BOOL*, int allowNegative)
@@ -155,11 +152,4 @@ int HelpForWindowTitle(HWND window)
     GetWindowTextA(window, title, sizeof title);
     ShowHelpTopic(title);
     return 0;
-}
-
-int ColorWandShowModeButtons(void)
-{
-    SetButtonCheck(ColorWandDialog, 6012, WandMode == 0);
-    SetButtonCheck(ColorWandDialog, 6011, WandMode == 1);
-    return SetButtonCheck(ColorWandDialog, 6013, WandMode == 2);
 }

@@ -17,4 +17,3 @@ void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int
 void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int BringToTopAndUpdate(HWND window);
 int HelpForWindowTitle(HWND window);
-int ColorWandShowModeButtons(void);

@@ -27,6 +27,7 @@ void FrameHooksReset(void)
 {
     FrameHooks.KeystrokeDispatch = NoKey;
     FrameHooks.ClosePanelBeforeDialog = Nothing;
+    FrameHooks.SaveWindowPositions = Nothing;
     FrameHooks.StatusShowText = NoText;
     FrameHooks.StatusShowCurrentOp = NoOp;
     FrameHooks.StatusShowPixel = NoPixel;

@@ -1,7 +1,8 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
-// texts, the op bar and the menu checks, the panel closed before a modal dialog, the frame's
-// own dialogs they open, and text put on the clipboard. The shell fills the table at start-up (FrameHooksInstall);
-// until then the entries do nothing and answer 0.
+// texts, the op bar and the menu checks, the panel closed before a modal dialog, the window
+// positions to record, the frame's own dialogs they open, and text put on the clipboard. The
+// shell fills the table at start-up (FrameHooksInstall); until then the entries do nothing and
+// answer 0.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +13,8 @@ struct ImageRecord;
 struct FrameHookTable {
     int (*KeystrokeDispatch)(int up, int32_t key, HWND window);
     int (*ClosePanelBeforeDialog)(void);
+    // Records the frame's and the tool windows' rectangles in the position settings; 0.
+    int (*SaveWindowPositions)(void);
     void (*StatusShowText)(const char* text);
     void (*StatusShowCurrentOp)(void);
     void (*StatusShowPixel)(int32_t x, int32_t y, ImageRecord* image);

@@ -19,5 +19,4 @@ INT_PTR CALLBACK OverDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 void WinHostInstall(void);
 
 INT_PTR CALLBACK SystemInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-int RedrawAllViews(void);
 void WinQueryPlatform(PlatformFacts* facts);

@@ -1,5 +1,5 @@
-// The "System Information" dialog, the platform queries behind it, and the forced
-// repaint of every view.
+// The "System Information" dialog and the platform queries behind it, which the host table
+// hands the core too.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,10 +8,8 @@
 #include "core/host.h"
 #include "core/sysinfo.h"
 #include "core/text.h"
-#include "services/win/msgdlg.h"
-#include "display/viewtable.h"
 #include "qv_res.h"
-#include "services/win/appwin.h"
+#include "services/win/msgdlg.h"
 
 void WinQueryPlatform(PlatformFacts* facts)
 {
@@ -93,14 +91,4 @@ INT_PTR CALLBACK SystemInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         break;
     }
     return FALSE;
-}
-
-int RedrawAllViews(void)
-{
-    if (StatusWindow) InvalidateRect(StatusWindow, nullptr, FALSE);
-    for (int32_t i = 0; i < ViewCount; i++) {
-        ViewTable[i].NeedsRender = 1;
-        InvalidateRect((HWND)ViewTable[i].Window, nullptr, FALSE);
-    }
-    return 0;
 }

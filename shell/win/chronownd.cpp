@@ -11,6 +11,7 @@
 #include "services/winpos.h"
 #include "opframework/softbuttons.h"
 #include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
 
 static int32_t ChronoLabelWidth;   // pixel width of "Elapsed:_", where the values start
 

@@ -33,6 +33,7 @@
 #include "shell/win/ddeserver.h"
 #include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
 
 int16_t ToolStripBuilt;
 int32_t ToolStripBottom = 40;

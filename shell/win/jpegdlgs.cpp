@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/numeric.h"
+#include "display/win/viewwin.h"
 #include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"

@@ -23,7 +23,7 @@
 #include "ops/geometry/persp.h"
 #include "ops/geometry/stroke.h"
 #include "opframework/softbuttons.h"
-#include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "services/inifile.h"
 #include "services/log.h"
 #include "services/progress.h"

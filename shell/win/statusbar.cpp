@@ -32,6 +32,7 @@
 #include "shell/win/clipboard.h"
 #include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
 
 enum {
     STATUS_TEXT_SIZE = 1024,
@@ -528,6 +529,7 @@ static void FrameHooksInstall(void)
 {
     FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
     FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
+    FrameHooks.SaveWindowPositions = SaveWindowPositions;
     FrameHooks.StatusShowText = StatusShowText;
     FrameHooks.StatusShowCurrentOp = StatusShowCurrentOp;
     FrameHooks.StatusShowPixel = StatusShowPixel;

@@ -8,3 +8,5 @@ void SettingsUsePlatform(void);
 void MeasureFrameMetrics(void);
 // Measures the screen's depth and size and the frame metrics.
 void MeasureScreen(void);
+// Records the frame's and every open tool window's rectangle in the position settings. Returns 0.
+int SaveWindowPositions(void);

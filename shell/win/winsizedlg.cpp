@@ -19,6 +19,7 @@
 #include "animation/win/animwin.h"
 #include "display/zoom.h"
 #include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
 
 static int32_t SizedView;          // index into ViewTable of the view the dialog sizes
 static int32_t SizesFocusId;       // the control that had the focus at the last command

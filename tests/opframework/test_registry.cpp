@@ -15,6 +15,7 @@
 #include "display/palette.h"
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "services/settings.h"
 #include "tests/testutil.h"
 

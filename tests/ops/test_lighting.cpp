@@ -12,7 +12,7 @@
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
-#include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "tests/testutil.h"
 
 using namespace qvoptest;

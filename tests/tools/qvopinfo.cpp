@@ -9,6 +9,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "shell/programhooks.h"
 
 static const char* TextOf(int32_t id)

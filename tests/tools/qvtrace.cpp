@@ -15,6 +15,7 @@
 #include "services/filmstate.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 static int PrintBox(const char* text, const char* caption, int)
 {

@@ -15,8 +15,9 @@
 #include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "shell/programhooks.h"
-#include "services/globaltables.h"
+#include "shell/globaltables.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 
 static int ShowDialog(int)
 {

@@ -33,6 +33,7 @@
 #include "animation/timelinefile.h"
 #include "ops/colour/colourops.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/log.h"
 #include "animation/win/filmrender.h"
 #include "display/viewtable.h"

@@ -25,6 +25,7 @@
 #include "qv_res.h"
 #include "services/log.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "animation/animwindows.h"
 #include "display/viewtable.h"
 #include "services/win/appwin.h"

@@ -20,6 +20,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"

@@ -18,6 +18,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"

@@ -24,6 +24,7 @@
 #include "display/zoom.h"
 #include "opframework/opstate.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

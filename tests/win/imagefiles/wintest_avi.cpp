@@ -22,6 +22,7 @@
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;

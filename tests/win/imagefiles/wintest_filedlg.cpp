@@ -33,6 +33,7 @@
 #include "qv_res.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"

@@ -26,6 +26,7 @@
 #include "ops/generators/generatorops.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "animation/win/animwin.h"
 #include "display/viewtable.h"
 #include "services/win/appwin.h"

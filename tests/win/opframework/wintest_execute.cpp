@@ -31,6 +31,7 @@
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"

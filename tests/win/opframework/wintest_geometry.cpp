@@ -24,6 +24,7 @@
 #include "areas/selection.h"
 #include "services/log.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"

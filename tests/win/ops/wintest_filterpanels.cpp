@@ -26,6 +26,7 @@
 #include "ops/geometry/geometryops.h"
 #include "services/log.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "tests/win/paneldriver.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

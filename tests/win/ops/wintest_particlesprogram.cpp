@@ -19,6 +19,7 @@
 #include "ops/generators/particles.h"
 #include "services/log.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

@@ -31,6 +31,7 @@
 #include "opframework/win/oppanel.h"
 #include "scene3d/raytrace.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

@@ -25,6 +25,7 @@
 #include "scene3d/scenestore.h"
 #include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 

@@ -21,6 +21,7 @@
 #include "scene3d/terrainops.h"
 #include "shell/newimage.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

@@ -22,6 +22,7 @@
 #include "scripting/quickedit.h"
 #include "scripting/scriptops.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"

@@ -24,6 +24,7 @@
 #include "services/chrono.h"
 #include "shell/newimage.h"
 #include "services/settings.h"
+#include "shell/settingsfile.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "shell/tips.h"
