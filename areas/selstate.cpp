@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
+#include "display/undo.h"
 #include "display/viewmap.h"
 
 int32_t LastBuiltMode;
@@ -71,11 +72,6 @@ int32_t PrevOutlineShown;
 int32_t TranLevel = 255;
 int32_t TranEdge;
 int32_t TranGrow = 100;
-
-// The image's alpha from before the transparency merged the mask into it.
-uint8_t* PendingAlphaPlane;
-int32_t PendingAlphaWidth = -1;
-int32_t PendingAlphaHeight = -1;
 
 void SelectionReset(void)
 {

@@ -5,11 +5,12 @@
 #include <shellapi.h>
 
 #include "services/win/msgdlg.h"
+#include "display/displayhooks.h"
 #include "display/viewhost.h"
+#include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
-#include "opframework/opstate.h"
-#include "opframework/win/oppanel.h"
+#include "services/currentop.h"
 #include "services/winpos.h"
 #include "services/win/appwin.h"
 
@@ -201,7 +202,8 @@ static int RunDialog(int dialog)
 
 static void RefreshOpPanel(void)
 {
-    if (OpNeedsSource(CurrentOpId) || OpNeedsBrush(CurrentOpId)) FillOpPanel();
+    if (DisplayHooks.OpNeedsSource(CurrentOpId) || DisplayHooks.OpNeedsBrush(CurrentOpId))
+        DisplayWinHooks.FillOpPanel();
 }
 
 void ViewHostInstall(void)
