@@ -50,7 +50,6 @@ INT_PTR CALLBACK UndoChooseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 INT_PTR CALLBACK DeUndoChooseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);     // "DeUndoChoose"
 INT_PTR CALLBACK UndoNumDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);          // "UndoNum"
 
-// ---- Neighbours ----
-// The shared interface font (Arial, normal weight, height 10 at start-up) of the operation
-// framework; DrawTextAtHeight leaves its new height in it.
+// ---- The interface font ----
+// Arial, normal weight, height 10 at start-up; DrawTextAtHeight leaves its new height in it.
 extern LOGFONTA InterfaceFontDesc;

@@ -21,6 +21,8 @@ enum {
 static_assert(sizeof(OutlinePoint) == sizeof(POINT), "the point buffer is drawn as POINTs");
 
 COLORREF BezierArmColor = RGB(255, 255, 255);
+LOGFONTA InterfaceFontDesc = {10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+                              1, VARIABLE_PITCH | FF_SWISS, "Arial"};
 
 static COLORREF ColorOf(const uint8_t* setting)
 {
