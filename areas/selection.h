@@ -189,9 +189,3 @@ void MaskNeighbourPass(uint8_t* mask, uint8_t* work, int32_t width, int32_t heig
 // Null when there is no mask or it cannot be locked.
 uint8_t* MaskBytes(int* locked);
 void MaskRelease(int locked);
-
-// The image's alpha values from before the area transparency was merged into them: a
-// MemAlloc block of PendingAlphaWidth x PendingAlphaHeight bytes, or null (-1, -1).
-extern uint8_t* PendingAlphaPlane;
-extern int32_t PendingAlphaWidth;
-extern int32_t PendingAlphaHeight;

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
+#include "display/undo.h"
 #include "display/viewmap.h"
 
 int32_t LastBuiltMode;
@@ -54,28 +55,6 @@ float FontShear;
 int32_t FontPosX;
 int32_t FontPosY;
 int32_t SupersampleWholeImage;
-
-// What the outline drawers read (display/outline.h).
-OutlinePointList ShapePoints;
-OutlinePointList PrevShapePoints;
-OutlinePointList IShapeTemplate;
-OutlinePointList CurvePoints;
-int32_t WindowBox[4];
-int32_t WindowCentre[2];
-int32_t DragStartBox[4];
-int32_t RoundRectPercent = 50;
-int32_t ShapeHandlesShown;
-int32_t PrevOutlineShown;
-
-// Area transparency (display/colorutil.h): level, edge fade and grow that change nothing.
-int32_t TranLevel = 255;
-int32_t TranEdge;
-int32_t TranGrow = 100;
-
-// The image's alpha from before the transparency merged the mask into it.
-uint8_t* PendingAlphaPlane;
-int32_t PendingAlphaWidth = -1;
-int32_t PendingAlphaHeight = -1;
 
 void SelectionReset(void)
 {

@@ -13,6 +13,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
+#include "display/undo.h"
 #include "opframework/opstate.h"
 #include "services/settings.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/hooks.h"
 #include "core/memory.h"
@@ -236,6 +237,23 @@ int ImageSetOpaque(ImageRecord* image)
     for (size_t i = 0; i < count; i++)
         if (alpha[i * 4] != 255) alpha[i * 4] = 255;
     ImageUnlock(image);
+    return 0;
+}
+
+int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b)
+{
+    std::swap(a->Width, b->Width);
+    std::swap(a->Height, b->Height);
+    std::swap(a->PixelHandle, b->PixelHandle);
+    std::swap(a->RowTableHandle, b->RowTableHandle);
+    std::swap(a->Pixels, b->Pixels);
+    std::swap(a->RowOffsets, b->RowOffsets);
+    std::swap(a->HasAlpha, b->HasAlpha);
+    std::swap(a->LockCount, b->LockCount);
+    std::swap(a->XResNum, b->XResNum);
+    std::swap(a->XResDen, b->XResDen);
+    std::swap(a->YResNum, b->YResNum);
+    std::swap(a->YResDen, b->YResDen);
     return 0;
 }
 

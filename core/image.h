@@ -82,6 +82,10 @@ int ImageIsNull(const ImageRecord* image);
 // (index r * 32 + g * 4 + b), 21 greys, then white.
 void CopyDefaultPalette(uint8_t* red, uint8_t* green, uint8_t* blue);
 int ImageSetOpaque(ImageRecord* image);
+// Swaps size, pixel and row-table blocks and their addresses, HasAlpha, LockCount and the four
+// resolution fields; nothing else. Views, lists and undo levels keep pointing at the same
+// records while their buffers change hands. 0.
+int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b);
 int ImageAllocAnnotation(ImageRecord* image, uint32_t size);
 ImageRecord* ImageClone(ImageRecord* image, int16_t show);
 

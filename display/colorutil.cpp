@@ -8,6 +8,11 @@
 
 enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 
+// Area transparency as the area tools set it: level, edge fade and grow that change nothing.
+int32_t TranLevel = 255;
+int32_t TranEdge;
+int32_t TranGrow = 100;
+
 PointPair PointFromLParam(int64_t param)
 {
     int32_t word = (int32_t)(uint32_t)param;

@@ -48,8 +48,8 @@ int32_t HistogramMarkerXs(int32_t x0, int32_t x1, int32_t low, int32_t high, int
 int32_t RangeMarkerXs(int32_t left, int32_t right, int32_t low1, int32_t high1, int32_t low2, int32_t high2,
                       int32_t* xs);
 
-// ---- What the drawings read of their neighbours ----
-extern int32_t TranLevel;         // area transparency 0..255 (area selection)
+// ---- What the drawings read of the area tools and the tone operations ----
+extern int32_t TranLevel;         // area transparency 0..255 (set by the area tools)
 extern int32_t TranEdge;          // edge fade in percent, 100 = none
 extern int32_t TranGrow;          // grow in percent; 1 the narrow transition
 extern int32_t* HistogramRed;     // 256 entries each, 0..100, or null (operation framework)

@@ -20,6 +20,16 @@ int ViewRefreshPaintWin(int32_t viewIndex, int32_t y0, int32_t y1);   // display
 PointBufferRecord PointBuffer;
 HostWindow OutlineWindow;
 OutlineRect OutlineBounds;
+OutlinePointList ShapePoints;
+OutlinePointList PrevShapePoints;
+OutlinePointList IShapeTemplate;
+OutlinePointList CurvePoints;
+int32_t WindowBox[4];
+int32_t WindowCentre[2];
+int32_t DragStartBox[4];
+int32_t RoundRectPercent = 50;
+int32_t ShapeHandlesShown;
+int32_t PrevOutlineShown;
 int (*ViewRefreshPaint)(int32_t viewIndex, int32_t y0, int32_t y1) = VIEW_REFRESH_PLATFORM;
 
 // ---- The point buffer ----

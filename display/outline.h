@@ -67,7 +67,7 @@ int BezierArmFrom(int32_t i, int32_t* from);
 // The integer box of an ellipse from floating-point corners in any order, and its centre.
 void EllipseBox(double x0, double y0, double x1, double y1, int32_t box[4], int32_t* cx, int32_t* cy);
 
-// ---- What the outline drawers read of the selection (the area tools own it) ----
+// ---- What the outline drawers read of the selection (the area tools fill it) ----
 struct OutlinePointList {
     int32_t* X;
     int32_t* Y;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "display/diagnostic.h"
 #include "display/palfile.h"
-#include "opframework/diagnostic.h"
 
 uint8_t CustomColorTable[CUSTOM_COLOR_COUNT][4];
 PaletteRecord RemapFromPalette;

@@ -6,8 +6,8 @@
 //   780 8    trailer, not read (written as zeros)
 #include <cstring>
 
+#include "display/diagnostic.h"
 #include "display/palfile.h"
-#include "opframework/diagnostic.h"
 
 enum {
     IFF_FORM_LENGTH = 780,

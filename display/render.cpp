@@ -17,12 +17,12 @@
 #include "core/numeric.h"
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
+#include "display/displayhooks.h"
+#include "display/drawclip.h"
+#include "display/mappixel.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/zoom.h"
-#include "layers/composite.h"
-#include "ops/geometry/mappixel.h"
-#include "scene3d/drawclip.h"
 #include "services/settings.h"
 
 // Display bitmaps above this size are refused like a failed allocation.
@@ -473,7 +473,7 @@ void* RenderImageToDib(ImageRecord* image, HostWindow window, void* bitmap, int3
 {
     if (!image || viewIndex == -1 || !image->IsLayer) {
         if (image && viewIndex != -1 && image->IsMaster && image->LayersChanged && ImageLock(image) == 0) {
-            CompositeLayers(image);
+            DisplayHooks.CompositeLayers(image);
             ImageUnlock(image);
         }
         return ViewRender(image, window, bitmap, mode, firstRow, lastRow);

@@ -16,28 +16,19 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
-#include "areas/selection.h"
-#include "areas/tracker.h"
-#include "display/viewtable.h"
-#include "ops/geometry/exchange.h"
-#include "ops/geometry/geometryops.h"
-#include "scripting/plugins.h"
 #include "display/undorows.h"
 #include "display/viewhost.h"
+#include "display/viewtable.h"
 #include "display/views.h"
 #include "display/zoom.h"
-#include "layers/layerlist.h"
-#include "opframework/opstate.h"
+#include "services/currentop.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
 enum {
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243,
     OP_PLUGIN = 3731,
     UNDO_PAGE = 10
 };
@@ -64,6 +55,9 @@ char UndoLabelText[UNDO_LABEL_SIZE];
 uint16_t ImageSizeChanged;
 int32_t UndoChooseCancelled;
 int32_t UndoChosenLevel;
+uint8_t* PendingAlphaPlane;
+int32_t PendingAlphaWidth = -1;
+int32_t PendingAlphaHeight = -1;
 int (*UndoChooseDialog)(int32_t which) = UNDO_CHOOSE_PLATFORM;
 
 static ImageRecord* FillingLevel;   // an unfilled capture until it is complete
@@ -109,12 +103,6 @@ static int CaptureFailed(void)
 }
 
 // ---- Capture ----
-
-static int ResizesInPlace(void)
-{
-    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
-           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
 
 // n bytes into memory that is not read again soon: streaming stores, where the processor has
 // them, write the copy without first reading its lines into the caches the operation works in.
@@ -179,8 +167,8 @@ static void LabelLevel(ImageRecord* level)
     if (UndoLabelOverride) {
         CopyLabel(level->FileName, UndoLabelText);
         UndoLabelOverride = 0;
-    } else if (CurrentOpId == OP_PLUGIN && PluginOpName[0]) {
-        CopyLabel(level->FileName, PluginOpName);
+    } else if (CurrentOpId == OP_PLUGIN && DisplayHooks.PluginOpName()[0]) {
+        CopyLabel(level->FileName, DisplayHooks.PluginOpName());
     } else {
         CopyLabel(level->FileName, StringTableText(CurrentOpId));
     }
@@ -232,7 +220,7 @@ static int CaptureLevel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRec
 {
     UndoCompleteCapture();
     if (!image) return CaptureFailed();
-    if (ResizesInPlace()) x0 = 0, y0 = 0, x1 = image->Width - 1, y1 = image->Height - 1;
+    if (DisplayHooks.ResizesInPlace()) x0 = 0, y0 = 0, x1 = image->Width - 1, y1 = image->Height - 1;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     x0 = ClampInt(x0, 0, image->Width - 1);
@@ -484,7 +472,7 @@ static void ExchangeWholeImage(ImageRecord* image, ImageRecord* level)
 {
     ImageSizeChanged = 1;
     level->OriginX = -1;
-    ListNode* node = image->IsLayer ? LayerFindNode(image) : nullptr;
+    ListNode* node = image->IsLayer ? DisplayHooks.LayerFindNode(image) : nullptr;
     if (node) {
         node->Data = (uintptr_t)image;
         image->LayersChanged = 1;
@@ -527,7 +515,7 @@ static void RefreshSameSize(int32_t i)
     ViewRefreshRegion(i, 0, 0, w, h);
     if (!window || window != OutlineWindow) return;
     if (WorkMethod)
-        DrawSelectionOutline(window, AreaViewIndex, AreaToolMode);
+        DisplayHooks.DrawSelectionOutline(window, AreaViewIndex, AreaToolMode);
     else
         OutlineWindow = nullptr;
 }

@@ -42,6 +42,13 @@ extern uint16_t ImageSizeChanged;     // a whole-image restore happened: views a
 extern int32_t UndoChooseCancelled;   // results of the choice dialogs
 extern int32_t UndoChosenLevel;       // the chosen line, 0 the first
 
+// The image's alpha values from before the area transparency was merged into them: a
+// MemAlloc block of PendingAlphaWidth x PendingAlphaHeight bytes, or null (-1, -1). The next
+// capture lays them into its level and frees the block.
+extern uint8_t* PendingAlphaPlane;
+extern int32_t PendingAlphaWidth;
+extern int32_t PendingAlphaHeight;
+
 // Runs "UndoChoose" or "DeUndoChoose" (UNDO_CHOOSE_*), which set UndoChooseCancelled and
 // UndoChosenLevel. The Win32 dialogs on Windows; null elsewhere (taken as cancelled).
 extern int (*UndoChooseDialog)(int32_t which);

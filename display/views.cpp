@@ -12,18 +12,14 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/numeric.h"
+#include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
-#include "areas/selection.h"
 #include "display/viewtable.h"
-#include "imagefiles/elf.h"
-#include "imagefiles/loadcmds.h"
 #include "display/zoom.h"
-#include "layers/layerlist.h"
-#include "layers/lifecycle.h"
-#include "opframework/opstate.h"
+#include "services/currentop.h"
 #include "services/log.h"
 #include "services/settings.h"
 
@@ -310,13 +306,13 @@ static int OfferToSave(ImageRecord* image)
     int answer = AskAbout(image, VIEWDLG_ASK_SAVE);
     if (answer == 0) return 0;
     if (answer != 1) return 1;
-    SaveImageAsCommand(image);
+    DisplayHooks.SaveImageAsCommand(image);
     return image->ChangeCount != 0;
 }
 
 static void DropImage(ImageRecord* image)
 {
-    OpStateForgetImage(image);
+    DisplayHooks.OpStateForgetImage(image);
     ImageListRemove(image);
     UndoDropImage(image);
     ImageDestroy(image);
@@ -324,7 +320,7 @@ static void DropImage(ImageRecord* image)
 
 int ViewClose(HostWindow window)
 {
-    if (window && window == OutlineWindow) EraseRubberBand(1);
+    if (window && window == OutlineWindow) DisplayHooks.EraseRubberBand(1);
     int32_t i = ViewIndexFromWindow(window);
     if (i < 0) return 1;
     if (window == ActiveViewWindow || i == ActiveViewIndex) {
@@ -333,7 +329,7 @@ int ViewClose(HostWindow window)
     }
     ViewHost.SavePositions();
     ImageRecord* image = ViewTable[i].Image;
-    if (image && ViewCountOfImage(image) == 1 && !LayerViewClosing(image)) {
+    if (image && ViewCountOfImage(image) == 1 && !DisplayHooks.LayerViewClosing(image)) {
         if (UnsavedImageWarning() && image->ChangeCount && OfferToSave(image)) return 1;
         // The dialog and the save ran the message loop: the entry may have moved.
         i = ViewIndexFromWindow(window);
@@ -376,7 +372,7 @@ int AskSaveChangedImages(void)
         int answer = AskAbout(image, VIEWDLG_ASK_SAVE_PROJECT);
         if (answer == -1) return 1;
         if (answer != 1) continue;
-        SaveImageAsCommand(image);
+        DisplayHooks.SaveImageAsCommand(image);
         if (image->ChangeCount) return 1;
         int32_t at = ImageListIndexOf(image);
         if (at >= 0) k = at;
@@ -404,15 +400,15 @@ static int AskAboutLayered(ImageRecord* master, int ask, int withMaster)
     if (!changed) return LAYERED_CLOSED;
     int answer = AskAbout(master, VIEWDLG_ASK_SAVE);
     if (answer == 1) {
-        if (SaveElfFileAs(master) != 0) return LAYERED_KEPT;
-        LayersMarkUnchanged(master);
+        if (DisplayHooks.SaveElfFileAs(master) != 0) return LAYERED_KEPT;
+        DisplayHooks.LayersMarkUnchanged(master);
         return LAYERED_CLOSED;
     }
     if (answer != 0) return LAYERED_CANCELLED;
     KeepLoaded = 0;
     ViewHost.RunDialog(VIEWDLG_CATCH_LAST_LAYER);
     if (KeepLoaded) return LAYERED_KEPT;
-    LayersMarkUnchanged(master);
+    DisplayHooks.LayersMarkUnchanged(master);
     return LAYERED_CLOSED;
 }
 
@@ -480,7 +476,7 @@ static int ExitLayered(ImageRecord* master)
 {
     if (AskAboutLayered(master, !RemoteCommandRunning, 1) != LAYERED_CLOSED) return 1;
     // Under a remote command nothing is asked, the closing views included.
-    if (RemoteCommandRunning) LayersMarkUnchanged(master);
+    if (RemoteCommandRunning) DisplayHooks.LayersMarkUnchanged(master);
     if (CloseLayeredViews(master)) return 1;
     if (ImageListIndexOf(master) >= 0) DropImage(master);
     return 0;

@@ -7,7 +7,6 @@
 
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "ops/geometry/persp.h"
 
 ViewEntry* ViewTable;
 int32_t ViewCount;
@@ -32,6 +31,7 @@ ZoomRectangle ZoomRect;
 uint16_t OneToOneOnRelease;
 uint16_t ButtonModifiers;
 int32_t AreaViewIndex = -1;
+int32_t PerspectiveViewIndex = -1;
 HostWindow SizingWindow;
 int32_t SizeStartWidth;
 int32_t SizeStartHeight;

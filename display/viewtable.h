@@ -53,6 +53,7 @@ extern ZoomRectangle ZoomRect;        // the dragged rectangle, window coordinat
 extern uint16_t OneToOneOnRelease;    // the next zoom release sizes the view 1:1
 extern uint16_t ButtonModifiers;      // last left press: bit 0 Shift, bit 1 Ctrl
 extern int32_t AreaViewIndex;         // the view the area tools work in
+extern int32_t PerspectiveViewIndex;  // the view Perspective outlines its placement in, -1 none
 extern HostWindow SizingWindow;       // the view being moved or sized by the user
 extern int32_t SizeStartWidth;
 extern int32_t SizeStartHeight;

@@ -8,12 +8,12 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "display/mappixel.h"
 #include "display/undo.h"
 #include "display/views.h"
 #include "layers/composite.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
-#include "ops/geometry/mappixel.h"
 
 float WarpZoomFactor = 2.0f;
 float WarpRotateFactor = 2.0f;

@@ -3,10 +3,10 @@
 // on warp layers add the mapping's displacement to the stored positions instead.
 #include "opframework/geometry.h"
 
+#include "display/mappixel.h"
 #include "display/undo.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/mappixel.h"
 
 int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;

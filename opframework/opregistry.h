@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "services/currentop.h"
 
 struct ImageRecord;
 struct PaletteRecord;
@@ -178,7 +179,6 @@ struct OpSpec {
 // ---- The registry's globals ----
 extern OperationDescriptor* OpTable;   // "ops": OpCount descriptors, then one whose OpId is 0
 extern int32_t OpCount;
-extern int32_t CurrentOpId;            // the current operation; "Asterize" until the settings are read
 extern int32_t PluginOpIndex;          // table index of the Plugin operation
 extern int32_t PluginRangeRow;         // its first integer row (4)
 

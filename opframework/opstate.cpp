@@ -5,9 +5,6 @@
 #include "opframework/savedimages.h"
 #include "scripting/scriptops.h"
 
-ImageRecord* ActionImage;
-ImageRecord* SourceImage;
-ImageRecord* BrushImage;
 int32_t SourceWidth, SourceHeight;
 uint8_t* SourcePixels;
 uint32_t* SourceRows;

@@ -6,13 +6,10 @@
 
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
+#include "services/currentop.h"
 
 struct ImageRecord;
 
-extern int32_t CurrentOpId;        // id of the current operation
-extern ImageRecord* ActionImage;   // the image the current operation changes
-extern ImageRecord* SourceImage;   // its source image, or null (the action image then)
-extern ImageRecord* BrushImage;    // its brush image, or null (the action image then)
 extern int32_t SourceWidth, SourceHeight;     // SourceImage's fields, copied for the run
 extern uint8_t* SourcePixels;
 extern uint32_t* SourceRows;

@@ -11,7 +11,6 @@
 
 OperationDescriptor* OpTable;
 int32_t OpCount;
-int32_t CurrentOpId = 3111;   // "Asterize"
 int32_t PluginOpIndex;
 int32_t PluginRangeRow;
 

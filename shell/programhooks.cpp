@@ -204,4 +204,5 @@ void ProgramHooksInstall(void)
     LayerHooksInstall();
     ImageFileHooksInstall();
     ServicesHooksInstall();
+    DisplayHooksInstall();
 }

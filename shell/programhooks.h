@@ -5,3 +5,5 @@
 
 // Fills every lower floor's hook table with the program's entries.
 void ProgramHooksInstall(void);
+// The views' table alone (shell/displayentries.cpp); ProgramHooksInstall calls it.
+void DisplayHooksInstall(void);

@@ -27,7 +27,6 @@ int16_t FilmPressedButton = -1;
 int16_t FilmHoverButton;
 int16_t FilmButtonsMade;
 int32_t FilmButtonRowY;
-HDC FilmMemoryDC;
 
 enum {
     PLAY_TIMER = 1110,

@@ -44,12 +44,12 @@ void DrawTextAtHeight(HDC dc, int32_t x, int32_t y, const char* text, int32_t he
 // ---- Dialogs ----
 INT_PTR CALLBACK AskSaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);          // "AskSave"
 INT_PTR CALLBACK CatchLastLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // "CATCHLASTLAYER"
+INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // "AskSaveit"
 INT_PTR CALLBACK DisplayAlphaViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam); // "VAlphaDlg"
 INT_PTR CALLBACK UndoChooseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);       // "UndoChoose"
 INT_PTR CALLBACK DeUndoChooseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);     // "DeUndoChoose"
 INT_PTR CALLBACK UndoNumDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);          // "UndoNum"
 
-// ---- Neighbours ----
-// The shared interface font (Arial, normal weight, height 10 at start-up) of the operation
-// framework; DrawTextAtHeight leaves its new height in it.
+// ---- The interface font ----
+// Arial, normal weight, height 10 at start-up; DrawTextAtHeight leaves its new height in it.
 extern LOGFONTA InterfaceFontDesc;

@@ -5,16 +5,14 @@
 #include "display/win/drawwin.h"
 
 #include "core/numeric.h"
+#include "display/displayhooks.h"
 #include "display/outline.h"
 #include "display/render.h"
 #include "display/viewtable.h"
-#include "ops/geometry/persp.h"
 #include "display/win/viewwin.h"
-#include "opframework/opstate.h"
 #include "services/settings.h"
 
 enum {
-    OP_PERSPECTIVE = 3136,
     HANDLE_HALF = 2,          // a handle is 5 x 5 around its point
     MODE_BOX_HANDLES = 1,
     MODE_POINT_HANDLES = 2
@@ -23,6 +21,8 @@ enum {
 static_assert(sizeof(OutlinePoint) == sizeof(POINT), "the point buffer is drawn as POINTs");
 
 COLORREF BezierArmColor = RGB(255, 255, 255);
+LOGFONTA InterfaceFontDesc = {10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+                              1, VARIABLE_PITCH | FF_SWISS, "Arial"};
 
 static COLORREF ColorOf(const uint8_t* setting)
 {
@@ -483,9 +483,6 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
     DisplayDib = nullptr;
     EndPaint(window, &ps);
     i = ViewIndexFromWindow(window);   // a palette message box pumps messages too
-    if (i >= 0 && CurrentOpId == OP_PERSPECTIVE && PerspectiveQuadShown && PerspectiveViewIndex == i) {
-        PerspectiveMarkOutlineGone();
-        DrawPerspectiveOutline();
-    }
+    if (i >= 0) DisplayHooks.RedrawPerspectiveOutline(i);
     return failed;
 }

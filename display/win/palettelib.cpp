@@ -6,9 +6,8 @@
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "opframework/opstate.h"
-#include "opframework/opregistry.h"
-#include "opframework/win/oppanel.h"
+#include "display/win/displaywinhooks.h"
+#include "services/currentop.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 
@@ -91,7 +90,7 @@ int PaletteLibOpen(PaletteRecord* pal)
 void QVAPI PaletteEditorClosed(void)
 {
     PaletteEditorWindow = nullptr;
-    if (CurrentOpId == OP_REMAP) FillOpPanel();
+    if (CurrentOpId == OP_REMAP) DisplayWinHooks.FillOpPanel();
 }
 
 int PaletteLibClose(void)

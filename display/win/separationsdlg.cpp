@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "display/displayhooks.h"
 #include "display/separations.h"
 #include "display/win/separationswin.h"
-#include "imagefiles/filetypes.h"
 #include "qv_res.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
-#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 
 static const char CsepFilter[] = "CSEP (*.CSP)\0*.CSP\0All Files (*.*)\0*.*\0";
@@ -41,7 +40,7 @@ void SeparationSettingsFromDialog(HWND dialog)
 void SeparationSettingsToDialog(HWND dialog)
 {
     for (int i = 0; i < 6; i++) SetDlgItemInt(dialog, SeparationEdits[i], (UINT)*SettingsField(i), TRUE);
-    SetButtonCheck(dialog, IDC_PSEPS_NEGATIVE, SeparationSettings.NegativePlates);
+    CheckDlgButton(dialog, IDC_PSEPS_NEGATIVE, SeparationSettings.NegativePlates);
 }
 
 // The CSep folder, name and extension take part in the choice and keep where it ended.
@@ -51,7 +50,7 @@ static int ChooseCsepFile(char* path, const char* title)
     snprintf(folder, sizeof folder, "%s", CSepPath);
     snprintf(name, sizeof name, "%s", CSepName);
     snprintf(extension, sizeof extension, "%s", CSepExtn);
-    if (FileDialog(path, folder, name, extension, title, CsepFilter, 0, 0) != 0) return 1;
+    if (DisplayHooks.FileDialog(path, folder, name, extension, title, CsepFilter, 0, 0) != 0) return 1;
     snprintf(CSepPath, sizeof CSepPath, "%s", folder);
     snprintf(CSepName, sizeof CSepName, "%s", name);
     snprintf(CSepExtn, sizeof CSepExtn, "%s%s", extension[0] && extension[0] != '.' ? "." : "", extension);

@@ -4,14 +4,18 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "services/win/msgdlg.h"
+#include "display/displayhooks.h"
 #include "display/viewhost.h"
+#include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "services/currentop.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
+#include "services/winpos.h"
 
 static const DWORD VIEW_MDI_STYLE =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
@@ -201,7 +205,8 @@ static int RunDialog(int dialog)
 
 static void RefreshOpPanel(void)
 {
-    if (OpNeedsSource(CurrentOpId) || OpNeedsBrush(CurrentOpId)) FillOpPanel();
+    if (DisplayHooks.OpNeedsSource(CurrentOpId) || DisplayHooks.OpNeedsBrush(CurrentOpId))
+        DisplayWinHooks.FillOpPanel();
 }
 
 void ViewHostInstall(void)

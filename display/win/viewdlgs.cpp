@@ -1,14 +1,16 @@
 // The small modal dialogs of the views: the question before the last view of a changed image
-// closes ("AskSave"), the warning before a layered image goes ("CATCHLASTLAYER"), and the
-// choice of the views that show the alpha channel ("VAlphaDlg"). They answer through the
-// views' globals.
+// closes ("AskSave") or before a project is saved ("AskSaveit"), the warning before a layered
+// image goes ("CATCHLASTLAYER"), and the choice of the views that show the alpha channel
+// ("VAlphaDlg"). They answer through the views' globals.
 #include "display/win/drawwin.h"
+
+#include <cstdio>
 
 #include "core/image.h"
 #include "display/viewdialogs.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
-#include "opframework/win/oppanel.h"
+#include "services/win/appwin.h"
 
 enum { VIEW_TITLE_SIZE = 201 };   // list lines keep up to 200 characters of a view's title
 
@@ -59,11 +61,43 @@ INT_PTR CALLBACK CatchLastLayerDlgProc(HWND dialog, UINT message, WPARAM wParam,
     }
 }
 
+// "AskSaveit": whether a changed image is saved before a project is.
+INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        char lead[80] = "", line[400];
+        LoadStringA(AppInstance, IDS_CHANGE_OCCURRED, lead, sizeof lead);
+        snprintf(line, sizeof line, "%s  %s", lead, AskSaveImage ? AskSaveImage->Name : "");
+        SetDlgItemTextA(dialog, IDC_ASKSAVEIT_TEXT, line);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        AskSaveResult = -1;
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_ASKSAVEIT_SAVE:
+            AskSaveResult = 1;
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDC_ASKSAVEIT_CANCEL:
+        case IDCANCEL:
+            AskSaveResult = -1;
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
 // ---- "VAlphaDlg" ----
 
 static void ShowAlphaState(HWND dialog, int32_t view)
 {
-    SetButtonCheck(dialog, IDC_VALPHA_CHECK, view >= 0 && view < ViewCount && ViewTable[view].ViewKind == 1);
+    CheckDlgButton(dialog, IDC_VALPHA_CHECK, view >= 0 && view < ViewCount && ViewTable[view].ViewKind == 1);
 }
 
 static void FillViewList(HWND dialog)

@@ -21,6 +21,7 @@ HGLOBAL DisplayDib;
 int32_t DisplayDibReady;
 HDC ViewMemoryDC;
 HGDIOBJ ViewMemoryDCOldObject;
+HDC FilmMemoryDC;
 HPALETTE ViewLogicalPalette;
 HGLOBAL ViewPaletteIndexTable;
 

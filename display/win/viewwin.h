@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
-#include "opframework/opregistry.h"
 
 struct ImageRecord;
 
@@ -27,6 +26,7 @@ extern HGLOBAL DisplayDib;              // packed bitmap of the last render; non
 extern int32_t DisplayDibReady;         // 1 after a render into DisplayDib succeeded
 extern HDC ViewMemoryDC;                // memory context of one copy at a time
 extern HGDIOBJ ViewMemoryDCOldObject;
+extern HDC FilmMemoryDC;                // the filmstrip's, freed with the views' at shut-down
 extern HPALETTE ViewLogicalPalette;     // palette of the last palette-depth conversion
 extern HGLOBAL ViewPaletteIndexTable;   // header and identity index table of that conversion
 // Frees a block an earlier render left in DisplayDib. Renders are handed none: one that fails
@@ -49,11 +49,6 @@ HPALETTE DibCreateLogicalPalette(const BITMAPINFOHEADER* bitmap);
 // blank (the failure has been reported). 0 always.
 int RenderImageForPrinter(ImageRecord* image, HDC printer, int32_t deviceWidth, int32_t deviceHeight, int32_t first,
                           int32_t last, int32_t deviceBits, int16_t firstBand);
-
-// ---- Neighbours (stand-ins until they land) ----
-INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // "AskSaveit"
-extern HDC FilmMemoryDC;                // the filmstrip's memory context
-int OpNeedsBrush(int32_t opId);
 
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void DisplayResourcesFree(void);

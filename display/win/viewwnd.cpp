@@ -6,46 +6,32 @@
 
 #include <cstdio>
 
-#include "areas/pointlists.h"
-#include "animation/animwindows.h"
 #include "core/image.h"
 #include "core/resample.h"
 #include "core/text.h"
+#include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
+#include "display/undo.h"
 #include "display/viewhost.h"
 #include "display/viewmap.h"
-#include "animation/filmstore.h"
-#include "areas/fontarea.h"
-#include "areas/selection.h"
-#include "areas/tracker.h"
-#include "display/undo.h"
-#include "display/viewtable.h"
-#include "layers/win/layerdlg.h"
-#include "opframework/win/oppanel.h"
-#include "ops/colour/win/tonedialogs.h"
-#include "ops/geometry/geometryops.h"
-#include "ops/geometry/persp.h"
-#include "services/win/framehooks.h"
-#include "shell/win/clipboard.h"
-#include "shell/win/printing.h"
 #include "display/views.h"
+#include "display/viewtable.h"
+#include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
-#include "imagefiles/loadimage.h"
-#include "opframework/opstate.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 enum {
-    OP_PERSPECTIVE = 3136,
     OP_ENLARGE = 3173,
     OP_REDUCE = 3174,
-    AREA_TOOL_REDO = 9763,
     SIZE_TRACK_MINIMUM = 48,    // a move or size that starts smaller is not tracked
     FRAME_TINY = 32,            // a frame this small records no window positions
     DROPPED_NAME_SIZE = 256
@@ -81,7 +67,7 @@ static LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARA
 
 static int CmdLayers(HWND window)
 {
-    OpenLayerDialog(window);
+    DisplayWinHooks.OpenLayerDialog(window);
     return 0;
 }
 
@@ -128,21 +114,21 @@ static int CmdDuplicateAtViewSize(HWND window)
 static int CmdAssignSource(HWND window)
 {
     SourceImage = ImageOfView(window);
-    if (OpPanelWindow && OpNeedsSource(CurrentOpId)) FillOpPanel();
+    if (DisplayWinHooks.OpPanelShown() && DisplayHooks.OpNeedsSource(CurrentOpId)) DisplayWinHooks.FillOpPanel();
     return 0;
 }
 
 static int CmdAssignBrush(HWND window)
 {
     BrushImage = ImageOfView(window);
-    if (OpPanelWindow && OpNeedsBrush(CurrentOpId)) FillOpPanel();
+    if (DisplayWinHooks.OpPanelShown() && DisplayHooks.OpNeedsBrush(CurrentOpId)) DisplayWinHooks.FillOpPanel();
     return 0;
 }
 
 static int CmdCopyImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) CopyImageToClipboard(image);
+    if (image) DisplayWinHooks.CopyImageToClipboard(image);
     return 0;
 }
 
@@ -156,37 +142,32 @@ static int CmdCloneImage(HWND window)
 static int CmdPrintImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) PrintImage(image, window);
+    if (image) DisplayWinHooks.PrintImage(image, window);
     return 0;
 }
 
 static int CmdInsertToFilmstrip(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (!image || !FilmWindow || FilmShiftFramesLeft()) return 0;
-    int32_t last = TimeLineModel.FrameCount - 1;
-    StoreFilmFrame(image, FilmFrames, last);
-    FilmDirtyFrame = FilmCurrentFrame = last;
-    FilmNeedsRender = 1;
-    InvalidateRect(FilmWindow, nullptr, FALSE);
+    if (image) DisplayWinHooks.InsertToFilmstrip(image);
     return 0;
 }
 
 static int CmdLevels(HWND window)
 {
-    RunLevels(window);
+    DisplayWinHooks.RunLevels(window);
     return 0;
 }
 
 static int CmdWindowing(HWND window)
 {
-    RunWindowing(window);
+    DisplayWinHooks.RunWindowing(window);
     return 0;
 }
 
 static int CmdContrastBrightness(HWND window)
 {
-    RunContrastBrightness(window);
+    DisplayWinHooks.RunContrastBrightness(window);
     return 0;
 }
 
@@ -196,14 +177,14 @@ static int CmdCopySize(HWND window)
     if (!image) return 0;
     char text[64];
     snprintf(text, sizeof text, " width=%d height=%d ", (int)image->Width, (int)image->Height);
-    CopyTextToClipboard(text);
+    DisplayWinHooks.CopyTextToClipboard(text);
     return 0;
 }
 
 static int CmdCopyName(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) CopyTextToClipboard(image->Name);
+    if (image) DisplayWinHooks.CopyTextToClipboard(image->Name);
     return 0;
 }
 
@@ -304,28 +285,6 @@ static void Activated(HWND window)
     FocusViewWindow = window;
 }
 
-// At most one overlay is drawn again over the fresh picture: the first that applies.
-static void RedrawOverlay(HWND window, int32_t i)
-{
-    ImageRecord* image = ViewTable[i].Image;
-    if (AreaRectOutlineShown && AreaRectOutlineWindow == window) {
-        const int32_t* box = AreaRectOutlineBox;
-        DrawOutlineRect(window, box[0], box[1], box[2], box[3]);
-    } else if (AreaTextOutlineShown && AreaTextOutlineWindow == window) {
-        DrawFontOutline(i, image, AreaTextOutlineX, AreaTextOutlineY, TypedText);
-    } else if (CurrentOpId == OP_PERSPECTIVE && PerspectiveQuadShown && PerspectiveViewIndex == i) {
-        PerspectiveMarkOutlineGone();
-        DrawPerspectiveOutline();
-    } else if (AreaEditOn && AreaViewIndex == i && !ShapeIdle && !AreaRedrawSuppressed) {
-        TrackAreaShape(window, i, AREA_REDRAW, 0);
-    } else if (window == OutlineWindow) {
-        if (WorkMethod)
-            DrawSelectionOutline(window, AreaViewIndex, AreaToolMode);
-        else
-            OutlineWindow = nullptr;
-    }
-}
-
 // Renders the view's image again; the render may pump messages, so the view is looked up
 // again afterwards. A failed render still validates the window from the old bitmap.
 static void RenderView(HWND window, int32_t i)
@@ -340,7 +299,7 @@ static void RenderView(HWND window, int32_t i)
     i = ViewIndexFromWindow(window);
     if (i < 0) return;
     ViewTable[i].ViewRenderState = 0;
-    if (window == OutlineWindow) SelectionToWindowPoints(window);
+    if (window == OutlineWindow) DisplayHooks.SelectionToWindowPoints(window);
     ViewUpdateTitles(ViewTable[i].Image);
 }
 
@@ -355,7 +314,7 @@ static LRESULT Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     else
         ViewPaint(window);
     i = ViewIndexFromWindow(window);
-    if (i >= 0 && ViewTable[i].Image) RedrawOverlay(window, i);
+    if (i >= 0 && ViewTable[i].Image) DisplayWinHooks.RedrawOverlay(window, i);
     return 0;
 }
 
@@ -496,8 +455,7 @@ static void LeftDown(HWND window, LPARAM lParam)
     if (ViewOperationBusy) return;
     int32_t x = PointX(lParam), y = PointY(lParam);
     ButtonModifiers = (uint16_t)((IsShiftDown() ? 1 : 0) | (IsCtrlDownAsync() ? 2 : 0));
-    TrackButtonDown = 0;
-    ClickArmed = 0;
+    DisplayWinHooks.AreaPressBegins();
     BringToTopAndUpdate(window);
     SetFocus(window);
     int32_t i = ViewIndexFromWindow(window);
@@ -507,8 +465,9 @@ static void LeftDown(HWND window, LPARAM lParam)
         return;
     }
     ImageRecord* image = ViewTable[i].Image;
-    ResizeOpsTakeSize(image->Width, image->Height);
-    if (OpPanelWindow && (CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE)) FillOpPanel();
+    DisplayHooks.ResizeOpsTakeSize(image->Width, image->Height);
+    if (DisplayWinHooks.OpPanelShown() && (CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE))
+        DisplayWinHooks.FillOpPanel();
     BringToTopAndUpdate(window);
     SetFocus(window);
     if ((ZoomTool || ZoomInPending) && !IsShiftDown()) {
@@ -519,19 +478,7 @@ static void LeftDown(HWND window, LPARAM lParam)
         if (ZoomLock) ViewZoomOut(window);
         return;
     }
-    // Shift asks for the maximum with the previous mask, Ctrl to subtract, both the minimum.
-    SelectionCombineCode = (uint16_t)(ButtonModifiers & 3);
-    if (SelectionCombineFlag()) {
-        SwapWithLastShape(window);
-        PrevShapeShown = PrevOutlineShown = 1;
-        BoxFromMask = 1;
-    } else if (!AreaEditOn && AreaToolMode != AREA_TOOL_REDO) {
-        AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
-        ImagePointList.Count = 0;
-        BoxFromMask = 0;
-        EraseRubberBand(OutlineWindow != nullptr);
-    }
-    TrackAreaShape(window, AreaViewIndex, AREA_LEFT_DOWN, lParam);
+    DisplayWinHooks.AreaMouse(window, WM_LBUTTONDOWN, lParam);
 }
 
 static void MouseMove(HWND window, LPARAM lParam)
@@ -542,10 +489,7 @@ static void MouseMove(HWND window, LPARAM lParam)
         MoveZoomCorner(window, x, y);
         return;
     }
-    if (TrackButtonDown || ShapeMoving || EditHandle || ZoomMoveRect) {
-        TrackAreaShape(window, AreaViewIndex, AREA_MOUSE_MOVE, lParam);
-        return;
-    }
+    if (DisplayWinHooks.AreaMouse(window, WM_MOUSEMOVE, lParam)) return;
     // The pixel readout belongs to the active view; its index is taken from the window.
     int32_t i = window == ActiveViewWindow ? ViewIndexFromWindow(window) : -1;
     if (i >= 0 && ViewTable[i].Image)
@@ -561,13 +505,13 @@ static void LeftUp(HWND window, LPARAM lParam)
     int32_t x = PointX(lParam), y = PointY(lParam);
     if (ZoomDragging || TakeOverFrameZoom(window, x, y))
         FinishZoomDrag(window, x, y);
-    else if (TrackButtonDown || ClickArmed)
-        TrackAreaShape(window, AreaViewIndex, AREA_LEFT_UP, lParam);
+    else
+        DisplayWinHooks.AreaMouse(window, WM_LBUTTONUP, lParam);
     FrameHooks.StatusShowText("");
     ReleaseCapture();
 }
 
-static void OtherDown(HWND window, LPARAM lParam)
+static void OtherDown(HWND window, UINT message, LPARAM lParam)
 {
     if (ViewOperationBusy) return;
     AreaViewIndex = ViewIndexFromWindow(window);
@@ -578,12 +522,12 @@ static void OtherDown(HWND window, LPARAM lParam)
         ZoomLastY = PointY(lParam);
         return;
     }
-    TrackAreaShape(window, AreaViewIndex, AREA_OTHER_DOWN, lParam);
+    DisplayWinHooks.AreaMouse(window, message, lParam);
 }
 
 // During a zoom drag the right or middle button only moved the rectangle: letting it go
 // ends the moving and leaves the drag to the left button.
-static void OtherUp(HWND window, LPARAM lParam)
+static void OtherUp(HWND window, UINT message, LPARAM lParam)
 {
     if (ViewOperationBusy) return;
     SetFocus(window);
@@ -597,7 +541,7 @@ static void OtherUp(HWND window, LPARAM lParam)
         ReleaseCapture();
         return;
     }
-    TrackAreaShape(window, AreaViewIndex, AREA_OTHER_UP, lParam);
+    DisplayWinHooks.AreaMouse(window, message, lParam);
 }
 
 static LRESULT ExtraButton(WPARAM wParam)
@@ -617,7 +561,7 @@ static void DropFiles(HDROP drop)
     for (UINT k = 0; k < count; k++) {
         char name[QV_MAX_PATH] = "";
         DragQueryFileA(drop, k, name, DROPPED_NAME_SIZE);
-        ImageRecord* image = LoadImageFile(name);
+        ImageRecord* image = DisplayHooks.LoadImageFile(name);
         // An image that cannot be shown would only be held until shut-down.
         if (image && ImageAddAndView(image, 1)) ImageDestroy(image);
     }
@@ -661,9 +605,9 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOUSEMOVE: MouseMove(window, lParam); return 0;
     case WM_LBUTTONUP: LeftUp(window, lParam); return 0;
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: OtherDown(window, lParam); return 0;
+    case WM_MBUTTONDOWN: OtherDown(window, message, lParam); return 0;
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: OtherUp(window, lParam); return 0;
+    case WM_MBUTTONUP: OtherUp(window, message, lParam); return 0;
     case WM_XBUTTONDOWN: return ExtraButton(wParam);
     case WM_DROPFILES: DropFiles((HDROP)wParam); return 0;
     case WM_CLOSE: return Close(window, message, wParam, lParam);

@@ -10,8 +10,6 @@
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 
-LOGFONTA InterfaceFontDesc = {10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
-                              1, VARIABLE_PITCH | FF_SWISS, "Arial"};
 int32_t UiFontHeight = 11;
 
 // The tool bitmaps in the order they are loaded; ToolBitmapOf finds them by id.

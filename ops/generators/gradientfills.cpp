@@ -15,6 +15,7 @@
 #include "core/numeric.h"
 #include "core/transfer.h"
 #include "display/colorutil.h"
+#include "display/mappixel.h"
 #include "display/palette.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
@@ -24,7 +25,6 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "ops/geometry/mappixel.h"
 #include "services/globaltables.h"
 
 int32_t LinearFillAngle = 45;

@@ -32,23 +32,6 @@ static void Swap(T& a, T& b)
     b = t;
 }
 
-int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b)
-{
-    Swap(a->Width, b->Width);
-    Swap(a->Height, b->Height);
-    Swap(a->PixelHandle, b->PixelHandle);
-    Swap(a->RowTableHandle, b->RowTableHandle);
-    Swap(a->Pixels, b->Pixels);
-    Swap(a->RowOffsets, b->RowOffsets);
-    Swap(a->HasAlpha, b->HasAlpha);
-    Swap(a->LockCount, b->LockCount);
-    Swap(a->XResNum, b->XResNum);
-    Swap(a->XResDen, b->XResDen);
-    Swap(a->YResNum, b->YResNum);
-    Swap(a->YResDen, b->YResDen);
-    return 0;
-}
-
 int ExchangeImageContents(ImageRecord* a, ImageRecord* b)
 {
     ExchangeImageBuffers(a, b);

@@ -6,11 +6,9 @@
 
 struct ImageRecord;
 
-// Swap size, pixel and row-table blocks and their addresses, HasAlpha, LockCount and the four
-// resolution fields; nothing else. 0.
-int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b);
-// The same plus the layer relation and the layer settings (IsMaster, IsLayer, LayerNumber,
-// offsets, mode, flags, opacity, LayersChanged, Master, Layers, LayerReserved1). 0.
+// ExchangeImageBuffers (core/image.h) plus the layer relation and the layer settings
+// (IsMaster, IsLayer, LayerNumber, offsets, mode, flags, opacity, LayersChanged, Master,
+// Layers, LayerReserved1). 0.
 int ExchangeImageContents(ImageRecord* a, ImageRecord* b);
 
 // "NEW_n" with the next number, the action image's resolution, one change.

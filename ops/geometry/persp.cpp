@@ -36,7 +36,6 @@ int32_t PerspectiveMagH = 200;
 int32_t PerspectiveMagV = 200;
 
 int16_t PerspectiveQuadShown;
-int32_t PerspectiveViewIndex = -1;
 HostWindow PerspectiveWindow;
 int32_t PerspectiveGrabIndex = -1;
 int16_t PerspectiveOutlineGone = 1;

@@ -12,8 +12,8 @@ struct ImageRecord;
 enum { PERSPECTIVE_POINTS = 8 };
 
 // ---- State of the outline ----
+// The action view is PerspectiveViewIndex, kept with the view table so a closing view moves it.
 extern int16_t PerspectiveQuadShown;      // "Show": the outline is drawn in the action view
-extern int32_t PerspectiveViewIndex;      // the action view, -1 none
 extern HostWindow PerspectiveWindow;      // its window, taken from the index when drawing
 extern int32_t PerspectiveGrabIndex;      // the value a drag in the view changes, 0..7, -1 none
 extern int16_t PerspectiveOutlineGone;    // the last outline was painted over: do not erase it

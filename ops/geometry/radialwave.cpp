@@ -7,10 +7,10 @@
 
 #include "areas/selection.h"
 #include "core/numeric.h"
+#include "display/mappixel.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
-#include "ops/geometry/mappixel.h"
 #include "ops/geometry/warpframe.h"
 
 int32_t RadialWaveDistortion = 25;

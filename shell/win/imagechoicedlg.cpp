@@ -1,6 +1,5 @@
-// The image choice ("SaveImage", "NewView", "PrintImage"), "Image Information" and "Save
-// Changes" dialogs: the open images with their particulars, the choice handed back through
-// ImageChoiceIndex, and the answer to whether a changed image is saved before a project.
+// The image choice ("SaveImage", "NewView", "PrintImage") and "Image Information" dialogs:
+// the open images with their particulars and the choice handed back through ImageChoiceIndex.
 #include <windows.h>
 
 #include <cstdio>
@@ -153,39 +152,6 @@ INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         case IDOK:
         case IDCANCEL: EndDialog(dialog, 1); return TRUE;
-        }
-        break;
-    }
-    return FALSE;
-}
-
-// ---- Save Changes ----
-
-INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG: {
-        char lead[80] = "", line[400];
-        LoadStringA(AppInstance, IDS_CHANGE_OCCURRED, lead, sizeof lead);
-        snprintf(line, sizeof line, "%s  %s", lead, AskSaveImage ? AskSaveImage->Name : "");
-        SetDlgItemTextA(dialog, IDC_ASKSAVEIT_TEXT, line);
-        return TRUE;
-    }
-    case WM_CLOSE:
-        AskSaveResult = -1;
-        EndDialog(dialog, 0);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_ASKSAVEIT_SAVE:
-            AskSaveResult = 1;
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDC_ASKSAVEIT_CANCEL:
-        case IDCANCEL:
-            AskSaveResult = -1;
-            EndDialog(dialog, 0);
-            return TRUE;
         }
         break;
     }

@@ -90,6 +90,8 @@ int32_t StatusTextHeight(const char* text);
 // the core's hooks with the program's subsystems and the help entry with the pages of the
 // help folder.
 void ShellHostInstall(void);
+// The view windows' table (shell/win/displayentries_win.cpp); ShellHostInstall calls it.
+void DisplayWinHooksInstall(void);
 void HelpHostInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);

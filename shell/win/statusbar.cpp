@@ -12,23 +12,23 @@
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/text.h"
+#include "display/views.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filewinhooks.h"
 #include "imagemanager/win/imhooks.h"
-#include "opframework/opstate.h"
-#include "qv_res.h"
-#include "shell/programhooks.h"
-#include "services/progress.h"
-#include "services/settings.h"
-#include "services/shellmsg.h"
-#include "shell/statustext.h"
-#include "display/views.h"
 #include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "ops/catalogue/win/cataloguewin.h"
+#include "qv_res.h"
+#include "services/progress.h"
+#include "services/settings.h"
+#include "services/shellmsg.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "shell/programhooks.h"
+#include "shell/statustext.h"
 #include "shell/win/clipboard.h"
 #include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
@@ -570,6 +570,7 @@ void ShellHostInstall(void)
     WinHostInstall();
     FrameHooksInstall();
     WinHooksInstall();
+    DisplayWinHooksInstall();
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;

@@ -14,9 +14,9 @@
 #include "core/memory.h"
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
+#include "display/mappixel.h"
 #include "display/viewhost.h"
 #include "display/zoom.h"
-#include "ops/geometry/mappixel.h"
 #include "services/settings.h"
 #include "tests/display/viewfake.h"
 

@@ -8,9 +8,9 @@
 
 #include "core/host.h"
 #include "core/memory.h"
+#include "display/mappixel.h"
 #include "display/undo.h"
 #include "layers/layermodes.h"
-#include "ops/geometry/mappixel.h"
 #include "tests/layers/layerfixture.h"
 
 using WarpTest = LayerTest;

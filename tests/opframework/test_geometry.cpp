@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "ops/geometry/mappixel.h"
+#include "display/mappixel.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "areas/selection.h"
+#include "display/mappixel.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/mappixel.h"
 #include "ops/geometry/warpframe.h"
 #include "tests/opframework/runfixture.h"
 

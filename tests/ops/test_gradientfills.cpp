@@ -10,9 +10,9 @@
 
 #include "core/messages.h"
 #include "display/colorutil.h"
+#include "display/mappixel.h"
 #include "display/palette.h"
 #include "layers/layermodes.h"
-#include "ops/geometry/mappixel.h"
 #include "ops/generators/generatorops.h"
 #include "services/globaltables.h"
 #include "tests/ops/filtertest.h"

@@ -12,6 +12,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "areas/selection.h"
 #include "ops/colour/colourops.h"
 #include "tests/ops/filtertest.h"

@@ -5,8 +5,8 @@
 
 #include "areas/selection.h"
 #include "core/memory.h"
+#include "display/mappixel.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/mappixel.h"
 #include "ops/geometry/samplers.h"
 #include "tests/opframework/runfixture.h"
 

@@ -10,6 +10,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"

@@ -7,10 +7,10 @@
 
 #include "areas/selection.h"
 #include "core/lists.h"
+#include "display/mappixel.h"
 #include "layers/composite.h"
 #include "layers/layermodes.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/mappixel.h"
 #include "ops/geometry/warpframe.h"
 #include "tests/opframework/runfixture.h"
 #include "tests/ops/qvoptest.h"

@@ -1,7 +1,7 @@
 // The map pixel codec: a map image's pixel holds x in bytes 0-1 and y in bytes 2-3, each the
 // coordinate plus 2048 in 12.4 fixed point, high byte first. Coordinates are rounded down to
 // the sixteenth below; values beyond the representable range are held at its ends.
-#include "ops/geometry/mappixel.h"
+#include "display/mappixel.h"
 
 // The largest coordinate a map pixel can hold: 4095 + 15/16 - 2048.
 static const double MapMaximum = 2047.9375;

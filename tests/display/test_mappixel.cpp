@@ -2,7 +2,7 @@
 // down to sixteenths, the ends of the range held, and every two-byte value round trip.
 #include <cmath>
 
-#include "ops/geometry/mappixel.h"
+#include "display/mappixel.h"
 #include "tests/testutil.h"
 
 TEST(MapPixelTest, BytesOfKnownValues)

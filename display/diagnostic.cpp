@@ -1,5 +1,5 @@
 // The diagnostic box: the text with the stop icon under the title "DIAG", OK only.
-#include "opframework/diagnostic.h"
+#include "display/diagnostic.h"
 
 #include "core/host.h"
 

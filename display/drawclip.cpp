@@ -1,7 +1,7 @@
 // Clipped points and lines in a pixel block. The line steps in 64 bits so that ends far
 // outside the block (a wild map vector) cannot overflow; it still visits every point, which
 // is what callers with short lines want.
-#include "scene3d/drawclip.h"
+#include "display/drawclip.h"
 
 #include <cstddef>
 

@@ -1,0 +1,6 @@
+// The diagnostic box: a message box titled "DIAG" with the stop icon, owned by the main
+// window. The palette-file readers report through it.
+#pragma once
+
+// Returns the message box's result.
+int ShowDiagnostic(const char* text);

@@ -1,0 +1,98 @@
+// Default entries of the views' hook table: what runs when nothing above the display is linked
+// or installed. Each does the least it can and reports no success it did not have.
+#include "display/displayhooks.h"
+
+DisplayHookTable DisplayHooks;
+
+static void NoComposite(ImageRecord*) {}
+
+static ListNode* NoNode(ImageRecord*)
+{
+    return nullptr;
+}
+
+// Without layers every image closes as an ordinary one.
+static int NotHidden(ImageRecord*)
+{
+    return 0;
+}
+
+static void NoMark(ImageRecord*) {}
+
+static int NotSaved(ImageRecord*)
+{
+    return 1;
+}
+
+static ImageRecord* NotLoaded(char*)
+{
+    return nullptr;
+}
+
+static int NoFileDialog(char*, char*, char*, char*, const char*, const char*, int, int32_t)
+{
+    return 1;
+}
+
+static void NothingHolds(const ImageRecord*) {}
+
+static int NoNeed(int32_t)
+{
+    return 0;
+}
+
+static int NotInPlace(void)
+{
+    return 0;
+}
+
+static const char* NoPlugin(void)
+{
+    return "";
+}
+
+static void NoSize(int32_t, int32_t) {}
+
+static int NoOutline(int32_t)
+{
+    return 0;
+}
+
+static int NoBand(int)
+{
+    return 0;
+}
+
+static void NoSelection(HostWindow, int32_t, int32_t) {}
+
+static int NoPoints(HostWindow)
+{
+    return 1;
+}
+
+void DisplayHooksReset(void)
+{
+    DisplayHooks.CompositeLayers = NoComposite;
+    DisplayHooks.LayerFindNode = NoNode;
+    DisplayHooks.LayerViewClosing = NotHidden;
+    DisplayHooks.LayersMarkUnchanged = NoMark;
+    DisplayHooks.SaveImageAsCommand = NotSaved;
+    DisplayHooks.SaveElfFileAs = NotSaved;
+    DisplayHooks.LoadImageFile = NotLoaded;
+    DisplayHooks.FileDialog = NoFileDialog;
+    DisplayHooks.OpStateForgetImage = NothingHolds;
+    DisplayHooks.OpNeedsSource = NoNeed;
+    DisplayHooks.OpNeedsBrush = NoNeed;
+    DisplayHooks.ResizesInPlace = NotInPlace;
+    DisplayHooks.PluginOpName = NoPlugin;
+    DisplayHooks.ResizeOpsTakeSize = NoSize;
+    DisplayHooks.RedrawPerspectiveOutline = NoOutline;
+    DisplayHooks.EraseRubberBand = NoBand;
+    DisplayHooks.DrawSelectionOutline = NoSelection;
+    DisplayHooks.SelectionToWindowPoints = NoPoints;
+}
+
+// The table is usable before anything calls DisplayHooksReset.
+static struct DisplayHooksInit {
+    DisplayHooksInit() { DisplayHooksReset(); }
+} displayHooksInit;

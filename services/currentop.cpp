@@ -1,0 +1,8 @@
+// The current operation's id and images; OpStateReset (opframework) puts the images back to
+// none for tests.
+#include "services/currentop.h"
+
+int32_t CurrentOpId = 3111;   // "Asterize"
+ImageRecord* ActionImage;
+ImageRecord* SourceImage;
+ImageRecord* BrushImage;

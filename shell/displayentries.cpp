@@ -1,0 +1,70 @@
+// The program's entries in the views' hook table: the layers, image files, current operation
+// and area tools that the portable view, render and undo code reach above the display.
+#include "shell/programhooks.h"
+
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "display/displayhooks.h"
+#include "imagefiles/elf.h"
+#include "imagefiles/filetypes.h"
+#include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
+#include "layers/composite.h"
+#include "layers/layerlist.h"
+#include "layers/lifecycle.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
+#include "ops/geometry/geometryops.h"
+#include "ops/geometry/persp.h"
+#include "scripting/plugins.h"
+#include "services/currentop.h"
+#include "services/settings.h"
+
+enum {
+    OP_PERSPECTIVE = 3136,
+    OP_ENLARGE = 3173,
+    OP_REDUCE = 3174,
+    OP_SPERCENT = 3242,
+    OP_SPIXEL = 3243
+};
+
+static int ResizesInPlace(void)
+{
+    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
+           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
+}
+
+static const char* CurrentPluginName(void)
+{
+    return PluginOpName;
+}
+
+static int RedrawPerspectiveOutline(int32_t viewIndex)
+{
+    if (CurrentOpId != OP_PERSPECTIVE || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
+    PerspectiveMarkOutlineGone();
+    DrawPerspectiveOutline();
+    return 1;
+}
+
+void DisplayHooksInstall(void)
+{
+    DisplayHooks.CompositeLayers = CompositeLayers;
+    DisplayHooks.LayerFindNode = LayerFindNode;
+    DisplayHooks.LayerViewClosing = LayerViewClosing;
+    DisplayHooks.LayersMarkUnchanged = LayersMarkUnchanged;
+    DisplayHooks.SaveImageAsCommand = SaveImageAsCommand;
+    DisplayHooks.SaveElfFileAs = SaveElfFileAs;
+    DisplayHooks.LoadImageFile = LoadImageFile;
+    DisplayHooks.FileDialog = FileDialog;
+    DisplayHooks.OpStateForgetImage = OpStateForgetImage;
+    DisplayHooks.OpNeedsSource = OpNeedsSource;
+    DisplayHooks.OpNeedsBrush = OpNeedsBrush;
+    DisplayHooks.ResizesInPlace = ResizesInPlace;
+    DisplayHooks.PluginOpName = CurrentPluginName;
+    DisplayHooks.ResizeOpsTakeSize = ResizeOpsTakeSize;
+    DisplayHooks.RedrawPerspectiveOutline = RedrawPerspectiveOutline;
+    DisplayHooks.EraseRubberBand = EraseRubberBand;
+    DisplayHooks.DrawSelectionOutline = DrawSelectionOutline;
+    DisplayHooks.SelectionToWindowPoints = SelectionToWindowPoints;
+}

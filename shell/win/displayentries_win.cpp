@@ -1,0 +1,128 @@
+// The program's entries in the view windows' hook table: the system menu's items that the
+// layers, tone dialogs, clipboard, printing and filmstrip carry out, the operation panel, and
+// what the area tools and Perspective draw and track in a view.
+#include <windows.h>
+
+#include "animation/animwindows.h"
+#include "animation/filmstore.h"
+#include "areas/fontarea.h"
+#include "areas/pointlists.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "display/displayhooks.h"
+#include "display/outline.h"
+#include "display/viewtable.h"
+#include "display/win/displaywinhooks.h"
+#include "display/win/drawwin.h"
+#include "layers/win/layerdlg.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/win/tonedialogs.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "shell/win/clipboard.h"
+#include "shell/win/printing.h"
+#include "shell/win/shellwin.h"
+
+enum { AREA_TOOL_REDO = 9763 };
+
+// Nothing is inserted while no filmstrip is open or its frames cannot move up.
+static void InsertToFilmstrip(ImageRecord* image)
+{
+    if (!FilmWindow || FilmShiftFramesLeft()) return;
+    int32_t last = TimeLineModel.FrameCount - 1;
+    StoreFilmFrame(image, FilmFrames, last);
+    FilmDirtyFrame = FilmCurrentFrame = last;
+    FilmNeedsRender = 1;
+    InvalidateRect(FilmWindow, nullptr, FALSE);
+}
+
+static int OpPanelShown(void)
+{
+    return OpPanelWindow != nullptr;
+}
+
+// At most one overlay is drawn again over the fresh picture: the first that applies.
+static void RedrawOverlay(HWND window, int32_t i)
+{
+    ImageRecord* image = ViewTable[i].Image;
+    if (AreaRectOutlineShown && AreaRectOutlineWindow == window) {
+        const int32_t* box = AreaRectOutlineBox;
+        DrawOutlineRect(window, box[0], box[1], box[2], box[3]);
+        return;
+    }
+    if (AreaTextOutlineShown && AreaTextOutlineWindow == window) {
+        DrawFontOutline(i, image, AreaTextOutlineX, AreaTextOutlineY, TypedText);
+        return;
+    }
+    if (DisplayHooks.RedrawPerspectiveOutline(i)) return;
+    if (AreaEditOn && AreaViewIndex == i && !ShapeIdle && !AreaRedrawSuppressed) {
+        TrackAreaShape(window, i, AREA_REDRAW, 0);
+    } else if (window == OutlineWindow) {
+        if (WorkMethod)
+            DrawSelectionOutline(window, AreaViewIndex, AreaToolMode);
+        else
+            OutlineWindow = nullptr;
+    }
+}
+
+static void AreaPressBegins(void)
+{
+    TrackButtonDown = 0;
+    ClickArmed = 0;
+}
+
+static void AreaLeftDown(HWND window, LPARAM lParam)
+{
+    // Shift asks for the maximum with the previous mask, Ctrl to subtract, both the minimum.
+    SelectionCombineCode = (uint16_t)(ButtonModifiers & 3);
+    if (SelectionCombineFlag()) {
+        SwapWithLastShape(window);
+        PrevShapeShown = PrevOutlineShown = 1;
+        BoxFromMask = 1;
+    } else if (!AreaEditOn && AreaToolMode != AREA_TOOL_REDO) {
+        AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
+        ImagePointList.Count = 0;
+        BoxFromMask = 0;
+        EraseRubberBand(OutlineWindow != nullptr);
+    }
+    TrackAreaShape(window, AreaViewIndex, AREA_LEFT_DOWN, lParam);
+}
+
+// A move is theirs while a press, a shape move, a handle or the zoom rectangle's move is
+// tracked; a left release while a press or a click is.
+static int AreaMouse(HWND window, UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: AreaLeftDown(window, lParam); return 1;
+    case WM_MOUSEMOVE:
+        if (!(TrackButtonDown || ShapeMoving || EditHandle || ZoomMoveRect)) return 0;
+        TrackAreaShape(window, AreaViewIndex, AREA_MOUSE_MOVE, lParam);
+        return 1;
+    case WM_LBUTTONUP:
+        if (!(TrackButtonDown || ClickArmed)) return 0;
+        TrackAreaShape(window, AreaViewIndex, AREA_LEFT_UP, lParam);
+        return 1;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: TrackAreaShape(window, AreaViewIndex, AREA_OTHER_DOWN, lParam); return 1;
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: TrackAreaShape(window, AreaViewIndex, AREA_OTHER_UP, lParam); return 1;
+    default: return 0;
+    }
+}
+
+void DisplayWinHooksInstall(void)
+{
+    DisplayWinHooks.OpenLayerDialog = OpenLayerDialog;
+    DisplayWinHooks.RunLevels = RunLevels;
+    DisplayWinHooks.RunWindowing = RunWindowing;
+    DisplayWinHooks.RunContrastBrightness = RunContrastBrightness;
+    DisplayWinHooks.CopyImageToClipboard = CopyImageToClipboard;
+    DisplayWinHooks.CopyTextToClipboard = CopyTextToClipboard;
+    DisplayWinHooks.PrintImage = PrintImage;
+    DisplayWinHooks.InsertToFilmstrip = InsertToFilmstrip;
+    DisplayWinHooks.OpPanelShown = OpPanelShown;
+    DisplayWinHooks.FillOpPanel = FillOpPanel;
+    DisplayWinHooks.RedrawOverlay = RedrawOverlay;
+    DisplayWinHooks.AreaPressBegins = AreaPressBegins;
+    DisplayWinHooks.AreaMouse = AreaMouse;
+}
