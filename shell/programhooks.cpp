@@ -87,4 +87,5 @@ static void CoreHooksInstall(void)
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
+    AreaHooksInstall();
 }

@@ -91,6 +91,8 @@ int32_t StatusTextHeight(const char* text);
 // help folder.
 void ShellHostInstall(void);
 void HelpHostInstall(void);
+// The Area Tools window's entries (shell/win/areawinentries.cpp).
+void AreaWinHooksInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);
 

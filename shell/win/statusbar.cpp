@@ -540,6 +540,7 @@ void ShellHostInstall(void)
 {
     WinHostInstall();
     FrameHooksInstall();
+    AreaWinHooksInstall();
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;
