@@ -1,5 +1,6 @@
 // Program-wide state of the shell that portable code reads: the busy and shut-down flags,
-// the command line's iconic start, the project-changed flag and the text typed into a view.
+// the command line's iconic start, the project-changed flag and the text typed into a view,
+// which the keystroke dispatcher and the text area tool edit alike.
 #pragma once
 #include <cstdint>
 
