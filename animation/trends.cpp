@@ -97,18 +97,6 @@ void TrendEvaluate(TrendRecord* t)
         for (int32_t f = 0; f <= last; f++) t->FrameValues[f] = t->PointValues[0];
 }
 
-int TrendInterpolateLinear(int32_t count, const int32_t* frames, const int32_t* values, int32_t first, int32_t last,
-                           int32_t* out)
-{
-    int64_t n = (int64_t)abs(last - first) + 1;
-    for (int32_t i = 0; i + 1 < count; i++) {
-        int64_t x0 = (int64_t)frames[i] - first, x1 = (int64_t)frames[i + 1] - first;
-        int64_t y0 = values[i], y1 = values[i + 1], span = x1 - x0 != 0 ? x1 - x0 : 1;
-        for (int64_t x = x0 < 0 ? 0 : x0; x <= x1 && x < n; x++) out[x] = (int32_t)(y0 + ((x - x0) * (y1 - y0)) / span);
-    }
-    return 0;
-}
-
 // ---- The table ----
 
 static int EnsureTable(void)

@@ -64,8 +64,6 @@ int TrendSetPoint(TrendRecord* trend, int32_t frame, int32_t value);
 int TrendPointsFromOpTrack(TrendRecord* trend);
 struct OpSettingsRecord;
 int TrendSetPointsFromOpCell(const OpSettingsRecord* record, int32_t level, int32_t frame);
-int TrendInterpolateLinear(int32_t count, const int32_t* frames, const int32_t* values, int32_t first,
-                           int32_t last, int32_t* out);
 int TrendDelete(const int32_t* variable);
 // Removes one trend (window, arrays, record) from the table.
 void TrendRemove(TrendRecord* trend);

@@ -5,19 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "animation/animhost.h"
-#include "animation/timeline.h"
 #include "areas/areadetail.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/ophost.h"
-#include "ops/colour/colourops.h"
 #include "services/settings.h"
 
 AreaDlgContextRecord AreaDlgContext;
 uint16_t KeepSplined;
+int32_t MakeAreaUpdateTimeLine;
 
 enum { FIELD_LIMIT = 1000000, TEXT_LONGEST = 101, FLOAT_READ = 37, MESSAGE_ROW_LOST = 81 };
 
@@ -159,20 +158,16 @@ void SetAreaKeyMethod(AreaObject* object, int32_t method)
 
 int ReplaceCellAreaObject(int32_t)
 {
-    TrackCell* track = TimeLineTrack(AreaDlgContext.Level, TRACK_AREA);
-    int32_t frame = AreaDlgContext.Frame;
-    if (!track || frame < 0 || frame >= TimeLineFrames()) {
+    int32_t level = AreaDlgContext.Level, frame = AreaDlgContext.Frame;
+    if (!AreaHooks.AreaCellExists(level, frame)) {
         ShowNumberedMessage(MESSAGE_ROW_LOST, 0);
         return 1;
     }
     AreaObject* fresh = CreateAreaObject(AreaToolMode);
     if (fresh) {
         fresh->Splined = KeepSplined;
-        TimeLineFreeCellRecord(track[frame]);
-        track[frame] = TrackCellOf(fresh);
         AreaDlgContext.Object = fresh;
-        TimeLineChanged = 1;
-        AnimHost.TimeLineRedraw();
+        AreaHooks.AreaCellPut(level, frame, fresh);
     }
     // The option works once.
     if (MakeAreaUpdateTimeLine) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "animation/trends.h"
 #include "display/viewtable.h"
+#include "areas/areahooks.h"
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -18,7 +18,6 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "shell/keys.h"
 #include "services/log.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
@@ -160,10 +159,10 @@ static void RestoreSettings(const AreaObject* o)
     TranLevel = o->TranLevel, TranEdge = o->TranEdge, TranGrow = o->TranGrow;
     if (o->Interpolate) {
         int32_t frame = TimeLineModel.CurrentFrame;
-        TrendApplyToVariable(&TranLevel, frame);
-        TrendApplyToVariable(&TranEdge, frame);
-        TrendApplyToVariable(&TranGrow, frame);
-        TrendApplyToVariable(&Feathering, frame);
+        AreaHooks.TrendApply(&TranLevel, frame);
+        AreaHooks.TrendApply(&TranEdge, frame);
+        AreaHooks.TrendApply(&TranGrow, frame);
+        AreaHooks.TrendApply(&Feathering, frame);
     }
     SelectionCombineMode = o->Modify;
     ExcludeArea = o->Exclude;

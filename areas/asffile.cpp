@@ -21,7 +21,6 @@
 #include "core/safefile.h"
 #include "core/text.h"
 #include "display/colorutil.h"
-#include "shell/keys.h"
 #include "services/log.h"
 #include "services/settings.h"
 #include "services/shellstate.h"

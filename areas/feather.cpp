@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "opframework/applydrivers.h"
-#include "scripting/scriptbindings.h"
+#include "areas/areahooks.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -229,7 +229,7 @@ static uint8_t* BeginEdit(int* locked)
 
 static void EndEdit(int locked)
 {
-    MaskChangedUpdateBounds();
+    AreaHooks.MaskChanged();
     if (locked && SelectionMaskHandle) MemUnlock(SelectionMaskHandle);
     if (locked) SelectionMask = nullptr;
 }
@@ -327,7 +327,7 @@ void MaskStackClear(void)
 void FreeMaskAndImageStacks(void)
 {
     MaskStackClear();
-    ImageStackClear();
+    AreaHooks.ImageStackClear();
 }
 
 static void SwapWithTop(uint8_t* mask, uint8_t* top, size_t n)

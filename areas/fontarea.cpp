@@ -17,8 +17,6 @@
 #include "services/settings.h"
 
 #if defined(_WIN32)
-extern const FontEngine GdiFontEngine;          // areas/win/fontwin.cpp
-extern const FontOutlineHost GdiOutlineHost;
 const FontEngine* AreaFontEngine = &GdiFontEngine;
 const FontOutlineHost* FontOutlineCalls = &GdiOutlineHost;
 #else

@@ -55,6 +55,9 @@ struct FontEngine {
     int32_t (*CapHeight)(void);   // the open font's ascent less its internal leading
 };
 extern const FontEngine* AreaFontEngine;   // installed at start-up (tests install their own)
+#if defined(_WIN32)
+extern const FontEngine GdiFontEngine;     // the system's fonts (areas/win/fontwin.cpp)
+#endif
 
 // The area font from the settings.
 AreaFontChoice CurrentAreaFont(void);
@@ -112,6 +115,9 @@ struct FontOutlineHost {
     void (*Erase)(HostWindow window, const int32_t rect[4]);   // repaints the view there
 };
 extern const FontOutlineHost* FontOutlineCalls;   // installed at start-up, or null
+#if defined(_WIN32)
+extern const FontOutlineHost GdiOutlineHost;      // painting with GDI (areas/win/fontwin.cpp)
+#endif
 extern int32_t FontHandleBox[4];          // the handles' rectangle of the last drawing
 extern HostWindow FontHandleWindow;       // and its window
 // Frame lines alone from the stored handles (while a handle is dragged).

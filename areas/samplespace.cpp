@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "display/viewtable.h"
-#include "ops/colour/colourops.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "animation/sequencestate.h"
 #include "display/viewtable.h"
 #include "opframework/execute.h"
 #include "opframework/opregistry.h"
-#include "scripting/opkeywords.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/asffile.h"
 #include "areas/colorkey.h"
@@ -26,7 +25,6 @@
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "opframework/opstate.h"
-#include "shell/keys.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
@@ -35,7 +33,6 @@ int16_t MaskOutlineShown;
 
 // Repaints a rectangle of a view from its screen bitmap: the Win32 painter, null elsewhere.
 #if defined(_WIN32)
-int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);   // areas/win/outlineerase.cpp
 int (*AreaErasePaint)(HostWindow window, const OutlineRect* rect) = AreaErasePaintWin;
 #else
 int (*AreaErasePaint)(HostWindow window, const OutlineRect* rect) = nullptr;
@@ -311,7 +308,7 @@ int CombineWithPreviousMask(uint16_t code)
 void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex)
 {
     // A stored selection's box is already in image pixels.
-    if (SequenceGenerating || BoxFromMask || SelectionFromRecord) return;
+    if (AreaHooks.SequenceGenerating() || BoxFromMask || SelectionFromRecord) return;
     if (AreaToolMode == AREA_ENTIRE) {
         SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
         SelectionBox[BOX_RIGHT] = width - 1, SelectionBox[BOX_BOTTOM] = height - 1;
@@ -435,7 +432,7 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     SetSelectionBoxFromWindow(image->Width, image->Height, viewIndex);
     if (Feathering && mode != AREA_REDO) {
         ActionImage = image;
-        ScriptTargetImage = image;
+        AreaHooks.ScriptImageSet(image);
         // The mask was just built: feathering takes it as it is.
         int locked = 0;
         MaskBytes(&locked);
@@ -478,7 +475,7 @@ int ApplySelectionMask(HostWindow window, int32_t viewIndex)
         LastBuiltMode = AreaToolMode;
     }
     LastBuiltWidth = image->Width, LastBuiltHeight = image->Height;
-    if (!SelectionMaskHandle && ((SequenceGenerating && !fromRecord) || WorkMethod == 1)) {
+    if (!SelectionMaskHandle && ((AreaHooks.SequenceGenerating() && !fromRecord) || WorkMethod == 1)) {
         if (SelectEntireImage(viewIndex) != 0) {
             EndProgress();
             if (fromRecord) {

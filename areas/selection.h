@@ -8,6 +8,7 @@
 #include "display/viewtable.h"
 
 struct ImageRecord;
+struct OutlineRect;
 
 // The area tools; the values are the Area Tools buttons' command ids.
 enum AreaMode {
@@ -116,7 +117,13 @@ uint16_t SelectionCombineFlag(void);
 int SavePreviousMask(void);
 int CombineWithPreviousMask(uint16_t code);
 void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex);
+// Forgets the rubber band's outline; with repaint, its rectangle of the view is painted again. 0.
 int EraseRubberBand(int repaint);
+#if defined(_WIN32)
+// That repaint from the view's screen bitmap (areas/win/outlineerase.cpp). 0, or 1 when the
+// window is no view.
+int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);
+#endif
 // 0, or 1 when the window is no view.
 int SelectionToWindowPoints(HostWindow window);
 // The radii from the centre and the box.
@@ -189,3 +196,10 @@ void MaskNeighbourPass(uint8_t* mask, uint8_t* work, int32_t width, int32_t heig
 // Null when there is no mask or it cannot be locked.
 uint8_t* MaskBytes(int* locked);
 void MaskRelease(int locked);
+
+// The image sampled outside the drivers: the action image, the active view's, or the first.
+ImageRecord* SampleTargetImage(void);
+// A locked mask of that image's size ("Hmask", all selected, when none exists). 0, 1 without
+// an image, 3 when the mask cannot be made.
+int EnsureAnalysisMask(void);
+

@@ -1,6 +1,9 @@
 // The selection state's globals with their start values, and the small helpers every mask
-// function shares: locking the mask, the radii from the box, the box projected into a view.
+// function shares: locking the mask, the analysis mask of the sampled image, the radii from
+// the box, the box projected into a view.
 #include "areas/selection.h"
+
+#include <cstring>
 
 #include "areas/areaobject.h"
 #include "areas/colorkey.h"
@@ -8,11 +11,16 @@
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
 #include "areas/wand.h"
+#include "core/image.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
+#include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewmap.h"
+#include "display/viewtable.h"
+#include "opframework/opregion.h"
+#include "opframework/opstate.h"
 
 int32_t LastBuiltMode;
 int32_t LastBuiltWidth;
@@ -143,6 +151,43 @@ void MaskRelease(int locked)
     if (!locked || !SelectionMaskHandle) return;
     MemUnlock(SelectionMaskHandle);
     SelectionMask = nullptr;
+}
+
+// The image to sample outside the drivers: the action image, the active view's, or the
+// first open one.
+ImageRecord* SampleTargetImage(void)
+{
+    if (ActionImage) return ActionImage;
+    if (ViewTable && ActiveViewIndex >= 0 && ActiveViewIndex < ViewCount && ViewTable[ActiveViewIndex].Image)
+        return ViewTable[ActiveViewIndex].Image;
+    return ImageList && ImageCount > 0 ? ImageList[0] : nullptr;
+}
+
+int EnsureAnalysisMask(void)
+{
+    const ImageRecord* image = SampleTargetImage();
+    if (!image) return 1;
+    // A mask made for another image size would be read out of bounds: it is made again.
+    if (SelectionMaskHandle && (MaskWidth != image->Width || MaskHeight != image->Height)) {
+        MemFreeVirtual(SelectionMaskHandle);
+        SelectionMaskHandle = 0;
+        SelectionMask = nullptr;
+    }
+    if (SelectionMask) return 0;
+    if (!SelectionMaskHandle) {
+        uint64_t bytes = (uint64_t)image->Width * (uint64_t)image->Height;
+        SelectionMaskHandle = bytes <= 0xFFFFFFF0u ? MemAllocVirtual((uint32_t)bytes, "Hmask") : 0;
+        if (!SelectionMaskHandle) return 3;
+        SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+        if (!SelectionMask) return 3;
+        MaskWidth = image->Width;
+        MaskHeight = image->Height;
+        memset(SelectionMask, 255, (size_t)bytes);
+        OpRegion = {0, 0, image->Width - 1, image->Height - 1};
+        return 0;
+    }
+    SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
+    return SelectionMask ? 0 : 3;
 }
 
 void UpdateSelectionRadii(void)

@@ -4,9 +4,9 @@
 #include "areas/spline.h"
 
 #include <cmath>
+#include <cstdlib>
 
-#include "animation/timeline.h"
-#include "animation/trends.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -186,6 +186,18 @@ static void SplineSeries(int32_t n, const int32_t* f, const int32_t* v, int32_t 
     FreeAll(T, Y, u, r);
 }
 
+int TrendInterpolateLinear(int32_t count, const int32_t* frames, const int32_t* values, int32_t first, int32_t last,
+                           int32_t* out)
+{
+    int64_t n = (int64_t)abs(last - first) + 1;
+    for (int32_t i = 0; i + 1 < count; i++) {
+        int64_t x0 = (int64_t)frames[i] - first, x1 = (int64_t)frames[i + 1] - first;
+        int64_t y0 = values[i], y1 = values[i + 1], span = x1 - x0 != 0 ? x1 - x0 : 1;
+        for (int64_t x = x0 < 0 ? 0 : x0; x <= x1 && x < n; x++) out[x] = (int32_t)(y0 + ((x - x0) * (y1 - y0)) / span);
+    }
+    return 0;
+}
+
 int SplineTimeSeries(int32_t n, const int32_t* frames, const int32_t* values, int32_t first, int32_t last,
                      int32_t min, int32_t max, int32_t* out, int16_t splined)
 {
@@ -278,9 +290,8 @@ int InterpolateAreaCentres(AreaObject* a, AreaObject* b, int32_t level, int32_t 
     }
     int32_t n = 0;
     for (int32_t f = 0; f < frames; f++) {
-        TrackCell cell = TimeLineCellAt(f, level, TRACK_AREA);
-        if (!TrackCellIsRecord(cell)) continue;
-        const AreaObject* o = (const AreaObject*)cell;
+        const AreaObject* o = AreaHooks.AreaCellAt(f, level);
+        if (!o) continue;
         keys[n] = f;
         xs[n] = UnscaleCoordinate(o->CentreX, w, NonZeroDivisor(o->Width));
         ys[n] = UnscaleCoordinate(o->CentreY, h, NonZeroDivisor(o->Height));

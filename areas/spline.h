@@ -14,6 +14,10 @@ int InterpolatingSpline(const double* T, const double* Y, int32_t n, const doubl
 int SplineSlopes(const double* T, const double* Y, double* D, int32_t n);
 // Solves a tridiagonal system in place: r holds the solution afterwards.
 void SolveTridiagonal(const double* a, const double* b, const double* c, double* r, int32_t n);
+// Straight lines between the n keys (frames increasing) into out[frame - first] for the frames
+// first..last that the keys span. 0.
+int TrendInterpolateLinear(int32_t count, const int32_t* frames, const int32_t* values, int32_t first,
+                           int32_t last, int32_t* out);
 // One value per frame first..last from n keys (frames increasing): straight lines when not
 // splined, else the spline clamped to min..max, held at the end values outside the keys.
 // 0, or 1 when n < 1 in the splined mode (out untouched).

@@ -7,19 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areahooks.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/trackerint.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "ops/geometry/geometryops.h"
-#include "ops/geometry/persp.h"
-#include "shell/keys.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
@@ -64,7 +61,6 @@ int32_t AreaTextOutlineY;
 TrackerHostCallbacks TrackerHost;
 
 #if defined(_WIN32)
-void TrackerHostInstallWin(TrackerHostCallbacks* host);   // areas/win/trackhost.cpp
 static struct TrackerHostInit {
     TrackerHostInit() { TrackerHostInstallWin(&TrackerHost); }
 } TrackerHostInitOnce;
@@ -487,23 +483,10 @@ static void TrackSingleClick(const TrackEvent& e)
 
 // ---- Perspective ----
 
+// The operation turns, moves or magnifies its placement by the drag since the last move.
 static void PerspectiveDrag(const TrackEvent& e)
 {
-    int32_t ddx = e.X - DragLastX, ddy = DragLastY - e.Y;
-    switch (PerspectiveGrabIndex) {
-    case 0:
-    case 1: PerspectiveRotX += ddy, PerspectiveRotY -= ddx; break;
-    case 2: PerspectiveRotZ += ddy; break;
-    case 3:
-    case 4: PerspectiveDistX += ddx, PerspectiveDistY += ddy; break;
-    case 5: PerspectiveDistZ += ddy; break;
-    case 6:
-    case 7: PerspectiveMagH += ddx, PerspectiveMagV += ddy; break;
-    default: break;
-    }
-    if (TrackerHost.PerspectiveChanged) TrackerHost.PerspectiveChanged();
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
-    DragLastX = e.X, DragLastY = e.Y;
+    if (AreaHooks.PerspectiveDrag(e.View, e.X - DragLastX, DragLastY - e.Y)) DragLastX = e.X, DragLastY = e.Y;
 }
 
 static void TrackPerspective(const TrackEvent& e)
@@ -530,7 +513,7 @@ static void TrackPerspective(const TrackEvent& e)
         EditHandle = 0;
         break;
     case AREA_MOUSE_MOVE:
-        if (ShapeMoving && e.View == PerspectiveViewIndex) PerspectiveDrag(e);
+        if (ShapeMoving) PerspectiveDrag(e);
         break;
     default: break;
     }
@@ -623,5 +606,5 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     case AREA_FONT: DrawFontShape(window, viewIndex); break;
     default: break;
     }
-    if (CurrentOpId == OP_PERSPECTIVE_TRACK && PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+    if (CurrentOpId == OP_PERSPECTIVE_TRACK) AreaHooks.PerspectiveOutline();
 }

@@ -53,6 +53,11 @@ struct TrackerHostCallbacks {
     void (*PerspectiveChanged)(void);
 };
 extern TrackerHostCallbacks TrackerHost;
+#if defined(_WIN32)
+// Fills the host with the window system's drawing and capture (areas/win/trackhost.cpp); the
+// tracker does so before start-up.
+void TrackerHostInstallWin(TrackerHostCallbacks* host);
+#endif
 
 // ---- Tracking state (window coordinates) ----
 extern int32_t RubberX0, RubberY0;         // anchor of the rubber band
@@ -88,6 +93,10 @@ extern int32_t FontFrame[FONT_FRAME_POINTS][2];
 extern int32_t FontFrameGrab;              // 0 none, 1..6 the point dragged
 extern int32_t AreaTextRefWidth;           // the image size the text origin was set for
 extern int32_t AreaTextRefHeight;
+// The text being typed into a view: the keystroke dispatcher feeds TypedText while it lasts.
+extern int16_t TextEntryActive;            // keys type into TypedText
+extern HostWindow FontView;                // the view typed into
+extern int32_t FontViewIndex;              // its index when the entry started
 
 // Start-up state; host entries to nothing (tests).
 void TrackerReset(void);

@@ -12,7 +12,6 @@
 #include "areas/fontarea.h"
 #include "areas/tracker.h"
 #include "display/viewtable.h"
-#include "shell/keys.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
@@ -20,6 +19,9 @@ int32_t FontFrame[FONT_FRAME_POINTS][2];
 int32_t FontFrameGrab;
 int32_t AreaTextRefWidth;
 int32_t AreaTextRefHeight;
+int16_t TextEntryActive;
+HostWindow FontView;
+int32_t FontViewIndex = -1;
 
 static int32_t SavedFrame[FONT_FRAME_POINTS][2];
 

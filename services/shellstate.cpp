@@ -1,5 +1,8 @@
-// Storage of the shell's program-wide flags and the check of the iconic start.
+// Storage of the shell's program-wide flags, the check of the iconic start and the editing
+// of the typed text, which never holds more than TYPED_TEXT_LIMIT characters.
 #include "services/shellstate.h"
+
+#include <cstring>
 
 #include "core/text.h"
 
@@ -13,6 +16,47 @@ char* TypedText;
 int32_t TypedTextLength;
 int32_t NewImageNumber;
 uint16_t DeZoomTool;
+
+// ---- Typed text ----
+
+static int32_t TypedLength(void)
+{
+    if (!TypedText) return 0;
+    if (TypedTextLength < 0 || TypedTextLength > TYPED_TEXT_LIMIT)
+        TypedTextLength = (int32_t)strnlen(TypedText, TYPED_TEXT_LIMIT);
+    return TypedTextLength;
+}
+
+int TypedTextAppend(char c)
+{
+    int32_t n = TypedLength();
+    if (!c || !TypedText || n >= TYPED_TEXT_LIMIT) return 0;
+    TypedText[n] = c;
+    TypedText[n + 1] = 0;
+    TypedTextLength = n + 1;
+    return 1;
+}
+
+int TypedTextBackspace(void)
+{
+    int32_t n = TypedLength();
+    if (n == 0) return 0;
+    TypedText[n - 1] = 0;
+    TypedTextLength = n - 1;
+    return 1;
+}
+
+int TypedTextSet(const char* text)
+{
+    if (!TypedText) return 0;
+    size_t n = text ? strnlen(text, TYPED_TEXT_LIMIT + 1) : 0;
+    int cut = n > TYPED_TEXT_LIMIT;
+    if (cut) n = TYPED_TEXT_LIMIT;
+    if (n) memcpy(TypedText, text, n);
+    TypedText[n] = 0;
+    TypedTextLength = (int32_t)n;
+    return cut;
+}
 
 int IsIconicCommandLine(const char* commandLine)
 {

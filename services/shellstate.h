@@ -1,9 +1,13 @@
 // Program-wide state of the shell that portable code reads: the busy and shut-down flags,
-// the command line's iconic start, the project-changed flag and the text typed into a view.
+// the command line's iconic start, the project-changed flag and the text typed into a view,
+// which the keystroke dispatcher and the text area tool edit alike.
 #pragma once
 #include <cstdint>
 
-enum { TYPED_TEXT_SIZE = 4096 };
+enum {
+    TYPED_TEXT_SIZE = 4096,
+    TYPED_TEXT_LIMIT = 4095   // characters TypedText keeps before its terminating zero
+};
 
 extern int32_t OperationRunning;          // an operation executes or a sequence generates
 extern int16_t ShutdownInProgress;        // from the start of shut-down until it ends or is cancelled
@@ -15,6 +19,14 @@ extern char* TypedText;                   // "textin": text typed into a view, n
 extern int32_t TypedTextLength;
 extern int32_t NewImageNumber;
 extern uint16_t DeZoomTool;               // the shell's zoom-out tool is armed (Shift with a locked zoom tool)            // numbers new image names ("NEW_%d", ...); raised before each use
+
+// ---- Editing the typed text (the keystroke dispatcher and the text area tool share it) ----
+// Appends the character; 1 when one was stored (at most TYPED_TEXT_LIMIT), 0 for none.
+int TypedTextAppend(char c);
+// Drops the last typed character; 1 when there was one.
+int TypedTextBackspace(void);
+// Replaces the typed text, keeping at most TYPED_TEXT_LIMIT characters; 1 when it was cut.
+int TypedTextSet(const char* text);
 
 // 1 when the first command-line word begins with "/icon" in any case.
 int IsIconicCommandLine(const char* commandLine);

@@ -1,10 +1,9 @@
 // The keystroke dispatcher's portable side: the key table look-up, the characters keys
-// type, the text typed for the text area tool (never more than TYPED_TEXT_LIMIT characters,
-// whatever feeds it), the hidden key sequence and the Tab and V index arithmetic.
+// type into the text area tool's text, the hidden key sequence and the Tab and V index
+// arithmetic.
 #include "shell/keys.h"
 
-#include <cstring>
-
+#include "areas/tracker.h"
 #include "opframework/opregistry.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
@@ -73,9 +72,6 @@ const KeyCharRow KeyCharTable[] = {
 };
 const int32_t KeyCharTableCount = (int32_t)(sizeof KeyCharTable / sizeof KeyCharTable[0]);
 
-int16_t TextEntryActive;
-HostWindow FontView;
-int32_t FontViewIndex = -1;
 int32_t KeySequenceState;
 
 int32_t KeyTableFind(int32_t key, int32_t modifiers, int32_t context)
@@ -112,46 +108,9 @@ char KeyCharOf(int32_t key, int shift, int capsLock)
     return 0;
 }
 
-// ---- Typed text ----
-
-static int32_t TypedLength(void)
-{
-    if (!TypedText) return 0;
-    if (TypedTextLength < 0 || TypedTextLength > TYPED_TEXT_LIMIT)
-        TypedTextLength = (int32_t)strnlen(TypedText, TYPED_TEXT_LIMIT);
-    return TypedTextLength;
-}
-
 int KeyTypeCharacter(int32_t key, int shift, int capsLock)
 {
-    char c = KeyCharOf(key, shift, capsLock);
-    int32_t n = TypedLength();
-    if (!c || !TypedText || n >= TYPED_TEXT_LIMIT) return 0;
-    TypedText[n] = c;
-    TypedText[n + 1] = 0;
-    TypedTextLength = n + 1;
-    return 1;
-}
-
-int TypedTextBackspace(void)
-{
-    int32_t n = TypedLength();
-    if (n == 0) return 0;
-    TypedText[n - 1] = 0;
-    TypedTextLength = n - 1;
-    return 1;
-}
-
-int TypedTextSet(const char* text)
-{
-    if (!TypedText) return 0;
-    size_t n = text ? strnlen(text, TYPED_TEXT_LIMIT + 1) : 0;
-    int cut = n > TYPED_TEXT_LIMIT;
-    if (cut) n = TYPED_TEXT_LIMIT;
-    if (n) memcpy(TypedText, text, n);
-    TypedText[n] = 0;
-    TypedTextLength = (int32_t)n;
-    return cut;
+    return TypedTextAppend(KeyCharOf(key, shift, capsLock));
 }
 
 // ---- The hidden sequence ----

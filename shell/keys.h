@@ -1,11 +1,9 @@
 // The keystroke dispatcher's portable side: the key table and its look-up, the characters
-// of typed text, the text typed into a view for the text area tool, the hidden key sequence
-// and the small index arithmetic of the Tab and V keys. The Win32 dispatcher
-// (shell/win/keys_win.cpp) gathers the key states and runs the handlers.
+// keys type into the text area tool's text, the hidden key sequence and the small index
+// arithmetic of the Tab and V keys. The Win32 dispatcher (shell/win/keys_win.cpp) gathers
+// the key states and runs the handlers.
 #pragma once
 #include <cstdint>
-
-#include "display/viewtable.h"
 
 // Modifier bits of a key; a row tests the bits of its care mask for the state in its want mask.
 enum KeyModifier {
@@ -25,8 +23,7 @@ enum {
     KEY_BACKSPACE = 0x08,
     KEY_ENTER = 0x0D,
     KEY_F1 = 0x70,
-    KEY_F9 = 0x78,
-    TYPED_TEXT_LIMIT = 4095   // characters TypedText keeps before its terminating zero
+    KEY_F9 = 0x78
 };
 
 struct KeyRow {
@@ -59,16 +56,9 @@ extern const int32_t KeyCharTableCount;
 // The character a key types; letters follow Shift inverted by an active Caps Lock.
 char KeyCharOf(int32_t key, int shift, int capsLock);
 
-// ---- Text typed into a view for the text area tool ----
-extern int16_t TextEntryActive;   // keys type into TypedText
-extern HostWindow FontView;       // the view typed into
-extern int32_t FontViewIndex;     // its index when the entry started
-// Appends the character the key types; 1 when one was stored (at most TYPED_TEXT_LIMIT).
+// Appends the character the key types to TypedText; 1 when one was stored (at most
+// TYPED_TEXT_LIMIT).
 int KeyTypeCharacter(int32_t key, int shift, int capsLock);
-// Drops the last typed character; 1 when there was one.
-int TypedTextBackspace(void);
-// Replaces the typed text, keeping at most TYPED_TEXT_LIMIT characters; 1 when it was cut.
-int TypedTextSet(const char* text);
 
 // ---- The hidden key sequence X, (P|C), (O|H), then Z or P ----
 extern int32_t KeySequenceState;   // 0..3

@@ -205,4 +205,5 @@ void ProgramHooksInstall(void)
     ImageFileHooksInstall();
     ServicesHooksInstall();
     DisplayHooksInstall();
+    AreaHooksInstall();
 }

@@ -7,3 +7,5 @@
 void ProgramHooksInstall(void);
 // The views' table alone (shell/displayentries.cpp); ProgramHooksInstall calls it.
 void DisplayHooksInstall(void);
+// The area tools' entries (shell/areaentries.cpp).
+void AreaHooksInstall(void);

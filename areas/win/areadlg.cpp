@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/trends.h"
 #include "areas/areadetail.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "areas/win/areawin.h"
@@ -18,7 +18,6 @@
 #include "imagefiles/win/filedlg.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "ops/colour/colourops.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "opframework/opregistry.h"
@@ -295,7 +294,7 @@ static void DetailCommand(HWND dialog, int id)
 {
     AreaObject* o = AreaDlgContext.Object;
     for (const DetailTrend& t : DetailTrends)
-        if (id == t.Button) TrendWindowOpen(t.Variable, t.Caption, CurrentOpId, 0, t.Upper, 0, 0, t.Upper, 0);
+        if (id == t.Button) AreaHooks.TrendOpen(t.Variable, t.Caption, CurrentOpId, t.Upper);
     switch (id) {
     case AD_METHOD:
         if (TakeMethod(dialog, o)) {

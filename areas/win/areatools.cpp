@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "animation/animwindows.h"
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "areas/win/areawin.h"
+#include "areas/win/areawinhooks.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"
@@ -19,14 +19,12 @@
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
-#include "animation/win/animwin.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
-#include "shell/keys.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
@@ -407,7 +405,8 @@ static void MouseMove(HWND window, int32_t x, int32_t y)
     if (!DragId || SavedCursor || HoverId == PressedId) return;
     SavedCursor = SetCursor(LoadCursorA(AppInstance, MAKEINTRESOURCEA(DRAG_CURSOR)));
     if (!SavedCursor) SavedCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    if (TimeLineWindow && GetSystemMetrics(SM_CXSCREEN) <= SMALL_SCREEN) BringToTopAndUpdate((HWND)TimeLineWindow);
+    HWND timeLine = AreaWinHooks.TimeLineWindow();
+    if (timeLine && GetSystemMetrics(SM_CXSCREEN) <= SMALL_SCREEN) BringToTopAndUpdate(timeLine);
 }
 
 // A button let go outside the window becomes an area cell where it lands.
@@ -419,14 +418,15 @@ static void DropDragged(HWND window, int32_t x, int32_t y)
     POINT p = {x, y};
     ClientToScreen(window, &p);
     HWND under = WindowFromPoint(p);
-    for (HWND target : {(HWND)TimeLineWindow, (HWND)SheetWindow}) {
+    HWND timeLine = AreaWinHooks.TimeLineWindow();
+    for (HWND target : {timeLine, AreaWinHooks.SheetWindow()}) {
         if (!target || (under != target && !IsChild(target, under))) continue;
         POINT q = p;
         ScreenToClient(target, &q);
-        if (target == (HWND)TimeLineWindow)
-            TimeLineDropItem(DragId, q.x, q.y, 1);
+        if (target == timeLine)
+            AreaWinHooks.TimeLineDrop(DragId, q.x, q.y, 1);
         else
-            SheetDropItem(DragId, q.x, q.y, 1);
+            AreaWinHooks.SheetDrop(DragId, q.x, q.y, 1);
         break;
     }
     DragId = 0;

@@ -1,6 +1,6 @@
-// The Win32 side of the selection masks: the "Selection Feathering", "Color Key Controls",
-// "Color Discriminator" and "Color Wand Controls" dialogs and the repaint that erases an
-// outline from a view.
+// The Win32 side of the area tools: the selection dialogs ("Selection Feathering", "Color Key
+// Controls", "Color Discriminator", "Color Wand Controls" and their like), the Area Tools
+// window, the Font mode's glyph drawing and the dialogs of the time line's area cells.
 #pragma once
 #include <windows.h>
 
@@ -8,8 +8,6 @@
 
 // FEATHER "Selection Feathering": edits Feathering (0..200).
 INT_PTR CALLBACK FeatherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Repaints the rectangle of the view from its screen bitmap. 0, or 1 when it is no view.
-int AreaErasePaintWin(HostWindow window, const OutlineRect* rect);
 // KeyCDlg "Color Key Controls" (ShowColorKeyDialog runs it) and DiscDlg "Color Discriminator"
 // (ShowColorDiscriminatorDialog).
 INT_PTR CALLBACK KeyColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

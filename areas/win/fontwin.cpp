@@ -88,7 +88,6 @@ static void GdiClose(void)
     GlyphDc = nullptr, GlyphFont = nullptr, GlyphOldFont = nullptr;
 }
 
-extern const FontEngine GdiFontEngine;
 const FontEngine GdiFontEngine = {GdiOpen, GdiGlyph, GdiClose, GdiCapHeight};
 
 // ---- The font dialog ----
@@ -227,5 +226,4 @@ void OutlineErase(HostWindow window, const int32_t rect[4])
 
 }  // namespace
 
-extern const FontOutlineHost GdiOutlineHost;
 const FontOutlineHost GdiOutlineHost = {OutlineBegin, OutlineGlyph, OutlineLine, OutlineEnd, OutlineErase};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "areas/areahooks.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/win/areawin.h"
@@ -12,7 +13,6 @@
 #include "display/win/palettelib.h"
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
-#include "ops/colour/colourops.h"
 #include "opframework/win/oppanel.h"
 #include "services/settings.h"
 #include "services/win/dlgkit.h"
@@ -277,5 +277,5 @@ INT_PTR CALLBACK KeyColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void ShowColorKeyDialog(void)
 {
     RunModalDialog(KeyColorDlgProc, "KeyCDlg");
-    if (KeySampleRequest && WorkMethod == 1) SampleSelectionColors();
+    if (KeySampleRequest && WorkMethod == 1) AreaHooks.SampleSelection();
 }

@@ -4,7 +4,7 @@
 // into its edit box; an edit box is read, clamped, when the focus leaves it.
 #include <windows.h>
 
-#include "animation/trends.h"
+#include "areas/areahooks.h"
 #include "areas/win/areawin.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
@@ -129,7 +129,7 @@ static void TranCommand(HWND dialog, int id, int code)
             return;
         }
         if (id == r.Trend) {
-            TrendWindowOpen(r.Value, r.TrendId, CurrentOpId, 0, r.Max, 0, 0, r.Max, 0);
+            AreaHooks.TrendOpen(r.Value, r.TrendId, CurrentOpId, r.Max);
             return;
         }
     }

@@ -1,6 +1,9 @@
 // Erasing the selection outline: the rectangle it covered is painted again from the view's
 // screen bitmap.
-#include "areas/win/areawin.h"
+#include <windows.h>
+
+#include "areas/selection.h"
+#include "display/outline.h"
 #include "display/win/viewwin.h"
 
 int AreaErasePaintWin(HostWindow window, const OutlineRect* rect)

@@ -2,6 +2,7 @@
 // or the sampled black..white range stretched to 0..255, through the channel lookup tables.
 #include "ops/colour/colourops.h"
 
+#include "areas/selection.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/undo.h"

@@ -23,7 +23,6 @@
 int32_t ClipAlphaAssignSource;
 int32_t ClipAlphaDisplay = 1;
 int32_t ClipReplaceImage;
-int32_t MakeAreaUpdateTimeLine;
 
 // The cut-out of the region, locked; null after message 70.
 static ImageRecord* CutOut(ImageRecord* image, const uint8_t* mask)

@@ -330,11 +330,6 @@ extern int32_t BalanceWhiteLevel;
 extern int32_t BalanceLevelSpan;      //   their distance (1 when 0)
 extern int32_t BalanceLevelScale;     //   and 255000 / span
 int SampleWorker(uint8_t* pixels, uint8_t* mask);
-// The image sampled outside the drivers: the action image, the active view's, or the first.
-ImageRecord* SampleTargetImage(void);
-// A locked mask of that image's size ("Hmask", all selected, when none exists). 0, 1 without
-// an image, 3 when the mask cannot be made.
-int EnsureAnalysisMask(void);
 
 // ---- Remap (3189) ----
 extern const OpSpec RemapOpRow;
@@ -440,7 +435,6 @@ int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Area (3191) ----
 extern const OpSpec MakeAreaOpRow;
-extern int32_t MakeAreaUpdateTimeLine;
 int MakeAreaSetup(ImageRecord* image, int32_t viewIndex);
 int MakeAreaWorker(uint8_t* pixels, uint8_t* mask);
 

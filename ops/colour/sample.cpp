@@ -221,43 +221,6 @@ int SampleWorker(uint8_t*, uint8_t* mask)
     return 0;
 }
 
-// The image to sample outside the drivers: the action image, the active view's, or the
-// first open one.
-ImageRecord* SampleTargetImage(void)
-{
-    if (ActionImage) return ActionImage;
-    if (ViewTable && ActiveViewIndex >= 0 && ActiveViewIndex < ViewCount && ViewTable[ActiveViewIndex].Image)
-        return ViewTable[ActiveViewIndex].Image;
-    return ImageList && ImageCount > 0 ? ImageList[0] : nullptr;
-}
-
-int EnsureAnalysisMask(void)
-{
-    const ImageRecord* image = SampleTargetImage();
-    if (!image) return 1;
-    // A mask made for another image size would be read out of bounds: it is made again.
-    if (SelectionMaskHandle && (MaskWidth != image->Width || MaskHeight != image->Height)) {
-        MemFreeVirtual(SelectionMaskHandle);
-        SelectionMaskHandle = 0;
-        SelectionMask = nullptr;
-    }
-    if (SelectionMask) return 0;
-    if (!SelectionMaskHandle) {
-        uint64_t bytes = (uint64_t)image->Width * (uint64_t)image->Height;
-        SelectionMaskHandle = bytes <= 0xFFFFFFF0u ? MemAllocVirtual((uint32_t)bytes, "Hmask") : 0;
-        if (!SelectionMaskHandle) return 3;
-        SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
-        if (!SelectionMask) return 3;
-        MaskWidth = image->Width;
-        MaskHeight = image->Height;
-        memset(SelectionMask, 255, (size_t)bytes);
-        OpRegion = {0, 0, image->Width - 1, image->Height - 1};
-        return 0;
-    }
-    SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
-    return SelectionMask ? 0 : 3;
-}
-
 int SampleSelectionColors(void)
 {
     ImageRecord* image = SampleTargetImage();

@@ -93,6 +93,8 @@ void ShellHostInstall(void);
 // The view windows' table (shell/win/displayentries_win.cpp); ShellHostInstall calls it.
 void DisplayWinHooksInstall(void);
 void HelpHostInstall(void);
+// The Area Tools window's entries (shell/win/areawinentries.cpp).
+void AreaWinHooksInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);
 

@@ -571,6 +571,7 @@ void ShellHostInstall(void)
     FrameHooksInstall();
     WinHooksInstall();
     DisplayWinHooksInstall();
+    AreaWinHooksInstall();
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;

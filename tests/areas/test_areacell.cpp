@@ -6,6 +6,7 @@
 #include "animation/animhost.h"
 #include "animation/timeline.h"
 #include "areas/areadetail.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
@@ -217,6 +218,24 @@ TEST_F(AreaCellTest, LostTimeLinePositionKeepsTheCell)
     MemFailAfter = -1;
     EXPECT_EQ(TimeLineCellAt(0, 1, TRACK_AREA), TrackCellOf(old));
     EXPECT_EQ(MakeAreaUpdateTimeLine, 0);
+}
+
+// Linked without the program's entries, the area tools see no time line: the cell and the
+// option stay as they were.
+TEST_F(AreaCellTest, WithoutTheProgramsEntriesNoCellIsReplaced)
+{
+    TimeLineModel.FrameCount = 5;
+    ASSERT_EQ(TimeLineInit(5), 0);
+    AreaObject* old = NewObject(AREA_RECT);
+    ASSERT_EQ(TimeLineSetCell(1, 0, LOAD_AREA, TrackCellOf(old)), 0);
+    AreaHooksReset();
+    SetAreaDlgContext(old, 1, 0);
+    MakeAreaUpdateTimeLine = 1;
+    EXPECT_EQ(ReplaceCellAreaObject(0), 1);
+    EXPECT_EQ(MakeAreaUpdateTimeLine, 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>(1, 81));
+    EXPECT_EQ(TimeLineCellAt(0, 1, TRACK_AREA), TrackCellOf(old));
+    EXPECT_EQ(Redraws, 0);
 }
 
 }  // namespace

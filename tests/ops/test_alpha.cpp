@@ -2,6 +2,7 @@
 // Invert, Harden, Soften and Shave Alpha, Promote RGB, Sample A, Clip Alpha and Make Area.
 #include "tests/ops/filtertest.h"
 
+#include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/lists.h"

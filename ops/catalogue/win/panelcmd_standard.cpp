@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/numeric.h"
 #include "display/outputpalette.h"

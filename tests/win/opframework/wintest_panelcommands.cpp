@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areaobject.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"

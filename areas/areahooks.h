@@ -1,0 +1,43 @@
+// The area tools' way up: where they must reach the time line, an operation or the scripts
+// built on them, they call through this table. The program fills it at start-up; until then,
+// and in anything that links the areas without those subsystems, the quiet defaults run.
+#pragma once
+#include <cstdint>
+
+struct AreaObject;
+struct ImageRecord;
+
+struct AreaHookTable {
+    // 1 when the time line has an area row at the level and the frame lies within the frames.
+    int (*AreaCellExists)(int32_t level, int32_t frame);
+    // The area cell takes the object and frees the one it held; the time line is repainted.
+    void (*AreaCellPut)(int32_t level, int32_t frame, AreaObject* object);
+    // The area object keyed in the cell, or null.
+    const AreaObject* (*AreaCellAt)(int32_t frame, int32_t level);
+    // 1 while the time line or the exposure sheet generates a sequence.
+    int (*SequenceGenerating)(void);
+    // The variable takes its trend's value at the frame; 1 when that changed it.
+    int (*TrendApply)(int32_t* variable, int32_t frame);
+    // Shows the trend window of an area setting (0..upper) for the operation: 0, or 1.
+    int (*TrendOpen)(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper);
+    // A right-button drag of the Perspective tool in the view by (dx, dy, y up): 1 when the
+    // view is Perspective's and its placement followed.
+    int (*PerspectiveDrag)(int32_t view, int32_t dx, int32_t dy);
+    // Perspective's outline drawn again in its view, when it is shown.
+    void (*PerspectiveOutline)(void);
+    // Make Alpha's "With Existing": the area's transparency merges with the image's alpha.
+    int (*MakeAlphaWithExisting)(void);
+    // The selection's colours into the sample statistics and the colour key: 0, or 1.
+    int (*SampleSelection)(void);
+    // The image the scripts' mask statements work on becomes this one.
+    void (*ScriptImageSet)(ImageRecord* image);
+    // The mask was edited: the scripts' image takes its box, centre and radii again.
+    void (*MaskChanged)(void);
+    // The scripts' image stack is emptied (with the mask stack, at the end of a script).
+    void (*ImageStackClear)(void);
+};
+
+extern AreaHookTable AreaHooks;
+
+// Back to the defaults: no time line, no trends, no sequence, no operation or script to tell.
+void AreaHooksReset(void);
