@@ -10,6 +10,7 @@
 #include "fuzz/fuzzutil.h"
 #include "opframework/opstate.h"
 #include "opframework/opsettings.h"
+#include "shell/programhooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         built = true;
         SettingsReset();
         InitGlobalTables();
+        ProgramHooksInstall();   // the images, time line and trends a project names
     }
     if (!FuzzWriteInput(path, data, size)) return 0;
     AnimationMaxFrames = 300;

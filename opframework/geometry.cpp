@@ -4,8 +4,8 @@
 #include "opframework/geometry.h"
 
 #include "display/undo.h"
+#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
-#include "ops/geometry/geometryops.h"
 #include "ops/geometry/mappixel.h"
 
 int32_t GeometryOutside;
@@ -73,7 +73,7 @@ void GeometrySamplePixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 
 void GeometryMapPixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 {
-    if (CurrentOpId == OP_ROLL && RollScrollWarps) {
+    if (CurrentOpId == OP_ROLL && OpHooks.RollScrollsWarps()) {
         GeometrySamplePixel(pixel, x, y, level);   // the positions scroll with the image
         return;
     }

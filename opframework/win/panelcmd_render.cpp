@@ -17,6 +17,7 @@
 #include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
+#include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
 #include "opframework/opregistry.h"

@@ -91,6 +91,10 @@ int32_t StatusTextHeight(const char* text);
 // help folder.
 void ShellHostInstall(void);
 void HelpHostInstall(void);
+// Fills OpHost with the frame's menu, op bar, status bar, panel, filmstrip and curve windows.
+void OpHostInstall(void);
+// Fills the op panel's Win32 hook table with the operations, trend windows and time line.
+void OpWinHooksInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);
 

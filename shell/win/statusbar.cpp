@@ -549,5 +549,6 @@ void ShellHostInstall(void)
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
     ProgramHooksInstall();
+    OpWinHooksInstall();
     HelpHostInstall();
 }
