@@ -74,7 +74,7 @@ static int TextKindNumber(int32_t kind)
 static size_t TextRowSize(const OperationDescriptor& d, int32_t row)
 {
     size_t plugin = OpHooks.PluginTextSize(d.ParamValue[row]);
-    return plugin ? plugin : OP_TEXT_PARAM_SIZE;
+    return plugin ? plugin : (size_t)OP_TEXT_PARAM_SIZE;
 }
 
 // A colour-table row's key: its table name, or Palette1 / Palette2 for the plug-in's rows,

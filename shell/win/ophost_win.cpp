@@ -10,6 +10,7 @@
 #include "animation/trends.h"
 #include "animation/trendwindows.h"
 #include "animation/win/animwin.h"
+#include "core/image.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "opframework/ophost.h"
