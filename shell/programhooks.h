@@ -5,3 +5,5 @@
 
 // Fills every lower floor's hook table with the program's entries.
 void ProgramHooksInstall(void);
+// The operation framework's entries (shell/opentries.cpp).
+void OpHooksInstall(void);
