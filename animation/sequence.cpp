@@ -37,20 +37,6 @@
 #include "services/settings.h"
 #include "services/shellstate.h"
 
-int32_t SequenceGenerating;
-int32_t GenerateFrameIndex;
-int32_t GenerateLevel;
-int16_t InhibitDisplay;
-int16_t AccumulateChanges;
-int16_t GenerateRequest;
-int16_t NoOperationInFrame;
-int32_t CurrentFrameNumber;
-int16_t FrameRepeatRequest;
-int16_t GenerationStopFlag;
-int32_t FrameUndoCount;
-int16_t SourceLoadedThisFrame;
-int16_t SheetRunning;
-int16_t SheetPerforming;
 
 // The animation output of the run in progress.
 static int16_t MngStartPending, GifStartPending;

@@ -1,28 +1,13 @@
-// What the execution driver, the operations and the writers read of a generated sequence:
-// whether the time line or the exposure sheet is generating, which frame and level, the
-// requests an operation leaves for the generation loop. The generation itself is
-// animation/sequence.cpp; the filmstrip's frames are animation/filmstore.h's.
+// The generation of a sequence as the rest of the program calls it: the cells' images made
+// current, the exposure sheet's runs and the time line's generation; its state stands in
+// services/sequencestate.h. The generation itself is animation/sequence.cpp; the filmstrip's
+// frames are animation/filmstore.h's.
 #pragma once
 #include <cstdint>
 
-struct ImageRecord;
+#include "services/sequencestate.h"
 
-extern int32_t SequenceGenerating;     // the time line or the exposure sheet generates a sequence
-extern int32_t GenerateFrameIndex;     // 0-based frame being generated
-extern int32_t GenerateLevel;          // time-line level being generated
-extern int16_t InhibitDisplay;         // "Inhibit Display": views are not refreshed while generating
-extern int16_t AccumulateChanges;      // "Accumulate Changes": a frame's changes are not rolled back
-extern int16_t GenerateRequest;        // the time line asks the next run to generate from its view
-extern int16_t NoOperationInFrame;     // the current level holds no operation: the driver skips runs
-extern int32_t CurrentFrameNumber;     // the number of the frame being generated (from 0)
-// Set by an operation after its frame: the generation loop writes the frame as it was before
-// the operation as one more frame of the sequence, then clears it.
-extern int16_t FrameRepeatRequest;
-extern int16_t GenerationStopFlag;     // an operation's setup stops the generation
-extern int32_t FrameUndoCount;         // undo levels the operations of the current frame captured
-extern int16_t SourceLoadedThisFrame;  // a source image was loaded at a lower level of this frame
-extern int16_t SheetRunning;           // the exposure sheet's sequence or performance runs
-extern int16_t SheetPerforming;        // the exposure sheet performs (no files are written)
+struct ImageRecord;
 
 // Makes the image of a time-line image cell (an ImageCellRecord) the current SourceImage. 0,
 // or 1 when it failed (after the loader's message).

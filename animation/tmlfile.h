@@ -16,13 +16,14 @@
 //   - Mode:Rectangle      ... (area details)
 //
 // Words are cut as GetWord cuts them; quoted values run from the first to the last double
-// quote of their line, so a quote inside a text survives. Free texts (a font text, text
-// parameters) write a control character c as '^' followed by c + 64 and '^' as "^^".
+// quote of their line, so a quote inside a text survives. The line source and the quoted free
+// texts are opframework/tmllines.h's, which op-settings files share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "core/safefile.h"
+#include "opframework/tmllines.h"
 
 struct AreaObject;
 struct OpSettingsRecord;
@@ -38,8 +39,6 @@ int TmlLine(SafeFile* out, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
-// `prefix` then the free text quoted and escaped, then CR LF.
-int TmlTextLine(SafeFile* out, const char* prefix, const char* text);
 int TimeLineWriteAreaDetail(SafeFile* out, const AreaObject* area);
 // The "- Interpolate", "- Pfile", palette, profile, text and "- Var" lines of an op cell; with
 // trendLevel >= 0 also the "- Trend Var" lines of that level's trends (and the empty line
@@ -52,20 +51,6 @@ int TmlWriteTrendPoints(SafeFile* out, const TrendRecord* trend);
 int TmlWriteHeader(SafeFile* out, const char* path);
 
 // ---- Reading ----
-// Lines of a file of any length, CR LF or LF; one line can be handed back.
-struct TmlSource {
-    FILE* Stream;
-    char* Buffer;      // "tmll": the current line, zero-terminated
-    uint32_t Size;     // the buffer's size
-    int32_t HandedBack;
-    int32_t Failed;    // a line did not fit in memory: reading stops
-};
-int TmlOpen(TmlSource* source, const char* path);
-void TmlClose(TmlSource* source);
-// The next line, or null at the end of the file.
-const char* TmlNext(TmlSource* source);
-void TmlHandBack(TmlSource* source);
-
 // The reader's options: where cells go and how trends find their level.
 struct TmlReadTarget {
     int32_t Sheet;          // a sheet reads: SheetPutCell, placement by L or by runs
@@ -73,10 +58,6 @@ struct TmlReadTarget {
     int32_t OriginFrame;
     int32_t Merge;          // a merge never changes the frame count
 };
-// The text between the first and the last double quote of the line into out (size bytes,
-// cut to fit); without two quotes, the text after the first colon, blanks skipped. With
-// unescape, "^^" and '^' + (c + 64) give back what TmlTextLine escaped.
-void TmlQuotedText(const char* line, char* out, size_t size, int unescape);
 // Reads the lines after the header. Unknown operations and parameter captions are skipped and
 // told about in one note at the end.
 void TmlReadBody(TmlSource* source, const TmlReadTarget* target);

@@ -22,66 +22,6 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 
-// ---- Lines ----
-
-int TmlOpen(TmlSource* source, const char* path)
-{
-    memset(source, 0, sizeof *source);
-    source->Stream = path ? fopen(path, "rb") : nullptr;
-    return source->Stream ? 0 : 1;
-}
-
-void TmlClose(TmlSource* source)
-{
-    if (source->Stream) fclose(source->Stream);
-    if (source->Buffer) MemFree(source->Buffer);
-    memset(source, 0, sizeof *source);
-}
-
-static int Grow(TmlSource* s)
-{
-    uint32_t size = s->Size ? s->Size * 2 : 1024;
-    if (size < s->Size || size > 0x40000000u) return 1;
-    char* grown = (char*)MemAlloc(size, "tmll");
-    if (!grown) return 1;
-    if (s->Buffer) {
-        memcpy(grown, s->Buffer, s->Size);
-        MemFree(s->Buffer);
-    }
-    s->Buffer = grown;
-    s->Size = size;
-    return 0;
-}
-
-const char* TmlNext(TmlSource* s)
-{
-    if (s->HandedBack) {
-        s->HandedBack = 0;
-        return s->Buffer;
-    }
-    if (s->Failed || !s->Stream || (!s->Buffer && Grow(s))) return nullptr;
-    size_t length = 0;
-    s->Buffer[0] = 0;
-    for (;;) {
-        if (s->Size - length < 2 && Grow(s)) {
-            s->Failed = 1;
-            ShowNumberedMessage2(22, 0, "loading TimeLine");
-            return nullptr;
-        }
-        if (!fgets(s->Buffer + length, (int)(s->Size - length), s->Stream)) break;
-        length += strlen(s->Buffer + length);
-        if (length > 0 && s->Buffer[length - 1] == '\n') break;
-    }
-    if (length == 0 && feof(s->Stream)) return nullptr;
-    while (length > 0 && (s->Buffer[length - 1] == '\n' || s->Buffer[length - 1] == '\r')) s->Buffer[--length] = 0;
-    return s->Buffer;
-}
-
-void TmlHandBack(TmlSource* source)
-{
-    if (source->Buffer) source->HandedBack = 1;
-}
-
 int TmlReadHeader(TmlSource* source, const char* path)
 {
     if (TmlOpen(source, path)) {
@@ -197,19 +137,10 @@ static const char* ValueOf(const char* word)
     return *p ? p + 1 : p;
 }
 
-// The value after the colon of a detail line (blanks after it skipped).
-static const char* AfterColon(const char* line)
-{
-    const char* p = strchr(line, ':');
-    p = p ? p + 1 : line + strlen(line);
-    while (*p == ' ' || *p == '\t') p++;
-    return p;
-}
-
 // Up to `most` comma-separated numbers after the colon; returns how many were there.
 static int32_t Numbers(const char* line, int32_t* out, int32_t most)
 {
-    const char* p = AfterColon(line);
+    const char* p = TmlAfterColon(line);
     int32_t n = 0;
     while (n < most && *p) {
         char* end;
@@ -220,23 +151,6 @@ static int32_t Numbers(const char* line, int32_t* out, int32_t most)
         while (*p == ',' || *p == ' ' || *p == '\t') p++;
     }
     return n;
-}
-
-// The text between the first and the last double quote of the line into out (size bytes);
-// without two quotes, the value after the colon. Escapes of free texts are undone on request.
-void TmlQuotedText(const char* line, char* out, size_t size, int unescape)
-{
-    const char* first = strchr(line, '"');
-    const char* last = strrchr(line, '"');
-    const char* from = first && last > first ? first + 1 : AfterColon(line);
-    const char* to = first && last > first ? last : from + strlen(from);
-    size_t n = 0;
-    for (const char* p = from; p < to && n + 1 < size; p++) {
-        char c = *p;
-        if (unescape && c == '^' && p + 1 < to) c = *++p == '^' ? '^' : (char)(*p - 64);
-        out[n++] = c;
-    }
-    out[n] = 0;
 }
 
 // The text after the closing quote of a quoted value (or the whole line without quotes).
@@ -425,7 +339,7 @@ static int32_t HexDigit(char c)
 
 static void ReadPalette(PaletteRecord* p, const char* line)
 {
-    const char* v = AfterColon(line);
+    const char* v = TmlAfterColon(line);
     int32_t count = TmlNumber(v);
     const char* hex = strchr(v, ',');
     uint32_t n = count == 0 ? 256 : (uint32_t)count;
@@ -492,7 +406,7 @@ static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
 static void ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_t* filled)
 {
     const char* key = DetailKey(line);
-    if (TmlKeyIs(key, "Int", 3)) op->Interpolate = (uint16_t)TmlNumber(AfterColon(line));
+    if (TmlKeyIs(key, "Int", 3)) op->Interpolate = (uint16_t)TmlNumber(TmlAfterColon(line));
     else if (TmlKeyIs(key, "Pfile", 5)) TmlQuotedText(line, op->ParamFile, sizeof op->ParamFile, 0);
     else if (TmlKeyIs(key, "PaletteA", 8)) ReadPalette(&op->PaletteA, line);
     else if (TmlKeyIs(key, "PaletteB", 8)) ReadPalette(&op->PaletteB, line);
@@ -545,7 +459,7 @@ static void ReadOpCell(TmlReader* r)
 
 static float FloatOf(const char* line)
 {
-    return (float)strtod(AfterColon(line), nullptr);
+    return (float)strtod(TmlAfterColon(line), nullptr);
 }
 
 static void TakeText(AreaObject* a, const char* line)
@@ -613,7 +527,7 @@ static int ReadDiscriminator(AreaObject* a, const char* key, const char* line)
     };
     for (auto& row : rows)
         if (TmlKeyIs(key, row.Key, row.Letters)) {
-            *row.Field = (int16_t)TmlNumber(AfterColon(line));
+            *row.Field = (int16_t)TmlNumber(TmlAfterColon(line));
             return 1;
         }
     return 0;
@@ -622,7 +536,7 @@ static int ReadDiscriminator(AreaObject* a, const char* key, const char* line)
 static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int32_t* room)
 {
     const char* key = DetailKey(line);
-    const char* v = AfterColon(line);
+    const char* v = TmlAfterColon(line);
     char text[QV_MAX_FIELD];
     if (TmlKeyIs(key, "Mode", 4)) {
         TextAfterColon(line, text);
@@ -711,7 +625,7 @@ static void ReadAreaCell(TmlReader* r)
 
 static void ReadFrames(TmlReader* r, const char* line)
 {
-    const char* v = AfterColon(line);
+    const char* v = TmlAfterColon(line);
     if (r->Target->Merge || (*v != '-' && (*v < '0' || *v > '9'))) return;
     int32_t count = TmlNumber(v);
     if (count < 2) count = 2;

@@ -35,22 +35,6 @@ int TmlLine(SafeFile* out, const char* format, ...)
     return rc;
 }
 
-int TmlTextLine(SafeFile* out, const char* prefix, const char* text)
-{
-    int rc = SafeFileWrite(out, prefix, (uint32_t)strlen(prefix)) | SafeFileWrite(out, "\"", 1);
-    char pair[2] = {'^', 0};
-    for (const char* p = text ? text : ""; *p; p++) {
-        unsigned char c = (unsigned char)*p;
-        if (c < 32 || c == '^') {
-            pair[1] = (char)(c == '^' ? '^' : c + 64);
-            rc |= SafeFileWrite(out, pair, 2);
-        } else {
-            rc |= SafeFileWrite(out, p, 1);
-        }
-    }
-    return rc | SafeFileWrite(out, "\"\r\n", 3);
-}
-
 int TmlWriteHeader(SafeFile* out, const char* path)
 {
     const char* name = path;

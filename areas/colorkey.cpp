@@ -19,7 +19,6 @@
 int32_t KeySteepMin = 10, KeySteepMax = 255;
 int32_t KeyHeightMin = 0, KeyHeightMax = 128;
 int32_t KeyAlphaMin = 0, KeyAlphaMax = 128;
-int32_t KeySampleRequest;
 
 static HueColor KeyHsl;   // the key colour's hue, saturation and lightness for this pass
 

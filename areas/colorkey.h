@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "opframework/opstate.h"
+
 struct ImageRecord;
 
 // KeyMode (services/settings.h, "KeyColor"): what a pixel is tested on.
@@ -17,11 +19,11 @@ enum KeyModeCode {
     KEY_MODES
 };
 
-// The limits of the last three modes, 0..255, and the pending "Sample Now".
+// The limits of the last three modes, 0..255 (the pending "Sample Now", KeySampleRequest, is
+// the execution driver's: opframework/opstate.h).
 extern int32_t KeySteepMin, KeySteepMax;
 extern int32_t KeyHeightMin, KeyHeightMax;
 extern int32_t KeyAlphaMin, KeyAlphaMax;
-extern int32_t KeySampleRequest;
 
 // The start-up values (tests).
 void ColorKeyReset(void);

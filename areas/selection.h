@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "services/selectionstate.h"
 
 struct ImageRecord;
 struct OutlineRect;
@@ -50,7 +51,8 @@ enum {
 };
 
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
-// services/settings.h; the window point lists are display/outline.h's) ----
+// services/settings.h; the box, the mask and the splatter switch are
+// services/selectionstate.h's; the window point lists are display/outline.h's) ----
 extern int32_t LastBuiltMode;        // mode of the last finished, loaded or restored selection
 extern int32_t LastBuiltWidth;       // the size of the image it was made on
 extern int32_t LastBuiltHeight;
@@ -58,9 +60,6 @@ extern int32_t MaskViewIndex;        // the view the last selection was built or
 extern int16_t SelectionFromRecord;  // the state was restored from an area object or file
 extern int16_t StoredSelectionPending;  // a file's selection waits to be built at that size
 extern int16_t StoredBoxRead;        // the file gave the exact image box
-extern int32_t SelectionBox[4];      // image pixels, inclusive: left, top, right, bottom
-extern int32_t SelectionCentre[2];
-extern int32_t SelectionRadii[2];    // larger distance from the centre to either side
 // WindowBox and WindowCentre (display/outline.h): the same box in the view's window; its
 // nine handles are the edit frame.
 extern int32_t BuiltBox[4];          // box, centre and radii a box shape was built from, before
@@ -69,16 +68,12 @@ extern int32_t BuiltRadii[2];        // area-selection files keep
 extern int32_t ShapeFrame[4];        // the box tools' dragged frame, window coordinates
                                      // (the wand's seed in its left and top)
 extern int32_t NumRect[4];           // the numeric rectangle, image pixels
-extern uint32_t SelectionMaskHandle; // moveable block "Mask", 0 when none
-extern uint8_t* SelectionMask;       // its bytes while locked, else null
-extern int32_t MaskWidth, MaskHeight;
 extern uint8_t* PreviousMask;        // "oldm": the mask before the current shape
 extern int32_t PreviousMaskWidth, PreviousMaskHeight;
 extern int32_t SelectionCombineMode; // CombineMode
 extern uint16_t SelectionCombineCode;  // CombineCode
 extern int32_t ExcludeArea;          // invert the built mask
 extern int32_t ColorKeyOption;       // restrict shapes to the key colours
-extern int32_t SplatterOption;       // transparency per splatter blob
 extern int16_t AreaAutoFill;         // shapes are filled; off: only their outlines
 extern int16_t BoxFromMask;          // the box was taken from the mask
 extern int16_t MaskOutlineShown;     // the outline shown is the one traced from the mask
@@ -86,7 +81,6 @@ extern int32_t DiscriminatorOn;      // remove the discriminator's colours at ma
 extern int32_t DiscriminatorFrom[3]; // R, G, B lower bounds
 extern int32_t DiscriminatorTo[3];   // and upper bounds
 extern int16_t SelectionNeverMasked; // no masking step has run since start-up
-extern int32_t FillOrGeneratorOp;    // the operation about to run fills or generates
 extern float FontW, FontH;           // the Font mode's scale,
 extern float FontRot, FontShear;     //   rotation in degrees and shear,
 extern int32_t FontPosX, FontPosY;   //   and the text's anchor in image pixels

@@ -26,6 +26,7 @@
 #include "opframework/opsettings.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/lookupfill.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
 #include "tests/tools/headless.h"

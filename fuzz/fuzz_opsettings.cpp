@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SettingsReset();
         ProgramHooksInstall();   // the catalogue the registry is built from
         InitGlobalTables();
+        ProgramHooksInstall();   // the images, time line and trends a project names
     }
     if (!FuzzWriteInput(path, data, size)) return 0;
     AnimationMaxFrames = 300;

@@ -15,10 +15,10 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "areas/selection.h"
 #include "display/viewtable.h"
 #include "opframework/savedimages.h"
 #include "services/progress.h"
+#include "services/selectionstate.h"
 
 int32_t GenerationCount;
 int32_t CurrentGeneration;

@@ -6,19 +6,11 @@
 
 #include <cstdio>
 
-#include "animation/sequencestate.h"
-#include "areas/splatter.h"
-#include "areas/tracker.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/transfer.h"
 #include "display/outline.h"
-#include "animation/filmstore.h"
-#include "areas/colorkey.h"
-#include "areas/keyspace.h"
-#include "areas/selection.h"
 #include "display/viewtable.h"
-#include "ops/geometry/geometryops.h"
 #include "display/viewhost.h"
 #include "display/viewmap.h"
 #include "display/views.h"
@@ -26,14 +18,16 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "opframework/lookuptables.h"
+#include "opframework/ophooks.h"
 #include "opframework/opregion.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
-#include "ops/colour/colourops.h"
 #include "services/chrono.h"
 #include "services/log.h"
 #include "services/progress.h"
+#include "services/selectionstate.h"
+#include "services/sequencestate.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
@@ -47,10 +41,6 @@ enum {
     OP_CLIP = 3171,
     OP_CLIP_ALPHA = 3176,
     OP_SAMPLE = 3187,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243,
     OP_SWAP_ACTION_AND_SOURCE = 3200,
     OP_REMOVE_OTHER_IMAGES = 3201,
     OP_CLONE_ACTION_AS_SOURCE = 3203,
@@ -121,7 +111,7 @@ static void Invalidate(HostWindow window)
 static void EndPasses(ExecuteRun& run)
 {
     if (run.Splatter) {
-        SplatterEnd(run.View);
+        OpHooks.SplatterEnd(run.View);
         if (!run.OverallWasRunning) EndOverallProgress();
         run.Splatter = 0;
     }
@@ -186,12 +176,6 @@ static void RegionFromSelection(const ImageRecord* image)
     }
 }
 
-static int SampleInstead(void)
-{
-    if (KeyMode == 2) return SampleColorSpace(KeySampleMode);
-    return SampleSelectionColors();
-}
-
 // Locks the run's second image (the action image when none was chosen) and copies its fields.
 static int TakeSecondImage(ImageRecord** image, int32_t* width, int32_t* height, uint8_t** pixels, uint32_t** rows,
                            int* locked)
@@ -244,8 +228,8 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     }
     if (d->Run.MapCoords) GeometryInsertAlpha = 0;
     int refused;
-    int histogramMap = CurrentOpId == OP_HISTOGRAM && !HistogramGather;
-    if (histogramMap) refused = BuildLookupTables(LOOKUP_COLOR_MAP, 0);
+    int histogramMap = CurrentOpId == OP_HISTOGRAM && OpHooks.HistogramMapsColours();
+    if (histogramMap) refused = OpHooks.BuildColourMap();
     else refused = d->Run.Setup ? d->Run.Setup(image, run.View) : 0;
     if (refused) {
         *early = 1;
@@ -298,12 +282,6 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     return 0;
 }
 
-static int InPlaceResize(void)
-{
-    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
-           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
-
 // Every view of the image shows the change.
 static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
 {
@@ -320,7 +298,7 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
         int fixed = (state & (VIEWWIN_ICONIC | VIEWWIN_MAXIMISED)) != 0;
         if (OpResizedImage && (KeepAspect || fixed)) {
             ViewFitWindowToImage(v.Window);
-            if (fixed || InPlaceResize()) {
+            if (fixed || OpHooks.ResizesInPlace()) {
                 v.NeedsRender = 1;
                 Invalidate(v.Window);
             }
@@ -334,7 +312,7 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
         ViewRefreshRegion(i, x0, y0 < y1 ? y0 : y1, x1, y0 < y1 ? y1 : y0);
         if (OutlineWindow == v.Window) {
             if (WorkMethod == 0) OutlineWindow = nullptr;
-            else DrawSelectionOutline(v.Window, i, AreaToolMode);
+            else OpHooks.DrawOutline(v.Window, i, AreaToolMode);
         }
     }
 }
@@ -343,22 +321,14 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
 static void FeedFilmstrip(void)
 {
     if (SequenceGenerating || !OpHost.FilmStripOpen() || !OpResultImage) return;
-    // Mode 0 appends at the end; mode 1 stores at the time line's current frame (from 1).
-    int32_t slot = -1;
-    if (FilmScrolling == 0 && FilmShiftFramesLeft() == 0) slot = TimeLineModel.FrameCount - 1;
-    if (FilmScrolling == 1) slot = TimeLineModel.CurrentFrame - 1;
-    if (slot < 0 || StoreFilmFrame(OpResultImage, FilmFrames, slot) != 0) return;
-    FilmDirtyFrame = FilmCurrentFrame = slot;
-    FilmNeedsRender = 1;
-    OpHost.FilmStripChanged();
+    if (OpHooks.FilmStripTake(OpResultImage) == 0) OpHost.FilmStripChanged();
 }
 
 int ExecuteOperation(HostWindow window, int32_t viewIndex)
 {
     ExecuteRun run = {};
     // Running an operation ends any half-drawn shape or open Edit Area edit.
-    ShapeIdle = 1;
-    ShapeView = nullptr;
+    OpHooks.ShapeAbandon();
     // The view.
     if (!ViewTable || ViewCount <= 0) {
         ShowNumberedMessage2(11, 1, "To apply the effect.");
@@ -387,7 +357,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     run.Timed = ShowChron != 0;
     if (run.Timed) run.ChronoStart = ChronoBegin(run.Name);
     OpResizedImage = 0;
-    AreaRectOutlineShown = 0;
+    OpHooks.RectOutlineForget();
     LogRun(run);
     OpAlphaMode = ModAlpha == 0 ? 0 : ModAlpha == 1 ? 1 : ViewTable[viewIndex].ViewKind == VIEW_KIND_ALPHA;
     AlphaEditActive = OpAlphaMode;
@@ -401,7 +371,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     if (SplatterOption) {
         passes = SplatterNumber > 0 ? SplatterNumber : 1;
         run.Splatter = 1;
-        SplatterBegin(viewIndex);
+        OpHooks.SplatterBegin(viewIndex);
         if (!run.OverallWasRunning) BeginOverallProgress("Splatter", passes);
     }
     int result = 1;
@@ -410,15 +380,15 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         viewIndex = run.View;
         if (run.Splatter) {
             if (!run.OverallWasRunning && StepOverallProgress(pass)) break;
-            SplatterBlob(viewIndex, pass);
+            OpHooks.SplatterBlob(viewIndex, pass);
         }
-        if (!SequenceGenerating && WorkMethod == 0 && ApplySelectionMask(window, viewIndex)) return Leave(run, 1, 1);
+        if (!SequenceGenerating && WorkMethod == 0 && OpHooks.MaskBeforeRun(window, viewIndex)) return Leave(run, 1, 1);
         ActionImage = ImageOfView(viewIndex);
         if (!ActionImage) return Leave(run, 1, 1);
         if (WorkMethod != 0 && !SelectionMaskHandle) SelectWholeImage(ActionImage);
         RegionFromSelection(ActionImage);
         if (KeySampleRequest || SampleOnExecute) {
-            SampleInstead();
+            OpHooks.SampleColours();
             if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
             KeySampleRequest = 0;
             SampleOnExecute = 0;
@@ -427,7 +397,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         if (GenerateRequest) {
             ActionView = viewIndex;
             GenerateRequest = 0;
-            TimeLineGenerate();
+            OpHooks.GenerateSequence();
             return Leave(run, 0, 0);
         }
         int early = 0;
@@ -509,7 +479,7 @@ int ExecuteCurrentOperation(void)
     default:
         break;
     }
-    FillOrGeneratorOp = IsFillOrGeneratorOp();
+    FillOrGeneratorOp = OpHooks.IsFillOrGeneratorOp();
     HostWindow window = ActionView < ViewCount ? ViewTable[ActionView].Window : nullptr;
     int result = RunOperationOnView(window, ActionView);
     OperationRunning = 1;   // the sequence is still running

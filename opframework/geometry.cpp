@@ -5,6 +5,7 @@
 
 #include "display/mappixel.h"
 #include "display/undo.h"
+#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 
@@ -73,7 +74,7 @@ void GeometrySamplePixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 
 void GeometryMapPixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 {
-    if (CurrentOpId == OP_ROLL && RollScrollWarps) {
+    if (CurrentOpId == OP_ROLL && OpHooks.RollScrollsWarps()) {
         GeometrySamplePixel(pixel, x, y, level);   // the positions scroll with the image
         return;
     }

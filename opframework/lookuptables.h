@@ -23,13 +23,8 @@ enum LookupKind {
 
 // Allocates the four tables (start-up). 0, or 1 when a block cannot be had.
 int AllocHistogramTables(void);
-// Frees them and the histogram profile (shut-down). 0.
+// Frees them (shut-down). 0.
 int FreeHistogramTables(void);
-// Fills the tables for the kind with the amount. 0 filled (or a kind above 3); 2 when the
-// amount changes nothing (message 65 unless a sequence is generating); 1 without tables.
-int BuildLookupTables(int32_t kind, int64_t amount);
-// The Setup of Color Fill, Contrast and Brightness: the kind and amount of the current op.
-int BuildCurrentLookupTables(ImageRecord* image, int32_t viewIndex);
 // The worker of those operations under the per-pixel driver: maps R, G and B through the
 // tables and combines the result into the pixel by the transfer mode at the mask level.
 void LookupTablePixel(uint8_t* pixel, int32_t level);

@@ -1,8 +1,8 @@
 // What the portable execution driver asks of the window system beyond the views: telling the
 // frame that the current operation changed (menu check, op bar, status bar, panel), the
 // filmstrip window, a view window's title for the log, the operation's view brought back to the
-// top, and the curve windows. The Win32 side installs the real ones at start-up (OpHostInstall,
-// opframework/win); OpHostReset installs quiet defaults.
+// top, and the curve windows. The shell installs the real ones at start-up (OpHostInstall);
+// OpHostReset installs quiet defaults.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,5 +30,3 @@ struct OpHostCallbacks {
 extern OpHostCallbacks OpHost;
 
 void OpHostReset(void);
-// Windows only: fills OpHost with the frame's menu, op bar, status bar and panel.
-void OpHostInstall(void);

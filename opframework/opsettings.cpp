@@ -7,11 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/animhost.h"
-#include "animation/timeline.h"
-#include "animation/timelinefile.h"
-#include "animation/tmlfile.h"
-#include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -21,10 +16,12 @@
 #include "display/views.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/plugstruct.h"
+#include "opframework/ophooks.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
+#include "opframework/tmllines.h"
 #include "ops/generators/generatorops.h"
 #include "scripting/scriptops.h"
 #include "services/progress.h"
@@ -80,9 +77,8 @@ static int TextKindNumber(int32_t kind)
 // The bytes a text row's buffer holds: the plug-in's own two strings are shorter.
 static size_t TextRowSize(const OperationDescriptor& d, int32_t row)
 {
-    const char* text = (const char*)d.ParamValue[row];
-    if (text == CurrentPlugStruct.Str1 || text == CurrentPlugStruct.Str2) return PLUGIN_STRING_SIZE;
-    return OP_TEXT_PARAM_SIZE;
+    size_t plugin = OpHooks.PluginTextSize(d.ParamValue[row]);
+    return plugin ? plugin : (size_t)OP_TEXT_PARAM_SIZE;
 }
 
 // A colour-table row's key: its table name, or Palette1 / Palette2 for the plug-in's rows,
@@ -203,11 +199,11 @@ static int WriteTrends(SafeFile* file, int32_t index)
 {
     const OperationDescriptor& d = OpTable[index];
     int rc = 0;
-    for (int32_t r = 0; TrendTable && r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+    for (int32_t r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
         if (d.ParamKind[r] != PARAM_INT || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
         char key[16];
         snprintf(key, sizeof key, "%ld", (long)d.ParamId[r]);
-        rc |= TrendWriteProjectLine(file, (const int32_t*)d.ParamValue[r], key);
+        rc |= OpHooks.TrendWrite(file, (const int32_t*)d.ParamValue[r], key);
     }
     return rc;
 }
@@ -358,7 +354,7 @@ static void ReadImageLine(const char* line, int32_t role)
 {
     char name[QV_MAX_PATH];
     if (NameAfterKeyword(line, name)) return;
-    ImageRecord* image = LoadImageFile(name);
+    ImageRecord* image = OpHooks.LoadImage(name);
     if (!image) return;
     if (ImageAddAndView(image, 1)) {
         ImageDestroy(image);
@@ -380,7 +376,7 @@ static void ReadTimeLineLine(const char* line)
     char name[QV_MAX_PATH];
     if (NameAfterKeyword(line, name)) return;
     OpSettingsHost.TimeLineOpen();
-    TimeLineRead(name);
+    OpHooks.TimeLineRead(name);
 }
 
 // A profile block: its header's last point says how many values follow (20 to a line); the
@@ -393,8 +389,7 @@ static void ReadProfileBlock(SettingsReader* r, const char* header, const Profil
     for (int32_t& f : fields)
         if (NextNumber(&p, &f) != 1) break;
     int32_t last = fields[1];
-    if (key.OpId == 3111) AsterizeProfileInit();
-    if (key.OpId == 3112) AnnularProfileInit();
+    OpHooks.ProfileRead(key.OpId);
     int32_t index = IndexOfOp(key.OpId);
     int16_t* curve = index >= 0 ? (int16_t*)ProfileOfKind(OpTable[index], key.Kind) : nullptr;
     if (!curve && index >= 0) {
@@ -530,7 +525,7 @@ static int ReadTrendLine(SettingsReader* r, const char* line)
     int64_t id = BracketId(line, "NoTrend");
     if (id >= 0) {
         for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++)
-            if (int32_t* var = TrendVariable(d, r->Index, row, id)) TrendDelete(var);
+            if (int32_t* var = TrendVariable(d, r->Index, row, id)) OpHooks.TrendForget(var);
         return 1;
     }
     id = BracketId(line, "Trend");
@@ -538,10 +533,7 @@ static int ReadTrendLine(SettingsReader* r, const char* line)
     for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
         int32_t* var = TrendVariable(d, r->Index, row, id);
         if (!var) continue;
-        if (TrendReadProjectLines(line, var, NextLine, r) == 0) {
-            TrendRecord* t = TrendFindForVariable(var);
-            if (t) AnimHost.TrendWindowRepaint(t);
-        }
+        OpHooks.TrendRead(line, var, NextLine, r);
         break;
     }
     return 1;

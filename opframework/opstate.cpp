@@ -2,8 +2,8 @@
 #include "opframework/opstate.h"
 
 #include "opframework/execute.h"
+#include "opframework/ophooks.h"
 #include "opframework/savedimages.h"
-#include "scripting/scriptops.h"
 
 int32_t SourceWidth, SourceHeight;
 uint8_t* SourcePixels;
@@ -22,6 +22,8 @@ int32_t ActionView;
 int32_t AppliedOpCount;
 int32_t OpBeforeMakeArea;
 int16_t SavedWorkMethod;
+int32_t KeySampleRequest;
+int32_t SampleOnExecute;
 OpRunSlots RunOp;
 uint16_t RunMapCapable;
 
@@ -75,7 +77,7 @@ void OpStateForgetImage(const ImageRecord* image)
     for (OpSavedImages* s = SavedImages; s; s = s->Outer) ForgetSaved(s, image);
     for (OpHeldImage* h = HeldImages; h; h = h->Outer)
         if (h->Image == image) h->Image = nullptr;
-    ScriptForgetImage(image);
+    OpHooks.ScriptForgetImage(image);
 }
 
 OpHeldImage::OpHeldImage(ImageRecord* image) : Image(image), Outer(HeldImages)

@@ -28,6 +28,9 @@ extern int32_t ActionView;         // the view ExecuteCurrentOperation runs on
 extern int32_t AppliedOpCount;     // operations applied during the current generated sequence
 extern int32_t OpBeforeMakeArea;   // the operation that was current before Make Area, 0 none
 extern int16_t SavedWorkMethod;    // the working method before Make Area
+// Requests for the next run, which then samples colours instead of applying the operation.
+extern int32_t KeySampleRequest;   // the colour key's "Sample Now"
+extern int32_t SampleOnExecute;    // Sample: the selection's colours
 
 // The run's copies of the current descriptor's slots and MapCapable flag: the drivers call
 // these, so a run uses the slots that were current when it started.

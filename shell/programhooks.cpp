@@ -206,4 +206,5 @@ void ProgramHooksInstall(void)
     ServicesHooksInstall();
     DisplayHooksInstall();
     AreaHooksInstall();
+    OpHooksInstall();
 }

@@ -9,3 +9,5 @@ void ProgramHooksInstall(void);
 void DisplayHooksInstall(void);
 // The area tools' entries (shell/areaentries.cpp).
 void AreaHooksInstall(void);
+// The operation framework's entries (shell/opentries.cpp).
+void OpHooksInstall(void);

@@ -3,31 +3,25 @@
 // helpers that put values into its controls.
 #include "opframework/win/oppanel.h"
 
-#include <initializer_list>
-
 #include <cctype>
 #include <cstdio>
 
-#include "animation/trends.h"
-#include "animation/trendwindows.h"
 #include "core/colormodel.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/panellogic.h"
-#include "ops/geometry/geometryops.h"
-#include "scene3d/raytrace.h"
+#include "opframework/win/curvewnd.h"
+#include "opframework/win/opwinhooks.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
-#include "services/win/framehooks.h"
-#include "display/viewtable.h"
-#include "display/win/drawwin.h"
-#include "opframework/win/curvewnd.h"
-#include "ops/geometry/persp.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 HWND OpPanelDialog;
 HWND OpPanelWindow;
@@ -45,7 +39,7 @@ int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 
 enum { MENU_SHOW_OP_CONTROLS = 3997, HELP_BUTTON = 799 };
-enum { OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_PERSPECTIVE = 3136, OP_HISTOGRAM = 3185 };
+enum { OP_HISTOGRAM = 3185 };
 
 static const OperationDescriptor* CurrentOp(void)
 {
@@ -58,26 +52,6 @@ static void SetPanel(HWND dialog)
 }
 
 // ---- Opening and closing ----
-
-static void SizeDefaults(int32_t previous, int32_t next)
-{
-    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
-    if (next == OP_ENLARGE && only) {
-        EnlargeOldWidth = only->Width;
-        EnlargeOldHeight = only->Height;
-    } else if (next == OP_REDUCE && only) {
-        ReduceOldWidth = only->Width;
-        ReduceOldHeight = only->Height;
-    } else if (previous == OP_PERSPECTIVE && PerspectiveQuadShown) {
-        PerspectiveRefreshView();
-    }
-}
-
-static void CloseTrendWindows(void)
-{
-    for (int32_t i = 0; TrendTable && i < TrendCount; i++)
-        if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
-}
 
 static int HasProfileWindow(int32_t opId)
 {
@@ -119,8 +93,8 @@ static void HistogramOpening(HWND dialog)
 void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
 {
     CurrentOpId = newOpId;
-    SizeDefaults(previousOpId, newOpId);
-    CloseTrendWindows();
+    OpWinHooks.PanelOpChanging(previousOpId, newOpId);
+    OpWinHooks.TrendWindowsClose();
     if (HasProfileWindow(previousOpId)) CloseProfileWindow();
     DestroyPanelWindow();
     if (!ShowOpControls || !OpTable) return;
@@ -157,7 +131,7 @@ int CloseOpPanel(void)
 void DestroyOpPanel(void)
 {
     FrameHooks.SaveWindowPositions();
-    TimeLineEndOpCellEdit();
+    OpWinHooks.CellEditEnd();
     DestroyPanelWindow();
 }
 
@@ -216,7 +190,7 @@ static INT_PTR AsPanelOp(INT_PTR (*handle)(HWND, WPARAM, LPARAM), HWND dialog, W
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ShutdownInProgress) {
-        PerspectiveQuadShown = 0;
+        OpWinHooks.PanelShutdown();
         return FALSE;
     }
     switch (message) {
@@ -313,12 +287,6 @@ void RgbToHsbTriple(HsbTriple* c)
     c->Brightness = (int16_t)h.Lightness;
 }
 
-void CheckFiveWayRadio(HWND dialog)
-{
-    for (int id = 1059; id <= 1063; id++) SetButtonCheck(dialog, id, 0);
-    if (RayTraceAntialias >= 0 && RayTraceAntialias <= 4) SetButtonCheck(dialog, 1059 + RayTraceAntialias, 1);
-}
-
 static void FillImageCombo(HWND dialog, int control, const ImageRecord* selected)
 {
     if (SuppressPanelImageLists) return;
@@ -348,15 +316,6 @@ void FillSourceImageCombo2(HWND dialog)
 void FillBrushImageCombo(HWND dialog)
 {
     FillImageCombo(dialog, CurrentOpId == 3801 ? 1081 : 6501, BrushImage);
-}
-
-void FillColorModeCombo(HWND dialog)
-{
-    if (SuppressPanelImageLists) return;
-    SendDlgItemMessageA(dialog, 1050, CB_RESETCONTENT, 0, 0);
-    for (const char* mode : {"Matte Colors", "Add Colors", "Palette Colors"})
-        SendDlgItemMessageA(dialog, 1050, CB_ADDSTRING, 0, (LPARAM)mode);
-    SendDlgItemMessageA(dialog, 1050, CB_SETCURSEL, (WPARAM)StrokeColorMode, 0);
 }
 
 // The rows by caption id with their bar and edit, then the switches and the two swatches.

@@ -46,11 +46,9 @@ struct HsbTriple {
     int16_t Red, Green, Blue, Hue, Saturation, Brightness;
 };
 void RgbToHsbTriple(HsbTriple* c);
-void CheckFiveWayRadio(HWND dialog);
 void FillSourceImageCombo(HWND dialog);
 void FillSourceImageCombo2(HWND dialog);
 void FillBrushImageCombo(HWND dialog);
-void FillColorModeCombo(HWND dialog);
 // Asterize's (Annular's) colour, width, rotation and count rows, its switches and swatches.
 void FillColorSliders(HWND dialog);
 void FillColorSliders2(HWND dialog);

@@ -7,15 +7,14 @@
 
 #include <cstring>
 
-#include "animation/timelinefile.h"
 #include "core/text.h"
 #include "opframework/opsettings.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
-#include "animation/win/animwin.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/opwinhooks.h"
 #include "services/win/appwin.h"
 
 static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
@@ -65,12 +64,8 @@ int SaveProjectDialog(void)
     if (RunSettingsDialog(ProjectPath, "Save Project", ProjectFilter, 1)) return 1;
     // The project names its time line only when the time line was saved just now.
     const char* timeLine = nullptr;
-    if (TimeLineShown) {
-        if (TimeLineSaveDialog() == 0)
-            timeLine = TimeLineFileName;
-        else
-            ShowMessage("The time line was not saved: the project does not name it.", nullptr);
-    }
+    if (OpWinHooks.TimeLineSaveForProject(&timeLine) > 0)
+        ShowMessage("The time line was not saved: the project does not name it.", nullptr);
     if (WriteProjectFile(ProjectPath, timeLine) == 0) ProjectChanged = 0;
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "opframework/applydrivers.h"
 #include "opframework/lookuptables.h"
+#include "ops/colour/lookupfill.h"
 
 int32_t FillColor[3] = {0, 0, 255};   // settings key "ColorFill"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 
 struct ImageRecord;
 
@@ -653,6 +654,5 @@ int NoOpCallback(uint8_t* pixels, uint8_t* mask);
 // The gaussian kernel's release in the form of a finish callback.
 int GaussKernelFree(ImageRecord* image, int32_t viewIndex);
 
-extern int32_t SampleOnExecute;         // the next run samples the selection instead
 // The selection's mean colour and ranges into the sample statistics and the colour key.
 int SampleSelectionColors(void);

@@ -4,6 +4,7 @@
 
 #include "opframework/applydrivers.h"
 #include "opframework/lookuptables.h"
+#include "ops/colour/lookupfill.h"
 
 int32_t ContrastAmount = 100;
 

@@ -30,7 +30,6 @@ int32_t BalanceBlackLevel;
 int32_t BalanceWhiteLevel = 255;
 int32_t BalanceLevelSpan = 1;
 int32_t BalanceLevelScale = 255000;
-int32_t SampleOnExecute;
 
 static HueColor HslOf(int32_t r, int32_t g, int32_t b)
 {

@@ -95,6 +95,10 @@ void DisplayWinHooksInstall(void);
 void HelpHostInstall(void);
 // The Area Tools window's entries (shell/win/areawinentries.cpp).
 void AreaWinHooksInstall(void);
+// Fills OpHost with the frame's menu, op bar, status bar, panel, filmstrip and curve windows.
+void OpHostInstall(void);
+// Fills the op panel's Win32 hook table with the operations, trend windows and time line.
+void OpWinHooksInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);
 

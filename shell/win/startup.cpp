@@ -423,6 +423,7 @@ static void FreeGlobalBuffers(void)
     FreeShapeBuffers();
     FreeFeatherKernel();
     FreeHistogramTables();
+    HistogramProfileFree();
     HistogramsFree();
     ColorMapCurvesFree();
     // The group holds the saved plug-in records and their list: both are gone with it.

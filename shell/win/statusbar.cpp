@@ -582,5 +582,6 @@ void ShellHostInstall(void)
     Host.SetFrameTitle = WinSetFrameTitle;
     ProgramHooksInstall();
     CataloguePanelsInstall();
+    OpWinHooksInstall();
     HelpHostInstall();
 }

@@ -22,6 +22,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "ops/colour/lookupfill.h"
 #include "tests/animation/animmodel.h"
 #include "tests/opframework/runfixture.h"
 

@@ -7,6 +7,7 @@
 #include "opframework/opregistry.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/lookupfill.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "scene3d/terrainops.h"

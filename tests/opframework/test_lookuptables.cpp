@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "ops/colour/lookupfill.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
+#include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
 

@@ -21,6 +21,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "ops/geometry/win/stroke_panel.h"
+#include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
 
 enum PanelFillKind {

@@ -3,6 +3,8 @@
 // show no text; the commands that read them back are the Collage group's panel commands.
 #include "ops/geometry/win/stroke_panel.h"
 
+#include <initializer_list>
+
 #include <cstdio>
 
 #include "core/image.h"
@@ -10,6 +12,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "services/shellstate.h"
 
 static void Number(HWND dialog, int control, int32_t value)
 {
@@ -49,6 +52,15 @@ static void ApplyModes(HWND dialog, int layered)
         if (!lstrcmpiA(cls, "Edit")) SetWindowTextA(item, "");
         else SetButtonCheck(dialog, id, 0);
     }
+}
+
+static void FillColorModeCombo(HWND dialog)
+{
+    if (SuppressPanelImageLists) return;
+    SendDlgItemMessageA(dialog, 1050, CB_RESETCONTENT, 0, 0);
+    for (const char* mode : {"Matte Colors", "Add Colors", "Palette Colors"})
+        SendDlgItemMessageA(dialog, 1050, CB_ADDSTRING, 0, (LPARAM)mode);
+    SendDlgItemMessageA(dialog, 1050, CB_SETCURSEL, (WPARAM)StrokeColorMode, 0);
 }
 
 void StrokeFillPanel(HWND dialog)

@@ -1,0 +1,32 @@
+// The text lines that time-line files and op-settings files share: a line source of any
+// length (CR LF or LF), and free texts quoted between the first and the last double quote of
+// their line, a control character c written '^' followed by c + 64 and '^' itself "^^".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/safefile.h"
+
+// Lines of a file of any length, CR LF or LF; one line can be handed back.
+struct TmlSource {
+    FILE* Stream;
+    char* Buffer;      // "tmll": the current line, zero-terminated
+    uint32_t Size;     // the buffer's size
+    int32_t HandedBack;
+    int32_t Failed;    // a line did not fit in memory: reading stops
+};
+int TmlOpen(TmlSource* source, const char* path);
+void TmlClose(TmlSource* source);
+// The next line, or null at the end of the file.
+const char* TmlNext(TmlSource* source);
+void TmlHandBack(TmlSource* source);
+
+// The value after the colon of a detail line (blanks after it skipped).
+const char* TmlAfterColon(const char* line);
+// The text between the first and the last double quote of the line into out (size bytes,
+// cut to fit); without two quotes, the text after the first colon, blanks skipped. With
+// unescape, "^^" and '^' + (c + 64) give back what TmlTextLine escaped.
+void TmlQuotedText(const char* line, char* out, size_t size, int unescape);
+// `prefix` then the free text quoted and escaped, then CR LF.
+int TmlTextLine(SafeFile* out, const char* prefix, const char* text);
