@@ -32,7 +32,6 @@
 #include "opframework/opstate.h"
 #include "services/chrono.h"
 #include "services/progress.h"
-#include "shell/remote.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 

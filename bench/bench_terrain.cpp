@@ -19,7 +19,6 @@
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
-#include "shell/newimage.h"
 #include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
@@ -66,7 +65,7 @@ double VipsSeconds(Make make)
 
 ImageRecord* Field(int32_t power, int32_t type)
 {
-    NewImageDialogReset();
+    HeightfieldSettingsReset();
     HeightfieldSettings.Show = 0;
     HeightfieldSettings.Class = type;
     return CreateHeightfield(power);

@@ -1,5 +1,8 @@
-// Storage of the shell's program-wide flags and the check of the iconic start.
+// Storage of the shell's program-wide flags, the last remote argument and the check of the
+// iconic start.
 #include "services/shellstate.h"
+
+#include <cstring>
 
 #include "core/text.h"
 
@@ -13,6 +16,13 @@ char* TypedText;
 int32_t TypedTextLength;
 int32_t NewImageNumber;
 uint16_t DeZoomTool;
+char RemoteLastArgument[REMOTE_FIELD_SIZE];
+
+int DdeGetLastArgument(char* out)
+{
+    memcpy(out, RemoteLastArgument, REMOTE_FIELD_SIZE);
+    return 0;
+}
 
 int IsIconicCommandLine(const char* commandLine)
 {
@@ -33,4 +43,5 @@ void ShellStateReset(void)
     TypedTextLength = 0;
     NewImageNumber = 0;
     DeZoomTool = 0;
+    RemoteLastArgument[0] = 0;
 }

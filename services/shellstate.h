@@ -1,9 +1,13 @@
 // Program-wide state of the shell that portable code reads: the busy and shut-down flags,
-// the command line's iconic start, the project-changed flag and the text typed into a view.
+// the command line's iconic start, the project-changed flag, the text typed into a view and
+// the last argument of a remote command.
 #pragma once
 #include <cstdint>
 
-enum { TYPED_TEXT_SIZE = 4096 };
+enum {
+    TYPED_TEXT_SIZE = 4096,
+    REMOTE_FIELD_SIZE = 256   // each field of a remote command keeps at most 255 characters
+};
 
 extern int32_t OperationRunning;          // an operation executes or a sequence generates
 extern int16_t ShutdownInProgress;        // from the start of shut-down until it ends or is cancelled
@@ -15,6 +19,11 @@ extern char* TypedText;                   // "textin": text typed into a view, n
 extern int32_t TypedTextLength;
 extern int32_t NewImageNumber;
 extern uint16_t DeZoomTool;               // the shell's zoom-out tool is armed (Shift with a locked zoom tool)            // numbers new image names ("NEW_%d", ...); raised before each use
+
+extern char RemoteLastArgument[REMOTE_FIELD_SIZE];   // the fourth field of the last remote command
+
+// Copies RemoteLastArgument into out (REMOTE_FIELD_SIZE bytes). Returns 0.
+int DdeGetLastArgument(char* out);
 
 // 1 when the first command-line word begins with "/icon" in any case.
 int IsIconicCommandLine(const char* commandLine);

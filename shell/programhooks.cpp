@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "animation/animhooks.h"
 #include "core/hooks.h"
 #include "core/image.h"
 #include "display/imagelist.h"
@@ -12,6 +13,10 @@
 #include "imagefiles/loadimage.h"
 #include "layers/lifecycle.h"
 #include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "ops/opshooks.h"
+#include "scene3d/scenenumber.h"
+#include "scripting/scriptops.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -84,7 +89,20 @@ static void CoreHooksInstall(void)
     CoreHooks.TargetIsOpaque = ActionImageOpaque;
 }
 
+static void AnimationHooksInstall(void)
+{
+    AnimationHooks.BuildPalette = BuildPaletteWith;
+    AnimationHooks.PluginControlLabel = PluginControlLabel;
+}
+
+static void OpsHooksInstall(void)
+{
+    OpsHooks.SceneNumber = SceneParseNumber;
+}
+
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
+    AnimationHooksInstall();
+    OpsHooksInstall();
 }

@@ -20,6 +20,8 @@
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "ops/win/opswinhooks.h"
+#include "scripting/win/quickedit.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
 #include "shell/win/shellwin.h"
@@ -548,6 +550,7 @@ void ShellHostInstall(void)
     Host.ProgressCursor = WinProgressCursor;
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
+    OpsWinHooks.EditTransitionFile = EditTransitionFile;
     ProgramHooksInstall();
     HelpHostInstall();
 }

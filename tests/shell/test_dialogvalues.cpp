@@ -7,6 +7,7 @@
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagefiles/newimage.h"
+#include "scene3d/terrain.h"
 #include "shell/displayinfo.h"
 #include "shell/filmdialogs.h"
 #include "shell/newimage.h"
