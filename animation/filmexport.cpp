@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "animation/animhooks.h"
 #include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "core/image.h"
@@ -14,7 +15,6 @@
 #include "imagefiles/mng.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/colourops.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
@@ -37,7 +37,6 @@ int FilmBuildCommonPalette(void)
     memset(mask, 255, (size_t)width * (size_t)height);
     BeginProgress("Generating palette", count, 1);
     OpRegionRect region = OpRegion;
-    int32_t clear = PaletteClear, accumulate = PaletteAccumulate, generate = PaletteGenerate;
     ImageRecord* action = ActionImage;
     OpRegion.Left = 0, OpRegion.Top = 0, OpRegion.Right = width - 1, OpRegion.Bottom = height - 1;
     int rc = 0;
@@ -46,23 +45,19 @@ int FilmBuildCommonPalette(void)
         ImageRecord* frame = FilmFrames[i];
         // The cube is cleared before the first frame and quantised after the last, whichever
         // slots hold frames.
-        PaletteClear = i == 0;
-        PaletteAccumulate = 1;
-        PaletteGenerate = i == count - 1;
+        const int32_t clear = i == 0, generate = i == count - 1;
         if (!frame || ImageLock(frame)) {
             if (!frame) ShowNumberedMessage(11, 0);
-            PaletteAccumulate = 0;
             ActionImage = nullptr;
-            rc = BuildPalette(nullptr, mask);
+            rc = AnimationHooks.BuildPalette(nullptr, mask, clear, 0, generate);
             continue;
         }
         ActionImage = frame;
-        rc = BuildPalette(frame->Pixels, mask);
+        rc = AnimationHooks.BuildPalette(frame->Pixels, mask, clear, 1, generate);
         ImageUnlock(frame);
     }
     ActionImage = action;
     OpRegion = region;
-    PaletteClear = clear, PaletteAccumulate = accumulate, PaletteGenerate = generate;
     EndProgress();
     LabelFree(mask);
     return rc;

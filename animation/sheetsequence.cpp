@@ -33,7 +33,6 @@
 #include "services/chrono.h"
 #include "services/filmstate.h"
 #include "services/progress.h"
-#include "shell/remote.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 

@@ -16,6 +16,7 @@
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
 #endif

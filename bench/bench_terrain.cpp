@@ -18,10 +18,11 @@
 #include "opframework/opstate.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
+#include "services/globaltables.h"
+#include "services/settings.h"
 #include "shell/globaltables.h"
 #include "shell/newimage.h"
 #include "shell/programhooks.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
@@ -74,7 +75,7 @@ void BuildTables(void)
 
 ImageRecord* Field(int32_t power, int32_t type)
 {
-    NewImageDialogReset();
+    HeightfieldSettingsReset();
     HeightfieldSettings.Show = 0;
     HeightfieldSettings.Class = type;
     return CreateHeightfield(power);

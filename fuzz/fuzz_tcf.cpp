@@ -11,6 +11,14 @@
 #include "core/labelalloc.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
+#include "shell/programhooks.h"
+
+// The program's hooks, as at start-up: values are scene numbers, "!" expressions included.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ProgramHooksInstall();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

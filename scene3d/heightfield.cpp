@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "core/text.h"
+#include "display/palette.h"
 #include "display/undo.h"
 #include "display/views.h"
 #include "imagefiles/loadcmds.h"
@@ -20,10 +21,11 @@
 #include "scene3d/terrain.h"
 #include "scene3d/textures.h"
 #include "services/globaltables.h"
-#include "shell/newimage.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
+HeightfieldSettingsRecord HeightfieldSettings;
+char NewHeightfieldName[260];
 float* HeightfieldArray;
 int32_t HeightfieldArrayStride;
 
@@ -37,6 +39,26 @@ struct CellFeature {
 };
 static CellFeature CellFeatures[CELL_FEATURES];
 static uint8_t RampRed[256], RampGreen[256], RampBlue[256];
+
+void HeightfieldSettingsReset(void)
+{
+    HeightfieldSettings = HeightfieldSettingsRecord{};
+    HeightfieldSettingsRecord& s = HeightfieldSettings;
+    s.SizeExponent = HF_SIZE_DEFAULT;
+    s.Seed = 69;
+    s.Depth = 65;
+    s.Turbulence = 12;
+    s.HighThreshold = 255;
+    s.Class = HF_CLASS_FRACTAL;
+    s.NoiseRadius = s.NoiseOffset = 0.5f;
+    s.KeepArray = s.Show = 1;
+    NewHeightfieldName[0] = 0;
+}
+
+// The settings hold their first values before anything resets them.
+static struct HeightfieldInit {
+    HeightfieldInit() { HeightfieldSettingsReset(); }
+} heightfieldInit;
 
 void HeightfieldFreeArray(void)
 {

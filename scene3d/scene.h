@@ -16,7 +16,6 @@ const double SceneMinHit = 0.001;
 const double SceneNoHit = 1e10;
 
 // The pi values of the tracer's routines, each where its routine uses it.
-const double PiRotate = 3.14159265397938;     // RotateXYDegrees
 const double PiCrease = 3.141926265397938;    // the smoothing crease angle
 const float PiSingle = 3.1415927f;            // PolarAngle, SphereMapUV, RenderScene
 const double PiTexture = 3.141592654;         // procedural textures

@@ -9,6 +9,7 @@
 
 #include "core/labelalloc.h"
 #include "core/text.h"
+#include "ops/generators/noise.h"
 #include "scene3d/keyedvars.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenenumber.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
+#include "ops/geometry/planerotation.h"
 #include "scene3d/primitives.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenenumber.h"

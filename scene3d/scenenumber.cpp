@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ops/geometry/planerotation.h"
+#include "ops/geometry/transitiontime.h"
 #include "scene3d/animclock.h"
 #include "scene3d/keyedvars.h"
 #include "scene3d/scene.h"
-#include "ops/geometry/transitiontime.h"
 
 const char* const SceneExpressionErrors[9] = {
     "Syntax error",      "Unbalanced parenthesis", "Division by zero",
@@ -21,7 +22,6 @@ const char* const SceneExpressionErrors[9] = {
 ExpressionVariable ExpressionVariableTable[EXPR_VARIABLE_SLOTS];
 // Entries at and above this index have never been used.
 static int32_t ExpressionVariableTop;
-double RotatedX, RotatedY;
 
 static double ExprDegrees(double x, double) { return x * 180.0 / PiExact; }
 static double ExprRadians(double x, double) { return x * PiExact / 180.0; }
@@ -405,16 +405,4 @@ char* SceneParseNumber(char* text, float* out)
     *end = saved;
     *out = (float)value;
     return end;
-}
-
-void RotateXYDegrees(float angle, double x, double y)
-{
-    if (angle == 0.0f || angle == 360.0f) {
-        RotatedX = x;
-        RotatedY = y;
-        return;
-    }
-    double a = angle * (PiRotate / 180.0);
-    RotatedX = x * cos(a) - y * sin(a);
-    RotatedY = x * sin(a) + y * cos(a);
 }

@@ -1,6 +1,5 @@
 // Numbers of scene files, RAW triangle files and transition control files: decimal literals,
-// keyed-variable names and "!" expressions with a small recursive-descent evaluator; and the
-// plane rotation that the scene transforms and other subsystems share.
+// keyed-variable names and "!" expressions with a small recursive-descent evaluator.
 #pragma once
 #include <cstdint>
 
@@ -37,8 +36,6 @@ struct SceneFunction {
 };
 extern const SceneFunction SceneFunctionTable[25];
 
-extern double RotatedX, RotatedY;
-
 // text: writable (a NUL is put in and taken out again). Returns the delimiter that ended the
 // value; null text: *out = 0 and null.
 char* SceneParseNumber(char* text, float* out);
@@ -53,8 +50,6 @@ int ExprVariableSet(const char* name, double value);
 
 // Reads an optional sign, digits, a point and an exponent; 0 when no digit was read.
 int ReadDecimalLiteral(const char* text, double* value, const char** end);
-
-void RotateXYDegrees(float angle, double x, double y);
 
 // Empties the expression variables (tests).
 void SceneNumberReset(void);

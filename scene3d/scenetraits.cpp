@@ -6,8 +6,8 @@
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/text.h"
+#include "ops/geometry/planerotation.h"
 #include "scene3d/scenelang.h"
-#include "scene3d/scenenumber.h"
 
 TraitState SceneTrait;
 TraitState TraitStack[TRAIT_STACK_SIZE];

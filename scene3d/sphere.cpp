@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/image.h"
+#include "ops/geometry/planerotation.h"
 #include "scene3d/animclock.h"
 #include "scene3d/primitives.h"
 #include "scene3d/raycast.h"
-#include "scene3d/scenenumber.h"
 #include "scene3d/textures.h"
 
 double SphereIntersect(SceneObject* s, const Ray* ray)

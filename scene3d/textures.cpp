@@ -4,12 +4,11 @@
 
 #include <cmath>
 
-#include "core/numeric.h"
 #include "core/text.h"
 #include "ops/generators/noise.h"
+#include "ops/geometry/planerotation.h"
 #include "scene3d/animclock.h"
 #include "scene3d/keyedvars.h"
-#include "scene3d/scenenumber.h"
 
 const double TwoPiTexture = 6.283185308;
 
@@ -212,10 +211,4 @@ void NormalTexture(Vec3* normal, Vec3 angles, TextureBlock b, Vec3 p, int flag)
     }
     if (angles.X != 0.0 || angles.Y != 0.0 || angles.Z != 0.0) RotateVectorZXY(&d, angles.X, angles.Y, angles.Z);
     *normal = V3Normalize(V3Add(*normal, d));
-}
-
-void SeedNoise(int32_t seed)
-{
-    RandomSeed((uint32_t)seed);
-    NoiseTablesPending = 1;
 }

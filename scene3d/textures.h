@@ -1,6 +1,6 @@
 // Solid procedural textures of the ray tracer: ten colour textures, the weight map that blends
-// a rect's two textures, four normal perturbations, the name lookups that fill a texture
-// block, and the reseeding of the noise they rest on.
+// a rect's two textures, four normal perturbations and the name lookups that fill a texture
+// block.
 #pragma once
 #include <cstdint>
 
@@ -22,5 +22,3 @@ void TextureColor(Vec3* out, Vec3 c0, Vec3 c1, Vec3 c2, TextureBlock block, Vec3
 double TextureBlendWeight(Vec3 mapRotation, TextureBlock block, Vec3 point, int flag);
 // Adds the perturbation (turned by the angles in degrees) and normalises.
 void NormalTexture(Vec3* normal, Vec3 angles, TextureBlock block, Vec3 point, int flag);
-// Seeds the program's generator and asks the noise for new tables.
-void SeedNoise(int32_t seed);

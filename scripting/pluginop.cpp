@@ -2,6 +2,7 @@
 // brush and action images locked and described in its record, the mask, the region, the
 // selection's centre and outline and the undo copy's pixels. Its parameter rows point into
 // the current record.
+#include <cstdio>
 #include <cstring>
 
 #include "areas/pointlists.h"
@@ -19,6 +20,14 @@
 
 PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
+
+int PluginControlLabel(int32_t slot, char* out, size_t size)
+{
+    if (slot < 0 || slot >= PLUGIN_SLOTS) return 1;
+    const char* label = CurrentPlugStruct.ControlLabel[slot];
+    snprintf(out, size, "%.*s", (int)sizeof CurrentPlugStruct.ControlLabel[0], label);
+    return 0;
+}
 
 int PluginOpSetup(ImageRecord*, int32_t)
 {

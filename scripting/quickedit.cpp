@@ -8,6 +8,7 @@
 
 #include "core/safefile.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/tcffile.h"
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
 
@@ -20,9 +21,8 @@ const QuickEditConfig QuickEditConfigs[QUICK_EDIT_KINDS] = {
      "File contains no information", "File larger than 64k!"},
     {ScriptFolder, ScriptName, 3124, "Save Script File", "*.LVS\0*.lvs\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0", "LVS",
      ".LVS", "Script contains no information", "Script larger than 64k!"},
-    {TransitionFolder, TransitionFileName, 3231, "Save Transition Control File",
-     "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0", "TCF", ".TCF", "File contains no information",
-     "File larger than 64k!"},
+    {TransitionFolder, TransitionFileName, 3231, "Save Transition Control File", TransitionFileFilter, "TCF", ".TCF",
+     "File contains no information", "File larger than 64k!"},
 };
 
 void QuickEditPath(char* out, size_t size, const QuickEditConfig* config)

@@ -1,6 +1,7 @@
 // The Script and Plugin operations as the operation registry reaches them: each
 // operation's descriptor row, registration routine, callbacks and parameter variables.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "imagefiles/plugstruct.h"
@@ -32,3 +33,5 @@ void PluginPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 // The Plugin operation's current record and module path: its parameter rows point into them.
 extern PlugStruct CurrentPlugStruct;
 extern char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
+// The label of the current record's control slot (0..99) into out. 0; 1 for another slot.
+int PluginControlLabel(int32_t slot, char* out, size_t size);

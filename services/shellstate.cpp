@@ -1,5 +1,6 @@
-// Storage of the shell's program-wide flags, the check of the iconic start and the editing
-// of the typed text, which never holds more than TYPED_TEXT_LIMIT characters.
+// Storage of the shell's program-wide flags, the last remote argument, the check of the
+// iconic start and the editing of the typed text, which never holds more than
+// TYPED_TEXT_LIMIT characters.
 #include "services/shellstate.h"
 
 #include <cstring>
@@ -16,6 +17,13 @@ char* TypedText;
 int32_t TypedTextLength;
 int32_t NewImageNumber;
 uint16_t DeZoomTool;
+char RemoteLastArgument[REMOTE_FIELD_SIZE];
+
+int DdeGetLastArgument(char* out)
+{
+    memcpy(out, RemoteLastArgument, REMOTE_FIELD_SIZE);
+    return 0;
+}
 
 // ---- Typed text ----
 
@@ -77,4 +85,5 @@ void ShellStateReset(void)
     TypedTextLength = 0;
     NewImageNumber = 0;
     DeZoomTool = 0;
+    RemoteLastArgument[0] = 0;
 }

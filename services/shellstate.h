@@ -1,12 +1,14 @@
 // Program-wide state of the shell that portable code reads: the busy and shut-down flags,
-// the command line's iconic start, the project-changed flag and the text typed into a view,
-// which the keystroke dispatcher and the text area tool edit alike.
+// the command line's iconic start, the project-changed flag, the text typed into a view
+// (which the keystroke dispatcher and the text area tool edit alike) and the last argument
+// of a remote command.
 #pragma once
 #include <cstdint>
 
 enum {
     TYPED_TEXT_SIZE = 4096,
-    TYPED_TEXT_LIMIT = 4095   // characters TypedText keeps before its terminating zero
+    TYPED_TEXT_LIMIT = 4095,   // characters TypedText keeps before its terminating zero
+    REMOTE_FIELD_SIZE = 256   // each field of a remote command keeps at most 255 characters
 };
 
 extern int32_t OperationRunning;          // an operation executes or a sequence generates
@@ -17,8 +19,8 @@ extern int16_t ProjectChanged;            // the project would need saving
 extern char* CommandLine;                 // as the entry received it; null before start-up
 extern char* TypedText;                   // "textin": text typed into a view, null until start-up
 extern int32_t TypedTextLength;
-extern int32_t NewImageNumber;
-extern uint16_t DeZoomTool;               // the shell's zoom-out tool is armed (Shift with a locked zoom tool)            // numbers new image names ("NEW_%d", ...); raised before each use
+extern int32_t NewImageNumber;           // numbers new image names ("NEW_%d", ...); raised before each use
+extern uint16_t DeZoomTool;               // the shell's zoom-out tool is armed (Shift with a locked zoom tool)
 
 // ---- Editing the typed text (the keystroke dispatcher and the text area tool share it) ----
 // Appends the character; 1 when one was stored (at most TYPED_TEXT_LIMIT), 0 for none.
@@ -27,6 +29,11 @@ int TypedTextAppend(char c);
 int TypedTextBackspace(void);
 // Replaces the typed text, keeping at most TYPED_TEXT_LIMIT characters; 1 when it was cut.
 int TypedTextSet(const char* text);
+
+extern char RemoteLastArgument[REMOTE_FIELD_SIZE];   // the fourth field of the last remote command
+
+// Copies RemoteLastArgument into out (REMOTE_FIELD_SIZE bytes). Returns 0.
+int DdeGetLastArgument(char* out);
 
 // 1 when the first command-line word begins with "/icon" in any case.
 int IsIconicCommandLine(const char* commandLine);

@@ -7,27 +7,16 @@
 
 #include "core/numeric.h"
 #include "display/newimage.h"
+#include "scene3d/terrain.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
 LastNewImageSettings LastNewImageMade;
-HeightfieldSettingsRecord HeightfieldSettings;
-char NewHeightfieldName[260];
 
 void NewImageDialogReset(void)
 {
     memset(&LastNewImageMade, 0, sizeof LastNewImageMade);
-    HeightfieldSettings = HeightfieldSettingsRecord{};
-    HeightfieldSettingsRecord& s = HeightfieldSettings;
-    s.SizeExponent = HF_SIZE_DEFAULT;
-    s.Seed = 69;
-    s.Depth = 65;
-    s.Turbulence = 12;
-    s.HighThreshold = 255;
-    s.Class = HF_CLASS_FRACTAL;
-    s.NoiseRadius = s.NoiseOffset = 0.5f;
-    s.KeepArray = s.Show = 1;
-    NewHeightfieldName[0] = 0;
+    HeightfieldSettingsReset();
 }
 
 static struct NewImageInit {

@@ -30,29 +30,7 @@ void NewImageSizeTexts(int32_t width, int32_t height, int32_t xRes, int32_t yRes
 // Sets the New Image settings from preset i (0..3): size, colour and transparent flag.
 void NewImageFromPreset(int32_t i);
 
-// ---- New Heightfield ----
-enum {
-    HF_SIZE_MIN = 4, HF_SIZE_MAX = 11, HF_SIZE_DEFAULT = 7,
-    HF_TYPE_HEIGHTFIELD = 0, HF_TYPE_CLOUDFIELD, HF_TYPE_VEGETATION, HF_TYPE_SAND, HF_TYPE_ROCK, HF_TYPE_CUSTOM,
-    HF_CLASS_NOISE = 0, HF_CLASS_FRACTAL, HF_CLASS_CELLULAR
-};
-struct HeightfieldSettingsRecord {
-    int32_t SizeExponent;        // the image is 2^n pixels square
-    int32_t Seed;
-    int32_t Depth;
-    int32_t Turbulence;          // at least 1
-    int32_t LowThreshold, HighThreshold;
-    int32_t Type;                // HF_TYPE_*
-    int32_t Class;               // HF_CLASS_*
-    int32_t Illuminated, MaxDynamic, Inversion;
-    int32_t NoiseMode;           // "3d Noise" sampling path 0..4, set by other operations
-    float NoiseRadius;           // radius of that path
-    float NoiseOffset;           // weight of the animation offset on it
-    int32_t KeepArray;           // 0: the float work array stays for the caller
-    int32_t Show;                // 1: the new image opens in a view
-};
-extern HeightfieldSettingsRecord HeightfieldSettings;
-extern char NewHeightfieldName[260];   // "HF_%d" proposed by the menu command
+// ---- New Heightfield (its settings are the generator's, scene3d/terrain.h) ----
 // The typed numbers, brought into their ranges: exponent 4..11, turbulence at least 1.
 void HeightfieldTakeNumbers(int32_t sizeExponent, int32_t seed, int32_t depth, int32_t low, int32_t high,
                             int32_t turbulence);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/animhooks.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/hooks.h"
@@ -25,9 +26,13 @@
 #include "opframework/opstate.h"
 #include "ops/catalogue/catalogue.h"
 #include "ops/colour/blur.h"
+#include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/opshooks.h"
 #include "plugins/fits/fits.h"
+#include "scene3d/scenenumber.h"
 #include "scripting/plugins.h"
+#include "scripting/scriptops.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/serviceshooks.h"
@@ -197,6 +202,17 @@ static void ServicesHooksInstall(void)
     ServicesHooks.ViewCount = OpenViews;
 }
 
+static void AnimationHooksInstall(void)
+{
+    AnimationHooks.BuildPalette = BuildPaletteWith;
+    AnimationHooks.PluginControlLabel = PluginControlLabel;
+}
+
+static void OpsHooksInstall(void)
+{
+    OpsHooks.SceneNumber = SceneParseNumber;
+}
+
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
@@ -207,4 +223,6 @@ void ProgramHooksInstall(void)
     DisplayHooksInstall();
     AreaHooksInstall();
     OpHooksInstall();
+    AnimationHooksInstall();
+    OpsHooksInstall();
 }

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-char RemoteLastArgument[REMOTE_FIELD_SIZE];
-
 // Appends c to the field unless it is full (the rest of a long field is cut).
 static void AppendField(char* field, char c)
 {
@@ -98,12 +96,6 @@ int32_t RemoteSheetFrame(const char* argument, int32_t frameCount)
     if (frame > frameCount) frame = frameCount;
     if (frame < 1) frame = 1;
     return (int32_t)frame;
-}
-
-int DdeGetLastArgument(char* out)
-{
-    memcpy(out, RemoteLastArgument, REMOTE_FIELD_SIZE);
-    return 0;
 }
 
 // ---- Row records ----

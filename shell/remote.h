@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "services/shellstate.h"
+
 enum {
-    REMOTE_FIELD_SIZE = 256,          // each field keeps at most 255 characters
     REMOTE_EXECUTE_MAX = 256,         // an execute runs its first 256 characters
     DDE_ROW_LABEL_SIZE = 12,
     DDE_ACK_POSITIVE = 0x8000,
@@ -34,8 +35,6 @@ struct RemoteCommandFields {
     char Argument2[REMOTE_FIELD_SIZE];
 };
 
-extern char RemoteLastArgument[REMOTE_FIELD_SIZE];   // the fourth field of the last command
-
 // Splits [/]command[: or blank]argument 1[,argument 2[,last argument]]; blanks inside the
 // arguments are dropped, each field is cut at 255 characters. The last argument goes to
 // RemoteLastArgument, which is cleared first. Returns 0.
@@ -45,8 +44,6 @@ int RemoteCommandParse(const char* text, RemoteCommandFields* fields);
 int RemoteCommandKindOf(const char* word);
 // The sheet's frame from argument 2: its decimal number (1 when it holds none), within 1..frameCount.
 int32_t RemoteSheetFrame(const char* argument, int32_t frameCount);
-// Copies RemoteLastArgument into out (REMOTE_FIELD_SIZE bytes). Returns 0.
-int DdeGetLastArgument(char* out);
 
 // ---- The server's data record of one image row ----
 //   0   2        flags: response 0x1000 | release 0x2000

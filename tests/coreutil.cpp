@@ -57,6 +57,27 @@ std::string CoreLogText(void)
     return LoggedText;
 }
 
+// Compiled in by the build, so that a test started from any folder finds its fixtures.
+#if !defined(QV_TEST_SOURCE_DIR) || !defined(QV_TEST_BUILD_DIR)
+#error "the build names the checkout and the build tree"
+#endif
+
+static std::string FolderFrom(const char* variable, const char* built)
+{
+    const char* set = getenv(variable);
+    return set && *set ? set : built;
+}
+
+std::string SourceDir(void)
+{
+    return FolderFrom("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR);
+}
+
+std::string BuildDir(void)
+{
+    return FolderFrom("QV_BUILD_DIR", QV_TEST_BUILD_DIR);
+}
+
 std::string TempPath(const char* suffix)
 {
     static int counter;

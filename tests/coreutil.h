@@ -37,6 +37,11 @@ protected:
     void TearDown() override { CoreResetAll(); }
 };
 
+// The checkout and the native build tree, wherever the test runs from: QV_SOURCE_DIR and
+// QV_BUILD_DIR when set, else the folders this test program was built from and into.
+std::string SourceDir(void);
+std::string BuildDir(void);
+
 // Path of a fresh temporary file name (not created).
 std::string TempPath(const char* suffix);
 // The whole file as bytes; empty when it cannot be read.

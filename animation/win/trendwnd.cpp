@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/animhooks.h"
 #include "animation/timeline.h"
 #include "animation/tmlnames.h"
 #include "animation/trendedit.h"
@@ -16,7 +17,6 @@
 #include "core/sysinfo.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "scripting/scriptops.h"
 #include "services/settings.h"
 #include "areas/selection.h"
 #include "display/viewtable.h"
@@ -54,11 +54,9 @@ static TrendRecord* TrendOfWindow(HWND window)
 // id's string.
 static void CaptionOf(uint32_t paramId, uint32_t plugFirst, uint32_t plugLast, char* out, size_t size)
 {
-    if (paramId >= plugFirst && paramId <= plugLast && paramId - 3901 < PLUGIN_SLOTS) {
-        const char* label = CurrentPlugStruct.ControlLabel[paramId - 3901];
-        snprintf(out, size, "%.*s", (int)sizeof CurrentPlugStruct.ControlLabel[0], label);
+    if (paramId >= plugFirst && paramId <= plugLast &&
+        AnimationHooks.PluginControlLabel((int32_t)(paramId - 3901), out, size) == 0)
         return;
-    }
     const char* text = TrendCaptionOfId(paramId);
     snprintf(out, size, "%s", text ? text : "");
 }

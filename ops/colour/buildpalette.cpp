@@ -69,6 +69,15 @@ int BuildPalette(uint8_t* pixels, uint8_t* mask)
     return 0;
 }
 
+int BuildPaletteWith(uint8_t* pixels, uint8_t* mask, int32_t clear, int32_t accumulate, int32_t generate)
+{
+    const int32_t was[3] = {PaletteClear, PaletteAccumulate, PaletteGenerate};
+    PaletteClear = clear, PaletteAccumulate = accumulate, PaletteGenerate = generate;
+    int rc = BuildPalette(pixels, mask);
+    PaletteClear = was[0], PaletteAccumulate = was[1], PaletteGenerate = was[2];
+    return rc;
+}
+
 static const OpRowSpec BuildPaletteRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&PaletteClear, nullptr, 15070, 0, 0, 1, 0, 1, 0, ""},                     // "Clear"

@@ -359,6 +359,9 @@ extern uint8_t* ColorUsageCube;   // "plbuse": 64 x 64 x 64 cells, 1 where a col
 // Color") and, with Generate, lets the quantiser choose the render palette from them.
 // 0, or 1 when the cube could not be had.
 int BuildPalette(uint8_t* pixels, uint8_t* mask);
+// BuildPalette with Clear, Accumulate and Select set for this call alone (the film's
+// common palette, one frame a call).
+int BuildPaletteWith(uint8_t* pixels, uint8_t* mask, int32_t clear, int32_t accumulate, int32_t generate);
 // The marking alone: rows top..bottom, columns left..right of an image's pixels (RowOffsets
 // in pixels), mask bytes width to a row; a null mask or allPixels marks every pixel.
 void MarkUsedColors(uint8_t* cube, const uint8_t* pixels, const uint32_t* rowOffsets, int32_t width, const uint8_t* mask,

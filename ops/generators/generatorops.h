@@ -335,65 +335,6 @@ void GridDialogInit(void);
 void GridParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
 void GridCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
-// ---- Texture (3245) ----
-extern const OpSpec TextureOpRow;
-int TextureRegister(int32_t index, int32_t groupId);
-extern int32_t TextureType;
-extern int32_t TextureScrollDirection;
-extern int32_t TextureIlluminated;
-extern float TextureTVariance;
-extern float TextureDetail;
-extern int32_t TextureResolution;
-extern int32_t TextureSeed;
-extern int32_t TextureDepth;
-extern int32_t TextureTurbulence;
-extern int32_t TextureClass;
-extern int32_t TextureThresholdLo;
-extern int32_t TextureThresholdHi;
-extern int32_t TextureMaxDynamic;
-extern int32_t TextureInversion;
-int StoreTextureOpImage(ImageRecord* image, int32_t viewIndex);
-int TextureWorker(uint8_t* pixels, uint8_t* mask);
-void TextureDialogInit(void);
-void TextureParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
-void TextureCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
-
-// ---- Bang (3246) ----
-extern const OpSpec BangOpRow;
-int BangRegister(int32_t index, int32_t groupId);
-extern int32_t BangScrollDirection;
-extern int32_t BangPeaking;
-extern float BangTVariance;
-extern float BangMinRadius;
-extern float BangMaxRadius;
-extern float BangDetail;
-extern int32_t BangResolution;
-extern int32_t BangTransparency;
-extern int32_t BangSeed;
-extern int32_t BangDepth;
-extern int32_t BangTurbulence;
-extern int32_t BangClass;
-extern int32_t BangThresholdLo;
-extern int32_t BangThresholdHi;
-extern int32_t BangMaxDynamic;
-extern int32_t BangInversion;
-extern int32_t BangLockPalette;
-extern int32_t BangOverfill;
-int BangWorker(uint8_t* pixels, uint8_t* mask);
-// The generator's settings: each operation's own swapped in, and the earlier ones back.
-void BangSwapInParams(void);
-void BangRestoreParams(void);
-void TextureSwapInParams(void);
-void TextureRestoreParams(void);
-// The throw over the region of the locked image with one height (0..255) per region pixel,
-// row after row; zbuffer and flags of the region's size are the work space. 0, 1 when stopped.
-struct OpRegionRect;
-int BangThrow(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, const OpRegionRect& region,
-              const float* heights, float* zbuffer, uint8_t* flags);
-void BangDialogInit(void);
-void BangParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_t* maximum, int32_t** value);
-void BangCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
-
 // ---- Julia (3216) ----
 extern const OpSpec JuliaOpRow;
 extern float JuliaP1;
@@ -458,7 +399,6 @@ extern int32_t JuliaLambda;                  // Julia "Lambda"
 extern int32_t LightningAdditive;
 extern int32_t AuraAdditive;
 extern int32_t FireAdditive;
-extern int32_t TextureOverwrite;             // Texture "Overwrite"
 extern int32_t RulerNumberPriority;          // Ruler "Number Priority"
 extern int32_t GridColorTable32[16];         // Grid's colours again, one 32-bit entry a byte (the panel's fields)
 // Refract's twelve colour profiles, 201 points each, in the order CH, CS, CL, CHP, CSP, CLP

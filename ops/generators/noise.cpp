@@ -44,6 +44,12 @@ int32_t NoiseRandom(void)
     return RandomNext();
 }
 
+void SeedNoise(int32_t seed)
+{
+    RandomSeed((uint32_t)seed);
+    NoiseTablesPending = 1;
+}
+
 static double NoiseDraw(void)
 {
     return (double)(NoiseRandom() % (NOISE_B + NOISE_B) - NOISE_B) / NOISE_B;

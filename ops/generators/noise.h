@@ -16,3 +16,5 @@ void NoiseNormalize2(double v[2]);
 void NoiseNormalize3(double v[3]);
 // One draw of the shared generator, 0..32767.
 int32_t NoiseRandom(void);
+// Seeds the program's generator and asks for new tables.
+void SeedNoise(int32_t seed);

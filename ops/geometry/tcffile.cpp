@@ -10,8 +10,10 @@
 #include "core/labelalloc.h"
 #include "core/text.h"
 #include "ops/geometry/geometryops.h"
-#include "scene3d/scenenumber.h"
+#include "ops/geometry/planerotation.h"
+#include "ops/opshooks.h"
 
+const char TransitionFileFilter[] = "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
 TransitionSettingsRecord TransitionSettings;
 TransitionLine* TransitionLines;
 int32_t TransitionLineCount;
@@ -86,7 +88,7 @@ static int ReadValues(char* line, float* out, int count)
             p = nullptr;
             continue;
         }
-        char* next = SceneParseNumber(p, &out[i]);
+        char* next = OpsHooks.SceneNumber(p, &out[i]);
         if (!std::isfinite(out[i])) return TCF_BAD_VALUE;
         p = next && *next ? next + (next == p) : nullptr;
     }

@@ -30,6 +30,9 @@ enum TcfStatus {
     TCF_TOO_MANY_LINES = 4
 };
 
+// The file dialogs' filter of control files: description / pattern pairs, NUL-separated.
+extern const char TransitionFileFilter[];
+
 extern TransitionSettingsRecord TransitionSettings;
 extern TransitionLine* TransitionLines;   // "tunits", LabelAlloc; null between runs
 extern int32_t TransitionLineCount;

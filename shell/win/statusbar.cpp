@@ -21,7 +21,9 @@
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "ops/catalogue/win/cataloguewin.h"
+#include "ops/win/opswinhooks.h"
 #include "qv_res.h"
+#include "scripting/win/quickedit.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
@@ -580,6 +582,7 @@ void ShellHostInstall(void)
     Host.ProgressCursor = WinProgressCursor;
     Host.ProgressCursorRestore = WinProgressCursorRestore;
     Host.SetFrameTitle = WinSetFrameTitle;
+    OpsWinHooks.EditTransitionFile = EditTransitionFile;
     ProgramHooksInstall();
     CataloguePanelsInstall();
     OpWinHooksInstall();

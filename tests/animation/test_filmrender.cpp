@@ -162,8 +162,7 @@ TEST_F(FilmRenderTest, DibDumpsMatchAnIndependentRendering)
     if (CommandOutput("/usr/bin/python3 -c 'import numpy, PIL; print(1)' 2>/dev/null") != "1\n" ||
         CommandOutput("command -v convert") .empty())
         GTEST_SKIP() << "python3 with numpy and Pillow, and ImageMagick, are needed";
-    const char* source = getenv("QV_SOURCE_DIR");
-    std::string script = std::string(source ? source : ".") + "/tests/animation/filmrender_reference.py";
+    std::string script = SourceDir() + "/tests/animation/filmrender_reference.py";
     const char* inputs[] = {"gradient:yellow-navy", "pattern:checkerboard", "gradient:"};
     for (const char* input : inputs) {
         std::string raw = TempPath(".rgba");

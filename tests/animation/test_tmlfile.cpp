@@ -427,9 +427,7 @@ TEST_F(TmlTest, ATimeLineFileReadIntoTheSheetStartsAColumnPerRun)
 // Written time lines and sheets for the fuzz targets' corpora.
 TEST_F(TmlTest, SeedsForTheFuzzTargets)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "QV_BUILD_DIR not set";
-    std::string corpus = std::string(build) + "/fuzz-corpus/";
+    std::string corpus = BuildDir() + "/fuzz-corpus/";
     if (system(("mkdir -p '" + corpus + "fuzz_tml' '" + corpus + "fuzz_sheet'").c_str()) != 0) GTEST_SKIP();
     TimeLineInit(7);
     SetTrack(1, TRACK_SOURCE, "R = = == . R ==", {TrackCellOf(ImageCell("a b")), TrackCellOf(ImageCell("Level(1)"))});

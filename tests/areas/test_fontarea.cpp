@@ -30,8 +30,7 @@ const char* const LiberationSans = "/usr/share/fonts/truetype/liberation/Liberat
 
 std::string Oracle(void)
 {
-    const char* root = getenv("QV_SOURCE_DIR");
-    return std::string("/usr/bin/python3 ") + (root ? root : ".") + "/tests/areas/fontoracle.py";
+    return "/usr/bin/python3 " + SourceDir() + "/tests/areas/fontoracle.py";
 }
 
 bool HaveFontTools(void)

@@ -114,8 +114,7 @@ TEST_F(HtmlGradientTest, OutputRoomTooSmallBuildsNothing)
 TEST_F(HtmlGradientTest, HtmlParserGivesTheTextBackAndNumpyTheColours)
 {
     if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no numpy";
-    const char* source = getenv("QV_SOURCE_DIR");
-    std::string script = std::string(source ? source : ".") + "/tests/display/htmlgradient_check.py";
+    std::string script = SourceDir() + "/tests/display/htmlgradient_check.py";
     struct Case {
         const char* Text;
         uint32_t Count;

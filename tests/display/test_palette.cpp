@@ -428,7 +428,7 @@ TEST_F(PaletteTest, EveryKindReadsBackWhatItsWriterWrote)
         {PALKIND_CTAG, ".pal", 2, 2},         {PALKIND_CTAG, ".pal", 28, 28},       {PALKIND_CTAG, ".pal", 1024, 1024},
         {PALKIND_BMP, ".bmp", 2, 2},          {PALKIND_BMP, ".bmp", 256, 256},      {PALKIND_BMP, ".bmp", 1024, 1024},
     };
-    const char* corpus = getenv("QV_BUILD_DIR");
+    const std::string corpus = BuildDir();
     for (const Case& c : cases) {
         PaletteRecord source, back;
         Distinct(&source, c.Count);
@@ -448,8 +448,8 @@ TEST_F(PaletteTest, EveryKindReadsBackWhatItsWriterWrote)
         EXPECT_TRUE(Recorded.Boxes.empty());
         EXPECT_FALSE(FileExists((path + ".qvtmp").c_str()));
         // Small files seed the palette fuzz target.
-        if (corpus && *corpus && c.Count <= 28) {
-            std::string dir = std::string(corpus) + "/fuzz-corpus/fuzz_palette";
+        if (c.Count <= 28) {
+            std::string dir = corpus + "/fuzz-corpus/fuzz_palette";
             std::string command = "mkdir -p '" + dir + "' && cp '" + path + "' '" + dir + "/written-" +
                                   std::to_string(c.Kind) + "-" + std::to_string(c.Count) + "'";
             EXPECT_EQ(std::system(command.c_str()), 0);

@@ -55,7 +55,7 @@ TEST_F(FitsTest, AstropyAndNetpbmFilesMatchNumpyScaling)
     if (!HaveTool("/usr/bin/fitsverify") || RunTool("/usr/bin/python3 -c 'import astropy'") != 0)
         GTEST_SKIP() << "astropy or fitsverify missing";
     std::string folder = Temp("fits");
-    std::string script = std::string(getenv("QV_SOURCE_DIR")) + "/tests/fits/make_fixtures.py";
+    std::string script = SourceDir() + "/tests/fits/make_fixtures.py";
     std::string list = folder + ".list";
     Made.push_back(list);
     ASSERT_EQ(RunTool("/usr/bin/python3 " + script + " " + folder + " > " + list), 0);

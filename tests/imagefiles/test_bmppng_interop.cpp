@@ -255,9 +255,8 @@ TEST_F(BmpPngInteropTest, FilesWeWriteDecodeTheSameElsewhere)
 // The utilities: qvsave writes what a PAM holds, qvload2pam writes what a file holds.
 TEST_F(BmpPngInteropTest, CommandLineUtilities)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build || !HaveTool("/usr/bin/python3")) GTEST_SKIP() << "QV_BUILD_DIR or Pillow missing";
-    std::string bin = std::string(build) + "/bin/";
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow missing";
+    std::string bin = BuildDir() + "/bin/";
     std::string pam = Temp(".pam"), png = Temp(".png"), back = Temp(".pam");
     Bytes file;
     const char header[] = "P7\nWIDTH 5\nHEIGHT 3\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";

@@ -742,9 +742,7 @@ TEST_F(ElfTest, SaveCommands)
 // Small files of each storage mode for the fuzz target's corpus.
 TEST_F(ElfTest, SeedsForTheFuzzTarget)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "QV_BUILD_DIR not set";
-    std::string folder = std::string(build) + "/fuzz-corpus/fuzz_elf";
+    std::string folder = BuildDir() + "/fuzz-corpus/fuzz_elf";
     if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
     const LayerPlan tiny[] = {{12, 2, 1, -1, LAYER_MODE_NORMAL, LayerVisible, 90, 100, 1, "a"},
                               {3, 1, 0, 0, LAYER_MODE_WARP, LayerVisible, 50, 100, 2, "b"}};

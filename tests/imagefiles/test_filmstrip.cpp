@@ -284,9 +284,7 @@ TEST_F(FilmStripTest, FailedWritesKeepTheOldFile)
 // Small strips for the fuzz target's corpus.
 TEST_F(FilmStripTest, SeedsForTheFuzzTarget)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "QV_BUILD_DIR not set";
-    std::string folder = std::string(build) + "/fuzz-corpus/fuzz_flm";
+    std::string folder = BuildDir() + "/fuzz-corpus/fuzz_flm";
     if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
     ImageRecord** film = MakeFilm(3, 3, 2, 1);
     ASSERT_EQ(WriteFilmStripFile((folder + "/three.flm").c_str(), film), 0);

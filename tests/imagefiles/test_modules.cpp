@@ -447,8 +447,8 @@ class NativeRoadTest : public FormatTest {};
 
 TEST_F(NativeRoadTest, TheDispatcherAndTheToolReadJpegAndTiff)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "QV_BUILD_DIR or ImageMagick missing";
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string build = BuildDir();
     std::string ppm = Temp(".ppm");
     WritePatternPpm(ppm, 37, 21);
     for (const char* extension : {".jpg", ".tif"}) {
@@ -461,7 +461,7 @@ TEST_F(NativeRoadTest, TheDispatcherAndTheToolReadJpegAndTiff)
         EXPECT_EQ(image->Width * 1000 + image->Height, 37021) << extension;
         Bytes ours = ImageRgba(image);
         ImageDestroy(image);
-        std::string printed = Output(std::string(build) + "/bin/qvload2pam '" + file + "' '" + pam + "'");
+        std::string printed = Output(build + "/bin/qvload2pam '" + file + "' '" + pam + "'");
         EXPECT_NE(printed.find("37 x 21"), std::string::npos) << extension << printed;
         Bytes written = ReadBytes(pam);
         ASSERT_GE(written.size(), ours.size()) << extension;

@@ -23,8 +23,7 @@ static std::string Quote(const std::string& s)
 // bench/ holds the permissive policy file for the reference tool.
 static std::string MagickPrefix(void)
 {
-    const char* source = getenv("QV_SOURCE_DIR");
-    std::string policy = source && *source ? std::string(source) + "/bench" : ".";
+    std::string policy = SourceDir() + "/bench";
     return "MAGICK_CONFIGURE_PATH=" + Quote(policy) + " /usr/bin/convert -limit thread 1 ";
 }
 

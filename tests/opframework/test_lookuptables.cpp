@@ -140,9 +140,8 @@ std::string Samples(const std::string& file)
 
 TEST_F(LookupTest, TheOperationsMatchVipsMaplutOnAPhoto)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    if (!build || Shell("vips --version") || Shell("convert -version")) GTEST_SKIP() << "vips or ImageMagick missing";
-    std::string qvop = std::string(build) + "/bin/qvop";
+    if (Shell("vips --version") || Shell("convert -version")) GTEST_SKIP() << "vips or ImageMagick missing";
+    std::string qvop = BuildDir() + "/bin/qvop";
     std::string dir = TempPath("");
     ASSERT_EQ(Shell("mkdir -p " + dir), 0);
     ASSERT_EQ(Shell("convert -size 160x120 -seed 11 plasma:fractal -depth 8 " + dir + "/photo.ppm"), 0);

@@ -340,9 +340,7 @@ static std::string DumpTable(void)
 
 TEST_F(RegistryTest, TheTableMatchesItsGoldenDump)
 {
-    const char* source = getenv("QV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/tests/opframework/optable.golden");
+    std::ifstream in(SourceDir() + "/tests/opframework/optable.golden");
     ASSERT_TRUE(in.good());
     std::stringstream golden;
     golden << in.rdbuf();

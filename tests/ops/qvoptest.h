@@ -14,8 +14,7 @@ namespace qvoptest {
 
 inline std::string Tool(const char* name)
 {
-    const char* build = getenv("QV_BUILD_DIR");
-    return std::string(build ? build : ".") + "/bin/" + name;
+    return BuildDir() + "/bin/" + name;
 }
 
 inline int Shell(const std::string& command)

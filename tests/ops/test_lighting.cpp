@@ -334,7 +334,7 @@ TEST_F(LightingTest, ShineEqualsTheNumpyReference)
         {1, 2, 100, 30, 0, ""},        {4, 10, 100, 60, 0, "3,5,27,20"}, {7, 50, 100, 40, 0, "0,9,31,9"},
         {10, 3, 100, 40, 1, "12,0,12,31"},
     };
-    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/shine_reference.py";
+    std::string script = SourceDir() + "/tests/ops/shine_reference.py";
     for (const Case& c : cases) {
         std::string ours = Temp(".pam"), theirs = Temp(".pam");
         char args[240];
@@ -376,7 +376,7 @@ TEST_F(LightingTest, AnnularEqualsTheNumpyReference)
     };
     const Case cases[] = {{6294, -1, 0}, {6296, -1, 0}, {6298, -1, 0}, {6300, -1, 0},
                           {6302, -1, 0}, {6304, -1, 0}, {6298, 50, 0},  {6294, -1, 1}};
-    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/annular_reference.py";
+    std::string script = SourceDir() + "/tests/ops/annular_reference.py";
     ASSERT_EQ(AnnularProfileInit(), 0);
     const std::vector<int16_t> curve(AnnularProfile, AnnularProfile + 201);
     const int32_t saved[5] = {AnnularRed, AnnularGreen, AnnularBlue, AnnularSaturation, AnnularAdditive};

@@ -11,7 +11,6 @@
 
 #include "core/numeric.h"
 #include "ops/generators/noise.h"
-#include "scene3d/textures.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -75,7 +74,7 @@ TEST_F(NoiseTest, EqualsTheNumpyReferenceBitForBit)
     ASSERT_TRUE(f);
     fputs(input.c_str(), f);
     fclose(f);
-    std::string script = std::string(getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : ".") + "/tests/ops/noise_reference.py";
+    std::string script = SourceDir() + "/tests/ops/noise_reference.py";
     std::string theirs = CommandOutput("/usr/bin/python3 " + script + " < " + in);
     std::vector<double> a, b;
     for (const std::string* text : {&ours, &theirs}) {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "display/palette.h"
 #include "scene3d/terrain.h"
 #include "display/imagelist.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/newimage.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         FilterTest::SetUp();
-        NewImageDialogReset();
+        HeightfieldSettingsReset();
         HeightfieldSettings.Show = 0;
     }
     void TearDown() override

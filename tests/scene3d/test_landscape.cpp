@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "display/palette.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "shell/newimage.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(LandscapeTest, HeightfieldLightingRestoresEverySetting)
                            &LandscapeGouraud, &LandscapeShadows, &LandscapeOverSky};
     int32_t k = 11;
     for (int32_t* s : settings) *s = k++;
-    NewImageDialogReset();
+    HeightfieldSettingsReset();
     HeightfieldSettings.Show = 0;
     HeightfieldSettings.Illuminated = 1;
     ImageRecord* lit = CreateHeightfield(5);

@@ -9,13 +9,10 @@ namespace {
 
 TEST(PovRayComparison, LitSpheresTrianglesAndShadowsAgreeWithinOneLevel)
 {
-    const char* source = getenv("QV_SOURCE_DIR");
-    const char* build = getenv("QV_BUILD_DIR");
-    ASSERT_TRUE(source && build);
     ASSERT_EQ(system("command -v povray >/dev/null"), 0) << "povray is installed by tools/bootstrap";
     std::string work = TempPath("-pov");
     ASSERT_EQ(system(("mkdir -p " + work).c_str()), 0);
-    std::string command = std::string("/usr/bin/python3 ") + source + "/tests/scene3d/data/povcompare.py " + build +
+    std::string command = "/usr/bin/python3 " + SourceDir() + "/tests/scene3d/data/povcompare.py " + BuildDir() +
                           "/bin/qvtrace " + work;
     EXPECT_EQ(system(command.c_str()), 0);
     system(("rm -rf " + work).c_str());

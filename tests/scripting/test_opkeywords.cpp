@@ -13,6 +13,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/convolve.h"
+#include "scene3d/terrainops.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
@@ -108,9 +109,9 @@ protected:
 
 TEST_F(OpKeywordTest, TableMatchesTheGoldenDumpAndTheRegistry)
 {
-    std::string golden = ReadWholeFile(std::string(getenv("QV_SOURCE_DIR")) + "/tests/scripting/opkeywords.golden");
+    std::string golden = ReadWholeFile(SourceDir() + "/tests/scripting/opkeywords.golden");
     std::string dump = DumpTable();
-    if (getenv("QV_WRITE_GOLDEN")) WriteWholeFile(std::string(getenv("QV_SOURCE_DIR")) + "/tests/scripting/opkeywords.golden", dump);
+    if (getenv("QV_WRITE_GOLDEN")) WriteWholeFile(SourceDir() + "/tests/scripting/opkeywords.golden", dump);
     EXPECT_EQ(dump, golden);
     // Every row target exists with a kind that takes the argument.
     for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {

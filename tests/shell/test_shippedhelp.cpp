@@ -20,8 +20,7 @@ namespace {
 
 std::string MediumFolder(void)
 {
-    const char* source = getenv("QV_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/installer/medium";
+    return SourceDir() + "/installer/medium";
 }
 
 std::string ReadAll(const std::string& path)

@@ -13,8 +13,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
-#include "scripting/quickedit.h"
-#include "scripting/win/quickedit.h"
+#include "ops/win/opswinhooks.h"
 #include "services/win/framehooks.h"
 
 enum {
@@ -51,8 +50,8 @@ static void Browse(void)
     char path[QV_MAX_PATH] = "", folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH] = "TCF";
     snprintf(folder, sizeof folder, "%s", TransitionFolder);
     snprintf(name, sizeof name, "%s", TransitionFileName);
-    if (FileDialog(path, folder, name, extension, "Load Transition Control File",
-                   QuickEditConfigs[QUICK_EDIT_TRANSITION].Filter, 0, 0) != 0) return;
+    if (FileDialog(path, folder, name, extension, "Load Transition Control File", TransitionFileFilter, 0, 0) != 0)
+        return;
     snprintf(TransitionFolder, sizeof TransitionFolder, "%s", folder);
     snprintf(TransitionFileName, sizeof TransitionFileName, "%s.%s", name, extension);
     if (!OpPanelDialog) return;
@@ -93,8 +92,8 @@ void TransitionCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     case EDIT_FOLDER: GetDlgItemTextA(dialog, EDIT_FOLDER, TransitionFolder, 519); break;
     case EDIT_TIME: TimeEdit(dialog, code); break;
     case BROWSE: Browse(); break;
-    case EDIT: FrameHooks.ClosePanelBeforeDialog(), EditTransitionFile(1); break;
-    case NEW: FrameHooks.ClosePanelBeforeDialog(), EditTransitionFile(0); break;
+    case EDIT: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditTransitionFile(1); break;
+    case NEW: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditTransitionFile(0); break;
     case PRIORITY_X:
     case PRIORITY_X + 1:
     case PRIORITY_X + 2: TransitionPriority = id - PRIORITY_X; break;

@@ -22,6 +22,7 @@
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
 #include "opframework/opregistry.h"

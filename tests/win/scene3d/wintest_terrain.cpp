@@ -19,7 +19,6 @@
 #include "opframework/win/oppanel.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "shell/newimage.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
@@ -118,7 +117,7 @@ protected:
 TEST_F(TerrainProgramTest, LandscapeFromItsPanelDrawsALitView)
 {
     // A fractal field from the generator, as the fixture the program opens.
-    NewImageDialogReset();
+    HeightfieldSettingsReset();
     HeightfieldSettings.Show = 0;
     ImageRecord* field = CreateHeightfield(8);
     ASSERT_NE(field, nullptr);
@@ -173,7 +172,7 @@ TEST_F(TerrainProgramTest, LandscapeFromItsPanelDrawsALitView)
 TEST_F(TerrainProgramTest, AnIlluminatedFieldOpensLit)
 {
     Start("");
-    NewImageDialogReset();
+    HeightfieldSettingsReset();
     HeightfieldSettings.Illuminated = 1;
     snprintf(NewHeightfieldName, sizeof NewHeightfieldName, "HF_1");
     ImageRecord* lit = CreateHeightfield(8);

@@ -21,6 +21,7 @@
 #include "display/win/viewwin.h"
 #include "imagefiles/saveimage.h"
 #include "qv_res.h"
+#include "scene3d/terrain.h"
 #include "services/chrono.h"
 #include "shell/newimage.h"
 #include "services/settings.h"

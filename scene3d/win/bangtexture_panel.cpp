@@ -11,7 +11,7 @@
 #include "display/win/palettelib.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/editrows.h"
-#include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 
 enum {

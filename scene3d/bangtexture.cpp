@@ -2,7 +2,7 @@
 // restored afterwards. Bang stretches the heights over the region and throws every selected
 // pixel towards the centre by a factor its height decides, painting palette colours where they
 // land; Texture resizes the generated image to the region and combines it into the selection.
-#include "ops/generators/generatorops.h"
+#include "scene3d/terrainops.h"
 
 #include <cmath>
 
@@ -20,7 +20,6 @@
 #include "ops/colour/colourops.h"
 #include "scene3d/terrain.h"
 #include "services/globaltables.h"
-#include "shell/newimage.h"
 #include "services/progress.h"
 
 // ---- Texture (3245) ----

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "ops/generators/generatorops.h"
 #include "scene3d/terrain.h"
-#include "shell/newimage.h"
+#include "scene3d/terrainops.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
