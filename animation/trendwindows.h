@@ -3,5 +3,3 @@
 #include "display/viewtable.h"
 
 void TrendWindowClose(HostWindow window);   // detaches from its record, remembers the position, destroys
-// Stores the op's current values into the OP cell edited in the panel, when there is one.
-void TimeLineEndOpCellEdit(void);

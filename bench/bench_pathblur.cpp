@@ -18,6 +18,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "ops/geometry/transitiontime.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

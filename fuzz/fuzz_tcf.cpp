@@ -11,6 +11,7 @@
 #include "core/labelalloc.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
+#include "ops/geometry/transitiontime.h"
 #include "shell/programhooks.h"
 
 // The program's hooks, as at start-up: values are scene numbers, "!" expressions included.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "services/settings.h"
+
 struct ImageRecord;
 
 // Flags of a row: bits 0-9 the offered depths (bit n = depth caption n), then the options.
@@ -43,8 +45,8 @@ enum {
 
 extern ImageFileTypeEntry ImageFileTypeTable[FILE_TYPE_ROWS + 1];
 
-// The save options, program-wide: dialog #107 sets them, the dispatcher reads them.
-extern int32_t SaveCompress;    // compression, or PPM's binary form; 1 at start
+// The save options, program-wide: dialog #107 sets them, the dispatcher reads them. With
+// SaveCompress (services/settings.h): compression, or PPM's binary form; 1 at start.
 extern int32_t JpegQuality;     // 0..100; 100 at start
 extern int32_t SaveInterlace;   // 0 at start
 extern int32_t SaveBits;        // set by the dispatcher before each save

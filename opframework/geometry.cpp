@@ -7,7 +7,6 @@
 #include "display/undo.h"
 #include "opframework/ophooks.h"
 #include "opframework/opstate.h"
-#include "ops/geometry/geometryops.h"
 
 int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;

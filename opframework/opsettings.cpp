@@ -14,16 +14,12 @@
 #include "display/imagelist.h"
 #include "display/palette.h"
 #include "display/views.h"
-#include "imagefiles/loadimage.h"
-#include "imagefiles/plugstruct.h"
 #include "opframework/ophooks.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
 #include "opframework/tmllines.h"
-#include "ops/generators/generatorops.h"
-#include "scripting/scriptops.h"
 #include "services/progress.h"
 
 static int QuietTimeLineOpen(void) { return 0; }

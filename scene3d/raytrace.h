@@ -9,8 +9,6 @@ struct OpSpec;
 
 extern const OpSpec RayTraceOpRow;   // the operation's descriptor row (3215, "RTDLG")
 
-extern int32_t RayTraceAntialias;   // 0..4
-extern int32_t RayTraceRecursion;   // 0..16
 extern char* const RayTracePath;    // the scene folder, kept as the setting "ScenePath"
 extern char* const RayTraceFile;    // the scene file name, kept as "SceneFile"
 extern int32_t RayTraceTraceWidth, RayTraceTraceHeight;

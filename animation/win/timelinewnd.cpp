@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "animation/animwindows.h"
+#include "animation/celledit.h"
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
 #include "animation/timeline.h"
@@ -26,8 +27,8 @@
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
-#include "services/win/framehooks.h"
 #include "services/win/appwin.h"
+#include "services/win/framehooks.h"
 
 int16_t TimeLineShown;
 

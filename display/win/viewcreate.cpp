@@ -9,8 +9,6 @@
 #include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
-#include "opframework/opstate.h"
-#include "opframework/win/oppanel.h"
 #include "services/currentop.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"

@@ -654,8 +654,6 @@ int CopyrightSetup(ImageRecord* image, int32_t viewIndex);
 // Does nothing: the setup, worker and finish of operations that need none.
 int NoOpCallback(ImageRecord* image, int32_t viewIndex);
 int NoOpCallback(uint8_t* pixels, uint8_t* mask);
-// The gaussian kernel's release in the form of a finish callback.
-int GaussKernelFree(ImageRecord* image, int32_t viewIndex);
 
 // The selection's mean colour and ranges into the sample statistics and the colour key.
 int SampleSelectionColors(void);

@@ -34,7 +34,6 @@ extern int32_t MotionBlurStepX, MotionBlurStepY;   // the trail's full offset of
 extern double SpiralRotationRadians;   // the running Spiral Blur's rotation
 extern int32_t SelectionReach;         // the selection's half diagonal, for Spiral Blur
 extern int32_t ExplodeStep, ExplodeReach;
-extern int32_t AmountComplement;       // 100 - the running blur's amount
 
 // ---- Dome (3131) ----
 extern const OpSpec DomeOpRow;
@@ -258,7 +257,6 @@ int ClipWorker(uint8_t* pixels, uint8_t* mask);
 // ---- Transition (3231) ----
 extern const OpSpec TransitionOpRow;
 int TransitionRegister(int32_t index, int32_t groupId);
-extern float TransitionTime;
 extern int32_t TransitionPriority;
 extern float ScaleToTransition;
 extern char TransitionFolder[OP_TEXT_PARAM_SIZE];

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/planerotation.h"
+#include "ops/geometry/transitiontime.h"
 #include "ops/opshooks.h"
 
 const char TransitionFileFilter[] = "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";

@@ -9,11 +9,6 @@
 #include "paletteeditor/win/pallibwin.h"
 #include "qvpal_res.h"
 
-extern "C" {
-LRESULT CALLBACK PalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-}
-
 enum { COUNT_LEAST = 2, COUNT_MOST = PALETTE_MAX_ENTRIES };
 
 static int ShiftHeld(void)

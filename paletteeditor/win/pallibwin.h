@@ -45,6 +45,11 @@ void PalEditorClose(void);
 HBITMAP PalLoadDiscBitmap(void);
 // The editor frame's title: "Q/v Palette Editor: " and the record's name.
 void PalSetEditorTitle(void);
+// The editor frame's and its dialog's procedures, exported under these names.
+extern "C" {
+LRESULT CALLBACK PalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+}
 
 // ---- palpaint.cpp ----
 void PalMeasureAreas(HWND dialog);

@@ -1,4 +1,5 @@
 // The ray tracer's Antialias radio group on the op panels that show it.
+#include "scene3d/raycast.h"
 #include "scene3d/win/raypanel.h"
 
 #include "opframework/win/oppanel.h"

@@ -104,7 +104,6 @@ intptr_t ShellOpenDocument(const char* target);
 
 // ---- Main-menu dialogs, splash, tips and chronograph ----
 extern HWND SplashWindow;             // the splash window while it shows
-extern uint8_t FilmBlendColor[4];     // the filmstrip's blend colour ("Set View Colors"), not kept
 void SplashClose(void);
 void ChronographPaint(void);
 // The shell's folder browser: a chosen folder's full path, else the current folder, in out

@@ -8,6 +8,7 @@
 #include "areas/selection.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
+#include "ops/geometry/transitiontime.h"
 #include "scene3d/scenenumber.h"
 #include "tests/ops/filtertest.h"
 

@@ -10,11 +10,12 @@
 #include "core/image.h"
 #include "core/text.h"
 #include "imagefiles/readers.h"
+#include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
 #include "services/filmstate.h"
-#include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 
 static int PrintBox(const char* text, const char* caption, int)

@@ -2,6 +2,7 @@
 // profile curves and palettes, and the only scene-file browser of the panel. Texts typed into
 // the panel go into fixed buffers cut to their size.
 #include "ops/catalogue/win/cataloguewin.h"
+#include "scene3d/raycast.h"
 
 #include <cstdio>
 #include <cstring>

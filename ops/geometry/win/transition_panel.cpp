@@ -13,6 +13,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
+#include "ops/geometry/transitiontime.h"
 #include "ops/win/opswinhooks.h"
 #include "services/win/framehooks.h"
 

@@ -32,6 +32,7 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
+#include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/transitiontime.h"
 #include "scripting/win/quickedit.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
