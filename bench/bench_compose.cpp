@@ -22,9 +22,10 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/programhooks.h"
-#include "shell/globaltables.h"
 #include "services/settings.h"
+#include "shell/globaltables.h"
+#include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
@@ -68,6 +69,7 @@ static Pictures& Bench(void)
     if (ready) return b;
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     headless::InstallViewHost();
     InitGlobalTables();
     UndoWant = 1;

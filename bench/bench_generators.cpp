@@ -11,9 +11,10 @@
 #include "core/image.h"
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
-#include "shell/programhooks.h"
 #include "services/globaltables.h"
 #include "shell/globaltables.h"
+#include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 enum { FRACTAL_SIDE = 1024 };
 
@@ -29,6 +30,7 @@ static GeneratorBench& Bench(void)
     if (b.Ready) return b;
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     InitGlobalTables();
     b.Fractal = ImageCreate(FRACTAL_SIDE, FRACTAL_SIDE, "bench");
     b.Ready = true;

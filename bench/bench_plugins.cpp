@@ -18,6 +18,7 @@
 #include "scripting/plugins.h"
 #include "services/settings.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 enum { W = 4000, H = 3000 };
 
@@ -78,6 +79,7 @@ static void ImporterReady(void)
     if (ready) return;
     HostReset();
     ProgramHooksInstall();   // the importer calls and the linked FITS importer
+    SettingsReset();   // the settings' start values, as the program starts
     ModuleLoaderReset();
     ModuleLoader.FindFiles = FitsFolder;
     snprintf(ImporterPath, sizeof ImporterPath, "importers");

@@ -21,9 +21,10 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "shell/programhooks.h"
-#include "shell/globaltables.h"
 #include "services/settings.h"
+#include "shell/globaltables.h"
+#include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS
@@ -46,6 +47,7 @@ static Photo& Bench(void)
     if (b.Ready) return b;
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     headless::InstallViewHost();
     InitGlobalTables();
     UndoWant = 1;

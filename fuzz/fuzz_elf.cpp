@@ -10,11 +10,13 @@
 #include "imagefiles/readers.h"
 #include "layers/blend.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 // The program's hooks, as at start-up: destroying a master destroys its layers with it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     BlendTablesBuild();
     ViewTablesAlloc();
     return 0;

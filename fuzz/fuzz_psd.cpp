@@ -8,6 +8,7 @@
 #include "imagefiles/psd.h"
 #include "layers/newimagewith.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 {
@@ -18,6 +19,7 @@ static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     return 0;
 }
 

@@ -13,11 +13,13 @@
 #include "ops/geometry/tcffile.h"
 #include "ops/geometry/transitiontime.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 // The program's hooks, as at start-up: values are scene numbers, "!" expressions included.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     return 0;
 }
 

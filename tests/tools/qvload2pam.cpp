@@ -11,6 +11,7 @@
 #include "display/outputpalette.h"
 #include "imagefiles/loadimage.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 static int PrintDialog(int)
 {
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     }
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/host.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
+#include "core/host.h"
 #include "core/messages.h"
-#include "display/undo.h"
 #include "display/outline.h"
+#include "display/undo.h"
 #include "display/viewhost.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
@@ -27,9 +27,10 @@
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
-#include "shell/programhooks.h"
-#include "shell/globaltables.h"
 #include "services/settings.h"
+#include "shell/globaltables.h"
+#include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 #include "tests/tools/headless.h"
 
 static int PrintDialog(int)
@@ -169,6 +170,7 @@ int main(int argc, char** argv)
     int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     headless::InstallViewHost();

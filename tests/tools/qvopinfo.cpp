@@ -11,6 +11,7 @@
 #include "services/globaltables.h"
 #include "shell/globaltables.h"
 #include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 static const char* TextOf(int32_t id)
 {
@@ -21,6 +22,7 @@ static const char* TextOf(int32_t id)
 int main()
 {
     ProgramHooksInstall();   // the catalogue the registry is built from
+    SettingsReset();   // the settings' start values, as the program starts
     if (InitGlobalTables() != 0 || !OpTable) {
         fprintf(stderr, "qvopinfo: the registry could not be built\n");
         return 1;

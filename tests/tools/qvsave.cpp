@@ -12,8 +12,9 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "imagefiles/saveimage.h"
-#include "shell/programhooks.h"
 #include "services/settings.h"
+#include "shell/programhooks.h"
+#include "shell/settingsfile.h"
 
 static int PrintDialog(int)
 {
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     }
     HostReset();
     ProgramHooksInstall();
+    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     OutputPaletteAlloc();

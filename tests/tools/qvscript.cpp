@@ -6,6 +6,7 @@
 
 #include "core/host.h"
 #include "scripting/script.h"
+#include "shell/settingsfile.h"
 
 static int Reported;
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
+    SettingsReset();   // the settings' start values, as the program starts
     Host.MessageBox = PrintBox;
     ScriptSeam.WriteOut = DropWrap;
     const char* vector[2] = {argv[0], argv[1]};
