@@ -24,8 +24,9 @@
 #include "display/viewhost.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
-#include "services/shellstate.h"
 #include "services/settings.h"
+#include "services/shellstate.h"
+#include "shell/settingsfile.h"
 #include "tests/tools/ttengine.h"
 
 static int32_t ViewWidth, ViewHeight;
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
+    SettingsReset();   // the wand's and the shapes' start values, as the program starts
     static char typed[TYPED_TEXT_SIZE];   // where a text area's Text line goes
     TypedText = typed;
     Host.RunMessageDialog = PrintDialog;
