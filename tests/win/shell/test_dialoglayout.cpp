@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,5 +146,61 @@ TEST(DialogLayoutCheckTest, MeasuresEachLabelAsItsControlPaintsIt)
         std::vector<std::string> faults = dialoglayout::LaidOutDialogFaults(c.What, dialog);
         DestroyWindow(dialog);
         EXPECT_EQ(!faults.empty(), c.Cut) << c.What << " (" << cx << " units) " << ::testing::PrintToString(faults);
+    }
+}
+
+// ---- Every template of every deliverable ----
+
+namespace {
+
+// The operation panels' templates, checked with the panels themselves.
+std::set<std::string> PanelTemplates()
+{
+    std::set<std::string> names;
+    std::regex header("^(\\w+)\\s+DIALOG(EX)?\\s");
+    for (const char* file : {"/resources/opdialogs.rc", "/resources/particles.rc"}) {
+        std::ifstream in(std::string(QV_SOURCE_ROOT) + file);
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, header)) {
+                // The resource compiler keeps template names in capitals.
+                std::string name = m[1];
+                for (char& c : name) c = (char)toupper((unsigned char)c);
+                names.insert(name);
+            }
+    }
+    return names;
+}
+
+std::vector<std::string> ModuleFaults(HMODULE module, const std::set<std::string>& skip, int* checked)
+{
+    std::vector<std::string> faults;
+    for (const std::string& name : dialoglayout::DialogTemplateNames(module)) {
+        if (skip.count(name)) continue;
+        ++*checked;
+        for (const std::string& f : DialogLayoutFaults(dialoglayout::TemplateArgument(name), module)) faults.push_back(f);
+    }
+    return faults;
+}
+
+}  // namespace
+
+TEST(DialogLayoutSweepTest, EveryTemplateOfEveryDeliverableShowsItsLabelsWhole)
+{
+    std::set<std::string> panels = PanelTemplates();
+    ASSERT_GT(panels.size(), 100u);
+    int checked = 0;
+    EXPECT_EQ(ModuleFaults(GetModuleHandleA(nullptr), panels, &checked), std::vector<std::string>{});
+    EXPECT_GT(checked, 100);
+    // The palette editor's library and the installer carry templates of their own; the FITS
+    // importer has none.
+    for (const char* file : {"QVPAL.dll", "qvsetup.exe"}) {
+        HMODULE module = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << file;
+        checked = 0;
+        EXPECT_EQ(ModuleFaults(module, {}, &checked), std::vector<std::string>{}) << file;
+        EXPECT_GT(checked, 0) << file;
+        FreeLibrary(module);
     }
 }
