@@ -50,11 +50,11 @@ protected:
         CurrentOpId = op;
         return ExecuteOperation(nullptr, view);
     }
-    // A table colour written at mask 255: the combine mixes it in by the weight 254 that an
-    // opaque new pixel gets at full level, so 100 mapped to 150 is stored as 149.
-    static uint32_t Written(uint32_t old, uint32_t table)
+    // A table colour written at mask 255: exactly the table's colour, with the pixel's alpha
+    // kept (these images have none, so it counts as 255).
+    static uint32_t Written(uint32_t, uint32_t table)
     {
-        return CombineResultPixel(old, (table & 0x00FFFFFFu) | 0xFF000000u, 255);
+        return (table & 0x00FFFFFFu) | 0xFF000000u;
     }
     static std::vector<uint32_t> Pixels4(int32_t view)
     {
@@ -243,7 +243,7 @@ TEST_F(HistogramTest, BalanceTables)
     EXPECT_EQ(Pixels4(view), (std::vector<uint32_t>{Written(Px(100, 100, 100), Px(50, 150, 100)),
                                                     Written(Px(200, 50, 9), Px(50 + 100 * 205 / 155, 75, 9)),
                                                     Written(Px(0, 255, 255), Px(0, 255, 255))}));
-    EXPECT_EQ(Pixels4(view)[0], (Px(50, 149, 100) & 0x00FFFFFFu) | 0xFE000000u);
+    EXPECT_EQ(Pixels4(view)[0], Px(50, 150, 100)) << "the table's values exactly, alpha untouched";
     // Force range: the sampled 10..200 stretched; the mask is not consulted by "Apply Color Balance".
     BalanceForceRange = 1;
     BalanceBlackLevel = 10, BalanceWhiteLevel = 200, BalanceLevelScale = 255000 / 190;
