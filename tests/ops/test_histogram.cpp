@@ -255,4 +255,32 @@ TEST_F(HistogramTest, BalanceTables)
                                                     Px(255, 127, 255)}));
 }
 
+// Contrast and Color Fill on a cut-out: every alpha stays as it was (a transparent background
+// stays transparent) and at full level each colour is its table value exactly: Contrast 100
+// maps 0, 127, 128, 200 to 0, 126, 128, 255; a white fill gives 255; a yellow one FF-FF-00.
+TEST_F(HistogramTest, ColourOperationsKeepAlphaAndReachTheirTableValues)
+{
+    static const uint32_t cutout[4] = {0x00C87F00u, 0x017F0080u, 0x8000C8C8u, 0xFFC8807Fu};
+    struct Case {
+        int32_t Op;
+        int32_t Fill[3];
+        uint32_t Expected[4];
+    } cases[] = {
+        {3181, {0, 0, 0}, {0x00FF7E00u, 0x017E0080u, 0x8000FFFFu, 0xFFFF807Eu}},
+        {3186, {255, 255, 255}, {0x00FFFFFFu, 0x01FFFFFFu, 0x80FFFFFFu, 0xFFFFFFFFu}},
+        {3186, {255, 255, 0}, {0x0000FFFFu, 0x0100FFFFu, 0x8000FFFFu, 0xFF00FFFFu}},
+    };
+    ContrastAmount = 100;
+    for (const Case& c : cases) {
+        FillColor[0] = c.Fill[0], FillColor[1] = c.Fill[1], FillColor[2] = c.Fill[2];
+        int32_t view = MakeView(4, 1, [](int32_t x, int32_t) { return cutout[x]; }, 1);
+        ASSERT_EQ(RunMasked(c.Op, view, [](int32_t, int32_t) { return (uint8_t)255; }), 0) << c.Op;
+        EXPECT_EQ(Pixels4(view), std::vector<uint32_t>(c.Expected, c.Expected + 4)) << c.Op;
+    }
+    // Half-selected pixels mix their colour by the level and keep their alpha as well.
+    int32_t view = MakeView(4, 1, [](int32_t x, int32_t) { return cutout[x]; }, 1);
+    ASSERT_EQ(RunMasked(3181, view, [](int32_t, int32_t) { return (uint8_t)128; }), 0);
+    for (int32_t x = 0; x < 4; x++) EXPECT_EQ(Pixels4(view)[x] >> 24, cutout[x] >> 24) << x;
+}
+
 }   // namespace
