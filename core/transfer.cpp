@@ -15,6 +15,7 @@ int32_t ChannelWriteGreen = 1;
 int32_t ChannelWriteBlue = 1;
 int32_t ChannelWriteAlpha = 1;
 int32_t AlphaEditActive = 0;
+int32_t CombineKeepsAlpha = 0;
 int32_t TransferUsesAlpha;
 int32_t TransferLevel;
 uint8_t TransferExchangeAlpha;
@@ -234,6 +235,7 @@ struct CombineSetup {
     int32_t AlphaEdit;
     uint32_t KeepMask;       // bits of dest that the write enables keep
     int32_t WriteAlpha;
+    int32_t KeepAlpha;       // colour-only work: the alpha union never becomes the alpha
     const uint8_t* Union;
     const uint8_t* Share;
 };
@@ -246,17 +248,23 @@ static inline int Mix(int x, int w)
 }
 
 // The last step: n mixed into d by the weight that the level and new's alpha na give,
-// the alpha union becoming the alpha when the mode writes alpha.
+// the alpha union becoming the alpha when the mode writes alpha. At full level an opaque
+// new pixel replaces dest exactly: the shift approximation would stop one short of it.
 static QV_INLINE uint32_t MixInto(const CombineSetup& s, uint32_t d, uint32_t n, int level, int na, bool usesAlpha)
 {
     int la = level * na;
+    bool alpha = s.WriteAlpha && !s.KeepAlpha && usesAlpha;
+    if (la == 255 * 255) {
+        uint32_t whole = WithAlpha(n, alpha ? 255 : ByteOf(d, 24));
+        return (whole & ~s.KeepMask) | (d & s.KeepMask);
+    }
     int q = (la + (la >> 8)) >> 8;
     int m = s.Union[(d >> 24) * 256 + (uint32_t)q];
     int w = s.Share[m * 256 + q];
     int r = ByteOf(d, 0) + Mix(ByteOf(n, 0) - ByteOf(d, 0), w);
     int g = ByteOf(d, 8) + Mix(ByteOf(n, 8) - ByteOf(d, 8), w);
     int b = ByteOf(d, 16) + Mix(ByteOf(n, 16) - ByteOf(d, 16), w);
-    int a = s.WriteAlpha && usesAlpha ? m : ByteOf(d, 24);
+    int a = alpha ? m : ByteOf(d, 24);
     uint32_t mixed = MakePixel(r, g, b, a);
     return (mixed & ~s.KeepMask) | (d & s.KeepMask);
 }
@@ -276,6 +284,7 @@ static uint32_t CombineAlphaEdit(const CombineSetup& s, uint32_t d, uint32_t n, 
     // Clear works on dest's own colour, not on the alpha copied into its green byte.
     if (s.Mode == TRANSFER_CLEAR) return WithAlpha(kept, ClampByte(keptAlpha - level));
     if (!s.WriteAlpha) return kept;
+    if (level == 255) return WithAlpha(kept, ByteOf(n, 8));   // full level reaches the new value
     return WithAlpha(kept, keptAlpha + Mix(ByteOf(n, 8) - keptAlpha, level));
 }
 
@@ -397,6 +406,7 @@ static CombineSetup ReadSetup(void)
     s.KeepMask = (ChannelWriteRed ? 0u : 0x000000FFu) | (ChannelWriteGreen ? 0u : 0x0000FF00u) |
                  (ChannelWriteBlue ? 0u : 0x00FF0000u);
     s.WriteAlpha = ChannelWriteAlpha;
+    s.KeepAlpha = CombineKeepsAlpha;
     s.Union = AlphaUnionTable;
     s.Share = AlphaShareTable;
     return s;
@@ -429,6 +439,7 @@ void TransferReset(void)
     TransferGrayLevel = 128;
     ChannelWriteRed = ChannelWriteGreen = ChannelWriteBlue = ChannelWriteAlpha = 1;
     AlphaEditActive = 0;
+    CombineKeepsAlpha = 0;
     TransferUsesAlpha = 0;
     TransferLevel = 0;
     TransferExchangeAlpha = 0;

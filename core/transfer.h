@@ -65,6 +65,7 @@ extern int32_t ChannelWriteGreen;
 extern int32_t ChannelWriteBlue;
 extern int32_t ChannelWriteAlpha;
 extern int32_t AlphaEditActive;      // the current operation works on the alpha channel
+extern int32_t CombineKeepsAlpha;    // the running work changes colour only: dest's alpha stays
 
 // Valid within one combine only: set by the modes that write alpha, the level handed to
 // BlendPixels (Dissolve and Mist change it), and the alpha to use for new (Soft Dissolve and

@@ -38,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const TransitionLine& l = TransitionLines[i];
             if (!std::isfinite(l.X0) || !std::isfinite(l.Y0) || !std::isfinite(l.X1) || !std::isfinite(l.Y1)) abort();
         }
+        // Every repeat a file asks for is drawn: thousands of them only slow the search down.
+        const TransitionSettingsRecord& ts = TransitionSettings;
+        if (!(ts.RepeatsX * ts.RepeatsY <= 4096.0f)) {
+            ReleaseTransitionLines();
+            TransitionLineCount = 0;
+            return 0;
+        }
         TransitionImage = image;
         TransitionTime = 0.5f;
         static uint8_t mask[48 * 32];

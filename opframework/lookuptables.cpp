@@ -34,6 +34,13 @@ int FreeHistogramTables(void)
     return 0;
 }
 
+// The tables map colour only: the combine keeps each pixel's alpha (a cut-out stays cut out).
+struct KeepAlphaWhile {
+    int32_t Was = CombineKeepsAlpha;
+    KeepAlphaWhile() { CombineKeepsAlpha = 1; }
+    ~KeepAlphaWhile() { CombineKeepsAlpha = Was; }
+};
+
 // The new pixel: the mapped colour with the mask level as its alpha.
 static inline uint32_t Mapped(uint32_t old, uint8_t level)
 {
@@ -44,6 +51,7 @@ static inline uint32_t Mapped(uint32_t old, uint8_t level)
 void LookupTablePixel(uint8_t* pixel, int32_t level)
 {
     uint32_t old = (uint32_t)pixel[0] | (uint32_t)pixel[1] << 8 | (uint32_t)pixel[2] << 16 | (uint32_t)pixel[3] << 24;
+    KeepAlphaWhile keep;
     uint32_t v = CombineResultPixel(old, Mapped(old, (uint8_t)level), level);
     pixel[0] = (uint8_t)v;
     pixel[1] = (uint8_t)(v >> 8);
@@ -57,6 +65,7 @@ void LookupTableSpan(uint8_t* pixels, const uint8_t* levels, int32_t count)
 {
     enum { CHUNK = 256 };
     uint32_t fresh[CHUNK];
+    KeepAlphaWhile keep;
     int32_t i = 0;
     while (i < count) {
         while (i < count && !levels[i]) i++;

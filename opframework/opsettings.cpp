@@ -459,22 +459,26 @@ static const struct {
     const char* Former;
 } FormerTableKeys[] = {{"radpal", "cenpal"}};
 
-// 1 when the line starts with the key or with a key it was once written under.
-static int TableLineHasKey(const char* line, const char* key, size_t* length)
+// 1 when the line starts with the key followed by a separator; *length is the key's length.
+static int TableLineHasOwnKey(const char* line, const char* key, size_t* length)
 {
     *length = strlen(key);
-    if (CompareNoCaseN(line, key, (int32_t)*length) == 0 && IsSeparator(line[*length])) return 1;
-    for (const auto& former : FormerTableKeys) {
-        if (strcmp(key, former.Key) != 0) continue;
-        *length = strlen(former.Former);
-        if (CompareNoCaseN(line, former.Former, (int32_t)*length) == 0 && IsSeparator(line[*length])) return 1;
-    }
+    return CompareNoCaseN(line, key, (int32_t)*length) == 0 && IsSeparator(line[*length]);
+}
+
+// 1 when the line starts with a key the table was once written under.
+static int TableLineHasFormerKey(const char* line, const char* key, size_t* length)
+{
+    for (const auto& former : FormerTableKeys)
+        if (strcmp(key, former.Key) == 0 && TableLineHasOwnKey(line, former.Former, length)) return 1;
     return 0;
 }
 
-static int ReadTableLine(SettingsReader* r, const char* line)
+// The colour-table rows of operation index that the line names: by their own keys, or with
+// former set by the keys they were once written under. 1 when one took the line.
+static int ReadTableLineInto(int32_t index, const char* line, int former)
 {
-    const OperationDescriptor& d = OpTable[r->Index];
+    const OperationDescriptor& d = OpTable[index];
     int taken = 0;
     for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
         int32_t kind = d.ParamKind[row];
@@ -482,10 +486,20 @@ static int ReadTableLine(SettingsReader* r, const char* line)
         char key[OP_TABLE_NAME_SIZE + 8];
         TableKey(d, row, key, sizeof key);
         size_t n = 0;
-        if (!TableLineHasKey(line, key, &n)) continue;
+        if (!(former ? TableLineHasFormerKey(line, key, &n) : TableLineHasOwnKey(line, key, &n))) continue;
         ReadColorTableLine(line + n, (PaletteRecord*)d.ParamValue[row]);
         taken = 1;
     }
+    return taken;
+}
+
+// A table line names its table, wherever it stands: every operation's row of that name takes
+// it. A line under a former key belongs to the operation whose values it follows, alone.
+static int ReadTableLine(SettingsReader* r, const char* line)
+{
+    if (r->Index >= 0 && ReadTableLineInto(r->Index, line, 1)) return 1;
+    int taken = 0;
+    for (int32_t i = 0; OpTable && i < OpCount; i++) taken |= ReadTableLineInto(i, line, 0);
     return taken;
 }
 
@@ -515,6 +529,43 @@ static int32_t* TrendVariable(const OperationDescriptor& d, int32_t index, int32
     return (int32_t*)d.ParamValue[row];
 }
 
+// A row's caption key: the caption's first four characters, or its first when the second is a
+// blank, without trailing blanks.
+static void CaptionKey(int32_t paramId, char key[5])
+{
+    const char* caption = OpStringText(paramId);
+    size_t n = 0;
+    if (caption) {
+        n = strnlen(caption, 4);
+        if (n > 1 && caption[1] == ' ') n = 1;
+        while (n > 0 && caption[n - 1] == ' ') n--;
+        memcpy(key, caption, n);
+    }
+    key[n] = 0;
+}
+
+// "Key[caption key]" at the start of the line: the variable of the one integer row whose
+// caption key it is; null when no row, or more than one, has that key.
+static int32_t* CaptionKeyVariable(const OperationDescriptor& d, int32_t index, const char* line, const char* key)
+{
+    size_t n = strlen(key);
+    if (CompareNoCaseN(line, key, (int32_t)n) != 0 || line[n] != '[') return nullptr;
+    const char* name = line + n + 1;
+    const char* close = strchr(name, ']');
+    if (!close || close == name) return nullptr;
+    int32_t* found = nullptr;
+    int matches = 0;
+    for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
+        char own[5];
+        CaptionKey(d.ParamId[row], own);
+        if (!own[0] || strlen(own) != (size_t)(close - name) || CompareNoCaseN(name, own, (int32_t)strlen(own)) != 0)
+            continue;
+        matches++;
+        found = TrendVariable(d, index, row, d.ParamId[row]);
+    }
+    return matches == 1 ? found : nullptr;
+}
+
 static int ReadTrendLine(SettingsReader* r, const char* line)
 {
     const OperationDescriptor& d = OpTable[r->Index];
@@ -525,14 +576,25 @@ static int ReadTrendLine(SettingsReader* r, const char* line)
         return 1;
     }
     id = BracketId(line, "Trend");
-    if (id < 0) return 0;
-    for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
-        int32_t* var = TrendVariable(d, r->Index, row, id);
-        if (!var) continue;
-        OpHooks.TrendRead(line, var, NextLine, r);
-        break;
+    if (id >= 0) {
+        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
+            int32_t* var = TrendVariable(d, r->Index, row, id);
+            if (!var) continue;
+            OpHooks.TrendRead(line, var, NextLine, r);
+            break;
+        }
+        return 1;
     }
-    return 1;
+    // The caption-key form names a row by the start of its caption.
+    if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "NoTrend")) {
+        OpHooks.TrendForget(var);
+        return 1;
+    }
+    if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "Trend")) {
+        OpHooks.TrendRead(line, var, NextLine, r);
+        return 1;
+    }
+    return 0;
 }
 
 static const ProfileKey* ProfileKeyOf(const char* line)
@@ -554,9 +616,9 @@ static void ReadLine(SettingsReader* r, const char* line)
         if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) return ReadImageLine(line, k.Role);
     if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) return ReadTimeLineLine(line);
     if (const ProfileKey* key = ProfileKeyOf(line)) return ReadProfileBlock(r, line, *key);
-    if (ReadValuesLine(r, line) || r->Index < 0) return;
-    if (ReadTrendLine(r, line) || ReadTextLine(r, line)) return;
-    ReadTableLine(r, line);
+    if (ReadValuesLine(r, line) || ReadTableLine(r, line) || r->Index < 0) return;
+    if (ReadTrendLine(r, line)) return;
+    ReadTextLine(r, line);
 }
 
 int LoadSettingsFile(const char* path)

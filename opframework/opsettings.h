@@ -23,8 +23,10 @@
 //   NoTrend[10110]                      the row has no trend (none of these without any trend)
 //   TIMELINE: "C:\anim\walk.tml"        projects, last: the time line saved with the project
 //
-// Colour-table, text and trend lines belong to the values line they follow. Profile keys are
-// whole first words. The "encrypt image" password is never written.
+// Text and trend lines belong to the values line they follow; the reader also takes a trend
+// whose row is named by its caption key, the caption's first four characters ("Trend[Arm]"),
+// when one row alone has that key. A colour-table line names its table wherever it stands.
+// Profile keys are whole first words. The "encrypt image" password is never written.
 #pragma once
 #include <cstdint>
 

@@ -334,7 +334,9 @@ int LoadDemCommand(void)
         ImageDestroy(image);
         return 0;
     }
-    ResizeOpsTakeSize(image->Width, image->Height);
+    // The New Image dialog offers the size just read.
+    NewImageWidth = image->Width;
+    NewImageHeight = image->Height;
     LoadCommandsRefreshPanel(LOAD_AS_SOURCE);
     LoadCommandsRefreshPanel(LOAD_AS_BRUSH);
     return 0;

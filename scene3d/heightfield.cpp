@@ -263,7 +263,10 @@ void FillHeightfield(ImageRecord*, uint8_t* pixels, int32_t power)
     float* a = (float*)MemAlloc((uint32_t)bytes, "hf_fa");
     if (!a) return;
     int32_t r = 100 - hs.Depth;
-    if (hs.Class == HF_CLASS_NOISE) {
+    if (hs.Class < HF_CLASS_NOISE || hs.Class > HF_CLASS_CELLULAR) {
+        // No generator of that class: the field stays flat, at the ground the caller laid.
+        memset(a, 0, (size_t)bytes);
+    } else if (hs.Class == HF_CLASS_NOISE) {
         NoiseField(a, n);
         AdjustHeightfield(a, stride, hs.MaxDynamic ? stride : n, n, 0);
         for (int32_t y = 0; y < n; y++)
@@ -412,7 +415,8 @@ ImageRecord* CreateHeightfield(int32_t power)
         ImageDestroy(image);
         return nullptr;
     }
-    ResizeOpsTakeSize(size, size);
+    // The New Image dialog offers the size just made.
+    NewImageWidth = NewImageHeight = size;
     LoadCommandsRefreshPanel(LOAD_AS_IMAGE);
     return image;
 }

@@ -405,8 +405,9 @@ static Projected ProjectLandVertex(const LandVertex* v, const LandTarget& t)
     p.R = v->R;
     p.G = v->G;
     p.B = v->B;
-    // Lit points take the sun's share and the ambient light; shadowed ones the ambient alone.
-    p.Shade = (v->Flags & LV_LIT) ? v->Diffuse * (1 - Ambient) + v->Facing * Ambient : v->Facing * Ambient;
+    // A lit point is shaded by the sun's diffuse alone; the ambient light reaches only the
+    // points in shadow, by how far they face up.
+    p.Shade = (v->Flags & LV_LIT) ? v->Diffuse : v->Facing * Ambient;
     p.Water = (v->Flags & LV_WATER) != 0;
     return p;
 }

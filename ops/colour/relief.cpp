@@ -134,6 +134,9 @@ int EnhanceWorker(uint8_t*, uint8_t*)
     }
     EndProgress();
     BeginProgressAbortable("Enhance P3", h, 2);
+    // Enhance changes colour only; its alpha mode above is the one road to the alpha channel.
+    const int32_t keptAlpha = CombineKeepsAlpha;
+    CombineKeepsAlpha = 1;
     for (int32_t y = 0; y < h; y++) {
         if (StepProgress(y)) break;   // the rows done stay changed
         for (int32_t x = 0; x < w; x++) {
@@ -153,6 +156,7 @@ int EnhanceWorker(uint8_t*, uint8_t*)
             for (int k = 0; k < 4; k++) p[k] = (uint8_t)(v >> (8 * k));
         }
     }
+    CombineKeepsAlpha = keptAlpha;
     EndProgress();
     MemFree(relief);
     return 0;

@@ -80,11 +80,14 @@ uint32_t FillPaletteSample(const PaletteRecord* palette, int32_t n, int32_t smoo
 {
     if (!palette) return 0xFF000000u;
     if (!(t > -1.0e9f && t < 1.0e9f)) t = 0.0f;   // a damaged count or a scripted cycle: no overflowing index
-    const int32_t whole = (int32_t)t;
+    int32_t whole = (int32_t)t;
+    int32_t f = (int32_t)((t - (float)whole) * 256.0f);
+    // Below 0 (a Cycle above 360) the fraction would be negative and push a channel out of
+    // its byte: blend from the entry below instead, as the loop of entries continues there.
+    if (smooth && f < 0) whole -= 1, f += 256;
     const int32_t i = ClampInt(Wrap(whole, n), 0, 1023);
     uint32_t r = palette->Red[i], g = palette->Green[i], b = palette->Blue[i];
     if (smooth) {
-        const int32_t f = (int32_t)((t - (float)whole) * 256.0f);
         const int32_t j = ClampInt((i + 1) % n, 0, 1023);
         r = (uint32_t)((int32_t)palette->Red[i] * (256 - f) + palette->Red[j] * f) / 256;
         g = (uint32_t)((int32_t)palette->Green[i] * (256 - f) + palette->Green[j] * f) / 256;

@@ -296,7 +296,11 @@ static uint32_t PaletteColour(int32_t i)
         return (uint32_t)pal->Red[k] | (uint32_t)pal->Green[k] << 8 | (uint32_t)pal->Blue[k] << 16;
     };
     int32_t k = StrokeState.StampCounter;
-    if (StrokePaletteWrap) return entry(k >= n || k < 0 ? 0 : k);
+    if (StrokePaletteWrap) {
+        // The counter starts again at the palette's end, so the colours keep cycling.
+        if (k >= n || k < 0) k = StrokeState.StampCounter = 0;
+        return entry(k);
+    }
     if (!StrokePaletteSmooth) return entry(k >= n ? n - 1 : k < 0 ? 0 : k);
     if (StrokeState.LastIndex <= 0) return entry(n / 2);
     const float pos = StrokeT(i) * (float)(n - 1);

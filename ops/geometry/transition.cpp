@@ -2,11 +2,14 @@
 // from a control file and drawn at the current time, repeated across the selection's box.
 // Each repeat is drawn from a chain of our own into a scratch mask of our own, so the user's
 // selection mask and area point lists come through the run unchanged.
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
+#include "core/messages.h"
 #include "core/resample.h"
 #include "display/outline.h"
 #include "opframework/applydrivers.h"
@@ -23,6 +26,7 @@ char TransitionFolder[OP_TEXT_PARAM_SIZE];
 char TransitionFileName[OP_TEXT_PARAM_SIZE];
 
 static const double POSITION_LIMIT = 1e9;   // positions are held here before they become integers
+static const int64_t REPEAT_BUDGET = (int64_t)1 << 22;   // repeats one run may visit
 
 static int ChainAdd(OutlinePointList& l, int32_t x, int32_t y)
 {
@@ -64,6 +68,36 @@ static int32_t UnitToPixel(float u, float scale, float origin, int32_t side, int
     return (int32_t)v + corner;
 }
 
+// The pixel box of the chain's points: left, top, right, bottom.
+static void ChainBounds(const OutlinePointList& l, int32_t b[4])
+{
+    b[0] = b[1] = INT32_MAX, b[2] = b[3] = INT32_MIN;
+    for (int32_t i = 0; i < l.Count; i++) {
+        b[0] = l.X[i] < b[0] ? l.X[i] : b[0], b[2] = l.X[i] > b[2] ? l.X[i] : b[2];
+        b[1] = l.Y[i] < b[1] ? l.Y[i] : b[1], b[3] = l.Y[i] > b[3] ? l.Y[i] : b[3];
+    }
+}
+
+// 1 when both chains hold the same points: the second repeat would draw the first again.
+static int SameChain(const OutlinePointList& a, const OutlinePointList& b)
+{
+    return a.Count == b.Count && a.Count > 0 && memcmp(a.X, b.X, (size_t)a.Count * 4) == 0 &&
+           memcmp(a.Y, b.Y, (size_t)a.Count * 4) == 0;
+}
+
+// 1 when the outline lies wholly past the image in the direction its repeats move, so that
+// every later repeat of the row or column does too (positions only grow along a step).
+static int PastTheImage(float step, int32_t low, int32_t high, int32_t side)
+{
+    return (step > 0.0f && low > side) || (step < 0.0f && high < -1);
+}
+
+// Every repeat is drawn, as many as the file asks for. Repeats that cannot add anything are
+// passed by: once a step no longer moves the position (a zero offset, or one too small for
+// the position's precision) every later repeat is the same as the last, and once a row or
+// column has moved wholly past the image none of its later repeats reaches it. A file that
+// still asks for more repeats than REPEAT_BUDGET is refused with message 22 rather than left
+// to run for hours; the rest is a run the user can stop.
 int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_t by)
 {
     ImageRecord* image = TransitionImage;
@@ -75,21 +109,34 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
     const float xs = s.XScaleStart + (s.XScaleEnd - s.XScaleStart) * t;
     const float ys = s.YScaleStart + (s.YScaleEnd - s.YScaleStart) * t;
     if (xs < 0.000001f || ys < 0.000001f) return 0;
-    // More repeats than the box has pixels cannot be meant; nothing is drawn.
-    const double area = (double)bw * (double)bh;
-    if ((double)s.RepeatsX * (double)s.RepeatsY > area) return 1;
-    // One count may still be huge when the other is 0: held to the area before it becomes an integer.
-    const int64_t nx = s.RepeatsX > 0 ? (int64_t)(s.RepeatsX < area ? s.RepeatsX : area) : 0;
-    const int64_t ny = s.RepeatsY > 0 ? (int64_t)(s.RepeatsY < area ? s.RepeatsY : area) : 0;
+    // Counts are held below 2^62 before they become integers; the loops end long before.
+    const double most = 4.0e18;
+    const int64_t nx = s.RepeatsX >= 1.0f ? (int64_t)(s.RepeatsX < most ? s.RepeatsX : most) : 0;
+    const int64_t ny = s.RepeatsY >= 1.0f ? (int64_t)(s.RepeatsY < most ? s.RepeatsY : most) : 0;
     const size_t bytes = (size_t)image->Width * (size_t)image->Height;
     auto* scratch = (uint8_t*)LabelAlloc((int32_t)1, (int32_t)(bytes ? bytes : 1), "tscratch");
     if (!scratch) return 1;
-    OutlinePointList chain = {};
+    OutlinePointList chain = {}, drawn = {};   // this repeat's chain, the last one drawn
     int rc = 0;
+    double total = (double)nx * (double)ny;
+    if (total > (double)REPEAT_BUDGET) total = (double)REPEAT_BUDGET;
+    const int64_t per = total > 1000.0 ? (int64_t)(total / 1000.0) : 1;   // repeats per progress step
+    int64_t done = 0;
+    BeginProgressAbortable("Transition", 1000, 2);
     float oy = s.InitY;
     for (int64_t r = 0; r < ny && !rc; r++) {
         float ox = s.InitX;
+        int rowPast = 0;
         for (int64_t c = 0; c < nx && !rc; c++) {
+            if (++done > REPEAT_BUDGET) {
+                ShowNumberedMessage(22, 0);
+                rc = 1;
+                break;
+            }
+            if (done % per == 0 && StepProgress((int32_t)(done / per > 1000 ? 1000 : done / per))) {
+                rc = 1;
+                break;
+            }
             chain.Count = 0;
             for (int32_t i = 0; i < TransitionLineCount && !rc; i++) {
                 const TransitionLine& l = TransitionLines[i];
@@ -97,18 +144,32 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
                      ChainAdd(chain, UnitToPixel(l.X1, xs, ox, sx, bx), UnitToPixel(l.Y1, ys, oy, sy, by));
             }
             if (rc) break;
-            // Only the repeat's own box is cleared, drawn and added.
+            int32_t bounds[4];
+            ChainBounds(chain, bounds);
+            if (c == 0) rowPast = PastTheImage(s.OffsetY, bounds[1], bounds[3], image->Height);
+            if (rowPast || PastTheImage(s.OffsetX, bounds[0], bounds[2], image->Width)) break;
+            // Only the repeat's own box is cleared, drawn and added; the same points again
+            // would add nothing.
             int32_t box[4];
-            if (FillChainIntoBox(image, scratch, &chain, box) == 0)
-                for (int32_t y = box[1]; y <= box[3]; y++) {
-                    const size_t row = (size_t)y * (size_t)image->Width;
-                    for (int32_t x = box[0]; x <= box[2]; x++) mask[row + x] |= scratch[row + x];
-                }
-            ox = ox + s.OffsetX;
+            if (!SameChain(chain, drawn)) {
+                if (FillChainIntoBox(image, scratch, &chain, box) == 0)
+                    for (int32_t y = box[1]; y <= box[3]; y++) {
+                        const size_t row = (size_t)y * (size_t)image->Width;
+                        for (int32_t x = box[0]; x <= box[2]; x++) mask[row + x] |= scratch[row + x];
+                    }
+                std::swap(chain, drawn);
+            }
+            const float next = ox + s.OffsetX;
+            if (next == ox || sx == 0) break;   // sx 0: the position does not depend on ox
+            ox = next;
         }
-        oy = oy + s.OffsetY;
+        const float next = oy + s.OffsetY;
+        if (rowPast || next == oy || sy == 0) break;
+        oy = next;
     }
+    EndProgress();
     ChainFree(chain);
+    ChainFree(drawn);
     LabelFree(scratch);
     return rc;
 }

@@ -11,6 +11,7 @@
 #include "core/blend.h"
 #include "core/hooks.h"
 #include "tests/coreutil.h"
+#include "tests/mattemodel.h"
 
 static uint32_t Px(int r, int g, int b, int a)
 {
@@ -175,10 +176,86 @@ TEST_F(TransferTest, EveryModeThroughTheCombineOnOneEdgePair)
     }
 }
 
-TEST_F(TransferTest, MattePasteAtFullLevelLandsOneShortOfNew)
+// An opaque new pixel at full level is the new pixel, in every mode that passes new through
+// (the shift approximation alone would stop one short: black over white 1, white over black 253).
+TEST_F(TransferTest, OpaqueNewPixelAtFullLevelLandsExactly)
 {
-    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(255, 255, 255, 255), Px(0, 0, 0, 255), 255), Px(1, 1, 1, 254));
-    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 255), Px(253, 253, 253, 254));
+    struct Case {
+        int Mode;
+        uint32_t Dest, New, Expected;
+    } cases[] = {
+        {TRANSFER_MATTE, Px(255, 255, 255, 255), Px(0, 0, 0, 255), Px(0, 0, 0, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), Px(255, 255, 255, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 0), Px(255, 255, 0, 255), Px(255, 255, 0, 255)},
+        {TRANSFER_MATTE, Px(9, 80, 200, 128), Px(1, 254, 128, 255), Px(1, 254, 128, 255)},
+        // Channel modes: the mode's own result, whole; alpha untouched where the mode leaves it.
+        {TRANSFER_ADDITIVE, Px(100, 200, 0, 255), Px(100, 100, 255, 255), Px(200, 255, 255, 255)},
+        {TRANSFER_MULTIPLY, Px(255, 128, 0, 255), Px(255, 255, 255, 255), Px(255, 128, 0, 255)},
+        {TRANSFER_LIGHTEN, Px(10, 250, 30, 200), Px(240, 20, 30, 255), Px(240, 250, 30, 200)},
+    };
+    for (const Case& c : cases) {
+        uint32_t got = Combine(c.Mode, c.Dest, c.New, 255);
+        EXPECT_EQ(got, c.Expected) << "mode " << c.Mode << ": " << Bytes(got);
+    }
+    // One step below full level or full opacity the mix is the shift approximation's.
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 254));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 255), Px(252, 252, 252, 254));
+}
+
+// Colour-only work (the lookup-table operations, Enhance) keeps each pixel's alpha in every
+// mode; alpha editing still writes alpha, and the alpha switch still holds it.
+TEST_F(TransferTest, ColourOnlyWorkKeepsDestAlpha)
+{
+    const uint32_t n = Px(50, 200, 127, 255);
+    CombineKeepsAlpha = 1;
+    for (int mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
+        if (mode == TRANSFER_CLEAR) continue;   // Clear is the mode that takes alpha away
+        for (int a : {0, 1, 128, 254, 255})
+            for (int level : {1, 128, 255}) {
+                uint32_t got = Combine(mode, Px(200, 50, 128, a), n, level);
+                EXPECT_EQ((int)(got >> 24), a) << "mode " << mode << " alpha " << a << " level " << level;
+            }
+    }
+    // The colours are the same as when alpha is written.
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(200, 50, 128, 0), n, 255), Px(50, 200, 127, 0));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(200, 50, 128, 180), Px(50, 200, 127, 230), 255), Px(61, 188, 127, 180));
+    AlphaEditActive = 1;
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(200, 50, 128, 180), Px(50, 200, 127, 230), 255), Px(200, 50, 128, 146));
+    ChannelWriteAlpha = 0;
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(200, 50, 128, 180), n, 255), Px(200, 50, 128, 180));
+    CombineKeepsAlpha = 0;
+    AlphaEditActive = 0;
+    // Without the mark the union becomes the alpha, as before.
+    ChannelWriteAlpha = 1;
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(200, 50, 128, 0), n, 255), Px(50, 200, 127, 255));
+}
+
+// Alpha editing at full level reaches the new value too (a white alpha fill gives 255).
+TEST_F(TransferTest, AlphaEditingAtFullLevelReachesTheNewValue)
+{
+    AlphaEditActive = 1;
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(7, 8, 9, 0), Px(255, 255, 255, 255), 255), Px(7, 8, 9, 255));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(7, 8, 9, 100), Px(255, 255, 255, 0), 255), Px(7, 8, 9, 255));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(7, 8, 9, 0), Px(255, 255, 255, 255), 128), Px(7, 8, 9, 127));
+}
+
+// The tests' own model of Matte holds the values the description quotes for its tables, and
+// gives the program's combine at every level over a sweep of pixels.
+TEST_F(TransferTest, MatteModelAgreesWithTheQuotedTablesAndTheCombine)
+{
+    EXPECT_EQ(mattemodel::Union(255, 254), 254);
+    EXPECT_EQ(mattemodel::Union(128, 128), 191);
+    EXPECT_EQ(mattemodel::Weight(254, 254), 254);
+    EXPECT_EQ(mattemodel::Weight(255, 255), 255);
+    for (int s = 1; s <= 11; s++) EXPECT_EQ(mattemodel::Weight(s, s), 254) << s;
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 20000; i++) {
+        uint32_t d = next(), n = next();
+        if (i % 3 == 0) n |= 0xFF000000u;
+        int level = i % 5 == 0 ? 255 : (int)(next() >> 24);
+        EXPECT_EQ(Combine(TRANSFER_MATTE, d, n, level), mattemodel::Matte(d, n, level)) << Bytes(d) << Bytes(n) << level;
+    }
 }
 
 TEST_F(TransferTest, LevelZeroAndNewAlphaZeroLeaveDestInEveryMode)
@@ -279,7 +356,7 @@ TEST_F(TransferTest, DissolveAndMistFollowTheSharedGenerator)
     // A taken pixel of Dissolve and Mist is mixed at full level, a kept one not at all.
     PixelTransferMode = TRANSFER_DISSOLVE;
     RandomSeed(1);
-    EXPECT_EQ(CombineResultPixel(d, Px(255, 255, 255, 255), 40), Px(253, 253, 253, 254));
+    EXPECT_EQ(CombineResultPixel(d, Px(255, 255, 255, 255), 40), Px(255, 255, 255, 255));
     EXPECT_EQ(CombineResultPixel(d, Px(255, 255, 255, 100), 40), d);
 }
 

@@ -26,6 +26,7 @@
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
 #include "opframework/opsettings.h"
+#include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
@@ -387,6 +388,31 @@ TEST_F(OpSettingsTest, ConcentricAndRadiatingKeepTheirOwnPalettes)
     EXPECT_EQ(cen->Red[0], 11);
 }
 
+// A colour-table line names its table, so it is read wherever it stands: before any values
+// line, or after another operation's.
+TEST_F(OpSettingsTest, ColourTablesAreFoundWhereverTheyStand)
+{
+    PaletteRecord* cen = Table(3147);
+    PaletteRecord* lin = Table(3146);
+    PaletteRecord* rad = Table(3148);
+    ASSERT_TRUE(cen && lin && rad);
+    struct Case {
+        const char* Text;
+        PaletteRecord* Table;
+        uint8_t Red0;
+    } cases[] = {
+        {"QVOPSET\ncenpal 2 1 2 3 4 5 6\n", cen, 1},                  // before any values line
+        {"QVOPSET\nBlur: 20\nlinearpal 2 7 0 0 8 0 0\n", lin, 7},    // after another operation's
+        {"QVOPSET\nConcentric: 0\nradpal 2 9 0 0 9 0 0\n", rad, 9},  // after a neighbour's
+    };
+    for (const Case& c : cases) {
+        c.Table->Count = 0, c.Table->Red[0] = 0;
+        ASSERT_EQ(LoadSettingsFile(Fixture(c.Text).c_str()), 0) << c.Text;
+        EXPECT_EQ(c.Table->Count, 2u) << c.Text;
+        EXPECT_EQ(c.Table->Red[0], c.Red0) << c.Text;
+    }
+}
+
 TEST_F(OpSettingsTest, ProfileBlocks)
 {
     // A Refract curve that does not exist (its start-up allocation failed) is made by the
@@ -486,6 +512,30 @@ TEST_F(OpSettingsTest, TrendsByParameterId)
     // A trend line of a row that is no integer, or of another op's id, is passed over.
     TrendsFreeAll();
     ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nPerspective: 0\nTrend[13840] 1 0 9 0\n 0,1,\n").c_str()), 0);
+    EXPECT_EQ(TrendCount, 0);
+}
+
+// Trend lines may name their row by its caption key (the caption's first four characters, or
+// its first when the second is a blank), wherever in the block they stand: Blur's "Radius /10"
+// is "Radi". A key that several rows share (Perspective's "X Rot", "X Dist", "X Mag" are all
+// "X") names none of them.
+TEST_F(OpSettingsTest, TrendsByCaptionKey)
+{
+    TimeLineModel.FrameCount = 10;
+    TrendsFreeAll();
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nBlur: 20\nlinearpal 0\nTrend[Radi] 10 0 200 0\n 0,5, 9,50,\n").c_str()), 0);
+    TrendRecord* radius = TrendFindForVariable(&BlurRadius);
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->FrameValues[0], 5);
+    EXPECT_EQ(radius->FrameValues[9], 50);
+    EXPECT_EQ(radius->Upper, 200);
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nBlur: 20\nnotrend[radi]\n").c_str()), 0);
+    EXPECT_EQ(TrendFindForVariable(&BlurRadius), nullptr);
+    TrendsFreeAll();
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nPerspective: 0\nTrend[X] 10 0 360 0\n 0,40, 9,300,\n").c_str()), 0);
+    EXPECT_EQ(TrendCount, 0);
+    // A key that is only the start of one names nothing either.
+    ASSERT_EQ(LoadSettingsFile(Fixture("QVOPSET\nBlur: 20\nTrend[Rad] 10 0 200 0\n 0,5,\n").c_str()), 0);
     EXPECT_EQ(TrendCount, 0);
 }
 

@@ -217,7 +217,7 @@ TEST_F(ComposeTest, PlaceCentresOddAndEvenSources)
         ImageRecord* image = ImageOf(view);
         EXPECT_EQ(At(image, 7, 5) & 0xFF, 0u);
         for (size_t k = 0; k < c.Columns.size(); k++)
-            EXPECT_EQ(At(image, 8 + (int32_t)k, 5), CombineResultPixel(0xFF000000u, 0xFF000000u | (uint32_t)(c.Columns[k] * 10 + 1), 255))
+            EXPECT_EQ(At(image, 8 + (int32_t)k, 5), 0xFF000000u | (uint32_t)(c.Columns[k] * 10 + 1))
                 << c.Width << " column " << k;
         EXPECT_EQ(At(image, 8 + (int32_t)c.Columns.size(), 5) & 0xFF, 0u);
         EXPECT_EQ(SelectionBox[0], 8);
@@ -248,7 +248,7 @@ TEST_F(ComposeTest, MergeRowsRepeatTileAndReflect)
         ImageRecord* image = ImageOf(view);
         for (int32_t y = 0; y < 10; y++)
             for (int32_t x : {0, 3, 5})
-                EXPECT_EQ(At(image, x, y), CombineResultPixel(under, 0xFF000000u | (uint32_t)(c.Rows[y] * 60 + 20), 255))
+                EXPECT_EQ(At(image, x, y), 0xFF000000u | (uint32_t)(c.Rows[y] * 60 + 20))
                     << "tile " << c.Tile << " reflect " << c.Reflect << " at " << x << "," << y;
     }
 }
@@ -269,8 +269,8 @@ TEST_F(ComposeTest, MergeWarpToShapeFitsEachRowToTheMask)
     ImageRecord* image = ImageOf(view);
     for (int32_t y = 0; y < 6; y++) {
         EXPECT_EQ(At(image, 1 + y, y), under) << y;
-        EXPECT_EQ(At(image, 2 + y, y), CombineResultPixel(under, red, 255)) << y;
-        EXPECT_EQ(At(image, 17 - y, y), CombineResultPixel(under, blue, 255)) << y;
+        EXPECT_EQ(At(image, 2 + y, y), red) << y;
+        EXPECT_EQ(At(image, 17 - y, y), blue) << y;
         EXPECT_EQ(At(image, 18 - y, y), under) << y;
     }
 }
@@ -317,7 +317,7 @@ TEST_F(ComposeTest, TilerBestFitCentresAWideSourceThirteenRowsDown)
     TilerCellsX = TilerCellsY = 2, TilerAlign = 1;
     ASSERT_EQ(RunOn(3236, view), 0);
     ImageRecord* image = ImageOf(view);
-    const uint32_t tile = CombineResultPixel(0xFF000000u, 0xFFFFFFFFu, 255);
+    const uint32_t tile = 0xFFFFFFFFu;   // opaque at full level: the tile's own pixel
     EXPECT_EQ(At(image, 0, 12), 0xFF000000u);
     EXPECT_EQ(At(image, 0, 13), tile);
     EXPECT_EQ(At(image, 49, 37), tile);

@@ -136,8 +136,8 @@ protected:
     }
     // The grey (red) of pixel (x, y).
     static int Grey(ImageRecord* image, int32_t x, int32_t y) { return (int)(At(image, x, y) & 255); }
-    // A palette colour laid on old at a full mask, as the write-back combines it (Matte).
-    static uint32_t Laid(uint32_t old, uint32_t colour) { return CombineResultPixel(old, colour | 0xFF000000u, 255); }
+    // A palette colour laid on old at a full mask (Matte): the opaque colour itself.
+    static uint32_t Laid(uint32_t, uint32_t colour) { return colour | 0xFF000000u; }
     static int LaidGrey(uint32_t old, int grey) { return (int)(Laid(old, (uint32_t)grey * 0x010101u) & 255); }
     static uint32_t MixedEntry(int e) { return (uint32_t)((e * 7) & 255) | (uint32_t)((e * 13) & 255) << 8 | (uint32_t)((255 - e) & 255) << 16; }
 };
@@ -233,6 +233,41 @@ TEST_F(FillTest, TwoEntryPalettesCyclesAndCounts)
         EXPECT_EQ(At(ImageOf(view), 20, 20), Laid(0xFF808080u, MixedEntry(c.Centre))) << c.Count;
         EXPECT_EQ(At(ImageOf(view), 0, 0), Laid(0xFF808080u, MixedEntry(0))) << c.Count << ": entry 0 in the corners";
     }
+}
+
+// Cycle above 360 (typed, trend or script) puts positions below 0: with Smooth on they blend
+// round the loop from the last entry into entry 0, and a black-and-white palette gives greys
+// only. Linear at angle 90 has position -0.25 at the right end of the box: three quarters of
+// the way from white back to black, 255 x 64 / 256 = 63.
+TEST_F(FillTest, CycleAbove360SmoothsIntoGreysOnly)
+{
+    const struct {
+        int32_t Op;
+        PaletteRecord* Palette;
+        int32_t* Cycle;
+        int32_t* Smooth;
+    } cases[] = {{3146, LinearFillPalette, &LinearFillCycle, &LinearFillSmooth},
+                 {3148, RadiatingFillPalette, &RadiatingCycle, &RadiatingSmooth},
+                 {3149, OutlineFillPalette, &OutlineCycle, &OutlineSmooth}};
+    LinearFillAngle = 90;
+    RadiatingXBias = RadiatingYBias = 0;
+    for (const auto& c : cases)
+        for (int32_t cycle : {450, 700, 99999}) {
+            TwoEntries(c.Palette, 0, 255);
+            *c.Cycle = cycle, *c.Smooth = 1;
+            int32_t view = MakeView(40, 10, [](int32_t, int32_t) { return 0xFF808080u; });
+            SelectBox(view, 0, 0, 39, 9);
+            ASSERT_EQ(Run(view, c.Op), 0);
+            int notGrey = 0;
+            for (int32_t y = 0; y < 10; y++)
+                for (int32_t x = 0; x < 40; x++) {
+                    uint32_t p = At(ImageOf(view), x, y);
+                    notGrey += (p & 255) != ((p >> 8) & 255) || (p & 255) != ((p >> 16) & 255);
+                }
+            EXPECT_EQ(notGrey, 0) << c.Op << " cycle " << cycle;
+            if (c.Op == 3146 && cycle == 450) EXPECT_NEAR(Grey(ImageOf(view), 39, 5), 63, 1);
+            *c.Cycle = 0;
+        }
 }
 
 TEST_F(FillTest, RadiatingStartsStraightAboveTheCentre)

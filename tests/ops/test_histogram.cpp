@@ -50,11 +50,11 @@ protected:
         CurrentOpId = op;
         return ExecuteOperation(nullptr, view);
     }
-    // A table colour written at mask 255: the combine mixes it in by the weight 254 that an
-    // opaque new pixel gets at full level, so 100 mapped to 150 is stored as 149.
-    static uint32_t Written(uint32_t old, uint32_t table)
+    // A table colour written at mask 255: exactly the table's colour, with the pixel's alpha
+    // kept (these images have none, so it counts as 255).
+    static uint32_t Written(uint32_t, uint32_t table)
     {
-        return CombineResultPixel(old, (table & 0x00FFFFFFu) | 0xFF000000u, 255);
+        return (table & 0x00FFFFFFu) | 0xFF000000u;
     }
     static std::vector<uint32_t> Pixels4(int32_t view)
     {
@@ -243,7 +243,7 @@ TEST_F(HistogramTest, BalanceTables)
     EXPECT_EQ(Pixels4(view), (std::vector<uint32_t>{Written(Px(100, 100, 100), Px(50, 150, 100)),
                                                     Written(Px(200, 50, 9), Px(50 + 100 * 205 / 155, 75, 9)),
                                                     Written(Px(0, 255, 255), Px(0, 255, 255))}));
-    EXPECT_EQ(Pixels4(view)[0], (Px(50, 149, 100) & 0x00FFFFFFu) | 0xFE000000u);
+    EXPECT_EQ(Pixels4(view)[0], Px(50, 150, 100)) << "the table's values exactly, alpha untouched";
     // Force range: the sampled 10..200 stretched; the mask is not consulted by "Apply Color Balance".
     BalanceForceRange = 1;
     BalanceBlackLevel = 10, BalanceWhiteLevel = 200, BalanceLevelScale = 255000 / 190;
@@ -253,6 +253,34 @@ TEST_F(HistogramTest, BalanceTables)
     ASSERT_EQ(BalanceApply(), 0);
     EXPECT_EQ(Pixels4(view), (std::vector<uint32_t>{Px(0, 127, 255), Px(80, 127, 255), Px(167, 127, 255),
                                                     Px(255, 127, 255)}));
+}
+
+// Contrast and Color Fill on a cut-out: every alpha stays as it was (a transparent background
+// stays transparent) and at full level each colour is its table value exactly: Contrast 100
+// maps 0, 127, 128, 200 to 0, 126, 128, 255; a white fill gives 255; a yellow one FF-FF-00.
+TEST_F(HistogramTest, ColourOperationsKeepAlphaAndReachTheirTableValues)
+{
+    static const uint32_t cutout[4] = {0x00C87F00u, 0x017F0080u, 0x8000C8C8u, 0xFFC8807Fu};
+    struct Case {
+        int32_t Op;
+        int32_t Fill[3];
+        uint32_t Expected[4];
+    } cases[] = {
+        {3181, {0, 0, 0}, {0x00FF7E00u, 0x017E0080u, 0x8000FFFFu, 0xFFFF807Eu}},
+        {3186, {255, 255, 255}, {0x00FFFFFFu, 0x01FFFFFFu, 0x80FFFFFFu, 0xFFFFFFFFu}},
+        {3186, {255, 255, 0}, {0x0000FFFFu, 0x0100FFFFu, 0x8000FFFFu, 0xFF00FFFFu}},
+    };
+    ContrastAmount = 100;
+    for (const Case& c : cases) {
+        FillColor[0] = c.Fill[0], FillColor[1] = c.Fill[1], FillColor[2] = c.Fill[2];
+        int32_t view = MakeView(4, 1, [](int32_t x, int32_t) { return cutout[x]; }, 1);
+        ASSERT_EQ(RunMasked(c.Op, view, [](int32_t, int32_t) { return (uint8_t)255; }), 0) << c.Op;
+        EXPECT_EQ(Pixels4(view), std::vector<uint32_t>(c.Expected, c.Expected + 4)) << c.Op;
+    }
+    // Half-selected pixels mix their colour by the level and keep their alpha as well.
+    int32_t view = MakeView(4, 1, [](int32_t x, int32_t) { return cutout[x]; }, 1);
+    ASSERT_EQ(RunMasked(3181, view, [](int32_t, int32_t) { return (uint8_t)128; }), 0);
+    for (int32_t x = 0; x < 4; x++) EXPECT_EQ(Pixels4(view)[x] >> 24, cutout[x] >> 24) << x;
 }
 
 }   // namespace

@@ -11,6 +11,7 @@
 #include "display/imagelist.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 
@@ -48,11 +49,11 @@ int RecordRepaint(HostWindow)
     return 0;
 }
 
-// What the current transfer mode makes of a pixel written over under at full level: Matte
-// lands one short of the new pixel.
+// What Matte makes of a pixel written over under at full level in these targets, which have
+// no alpha: an opaque pixel lands exactly, a translucent one is mixed by its alpha.
 uint32_t Recombined(uint32_t under, uint32_t over)
 {
-    return CombineResultPixel(under, over, 255);
+    return mattemodel::Matte(under, over, 255, true);
 }
 
 int SegmentsShown(void)

@@ -79,22 +79,24 @@ TEST_F(ReliefTest, AlphaModeWorksOnAlphaAlone)
     EXPECT_NE(after, before);
 }
 
-TEST_F(ReliefTest, EnhanceOfAUniformImageKeepsItsColoursAndMakesItOpaque)
+TEST_F(ReliefTest, EnhanceOfAUniformImageKeepsItsColoursAndItsAlpha)
 {
-    // The opaque result goes in through the current transfer mode.
+    // Without alpha in the image the stored alpha byte counts as opaque and is written so;
+    // with alpha, every pixel keeps its own: Enhance changes colour only.
     int32_t view = MakeView(6, 4, [](int32_t, int32_t) { return Grey(90, 40); });
     ASSERT_EQ(Run(3263, view), 0);
-    uint32_t want = CombineResultPixel(Grey(90, 40), Grey(90, 255), 255);
-    EXPECT_EQ(want & 0xFFFFFF, Grey(90) & 0xFFFFFF);
-    EXPECT_GT(want >> 24, 40u);
     for (int32_t y = 0; y < 4; y++)
-        for (int32_t x = 0; x < 6; x++) EXPECT_EQ(At(ImageOf(view), x, y), want);
-    // A step: both sides lose the relief's excess over 127, the flat end keeps its value.
+        for (int32_t x = 0; x < 6; x++) EXPECT_EQ(At(ImageOf(view), x, y), Grey(90, 255));
+    view = MakeView(6, 4, [](int32_t x, int32_t) { return Grey(90, x ? 40 * x : 0); }, 1);
+    ASSERT_EQ(Run(3263, view), 0);
+    for (int32_t y = 0; y < 4; y++)
+        for (int32_t x = 0; x < 6; x++) EXPECT_EQ(At(ImageOf(view), x, y), Grey(90, x ? 40 * x : 0)) << x;
+    // A step: both sides lose the relief's excess over 127, the flat end keeps its value; at
+    // full level each pixel is exactly its new value.
     view = MakeView(6, 1, [](int32_t x, int32_t) { return Grey(x < 3 ? 50 : 150); });
     ASSERT_EQ(Run(3263, view), 0);
     const uint8_t step[6] = {50, 50, 0, 22, 150, 150};
-    for (int32_t x = 0; x < 6; x++)
-        EXPECT_EQ(At(ImageOf(view), x, 0), CombineResultPixel(Grey(x < 3 ? 50 : 150), Grey(step[x]), 255)) << x;
+    for (int32_t x = 0; x < 6; x++) EXPECT_EQ(At(ImageOf(view), x, 0), Grey(step[x])) << x;
 }
 
 TEST_F(ReliefTest, DitherSeedOneOnCellsOfOnePixel)

@@ -6,6 +6,7 @@
 
 #include "areas/selection.h"
 #include "display/colorutil.h"
+#include "display/palette.h"
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -13,6 +14,8 @@
 #include "ops/generators/rgbrange.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "services/globaltables.h"
+#include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"
 
 static const uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu;
@@ -88,11 +91,11 @@ protected:
         CurrentOpId = 3801;
         return ExecuteOperation(nullptr, view);
     }
-    // What painting grey g at level on black gives, by the program's own combine.
+    // What painting grey g at level on the black canvas (no alpha) gives, by Matte's rules.
     static int Painted(int g, int level)
     {
         uint32_t grey = 0xFF000000u | (uint32_t)g | (uint32_t)g << 8 | (uint32_t)g << 16;
-        return (int)(CombineResultPixel(Black, grey, level) & 0xFF);
+        return (int)(mattemodel::Matte(Black, grey, level, true) & 0xFF);
     }
     static std::vector<int> AllPainted(std::vector<int> greys, int level = 255)
     {
@@ -174,6 +177,32 @@ TEST_F(StrokeTest, RandomBarrelWithNoRepeatNeverRepeatsALayer)
     }
 }
 
+// Palette colours with Wrap: the stamp counter starts again at the palette's end, so a
+// four-entry palette cycles 0, 7, 14, 21, 0, 7, ...; without Wrap the last colour holds.
+TEST_F(StrokeTest, PaletteColoursCycleWithWrapAndHoldWithout)
+{
+    PaletteRecord palette = {};
+    palette.Count = 4;
+    for (int k = 0; k < 4; k++) palette.Red[k] = palette.Green[k] = palette.Blue[k] = (uint8_t)(7 * k);
+    PaletteRecord* kept = StrokePalette;
+    StrokePalette = &palette;
+    BrushImage = Brush(1, 1, White);
+    StrokeColorMode = 2;
+    StrokeInterval = 10;   // a 20 x 20 box: eight stamps
+    const struct {
+        int32_t Wrap;
+        std::vector<int> Greys;
+    } cases[] = {{1, {0, 7, 14, 21, 0, 7, 14, 21}}, {0, {0, 7, 14, 21, 21, 21, 21, 21}}};
+    for (const auto& c : cases) {
+        StrokePaletteWrap = c.Wrap;
+        StrokeStateReset();
+        int32_t view = Canvas(40, 40, 10, 10, 30, 30, White);
+        ASSERT_EQ(RunOn(view), 0);
+        EXPECT_EQ(DotGreys(view, 8), c.Greys) << "wrap " << c.Wrap;
+    }
+    StrokePalette = kept;
+}
+
 TEST_F(StrokeTest, FadesAlongFiveStamps)
 {
     BrushImage = Brush(1, 1, White);
@@ -197,22 +226,22 @@ TEST_F(StrokeTest, OneStampForAPointSelectionAndColourModes)
 {
     const struct {
         int32_t Mode, HueLock;
-        uint32_t Expected;
+        uint32_t Under, Expected;
     } cases[] = {
-        {0, 0, 0xFF3264C8u},                 // the brush's own colour
-        {1, 0, 0xFF64C8FFu},                 // sums clamped: 255, 200, 100
-        {1, 1, 0xFF3F7FFFu},                 // hue kept: 255, 127, 63
+        {0, 0, Black, 0xFF3264C8u},          // the brush's own colour
+        {1, 0, 0xFF3264C8u, 0xFF64C8FFu},    // sums with the image clamped: 255, 200, 100
+        {1, 1, 0xFF3264C8u, 0xFF3F7FFFu},    // hue kept: 255, 127, 63
     };
     for (const auto& c : cases) {
         BrushImage = Brush(3, 3, 0xFF3264C8u);   // R 200, G 100, B 50
         StrokeColorMode = c.Mode, StrokeHueLock = c.HueLock;
-        int32_t view = Canvas(20, 20, 8, 6, 8, 6, 0xFF3264C8u);
+        int32_t view = Canvas(20, 20, 8, 6, 8, 6, c.Under);
         ASSERT_EQ(RunOn(view), 0);
         ImageRecord* image = ImageOf(view);
         int painted = 0;
         for (int32_t y = 0; y < 20; y++)
-            for (int32_t x = 0; x < 20; x++) painted += At(image, x, y) != 0xFF3264C8u;
-        const uint32_t expected = CombineResultPixel(0xFF3264C8u, c.Expected, 255) & 0xFFFFFF;
+            for (int32_t x = 0; x < 20; x++) painted += At(image, x, y) != c.Under;
+        const uint32_t expected = c.Expected & 0xFFFFFF;   // an opaque colour at full level
         EXPECT_EQ(At(image, 8, 6) & 0xFFFFFF, expected) << c.Mode << c.HueLock;
         EXPECT_EQ(painted, 9) << "one 3 x 3 stamp about the point";
         EXPECT_EQ(At(image, 7, 5) & 0xFFFFFF, expected);
@@ -238,7 +267,7 @@ TEST_F(StrokeTest, AbsoluteTransparencyPaintsOverlapsOnce)
         EXPECT_EQ(RunOn(view), 0);
         return At(ImageOf(view), 10, 20) & 0xFF;   // on the left edge, under many stamps
     };
-    EXPECT_EQ(centre(1), CombineResultPixel(White, Black, 128) & 0xFF) << "painted once at the coverage 128";
+    EXPECT_EQ(centre(1), mattemodel::Matte(White, Black, 128, true) & 0xFF) << "painted once at the coverage 128";
     EXPECT_LT(centre(0), 10u) << "without it the stamps darken one another";
     EXPECT_EQ(StrokeAbsTransparency, 0);
     StrokeSmoothAbsTransparency = 1;
@@ -400,7 +429,7 @@ TEST_F(StrokeTest, ShadowFallsBesideTheStampOrNowhere)
     int32_t view = Canvas(20, 20, 8, 6, 8, 6, 0xFF808080u);
     ASSERT_EQ(RunOn(view), 0);
     ImageRecord* image = ImageOf(view);
-    EXPECT_EQ(At(image, 8, 6) & 0xFFFFFF, CombineResultPixel(0xFF808080u, White, 255) & 0xFFFFFF);
+    EXPECT_EQ(At(image, 8, 6) & 0xFFFFFF, White & 0xFFFFFF);
     EXPECT_LT(At(image, 13, 6) & 0xFF, 128u) << "the shadow darkens five pixels to the right";
     EXPECT_EQ(At(image, 16, 6), 0xFF808080u);
     StrokeShadowOffsetX = 1000;

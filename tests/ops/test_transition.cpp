@@ -123,6 +123,25 @@ TEST_F(TransitionTest, RepeatsAcrossAndDown)
     }
 }
 
+// More repeats than the selection box has pixels are all drawn: 20 x 20 small squares stepped
+// across a 15 x 15 box cover it whole, and so do 20 x 20 copies of one square in one place.
+TEST_F(TransitionTest, MoreRepeatsThanTheBoxHasPixelsAreAllDrawn)
+{
+    const char* const cases[] = {
+        "xscales 0.25 0.25\nyscales 0.25 0.25\nrepeats 20 20\noffsets 0.05 0.05\n",
+        "xscales 1 1\nyscales 1 1\nrepeats 20 20\n",
+        "xscales 1 1\nyscales 1 1\nrepeats 2000000000 2000000000\n",   // the same square every time
+        "xscales 1 1\nyscales 1 1\nrepeats 3000000 3000000\noffsets 1 1\n",   // the rest lie past the image
+    };
+    for (const char* c : cases) {
+        int32_t view = SetupView(20, 20, 2, 2, 16, 16);
+        Control(std::string(c) + "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n");
+        TransitionTime = 1.0f, TransitionPriority = 2;
+        ASSERT_EQ(RunOn(view), 0) << c;
+        EXPECT_EQ(Picture(ImageOf(view)), Box(20, 20, 2, 2, 16, 16)) << c;
+    }
+}
+
 TEST_F(TransitionTest, ARotatedOutlineMatchesImageMagicksPolygon)
 {
     if (Shell("convert -version")) GTEST_SKIP() << "ImageMagick is not installed";
@@ -219,7 +238,8 @@ TEST_F(TransitionTest, HostileFilesAreRefusedOrHeld)
     } cases[] = {
         {"xscales 1e999 1\nyscales 1 1\nrepeats 1 1\nline 0 0 1 0\nline 1 0 1 1\n", 0},   // not finite
         {"xscales 1 1\nyscales 1 1\nrepeats 1 1\nline 0 0 1 0\nline 1 0 -1e999 1\n", 0},
-        {"xscales 1 1\nyscales 1 1\nrepeats 2000000000 2000000000\nline 0 0 1 0\nline 1 0 1 1\n", 0},
+        // Steps that move the position without ever leaving the box: too many repeats to visit.
+        {"xscales 1 1\nyscales 1 1\nrepeats 2000000000 2000000000\noffsets 1e-30 1e-30\nline 0 0 1 0\nline 1 0 1 1\n", 0},
         {"xscales 1 1\nyscales 1 1\nrepeats 1 1\nline 0 0 3e30 0\nline 3e30 0 0 1e30\nline 0 1e30 0 0\n", 1},
         {"xscales 1 1\nyscales 1 1\nrepeats 1 1\n", 0},   // no line
     };

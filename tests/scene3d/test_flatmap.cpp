@@ -88,11 +88,8 @@ TEST_F(FlatMapTest, AgreesWithImageMagick)
                 want = ld.substr(i * 3, 3);
             else
                 want = std::string{(char)CliffingPalette->Red[g], (char)CliffingPalette->Green[g], (char)CliffingPalette->Blue[g]};
-            // The colour goes in through the transfer mode, as every operation's result does.
-            uint32_t word = CombineResultPixel(Grey(1), 0xFF000000u | (uint8_t)want[2] << 16 | (uint8_t)want[1] << 8 |
-                                                            (uint8_t)want[0], 255);
-            std::string combined{(char)(word & 0xFF), (char)(word >> 8 & 0xFF), (char)(word >> 16 & 0xFF)};
-            ASSERT_EQ(ours.substr(i * 3, 3), combined) << "seed " << c.Seed << " pixel " << i << " height " << g
+            // The opaque colour goes in at full level (Matte): exactly that colour.
+            ASSERT_EQ(ours.substr(i * 3, 3), want) << "seed " << c.Seed << " pixel " << i << " height " << g
                                                        << " steepness " << steepness;
         }
     }
@@ -106,7 +103,7 @@ TEST_F(FlatMapTest, EdgeCases)
     int32_t target = MakeView(6, 5, [](int32_t, int32_t) { return Grey(5); });
     ASSERT_EQ(Render(source, target), 0);
     ImageRecord* image = ImageOf(target);
-    auto put = [](uint32_t colour) { return CombineResultPixel(Grey(5), colour, 255); };
+    auto put = [](uint32_t colour) { return colour; };   // opaque at full level: the colour itself
     EXPECT_EQ(At(image, 0, 0), put(0xFFC84000u));   // at the sea level: water
     EXPECT_EQ(At(image, 2, 1), put(0xFF096310u));   // cliff entry 33: (16, 99, 9)
     EXPECT_EQ(At(image, 4, 1), Grey(5));
@@ -116,8 +113,7 @@ TEST_F(FlatMapTest, EdgeCases)
     int32_t self = MakeView(8, 8, [](int32_t x, int32_t) { return Grey((uint8_t)(100 + x)); });
     SourceImage = nullptr;
     ASSERT_EQ(Run(3573, self), 0);
-    EXPECT_EQ(At(ImageOf(self), 3, 3), CombineResultPixel(Grey(103), 0xFF000000u | (uint32_t)(uint8_t)(103 * 7) << 16 |
-                                                                          (uint32_t)(255 - 103) << 8 | 103u, 255));
+    EXPECT_EQ(At(ImageOf(self), 3, 3), 0xFF000000u | (uint32_t)(uint8_t)(103 * 7) << 16 | (uint32_t)(255 - 103) << 8 | 103u);
     EXPECT_EQ(UndoLevelCount(), 3);   // the first run's, and two of this one
 }
 

@@ -7,6 +7,7 @@
 #include "scene3d/terrain.h"
 #include "display/imagelist.h"
 #include "ops/geometry/geometryops.h"
+#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
@@ -76,6 +77,22 @@ TEST_F(HeightfieldTest, SmallPowersStayBlackAndHugeOnesAreRefused)
     }
     EXPECT_EQ(CreateHeightfield(-1), nullptr);
     EXPECT_EQ(CreateHeightfield(40), nullptr);
+}
+
+// No generator has class 3 (or any class past the three): the field stays flat, black, with
+// a flat array kept for the caller, whatever the seed and depth.
+TEST_F(HeightfieldTest, ClassesPastTheThreeGiveAFlatField)
+{
+    for (int32_t cls : {3, 7, -1}) {
+        HeightfieldSettings.Class = cls;
+        HeightfieldSettings.Seed = 70;
+        HeightfieldSettings.Depth = 60;
+        HeightfieldSettings.KeepArray = 0;
+        std::string grey = Field(5);
+        EXPECT_EQ(grey, std::string(32 * 32, '\0')) << "class " << cls;
+        ASSERT_NE(HeightfieldArray, nullptr);
+        for (int32_t i = 0; i < 33 * 33; i++) ASSERT_EQ(HeightfieldArray[i], 0.0f) << "class " << cls << " at " << i;
+    }
 }
 
 TEST_F(HeightfieldTest, FractalIsReproduciblePerSeedAndSeamless)
@@ -256,14 +273,18 @@ TEST_F(HeightfieldTest, ColourTypes)
     }
 }
 
-TEST_F(HeightfieldTest, ShownImageJoinsTheListAndResizeSizes)
+// The New Image dialog offers the new field's size; Enlarge's and Reduce's old size is the
+// shown image's business, not the generator's.
+TEST_F(HeightfieldTest, ShownImageJoinsTheListAndNewImageTakesItsSize)
 {
     HeightfieldSettings.Show = 1;
+    NewImageWidth = 640, NewImageHeight = 480;
     int32_t before = ImageCount;
     ImageRecord* image = CreateHeightfield(4);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImageCount, before + 1);
-    EXPECT_EQ(EnlargeOldWidth, 16);
+    EXPECT_EQ(NewImageWidth, 16);
+    EXPECT_EQ(NewImageHeight, 16);
 }
 
 }  // namespace

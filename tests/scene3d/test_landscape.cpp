@@ -1,4 +1,4 @@
-// Landscape: even shading of flat ground, a pillar's shadow against similar triangles, the
+// Landscape: even shading of flat ground, a lit point shaded by its diffuse alone, a pillar's shadow against similar triangles, the
 // stereo halves, the fixed settings of the height-field lighting, and runs through the
 // execution driver.
 #include <cstring>
@@ -66,6 +66,26 @@ TEST_F(LandscapeTest, FlatGroundUnderAnOverheadSunShadesEvenly)
         }
     EXPECT_EQ(drawn, 32 * 32);
     EXPECT_EQ(UndoLevelCount(), 1);
+}
+
+// A lit point is shaded by its diffuse alone; ambient light reaches only points in shadow.
+// Flat grey-200 ground (the source's own colour, Mixture 0) under a sun turned from overhead:
+// 200 x cos(angle), so 100 at 60 degrees; ambient 35 plays no part while the ground is lit.
+TEST_F(LandscapeTest, LitGroundTakesTheDiffuseAlone)
+{
+    LandscapeMixture = 0;
+    const struct {
+        int32_t LightY, Ambient;
+        double Want;
+    } cases[] = {{0, 35, 200}, {60, 35, 100}, {-60, 35, 100}, {60, 0, 100}, {60, 100, 100}, {45, 35, 141.42}};
+    for (const auto& c : cases) {
+        LandscapeLightYRotation = c.LightY;
+        LandscapeAmbient = c.Ambient;
+        int32_t source = MakeView(32, 32, [](int32_t, int32_t) { return Grey(200); });
+        int32_t target = MakeView(64, 64, [](int32_t, int32_t) { return Grey(7); });
+        ASSERT_EQ(Render(source, target), 0);
+        EXPECT_NEAR((double)(At(ImageOf(target), 32, 32) & 0xFF), c.Want, 1.0) << c.LightY << " " << c.Ambient;
+    }
 }
 
 TEST_F(LandscapeTest, PillarShadowEndsWhereSimilarTrianglesSay)
@@ -136,7 +156,7 @@ TEST_F(LandscapeTest, WaterCliffsAndWireframe)
         LandscapeCliffing = c.Cliffing;
         LandscapeSolid = c.Solid;
         LandscapeLightXRotation = LandscapeLightYRotation = 0;
-        LandscapeAmbient = 100;   // shade = facing = 1 on flat ground
+        LandscapeAmbient = 100;   // shade = diffuse = 1 on flat ground under the overhead sun
         LandscapeShadows = 0;
         LandscapeGridScale = c.Solid ? 8 : 1;
         int32_t source = MakeView(40, 40, [](int32_t, int32_t) { return Grey(20); });

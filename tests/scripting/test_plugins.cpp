@@ -307,7 +307,7 @@ TEST_F(PluginWorkerTest, ModuleInvertsTheSelectionAndTheHostFreesWhatItLeft)
         uint32_t inverted = (uint32_t)(255 - i * 5) | 155u << 8 | 248u << 16 | 0xFF000000u;
         uint32_t now;
         memcpy(&now, ImagePixel(Image, i % 8, i / 8), 4);
-        EXPECT_EQ(now, i % 8 < 4 ? CombineResultPixel(was, inverted, 255) : was) << i;
+        EXPECT_EQ(now, i % 8 < 4 ? inverted : was) << i;   // opaque at full strength: exactly
     }
     ImageUnlock(Image);
 }

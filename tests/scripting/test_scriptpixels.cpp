@@ -350,7 +350,7 @@ TEST_F(ScriptPixelTest, CalculateWritesOnlyTheEnabledChannels)
     for (size_t i = 0; i < after.size(); i += 4) {
         uint32_t d;
         memcpy(&d, &before[i], 4);
-        uint32_t r = CombineResultPixel(d, d, 255);
+        uint32_t r = (d & 0xFF) * 2 > 255 ? 255 : (d & 0xFF) * 2;   // Additive of an opaque pixel with itself
         ASSERT_EQ((uint8_t)after[i], (uint8_t)r) << i;
         ASSERT_EQ(after.substr(i + 1, 3), before.substr(i + 1, 3)) << i;
     }

@@ -53,6 +53,8 @@ static void HistogramMarkers(HWND dialog)
     DrawRangeMarkers(dialog, r[0], r[1], r[2], r[3], HistogramMarkerLow, HistogramMarkerHigh, low, high);
     HistogramMarkerLow = low;
     HistogramMarkerHigh = high;
+    // The range Apply maps follows the values the markers show.
+    HistogramSetAdjustment(HistogramBrightness, HistogramContrast);
 }
 
 // What follows a changed value: the swatches, read-outs and sizes that show it.

@@ -291,6 +291,35 @@ TEST_F(OpPanelTest, HistogramIndependentBoxShowsTheSetting)
     HistogramIndependent = kept;
 }
 
+// Brightness and Contrast set the input range that Apply maps, the range the markers show:
+// Brightness 50 makes it -128..127, so Apply lifts the identity curves by 128 (255 from 127 on).
+TEST_F(OpPanelTest, HistogramBrightnessSetsTheRangeApplyMaps)
+{
+    Open(3185);
+    ASSERT_EQ(CurrentOpId, 3185);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    SendDlgItemMessageA(OpPanelDialog, 6012, BM_CLICK, 0, 0);   // Reset Map: identity curves
+    HWND edit = GetDlgItem(OpPanelDialog, 6033);
+    SetFocus(edit);
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_SETFOCUS), (LPARAM)edit);
+    SetWindowTextA(edit, "50");
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_CHANGE), (LPARAM)edit);
+    SetFocus(GetDlgItem(OpPanelDialog, 6034));
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_KILLFOCUS), (LPARAM)edit);
+    ASSERT_EQ(HistogramBrightness, 50);
+    EXPECT_EQ(HistogramInputLow, -128);
+    EXPECT_EQ(HistogramInputHigh, 127);
+    SendDlgItemMessageA(OpPanelDialog, 6034, BM_CLICK, 0, 0);   // Apply
+    const struct {
+        int In, Out;
+    } points[] = {{0, 128}, {1, 129}, {100, 228}, {126, 254}, {127, 255}, {200, 255}, {255, 255}};
+    for (int c = 0; c < 3; c++)
+        for (const auto& p : points) EXPECT_EQ(ColorMapCurves[c][p.In], p.Out) << "curve " << c << " at " << p.In;
+    SendDlgItemMessageA(OpPanelDialog, 6012, BM_CLICK, 0, 0);
+    EXPECT_EQ(HistogramInputLow, 0);
+    EXPECT_EQ(ColorMapCurves[0][0], 0);
+}
+
 // ChannelMap, SwapRGBA and Watercolor fill their panels themselves: each panel shows its
 // setting, and a click or a typed value sets it. Captures of the three panels and of Measure's.
 TEST_F(OpPanelTest, ChannelMapSwapAndWatercolorPanelsShowAndSetTheirSettings)

@@ -1,6 +1,7 @@
 // The terrain as a user meets it: the program starts with a height field, Landscape is chosen
 // from the Render popup, its panel's switches set, and Ctrl+E draws the lit view, kept as a
-// capture of the frame; Load DEM reads a DEM through its file dialog into a new source image.
+// capture of the frame; Load DEM reads a DEM through its file dialog into a new source image
+// whose size the New Image dialog then offers.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -198,6 +199,7 @@ TEST_F(TerrainProgramTest, LoadDemMakesTheSourceImage)
     DemPath = InFolder("ridge.dem");
     ASSERT_TRUE(WriteDem(DemPath));
     Start("");
+    NewImageWidth = 320, NewImageHeight = 240;
     int32_t before = ImageCount;
     SetTimer(nullptr, 0, 50, AnswerDialog);
     SendMessageA(FrameWindow, WM_COMMAND, 40003, 0);
@@ -208,6 +210,9 @@ TEST_F(TerrainProgramTest, LoadDemMakesTheSourceImage)
     EXPECT_EQ(SourceImage, dem);
     EXPECT_EQ(dem->Width, 1201);
     EXPECT_STREQ(dem->Name, "ridge.dem");
+    // The New Image dialog offers the DEM's size.
+    EXPECT_EQ(NewImageWidth, 1201);
+    EXPECT_EQ(NewImageHeight, dem->Height);
     std::string pixels = programrun::Pixels(dem);
     // The ridge's crest (column 600) is white, its feet black, every row alike.
     EXPECT_EQ((uint8_t)pixels[(size_t)(10 * 1201 + 600) * 4], 255);

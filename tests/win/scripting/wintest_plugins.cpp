@@ -158,7 +158,7 @@ TEST_F(WinPluginTest, PluginInvertsTheSelectionAndLeavesNothingBehind)
         uint32_t inverted = (uint32_t)(255 - i * 6) | 225u << 8 | 55u << 16 | 0xFF000000u;
         uint32_t now;
         memcpy(&now, ImagePixel(image, i % 10, i / 10), 4);
-        EXPECT_EQ(now, i % 10 >= 5 ? CombineResultPixel(was, inverted, 255) : was) << i;
+        EXPECT_EQ(now, i % 10 >= 5 ? inverted : was) << i;   // opaque at full strength: exactly
     }
     ImageUnlock(image);
     SelectionMask = nullptr;
