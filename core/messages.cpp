@@ -36,10 +36,16 @@ const char* LoadMessageString(int32_t id)
     return MsgBuf.Text;
 }
 
+// Every numbered message fits the text buffer, so none is ever shown cut.
+#define QV_MESSAGE(n, text) \
+    static_assert(sizeof(text) <= sizeof(MessageBuffers::Text), "message " #n " is longer than the text buffer");
+#include "core/messages.tbl"
+#undef QV_MESSAGE
+
 // Steps shared by the plain note and the questions: text, log line, title.
 static void ComposeNumbered(int32_t n)
 {
-    ReadString(MSG_STRING_BASE + n, MsgBuf.Text, 99);
+    ReadString(MSG_STRING_BASE + n, MsgBuf.Text, (int)sizeof MsgBuf.Text - 1);
     CoreLog("MESSAGE(%03d): \"%s\"\n", (int)n, MsgBuf.Text);
     snprintf(MsgBuf.Title, sizeof MsgBuf.Title, "Message %03d", (int)n);
 }
@@ -76,7 +82,7 @@ int AskNumberedReplace(int32_t n, int32_t unused, const char* name)
 
 int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail)
 {
-    ReadString(MSG_STRING_BASE + n, MsgBuf.Text, 299);
+    ReadString(MSG_STRING_BASE + n, MsgBuf.Text, (int)sizeof MsgBuf.Text - 1);
     CoreLog("MESSAGE(%03d): \"%s\"\n%s\n", (int)n, MsgBuf.Text, detail ? detail : "");
     snprintf(MsgBuf.Title, sizeof MsgBuf.Title, "Message %03d", (int)n);
     CopyBounded(MsgBuf.Detail, sizeof MsgBuf.Detail, detail);

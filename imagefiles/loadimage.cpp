@@ -77,10 +77,10 @@ static int IsBmp(const LoadProbe* p) { return Starts(p->A, "BM"); }
 static int IsSgi(const LoadProbe* p) { return p->A[0] == 1 && p->A[1] == 0xDA; }
 static int IsGif(const LoadProbe* p) { return Starts(p->A, "GIF"); }
 static int IsIff(const LoadProbe* p) { return Starts(p->A, "FORM") || Starts(p->A, "ILBM"); }
-// Raw camera files share the TIFF byte-order mark; the Canon CRW kind ("HEAPCCDR") is not TIFF.
+// ".tiff" is the same kind as ".tif"; raw camera files share the TIFF byte-order mark; the Canon CRW kind ("HEAPCCDR") is not TIFF.
 static int IsTiff(const LoadProbe* p)
 {
-    if (ExtensionIs(p, ".tif")) return 1;
+    if (ExtensionIs(p, ".tif") || ExtensionIs(p, ".tiff")) return 1;
     if (!ExtensionIs(p, ".orf")) return 0;
     bool mark = Starts(p->A, "II") || Starts(p->A, "MM") || Starts(p->C, "II") || Starts(p->C, "MM");
     bool crw = memcmp(p->A + 6, "HEAPCCDR", 8) == 0 || memcmp(p->C + 6, "HEAPCCDR", 8) == 0;

@@ -23,6 +23,7 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "services/settings.h"
+#include "services/version.h"
 
 PluginUiHooks PluginUi;
 
@@ -450,9 +451,9 @@ static int SvcSampleColor(ServiceCall* c)
 
 static int SvcVersion(ServiceCall* c)
 {
-    c->R->X = 7;
-    c->R->Y = 50;
-    c->R->Value = 'L';
+    c->R->X = QV_VERSION;
+    c->R->Y = QV_REVISION;
+    c->R->Value = QV_EDITION_LETTER;
     return 0;
 }
 

@@ -307,6 +307,8 @@ ScriptLine* ScriptSuccessor(ScriptLine* line);
 void RetireProgramLines(ScriptLine* first, ScriptLine* last);
 // The run loop from a line to the end line.
 void RunProgramFrom(ScriptLine* line);
+// Drops the FOR entries that step a variable about to be released.
+void ForgetLoopsOnVariable(const ScriptValue* variable);
 // Bytes of stored lines, variables and strings: 0 when within the cap, else 1 (nothing counted).
 int ScriptStorageTake(int64_t bytes);
 void ScriptStorageGive(int64_t bytes);
@@ -415,6 +417,8 @@ float ClampFloat(float value, float low, float high);
 float MaxFloat(float a, float b);
 float MinFloat(float a, float b);
 void ReadVariableName(const char* text, char* out, int32_t size);
+// 1 for the names that read as user functions before '(' ("UF...", the sentinel rows).
+int IsUserFunctionName(const char* name);
 // 1 when the element holds a value (a number, string or variable).
 int IsValueElement(const ScriptExprElement* element);
 

@@ -4,6 +4,7 @@
 // the assignment flag set.
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -259,11 +260,21 @@ static int OperatorCode(const char* text)
     return 0;
 }
 
-static int IsCallOfMissingFunction(const char* upperWord, const char* after)
+int IsUserFunctionName(const char* name)
+{
+    char upper[SCRIPT_TEXT_SIZE];
+    snprintf(upper, sizeof upper, "%s", name);
+    UpperCaseInPlace(upper);
+    return strncmp(upper, "UF", 2) == 0 || strcmp(upper, "FNC_START") == 0 || strcmp(upper, "FNC_END") == 0;
+}
+
+// A user function's name before '(' with no array of that name: a call of a function that
+// this run has not defined, or of a sentinel row.
+static int IsCallOfMissingFunction(const char* name, const char* after)
 {
     while (IsScriptBlank(*after)) after++;
     if (*after != '(') return 0;
-    return strncmp(upperWord, "UF", 2) == 0 || strcmp(upperWord, "FNC_START") == 0 || strcmp(upperWord, "FNC_END") == 0;
+    return IsUserFunctionName(name) && !VariableExists(name);
 }
 
 static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
@@ -291,7 +302,7 @@ static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
     ReadVariableName(word, name, sizeof name);
     // A call of a user function that this run has not defined, or of a sentinel row, is
     // reported as such rather than read as a variable.
-    if (IsCallOfMissingFunction(upper, text + p + n)) return SKIND_FUNCTION;
+    if (IsCallOfMissingFunction(name, text + p + n)) return SKIND_FUNCTION;
     if (name[0]) return SKIND_VARIABLE;
     return SKIND_EMPTY;
 }

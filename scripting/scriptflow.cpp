@@ -78,6 +78,16 @@ static void ForgetLoopsOn(const ScriptLine* line)
     ScriptRun.WhileDepth = kept;
 }
 
+// A loop whose variable is released has nothing left to step: its NEXT finds no open FOR.
+void ForgetLoopsOnVariable(const ScriptValue* variable)
+{
+    if (!ScriptRun.ForStack) return;
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= ScriptRun.ForDepth; i++)
+        if (ScriptRun.ForStack[i].Variable != variable) ScriptRun.ForStack[++kept] = ScriptRun.ForStack[i];
+    ScriptRun.ForDepth = kept;
+}
+
 ScriptLine* ExecuteStatementText(ScriptLine* line, const char* text)
 {
     ScriptLine temporary;

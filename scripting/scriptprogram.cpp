@@ -74,8 +74,13 @@ ScriptLine* LoadProgramFile(ScriptLine* line)
 }
 
 // The program runs from its first line; when it ends, so does the run that asked for it.
+// Loops and subroutines of the program it replaces stay behind: they name its lines and
+// variables, so the new program starts with none open.
 [[noreturn]] static void RunReplacedProgram(void)
 {
+    ScriptRun.ForDepth = 0;
+    ScriptRun.WhileDepth = 0;
+    ScriptRun.GosubDepth = 0;
     {
         RunNestingGuard guard;
         RunProgramFrom(ScriptStartLine.Next);

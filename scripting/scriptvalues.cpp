@@ -227,6 +227,8 @@ ScriptValue* ScriptResultText(ScriptValue* result, const char* text, int32_t len
 static void FreeVariable(ScriptValue* variable)
 {
     ScriptVariableGeneration++;
+    if (IsUserFunctionName(variable->Name)) ScriptFunctionGeneration++;
+    ForgetLoopsOnVariable(variable);
     ReleaseValueStorage(variable);
     ScriptStorageGive(sizeof(ScriptValue));
     LabelFree(variable);
@@ -271,6 +273,9 @@ ScriptValue* FindOrCreateVariable(const char* name)
         return nullptr;
     }
     memcpy(v->Name, name, length + 1);
+    // "UFA(" reads as a missing function only while no variable has the name: kept scans
+    // of it must look again whenever one is made or released
+    if (IsUserFunctionName(name)) ScriptFunctionGeneration++;
     InitVariableStorage(v, (unsigned char)name[length - 1]);
     v->Next = VariablesStart.Next;
     VariablesStart.Next = v;

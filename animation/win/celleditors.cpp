@@ -17,6 +17,7 @@
 #include "core/image.h"
 #include "core/sysinfo.h"
 #include "core/text.h"
+#include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "imagefiles/filetypes.h"
@@ -126,14 +127,14 @@ static INT_PTR CALLBACK LoadedImageProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         case ID_LEVEL:
             if (HIWORD(wParam) == EN_KILLFOCUS && LoadedLevel >= 1) {
-                LoadedImageLevel = LoadedImageLevelClamp((int32_t)GetDlgItemInt(dialog, ID_LEVEL, nullptr, TRUE), LoadedLevel);
+                LoadedImageLevel = LoadedImageLevelClamp(DlgItemGetInt(dialog, ID_LEVEL, nullptr, 1), LoadedLevel);
                 ShowLoadedChoice(dialog);
             }
             return TRUE;
         case ID_CANCEL:
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         case IDOK: {
-            LoadedImageLevel = LoadedImageLevelClamp((int32_t)GetDlgItemInt(dialog, ID_LEVEL, nullptr, TRUE), LoadedLevel);
+            LoadedImageLevel = LoadedImageLevelClamp(DlgItemGetInt(dialog, ID_LEVEL, nullptr, 1), LoadedLevel);
             int32_t chosen = (int32_t)SendDlgItemMessageA(dialog, ID_IMAGES, LB_GETCURSEL, 0, 0);
             int32_t n = -1;
             ImageRecord* image = nullptr;
@@ -234,7 +235,7 @@ static void UseLoadedImage(HWND dialog)
 
 static void ScrollValue(HWND dialog, int edit, int code, int position, int32_t limit)
 {
-    int32_t v = (int32_t)GetDlgItemInt(dialog, edit, nullptr, TRUE);
+    int64_t v = DlgItemGetInt(dialog, edit, nullptr, 1);
     switch (code) {
     case SB_LINEUP: v += 1; break;
     case SB_LINEDOWN: v -= 1; break;
@@ -246,7 +247,7 @@ static void ScrollValue(HWND dialog, int edit, int code, int position, int32_t l
     }
     v = v < 1 ? 1 : v > limit ? limit : v;
     SetDlgItemInt(dialog, edit, (UINT)v, TRUE);
-    if (ImageCellRecord* r = EditedRecord()) (edit == ID_START ? r->StartFrame : r->Increment) = v;
+    if (ImageCellRecord* r = EditedRecord()) (edit == ID_START ? r->StartFrame : r->Increment) = (int32_t)v;
 }
 
 static INT_PTR CALLBACK ImageEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -589,7 +589,7 @@ static void ShowSize(HWND dialog, int moveBars)
 static void TakeSize(HWND dialog, int control, int32_t* value)
 {
     BOOL ok = FALSE;
-    int32_t v = (int32_t)GetDlgItemInt(dialog, control, &ok, TRUE);
+    int32_t v = DlgItemGetInt(dialog, control, &ok, 1);
     if (ok) *value = CellSizeClamp(v);
 }
 

@@ -13,6 +13,7 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 static const char CsepFilter[] = "CSEP (*.CSP)\0*.CSP\0All Files (*.*)\0*.*\0";
 
@@ -29,11 +30,7 @@ static int32_t* SettingsField(int i)
 
 void SeparationSettingsFromDialog(HWND dialog)
 {
-    for (int i = 0; i < 6; i++) {
-        UINT value = GetDlgItemInt(dialog, SeparationEdits[i], nullptr, FALSE);
-        // A number past the signed range is held at its top, so that the clamp takes the maximum.
-        *SettingsField(i) = value > 0x7fffffffu ? 0x7fffffff : (int32_t)value;
-    }
+    for (int i = 0; i < 6; i++) *SettingsField(i) = DlgItemGetInt(dialog, SeparationEdits[i], nullptr, 1);
     SeparationSettings.NegativePlates = IsDlgButtonChecked(dialog, IDC_PSEPS_NEGATIVE) == BST_CHECKED;
 }
 
@@ -71,10 +68,12 @@ static void LoadSettings(HWND dialog)
     SeparationSettingsToDialog(dialog);
 }
 
+// The edits always show what was taken: a number held to its range, 0 for no number.
 static void TakeEdits(HWND dialog)
 {
     SeparationSettingsFromDialog(dialog);
-    if (SeparationSettingsClamp()) SeparationSettingsToDialog(dialog);
+    SeparationSettingsClamp();
+    SeparationSettingsToDialog(dialog);
 }
 
 static INT_PTR OnCommand(HWND dialog, int id, int code)

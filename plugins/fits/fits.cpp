@@ -135,7 +135,7 @@ static void FitsMakePath(const PlugStruct* plug)
 static void FitsDescribe(PlugStruct* plug)
 {
     memset(plug->Name, 0, sizeof plug->Name);
-    snprintf(plug->Name, sizeof plug->Name, "FITS");
+    snprintf(plug->Name, sizeof plug->Name, "NASA_FITS");
     plug->Version = 1;
     plug->Revision = 0;
     plug->DevKey = FITS_DEVKEY;
@@ -389,7 +389,7 @@ static void FitsLoadImage(PlugStruct* plug)
     if (rc) return;
     plug->Dirty = 0;
     char text[PLUGIN_STRING_SIZE];
-    snprintf(text, sizeof text, "FITS image, depth = %d", l.Bitpix);
+    snprintf(text, sizeof text, "NASA FITS image, depth = %d", l.Bitpix);
     SendText(plug, 30, text);
     SendText(plug, 31, "Unknown author");
     SendText(plug, 32, "Unknown copyright");

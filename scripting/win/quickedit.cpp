@@ -112,10 +112,14 @@ static void TextCut(HWND dialog)
                 "Edit Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// An empty text has nothing to keep: the editor says so and closes. A save that failed or
+// was cancelled keeps it open, so the text is not lost.
 static void SaveAndEnd(HWND dialog)
 {
     TakeText(dialog);
-    if (QuickEditSave(dialog) == 0) EndDialog(dialog, 0);
+    if (!EditBuffer[0]) EditError(dialog, Config->EmptyText);
+    else if (QuickEditSave(dialog) != 0) return;
+    EndDialog(dialog, 0);
 }
 
 INT_PTR CALLBACK QuickEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

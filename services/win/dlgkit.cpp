@@ -3,14 +3,21 @@
 // Help button that opens the page named after a dialog's title.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "core/colormodel.h"
 #include "services/shellmsg.h"
 #include "services/win/dlgkit.h"
 
-int32_t DlgItemGetInt(HWND dialog, int control, BOOL*, int allowNegative)
+int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative)
 {
     char text[80] = "";
     GetDlgItemTextA(dialog, control, text, sizeof text);
+    if (translated) {
+        char* end = nullptr;
+        (void)strtoll(text, &end, 10);
+        *translated = end != text;
+    }
     return DialogTextToInt(text, allowNegative);
 }
 

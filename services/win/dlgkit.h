@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// The edit's number; one past the 32-bit range is held at that range's end, so that the
+// caller's own range holds it too. translated (may be null): 1 when the text had a number.
 int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative);
 int DlgItemHitTest(HWND dialog, int control, int32_t x, int32_t y);
 void DrawDlgItemBevel(HWND dialog, int control);

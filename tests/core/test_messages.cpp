@@ -33,13 +33,30 @@ TEST_F(MessagesTest, NumberedMessageLogsAndTitlesIt)
     EXPECT_NE(CoreLogText().find("MESSAGE(011): \"No images loaded.\"\n"), std::string::npos);
 }
 
-TEST_F(MessagesTest, TextsAreCutToTheirBuffers)
+TEST_F(MessagesTest, NumberedMessagesShowWhole)
 {
-    ShowNumberedMessage(108, 0);  // plain dialog: 99 characters, line breaks counted
+    struct Case {
+        int32_t N;
+        const char* Text;
+    } cases[] = {
+        {107, "This Operation does not require an area selection. \nPlease use the dialog or timeline to make the desired change."},
+        {81, "The area selection could not be placed in the Time Line,\nbecause the Time Line position has been lost."},
+        {108, "The file COLORSET.INI was missing from the Windows directory. \n Lumivexor should have installed it there. \n"
+              "A default color set will be created."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.N);
+        Recorded = {};
+        ShowNumberedMessage(c.N, 0);
+        ASSERT_EQ(Recorded.Texts.size(), 1u);
+        EXPECT_EQ(Recorded.Texts[0], c.Text);
+        Recorded.DialogAnswer = 1;
+        AskNumberedProceed(c.N, 0);
+        EXPECT_STREQ(MsgBuf.Text, c.Text);
+    }
+    // the string reads by id keep their own limits
     const char* full = StringTableText(5108);
     ASSERT_NE(full, nullptr);
-    ASSERT_GT(strlen(full), 99u);
-    EXPECT_EQ(Recorded.Texts[0], std::string(full, 99));
     EXPECT_EQ(LoadMessageString(5108), std::string(full, 99));
     EXPECT_EQ(std::string(LoadResString(5108)), std::string(full, 79));
 }

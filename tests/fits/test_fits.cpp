@@ -46,7 +46,7 @@ protected:
 TEST_F(FitsTest, ImporterIsListedUnderItsName)
 {
     ASSERT_EQ(ImporterCount, 1);
-    EXPECT_STREQ(ImporterPlug.Name, "FITS");
+    EXPECT_STREQ(ImporterPlug.Name, "NASA_FITS");
     EXPECT_EQ(ImporterPlug.DevKey, 0x01000001u);
 }
 
@@ -283,4 +283,22 @@ TEST_F(FitsTest, FlatAndNonFiniteSamplesGiveBlack)
     std::vector<uint32_t> pixels;
     ASSERT_EQ(Load(path, 3, 2, &pixels), 0);
     for (uint32_t p : pixels) EXPECT_EQ(p, 0xFF000000u);
+}
+
+TEST_F(FitsTest, LoadedImageIsAnnotatedWithItsDepth)
+{
+    struct Case {
+        const char* Bitpix;
+        const char* Annotation;
+    } cases[] = {{"8", "NASA FITS image, depth = 8"}, {"-64", "NASA FITS image, depth = -64"}};
+    for (const Case& c : cases) {
+        Bytes file = FitsBytes(Header(c.Bitpix, "2", "2", "1"), 32);
+        std::string path = Temp(".fits");
+        WriteBytes(path, file);
+        ImageRecord* image = LoadPath(path);
+        ASSERT_NE(image, nullptr) << c.Bitpix;
+        ASSERT_NE(image->Annotation, nullptr);
+        EXPECT_STREQ(image->Annotation, c.Annotation);
+        ImageDestroy(image);
+    }
 }

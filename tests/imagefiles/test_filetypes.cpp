@@ -71,7 +71,7 @@ TEST_F(FileTypesTest, OpenListEntryIMeansFileTypeIMinusTwo)
     EXPECT_EQ(open[0], "All Images (*.*)");
     EXPECT_EQ(open[1], "*.*");
     // Each entry's pattern is the extension of its FileTypeCode, in code order.
-    const char* patterns[22] = {"*.BMP", "*.FLC", "*.IFF", "*.JPG", "*.PCX", "*.TGA", "*.TIF", "*.TRM",
+    const char* patterns[22] = {"*.BMP", "*.FLC", "*.IFF", "*.JPG", "*.PCX", "*.TGA", "*.TIF;*.TIFF", "*.TRM",
                                 "*.AVI", "*.FS",  "*.GIF", "*.PNG", "*.FLM", "*.PPM", "*.RGB", "*.RAW",
                                 "*.SGI", "*.PSD", "*.PIC", "*.RLA", "*.PIX", "*.ELF"};
     for (int32_t index = 2; index <= 23; index++) EXPECT_EQ(open[2 * index - 1], patterns[index - 2]) << index;

@@ -60,6 +60,9 @@ TEST_F(LoadImageTest, MagicTestsRunInTheirOrder)
         {".x", Pad(Text("ILBM"), 32), LOADKIND_IFF},
         {".tif", Pad(Text("junk"), 32), LOADKIND_TIFF},          // whatever the content
         {".TiF", Pad(Text("junk"), 32), LOADKIND_TIFF},
+        {".tiff", Pad(Text("junk"), 32), LOADKIND_TIFF},
+        {".TIFF", Pad(Text("junk"), 32), LOADKIND_TIFF},
+        {".tiffx", Pad(Text("junk"), 32), LOADKIND_UNKNOWN},
         {".orf", Pad(Text("II*\0"), 32), LOADKIND_TIFF},
         {".orf", At(128, Text("MM\0*"), 160), LOADKIND_TIFF},     // behind a MacBinary header
         {".orf", Pad(Join({'I', 'I', 0x1A, 0, 0, 0}, Text("HEAPCCDR")), 32), LOADKIND_UNKNOWN},

@@ -2,16 +2,23 @@
 // in natively): JPEG and TIFF files of independent tools read like the tools decode them, our
 // files checked by identify, djpeg, tiffinfo and Pillow; missing modules and entries; the
 // importer plug-ins' list and passes with small fake importers.
+#include <glob.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/image.h"
 #include "core/lists.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/importers.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
+#include "imagefiles/saveimage.h"
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
 #include "services/settings.h"
@@ -451,7 +458,7 @@ TEST_F(NativeRoadTest, TheDispatcherAndTheToolReadJpegAndTiff)
     const std::string build = BuildDir();
     std::string ppm = Temp(".ppm");
     WritePatternPpm(ppm, 37, 21);
-    for (const char* extension : {".jpg", ".tif"}) {
+    for (const char* extension : {".jpg", ".tif", ".tiff", ".TIFF"}) {
         std::string file = Temp(extension), pam = Temp(".pam");
         ASSERT_EQ(RunTool("/usr/bin/convert '" + ppm + "' '" + file + "'"), 0) << extension;
         Recorded = HostRecord();
@@ -466,5 +473,85 @@ TEST_F(NativeRoadTest, TheDispatcherAndTheToolReadJpegAndTiff)
         Bytes written = ReadBytes(pam);
         ASSERT_GE(written.size(), ours.size()) << extension;
         EXPECT_EQ(Bytes(written.end() - (long)ours.size(), written.end()), ours) << extension;
+    }
+}
+
+// The source tarball of libtiff that the bootstrap keeps in the project's cache folder (found
+// as the tools find it); "" when there is none.
+static std::string LibtiffTarball()
+{
+    std::string cache;
+    if (const char* own = getenv("QV_CACHE"); own && own[0]) cache = own;
+    else if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg && xdg[0]) cache = std::string(xdg) + "/lumqv";
+    else if (const char* home = getenv("HOME"); home && home[0]) cache = std::string(home) + "/.cache/lumqv";
+    std::string tarball;
+    glob_t found;
+    std::string pattern = cache + "/src/tiff_*.orig.tar.*";
+    if (!cache.empty() && glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+        if (found.gl_pathc) tarball = found.gl_pathv[0];
+        globfree(&found);
+    }
+    return tarball;
+}
+
+// libtiff's own test images open through the dispatcher under their own ".tiff" names as
+// Pillow decodes them; renamed ".TIFF" or ".tif", one opens the same.
+TEST_F(NativeRoadTest, LibtiffTestImagesOpenUnderTheirOwnNames)
+{
+    std::string tarball = LibtiffTarball();
+    if (tarball.empty()) GTEST_SKIP() << "libtiff sources missing";
+    const char* names[] = {"rgb-3c-8b.tiff", "minisblack-1c-8b.tiff", "palette-1c-8b.tiff", "miniswhite-1c-1b.tiff"};
+    std::string folder = Temp("-images"), members;
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : names) {
+        members += " '*/test/images/" + std::string(name) + "'";
+        Made.insert(Made.begin(), folder + "/" + name);   // removed before their folder
+    }
+    ASSERT_EQ(RunTool("tar -xf '" + tarball + "' -C '" + folder + "' --strip-components=3 --wildcards" + members), 0);
+    for (const char* name : names) {
+        std::string own = folder + "/" + name;
+        int32_t w, h;
+        Bytes want;
+        bool decoded = PillowRgba(own, &w, &h, &want);
+        std::vector<std::string> paths = {own};
+        if (name == names[0]) {
+            for (const char* suffix : {".TIFF", ".tif"}) {
+                paths.push_back(Temp(suffix));
+                WriteBytes(paths.back(), ReadBytes(own));
+            }
+        }
+        for (const std::string& path : paths) {
+            Recorded = HostRecord();
+            ImageRecord* image = LoadPath(path);
+            ASSERT_NE(image, nullptr) << path;
+            EXPECT_TRUE(MessagesShown().empty()) << path;
+            if (decoded) EXPECT_TRUE(ImageRgba(image) == want) << path;
+            ImageDestroy(image);
+        }
+    }
+}
+
+// A TIFF saved under a ".tiff" name keeps it; any other name gets ".tif".
+TEST_F(NativeRoadTest, TiffSavesKeepATiffName)
+{
+    struct Case {
+        const char* Given;
+        const char* Saved;
+    } cases[] = {{".tiff", ".tiff"}, {".TIFF", ".TIFF"}, {".tif", ".tif"}, {"", ".tif"}, {".tiff.png", ".tiff.png.tif"}};
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(5, 3, Smooth);
+        std::string base = Temp("");
+        Made.push_back(base + c.Saved);
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s%s", base.c_str(), c.Given);
+        SaveType = FILETYPE_TIFF;
+        SaveDepth = 2;
+        ASSERT_EQ(SaveImageFile(image, path), 0) << c.Given;
+        EXPECT_EQ(std::string(path), base + c.Saved);
+        ImageDestroy(image);
+        ImageRecord* back = LoadPath(path);
+        ASSERT_NE(back, nullptr) << c.Given;
+        EXPECT_EQ(back->Width * 10 + back->Height, 53) << c.Given;
+        ImageDestroy(back);
     }
 }

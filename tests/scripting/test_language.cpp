@@ -115,6 +115,11 @@ TEST_F(LanguageTest, ArraysAndDeclarations)
         {"10 A = 3: A$ = \"s\": CLEAR: PRINT A; A$; \"|\"\n", " 0|"},
         {"10 a = 1: A = 2: PRINT a; A\n", " 1 2"},
         {"10 DIM M(1,1,1): M(1,1,1) = 9: PRINT M(1,1,1)\n", " 9"},
+        // arrays named like user functions are arrays while no function has the name
+        {"10 DIM UFA(3): UFA(1) = 5: PRINT UFA(1)\n", " 5"},
+        {"10 DIM ufb(2): ufb(2) = 3: PRINT ufb(2) + 1\n", " 4"},
+        {"10 DIM FNC_END(1): FNC_END(1) = 2: PRINT FNC_END(1)\n", " 2"},
+        {"10 DIM UFC(2): PRINT UFD(1)\n", "Error in line 10: Undefined function"},
     };
     EXPECT_CASES(cases);
 }

@@ -22,6 +22,8 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
+#include "scripting/script.h"
+#include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
 #include "services/inifile.h"
 #include "services/settings.h"
@@ -394,6 +396,7 @@ static void RunServiceCases(PluginHostServiceFn service, PlugStruct*)
     reset(1);
     ServiceResults[n++] = Service(service, &r, 28);
     ServiceResults[n++] = r.X * 100 + r.Y;
+    ServiceResults[n++] = r.Value;
     ImageUnlock(ServiceImage);
 }
 
@@ -426,6 +429,12 @@ TEST_F(PluginHostTest, ServicesCheckTheirInputsAndFailOnlyThroughCode)
     };
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++)
         EXPECT_EQ(ServiceResults[i], expected[i]) << "case " << i;
+    // the edition letter is the one that the script's LEVEL gives
+    ScriptValue* level = LevelFunction(0, nullptr);
+    ASSERT_EQ(level->Type, STYPE_STRING);
+    const ScriptString* letter = (const ScriptString*)level->Data;
+    ASSERT_EQ(letter->Length, 1);
+    EXPECT_EQ(ServiceResults[sizeof expected / sizeof expected[0]], (unsigned char)letter->Text[0]);
     EXPECT_EQ(PluginPendingPoints, nullptr);   // freed when the call returned
     ImageDestroy(ServiceImage);
     PixelTransferMode = 0;

@@ -79,12 +79,37 @@ TEST_F(ScriptCacheTest, VariablesReleasedOrReshapedAreFoundAgain)
         // the word that was an array element is a plain variable beside a parenthesis now
         {"10 DIM A(3): A(2) = 4: GOSUB 100\n20 ERASE A: A = 1: GOSUB 100: END\n100 PRINT A(2)\n110 RETURN\n", nullptr,
          " 4|Error in line 100: Syntax error"},
+        // an array named like a user function, released: the word is a missing function again
+        {"10 DIM UFA(3): UFA(1) = 5\n20 FOR I = 1 TO 2\n30 PRINT UFA(1)\n40 IF I = 1 THEN ERASE UFA\n50 NEXT I\n", nullptr,
+         " 5|Error in line 30: Undefined function"},
         // SWAP moves the shapes between two names without releasing either
         {"10 DIM A(3): A(1) = 3: B = 2\n20 FOR I = 1 TO 2\n30 PRINT A(1) + 0\n40 SWAP A, B\n50 NEXT I\n", nullptr,
          " 3|Error in line 30: Syntax error"},
         // CHAINP keeps only COMMON variables: the chained program's same text finds the new ones
         {"10 K = 5: L = 6: COMMON K\n20 FOR I = 1 TO 2: PRINT K + L: NEXT I\n30 CHAINP \"NAME\"\n",
          "10 FOR I = 1 TO 2: PRINT K + L: NEXT I\n", " 11| 11| 5| 5"},
+    };
+    for (const CacheCase& c : cases) Expect(c);
+}
+
+TEST_F(ScriptCacheTest, LoopsAndSubroutinesEndWithWhatTheyStoodOn)
+{
+    static const CacheCase cases[] = {
+        // ERASE releases the loop's variable: its NEXT has no open FOR left
+        {"10 FOR I = 1 TO 3\n20 ERASE I\n30 PRINT \"X\"\n40 NEXT I\n", nullptr, "X|Error in line 40: NEXT without FOR"},
+        {"10 DIM A(2)\n20 FOR A = 1 TO 2\n30 ERASE A\n40 NEXT A\n", nullptr, "Error in line 40: NEXT without FOR"},
+        // an outer loop on another variable goes on
+        {"10 FOR J = 1 TO 2\n20 FOR I = 1 TO 3\n30 ERASE I\n40 NEXT J\n50 PRINT J\n", nullptr, " 3"},
+        // CHAINP from inside a loop into a program with its own loop
+        {"10 FOR I = 1 TO 3\n20 CHAINP \"NAME\"\n", "10 FOR J = 1 TO 2: PRINT J: NEXT J\n20 NEXT I\n",
+         " 1| 2|Error in line 20: NEXT without FOR"},
+        // a COMMON loop variable survives, its loop does not
+        {"10 COMMON I\n20 FOR I = 1 TO 3\n30 CHAINP \"NAME\"\n", "10 PRINT I\n20 NEXT I\n",
+         " 1|Error in line 20: NEXT without FOR"},
+        // nor the subroutine and WHILE that were open
+        {"10 GOSUB 100\n100 CHAINP \"NAME\"\n", "10 PRINT \"c\"\n20 RETURN\n",
+         "c|Error in line 20: RETURN without GOSUB"},
+        {"10 WHILE X = 0\n20 CHAINP \"NAME\"\n30 WEND\n", "10 PRINT \"c\"\n20 WEND\n", "c|Error in line 20: Syntax error"},
     };
     for (const CacheCase& c : cases) Expect(c);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "animation/trends.h"
+#include "services/win/dlgkit.h"
 
 void EditRowsInit(HWND dialog, const EditRow* rows, int count)
 {
@@ -27,13 +28,12 @@ void EditRowsLookup(const EditRow* rows, int count, int32_t scrollId, int32_t* e
 static void Changed(HWND panel, const EditRow& row)
 {
     if (row.Rule == EDITROW_SIGNED) {
-        char text[32] = "";
-        int v = 0;
-        GetDlgItemTextA(panel, row.Edit, text, sizeof text);
-        if (sscanf(text, "%d", &v) == 1) *row.Value = v;
+        BOOL ok = FALSE;
+        int32_t v = DlgItemGetInt(panel, row.Edit, &ok, 1);
+        if (ok) *row.Value = v;
         return;
     }
-    *row.Value = (int32_t)GetDlgItemInt(panel, row.Edit, nullptr, FALSE);
+    *row.Value = DlgItemGetInt(panel, row.Edit, nullptr, 0);
 }
 
 static void Left(HWND panel, const EditRow& row)

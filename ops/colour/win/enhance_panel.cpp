@@ -5,6 +5,7 @@
 #include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 
 enum { SCROLL_DEPTH = 6032, EDIT_DEPTH = 6033, TREND = 6034 };
 
@@ -28,8 +29,8 @@ void EnhanceCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     if (id == TREND) TrendOpenForParameter(17423);
     if (id != EDIT_DEPTH) return;
     BOOL ok = FALSE;
-    UINT v = GetDlgItemInt(panel, EDIT_DEPTH, &ok, FALSE);
-    EnhanceDepth = ok ? (int32_t)v : 0;
+    int32_t v = DlgItemGetInt(panel, EDIT_DEPTH, &ok, 0);
+    EnhanceDepth = ok ? v : 0;
     // Below 1 becomes 1 once the edit is left, so typing is not cut short.
     if (HIWORD(wParam) == EN_KILLFOCUS && EnhanceDepth < 1) {
         EnhanceDepth = 1;

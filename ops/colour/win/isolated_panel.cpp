@@ -6,6 +6,7 @@
 #include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 
 enum { EDIT_FIRST = 10102, EDIT_SECOND = 10103, SCROLL_FIRST = 1094, SCROLL_SECOND = 1095 };
 
@@ -48,8 +49,8 @@ static void NumbersCommand(const NumberRow* rows, HWND panel, uintptr_t wParam, 
         if (id == r.Trend) TrendOpenForParameter(r.ParamId);
         if (id != r.Edit) continue;
         BOOL ok = FALSE;
-        UINT v = GetDlgItemInt(panel, r.Edit, &ok, FALSE);
-        *r.Value = ok ? (int32_t)(v > 0x7fffffffu ? 0x7fffffffu : v) : 0;
+        int32_t v = DlgItemGetInt(panel, r.Edit, &ok, 0);
+        *r.Value = ok ? v : 0;
         if (HIWORD(wParam) != EN_KILLFOCUS) continue;
         int32_t held = *r.Value < r.Min ? r.Min : (!(sizeUnbounded && i == 1) && *r.Value > r.Max) ? r.Max : *r.Value;
         if (held != *r.Value || !ok) {
@@ -123,8 +124,8 @@ void RipCommand(HostWindow panel, uintptr_t wParam, intptr_t)
         if (id == CriterionButtons[c]) RipCriterion = c;
     if (id == EDIT_FIRST) {
         BOOL ok = FALSE;
-        UINT v = GetDlgItemInt(panel, EDIT_FIRST, &ok, FALSE);
-        RipThreshold = ok ? (int32_t)(v > 255 ? 255 : v) : 0;
+        int32_t v = DlgItemGetInt(panel, EDIT_FIRST, &ok, 0);
+        RipThreshold = ok ? (v > 255 ? 255 : v) : 0;
         if (HIWORD(wParam) == EN_KILLFOCUS && (!ok || v > 255)) SetDlgItemInt(panel, EDIT_FIRST, (UINT)RipThreshold, TRUE);
     }
 }

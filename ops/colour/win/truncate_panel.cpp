@@ -6,6 +6,7 @@
 #include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 
 enum {
     LEVEL_FIRST = 1059,   // "128" .. "2", then "N" (1066)
@@ -59,7 +60,7 @@ void TruncateCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     // "100" is not cut short at its first digit.
     if (id == EDIT_N && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_KILLFOCUS)) {
         BOOL ok = FALSE;
-        int32_t n = (int32_t)GetDlgItemInt(panel, EDIT_N, &ok, FALSE);
+        int32_t n = DlgItemGetInt(panel, EDIT_N, &ok, 0);
         if (!ok) n = 0;
         TruncateN = TruncateHoldN(n);
         if (HIWORD(wParam) == EN_KILLFOCUS && TruncateN != n) SetDlgItemInt(panel, EDIT_N, (UINT)TruncateN, FALSE);

@@ -5,6 +5,7 @@
 #include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 
 enum { EDIT_PERCENT = 10102, SCROLL_PERCENT = 1094, TREND_PERCENT = 1034 };
 
@@ -27,7 +28,7 @@ void WatercolorCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     int32_t id = (int32_t)LOWORD(wParam);
     if (id == TREND_PERCENT) TrendOpenForParameter(17418);
     if (id != EDIT_PERCENT) return;
-    WatercolorPercent = (int32_t)GetDlgItemInt(panel, EDIT_PERCENT, nullptr, FALSE);
+    WatercolorPercent = DlgItemGetInt(panel, EDIT_PERCENT, nullptr, 1);
     if (HIWORD(wParam) != EN_KILLFOCUS) return;
     int32_t held = WatercolorPercent > 100 ? 100 : WatercolorPercent < 0 ? 0 : WatercolorPercent;
     if (held != WatercolorPercent) {

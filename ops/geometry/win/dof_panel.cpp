@@ -8,6 +8,7 @@
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
+#include "services/win/dlgkit.h"
 
 enum { SOURCE_COMBO = 6500, LOAD_SOURCE = 6502, EDIT_APERTURE = 10102 };
 
@@ -29,8 +30,8 @@ void DofCommand(HostWindow panel, uintptr_t wParam, intptr_t)
         LoadSourceImage();
     } else if (id == EDIT_APERTURE) {
         BOOL ok = FALSE;
-        UINT typed = GetDlgItemInt(dialog, id, &ok, FALSE);
-        if (ok && code == EN_CHANGE) DofAperture = typed > 0x7FFFFFFFu ? 0x7FFFFFFF : (int32_t)typed;
+        int32_t typed = DlgItemGetInt(dialog, id, &ok, 0);
+        if (ok && code == EN_CHANGE) DofAperture = typed;
         if (code == EN_KILLFOCUS && (DofAperture < 11 || DofAperture > 100)) {
             DofAperture = DofAperture < 11 ? 11 : 100;
             SetDlgItemInt(dialog, id, (UINT)DofAperture, FALSE);

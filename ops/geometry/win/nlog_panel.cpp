@@ -5,6 +5,7 @@
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
+#include "services/win/dlgkit.h"
 
 enum { EDIT_BASE = 10102, SCROLL_BASE = 1094, TREND = 1034 };
 
@@ -29,7 +30,7 @@ void NLogCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     if (id == TREND) TrendOpenForParameter(17188);
     if (id == EDIT_BASE && HIWORD(wParam) == EN_CHANGE) {
         BOOL ok = FALSE;
-        UINT v = GetDlgItemInt(panel, EDIT_BASE, &ok, FALSE);
-        if (ok) NLogBase = (int32_t)v;
+        int32_t v = DlgItemGetInt(panel, EDIT_BASE, &ok, 0);
+        if (ok) NLogBase = v;
     }
 }

@@ -7,6 +7,7 @@
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
+#include "services/win/dlgkit.h"
 
 enum {
     EDIT_X = 10102,
@@ -65,8 +66,8 @@ static void Command(const ScalePanel& p, HWND dialog, uintptr_t wParam)
     if (id == EDIT_X || id == EDIT_Y) {
         int32_t* v = id == EDIT_X ? p.X : p.Y;
         BOOL ok = FALSE;
-        UINT typed = GetDlgItemInt(dialog, id, &ok, FALSE);
-        if (ok) *v = typed > 0x7FFFFFFFu ? 0x7FFFFFFF : (int32_t)typed;
+        int32_t typed = DlgItemGetInt(dialog, id, &ok, 0);
+        if (ok) *v = typed;
         if (code == EN_KILLFOCUS && *v < 4) {
             *v = 4;
             SetDlgItemInt(dialog, id, 4, FALSE);

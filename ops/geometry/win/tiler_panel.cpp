@@ -9,6 +9,7 @@
 #include "ops/geometry/geometryops.h"
 #include "display/imagelist.h"
 #include "imagefiles/loadcmds.h"
+#include "services/win/dlgkit.h"
 
 enum {
     EDIT_N = 10102,
@@ -68,9 +69,8 @@ void TilerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32
 static void TakeHeld(HWND dialog, int32_t id, int32_t* value, int32_t lo, int32_t hi)
 {
     BOOL ok = FALSE;
-    UINT typed = GetDlgItemInt(dialog, id, &ok, FALSE);
+    int64_t v = DlgItemGetInt(dialog, id, &ok, 0);
     if (!ok) return;
-    int64_t v = typed;
     *value = (int32_t)(v < lo ? lo : v > hi ? hi : v);
     if (v != *value) SetDlgItemInt(dialog, id, (UINT)*value, FALSE);
 }

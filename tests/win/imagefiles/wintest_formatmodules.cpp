@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/host.h"
 #include "core/image.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/readers.h"
+#include "imagefiles/saveimage.h"
+#include "services/settings.h"
 #include "imagefiles/win/modulebind.h"
 
 static std::string TempFile(const char* name)
@@ -67,6 +71,37 @@ TEST_F(FormatModulesTest, TiffRoundTripsThroughTheModuleExactly)
         ImageDestroy(back);
     }
     remove(path.c_str());
+    ImageDestroy(image);
+}
+
+// A TIFF saved under a ".tiff" name in any case keeps it and opens through the dispatcher,
+// the road that opening, dropping, the command line and the image manager all take.
+TEST_F(FormatModulesTest, ATiffNamedTiffSavesAndOpensUnderThatName)
+{
+    ImageRecord* image = Pattern(33, 21);
+    for (const char* suffix : {".tiff", ".TIFF"}) {
+        std::string path = TempFile(suffix);
+        char saved[QV_MAX_PATH];
+        snprintf(saved, sizeof saved, "%s", path.c_str());
+        SaveType = FILETYPE_TIFF;
+        SaveDepth = 2;
+        ASSERT_EQ(SaveImageFile(image, saved), 0) << suffix;
+        EXPECT_EQ(std::string(saved), path);
+        image->FileName[0] = 0;
+        ImageRecord* back = LoadImageFile(saved);
+        ASSERT_NE(back, nullptr) << suffix;
+        EXPECT_STREQ(back->FormatName, "TIFF");
+        ASSERT_EQ(ImageLock(image), 0);
+        ASSERT_EQ(ImageLock(back), 0);
+        EXPECT_EQ(back->Width * 100 + back->Height, 3321);
+        for (int32_t y = 0; y < 21; y++)
+            for (int32_t x = 0; x < 33; x++)
+                ASSERT_EQ(memcmp(ImagePixel(back, x, y), ImagePixel(image, x, y), 3), 0) << suffix << " " << x << "," << y;
+        ImageUnlock(back);
+        ImageUnlock(image);
+        ImageDestroy(back);
+        remove(path.c_str());
+    }
     ImageDestroy(image);
 }
 

@@ -218,6 +218,48 @@ TEST_F(ScriptPanelWinTest, SaveOnANewTextAsksForANameAndCancellingKeepsTheText)
     EXPECT_STREQ(ScriptName, "");
 }
 
+// Save and Exit or the close box on an empty text: the message, then the editor closes; on a
+// text that cannot be saved: the message, and the editor stays with the text.
+TEST_F(ScriptPanelWinTest, AnEmptyTextClosesTheEditorAFailedSaveKeepsIt)
+{
+    const struct {
+        const char* Text;
+        const char* Name;
+        UINT Message;
+        WPARAM Command;
+        const char* Box;
+        bool Closes;
+    } cases[] = {
+        {"", "first.lvs", WM_COMMAND, 4, "Script contains no information", true},
+        {"", "first.lvs", WM_CLOSE, 0, "Script contains no information", true},
+        {"10 PRINT 4\r\n", "no\\such\\folder.lvs", WM_COMMAND, 4, "Cannot open file for write!", false},
+        {"10 PRINT 4\r\n", "no\\such\\folder.lvs", WM_CLOSE, 0, "Cannot open file for write!", false},
+    };
+    for (const auto& c : cases) {
+        WriteText(Folder + "\\first.lvs", "10 PRINT 0\r\n");
+        snprintf(ScriptName, sizeof ScriptName, "%s", "first.lvs");
+        SeenBox = SeenBoxTexts{};
+        bool open = false;
+        std::string kept;
+        WhenShown("Quick Edit", [&](HWND editor) {
+            snprintf(ScriptName, sizeof ScriptName, "%s", c.Name);
+            SetDlgItemTextA(editor, 10102, c.Text);
+            WhenShown("Edit Error", TakeBox);
+            SendMessageA(editor, c.Message, c.Command, 0);
+            // a dialog that ended is hidden at once and destroyed when its loop returns
+            open = IsWindowVisible(editor) != 0;
+            kept = ItemText(editor, 10102);
+            if (open) SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+        });
+        QuickEditLoadScript(1);
+        EXPECT_EQ(SeenBox.Caption, "Edit Error") << c.Box;
+        EXPECT_EQ(SeenBox.Text, c.Box);
+        EXPECT_EQ(open, !c.Closes) << c.Box;
+        EXPECT_EQ(kept, c.Text) << c.Box;
+        EXPECT_EQ(ReadText(Folder + "\\first.lvs"), "10 PRINT 0\r\n") << c.Box;
+    }
+}
+
 TEST_F(ScriptPanelWinTest, APluginTextFileThatCannotBeOpenedIsSaid)
 {
     char folder[520], name[520];

@@ -1,4 +1,4 @@
-// "Printer Color Separations" in a started program: typed values held
+// "Printer Color Separations" in a started program: typed values (past any range too) held
 // to their ranges when the field is left, "Set Defaults" keeping "Negative Plates", the
 // settings saved to a .CSP file and loaded back through the file dialogs, and "CMYK Seps"
 // making the four named plates in views.
@@ -65,7 +65,12 @@ TEST_F(SeparationsDialogTest, TypedValuesSettingsFilesAndThePlates)
     DeleteFileA(csp.c_str());
 
     std::string caption, high, low;
-    std::vector<std::string> opened, defaults, loaded;
+    std::vector<std::string> opened, defaults, loaded, held;
+    // Numbers past the 32-bit range, below the field's range and no number at all.
+    const struct {
+        int Id;
+        const char* Typed;
+    } typed[] = {{IDC_PSEPS_DOTGAIN, "9999999999"}, {IDC_PSEPS_GCR, "-5"}, {IDC_PSEPS_MAGENTA, "abc"}};
     const char* title = "Printer Color Separations";
     ScriptDialogs({
         {title,
@@ -77,6 +82,10 @@ TEST_F(SeparationsDialogTest, TypedValuesSettingsFilesAndThePlates)
              TypeAndLeave(d, IDC_PSEPS_THRESHOLD, "5", IDC_PSEPS_DOTGAIN);
              low = DialogText(d, IDC_PSEPS_THRESHOLD);
              SendMessageA(GetDlgItem(d, IDC_PSEPS_NEGATIVE), BM_CLICK, 0, 0);
+             for (const auto& t : typed) {
+                 TypeAndLeave(d, t.Id, t.Typed, IDC_PSEPS_UCR);
+                 held.push_back(DialogText(d, t.Id));
+             }
              TypeAndLeave(d, IDC_PSEPS_UCR, "60", IDC_PSEPS_DOTGAIN);
              PostMessageA(d, WM_COMMAND, IDC_PSEPS_SAVE, 0);
          }},
@@ -101,9 +110,10 @@ TEST_F(SeparationsDialogTest, TypedValuesSettingsFilesAndThePlates)
     EXPECT_EQ(opened, (std::vector<std::string>{"40", "75", "32", "40", "250", "7", "positive"}));
     EXPECT_EQ(high, "300");
     EXPECT_EQ(low, "200");
+    EXPECT_EQ(held, (std::vector<std::string>{"100", "0", "0"}));
     // Set Defaults leaves the plates negative.
     EXPECT_EQ(defaults, (std::vector<std::string>{"25", "75", "32", "40", "300", "7", "negative"}));
-    EXPECT_EQ(loaded, (std::vector<std::string>{"60", "75", "32", "40", "200", "7", "negative"}));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"60", "0", "0", "40", "200", "100", "negative"}));
 
     FILE* f = fopen(csp.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -114,6 +124,7 @@ TEST_F(SeparationsDialogTest, TypedValuesSettingsFilesAndThePlates)
     EXPECT_EQ(std::string((const char*)bytes, 8), "LVQVCSEP");
     EXPECT_EQ(bytes[8], 60);
     EXPECT_EQ(bytes[24] | bytes[25] << 8, 200);
+    EXPECT_EQ(bytes[28], 100);
     EXPECT_EQ(bytes[32], 1);
 
     ASSERT_EQ(ImageCount, images + 4);
