@@ -151,7 +151,10 @@ TEST_F(GenerateTest, RangeWritesNumberedFramesAndRollsBack)
     BrightnessTrend();
     TimeLineModel.FirstFrame = 3, TimeLineModel.LastFrame = 5;
     const std::string before = Pixels(ImageOf(View));
+    TimeLineCursor = {0, 7, TRACK_OP};
     ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_TRUE(TimeLineCursor.Level == 0 && TimeLineCursor.Frame == 7 && TimeLineCursor.Track == TRACK_OP)
+        << "the cursor back where the user left it";
     for (int n : {3, 4, 5}) EXPECT_TRUE(Exists(Numbered(n))) << n;
     for (int n : {1, 2, 6}) EXPECT_FALSE(Exists(Numbered(n))) << n;
     // Frames 2, 3, 4 run at 30, 40 and 50: the channel 100 is scaled by 1.3, 1.4, 1.5.
