@@ -27,7 +27,7 @@ uint8_t FilmBlendColor[4];
 int32_t AnimFileDelay = 1;
 int32_t AnimFileLooping = 1;
 int32_t AnimFilePonging;
-int32_t AnimFileCommonPalette;
+int32_t AnimFileCommonPalette = 1;
 int32_t AnimFileParmsCancelled;
 
 static int32_t Capacity(const void* array)
@@ -70,8 +70,8 @@ void FilmStoreReset(void)
     FilmDirtyFrame = 0;
     FilmNeedsRender = 0;
     memset(FilmBlendColor, 0, sizeof FilmBlendColor);
-    AnimFileDelay = AnimFileLooping = 1;
-    AnimFilePonging = AnimFileCommonPalette = AnimFileParmsCancelled = 0;
+    AnimFileDelay = AnimFileLooping = AnimFileCommonPalette = 1;
+    AnimFilePonging = AnimFileParmsCancelled = 0;
 }
 
 int FilmStoreAllocate(void)

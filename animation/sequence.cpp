@@ -307,6 +307,8 @@ static int WriteFinishedFrame(ImageRecord* image, int32_t frame)
     int32_t changes = image->ChangeCount;
     int rc = 0;
     int last = frame == TimeLineModel.LastFrame - 1;
+    // The animation writers count frames from the start of the range, not of the time line.
+    int32_t position = frame - (TimeLineModel.FirstFrame - 1);
     if (SeqType == FILETYPE_MNG) {
         if (MngStartPending) {
             rc = OutputFileName(SequencePath);
@@ -318,7 +320,7 @@ static int WriteFinishedFrame(ImageRecord* image, int32_t frame)
         }
         if (rc == 0) {
             MngSetFrameSize(image->Width, image->Height);
-            rc = MngWriteFrame(image, frame, 0) ? 1 : 0;
+            rc = MngWriteFrame(image, position, 0) ? 1 : 0;
         }
         if (rc || last) MngClose();
     } else if (SeqType == FILETYPE_GIFANIM) {
@@ -330,7 +332,7 @@ static int WriteFinishedFrame(ImageRecord* image, int32_t frame)
             GifStartPending = 0;
         }
         if (rc == 0 && image->Width == GifWidth && image->Height == GifHeight)
-            rc = GifAnimWriteFrame(image, frame) ? 1 : 0;
+            rc = GifAnimWriteFrame(image, position) ? 1 : 0;
         else if (rc == 0)
             GifFramesLeftOut++;
         if (rc || last) rc = GifAnimClose() || rc ? 1 : 0;
@@ -357,6 +359,7 @@ static int WriteFinishedFrame(ImageRecord* image, int32_t frame)
 struct GenerationRun {
     int32_t AreaMode, OpId, CurrentFrame, UndoLevelsBefore, Levels;
     int32_t ChronoStart;
+    TimeLineCursorRecord Cursor;   // the user's, shown again after the run
     int Stop;
     std::vector<ImageRecord*> Changed;   // images with unsaved changes before the run
 };
@@ -389,6 +392,7 @@ static int Prepare(GenerationRun& run)
     run.AreaMode = AreaToolMode;
     run.OpId = CurrentOpId;
     run.CurrentFrame = TimeLineModel.CurrentFrame;
+    run.Cursor = TimeLineCursor;
     run.UndoLevelsBefore = UndoLevels;
     if (ShowChron) run.ChronoStart = ChronoBegin("Sequence");
     if (HideOp) AnimHost.OpPanelHide();
@@ -442,19 +446,20 @@ static void RunLevel(GenerationRun& run, int32_t frame, int32_t level, int* whol
         run.Stop = 1;
         return;
     }
+    // Each lookup sets the clip frame of its own cell: look a cell up just before it is loaded.
     void* source = TimeLineResolveCell(level, frame, TRACK_SOURCE);
-    void* brush = TimeLineResolveCell(level, frame, TRACK_BRUSH);
-    void* action = TimeLineResolveCell(level, frame, TRACK_ACTION);
-    if (source || brush) ShowCursor(TRACK_ACTION);
     if (source && TimeLineLoadSourceImage(source)) {
         run.Stop = 1;
         return;
     }
     if (source) SourceLoadedThisFrame = 1;
+    void* brush = TimeLineResolveCell(level, frame, TRACK_BRUSH);
     if (brush && TimeLineLoadBrushImage(brush)) {
         run.Stop = 1;
         return;
     }
+    if (source || brush) ShowCursor(TRACK_ACTION);
+    void* action = TimeLineResolveCell(level, frame, TRACK_ACTION);
     if (action) {
         ShowCursor(TRACK_AREA);
         if (TimeLineLoadActionImage(action)) {
@@ -550,6 +555,8 @@ static void Finish(GenerationRun& run)
     EndOverallProgress();
     AreaToolMode = (int16_t)run.AreaMode;
     TimeLineModel.CurrentFrame = run.CurrentFrame;
+    TimeLineCursor = run.Cursor;
+    AnimHost.TimeLineRedraw();
     OperationRunning = 0;
     SequenceGenerating = 0;
     NoOperationInFrame = 0;

@@ -23,8 +23,11 @@ int TmlWriteCell(SafeFile* out, const char* keyword, int32_t level, int32_t fram
     switch (*(const uint16_t*)cell) {
     case CELL_IMAGE: {
         const ImageCellRecord* c = (const ImageCellRecord*)cell;
-        return TmlLine(out, "%s L:%ld F:%ld V:%d S:%ld I:%ld \"%.*s\"", keyword, l, f, (int)c->Video, (long)c->StartFrame,
-                       (long)c->Increment, IMAGE_CELL_NAME_SIZE - 1, c->FileName);
+        // An image taken from memory with its unsaved changes says so after the name, where
+        // readers that do not know the mark stop looking.
+        return TmlLine(out, "%s L:%ld F:%ld V:%d S:%ld I:%ld \"%.*s\"%s", keyword, l, f, (int)c->Video,
+                       (long)c->StartFrame, (long)c->Increment, IMAGE_CELL_NAME_SIZE - 1, c->FileName,
+                       c->OpenImage ? " U:1" : "");
     }
     case CELL_AREA:
         return TmlLine(out, "AREA L:%ld F:%ld", l, f) | TimeLineWriteAreaDetail(out, (const AreaObject*)cell);

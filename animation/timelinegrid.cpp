@@ -159,8 +159,10 @@ int32_t TimeLineCursorRowTop(void)
         y += TimeLineLevelRows(lv, kinds) * ch;
     }
     int32_t kinds[5], n = TimeLineLevelRows(TimeLineCursor.Level, kinds);
-    for (int32_t r = 0; r < n && kinds[r] != TimeLineCursor.Track; r++) y += ch;
-    return y;
+    if (n == 0) return y;   // an empty level shows one blank row
+    for (int32_t r = 0; r < n; r++, y += ch)
+        if (kinds[r] == TimeLineCursor.Track) return y;
+    return -1;
 }
 
 // ---- Texts and pictures ----

@@ -45,7 +45,8 @@ int32_t TimeLineLastVisibleLevel(void);
 int32_t TimeLinePageLevels(void);
 // The level whose rows contain y (its top in *top and its height in *height), or -1 below them.
 int32_t TimeLineLevelAtY(int32_t y, int32_t* top, int32_t* height);
-// Top of the cursor's row, or -1 when the cursor's level is above the first shown.
+// Top of the cursor's row (an empty level's blank row), or -1 when the cursor's level is above
+// the first shown or shows rows but none of the cursor's kind.
 int32_t TimeLineCursorRowTop(void);
 
 // What the info box shows for a cell of a track kind.

@@ -264,6 +264,9 @@ static void ReadImageCell(TmlReader* r, int32_t code, const char* keyword)
             snprintf(cell->FileName, sizeof cell->FileName, "%s", word);
         }
     }
+    // After the name: the image is taken from memory with its unsaved changes.
+    if (w->Count >= 8 && !w->Quoted[7] && TmlKeyIs(Word(w, 8), "U:", 2))
+        cell->OpenImage = (uint16_t)(TmlNumber(Word(w, 8) + 2) != 0);
     StoreCell(r, code, TrackCellOf(cell));
 }
 
@@ -315,6 +318,7 @@ static void ReadLevelTrend(TmlReader* r, const char* line)
     const char* tail = AfterQuote(line);
     int32_t level = TrendLineLevel(tail);
     if (level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
+    else level = -1;
     uint32_t id = TrendParamIdFromCaption(caption);
     CurrentTrend = nullptr;
     if (id) {
@@ -323,7 +327,7 @@ static void ReadLevelTrend(TmlReader* r, const char* line)
         for (int32_t i = 0; OpTable && i < OpCount && !opId; i++)
             for (int32_t row = 0; row < OP_PARAM_ROWS && !opId; row++)
                 if ((uint32_t)OpTable[i].ParamId[row] == id) opId = OpTable[i].OpId;
-        TrendOpenForParameterInOp(opId, id);
+        TrendOpenOnLevel(opId, id, level);
     } else {
         Unknown(r, &r->UnknownCaptions, "parameter", caption);
     }
@@ -394,9 +398,9 @@ static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
     const OperationDescriptor* d = OpDescriptorById((int32_t)op->OpId);
     CurrentTrend = nullptr;
     if (row >= 0 && d->ParamKind[row] == PARAM_INT) {
-        int32_t level = IndexOf(r->Level);
-        if (!r->Target->Sheet && level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
-        TrendOpenForParameterInOp((int32_t)op->OpId, (uint32_t)d->ParamId[row]);
+        int32_t level = r->Target->Sheet ? -1 : IndexOf(r->Level);
+        if (level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
+        TrendOpenOnLevel((int32_t)op->OpId, (uint32_t)d->ParamId[row], level);
     } else {
         Unknown(r, &r->UnknownCaptions, "parameter", caption);
     }

@@ -122,8 +122,12 @@ TrendRecord* TrendFind(const int32_t* variable, int32_t level)
     return nullptr;
 }
 
+// A file being read names the level of each trend: -1 when none is named.
+static int32_t ReadLevel = -1;
+
 TrendRecord* TrendFindForVariable(const int32_t* variable)
 {
+    if (ReadLevel >= 0) return TrendFind(variable, ReadLevel);
     if (TimeLineWindow) return TrendFind(variable, TimeLineCursor.Level);
     for (int32_t i = TrendCount - 1; i >= 0; i--)
         if (TrendTable[i]->Var == variable) return TrendTable[i];
@@ -162,7 +166,7 @@ TrendRecord* TrendCreate(int32_t* variable, uint32_t paramId, int32_t lower, int
     t->TwoState = twoState;
     t->ClampLow = TREND_NO_LOW_LIMIT;
     t->ClampHigh = TREND_NO_HIGH_LIMIT;
-    t->Level = TimeLineCursor.Level;
+    t->Level = ReadLevel >= 0 ? ReadLevel : TimeLineCursor.Level;
     if (Regrow(t, TimeLineFrames() + 2, 0)) return NoTrend(t);
     t->PointFrames[0] = 0;
     t->PointValues[0] = *variable;
@@ -474,7 +478,7 @@ static void OpenForRows(int32_t opId, uint32_t paramId)
 
 int TrendOpenForParameterInOp(int32_t opId, uint32_t paramId)
 {
-    if (SheetWindow) TimeLineCursor.Level = SheetSelection.FirstColumn;
+    if (SheetWindow && ReadLevel < 0) TimeLineCursor.Level = SheetSelection.FirstColumn;
     for (int32_t k = 0; k < TRANSPARENCY_LOOKUPS; k++) {
         const TransparencyRow& row = TransparencyRows[k];
         if (row.Id == paramId) {
@@ -484,6 +488,15 @@ int TrendOpenForParameterInOp(int32_t opId, uint32_t paramId)
     }
     OpenForRows(opId, paramId);
     return 0;
+}
+
+int TrendOpenOnLevel(int32_t opId, uint32_t paramId, int32_t level)
+{
+    if (level < 0 || level >= TIMELINE_LEVEL_SLOTS) return TrendOpenForParameterInOp(opId, paramId);
+    ReadLevel = level;
+    int rc = TrendOpenForParameterInOp(opId, paramId);
+    ReadLevel = -1;
+    return rc;
 }
 
 int TrendOpenForParameter(uint32_t paramId)

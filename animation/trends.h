@@ -88,6 +88,9 @@ int TrendOpenForParameter(uint32_t paramId);
 // The same for the rows of one operation only (0: every operation), as the file readers use it:
 // a caption id that several operations share opens only the cell's own parameter.
 int TrendOpenForParameterInOp(int32_t opId, uint32_t paramId);
+// The same for a trend of that level whatever the windows show (a file names the level); a
+// level outside 0..99 falls back to the windows' choice.
+int TrendOpenOnLevel(int32_t opId, uint32_t paramId, int32_t level);
 // Finds the variable's trend on the current level or makes it (with the entry limits and
 // period); CurrentTrend becomes it and, when windows are allowed, its window is shown.
 // 0, or 1 when no trend could be made or its window could not be shown.

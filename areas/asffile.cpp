@@ -1,8 +1,8 @@
 // Area-selection files: a header line, the transparency, the shape's mode block and the
 // feather, as text. Besides the lines every version reads, the writer keeps what a faithful
 // reload needs under keys that older readers skip: the exact image box ("Box"), the image
-// points ("Image"), the image control points ("Knot"), the wand's seed ("Wand") and the
-// text's anchor ("Anchor"). Every value read is checked and kept within its dialog's range.
+// points ("Image"), the image control points ("Knot"), the wand's seed ("Wand"), its test,
+// ranges and options ("Flood") and the text's anchor ("Anchor"). Every value read is checked and kept within its dialog's range.
 #include "areas/asffile.h"
 
 #include <cmath>
@@ -150,6 +150,9 @@ void ModeBlock(Out* o, int32_t mode)
         Line(o, "Pos: %4ld %4ld", (long)WandSeed[0], (long)WandSeed[1]);
         Line(o, "Range: %3ld %3ld %3ld", (long)KeyRgbRange[0], (long)KeyRgbRange[1], (long)KeyRgbRange[2]);
         Line(o, "Wand: %4ld %4ld", (long)WandSeed[0], (long)WandSeed[1]);
+        Line(o, "Flood: %ld  %3ld %3ld %3ld  %3ld %3ld %3ld  %3ld  %ld %ld %ld", (long)WandMode, (long)WandRgbRange[0],
+             (long)WandRgbRange[1], (long)WandRgbRange[2], (long)WandHsbRange[0], (long)WandHsbRange[1],
+             (long)WandHsbRange[2], (long)TOLRange, (long)WandResample, (long)WandSoft, (long)WandEightWay);
     } else if (mode == AREA_KEY) {
         Line(o, "Color: %3ld %3ld %3ld", (long)KeyColor[0], (long)KeyColor[1], (long)KeyColor[2]);
         Line(o, "Range: %3ld %3ld %3ld", (long)KeyRgbRange[0], (long)KeyRgbRange[1], (long)KeyRgbRange[2]);
@@ -241,6 +244,19 @@ void ReadMode(const char* line)
     LogPrintf("Mode: %s\n", word);
 }
 
+// The wand's test, ranges and options, as its dialog bounds them.
+void ReadWandTest(const char* line)
+{
+    ReadInt(line, 2, &WandMode, WAND_HSL, WAND_TOLERANCE);
+    for (int i = 0; i < 3; i++) ReadInt(line, 3 + i, &WandRgbRange[i], 0, 255);
+    ReadInt(line, 6, &WandHsbRange[0], 0, 180);
+    for (int i = 1; i < 3; i++) ReadInt(line, 6 + i, &WandHsbRange[i], 0, 255);
+    ReadInt(line, 9, &TOLRange, 0, 255);
+    ReadInt(line, 10, &WandResample, 0, 1);
+    ReadInt(line, 11, &WandSoft, 0, 1);
+    ReadInt(line, 12, &WandEightWay, 0, 1);
+}
+
 // One line of the file after the first.
 void ReadLine(const char* line, ReadState* s)
 {
@@ -301,6 +317,8 @@ void ReadLine(const char* line, ReadState* s)
         ReadInt(line, 2, &WandSeed[0], -Lim, Lim);
         ReadInt(line, 3, &WandSeed[1], -Lim, Lim);
         s->SawWand = 1;
+    } else if (StartsNoCase(line, "Flood")) {
+        ReadWandTest(line);
     } else if (StartsNoCase(line, "Anchor")) {
         ReadInt(line, 2, &FontPosX, -Lim, Lim);
         ReadInt(line, 3, &FontPosY, -Lim, Lim);

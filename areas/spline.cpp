@@ -1,5 +1,5 @@
-// The interpolating spline: slopes from a tridiagonal system with not-a-knot ends, evaluated
-// as cubic Hermite pieces; per-frame series for trends, positions at a frame, and the area
+// The interpolating spline: slopes from a tridiagonal system with not-a-knot ends (a parabola
+// through three knots), evaluated as cubic Hermite pieces; per-frame series for trends, positions at a frame, and the area
 // centres that follow a spline through a level's keyed objects.
 #include "areas/spline.h"
 
@@ -68,9 +68,29 @@ void SolveTridiagonal(const double* a, const double* b, const double* c, double*
     MemFree(g);
 }
 
+// Three knots leave the not-a-knot system singular (both end rows ask the same of the middle
+// knot): they take the parabola through them, two knots the line.
+static void ShortSplineSlopes(const double* T, const double* Y, double* D, int32_t n)
+{
+    double h0 = T[1] - T[0], d0 = (Y[1] - Y[0]) / h0;
+    if (n == 2) {
+        D[0] = D[1] = d0;
+        return;
+    }
+    double h1 = T[2] - T[1], d1 = (Y[2] - Y[1]) / h1;
+    double c = (d1 - d0) / (h0 + h1);   // half the parabola's second derivative
+    D[0] = d0 - c * h0;
+    D[1] = d0 + c * h0;
+    D[2] = d1 + c * h1;
+}
+
 int SplineSlopes(const double* T, const double* Y, double* D, int32_t n)
 {
-    if (n < 3) return 0;
+    if (n < 2) return 0;
+    if (n < 4) {
+        ShortSplineSlopes(T, Y, D, n);
+        return 0;
+    }
     double* a = Doubles(n, "A");
     double* b = Doubles(n, "B");
     double* c = Doubles(n, "C");
@@ -101,7 +121,7 @@ int SplineSlopes(const double* T, const double* Y, double* D, int32_t n)
 
 int InterpolatingSpline(const double* T, const double* Y, int32_t n, const double* u, double* out, int32_t m)
 {
-    if (n < 3 || m <= 0) return 0;
+    if (n < 2 || m <= 0) return 0;
     if (u[0] < T[0] || u[m - 1] > T[n - 1]) {
         LogPrintf("ispline_gen:Out of range\n");
         return 0;

@@ -85,6 +85,12 @@ int32_t KeyTableFind(int32_t key, int32_t modifiers, int32_t context)
     return -1;
 }
 
+int32_t KeyTableFindAltRow(int32_t key, int32_t modifiers, int32_t context)
+{
+    int32_t row = KeyTableFind(key, modifiers | KEYMOD_ALT, context);
+    return row >= 0 && (KeyRows[row].Care & KeyRows[row].Want & KEYMOD_ALT) ? row : -1;
+}
+
 int32_t KeyModifiers(int shift, int ctrl, int alt)
 {
     return (shift ? KEYMOD_SHIFT : 0) | (ctrl ? KEYMOD_CTRL : 0) | (alt ? KEYMOD_ALT : 0);

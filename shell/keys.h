@@ -41,6 +41,9 @@ extern const int32_t KeyRowCount;
 // (KeyContext bits that hold); -1 when no row takes the key.
 int32_t KeyTableFind(int32_t key, int32_t modifiers, int32_t context);
 int32_t KeyModifiers(int shift, int ctrl, int alt);
+// The row found for a key pressed with Alt held that asks for Alt itself: -1 when the key is
+// the menus' (no such row), so that plain Alt and Alt+letter keep opening the menus.
+int32_t KeyTableFindAltRow(int32_t key, int32_t modifiers, int32_t context);
 int IsFunctionKey(int32_t key);
 // The Shift of F1..F9, reversed by the preference "FKey Shift Reverse".
 int FunctionKeyShift(int shift);

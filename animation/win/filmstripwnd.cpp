@@ -384,9 +384,10 @@ int FilmStripPaint(void)
     HWND window = FilmWindow;
     if (!window) return 0;
     int iconic = IsIconic(window);
-    if (!iconic) LayoutControls(window);
+    // The controls are drawn after the paint step has erased the background, not before it.
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
+    if (!iconic) LayoutControls(window);
     if (FilmPlaying) {
         EndPaint(window, &ps);
         return 0;
@@ -715,6 +716,8 @@ LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_TIMER:
         if (wParam == PLAY_TIMER) Timer(window);
         return 0;

@@ -827,6 +827,8 @@ LRESULT CALLBACK SheetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_GETMINMAXINFO: MinMax((MINMAXINFO*)lParam); return 0;
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_HSCROLL: Scroll(window, 1, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_VSCROLL: Scroll(window, 0, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_MOUSEMOVE: MouseMove(window, x, y); return 0;

@@ -279,6 +279,10 @@ void TimeLinePaintCursor(void)
         CursorBox = {x, y, x + cw + 1, y + ch + 1};
         CursorBoxLevel = c.Level;
         Outline(dc, CursorBox, White);
+    } else if (CursorBoxLevel >= 0) {
+        // A row the level does not show: the last box goes, and none is drawn off the grid.
+        Outline(dc, CursorBox, Black);
+        CursorBoxLevel = -1;
     }
     char text[40];
     snprintf(text, sizeof text, "%5ld", (long)c.Frame + 1);
@@ -820,6 +824,8 @@ LRESULT CALLBACK TimeLineWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_GETMINMAXINFO: MinMax((MINMAXINFO*)lParam); return 0;
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_HSCROLL: Scroll(window, SB_HORZ, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_VSCROLL: Scroll(window, SB_VERT, LOWORD(wParam), (int16_t)HIWORD(wParam)); return 0;
     case WM_MOUSEMOVE:

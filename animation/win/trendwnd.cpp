@@ -412,6 +412,8 @@ LRESULT CALLBACK TrendWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (wParam != VK_DELETE) FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window);
         return 0;
     case WM_KEYUP: KeyUp(window, wParam); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_CLOSE: TrendWindowClose(window); return 0;
     case WM_DESTROY:
         // The MDI client going at shut-down takes the window with it: its trend forgets it.

@@ -495,6 +495,8 @@ LRESULT CALLBACK AreaToolsWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PAINT: Paint(window); return 0;
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_CLOSE: CloseAreaTools(); return 0;
     case WM_LBUTTONDOWN: LeftDown(window, x, y); return 0;
     case WM_MOUSEMOVE: MouseMove(window, x, y); return 0;

@@ -601,6 +601,8 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (FrameHooks.SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_LBUTTONDOWN: LeftDown(window, lParam); return 0;
     case WM_MOUSEMOVE: MouseMove(window, lParam); return 0;
     case WM_LBUTTONUP: LeftUp(window, lParam); return 0;

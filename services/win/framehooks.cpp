@@ -4,6 +4,7 @@
 #include <cstring>
 
 static int NoKey(int, int32_t, HWND) { return 0; }
+static int NoSysKey(UINT, int32_t, HWND) { return 0; }
 static int Nothing(void) { return 0; }
 static int Cancelled(void) { return 1; }
 static void NoText(const char*) {}
@@ -26,6 +27,7 @@ FrameHookTable FrameHooks;
 void FrameHooksReset(void)
 {
     FrameHooks.KeystrokeDispatch = NoKey;
+    FrameHooks.SysKeyDispatch = NoSysKey;
     FrameHooks.ClosePanelBeforeDialog = Nothing;
     FrameHooks.SaveWindowPositions = Nothing;
     FrameHooks.StatusShowText = NoText;

@@ -12,6 +12,9 @@ struct ImageRecord;
 
 struct FrameHookTable {
     int (*KeystrokeDispatch)(int up, int32_t key, HWND window);
+    // WM_SYSKEYDOWN and WM_SYSCHAR: 1 when a key row that asks for Alt took the key (the window
+    // answers 0); 0 leaves the message to the default processing and so to the menus.
+    int (*SysKeyDispatch)(UINT message, int32_t key, HWND window);
     int (*ClosePanelBeforeDialog)(void);
     // Records the frame's and the tool windows' rectangles in the position settings; 0.
     int (*SaveWindowPositions)(void);

@@ -521,6 +521,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND: FrameCommand(window, LOWORD(wParam)); return 0;
     case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_MOUSEMOVE: MouseMove(window, x, y); return 0;
     case WM_LBUTTONDOWN: LeftDown(window, x, y); return 0;
     case WM_LBUTTONUP: LeftUp(window, x, y); return 0;

@@ -171,6 +171,24 @@ int KeystrokeDispatch(int up, int32_t key, HWND window)
     return 0;
 }
 
+static int SysKeyTaken;   // the WM_SYSCHAR of a taken key goes to no menu either
+
+int SysKeyDispatch(UINT message, int32_t key, HWND window)
+{
+    if (message == WM_SYSCHAR) {
+        int taken = SysKeyTaken;
+        SysKeyTaken = 0;
+        return taken;
+    }
+    SysKeyTaken = 0;
+    if (message != WM_SYSKEYDOWN || TextEntryActive) return 0;
+    int32_t context = TimeLineWindow ? KEYCTX_TIMELINE : KEYCTX_ANY;
+    if (KeyTableFindAltRow(key, KeyModifiers(IsShiftDown(), IsCtrlDownAsync(), 1), context) < 0) return 0;
+    SysKeyTaken = 1;
+    KeystrokeDispatch(0, key, window);
+    return 1;
+}
+
 // ---- Time line, op bar and the arrows ----
 
 static int KeyTimeLineRemove(HWND, int32_t, int)

@@ -146,6 +146,9 @@ int32_t OpBarOffsetFor(int32_t first);  // the scroll offset that shows operatio
 int ToolbarButtonCommand(HWND window, int32_t id);
 int QuickReferenceOpen(void);
 int KeystrokeDispatch(int up, int32_t key, HWND window);
+// A key pressed with Alt held (WM_SYSKEYDOWN) and the character it makes (WM_SYSCHAR): 1 when
+// a key row that asks for Alt took it, 0 when it is the menus'.
+int SysKeyDispatch(UINT message, int32_t key, HWND window);
 int SplashOpen(void);
 void ShowTipOfTheDay(int forced);
 int ChronographOpen(void);

@@ -329,8 +329,12 @@ void DispatchLoopMessage(MSG* msg)
     if (taken) return;
     if (ViewClientWindow && TranslateMDISysAccel(ViewClientWindow, msg)) return;
     TranslateMessage(msg);
-    if (MdiClientWindow && msg->hwnd == MdiClientWindow)
-        BlankAreaProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (MdiClientWindow && msg->hwnd == MdiClientWindow) {
+        // The client's own procedure would open a menu for an Alt key the key table takes.
+        int sys = msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR;
+        if (sys && SysKeyDispatch(msg->message, (int32_t)msg->wParam, msg->hwnd)) return;
+        if (!sys) BlankAreaProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    }
     DispatchMessageA(msg);
 }
 

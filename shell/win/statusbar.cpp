@@ -437,6 +437,8 @@ LRESULT CALLBACK StatusWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT: return StatusPaintMessage(window);
     case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_MOUSEMOVE: StatusShowControlHelp(window, x, y); return 0;
     case WM_LBUTTONDOWN: StatusLeftDown(window, x, y); return 0;
     case WM_LBUTTONUP: StatusLeftUp(window, x, y); return 0;
@@ -530,6 +532,7 @@ static void WinSetFrameTitle(const char* title)
 static void FrameHooksInstall(void)
 {
     FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
+    FrameHooks.SysKeyDispatch = SysKeyDispatch;
     FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
     FrameHooks.SaveWindowPositions = SaveWindowPositions;
     FrameHooks.StatusShowText = StatusShowText;

@@ -296,6 +296,8 @@ LRESULT CALLBACK BlankAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOUSEMOVE: StatusShowText(""); return 0;
     case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: if (SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_RBUTTONUP: PasteMenu(window, lParam); return 0;
     }
     // As the hook of the MDI client its result is ignored and the message is dispatched after.

@@ -107,6 +107,18 @@ struct OrderCase {
     std::vector<int32_t> Order;
 };
 
+// The export parameters as the program starts with them: a delay of 1, looping, no ponging and
+// one palette common to all frames.
+TEST(FilmExportStart, ParametersStartLoopingWithACommonPalette)
+{
+    AnimFileDelay = 9, AnimFileLooping = 0, AnimFilePonging = 1, AnimFileCommonPalette = 0;
+    FilmStoreReset();
+    EXPECT_EQ(AnimFileDelay, 1);
+    EXPECT_EQ(AnimFileLooping, 1);
+    EXPECT_EQ(AnimFilePonging, 0);
+    EXPECT_EQ(AnimFileCommonPalette, 1);
+}
+
 TEST_F(FilmExportTest, FramesRunForwardThenBackWhenPonging)
 {
     const OrderCase cases[] = {

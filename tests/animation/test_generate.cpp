@@ -18,10 +18,13 @@
 #include "areas/selection.h"
 #include "core/messages.h"
 #include "display/imagelist.h"
+#include "display/rendercolors.h"
 #include "display/zoom.h"
+#include "imagefiles/flic.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
 #include "tests/animation/animmodel.h"
 #include "tests/opframework/runfixture.h"
@@ -148,7 +151,10 @@ TEST_F(GenerateTest, RangeWritesNumberedFramesAndRollsBack)
     BrightnessTrend();
     TimeLineModel.FirstFrame = 3, TimeLineModel.LastFrame = 5;
     const std::string before = Pixels(ImageOf(View));
+    TimeLineCursor = {0, 7, TRACK_OP};
     ASSERT_EQ(TimeLineGenerate(), 0);
+    EXPECT_TRUE(TimeLineCursor.Level == 0 && TimeLineCursor.Frame == 7 && TimeLineCursor.Track == TRACK_OP)
+        << "the cursor back where the user left it";
     for (int n : {3, 4, 5}) EXPECT_TRUE(Exists(Numbered(n))) << n;
     for (int n : {1, 2, 6}) EXPECT_FALSE(Exists(Numbered(n))) << n;
     // Frames 2, 3, 4 run at 30, 40 and 50: the channel 100 is scaled by 1.3, 1.4, 1.5.
@@ -284,6 +290,43 @@ TEST_F(GenerateTest, GifAndMngAnimations)
         EXPECT_NE(check.find("MHDR"), std::string::npos) << check;
         EXPECT_NE(check.find("TERM"), std::string::npos) << check;
         EXPECT_NE(check.find("No errors"), std::string::npos) << check;
+    }
+}
+
+// Over a range that does not start at frame 1, every frame of the range is in the animation, in
+// order: the red of pixel (0, 0) of each frame as ImageMagick reads it.
+TEST_F(GenerateTest, AnimationsHoldEveryFrameOfALaterRange)
+{
+    if (Shell("command -v convert") != 0) GTEST_SKIP() << "no ImageMagick";
+    BrightnessTrend();
+    // Each frame's own palette holds its few greys exactly.
+    ChooseColors = RENDER_PAL_CHOOSE, LockAfterFirst = 0;
+    struct Case {
+        int32_t Type;
+        const char* Extension;
+        int32_t First, Last;
+    } cases[] = {{FILETYPE_GIFANIM, "gif", 3, 5}, {FILETYPE_GIFANIM, "gif", 6, 10}, {FILETYPE_MNG, "mng", 3, 5},
+                 {FILETYPE_MNG, "mng", 6, 10},    {FILETYPE_PNG, "png", 6, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Extension) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+        TimeLineModel.FirstFrame = c.First, TimeLineModel.LastFrame = c.Last;
+        SeqType = c.Type, SeqDepth = c.Type == FILETYPE_PNG ? SAVEDEPTH_24 : SAVEDEPTH_8;
+        snprintf(OutExtn, sizeof OutExtn, "%s", c.Extension);
+        const std::string file = std::string("seq\\f.") + c.Extension;
+        remove(file.c_str());
+        ASSERT_EQ(TimeLineGenerate(), 0);
+        // Frame index f runs Brightness at 10 * (f + 1); numbered files count from the counter, 1.
+        std::string expected, read;
+        for (int32_t f = c.First - 1; f < c.Last; f++) {
+            expected += std::to_string(Brightened({10 * (f + 1)})) + "\n";
+            if (c.Type == FILETYPE_PNG)
+                read += CommandOutput("convert '" + Numbered(f + 1) + "' -format '%[fx:int(p{0,0}.r*255+0.5)]\\n' info:");
+        }
+        if (c.Type != FILETYPE_PNG) {
+            ASSERT_TRUE(Exists(file));
+            read = CommandOutput("convert '" + file + "' -format '%[fx:int(p{0,0}.r*255+0.5)]\\n' info:");
+        }
+        EXPECT_EQ(read, expected);
     }
 }
 
@@ -486,6 +529,47 @@ TEST_F(GenerateCellsTest, ALevelOneSourceIsWhatLevelOneMade)
     ASSERT_EQ(TimeLineGenerate(), 0);
     EXPECT_EQ(RgbOf(Numbered(1)), want);
     EXPECT_TRUE(MessagesShown().empty());
+}
+
+// The clip frames the frame question was asked with while generating.
+std::vector<int32_t> ClipFramesAsked;
+int32_t RecordClipFrame(int32_t frameCount, double, const char*)
+{
+    ClipFramesAsked.push_back(TimeLineCellVideoFrame());
+    return ClampInt(TimeLineCellVideoFrame() - 1, 0, frameCount - 1);
+}
+
+// A clip as the source and a still as the action on one level: the clip is read at its own
+// clip frame (from 1 at its cell, one per frame), whatever the action cell's is.
+TEST_F(GenerateCellsTest, AClipSourceIsReadAtItsOwnFrameBesideAnActionCell)
+{
+    std::vector<ImageRecord*> frames;
+    for (int32_t i = 0; i < 10; i++) {
+        ImageRecord* frame = ImageCreate(8, 6, "clip");
+        ASSERT_NE(frame, nullptr);
+        ImageLock(frame);
+        for (int32_t y = 0; y < 6; y++)
+            for (int32_t x = 0; x < 8; x++) Store(frame, x, y, (uint32_t)(20 * i) | 0xFF000000u);
+        ImageUnlock(frame);
+        frames.push_back(frame);
+    }
+    ASSERT_EQ(SaveFilmAsFlic("clip.flc", frames.data()), 0);
+    for (ImageRecord* frame : frames) ImageDestroy(frame);
+    WritePicture("dark.png", 8, 6, Dark);
+    Constant(0, 0, 3172);
+    ImageCellRecord* clip = TimeLineNewImageCell("clip.flc");
+    ASSERT_NE(clip, nullptr);
+    clip->Video = 1;
+    clip->Increment = 1;
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_SRC, TrackCellOf(clip)), 0);
+    for (int32_t f = 1; f < 10; f++) ASSERT_EQ(TimeLineSetCell(0, f, LOAD_SRC, CELL_HOLD), 0);
+    ASSERT_EQ(TimeLineSetCell(0, 5, LOAD_ACT, TrackCellOf(TimeLineNewImageCell("dark.png"))), 0);
+    TimeLineModel.FirstFrame = 6, TimeLineModel.LastFrame = 6;
+    ClipFramesAsked.clear();
+    SelectFrameHook = RecordClipFrame;
+    EXPECT_EQ(TimeLineGenerate(), 0);
+    SelectFrameHook = nullptr;
+    EXPECT_EQ(ClipFramesAsked, std::vector<int32_t>{6});
 }
 
 // A GIF animation keeps the first frame's size: a later frame of another size is left out and

@@ -113,6 +113,12 @@ TEST_F(TimeLineGridTest, PageCountsAndTheLastVisibleLevelFollowTheRowsThatFit)
     TimeLineFirstLevel = 0;
     TimeLineCursor = {1, 0, TRACK_AREA};
     EXPECT_EQ(TimeLineCursorRowTop(), 32 + 64);
+    // A kind the level shows no row of has no place (generation leaves such a cursor behind);
+    // an empty level shows one blank row.
+    TimeLineCursor = {1, 0, TRACK_BRUSH};
+    EXPECT_EQ(TimeLineCursorRowTop(), -1);
+    TimeLineCursor = {2, 0, TRACK_SOURCE};
+    EXPECT_EQ(TimeLineCursorRowTop(), 32 + 128);
 }
 
 TEST_F(TimeLineGridTest, CellsShowTheirTextsPicturesAndClipFrames)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
@@ -183,6 +184,92 @@ TEST_F(TmlTest, GeneratedTimeLinesReadBackToTheSameBytes)
     EXPECT_EQ(TrendTable[0]->PointValues[8], 64);
     EXPECT_EQ(TrendTable[1]->Var, &TranGrow);
     EXPECT_EQ(TrendTable[1]->Level, 2);
+}
+
+// Two levels that trend the same parameter and the same transparency keep their own trends
+// through a read, whatever windows are open (the sheet's selection on another column, the time
+// line's cursor on another level, or no window at all as the command-line tools read): written
+// again, the file is the same bytes.
+TEST_F(TmlTest, TwoLevelsTrendingOneParameterKeepTheirOwnTrends)
+{
+    TimeLineModel.FrameCount = 7;
+    TimeLineInit(7);
+    TimeLineClearTracks();
+    SetTrack(0, TRACK_OP, "R = = = = = ==", {TrackCellOf(NewOpSettingsRecord(TEST_OP_GLOWING, 0))});
+    SetTrack(1, TRACK_OP, "R = = = = = ==", {TrackCellOf(NewOpSettingsRecord(TEST_OP_GLOWING, 0))});
+    const int32_t points[2][3] = {{0, 10, 20}, {50, 45, 40}};
+    const HostWindow shown = (HostWindow)(uintptr_t)0x1234;
+    TimeLineWindow = shown;   // as the user makes them: on the level the cursor is on
+    for (int32_t level = 0; level < 2; level++) {
+        TimeLineCursor.Level = level;
+        TrendRecord* depth = TrendCreate(&Params.Depth, CAP_DEPTH, 0, 50, 0);
+        TrendRecord* tran = TrendCreate(&TranLevel, 14710, 0, 255, 0);
+        ASSERT_TRUE(depth && tran && depth->Level == level && tran->Level == level);
+        for (int32_t k = 0; k < 3; k++) {
+            TrendSetPoint(depth, 3 * k, points[level][k]);
+            TrendSetPoint(tran, 3 * k, 100 + points[level][k]);
+        }
+    }
+    TimeLineWindow = nullptr;
+    ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
+    const std::string first = FileText(Path);
+    ASSERT_NE(first.find("Level:1 0,150 3,145 6,140"), std::string::npos) << first;
+    ASSERT_NE(first.find("Depth\" Splined:0 0,0 3,10 6,20\r\n"), std::string::npos) << first;
+    struct Case {
+        const char* Name;
+        HostWindow Line, Sheet;
+        int32_t CursorLevel, SheetColumn;
+    } cases[] = {{"no window", nullptr, nullptr, 0, 0},
+                 {"time line on level 1", shown, nullptr, 0, 0},
+                 {"time line on level 2", shown, nullptr, 1, 0},
+                 {"sheet on column 1", nullptr, shown, 0, 0},
+                 {"sheet on column 2", nullptr, shown, 0, 1},
+                 {"both, sheet on column 5", shown, shown, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TimeLineFreeAll();
+        TrendsFreeAll();
+        TimeLineWindow = c.Line, SheetWindow = c.Sheet;
+        TimeLineCursor.Level = c.CursorLevel;
+        SheetSelection.FirstColumn = c.SheetColumn;
+        const int rc = TimeLineRead(Path.c_str());
+        TimeLineWindow = SheetWindow = nullptr;
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(TrendCount, 4);
+        for (int32_t level = 0; level < 2; level++) {
+            const TrendRecord* depth = TrendFind(&Params.Depth, level);
+            ASSERT_NE(depth, nullptr) << level;
+            EXPECT_EQ(depth->PointValues[depth->PointCount - 1], points[level][2]) << level;
+            ASSERT_NE(TrendFind(&TranLevel, level), nullptr) << level;
+        }
+        ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
+        EXPECT_EQ(FileText(Path), first);
+    }
+}
+
+// An image cell chosen from memory keeps that choice through a save and a read (a mark after
+// the name); a cell without it is written as before.
+TEST_F(TmlTest, ACellTakenFromMemoryStaysSo)
+{
+    TimeLineModel.FrameCount = 7;
+    TimeLineInit(7);
+    TimeLineClearTracks();
+    ImageCellRecord* open = ImageCell("Untitled 3");
+    open->OpenImage = 1;
+    SetTrack(0, TRACK_ACTION, "R = = = = = ==", {TrackCellOf(open)});
+    SetTrack(1, TRACK_SOURCE, "R = = = = = ==", {TrackCellOf(ImageCell("C:\\pics\\a b.bmp"))});
+    ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
+    const std::string first = FileText(Path);
+    EXPECT_NE(first.find("ACT L:1 F:1 V:0 S:1 I:1 \"Untitled 3\" U:1\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("SRC L:2 F:1 V:0 S:1 I:1 \"C:\\pics\\a b.bmp\"\r\n"), std::string::npos) << first;
+    TimeLineFreeAll();
+    ASSERT_EQ(TimeLineRead(Path.c_str()), 0);
+    ASSERT_NE(ImageAt(0, 0, TRACK_ACTION), nullptr);
+    EXPECT_EQ(ImageAt(0, 0, TRACK_ACTION)->OpenImage, 1);
+    EXPECT_STREQ(ImageAt(0, 0, TRACK_ACTION)->FileName, "Untitled 3");
+    EXPECT_EQ(ImageAt(1, 0, TRACK_SOURCE)->OpenImage, 0);
+    ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
+    EXPECT_EQ(FileText(Path), first);
 }
 
 // One case per line form; each starts from a 7-frame time line.

@@ -8,6 +8,7 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/wand.h"
+#include "core/image.h"
 #include "display/colorutil.h"
 #include "display/outline.h"
 #include "services/log.h"
@@ -228,4 +229,56 @@ TEST_F(AsfTest, EveryModeComesBackAsTheSameMask)
         EXPECT_EQ(loaded.Bytes, built.Bytes) << "mode " << c.Mode;
         EXPECT_EQ(Format(), text) << "mode " << c.Mode;
     }
+}
+
+// A wand selection comes back under the wand settings it was made with, whatever the current
+// ones: the same mask, and the same settings again on the next save.
+TEST_F(AsfTest, AWandSelectionKeepsItsTestRangesAndOptions)
+{
+    auto paint = [](int32_t view) {
+        ImageRecord* image = ViewImage(view);
+        ImageLock(image);
+        for (int32_t y = 0; y < 48; y++)
+            for (int32_t x = 0; x < 64; x++) {
+                uint8_t* p = ImagePixel(image, x, y);
+                p[0] = (uint8_t)(3 * x), p[1] = (uint8_t)(2 * y), p[2] = (uint8_t)((x + y) % 7 * 20);
+            }
+        ImageUnlock(image);
+    };
+    int32_t view = AddView(64, 48);
+    paint(view);
+    WandMode = WAND_RGB;
+    WandRgbRange[0] = 30, WandRgbRange[1] = 25, WandRgbRange[2] = 60;
+    WandHsbRange[0] = 11, WandHsbRange[1] = 22, WandHsbRange[2] = 33;
+    TOLRange = 44;
+    WandResample = 0, WandSoft = 1, WandEightWay = 1;
+    AreaToolMode = AREA_WAND;
+    WindowCentre[0] = 20, WindowCentre[1] = 15;
+    ASSERT_EQ(FinishAreaShape(ViewWindow(view), view), 0);
+    Plane built = MaskPlane();
+    ASSERT_EQ(built.Width, 64);
+    const std::string text = Format();
+    EXPECT_NE(text.find("Flood: 1   30  25  60   11  22  33   44  0 1 1\r\n"), std::string::npos) << text;
+
+    SelectionReset();
+    view = AddView(64, 48);
+    paint(view);
+    WandMode = WAND_TOLERANCE;
+    WandRgbRange[0] = WandRgbRange[1] = WandRgbRange[2] = 2;
+    TOLRange = 1;
+    WandResample = 1, WandSoft = 0, WandEightWay = 0;
+    ASSERT_EQ(Read(text), 0);
+    ASSERT_EQ(ApplySelectionMask(ViewWindow(view), view), 0);
+    EXPECT_EQ(MaskPlane().Bytes, built.Bytes);
+    EXPECT_EQ(Format(), text);
+    // Values outside the dialog's ranges are kept within them.
+    ASSERT_EQ(Read(Header + "Mode: FLOOD\nFlood: 7 300 -1 20 999 20 20 900 5 -3 2\n"), 0);
+    EXPECT_EQ(WandMode, WAND_TOLERANCE);
+    EXPECT_EQ(WandRgbRange[0], 255);
+    EXPECT_EQ(WandRgbRange[1], 0);
+    EXPECT_EQ(WandHsbRange[0], 180);
+    EXPECT_EQ(TOLRange, 255);
+    EXPECT_EQ(WandResample, 1);
+    EXPECT_EQ(WandSoft, 0);
+    EXPECT_EQ(WandEightWay, 1);
 }

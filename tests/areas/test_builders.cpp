@@ -278,6 +278,25 @@ TEST_F(BuilderTest, EdgeCasesOfTheBuilders)
     EXPECT_EQ(MaskPlane().Bytes, square.Bytes);
 }
 
+// Roundness 100 is the ellipse itself, filled or as an outline, sampled or not: without
+// AutoFill no straight edge is added on the middle row.
+TEST_F(BuilderTest, RoundnessHundredIsTheEllipseInEveryMode)
+{
+    int32_t view = AddView(40, 30);
+    ImageRecord* image = ViewImage(view);
+    for (int16_t fill : {1, 0})
+        for (int16_t antialias : {0, 1}) {
+            AreaAutoFill = fill, AreaAntialias = antialias;
+            SetEllipse(20, 15, 13, 9);
+            RoundRectPercent = 100;
+            ASSERT_EQ(BuildRoundRectMask(image), 0);
+            Plane round = MaskPlane();
+            ASSERT_EQ(BuildEllipseMask(image), 0);
+            EXPECT_EQ(round.Bytes, MaskPlane().Bytes) << "fill " << fill << " antialias " << antialias;
+        }
+    AreaAutoFill = 1;
+}
+
 TEST_F(BuilderTest, RescalingTakesNearestPixels)
 {
     Plane p = MakePlane(100, 100);

@@ -189,12 +189,13 @@ TEST_F(CurveTest, SplineCurves)
     ASSERT_EQ(ImagePointList.Count, 2);
     EXPECT_EQ(ImagePointList.X[1], 30);
     EXPECT_EQ(ImagePointList.Stroke[1], 255);
-    // Closed, two points make a three-knot loop through both.
+    // Closed, two points make a three-knot loop through both; the sample on the middle knot ends
+    // the interval before it and may truncate one short.
     SplineImagePoints(1);
     ASSERT_EQ(ImagePointList.Count, 21);
     EXPECT_EQ(ImagePointList.X[0], 0);
-    EXPECT_EQ(ImagePointList.X[10], 30);
-    EXPECT_EQ(ImagePointList.Y[10], 40);
+    EXPECT_NEAR(ImagePointList.X[10], 30, 1);
+    EXPECT_NEAR(ImagePointList.Y[10], 40, 1);
     EXPECT_EQ(ImagePointList.X[20], 0);
     // An open last piece of three points takes a fourth knot one unit after the third.
     Controls({{0, 0, 0}, {30, 40, 255}, {60, 0, 255}});
@@ -219,6 +220,60 @@ TEST_F(CurveTest, SplineCurves)
     SplineImagePoints(0);
     ASSERT_EQ(ImagePointList.Count, 1);
     EXPECT_EQ(ImagePointList.X[0], 0);
+}
+
+// Three knots take the parabola through them and two the line (numpy's polyfit of degree 2 and
+// 1): every sample between the knots, not only the knots themselves.
+TEST_F(CurveTest, ThreeKnotsTakeTheParabolaAndTwoTheLine)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "no python";
+    const struct {
+        std::vector<double> T, Y;
+    } cases[] = {{{0, 10, 20}, {100, 200, 150}}, {{0, 3, 20}, {5, -40, 60}}, {{0, 50, 100}, {0, 30, 0}}, {{2, 6}, {10, 30}}};
+    for (const auto& c : cases) {
+        const int32_t n = (int32_t)c.T.size();
+        std::vector<double> u;
+        for (double x = c.T[0]; x <= c.T[n - 1]; x += 0.25) u.push_back(x);
+        std::vector<double> out(u.size(), 0.0);
+        ASSERT_EQ(InterpolatingSpline(c.T.data(), c.Y.data(), n, u.data(), out.data(), (int32_t)u.size()), 0);
+        std::vector<double> input = {(double)n};
+        input.insert(input.end(), c.T.begin(), c.T.end());
+        input.insert(input.end(), c.Y.begin(), c.Y.end());
+        input.insert(input.end(), u.begin(), u.end());
+        std::vector<double> want = Python("import sys, numpy as np\n"
+                                          "v=[float(x) for x in sys.stdin.read().split()]\n"
+                                          "n=int(v[0]);T=v[1:1+n];Y=v[1+n:1+2*n];u=v[1+2*n:]\n"
+                                          "p=np.polyfit(T,Y,n-1)\n"
+                                          "print(' '.join('%.12g'%np.polyval(p,x) for x in u))\n",
+                                          input);
+        ASSERT_EQ(want.size(), u.size());
+        for (size_t k = 0; k < u.size(); k++) EXPECT_NEAR(out[k], want[k], 1e-6) << "n " << n << " u " << u[k];
+    }
+}
+
+// A closed Spline of two points runs out and back along their segment; a three-point one stays
+// near its points. No sample leaves the reach of the parabola through the knots.
+TEST_F(CurveTest, ShortSplineCurvesStayNearTheirPoints)
+{
+    Controls({{0, 0, 0}, {300, 400, 255}});
+    SplineImagePoints(1);
+    ASSERT_EQ(ImagePointList.Count, 21);
+    for (int32_t i = 0; i < ImagePointList.Count; i++) {
+        const int32_t x = ImagePointList.X[i], y = ImagePointList.Y[i];
+        EXPECT_TRUE(x >= 0 && x <= 300 && y >= 0 && y <= 400) << i << ": " << x << ", " << y;
+        EXPECT_NEAR(y * 3, x * 4, 8) << i;   // on the segment, up to the truncation
+    }
+    // Open, a last piece of three points takes a repeated fourth knot; closed, the three make a
+    // four-knot loop. The parabola through three of them keeps within twice their box.
+    Controls({{100, 100, 0}, {200, 100, 255}, {150, 180, 255}});
+    for (int16_t closed : {0, 1}) {
+        SplineImagePoints(closed);
+        ASSERT_GT(ImagePointList.Count, 20) << closed;
+        for (int32_t i = 0; i < ImagePointList.Count; i++) {
+            EXPECT_TRUE(ImagePointList.X[i] >= 50 && ImagePointList.X[i] <= 250) << closed << " " << i;
+            EXPECT_TRUE(ImagePointList.Y[i] >= 20 && ImagePointList.Y[i] <= 260) << closed << " " << i;
+        }
+    }
 }
 
 TEST_F(CurveTest, PerFrameSeries)

@@ -110,6 +110,26 @@ TEST_F(KeysTest, TheKeyTableGivesEachKeyItsHandlerByTheModifiersHeld)
             << "key 0x" << std::hex << c.Key << " mods " << c.Modifiers;
 }
 
+// With Alt held only the rows that ask for Alt take a key from the menus: Shift+Alt+D; Alt
+// alone, Alt+letter and Alt with the keys of rows that ignore Alt stay the menus' (Alt+F4 too).
+TEST_F(KeysTest, AltKeysGoToTheMenusUnlessARowAsksForAlt)
+{
+    EXPECT_EQ(std::string(KeyRows[KeyTableFindAltRow('D', S, 0)].Handler), "KeyColorDiscriminator");
+    EXPECT_EQ(std::string(KeyRows[KeyTableFindAltRow('D', S | A, T)].Handler), "KeyColorDiscriminator");
+    const int32_t menuKeys[] = {0x12, 'F', 'E', 'D', 'V', 'O', 'H', 'W', '1', 0x73, 0x20};
+    for (int32_t key : menuKeys)
+        for (int32_t context : {0, (int32_t)T}) {
+            EXPECT_EQ(KeyTableFindAltRow(key, 0, context), -1) << std::hex << key;
+            EXPECT_EQ(KeyTableFindAltRow(key, C, context), -1) << std::hex << key;
+        }
+    // Every row of the table that asks for Alt is found with Alt held.
+    for (int32_t i = 0; i < KeyRowCount; i++) {
+        const KeyRow& row = KeyRows[i];
+        if (!(row.Care & row.Want & KEYMOD_ALT)) continue;
+        EXPECT_EQ(KeyTableFindAltRow(row.Key, row.Want & ~KEYMOD_ALT, row.Context), i) << row.Handler;
+    }
+}
+
 TEST_F(KeysTest, FunctionKeysReverseShiftWhenThePreferenceSaysSo)
 {
     EXPECT_TRUE(IsFunctionKey(0x70) && IsFunctionKey(0x78));

@@ -1,6 +1,6 @@
 // End to end: the real Qv.exe started with "/icon" comes up minimised and ends when its
 // frame is asked to close; started as tools/run starts it, a file named by its Linux path
-// opens in a view.
+// opens in a view; Alt keys from the keyboard reach the key table or the menus.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -180,4 +180,84 @@ TEST(FrameProgramTest, AFileGivenByItsLinuxPathOpensInAView)
         DeleteFileA((folder + found.cFileName).c_str());
     if (list != INVALID_HANDLE_VALUE) FindClose(list);
     RemoveDirectoryA(folder.c_str());
+}
+
+// Keys as the keyboard gives them: each down in order, then each up in reverse.
+static void Chord(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> inputs;
+    for (size_t i = 0; i < 2 * keys.size(); i++) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = i < keys.size() ? keys[i] : keys[2 * keys.size() - 1 - i];
+        in.ki.dwFlags = i < keys.size() ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+}
+
+// A popup menu of the process is shown.
+static bool MenuShown(DWORD processId)
+{
+    WindowSearch search = {processId, "#32768", nullptr, nullptr};
+    EnumWindows(FindProgramWindow, (LPARAM)&search);
+    return search.Found && IsWindowVisible(search.Found);
+}
+
+// Shift+Alt+D from the keyboard opens the Color Discriminator in a view, not a menu; Alt+F
+// still opens the File menu.
+TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string picture = std::string(temp) + "altkeys" + std::to_string(GetCurrentProcessId()) + ".bmp";
+    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
+    }));
+    std::string program = ProgramPath();
+    std::string commandLine = "\"" + program + "\" \"" + picture + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    WaitForInputIdle(process.hProcess, 15000);
+    const DWORD id = process.dwProcessId;
+    HWND frame = WaitForProgramWindow(id, "mainClass", nullptr, 150);
+    ASSERT_NE(frame, nullptr);
+    if (HWND tip = WaitForProgramWindow(id, nullptr, "Tip of The Day", 30)) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
+    ViewSearch view = {"altkeys", nullptr};
+    for (int i = 0; i < 150 && !view.Found; i++) {
+        EnumChildWindows(frame, FindView, (LPARAM)&view);
+        if (!view.Found) Sleep(100);
+    }
+    ASSERT_NE(view.Found, nullptr);
+    Sleep(500);
+    SetForegroundWindow(frame);
+    Sleep(300);
+
+    Chord({VK_SHIFT, VK_MENU, 'D'});
+    HWND dialog = WaitForProgramWindow(id, nullptr, "Color Discriminator", 50);
+    EXPECT_NE(dialog, nullptr) << "Shift+Alt+D opened no dialog";
+    EXPECT_FALSE(MenuShown(id)) << "Shift+Alt+D opened a menu";
+    if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 50 && dialog && IsWindow(dialog); i++) Sleep(100);
+    Sleep(300);
+
+    Chord({VK_MENU, 'F'});
+    bool menu = false;
+    for (int i = 0; i < 30 && !menu; i++) {
+        menu = MenuShown(id);
+        if (!menu) Sleep(100);
+    }
+    EXPECT_TRUE(menu) << "Alt+F opened no menu";
+    Chord({VK_ESCAPE});
+    Chord({VK_ESCAPE});
+    Sleep(300);
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    DeleteFileA(picture.c_str());
 }
