@@ -440,9 +440,10 @@ static void FinishZoomDrag(HWND window, int32_t x, int32_t y)
     ZoomDragging = 0;
     ZoomMoveRect = 0;
     if (!MagnifierLatched) ZoomInPending = 0;
-    if (IsAltDown() || OneToOneOnRelease) {
+    if (IsAltDown() || OneToOneOnRelease || ZoomToOneToOne) {
         ViewSize1to1(window);
         OneToOneOnRelease = 0;
+        ZoomToOneToOne = 0;
     } else {
         ViewZoomInToRect(window, ZoomRect.Left, ZoomRect.Top, ZoomRect.Right, ZoomRect.Bottom);
     }
@@ -474,7 +475,8 @@ static void LeftDown(HWND window, LPARAM lParam)
         StartZoomDrag(window, x, y);
         return;
     }
-    if (ZoomTool) {
+    // A latched magnifier owns every click: no area starts and no operation runs.
+    if (ZoomTool || DeZoomTool || ZoomLock) {
         if (ZoomLock) ViewZoomOut(window);
         return;
     }

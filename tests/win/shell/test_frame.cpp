@@ -32,6 +32,7 @@
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "display/imagelist.h"
+#include "display/viewtable.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
@@ -500,4 +501,167 @@ TEST_F(FrameTest, GarbageSettingsStartWithCorrectedValues)
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
     EXPECT_TRUE(Checked(3027));
     EXPECT_EQ(CloseAndRunLoop(), 0);
+}
+
+// ---- The magnifier ----
+
+static int HeldKeys;   // bit per HostKey that the fake key state reports held
+
+static int FakeKeyState(int key)
+{
+    return (HeldKeys >> key) & 1;
+}
+
+class MagnifierTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        KeyDownSaved = Host.KeyDown;
+        Host.KeyDown = FakeKeyState;
+        HeldKeys = 0;
+        ASSERT_EQ(Start(""), 1);
+        ImageRecord* image = ImageCreate(200, 150, "test");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(ImageLock(image), 0);
+        for (int32_t k = 0; k < image->Width * image->Height * 3; k++) image->Pixels[k] = (uint8_t)(k * 7);
+        ImageUnlock(image);
+        snprintf(image->Name, sizeof image->Name, "%s", "zoomed");
+        ASSERT_EQ(ImageAddAndView(image, 1), 0);
+        Image = image;
+        View = (HWND)ViewTable[ViewCount - 1].Window;
+        Before = Checksum();
+    }
+    void TearDown() override
+    {
+        MagnifierRelease();
+        ModeZoom = 0;
+        Host.KeyDown = KeyDownSaved;
+        HeldKeys = 0;
+        FrameTest::TearDown();
+    }
+    uint64_t Checksum()
+    {
+        uint64_t sum = 0;
+        if (ImageLock(Image) != 0) return 0;
+        for (int32_t k = 0; k < Image->Width * Image->Height * 3; k++) sum = sum * 31 + Image->Pixels[k];
+        ImageUnlock(Image);
+        return sum;
+    }
+    int16_t Zoomed() { return ViewTable[ViewIndexFromWindow((HostWindow)View)].Zoomed; }
+    SIZE Client()
+    {
+        RECT r = {};
+        GetClientRect(View, &r);
+        return {r.right, r.bottom};
+    }
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        SendMessageA(View, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(View, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+        SendMessageA(View, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(View, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    }
+    void Click(UINT down, UINT up, int32_t x, int32_t y)
+    {
+        SendMessageA(View, down, 0, MAKELPARAM(x, y));
+        SendMessageA(View, up, 0, MAKELPARAM(x, y));
+    }
+    // A right click on the frame while it holds the mouse, over the middle of the view.
+    void RightClickFrameOverView()
+    {
+        RECT r;
+        GetClientRect(View, &r);
+        POINT p = {r.right / 2, r.bottom / 2};
+        MapWindowPoints(View, FrameWindow, &p, 1);
+        SendMessageA(FrameWindow, WM_RBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+        SendMessageA(FrameWindow, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    void PressMagnifier(int held)
+    {
+        HeldKeys = held;
+        SoftButtonReleaseHalf = 0;
+        ToolbarButtonCommand(FrameWindow, 9722);
+        HeldKeys = 0;
+    }
+
+    int (*KeyDownSaved)(int) = nullptr;
+    ImageRecord* Image = nullptr;
+    HWND View = nullptr;
+    uint64_t Before = 0;
+};
+
+// Latched, the magnifier keeps zooming on every drag, zooms out on the right button of the
+// view and of the frame, and never lets a drag fall through to the area tools.
+TEST_F(MagnifierTest, LatchedZoomsOutOnRightClicksAndNeverRunsTheOperation)
+{
+    ModeZoom = 1;
+    PressMagnifier(0);
+    ASSERT_TRUE(MagnifierLatched);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 1);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    Drag(20, 20, 90, 70);
+    EXPECT_EQ(Zoomed(), 1);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 40, 40);
+    RightClickFrameOverView();
+    EXPECT_EQ(Zoomed(), 2);
+    Drag(30, 30, 100, 80);
+    EXPECT_EQ(Zoomed(), 1);
+    EXPECT_TRUE(MagnifierLatched);
+    EXPECT_EQ(Checksum(), Before);
+    ToolbarButtonCommand(FrameWindow, 9722);
+    EXPECT_FALSE(MagnifierLatched);
+    EXPECT_FALSE(ZoomLock);
+    EXPECT_FALSE(ZoomTool);
+}
+
+// Shift with the latched zoom tool swaps in the zoom-out tool until it is let go; latched
+// with Alt the magnifier zooms out on every click.
+TEST_F(MagnifierTest, ShiftWithTheLatchedZoomToolZoomsOut)
+{
+    ModeZoom = 1;
+    PressMagnifier(0);
+    Drag(10, 10, 80, 60);
+    ASSERT_EQ(Zoomed(), 1);
+    HeldKeys = 1 << HOSTKEY_SHIFT;
+    SendMessageA(View, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(DeZoomTool, 1);
+    EXPECT_EQ(ZoomTool, 0);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    HeldKeys = 0;
+    SendMessageA(View, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(DeZoomTool, 0);
+    EXPECT_EQ(ZoomTool, 1);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 1);
+
+    ToolbarButtonCommand(FrameWindow, 9722);
+    PressMagnifier(1 << HOSTKEY_ALT);
+    ASSERT_TRUE(MagnifierLatched);
+    EXPECT_EQ(DeZoomTool, 1);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 2);
+    EXPECT_EQ(Checksum(), Before);
+}
+
+// Alt on the magnifier button asks for 1:1, whether or not Alt is still held on release.
+TEST_F(MagnifierTest, AltOnTheButtonSizesTheViewOneToOne)
+{
+    SendMessageA(View, WM_KEYDOWN, '5', 0);   // half size first
+    ASSERT_EQ(Client().cx, 100);
+    PressMagnifier(1 << HOSTKEY_ALT);
+    ASSERT_TRUE(ZoomInPending);
+    Drag(10, 10, 60, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    EXPECT_EQ(Client().cx, 200);
+    EXPECT_EQ(Client().cy, 150);
+    // The next zoom without Alt zooms into its rectangle again.
+    PressMagnifier(0);
+    Drag(10, 10, 60, 40);
+    EXPECT_EQ(Zoomed(), 1);
 }
