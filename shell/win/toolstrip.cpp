@@ -16,6 +16,8 @@
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "animation/animwindows.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
 #include "animation/win/animwin.h"
 #include "imagemanager/win/imwin.h"
 #include "opframework/execute.h"
@@ -231,6 +233,9 @@ static void ApplyToLastArea(void)
     static int16_t running;
     if (running || !ActiveViewWindow) return;
     running = 1;
+    // The mask is built again for the chosen operation: its fill rule and box margin differ.
+    int32_t view = ViewIndexFromWindow(ActiveViewWindow);
+    if (AreaShapePresent && view >= 0 && ViewTable[view].Image) StartAreaSelection(ActiveViewWindow, view, 0);
     RunOperationOnView((HWND)ActiveViewWindow, ActiveViewIndex);
     running = 0;
 }

@@ -33,6 +33,11 @@
 #include "shell/win/winsettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "services/currentop.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
@@ -503,7 +508,7 @@ TEST_F(FrameTest, GarbageSettingsStartWithCorrectedValues)
     EXPECT_EQ(CloseAndRunLoop(), 0);
 }
 
-// ---- The magnifier ----
+// ---- A view in the frame: the magnifier and Draw First ----
 
 static int HeldKeys;   // bit per HostKey that the fake key state reports held
 
@@ -512,7 +517,7 @@ static int FakeKeyState(int key)
     return (HeldKeys >> key) & 1;
 }
 
-class MagnifierTest : public FrameTest {
+class FrameViewTest : public FrameTest {
 protected:
     void SetUp() override
     {
@@ -593,7 +598,7 @@ protected:
 
 // Latched, the magnifier keeps zooming on every drag, zooms out on the right button of the
 // view and of the frame, and never lets a drag fall through to the area tools.
-TEST_F(MagnifierTest, LatchedZoomsOutOnRightClicksAndNeverRunsTheOperation)
+TEST_F(FrameViewTest, LatchedZoomsOutOnRightClicksAndNeverRunsTheOperation)
 {
     ModeZoom = 1;
     PressMagnifier(0);
@@ -619,7 +624,7 @@ TEST_F(MagnifierTest, LatchedZoomsOutOnRightClicksAndNeverRunsTheOperation)
 
 // Shift with the latched zoom tool swaps in the zoom-out tool until it is let go; latched
 // with Alt the magnifier zooms out on every click.
-TEST_F(MagnifierTest, ShiftWithTheLatchedZoomToolZoomsOut)
+TEST_F(FrameViewTest, ShiftWithTheLatchedZoomToolZoomsOut)
 {
     ModeZoom = 1;
     PressMagnifier(0);
@@ -650,7 +655,7 @@ TEST_F(MagnifierTest, ShiftWithTheLatchedZoomToolZoomsOut)
 }
 
 // Alt on the magnifier button asks for 1:1, whether or not Alt is still held on release.
-TEST_F(MagnifierTest, AltOnTheButtonSizesTheViewOneToOne)
+TEST_F(FrameViewTest, AltOnTheButtonSizesTheViewOneToOne)
 {
     SendMessageA(View, WM_KEYDOWN, '5', 0);   // half size first
     ASSERT_EQ(Client().cx, 100);
@@ -664,4 +669,27 @@ TEST_F(MagnifierTest, AltOnTheButtonSizesTheViewOneToOne)
     PressMagnifier(0);
     Drag(10, 10, 60, 40);
     EXPECT_EQ(Zoomed(), 1);
+}
+
+// Under Draw First, choosing an operation builds the area last drawn again for it and applies
+// it there: the area's box and fill rule follow the operation now chosen.
+TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
+{
+    WorkMethod = 1;
+    AreaToolMode = AREA_RECT;
+    CurrentOpId = 3186;
+    Drag(20, 20, 60, 50);
+    ASSERT_TRUE(AreaShapePresent);
+    ASSERT_EQ(Checksum(), Before);   // Draw First only selects
+    BrightnessAmount = 100;
+    ToolbarButtonCommand(FrameWindow, 3182);
+    EXPECT_EQ(CurrentOpId, 3182);
+    EXPECT_EQ(ApplyOpId, 3182);
+    ASSERT_EQ(ImageLock(Image), 0);
+    auto at = [this](int32_t x, int32_t y) { return Image->Pixels[((size_t)y * Image->Width + x) * 3 + 1]; };
+    uint8_t original = (uint8_t)(((5 * Image->Width + 5) * 3 + 1) * 7);
+    EXPECT_EQ(at(5, 5), original);                 // outside the area
+    EXPECT_NE(at(40, 35), (uint8_t)(((35 * Image->Width + 40) * 3 + 1) * 7));   // inside
+    ImageUnlock(Image);
+    WorkMethod = 0;
 }
