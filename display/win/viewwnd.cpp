@@ -21,6 +21,7 @@
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
+#include "services/chrono.h"
 #include "services/currentop.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
@@ -291,11 +292,13 @@ static void RenderView(HWND window, int32_t i)
 {
     ViewTable[i].ViewRenderState = 1;
     ViewTable[i].NeedsRender = 0;
+    int32_t start = ChronoBegin("Render");
     int rendered = ViewInitDib(window);
     if (rendered)
         ViewDibToBitmap(window);
     else
         ViewPaint(window);
+    ChronoEnd(start, "Render");
     i = ViewIndexFromWindow(window);
     if (i < 0) return;
     ViewTable[i].ViewRenderState = 0;

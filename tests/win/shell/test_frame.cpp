@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@
 #include "shell/win/winsettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "imagefiles/loadimage.h"
+#include "services/chrono.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "opframework/opstate.h"
@@ -692,4 +696,40 @@ TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
     EXPECT_NE(at(40, 35), (uint8_t)(((35 * Image->Width + 40) * 3 + 1) * 7));   // inside
     ImageUnlock(Image);
     WorkMethod = 0;
+}
+
+// The chronograph times loads, operations and renders while its window is closed, so that
+// opening it shows the last timing.
+TEST_F(FrameViewTest, TheChronographTimesWorkWhileItsWindowIsClosed)
+{
+    ASSERT_EQ(ShowChron, 0);
+    ASSERT_EQ(ChronographWindow, nullptr);
+    struct Case {
+        const char* Action;
+        std::function<void()> Work;
+    } cases[] = {
+        {"Render", [this] {
+             ViewTable[ViewIndexFromWindow((HostWindow)View)].NeedsRender = 1;
+             InvalidateRect(View, nullptr, FALSE);
+             UpdateWindow(View);
+         }},
+        {"Load Image", [] {
+             std::string path = InTestFolder("timed.bmp");
+             ASSERT_TRUE(WriteBmpFixture(path, 4, 4, [](int32_t, int32_t) { return FixtureRgb{1, 2, 3}; }));
+             ImageRecord* loaded = LoadImageFile(&path[0]);
+             ASSERT_NE(loaded, nullptr);
+             ImageDestroy(loaded);
+             DeleteFileA(path.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        ChronoAction[0] = ChronoElapsedText[0] = 0;
+        c.Work();
+        EXPECT_STREQ(ChronoAction, c.Action);
+        EXPECT_EQ(strlen(ChronoElapsedText), 12u) << c.Action;   // "00:00:00.000"
+    }
+    SendMessageA(FrameWindow, WM_COMMAND, 119, 0);
+    ASSERT_NE(ChronographWindow, nullptr);
+    EXPECT_STREQ(ChronoAction, "Load Image");
+    SendMessageA(FrameWindow, WM_COMMAND, 119, 0);
 }
