@@ -10,9 +10,17 @@
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 
+HWND ModalOwner(void)
+{
+    if (!FrameWindow || IsWindowEnabled(FrameWindow)) return FrameWindow;
+    HWND active = GetActiveWindow();
+    if (active && active != FrameWindow && IsWindowVisible(active) && IsWindowEnabled(active)) return active;
+    return FrameWindow;
+}
+
 INT_PTR RunModalDialog(DLGPROC procedure, const char* templateName)
 {
-    return DialogBoxParamA(AppInstance, templateName, FrameWindow, procedure, 0);
+    return DialogBoxParamA(AppInstance, templateName, ModalOwner(), procedure, 0);
 }
 
 int SetDialogItemLong(HWND dialog, int control, int32_t value)
@@ -127,19 +135,19 @@ static int WinRunMessageDialog(int kind)
 
 static int WinConfirmOverwrite(const char* fileName)
 {
-    return (int)DialogBoxParamA(AppInstance, "OverDlg", FrameWindow, OverDlgProc, (LPARAM)fileName);
+    return (int)DialogBoxParamA(AppInstance, "OverDlg", ModalOwner(), OverDlgProc, (LPARAM)fileName);
 }
 
 static int WinMessageBox(const char* text, const char* caption, int icon)
 {
     static const UINT Icons[] = {MB_ICONERROR, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONQUESTION};
     UINT style = MB_OK | (icon >= 0 && icon < 4 ? Icons[icon] : MB_ICONERROR);
-    return MessageBoxA(FrameWindow, text, caption, style);
+    return MessageBoxA(ModalOwner(), text, caption, style);
 }
 
 static int WinAskYesNo(const char* text, const char* caption)
 {
-    return MessageBoxA(FrameWindow, text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
+    return MessageBoxA(ModalOwner(), text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
 }
 
 static int WinBeep(void)

@@ -733,3 +733,46 @@ TEST_F(FrameViewTest, TheChronographTimesWorkWhileItsWindowIsClosed)
     EXPECT_STREQ(ChronoAction, "Load Image");
     SendMessageA(FrameWindow, WM_COMMAND, 119, 0);
 }
+
+// ---- Boxes shown from inside a modal dialog ----
+
+static HWND OuterDialog;       // the modal dialog the box is shown from
+static HWND BoxOwner;          // the owner of the box when it showed
+static HWND ActiveAfterBox;    // the active window once the box was gone
+
+static void CALLBACK CloseNestedBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = FindThreadDialog("Nested", OuterDialog);
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    BoxOwner = GetWindow(box, GW_OWNER);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+static INT_PTR CALLBACK OuterDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        OuterDialog = dialog;
+        PostMessageA(dialog, WM_APP, 0, 0);
+        return TRUE;
+    }
+    if (message != WM_APP) return FALSE;
+    SetTimer(nullptr, 0, 30, CloseNestedBox);
+    Host.MessageBox("A box from inside a dialog", "Nested", HOSTICON_INFO);
+    ActiveAfterBox = GetActiveWindow();
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+// A box shown while a modal dialog runs is owned by that dialog, so closing it gives the
+// activation back to the dialog instead of raising the frame over it.
+TEST_F(FrameTest, BoxesInsideAModalDialogAreOwnedByIt)
+{
+    ASSERT_EQ(Start(""), 1);
+    OuterDialog = BoxOwner = ActiveAfterBox = nullptr;
+    RunModalDialog(OuterDlgProc, "MessRC");
+    ASSERT_NE(OuterDialog, nullptr);
+    EXPECT_EQ(BoxOwner, OuterDialog);
+    EXPECT_EQ(ActiveAfterBox, OuterDialog);
+    EXPECT_EQ(ModalOwner(), FrameWindow);   // with no modal dialog up, the frame owns them
+}
