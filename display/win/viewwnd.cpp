@@ -527,6 +527,8 @@ static void OtherDown(HWND window, UINT message, LPARAM lParam)
         ZoomLastY = PointY(lParam);
         return;
     }
+    // The release zooms out and never reaches the area tools: neither does the press.
+    if (ZoomLock) return;
     DisplayWinHooks.AreaMouse(window, message, lParam);
 }
 

@@ -10,11 +10,26 @@
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 
+static int OwnedByFrame(HWND window)
+{
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == FrameWindow) return 1;
+    return 0;
+}
+
+static int CanOwn(HWND window)
+{
+    return window && OwnedByFrame(window) && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
 HWND ModalOwner(void)
 {
     if (!FrameWindow || IsWindowEnabled(FrameWindow)) return FrameWindow;
-    HWND active = GetActiveWindow();
-    if (active && active != FrameWindow && IsWindowVisible(active) && IsWindowEnabled(active)) return active;
+    if (CanOwn(GetActiveWindow())) return GetActiveWindow();
+    // Not active (another program has the focus): the frontmost dialog that the frame owns,
+    // passing over the always-on-top tool windows.
+    for (HWND w = GetWindow(FrameWindow, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (CanOwn(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return w;
     return FrameWindow;
 }
 

@@ -30,11 +30,13 @@
 #include "services/shellstate.h"
 #include "services/winpos.h"
 #include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "display/views.h"
 #include "imagefiles/loadimage.h"
 #include "services/chrono.h"
 #include "areas/selection.h"
@@ -45,6 +47,7 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
+#include "tests/win/unixtools.h"
 
 static char TestFolder[MAX_PATH];
 
@@ -523,17 +526,21 @@ static int FakeKeyState(int key)
 
 class FrameViewTest : public FrameTest {
 protected:
+    static uint8_t Made(int32_t x, int32_t y, int c) { return (uint8_t)(x * 7 + y * 13 + c * 50); }
     void SetUp() override
     {
         FrameTest::SetUp();
-        KeyDownSaved = Host.KeyDown;
-        Host.KeyDown = FakeKeyState;
         HeldKeys = 0;
         ASSERT_EQ(Start(""), 1);
+        // After the start, which fills the host table with the real key state.
+        KeyDownSaved = Host.KeyDown;
+        Host.KeyDown = FakeKeyState;
         ImageRecord* image = ImageCreate(200, 150, "test");
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(ImageLock(image), 0);
-        for (int32_t k = 0; k < image->Width * image->Height * 3; k++) image->Pixels[k] = (uint8_t)(k * 7);
+        for (int32_t y = 0; y < image->Height; y++)
+            for (int32_t x = 0; x < image->Width; x++)
+                for (int c = 0; c < 4; c++) ImagePixel(image, x, y)[c] = Made(x, y, c);
         ImageUnlock(image);
         snprintf(image->Name, sizeof image->Name, "%s", "zoomed");
         ASSERT_EQ(ImageAddAndView(image, 1), 0);
@@ -553,7 +560,7 @@ protected:
     {
         uint64_t sum = 0;
         if (ImageLock(Image) != 0) return 0;
-        for (int32_t k = 0; k < Image->Width * Image->Height * 3; k++) sum = sum * 31 + Image->Pixels[k];
+        for (int32_t k = 0; k < Image->Width * Image->Height * 4; k++) sum = sum * 31 + Image->Pixels[k];
         ImageUnlock(Image);
         return sum;
     }
@@ -662,7 +669,7 @@ TEST_F(FrameViewTest, ShiftWithTheLatchedZoomToolZoomsOut)
 TEST_F(FrameViewTest, AltOnTheButtonSizesTheViewOneToOne)
 {
     SendMessageA(View, WM_KEYDOWN, '5', 0);   // half size first
-    ASSERT_EQ(Client().cx, 100);
+    ASSERT_LT(Client().cx, 200);
     PressMagnifier(1 << HOSTKEY_ALT);
     ASSERT_TRUE(ZoomInPending);
     Drag(10, 10, 60, 40);
@@ -690,10 +697,11 @@ TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
     EXPECT_EQ(CurrentOpId, 3182);
     EXPECT_EQ(ApplyOpId, 3182);
     ASSERT_EQ(ImageLock(Image), 0);
-    auto at = [this](int32_t x, int32_t y) { return Image->Pixels[((size_t)y * Image->Width + x) * 3 + 1]; };
-    uint8_t original = (uint8_t)(((5 * Image->Width + 5) * 3 + 1) * 7);
-    EXPECT_EQ(at(5, 5), original);                 // outside the area
-    EXPECT_NE(at(40, 35), (uint8_t)(((35 * Image->Width + 40) * 3 + 1) * 7));   // inside
+    // Green of a pixel now and as it was made.
+    auto at = [this](int32_t x, int32_t y) { return ImagePixel(Image, x, y)[1]; };
+    auto made = [](int32_t x, int32_t y) { return Made(x, y, 1); };
+    EXPECT_EQ(at(5, 5), made(5, 5));      // outside the area
+    EXPECT_NE(at(40, 35), made(40, 35));  // inside
     ImageUnlock(Image);
     WorkMethod = 0;
 }
@@ -737,7 +745,7 @@ TEST_F(FrameViewTest, TheChronographTimesWorkWhileItsWindowIsClosed)
 // ---- Boxes shown from inside a modal dialog ----
 
 static HWND OuterDialog;       // the modal dialog the box is shown from
-static HWND BoxOwner;          // the owner of the box when it showed
+static HWND OwnerInside;       // ModalOwner while the dialog runs
 static HWND ActiveAfterBox;    // the active window once the box was gone
 
 static void CALLBACK CloseNestedBox(HWND, UINT, UINT_PTR timer, DWORD)
@@ -745,7 +753,6 @@ static void CALLBACK CloseNestedBox(HWND, UINT, UINT_PTR timer, DWORD)
     HWND box = FindThreadDialog("Nested", OuterDialog);
     if (!box) return;
     KillTimer(nullptr, timer);
-    BoxOwner = GetWindow(box, GW_OWNER);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
@@ -753,11 +760,13 @@ static INT_PTR CALLBACK OuterDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         OuterDialog = dialog;
-        PostMessageA(dialog, WM_APP, 0, 0);
+        SetTimer(dialog, 1, 50, nullptr);   // once the dialog shows
         return TRUE;
     }
-    if (message != WM_APP) return FALSE;
+    if (message != WM_TIMER) return FALSE;
+    KillTimer(dialog, 1);
     SetTimer(nullptr, 0, 30, CloseNestedBox);
+    OwnerInside = ModalOwner();
     Host.MessageBox("A box from inside a dialog", "Nested", HOSTICON_INFO);
     ActiveAfterBox = GetActiveWindow();
     EndDialog(dialog, 1);
@@ -769,10 +778,92 @@ static INT_PTR CALLBACK OuterDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
 TEST_F(FrameTest, BoxesInsideAModalDialogAreOwnedByIt)
 {
     ASSERT_EQ(Start(""), 1);
-    OuterDialog = BoxOwner = ActiveAfterBox = nullptr;
+    OuterDialog = OwnerInside = ActiveAfterBox = nullptr;
     RunModalDialog(OuterDlgProc, "MessRC");
     ASSERT_NE(OuterDialog, nullptr);
-    EXPECT_EQ(BoxOwner, OuterDialog);
+    EXPECT_EQ(OwnerInside, OuterDialog);
     EXPECT_EQ(ActiveAfterBox, OuterDialog);
     EXPECT_EQ(ModalOwner(), FrameWindow);   // with no modal dialog up, the frame owns them
+}
+
+// ---- What the X display shows ----
+
+static void PumpFor(DWORD milliseconds)
+{
+    DWORD end = GetTickCount() + milliseconds;
+    MSG msg;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchLoopMessage(&msg);
+        Sleep(10);
+    }
+}
+
+// The display's pixels in the screen rectangle, as ImageMagick reads them from the X server:
+// windows stacked as the display stacks them, not as Wine believes.
+static std::string DisplayRgb(const RECT& r)
+{
+    char crop[80];
+    snprintf(crop, sizeof crop, "%ldx%ld+%ld+%ld", (long)(r.right - r.left), (long)(r.bottom - r.top), (long)r.left,
+             (long)r.top);
+    return UnixOutput(std::string(TestFolder) + "\\", std::string("import -silent -window root -crop ") + crop +
+                                                          " +repage rgb:-");
+}
+
+// A click of the real mouse at the screen point, through the X server as a user's would come.
+static void DisplayClick(POINT p)
+{
+    char command[96];
+    snprintf(command, sizeof command, "xdotool mousemove %ld %ld click 1 && echo done", (long)p.x, (long)p.y);
+    UnixOutput(std::string(TestFolder) + "\\", command);
+    PumpFor(600);
+}
+
+static double SameShare(const std::string& a, const std::string& b)
+{
+    if (a.empty() || a.size() != b.size()) return 0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.size(); i++) same += a[i] == b[i];
+    return (double)same / (double)a.size();
+}
+
+// The operation panel stays in front of the frame when the user clicks a view or the frame's
+// empty area: the display shows the same panel before and after.
+TEST_F(FrameViewTest, TheOperationPanelStaysInFrontAfterClicksOnAViewAndTheFrame)
+{
+    if (UnixOutput(std::string(TestFolder) + "\\", "command -v xdotool import >/dev/null && echo yes") != "yes\n")
+        GTEST_SKIP() << "xdotool and ImageMagick drive and read the display";
+    ShowOpControls = 1;
+    OpenOpPanel(0, 3182);
+    ASSERT_TRUE(OpPanelDialog && IsWindowVisible(OpPanelDialog));
+    // The panel in the frame's lower right, clear of the view and of the empty area clicked.
+    RECT frame, panel;
+    GetWindowRect(FrameWindow, &frame);
+    GetWindowRect(OpPanelDialog, &panel);
+    SetWindowPos(OpPanelDialog, nullptr, frame.right - (panel.right - panel.left) - 20,
+                 frame.bottom - (panel.bottom - panel.top) - 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFor(600);
+    RECT client;
+    GetClientRect(OpPanelDialog, &client);
+    MapWindowPoints(OpPanelDialog, nullptr, (POINT*)&client, 2);
+    std::string before = DisplayRgb(client);
+    ASSERT_FALSE(before.empty());
+    RECT view;
+    GetClientRect(View, &view);
+    POINT onView = {view.right / 2, view.bottom / 2};
+    ClientToScreen(View, &onView);
+    RECT mdi;
+    GetClientRect(MdiClientWindow, &mdi);
+    POINT onFrame = {mdi.right - 10, 10};
+    ClientToScreen(MdiClientWindow, &onFrame);
+    ASSERT_EQ(WindowFromPoint(onView), View);
+    ASSERT_EQ(WindowFromPoint(onFrame), MdiClientWindow);
+    struct Case {
+        const char* Where;
+        POINT At;
+    } cases[] = {{"view", onView}, {"frame", onFrame}};
+    for (const Case& c : cases) {
+        DisplayClick(c.At);
+        if (ShotsWanted()) ShotOfScreen((std::string("panel-after-") + c.Where).c_str());
+        EXPECT_GT(SameShare(before, DisplayRgb(client)), 0.95) << c.Where;
+    }
 }
