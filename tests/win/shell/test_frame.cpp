@@ -552,6 +552,7 @@ protected:
     {
         MagnifierRelease();
         ModeZoom = 0;
+        PreferenceTable[PREF_UNSAVED_IMAGE].Value = 0;   // a changed image closes without a question
         Host.KeyDown = KeyDownSaved;
         HeldKeys = 0;
         FrameTest::TearDown();
@@ -689,6 +690,7 @@ TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
     WorkMethod = 1;
     AreaToolMode = AREA_RECT;
     CurrentOpId = 3186;
+    CloseDialogsWithOk();
     Drag(20, 20, 60, 50);
     ASSERT_TRUE(AreaShapePresent);
     ASSERT_EQ(Checksum(), Before);   // Draw First only selects
@@ -700,10 +702,11 @@ TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
     // Green of a pixel now and as it was made.
     auto at = [this](int32_t x, int32_t y) { return ImagePixel(Image, x, y)[1]; };
     auto made = [](int32_t x, int32_t y) { return Made(x, y, 1); };
-    EXPECT_EQ(at(5, 5), made(5, 5));      // outside the area
-    EXPECT_NE(at(40, 35), made(40, 35));  // inside
+    EXPECT_EQ(at(180, 140), made(180, 140));   // far outside the area
+    EXPECT_NE(at(25, 25), made(25, 25));       // inside
     ImageUnlock(Image);
     WorkMethod = 0;
+    EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
 }
 
 // The chronograph times loads, operations and renders while its window is closed, so that
