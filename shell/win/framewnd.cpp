@@ -505,36 +505,11 @@ static void PaletteChanged(HWND frame, HWND changer)
     if (changer != frame && PaletteBeep) MessageBeep(0);
 }
 
-// ---- Owned windows in front ----
-
-// Posted on activation: the stacking is settled by the time it arrives.
-enum { FRAME_RAISE_OWNED = WM_APP + 1 };
-
-// Wine's X11 driver raises only the window that comes first in its stacking and never
-// restacks the rest, so an activated frame ends up over the panel and dialogs it owns. They
-// are put in front again, lowest first, so that their order among themselves stays.
-static void RaiseOwnedWindows(HWND frame)
-{
-    HWND owned[64];
-    int count = 0;
-    for (HWND w = GetWindow(frame, GW_HWNDFIRST); w && count < 64; w = GetWindow(w, GW_HWNDNEXT))
-        if (GetWindow(w, GW_OWNER) == frame && IsWindowVisible(w)) owned[count++] = w;
-    while (count > 0) {
-        HWND w = owned[--count];
-        HWND after = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP;
-        SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    }
-}
-
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     int32_t x = (int16_t)LOWORD(lParam), y = (int16_t)HIWORD(lParam);
     switch (message) {
     case WM_CREATE: return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(window, FRAME_RAISE_OWNED, 0, 0);
-        break;
-    case FRAME_RAISE_OWNED: RaiseOwnedWindows(window); return 0;
     case WM_SIZE: FrameSize(window, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_PAINT: return FramePaint(window);
     case WM_CLOSE: return FrameClose();

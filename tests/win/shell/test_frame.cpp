@@ -30,7 +30,6 @@
 #include "services/shellstate.h"
 #include "services/winpos.h"
 #include "opframework/softbuttons.h"
-#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
@@ -47,7 +46,6 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
-#include "tests/win/unixtools.h"
 
 static char TestFolder[MAX_PATH];
 
@@ -787,86 +785,4 @@ TEST_F(FrameTest, BoxesInsideAModalDialogAreOwnedByIt)
     EXPECT_EQ(OwnerInside, OuterDialog);
     EXPECT_EQ(ActiveAfterBox, OuterDialog);
     EXPECT_EQ(ModalOwner(), FrameWindow);   // with no modal dialog up, the frame owns them
-}
-
-// ---- What the X display shows ----
-
-static void PumpFor(DWORD milliseconds)
-{
-    DWORD end = GetTickCount() + milliseconds;
-    MSG msg;
-    while ((LONG)(end - GetTickCount()) > 0) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchLoopMessage(&msg);
-        Sleep(10);
-    }
-}
-
-// The display's pixels in the screen rectangle, as ImageMagick reads them from the X server:
-// windows stacked as the display stacks them, not as Wine believes.
-static std::string DisplayRgb(const RECT& r)
-{
-    char crop[80];
-    snprintf(crop, sizeof crop, "%ldx%ld+%ld+%ld", (long)(r.right - r.left), (long)(r.bottom - r.top), (long)r.left,
-             (long)r.top);
-    return UnixOutput(std::string(TestFolder) + "\\", std::string("import -silent -window root -crop ") + crop +
-                                                          " +repage rgb:-");
-}
-
-// A click of the real mouse at the screen point, through the X server as a user's would come.
-static void DisplayClick(POINT p)
-{
-    char command[96];
-    snprintf(command, sizeof command, "xdotool mousemove %ld %ld click 1 && echo done", (long)p.x, (long)p.y);
-    UnixOutput(std::string(TestFolder) + "\\", command);
-    PumpFor(600);
-}
-
-static double SameShare(const std::string& a, const std::string& b)
-{
-    if (a.empty() || a.size() != b.size()) return 0;
-    size_t same = 0;
-    for (size_t i = 0; i < a.size(); i++) same += a[i] == b[i];
-    return (double)same / (double)a.size();
-}
-
-// The operation panel stays in front of the frame when the user clicks a view or the frame's
-// empty area: the display shows the same panel before and after.
-TEST_F(FrameViewTest, TheOperationPanelStaysInFrontAfterClicksOnAViewAndTheFrame)
-{
-    if (UnixOutput(std::string(TestFolder) + "\\", "command -v xdotool import >/dev/null && echo yes") != "yes\n")
-        GTEST_SKIP() << "xdotool and ImageMagick drive and read the display";
-    ShowOpControls = 1;
-    OpenOpPanel(0, 3182);
-    ASSERT_TRUE(OpPanelDialog && IsWindowVisible(OpPanelDialog));
-    // The panel in the frame's lower right, clear of the view and of the empty area clicked.
-    RECT frame, panel;
-    GetWindowRect(FrameWindow, &frame);
-    GetWindowRect(OpPanelDialog, &panel);
-    SetWindowPos(OpPanelDialog, nullptr, frame.right - (panel.right - panel.left) - 20,
-                 frame.bottom - (panel.bottom - panel.top) - 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpFor(600);
-    RECT client;
-    GetClientRect(OpPanelDialog, &client);
-    MapWindowPoints(OpPanelDialog, nullptr, (POINT*)&client, 2);
-    std::string before = DisplayRgb(client);
-    ASSERT_FALSE(before.empty());
-    RECT view;
-    GetClientRect(View, &view);
-    POINT onView = {view.right / 2, view.bottom / 2};
-    ClientToScreen(View, &onView);
-    RECT mdi;
-    GetClientRect(MdiClientWindow, &mdi);
-    POINT onFrame = {mdi.right - 10, 10};
-    ClientToScreen(MdiClientWindow, &onFrame);
-    ASSERT_EQ(WindowFromPoint(onView), View);
-    ASSERT_EQ(WindowFromPoint(onFrame), MdiClientWindow);
-    struct Case {
-        const char* Where;
-        POINT At;
-    } cases[] = {{"view", onView}, {"frame", onFrame}};
-    for (const Case& c : cases) {
-        DisplayClick(c.At);
-        if (ShotsWanted()) ShotOfScreen((std::string("panel-after-") + c.Where).c_str());
-        EXPECT_GT(SameShare(before, DisplayRgb(client)), 0.95) << c.Where;
-    }
 }
