@@ -80,6 +80,8 @@ int32_t SeqTypeOfExtension(const char* extension, int32_t type)
         while (i < n && extension[i] && tolower((unsigned char)extension[i]) == row.Extension[i]) i++;
         if (i < n) continue;
         if (row.Type == FILETYPE_GIFANIM && (type == FILETYPE_GIF || type == FILETYPE_GIFANIM)) return type;
+        // "Timeline: GIF=Animated" off: a sequence named .gif is written as numbered GIF frames.
+        if (row.Type == FILETYPE_GIFANIM && !PreferenceTable[PREF_TIMELINE_GIF_ANIMATED].Value) return FILETYPE_GIF;
         return row.Type;
     }
     return type;

@@ -394,7 +394,7 @@ static int Prepare(GenerationRun& run)
     run.CurrentFrame = TimeLineModel.CurrentFrame;
     run.Cursor = TimeLineCursor;
     run.UndoLevelsBefore = UndoLevels;
-    if (ShowChron) run.ChronoStart = ChronoBegin("Sequence");
+    run.ChronoStart = ChronoBegin("Sequence");
     if (HideOp) AnimHost.OpPanelHide();
     if (ActionView < 0 || ActionView >= ViewCount) ActionView = 0;
     run.Levels = TimeLineLevelCount();
@@ -565,7 +565,7 @@ static void Finish(GenerationRun& run)
         CurrentOpId = run.OpId;
     }
     if (UndoLevels != run.UndoLevelsBefore) UndoSetLevels(UndoLevels, run.UndoLevelsBefore);
-    if (ShowChron) ChronoEnd(run.ChronoStart, "Sequence");
+    ChronoEnd(run.ChronoStart, "Sequence");
     for (ImageRecord* image : run.Changed)
         if (IsOpenImage(image) && image->ChangeCount == 0) image->ChangeCount = 1;
     if (GifFramesLeftOut) {

@@ -240,7 +240,7 @@ void SheetGenerateSequence(void)
 {
     SheetRun run = {};
     run.Remote = RemoteCommandRunning != 0;
-    if (ShowChron) run.ChronoStart = ChronoBegin("Sequence");
+    run.ChronoStart = ChronoBegin("Sequence");
     if (HideOp) AnimHost.OpPanelHide();
     ClampActiveView();
     run.OpId = CurrentOpId;
@@ -278,7 +278,7 @@ void SheetGenerateSequence(void)
         CurrentOpId = run.OpId;
     }
     UndoSetLevels(UndoLevels, run.UndoLevelsBefore);
-    if (ShowChron) ChronoEnd(run.ChronoStart, "Sequence");
+    ChronoEnd(run.ChronoStart, "Sequence");
 }
 
 // ---- Perform and Preview ----
@@ -326,7 +326,7 @@ int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f
         return 0;
     }
     const char* title = perform ? "Perform" : "Preview";
-    int32_t chrono = ShowChron ? ChronoBegin(title) : 0;
+    int32_t chrono = ChronoBegin(title);
     ClampActiveView();
     int32_t currentFrame = TimeLineModel.CurrentFrame;
     OperationRunning = 1;
@@ -356,7 +356,7 @@ int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f
     TimeLineModel.CurrentFrame = currentFrame;
     OperationRunning = 0;
     SequenceGenerating = 0;
-    if (ShowChron) ChronoEnd(chrono, title);
+    ChronoEnd(chrono, title);
     SheetSetSelection(a0, f0, a1, f1);
     SheetPerforming = 0;
     return 0;

@@ -11,6 +11,7 @@ int32_t CoreSettingDefault(int id)
     switch (id) {
     case CORESET_SAVE_COMPRESS: return 1;
     case CORESET_JPEG_QUALITY: return 75;
+    case CORESET_REDUCE_LENS: return 1;
     default: return 0;
     }
 }

@@ -13,6 +13,7 @@ enum CoreSettingId {
     CORESET_SAVE_COMPRESS = 0,   // "SaveCompress", copied into new images
     CORESET_JPEG_QUALITY,        // "JPEGQuality", copied into new images
     CORESET_THUMBING,            // "Thumbing": messages of external modules only beep
+    CORESET_REDUCE_LENS,         // "Reduce = Lens": shrinking both sides decimates (else bilinear)
     CORESET_COUNT
 };
 

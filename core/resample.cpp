@@ -485,7 +485,9 @@ ImageRecord* ResampleImage(ImageRecord* source, int32_t width, int32_t height, i
 {
     if (!source || ImageLock(source)) return nullptr;
     ImageRecord* result;
-    if (source->Width > width && source->Height > height)
+    // Bilinear needs 3 x 3; a smaller source is decimated whatever the preference says.
+    int lens = CoreHooks.Setting(CORESET_REDUCE_LENS) || source->Width < 3 || source->Height < 3;
+    if (source->Width > width && source->Height > height && lens)
         result = DecimateImage(source, width, height, unused);
     else
         result = ResampleImageBilinear(source, width, height, unused);

@@ -367,9 +367,8 @@ static ImageRecord* Dispatch(char* path)
 
 ImageRecord* LoadImageFile(char* path)
 {
-    int32_t chronoStart = 0;
-    bool timed = ShowChron != 0;
-    if (timed) chronoStart = ChronoBegin("Load Image");
+    // Timed whether or not the chronograph is open: opening it shows the last timing.
+    int32_t chronoStart = ChronoBegin("Load Image");
     ImageRecord* image = ImportWithPlugins(path);
     if (!image) {
         if (LoadInProgress) {
@@ -380,7 +379,7 @@ ImageRecord* LoadImageFile(char* path)
             LoadInProgress = 0;
         }
     }
-    if (timed) ChronoEnd(chronoStart, "Load Image");
+    ChronoEnd(chronoStart, "Load Image");
     return image;
 }
 

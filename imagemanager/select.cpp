@@ -59,7 +59,12 @@ int FindFromTop(ImageManagerState* state)
     std::vector<ThumbEntry*> shown = ShownEntries(state);
     FindStart = state->TopRow * state->Columns;
     FindIndex = 0;
-    if (FindStart < 0 || FindStart >= (int32_t)shown.size()) return 0;
+    if (FindStart < 0) return 0;
+    // A first cell past the last entry walks them all: Find Next then starts past the end too.
+    if (FindStart >= (int32_t)shown.size()) {
+        FindIndex = (int32_t)shown.size();
+        return 0;
+    }
     return WalkForMatch(state, shown, FindStart, SearchBackwards != 0);
 }
 

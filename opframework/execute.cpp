@@ -54,7 +54,6 @@ struct ExecuteRun {
     int32_t View;
     const char* Name;           // the operation's name for the log and the chronograph
     int32_t ChronoStart;
-    int Timed;
     int Splatter;               // passes are splatter blobs
     int OverallWasRunning;      // an overall progress ran before: it is not ours to drive
     int32_t SavedSplatter;      // Make Area's switch, restored at the end
@@ -354,8 +353,8 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     run.Image = &held;
     run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";
     // Timing, the log and the alpha mode.
-    run.Timed = ShowChron != 0;
-    if (run.Timed) run.ChronoStart = ChronoBegin(run.Name);
+    // Timed whether or not the chronograph is open: opening it shows the last timing.
+    run.ChronoStart = ChronoBegin(run.Name);
     OpResizedImage = 0;
     OpHooks.RectOutlineForget();
     LogRun(run);
@@ -389,7 +388,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         RegionFromSelection(ActionImage);
         if (KeySampleRequest || SampleOnExecute) {
             OpHooks.SampleColours();
-            if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
+            ChronoEnd(run.ChronoStart, run.Name);
             KeySampleRequest = 0;
             SampleOnExecute = 0;
             return Leave(run, 0, 1);
@@ -405,7 +404,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         if (early) return r;
     }
     EndPasses(run);
-    if (run.Timed) ChronoEnd(run.ChronoStart, run.Name);
+    ChronoEnd(run.ChronoStart, run.Name);
     ImageRecord* shown = StillShown(run) ? ImageOfView(run.View) : nullptr;
     if (!shown) {
         result = 1;

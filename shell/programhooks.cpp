@@ -70,6 +70,7 @@ static int32_t SettingValue(int id)
     case CORESET_SAVE_COMPRESS: return SaveCompress;
     case CORESET_JPEG_QUALITY: return JPEGQuality;
     case CORESET_THUMBING: return Thumbing;
+    case CORESET_REDUCE_LENS: return PreferenceTable[PREF_REDUCE_LENS].Value;
     default: return CoreSettingDefault(id);
     }
 }

@@ -21,6 +21,7 @@
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
+#include "services/chrono.h"
 #include "services/currentop.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
@@ -291,11 +292,13 @@ static void RenderView(HWND window, int32_t i)
 {
     ViewTable[i].ViewRenderState = 1;
     ViewTable[i].NeedsRender = 0;
+    int32_t start = ChronoBegin("Render");
     int rendered = ViewInitDib(window);
     if (rendered)
         ViewDibToBitmap(window);
     else
         ViewPaint(window);
+    ChronoEnd(start, "Render");
     i = ViewIndexFromWindow(window);
     if (i < 0) return;
     ViewTable[i].ViewRenderState = 0;
@@ -440,9 +443,10 @@ static void FinishZoomDrag(HWND window, int32_t x, int32_t y)
     ZoomDragging = 0;
     ZoomMoveRect = 0;
     if (!MagnifierLatched) ZoomInPending = 0;
-    if (IsAltDown() || OneToOneOnRelease) {
+    if (IsAltDown() || OneToOneOnRelease || ZoomToOneToOne) {
         ViewSize1to1(window);
         OneToOneOnRelease = 0;
+        ZoomToOneToOne = 0;
     } else {
         ViewZoomInToRect(window, ZoomRect.Left, ZoomRect.Top, ZoomRect.Right, ZoomRect.Bottom);
     }
@@ -474,7 +478,8 @@ static void LeftDown(HWND window, LPARAM lParam)
         StartZoomDrag(window, x, y);
         return;
     }
-    if (ZoomTool) {
+    // A latched magnifier owns every click: no area starts and no operation runs.
+    if (ZoomTool || DeZoomTool || ZoomLock) {
         if (ZoomLock) ViewZoomOut(window);
         return;
     }
@@ -522,6 +527,8 @@ static void OtherDown(HWND window, UINT message, LPARAM lParam)
         ZoomLastY = PointY(lParam);
         return;
     }
+    // The release zooms out and never reaches the area tools: neither does the press.
+    if (ZoomLock) return;
     DisplayWinHooks.AreaMouse(window, message, lParam);
 }
 

@@ -128,6 +128,8 @@ static void OnInit(HWND dialog)
     ShowQuality(dialog);
     p.Accepted = 0;
     p.Dragging = 0;
+    // "JPEG Preview Autotest" off: the preview waits for the Test button.
+    p.LiveUpdate = PreferenceTable[PREF_JPEG_PREVIEW_AUTOTEST].Value ? 1 : 0;
     JpegPreviewReadout(dialog, 0, 0, 1, 1);
     if (p.LiveUpdate) Compress(dialog);
 }

@@ -272,6 +272,17 @@ static void PaneDoubleClick(ImageManagerState* state, LPARAM lParam, WPARAM keys
     SetFocus(PaneOf(state));
 }
 
+// Keys act on release; a release whose press went to another window (the Enter that closed
+// Find or Rename) is not the user's key for the pane.
+static uint8_t PaneKeyPressed[256];
+
+static void PaneKeyUp(ImageManagerState* state, WPARAM key)
+{
+    if (!PaneKeyPressed[key & 0xFF]) return;
+    PaneKeyPressed[key & 0xFF] = 0;
+    ImageManagerPaneKey(state, key);
+}
+
 LRESULT CALLBACK ImageManagerPaneWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ImageManagerState* state = ImageManagerStateOf(window, message, lParam);
@@ -285,7 +296,9 @@ LRESULT CALLBACK ImageManagerPaneWndProc(HWND window, UINT message, WPARAM wPara
     case WM_LBUTTONDOWN: ClickedEntry(state, lParam, wParam); SetFocus(window); return 0;
     case WM_LBUTTONDBLCLK: PaneDoubleClick(state, lParam, wParam); return 0;
     case WM_RBUTTONUP: ImageManagerPopupMenu(state, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)); return 0;
-    case WM_KEYUP: ImageManagerPaneKey(state, wParam); return 0;
+    case WM_SETFOCUS: memset(PaneKeyPressed, 0, sizeof PaneKeyPressed); break;
+    case WM_KEYDOWN: PaneKeyPressed[wParam & 0xFF] = 1; return 0;
+    case WM_KEYUP: PaneKeyUp(state, wParam); return 0;
     case WM_COMMAND: ImageManagerPaneCommand(state, LOWORD(wParam)); return 0;
     default: break;
     }

@@ -16,6 +16,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/exchange.h"
+#include "services/settings.h"
 #include "services/shellmsg.h"
 
 int32_t ScalePercentX = 100;
@@ -64,7 +65,7 @@ static int SizeAccepted(double nw, double nh)
         ShowNumberedMessage(70, 0);
         return 0;
     }
-    if (!SequenceGenerating && nw * nh * 4 > SCALE_ASK_BYTES &&
+    if (!SequenceGenerating && PreferenceTable[PREF_RESULT_VERY_LARGE].Value && nw * nh * 4 > SCALE_ASK_BYTES &&
         !AskOption("This image will be larger than 10 Megabytes.  This is a very large image.  Do you wish to continue?",
                    "this operation will be aborted."))
         return 0;

@@ -17,4 +17,5 @@ int16_t LayoutReady;
 int32_t DraggedOp;
 int16_t MagnifierLatched;
 int16_t ZoomInPending;
+int16_t ZoomToOneToOne;
 HWND ChronographWindow;

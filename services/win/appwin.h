@@ -35,5 +35,6 @@ extern int16_t LayoutReady;
 extern int32_t DraggedOp;             // op id dragged out of the op bar; -1 opens the caddy only
 extern int16_t MagnifierLatched;
 extern int16_t ZoomInPending;
+extern int16_t ZoomToOneToOne;        // the pending zoom-in goes to 1:1; the view reads and clears it
 extern HWND ChronographWindow;
 

@@ -10,9 +10,32 @@
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 
+static int OwnedByFrame(HWND window)
+{
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == FrameWindow) return 1;
+    return 0;
+}
+
+static int CanOwn(HWND window)
+{
+    return window && OwnedByFrame(window) && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+HWND ModalOwner(void)
+{
+    if (!FrameWindow || IsWindowEnabled(FrameWindow)) return FrameWindow;
+    if (CanOwn(GetActiveWindow())) return GetActiveWindow();
+    // Not active (another program has the focus): the frontmost dialog that the frame owns,
+    // passing over the always-on-top tool windows.
+    for (HWND w = GetWindow(FrameWindow, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (CanOwn(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return w;
+    return FrameWindow;
+}
+
 INT_PTR RunModalDialog(DLGPROC procedure, const char* templateName)
 {
-    return DialogBoxParamA(AppInstance, templateName, FrameWindow, procedure, 0);
+    return DialogBoxParamA(AppInstance, templateName, ModalOwner(), procedure, 0);
 }
 
 int SetDialogItemLong(HWND dialog, int control, int32_t value)
@@ -188,19 +211,19 @@ static int WinRunMessageDialog(int kind)
 
 static int WinConfirmOverwrite(const char* fileName)
 {
-    return (int)DialogBoxParamA(AppInstance, "OverDlg", FrameWindow, OverDlgProc, (LPARAM)fileName);
+    return (int)DialogBoxParamA(AppInstance, "OverDlg", ModalOwner(), OverDlgProc, (LPARAM)fileName);
 }
 
 static int WinMessageBox(const char* text, const char* caption, int icon)
 {
     static const UINT Icons[] = {MB_ICONERROR, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONQUESTION};
     UINT style = MB_OK | (icon >= 0 && icon < 4 ? Icons[icon] : MB_ICONERROR);
-    return MessageBoxA(FrameWindow, text, caption, style);
+    return MessageBoxA(ModalOwner(), text, caption, style);
 }
 
 static int WinAskYesNo(const char* text, const char* caption)
 {
-    return MessageBoxA(FrameWindow, text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
+    return MessageBoxA(ModalOwner(), text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
 }
 
 static int WinBeep(void)

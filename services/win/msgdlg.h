@@ -5,7 +5,10 @@
 
 struct PlatformFacts;
 
-// Runs a modal dialog from the program's resources, owned by the frame window.
+// The owner of a modal dialog or box: the frame, or, while a modal dialog holds the frame
+// disabled, that dialog, so that closing the box hands the activation back to it.
+HWND ModalOwner(void);
+// Runs a modal dialog from the program's resources, owned by ModalOwner.
 INT_PTR RunModalDialog(DLGPROC procedure, const char* templateName);
 int SetDialogItemLong(HWND dialog, int control, int32_t value);
 

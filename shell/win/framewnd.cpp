@@ -54,7 +54,7 @@ void FrameStateReset(void)
     RepeatButton = 0;
     DraggedOp = 0;
     SavedDragCursor = nullptr;
-    MagnifierLatched = ZoomInPending = ZoomOutPending = CaptureTimerArmed = 0;
+    MagnifierLatched = ZoomInPending = ZoomOutPending = ZoomToOneToOne = CaptureTimerArmed = 0;
     MenuCommandsReset();
 }
 
@@ -356,10 +356,8 @@ static void LeftDown(HWND frame, int32_t x, int32_t y)
         ToolbarButtonCommand(frame, PressedButton);
         SetTimer(frame, TIMER_OP_BAR_REPEAT, 500, nullptr);
     }
-    if (MagnifierLatched) {
-        ZoomInPending = ZoomOutPending = 0;
-        SetSoftButtonState(frame, 9722, 0);
-    }
+    // Any other button unlatches the magnifier whole; 9722 itself toggles it on release.
+    if (MagnifierLatched && PressedButton != 9722) MagnifierRelease();
 }
 
 static void DropOperation(HWND frame, int32_t x, int32_t y)

@@ -157,6 +157,7 @@ int KeystrokeDispatch(int up, int32_t key, HWND window)
         if (!up) TextEntryKey(key);
         return 0;
     }
+    if (key == VK_SHIFT) MagnifierShiftKey(up);
     if (up && key != KEY_ENTER) return 0;
     int sequence = KeySequenceAdvance(key);
     if (sequence == KEYSEQ_TAKEN) return 0;
@@ -623,10 +624,12 @@ static int ArmZoomClick(int out)
     HCURSOR cursor = LoadCursorA(AppInstance, out ? "CDeMag" : "CMag");
     HCURSOR previous = SetCursor(cursor ? cursor : LoadCursorA(nullptr, (LPCSTR)IDC_CROSS));
     if (!SavedDragCursor) SavedDragCursor = previous;
-    if (out)
+    if (out) {
         ZoomOutPending = 1;
-    else
+    } else {
         ZoomInPending = 1;
+        ZoomToOneToOne = 0;
+    }
     return 0;
 }
 

@@ -614,14 +614,10 @@ static int CmdJpegChroma(HWND, int32_t)
     return 0;
 }
 
-static int CmdModalZoom(HWND frame, int32_t id)
+static int CmdModalZoom(HWND, int32_t id)
 {
     Toggle(&ModeZoom, id);
-    if (MagnifierLatched) {
-        MagnifierLatched = 0;
-        ZoomInPending = ZoomOutPending = 0;
-        SetSoftButtonState(frame, 9722, 0);
-    }
+    MagnifierRelease();
     return 0;
 }
 

@@ -144,6 +144,8 @@ void OpBarSelectOp(int32_t oldOpId, int32_t newOpId);
 void OpBarScrollToFirst(void);          // makes OpBarFirst the first operation shown
 int32_t OpBarOffsetFor(int32_t first);  // the scroll offset that shows operation `first` first
 int ToolbarButtonCommand(HWND window, int32_t id);
+void MagnifierRelease(void);            // unlatches the magnifier: tools disarmed, button up
+void MagnifierShiftKey(int up);         // Shift with the latched zoom tool swaps in the zoom-out tool
 int QuickReferenceOpen(void);
 int KeystrokeDispatch(int up, int32_t key, HWND window);
 // A key pressed with Alt held (WM_SYSKEYDOWN) and the character it makes (WM_SYSCHAR): 1 when

@@ -16,6 +16,8 @@
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "animation/animwindows.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
 #include "animation/win/animwin.h"
 #include "imagemanager/win/imwin.h"
 #include "opframework/execute.h"
@@ -29,7 +31,6 @@ int32_t OpBarButtonWidth = 36;
 int32_t OpBarGroupIds[OP_BAR_MAX_GROUPS];
 int32_t OpBarGroupFirst[OP_BAR_MAX_GROUPS];
 int32_t OpBarGroupCount;
-int16_t ZoomToOneToOne;
 
 enum { OP_BAR_BACK = 3090, OP_BAR_FORWARD = 3091, GROUP_GAP = 8 };
 
@@ -148,16 +149,54 @@ static void CancelZoom(void)
     SavedDragCursor = nullptr;
     ReleaseCapture();
     ZoomInPending = ZoomOutPending = 0;
+    ZoomToOneToOne = 0;
+}
+
+// Latched with Alt the magnifier zooms out; Shift only borrows the zoom-out tool meanwhile.
+static int16_t LatchedOut;
+
+// While latched the views keep their zoom tool armed after every zoom and zoom out on the
+// right button, so no click in a view falls through to the area tools.
+static void Latch(int out)
+{
+    MagnifierLatched = 1;
+    LatchedOut = (int16_t)out;
+    ZoomLock = 1;
+    ZoomTool = out ? 0 : 1;
+    DeZoomTool = out ? 1 : 0;
+    SetSoftButtonState(FrameWindow, 9722, 2);
+}
+
+void MagnifierRelease(void)
+{
+    if (!MagnifierLatched) return;
+    MagnifierLatched = 0;
+    LatchedOut = 0;
+    ZoomLock = 0;
+    ZoomTool = 0;
+    DeZoomTool = 0;
+    CancelZoom();
+    SetSoftButtonState(FrameWindow, 9722, 0);
+}
+
+void MagnifierShiftKey(int up)
+{
+    if (!ZoomLock || LatchedOut) return;
+    if (!up && ZoomTool) {
+        DeZoomTool = 1;
+        ZoomTool = 0;
+    } else if (up && DeZoomTool) {
+        DeZoomTool = 0;
+        ZoomTool = 1;
+    }
 }
 
 static void Magnifier(void)
 {
-    int alt = GetKeyState(VK_MENU) < 0;
+    int alt = IsAltDown();
     int zoomIn = !SoftButtonReleaseHalf;
     if (ModeZoom && MagnifierLatched) {
-        MagnifierLatched = 0;
-        CancelZoom();
-        SetSoftButtonState(FrameWindow, 9722, 0);
+        MagnifierRelease();
         return;
     }
     if (ImageCount <= 0) {
@@ -169,14 +208,14 @@ static void Magnifier(void)
         return;
     }
     if (ModeZoom) {
-        MagnifierLatched = 1;
-        SetSoftButtonState(FrameWindow, 9722, 2);
         if (alt) {
+            Latch(1);
             if (ZoomInPending)
                 CancelZoom();
             else
                 ArmZoom(0, 0);
         } else {
+            Latch(0);
             ArmZoom(1, 0);
         }
         return;
@@ -194,6 +233,9 @@ static void ApplyToLastArea(void)
     static int16_t running;
     if (running || !ActiveViewWindow) return;
     running = 1;
+    // The mask is built again for the chosen operation: its fill rule and box margin differ.
+    int32_t view = ViewIndexFromWindow(ActiveViewWindow);
+    if (AreaShapePresent && view >= 0 && ViewTable[view].Image) StartAreaSelection(ActiveViewWindow, view, 0);
     RunOperationOnView((HWND)ActiveViewWindow, ActiveViewIndex);
     running = 0;
 }

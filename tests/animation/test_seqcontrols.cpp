@@ -59,6 +59,12 @@ TEST_F(SeqControlsTest, ExtensionsNameTypes)
     };
     for (const auto& c : cases) EXPECT_EQ(SeqTypeOfExtension(c.Extension, c.Before), c.After) << c.Extension;
 
+    // "Timeline: GIF=Animated" off: "gif" names numbered GIF frames; a GIF type chosen stays.
+    PreferenceTable[PREF_TIMELINE_GIF_ANIMATED].Value = 0;
+    EXPECT_EQ(SeqTypeOfExtension("gif", FILETYPE_PNG), FILETYPE_GIF);
+    EXPECT_EQ(SeqTypeOfExtension("gif", FILETYPE_GIFANIM), FILETYPE_GIFANIM);
+    PreferenceTable[PREF_TIMELINE_GIF_ANIMATED].Value = 1;
+
     // A changed type takes its default depth; the same type keeps the depth there is.
     int32_t type = FILETYPE_JPEG, depth = SAVEDEPTH_LOSSY;
     EXPECT_EQ(SeqApplyExtension("png", &type, &depth), 1);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
@@ -177,6 +178,31 @@ TEST_F(ResampleTest, ShrinkingOneSideOnlyUsesBilinear)
     }
     EXPECT_EQ(source->LockCount, 0);
     for (ImageRecord* image : {source, bilinear, decimated, oneSide, bothSides}) ImageDestroy(image);
+}
+
+static int32_t ReduceLensOff(int id)
+{
+    return id == CORESET_REDUCE_LENS ? 0 : CoreSettingDefault(id);
+}
+
+// With the preference "Reduce = Lens" off, shrinking both sides resamples bilinearly too,
+// except for sources too small for bilinear sampling.
+TEST_F(ResampleTest, ReduceLensOffShrinksBilinearly)
+{
+    ImageRecord* source = MakeImage(100, 50, Pattern);
+    ImageRecord* tiny = MakeImage(2, 2, Pattern);
+    ASSERT_EQ(ImageLock(source), 0);
+    ImageRecord* bilinear = ResampleImageBilinear(source, 40, 20, 0);
+    ImageUnlock(source);
+    CoreHooks.Setting = ReduceLensOff;
+    ImageRecord* bothSides = ResampleImage(source, 40, 20, 0);
+    ImageRecord* tinyShrunk = ResampleImage(tiny, 1, 1, 0);
+    CoreHooks.Setting = CoreSettingDefault;
+    ASSERT_TRUE(bilinear && bothSides);
+    for (int k = 0; k < 4; k++) EXPECT_EQ(Channel(bothSides, k), Channel(bilinear, k)) << k;
+    ASSERT_NE(tinyShrunk, nullptr);
+    EXPECT_EQ(tinyShrunk->Width, 1);
+    for (ImageRecord* image : {source, tiny, bilinear, bothSides, tinyShrunk}) ImageDestroy(image);
 }
 
 TEST_F(ResampleTest, QuietVariantScalesAlphaByTheMask)

@@ -240,6 +240,16 @@ TEST_F(ImageManagerTest, FindWithoutMatchClearsTheSelectionAndFindNextKeepsTheLa
     snprintf(State->FindPattern, sizeof State->FindPattern, "n3.png");
     EXPECT_EQ(FindFromTop(State), 1);
     EXPECT_EQ(FindIndex, 2);
+
+    // A first cell past the last entry (End): Find walks them all and finds nothing, and
+    // Find Next either way starts past the end and finds nothing either.
+    State->TopRow = 4;
+    snprintf(State->FindPattern, sizeof State->FindPattern, "N*");
+    EXPECT_EQ(FindFromTop(State), 0);
+    EXPECT_EQ(FindIndex, 5);
+    EXPECT_EQ(FindNextImage(State, 0), 0);
+    EXPECT_EQ(FindNextImage(State, 1), 0);
+    EXPECT_TRUE(Selected().empty());
 }
 
 TEST_F(ImageManagerTest, SelectMatchingSelectsEveryMatchAndShowsTheFirst)

@@ -240,18 +240,30 @@ static bool OiioStored(const std::string& file, int alpha, Bytes* rgba)
     return true;
 }
 
-// ImageMagick 6.9's PIX reader drops every image it read and OpenImageIO has none, so the
-// Alias files are judged by GraphicsMagick and by our own reader.
-TEST_F(SaversTest, AliasDecodesInGraphicsMagick)
+static bool FfmpegAliasRgba(const std::string& file, Bytes* rgba)
 {
-    if (!HaveTool("/usr/bin/gm")) GTEST_SKIP() << "GraphicsMagick decodes the file";
+    if (!HaveTool("/usr/bin/ffmpeg")) return false;
+    std::string png = TempPath(".png");
+    bool ok = ToolRgba("/usr/bin/ffmpeg -v error -y -f alias_pix -i '" + file + "' '" + png + "'", png, rgba);
+    remove(png.c_str());
+    return ok;
+}
+
+// ImageMagick 6.9's PIX reader drops every image it read and OpenImageIO has none, so the
+// Alias files are judged by GraphicsMagick, ffmpeg and our own reader: runs stored blue,
+// green, red come back in their colours in all three.
+TEST_F(SaversTest, AliasDecodesInGraphicsMagickAndFfmpeg)
+{
+    if (!HaveTool("/usr/bin/gm") || !HaveTool("/usr/bin/ffmpeg")) GTEST_SKIP() << "GraphicsMagick and ffmpeg";
     ImageRecord* image = MakeImage(61, 17, Varied);
     Bytes ours = ImageRgba(image);
     std::string path = Temp(".pix");
     ASSERT_EQ(WriteAliasPix(path.c_str(), image), 0);
     Bytes theirs;
     ASSERT_TRUE(GmRgba(path, &theirs));
-    EXPECT_EQ(Differences(ours, theirs, 3), 0u);
+    EXPECT_EQ(Differences(ours, theirs, 3), 0u) << "GraphicsMagick";
+    ASSERT_TRUE(FfmpegAliasRgba(path, &theirs));
+    EXPECT_EQ(Differences(ours, theirs, 3), 0u) << "ffmpeg";
     ImageRecord* back = LoadPath(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Differences(ours, ImageRgba(back), 3), 0u);

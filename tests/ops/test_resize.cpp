@@ -14,6 +14,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
+#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
@@ -409,6 +410,37 @@ TEST_F(ResizeTest, SPercentRefusesTooSmallAndOversizedResultsWithoutAsking)
         if (c.Message) EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message});
         else EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{c.Box});
     }
+}
+
+static int VeryLargeQuestions;
+
+static int DeclineVeryLarge(const char*, const char*)
+{
+    VeryLargeQuestions++;
+    return 0;
+}
+
+// "Result Very Large" decides whether a result above 10 Megabytes is asked about: on, the
+// question comes and No stops the scaling; off, the image is scaled without a question.
+TEST_F(ResizeTest, ResultVeryLargeAsksOnlyWhileThePreferenceIsOn)
+{
+    struct Case {
+        int32_t Preference;
+        int Questions;
+        int32_t Width;
+    } cases[] = {{1, 1, 100}, {0, 0, 1700}};
+    for (const Case& c : cases) {
+        SetUp();
+        Host.AskYesNo = DeclineVeryLarge;
+        VeryLargeQuestions = 0;
+        PreferenceTable[PREF_RESULT_VERY_LARGE].Value = c.Preference;
+        int32_t view = MakeView(100, 100, Pattern);
+        ScalePercentX = ScalePercentY = 1700, ScalePercentPriority = 3, SPercentInPlace = 1;   // 1700^2 x 4 > 10 MB
+        Run(3242, view);
+        EXPECT_EQ(VeryLargeQuestions, c.Questions) << c.Preference;
+        EXPECT_EQ(ImageOf(view)->Width, c.Width) << c.Preference;
+    }
+    PreferenceTable[PREF_RESULT_VERY_LARGE].Value = 1;
 }
 
 TEST_F(ResizeTest, SPixelRunsWithAtLeastFourAndKeepsMaskedOutPixelsTransparent)

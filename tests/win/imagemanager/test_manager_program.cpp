@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/fileops.h"
@@ -202,9 +203,11 @@ protected:
         UpdateWindow(Pane());
         Pump();
     }
-    void KeyUp(WPARAM key, int held = 0)
+    // The pane acts on the release of a key it saw pressed.
+    void Key(WPARAM key, int held = 0)
     {
         HeldKeys() = held;
+        SendMessageA(Pane(), WM_KEYDOWN, key, 0);
         SendMessageA(Pane(), WM_KEYUP, key, 0);
         HeldKeys() = 0;
         UpdateWindow(Pane());
@@ -347,25 +350,39 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     ASSERT_GT(m->Columns, 1);
     ASSERT_GT(m->Rows, 1);
     EXPECT_EQ(m->Scroll.Maximum, PhotoCount / m->Columns);
-    KeyUp(VK_END);
+    Key(VK_END);
     EXPECT_EQ(m->TopRow, m->Scroll.Maximum);
-    KeyUp(VK_HOME);
+    Key(VK_HOME);
     EXPECT_EQ(m->TopRow, 0);
-    KeyUp(VK_DOWN);
+    Key(VK_DOWN);
     EXPECT_EQ(m->TopRow, 1);
-    KeyUp(VK_UP);
+    Key(VK_UP);
     EXPECT_EQ(m->TopRow, 0);
 
     // ---- Find (key F), Find Next (F3, with Shift backwards), Select Matching (key S) ----
     Script = {{"Enter Pattern to Match to find an image", IDC_TV_EDIT, "PHOTO1?.png", 0, IDOK, {}}};
-    KeyUp('F');
+    Key('F');
     EXPECT_EQ(Selected(), std::vector<std::string>{"photo10.png"});
-    KeyUp(VK_F3);
+    Key(VK_F3);
     EXPECT_EQ(Selected(), std::vector<std::string>{"photo11.png"});
-    KeyUp(VK_F3, 1 << HOSTKEY_SHIFT);
+    Key(VK_F3, 1 << HOSTKEY_SHIFT);
     EXPECT_EQ(Selected(), std::vector<std::string>{"photo10.png"});
+    // The release of the Enter that closed Find reaches the pane: it opens nothing.
+    int32_t images = ImageCount;
+    SendMessageA(Pane(), WM_KEYUP, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(ImageCount, images);
+    // End, then Find: the first cell shown lies past the last entry; nothing is found, and
+    // Find Next finds nothing after it either.
+    Key(VK_END);
+    Script = {{"Enter Pattern to Match to find an image", IDC_TV_EDIT, "photo0[12].png", 0, IDOK, {}}};
+    Key('F');
+    EXPECT_TRUE(Selected().empty());
+    Key(VK_F3);
+    EXPECT_TRUE(Selected().empty());
+    Key(VK_HOME);
     Script = {{"Enter Pattern to Match to select image(s)", IDC_TV_EDIT, "photo0[1-3]*|PHOTO20.png", 0, IDOK, {}}};
-    KeyUp('S');
+    Key('S');
     EXPECT_EQ(Selected(), (std::vector<std::string>{"photo01.png", "photo02.png", "photo03.png", "photo20.png"}));
 
     // ---- Filter ----
@@ -399,7 +416,7 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     Click(0, 0);
     ASSERT_EQ(Selected(), std::vector<std::string>{"photo20.png"});
     Script = {{"Destroy Selected Image(s)", 0, nullptr, 0, IDYES, {}}};
-    KeyUp(VK_DELETE);
+    Key(VK_DELETE);
     EXPECT_FALSE(FileThere(Pics + "\\photo20.png"));
     EXPECT_FALSE(FileThere(Pics + "\\vozavevo\\photo20.png.jpg"));
     EXPECT_EQ(Title(), Shown(PhotoCount - 1));

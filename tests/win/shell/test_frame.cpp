@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,15 @@
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "display/views.h"
+#include "imagefiles/loadimage.h"
+#include "services/chrono.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "opframework/opstate.h"
+#include "ops/colour/colourops.h"
+#include "services/currentop.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
@@ -500,4 +511,278 @@ TEST_F(FrameTest, GarbageSettingsStartWithCorrectedValues)
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
     EXPECT_TRUE(Checked(3027));
     EXPECT_EQ(CloseAndRunLoop(), 0);
+}
+
+// ---- A view in the frame: the magnifier and Draw First ----
+
+static int HeldKeys;   // bit per HostKey that the fake key state reports held
+
+static int FakeKeyState(int key)
+{
+    return (HeldKeys >> key) & 1;
+}
+
+class FrameViewTest : public FrameTest {
+protected:
+    static uint8_t Made(int32_t x, int32_t y, int c) { return (uint8_t)(x * 7 + y * 13 + c * 50); }
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        HeldKeys = 0;
+        ASSERT_EQ(Start(""), 1);
+        // After the start, which fills the host table with the real key state.
+        KeyDownSaved = Host.KeyDown;
+        Host.KeyDown = FakeKeyState;
+        ImageRecord* image = ImageCreate(200, 150, "test");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(ImageLock(image), 0);
+        for (int32_t y = 0; y < image->Height; y++)
+            for (int32_t x = 0; x < image->Width; x++)
+                for (int c = 0; c < 4; c++) ImagePixel(image, x, y)[c] = Made(x, y, c);
+        ImageUnlock(image);
+        snprintf(image->Name, sizeof image->Name, "%s", "zoomed");
+        ASSERT_EQ(ImageAddAndView(image, 1), 0);
+        Image = image;
+        View = (HWND)ViewTable[ViewCount - 1].Window;
+        Before = Checksum();
+    }
+    void TearDown() override
+    {
+        MagnifierRelease();
+        ModeZoom = 0;
+        PreferenceTable[PREF_UNSAVED_IMAGE].Value = 0;   // a changed image closes without a question
+        Host.KeyDown = KeyDownSaved;
+        HeldKeys = 0;
+        FrameTest::TearDown();
+    }
+    uint64_t Checksum()
+    {
+        uint64_t sum = 0;
+        if (ImageLock(Image) != 0) return 0;
+        for (int32_t k = 0; k < Image->Width * Image->Height * 4; k++) sum = sum * 31 + Image->Pixels[k];
+        ImageUnlock(Image);
+        return sum;
+    }
+    int16_t Zoomed() { return ViewTable[ViewIndexFromWindow((HostWindow)View)].Zoomed; }
+    SIZE Client()
+    {
+        RECT r = {};
+        GetClientRect(View, &r);
+        return {r.right, r.bottom};
+    }
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        SendMessageA(View, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(View, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+        SendMessageA(View, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(View, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    }
+    void Click(UINT down, UINT up, int32_t x, int32_t y)
+    {
+        SendMessageA(View, down, 0, MAKELPARAM(x, y));
+        SendMessageA(View, up, 0, MAKELPARAM(x, y));
+    }
+    // A right click on the frame while it holds the mouse, over the middle of the view.
+    void RightClickFrameOverView()
+    {
+        RECT r;
+        GetClientRect(View, &r);
+        POINT p = {r.right / 2, r.bottom / 2};
+        MapWindowPoints(View, FrameWindow, &p, 1);
+        SendMessageA(FrameWindow, WM_RBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+        SendMessageA(FrameWindow, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    void PressMagnifier(int held)
+    {
+        HeldKeys = held;
+        SoftButtonReleaseHalf = 0;
+        ToolbarButtonCommand(FrameWindow, 9722);
+        HeldKeys = 0;
+    }
+
+    int (*KeyDownSaved)(int) = nullptr;
+    ImageRecord* Image = nullptr;
+    HWND View = nullptr;
+    uint64_t Before = 0;
+};
+
+// Latched, the magnifier keeps zooming on every drag, zooms out on the right button of the
+// view and of the frame, and never lets a drag fall through to the area tools.
+TEST_F(FrameViewTest, LatchedZoomsOutOnRightClicksAndNeverRunsTheOperation)
+{
+    ModeZoom = 1;
+    PressMagnifier(0);
+    ASSERT_TRUE(MagnifierLatched);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 1);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    Drag(20, 20, 90, 70);
+    EXPECT_EQ(Zoomed(), 1);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 40, 40);
+    RightClickFrameOverView();
+    EXPECT_EQ(Zoomed(), 2);
+    Drag(30, 30, 100, 80);
+    EXPECT_EQ(Zoomed(), 1);
+    EXPECT_TRUE(MagnifierLatched);
+    EXPECT_EQ(Checksum(), Before);
+    ToolbarButtonCommand(FrameWindow, 9722);
+    EXPECT_FALSE(MagnifierLatched);
+    EXPECT_FALSE(ZoomLock);
+    EXPECT_FALSE(ZoomTool);
+}
+
+// Shift with the latched zoom tool swaps in the zoom-out tool until it is let go; latched
+// with Alt the magnifier zooms out on every click.
+TEST_F(FrameViewTest, ShiftWithTheLatchedZoomToolZoomsOut)
+{
+    ModeZoom = 1;
+    PressMagnifier(0);
+    Drag(10, 10, 80, 60);
+    ASSERT_EQ(Zoomed(), 1);
+    HeldKeys = 1 << HOSTKEY_SHIFT;
+    SendMessageA(View, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(DeZoomTool, 1);
+    EXPECT_EQ(ZoomTool, 0);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    HeldKeys = 0;
+    SendMessageA(View, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(DeZoomTool, 0);
+    EXPECT_EQ(ZoomTool, 1);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 1);
+
+    ToolbarButtonCommand(FrameWindow, 9722);
+    PressMagnifier(1 << HOSTKEY_ALT);
+    ASSERT_TRUE(MagnifierLatched);
+    EXPECT_EQ(DeZoomTool, 1);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, 40, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    Drag(10, 10, 80, 60);
+    EXPECT_EQ(Zoomed(), 2);
+    EXPECT_EQ(Checksum(), Before);
+}
+
+// Alt on the magnifier button asks for 1:1, whether or not Alt is still held on release.
+TEST_F(FrameViewTest, AltOnTheButtonSizesTheViewOneToOne)
+{
+    SendMessageA(View, WM_KEYDOWN, '5', 0);   // half size first
+    ASSERT_LT(Client().cx, 200);
+    PressMagnifier(1 << HOSTKEY_ALT);
+    ASSERT_TRUE(ZoomInPending);
+    Drag(10, 10, 60, 40);
+    EXPECT_EQ(Zoomed(), 0);
+    EXPECT_EQ(Client().cx, 200);
+    EXPECT_EQ(Client().cy, 150);
+    // The next zoom without Alt zooms into its rectangle again.
+    PressMagnifier(0);
+    Drag(10, 10, 60, 40);
+    EXPECT_EQ(Zoomed(), 1);
+}
+
+// Under Draw First, choosing an operation builds the area last drawn again for it and applies
+// it there: the area's box and fill rule follow the operation now chosen.
+TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
+{
+    WorkMethod = 1;
+    AreaToolMode = AREA_RECT;
+    CurrentOpId = 3186;
+    CloseDialogsWithOk();
+    Drag(20, 20, 60, 50);
+    ASSERT_TRUE(AreaShapePresent);
+    ASSERT_EQ(Checksum(), Before);   // Draw First only selects
+    BrightnessAmount = 100;
+    ToolbarButtonCommand(FrameWindow, 3182);
+    EXPECT_EQ(CurrentOpId, 3182);
+    EXPECT_EQ(ApplyOpId, 3182);
+    ASSERT_EQ(ImageLock(Image), 0);
+    // Green of a pixel now and as it was made.
+    auto at = [this](int32_t x, int32_t y) { return ImagePixel(Image, x, y)[1]; };
+    auto made = [](int32_t x, int32_t y) { return Made(x, y, 1); };
+    EXPECT_EQ(at(180, 140), made(180, 140));   // far outside the area
+    EXPECT_NE(at(25, 25), made(25, 25));       // inside
+    ImageUnlock(Image);
+    WorkMethod = 0;
+    EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
+}
+
+// The chronograph times loads, operations and renders while its window is closed, so that
+// opening it shows the last timing.
+TEST_F(FrameViewTest, TheChronographTimesWorkWhileItsWindowIsClosed)
+{
+    ASSERT_EQ(ShowChron, 0);
+    ASSERT_EQ(ChronographWindow, nullptr);
+    struct Case {
+        const char* Action;
+        std::function<void()> Work;
+    } cases[] = {
+        {"Render", [this] {
+             ViewTable[ViewIndexFromWindow((HostWindow)View)].NeedsRender = 1;
+             InvalidateRect(View, nullptr, FALSE);
+             UpdateWindow(View);
+         }},
+        {"Load Image", [] {
+             std::string path = InTestFolder("timed.bmp");
+             ASSERT_TRUE(WriteBmpFixture(path, 4, 4, [](int32_t, int32_t) { return FixtureRgb{1, 2, 3}; }));
+             ImageRecord* loaded = LoadImageFile(&path[0]);
+             ASSERT_NE(loaded, nullptr);
+             ImageDestroy(loaded);
+             DeleteFileA(path.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        ChronoAction[0] = ChronoElapsedText[0] = 0;
+        c.Work();
+        EXPECT_STREQ(ChronoAction, c.Action);
+        EXPECT_EQ(strlen(ChronoElapsedText), 12u) << c.Action;   // "00:00:00.000"
+    }
+    SendMessageA(FrameWindow, WM_COMMAND, 119, 0);
+    ASSERT_NE(ChronographWindow, nullptr);
+    EXPECT_STREQ(ChronoAction, "Load Image");
+    SendMessageA(FrameWindow, WM_COMMAND, 119, 0);
+}
+
+// ---- Boxes shown from inside a modal dialog ----
+
+static HWND OuterDialog;       // the modal dialog the box is shown from
+static HWND OwnerInside;       // ModalOwner while the dialog runs
+static HWND ActiveAfterBox;    // the active window once the box was gone
+
+static void CALLBACK CloseNestedBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = FindThreadDialog("Nested", OuterDialog);
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+static INT_PTR CALLBACK OuterDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        OuterDialog = dialog;
+        SetTimer(dialog, 1, 50, nullptr);   // once the dialog shows
+        return TRUE;
+    }
+    if (message != WM_TIMER) return FALSE;
+    KillTimer(dialog, 1);
+    SetTimer(nullptr, 0, 30, CloseNestedBox);
+    OwnerInside = ModalOwner();
+    Host.MessageBox("A box from inside a dialog", "Nested", HOSTICON_INFO);
+    ActiveAfterBox = GetActiveWindow();
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+// A box shown while a modal dialog runs is owned by that dialog, so closing it gives the
+// activation back to the dialog instead of raising the frame over it.
+TEST_F(FrameTest, BoxesInsideAModalDialogAreOwnedByIt)
+{
+    ASSERT_EQ(Start(""), 1);
+    OuterDialog = OwnerInside = ActiveAfterBox = nullptr;
+    RunModalDialog(OuterDlgProc, "MessRC");
+    ASSERT_NE(OuterDialog, nullptr);
+    EXPECT_EQ(OwnerInside, OuterDialog);
+    EXPECT_EQ(ActiveAfterBox, OuterDialog);
+    EXPECT_EQ(ModalOwner(), FrameWindow);   // with no modal dialog up, the frame owns them
 }

@@ -124,6 +124,32 @@ TEST_F(JpegPreviewDialogTest, CancelKeepsTheChosenQualityForNextTimeAndCleansUp)
     EXPECT_STREQ(image->FileName, "");
 }
 
+// "JPEG Preview Autotest" off: the preview opens uncompressed and changes of quality wait
+// for Test.
+TEST_F(JpegPreviewDialogTest, WithoutAutotestOnlyTestCompresses)
+{
+    ImageRecord* image = Picture();
+    ASSERT_EQ(ImageAddAndView(image, 1), 0);
+    PreferenceTable[PREF_JPEG_PREVIEW_AUTOTEST].Value = 0;
+    snprintf(JpegPreview.TempName, sizeof JpegPreview.TempName, "%s", InProgramTestFolder("preview").c_str());
+    std::string atOpen, afterScroll;
+    int64_t compressedAfterTest = 0;
+    ScriptDialogs({{"JPEG Save Quality Preview", [&](HWND d) {
+                        atOpen = DialogText(d, IDC_JPEGLIVE_SIZES);
+                        SendMessageA(d, WM_HSCROLL, SB_PAGELEFT, (LPARAM)GetDlgItem(d, IDC_JPEGLIVE_QUALITY));
+                        afterScroll = DialogText(d, IDC_JPEGLIVE_SIZES);
+                        Command(d, IDC_JPEGLIVE_TEST);
+                        compressedAfterTest = JpegPreview.CompressedSize;
+                        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40023, 0);
+    ExpectScriptDone();
+    PreferenceTable[PREF_JPEG_PREVIEW_AUTOTEST].Value = 1;
+    EXPECT_EQ(atOpen, "Orig: 180000 bytes");
+    EXPECT_EQ(afterScroll, "Orig: 180000 bytes");
+    EXPECT_GT(compressedAfterTest, 0);
+}
+
 TEST_F(JpegPreviewDialogTest, SaveGoesOnToSaveImageAsWithJpegChosen)
 {
     ImageRecord* image = Picture();
