@@ -47,18 +47,6 @@ std::string Text(HWND dialog, int id)
     return text;
 }
 
-std::string ClassOf(HWND item)
-{
-    char name[32] = "";
-    GetClassNameA(item, name, sizeof name);
-    return name;
-}
-
-bool IsEditControl(HWND item)
-{
-    return lstrcmpiA(ClassOf(item).c_str(), "Edit") == 0;
-}
-
 std::vector<int32_t> ControlIds(HWND dialog)
 {
     std::vector<int32_t> ids;
@@ -96,6 +84,21 @@ void ForEachRow(int32_t opId, Fn fn)
 int32_t* RowTarget(const PanelCommandRow& row)
 {
     return row.Value ? (int32_t*)row.Value : ParamOf(row.OpId, row.Param[0]);
+}
+
+// Settings the tests move are put back when each test ends: the program's settings outlive
+// one test's run of it.
+std::vector<std::pair<void*, std::string>> Kept;
+
+void Keep(void* p, size_t n)
+{
+    if (p) Kept.push_back({p, std::string((const char*)p, n)});
+}
+
+void PutBack()
+{
+    for (auto i = Kept.rbegin(); i != Kept.rend(); ++i) memcpy(i->first, i->second.data(), i->second.size());
+    Kept.clear();
 }
 
 // The edits that show a setting without a slider row or a command kind of their own.
@@ -168,6 +171,7 @@ protected:
     }
     void TearDown() override
     {
+        PutBack();
         if (OpPanelDialog) DestroyOpPanel();
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
@@ -220,22 +224,24 @@ Expectations MoveSettings(int32_t op, const std::set<int32_t>& controls)
     auto move = [&](int32_t* v, int32_t lo, int32_t hi) {
         if (!v || moved.count(v)) return;
         moved.insert(v);
+        Keep(v, sizeof *v);
         e.Bound.push_back(v);
         *v = Other(*v, lo, hi);
     };
     // Numeric rows, by the slots of their own or the catalogue's rows.
     for (int32_t id : controls) {
         PanelBinding b = {};
+        int32_t edit = id;
         if (d.Panel.EditLookup) {
             d.Panel.EditLookup(id, &b.Bar, &b.Min, &b.Max, &b.Value);
         } else if (d.Panel.ParamLookup) {
-            continue;
+            d.Panel.ParamLookup(id, &edit, &b.Min, &b.Max, &b.Value);   // by its bar
         } else if (PanelFindEdit(op, id, &b) != 0) {
             continue;
         }
-        if (!b.Value) continue;
+        if (!b.Value || !edit || !controls.count(edit)) continue;
         move(b.Value, b.Min, b.Max);
-        e.Numbers.push_back({id, b.Value});
+        e.Numbers.push_back({edit, b.Value});
     }
     for (const NumberEdit& n : NumberEdits) {
         if (n.OpId != op || !controls.count(n.Edit)) continue;
@@ -254,6 +260,7 @@ Expectations MoveSettings(int32_t op, const std::set<int32_t>& controls)
             if (!v) return;
             if (!moved.count(v)) {
                 moved.insert(v);
+                Keep(v, sizeof *v);
                 e.Bound.push_back(v);
                 *v = *v ? 0 : 1;
             }
@@ -271,6 +278,7 @@ Expectations MoveSettings(int32_t op, const std::set<int32_t>& controls)
             break;
         case PCK_FLOAT:
             if (row.Value) {
+                Keep(row.Value, sizeof(float));
                 *(float*)row.Value = 1.25f;
                 e.Reals.push_back({row.Control, (float*)row.Value});
             }
@@ -281,14 +289,18 @@ Expectations MoveSettings(int32_t op, const std::set<int32_t>& controls)
         int32_t* v = r.first;
         if (!moved.count(v)) {
             moved.insert(v);
+            Keep(v, sizeof *v);
             e.Bound.push_back(v);
             for (auto& c : r.second)
                 if (c.second != *v) *v = c.second;   // the last choice that is not the current one
         }
         for (auto& c : r.second) e.Radios.push_back({c.first, {v, c.second}});
     }
-    for (const TextEdit& t : TextEdits)
-        if (t.OpId == op) snprintf(t.Value, t.Size, "%s", t.Set);
+    for (const TextEdit& t : TextEdits) {
+        if (t.OpId != op) continue;
+        Keep(t.Value, t.Size);
+        snprintf(t.Value, t.Size, "%s", t.Set);
+    }
     return e;
 }
 
@@ -308,7 +320,9 @@ TEST_F(PanelFillTest, EveryPanelShowsItsSettingsAndTabbingThroughWritesNothing)
         for (auto& n : e.Numbers) {
             HWND item = GetDlgItem(dialog, n.first);
             if (!IsWindowVisible(item) || !IsWindowEnabled(item)) continue;   // a field its mode does not use
-            EXPECT_EQ(Text(dialog, n.first), std::to_string(*n.second)) << "edit " << n.first;
+            // Ruler's offset does not apply to a band drawn into a new image: it shows 0 then.
+            int32_t shown = op == 3244 && n.first == 10103 && RulerNewImage == 1 ? 0 : *n.second;
+            EXPECT_EQ(Text(dialog, n.first), std::to_string(shown)) << "edit " << n.first;
         }
         for (auto& r : e.Reals) {
             char want[64];
@@ -324,8 +338,10 @@ TEST_F(PanelFillTest, EveryPanelShowsItsSettingsAndTabbingThroughWritesNothing)
         for (auto& r : e.Radios)
             EXPECT_EQ(IsDlgButtonChecked(dialog, r.first) == BST_CHECKED, *r.second.first == r.second.second)
                 << "radio " << r.first;
-        for (const TextEdit& t : TextEdits)
-            if (t.OpId == op) EXPECT_EQ(Text(dialog, t.Edit), t.Set) << "edit " << t.Edit;
+        for (const TextEdit& t : TextEdits) {
+            if (t.OpId != op) continue;
+            EXPECT_EQ(Text(dialog, t.Edit), t.Set) << "edit " << t.Edit;
+        }
         if (op == 3756 || op == 3757) {
             EXPECT_EQ(Text(dialog, 6032), "72");
             EXPECT_EQ(Text(dialog, 6034), "72");
@@ -341,6 +357,7 @@ TEST_F(PanelFillTest, EveryPanelShowsItsSettingsAndTabbingThroughWritesNothing)
 // Clicking into the system's file field and leaving it keeps the path the next run reads.
 TEST_F(PanelFillTest, ParticlesFileShownAndKeptWhenTheFocusPasses)
 {
+    Keep(ParticleSystem, sizeof ParticleSystem);
     snprintf(ParticleSystem, sizeof ParticleSystem, "%s", "C:\\systems\\storm.psy");
     Open(3701);
     EXPECT_EQ(Text(OpPanelDialog, 10102), "C:\\systems\\storm.psy");
@@ -417,6 +434,7 @@ TEST_F(PanelFillTest, LandscapeSwitchesShownAndOneClickToggles)
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.Value, nullptr) << c.Control;
+        Keep(c.Value, sizeof *c.Value);
         *c.Value = 1;
     }
     Open(3251);
@@ -432,6 +450,7 @@ TEST_F(PanelFillTest, LandscapeSwitchesShownAndOneClickToggles)
 // A script keyword that sets the current operation's values shows them in its open panel.
 TEST_F(PanelFillTest, ScriptValuesShowInTheOpenPanel)
 {
+    Keep(ParamOf(3181, OpTable[FindOpIndex(3181)].ParamId[0]), sizeof(int32_t));
     Open(3181);
     ScriptValue amount = {};
     ScriptValue result = {};
