@@ -11,6 +11,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
+#include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
@@ -452,6 +453,8 @@ ScriptValue* RunOpKeyword(int32_t index, int32_t count, ScriptValue* arguments, 
     if (row.Count >= 0 && CheckExactArgCount(count, arguments, row.Count)) return nullptr;
     int32_t n = row.Count >= 0 ? row.Count : 0;
     for (int32_t i = 0; i < n && i < OP_KEYWORD_MAX_ARGS; i++) StoreArgument(row, row.Args[i], &arguments[i]);
+    // The open panel shows the values the script gave its operation.
+    if (n > 0 && row.OpId == CurrentOpId) OpHost.PanelRefresh();
     KeywordResult = 0;
     int skipRun = row.Special ? row.Special(row, count, arguments) : 0;
     if (row.Runs && !skipRun) RunOperationById(row.OpId);

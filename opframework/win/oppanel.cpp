@@ -158,6 +158,7 @@ static void UserClosedPanel(HWND window)
 static INT_PTR PanelCommandMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == HELP_BUTTON) return TRUE;
+    PanelNoteTyped(dialog, wParam);
     const OperationDescriptor* op = CurrentOp();
     if (op && op->Panel.Command)
         op->Panel.Command((HostWindow)dialog, wParam, lParam);

@@ -57,6 +57,11 @@ void FillColorSliders2(HWND dialog);
 void PanelPaint(HWND dialog);                                     // WM_PAINT
 INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam);  // WM_VSCROLL
 INT_PTR PanelEditFocusStep(HWND dialog);                          // the tail of every WM_COMMAND
+// An edit of the panel (Edit class), and one the user typed into since the last fill or commit.
+int PanelIsEdit(HWND dialog, int32_t control);
+int PanelEditTyped(HWND dialog, int32_t control);
+void PanelNoteTyped(HWND dialog, WPARAM wParam);   // every WM_COMMAND, first: EN_CHANGE marks its edit
+void PanelClearTyped(HWND dialog);                 // after a fill: no edit counts as typed
 // Built-in commands; 1 when the message ends there (no edit-focus tail).
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);
 void PanelRepaintSwatches(HWND dialog, int frame);                // the swatches of the current op

@@ -162,10 +162,28 @@ static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int
     }
 }
 
-// The rows of one pass: flag PCF_BEFORE or PCF_AFTER, or (pass 0) the clicked control's.
+// An edit's own rows copy what the user typed: on its EN_CHANGE, or for rows that wait for the
+// focus to leave, on EN_KILLFOCUS after typing. Its focus notifications alone copy nothing.
+static int EditRowRuns(HWND dialog, const PanelCommandRow& row, int32_t code)
+{
+    if (row.Flags & PCF_ON_LEAVE) return code == EN_KILLFOCUS && PanelEditTyped(dialog, row.Control);
+    return code == EN_CHANGE;
+}
+
+static int IsComboBox(HWND dialog, int32_t control)
+{
+    char name[16] = "";
+    HWND item = GetDlgItem(dialog, control);
+    return item && GetClassNameA(item, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0;
+}
+
+// The rows of one pass: flag PCF_BEFORE or PCF_AFTER, or (pass 0) the clicked control's. A
+// combo's rows follow a changed choice only, not the focus passing through it.
 static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32_t pass)
 {
     int end = 0;
+    int edit = !pass && PanelIsEdit(dialog, control);
+    if (!pass && code != CBN_SELCHANGE && IsComboBox(dialog, control)) return 0;
     for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
         const PanelCommandTable* family = PanelCatalogue.Families[f];
         for (size_t i = 0; i < family->Count; i++) {
@@ -174,6 +192,7 @@ static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32
             int32_t when = row.Flags & (PCF_BEFORE | PCF_AFTER);
             if (when != pass || (!pass && row.Control != control)) continue;
             if ((row.Flags & PCF_ON_LEAVE) && code != EN_KILLFOCUS) continue;
+            if (edit && !EditRowRuns(dialog, row, code)) continue;
             RunRow(dialog, row, control, code);
             // A row may close or re-create the panel (a file dialog, a preset's refresh).
             if (!OpPanelDialog && pass != PCF_AFTER) return 1;

@@ -13,12 +13,14 @@ int FillOpPanel(void)
     int32_t op = CurrentOpId, index = FindOpIndex(op);
     if (OpTable[index].Panel.DialogInit) {
         OpTable[index].Panel.DialogInit();
+        PanelClearTyped(dialog);
         return 0;
     }
     // Texts put into edits notify the panel: the commands do not read them back meanwhile.
     PanelFillInProgress = 1;
     PanelCatalogue.Fill(dialog, op, index);
     PanelRepaintSwatches(dialog, 1);
+    PanelClearTyped(dialog);
     PanelFillInProgress = 0;
     return 0;
 }

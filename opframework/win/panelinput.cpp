@@ -1,5 +1,5 @@
 // The panel's inputs: the scroll arrows of its numeric rows and the typed values that take
-// effect when the focus leaves their box. The operation's lookup slots bind them when it has
+// effect when the focus leaves their box (only when the user typed into it). The operation's lookup slots bind them when it has
 // them, else the catalogue's rows; the arithmetic is portable (opframework/panellogic.cpp).
 #include <windows.h>
 
@@ -43,6 +43,39 @@ INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam)
 
 // ---- Typed values ----
 
+// Only what the user typed is written back: an edit's change flag is set by typing (and by a
+// text that a command, not the fill, puts in), cleared by every fill and every commit, so a
+// focus passing through a box never stores what it shows.
+int PanelIsEdit(HWND dialog, int32_t control)
+{
+    char name[16] = "";
+    HWND item = GetDlgItem(dialog, control);
+    return item && GetClassNameA(item, name, sizeof name) && lstrcmpiA(name, "Edit") == 0;
+}
+
+int PanelEditTyped(HWND dialog, int32_t control)
+{
+    return PanelIsEdit(dialog, control) && SendDlgItemMessageA(dialog, control, EM_GETMODIFY, 0, 0) != 0;
+}
+
+void PanelNoteTyped(HWND dialog, WPARAM wParam)
+{
+    if (PanelFillInProgress || HIWORD(wParam) != EN_CHANGE || !PanelIsEdit(dialog, LOWORD(wParam))) return;
+    SendDlgItemMessageA(dialog, LOWORD(wParam), EM_SETMODIFY, TRUE, 0);
+}
+
+static BOOL CALLBACK ClearTyped(HWND item, LPARAM)
+{
+    char name[16] = "";
+    if (GetClassNameA(item, name, sizeof name) && lstrcmpiA(name, "Edit") == 0) SendMessageA(item, EM_SETMODIFY, FALSE, 0);
+    return TRUE;
+}
+
+void PanelClearTyped(HWND dialog)
+{
+    if (dialog) EnumChildWindows(dialog, ClearTyped, 0);
+}
+
 static int32_t ReadSigned(HWND dialog, int32_t control)
 {
     BOOL ok = FALSE;
@@ -61,6 +94,10 @@ INT_PTR PanelEditFocusStep(HWND dialog)
     }
     int32_t e = OpPanelLastEdit;
     OpPanelLastEdit = f;
+    if (PanelIsEdit(dialog, e)) {
+        if (!PanelEditTyped(dialog, e)) return TRUE;
+        SendDlgItemMessageA(dialog, e, EM_SETMODIFY, FALSE, 0);
+    }
     const OperationDescriptor* op = CurrentOp();
     PanelBinding b = {};
     if (op && op->Panel.EditLookup) {

@@ -96,9 +96,14 @@ int PanelSetAspect(ImageRecord* image, int32_t button)
     if (!image) return 1;
     switch (button) {
     case 6014:
-        image->XResNum = PanelShownResolution(image->XResNum);
+        // Square keeps the horizontal resolution as a fraction: 7200/100 stays 72 dpi.
+        if (!image->XResNum || !image->XResDen) {
+            image->XResNum = PanelShownResolution(image->XResNum);
+            image->XResDen = 1;
+        }
         image->YResNum = image->XResNum;
-        break;
+        image->YResDen = image->XResDen;
+        return 0;
     case 6015: image->XResNum = 52, image->YResNum = 44; break;
     case 6016: image->XResNum = 52, image->YResNum = 66; break;
     default: return 1;

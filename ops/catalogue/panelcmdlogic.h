@@ -32,7 +32,8 @@ int PanelWavesPreset(int32_t control);
 // The resolution the DPI and Aspect Ratio panels show: 100 for a numerator of 0 (the image is
 // not changed by showing it).
 int32_t PanelShownResolution(int32_t numerator);
-// "Square" (6014), "NTSC" (6015), "PAL" (6016) on an image. 0 set, 1 no image or button.
+// "Square" (6014), "NTSC" (6015), "PAL" (6016) on an image. Square gives the vertical
+// resolution the horizontal fraction (an unset one becomes 100/1). 0 set, 1 no image or button.
 int PanelSetAspect(ImageRecord* image, int32_t button);
 
 // Colorize's "Set Color": the colour of hue, saturation and lightness as 0..255 R, G, B, and back

@@ -423,6 +423,16 @@ int32_t PanelImageDpi(int32_t num, int32_t den)
     return num / NonZeroDivisor(den);
 }
 
+// An axis whose shown dots per inch come back unchanged keeps its fraction (7200/100 stays);
+// another number becomes dpi/1. 1 when the axis changed.
+static int StoreDpiAxis(int32_t* num, int32_t* den, int32_t dpi)
+{
+    if (PanelImageDpi(*num, *den) == dpi) return 0;
+    *num = dpi;
+    *den = 1;
+    return 1;
+}
+
 int PanelStoreDpi(ImageRecord* image, int32_t x, int32_t y)
 {
     if (!image) return 0;
@@ -430,12 +440,7 @@ int PanelStoreDpi(ImageRecord* image, int32_t x, int32_t y)
     y = ClampInt(y, 1, 10000);
     PanelDpiPair[0] = x;
     PanelDpiPair[1] = y;
-    if (image->XResNum == x && image->XResDen == 1 && image->YResNum == y && image->YResDen == 1) return 0;
-    image->XResNum = x;
-    image->XResDen = 1;
-    image->YResNum = y;
-    image->YResDen = 1;
-    return 1;
+    return StoreDpiAxis(&image->XResNum, &image->XResDen, x) | StoreDpiAxis(&image->YResNum, &image->YResDen, y);
 }
 
 int32_t* PanelPerspectiveValue(int32_t edit)

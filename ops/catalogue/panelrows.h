@@ -56,8 +56,9 @@ int32_t PanelRemapClamp(void);
 int PanelStoreAuthor(ImageRecord* image, const char* text);
 int PanelStoreCopyright(ImageRecord* image, const char* text);
 int PanelStoreAnnotation(ImageRecord* image, const char* text);
-// The DPI boxes: x and y clamped to 1..10000 and stored as x/1, y/1 when they differ from the
-// image's own resolution. 1 when the image changed.
+// The DPI boxes: x and y clamped to 1..10000; each that differs from the dots per inch the
+// image shows (PanelImageDpi) is stored as x/1 (y/1), the other keeps its fraction. 1 when
+// the image changed.
 int PanelStoreDpi(ImageRecord* image, int32_t x, int32_t y);
 // The resolution shown for an image: Num / Den, a Den of 0 counting as 1.
 int32_t PanelImageDpi(int32_t num, int32_t den);

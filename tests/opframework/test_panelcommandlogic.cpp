@@ -142,21 +142,24 @@ TEST_F(PanelCommandLogicTest, ResolutionsShownAndAspectsSet)
     EXPECT_EQ(image.XResNum, 0);
     EXPECT_EQ(PanelShownResolution(72), 72);
 
+    // Square gives the height the width's resolution as it stands: 7200/100 stays 72 dpi.
     struct Case {
-        int32_t XNum, XDen, YNum, YDen, Button, XOut, YOut;
+        int32_t XNum, XDen, YNum, YDen, Button, XOut, XDenOut, YOut, YDenOut;
     } const cases[] = {
-        {300, 1, 300, 1, 6016, 52, 66},   // PAL
-        {300, 3, 150, 2, 6015, 52, 44},   // NTSC
-        {0, 0, 80, 1, 6014, 100, 100},    // Square from an unset resolution
-        {72, 5, 300, 1, 6014, 72, 72},
+        {300, 1, 300, 1, 6016, 52, 1, 66, 1},         // PAL
+        {300, 3, 150, 2, 6015, 52, 1, 44, 1},         // NTSC
+        {0, 0, 80, 1, 6014, 100, 1, 100, 1},          // Square from an unset resolution
+        {72, 5, 300, 1, 6014, 72, 5, 72, 5},
+        {7200, 100, 300, 1, 6014, 7200, 100, 7200, 100},
+        {150, 0, 300, 1, 6014, 150, 1, 150, 1},       // a denominator of 0 counts as 1
     };
     for (const Case& c : cases) {
         image.XResNum = c.XNum, image.XResDen = c.XDen, image.YResNum = c.YNum, image.YResDen = c.YDen;
         ASSERT_EQ(PanelSetAspect(&image, c.Button), 0);
         EXPECT_EQ(image.XResNum, c.XOut) << c.Button;
         EXPECT_EQ(image.YResNum, c.YOut) << c.Button;
-        EXPECT_EQ(image.XResDen, 1);
-        EXPECT_EQ(image.YResDen, 1);
+        EXPECT_EQ(image.XResDen, c.XDenOut) << c.Button;
+        EXPECT_EQ(image.YResDen, c.YDenOut) << c.Button;
     }
     EXPECT_EQ(PanelSetAspect(nullptr, 6014), 1);
     EXPECT_EQ(PanelSetAspect(&image, 6017), 1);

@@ -244,4 +244,34 @@ TEST_F(PanelLogicTest, DpiTypedForTheSecondImageIsStored)
     ImageDestroy(second);
 }
 
+// The boxes show num / den; the value they give back for an axis keeps that axis's fraction.
+TEST_F(PanelLogicTest, DpiShownFromAFractionKeepsTheFraction)
+{
+    ImageRecord* image = ImageCreate(400, 300, "test");
+    ASSERT_TRUE(image);
+    struct Case {
+        int32_t X, Y;           // typed
+        int32_t Result;
+        int32_t XNum, XDen, YNum, YDen;
+    } const cases[] = {
+        {72, 72, 0, 7200, 100, 7200, 100},    // shown and given back unchanged
+        {150, 72, 1, 150, 1, 7200, 100},      // only the typed axis becomes dpi/1
+        {72, 96, 1, 7200, 100, 96, 1},
+        {0, 72, 1, 1, 1, 7200, 100},          // clamped to 1..10000
+    };
+    for (const Case& c : cases) {
+        image->XResNum = image->YResNum = 7200;
+        image->XResDen = image->YResDen = 100;
+        EXPECT_EQ(PanelImageDpi(image->XResNum, image->XResDen), 72);
+        EXPECT_EQ(PanelStoreDpi(image, c.X, c.Y), c.Result) << c.X << " " << c.Y;
+        EXPECT_EQ(image->XResNum, c.XNum) << c.X;
+        EXPECT_EQ(image->XResDen, c.XDen) << c.X;
+        EXPECT_EQ(image->YResNum, c.YNum) << c.Y;
+        EXPECT_EQ(image->YResDen, c.YDen) << c.Y;
+        EXPECT_EQ(PanelDpiPair[0], c.X < 1 ? 1 : c.X);
+        EXPECT_EQ(PanelDpiPair[1], c.Y);
+    }
+    ImageDestroy(image);
+}
+
 }   // namespace

@@ -4,6 +4,7 @@
 #include "ops/catalogue/win/cataloguewin.h"
 
 #include "core/image.h"
+#include "core/numeric.h"
 #include "display/imagelist.h"
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
@@ -76,15 +77,17 @@ static void AnnotationChosen(HWND dialog, int32_t control, int32_t)
     FillSourceImageCombo2(dialog);
 }
 
-// The numerators and the print size; an XResNum of 0 shows as 100 without being written.
-static void ShowNumerators(HWND dialog, const ImageRecord* image)
+// The dots per inch (numerator over denominator, as the fill shows them) and the print size;
+// an XResNum of 0 shows as 100 without being written.
+static void ShowResolutionOf(HWND dialog, const ImageRecord* image)
 {
-    int32_t x = PanelShownResolution(image->XResNum), y = image->YResNum;
+    int32_t x = image->XResNum ? PanelImageDpi(image->XResNum, image->XResDen) : PanelShownResolution(0);
+    int32_t y = PanelImageDpi(image->YResNum, image->YResDen);
     PanelDpiPair[0] = x;
     PanelDpiPair[1] = y;
     SetDlgItemInt(dialog, 6032, (UINT)x, FALSE);
     SetDlgItemInt(dialog, 6034, (UINT)y, FALSE);
-    CatalogueShowPrintSize(dialog, image, x, y);
+    CatalogueShowPrintSize(dialog, image, NonZeroDivisor(x), NonZeroDivisor(y));
     FillSourceImageCombo2(dialog);
 }
 
@@ -93,13 +96,13 @@ static void ShowResolution(HWND dialog, int32_t control, int32_t)
     ImageRecord* image = PanelComboImage(dialog, control);
     if (!image) return;
     SourceImage = image;
-    ShowNumerators(dialog, image);
+    ShowResolutionOf(dialog, image);
 }
 
 static void SetAspect(HWND dialog, int32_t control, int32_t)
 {
     ImageRecord* image = PanelComboImage(dialog, 388);
-    if (PanelSetAspect(image, control) == 0) ShowNumerators(dialog, image);
+    if (PanelSetAspect(image, control) == 0) ShowResolutionOf(dialog, image);
 }
 
 static const PanelCommandRow Rows[] = {

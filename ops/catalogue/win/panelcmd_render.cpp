@@ -167,7 +167,7 @@ static void RayTraceFileEdit(HWND dialog, int32_t control, int32_t)
     PanelScanWord(text, RayTraceFile, SETTINGS_OP_TEXT);
 }
 
-static const char SceneFilter[] = "*.L3D\0*.l3d\0*.TXT\0*.txt\0";
+static const char SceneFilter[] = "*.L3D\0*.l3d\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
 
 static void RayTraceBrowse(HWND, int32_t, int32_t)
 {
@@ -422,7 +422,6 @@ static const PanelCommandRow Rows[] = {
     PcTrend(3572, 6024, 17137),
     PcTrend(3572, 6034, 17138),
     PcTrend(3572, 6058, 17139),
-    PcTrend(3572, 6068, 17140),
     PcCall(3572, 6042, [](HWND, int32_t, int32_t) { EditCraterProfile(); }),
     PcCall(3572, 6073, [](HWND, int32_t, int32_t) { EditEjectaProfile(); }),
     PcTrend(3759, 6014, 17130),

@@ -21,8 +21,12 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "ops/geometry/win/stroke_panel.h"
+#include "scene3d/raycast.h"
+#include "scene3d/raytrace.h"
+#include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
+#include "services/settings.h"
 
 enum PanelFillKind {
     PANEL_FILL_CHECK,     // check mark = the row's value
@@ -184,6 +188,10 @@ static const struct PanelFillRow {
     {3758, PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
 };
 
+// The seed boxes that have no bar of their own.
+static const int32_t SeedOps[] = {3129, 3211, 3212, 3213};
+enum { SEED_BOX = 6046 };
+
 static int32_t RowInt(int32_t opIndex, int32_t paramId)
 {
     void* value = nullptr;
@@ -202,6 +210,44 @@ static void FillSliders(HWND dialog, int32_t op)
         if (PanelFindSlider(op, bar, &b) != 0) continue;
         // Remap's strip bar shows the first entry on its own scale; its size box is the edit.
         SetScrollAndEdit(dialog, bar, b.Edit, *b.Value, b.Min, b.Max);
+    }
+}
+
+static void FillFloat(HWND dialog, int control, float value);
+
+// What a command row writes back when its control is used, the control shows: check boxes,
+// radio buttons and the unsigned and real edits, whichever family holds the row.
+static void FillFromCommandRows(HWND dialog, int32_t op, int32_t index)
+{
+    static const PanelCommandTable* const families[] = {&PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter,
+                                                        &PanelCommandsCollage, &PanelCommandsStandard};
+    for (const PanelCommandTable* family : families) {
+        for (size_t i = 0; i < family->Count; i++) {
+            const PanelCommandRow& row = family->Rows[i];
+            if (row.OpId != op || !GetDlgItem(dialog, row.Control)) continue;
+            void* value = row.Value;
+            int32_t lo, hi;
+            if (!value && (!row.Param[0] || FindParamEntryRange(index, row.Param[0], &value, &lo, &hi) != 0)) continue;
+            if (!value) continue;
+            int32_t v = *(int32_t*)value;
+            switch (row.Kind) {
+            case PCK_CHECK: SetButtonCheck(dialog, row.Control, v != 0); break;
+            case PCK_INVERSE: SetButtonCheck(dialog, row.Control, v == 0); break;
+            case PCK_RADIO:
+            case PCK_RADIO_ALWAYS: SetButtonCheck(dialog, row.Control, v == row.K); break;
+            case PCK_UNSIGNED: SetDlgItemInt(dialog, row.Control, (UINT)v, FALSE); break;
+            case PCK_FLOAT: FillFloat(dialog, row.Control, *(float*)value); break;
+            }
+        }
+    }
+}
+
+static void FillSeeds(HWND dialog, int32_t op)
+{
+    for (int32_t seedOp : SeedOps) {
+        PanelBinding b;
+        if (seedOp == op && PanelFindEdit(op, SEED_BOX, &b) == 0 && b.Value)
+            SetDlgItemInt(dialog, SEED_BOX, (UINT)*b.Value, TRUE);
     }
 }
 
@@ -373,7 +419,13 @@ static void FillSpecial(HWND dialog, int32_t op)
     case 3755:
     case 3758: FillImageTexts(dialog, op); break;
     case 3136: FillPerspective(dialog); break;
-    case 3215: CheckFiveWayRadio(dialog); break;
+    case 3215:
+        SetDlgItemInt(dialog, 10102, (UINT)RayTraceRecursion, TRUE);
+        SetDlgItemTextA(dialog, 10103, RayTracePath);
+        SetDlgItemTextA(dialog, 10104, RayTraceFile);
+        CheckFiveWayRadio(dialog);
+        break;
+    case 3701: SetDlgItemTextA(dialog, 10102, ParticleSystem); break;
     case 3574: FillConvolve(dialog); break;
     case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
     case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
@@ -407,6 +459,8 @@ void CatalogueFillPanel(HWND dialog, int32_t op, int32_t index)
 {
     if (op == 3212 || op == 3213 || op == 3214) PanelOpIndex = index;
     FillSliders(dialog, op);
+    FillFromCommandRows(dialog, op, index);
     FillRows(dialog, op, index);
+    FillSeeds(dialog, op);
     FillSpecial(dialog, op);
 }

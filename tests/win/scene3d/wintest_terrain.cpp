@@ -136,6 +136,7 @@ TEST_F(TerrainProgramTest, LandscapeFromItsPanelDrawsALitView)
     ImageRecord* image = ViewTable[0].Image;
     std::string before = programrun::Pixels(image);
     WorkMethod = 1;
+    LandscapePerspective = 0;   // a parallel view, where the valleys' water shows
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);
     ASSERT_TRUE(programrun::MenuOffersOperation(FrameWindow, "Render", 3251));
     SendMessageA(FrameWindow, WM_COMMAND, 3251, 0);
@@ -144,6 +145,7 @@ TEST_F(TerrainProgramTest, LandscapeFromItsPanelDrawsALitView)
     ASSERT_NE(OpPanelDialog, nullptr);
     // The panel's switches: Perspective off and on again, Over Sky on, Stereo stays off.
     bool perspective = Checked(OpPanelDialog, 6013);
+    EXPECT_FALSE(perspective);
     Click(OpPanelDialog, 6013);
     EXPECT_EQ(LandscapePerspective, perspective ? 0 : 1);
     Click(OpPanelDialog, 6013);
