@@ -187,7 +187,7 @@ void BM_Feather(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     });
     state.counters["Mpix/s"] = W * (double)H / 1e6 / ours;
-    ReportReferences(state, ours, VipsConvSeconds(tenths), tenths <= 50 ? MagickConvSeconds(tenths) : -1.0);
+    ReportReferences(state, ours, ReferenceOnce("vips conv " + std::to_string(tenths), [&] { return VipsConvSeconds(tenths); }), tenths <= 50 ? MagickConvSeconds(tenths) : -1.0);
 }
 BENCHMARK(BM_Feather)->Arg(15)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -225,11 +225,15 @@ double MagickDrawSeconds(const std::string& draw, int times, long* peakKb)
     std::string canvas = "-size " + std::to_string(W) + "x" + std::to_string(H) + " xc:black";
     std::string rss = BenchTempFile("areas", "rss.txt");
     std::string full = MagickQuiet(canvas + " -fill white -stroke none " + draw + " null:");
-    if (std::system(("/usr/bin/time -f %M -o '" + rss + "' sh -c \"" + full + "\"").c_str()) == 0) {
-        FILE* f = fopen(rss.c_str(), "r");
-        if (f && fscanf(f, "%ld", peakKb) != 1) *peakKb = -1;
-        if (f) fclose(f);
-    }
+    *peakKb = (long)ReferenceOnce("IM peak " + full, [&] {
+        long kb = -1;
+        if (std::system(("/usr/bin/time -f %M -o '" + rss + "' sh -c \"" + full + "\"").c_str()) == 0) {
+            FILE* f = fopen(rss.c_str(), "r");
+            if (f && fscanf(f, "%ld", &kb) != 1) kb = -1;
+            if (f) fclose(f);
+        }
+        return (double)kb;
+    });
     std::string draws;
     for (int i = 0; i < times; i++) draws += " " + draw;
     double seconds = SecondsBeyond(MagickPrefix() + canvas + " -fill white -stroke none" + draws + " null:",
@@ -327,7 +331,9 @@ void BM_GrowShrink(benchmark::State& state)
         double t = CpuNow() - start;
         ours = t < ours ? t : ours;
     }
-    ReportReferences(state, ours, VipsMorphSeconds(grow, passes), MagickMorphSeconds(grow, passes));
+    double vips = ReferenceOnce("vips morph " + std::to_string(grow) + " " + std::to_string(passes),
+                                [&] { return VipsMorphSeconds(grow, passes); });
+    ReportReferences(state, ours, vips, MagickMorphSeconds(grow, passes));
 }
 BENCHMARK(BM_GrowShrink)
     ->Args({1, 1})

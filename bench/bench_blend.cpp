@@ -71,7 +71,7 @@ static BenchImages& Images(void)
 // once and then nine times on in-memory copies; the difference over eight is the operation
 // alone, without decoding. The fastest of five tries of each run is taken (load on the
 // machine only adds time); negative when the tool is missing or failed.
-static double ReferenceSeconds(const std::string& setup, const std::string& step)
+static double ReferenceSecondsNow(const std::string& setup, const std::string& step)
 {
     if (!HaveMagick()) return -1.0;
     std::string once = MagickRepeated(setup, step, 1), nine = MagickRepeated(setup, step, 9);
@@ -83,6 +83,11 @@ static double ReferenceSeconds(const std::string& setup, const std::string& step
         if (t9 < best9) best9 = t9;
     }
     return best9 > best1 ? (best9 - best1) / 8 : 1e-9;
+}
+
+static double ReferenceSeconds(const std::string& setup, const std::string& step)
+{
+    return ReferenceOnce("IM " + setup + "\n" + step, [&] { return ReferenceSecondsNow(setup, step); });
 }
 
 // The composite of new over dest, new kept in memory as "mpr:N"; measured once per mode.

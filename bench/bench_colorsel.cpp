@@ -47,7 +47,7 @@ double FastestRun(benchmark::State& state, F run)
 }
 
 // CPU seconds of the fastest of three runs of a command beyond those of its input alone.
-double CpuBeyond(const std::string& command, const std::string& baseline)
+double CpuBeyondNow(const std::string& command, const std::string& baseline)
 {
     auto once = [](const std::string& c) {
         std::string out = BenchTempFile("colorsel", "cpu.txt");
@@ -67,8 +67,13 @@ double CpuBeyond(const std::string& command, const std::string& baseline)
     return full > base ? full - base : -1.0;
 }
 
+double CpuBeyond(const std::string& command, const std::string& baseline)
+{
+    return ReferenceOnce("cpu " + command + "\n" + baseline, [&] { return CpuBeyondNow(command, baseline); });
+}
+
 // The seconds a Python snippet prints (its own CPU time around the work); -1 on failure.
-double PythonSeconds(const std::string& script)
+double PythonSecondsNow(const std::string& script)
 {
     std::string path = BenchTempFile("colorsel", "ref.py");
     FILE* f = fopen(path.c_str(), "w");
@@ -81,6 +86,11 @@ double PythonSeconds(const std::string& script)
     if (fscanf(p, "%lf", &seconds) != 1) seconds = -1.0;
     pclose(p);
     return seconds;
+}
+
+double PythonSeconds(const std::string& script)
+{
+    return ReferenceOnce("python " + script, [&] { return PythonSecondsNow(script); });
 }
 
 BenchPhoto& Photo(void)
@@ -211,7 +221,8 @@ VipsImage* VipsKey(VipsImage* in, int32_t mode)
 double VipsKeySeconds(int32_t mode)
 {
 #ifdef QV_HAVE_VIPS
-    return VipsSeconds([&](VipsImage* in) { return VipsKey(in, mode); });
+    return ReferenceOnce("vips key " + std::to_string(mode),
+                         [&] { return VipsSeconds([&](VipsImage* in) { return VipsKey(in, mode); }); });
 #else
     (void)mode;
     return -1.0;

@@ -95,16 +95,22 @@ static void MagickRepeatedStep(benchmark::State& state, const std::string& step)
     if (!HaveMagick()) return;
     const int extra = 300;
     std::string input = "'" + Bench().Ppm + "'";
-    double once = 1e30, many = 1e30, decode = 1e30;
-    for (int i = 0; i < 3; i++) {
-        double a = ChildCpuSecondsOf(MagickRepeated(input, step, 1));
-        double b = ChildCpuSecondsOf(MagickRepeated(input, step, extra + 1));
-        double c = ChildCpuSecondsOf(MagickQuiet(input + " null:"));
-        if (a < 0 || b < 0 || c < 0) return;
-        once = a < once ? a : once, many = b < many ? b : many, decode = c < decode ? c : decode;
-    }
-    if (many <= once) return;
-    double s = (many - once) / extra;
+    double decode = -1;
+    double s = ReferenceOnce("IM step " + step, [&] {
+        double once = 1e30, many = 1e30;
+        for (int i = 0; i < 3; i++) {
+            double a = ChildCpuSecondsOf(MagickRepeated(input, step, 1));
+            double b = ChildCpuSecondsOf(MagickRepeated(input, step, extra + 1));
+            double c = ChildCpuSecondsOf(MagickQuiet(input + " null:"));
+            if (a < 0 || b < 0 || c < 0) return -1.0;
+            once = a < once ? a : once, many = b < many ? b : many;
+            decode = decode < 0 || c < decode ? c : decode;
+        }
+        return many > once ? (many - once) / extra : -1.0;
+    });
+    // The decode was taken with the step: kept beside it the first time, read back after.
+    decode = ReferenceOnce("IM decode " + step, [&] { return decode; });
+    if (s <= 0) return;
     state.counters["vs_IM"] = VersusReference(s);
     state.counters["IM_step_ms"] = 1000 * s;
     state.counters["IM_decode_ms"] = 1000 * decode;
@@ -155,7 +161,7 @@ static double VipsSeconds(VipsWork work)
 
 static void Vips(benchmark::State& state, VipsWork work)
 {
-    double s = VipsSeconds(work);
+    double s = ReferenceOnce("vips " + std::to_string(work), [&] { return VipsSeconds(work); });
     if (s > 0) state.counters["vs_vips"] = VersusReference(s);
 }
 #else

@@ -187,10 +187,8 @@ static VipsImage* VipsOf(const Picture& p, int bands)
     return rgb;
 }
 
-// Seconds of the fastest of three evaluations into memory of what make builds; make's
-// intermediates are unreferenced by the caller through the list it fills.
 template <typename F>
-static double VipsSeconds(F make)
+static double VipsSecondsNow(F make)
 {
     if (!VipsStarted()) return -1;
     double best = -1;
@@ -209,6 +207,16 @@ static double VipsSeconds(F make)
     }
     return best;
 }
+
+// Seconds of the fastest of three evaluations into memory of what make builds; make's
+// intermediates are unreferenced by the caller through the list it fills. Measured once for
+// each key (the benchmark and its parameters).
+template <typename F>
+static double VipsSeconds(const std::string& key, F make)
+{
+    return ReferenceOnce("vips " + key, [&] { return VipsSecondsNow(make); });
+}
+
 #endif
 
 // ---- ImageMagick ----
@@ -232,7 +240,7 @@ static void BM_AddImagesAbsolute(benchmark::State& state)
     AddImagesMode = 1;
     double ours = TimeExecute(state, b.Photo, 3163), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 3));
         made.push_back(VipsOf(b.Second, 3));
         made.push_back(nullptr);
@@ -253,7 +261,7 @@ static void BM_AddImagesAverage(benchmark::State& state)
     AddImagesMode = 0;
     double ours = TimeExecute(state, b.Photo, 3163), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 3));
         made.push_back(VipsOf(b.Second, 3));
         made.push_back(nullptr);
@@ -277,7 +285,7 @@ static void BM_SubtractAbsolute(benchmark::State& state)
     SubtractOnGray = 0;
     double ours = TimeExecute(state, b.Photo, 3164), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 3));
         made.push_back(VipsOf(b.Second, 3));
         made.push_back(nullptr);
@@ -300,7 +308,7 @@ static void BM_SubtractOnGray(benchmark::State& state)
     SubtractOnGray = 1;
     double ours = TimeExecute(state, b.Photo, 3164), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 3));
         made.push_back(VipsOf(b.Second, 3));
         made.push_back(nullptr);
@@ -328,7 +336,7 @@ static void BM_MergeStretched(benchmark::State& state)
     MergeWarpToShape = MergeReflect = TextureTile = 0;
     double ours = TimeExecute(state, b.Photo, 3172), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 4));
         made.push_back(VipsOf(b.Quarter, 4));
         made.push_back(nullptr);
@@ -354,7 +362,7 @@ static void BM_ApplyCanvasTiled(benchmark::State& state)
     CanvasRadius = 20, CanvasAmount = 10, CanvasTile = 1, CanvasTransparency = 10, CanvasEmboss = 10, CanvasGrayEmboss = 0;
     double ours = TimeExecute(state, b.Photo, 3158), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 4));
         made.push_back(VipsOf(b.Tile, 4));
         made.push_back(nullptr);
@@ -395,7 +403,7 @@ static void BM_TilerSheet(benchmark::State& state)
     }
     double vips = -1, magick = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         VipsImage* source = VipsOf(b.Quarter, 3);
         made.push_back(source);
         std::vector<VipsImage*> cells;
@@ -444,7 +452,7 @@ static void BlurBench(benchmark::State& state, int32_t tenths)
     const double sigma = tenths / 20.0;
     double vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds("gaussblur " + std::to_string(tenths), [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Small, 4));
         made.push_back(nullptr);
         if (vips_gaussblur(made[0], &made[1], sigma, nullptr)) return nullptr;
@@ -478,7 +486,7 @@ static void BM_Dof(benchmark::State& state)
     DofAperture = 20;
     double ours = TimeExecute(state, b.Small, 3254), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         VipsImage* detail[2] = {};
         VipsImage* shots[2] = {VipsOf(b.Small, 3), VipsOf(b.SmallSecond, 3)};
         made.push_back(shots[0]);
@@ -523,7 +531,7 @@ static void BM_ExtendBottom(benchmark::State& state)
     ExtendReplace = 1, ExtendReplicate = 0, ExtendDirection = 2, ExtendAmount = 20;
     double ours = TimeExecute(state, b.Photo, 3214), vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 4));
         made.push_back(nullptr);
         double blue[4] = {0, 0, 255, 255};
@@ -549,7 +557,7 @@ static void BM_ClipReplace(benchmark::State& state)
     });
     double vips = -1;
 #ifdef QV_HAVE_VIPS
-    vips = VipsSeconds([&](std::vector<VipsImage*>& made) -> VipsImage* {
+    vips = VipsSeconds(__func__, [&](std::vector<VipsImage*>& made) -> VipsImage* {
         made.push_back(VipsOf(b.Photo, 4));
         made.push_back(nullptr);
         if (vips_extract_area(made[0], &made[1], 1000, 500, 2000, 2000, nullptr)) return nullptr;

@@ -76,14 +76,9 @@ static void Magick(benchmark::State& state, const char* name, const std::string&
 {
     if (!HaveMagick()) return;
     std::string input = "'" + Photo(crop).Ppm + "'";
-    double full = 1e30, base = 1e30;
-    for (int i = 0; i < tries; i++) {
-        double f = CpuSecondsOf(MagickQuiet(input + " " + work + " null:")), b = CpuSecondsOf(MagickQuiet(input + " null:"));
-        if (f < 0 || b < 0) return;
-        full = f < full ? f : full;
-        base = b < base ? b : base;
-    }
-    if (full > base) state.counters[name] = VersusReference(full - base);
+    double s = SecondsBeyond(MagickQuiet(input + " " + work + " null:"), MagickQuiet(input + " null:"), tries, -1.0,
+                             CpuSecondsOf);
+    if (s > 0) state.counters[name] = VersusReference(s);
 }
 
 static double ProcessCpuSeconds(void)
@@ -179,7 +174,8 @@ static double VipsSeconds(VipsWork work, double value, int crop = 0, int tries =
 
 static void Vips(benchmark::State& state, const char* name, VipsWork work, double value, int crop = 0, int tries = 3)
 {
-    double s = VipsSeconds(work, value, crop, tries);
+    std::string key = "vips " + std::to_string(work) + " " + std::to_string(value) + " " + std::to_string(crop);
+    double s = ReferenceOnce(key, [&] { return VipsSeconds(work, value, crop, tries); });
     if (s > 0) state.counters[name] = VersusReference(s);
 }
 #else

@@ -122,7 +122,7 @@ static double VipsSeconds(VipsWork work)
 
 static void Vips(benchmark::State& state, VipsWork work, const char* name = "vs_vips")
 {
-    double s = VipsSeconds(work);
+    double s = ReferenceOnce("vips " + std::to_string(work), [&] { return VipsSeconds(work); });
     if (s > 0) state.counters[name] = VersusReference(s);
 }
 #else

@@ -140,7 +140,8 @@ void BM_ThumbnailFolder(benchmark::State& state)
     }
     int32_t count = PhotoCount();
     state.counters["photos/s"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
-    double vips = VipsSeconds(f), magick = MagickSeconds(f);
+    double vips = ReferenceOnce("vipsthumbnail", [&] { return VipsSeconds(f); });
+    double magick = ReferenceOnce("mogrify", [&] { return MagickSeconds(f); });
     if (vips > 0) state.counters["vs_vipsthumbnail"] = vips / ours;
     if (magick > 0) state.counters["vs_mogrify"] = magick / ours;
 }

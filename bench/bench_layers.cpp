@@ -83,11 +83,8 @@ static BenchStack& Stack(void)
     return s;
 }
 
-// ImageMagick: the fastest of three differences between nine and one repetitions of the
-// composing step over the layers held in memory, so decoding is not counted; <0 when missing.
-static double MagickSeconds(const std::string& setup, const std::string& step)
+static double MagickSecondsNow(const std::string& setup, const std::string& step)
 {
-    if (!HaveMagick()) return -1.0;
     std::string once = MagickRepeated(setup, step, 1), nine = MagickRepeated(setup, step, 9);
     double best = 1e30;
     for (int i = 0; i < 3; i++) {
@@ -97,6 +94,14 @@ static double MagickSeconds(const std::string& setup, const std::string& step)
         if ((t9 - t1) / 8 < best) best = (t9 - t1) / 8;
     }
     return best > 0 ? best : 1e-9;
+}
+
+// ImageMagick: the fastest of three differences between nine and one repetitions of the
+// composing step over the layers held in memory, so decoding is not counted; <0 when missing.
+static double MagickSeconds(const std::string& setup, const std::string& step)
+{
+    if (!HaveMagick()) return -1.0;
+    return ReferenceOnce("IM " + setup + "\n" + step, [&] { return MagickSecondsNow(setup, step); });
 }
 
 // libvips: the fastest of three composites into a vips file, less the fastest of three plain

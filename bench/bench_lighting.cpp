@@ -171,7 +171,7 @@ static double VipsSeconds(VipsWork work)
 
 static void Vips(benchmark::State& state, VipsWork work)
 {
-    double s = VipsSeconds(work);
+    double s = ReferenceOnce("vips " + std::to_string(work), [&] { return VipsSeconds(work); });
     if (s <= 0) return;
     state.counters["vips_ms"] = s * 1e3;
     state.counters["vs_vips"] = VersusReference(s);

@@ -88,7 +88,7 @@ static void ImporterReady(void)
 }
 
 // The same min-max map by libvips and ImageMagick, whole commands with their 8-bit output.
-static double VipsSeconds(const std::string& in)
+static double VipsSecondsNow(const std::string& in)
 {
     std::string out = BenchTempFile("fits", "out.v");
     double best = 1e30;
@@ -100,7 +100,7 @@ static double VipsSeconds(const std::string& in)
     return best;
 }
 
-static double MagickSeconds(const std::string& in)
+static double MagickSecondsNow(const std::string& in)
 {
     std::string out = BenchTempFile("fits", "out.pgm");
     double best = 1e30;
@@ -110,6 +110,16 @@ static double MagickSeconds(const std::string& in)
         best = s < best ? s : best;
     }
     return best;
+}
+
+static double VipsSeconds(const std::string& in)
+{
+    return ReferenceOnce("vips " + in, [&] { return VipsSecondsNow(in); });
+}
+
+static double MagickSeconds(const std::string& in)
+{
+    return ReferenceOnce("IM " + in, [&] { return MagickSecondsNow(in); });
 }
 
 static void BM_FitsRead(benchmark::State& state)

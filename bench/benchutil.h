@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,28 @@ inline std::string MagickRepeated(const std::string& setup, const std::string& s
     return command + " null: 2>/dev/null";
 }
 
+// ---- Reference times, taken once ----
+
+// A benchmark's function runs once per repetition; a reference tool's time is taken on the
+// first run and reused by the others, so repetitions time our own work alone and the whole
+// table stays quick. Keyed by what was measured: the command, the tool's work, its input.
+inline std::map<std::string, double>& ReferenceTimes(void)
+{
+    static std::map<std::string, double> times;
+    return times;
+}
+
+template <typename Measure>
+inline double ReferenceOnce(const std::string& key, Measure measure)
+{
+    std::map<std::string, double>& times = ReferenceTimes();
+    auto known = times.find(key);
+    if (known != times.end()) return known->second;
+    double seconds = measure();
+    times[key] = seconds;
+    return seconds;
+}
+
 // Wall seconds of a shell command; -1 when it failed.
 inline double SecondsOf(const std::string& command)
 {
@@ -235,8 +258,8 @@ inline double CpuSecondsOf(const std::string& command)
 // The fastest of `tries` runs of command less the fastest of as many runs of baseline (the
 // same tool doing less), each pair run in turn so load on the machine hits both alike;
 // `floor` when the difference is not positive, -1 when a run failed. Timed by `seconds`.
-inline double SecondsBeyond(const std::string& command, const std::string& baseline, int tries, double floor,
-                            double (*seconds)(const std::string&) = SecondsOf)
+inline double SecondsBeyondNow(const std::string& command, const std::string& baseline, int tries, double floor,
+                               double (*seconds)(const std::string&))
 {
     double full = 1e30, base = 1e30;
     for (int i = 0; i < tries; i++) {
@@ -246,6 +269,15 @@ inline double SecondsBeyond(const std::string& command, const std::string& basel
         base = b < base ? b : base;
     }
     return full > base ? full - base : floor;
+}
+
+// SecondsBeyond measured on the first call with these arguments and reused after.
+inline double SecondsBeyond(const std::string& command, const std::string& baseline, int tries, double floor,
+                            double (*seconds)(const std::string&) = SecondsOf)
+{
+    std::string key = command + "\n" + baseline + "\n" + std::to_string(tries) + " " + std::to_string(floor) + " " +
+                      std::to_string((uintptr_t)seconds);
+    return ReferenceOnce(key, [&] { return SecondsBeyondNow(command, baseline, tries, floor, seconds); });
 }
 
 // ImageMagick's seconds for work on the decoded input: fastest of three runs less the fastest

@@ -317,6 +317,12 @@ static inline const uint8_t* RowAverages(const uint8_t* pixels, const uint32_t* 
     return c.Averages + (size_t)cx * 4;
 }
 
+const uint8_t* GaussRowAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cy)
+{
+    if (!GaussKernel || !KernelSpan || w < 1 || cy < 0 || cy >= h) return nullptr;
+    return RowAverages(pixels, rows, w, h, 0, cy);
+}
+
 int GaussNeighbourAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
                            int first, int count, int32_t* avg)
 {

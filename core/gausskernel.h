@@ -23,6 +23,10 @@ int64_t GaussWindowSums(const uint8_t* pixels, const uint32_t* rows, int32_t w, 
 // into avg[first..]; 0 when there are none (no weight present).
 int GaussNeighbourAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx, int32_t cy,
                            int first, int count, int32_t* avg);
+// The averages of every pixel of row cy of such a block, four bytes each, as
+// GaussNeighbourAverages gives them one by one; null when the row form cannot serve the
+// block (then ask pixel by pixel). Valid until the next call for another row or block.
+const uint8_t* GaussRowAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cy);
 // The average of the neighbourhood of (cx, cy) blended into the pixel by mask m / 255: every
 // channel, or the alpha alone with alphaOnly.
 void GaussBlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h,

@@ -417,6 +417,12 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
                 failed = 1;
                 break;
             }
+            if (worker->RowAt && run.Right >= run.Left) {
+                worker->RowAt(ImagePixel(run.Image, run.Left, y), run.Left, y,
+                              &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left],
+                              run.Right - run.Left + 1);
+                continue;
+            }
             for (int32_t x = run.Left; x <= run.Right; x++)
                 worker->PixelAt(ImagePixel(run.Image, x, y), x, y, MaskAt(run.Image, x, y));
         }

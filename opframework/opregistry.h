@@ -61,6 +61,9 @@ typedef uint32_t (*OpColorAtFn)(uint32_t pixel, int32_t x, int32_t y);       // 
 // A colour function's row form: every pixel of the row takes the function's colour, alpha kept.
 typedef void (*OpColorRowFn)(uint8_t* row, int32_t count);
 typedef void (*OpPixelAtWorkerFn)(uint8_t* pixel, int32_t x, int32_t y, int32_t level);  // at, generations, geometry
+// A generations worker's row form: the count pixels of row y from x0 on, levels[i] the mask
+// of pixel x0 + i; the same bytes as the worker called on each of them in turn.
+typedef void (*OpPixelRowAtFn)(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count);
 // The coordinate map of a geometry operation: destination pixel in, source position and gain out.
 typedef void (*OpMapCoordsFn)(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 // Panel slots.
@@ -81,16 +84,21 @@ struct OpWorkerSlot {
         OpColorAtFn ColorAt;
         OpPixelAtWorkerFn PixelAt;
     };
-    int32_t Form;       // OpWorkerForm
-    OpColorRowFn Row;   // optional, beside a colour function: the same answers a row at a time
-    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(OpColorFn f, OpColorRowFn row) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row) {}
-    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE), Row(nullptr) {}
-    constexpr OpWorkerSlot(OpPixelAtWorkerFn f) : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr) {}
+    int32_t Form;            // OpWorkerForm
+    OpColorRowFn Row;        // optional, beside a colour function: the same answers a row at a time
+    OpPixelRowAtFn RowAt;    // optional, beside a generations worker: the same work a row at a time
+    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f, OpColorRowFn row)
+        : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelAtWorkerFn f)
+        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelAtWorkerFn f, OpPixelRowAtFn row)
+        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(row) {}
 };
 
 // Slots 0-6, called through the execution driver.

@@ -200,6 +200,7 @@ extern int32_t LinearFillCycle;
 extern int32_t LinearFillSmooth;
 int LinearFillSetup(ImageRecord* image, int32_t viewIndex);
 void LinearFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+void LinearFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count);
 
 // ---- Concentric (3147) ----
 extern const OpSpec ConcentricOpRow;
@@ -209,6 +210,7 @@ extern int32_t ConcentricYBias;
 extern int32_t ConcentricSmooth;
 int ConcentricFillSetup(ImageRecord* image, int32_t viewIndex);
 void ConcentricFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
+void ConcentricFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count);
 
 // ---- Radiating (3148) ----
 extern const OpSpec RadiatingOpRow;

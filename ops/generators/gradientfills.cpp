@@ -69,8 +69,10 @@ static void FillBegin(ImageRecord* image, const PaletteRecord* palette, int32_t 
     Fill.Warp = image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP;
 }
 
-static int32_t Wrap(int32_t i, int32_t n)
+// Most positions already lie on the palette: no division for them.
+static inline int32_t Wrap(int32_t i, int32_t n)
 {
+    if (i >= 0 && i < n) return i;
     i %= n;
     return i < 0 ? i + n : i;
 }
@@ -88,7 +90,7 @@ uint32_t FillPaletteSample(const PaletteRecord* palette, int32_t n, int32_t smoo
     const int32_t i = ClampInt(Wrap(whole, n), 0, 1023);
     uint32_t r = palette->Red[i], g = palette->Green[i], b = palette->Blue[i];
     if (smooth) {
-        const int32_t j = ClampInt((i + 1) % n, 0, 1023);
+        const int32_t j = ClampInt(i + 1 < n ? i + 1 : (i + 1) % n, 0, 1023);
         r = (uint32_t)((int32_t)palette->Red[i] * (256 - f) + palette->Red[j] * f) / 256;
         g = (uint32_t)((int32_t)palette->Green[i] * (256 - f) + palette->Green[j] * f) / 256;
         b = (uint32_t)((int32_t)palette->Blue[i] * (256 - f) + palette->Blue[j] * f) / 256;
@@ -119,6 +121,31 @@ static void FillSampleAndWrite(uint8_t* pixel, float t, int32_t level)
     FillWrite(pixel, FillPaletteSample(Fill.Palette, Fill.N, Fill.Smooth, t), level);
 }
 
+// The row forms work a piece of a row at a time: the palette colours of its pixels, then
+// all of them laid in by the transfer mode's span, which gives what FillWrite gives pixel
+// by pixel. A warp layer's map pixels go one at a time.
+enum { FILL_PIECE = 256 };
+
+template <typename Position>
+static void FillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count, Position position)
+{
+    uint32_t colours[FILL_PIECE], dest[FILL_PIECE];
+    for (int32_t start = 0; start < count; start += FILL_PIECE) {
+        const int32_t n = count - start < FILL_PIECE ? count - start : FILL_PIECE;
+        for (int32_t i = 0; i < n; i++)
+            colours[i] = FillPaletteSample(Fill.Palette, Fill.N, Fill.Smooth, position(x0 + start + i, y));
+        uint8_t* at = row + (size_t)start * 4;
+        if (Fill.Warp) {
+            for (int32_t i = 0; i < n; i++) FillWrite(at + (size_t)i * 4, colours[i], levels[start + i]);
+            continue;
+        }
+        for (int32_t i = 0; i < n; i++) dest[i] = Word(at + (size_t)i * 4);
+        CombineResultSpan(dest, colours, levels + start, n);
+        for (int32_t i = 0; i < n; i++)
+            for (int k = 0; k < 4; k++) at[(size_t)i * 4 + k] = (uint8_t)(dest[i] >> (8 * k));
+    }
+}
+
 // ---- Linear Fill ----
 
 int LinearFillSetup(ImageRecord* image, int32_t)
@@ -140,11 +167,21 @@ int LinearFillSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
-void LinearFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+// The palette position of pixel (x, y).
+static inline float LinearPosition(int32_t x, int32_t y)
 {
     const float p = ((float)x - (float)SelectionCentre[0]) * Fill.Ux + ((float)y - (float)SelectionCentre[1]) * Fill.Uy;
-    const float t = (p - Fill.PMin) * (float)(Fill.N - 1) / (Fill.PMax - Fill.PMin) + Fill.Offset;
-    FillSampleAndWrite(pixel, t, level);
+    return (p - Fill.PMin) * (float)(Fill.N - 1) / (Fill.PMax - Fill.PMin) + Fill.Offset;
+}
+
+void LinearFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+{
+    FillSampleAndWrite(pixel, LinearPosition(x, y), level);
+}
+
+void LinearFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count)
+{
+    FillRow(row, x0, y, levels, count, LinearPosition);
 }
 
 // ---- Concentric and Radiating ----
@@ -168,14 +205,23 @@ int ConcentricFillSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
-void ConcentricFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+static inline float ConcentricPosition(int32_t x, int32_t y)
 {
     const double u = ((double)x - (double)Fill.Bx) / (double)Fill.Rx, v = ((double)y - (double)Fill.By) / (double)Fill.Ry;
     const float d = (float)sqrt(u * u + v * v);
     const float n1 = (float)(Fill.N - 1);
     float t = n1 - n1 * d + Fill.Offset;
-    if (t < 0.0f) t = 0.0f;
-    FillSampleAndWrite(pixel, t, level);
+    return t < 0.0f ? 0.0f : t;
+}
+
+void ConcentricFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+{
+    FillSampleAndWrite(pixel, ConcentricPosition(x, y), level);
+}
+
+void ConcentricFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count)
+{
+    FillRow(row, x0, y, levels, count, ConcentricPosition);
 }
 
 int RadiatingFillSetup(ImageRecord* image, int32_t)
@@ -445,7 +491,7 @@ static const OpRowSpec LinearFillRows[] = {
 };
 const OpSpec LinearFillOpRow = {
     3146, "BanDlg", OPF_MAP_CAPABLE,
-    {LinearFillSetup, nullptr, ApplyGenerations, LinearFillWorker, nullptr, nullptr, nullptr},
+    {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
     LinearFillRows, 4};
 
@@ -459,7 +505,8 @@ static const OpRowSpec ConcentricRows[] = {
 };
 const OpSpec ConcentricOpRow = {
     3147, "CenDlg", OPF_MAP_CAPABLE,
-    {ConcentricFillSetup, nullptr, ApplyGenerations, ConcentricFillWorker, nullptr, nullptr, nullptr},
+    {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
+     nullptr, nullptr},
     {},
     ConcentricRows, 5};
 

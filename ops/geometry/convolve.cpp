@@ -28,22 +28,30 @@ static const int32_t CellDy[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 // The cell whose weight the transposed pass gives to cell i's offset.
 static const int32_t Transposed[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 
-// Each product is rounded to single precision; the sum is kept in double precision.
-static double ConvolveSum(const float* k, const int32_t* order, int32_t x, int32_t y, int c)
+// One pass's sums for n pixels of a row from pixel x0 on, the four bytes of every pixel side
+// by side (the alpha lane is summed and never read): each product rounded to single
+// precision, added in double precision in the order of the cells. A cell of weight 0 adds a
+// zero, which leaves a sum as it was, so it is skipped.
+static void ConvolveSums(const float* k, const int32_t* order, const uint8_t* const rows[3], int32_t x0, int32_t n,
+                         double* sums)
 {
-    double s = 0.0;
-    for (int i = 0; i < 9; i++) {
-        const uint8_t* q = UndoCopyPixels + ((size_t)UndoCopyRows[y + CellDy[i]] + x + CellDx[i]) * 4;
-        float product = k[order ? order[i] : i] * (float)q[c];
-        s += product;
+    const int32_t count = 4 * n;
+    for (int32_t i = 0; i < count; i++) sums[i] = 0.0;
+    for (int cell = 0; cell < 9; cell++) {
+        const float weight = k[order ? order[cell] : cell];
+        if (weight == 0.0f) continue;
+        const uint8_t* q = rows[CellDy[cell] + 1] + 4 * (x0 + CellDx[cell]);
+        for (int32_t i = 0; i < count; i++) sums[i] += (double)(weight * (float)q[i]);
     }
-    return s;
 }
 
-static int32_t TruncClamp(double v)
+// A sum truncated toward zero and held to 0..255; a sum out of any sensible range is held
+// at the end it lies toward.
+static inline int32_t TruncClamp(double v)
 {
     if (!(v > -1e9 && v < 1e9)) return v > 0 ? 255 : 0;
-    return ClampByte((int32_t)v);
+    int32_t t = (int32_t)v;
+    return t < 0 ? 0 : t > 255 ? 255 : t;
 }
 
 int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
@@ -53,29 +61,40 @@ int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
     int32_t w = image->Width, h = image->Height;
     if (!UndoCopyIsWhole(image)) return 1;
     int32_t bias = ConvolveBias != 0.0f ? (int32_t)std::fmax(-1e6, std::fmin(1e6, ConvolveBias * 255.0)) : 0;
+    // Rows are summed a piece at a time, short enough for the sums to stay in the nearest cache.
+    enum { PIECE = 256 };
+    double sums[2][4 * PIECE];
     BeginProgressAbortable("Convolution", h - 1, 2);
     for (int32_t y = 1; y <= h - 2; y++) {
         if (StepProgress(y)) {
             EndProgress();
             return 1;
         }
-        for (int32_t x = 1; x <= w - 2; x++) {
-            int32_t m = mask ? mask[(size_t)y * w + x] : 255;
-            if (m == 0) continue;
-            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
-            int32_t out[3];
-            for (int c = 0; c < 3; c++) {
-                int32_t v = TruncClamp(ConvolveSum(ConvolveKernel, nullptr, x, y, c));
-                if (ConvolveTwoPass) {
-                    int32_t v2 = TruncClamp(ConvolveSum(ConvolveKernel, Transposed, x, y, c));
-                    v = ClampByte((int32_t)std::sqrt((double)(v * v + v2 * v2)));
+        const uint8_t* rows[3];
+        for (int dy = -1; dy <= 1; dy++) rows[dy + 1] = UndoCopyPixels + (size_t)UndoCopyRows[y + dy] * 4;
+        const uint8_t* m = mask ? mask + (size_t)y * w : nullptr;
+        for (int32_t x0 = 1; x0 <= w - 2; x0 += PIECE) {
+            const int32_t n = w - 1 - x0 < PIECE ? w - 1 - x0 : PIECE;
+            ConvolveSums(ConvolveKernel, nullptr, rows, x0, n, sums[0]);
+            if (ConvolveTwoPass) ConvolveSums(ConvolveKernel, Transposed, rows, x0, n, sums[1]);
+            for (int32_t i = 0; i < n; i++) {
+                const int32_t x = x0 + i, mv = m ? m[x] : 255;
+                if (mv == 0) continue;
+                uint8_t* p = pixels + ((size_t)y * w + x) * 4;
+                int32_t out[3];
+                for (int c = 0; c < 3; c++) {
+                    int32_t v = TruncClamp(sums[0][4 * i + c]);
+                    if (ConvolveTwoPass) {
+                        int32_t v2 = TruncClamp(sums[1][4 * i + c]);
+                        v = ClampByte((int32_t)std::sqrt((double)(v * v + v2 * v2)));
+                    }
+                    if (bias) v = ClampByte(v + bias);
+                    if (ConvolveUseThreshold) v = v / 255.0 > ConvolveThresholdLevel ? 255 : 0;
+                    out[c] = v;
                 }
-                if (bias) v = ClampByte(v + bias);
-                if (ConvolveUseThreshold) v = v / 255.0 > ConvolveThresholdLevel ? 255 : 0;
-                out[c] = v;
+                for (int c = 0; c < 3; c++) p[c] = (uint8_t)((mv * out[c] + (255 - mv) * p[c]) / 255);
+                if (image->HasAlpha) p[3] = (uint8_t)(mv * p[3] / 255);
             }
-            for (int c = 0; c < 3; c++) p[c] = (uint8_t)((m * out[c] + (255 - m) * p[c]) / 255);
-            if (image->HasAlpha) p[3] = (uint8_t)(m * p[3] / 255);
         }
     }
     EndProgress();

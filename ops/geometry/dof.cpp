@@ -48,9 +48,17 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
     int rc = BlurSetup(image, view < 0 ? 0 : view) ? 1 : 0;
     if (rc == 0) {
         BeginProgressAbortable(title, image->Height, 2);
-        for (int32_t y = 0; y < image->Height; y++) {
+        const int32_t w = image->Width, h = image->Height;
+        for (int32_t y = 0; y < h; y++) {
             if (StepProgress(y)) break;
-            for (int32_t x = 0; x < image->Width; x++) BlurPixelFromImage(ImagePixel(image, x, y), x, y, 255);
+            // Whole rows at once where the kernel's row form serves the copy and every channel
+            // is blurred: what the pixel loop below copies out of it one by one.
+            const uint8_t* row = OpAlphaMode ? nullptr : GaussRowAverages(copy->Pixels, nullptr, w, h, y);
+            if (row) {
+                memcpy(ImagePixel(image, 0, y), row, (size_t)w * 4);
+                continue;
+            }
+            for (int32_t x = 0; x < w; x++) BlurPixelFromImage(ImagePixel(image, x, y), x, y, 255);
         }
         EndProgress();
         GaussKernelFree();

@@ -520,18 +520,26 @@ TEST_F(ComposeTest, DofReportsFailureWhenItsWorkImagesCannotBeHad)
 
 TEST_F(ComposeTest, GaussianBlurImageEqualsTheBlurOperationOverTheWholeImage)
 {
-    for (int32_t tenths : {20, 55}) {
+    // Awkward sizes, opaque and with alpha, radii the row form serves and one beyond it, and
+    // the alpha mode: whole rows at once must give what the operation gives pixel by pixel.
+    struct Case {
+        int32_t W, H, Alpha, Tenths, AlphaMode;
+    } cases[] = {{19, 15, 1, 20, 0}, {19, 15, 1, 55, 0}, {1, 1, 0, 20, 0}, {1, 9, 1, 35, 0}, {40, 3, 0, 20, 0},
+                 {33, 7, 0, 1450, 0}, {17, 11, 1, 30, 1}};
+    for (const Case& c : cases) {
         SetUp();
-        int32_t view = NoiseView(19, 15, 12, 1);
-        BlurRadius = tenths;
+        OpAlphaMode = c.AlphaMode;
+        int32_t view = NoiseView(c.W, c.H, 12, c.Alpha);
+        BlurRadius = c.Tenths;
         ASSERT_EQ(Run(3155, view), 0);   // the Blur operation, checked against scipy elsewhere
         std::string blurred = Pixels(ImageOf(view));
-        ImageRecord* image = ImageOf(NoiseView(19, 15, 12, 1));
+        ImageRecord* image = ImageOf(NoiseView(c.W, c.H, 12, c.Alpha));
         BlurRadius = 7;
-        EXPECT_EQ(GaussianBlurImage(image, tenths), 0);
-        EXPECT_EQ(Pixels(image), blurred) << tenths;
+        EXPECT_EQ(GaussianBlurImage(image, c.Tenths), 0);
+        EXPECT_TRUE(Pixels(image) == blurred) << c.W << "x" << c.H << " radius " << c.Tenths << " alpha mode " << c.AlphaMode;
         EXPECT_EQ(BlurRadius, 7);
         EXPECT_EQ(GaussKernel, nullptr);
+        OpAlphaMode = 0;
     }
     // A radius of 0 blurs nothing and says so.
     ImageRecord* image = ImageOf(NoiseView(5, 5, 1));

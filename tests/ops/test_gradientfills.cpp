@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "core/messages.h"
+#include "core/numeric.h"
+#include "core/transfer.h"
 #include "display/colorutil.h"
 #include "display/mappixel.h"
 #include "display/palette.h"
@@ -520,6 +522,57 @@ TEST_F(FillTest, OutlineWithoutItsTableStillSearches)
         EXPECT_EQ(Pixels(ImageOf(view)), expected) << "failing after " << fail;
     }
     EXPECT_GT(withoutTable, 0);
+}
+
+// Linear Fill and Concentric lay a row at a time into the image; the same op run with its
+// pixel worker alone must give the same bytes over awkward sizes and boxes, masks with holes
+// and partial levels, alpha, palette counts and transfer modes (Dissolve's random bytes too).
+TEST_F(FillTest, RowFormsEqualTheWorkerPixelByPixel)
+{
+    struct Shape {
+        int32_t W, H, L, T, R, B;
+    } shapes[] = {{1, 1, 0, 0, 0, 0}, {300, 3, 0, 0, 299, 2}, {3, 40, 1, 0, 1, 39}, {517, 9, 5, 1, 516, 7}, {64, 64, 10, 12, 49, 41}};
+    struct Setting {
+        int32_t Mode, Alpha, Partial, Smooth, Cycle;
+        uint32_t Count;
+    } settings[] = {
+        {TRANSFER_MATTE, 0, 0, 1, 0, 256},     {TRANSFER_MATTE, 1, 1, 0, 77, 5},   {TRANSFER_ADDITIVE, 0, 1, 1, 180, 1500},
+        {TRANSFER_HUE, 1, 1, 1, -45, 2},       {TRANSFER_DISSOLVE, 1, 1, 0, 0, 0},
+    };
+    const OpSpec rows[2] = {LinearFillOpRow, ConcentricOpRow};
+    for (const OpSpec& row : rows) {
+        OpSpec plain = row;
+        plain.Run.Worker = OpWorkerSlot(row.Run.Worker.PixelAt);
+        for (const Shape& sh : shapes)
+            for (const Setting& st : settings) {
+                MixedPalette(LinearFillPalette, st.Count);
+                MixedPalette(ConcentricFillPalette, st.Count);
+                LinearFillAngle = 33, LinearFillCycle = st.Cycle, LinearFillSmooth = st.Smooth;
+                ConcentricXBias = 40, ConcentricYBias = -15, ConcentricCycle = st.Cycle, ConcentricSmooth = st.Smooth;
+                PixelTransferMode = st.Mode;
+                std::string result[2];
+                for (int form = 0; form < 2; form++) {
+                    Substitute(form ? plain : row);
+                    int32_t view = MakeView(sh.W, sh.H, [](int32_t x, int32_t y) {
+                        return (uint32_t)(x * 37 + y * 11) * 0x01030507u;
+                    }, st.Alpha);
+                    SelectBox(view, sh.L, sh.T, sh.R, sh.B);
+                    if (st.Partial)
+                        SetMask(view, [&](int32_t x, int32_t y) {
+                            bool in = x >= sh.L && x <= sh.R && y >= sh.T && y <= sh.B;
+                            uint32_t h = (uint32_t)(x * 131 + y * 977) % 5;
+                            return (uint8_t)(!in || h == 0 ? 0 : h == 1 ? 255 : h * 60);
+                        });
+                    RandomSeed(4242);
+                    ASSERT_EQ(Run(view, row.OpId), 0);
+                    result[form] = Pixels(ImageOf(view));
+                }
+                EXPECT_TRUE(result[0] == result[1]) << row.OpId << " " << sh.W << "x" << sh.H << " mode " << st.Mode
+                                                    << " alpha " << st.Alpha << " partial " << st.Partial;
+            }
+        Substitute(row);
+    }
+    PixelTransferMode = TRANSFER_MATTE;
 }
 
 TEST_F(FillTest, WarpLayersScaleTheirMapByTheLuma)

@@ -161,6 +161,95 @@ TEST_F(MathFilterTest, ConvolveBiasThresholdMaskAndSmallImages)
     EXPECT_EQ(At(ImageOf(view), 1, 1), Grey(9));
 }
 
+// Convolve's steps as its description gives them, one pixel and channel at a time, on the
+// image as it was before the run: the row-wise worker must give the same bytes.
+static std::string ConvolveByTheSteps(const std::string& in, int32_t w, int32_t h, const std::vector<uint8_t>& mask,
+                                      bool alpha)
+{
+    auto clamp = [](int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+    // Cell i of K1..K9 lies at dx = i / 3 - 1, dy = i % 3 - 1; the transposed pass weighs
+    // (dx, dy) as the first weighs (dy, dx).
+    auto pass = [&](bool transposed, int32_t x, int32_t y, int c) {
+        double s = 0.0;
+        for (int i = 0; i < 9; i++) {
+            int dx = i / 3 - 1, dy = i % 3 - 1;
+            float k = ConvolveKernel[transposed ? (dy + 1) * 3 + dx + 1 : i];
+            float product = k * (float)(uint8_t)in[((size_t)(y + dy) * w + x + dx) * 4 + c];
+            s += product;
+        }
+        if (!(s > -1e9 && s < 1e9)) return s > 0 ? 255 : 0;
+        return clamp((int32_t)s);
+    };
+    std::string out = in;
+    const int32_t b = (int32_t)(ConvolveBias * 255.0);
+    for (int32_t y = 1; y < h - 1; y++)
+        for (int32_t x = 1; x < w - 1; x++) {
+            int32_t m = mask.empty() ? 255 : mask[(size_t)y * w + x];
+            if (!m) continue;
+            uint8_t* p = (uint8_t*)&out[((size_t)y * w + x) * 4];
+            int32_t v[3];
+            for (int c = 0; c < 3; c++) {
+                v[c] = pass(false, x, y, c);
+                if (ConvolveTwoPass) {
+                    int32_t v2 = pass(true, x, y, c);
+                    v[c] = clamp((int32_t)std::sqrt((double)(v[c] * v[c] + v2 * v2)));
+                }
+                if (ConvolveBias != 0.0f) v[c] = clamp(v[c] + b);
+                if (ConvolveUseThreshold) v[c] = v[c] / 255.0 > ConvolveThresholdLevel ? 255 : 0;
+            }
+            for (int c = 0; c < 3; c++) p[c] = (uint8_t)((m * v[c] + (255 - m) * p[c]) / 255);
+            if (alpha) p[3] = (uint8_t)(m * p[3] / 255);
+        }
+    return out;
+}
+
+TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
+{
+    struct Kernel {
+        float K[9];
+    } kernels[] = {
+        {{0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {{1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f, 1 / 9.0f}},
+        {{-1, -2, -1, 0, 0, 0, 1, 2, 1}},
+        {{0.3f, -0.7f, 0.0f, 1.1f, 0.45f, -0.2f, 0.0f, 0.6f, -0.15f}},
+        {{-0.0f, 0.1f, 2.5f, -3.3f, 0.01f, 1.7f, -0.9f, 0.0f, 0.333f}},
+    };
+    struct Size {
+        int32_t W, H;
+    } sizes[] = {{3, 3}, {4, 7}, {7, 4}, {258, 4}, {259, 3}, {517, 5}};
+    struct Switches {
+        int32_t TwoPass, Threshold, Alpha, Mask;
+        float Bias, Level;
+    } switches[] = {
+        {0, 0, 0, 0, 0.0f, 0.5f}, {1, 0, 0, 1, 0.0f, 0.5f}, {0, 1, 1, 1, -0.2f, 0.3f},
+        {1, 1, 0, 0, 0.13f, 0.6f}, {0, 0, 1, 1, 0.05f, 0.5f},
+    };
+    uint32_t seed = 9;
+    for (const Kernel& k : kernels)
+        for (const Size& size : sizes)
+            for (const Switches& sw : switches) {
+                seed++;
+                int32_t view = NoiseView(size.W, size.H, seed, sw.Alpha);
+                ImageOf(view)->HasAlpha = (int16_t)sw.Alpha;
+                // A whole selection, or one with holes and partial bytes.
+                std::vector<uint8_t> mask;
+                for (int32_t i = 0; i < size.W * size.H; i++) {
+                    uint32_t r = (uint32_t)i * 2654435761u ^ seed;
+                    mask.push_back(sw.Mask ? (uint8_t)(r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : r >> 8) : 255);
+                }
+                SetMask(view, [&](int32_t x, int32_t y) { return mask[(size_t)y * size.W + x]; });
+                SetKernel(k.K);
+                ConvolveTwoPass = sw.TwoPass, ConvolveUseThreshold = sw.Threshold;
+                ConvolveBias = sw.Bias, ConvolveThresholdLevel = sw.Level;
+                std::string before = Pixels(ImageOf(view));
+                std::string want = ConvolveByTheSteps(before, size.W, size.H, mask, sw.Alpha != 0);
+                ASSERT_EQ(Run(3574, view), 0);
+                ASSERT_TRUE(Pixels(ImageOf(view)) == want)
+                    << "kernel " << k.K[0] << " size " << size.W << "x" << size.H << " two-pass " << sw.TwoPass
+                    << " mask " << sw.Mask << " alpha " << sw.Alpha;
+            }
+}
+
 TEST_F(MathFilterTest, KernelFilesRoundTripAndRefuseWhatTheyCannotHold)
 {
     ConvolveSettings s = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, 0.5f, 0.0f, 0, 1};
