@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/imagelist.h"
 #include "display/viewtable.h"
@@ -27,6 +28,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/dialoglayout.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -136,6 +138,41 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
                 EXPECT_EQ(Text(OpPanelDialog, row.Edit), std::to_string(*b.Value)) << "edit " << row.Edit;
             }
         }
+    }
+}
+
+// Every operation's panel fits a 1024 x 768 screen below the frame's caption, menu and op bar;
+// each control lies inside the panel and each caption shows whole in its control. Landscape
+// was once 838 dialog units tall and the plug-in panel cut "Complain" to "ompla".
+TEST_F(OpPanelTest, EveryOperationsPanelFitsTheScreenWithItsCaptionsWhole)
+{
+    RECT frame, client;
+    GetWindowRect(FrameWindow, &frame);
+    GetWindowRect(MdiClientWindow, &client);
+    const int above = client.top - frame.top;   // caption, menu and op bar
+    ASSERT_GT(above, 0);
+    for (int32_t i = 0; i < OpCount; i++) {
+        int32_t op = OpTable[i].OpId;
+        const char* name = OpTable[i].DialogTemplate;
+        SCOPED_TRACE(testing::Message() << op << " " << name);
+        ShowOpControls = 1;
+        OpenOpPanel(CurrentOpId, op);
+        ASSERT_NE(OpPanelDialog, nullptr);
+        RECT panel, inside;
+        GetWindowRect(OpPanelDialog, &panel);
+        GetClientRect(OpPanelDialog, &inside);
+        EXPECT_LE(panel.right - panel.left, 1024);
+        EXPECT_LE(panel.bottom - panel.top, 768 - above);
+        std::string outside;
+        for (HWND c = GetWindow(OpPanelDialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, OpPanelDialog, (POINT*)&r, 2);
+            if (r.left < 0 || r.top < 0 || r.right > inside.right || r.bottom > inside.bottom)
+                outside += std::to_string(GetDlgCtrlID(c)) + " ";
+        }
+        EXPECT_EQ(outside, "");
+        EXPECT_EQ(DialogLayoutFaults(name), std::vector<std::string>{});
     }
 }
 
