@@ -395,6 +395,15 @@ TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
         EXPECT_GE(r.top, HistogramPanelRect[3]) << GetDlgCtrlID(child);
     }
     Shot(OpPanelDialog, "histogram.bmp");
+    const struct {
+        int32_t Op;
+        const char* File;
+    } panels[] = {{3251, "landscape.bmp"}, {3727, "pagecurl.bmp"}, {3211, "lightning.bmp"}, {3212, "aura.bmp"},
+                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"}};
+    for (const auto& p : panels) {
+        Open(p.Op);
+        if (OpPanelDialog) Shot(OpPanelDialog, p.File);
+    }
     printf("captures in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 
