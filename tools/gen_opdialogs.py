@@ -65,10 +65,10 @@ def shift_column(lines, first, offset):
 
 # Advance widths in pixels of the printable ASCII characters (32..126) in the dialog font at
 # 8 points, and its average character width: a dialog unit is a quarter of that average.
-ADVANCE = [3, 4, 4, 8, 6, 11, 7, 2, 4, 4, 6, 8, 3, 4, 3, 4, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 4, 4, 8, 8,
-           8, 5, 10, 7, 6, 7, 7, 6, 6, 7, 7, 4, 5, 6, 5, 8, 7, 8, 6, 8, 7, 6, 6, 7, 7, 10, 6, 6, 6, 4,
-           4, 4, 8, 6, 6, 6, 6, 5, 6, 6, 4, 6, 6, 3, 3, 5, 3, 9, 6, 6, 6, 6, 4, 5, 4, 6, 5, 8, 5, 5,
-           5, 5, 4, 5, 8]
+ADVANCE = [3, 3, 5, 8, 6, 12, 8, 3, 4, 4, 7, 9, 3, 4, 3, 4, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 8, 8,
+           8, 5, 10, 7, 7, 7, 7, 6, 6, 7, 8, 4, 5, 7, 6, 9, 8, 8, 6, 8, 7, 6, 7, 7, 7, 10, 6, 7, 7, 4,
+           4, 4, 8, 6, 6, 7, 6, 6, 7, 7, 4, 7, 7, 3, 3, 6, 3, 9, 7, 6, 6, 7, 4, 5, 4, 7, 5, 8, 5, 5,
+           6, 5, 5, 5, 9]
 AVERAGE = 6
 BOX = 14        # a check box's or radio button's box and the gap after it
 LIMIT = 330     # the lowest a control may reach before the panel starts another column
@@ -96,7 +96,7 @@ def label_column(d):
 def height_of(kind, n, text):
     return {'row': 18, 'bar': 32, 'check': 14, 'radio': 14, 'radiogroup': 14, 'checkedit': 16,
             'grid': 59, 'ring': 42, 'edit': 16, 'value': 16, 'combo': 18, 'swatch': 24,
-            'button': 18, 'small': 18, 'text': 14, 'corners': 44, 'strips': 132,
+            'button': 18, 'small': 18, 'text': 14 if kind != 'text' else 5 + 9 * -(-text_width(text) * 6 // (5 * 186)), 'corners': 44, 'strips': 132,
             'radioline': 14, 'checkline': 14, 'space': n[0] if n else 0, 'group': 16}.get(kind, 0)
 
 
@@ -187,10 +187,12 @@ def emit(d):
         elif kind == 'text':
             if n[0] in used and n[0] != -1:
                 continue
-            out.append(f'    LTEXT {quote(text)}, {n[0]}, 6, {y + 2}, {colw - 14}, 9')
+            # A text wider than the column wraps onto as many lines as it needs.
+            lines = -(-text_width(text) * 6 // (5 * (colw - 14)))
+            out.append(f'    LTEXT {quote(text)}, {n[0]}, 6, {y + 2}, {colw - 14}, {9 * lines}')
             if n[0] != -1:
                 used.add(n[0])
-            y += 14
+            y += 5 + 9 * lines
             continue
         elif n[0] in used:
             continue
@@ -201,10 +203,10 @@ def emit(d):
         elif kind in ('check', 'radio', 'radiogroup'):
             trend = n[1] if len(n) > 1 else 0
             if kind == 'check':
-                out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, {boxed_width(text, 1)}, 12')
+                out.append(f'    AUTOCHECKBOX {quote(text)}, {n[0]}, 6, {y}, {boxed_width(text, trend or trend_follows(index))}, 12')
             else:
                 group = ', WS_GROUP' if kind == 'radiogroup' else ''
-                out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, {boxed_width(text, 1)}, 12{group}')
+                out.append(f'    AUTORADIOBUTTON {quote(text)}, {n[0]}, 6, {y}, {boxed_width(text, trend or trend_follows(index))}, 12{group}')
             if trend:
                 trend_button(trend, y)
             else:
@@ -323,7 +325,7 @@ def emit(d):
         y += 18
     shift_column(out, first, columns * colw)
     y = max(tallest, y)
-    width = (columns + 1) * colw
+    width = (columns + 1) * colw + 4   # the panel's border takes a few pixels of its client
     out.append(f'    PUSHBUTTON "Help", 799, {width - 46}, {y + 2}, 40, 14')
     head = [f'{d["name"]} DIALOG 0, 0, {width}, {y + 22}',
             'STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX',
