@@ -193,14 +193,23 @@ void ViewTitleText(const ImageRecord* image, uint16_t kind, int32_t ordinal, int
 {
     char base[VIEW_TITLE_SIZE];
     const char* word = kind == 1 ? "Alpha" : "View";
+    // A layer's view keeps the form the layer dialog gives it, so a repaint or a zoom does not
+    // turn it back into the general one.
+    if (image->IsLayer && total > 1) {
+        snprintf(out, size, "[L-%d] %s %d: %s (of \"%s\")", (int)image->LayerNumber, word, (int)ordinal, image->Name,
+                 image->MasterName);
+        return;
+    }
+    if (image->IsLayer) {
+        snprintf(out, size, "[L-%d] %s %s (of \"%s\")", (int)image->LayerNumber, word, image->Name, image->MasterName);
+        return;
+    }
     if (total > 1)
         snprintf(base, sizeof base, "%s[%d] - %s", word, (int)ordinal, image->Name);
     else
         snprintf(base, sizeof base, "%s - %s", word, image->Name);
     if (image->IsMaster)
         snprintf(out, size, "[M-%s] %s", image->MasterName, base);
-    else if (image->IsLayer)
-        snprintf(out, size, "[L-%d] %s (of \"%s\")", (int)image->LayerNumber, base, image->MasterName);
     else
         snprintf(out, size, "%s", base);
 }

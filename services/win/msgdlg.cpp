@@ -29,10 +29,66 @@ static void FillMessageControls(HWND dialog)
     SetDlgItemTextA(dialog, IDC_MSG_TEXT, MsgBuf.Text);
 }
 
+// How many pixels taller the static must be to show its text whole, wrapped as it paints it.
+static int MissingTextHeight(HWND control)
+{
+    char text[400] = "";
+    GetWindowTextA(control, text, sizeof text);
+    RECT client;
+    GetClientRect(control, &client);
+    UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+    if (GetWindowLongA(control, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(control, WM_GETFONT, 0, 0));
+    RECT need = {0, 0, client.right, 0};
+    DrawTextA(dc, text, -1, &need, format);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return need.bottom - client.bottom;
+}
+
+static void MoveDown(HWND control, int dy)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), (POINT*)&r, 2);
+    SetWindowPos(control, nullptr, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A message longer than its static has lines for makes the static, what lies below it and the
+// dialog taller, so that every numbered message shows whole.
+static void FitMessageTexts(HWND dialog)
+{
+    static const int Texts[] = {IDC_MSG_TITLE, IDC_MSG_TEXT, IDC_MSG_SECOND, IDC_MSG_DETAIL};
+    for (int id : Texts) {
+        HWND control = GetDlgItem(dialog, id);
+        int grow = control ? MissingTextHeight(control) : 0;
+        if (grow <= 0) continue;
+        RECT box;
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, dialog, (POINT*)&box, 2);
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+            if (c != control && r.top >= box.bottom) MoveDown(c, grow);
+        }
+        SetWindowPos(control, nullptr, 0, 0, box.right - box.left, box.bottom - box.top + grow,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT frame;
+        GetWindowRect(dialog, &frame);
+        SetWindowPos(dialog, nullptr, frame.left, frame.top - grow / 2, frame.right - frame.left,
+                     frame.bottom - frame.top + grow, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 INT_PTR CALLBACK MessRCDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG: FillMessageControls(dialog); return TRUE;
+    case WM_INITDIALOG:
+        FillMessageControls(dialog);
+        FitMessageTexts(dialog);
+        return TRUE;
     case WM_CLOSE: EndDialog(dialog, 1); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -50,6 +106,7 @@ INT_PTR CALLBACK MessRC2DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         FillMessageControls(dialog);
         SetDlgItemTextA(dialog, IDC_MSG_DETAIL, MsgBuf.Detail);
         SetDlgItemTextA(dialog, IDC_MSG_SECOND, MsgBuf.SecondLine);
+        FitMessageTexts(dialog);
         return TRUE;
     }
     return MessRCDlgProc(dialog, message, wParam, lParam);
@@ -59,7 +116,10 @@ INT_PTR CALLBACK MessRC2DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK MessProceedDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG: FillMessageControls(dialog); return TRUE;
+    case WM_INITDIALOG:
+        FillMessageControls(dialog);
+        FitMessageTexts(dialog);
+        return TRUE;
     case WM_CLOSE: EndDialog(dialog, MsgBuf.Choice); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -79,6 +139,7 @@ INT_PTR CALLBACK MessReplaceDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
         FillMessageControls(dialog);
         SetDlgItemTextA(dialog, IDC_MSG_DETAIL, MsgBuf.Detail);
+        FitMessageTexts(dialog);
         return TRUE;
     }
     return MessProceedDlgProc(dialog, message, wParam, lParam);

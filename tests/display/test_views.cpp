@@ -4,10 +4,13 @@
 // at exit, layered images included.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "display/viewdialogs.h"
+#include "display/viewtable.h"
 #include "display/views.h"
 #include "display/zoom.h"
 #include "opframework/opstate.h"
@@ -160,7 +163,9 @@ TEST_F(ViewTest, TitlesNumberTheViewsOfAnImageAndNameMastersAndLayers)
         {image, 1, 1, 1, "Alpha - cat"},
         {image, 1, 1, 2, "Alpha[1] - cat"},
         {master, 0, 1, 1, "[M-poster] View - poster"},
-        {layer, 0, 1, 1, "[L-1] View - layer (of \"poster\")"},
+        {layer, 0, 1, 1, "[L-1] View layer (of \"poster\")"},
+        {layer, 0, 2, 3, "[L-1] View 2: layer (of \"poster\")"},
+        {layer, 1, 1, 1, "[L-1] Alpha layer (of \"poster\")"},
     };
     for (const Case& c : cases) {
         char title[800];
@@ -174,6 +179,33 @@ TEST_F(ViewTest, TitlesNumberTheViewsOfAnImageAndNameMastersAndLayers)
     EXPECT_EQ(ViewClose(first), 0);
     EXPECT_EQ(TitleOf(second).rfind("View - cat (", 0), 0u);
     EXPECT_EQ(ImageListIndexOf(image), 0);   // the image stays with its other view
+}
+
+// The title update that follows a rename, a save under a new name, a zoom's repaint, a switch
+// to the alpha view, a second view or a new layer number keeps the layer dialog's form.
+TEST_F(ViewTest, ALayersViewKeepsTheLayerFormThroughEveryRetitle)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 1);
+    ImageRecord* layer = LayerOf(master, 0);
+    snprintf(layer->Name, sizeof layer->Name, "sky");
+    HostWindow w = Show(layer);
+    auto starts = [](const std::string& title, const char* form) { return title.rfind(form, 0) == 0; };
+    EXPECT_PRED2(starts, TitleOf(w), "[L-1] View sky (of \"poster\") (");
+    snprintf(layer->Name, sizeof layer->Name, "cloud.png");
+    ViewUpdateTitles(layer);
+    EXPECT_PRED2(starts, TitleOf(w), "[L-1] View cloud.png (of \"poster\") (");
+    EXPECT_EQ(ViewZoomIn10(w), 0);
+    ViewUpdateTitles(layer);
+    EXPECT_PRED2(starts, TitleOf(w), "[L-1] View cloud.png (of \"poster\") (");
+    layer->LayerNumber = 3;
+    ViewUpdateTitles(layer);
+    EXPECT_PRED2(starts, TitleOf(w), "[L-3] View cloud.png (of \"poster\") (");
+    ASSERT_EQ(DisplayAlphaViewSet(ViewIndexFromWindow(w), 1), 0);
+    EXPECT_PRED2(starts, TitleOf(w), "[L-3] Alpha cloud.png (of \"poster\") (");
+    ASSERT_EQ(DisplayAlphaViewSet(ViewIndexFromWindow(w), 0), 0);
+    ViewOpenAnother(layer);
+    EXPECT_PRED2(starts, TitleOf(w), "[L-3] View 1: cloud.png (of \"poster\") (");
+    EXPECT_PRED2(starts, TitleOf(ViewTable[ViewCount - 1].Window), "[L-3] View 2: cloud.png (of \"poster\") (");
 }
 
 TEST_F(ViewTest, ClosingTheLastViewOfAChangedImageAsksFirst)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/image.h"
 #include "core/memory.h"
@@ -12,6 +15,7 @@
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "services/win/appwin.h"
+#include "tests/win/dialoglayout.h"
 #include "tests/win/threaddialog.h"
 #include "shell/win/shellwin.h"
 
@@ -94,6 +98,45 @@ TEST_F(WinCoreTest, QuestionDialogsReturnTheButtonAndCloseBoxCancels)
         EXPECT_EQ(result, c.Expected) << c.Kind << " " << c.Command;
         if (c.Kind == 2) {
             EXPECT_EQ(SeenDetail, "C:\\out\\seq001.tga");
+        }
+    }
+}
+
+// What the layout check found in the shown dialog, which it then closes.
+static std::vector<std::string> ShownFaults;
+
+static void CALLBACK CheckWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog();
+    if (!dialog) return;
+    KillTimer(nullptr, timer);
+    ShownFaults = dialoglayout::LaidOutDialogFaults("note", dialog);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
+TEST_F(WinCoreTest, TheLongestNumberedMessagesShowWholeInEveryNoteDialog)
+{
+    // 108 lost its last line in the plain note before the dialogs grew to their text.
+    std::vector<int> numbers;
+    for (int n = 0; n <= 110; n++)
+        if (StringTableText(MSG_STRING_BASE + n)) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end(), [](int a, int b) {
+        return strlen(StringTableText(MSG_STRING_BASE + a)) > strlen(StringTableText(MSG_STRING_BASE + b));
+    });
+    numbers.resize(8);
+    if (std::find(numbers.begin(), numbers.end(), 108) == numbers.end()) numbers.push_back(108);
+    for (int n : numbers) {
+        for (int kind = 0; kind < 5; kind++) {
+            ShownFaults = {"not shown"};
+            SetTimer(nullptr, 0, 30, CheckWhenShown);
+            switch (kind) {
+            case 0: ShowNumberedMessage(n, 0); break;
+            case 1: ShowNumberedMessage2(n, 0, "C:\\pictures\\holiday\\beach.tga"); break;
+            case 2: AskNumberedProceed(n, 0); break;
+            case 3: AskNumberedReplace(n, 0, "C:\\out\\seq001.tga"); break;
+            case 4: AskNumberedSave(n, 0); break;
+            }
+            EXPECT_EQ(ShownFaults, std::vector<std::string>{}) << "message " << n << ", dialog " << kind;
         }
     }
 }
