@@ -172,8 +172,13 @@ TEST_F(OpPanelTest, EveryOperationsPanelFitsTheScreenWithItsCaptionsWhole)
                 outside += std::to_string(GetDlgCtrlID(c)) + " ";
         }
         EXPECT_EQ(outside, "");
+        // As the template lays it out and as the panel shows it, filled.
         EXPECT_EQ(DialogLayoutFaults(name), std::vector<std::string>{});
+        EXPECT_EQ(dialoglayout::LaidOutDialogFaults(name, OpPanelDialog), std::vector<std::string>{});
     }
+    // The particle system and force editors open from the Particles panel.
+    for (const char* editor : {"PSYS_DLG2", "FRCE_DLG"})
+        EXPECT_EQ(DialogLayoutFaults(editor), std::vector<std::string>{});
 }
 
 TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
