@@ -856,7 +856,7 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec LandscapeOpRow = {
-    3251, "LANDSCAPEDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    3251, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
     LandscapeRows, 29};

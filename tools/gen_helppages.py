@@ -61,10 +61,21 @@ def panels():
         words = re.findall(r'"[^"]*"|\S+', line)
         text = next((w[1:-1] for w in words if w.startswith('"')), '')
         nums = [int(w) for w in words[1:] if re.fullmatch(r'-?\d+', w)]
+        texts = [w[1:-1] for w in words if w.startswith('"')]
         if words[0] == 'dialog':
             current = result.setdefault(words[1].upper(), (text, []))
-        elif current is not None:
-            current[1].append((words[0], nums[0] if nums else 0, text))
+        elif current is None:
+            continue
+        elif words[0] in ('radioline', 'checkline'):
+            # Switches side by side: one entry each.
+            kind = 'radio' if words[0] == 'radioline' else 'check'
+            current[1].extend((kind, i, t) for i, t in zip(nums, texts))
+        elif words[0] == 'swatch' and len(nums) > 1:
+            current[1].append(('button', nums[1], texts[-1]))   # the swatch's Set button
+        elif words[0] == 'strips':
+            current[1].append(('button', nums[1], texts[2]))
+        else:
+            current[1].append(({'corners': 'radio'}.get(words[0], words[0]), nums[0] if nums else 0, text))
     return result
 
 

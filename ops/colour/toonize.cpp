@@ -50,7 +50,7 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ToonizeOpRow = {
-    3218, "TOONDLG", 0,
+    3218, "BENTOONDLG", 0,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -50,7 +50,7 @@ static const IdentityRow IdentityRows[] = {
     {3176, "ClipADlg", SelectionBoxSetup, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr},
     {3191, "AreDlg", MakeAreaSetup, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr},
     {3166, "GUADLG", GouacheSetup, ApplyGenerations, GouacheWorker, nullptr, nullptr},
-    {3218, "TOONDLG", ToonizeSetup, ApplyWholeImage, ToonizeWorker, nullptr, nullptr},
+    {3218, "BENTOONDLG", ToonizeSetup, ApplyWholeImage, ToonizeWorker, nullptr, nullptr},
     {3711, "OilDLG", nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr},
     {3259, "watercolorDLG", StoreRisOpImage, ApplyWholeImage, WatercolorWorker, nullptr, nullptr},
     {3712, "None2Dlg", nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr},

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/imagelist.h"
 #include "display/viewtable.h"
@@ -27,6 +28,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/dialoglayout.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -137,6 +139,46 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
             }
         }
     }
+}
+
+// Every operation's panel fits a 1024 x 768 screen below the frame's caption, menu and op bar;
+// each control lies inside the panel and each caption shows whole in its control. Landscape
+// was once 838 dialog units tall and the plug-in panel cut "Complain" to "ompla".
+TEST_F(OpPanelTest, EveryOperationsPanelFitsTheScreenWithItsCaptionsWhole)
+{
+    RECT frame, client;
+    GetWindowRect(FrameWindow, &frame);
+    GetWindowRect(MdiClientWindow, &client);
+    const int above = client.top - frame.top;   // caption, menu and op bar
+    ASSERT_GT(above, 0);
+    for (int32_t i = 0; i < OpCount; i++) {
+        int32_t op = OpTable[i].OpId;
+        const char* name = OpTable[i].DialogTemplate;
+        SCOPED_TRACE(testing::Message() << op << " " << name);
+        ShowOpControls = 1;
+        OpenOpPanel(CurrentOpId, op);
+        ASSERT_NE(OpPanelDialog, nullptr);
+        RECT panel, inside;
+        GetWindowRect(OpPanelDialog, &panel);
+        GetClientRect(OpPanelDialog, &inside);
+        EXPECT_LE(panel.right - panel.left, 1024);
+        EXPECT_LE(panel.bottom - panel.top, 768 - above);
+        std::string outside;
+        for (HWND c = GetWindow(OpPanelDialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, OpPanelDialog, (POINT*)&r, 2);
+            if (r.left < 0 || r.top < 0 || r.right > inside.right || r.bottom > inside.bottom)
+                outside += std::to_string(GetDlgCtrlID(c)) + " ";
+        }
+        EXPECT_EQ(outside, "");
+        // As the template lays it out and as the panel shows it, filled.
+        EXPECT_EQ(DialogLayoutFaults(name), std::vector<std::string>{});
+        EXPECT_EQ(dialoglayout::LaidOutDialogFaults(name, OpPanelDialog), std::vector<std::string>{});
+    }
+    // The particle system and force editors open from the Particles panel.
+    for (const char* editor : {"PSYS_DLG2", "FRCE_DLG"})
+        EXPECT_EQ(DialogLayoutFaults(editor), std::vector<std::string>{});
 }
 
 TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
@@ -387,6 +429,15 @@ TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
         EXPECT_GE(r.top, HistogramPanelRect[3]) << GetDlgCtrlID(child);
     }
     Shot(OpPanelDialog, "histogram.bmp");
+    const struct {
+        int32_t Op;
+        const char* File;
+    } panels[] = {{3251, "landscape.bmp"}, {3727, "pagecurl.bmp"}, {3211, "lightning.bmp"}, {3212, "aura.bmp"},
+                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"}};
+    for (const auto& p : panels) {
+        Open(p.Op);
+        if (OpPanelDialog) Shot(OpPanelDialog, p.File);
+    }
     printf("captures in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 

@@ -185,6 +185,20 @@ TEST_F(WinPluginTest, PanelShowsTheModulesLabelsAndItsErrorText)
     EXPECT_FALSE(Enabled(panel, 10107));
     EXPECT_EQ(Text(panel, 1039), "Complain");
     EXPECT_TRUE(Enabled(panel, 2112));
+    // The module's captions show whole (the function button once showed "ompla").
+    for (int id : {1039, 1118, 1143}) {
+        HWND c = GetDlgItem(panel, id);
+        std::string caption = Text(panel, id);
+        HDC dc = GetDC(c);
+        HGDIOBJ font = SelectObject(dc, (HFONT)SendMessageA(c, WM_GETFONT, 0, 0));
+        SIZE size = {0, 0};
+        GetTextExtentPoint32A(dc, caption.c_str(), (int)caption.size(), &size);
+        SelectObject(dc, font);
+        ReleaseDC(c, dc);
+        RECT r;
+        GetClientRect(c, &r);
+        EXPECT_LE(size.cx + 4, r.right) << id << " \"" << caption << "\"";
+    }
     Type(panel, 10106, "8");
     EXPECT_EQ(CurrentPlugStruct.Longs[0], 8);
     UINT_PTR timer = SetTimer(nullptr, 0, 40, ReadErrorBox);
