@@ -2,7 +2,8 @@
 // feather, as text. Besides the lines every version reads, the writer keeps what a faithful
 // reload needs under keys that older readers skip: the exact image box ("Box"), the image
 // points ("Image"), the image control points ("Knot"), the wand's seed ("Wand"), its test,
-// ranges and options ("Flood") and the text's anchor ("Anchor"). Every value read is checked and kept within its dialog's range.
+// ranges and options ("Flood") and the text's anchor ("Anchor"). Every value read is checked
+// and kept within its dialog's range.
 #include "areas/asffile.h"
 
 #include <cmath>
