@@ -3,6 +3,7 @@
 #include "shell/help.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/host.h"
 #include "core/messages.h"
@@ -38,7 +39,7 @@ const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"wonk", "f_op_wonk"},
     {"circe", "f_op_circe"},
     {"rotate", "f_op_rotate"},
-    {"perspective", "f_op_persp"},
+    {"perspective", "f_op_perspective"},
     {"melt", "f_op_melt"},
     {"3-d net", "f_op_3dnet"},
     {"random tile", "f_op_randomtile"},
@@ -153,7 +154,7 @@ const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"jitter", "f_op_jitter"},
     {"flicker", "f_op_flicker"},
     {"stabilize", "f_op_stabilize"},
-    {"aspect ratio", "f_op_ratio"},
+    {"aspect ratio", "f_op_aspectratio"},
     {"dpi", "f_op_dpi"},
     {"author name", "f_op_authorname"},
     {"annotation", "f_op_annotation"},
@@ -173,7 +174,7 @@ const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"art group", "f_op_goache"},
     {"photo group", "f_op_monochrome"},
     {"video group", "f_op_ntscfilter"},
-    {"attrib group", "f_op_ratio"},
+    {"attrib group", "f_op_aspectratio"},
     {"freehand", "f_astdz_00"},
     {"polygon", "f_astdz_01"},
     {"i-shape", "f_astdz_02"},
@@ -280,9 +281,23 @@ const char* HelpTopicOf(const char* key)
     return nullptr;
 }
 
+// Two pages ship under shorter file names than their topics; the topics stay as callers know them.
+const HelpPair HelpShortPages[] = {
+    {"f_op_perspective", "f_op_persp"},
+    {"f_op_aspectratio", "f_op_ratio"},
+    {nullptr, nullptr},
+};
+
+const char* HelpPageStem(const char* topic)
+{
+    for (const HelpPair* pair = HelpShortPages; pair->Key; pair++)
+        if (strcmp(pair->Key, topic) == 0) return pair->Topic;
+    return topic;
+}
+
 int HelpPagePath(char* out, size_t size, const char* folder, const char* topic)
 {
-    int n = snprintf(out, size, "%s\\%s.html", folder, topic);
+    int n = snprintf(out, size, "%s\\%s.html", folder, HelpPageStem(topic));
     return n < 0 || (size_t)n >= size;
 }
 

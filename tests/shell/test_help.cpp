@@ -65,10 +65,9 @@ TEST_F(HelpTest, TableHasItsPairsEachKeyOnceAndOperationsFollowTheRule)
     EXPECT_EQ(count, 259);
     EXPECT_EQ(HelpTable[259].Topic, nullptr);
 
-    // The first 148 pairs are the operations; all but nine follow the f_op_ rule (Perspective
-    // and Aspect Ratio have short page names, as their sources do).
-    const std::set<std::string> exceptions = {"motion blur", "rip",      "encrypt image", "script",     "channelmap",
-                                              "sample a",    "gouache",  "perspective",   "aspect ratio"};
+    // The first 148 pairs are the operations; all but seven follow the f_op_ rule.
+    const std::set<std::string> exceptions = {"motion blur", "rip",      "encrypt image", "script",
+                                              "channelmap",  "sample a", "gouache"};
     int ruled = 0, excepted = 0;
     for (int i = 0; i < 148; i++) {
         std::string key = HelpTable[i].Key;
@@ -80,8 +79,8 @@ TEST_F(HelpTest, TableHasItsPairsEachKeyOnceAndOperationsFollowTheRule)
             ruled++;
         }
     }
-    EXPECT_EQ(ruled, 139);
-    EXPECT_EQ(excepted, 9);
+    EXPECT_EQ(ruled, 141);
+    EXPECT_EQ(excepted, 7);
 }
 
 TEST_F(HelpTest, KeysFindTheirTopicsWithoutRegardToCase)
@@ -99,6 +98,8 @@ TEST_F(HelpTest, KeysFindTheirTopicsWithoutRegardToCase)
         {"freehand", "f_astdz_00"},      {"hold to source", "f_astdz_23"}, {"settings", "f_areatools"},
         {"time [MM;SS.]", "f_asdo"},     {"Animation Speed Controls", "f_timelinemenu"},
         {"filmstrip", "f_filmstripmenu"}, {"film strip", "f_filmstrip"},  {"set trends", "f_tlasdt_p2"},
+        {"perspective", "f_op_perspective"}, {"aspect ratio", "f_op_aspectratio"},
+        {"attrib group", "f_op_aspectratio"},
     };
     for (const Case& c : cases) EXPECT_STREQ(HelpTopicOf(c.Key), c.Topic) << c.Key;
     for (const char* missing : {"Stop Sequence", "Eject Film", "blur ", "", "Keystrokes"})
@@ -121,6 +122,25 @@ TEST_F(HelpTest, PageOpensFromTheHelpFolder)
     EXPECT_EQ(Opened[0], "D:\\html_docs\\f_toc.html");
     EXPECT_TRUE(Recorded.Dialogs.empty());
     EXPECT_EQ(FrameTitle, "");
+}
+
+TEST_F(HelpTest, TopicsWithShortPageNamesOpenTheShippedPage)
+{
+    const struct {
+        const char* Key;
+        const char* Path;
+    } cases[] = {
+        {"perspective", "html_docs\\f_op_persp.html"},
+        {"Aspect Ratio", "html_docs\\f_op_ratio.html"},
+        {"attrib group", "html_docs\\f_op_ratio.html"},
+        {"polar/rec", "html_docs\\f_op_polarrec.html"},
+    };
+    for (const auto& c : cases) {
+        Opened.clear();
+        EXPECT_EQ(ShowHelpTopicWith(c.Key, RecordOpen), 0);
+        ASSERT_EQ(Opened.size(), 1u);
+        EXPECT_EQ(Opened[0], c.Path) << c.Key;
+    }
 }
 
 TEST_F(HelpTest, MissingKeysShowMessage23WithWhy)
