@@ -364,6 +364,15 @@ struct GenerationRun {
     std::vector<ImageRecord*> Changed;   // images with unsaved changes before the run
 };
 
+void SequenceRefreshActionView(void)
+{
+    // The whole client area: a zoomed view shows the image over more rows than it has.
+    if (!ImageOfView(ActionView)) return;
+    int32_t cw = 0, ch = 0;
+    ViewHost.ClientSize(ViewTable[ActionView].Window, &cw, &ch);
+    ViewRefreshRegion(ActionView, 0, 0, cw, ch);
+}
+
 void SequencePrepareActionImage(void)
 {
     if (!ActionImage) ActionImage = ImageOfView(ExecuteLastView < ViewCount ? ExecuteLastView : 0);
@@ -550,8 +559,7 @@ static void Finish(GenerationRun& run)
         if (SeqType == FILETYPE_MNG && MngWriter.Open) MngClose();
         if (SeqType == FILETYPE_GIFANIM && GifAnim.Open) GifAnimClose();
     }
-    ImageRecord* shown = ImageOfView(ActionView);
-    if (shown) ViewRefreshRegion(ActionView, 0, 0, shown->Width - 1, shown->Height - 1);
+    SequenceRefreshActionView();
     EndOverallProgress();
     AreaToolMode = (int16_t)run.AreaMode;
     TimeLineModel.CurrentFrame = run.CurrentFrame;

@@ -27,6 +27,8 @@ void SheetSyncActiveView(void);
 // Before a run: without an action image, the image of the view an operation last ran on; with
 // one and no selection made since start-up, the whole selection at its size.
 void SequencePrepareActionImage(void);
+// After a run: the action view rendered again over its whole client area.
+void SequenceRefreshActionView(void);
 
 // Generates the time line's frames from BeginFrame to FinishFrame. 0 when it ran (also after a
 // stop or a failure, or when the user declined an empty time line), 1 when the user declined to

@@ -266,8 +266,7 @@ void SheetGenerateSequence(void)
         RunSheetFrame(run, frame);
     if (avi) AviSequenceEnd();
     SequencePathIsRemote = remotePath;
-    ImageRecord* shown = ActiveViewImage();
-    if (shown) ViewRefreshRegion(ActionView, 0, 0, shown->Width - 1, shown->Height - 1);
+    if (ActiveViewImage()) SequenceRefreshActionView();
     EndOverallProgress();
     SheetRunning = 0;
     OperationRunning = 0;
@@ -349,8 +348,7 @@ int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f
         if (!stop) StoreInFilm(frame);
         TimeLineFreeLevelResults();
     }
-    ImageRecord* shown = ActiveViewImage();
-    if (shown) ViewRefreshRegion(ActionView, 0, 0, shown->Width - 1, shown->Height - 1);
+    if (ActiveViewImage()) SequenceRefreshActionView();
     EndOverallProgress();
     SheetRunning = 0;
     TimeLineModel.CurrentFrame = currentFrame;

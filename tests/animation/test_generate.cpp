@@ -96,6 +96,7 @@ protected:
     }
     void TearDown() override
     {
+        OutlineReset();
         TimeLineFreeAll();
         while (ImageCount > 0) ImageListRemove(ImageList[ImageCount - 1]);
         EXPECT_EQ(chdir(Here), 0);
@@ -168,6 +169,28 @@ TEST_F(GenerateTest, RangeWritesNumberedFramesAndRollsBack)
     EXPECT_EQ(TimeLineModel.CurrentFrame, 1);
     EXPECT_EQ(SaveFrameOffset, 0);
     EXPECT_EQ(UndoWant, 0) << "the undo levels as they were";
+}
+
+TEST_F(GenerateTest, TheEndRefreshesTheWholeClientAreaOfAZoomedView)
+{
+    static std::vector<int32_t> rows;   // y0, y1 of each refresh of the view
+    rows.clear();
+    ViewRefreshPaint = [](int32_t view, int32_t y0, int32_t y1) {
+        if (view == 0) rows.insert(rows.end(), {y0, y1});
+        return 0;
+    };
+    // The 8 x 6 image shown at 5:1.
+    ViewHost.ClientSize = [](HostWindow, int32_t* w, int32_t* h) {
+        *w = 40, *h = 30;
+        return 0;
+    };
+    ASSERT_EQ(View, 0);
+    BrightnessTrend();
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2;
+    ASSERT_EQ(TimeLineGenerate(), 0);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], 0);
+    EXPECT_EQ(rows.back(), 29) << "the last refresh covers every row of the client area";
 }
 
 TEST_F(GenerateTest, AccumulatedChangesBuildOnEachOther)
