@@ -1,7 +1,8 @@
 // The time line window in the running program, driven by messages as the mouse and keys drive
 // it: menu 209 opens "Time Line", an operation dropped below the levels makes a new level,
 // a left drag moves the cell, a right drag copies it, Delete removes it, a level dragged by
-// its label is a change that exit asks about (message 85), the bottom bar's buttons answer.
+// its label is a change that exit asks about (message 85), the bottom bar's buttons answer,
+// and after Generate the cursor box is back on the user's cell with nothing left off the grid.
 // A capture of the window is written as timeline.bmp (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include "animation/win/animwin.h"
 #include "core/host.h"
 #include "core/messages.h"
+#include "imagefiles/loadcmds.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "services/settings.h"
@@ -35,6 +37,17 @@ int RecordNote(int kind)
 {
     Notes.push_back(std::string(MsgBuf.Title) + "|" + MsgBuf.Text);
     return kind == MSGDLG_SAVE ? SaveAnswer : 1;
+}
+
+// The first pixel of the client area where two captures of the window differ, or "".
+std::string FirstDifference(HWND w, const programrun::Capture& a, const programrun::Capture& b)
+{
+    RECT client = programrun::ClientInFrame(w, w);
+    for (int32_t y = client.top; y < client.bottom; y++)
+        for (int32_t x = client.left; x < client.right; x++)
+            if (!(a.At(x, y) == b.At(x, y)))
+                return "client " + std::to_string(x - client.left) + "," + std::to_string(y - client.top);
+    return "";
 }
 
 std::string Pattern(int32_t level, int32_t kind)
@@ -247,4 +260,58 @@ TEST_F(TimeLineWindowTest, DoubleClicksAddAndEditCells)
     EXPECT_EQ(Pattern(0, TRACK_OP), "R == . . . . . .");
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_FALSE(captions[1].empty()) << "the editor names the operation";
+}
+
+// Generation walks every level's Source row, which these two levels of one operation do not
+// show. Afterwards the cursor is back on the user's cell, nothing is drawn below the rows, and a
+// cursor moved by a click leaves the window as a full repaint draws it.
+TEST_F(TimeLineWindowTest, AfterGenerationTheCursorIsTheUsersAndMovingItLeavesNoBox)
+{
+    std::string picture = std::string(programrun::SettingsFolder()) + "\\tlpicture.png";
+    ASSERT_TRUE(programrun::WritePngFixture(picture, 24, 16, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(10 * x), (uint8_t)(15 * y), 90};
+    }));
+    ASSERT_EQ(OpenAnyFile(picture.c_str()), 0);
+    ASSERT_EQ(ViewCount, 1);
+    HWND w = Open();
+    ASSERT_NE(w, nullptr);
+    const int32_t ch = TimeLineCellHeight(), cw = TimeLineCellWidth();
+    LPARAM drop = Cell(0, 2 * ch);
+    ASSERT_EQ(TimeLineDropItem(CurrentOpId, LOWORD(drop), HIWORD(drop), 0), 0);
+    ASSERT_EQ(TimeLineLevelCount(), 2);
+    for (int32_t level : {0, 1}) {
+        int32_t kinds[5];
+        ASSERT_EQ(TimeLineLevelRows(level, kinds), 1);
+        ASSERT_EQ(kinds[0], TRACK_OP);
+    }
+    SaveResult = 0;
+    TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 3;
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(2, 0), Cell(2, 0));
+    LPARAM generate = SoftButton(w, 6402);
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, generate, generate);
+    EXPECT_EQ(Notes, std::vector<std::string>{}) << "no message";
+    EXPECT_EQ(OperationRunning, 0);
+    EXPECT_TRUE(TimeLineCursor.Level == 0 && TimeLineCursor.Frame == 2 && TimeLineCursor.Track == TRACK_OP)
+        << TimeLineCursor.Level << " " << TimeLineCursor.Frame << " " << TimeLineCursor.Track;
+
+    programrun::Capture after = programrun::CaptureWindow(w);
+    RECT client = programrun::ClientInFrame(w, w);
+    const int32_t left = TimeLineLayout.LabelWidth + 2 * cw;
+    EXPECT_TRUE(after.At(client.left + left, client.top + ch / 2) == (FixtureRgb{255, 255, 255}))
+        << "the cursor box on the user's cell";
+    std::string below;
+    for (int32_t y = 2 * ch + 1; y < TimeLineRowsBottom() && below.empty(); y++)
+        for (int32_t x = 0; x < TimeLineLayout.ClientWidth && below.empty(); x++)
+            if (!(after.At(client.left + x, client.top + y) == FixtureRgb{128, 128, 128}))
+                below = std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(below, "") << "only the grey background below the last row";
+
+    Mouse(w, WM_LBUTTONDOWN, WM_LBUTTONUP, Cell(5, ch), Cell(5, ch));
+    EXPECT_TRUE(TimeLineCursor.Level == 1 && TimeLineCursor.Frame == 5);
+    programrun::Capture moved = programrun::CaptureWindow(w);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    programrun::Pump();
+    programrun::Capture repainted = programrun::CaptureWindow(w);
+    EXPECT_EQ(FirstDifference(w, moved, repainted), "") << "the moved cursor against a full repaint";
 }
