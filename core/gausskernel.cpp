@@ -55,16 +55,17 @@ struct BlurRows {
     int16_t* Folded;         // per pair of vertical distances, (r + W + r) x Step + RUN interleaved pairs
     int32_t* PairWeights;    // per pair, (r + 1) kernel weights of its two distances, low word the first
     int32_t* PairSpans;      // per pair, the larger span of its two distances
+    uint8_t* ZeroRow;        // W x 4 zeros: the row beyond the block's edge
 };
-static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static void FreeRows(void)
 {
-    void* blocks[7] = {Cache.Averages, Cache.Sums,        Cache.Weights,  Cache.Inverses,
-                       Cache.Folded,   Cache.PairWeights, Cache.PairSpans};
+    void* blocks[8] = {Cache.Averages, Cache.Sums,        Cache.Weights,   Cache.Inverses,
+                       Cache.Folded,   Cache.PairWeights, Cache.PairSpans, Cache.ZeroRow};
     for (void* b : blocks)
         if (b) MemFree(b);
-    Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 int GaussKernelFree(void)
@@ -183,12 +184,15 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
     c.Folded = (int16_t*)MemAlloc((uint32_t)folded, "blurfold");
     c.PairWeights = (int32_t*)MemAlloc((uint32_t)(pairs * ((uint64_t)r + 1) * 4), "blurpair");
     c.PairSpans = (int32_t*)MemAlloc((uint32_t)(pairs * 4), "blurspan");
-    if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded || !c.PairWeights || !c.PairSpans) {
+    c.ZeroRow = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurzero");
+    if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded || !c.PairWeights || !c.PairSpans ||
+        !c.ZeroRow) {
         FreeRows();
         c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
         c.Failed = 1;
         return 1;
     }
+    memset(c.ZeroRow, 0, (size_t)w * 4);
     return 0;
 }
 
@@ -292,26 +296,34 @@ static SumPairsFn SumPairs(void)
     return wide && GaussWideVectors ? SumPairsAvx2 : SumPairsSse2;
 }
 
-// The values of the rows `dy` above (a) and below (b) the centre added, into every second
-// 16-bit slot from `to`; either row may be missing (null).
-static void FoldInto(int16_t* to, const uint8_t* a, const uint8_t* b, int32_t w, int32_t step)
+// The rows at the pair's first distance above and below the centre (a0, b0) added value by
+// value, and those at its second distance (a1, b1), interleaved into `to`: value v of the row
+// to to[2v] and to[2v + 1]. A missing row is the zero row. With three values a pixel, each
+// pixel's four pairs are stored over the start of the next, so its alpha falls away; what
+// lands past the last value is the caller's to clear.
+static void FoldPair(int16_t* to, const uint8_t* a0, const uint8_t* b0, const uint8_t* a1, const uint8_t* b1,
+                     int32_t w, int32_t step)
 {
-    const int32_t n = step * w;
-    if (step == 4 && a && b) {
-        for (int32_t i = 0; i < n; i++) to[2 * i] = (int16_t)(a[i] + b[i]);
-    } else if (step == 4 && (a || b)) {
-        const uint8_t* p = a ? a : b;
-        for (int32_t i = 0; i < n; i++) to[2 * i] = p[i];
-    } else if (a && b) {
-        for (int32_t x = 0; x < w; x++)
-            for (int ch = 0; ch < 3; ch++) to[2 * (3 * x + ch)] = (int16_t)(a[4 * x + ch] + b[4 * x + ch]);
-    } else if (a || b) {
-        const uint8_t* p = a ? a : b;
-        for (int32_t x = 0; x < w; x++)
-            for (int ch = 0; ch < 3; ch++) to[2 * (3 * x + ch)] = p[4 * x + ch];
-    } else {
-        for (int32_t i = 0; i < n; i++) to[2 * i] = 0;
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i p0 = _mm_loadu_si128((const __m128i*)(a0 + 4 * x)), q0 = _mm_loadu_si128((const __m128i*)(b0 + 4 * x));
+        __m128i p1 = _mm_loadu_si128((const __m128i*)(a1 + 4 * x)), q1 = _mm_loadu_si128((const __m128i*)(b1 + 4 * x));
+        __m128i f0 = _mm_add_epi16(_mm_unpacklo_epi8(p0, zero), _mm_unpacklo_epi8(q0, zero));
+        __m128i g0 = _mm_add_epi16(_mm_unpackhi_epi8(p0, zero), _mm_unpackhi_epi8(q0, zero));
+        __m128i f1 = _mm_add_epi16(_mm_unpacklo_epi8(p1, zero), _mm_unpacklo_epi8(q1, zero));
+        __m128i g1 = _mm_add_epi16(_mm_unpackhi_epi8(p1, zero), _mm_unpackhi_epi8(q1, zero));
+        int16_t* o = to + 2 * (size_t)step * x;
+        _mm_storeu_si128((__m128i*)o, _mm_unpacklo_epi16(f0, f1));
+        _mm_storeu_si128((__m128i*)(o + 2 * step), _mm_unpackhi_epi16(f0, f1));
+        _mm_storeu_si128((__m128i*)(o + 4 * step), _mm_unpacklo_epi16(g0, g1));
+        _mm_storeu_si128((__m128i*)(o + 6 * step), _mm_unpackhi_epi16(g0, g1));
     }
+    for (; x < w; x++)
+        for (int ch = 0; ch < step; ch++) {
+            to[2 * (step * x + ch)] = (int16_t)(a0[4 * x + ch] + b0[4 * x + ch]);
+            to[2 * (step * x + ch) + 1] = (int16_t)(a1[4 * x + ch] + b1[4 * x + ch]);
+        }
 }
 
 // The averages of source row cy into the cache.
@@ -330,16 +342,14 @@ static void MakeRow(int32_t cy)
     for (int32_t p = 0; p < pairs; p++) {
         int16_t* pair = c.Folded + (size_t)p * stride;
         const size_t front = 2 * (size_t)step * r, back = 2 * ((size_t)step * r + RUN);
-        memset(pair, 0, front * 2);
-        memset(pair + front + 2 * (size_t)n, 0, back * 2);
         int32_t* k = c.PairWeights + (size_t)p * (r + 1);
+        const uint8_t* from[4];
         c.PairSpans[p] = -1;
         for (int half = 0; half < 2; half++) {
             int32_t dy = 2 * p + half;
             int present = dy <= last && KernelSpan[dy] >= 0;
-            const uint8_t* a = present && dy <= above ? SourceRow(c, cy - dy) : nullptr;
-            const uint8_t* b = present && dy > 0 && dy <= below ? SourceRow(c, cy + dy) : nullptr;
-            FoldInto(pair + front + half, a, b, w, step);
+            from[2 * half] = present && dy <= above ? SourceRow(c, cy - dy) : c.ZeroRow;
+            from[2 * half + 1] = present && dy > 0 && dy <= below ? SourceRow(c, cy + dy) : c.ZeroRow;
             const uint16_t* kr = GaussKernel + (size_t)dy * (r + 1);
             for (int32_t dx = 0; dx <= r; dx++) {
                 uint32_t weight = present ? kr[dx] : 0;
@@ -348,6 +358,9 @@ static void MakeRow(int32_t cy)
             }
             if (present && KernelSpan[dy] > c.PairSpans[p]) c.PairSpans[p] = KernelSpan[dy];
         }
+        FoldPair(pair + front, from[0], from[1], from[2], from[3], w, step);
+        memset(pair, 0, front * 2);
+        memset(pair + front + 2 * (size_t)n, 0, back * 2);
     }
     SumPairs()(c.Sums, n, c.Folded + 2 * (size_t)step * r, stride, pairs, c.PairWeights, c.PairSpans, r, step);
     // The quotients: a sum is below 2^31 and a weight below 2^23, so the product with the
