@@ -35,8 +35,9 @@ static int32_t* KernelSpan;
 // of a run of values stay in registers while every kernel row passes over them. Sums stay
 // exact in 32 bits up to this radius.
 enum { ROW_RADIUS_MAX = 140 };
-// Values summed at once, and the zeros after a row that let the last run read past its end.
-enum { RUN = 32 };
+// Values summed at once (at most), and the zeros after a row that let the last run read past
+// its end.
+enum { RUN = 64 };
 
 struct BlurRows {
     const uint8_t* Pixels;   // the source block the row was made from
@@ -233,67 +234,99 @@ static void MakeWeights(int32_t above, int32_t below)
 static void SumPairsSse2(int32_t* sums, int32_t n, const int16_t* first, size_t stride, int32_t pairs,
                          const int32_t* weights, const int32_t* spans, int32_t r, int32_t step)
 {
-    for (int32_t j = 0; j < n; j += RUN) {
-        __m128i s[RUN / 4];
-        for (int v = 0; v < RUN / 4; v++) s[v] = _mm_setzero_si128();
+    enum { BLOCK = 32, LANES = 4 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m128i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm_setzero_si128();
         for (int32_t p = 0; p < pairs; p++) {
             const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
             const int32_t* k = weights + (size_t)p * (r + 1);
             __m128i kk = _mm_set1_epi32(k[0]);
-            for (int v = 0; v < RUN / 4; v++)
+            for (int v = 0; v < BLOCK / LANES; v++)
                 s[v] = _mm_add_epi32(s[v], _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(q + 8 * v)), kk));
             for (int32_t dx = 1; dx <= spans[p]; dx++) {
                 kk = _mm_set1_epi32(k[dx]);
                 const int16_t* right = q + 2 * step * dx;
                 const int16_t* left = q - 2 * step * dx;
-                for (int v = 0; v < RUN / 4; v++) {
+                for (int v = 0; v < BLOCK / LANES; v++) {
                     __m128i both = _mm_add_epi16(_mm_loadu_si128((const __m128i*)(right + 8 * v)),
                                                  _mm_loadu_si128((const __m128i*)(left + 8 * v)));
                     s[v] = _mm_add_epi32(s[v], _mm_madd_epi16(both, kk));
                 }
             }
         }
-        for (int v = 0; v < RUN / 4; v++) _mm_storeu_si128((__m128i*)(sums + j + 4 * v), s[v]);
+        for (int v = 0; v < BLOCK / LANES; v++) _mm_storeu_si128((__m128i*)(sums + j + 4 * v), s[v]);
     }
 }
 
-// The same eight values to a register where the processor has the wider units.
+// The same with eight values to a register, where the processor has AVX2.
 __attribute__((target("avx2"))) static void SumPairsAvx2(int32_t* sums, int32_t n, const int16_t* first,
                                                          size_t stride, int32_t pairs, const int32_t* weights,
                                                          const int32_t* spans, int32_t r, int32_t step)
 {
-    for (int32_t j = 0; j < n; j += RUN) {
-        __m256i s[RUN / 8];
-        for (int v = 0; v < RUN / 8; v++) s[v] = _mm256_setzero_si256();
+    enum { BLOCK = 32, LANES = 8 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m256i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm256_setzero_si256();
         for (int32_t p = 0; p < pairs; p++) {
             const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
             const int32_t* k = weights + (size_t)p * (r + 1);
             __m256i kk = _mm256_set1_epi32(k[0]);
-            for (int v = 0; v < RUN / 8; v++)
+            for (int v = 0; v < BLOCK / LANES; v++)
                 s[v] = _mm256_add_epi32(s[v], _mm256_madd_epi16(_mm256_loadu_si256((const __m256i*)(q + 16 * v)), kk));
             for (int32_t dx = 1; dx <= spans[p]; dx++) {
                 kk = _mm256_set1_epi32(k[dx]);
                 const int16_t* right = q + 2 * step * dx;
                 const int16_t* left = q - 2 * step * dx;
-                for (int v = 0; v < RUN / 8; v++) {
+                for (int v = 0; v < BLOCK / LANES; v++) {
                     __m256i both = _mm256_add_epi16(_mm256_loadu_si256((const __m256i*)(right + 16 * v)),
                                                     _mm256_loadu_si256((const __m256i*)(left + 16 * v)));
                     s[v] = _mm256_add_epi32(s[v], _mm256_madd_epi16(both, kk));
                 }
             }
         }
-        for (int v = 0; v < RUN / 8; v++) _mm256_storeu_si256((__m256i*)(sums + j + 8 * v), s[v]);
+        for (int v = 0; v < BLOCK / LANES; v++) _mm256_storeu_si256((__m256i*)(sums + j + 8 * v), s[v]);
+    }
+}
+
+// The same with sixteen, where it has AVX-512.
+__attribute__((target("avx512bw"))) static void SumPairsAvx512(int32_t* sums, int32_t n, const int16_t* first,
+                                                               size_t stride, int32_t pairs, const int32_t* weights,
+                                                               const int32_t* spans, int32_t r, int32_t step)
+{
+    enum { BLOCK = 64, LANES = 16 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m512i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm512_setzero_si512();
+        for (int32_t p = 0; p < pairs; p++) {
+            const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
+            const int32_t* k = weights + (size_t)p * (r + 1);
+            __m512i kk = _mm512_set1_epi32(k[0]);
+            for (int v = 0; v < BLOCK / LANES; v++)
+                s[v] = _mm512_add_epi32(s[v], _mm512_madd_epi16(_mm512_loadu_si512(q + 32 * v), kk));
+            for (int32_t dx = 1; dx <= spans[p]; dx++) {
+                kk = _mm512_set1_epi32(k[dx]);
+                const int16_t* right = q + 2 * step * dx;
+                const int16_t* left = q - 2 * step * dx;
+                for (int v = 0; v < BLOCK / LANES; v++) {
+                    __m512i both = _mm512_add_epi16(_mm512_loadu_si512(right + 32 * v), _mm512_loadu_si512(left + 32 * v));
+                    s[v] = _mm512_add_epi32(s[v], _mm512_madd_epi16(both, kk));
+                }
+            }
+        }
+        for (int v = 0; v < BLOCK / LANES; v++) _mm512_storeu_si512(sums + j + 16 * v, s[v]);
     }
 }
 
 typedef void (*SumPairsFn)(int32_t*, int32_t, const int16_t*, size_t, int32_t, const int32_t*, const int32_t*, int32_t,
                            int32_t);
-int32_t GaussWideVectors = 1;
+int32_t GaussWideVectors = 2;
 
 static SumPairsFn SumPairs(void)
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide && GaussWideVectors ? SumPairsAvx2 : SumPairsSse2;
+    static const int widest = __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    const int use = GaussWideVectors < widest ? GaussWideVectors : widest;
+    return use >= 2 ? SumPairsAvx512 : use == 1 ? SumPairsAvx2 : SumPairsSse2;
 }
 
 // The rows at the pair's first distance above and below the centre (a0, b0) added value by

@@ -308,7 +308,7 @@ TEST_F(BlurTest, RowAveragesEqualTheNeighboursSummedOneByOne)
             for (size_t i = 3; i < buffer.size(); i += 4) buffer[i] = 0xC3;
         std::vector<uint32_t> rows((size_t)c.H);
         for (int32_t y = 0; y < c.H; y++) rows[y] = c.Inside ? (uint32_t)((y + 2) * stride + 3) : (uint32_t)(y * c.W);
-        for (int32_t wide : {1, 0}) {
+        for (int32_t wide : {2, 1, 0}) {
             GaussWideVectors = wide;
             GaussKernelRadius = (c.Tenths + 9) / 10;
             GaussKernelReach = (float)(c.Tenths / 10.0);
@@ -322,11 +322,11 @@ TEST_F(BlurTest, RowAveragesEqualTheNeighboursSummedOneByOne)
                         wrong += row[x * 4 + ch] != PlainAverage(buffer.data(), rows, c.W, c.H, x, y, ch);
             }
             EXPECT_EQ(wrong, 0) << c.Tenths << " tenths, " << c.W << " x " << c.H << (c.Opaque ? " opaque" : "")
-                                << (c.Inside ? " inside" : "") << (wide ? " wide" : " narrow");
+                                << (c.Inside ? " inside" : "") << ", vector width " << wide;
             GaussKernelFree();
         }
     }
-    GaussWideVectors = 1;
+    GaussWideVectors = 2;
 }
 
 // Blur a row at a time gives what its worker gives pixel by pixel, over boxes inside and at
@@ -340,8 +340,8 @@ TEST_F(BlurTest, RowWorkerEqualsTheWorkerPixelByPixel)
                   {70, 23, 9, 4, 60, 19}, {70, 23, 0, 0, 69, 22}};
     struct Setting {
         int32_t Tenths, Partial, Alpha, Opaque, Wide;
-    } settings[] = {{200, 0, 0, 1, 1}, {200, 1, 0, 0, 0}, {200, 1, 1, 0, 1}, {20, 1, 0, 1, 0},
-                    {47, 0, 1, 1, 1},  {800, 1, 0, 0, 1}, {800, 0, 0, 1, 0}};
+    } settings[] = {{200, 0, 0, 1, 2}, {200, 1, 0, 0, 0}, {200, 1, 1, 0, 1}, {20, 1, 0, 1, 0},
+                    {47, 0, 1, 1, 2},  {800, 1, 0, 0, 1}, {800, 0, 0, 1, 2}};
     OpSpec plain = BlurOpRow;
     plain.Run.Worker = OpWorkerSlot(BlurOpRow.Run.Worker.PixelAt);
     for (const Shape& sh : shapes)
@@ -366,5 +366,5 @@ TEST_F(BlurTest, RowWorkerEqualsTheWorkerPixelByPixel)
         }
     Substitute(BlurOpRow);
     ModAlpha = 0;
-    GaussWideVectors = 1;
+    GaussWideVectors = 2;
 }
