@@ -58,7 +58,9 @@ struct BlurRows {
     int32_t* PairSpans;      // per pair, the larger span of its two distances
     uint8_t* ZeroRow;        // W x 4 zeros: the row beyond the block's edge
 };
-static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+static const BlurRows NoRows = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr};
+static BlurRows Cache = NoRows;
 
 static void FreeRows(void)
 {
@@ -66,7 +68,7 @@ static void FreeRows(void)
                        Cache.Folded,   Cache.PairWeights, Cache.PairSpans, Cache.ZeroRow};
     for (void* b : blocks)
         if (b) MemFree(b);
-    Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Cache = NoRows;
 }
 
 int GaussKernelFree(void)
@@ -309,7 +311,8 @@ __attribute__((target("avx512bw"))) static void SumPairsAvx512(int32_t* sums, in
                 const int16_t* right = q + 2 * step * dx;
                 const int16_t* left = q - 2 * step * dx;
                 for (int v = 0; v < BLOCK / LANES; v++) {
-                    __m512i both = _mm512_add_epi16(_mm512_loadu_si512(right + 32 * v), _mm512_loadu_si512(left + 32 * v));
+                    __m512i both =
+                        _mm512_add_epi16(_mm512_loadu_si512(right + 32 * v), _mm512_loadu_si512(left + 32 * v));
                     s[v] = _mm512_add_epi32(s[v], _mm512_madd_epi16(both, kk));
                 }
             }
