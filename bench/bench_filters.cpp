@@ -189,7 +189,7 @@ static void BM_Blur(benchmark::State& state)
 {
     int32_t tenths = (int32_t)state.range(0);
     BlurRadius = tenths;
-    Run(state, 3155, 0, tenths <= 20);
+    Run(state, 3155, 0, tenths <= 200);
     double sigma = 0.42 * tenths / 10.0;
     int tries = tenths > 200 ? 1 : 3;
     Vips(state, "vs_vips_gaussblur", V_GAUSS, sigma, 0, tries);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/memory.h"
 #include "core/messages.h"
 
@@ -26,11 +28,16 @@ static int32_t* KernelSpan;
 
 // Averages are asked for pixel by pixel, but the averages of a whole row of the source are
 // made at once, the channels side by side as they lie in the block (an alpha that is the same
-// everywhere, as in opaque pictures, averages to itself and is left out): the rows above and
-// below at the same distance share a kernel row and are added first, so are the columns left
-// and right, and every loop runs straight along the row where the compiler can use vector
-// arithmetic. Sums stay exact in 32 bits up to this radius.
+// everywhere, as in opaque pictures, averages to itself and is left out). The rows above and
+// below at the same distance share a kernel row and are added first, two such distances are
+// interleaved value by value, and the columns left and right at the same distance are added,
+// so that one multiply-add of 16-bit pairs takes four neighbours of a value at once; the sums
+// of a run of values stay in registers while every kernel row passes over them. Sums stay
+// exact in 32 bits up to this radius.
 enum { ROW_RADIUS_MAX = 140 };
+// Values summed at once (at most), and the zeros after a row that let the last run read past
+// its end.
+enum { RUN = 64 };
 
 struct BlurRows {
     const uint8_t* Pixels;   // the source block the row was made from
@@ -43,19 +50,25 @@ struct BlurRows {
     int32_t Above, Below;    // rows present above and below for the weights held; -1 none
     int32_t Zero;            // some column of the weights held has none present
     uint8_t* Averages;       // W x 4, the row's averages
-    int32_t* Sums;           // W x Step
+    int32_t* Sums;           // W x Step + RUN
     int32_t* Weights;        // W, the weights present at each column
     double* Inverses;        // W x Step, 1 / weight of the pixel's column
-    int16_t* Folded;         // (r + 1) x (W + 2r) x Step: per vertical distance two rows added, r zero pixels at each end
+    int16_t* Folded;         // per pair of vertical distances, (r + W + r) x Step + RUN interleaved pairs
+    int32_t* PairWeights;    // per pair, (r + 1) kernel weights of its two distances, low word the first
+    int32_t* PairSpans;      // per pair, the larger span of its two distances
+    uint8_t* ZeroRow;        // W x 4 zeros: the row beyond the block's edge
 };
-static BlurRows Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+static const BlurRows NoRows = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr};
+static BlurRows Cache = NoRows;
 
 static void FreeRows(void)
 {
-    void* blocks[5] = {Cache.Averages, Cache.Sums, Cache.Weights, Cache.Inverses, Cache.Folded};
+    void* blocks[8] = {Cache.Averages, Cache.Sums,        Cache.Weights,   Cache.Inverses,
+                       Cache.Folded,   Cache.PairWeights, Cache.PairSpans, Cache.ZeroRow};
     for (void* b : blocks)
         if (b) MemFree(b);
-    Cache = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Cache = NoRows;
 }
 
 int GaussKernelFree(void)
@@ -159,22 +172,30 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
             }
     }
     c.Step = c.Alpha >= 0 ? 3 : 4;
-    uint64_t folded = ((uint64_t)r + 1) * ((uint64_t)w + 2 * (uint64_t)r) * 4 * 2;
-    if (r > ROW_RADIUS_MAX || (uint64_t)w * 4 * 8 > 0x7fffffffu || folded > 0x7fffffffu) {
+    // Per pair of distances, the row's values with r pixels of zeros before and r + RUN
+    // values after, two 16-bit values each.
+    uint64_t pairs = ((uint64_t)r + 2) / 2, values = ((uint64_t)w + 2 * (uint64_t)r) * 4 + RUN;
+    uint64_t folded = pairs * values * 2 * 2;
+    if (r > ROW_RADIUS_MAX || ((uint64_t)w * 4 + RUN) * 8 > 0x7fffffffu || folded > 0x7fffffffu) {
         c.Failed = 1;
         return 1;
     }
     c.Averages = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurrow");
-    c.Sums = (int32_t*)MemAlloc((uint32_t)w * 4 * 4, "blursum");
+    c.Sums = (int32_t*)MemAlloc(((uint32_t)w * 4 + RUN) * 4, "blursum");
     c.Weights = (int32_t*)MemAlloc((uint32_t)w * 4, "blurwgt");
     c.Inverses = (double*)MemAlloc((uint32_t)w * 4 * 8, "blurinv");
     c.Folded = (int16_t*)MemAlloc((uint32_t)folded, "blurfold");
-    if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded) {
+    c.PairWeights = (int32_t*)MemAlloc((uint32_t)(pairs * ((uint64_t)r + 1) * 4), "blurpair");
+    c.PairSpans = (int32_t*)MemAlloc((uint32_t)(pairs * 4), "blurspan");
+    c.ZeroRow = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurzero");
+    if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded || !c.PairWeights || !c.PairSpans ||
+        !c.ZeroRow) {
         FreeRows();
         c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
         c.Failed = 1;
         return 1;
     }
+    memset(c.ZeroRow, 0, (size_t)w * 4);
     return 0;
 }
 
@@ -209,51 +230,136 @@ static void MakeWeights(int32_t above, int32_t below)
     c.Above = above, c.Below = below;
 }
 
-// One kernel row (weights k[0..span]) over n values of one folded row, added into the sums;
-// a pixel's neighbour dx columns away lies STEP dx values away.
-template <int STEP>
-static void AddKernelRow(int32_t* sums, const int16_t* folded, int32_t n, const uint16_t* k, int32_t span)
+// The sums of n values (n rounded up to RUN) from the pairs of folded rows: per pair, at
+// each horizontal distance dx, the values dx pixels right and left added and multiplied
+// into the pair's two weights. `first` is value 0 of pair 0; a pixel is `step` values.
+static void SumPairsSse2(int32_t* sums, int32_t n, const int16_t* first, size_t stride, int32_t pairs,
+                         const int32_t* weights, const int32_t* spans, int32_t r, int32_t step)
 {
-    int16_t k0 = (int16_t)k[0];
-    for (int32_t i = 0; i < n; i++) sums[i] += (int32_t)k0 * folded[i];
-    for (int32_t dx = 1; dx <= span; dx++) {
-        int16_t kd = (int16_t)k[dx];
-        if (kd == 0) continue;
-        const int16_t* right = folded + STEP * dx;
-        const int16_t* left = folded - STEP * dx;
-        for (int32_t i = 0; i < n; i++) sums[i] += (int32_t)kd * (int16_t)(right[i] + left[i]);
+    enum { BLOCK = 32, LANES = 4 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m128i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm_setzero_si128();
+        for (int32_t p = 0; p < pairs; p++) {
+            const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
+            const int32_t* k = weights + (size_t)p * (r + 1);
+            __m128i kk = _mm_set1_epi32(k[0]);
+            for (int v = 0; v < BLOCK / LANES; v++)
+                s[v] = _mm_add_epi32(s[v], _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(q + 8 * v)), kk));
+            for (int32_t dx = 1; dx <= spans[p]; dx++) {
+                kk = _mm_set1_epi32(k[dx]);
+                const int16_t* right = q + 2 * step * dx;
+                const int16_t* left = q - 2 * step * dx;
+                for (int v = 0; v < BLOCK / LANES; v++) {
+                    __m128i both = _mm_add_epi16(_mm_loadu_si128((const __m128i*)(right + 8 * v)),
+                                                 _mm_loadu_si128((const __m128i*)(left + 8 * v)));
+                    s[v] = _mm_add_epi32(s[v], _mm_madd_epi16(both, kk));
+                }
+            }
+        }
+        for (int v = 0; v < BLOCK / LANES; v++) _mm_storeu_si128((__m128i*)(sums + j + 4 * v), s[v]);
     }
 }
 
-// Per vertical distance the two rows added (or the one present), step channels a pixel,
-// r zero pixels at each end.
-static void FoldRows(int32_t cy, int32_t above, int32_t below, int32_t* last)
+// The same with eight values to a register, where the processor has AVX2.
+__attribute__((target("avx2"))) static void SumPairsAvx2(int32_t* sums, int32_t n, const int16_t* first,
+                                                         size_t stride, int32_t pairs, const int32_t* weights,
+                                                         const int32_t* spans, int32_t r, int32_t step)
 {
-    BlurRows& c = Cache;
-    const int32_t r = GaussKernelRadius, w = c.W, step = c.Step, n = step * w;
-    const size_t stride = (size_t)(w + 2 * r) * step;
-    *last = -1;
-    for (int32_t dy = 0; dy <= r; dy++) {
-        int16_t* folded = c.Folded + (size_t)dy * stride;
-        if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
-        *last = dy;
-        for (int32_t i = 0; i < step * r; i++) folded[i] = folded[step * r + n + i] = 0;
-        folded += step * r;
-        const uint8_t* a = dy <= above ? SourceRow(c, cy - dy) : nullptr;
-        const uint8_t* b = dy > 0 && dy <= below ? SourceRow(c, cy + dy) : nullptr;
-        if (step == 4 && a && b) {
-            for (int32_t i = 0; i < n; i++) folded[i] = (int16_t)(a[i] + b[i]);
-        } else if (step == 4) {
-            for (int32_t i = 0; i < n; i++) folded[i] = (a ? a : b)[i];
-        } else if (a && b) {
-            for (int32_t x = 0; x < w; x++)
-                for (int ch = 0; ch < 3; ch++) folded[3 * x + ch] = (int16_t)(a[4 * x + ch] + b[4 * x + ch]);
-        } else {
-            const uint8_t* p = a ? a : b;
-            for (int32_t x = 0; x < w; x++)
-                for (int ch = 0; ch < 3; ch++) folded[3 * x + ch] = p[4 * x + ch];
+    enum { BLOCK = 32, LANES = 8 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m256i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm256_setzero_si256();
+        for (int32_t p = 0; p < pairs; p++) {
+            const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
+            const int32_t* k = weights + (size_t)p * (r + 1);
+            __m256i kk = _mm256_set1_epi32(k[0]);
+            for (int v = 0; v < BLOCK / LANES; v++)
+                s[v] = _mm256_add_epi32(s[v], _mm256_madd_epi16(_mm256_loadu_si256((const __m256i*)(q + 16 * v)), kk));
+            for (int32_t dx = 1; dx <= spans[p]; dx++) {
+                kk = _mm256_set1_epi32(k[dx]);
+                const int16_t* right = q + 2 * step * dx;
+                const int16_t* left = q - 2 * step * dx;
+                for (int v = 0; v < BLOCK / LANES; v++) {
+                    __m256i both = _mm256_add_epi16(_mm256_loadu_si256((const __m256i*)(right + 16 * v)),
+                                                    _mm256_loadu_si256((const __m256i*)(left + 16 * v)));
+                    s[v] = _mm256_add_epi32(s[v], _mm256_madd_epi16(both, kk));
+                }
+            }
         }
+        for (int v = 0; v < BLOCK / LANES; v++) _mm256_storeu_si256((__m256i*)(sums + j + 8 * v), s[v]);
     }
+}
+
+// The same with sixteen, where it has AVX-512.
+__attribute__((target("avx512bw"))) static void SumPairsAvx512(int32_t* sums, int32_t n, const int16_t* first,
+                                                               size_t stride, int32_t pairs, const int32_t* weights,
+                                                               const int32_t* spans, int32_t r, int32_t step)
+{
+    enum { BLOCK = 64, LANES = 16 };
+    for (int32_t j = 0; j < n; j += BLOCK) {
+        __m512i s[BLOCK / LANES];
+        for (int v = 0; v < BLOCK / LANES; v++) s[v] = _mm512_setzero_si512();
+        for (int32_t p = 0; p < pairs; p++) {
+            const int16_t* q = first + (size_t)p * stride + 2 * (size_t)j;
+            const int32_t* k = weights + (size_t)p * (r + 1);
+            __m512i kk = _mm512_set1_epi32(k[0]);
+            for (int v = 0; v < BLOCK / LANES; v++)
+                s[v] = _mm512_add_epi32(s[v], _mm512_madd_epi16(_mm512_loadu_si512(q + 32 * v), kk));
+            for (int32_t dx = 1; dx <= spans[p]; dx++) {
+                kk = _mm512_set1_epi32(k[dx]);
+                const int16_t* right = q + 2 * step * dx;
+                const int16_t* left = q - 2 * step * dx;
+                for (int v = 0; v < BLOCK / LANES; v++) {
+                    __m512i both =
+                        _mm512_add_epi16(_mm512_loadu_si512(right + 32 * v), _mm512_loadu_si512(left + 32 * v));
+                    s[v] = _mm512_add_epi32(s[v], _mm512_madd_epi16(both, kk));
+                }
+            }
+        }
+        for (int v = 0; v < BLOCK / LANES; v++) _mm512_storeu_si512(sums + j + 16 * v, s[v]);
+    }
+}
+
+typedef void (*SumPairsFn)(int32_t*, int32_t, const int16_t*, size_t, int32_t, const int32_t*, const int32_t*, int32_t,
+                           int32_t);
+int32_t GaussWideVectors = 2;
+
+static SumPairsFn SumPairs(void)
+{
+    static const int widest = __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    const int use = GaussWideVectors < widest ? GaussWideVectors : widest;
+    return use >= 2 ? SumPairsAvx512 : use == 1 ? SumPairsAvx2 : SumPairsSse2;
+}
+
+// The rows at the pair's first distance above and below the centre (a0, b0) added value by
+// value, and those at its second distance (a1, b1), interleaved into `to`: value v of the row
+// to to[2v] and to[2v + 1]. A missing row is the zero row. With three values a pixel, each
+// pixel's four pairs are stored over the start of the next, so its alpha falls away; what
+// lands past the last value is the caller's to clear.
+static void FoldPair(int16_t* to, const uint8_t* a0, const uint8_t* b0, const uint8_t* a1, const uint8_t* b1,
+                     int32_t w, int32_t step)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i p0 = _mm_loadu_si128((const __m128i*)(a0 + 4 * x)), q0 = _mm_loadu_si128((const __m128i*)(b0 + 4 * x));
+        __m128i p1 = _mm_loadu_si128((const __m128i*)(a1 + 4 * x)), q1 = _mm_loadu_si128((const __m128i*)(b1 + 4 * x));
+        __m128i f0 = _mm_add_epi16(_mm_unpacklo_epi8(p0, zero), _mm_unpacklo_epi8(q0, zero));
+        __m128i g0 = _mm_add_epi16(_mm_unpackhi_epi8(p0, zero), _mm_unpackhi_epi8(q0, zero));
+        __m128i f1 = _mm_add_epi16(_mm_unpacklo_epi8(p1, zero), _mm_unpacklo_epi8(q1, zero));
+        __m128i g1 = _mm_add_epi16(_mm_unpackhi_epi8(p1, zero), _mm_unpackhi_epi8(q1, zero));
+        int16_t* o = to + 2 * (size_t)step * x;
+        _mm_storeu_si128((__m128i*)o, _mm_unpacklo_epi16(f0, f1));
+        _mm_storeu_si128((__m128i*)(o + 2 * step), _mm_unpackhi_epi16(f0, f1));
+        _mm_storeu_si128((__m128i*)(o + 4 * step), _mm_unpacklo_epi16(g0, g1));
+        _mm_storeu_si128((__m128i*)(o + 6 * step), _mm_unpackhi_epi16(g0, g1));
+    }
+    for (; x < w; x++)
+        for (int ch = 0; ch < step; ch++) {
+            to[2 * (step * x + ch)] = (int16_t)(a0[4 * x + ch] + b0[4 * x + ch]);
+            to[2 * (step * x + ch) + 1] = (int16_t)(a1[4 * x + ch] + b1[4 * x + ch]);
+        }
 }
 
 // The averages of source row cy into the cache.
@@ -263,24 +369,36 @@ static void MakeRow(int32_t cy)
     const int32_t r = GaussKernelRadius, w = c.W, h = c.H, step = c.Step, n = step * w;
     int32_t above = cy < r ? cy : r, below = h - 1 - cy < r ? h - 1 - cy : r;
     if (above != c.Above || below != c.Below) MakeWeights(above, below);
-    int32_t last;
-    FoldRows(cy, above, below, &last);
-    const size_t stride = (size_t)(w + 2 * r) * step;
-    // Pieces of the row short enough for their sums to stay in the nearest cache while every
-    // kernel row is added to them.
-    enum { PIECE = 1020 };
-    for (int32_t start = 0; start < n; start += PIECE) {
-        int32_t len = n - start < PIECE ? n - start : PIECE;
-        int32_t* sums = c.Sums + start;
-        for (int32_t i = 0; i < len; i++) sums[i] = 0;
-        for (int32_t dy = 0; dy <= last; dy++) {
-            if (KernelSpan[dy] < 0 || (dy > above && dy > below)) continue;
-            const int16_t* folded = c.Folded + (size_t)dy * stride + step * r + start;
-            const uint16_t* k = GaussKernel + (size_t)dy * (r + 1);
-            if (step == 4) AddKernelRow<4>(sums, folded, len, k, KernelSpan[dy]);
-            else AddKernelRow<3>(sums, folded, len, k, KernelSpan[dy]);
+    // The distances that add anything: a row present and a weight in the kernel row.
+    int32_t last = -1;
+    for (int32_t dy = 0; dy <= r; dy++)
+        if (KernelSpan[dy] >= 0 && (dy <= above || dy <= below)) last = dy;
+    const int32_t pairs = (last + 2) / 2;
+    const size_t stride = 2 * ((size_t)(w + 2 * r) * 4 + RUN);
+    for (int32_t p = 0; p < pairs; p++) {
+        int16_t* pair = c.Folded + (size_t)p * stride;
+        const size_t front = 2 * (size_t)step * r, back = 2 * ((size_t)step * r + RUN);
+        int32_t* k = c.PairWeights + (size_t)p * (r + 1);
+        const uint8_t* from[4];
+        c.PairSpans[p] = -1;
+        for (int half = 0; half < 2; half++) {
+            int32_t dy = 2 * p + half;
+            int present = dy <= last && KernelSpan[dy] >= 0;
+            from[2 * half] = present && dy <= above ? SourceRow(c, cy - dy) : c.ZeroRow;
+            from[2 * half + 1] = present && dy > 0 && dy <= below ? SourceRow(c, cy + dy) : c.ZeroRow;
+            const uint16_t* kr = GaussKernel + (size_t)dy * (r + 1);
+            for (int32_t dx = 0; dx <= r; dx++) {
+                uint32_t weight = present ? kr[dx] : 0;
+                if (half) k[dx] = (int32_t)((uint32_t)k[dx] | weight << 16);
+                else k[dx] = (int32_t)weight;
+            }
+            if (present && KernelSpan[dy] > c.PairSpans[p]) c.PairSpans[p] = KernelSpan[dy];
         }
+        FoldPair(pair + front, from[0], from[1], from[2], from[3], w, step);
+        memset(pair, 0, front * 2);
+        memset(pair + front + 2 * (size_t)n, 0, back * 2);
     }
+    SumPairs()(c.Sums, n, c.Folded + 2 * (size_t)step * r, stride, pairs, c.PairWeights, c.PairSpans, r, step);
     // The quotients: a sum is below 2^31 and a weight below 2^23, so the product with the
     // inverse lies within 2^-43 of the true quotient, whose fraction is 0 or at least
     // 2^-23 from a whole number; 2^-30 added lifts an exact quotient clear of rounding below.

@@ -8,6 +8,7 @@ extern const float GaussCurve[41];   // weight at normalised distance t x 0.025,
 extern int32_t GaussKernelRadius;    // r of the next kernel, pixels
 extern float GaussKernelReach;       // distance at which weights reach 0, pixels
 extern uint16_t* GaussKernel;        // "gauss": (r + 1) x (r + 1) weights, by |dy| x (r + 1) + |dx|
+extern int32_t GaussWideVectors;     // the widest units the row sums may use: 0 four lanes, 1 eight, 2 sixteen
 
 // Frees any kernel and builds one for GaussKernelRadius and GaussKernelReach. 0; 1 after
 // message 22 when the table cannot be allocated (GaussKernel is then null).

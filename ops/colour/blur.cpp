@@ -2,6 +2,8 @@
 // grow the region by the kernel's radius, their workers read the undo copy.
 #include "ops/colour/blur.h"
 
+#include <cstring>
+
 #include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/numeric.h"
@@ -55,6 +57,26 @@ void BlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
                       OpAlphaMode);
 }
 
+// A row of BlurWorker at once: the copy's averages for the row are made once, a fully selected
+// pixel takes its average whole, any other selected pixel is mixed as BlurWorker mixes it.
+static void BlurWorkerRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count)
+{
+    if (!GaussKernel || !UndoCopyPixels) return;
+    int32_t i = 0;
+    while (i < count && !levels[i]) i++;
+    if (i == count) return;
+    const int32_t cy = y - UndoY0;
+    const uint8_t* averages =
+        OpAlphaMode ? nullptr : GaussRowAverages(UndoCopyPixels, UndoCopyRows, UndoWidth, UndoHeight, cy);
+    for (; i < count; i++) {
+        const int32_t m = levels[i], cx = x0 + i - UndoX0;
+        if (m == 0) continue;
+        uint8_t* pixel = row + (size_t)i * 4;
+        if (averages && m == 255 && cx >= 0 && cx < UndoWidth) memcpy(pixel, averages + (size_t)cx * 4, 4);
+        else GaussBlendAverage(pixel, m, UndoCopyPixels, UndoCopyRows, UndoWidth, UndoHeight, cx, cy, OpAlphaMode);
+    }
+}
+
 void BlurPixelFromImage(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
 {
     if (m == 0 || !GaussKernel || !BlurSourceImage || !BlurSourcePixels) return;
@@ -94,6 +116,6 @@ static const OpRowSpec BlurRows[] = {
 };
 const OpSpec BlurOpRow = {
     3155, "GblurDlg", 0,
-    {BlurSetup, nullptr, ApplyGenerations, BlurWorker, nullptr, nullptr, GaussKernelFree},
+    {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFree},
     {},
     BlurRows, 1};

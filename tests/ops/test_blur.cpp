@@ -1,5 +1,9 @@
 // The shared kernel, Blur and Sharpen: the kernel's weights, and every output byte against
 // weighted sums computed independently by scipy over the same kernel.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "core/gausskernel.h"
 #include "ops/colour/blur.h"
 #include "tests/ops/filtertest.h"
@@ -260,4 +264,107 @@ TEST_F(BlurTest, BlurPixelFromImageReadsTheSourceImageInImageCoordinates)
     ImageUnlock(copy);
     ImageDestroy(target);
     ImageDestroy(copy);
+}
+
+// The plain weighted mean of one channel about (cx, cy) in a w x h block whose row y starts at
+// pixel rows[y]: every neighbour of the window clamped to the block, one by one.
+static int32_t PlainAverage(const uint8_t* pixels, const std::vector<uint32_t>& rows, int32_t w, int32_t h, int32_t cx,
+                            int32_t cy, int ch)
+{
+    int32_t r = GaussKernelRadius;
+    int64_t sum = 0, weights = 0;
+    for (int32_t v = std::max(0, cy - r); v <= std::min(h - 1, cy + r); v++)
+        for (int32_t u = std::max(0, cx - r); u <= std::min(w - 1, cx + r); u++) {
+            int64_t k = Weight(std::abs(v - cy), std::abs(u - cx));
+            sum += k * pixels[((size_t)rows[v] + u) * 4 + ch];
+            weights += k;
+        }
+    return weights ? (int32_t)(sum / weights) : pixels[((size_t)rows[cy] + cx) * 4 + ch];
+}
+
+// The row averages, in both vector widths, against the neighbours summed one by one: blocks
+// thinner or shorter than the kernel, single rows and columns, widths that end part way into a
+// run of values, blocks inside a wider buffer, one alpha everywhere or noise.
+TEST_F(BlurTest, RowAveragesEqualTheNeighboursSummedOneByOne)
+{
+    struct Case {
+        int32_t Tenths, W, H;
+        int32_t Opaque;   // one alpha everywhere: the three-channel rows
+        int32_t Inside;   // the block lies in a wider buffer, reached through row offsets
+    } cases[] = {
+        {200, 1, 37, 0, 0}, {200, 45, 1, 1, 0},  {200, 1, 1, 0, 0},   {800, 5, 4, 0, 1},   {800, 23, 19, 1, 0},
+        {800, 90, 7, 0, 1}, {200, 67, 9, 0, 0},  {200, 67, 9, 1, 1},  {120, 100, 3, 1, 0}, {47, 33, 17, 0, 1},
+        {20, 11, 11, 1, 0}, {20, 31, 5, 0, 0},   {15, 3, 40, 1, 1},   {5, 9, 2, 0, 0},     {1400, 21, 12, 0, 0},
+    };
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        const int32_t stride = c.Inside ? c.W + 5 : c.W, lines = c.Inside ? c.H + 3 : c.H;
+        std::vector<uint8_t> buffer((size_t)stride * lines * 4);
+        for (uint8_t& b : buffer) {
+            seed = seed * 1103515245u + 12345u;
+            b = (uint8_t)(seed >> 23);
+        }
+        if (c.Opaque)
+            for (size_t i = 3; i < buffer.size(); i += 4) buffer[i] = 0xC3;
+        std::vector<uint32_t> rows((size_t)c.H);
+        for (int32_t y = 0; y < c.H; y++) rows[y] = c.Inside ? (uint32_t)((y + 2) * stride + 3) : (uint32_t)(y * c.W);
+        for (int32_t wide : {2, 1, 0}) {
+            GaussWideVectors = wide;
+            GaussKernelRadius = (c.Tenths + 9) / 10;
+            GaussKernelReach = (float)(c.Tenths / 10.0);
+            ASSERT_EQ(GaussKernelBuild(), 0);
+            int32_t wrong = 0;
+            for (int32_t y = 0; y < c.H; y++) {
+                const uint8_t* row = GaussRowAverages(buffer.data(), c.Inside ? rows.data() : nullptr, c.W, c.H, y);
+                ASSERT_NE(row, nullptr);
+                for (int32_t x = 0; x < c.W; x++)
+                    for (int ch = 0; ch < 4; ch++)
+                        wrong += row[x * 4 + ch] != PlainAverage(buffer.data(), rows, c.W, c.H, x, y, ch);
+            }
+            EXPECT_EQ(wrong, 0) << c.Tenths << " tenths, " << c.W << " x " << c.H << (c.Opaque ? " opaque" : "")
+                                << (c.Inside ? " inside" : "") << ", vector width " << wide;
+            GaussKernelFree();
+        }
+    }
+    GaussWideVectors = 2;
+}
+
+// Blur a row at a time gives what its worker gives pixel by pixel, over boxes inside and at
+// the edges of pictures thinner than the kernel, masks with unselected and part-selected
+// pixels, the alpha mode and both vector widths.
+TEST_F(BlurTest, RowWorkerEqualsTheWorkerPixelByPixel)
+{
+    struct Shape {
+        int32_t W, H, L, T, R, B;
+    } shapes[] = {{1, 1, 0, 0, 0, 0}, {1, 30, 0, 3, 0, 20}, {41, 1, 2, 0, 39, 0}, {6, 5, 1, 1, 4, 3},
+                  {70, 23, 9, 4, 60, 19}, {70, 23, 0, 0, 69, 22}};
+    struct Setting {
+        int32_t Tenths, Partial, Alpha, Opaque, Wide;
+    } settings[] = {{200, 0, 0, 1, 2}, {200, 1, 0, 0, 0}, {200, 1, 1, 0, 1}, {20, 1, 0, 1, 0},
+                    {47, 0, 1, 1, 2},  {800, 1, 0, 0, 1}, {800, 0, 0, 1, 2}};
+    OpSpec plain = BlurOpRow;
+    plain.Run.Worker = OpWorkerSlot(BlurOpRow.Run.Worker.PixelAt);
+    for (const Shape& sh : shapes)
+        for (const Setting& st : settings) {
+            std::string result[2];
+            for (int form = 0; form < 2; form++) {
+                Substitute(form ? plain : BlurOpRow);
+                int32_t view = NoiseView(sh.W, sh.H, (uint32_t)(sh.W * 7 + st.Tenths), st.Opaque ? 0 : 1);
+                SetMask(view, [&](int32_t x, int32_t y) {
+                    uint32_t h = (uint32_t)(x * 131 + y * 977) % 5;
+                    return (uint8_t)(!st.Partial || h == 1 ? 255 : h == 0 ? 0 : h * 60);
+                });
+                SelectionBox[0] = sh.L, SelectionBox[1] = sh.T, SelectionBox[2] = sh.R, SelectionBox[3] = sh.B;
+                BlurRadius = st.Tenths;
+                ModAlpha = st.Alpha;
+                GaussWideVectors = st.Wide;
+                ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+                result[form] = Pixels(ImageOf(view));
+            }
+            EXPECT_TRUE(result[0] == result[1]) << sh.W << "x" << sh.H << " at " << st.Tenths << " tenths, partial "
+                                                << st.Partial << " alpha " << st.Alpha << " opaque " << st.Opaque;
+        }
+    Substitute(BlurOpRow);
+    ModAlpha = 0;
+    GaussWideVectors = 2;
 }
