@@ -35,8 +35,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A fresh start: default settings (operation Dome, its panel open) but no tip of the day.
-printf '[LumQv]\r\nUserPrefs018=0\r\n' >"$prefix/drive_c/windows/LUMQV.ini"
+# A fresh start: default settings (operation Dome, its panel open) but no tip of the day and no
+# splash window over the view.
+printf '[LumQv]\r\nUserPrefs018=0\r\nOpenSplash=0\r\n' >"$prefix/drive_c/windows/LUMQV.ini"
 convert -size 240x160 xc:'#FF00FF' "$work/magenta.png"
 qv_windows_args "$work/magenta.png"
 (cd "$(dirname "$exe")" && exec "$QV_WINE" "$(basename "$exe")" "${QV_ARGS[@]}" </dev/null >"$work/run.log" 2>&1) &
@@ -109,7 +110,10 @@ check "views_opened"
 
 read -r bw bh bx by <<<"$box"
 # The view's lower right: the panel may cover its upper left.
-xdotool mousemove $((bx + bw - 12)) $((by + bh - 12)) click 1
+vx=$((bx + bw - 12)) vy=$((by + bh - 12))
+pixel=$(convert "$work/views_opened.png" -format "%[hex:p{$vx,$vy}]" info:)
+[ "$pixel" = "FF00FF" ] || fail "the view is not at $vx,$vy (colour $pixel)"
+xdotool mousemove "$vx" "$vy" click 1
 sleep 2
 check "view_clicked"
 
