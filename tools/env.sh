@@ -34,7 +34,24 @@ qv_unmanaged_prefix() {
       "$QV_WINE" wineboot --init </dev/null >/dev/null 2>&1 || true
       "$QV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     )
+    rm -f "$prefix/.qv-managed"
     touch "$prefix/.qv-configured"
+  fi
+  qv_prefix_fonts "$prefix"
+}
+
+# A Wine prefix whose windows a window manager decorates and stacks (a virtual display with one).
+qv_managed_prefix() {
+  local prefix=$1
+  if [ ! -f "$prefix/.qv-managed" ]; then
+    mkdir -p "$prefix"
+    (
+      export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+      "$QV_WINE" wineboot --init </dev/null >/dev/null 2>&1 || true
+      "$QV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f </dev/null >/dev/null 2>&1
+    )
+    rm -f "$prefix/.qv-configured"
+    touch "$prefix/.qv-managed"
   fi
   qv_prefix_fonts "$prefix"
 }

@@ -10,6 +10,7 @@
 #include "services/currentop.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
 
 HMODULE PaletteLibHandle;
 HWND PaletteEditorWindow;
@@ -140,7 +141,8 @@ int AskColor(int* red, int* green, int* blue, const char* title)
         ReportMissingEntry(ENTRY_ASK);
         return 1;
     }
-    ask(AppInstance, FrameWindow, red, green, blue, PaletteLibHandle, MemAllocCallback, MemFreeCallback,
+    // A colour of a modal dialog (a layer effect's) is picked over that dialog, not the frame.
+    ask(AppInstance, ModalOwner(), red, green, blue, PaletteLibHandle, MemAllocCallback, MemFreeCallback,
         MessageCallback, &CustomColorTable[0][0], title);
     return 0;
 }

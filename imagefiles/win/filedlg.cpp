@@ -20,6 +20,7 @@
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
+#include "services/win/msgdlg.h"
 
 static_assert(SCROLLSTEP_LINE_LESS == SB_LINELEFT && SCROLLSTEP_PAGE_MORE == SB_PAGERIGHT &&
                   SCROLLSTEP_THUMB_POSITION == SB_THUMBPOSITION && SCROLLSTEP_THUMB_TRACK == SB_THUMBTRACK,
@@ -51,7 +52,9 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     snprintf(call->InitialFolder, sizeof call->InitialFolder, "%s", folder ? folder : "");
     OPENFILENAMEA& ofn = call->Ofn;
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = FrameWindow;
+    // Opened from a modal dialog (Save Settings of the separations), it belongs to that dialog:
+    // owned by the frame, closing it would enable and activate the frame under the dialog.
+    ofn.hwndOwner = ModalOwner();
     ofn.hInstance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
     ofn.lpstrFile = path;

@@ -36,11 +36,14 @@
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "display/views.h"
+#include "display/win/palettelib.h"
+#include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "services/chrono.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
 #include "services/currentop.h"
 #include "tests/win/bmpfixture.h"
@@ -785,4 +788,97 @@ TEST_F(FrameTest, BoxesInsideAModalDialogAreOwnedByIt)
     EXPECT_EQ(OwnerInside, OuterDialog);
     EXPECT_EQ(ActiveAfterBox, OuterDialog);
     EXPECT_EQ(ModalOwner(), FrameWindow);   // with no modal dialog up, the frame owns them
+}
+
+// ---- Dialogs opened from inside a modal dialog ----
+
+struct NestedRun {
+    HWND Owner = nullptr;            // the nested dialog's owner while it ran
+    int OuterEnabled = -1;           // whether the outer dialog took clicks meanwhile
+    int FrameEnabledAfter = -1;      // whether the frame took clicks once it was gone
+    HWND ActiveAfter = nullptr;      // the active window once it was gone
+};
+static NestedRun Nested;
+static std::function<void()> OpenNested;
+
+// The visible dialog of this thread that is neither the outer dialog nor the operation panel.
+static BOOL CALLBACK TakeNestedDialog(HWND window, LPARAM lParam)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") != 0 || window == OuterDialog || window == OpPanelDialog || !IsWindowVisible(window))
+        return TRUE;
+    *(HWND*)lParam = window;
+    return FALSE;
+}
+
+// Cancels every dialog opened inside the outer one; the first that is not a message box (the
+// picker tells when its colour names are missing) is the one looked at.
+static void CALLBACK CancelNestedDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND nested = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), TakeNestedDialog, (LPARAM)&nested);
+    if (!nested) return;
+    char caption[64] = "";
+    GetWindowTextA(nested, caption, sizeof caption);
+    int box = strcmp(caption, "Note !") == 0;
+    if (!Nested.Owner && !box) {
+        Nested.Owner = GetWindow(nested, GW_OWNER);
+        Nested.OuterEnabled = IsWindowEnabled(OuterDialog) != 0;
+    }
+    PostMessageA(nested, WM_COMMAND, box ? IDOK : IDCANCEL, 0);
+}
+
+static INT_PTR CALLBACK OuterOfNestedDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        OuterDialog = dialog;
+        SetTimer(dialog, 1, 50, nullptr);
+        return TRUE;
+    }
+    if (message != WM_TIMER) return FALSE;
+    KillTimer(dialog, 1);
+    UINT_PTR canceller = SetTimer(nullptr, 0, 30, CancelNestedDialog);
+    OpenNested();
+    KillTimer(nullptr, canceller);
+    Nested.FrameEnabledAfter = IsWindowEnabled(FrameWindow) != 0;
+    Nested.ActiveAfter = GetActiveWindow();
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+// The file dialog and the colour picker that a modal dialog opens (Save Settings of the colour
+// separations, a colour of a layer effect) belong to that dialog: while they run it takes no
+// clicks, and once they are gone the frame is still disabled under it and it is active again.
+TEST_F(FrameTest, FileAndColourDialogsInsideAModalDialogAreOwnedByIt)
+{
+    ASSERT_EQ(Start(""), 1);
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+    };
+    const Case cases[] = {
+        {"file dialog",
+         [] {
+             char path[MAX_PATH] = "", folder[MAX_PATH] = "", name[MAX_PATH] = "", extension[16] = "csp";
+             FileDialog(path, folder, name, extension, "Load Colorsep Settings", "Settings (*.csp)\0*.csp\0", 0, 0);
+         }},
+        {"colour picker",
+         [] {
+             int r = 10, g = 20, b = 30;
+             AskColor(&r, &g, &b, "Shadow Color");
+         }},
+    };
+    for (const Case& c : cases) {
+        Nested = NestedRun();
+        OuterDialog = nullptr;
+        OpenNested = c.Open;
+        RunModalDialog(OuterOfNestedDlgProc, "MessRC");
+        ASSERT_NE(OuterDialog, nullptr) << c.Name;
+        EXPECT_EQ(Nested.Owner, OuterDialog) << c.Name;
+        EXPECT_EQ(Nested.OuterEnabled, 0) << c.Name;
+        EXPECT_EQ(Nested.FrameEnabledAfter, 0) << c.Name;
+        EXPECT_EQ(Nested.ActiveAfter, OuterDialog) << c.Name;
+    }
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow));
 }
