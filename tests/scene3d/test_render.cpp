@@ -309,24 +309,24 @@ TEST_F(RenderTest, ShadowRaysFromTheOctreeDrawTheSameImage)
     EXPECT_GT(lit, 100);
 }
 
-bool RefinedLeafSeen;
+bool CrowdedLeafSeen;
 
-bool HasRefinedLeaf(const OctreeNode* node)
+bool HasCrowdedLeaf(const OctreeNode* node)
 {
-    if (node->Finer) return true;
+    if (!node->Children[0]) return node->Count > OCTREE_LEAF_CAPACITY;
     for (const OctreeNode* c : node->Children)
-        if (c && HasRefinedLeaf(c)) return true;
+        if (c && HasCrowdedLeaf(c)) return true;
     return false;
 }
 
-void LookForRefinedLeaf(const Ray*)
+void LookForCrowdedLeaf(const Ray*)
 {
-    if (!RefinedLeafSeen) RefinedLeafSeen = HasRefinedLeaf(&OctreeRoot);
+    if (!CrowdedLeafSeen) CrowdedLeafSeen = HasCrowdedLeaf(&OctreeRoot);
 }
 
-// A dense mesh on a wide floor crowds the cells at the depth limit, so they get finer cells;
-// the near-first walk through them draws what the full walk draws, reflections, refraction,
-// shadows and two triangles at the very same place included.
+// A dense mesh on a wide floor crowds the octree's cells at the depth limit; the box tree's
+// walk draws what the full walk draws, reflections, refraction, shadows and two triangles at
+// the very same place included.
 TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
 {
     std::string scene = "<transparency 0><reflectivity 0.3><brilliance 1><scale 3 3 3 1>" + MeshScene(14) +
@@ -340,11 +340,11 @@ TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
     for (int near : {1, 0}) {
         Scene3dReset();
         NearFirstSearch = near;
-        RefinedLeafSeen = false;
-        TraceRayHook = LookForRefinedLeaf;
+        CrowdedLeafSeen = false;
+        TraceRayHook = LookForCrowdedLeaf;
         images[near] = TraceScene(scene, 64, 48, 0, 4);
         TraceRayHook = nullptr;
-        EXPECT_TRUE(RefinedLeafSeen);
+        EXPECT_TRUE(CrowdedLeafSeen);
     }
     EXPECT_EQ(images[0].Pixels, images[1].Pixels);
 }
