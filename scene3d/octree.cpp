@@ -24,7 +24,9 @@ struct ArrayChunk {
     int64_t Used, Capacity;        // in pointers
 };
 static ArrayChunk* Chunks;
-const int64_t ChunkPointers = 1 << 20;
+// A chunk holds a few times the scene's objects (a small scene's tree fits one small chunk),
+// at most 1 << 20 pointers unless one array needs more.
+static int64_t ChunkPointers = 1 << 20;
 
 static SceneObject** CarveArray(int64_t count)
 {
@@ -315,7 +317,8 @@ static inline void BoxRayOf(const Ray* ray, BoxRay& r)
     for (int a = 0; a < 3; a++) {
         r.O[a] = o[a], r.D[a] = d[a];
         r.Inv[a] = fabs(d[a]) > 1e-300 ? 1.0 / d[a] : copysign(1e300, d[a]);
-        far = fmax(far, fabs(o[a]));
+        double away = fabs(o[a]);
+        if (away > far) far = away;
     }
     r.Slack = 1e-12 * far + BoxSlack;
 }
@@ -476,6 +479,8 @@ int BuildOctree(void)
         }
         count++;
     }
+    ChunkPointers = 4 * (int64_t)count + 1024;
+    if (ChunkPointers > (1 << 20)) ChunkPointers = 1 << 20;
     OctreeRoot.Objects = CarveArray(count);
     if (!OctreeRoot.Objects || !Cells) return 1;
     for (SceneObject* o = ObjectList; o; o = o->Next) OctreeRoot.Objects[OctreeRoot.Count++] = o;
