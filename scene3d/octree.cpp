@@ -6,6 +6,9 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/labelalloc.h"
 #include "scene3d/primitives.h"
@@ -77,7 +80,7 @@ static int Overlaps(const SceneObject* o, const OctreeNode* c);
 enum { BOX_LEAF_MOST = 8, BOX_BINS = 16, BOX_MEDIAN_DEPTH = 40, BOX_STACK = 128 };
 enum { PRIM_OTHER, PRIM_TRIANGLE, PRIM_SPHERE };
 
-// A node: the second child of an inner node follows the first at First + 1.
+// A node while building: the second child of an inner node follows the first at First + 1.
 struct BoxNode {
     double Min[3], Max[3];
     int32_t First;   // first primitive of a leaf, first child of an inner node
@@ -92,7 +95,16 @@ struct BoxPrim {
 };
 
 int32_t NearFirstSearch = 1;
+// What rays walk: an inner node with the boxes of its two children side by side, so both
+// are tested at once.
+struct BoxPair {
+    double B[2][3][2];   // [low, high corner][axis][child]
+    int32_t Child[2];    // an inner child's pair, or a leaf child's first primitive
+    int32_t Count[2];    // primitives of a leaf child, 0 for an inner one, -1 for none
+};
+
 static BoxNode* BoxNodes;
+static BoxPair* BoxPairs;
 static BoxPrim* BoxPrims;
 static double BoxSlack;   // how far a box reaches beyond its objects, against rounding
 
@@ -117,8 +129,11 @@ static inline double SpanArea(const BoxSpan& s)
 
 static const BoxSpan EmptySpan = {{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
 
+// The objects being split, each with its box (low then high corner) and the box's centre,
+// kept side by side so the splits read no object records.
 struct BoxBuild {
     SceneObject** Objects;
+    double* Bounds;   // six a primitive
     double* Centre;   // three a primitive
     int32_t Nodes;
 };
@@ -130,21 +145,14 @@ static inline int BinOf(double c, double lo, double scale)
     return f > 0.0 ? (f < BOX_BINS ? (int)f : BOX_BINS - 1) : 0;
 }
 
-static void ObjectBounds(const SceneObject* o, double lo[3], double hi[3])
-{
-    lo[0] = o->BoxMinX, lo[1] = o->BoxMinY, lo[2] = o->BoxMinZ;
-    hi[0] = o->BoxMaxX, hi[1] = o->BoxMaxY, hi[2] = o->BoxMaxZ;
-}
-
-// Splits objects [begin, end) of node index at; returns 0, or 1 out of nodes.
+// Makes node at over objects [begin, end): a leaf, or an inner node whose two children are
+// left on the pending list.
 static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int depth, int32_t* pending, int32_t& top)
 {
     BoxNode& node = BoxNodes[at];
     BoxSpan box = EmptySpan, centres = EmptySpan;
     for (int32_t i = begin; i < end; i++) {
-        double lo[3], hi[3];
-        ObjectBounds(b.Objects[i], lo, hi);
-        SpanGrow(box, lo, hi);
+        SpanGrow(box, b.Bounds + 6 * i, b.Bounds + 6 * i + 3);
         SpanGrow(centres, b.Centre + 3 * i, b.Centre + 3 * i);
     }
     for (int a = 0; a < 3; a++) node.Min[a] = box.Min[a], node.Max[a] = box.Max[a];
@@ -164,9 +172,7 @@ static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int d
             for (int k = 0; k < BOX_BINS; k++) bins[k] = EmptySpan;
             for (int32_t i = begin; i < end; i++) {
                 int k = BinOf(b.Centre[3 * i + a], centres.Min[a], scale);
-                double lo[3], hi[3];
-                ObjectBounds(b.Objects[i], lo, hi);
-                SpanGrow(bins[k], lo, hi);
+                SpanGrow(bins[k], b.Bounds + 6 * i, b.Bounds + 6 * i + 3);
                 counts[k]++;
             }
             double rightArea[BOX_BINS];
@@ -205,6 +211,10 @@ static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int d
                 double c = b.Centre[3 * i + a];
                 b.Centre[3 * i + a] = b.Centre[3 * j + a], b.Centre[3 * j + a] = c;
             }
+            for (int a = 0; a < 6; a++) {
+                double c = b.Bounds[6 * i + a];
+                b.Bounds[6 * i + a] = b.Bounds[6 * j + a], b.Bounds[6 * j + a] = c;
+            }
             j--;
         }
         middle = i;
@@ -226,9 +236,44 @@ static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int d
 static void BoxTreeFree(void)
 {
     if (BoxNodes) LabelFree(BoxNodes);
+    if (BoxPairs) LabelFree(BoxPairs);
     if (BoxPrims) LabelFree(BoxPrims);
     BoxNodes = nullptr;
+    BoxPairs = nullptr;
     BoxPrims = nullptr;
+}
+
+// The walked form of the built nodes: each inner node a pair, numbered in node order (the
+// root first); a root that is a leaf sits in a pair of its own beside no second child.
+static void MakePairs(int32_t nodes)
+{
+    int32_t* pairOf = (int32_t*)LabelAlloc(nodes, (int32_t)sizeof(int32_t), "box_pairs");
+    if (!pairOf) return;
+    int32_t pairs = 0;
+    for (int32_t i = 0; i < nodes; i++) pairOf[i] = BoxNodes[i].Count ? -1 : pairs++;
+    BoxPairs = (BoxPair*)LabelAlloc(pairs ? pairs : 1, (int32_t)sizeof(BoxPair), "box_tree");
+    if (BoxPairs) {
+        auto place = [](BoxPair& pair, int k, const BoxNode* n, int32_t pairIndex) {
+            for (int a = 0; a < 3; a++) {
+                pair.B[0][a][k] = n ? n->Min[a] - BoxSlack : HUGE_VAL;
+                pair.B[1][a][k] = n ? n->Max[a] + BoxSlack : -HUGE_VAL;
+            }
+            pair.Child[k] = !n ? 0 : n->Count ? n->First : pairIndex;
+            pair.Count[k] = !n ? -1 : n->Count;
+        };
+        if (!pairs) {
+            place(BoxPairs[0], 0, &BoxNodes[0], 0);
+            place(BoxPairs[0], 1, nullptr, 0);
+        }
+        for (int32_t i = 0; i < nodes; i++) {
+            if (pairOf[i] < 0) continue;
+            for (int k = 0; k < 2; k++) {
+                int32_t c = BoxNodes[i].First + k;
+                place(BoxPairs[pairOf[i]], k, &BoxNodes[c], pairOf[c]);
+            }
+        }
+    }
+    LabelFree(pairOf);
 }
 
 // Builds the tree over the object list; without memory there is none and the octree walks.
@@ -240,15 +285,19 @@ static void BuildBoxTree(void)
     if (count == 0 || count > (1 << 25)) return;
     BoxBuild b = {};
     b.Objects = (SceneObject**)LabelAlloc(count, (int32_t)sizeof(SceneObject*), "box_list");
+    b.Bounds = (double*)LabelAlloc(count, 6 * (int32_t)sizeof(double), "box_bounds");
     b.Centre = (double*)LabelAlloc(count, 3 * (int32_t)sizeof(double), "box_centre");
     // Each split leaves a range on the pending list; at most one per level stays there.
     int32_t* pending = (int32_t*)LabelAlloc(2 * BOX_MEDIAN_DEPTH + 2 * 32 + 8, 4 * (int32_t)sizeof(int32_t), "box_work");
-    BoxNodes = (BoxNode*)LabelAlloc(2 * count, (int32_t)sizeof(BoxNode), "box_tree");
+    BoxNodes = (BoxNode*)LabelAlloc(2 * count, (int32_t)sizeof(BoxNode), "box_nodes");
     BoxPrims = (BoxPrim*)LabelAlloc(count, (int32_t)sizeof(BoxPrim), "box_prims");
-    if (b.Objects && b.Centre && pending && BoxNodes && BoxPrims) {
+    if (b.Objects && b.Bounds && b.Centre && pending && BoxNodes && BoxPrims) {
         int32_t i = 0;
         for (SceneObject* o = ObjectList; o; o = o->Next, i++) {
             b.Objects[i] = o;
+            double* box = b.Bounds + 6 * i;
+            box[0] = o->BoxMinX, box[1] = o->BoxMinY, box[2] = o->BoxMinZ;
+            box[3] = o->BoxMaxX, box[4] = o->BoxMaxY, box[5] = o->BoxMaxZ;
             b.Centre[3 * i] = (o->BoxMinX + o->BoxMaxX) / 2;
             b.Centre[3 * i + 1] = (o->BoxMinY + o->BoxMaxY) / 2;
             b.Centre[3 * i + 2] = (o->BoxMinZ + o->BoxMaxZ) / 2;
@@ -286,26 +335,27 @@ static void BuildBoxTree(void)
         double extent = 0.0, far = 0.0;
         for (int a = 0; a < 3; a++) {
             if (root.Max[a] - root.Min[a] > extent) extent = root.Max[a] - root.Min[a];
-            far = fmax(far, fmax(fabs(root.Min[a]), fabs(root.Max[a])));
+            double away = fabs(root.Min[a]) > fabs(root.Max[a]) ? fabs(root.Min[a]) : fabs(root.Max[a]);
+            if (away > far) far = away;
         }
         BoxSlack = 1e-9 * extent + 1e-12 * far;
-        for (int32_t k = 0; k < b.Nodes; k++)
-            for (int a = 0; a < 3; a++) {
-                BoxNodes[k].Min[a] -= BoxSlack;
-                BoxNodes[k].Max[a] += BoxSlack;
-            }
-    } else {
-        BoxTreeFree();
+        MakePairs(b.Nodes);
     }
+    if (!BoxPairs) BoxTreeFree();
+    if (BoxNodes) LabelFree(BoxNodes);
+    BoxNodes = nullptr;
     if (b.Objects) LabelFree(b.Objects);
+    if (b.Bounds) LabelFree(b.Bounds);
     if (b.Centre) LabelFree(b.Centre);
     if (pending) LabelFree(pending);
 }
 
 // A ray ready for box tests: the reciprocal direction (a zero component made a huge finite
-// one, so no slab test meets 0 times infinity) and a slack for an origin far out.
+// one, so no slab test meets 0 times infinity), which corner each axis enters by, and a
+// slack for an origin far out.
 struct BoxRay {
-    double O[3], D[3], Inv[3];
+    double O[3], Inv[3];
+    int Near[3];
     double Slack;
 };
 
@@ -315,29 +365,46 @@ static inline void BoxRayOf(const Ray* ray, BoxRay& r)
     const double d[3] = {ray->Direction.X, ray->Direction.Y, ray->Direction.Z};
     double far = 0.0;
     for (int a = 0; a < 3; a++) {
-        r.O[a] = o[a], r.D[a] = d[a];
+        r.O[a] = o[a];
         r.Inv[a] = fabs(d[a]) > 1e-300 ? 1.0 / d[a] : copysign(1e300, d[a]);
+        r.Near[a] = r.Inv[a] < 0.0;
         double away = fabs(o[a]);
         if (away > far) far = away;
     }
     r.Slack = 1e-12 * far + BoxSlack;
 }
 
-// The distance at which the ray enters the node within [0, reach], or -1 when it does not.
-// A NaN slab (a NaN box) narrows nothing, so such a box is always entered.
-static inline double BoxEntry(const BoxNode& n, const BoxRay& r, double reach)
+// The distances at which the ray enters the pair's two boxes within [0, reach], -1 for a box
+// it does not meet. A NaN slab (a NaN box) narrows nothing, so such a box is always entered.
+static inline void PairEntries(const BoxPair& p, const BoxRay& r, double reach, double e[2])
 {
-    double lo = 0.0, hi = reach + r.Slack;
+    double lo[2], hi[2];
+#if defined(__SSE2__)
+    // Both boxes in the two lanes; max and min keep the running bound on a NaN, as below.
+    __m128d l = _mm_setzero_pd(), h = _mm_set1_pd(reach + r.Slack);
     for (int a = 0; a < 3; a++) {
-        double t0 = (n.Min[a] - r.O[a]) * r.Inv[a], t1 = (n.Max[a] - r.O[a]) * r.Inv[a];
-        if (r.Inv[a] < 0.0) {
-            double s = t0;
-            t0 = t1, t1 = s;
-        }
-        if (t0 > lo) lo = t0;
-        if (t1 < hi) hi = t1;
+        __m128d o = _mm_set1_pd(r.O[a]), inv = _mm_set1_pd(r.Inv[a]);
+        __m128d t0 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p.B[r.Near[a]][a]), o), inv);
+        __m128d t1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p.B[1 - r.Near[a]][a]), o), inv);
+        l = _mm_max_pd(t0, l);
+        h = _mm_min_pd(t1, h);
     }
-    return lo <= hi ? lo : -1.0;
+    _mm_storeu_pd(lo, l);
+    _mm_storeu_pd(hi, h);
+#else
+    lo[0] = lo[1] = 0.0;
+    hi[0] = hi[1] = reach + r.Slack;
+    for (int a = 0; a < 3; a++) {
+        const double* enter = p.B[r.Near[a]][a];
+        const double* leave = p.B[1 - r.Near[a]][a];
+        for (int k = 0; k < 2; k++) {
+            double t0 = (enter[k] - r.O[a]) * r.Inv[a], t1 = (leave[k] - r.O[a]) * r.Inv[a];
+            lo[k] = t0 > lo[k] ? t0 : lo[k];
+            hi[k] = t1 < hi[k] ? t1 : hi[k];
+        }
+    }
+#endif
+    for (int k = 0; k < 2; k++) e[k] = lo[k] <= hi[k] && p.Count[k] >= 0 ? lo[k] : -1.0;
 }
 
 // The same distance as the object's own test (and IntersectU, IntersectV on a hit).
@@ -361,41 +428,47 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
     BoxRay r;
     BoxRayOf(ray, r);
     struct Pending {
-        int32_t Node;
+        int32_t Pair;
         double Entry;
     } stack[BOX_STACK];
     int sp = 0;
     double best = *nearest;
-    if (BoxEntry(BoxNodes[0], r, best) < 0.0) return;
     int32_t at = 0;
     for (;;) {
-        const BoxNode& n = BoxNodes[at];
-        if (n.Count) {
-            for (int32_t k = n.First; k < n.First + n.Count; k++) {
-                const BoxPrim& p = BoxPrims[k];
-                double t = PrimHit(p, ray);
+        const BoxPair& p = BoxPairs[at];
+        double e[2];
+        PairEntries(p, r, best, e);
+        int first = e[1] >= 0.0 && !(e[0] >= 0.0 && e[0] <= e[1]);
+        int32_t next = -1;
+        for (int m = 0; m < 2; m++) {
+            int k = m ? 1 - first : first;
+            if (e[k] < 0.0) continue;
+            if (p.Count[k] == 0) {
+                if (next < 0) {
+                    next = p.Child[k];
+                } else {
+                    stack[sp].Pair = p.Child[k];
+                    stack[sp].Entry = e[k];
+                    sp++;
+                }
+                continue;
+            }
+            if (e[k] > best + r.Slack) continue;   // beyond a hit in the nearer box
+            for (int32_t j = p.Child[k]; j < p.Child[k] + p.Count[k]; j++) {
+                const BoxPrim& prim = BoxPrims[j];
+                double t = PrimHit(prim, ray);
                 if (!(t > SceneMinHit)) continue;
                 if (t < best) {
-                    best = t, *hit = p.Object, *tie = 0;
+                    best = t, *hit = prim.Object, *tie = 0;
                     *u = IntersectU, *v = IntersectV;
                 } else if (t == best) {
                     *tie = 1;
                 }
             }
-        } else {
-            double e0 = BoxEntry(BoxNodes[n.First], r, best), e1 = BoxEntry(BoxNodes[n.First + 1], r, best);
-            if (e0 >= 0.0 && e1 >= 0.0) {
-                int nearSecond = e1 < e0;
-                stack[sp].Node = n.First + !nearSecond;
-                stack[sp].Entry = nearSecond ? e0 : e1;
-                sp++;
-                at = n.First + nearSecond;
-                continue;
-            }
-            if (e0 >= 0.0 || e1 >= 0.0) {
-                at = e0 >= 0.0 ? n.First : n.First + 1;
-                continue;
-            }
+        }
+        if (next >= 0) {
+            at = next;
+            continue;
         }
         for (;;) {
             if (sp == 0) {
@@ -405,7 +478,7 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
             sp--;
             if (stack[sp].Entry <= best + r.Slack) break;
         }
-        at = stack[sp].Node;
+        at = stack[sp].Pair;
     }
 }
 
@@ -413,7 +486,7 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
 // box tree's other order never picks another of them.
 void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit)
 {
-    if (!NearFirstSearch || !BoxNodes) {
+    if (!NearFirstSearch || !BoxPairs) {
         OctreeSearch(ray, &OctreeRoot, nearest, hit);
         return;
     }
@@ -434,29 +507,34 @@ void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit)
 int OctreeOccluders(const Ray* ray, double distance, double reach, int (*visit)(SceneObject* object, void* context),
                     void* context)
 {
-    if (!BoxNodes) return -1;
+    if (!BoxPairs) return -1;
     BoxRay r;
     BoxRayOf(ray, r);
     int32_t stack[BOX_STACK];
     int sp = 0;
     int32_t at = 0;
-    if (BoxEntry(BoxNodes[0], r, reach) < 0.0) return 0;
     for (;;) {
-        const BoxNode& n = BoxNodes[at];
-        if (n.Count) {
-            for (int32_t k = n.First; k < n.First + n.Count; k++) {
-                const BoxPrim& p = BoxPrims[k];
-                if (p.Light) continue;
-                double t = PrimHit(p, ray);
-                if (t > SceneMinHit && t < distance && visit(p.Object, context)) return 1;
-            }
-        } else {
-            int in0 = BoxEntry(BoxNodes[n.First], r, reach) >= 0.0, in1 = BoxEntry(BoxNodes[n.First + 1], r, reach) >= 0.0;
-            if (in0 || in1) {
-                if (in0 && in1) stack[sp++] = n.First + 1;
-                at = in0 ? n.First : n.First + 1;
+        const BoxPair& p = BoxPairs[at];
+        double e[2];
+        PairEntries(p, r, reach, e);
+        int32_t next = -1;
+        for (int k = 0; k < 2; k++) {
+            if (e[k] < 0.0) continue;
+            if (p.Count[k] == 0) {
+                if (next < 0) next = p.Child[k];
+                else stack[sp++] = p.Child[k];
                 continue;
             }
+            for (int32_t j = p.Child[k]; j < p.Child[k] + p.Count[k]; j++) {
+                const BoxPrim& prim = BoxPrims[j];
+                if (prim.Light) continue;
+                double t = PrimHit(prim, ray);
+                if (t > SceneMinHit && t < distance && visit(prim.Object, context)) return 1;
+            }
+        }
+        if (next >= 0) {
+            at = next;
+            continue;
         }
         if (sp == 0) return 0;
         at = stack[--sp];
