@@ -1,6 +1,7 @@
-// Octree build and search. Objects that overlap several cells are listed in each; the
-// per-object mailbox (RayId) skips re-testing an object that already won for the same ray.
-// Cells live in one block and their object arrays in a few large ones, all freed together.
+// Octree build and search, and the box tree rays walk. Objects that overlap several cells
+// are listed in each; the per-object mailbox (RayId) skips re-testing an object that already
+// won for the same ray. Cells live in one block and their object arrays in a few large ones,
+// all freed together.
 #include "scene3d/octree.h"
 
 #include <cmath>

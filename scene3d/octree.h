@@ -1,6 +1,7 @@
-// The octree of object boxes that every primary, reflected and refracted ray walks for its
-// nearest hit: a fixed-rule subdivision of the scene box, a cell split into eight while it
-// holds more than 32 objects, at most four levels below the root.
+// What rays meet. Primary, reflected, refracted and shadow rays walk a box tree built beside
+// the octree; the octree of object boxes (a fixed-rule subdivision of the scene box, a cell
+// split into eight while it holds more than 32 objects, at most four levels below the root)
+// is the full walk that settles two objects met at the very nearest distance.
 #pragma once
 #include <cstdint>
 
