@@ -163,38 +163,40 @@ static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int d
     if (n <= 2) return;
     int axis = -1, splitBin = 0;
     double best = HUGE_VAL;
-    if (depth < BOX_MEDIAN_DEPTH) {
-        for (int a = 0; a < 3; a++) {
-            double extent = centres.Max[a] - centres.Min[a];
-            if (!(extent > 0.0) || !std::isfinite(extent)) continue;
-            double scale = BOX_BINS / extent;
-            BoxSpan bins[BOX_BINS];
-            int32_t counts[BOX_BINS] = {};
-            for (int k = 0; k < BOX_BINS; k++) bins[k] = EmptySpan;
-            for (int32_t i = begin; i < end; i++) {
-                int k = BinOf(b.Centre[3 * i + a], centres.Min[a], scale);
-                SpanGrow(bins[k], b.Bounds + 6 * i, b.Bounds + 6 * i + 3);
-                counts[k]++;
-            }
-            double rightArea[BOX_BINS];
-            int32_t rightCount[BOX_BINS];
-            BoxSpan right = EmptySpan;
-            int32_t r = 0;
-            for (int k = BOX_BINS - 1; k > 0; k--) {
-                SpanGrow(right, bins[k].Min, bins[k].Max);
-                r += counts[k];
-                rightArea[k] = SpanArea(right);
-                rightCount[k] = r;
-            }
-            BoxSpan left = EmptySpan;
-            int32_t l = 0;
-            for (int k = 1; k < BOX_BINS; k++) {
-                SpanGrow(left, bins[k - 1].Min, bins[k - 1].Max);
-                l += counts[k - 1];
-                if (!l || !rightCount[k]) continue;
-                double cost = SpanArea(left) * l + rightArea[k] * rightCount[k];
-                if (cost < best) best = cost, axis = a, splitBin = k;
-            }
+    // Binned along the axis the centres spread most on: a third of the work of all three,
+    // for trees nearly as good.
+    int widest = 0;
+    for (int a = 1; a < 3; a++)
+        if (centres.Max[a] - centres.Min[a] > centres.Max[widest] - centres.Min[widest]) widest = a;
+    double extent = centres.Max[widest] - centres.Min[widest];
+    if (depth < BOX_MEDIAN_DEPTH && extent > 0.0 && std::isfinite(extent)) {
+        double scale = BOX_BINS / extent;
+        BoxSpan bins[BOX_BINS];
+        int32_t counts[BOX_BINS] = {};
+        for (int k = 0; k < BOX_BINS; k++) bins[k] = EmptySpan;
+        for (int32_t i = begin; i < end; i++) {
+            int k = BinOf(b.Centre[3 * i + widest], centres.Min[widest], scale);
+            SpanGrow(bins[k], b.Bounds + 6 * i, b.Bounds + 6 * i + 3);
+            counts[k]++;
+        }
+        double rightArea[BOX_BINS];
+        int32_t rightCount[BOX_BINS];
+        BoxSpan right = EmptySpan;
+        int32_t r = 0;
+        for (int k = BOX_BINS - 1; k > 0; k--) {
+            SpanGrow(right, bins[k].Min, bins[k].Max);
+            r += counts[k];
+            rightArea[k] = SpanArea(right);
+            rightCount[k] = r;
+        }
+        BoxSpan left = EmptySpan;
+        int32_t l = 0;
+        for (int k = 1; k < BOX_BINS; k++) {
+            SpanGrow(left, bins[k - 1].Min, bins[k - 1].Max);
+            l += counts[k - 1];
+            if (!l || !rightCount[k]) continue;
+            double cost = SpanArea(left) * l + rightArea[k] * rightCount[k];
+            if (cost < best) best = cost, axis = widest, splitBin = k;
         }
     }
     int32_t middle;
