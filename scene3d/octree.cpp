@@ -359,7 +359,11 @@ static void BuildBoxTree(void)
 struct BoxRay {
     double O[3], Inv[3];
     int Near[3];
+    int Enter[3], Leave[3];   // where each axis's entering and leaving planes sit in a pair
     double Slack;
+#if defined(__SSE2__)
+    __m128d O2[3], Inv2[3];
+#endif
 };
 
 static inline void BoxRayOf(const Ray* ray, BoxRay& r)
@@ -371,8 +375,14 @@ static inline void BoxRayOf(const Ray* ray, BoxRay& r)
         r.O[a] = o[a];
         r.Inv[a] = fabs(d[a]) > 1e-300 ? 1.0 / d[a] : copysign(1e300, d[a]);
         r.Near[a] = r.Inv[a] < 0.0;
+        r.Enter[a] = r.Near[a] * 6 + a * 2;
+        r.Leave[a] = (1 - r.Near[a]) * 6 + a * 2;
         double away = fabs(o[a]);
         if (away > far) far = away;
+#if defined(__SSE2__)
+        r.O2[a] = _mm_set1_pd(r.O[a]);
+        r.Inv2[a] = _mm_set1_pd(r.Inv[a]);
+#endif
     }
     r.Slack = 1e-12 * far + BoxSlack;
 }
@@ -384,11 +394,11 @@ static inline void PairEntries(const BoxPair& p, const BoxRay& r, double reach, 
     double lo[2], hi[2];
 #if defined(__SSE2__)
     // Both boxes in the two lanes; max and min keep the running bound on a NaN, as below.
+    const double* planes = &p.B[0][0][0];
     __m128d l = _mm_setzero_pd(), h = _mm_set1_pd(reach + r.Slack);
     for (int a = 0; a < 3; a++) {
-        __m128d o = _mm_set1_pd(r.O[a]), inv = _mm_set1_pd(r.Inv[a]);
-        __m128d t0 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p.B[r.Near[a]][a]), o), inv);
-        __m128d t1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p.B[1 - r.Near[a]][a]), o), inv);
+        __m128d t0 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(planes + r.Enter[a]), r.O2[a]), r.Inv2[a]);
+        __m128d t1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(planes + r.Leave[a]), r.O2[a]), r.Inv2[a]);
         l = _mm_max_pd(t0, l);
         h = _mm_min_pd(t1, h);
     }
