@@ -1,6 +1,7 @@
-// The octree of object boxes that every primary, reflected and refracted ray walks for its
-// nearest hit: a fixed-rule subdivision of the scene box, a cell split into eight while it
-// holds more than 32 objects, at most four levels below the root.
+// What rays meet. Primary, reflected, refracted and shadow rays walk a box tree built beside
+// the octree; the octree of object boxes (a fixed-rule subdivision of the scene box, a cell
+// split into eight while it holds more than 32 objects, at most four levels below the root)
+// is the full walk that settles two objects met at the very nearest distance.
 #pragma once
 #include <cstdint>
 
@@ -21,25 +22,23 @@ struct OctreeNode {
     OctreeNode* Parent;
     OctreeNode* Children[8];   // null for a leaf
     SceneObject** Objects;
-    // A crowded leaf's finer cells, eight in a row (null when none): walked by the near-first
-    // and shadow walks only, so the tree above keeps its fixed shape.
-    OctreeNode* Finer;
 };
 
 extern OctreeNode OctreeRoot;
 
-// 0, or 1 when the root's list cannot be made (the render then finds no hits).
+// 0, or 1 when the root's list cannot be made (the render then finds no hits). Also builds
+// the box tree that rays walk for their nearest hit and shadow rays for their occluders.
 int BuildOctree(void);
 void OctreeSubdivide(OctreeNode* node);
 void OctreeSearch(const Ray* ray, OctreeNode* node, double* nearest, SceneObject** hit);
-// The same nearest hit by the near-first walk (the full walk when NearFirstSearch is 0).
+// The same nearest hit by the box tree (the full walk when NearFirstSearch is 0).
 void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit);
-void OctreeNearestReset(void);
-extern int32_t NearFirstSearch;   // 1: rays take the near-first walk (tests set 0)
-// Calls visit for every object of every leaf the ray meets within reach of its origin, once
-// per object and ray id, until visit returns non-zero.
-void OctreeCandidates(const Ray* ray, int32_t shadowRayId, double reach, int (*visit)(SceneObject* object, void* context),
-                      void* context);
+extern int32_t NearFirstSearch;   // 1: rays walk the box tree (tests set 0)
+// Calls visit for every object other than a light that the ray meets beyond SceneMinHit and
+// short of distance, boxes looked at within reach, until visit returns non-zero: then 1.
+// 0 when all were visited; -1 when there is no box tree (the caller scans the list).
+int OctreeOccluders(const Ray* ray, double distance, double reach, int (*visit)(SceneObject* object, void* context),
+                    void* context);
 // The slab ray-box test: 1 when the half-line meets the box or starts inside it.
 int RayBoxHit(const double min[3], const double max[3], Vec3 origin, Vec3 direction, Vec3* point);
 void OctreeFree(void);

@@ -26,8 +26,6 @@ int32_t RayTraceRecursion = 5;
 int32_t ShadowOctree = 1;
 void (*TraceRayHook)(const Ray* ray);
 
-static int32_t NextShadowRayId;
-
 enum { RECURSION_LIMIT = 16 };
 
 void RayCastReset(void)
@@ -36,7 +34,6 @@ void RayCastReset(void)
     TracePixels = nullptr;
     TraceDepth = RefractionNesting = MaxTraceDepth = 0;
     NextRayId = 1;
-    NextShadowRayId = 0;
     HitU = HitV = IntersectU = IntersectV = 0.0;
     DepthBuffer = nullptr;
     memset(&Camera, 0, sizeof Camera);
@@ -44,7 +41,6 @@ void RayCastReset(void)
     RayTraceRecursion = 5;
     ShadowOctree = 1;
     NearFirstSearch = 1;
-    OctreeNearestReset();
     TraceRayHook = nullptr;
 }
 
@@ -115,8 +111,6 @@ static int Occlude(SceneObject* o, Ray* ray, double distance, Vec3* filter)
 }
 
 struct ShadowWalk {
-    Ray* LightRayOf;
-    double Distance;
     int Blocked;
     SceneObject** Filters;    // transparent occluders met, to be applied in list order
     int32_t FilterCount, FilterCapacity;
@@ -126,9 +120,6 @@ struct ShadowWalk {
 static int ShadowVisit(SceneObject* o, void* context)
 {
     ShadowWalk* walk = (ShadowWalk*)context;
-    if (o->LightSource) return 0;
-    double t = o->Intersect(o, walk->LightRayOf);
-    if (!(t > SceneMinHit && t < walk->Distance)) return 0;
     int mapAlpha = o->HasImageMap && o->ImageMap && o->ImageMap->HasAlpha;
     if (o->Transparency == 0.0 && !mapAlpha) {
         walk->Blocked = 1;
@@ -145,15 +136,15 @@ static int ShadowVisit(SceneObject* o, void* context)
 Vec3 LightTransmission(SceneObject* light, Ray* ray, double distance)
 {
     Vec3 a = V3(1, 1, 1), filter;
-    if (ShadowOctree && OctreeRoot.Children[0]) {
-        // Candidates from the cells the shadow ray meets; transparent ones are then taken in
-        // list order, so the product is the one the plain scan forms.
+    if (ShadowOctree) {
+        // The occluders the shadow ray meets; transparent ones are then taken in list order,
+        // so the product is the one the plain scan forms.
         SceneObject* filters[64];
-        ShadowWalk walk = {ray, distance, 0, filters, 0, 64};
-        // Cells are met a little beyond the light so rounding at its cell cannot drop one.
-        OctreeCandidates(ray, ++NextShadowRayId, distance * (1 + 1e-9) + SceneMinHit, ShadowVisit, &walk);
-        if (walk.Blocked == 1) return V3(0, 0, 0);
-        if (walk.Blocked == 0) {
+        ShadowWalk walk = {0, filters, 0, 64};
+        // Boxes are met a little beyond the light so rounding at its box cannot drop one.
+        int walked = OctreeOccluders(ray, distance, distance * (1 + 1e-9) + SceneMinHit, ShadowVisit, &walk);
+        if (walked >= 0 && walk.Blocked == 1) return V3(0, 0, 0);
+        if (walked >= 0 && walk.Blocked == 0) {
             for (int32_t i = 1; i < walk.FilterCount; i++)
                 for (int32_t j = i; j > 0 && filters[j]->ListIndex > filters[j - 1]->ListIndex; j--) {
                     SceneObject* swap = filters[j];
@@ -389,9 +380,7 @@ int RenderScene(void)
     int32_t recursion = RayTraceRecursion < 0 ? 0 : (RayTraceRecursion > RECURSION_LIMIT ? RECURSION_LIMIT : RayTraceRecursion);
     MaxTraceDepth = (uint32_t)recursion;
     NextRayId = 1;
-    NextShadowRayId = 0;
-    OctreeNearestReset();
-    for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->ShadowRayId = o->TestedRayId = 0;
+    for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->TestedRayId = 0;
     BuildOctree();
     BeginProgressAbortable("Tracing", TraceHeight, 1);
     for (int32_t y = 0; y < TraceHeight; y++) {

@@ -83,7 +83,6 @@ struct SceneObject {
     int32_t LightSource;
     float AmbientThreshold;
     TextureBlock Texture, Texture2, UvTexture, BlendMap;
-    int32_t ShadowRayId;   // last shadow ray that tested the object
     int32_t TestedRayId;   // last ray that tested the object (a non-winner tests the same again)
     // Kind-dependent geometry.
     Vec3 Position;                                  // light

@@ -11,16 +11,7 @@
 
 double SphereIntersect(SceneObject* s, const Ray* ray)
 {
-    Vec3 oc = V3Sub(ray->Origin, s->Center);
-    double b = 2.0 * V3Dot(oc, ray->Direction);
-    double c = V3Dot(oc, oc) - s->RadiusSquared;
-    double disc = b * b - 4.0 * c;
-    if (!(disc > SceneMinHit)) return 0.0;   // grazing rays miss
-    double root = sqrt(disc);
-    double t1 = (-b - root) / 2.0;
-    if (t1 > SceneMinHit) return t1;
-    double t2 = (-b + root) / 2.0;
-    return t2 > SceneMinHit ? t2 : 0.0;   // from inside: the far wall
+    return SphereHitDistance(ray->Origin, ray->Direction, s->Center, s->RadiusSquared);
 }
 
 Vec3 SphereNormal(SceneObject* s, Vec3 point) { return V3Normalize(V3Sub(point, s->Center)); }

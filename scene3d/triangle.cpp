@@ -9,20 +9,7 @@
 
 int TriangleHitTest(Vec3 origin, Vec3 direction, Vec3 p, Vec3 q, Vec3 r, double* t, double* u, double* v)
 {
-    Vec3 e1 = V3Sub(q, p), e2 = V3Sub(r, p);
-    Vec3 pv = V3Cross(direction, e2);
-    double det = V3Dot(e1, pv);
-    if (!(det <= -1e-6 || det >= 1e-6)) return 0;   // parallel to the plane (or NaN)
-    Vec3 tv = V3Sub(origin, p);
-    double uu = V3Dot(tv, pv) / det;
-    if (!(uu >= 0.0 && uu <= 1.0)) return 0;
-    Vec3 qv = V3Cross(tv, e1);
-    double vv = V3Dot(direction, qv) / det;
-    if (!(vv >= 0.0 && uu + vv <= 1.0)) return 0;
-    *t = V3Dot(e2, qv) / det;
-    *u = uu;
-    *v = vv;
-    return 1;
+    return TriangleEdgeHit(origin, direction, p, V3Sub(q, p), V3Sub(r, p), t, u, v);
 }
 
 double TriIntersect(SceneObject* tri, const Ray* ray)

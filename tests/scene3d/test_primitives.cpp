@@ -1,5 +1,8 @@
 // Hit tests and normals of spheres, triangles and rects; the octree that finds them.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "scene3d/octree.h"
 #include "scene3d/primitives.h"
@@ -191,6 +194,174 @@ TEST_F(PrimitiveTest, OctreeSearchFindsTheNearestAndAFailedCellStaysALeaf)
         EXPECT_NEAR(nearest, 9.9, 1e-12);
         EXPECT_EQ(OctreeRoot.Children[0]->Children[0] == nullptr, failAfter == 12);
         EXPECT_EQ(hit->RayId, 7 + failAfter);
+        OctreeFree();
+    }
+}
+
+// A small fixed-seed generator for the awkward scenes below.
+struct Lcg {
+    uint32_t State;
+    double Next(double lo, double hi)
+    {
+        State = State * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (State >> 8) / 16777216.0;
+    }
+    Vec3 Point(double lo, double hi) { return V3(Next(lo, hi), Next(lo, hi), Next(lo, hi)); }
+};
+
+SceneObject* Tri(Vec3 p, Vec3 q, Vec3 r)
+{
+    return maketriangle("t", p, q, r, V3(0, 0, 0), V3(0, 0, 0), V3(0, 0, 0), 0, 1);
+}
+
+// Crossing and coincident triangles: random ones in a small cube, exact copies of some of
+// them, and overlapping ones in one plane.
+void OverlappingTriangles(void)
+{
+    Lcg g = {7};
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < 300; i++) made.push_back(Tri(g.Point(-2, 2), g.Point(-2, 2), g.Point(-2, 2)));
+    for (int i = 0; i < 300; i += 15) Tri(made[i]->Vertex0, made[i]->Vertex1, made[i]->Vertex2);
+    for (int i = 0; i < 30; i++) {
+        Vec3 c = V3(g.Next(-2, 2), g.Next(-2, 2), 0.5);
+        Tri(c, V3(c.X + 1, c.Y, 0.5), V3(c.X, c.Y + 1, 0.5));
+    }
+}
+
+// Points, slivers and needles; triangles edge-on to the axes in the planes the rays start
+// in; a floor far wider than the rest; rects on the same planes.
+void DegenerateTriangles(void)
+{
+    Lcg g = {11};
+    for (int i = 0; i < 20; i++) {
+        Vec3 p = g.Point(-2, 2), d = g.Point(-1, 1);
+        Tri(p, p, p);
+        Tri(p, V3Add(p, d), V3Add(p, V3Scale(d, 2)));
+        Tri(p, V3Add(p, V3(1e-9, 0, 0)), V3Add(p, V3(0, 1e-9, 0)));
+    }
+    for (double k = -2; k <= 2; k += 0.5) {
+        Tri(V3(k, -2, -2), V3(k, 2, -1), V3(k, 0, 2));
+        Tri(V3(-2, k, -2), V3(2, k, 0), V3(0, k, 2));
+        Tri(V3(-1, -1, k), V3(1.5, -1, k), V3(-1, 1.5, k));
+    }
+    Tri(V3(-1000, -2.5, -1000), V3(1000, -2.5, -1000), V3(0, -2.5, 1000));
+    makerect("r", V3(-2, -2, 1), V3(2, -2, 1), V3(-2, 2, 1), 0, 1, 0, 0, 0);
+    makerect("r", V3(0, -2, -2), V3(0, 2, -2), V3(0, -2, 2), 0, 1, 0, 0, 0);
+}
+
+// A closed cube of triangles around spheres: nested, touching its faces, on its corners, a
+// grid of small ones and one that glows.
+void SpheresInABox(void)
+{
+    const Vec3 c[8] = {V3(-2, -2, -2), V3(2, -2, -2), V3(-2, 2, -2), V3(2, 2, -2),
+                       V3(-2, -2, 2),  V3(2, -2, 2),  V3(-2, 2, 2),  V3(2, 2, 2)};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5}, {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
+    for (const auto& f : faces) {
+        Tri(c[f[0]], c[f[1]], c[f[2]]);
+        Tri(c[f[3]], c[f[2]], c[f[1]]);
+    }
+    makesphere("s", 0, 0, 0, 1, 0, 1);
+    makesphere("s", 0, 0, 0, 0.5, 0, 1);
+    makesphere("s", 0, 0, 0, 2, 0, 1);
+    makesphere("s", 2, 2, 2, 0.5, 0, 1);
+    makesphere("s", -1.5, 0, 0, 0.5, 0, 1);
+    makesphere("glow", 1, -1, -1, 0.3, 0, 1)->LightSource = 1;   // shadow rays pass it
+    for (double x = -1.5; x <= 1.5; x += 1)
+        for (double y = -1.5; y <= 1.5; y += 1) makesphere("s", x, y, 1.5, 0.25, 0, 1);
+}
+
+// The nearest hit of every ray by a scan of every object with its own test: the distance,
+// the object (any of those at the very distance when several are) and its u, v.
+struct ScanHit {
+    double T = SceneNoHit;
+    std::vector<SceneObject*> At;
+    double U = 0, V = 0;
+};
+
+ScanHit ScanNearest(const Ray& ray)
+{
+    ScanHit h;
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        double t = o->Intersect(o, &ray);
+        if (!(t > SceneMinHit && t < SceneNoHit) || t > h.T) continue;
+        if (t < h.T) h.At.clear();
+        h.T = t;
+        h.At.push_back(o);
+        if (h.At.size() == 1) h.U = IntersectU, h.V = IntersectV;
+    }
+    return h;
+}
+
+std::vector<SceneObject*> Occluders;
+
+int CollectOccluder(SceneObject* o, void*)
+{
+    Occluders.push_back(o);
+    return 0;
+}
+
+TEST_F(PrimitiveTest, TheBoxTreeFindsWhatAScanOfEveryObjectFinds)
+{
+    struct AwkwardScene {
+        const char* Name;
+        void (*Make)(void);
+    } scenes[] = {{"overlapping", OverlappingTriangles}, {"degenerate", DegenerateTriangles}, {"boxed", SpheresInABox}};
+    Lcg g = {3};
+    std::vector<Vec3> directions = {V3(1, 0, 0), V3(-1, 0, 0), V3(0, 1, 0),  V3(0, -1, 0),
+                                    V3(0, 0, 1), V3(0, 0, -1), V3(1, 1, 0), V3(-1, 1, 1)};
+    for (int i = 0; i < 6; i++) directions.push_back(g.Point(-1, 1));
+    int32_t id = 1;
+    for (const AwkwardScene& scene : scenes) {
+        SceneFree();
+        scene.Make();
+        ASSERT_EQ(BuildOctree(), 0);
+        int hits = 0, ties = 0;
+        // Origins on a grid through the planes of the faces, edges and edge-on triangles.
+        for (double x = -3; x <= 3; x += 0.5)
+            for (double y = -3; y <= 3; y += 0.5)
+                for (double z = -3; z <= 3; z += 1.5)
+                    for (Vec3 d : directions) {
+                        Ray ray = MakeRay(V3(x, y, z), d);
+                        ray.RayId = id++;
+                        ScanHit want = ScanNearest(ray);
+                        double nearest = SceneNoHit;
+                        SceneObject* hit = nullptr;
+                        HitU = HitV = -1;
+                        OctreeNearest(&ray, &nearest, &hit);
+                        SCOPED_TRACE(std::string(scene.Name) + " " + std::to_string(x) + "," + std::to_string(y) +
+                                     "," + std::to_string(z));
+                        ASSERT_EQ(nearest, want.T);
+                        if (want.At.empty()) {
+                            EXPECT_EQ(hit, nullptr);
+                            continue;
+                        }
+                        hits++;
+                        if (want.At.size() > 1) {
+                            ties++;
+                            EXPECT_NE(std::find(want.At.begin(), want.At.end(), hit), want.At.end());
+                            continue;
+                        }
+                        ASSERT_EQ(hit, want.At[0]);
+                        if (hit->Kind != KIND_SPHERE) {
+                            EXPECT_EQ(HitU, want.U);
+                            EXPECT_EQ(HitV, want.V);
+                        }
+                        // The shadow walk meets every object short of the distance, lights aside.
+                        double reach = want.T + 0.5;
+                        std::vector<SceneObject*> blocking;
+                        for (SceneObject* o = ObjectList; o; o = o->Next) {
+                            double t = o->LightSource ? 0.0 : o->Intersect(o, &ray);
+                            if (t > SceneMinHit && t < reach) blocking.push_back(o);
+                        }
+                        Occluders.clear();
+                        EXPECT_EQ(OctreeOccluders(&ray, reach, reach * (1 + 1e-9) + SceneMinHit, CollectOccluder, nullptr), 0);
+                        std::sort(blocking.begin(), blocking.end());
+                        std::sort(Occluders.begin(), Occluders.end());
+                        EXPECT_EQ(Occluders, blocking);
+                    }
+        // The scenes are awkward enough to need both rules.
+        EXPECT_GT(hits, 1000) << scene.Name;
+        if (scene.Make != SpheresInABox) EXPECT_GT(ties, 0) << scene.Name;
         OctreeFree();
     }
 }

@@ -309,24 +309,78 @@ TEST_F(RenderTest, ShadowRaysFromTheOctreeDrawTheSameImage)
     EXPECT_GT(lit, 100);
 }
 
-bool RefinedLeafSeen;
-
-bool HasRefinedLeaf(const OctreeNode* node)
+// Crossing and coincident triangles, slivers, triangles edge-on to the camera and on the
+// planes of their neighbours' boxes, a glass sphere and solid ones inside a box of triangles:
+// the box tree and its shadow walk draw what the full walk and the plain scan draw.
+TEST_F(RenderTest, AwkwardScenesDrawTheSameByTheBoxTreeAndThePlainPath)
 {
-    if (node->Finer) return true;
+    std::string scene = "<transparency 0><reflectivity 0.3><brilliance 1><color 0.9 0.6 0.3>";
+    char line[256];
+    uint32_t state = 5;
+    auto next = [&state](double lo, double hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (state >> 8) / 16777216.0;
+    };
+    auto tri = [&](Vec3 p, Vec3 q, Vec3 r) {
+        snprintf(line, sizeof line, "<vtx0 %.9g %.9g %.9g><vtx1 %.9g %.9g %.9g><vtx2 %.9g %.9g %.9g><object tri \"t\">",
+                 p.X, p.Y, p.Z, q.X, q.Y, q.Z, r.X, r.Y, r.Z);
+        scene += line;
+    };
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 120; i++) {
+        Vec3 p = V3(next(-3, 3), next(-3, 3), next(-1, 3));
+        corners.push_back(p);
+        tri(p, V3(p.X + next(-1, 1), p.Y + next(-1, 1), p.Z), V3(p.X, p.Y + next(-1, 1), p.Z + next(-1, 1)));
+        if (i % 10 == 0) tri(p, V3(p.X + 1, p.Y, p.Z), V3(p.X, p.Y + 1, p.Z));   // twice the same
+        if (i % 10 == 0) tri(p, V3(p.X + 1, p.Y, p.Z), V3(p.X, p.Y + 1, p.Z));
+    }
+    for (int i = 0; i < 10; i++) {
+        Vec3 p = corners[i];
+        tri(p, p, p);
+        tri(p, V3(p.X + 1, p.Y + 1, p.Z), V3(p.X + 2, p.Y + 2, p.Z));
+        tri(V3(p.X, -3, -1), V3(p.X, 3, -1), V3(p.X, 0, 3));   // edge-on to the camera
+        tri(V3(-3, p.Y, -1), V3(3, p.Y, 0), V3(0, p.Y, 3));
+    }
+    const double b = 3.5;
+    tri(V3(-b, -b, b), V3(b, -b, b), V3(-b, b, b));
+    tri(V3(b, b, b), V3(-b, b, b), V3(b, -b, b));
+    tri(V3(-b, -b, -2), V3(b, -b, -2), V3(-b, -b, b));
+    tri(V3(b, -b, b), V3(-b, -b, b), V3(b, -b, -2));
+    scene += "<reflectivity 0><color 0.3 0.8 0.8><position 0 0 1><radius 1><object sphere \"s\"><position 0 0 1>"
+             "<radius 0.5><object sphere \"inner\"><position -3.5 -3.5 3.5><radius 0.7><object sphere \"corner\">"
+             "<transparency 0.5><refraction 1.3><color 0.5 0.9 0.2><position 1.5 -1 -2><radius 0.8>"
+             "<object sphere \"glass\"><transparency 0><color 1 1 1><position 3 4 -8><object light \"a\">"
+             "<color 0.5 0.5 1><position -4 2 -6><object light \"b\">";
+    TracedImage images[2];
+    for (int tree : {1, 0}) {
+        Scene3dReset();
+        NearFirstSearch = ShadowOctree = tree;
+        images[tree] = TraceScene(scene, 80, 60, 0, 4);
+    }
+    EXPECT_EQ(images[0].Pixels, images[1].Pixels);
+    int drawn = 0;
+    for (size_t i = 3; i < images[1].Pixels.size(); i += 4) drawn += images[1].Pixels[i] == 255;
+    EXPECT_GT(drawn, 80 * 60 / 3);
+}
+
+bool CrowdedLeafSeen;
+
+bool HasCrowdedLeaf(const OctreeNode* node)
+{
+    if (!node->Children[0]) return node->Count > OCTREE_LEAF_CAPACITY;
     for (const OctreeNode* c : node->Children)
-        if (c && HasRefinedLeaf(c)) return true;
+        if (c && HasCrowdedLeaf(c)) return true;
     return false;
 }
 
-void LookForRefinedLeaf(const Ray*)
+void LookForCrowdedLeaf(const Ray*)
 {
-    if (!RefinedLeafSeen) RefinedLeafSeen = HasRefinedLeaf(&OctreeRoot);
+    if (!CrowdedLeafSeen) CrowdedLeafSeen = HasCrowdedLeaf(&OctreeRoot);
 }
 
-// A dense mesh on a wide floor crowds the cells at the depth limit, so they get finer cells;
-// the near-first walk through them draws what the full walk draws, reflections, refraction,
-// shadows and two triangles at the very same place included.
+// A dense mesh on a wide floor crowds the octree's cells at the depth limit; the box tree's
+// walk draws what the full walk draws, reflections, refraction, shadows and two triangles at
+// the very same place included.
 TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
 {
     std::string scene = "<transparency 0><reflectivity 0.3><brilliance 1><scale 3 3 3 1>" + MeshScene(14) +
@@ -340,11 +394,11 @@ TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
     for (int near : {1, 0}) {
         Scene3dReset();
         NearFirstSearch = near;
-        RefinedLeafSeen = false;
-        TraceRayHook = LookForRefinedLeaf;
+        CrowdedLeafSeen = false;
+        TraceRayHook = LookForCrowdedLeaf;
         images[near] = TraceScene(scene, 64, 48, 0, 4);
         TraceRayHook = nullptr;
-        EXPECT_TRUE(RefinedLeafSeen);
+        EXPECT_TRUE(CrowdedLeafSeen);
     }
     EXPECT_EQ(images[0].Pixels, images[1].Pixels);
 }
