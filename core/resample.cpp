@@ -585,8 +585,9 @@ static void BlendSourceRows(const ImageRecord* source, const WholeRow& r, int16_
 {
     const uint8_t* top = ImagePixel(source, 0, r.Top);
     const uint8_t* bottom = ImagePixel(source, 0, r.Bottom);
-    const int32_t k0 = WHOLE_ONE - r.Fraction, k1 = r.Fraction, n = source->Width * 4;
-    for (int32_t i = 0; i < n; i++) out[i] = (int16_t)(top[i] * k0 + bottom[i] * k1);
+    const int32_t k0 = WHOLE_ONE - r.Fraction, k1 = r.Fraction;
+    const size_t n = (size_t)source->Width * 4;
+    for (size_t i = 0; i < n; i++) out[i] = (int16_t)(top[i] * k0 + bottom[i] * k1);
 }
 
 // Adds weight times each tap's sample of the blended row into the target row's sums.
