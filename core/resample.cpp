@@ -449,6 +449,188 @@ static void DecimatePixel(const ImageRecord* source, const DecimateSetup* s, con
     out[3] = source->HasAlpha ? WeightedByte(total[3], weights) : 255;
 }
 
+#if defined(__SSE2__)
+// ---- decimation in whole numbers --------------------------------------------------------------
+// Where every sampled fraction is a multiple of 1/128 and the window weights are short binary
+// fractions (scales such as 2, 2.5 or 3.75), each double-precision step of the sampler is exact:
+// a sample is its whole-number numerator shifted down, and the float sums of the weighted
+// samples are exact in any order. Integer lanes then give the same bytes at a fraction of the
+// work; any other scale takes the sampler above.
+
+enum { WHOLE_BITS = 7, WHOLE_ONE = 1 << WHOLE_BITS, WHOLE_WEIGHT_BITS = 7 };
+
+// One column of a target pixel's window: the byte offsets of the two sampled source pixels,
+// their weights (one minus the fraction and the fraction, in 1/128) side by side in 16-bit
+// halves, and the window weight in 1/2^bits.
+struct WholeTap {
+    int32_t Left, Right;
+    int32_t Fraction;
+    int32_t Weight;
+};
+
+// The smallest number of binary places (up to limit) that hold f exactly, or -1.
+static int32_t BinaryPlaces(float f, int32_t limit)
+{
+    for (int32_t g = 0; g <= limit; g++) {
+        const float scaled = f * (float)(1 << g);
+        if (scaled == (float)(int32_t)scaled) return g;
+    }
+    return -1;
+}
+
+// The fraction in 1/128 (0..127), or -1 when it is not a multiple of 1/128.
+static int32_t WholeFraction(float f)
+{
+    const float scaled = f * (float)WHOLE_ONE;
+    return f >= 0.0f && f < 1.0f && scaled == (float)(int32_t)scaled ? (int32_t)scaled : -1;
+}
+
+struct WholeRow {
+    int32_t Top, Bottom;   // source rows
+    int32_t Fraction;      // in 1/128
+    int32_t Weight;        // in 1/2^bits
+};
+
+struct WholeSetup {
+    int32_t Taps;          // 2 RadiusX + 1 per target column
+    int32_t Rows;          // 2 RadiusY + 1 per target row
+    int32_t PlacesX, PlacesY;
+    WholeTap* Columns;     // width * Taps; a column outside the source has weight 0
+    int32_t* ColumnWeights;   // width: the sum of the weights of a target column's taps
+    WholeRow* RowTable;    // height * Rows; a row outside the source has weight 0
+    int16_t* Blend;        // one source row, the two sampled rows blended
+    int32_t* Sums;         // one target row of four sums
+};
+
+static void FreeWholeSetup(WholeSetup* w)
+{
+    if (w->Columns) LabelFree(w->Columns);
+    if (w->ColumnWeights) LabelFree(w->ColumnWeights);
+    if (w->RowTable) LabelFree(w->RowTable);
+    if (w->Blend) LabelFree(w->Blend);
+    if (w->Sums) LabelFree(w->Sums);
+    *w = WholeSetup{};
+}
+
+static void* WholeAlloc(int64_t count, int32_t size, const char* label)
+{
+    return count > 0 && count <= INT32_MAX / size ? LabelAlloc((int32_t)count, size, label) : nullptr;
+}
+
+// 0 with the tables made when every fraction and weight of the sampler is short enough for
+// the sums to stay exact; 1 with nothing held otherwise.
+static int MakeWholeSetup(WholeSetup* w, DecimateSetup* s, const ImageRecord* source, int32_t width, int32_t height)
+{
+    *w = WholeSetup{};
+    w->Taps = 2 * s->RadiusX + 1;
+    w->Rows = 2 * s->RadiusY + 1;
+    w->PlacesX = BinaryPlaces(s->WeightsX[0], WHOLE_WEIGHT_BITS);
+    w->PlacesY = BinaryPlaces(s->WeightsY[0], WHOLE_WEIGHT_BITS);
+    if (w->PlacesX < 0 || w->PlacesY < 0) return 1;
+    // Every partial float sum must be a whole number of 1/2^bits below 2^24.
+    const int64_t most = (int64_t)w->Taps * w->Rows * 255 << (w->PlacesX + w->PlacesY);
+    if (most >= (int64_t)1 << 24) return 1;
+    w->Columns = (WholeTap*)WholeAlloc((int64_t)width * w->Taps, (int32_t)sizeof(WholeTap), "xtaps");
+    w->ColumnWeights = (int32_t*)WholeAlloc(width, (int32_t)sizeof(int32_t), "xtapsums");
+    w->RowTable = (WholeRow*)WholeAlloc((int64_t)height * w->Rows, (int32_t)sizeof(WholeRow), "ytaps");
+    w->Blend = (int16_t*)WholeAlloc((int64_t)source->Width * 4 + 8, (int32_t)sizeof(int16_t), "blendrow");
+    w->Sums = (int32_t*)WholeAlloc((int64_t)width * 4, (int32_t)sizeof(int32_t), "sumrow");
+    if (!w->Columns || !w->ColumnWeights || !w->RowTable || !w->Blend || !w->Sums) {
+        FreeWholeSetup(w);
+        return 1;
+    }
+    for (int32_t x = 0; x < width; x++) {
+        FillDecimateColumns(s, source->Width, x);
+        int32_t total = 0;
+        for (int32_t i = 0; i < w->Taps; i++) {
+            const DecimateColumn& c = s->Columns[i];
+            WholeTap& t = w->Columns[(size_t)x * w->Taps + i];
+            const int32_t k = WholeFraction(c.Dx);
+            if (c.X0 >= 0 && k < 0) {
+                FreeWholeSetup(w);
+                return 1;
+            }
+            const int32_t x1 = c.X0 + 1 < source->Width ? c.X0 + 1 : c.X0;
+            t.Left = c.X0 < 0 ? 0 : c.X0 * 4;
+            t.Right = c.X0 < 0 ? 0 : x1 * 4;
+            t.Fraction = c.X0 < 0 ? 0 : (WHOLE_ONE - k) | k << 16;
+            t.Weight = c.X0 < 0 ? 0 : (int32_t)(c.Weight * (float)(1 << w->PlacesX));
+            total += t.Weight;
+        }
+        w->ColumnWeights[x] = total;
+    }
+    for (int32_t y = 0; y < height; y++) {
+        const double top = (double)y * s->ScaleY;
+        for (int32_t j = -s->RadiusY; j <= s->RadiusY; j++) {
+            WholeRow& r = w->RowTable[(size_t)y * w->Rows + (j + s->RadiusY)];
+            const float py = (float)(top + j);
+            const int32_t v = (int32_t)py;
+            r = WholeRow{0, 0, 0, 0};
+            if (v < 0 || v > source->Height - 1) continue;
+            const int32_t k = WholeFraction(py < 0.0f ? 0.0f : py - (float)v);
+            if (k < 0) {
+                FreeWholeSetup(w);
+                return 1;
+            }
+            r.Top = v, r.Bottom = v + 1 < source->Height ? v + 1 : v;
+            r.Fraction = k;
+            r.Weight = (int32_t)(s->WeightsY[j + s->RadiusY] * (float)(1 << w->PlacesY));
+        }
+    }
+    return 0;
+}
+
+// The two sampled source rows blended by the row's fraction: at most 255 * 128 a byte.
+static void BlendSourceRows(const ImageRecord* source, const WholeRow& r, int16_t* out)
+{
+    const uint8_t* top = ImagePixel(source, 0, r.Top);
+    const uint8_t* bottom = ImagePixel(source, 0, r.Bottom);
+    const int32_t k0 = WHOLE_ONE - r.Fraction, k1 = r.Fraction;
+    const size_t n = (size_t)source->Width * 4;
+    for (size_t i = 0; i < n; i++) out[i] = (int16_t)(top[i] * k0 + bottom[i] * k1);
+}
+
+// Adds weight times each tap's sample of the blended row into the target row's sums.
+static void AddWholeRow(const WholeSetup* w, const int16_t* blend, int32_t rowWeight, int32_t width)
+{
+    const uint8_t* row = (const uint8_t*)blend;
+    for (int32_t x = 0; x < width; x++) {
+        const WholeTap* t = w->Columns + (size_t)x * w->Taps;
+        __m128i sum = _mm_loadu_si128((const __m128i*)(w->Sums + (size_t)x * 4));
+        for (int32_t i = 0; i < w->Taps; i++, t++) {
+            if (!t->Weight) continue;
+            const __m128i left = _mm_loadl_epi64((const __m128i*)(row + (size_t)t->Left * 2));
+            const __m128i right = _mm_loadl_epi64((const __m128i*)(row + (size_t)t->Right * 2));
+            const __m128i pairs = _mm_unpacklo_epi16(left, right);
+            const __m128i sample = _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(t->Fraction)), 2 * WHOLE_BITS);
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(sample, _mm_set1_epi32(t->Weight * rowWeight)));
+        }
+        _mm_storeu_si128((__m128i*)(w->Sums + (size_t)x * 4), sum);
+    }
+}
+
+static void DecimateWholeRow(const ImageRecord* source, const WholeSetup* w, int32_t y, uint8_t* out,
+                             int32_t width)
+{
+    memset(w->Sums, 0, (size_t)width * 4 * sizeof(int32_t));
+    int32_t rowWeights = 0;
+    for (int32_t j = 0; j < w->Rows; j++) {
+        const WholeRow& r = w->RowTable[(size_t)y * w->Rows + j];
+        if (!r.Weight) continue;
+        rowWeights += r.Weight;
+        BlendSourceRows(source, r, w->Blend);
+        AddWholeRow(w, w->Blend, r.Weight, width);
+    }
+    const float unit = 1.0f / (float)(1 << (w->PlacesX + w->PlacesY));
+    for (int32_t x = 0; x < width; x++, out += 4) {
+        const int32_t* sums = w->Sums + (size_t)x * 4;
+        const float weights = (float)(w->ColumnWeights[x] * rowWeights) * unit;
+        for (int k = 0; k < 3; k++) out[k] = WeightedByte((float)sums[k] * unit, weights);
+        out[3] = source->HasAlpha ? WeightedByte((float)sums[3] * unit, weights) : 255;
+    }
+}
+#endif
+
 ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, int32_t)
 {
     if (!source || width < 1 || height < 1) return nullptr;
@@ -466,15 +648,28 @@ ImageRecord* DecimateImage(ImageRecord* source, int32_t width, int32_t height, i
         return nullptr;
     }
     result->HasAlpha = source->HasAlpha;
+#if defined(__SSE2__)
+    WholeSetup whole;
+    const int wholeNumbers = MakeWholeSetup(&whole, &s, source, width, height) == 0;
+#endif
     CoreHooks.ProgressBegin("Decimate", height, 1);
     for (int32_t y = 0; y < height; y++) {
         if (y % 8 != 0) CoreHooks.ProgressStep(y);
+#if defined(__SSE2__)
+        if (wholeNumbers) {
+            DecimateWholeRow(source, &whole, y, ImagePixel(result, 0, y), width);
+            continue;
+        }
+#endif
         for (int32_t x = 0; x < width; x++) {
             FillDecimateColumns(&s, source->Width, x);
             DecimatePixel(source, &s, s.Columns, y, ImagePixel(result, x, y));
         }
     }
     CoreHooks.ProgressEnd();
+#if defined(__SSE2__)
+    if (wholeNumbers) FreeWholeSetup(&whole);
+#endif
     ImageUnlock(source);
     ImageUnlock(result);
     FreeDecimateSetup(&s);

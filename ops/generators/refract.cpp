@@ -27,26 +27,36 @@ int RefractSetup(ImageRecord*, int32_t)
     return 0;
 }
 
-// Profile q at position t with 8 fraction bits.
-static int32_t RefractAt(const int16_t* q, double t)
+// A profile position with 8 fraction bits: the entry below and the fraction towards the next.
+struct ProfilePosition {
+    int32_t I, F;
+};
+
+static inline ProfilePosition RefractPosition(double t)
 {
-    int32_t i = (int32_t)t;
-    int32_t f = (int32_t)((t - i) * 256.0);
-    return (q[i] * (256 - f) + q[i + 1] * f) / 256;
+    const int32_t i = (int32_t)t;
+    return {i, (int32_t)((t - i) * 256.0)};
+}
+
+static inline int32_t RefractAt(const int16_t* q, ProfilePosition p)
+{
+    return (q[p.I] * (256 - p.F) + q[p.I + 1] * p.F) / 256;
 }
 
 void RefractWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t m)
 {
     int32_t dx = x - Refract.Cx, dy = y - Refract.Cy;
     double ny = (double)abs(dy) / Refract.Ry, nx = (double)abs(dx) / Refract.Rx;
+    double d = sqrt(nx * nx + ny * ny);
+    // Outside the ellipse nothing changes: the angle is not needed there.
+    if (d >= 1.0) return;
     double a = fmod(180.0 - Atan2Safe(dx, dy) * 57.29577951 - RefractRotation, 360.0);
     if (a < 0.0) a += 360.0;
-    double d = sqrt(nx * nx + ny * ny);
-    if (d >= 1.0) return;
     int16_t* const* q = RefractProfiles;
     int32_t v[12];
-    for (int32_t k = 0; k < 6; k++) v[k] = RefractAt(q[k], a * 0.555555);
-    for (int32_t k = 6; k < 12; k++) v[k] = RefractAt(q[k], d * 200.0);
+    const ProfilePosition around = RefractPosition(a * 0.555555), radial = RefractPosition(d * 200.0);
+    for (int32_t k = 0; k < 6; k++) v[k] = RefractAt(q[k], around);
+    for (int32_t k = 6; k < 12; k++) v[k] = RefractAt(q[k], radial);
     // Signed curves from files or interpolation can give negative priorities; as 0 they
     // cannot cancel their partner's and leave a zero divisor.
     for (int32_t k : {3, 4, 5, 9, 10, 11})

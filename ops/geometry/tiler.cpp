@@ -92,6 +92,8 @@ int TilerSetup(ImageRecord* image, int32_t viewIndex)
     return 0;
 }
 
+enum { TILER_PIECE = 256 };
+
 int TilerWorker(uint8_t*, uint8_t*)
 {
     ImageRecord* image = TilerTarget();
@@ -128,13 +130,15 @@ int TilerWorker(uint8_t*, uint8_t*)
     for (int32_t y = y0; y < y0 + th && y < TilerCellY * ch; y++) {
         if (StepProgress(y)) break;   // the rows written so far stay
         const uint8_t* in = TilerTile->Pixels + (size_t)(y - y0) * (size_t)tw * 4;
-        uint8_t* out = ImagePixel(image, 0, y);
-        for (int32_t x = x0; x < xEnd; x++) {
-            uint32_t d, t;
-            memcpy(&d, out + (size_t)x * 4, 4);
-            memcpy(&t, in + (size_t)(x - x0) * 4, 4);
-            d = CombineResultPixel(d, t, 255);
-            memcpy(out + (size_t)x * 4, &d, 4);
+        uint8_t* out = ImagePixel(image, x0, y);
+        // The transfer mode's span lays in a piece at a time what it gives pixel by pixel.
+        for (int32_t start = 0; start < xEnd - x0; start += TILER_PIECE) {
+            const int32_t n = xEnd - x0 - start < TILER_PIECE ? xEnd - x0 - start : TILER_PIECE;
+            uint32_t dest[TILER_PIECE], tile[TILER_PIECE];
+            memcpy(dest, out + (size_t)start * 4, (size_t)n * 4);
+            memcpy(tile, in + (size_t)start * 4, (size_t)n * 4);
+            CombineResultSpan(dest, tile, nullptr, n);
+            memcpy(out + (size_t)start * 4, dest, (size_t)n * 4);
         }
     }
     EndProgress();

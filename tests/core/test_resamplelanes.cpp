@@ -47,12 +47,18 @@ std::string Bytes(ImageRecord* image)
     return s;
 }
 
-// Whole, half and awkward scales, with and without alpha, over noise that reaches 0 and 255.
+// Whole, half, quarter and awkward scales, shrinking and growing, with and without alpha,
+// over noise that reaches 0 and 255.
 TEST_F(ResampleLanesTest, PackedDecimationEqualsThePlainArithmetic)
 {
     struct Case {
         int32_t W, H, ToW, ToH;
-    } cases[] = {{100, 75, 40, 30}, {97, 61, 13, 7}, {64, 64, 63, 31}, {300, 200, 7, 199}, {51, 33, 50, 32}, {9, 9, 2, 2}};
+    } cases[] = {{100, 75, 40, 30}, {97, 61, 13, 7}, {64, 64, 63, 31}, {300, 200, 7, 199}, {51, 33, 50, 32}, {9, 9, 2, 2},
+                 // Scales of short binary fractions (whole-number sums), odd edges, one side each
+                 {1000, 750, 400, 300}, {99, 37, 44, 37}, {35, 80, 28, 64}, {8, 7, 2, 2}, {103, 41, 103, 16},
+                 {41, 23, 82, 46}, {5, 3, 2, 1}, {640, 10, 4, 5}, {300, 300, 16, 16}, {9, 300, 9, 2},
+                 // ... and ones whose sums would be too long or whose weights too fine for them
+                 {1003, 1003, 4, 4}, {513, 20, 256, 10}};
     uint32_t seed = 12345;
     for (const Case& c : cases)
         for (int16_t alpha = 0; alpha <= 1; alpha++) {

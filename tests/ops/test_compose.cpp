@@ -10,6 +10,7 @@
 #include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/gausskernel.h"
+#include "core/transfer.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
@@ -363,6 +364,36 @@ TEST_F(ComposeTest, TilerFillsTheCellsRowByRowWhileGenerating)
     }
     ImageUnlock(image);
     SequenceGenerating = 0;
+}
+
+// The tile goes in a piece of a row at a time: the same bytes as the transfer mode gives pixel
+// by pixel, across pieces and the cell's edge, for channel and pixel modes, with and without alpha.
+TEST_F(ComposeTest, TilerLaysTheTileInAsTheModeDoesPixelByPixel)
+{
+    const int32_t modes[] = {TRANSFER_MATTE, TRANSFER_ADDITIVE, TRANSFER_MULTIPLY, TRANSFER_HUE,
+                             TRANSFER_BEHIND, TRANSFER_CLEAR, TRANSFER_XOR};
+    for (int32_t mode : modes)
+        for (int16_t alpha = 0; alpha <= 1; alpha++) {
+            SetUp();
+            int32_t view = NoiseView(601, 7, 3, 1);
+            ImageRecord* image = ImageOf(view);
+            image->HasAlpha = alpha;
+            SourceImage = ImageOf(NoiseView(530, 5, 4, 1));
+            TilerCellsX = 2, TilerCellX = 2, TilerPriority = 4;   // the source's own size, cut at x = 600
+            PixelTransferMode = mode;
+            std::string want = Pixels(image);
+            ActionImage = image;
+            for (int32_t y = 0; y < 5; y++)
+                for (int32_t x = 300; x < 600; x++) {
+                    uint32_t d;
+                    memcpy(&d, &want[((size_t)y * 601 + x) * 4], 4);
+                    d = CombineResultPixel(d, At(SourceImage, x - 300, y), 255);
+                    memcpy(&want[((size_t)y * 601 + x) * 4], &d, 4);
+                }
+            ASSERT_EQ(RunOn(3236, view), 0);
+            EXPECT_EQ(Pixels(image), want) << "mode " << mode << " alpha " << alpha;
+            TransferReset();
+        }
 }
 
 TEST_F(ComposeTest, TilerKeepsOneCellOnATinyImageAndHoldsTheCurrentCell)

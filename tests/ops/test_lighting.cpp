@@ -240,6 +240,42 @@ TEST_F(LightingTest, RefractRotationsAndTheEllipse)
     EXPECT_NE(rainbow[16 * 33 + 31], in[16 * 33 + 31]);   // the outer ring is coloured
 }
 
+// Refract over awkward ellipses (off the image, one pixel across, far wider than tall),
+// rotations and mask levels: the bytes it gave when every pixel's angle was worked out.
+TEST_F(LightingTest, RefractKeepsItsBytesOverAwkwardEllipsesAndLevels)
+{
+    ASSERT_EQ(AllocColorProfiles(), 0);
+    for (int k = 0; k < 12; k++)
+        for (int v = 0; v <= 200; v++) {
+            const int range = k % 6 == 0 ? 360 : 101;
+            RefractProfiles[k][v] = (int16_t)((v * (k + 3) * 37 + k * 11) % range);
+        }
+    const struct {
+        int32_t Cx, Cy, Rx, Ry, Rotation;
+        uint32_t Hash;
+    } cases[] = {
+        {20, 17, 20, 20, 180, 127400803u}, {0, 0, 7, 31, 90, 1495223072u}, {40, 3, 1, 9, -45, 52446477u},
+        {13, 35, 60, 2, 400, 2313050044u},  {-5, 8, 33, 1, 0, 3049639259u},
+    };
+    const int32_t keptRotation = RefractRotation;
+    for (const auto& c : cases) {
+        SelectionCentre[0] = c.Cx, SelectionCentre[1] = c.Cy;
+        SelectionRadii[0] = c.Rx, SelectionRadii[1] = c.Ry;
+        RefractRotation = c.Rotation;
+        ASSERT_EQ(RefractSetup(nullptr, 0), 0);
+        uint32_t hash = 2166136261u;
+        for (int32_t y = 0; y < 37; y++)
+            for (int32_t x = 0; x < 41; x++) {
+                uint8_t pixel[4] = {(uint8_t)(x * 6), (uint8_t)(y * 7), (uint8_t)(x * y), 255};
+                RefractWorker(pixel, x, y, (x * 7 + y * 3) % 256);
+                for (uint8_t b : pixel) hash = (hash ^ b) * 16777619u;
+            }
+        EXPECT_EQ(hash, c.Hash) << c.Cx << "," << c.Cy << " " << c.Rx << "x" << c.Ry << " " << c.Rotation;
+    }
+    RefractRotation = keptRotation;
+    FreeColorProfiles();
+}
+
 // Signed curves (from a file or an interpolation) can give negative priorities; each counts
 // as 0, so a pixel lit with one negative equals the pixel lit with it at 0, and a priority
 // cancelling its partner's leaves no zero divisor.
