@@ -231,16 +231,29 @@ inline double ReferenceOnce(const std::string& key, Measure measure)
     return seconds;
 }
 
-// Wall seconds of a shell command; -1 when it failed.
+// A reference run is stopped after this many seconds and counts as failed: one tool's
+// minutes-long kernel would otherwise hold up the whole table.
+enum { REFERENCE_LIMIT_SECONDS = 120 };
+
+// The shell command run under the reference limit.
+inline std::string Limited(const std::string& command)
+{
+    std::string quoted = "'";
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "timeout " + std::to_string((int)REFERENCE_LIMIT_SECONDS) + " sh -c " + quoted + "'";
+}
+
+// Wall seconds of a shell command; -1 when it failed or ran past the limit.
 inline double SecondsOf(const std::string& command)
 {
     auto start = std::chrono::steady_clock::now();
-    int rc = std::system(command.c_str());
+    int rc = std::system(Limited(command).c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return rc == 0 ? seconds : -1.0;
 }
 
-// CPU seconds (user and system) that a shell command's processes spent; -1 when it failed.
+// CPU seconds (user and system) that a shell command's processes spent; -1 when it failed or
+// ran past the limit.
 // Unlike wall seconds they do not grow with other work on a loaded machine, so they compare
 // with our own CPU time.
 inline double CpuSecondsOf(const std::string& command)
@@ -251,13 +264,14 @@ inline double CpuSecondsOf(const std::string& command)
         return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     };
     double before = spent();
-    int rc = std::system(command.c_str());
+    int rc = std::system(Limited(command).c_str());
     return rc == 0 ? spent() - before : -1.0;
 }
 
 // The fastest of `tries` runs of command less the fastest of as many runs of baseline (the
 // same tool doing less), each pair run in turn so load on the machine hits both alike;
 // `floor` when the difference is not positive, -1 when a run failed. Timed by `seconds`.
+// A run of over five seconds is not repeated: its time hardly varies and repeats cost minutes.
 inline double SecondsBeyondNow(const std::string& command, const std::string& baseline, int tries, double floor,
                                double (*seconds)(const std::string&))
 {
@@ -267,6 +281,7 @@ inline double SecondsBeyondNow(const std::string& command, const std::string& ba
         if (f < 0 || b < 0) return -1.0;
         full = f < full ? f : full;
         base = b < base ? b : base;
+        if (f > 5) break;
     }
     return full > base ? full - base : floor;
 }
