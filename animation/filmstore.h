@@ -41,3 +41,9 @@ ImageRecord* ImageCloneFilmFrame(ImageRecord* image, int16_t show);
 int FilmHasFrames(void);
 // Forgets the store without freeing (tests).
 void FilmStoreReset(void);
+
+// Makes the film array (count frames of width x height) the filmstrip's frames, opening the
+// filmstrip when it is closed; a film of another length tells every animation store. 0
+// installed (the filmstrip owns the array); 1 refused (reported; the caller still owns it and
+// nothing changed).
+int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t height);

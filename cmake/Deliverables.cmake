@@ -2,7 +2,7 @@
 
 add_executable(Qv WIN32 ${PROJECT_SOURCE_DIR}/shell/win/main/winmain.cpp ${QV_RESOURCES})
 target_compile_options(Qv PRIVATE ${QV_WARNINGS})
-target_link_libraries(Qv PRIVATE qv_win qv_portable)
+target_link_libraries(Qv PRIVATE ${QV_TOP_FLOOR})
 
 # The palette-editor library: its windows and resources over the same portable code the
 # program links. The colour discs are drawn at build time from the HSL formula.
@@ -20,7 +20,7 @@ add_library(qvpal SHARED ${QV_PAL_SOURCES} ${PROJECT_SOURCE_DIR}/paletteeditor/w
             ${QV_PAL_DISCS})
 target_include_directories(qvpal PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources ${QV_PAL_DISC_DIR})
 target_compile_options(qvpal PRIVATE ${QV_WARNINGS})
-target_link_libraries(qvpal PRIVATE qv_portable qv_win)
+target_link_libraries(qvpal PRIVATE qv_paletteeditor)
 set_target_properties(qvpal PROPERTIES PREFIX "" OUTPUT_NAME QVPAL)
 add_dependencies(Qv qvpal)
 
@@ -34,7 +34,7 @@ add_executable(qvsetup WIN32 ${PROJECT_SOURCE_DIR}/installer/win/main/qvsetup.cp
                ${QV_SETUP_RESOURCES})
 target_include_directories(qvsetup PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
 target_compile_options(qvsetup PRIVATE ${QV_WARNINGS})
-target_link_libraries(qvsetup PRIVATE qv_portable qv_win uuid)
+target_link_libraries(qvsetup PRIVATE qv_installer uuid)
 
 # The external format modules, each a self-contained DLL: they reach the program only
 # through the callbacks it hands them. Exported undecorated, as the loader looks them up.
@@ -72,7 +72,7 @@ add_dependencies(Qv eztw32)
 # installer skips a missing source.
 add_executable(qvsave_win ${PROJECT_SOURCE_DIR}/tests/tools/qvsave.cpp)
 target_compile_options(qvsave_win PRIVATE ${QV_WARNINGS})
-target_link_libraries(qvsave_win PRIVATE qv_portable qv_win)
+target_link_libraries(qvsave_win PRIVATE ${QV_TOP_FLOOR})
 set_target_properties(qvsave_win PROPERTIES OUTPUT_NAME qvsave)
 set(QV_MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(QV_MEDIUM_FILES

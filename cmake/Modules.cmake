@@ -1,4 +1,4 @@
-# The external format modules' code. Natively it is part of qv_portable and found by the
+# The external format modules' code. Natively it is part of the image files' floor and found by the
 # modules' file names, as the Windows program finds their DLLs beside it: native tests, fuzz
 # targets, benchmarks and tools go through the same load dispatcher for every format.
 set(QV_MODULE_SOURCES
@@ -8,7 +8,7 @@ set(QV_MODULE_SOURCES
     ${PROJECT_SOURCE_DIR}/imagefiles/modules/tiffmodule.cpp)
 
 if(NOT QV_WIN)
-  target_sources(qv_portable PRIVATE ${QV_MODULE_SOURCES} ${PROJECT_SOURCE_DIR}/imagefiles/modules/nativebind.cpp)
-  target_compile_definitions(qv_portable PRIVATE QV_LINKED_FORMAT_MODULES)
-  target_link_libraries(qv_portable PUBLIC TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
+  target_sources(qv_imagefiles PRIVATE ${QV_MODULE_SOURCES} ${PROJECT_SOURCE_DIR}/imagefiles/modules/nativebind.cpp)
+  target_compile_definitions(qv_imagefiles PUBLIC QV_LINKED_FORMAT_MODULES)
+  target_link_libraries(qv_imagefiles PUBLIC TIFF::TIFF JPEG::JPEG ZLIB::ZLIB)
 endif()

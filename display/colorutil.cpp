@@ -12,6 +12,12 @@ enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 int32_t TranLevel = 255;
 int32_t TranEdge;
 int32_t TranGrow = 100;
+int32_t* HistogramRed;
+int32_t* HistogramGreen;
+int32_t* HistogramBlue;
+uint16_t HistogramIndependent = 1;
+int32_t HistogramInputLow;
+int32_t HistogramInputHigh = 255;
 
 PointPair PointFromLParam(int64_t param)
 {

@@ -52,9 +52,9 @@ int32_t RangeMarkerXs(int32_t left, int32_t right, int32_t low1, int32_t high1, 
 extern int32_t TranLevel;         // area transparency 0..255 (set by the area tools)
 extern int32_t TranEdge;          // edge fade in percent, 100 = none
 extern int32_t TranGrow;          // grow in percent; 1 the narrow transition
-extern int32_t* HistogramRed;     // 256 entries each, 0..100, or null (operation framework)
+extern int32_t* HistogramRed;     // 256 entries each, 0..100, or null (the Histogram operation's)
 extern int32_t* HistogramGreen;
 extern int32_t* HistogramBlue;
-extern uint16_t& HistogramCurves; // draw the channel curves over the bars ("Independent R,G,B")
-extern int32_t& HistogramLow;     // range markers 0..255: the standard adjustment's input range
-extern int32_t& HistogramHigh;
+extern uint16_t HistogramIndependent;   // "Independent R,G,B": curves drawn over the bars, used as they are
+extern int32_t HistogramInputLow;       // range markers 0..255: the standard adjustment's input range
+extern int32_t HistogramInputHigh;

@@ -16,12 +16,19 @@ static void NoTurn(ImageRecord*, int32_t) {}
 
 static void NoTracker(void) {}
 
+// Without the animation there is no filmstrip to take a film.
+static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
+{
+    return 1;
+}
+
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
     ImageFileHooks.TakeLoadedSize = NoSizeFields;
     ImageFileHooks.TurnImage = NoTurn;
     ImageFileHooks.ForgetTrackPress = NoTracker;
+    ImageFileHooks.InstallFilm = NoFilmstrip;
 }
 
 // The table is usable before anything calls ImageFileHooksReset.

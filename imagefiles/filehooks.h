@@ -18,9 +18,13 @@ struct ImageFileHookTable {
     void (*TurnImage)(ImageRecord* image, int32_t quarterTurns);
     // A modal dialog closed: the area tracker forgets the press that was under way.
     void (*ForgetTrackPress)(void);
+    // A film read from a file becomes the filmstrip's frames: 0 installed (the filmstrip owns
+    // the array), 1 refused (reported; the caller still owns it).
+    int (*InstallFilm)(ImageRecord** film, int32_t count, int32_t width, int32_t height);
 };
 
 extern ImageFileHookTable ImageFileHooks;
 
-// Back to the defaults: no module can be called, nothing is told, nothing is turned.
+// Back to the defaults: no module can be called, nothing is told, nothing is turned, and
+// no film is taken.
 void ImageFileHooksReset(void);

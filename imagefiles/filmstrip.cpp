@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
@@ -249,7 +250,7 @@ int ReadFilmStripFile(const char* path)
         return 1;
     }
     if (!film) return 1;
-    if (FilmInstallFrames(film, count, width, height)) {
+    if (ImageFileHooks.InstallFilm(film, count, width, height)) {
         FilmFreeImageArray(film, count);
         return 1;
     }

@@ -28,7 +28,7 @@ enum {
 };
 
 // Reads a film-strip file, or a FLIC animation (bytes 4 and 5 hold its magic), into a new film
-// that the filmstrip takes over (FilmInstallFrames). 0 when the film was installed; non-zero
+// that the filmstrip takes over (the image files' InstallFilm hook). 0 when the film was installed; non-zero
 // otherwise (reported), with the film, the frame count and the film size as they were.
 int ReadFilmStripFile(const char* path);
 // Every frame of a film-strip file in a new film array (FilmAllocImageArray); *count frames of
@@ -39,10 +39,3 @@ ImageRecord** ReadFilmStripFrames(const char* path, int32_t* count, int32_t* wid
 // empty slot is written as black. 0 written; 1 after a failure (reported; the old file is kept;
 // message 92 for a film the reader would refuse).
 int WriteFilmStripFile(const char* path, ImageRecord** film);
-
-// ---- Animation: the filmstrip takes a film ----
-// Makes the film array (count frames of width x height) the filmstrip's frames, opening the
-// filmstrip when it is closed; a film of another length tells every animation store. 0
-// installed (the filmstrip owns the array); 1 refused (reported; the caller still owns it and
-// nothing changed).
-int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t height);

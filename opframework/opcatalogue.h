@@ -1,6 +1,6 @@
 // The operation catalogue as the registry reaches it: the group fillers that BuildOpTable runs,
 // in the order of the op bar's groups. The catalogue stands above the operations it names, so it
-// hands its groups in at start-up (ops/catalogue fills the table); until then there are none.
+// hands its groups in at start-up (catalogue fills the table); until then there are none.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // How the panel's command rows read typed texts, apart from the windows: "%f", "%ld", "%s" and
 // the edit boxes' unsigned numbers. What particular operations' commands compute is the
-// catalogue's (ops/catalogue/panelcmdlogic.h).
+// catalogue's (catalogue/panelcmdlogic.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // What the operation panel does with numbers, apart from the windows: how a scroll code steps
 // and clamps the variable a bar is bound to, and how a typed number is committed to it. Which
-// variable each operation's bars and boxes drive is the catalogue's (ops/catalogue/panelrows.h).
+// variable each operation's bars and boxes drive is the catalogue's (catalogue/panelrows.h).
 //
 // Bar positions: one convention everywhere. A bar for min..max has the range 0..max-min and
 // the position max-value, so the upper arrow (towards position 0) raises the value and a

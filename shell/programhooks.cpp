@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "animation/animhooks.h"
+#include "animation/filmstore.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/hooks.h"
@@ -24,7 +25,7 @@
 #include "layers/lifecycle.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
@@ -184,6 +185,7 @@ static void ImageFileHooksInstall(void)
     ImageFileHooks.TakeLoadedSize = ResizeOpsTakeSize;
     ImageFileHooks.TurnImage = TurnWithTurn90;
     ImageFileHooks.ForgetTrackPress = ForgetTrackPress;
+    ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)
     // The loader's table was made before start-up without it; later resets enter it again.
     if (ModuleLinkExtra != LinkFitsImporter) {

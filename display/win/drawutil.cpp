@@ -146,9 +146,9 @@ int DrawHistogram(HWND window, int32_t left, int32_t top, int32_t right, int32_t
     FillRect(dc, &inner, (HBRUSH)GetStockObject(BLACK_BRUSH));
     int tables = HistogramRed && HistogramGreen && HistogramBlue;
     if (tables) DrawHistogramBars(dc, x0, y0, x1, y1);
-    if (tables && HistogramCurves) DrawHistogramCurves(dc, x0, y0, x1, y1);
+    if (tables && HistogramIndependent) DrawHistogramCurves(dc, x0, y0, x1, y1);
     int32_t xs[2];
-    DrawXorMarkers(dc, xs, HistogramMarkerXs(x0, x1, HistogramLow, HistogramHigh, xs), top + 3, y1);
+    DrawXorMarkers(dc, xs, HistogramMarkerXs(x0, x1, HistogramInputLow, HistogramInputHigh, xs), top + 3, y1);
     return EndPaint(window, &ps);
 }
 

@@ -1,6 +1,6 @@
 // The operations' panels as the panel machinery reaches them: the command rows of each family
 // of groups, and the built-in fill, painting, scroll and typed-value code of the operations that
-// bring no panel slots of their own. ops/catalogue fills the table at start-up; until then a
+// bring no panel slots of their own. catalogue fills the table at start-up; until then a
 // panel runs no rows, binds no bar or box and leaves its template's controls as they are.
 #pragma once
 #include <windows.h>

@@ -8,7 +8,6 @@
 extern int16_t* ColorMapCurves[3];
 // "histprof": 201 points, entry k for input v = k * 255 / 200; null until first needed.
 extern uint16_t* HistogramProfile;
-extern uint16_t HistogramIndependent;   // "Independent R,G,B": the curves are used as they are
 
 // Allocates the three curves as the identity (start-up). 0, or 1 when a block cannot be had.
 int ColorMapCurvesAlloc(void);

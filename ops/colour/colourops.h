@@ -302,8 +302,6 @@ extern const OpSpec HistogramOpRow;
 extern int32_t HistogramGather;
 extern int32_t HistogramBrightness;   // the standard adjustment, -100..100
 extern int32_t HistogramContrast;
-extern int32_t HistogramInputLow;     // the input range the standard adjustment maps
-extern int32_t HistogramInputHigh;
 extern uint32_t* ChannelHistograms[3];  // "rhis", "ghis", "bhis": display heights 0..100
 int HistogramWorker(uint8_t* pixels, uint8_t* mask);
 // The three histograms, flat at 25 (start-up). 0, or 1 when a block cannot be had.

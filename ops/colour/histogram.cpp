@@ -18,21 +18,10 @@
 #include "services/progress.h"
 
 int32_t HistogramGather;
-uint16_t HistogramIndependent = 1;
 int32_t HistogramBrightness;
 int32_t HistogramContrast;
-int32_t HistogramInputLow;
-int32_t HistogramInputHigh = 255;
 uint32_t* ChannelHistograms[3];   // "rhis", "ghis", "bhis"
 uint16_t* HistogramProfile;
-
-// What the histogram display reads: the same blocks and settings under its own names.
-int32_t* HistogramRed;
-int32_t* HistogramGreen;
-int32_t* HistogramBlue;
-uint16_t& HistogramCurves = HistogramIndependent;
-int32_t& HistogramLow = HistogramInputLow;
-int32_t& HistogramHigh = HistogramInputHigh;
 
 int HistogramsAlloc(void)
 {

@@ -3,6 +3,7 @@
 #include "ops/colour/lookupfill.h"
 
 #include "core/messages.h"
+#include "display/colorutil.h"
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"

@@ -20,7 +20,7 @@
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 #include "ops/win/opswinhooks.h"
 #include "qv_res.h"
 #include "scripting/win/quickedit.h"

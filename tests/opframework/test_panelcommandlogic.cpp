@@ -9,7 +9,7 @@
 #include "core/lists.h"
 #include "display/palette.h"
 #include "opframework/panelcommandlogic.h"
-#include "ops/catalogue/panelcmdlogic.h"
+#include "catalogue/panelcmdlogic.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/testutil.h"
 

@@ -7,7 +7,7 @@
 #include "display/palette.h"
 #include "opframework/opregistry.h"
 #include "opframework/panellogic.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelrows.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/transfer.h"
+#include "display/colorutil.h"
 #include "display/undo.h"
 #include "ops/colour/colormap.h"
 #include "services/settings.h"

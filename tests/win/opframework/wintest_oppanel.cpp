@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/panellogic.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelrows.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"

@@ -18,7 +18,7 @@
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 #include "qv_res.h"
 #include "scene3d/terrain.h"
 #include "services/globaltables.h"

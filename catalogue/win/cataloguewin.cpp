@@ -1,11 +1,11 @@
 // The hand-over of the operations' panel tables and code to the panel machinery, and the order
 // in which the command families are searched.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include "animation/trends.h"
 #include "imagefiles/loadcmds.h"
 #include "opframework/win/panelcatalogue.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelrows.h"
 
 // ORDER: the families in the order their rows run.
 static const PanelCommandTable* const Families[] = {

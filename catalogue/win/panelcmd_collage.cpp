@@ -1,7 +1,7 @@
 // The panel commands of the Collage group. Stroke has the largest panel of the program: its
 // brush chooser, colour mode, radio groups, switches and number fields, some read only when
 // the user leaves them, and "Guess", which derives the brush spacing from the brush's size.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
+#include "catalogue/panelcmdlogic.h"
 #include "ops/geometry/geometryops.h"
 #include "services/globaltables.h"
 #include "services/settings.h"

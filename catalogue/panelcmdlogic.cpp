@@ -1,6 +1,6 @@
 // The arithmetic and text conversions behind the operations' panel commands. No window is
 // touched here, so the rules are tested natively.
-#include "ops/catalogue/panelcmdlogic.h"
+#include "catalogue/panelcmdlogic.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The bindings of each operation's bars and boxes to its variables, and the numbers the
 // panels of Histogram, Enlarge, Reduce, Remap, Perspective and the Attrib group compute. No
 // window is touched here.
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelrows.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The Video group of the operation catalogue, in the order of its buttons on the op bar.
-#include "ops/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"

@@ -1,7 +1,7 @@
 // The panel's inputs for the operations without lookup slots: which variable each bar and box
-// drives comes from the slider rows (ops/catalogue/panelrows.cpp); here are what follows a step
+// drives comes from the slider rows (catalogue/panelrows.cpp); here are what follows a step
 // or a typed value, and the boxes that store image fields, sizes and unclamped values.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@
 #include "display/win/palettelib.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelrows.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"

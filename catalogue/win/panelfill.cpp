@@ -1,19 +1,20 @@
 // The built-in fill of the operations that have no DialogInit slot: every slider row of the
 // operation, its check boxes, radio groups, captions and image combos, and the cases that
 // compute what they show.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
 #include "core/image.h"
 #include "core/numeric.h"
+#include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "display/palette.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelcmdlogic.h"
+#include "catalogue/panelrows.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"

@@ -1,20 +1,21 @@
 // The panel commands of the Standard and Alpha groups. The colour-statistics panels do real
 // work here: Histogram edits the colour-map curves, Balance and Sample move sampled colours
 // into parameters and to the clipboard, Remap keeps its strips in step with the palettes.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstring>
 
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/numeric.h"
+#include "display/colorutil.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "display/win/palettelib.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
+#include "catalogue/panelcmdlogic.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/win/colourwin.h"

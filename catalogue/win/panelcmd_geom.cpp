@@ -1,7 +1,7 @@
 // The panel commands of the Geom, Blur and Math groups. Two panels carry logic: Perspective,
 // whose panel drives an outline on a chosen view, and Convolve, whose panel reads and writes
 // kernel files (the format is the operation's own, ops/geometry/convolve.h).
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 
@@ -11,8 +11,8 @@
 #include "display/viewtable.h"
 #include "imagefiles/filetypes.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelcmdlogic.h"
+#include "catalogue/panelrows.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"

@@ -1,7 +1,7 @@
 // The panel commands of the Lighting, Plasma and Render groups: most of the program's presets,
 // profile curves and palettes, and the only scene-file browser of the panel. Texts typed into
 // the panel go into fixed buffers cut to their size.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 #include "scene3d/raycast.h"
 
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/curvewnd.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
+#include "catalogue/panelcmdlogic.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/particles.h"
 #include "scene3d/raytrace.h"

@@ -1,7 +1,7 @@
 // The swatches, palette strips and the histogram that the operations' templates leave as empty
 // statics, drawn from the operations' values on every WM_PAINT of the panel (and after a step
 // or a typed value).
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include <cstdio>
 

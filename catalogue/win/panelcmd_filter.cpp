@@ -1,7 +1,7 @@
 // The panel commands of the Pattern, Filter, Art, Photo, Video and Attrib groups. Most set
 // switches and open trends; Negative re-labels its channel boxes on every command, and the
 // Attrib panels show and change the fields of the image chosen in their combo.
-#include "ops/catalogue/win/cataloguewin.h"
+#include "catalogue/win/cataloguewin.h"
 
 #include "core/image.h"
 #include "core/numeric.h"
@@ -9,8 +9,8 @@
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "ops/catalogue/panelcmdlogic.h"
-#include "ops/catalogue/panelrows.h"
+#include "catalogue/panelcmdlogic.h"
+#include "catalogue/panelrows.h"
 #include "ops/colour/colourops.h"
 #include "services/globaltables.h"
 

@@ -1,6 +1,6 @@
 // The op bar's groups in their order, and the hand-over to the registry. Each group's filler
 // has a file of its own (catalogue_<group>.cpp); the empty group keeps its place on the bar.
-#include "ops/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include "opframework/opcatalogue.h"
 

@@ -1,0 +1,5 @@
+// The entry of the floors' link checks: nothing runs; the link is the check.
+int main()
+{
+    return 0;
+}
