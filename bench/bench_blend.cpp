@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "core/blend.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/resample.h"
 #include "core/transfer.h"
-#include "layers/blend.h"
 #include "opframework/opstate.h"
 
 enum { BENCH_WIDTH = 4000, BENCH_HEIGHT = 3000 };

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "core/blend.h"
 #include "core/image.h"
 #include "core/lists.h"
-#include "layers/blend.h"
 #include "layers/composite.h"
 #include "layers/layermodes.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/namedcolors.h"
 #include "paletteeditor/pallib.h"
 #include "paletteeditor/palrange.h"

@@ -11,7 +11,6 @@
 #include "display/viewhost.h"
 
 #if defined(_WIN32)
-int ViewRefreshPaintWin(int32_t viewIndex, int32_t y0, int32_t y1);   // display/win/outline.cpp
 #define VIEW_REFRESH_PLATFORM ViewRefreshPaintWin
 #else
 #define VIEW_REFRESH_PLATFORM nullptr

@@ -93,6 +93,9 @@ int ViewRefreshRegion(int32_t viewIndex, int32_t x0, int32_t y0, int32_t x1, int
 // The platform half: render the rows into the view's screen bitmap and paint it. The Win32
 // painter on Windows; null elsewhere (nothing can be shown).
 extern int (*ViewRefreshPaint)(int32_t viewIndex, int32_t y0, int32_t y1);
+#if defined(_WIN32)
+int ViewRefreshPaintWin(int32_t viewIndex, int32_t y0, int32_t y1);   // display/win/outline.cpp
+#endif
 
 // The buffer forgotten, no outline on screen (tests).
 void OutlineReset(void);

@@ -3,8 +3,8 @@
 // A field that a line leaves out or empty keeps the previous line's text.
 #include <cstring>
 
+#include "core/colormodel.h"
 #include "core/text.h"
-#include "display/colormodel.h"
 #include "display/palfile.h"
 
 enum {

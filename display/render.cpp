@@ -36,13 +36,7 @@ enum {
     RENDERING_STATE = 1
 };
 
-#if defined(_WIN32)
-// display/win/dibmemory.cpp: movable global blocks.
-void* DibPlatformAlloc(size_t bytes);
-void* DibPlatformLock(void* handle);
-void DibPlatformUnlock(void* handle);
-int DibPlatformFree(void* handle);
-#else
+#if !defined(_WIN32)
 static void* DibPlatformAlloc(size_t bytes)
 {
     return malloc(bytes);

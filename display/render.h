@@ -50,6 +50,13 @@ struct DibMemoryOps {
     int (*Free)(void* handle);      // 0 when freed
 };
 extern DibMemoryOps DibMemory;
+#if defined(_WIN32)
+// The Windows entries DibMemory starts with (display/win/dibmemory.cpp): movable global blocks.
+void* DibPlatformAlloc(size_t bytes);
+void* DibPlatformLock(void* handle);
+void DibPlatformUnlock(void* handle);
+int DibPlatformFree(void* handle);
+#endif
 
 extern int32_t RenderLocksImage;   // 0 while a derived picture (a plain block) is rendered
 extern int32_t* ColumnMap;         // "xmap": image column of each window column, -1 none

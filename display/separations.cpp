@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/colormodel.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
-#include "display/colormodel.h"
 #include "display/views.h"
 #include "services/progress.h"
 

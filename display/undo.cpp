@@ -34,7 +34,6 @@ enum {
 };
 
 #if defined(_WIN32)
-int UndoChooseDialogRun(int32_t which);   // display/win/undodlg.cpp
 #define UNDO_CHOOSE_PLATFORM UndoChooseDialogRun
 #else
 #define UNDO_CHOOSE_PLATFORM nullptr

@@ -52,6 +52,9 @@ extern int32_t PendingAlphaHeight;
 // Runs "UndoChoose" or "DeUndoChoose" (UNDO_CHOOSE_*), which set UndoChooseCancelled and
 // UndoChosenLevel. The Win32 dialogs on Windows; null elsewhere (taken as cancelled).
 extern int (*UndoChooseDialog)(int32_t which);
+#if defined(_WIN32)
+int UndoChooseDialogRun(int32_t which);   // the Win32 dialogs (display/win/undodlg.cpp)
+#endif
 
 // ---- The capture contract ----
 // Saves the inclusive rectangle (clamped to the image) as the newest level. 0; 1 when no

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/blend.h"
 #include "display/viewtable.h"
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
-#include "layers/blend.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

@@ -16,6 +16,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
 #include "imagefiles/writerstart.h"
+#include "services/chrono.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -495,13 +496,8 @@ static void TgaFillExtension(TgaExtension* e, const ImageRecord* image, uint32_t
     // 40 and 323 characters at most: the fields end in a zero.
     CopyText(e->Author, image->Author, (int32_t)sizeof e->Author - 1);
     if (image->Annotation) CopyText(e->Comments, image->Annotation, (int32_t)sizeof e->Comments - 1);
-    time_t now = time(nullptr);
     struct tm local;
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    LocalTimeOf(time(nullptr), &local);
     uint16_t date[6] = {(uint16_t)(local.tm_mon + 1), (uint16_t)local.tm_mday, (uint16_t)(local.tm_year + 1900),
                         (uint16_t)local.tm_hour,      (uint16_t)local.tm_min,  (uint16_t)local.tm_sec};
     memcpy(e->Date, date, sizeof date);

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "core/blend.h"
+#include "core/colormodel.h"
 #include "core/image.h"
-#include "display/colormodel.h"
-#include "layers/blend.h"
 #include "services/progress.h"
 
 // Columns: display name, mode id, uses the Factor.

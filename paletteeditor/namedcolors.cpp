@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/pallib.h"
 #include "paletteeditor/palmodel.h"
 

@@ -2,7 +2,7 @@
 // value is clamped to its own component's range only, so a hue can reach 360.
 #include "paletteeditor/palmodel.h"
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/pallib.h"
 
 struct PalModelRow {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/pallib.h"
 
 struct PalEntry {

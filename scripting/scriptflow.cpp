@@ -184,8 +184,6 @@ ScriptLine* ReturnStatement(ScriptLine* line)
     return ScriptSuccessor(line);
 }
 
-ScriptLine* OnErrorStatement(ScriptLine* line);
-
 // ON selector GOTO|GOSUB n, n, ...  /  ON ERROR GOSUB n
 ScriptLine* OnStatement(ScriptLine* line)
 {

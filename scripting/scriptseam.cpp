@@ -8,6 +8,7 @@
 
 #include "core/safefile.h"
 #include "scripting/script.h"
+#include "services/chrono.h"
 
 ScriptSeamRecord ScriptSeam;
 
@@ -52,12 +53,7 @@ static int RealReadInputLine(char* out, int32_t size)
 
 static void RealNow(struct tm* out)
 {
-    time_t now = time(nullptr);
-#if defined(_WIN32)
-    localtime_s(out, &now);
-#else
-    localtime_r(&now, out);
-#endif
+    LocalTimeOf(time(nullptr), out);
 }
 
 static void RealWriteOut(const char* text)

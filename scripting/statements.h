@@ -60,3 +60,5 @@ ScriptLine* WriteStatement(ScriptLine* line);
 
 // Runs a statement text in the place of the given line (IF, ON, the error trap).
 ScriptLine* ExecuteStatementText(ScriptLine* line, const char* text);
+// ON ERROR GOSUB n, after ON has read the word ERROR: sets the error trap's line.
+ScriptLine* OnErrorStatement(ScriptLine* line);

@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 
 #include "services/log.h"
 
@@ -13,15 +13,26 @@ char ChronoStartText[CHRONO_TEXT_SIZE];
 char ChronoEndText[CHRONO_TEXT_SIZE];
 char ChronoElapsedText[CHRONO_TEXT_SIZE];
 
+int LocalTimeOf(time_t seconds, struct tm* out)
+{
+#if defined(_WIN32)
+    int failed = localtime_s(out, &seconds) != 0;
+#else
+    int failed = localtime_r(&seconds, out) == nullptr;
+#endif
+    if (failed) memset(out, 0, sizeof *out);
+    return failed;
+}
+
 static void LocalClock(ChronoTime* now)
 {
     using namespace std::chrono;
     system_clock::time_point at = system_clock::now();
-    time_t seconds = system_clock::to_time_t(at);
-    const tm* local = localtime(&seconds);
-    now->Hour = local ? local->tm_hour : 0;
-    now->Minute = local ? local->tm_min : 0;
-    now->Second = local ? local->tm_sec : 0;
+    struct tm local;
+    LocalTimeOf(system_clock::to_time_t(at), &local);
+    now->Hour = local.tm_hour;
+    now->Minute = local.tm_min;
+    now->Second = local.tm_sec;
     now->Millisecond = (int32_t)(duration_cast<milliseconds>(at.time_since_epoch()).count() % 1000);
 }
 

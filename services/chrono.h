@@ -2,6 +2,7 @@
 // The texts live for the whole run, so a reopened window shows the last timing.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 enum { CHRONO_TEXT_SIZE = 104, CHRONO_DAY_MS = 86400000 };
 
@@ -15,6 +16,9 @@ struct ChronoTime {
 };
 // The local time of day; tests put a clock of their own here.
 extern void (*ChronoClock)(ChronoTime* now);
+// The local date and time of a time stamp (time(nullptr): now), safe to call from any thread.
+// 0; 1 when the platform cannot convert it (out all zero).
+int LocalTimeOf(time_t seconds, struct tm* out);
 // Repaints the chronograph window when it is open; installed by the window's code.
 extern void (*ChronoRepaint)(void);
 

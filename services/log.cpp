@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <ctime>
 
+#include "services/chrono.h"
 #include "services/version.h"
 
 FILE* LogFile;
@@ -11,13 +12,8 @@ const char* LogFileName = "QVLOG.txt";
 
 static void DateAndTime(char* date, char* timeText)
 {
-    time_t now = time(nullptr);
     struct tm local;
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    LocalTimeOf(time(nullptr), &local);
     snprintf(date, 16, "%02d/%02d/%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100, local.tm_year % 100);
     snprintf(timeText, 16, "%02d:%02d:%02d", local.tm_hour % 100, local.tm_min % 100, local.tm_sec % 100);
 }

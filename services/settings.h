@@ -1,7 +1,8 @@
 // Program-wide values kept in the main settings file "LUMQV.ini", grouped by the subsystem
-// that uses them. Values of subsystems that are not built yet live here too, so each is
-// defined once. Their start values are the compiled-in column of the settings file's key
-// table (shell/settingsfile.h), which SettingsReset applies.
+// that uses them. They stand on this low floor rather than with their subsystems so that
+// each is defined once, every floor above can read it, and the settings file's key table
+// loads and saves them all in one place. Their start values are the compiled-in column of
+// that table (shell/settingsfile.h), which SettingsReset applies.
 #pragma once
 #include <cstdint>
 

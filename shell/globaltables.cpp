@@ -11,7 +11,7 @@
 #include "core/text.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
-#include "opframework/optable.h"
+#include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
 #include "services/globaltables.h"

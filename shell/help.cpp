@@ -3,7 +3,6 @@
 #include "shell/help.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/host.h"
 #include "core/messages.h"
@@ -281,23 +280,9 @@ const char* HelpTopicOf(const char* key)
     return nullptr;
 }
 
-// Two pages ship under shorter file names than their topics; the topics stay as callers know them.
-const HelpPair HelpShortPages[] = {
-    {"f_op_perspective", "f_op_persp"},
-    {"f_op_aspectratio", "f_op_ratio"},
-    {nullptr, nullptr},
-};
-
-const char* HelpPageStem(const char* topic)
-{
-    for (const HelpPair* pair = HelpShortPages; pair->Key; pair++)
-        if (strcmp(pair->Key, topic) == 0) return pair->Topic;
-    return topic;
-}
-
 int HelpPagePath(char* out, size_t size, const char* folder, const char* topic)
 {
-    int n = snprintf(out, size, "%s\\%s.html", folder, HelpPageStem(topic));
+    int n = snprintf(out, size, "%s\\%s.html", folder, topic);
     return n < 0 || (size_t)n >= size;
 }
 

@@ -6,7 +6,7 @@
 
 struct HelpPair {
     const char* Key;     // matched without regard to case
-    const char* Topic;   // the page's topic: its file stem in the help folder (see HelpShortPages)
+    const char* Topic;   // the page's file stem in the help folder
 };
 
 enum { HELP_PAIRS = 259 };
@@ -18,12 +18,7 @@ typedef intptr_t (*DocumentOpener)(const char* target);
 
 // The topic of a key, or null when the table has none (also for null and empty keys).
 const char* HelpTopicOf(const char* key);
-// Topic -> file stem of its page, for the few pages whose file names are shorter; ended by a
-// null Key.
-extern const HelpPair HelpShortPages[];
-// The file stem of a topic's page: the topic itself unless HelpShortPages names another.
-const char* HelpPageStem(const char* topic);
-// out: size bytes. "%s\%s.html" from the folder and the topic's page stem; 1 when it did not fit.
+// out: size bytes. "%s\%s.html" from the folder and the topic; 1 when it did not fit.
 int HelpPagePath(char* out, size_t size, const char* folder, const char* topic);
 // Hands a target to the opener; a result of 32 or less goes into the frame's title as
 // "lasterror=%d". Returns the opener's result.

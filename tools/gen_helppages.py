@@ -34,11 +34,7 @@ def help_table():
     text = (ROOT / 'shell' / 'help.cpp').read_text()
     body = text[text.index('HelpTable[HELP_PAIRS + 1] = {'):]
     body = body[:body.index('{nullptr, nullptr}')]
-    pairs = re.findall(r'\{"([^"]*)", "([^"]*)"\}', body)
-    # A few topics' pages have shorter file names (HelpShortPages); the pages go by file name.
-    short = text[text.index('HelpShortPages[] = {'):]
-    short = dict(re.findall(r'\{"([^"]*)", "([^"]*)"\}', short[:short.index('{nullptr, nullptr}')]))
-    return [(key, short.get(topic, topic)) for key, topic in pairs]
+    return re.findall(r'\{"([^"]*)", "([^"]*)"\}', body)
 
 
 def registry(tool):

@@ -1,5 +1,7 @@
 // The display bitmaps' blocks on Windows: movable global memory, so that the painting code,
 // the clipboard and the AVI writer can hand them to the system as they are.
+#include "display/render.h"
+
 #include <windows.h>
 
 #include <cstddef>

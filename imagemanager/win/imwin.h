@@ -84,7 +84,3 @@ INT_PTR CALLBACK ThumbFindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK ThumbMatchDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ThumbRnDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ThumbMoveCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// ---- Neighbours that no header of theirs declares yet (stand-ins in stubs_*.cpp) ----
-// The shell's folder browser: the chosen folder (no trailing backslash but at a drive root)
-// into outFolder (MAX_PATH), or the start folder when cancelled; one buffer may serve as both.

@@ -21,7 +21,7 @@ int32_t SharpenRadius = 20;
 
 enum { MAX_RADIUS_TENTHS = 800 };
 
-int GaussKernelFree(ImageRecord*, int32_t)
+int BlurFinish(ImageRecord*, int32_t)
 {
     return GaussKernelFree();
 }
@@ -106,7 +106,7 @@ static const OpRowSpec SharpenRows[] = {
 };
 const OpSpec SharpenOpRow = {
     3154, "SharpDlg", 0,
-    {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFree},
+    {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, BlurFinish},
     {},
     SharpenRows, 2};
 
@@ -116,6 +116,6 @@ static const OpRowSpec BlurRows[] = {
 };
 const OpSpec BlurOpRow = {
     3155, "GblurDlg", 0,
-    {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFree},
+    {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, BlurFinish},
     {},
     BlurRows, 1};

@@ -6,8 +6,8 @@
 
 struct ImageRecord;
 
-// GaussKernelFree (core/gausskernel.h) in the form of a finish callback.
-int GaussKernelFree(ImageRecord* image, int32_t viewIndex);
+// The finish of Blur, Sharpen and Canvas: the kernel freed (GaussKernelFree). 0.
+int BlurFinish(ImageRecord* image, int32_t viewIndex);
 
 extern int32_t BlurRadius;            // tenths of a pixel
 extern ImageRecord* BlurSourceImage;  // what BlurPixelFromImage reads

@@ -225,7 +225,7 @@ static const OpRowSpec ApplyCanvasRows[] = {
 };
 const OpSpec ApplyCanvasOpRow = {
     3158, "AppDlg", OPF_NEEDS_SOURCE,
-    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFree},
+    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, BlurFinish},
     {},
     ApplyCanvasRows, 6};
 

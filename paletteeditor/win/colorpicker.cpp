@@ -7,8 +7,6 @@
 #include "paletteeditor/win/pallibwin.h"
 #include "qvpal_res.h"
 
-extern "C" INT_PTR CALLBACK AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Where a drag started.
 enum DragSource { DRAG_FROM_NONE = -3, DRAG_FROM_SWATCH = -2, DRAG_FROM_NAMED = -1 };  // 0..15: a well
 

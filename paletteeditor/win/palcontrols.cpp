@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/namedcolors.h"
 #include "paletteeditor/palmodel.h"
 #include "paletteeditor/win/pallibwin.h"

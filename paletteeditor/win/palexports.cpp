@@ -20,7 +20,6 @@ int ClosePal(void);
 int QVAPI AskCol(HINSTANCE host, HWND owner, int* red, int* green, int* blue, HINSTANCE library, PalAllocFn allocate,
                  PalFreeFn release, PalMessageFn message, uint8_t* custom, const char* title);
 int QVAPI SavePal(PaletteRecord* pal);
-INT_PTR CALLBACK AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 HINSTANCE PalHostInstance;

@@ -45,10 +45,12 @@ void PalEditorClose(void);
 HBITMAP PalLoadDiscBitmap(void);
 // The editor frame's title: "Q/v Palette Editor: " and the record's name.
 void PalSetEditorTitle(void);
-// The editor frame's and its dialog's procedures, exported under these names.
+// The editor frame's and its dialog's procedures and the colour picker's ("AskDlg"), exported
+// under these names.
 extern "C" {
 LRESULT CALLBACK PalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 // ---- palpaint.cpp ----

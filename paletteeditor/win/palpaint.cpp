@@ -4,7 +4,7 @@
 // that only give their place, so the dialog's own paint shows through.
 #include <windows.h>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/namedcolors.h"
 #include "paletteeditor/win/pallibwin.h"
 #include "qvpal_res.h"

@@ -16,7 +16,6 @@
 #include "imagefiles/win/modulebind.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
-#include "opframework/optable.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "core/text.h"
 #include "services/log.h"
 #include "tests/testutil.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blend.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -18,7 +19,6 @@
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/trim.h"
-#include "layers/blend.h"
 #include "layers/composite.h"
 #include "layers/layermodes.h"
 #include "services/recent.h"

@@ -2,11 +2,11 @@
 // test blend tables, a view table and an image list of its own and ends it without leaks.
 #include "tests/layers/layerfixture.h"
 
+#include "core/blend.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/undo.h"
-#include "layers/blend.h"
 #include "layers/effects.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/blend.h"
 #include "core/image.h"
 #include "core/numeric.h"
-#include "layers/blend.h"
 #include "tests/testutil.h"
 
 class LayerModeTest : public QvTest {

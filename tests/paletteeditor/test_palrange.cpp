@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/colormodel.h"
+#include "core/colormodel.h"
 #include "paletteeditor/palgrid.h"
 #include "paletteeditor/pallib.h"
 #include "paletteeditor/palrange.h"

@@ -41,18 +41,6 @@ static void WriteFile(const std::string& path, const std::string& text)
     fclose(f);
 }
 
-static std::string ReadFile(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "(missing)";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 // One read of a sequence: the out buffer holds Before, the call gives Result and After.
 struct ReadStep {
     const char* Key;
@@ -206,7 +194,7 @@ TEST_F(IniTest, WriterMakesOneSectionOfLfLines)
     EXPECT_EQ(IniWriteString("Sec", "K1", "v 1", A.c_str()), 0);
     EXPECT_EQ(IniWriteString("Other", "K2", "", A.c_str()), 0);
     EXPECT_EQ(IniWriteClose(), 0);
-    EXPECT_EQ(ReadFile(A), "[Sec]\nK1=v 1\nK2=\n");
+    EXPECT_EQ(FileText(A), "[Sec]\nK1=v 1\nK2=\n");
     EXPECT_EQ(IniWriteClose(), 0);
 }
 
@@ -215,9 +203,9 @@ TEST_F(IniTest, WriterReplacesTheOldFileOnlyOnClose)
 {
     WriteFile(A, "[Sec]\nold=1\n");
     EXPECT_EQ(IniWriteString("Sec", "new", "2", A.c_str()), 0);
-    EXPECT_EQ(ReadFile(A), "[Sec]\nold=1\n");
+    EXPECT_EQ(FileText(A), "[Sec]\nold=1\n");
     EXPECT_EQ(IniWriteClose(), 0);
-    EXPECT_EQ(ReadFile(A), "[Sec]\nnew=2\n");
+    EXPECT_EQ(FileText(A), "[Sec]\nnew=2\n");
 }
 
 // Writing another file name first finishes the open one, so keys never land in the wrong file.
@@ -226,8 +214,8 @@ TEST_F(IniTest, WriterIsTiedToOneFileName)
     IniWriteString("PlugSec", "PlugInCount", "1", A.c_str());
     IniWriteString("TreeSec", "TnaCount", "0", B.c_str());
     IniWriteClose();
-    EXPECT_EQ(ReadFile(A), "[PlugSec]\nPlugInCount=1\n");
-    EXPECT_EQ(ReadFile(B), "[TreeSec]\nTnaCount=0\n");
+    EXPECT_EQ(FileText(A), "[PlugSec]\nPlugInCount=1\n");
+    EXPECT_EQ(FileText(B), "[TreeSec]\nTnaCount=0\n");
 }
 
 TEST_F(IniTest, LineBreakInAValueIsRefused)
@@ -237,7 +225,7 @@ TEST_F(IniTest, LineBreakInAValueIsRefused)
     EXPECT_EQ(IniWriteString("S", "Bad=Key", "1", A.c_str()), 1);
     EXPECT_EQ(IniWriteString("S", "Good", "1", A.c_str()), 0);
     IniWriteClose();
-    EXPECT_EQ(ReadFile(A), "[S]\nGood=1\n");
+    EXPECT_EQ(FileText(A), "[S]\nGood=1\n");
 }
 
 TEST_F(IniTest, UnwritableFileFailsAndLeavesNothing)
@@ -245,7 +233,7 @@ TEST_F(IniTest, UnwritableFileFailsAndLeavesNothing)
     std::string path = TempPath("/missing-folder/x.ini");
     EXPECT_EQ(IniWriteString("S", "K", "1", path.c_str()), 1);
     EXPECT_EQ(IniWriteClose(), 0);
-    EXPECT_EQ(ReadFile(path), "(missing)");
+    EXPECT_NE(access(path.c_str(), F_OK), 0);   // no file made
 }
 
 TEST_F(IniTest, NextTokenSkipsBlanksAndBoundsTheWord)
@@ -325,7 +313,7 @@ TEST_F(TreePathTest, SavedPathComesBack)
     strcpy(TreePathNames[1], "My Pictures");
     strcpy(TreePathNames[2], "TnaName0=trap");
     EXPECT_EQ(TreePathSave(), 0);
-    EXPECT_EQ(ReadFile(File), "[LumQvTv]\nTnaCount=3\nTnaName0=C:\nTnaName1=My Pictures\nTnaName2=TnaName0=trap\n");
+    EXPECT_EQ(FileText(File), "[LumQvTv]\nTnaCount=3\nTnaName0=C:\nTnaName1=My Pictures\nTnaName2=TnaName0=trap\n");
     memset(TreePathNames, 'x', sizeof TreePathNames);
     TreePathCount = 0;
     TreePathLoad();
@@ -354,10 +342,10 @@ TEST_F(TreePathTest, ZeroLevelsWriteTheCountAlone)
 {
     TreePathCount = 0;
     EXPECT_EQ(TreePathSave(), 0);
-    EXPECT_EQ(ReadFile(File), "[LumQvTv]\nTnaCount=0\n");
+    EXPECT_EQ(FileText(File), "[LumQvTv]\nTnaCount=0\n");
     TreePathCount = 1000;   // never read past the names
     EXPECT_EQ(TreePathSave(), 0);
-    EXPECT_EQ(ReadFile(File), "[LumQvTv]\nTnaCount=0\n");
+    EXPECT_EQ(FileText(File), "[LumQvTv]\nTnaCount=0\n");
 }
 
 TEST_F(TreePathTest, LongNameIsCutToItsEntry)

@@ -69,18 +69,6 @@ static int32_t Get32(const uint8_t* rec, int32_t offset)
     return v;
 }
 
-static std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "(missing)";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 // A record whose every kept field depends on k.
 static void FillRecord(uint8_t* rec, int32_t k)
 {
@@ -139,7 +127,7 @@ TEST_F(PluginFileTest, TwelveRecordsComeBackFieldForField)
         memcpy(saved[k], Record(k), REC_SIZE);
     }
     EXPECT_EQ(PluginSettingsSave(), 0);
-    std::string text = ReadAll(File);
+    std::string text = FileText(File);
     EXPECT_EQ(text.compare(0, 24, "[LumQvPu]\nPlugInCount=12"), 0);
     EXPECT_NE(text.find("\nPlugInDevKey1=-2147483647\n"), std::string::npos);
     EXPECT_NE(text.find("\nPlugInColor0_1=1 200 0 0\n"), std::string::npos);
@@ -194,7 +182,7 @@ TEST_F(PluginFileTest, PreferenceOffTouchesNeitherFileNorList)
     PreferenceTable[PREF_SAVE_PLUGIN_SETTINGS].Value = 0;
     FillRecord(AddRecord(), 1);
     EXPECT_EQ(PluginSettingsSave(), 0);
-    EXPECT_EQ(ReadAll(File), "(missing)");
+    EXPECT_NE(access(File.c_str(), F_OK), 0);   // no file made
     FILE* f = fopen(File.c_str(), "wb");
     fputs("[LumQvPu]\nPlugInCount=3\n", f);
     fclose(f);
@@ -208,7 +196,7 @@ TEST_F(PluginFileTest, NoRecordsLeaveTheOldFile)
     fputs("[LumQvPu]\nPlugInCount=0\nold=1\n", f);
     fclose(f);
     EXPECT_EQ(PluginSettingsSave(), 0);
-    EXPECT_EQ(ReadAll(File), "[LumQvPu]\nPlugInCount=0\nold=1\n");
+    EXPECT_EQ(FileText(File), "[LumQvPu]\nPlugInCount=0\nold=1\n");
 }
 
 TEST_F(PluginFileTest, MissingFileOrListGivesNothing)
@@ -279,7 +267,7 @@ TEST_F(PluginFileTest, CrLfFileReadsTheSame)
     FreshList();
     PluginSettingsLoad();
     ASSERT_EQ(system(("unix2dos -q '" + File + "'").c_str()), 0);
-    ASSERT_NE(ReadAll(File).find("\r\n"), std::string::npos);
+    ASSERT_NE(FileText(File).find("\r\n"), std::string::npos);
     ListHeader* lf = PluginSettingsList;
     FreshList();
     PluginSettingsLoad();
@@ -302,11 +290,11 @@ TEST_F(PluginFileTest, ConfigParserAndCrudiniReadOurFile)
                       File + "' > '" + out + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
     // the count, then per plug-in 4 + 4 colours + 5 + 3 + 2 strings + 4 palette + 12 profile keys
-    EXPECT_EQ(ReadAll(out), "['LumQvPu'] 69 name PlugInName1=2 3072\n");
+    EXPECT_EQ(FileText(out), "['LumQvPu'] 69 name PlugInName1=2 3072\n");
     if (system("command -v crudini >/dev/null 2>&1") == 0) {
         cmd = "crudini --get '" + File + "' LumQvPu PlugInDevKey2 > '" + out + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
-        EXPECT_EQ(ReadAll(out), "-2147483646\n");
+        EXPECT_EQ(FileText(out), "-2147483646\n");
     }
     remove(out.c_str());
 }

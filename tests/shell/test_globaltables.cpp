@@ -7,11 +7,11 @@
 #include <string>
 
 #include "areas/areaobject.h"
+#include "core/blend.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
-#include "layers/blend.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
 #include "services/settings.h"

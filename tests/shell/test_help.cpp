@@ -124,15 +124,15 @@ TEST_F(HelpTest, PageOpensFromTheHelpFolder)
     EXPECT_EQ(FrameTitle, "");
 }
 
-TEST_F(HelpTest, TopicsWithShortPageNamesOpenTheShippedPage)
+TEST_F(HelpTest, TopicsOpenThePageNamedForThem)
 {
     const struct {
         const char* Key;
         const char* Path;
     } cases[] = {
-        {"perspective", "html_docs\\f_op_persp.html"},
-        {"Aspect Ratio", "html_docs\\f_op_ratio.html"},
-        {"attrib group", "html_docs\\f_op_ratio.html"},
+        {"perspective", "html_docs\\f_op_perspective.html"},
+        {"Aspect Ratio", "html_docs\\f_op_aspectratio.html"},
+        {"attrib group", "html_docs\\f_op_aspectratio.html"},
         {"polar/rec", "html_docs\\f_op_polarrec.html"},
     };
     for (const auto& c : cases) {

@@ -130,7 +130,7 @@ TEST_F(ShippedHelpTest, EveryHelpKeyHasAPageAndEveryLinkResolves)
 {
     const std::string help = MediumFolder() + "/html_docs";
     for (const HelpPair* pair = HelpTable; pair->Key; pair++)
-        EXPECT_TRUE(FileExists(help + "/" + HelpPageStem(pair->Topic) + ".html")) << pair->Key << " -> " << pair->Topic;
+        EXPECT_TRUE(FileExists(help + "/" + pair->Topic + ".html")) << pair->Key << " -> " << pair->Topic;
 
     std::set<std::string> pages;
     DIR* dir = opendir(help.c_str());
