@@ -23,7 +23,7 @@
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/headless.h"

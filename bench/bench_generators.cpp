@@ -12,7 +12,7 @@
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

@@ -20,7 +20,7 @@
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/newimage.h"
 #include "shell/programhooks.h"
 

@@ -22,7 +22,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/headless.h"

@@ -15,7 +15,7 @@
 #include "ops/colour/colourops.h"
 #include "shell/programhooks.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/settings.h"
 #include "tests/tools/headless.h"
 

@@ -10,7 +10,7 @@
 #include "opframework/opregistry.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

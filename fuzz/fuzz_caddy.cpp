@@ -6,7 +6,7 @@
 #include "fuzz/fuzzutil.h"
 #include "opframework/caddy.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

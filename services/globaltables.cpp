@@ -1,5 +1,5 @@
 // Storage of the named palettes. They stay null until start-up makes them; the making,
-// the freeing and the rows that say how are the shell's (shell/globaltables.cpp).
+// the freeing and the rows that say how are start-up's (ops/starttables.cpp).
 #include "services/globaltables.h"
 
 PaletteRecord* BangPalette;

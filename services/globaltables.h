@@ -1,6 +1,6 @@
 // The named palettes that start-up makes once and keeps until shut-down: the default
 // palettes of the generator and fill operations, read by every floor that draws with them.
-// The shell makes and frees them (shell/globaltables.h); they are held here.
+// Start-up makes and frees them (ops/starttables.h); they are held here.
 #pragma once
 
 struct PaletteRecord;

@@ -22,7 +22,7 @@
 #include "ops/geometry/persp.h"
 #include "ops/geometry/stroke.h"
 #include "opframework/softbuttons.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/inifile.h"
 #include "services/log.h"
 #include "services/progress.h"

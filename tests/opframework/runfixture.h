@@ -23,7 +23,7 @@
 #include "display/viewtable.h"
 #include "ops/colour/colourops.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"

@@ -7,7 +7,7 @@
 #include "core/lists.h"
 #include "opframework/caddy.h"
 #include "opframework/opregistry.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "tests/testutil.h"
 
 class CaddyTest : public QvTest {

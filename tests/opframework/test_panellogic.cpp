@@ -11,7 +11,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/settings.h"
 #include "tests/testutil.h"
 

@@ -15,7 +15,7 @@
 #include "display/palette.h"
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/settings.h"
 #include "tests/testutil.h"
 

@@ -12,7 +12,7 @@
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "tests/testutil.h"
 
 using namespace qvoptest;

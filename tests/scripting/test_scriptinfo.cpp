@@ -15,7 +15,7 @@
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/settings.h"
 #include "tests/scripting/scripttest.h"
 

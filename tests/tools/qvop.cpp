@@ -28,7 +28,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "services/settings.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/headless.h"

@@ -9,7 +9,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

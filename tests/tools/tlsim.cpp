@@ -15,7 +15,7 @@
 #include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "shell/programhooks.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 

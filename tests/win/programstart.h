@@ -30,7 +30,7 @@
 #include "imagemanager/imstate.h"
 #include "ops/generators/lightprofiles.h"
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 #include "services/inifile.h"
 #include "services/progress.h"
 #include "services/recent.h"

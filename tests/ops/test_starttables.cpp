@@ -2,7 +2,7 @@
 // blend tables and the output palette, the free at shut-down, and start-up with allocations
 // failing part way.
 #include "services/globaltables.h"
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 
 #include <string>
 

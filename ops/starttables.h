@@ -1,6 +1,8 @@
 // Start-up's tables: InitGlobalTables makes the named palettes (held in services), the Remap
-// palettes, the blend tables, the output palette, the operation registry and the current
-// area object once before any image exists; FreeGlobalTables frees them at shut-down.
+// palettes, the blend tables, the output palette, the operations' profiles, the operation
+// registry and the current area object once before any image exists; FreeGlobalTables frees
+// them at shut-down. They stand with the operations, the floor of everything they make; the
+// registry takes its rows from whatever catalogue is installed (opframework/opcatalogue.h).
 #pragma once
 
 struct AreaObject;

@@ -1,7 +1,7 @@
 // Start-up tables: the named palettes, the blend tables, the output palette and the current
 // area object, made once before any image exists and freed at shut-down. The palettes are
 // table-driven so that making and freeing walk the same rows.
-#include "shell/globaltables.h"
+#include "ops/starttables.h"
 
 #include <cstring>
 
