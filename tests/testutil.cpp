@@ -3,15 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "animation/animreset.h"
-#include "ops/generators/lightprofiles.h"
-#include "scripting/exprcache.h"
-#include "scripting/script.h"
-#include "shell/programhooks.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/settings.h"
-#include "shell/settingsfile.h"
 
 static std::string LogPath;
 
@@ -22,15 +16,9 @@ void QvResetAll(void)
     LogPath.clear();
     LogFileName = "QVLOG.txt";
     CoreResetAll();
-    LightingProfilesReset();
-    AnimationReset();
-    ProgramHooksInstall();
-    SettingsReset();
+    SettingsBaseReset();
     ProgressReset();
-    ScriptResetForTests();
-    // A second run of the scripting tests scans every expression afresh: the kept scans
-    // must not change what any script does.
-    if (getenv("QV_SCRIPT_PLAIN_SCAN")) ScriptExprCacheEnabled = 0;
+    QvFloorReset();
 }
 
 void LogToTempFile(void)

@@ -4,9 +4,12 @@
 #pragma once
 #include "tests/coreutil.h"
 
-// Puts every global the core and shell own back to its start-up state and installs the
-// program's core hooks.
+// Puts every global of the floors the test program links back to its start-up state: the
+// core's and the services' here, the rest through QvFloorReset.
 void QvResetAll(void);
+// The floors above the services, as far as the test program links them: each test program
+// has its own (tests/<folder>/floorreset.cpp).
+void QvFloorReset(void);
 
 // Opens the log in a fresh temporary file; LogText reads what was written so far.
 void LogToTempFile(void);

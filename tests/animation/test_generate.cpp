@@ -27,7 +27,7 @@
 #include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
 #include "tests/animation/animmodel.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

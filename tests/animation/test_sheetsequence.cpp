@@ -21,7 +21,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "tests/animation/animmodel.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "ops/colour/lookupfill.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 class FilterTest : public RunTest {
 protected:

@@ -6,7 +6,7 @@
 #include "display/mappixel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/warpframe.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

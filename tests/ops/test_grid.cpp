@@ -10,7 +10,7 @@
 #include "core/lists.h"
 #include "display/newimage.h"
 #include "ops/generators/generatorops.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "ops/generators/generatorops.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

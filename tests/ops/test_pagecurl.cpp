@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ops/generators/generatorops.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "display/mappixel.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/samplers.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

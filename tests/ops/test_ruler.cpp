@@ -11,7 +11,7 @@
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "ops/generators/generatorops.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

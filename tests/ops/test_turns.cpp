@@ -9,7 +9,7 @@
 #include "areas/selection.h"
 #include "ops/geometry/geometryops.h"
 #include "services/settings.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 

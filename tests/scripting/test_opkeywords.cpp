@@ -20,7 +20,7 @@
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
 #include "services/settings.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
 #include "services/settings.h"
-#include "tests/opframework/runfixture.h"
+#include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 #include "tests/tools/ttengine.h"
 

@@ -1,0 +1,6 @@
+// The state of the floors above the services that this test program links, back to start-up.
+#include "tests/testutil.h"
+
+void QvFloorReset(void)
+{
+}
