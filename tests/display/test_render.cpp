@@ -1,7 +1,7 @@
 // The display render on small fixtures: the bitmap block and its header, golden rows at each
 // of the nine depths, the alpha backdrop and checkerboard, the pixel grid, whole, zoomed and
-// fitted views (pixel aspect and widening of maximised views), layered masters, derived layer
-// pictures with warp vectors, and the failures that return no bitmap.
+// fitted views (pixel aspect and widening of maximised views), derived layer pictures with warp
+// vectors, and the failures that return no bitmap.
 #include "display/render.h"
 
 #include <cstring>
@@ -456,28 +456,6 @@ TEST_F(RenderTest, FailuresReturnNoBitmapAndSayWhy)
     EXPECT_EQ(ViewTable[view].ViewRenderState, 1);
     EXPECT_EQ(ViewRenderRestartRequested(ViewTable[view].Window), 0);
     EXPECT_EQ(ViewRenderRestartRequested(nullptr), 0);
-}
-
-TEST_F(RenderTest, AChangedMasterIsCompositedBeforeItIsShown)
-{
-    ImageRecord* master = MakeLayeredImage("layered", 1);
-    ImageRecord* layer = LayerOf(master, 0);
-    layer->Flags = 1;   // visible
-    layer->Opacity = 100;
-    FillPicture(layer, 30, 60, 90, 255);
-    FillPicture(master, 0, 0, 0, 255);
-    int32_t view = OpenView(master, 40, 30, VIEWWIN_MDI_CHILD);
-    master->LayersChanged = 0;
-    Rendered before(RenderView(view));
-    EXPECT_EQ(before.Rgb(5, 5), (std::vector<int>{0, 0, 0}));
-    master->LayersChanged = 1;
-    Rendered after(RenderView(view));
-    EXPECT_EQ(after.Rgb(5, 5), (std::vector<int>{30, 60, 90}));
-    EXPECT_EQ(master->LayersChanged, 1u);   // left for the next render
-    // Window-less renders show the master's pixels as they are.
-    FillPicture(master, 1, 1, 1, 255);
-    Rendered plain(RenderImageToDib(master, nullptr, nullptr, DEPTH_RGB24, 0, 0, -1));
-    EXPECT_EQ(plain.Rgb(5, 5), (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(RenderTest, LayersInTheirOwnViewsShowDerivedPictures)

@@ -13,12 +13,9 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/render.h"
-#include "areas/selection.h"
-#include "ops/geometry/exchange.h"
-#include "ops/geometry/geometryops.h"
-#include "scripting/plugins.h"
+#include "display/displayhooks.h"
 #include "display/viewhost.h"
-#include "opframework/opstate.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 #include "tests/display/viewfake.h"
 
@@ -30,6 +27,13 @@ struct RefreshCall {
 std::vector<RefreshCall> Refreshed;
 std::vector<int32_t> ChooserAnswers;   // -1 cancels; else the line chosen
 std::vector<int32_t> ChooserKinds;
+// The running plug-in's name, as the plug-in host above the display would report it.
+char PluginOpName[32];
+
+const char* RunningPlugin(void)
+{
+    return PluginOpName;
+}
 
 int RecordRefresh(int32_t view, int32_t y0, int32_t y1)
 {
@@ -58,6 +62,8 @@ protected:
         InstallHostRecorder();
         ViewRefreshPaint = RecordRefresh;
         UndoChooseDialog = AnswerChooser;
+        DisplayHooks.PluginOpName = RunningPlugin;
+        PluginOpName[0] = 0;
         Refreshed.clear();
         ChooserAnswers.clear();
         ChooserKinds.clear();
@@ -69,6 +75,7 @@ protected:
         UndoFreeAll();
         UndoReset();
         OutlineReset();
+        DisplayHooksReset();
         ViewTest::TearDown();
     }
 };
@@ -208,25 +215,6 @@ TEST_F(UndoTest, LevelsAreLabelledByOverrideThenPluginThenOperation)
         EXPECT_EQ(UndoLabelOverride, 0);
     }
     PluginOpName[0] = 0;
-}
-
-TEST_F(UndoTest, OperationsThatResizeInPlaceSaveTheWholeImage)
-{
-    ImageRecord* image = Listed(6, 5, "resize");
-    struct Case {
-        int32_t Op, EnlargeInPlace, ReduceInPlace, SPixel, SPercent, Width;
-    } cases[] = {
-        {3173, 1, 0, 0, 0, 6}, {3173, 0, 0, 0, 0, 1}, {3174, 0, 1, 0, 0, 6},
-        {3243, 0, 0, 1, 0, 6}, {3242, 0, 0, 0, 1, 6}, {3242, 0, 0, 0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        CurrentOpId = c.Op;
-        EnlPlace = c.EnlargeInPlace, RedPlace = c.ReduceInPlace;
-        SPixelInPlace = c.SPixel, SPercentInPlace = c.SPercent;
-        ASSERT_EQ(CaptureUndo(2, 2, 2, 2, image), 0);
-        EXPECT_EQ(CurrentUndoCapture->Width, c.Width) << c.Op;
-    }
-    SPixelInPlace = SPercentInPlace = 0;
 }
 
 TEST_F(UndoTest, TheOldestLevelFallsOffAFullStack)

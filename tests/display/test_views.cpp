@@ -1,7 +1,6 @@
 // Views of images on a fake window system: where a new view goes and how big it is, how an
 // image is put on the screen, titles with their zoom suffix, closing views with the question
-// about unsaved changes, discarding images, and the questions before a project is saved and
-// at exit, layered images included.
+// about unsaved changes, and the questions before a project is saved and at exit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +12,7 @@
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "display/zoom.h"
-#include "opframework/opstate.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 #include "tests/display/viewfake.h"
 
@@ -269,53 +268,6 @@ TEST_F(ViewTest, ClosingAViewKeepsTheActiveViewRight)
     }
 }
 
-TEST_F(ViewTest, DiscardingAnImageClosesAllItsViewsWithoutAsking)
-{
-    ImageRecord* kept = MakeViewImage(40, 30, "kept");
-    ImageRecord* gone = MakeViewImage(40, 30, "gone");
-    gone->ChangeCount = 5;
-    HostWindow k = Show(kept);
-    HostWindow g1 = Show(gone);
-    ViewOpenAnother(gone);
-    HostWindow g2 = ViewTable[2].Window;
-    ViewOpenAnother(kept);
-    SourceImage = gone;
-    EXPECT_EQ(ImageDiscard(gone), 0);
-    EXPECT_TRUE(Fake.Dialogs.empty());
-    EXPECT_EQ(ViewCount, 2);
-    EXPECT_EQ(ViewIndexFromWindow(g1), -1);
-    EXPECT_EQ(ViewIndexFromWindow(g2), -1);
-    EXPECT_EQ(FakeOf(g1), nullptr);
-    EXPECT_EQ(ViewIndexFromWindow(k), 0);
-    EXPECT_EQ(ViewTable[1].Image, kept);
-    EXPECT_EQ(ImageCount, 1);
-    EXPECT_NE(SourceImage, gone);
-}
-
-// An image closed with its last view is forgotten as the operations' source, brush and action
-// image, so the next picture opened takes the roles; a view of it that stays keeps them.
-TEST_F(ViewTest, ClosingAnImagesLastViewForgetsItsOperationRoles)
-{
-    ImageRecord* a = MakeViewImage(40, 30, "a");
-    HostWindow first = Show(a);
-    ViewOpenAnother(a);
-    HostWindow second = ViewTable[1].Window;
-    ActionImage = OpResultImage = a;
-    EXPECT_EQ(ViewClose(first), 0);
-    EXPECT_EQ(SourceImage, a);
-    EXPECT_EQ(ActionImage, a);
-    EXPECT_EQ(ViewClose(second), 0);
-    EXPECT_EQ(ImageCount, 0);
-    EXPECT_EQ(SourceImage, nullptr);
-    EXPECT_EQ(BrushImage, nullptr);
-    EXPECT_EQ(ActionImage, nullptr);
-    EXPECT_EQ(OpResultImage, nullptr);
-    ImageRecord* b = MakeViewImage(40, 30, "b");
-    Show(b);
-    EXPECT_EQ(SourceImage, b);
-    EXPECT_EQ(BrushImage, b);
-}
-
 TEST_F(ViewTest, BeforeAProjectIsSavedEveryChangedImageIsAsked)
 {
     struct Case {
@@ -370,82 +322,3 @@ TEST_F(ViewTest, AtExitAChangedImageAnsweredNoGoesAndCancelKeepsEverything)
     EXPECT_EQ(ImageList[0], ViewTable[0].Image);
 }
 
-// The layered image is asked about once, whether its master has no view, one or two.
-TEST_F(ViewTest, AtExitAChangedLayeredImageIsAskedAboutOnce)
-{
-    struct Case {
-        int32_t MasterViews;
-        std::vector<int> Answers;   // AskSave, then CATCHLASTLAYER
-        int Result;
-        std::vector<int> Asked;
-    } cases[] = {
-        {2, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
-        {1, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
-        {0, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
-        {2, {0, 1}, 1, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},   // Keep Loaded
-        {2, {-1}, 1, {VIEWDLG_ASK_SAVE}},
-        {2, {1}, 1, {VIEWDLG_ASK_SAVE}},                                // the save failed
-    };
-    for (const Case& c : cases) {
-        ImageRecord* master = MakeLayeredImage("poster", 2);
-        ImageAddAndView(master, 0);
-        for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
-        for (int32_t k = 0; k < c.MasterViews; k++) ViewOpenAnother(master);
-        ViewOpenAnother(LayerOf(master, 1));
-        LayerOf(master, 1)->ChangeCount = 3;
-        Fake.Dialogs.clear();
-        Fake.Answers = c.Answers;
-        EXPECT_EQ(AskSaveAllOnExit(), c.Result) << c.MasterViews;
-        EXPECT_EQ(Fake.Dialogs, c.Asked) << c.MasterViews;
-        if (c.Result == 0) {
-            EXPECT_EQ(ImageCount, 0) << c.MasterViews;
-            EXPECT_EQ(ViewCount, 0) << c.MasterViews;
-            EXPECT_EQ(ImageRegistryCount, 0) << c.MasterViews;
-            continue;
-        }
-        EXPECT_EQ(ImageListIndexOf(master), 0) << c.MasterViews;
-        EXPECT_EQ(ViewCountOfImage(master), c.MasterViews);
-        RemoteCommandRunning = 1;   // the next exit asks nothing and takes it all
-        Fake.Dialogs.clear();
-        EXPECT_EQ(AskSaveAllOnExit(), 0);
-        EXPECT_TRUE(Fake.Dialogs.empty());
-        EXPECT_EQ(ImageRegistryCount, 0);
-        RemoteCommandRunning = 0;
-    }
-}
-
-TEST_F(ViewTest, ClosingTheOnlyViewOfALayeredImageAsksOnceForTheWhole)
-{
-    ImageRecord* master = MakeLayeredImage("poster", 2);
-    ImageAddAndView(master, 0);
-    for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
-    HostWindow masterView = (ViewOpenAnother(master), ViewTable[ViewCount - 1].Window);
-    HostWindow layerView = (ViewOpenAnother(LayerOf(master, 0)), ViewTable[ViewCount - 1].Window);
-    LayerOf(master, 1)->ChangeCount = 1;
-
-    Fake.Answers = {-1};
-    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CANCELLED);
-    EXPECT_EQ(ViewCount, 2);
-
-    Fake.Dialogs.clear();
-    Fake.Answers = {0, 0};   // No, then Destroy All Layers
-    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CLOSED);
-    EXPECT_EQ(Fake.Dialogs, std::vector<int>({VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}));
-    EXPECT_EQ(ViewIndexFromWindow(layerView), -1);
-    EXPECT_EQ(ViewCount, 0);
-    EXPECT_EQ(ImageCount, 0);
-    EXPECT_EQ(ImageRegistryCount, 0);
-}
-
-TEST_F(ViewTest, TheLastViewOfALayerOnlyHidesIt)
-{
-    ImageRecord* master = MakeLayeredImage("poster", 1);
-    ImageRecord* layer = LayerOf(master, 0);
-    ImageAddAndView(master, 1);
-    HostWindow w = Show(layer);
-    layer->ChangeCount = 1;
-    EXPECT_EQ(ViewClose(w), 0);
-    EXPECT_TRUE(Fake.Dialogs.empty());
-    EXPECT_EQ(ImageListIndexOf(layer), 1);
-    EXPECT_EQ(layer->Master, master);
-}

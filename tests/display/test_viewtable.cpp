@@ -6,7 +6,6 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "ops/geometry/persp.h"
 #include "display/viewtable.h"
 #include "tests/display/viewfake.h"
 

@@ -2,14 +2,14 @@
 #include "tests/display/viewfake.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
 #include "display/zoom.h"
-#include "opframework/opstate.h"
-#include "shell/keys.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
@@ -213,11 +213,13 @@ void ViewTest::SetUp()
     QvTest::SetUp();
     ViewTablesReset();
     ZoomStackReset();
-    KeysReset();
     InstallFakeViewHost();
     SourceImage = BrushImage = ActionImage = nullptr;
     ASSERT_EQ(ViewTablesAlloc(), 0);
     KeepAspect = 0;
+    // The first view's place as a fresh settings file gives it.
+    const int32_t posView[4] = {136, 69, 278, 184};
+    memcpy(PosView, posView, sizeof PosView);
     PreferenceTable[PREF_UNSAVED_IMAGE].Value = 1;
     PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value = 1;
 }

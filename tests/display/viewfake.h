@@ -51,7 +51,7 @@ ImageRecord* MakeLayeredImage(const char* name, int32_t layers);
 ImageRecord* LayerOf(ImageRecord* master, int32_t row);
 
 // A clean view state, allocated tables and the fake host, with "Unsaved Image" and "Small
-// Image 1:1 Load" on and KeepAspect off unless a test sets them.
+// Image 1:1 Load" on, KeepAspect off and "PosView" at its start value unless a test sets them.
 class ViewTest : public QvTest {
 protected:
     void SetUp() override;

@@ -12,7 +12,6 @@
 #include "layers/layermodes.h"
 #include "layers/warp.h"
 #include "layers/composite.h"
-#include "shell/brush.h"
 
 static ImageRecord* ListStorage[64];
 static ViewEntry ViewStorage[64];
@@ -107,7 +106,6 @@ void LayerTest::SetUp()
     LayerListReset();
     WarpLayersReset();
     EffectsReset();
-    BrushSettingsReset();
     NewImageReset();
     UndoReset();
     ImageList = ListStorage;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/hooks.h"
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -20,7 +21,15 @@
 #include "services/settings.h"
 #include "tests/layers/layerfixture.h"
 
-using LifecycleTest = LayerTest;
+// The core tells the layers of every image it destroys, as the program has it do.
+class LifecycleTest : public LayerTest {
+protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        CoreHooks.ImageDestroyed = LayerImageDestroyed;
+    }
+};
 
 // A master with three listed layers: `shown` has a view, `hidden` and `deep` have none.
 struct ThreeLayers {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/host.h"
-#include "display/viewtable.h"
+#include "services/serviceshooks.h"
 #include "tests/testutil.h"
 
 // One call of Host.ProgressShow: which field, the title (or "<keep>") and the percent.
@@ -34,6 +34,9 @@ struct ProgressRecord {
 };
 static ProgressRecord Rec;
 static int SavedCursorToken;
+// The open views the services' hook reports, as the program's view table would.
+static int32_t OpenViews;
+static int32_t RecViewCount(void) { return OpenViews; }
 
 static void RecShow(const char* title, int percent, int field)
 {
@@ -81,11 +84,13 @@ protected:
         Host.ProgressCursor = RecCursor;
         Host.ProgressCursorRestore = RecRestore;
         Host.SetFrameTitle = RecTitle;
-        ViewCount = 0;
+        OpenViews = 0;
+        ServicesHooks.ViewCount = RecViewCount;
     }
     void TearDown() override
     {
-        ViewCount = 0;
+        OpenViews = 0;
+        ServicesHooksReset();
         QvTest::TearDown();
     }
     // The bar percents drawn into a field since the last Clear.
@@ -372,7 +377,7 @@ TEST_F(ProgressTest, BusyCursorAnimatesOnlyWhileViewsAreOpen)
     for (const Case& c : cases) {
         version = c.VersionWord;
         Rec = ProgressRecord();
-        ViewCount = 1;
+        OpenViews = 1;
         BeginProgress("Work", 100, 1);
         const int32_t steps[] = {0, 12, 13, 24, 25, 37, 38, 49, 50, 62, 63, 74, 75, 87, 88, 150};
         for (int32_t step : steps) StepProgress(step);

@@ -1,0 +1,250 @@
+// Layered images on the views' fake window system, with the layers' entries in the views' and
+// the core's hook tables as the program installs them: a changed master is composited before
+// it is shown, and the questions when a layered image's views close or the program exits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/image.h"
+#include "display/depthconv.h"
+#include "display/displayhooks.h"
+#include "display/imagelist.h"
+#include "display/render.h"
+#include "display/viewtable.h"
+#include "display/views.h"
+#include "layers/composite.h"
+#include "layers/layerlist.h"
+#include "layers/lifecycle.h"
+#include "services/settings.h"
+#include "tests/display/viewfake.h"
+
+namespace {
+
+// The layers reached from the views and from the destruction of images.
+void InstallLayerEntries(void)
+{
+    DisplayHooks.CompositeLayers = CompositeLayers;
+    DisplayHooks.LayerFindNode = LayerFindNode;
+    DisplayHooks.LayerViewClosing = LayerViewClosing;
+    DisplayHooks.LayersMarkUnchanged = LayersMarkUnchanged;
+    CoreHooks.ImageDestroyed = LayerImageDestroyed;
+}
+
+class LayeredViewTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        InstallLayerEntries();
+    }
+    void TearDown() override
+    {
+        ViewTest::TearDown();
+        DisplayHooksReset();
+        CoreHooksReset();
+    }
+};
+
+class LayeredRenderTest : public LayeredViewTest {
+protected:
+    void SetUp() override
+    {
+        LayeredViewTest::SetUp();
+        RenderReset();
+        DitherRowsReset();
+        InstallHostRecorder();
+        const uint8_t back[4] = {1, 2, 3, 255}, grid[4] = {9, 8, 7, 255};
+        const uint8_t color[4] = {0, 0, 255, 255}, check[4] = {127, 127, 127, 255};
+        memcpy(BackColor, back, 4);
+        memcpy(GridColor, grid, 4);
+        memcpy(AlphaColor, color, 4);
+        memcpy(AlphaCheck, check, 4);
+        GridDisplayMode = 0;
+        CheckerAlpha = 0;
+        AlphaBack = 1;
+        ScreenWidth = 64;
+        ScreenHeight = 48;
+    }
+    void TearDown() override
+    {
+        RenderReset();
+        DitherRowsReset();
+        LayeredViewTest::TearDown();
+    }
+};
+
+void FillPicture(ImageRecord* image, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    ImageLock(image);
+    for (int32_t y = 0; y < image->Height; y++)
+        for (int32_t x = 0; x < image->Width; x++) {
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        }
+    ImageUnlock(image);
+}
+
+// A rendered bitmap, read through its header.
+struct Rendered {
+    void* Handle = nullptr;
+    const DibHeader* Header = nullptr;
+
+    explicit Rendered(void* handle) : Handle(handle)
+    {
+        if (handle) Header = (const DibHeader*)DibMemory.Lock(handle);
+    }
+    ~Rendered()
+    {
+        if (Handle) DibMemory.Free(Handle);
+    }
+    const uint8_t* Table() const { return (const uint8_t*)Header + DIB_HEADER_SIZE; }
+    // The meaningful bytes of the window row y (0 the top).
+    std::vector<uint8_t> Row(int32_t y) const
+    {
+        int32_t stride = DibRowStride(Header->Width, Header->BitCount);
+        const uint8_t* rows = Table() + 4 * Header->ClrUsed;
+        const uint8_t* p = rows + (size_t)(Header->Height - 1 - y) * stride;
+        size_t bytes = ((size_t)Header->Width * Header->BitCount + 7) / 8;
+        return std::vector<uint8_t>(p, p + bytes);
+    }
+    // Red, green, blue of pixel (x, y) of a 24-bit bitmap.
+    std::vector<int> Rgb(int32_t x, int32_t y) const
+    {
+        std::vector<uint8_t> row = Row(y);
+        return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+    }
+};
+
+// A fake view window of that client size showing the image; its index.
+int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t state)
+{
+    FakeWindow w = {};
+    w.Outer = {0, 0, width + FAKE_FRAME_WIDTH, height + FAKE_FRAME_HEIGHT};
+    w.State = state;
+    w.Alive = 1;
+    Fake.Windows.push_back(w);
+    int32_t i = ViewTableAppend(FakeHandle((int32_t)Fake.Windows.size() - 1));
+    ViewTable[i].Image = image;
+    ViewTable[i].X0 = ViewTable[i].Y0 = 0;
+    ViewTable[i].X1 = image->Width - 1;
+    ViewTable[i].Y1 = image->Height - 1;
+    return i;
+}
+
+void* RenderView(int32_t view, int32_t mode = DEPTH_RGB24)
+{
+    int32_t h = FakeClientHeight(ViewTable[view].Window);
+    return RenderImageToDib(ViewTable[view].Image, ViewTable[view].Window, nullptr, mode, 0, h - 1, view);
+}
+
+HostWindow Show(ImageRecord* image)
+{
+    EXPECT_EQ(ImageAddAndView(image, 1), 0);
+    return ViewCount > 0 ? ViewTable[ViewCount - 1].Window : nullptr;
+}
+
+}  // namespace
+
+TEST_F(LayeredRenderTest, AChangedMasterIsCompositedBeforeItIsShown)
+{
+    ImageRecord* master = MakeLayeredImage("layered", 1);
+    ImageRecord* layer = LayerOf(master, 0);
+    layer->Flags = 1;   // visible
+    layer->Opacity = 100;
+    FillPicture(layer, 30, 60, 90, 255);
+    FillPicture(master, 0, 0, 0, 255);
+    int32_t view = OpenView(master, 40, 30, VIEWWIN_MDI_CHILD);
+    master->LayersChanged = 0;
+    Rendered before(RenderView(view));
+    EXPECT_EQ(before.Rgb(5, 5), (std::vector<int>{0, 0, 0}));
+    master->LayersChanged = 1;
+    Rendered after(RenderView(view));
+    EXPECT_EQ(after.Rgb(5, 5), (std::vector<int>{30, 60, 90}));
+    EXPECT_EQ(master->LayersChanged, 1u);   // left for the next render
+    // Window-less renders show the master's pixels as they are.
+    FillPicture(master, 1, 1, 1, 255);
+    Rendered plain(RenderImageToDib(master, nullptr, nullptr, DEPTH_RGB24, 0, 0, -1));
+    EXPECT_EQ(plain.Rgb(5, 5), (std::vector<int>{1, 1, 1}));
+}
+
+// The layered image is asked about once, whether its master has no view, one or two.
+TEST_F(LayeredViewTest, AtExitAChangedLayeredImageIsAskedAboutOnce)
+{
+    struct Case {
+        int32_t MasterViews;
+        std::vector<int> Answers;   // AskSave, then CATCHLASTLAYER
+        int Result;
+        std::vector<int> Asked;
+    } cases[] = {
+        {2, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {1, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {0, {0, 0}, 0, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},
+        {2, {0, 1}, 1, {VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}},   // Keep Loaded
+        {2, {-1}, 1, {VIEWDLG_ASK_SAVE}},
+        {2, {1}, 1, {VIEWDLG_ASK_SAVE}},                                // the save failed
+    };
+    for (const Case& c : cases) {
+        ImageRecord* master = MakeLayeredImage("poster", 2);
+        ImageAddAndView(master, 0);
+        for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
+        for (int32_t k = 0; k < c.MasterViews; k++) ViewOpenAnother(master);
+        ViewOpenAnother(LayerOf(master, 1));
+        LayerOf(master, 1)->ChangeCount = 3;
+        Fake.Dialogs.clear();
+        Fake.Answers = c.Answers;
+        EXPECT_EQ(AskSaveAllOnExit(), c.Result) << c.MasterViews;
+        EXPECT_EQ(Fake.Dialogs, c.Asked) << c.MasterViews;
+        if (c.Result == 0) {
+            EXPECT_EQ(ImageCount, 0) << c.MasterViews;
+            EXPECT_EQ(ViewCount, 0) << c.MasterViews;
+            EXPECT_EQ(ImageRegistryCount, 0) << c.MasterViews;
+            continue;
+        }
+        EXPECT_EQ(ImageListIndexOf(master), 0) << c.MasterViews;
+        EXPECT_EQ(ViewCountOfImage(master), c.MasterViews);
+        RemoteCommandRunning = 1;   // the next exit asks nothing and takes it all
+        Fake.Dialogs.clear();
+        EXPECT_EQ(AskSaveAllOnExit(), 0);
+        EXPECT_TRUE(Fake.Dialogs.empty());
+        EXPECT_EQ(ImageRegistryCount, 0);
+        RemoteCommandRunning = 0;
+    }
+}
+
+TEST_F(LayeredViewTest, ClosingTheOnlyViewOfALayeredImageAsksOnceForTheWhole)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 2);
+    ImageAddAndView(master, 0);
+    for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
+    HostWindow masterView = (ViewOpenAnother(master), ViewTable[ViewCount - 1].Window);
+    HostWindow layerView = (ViewOpenAnother(LayerOf(master, 0)), ViewTable[ViewCount - 1].Window);
+    LayerOf(master, 1)->ChangeCount = 1;
+
+    Fake.Answers = {-1};
+    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CANCELLED);
+    EXPECT_EQ(ViewCount, 2);
+
+    Fake.Dialogs.clear();
+    Fake.Answers = {0, 0};   // No, then Destroy All Layers
+    EXPECT_EQ(LayeredViewClose(masterView), LAYERED_CLOSED);
+    EXPECT_EQ(Fake.Dialogs, std::vector<int>({VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER}));
+    EXPECT_EQ(ViewIndexFromWindow(layerView), -1);
+    EXPECT_EQ(ViewCount, 0);
+    EXPECT_EQ(ImageCount, 0);
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+TEST_F(LayeredViewTest, TheLastViewOfALayerOnlyHidesIt)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 1);
+    ImageRecord* layer = LayerOf(master, 0);
+    ImageAddAndView(master, 1);
+    HostWindow w = Show(layer);
+    layer->ChangeCount = 1;
+    EXPECT_EQ(ViewClose(w), 0);
+    EXPECT_TRUE(Fake.Dialogs.empty());
+    EXPECT_EQ(ImageListIndexOf(layer), 1);
+    EXPECT_EQ(layer->Master, master);
+}
