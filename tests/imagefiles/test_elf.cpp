@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/blend.h"
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -21,6 +22,7 @@
 #include "imagefiles/trim.h"
 #include "layers/composite.h"
 #include "layers/layermodes.h"
+#include "layers/lifecycle.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
@@ -152,6 +154,8 @@ protected:
     void SetUp() override
     {
         FormatTest::SetUp();
+        // A destroyed master takes its layers along, as in the program.
+        CoreHooks.ImageDestroyed = LayerImageDestroyed;
         ViewTablesReset();
         ASSERT_EQ(ViewTablesAlloc(), 0);
         NewImageReset();

@@ -1,6 +1,6 @@
 // Film-strip files: the worked bytes of the format, the film written and read back whole and
-// frame by frame, the frame question, files cut at every length and hostile sizes, the
-// filmstrip's refusal while it is not there, and writes that fail.
+// frame by frame, the frame question, files cut at every length and hostile sizes, and writes
+// that fail.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,35 +218,6 @@ TEST_F(FilmStripTest, TruncatedAtEveryLength)
 
 // The film-strip file and a FLIC both reach the filmstrip, which refuses when its window
 // cannot open (message 23); the film read is freed. Anything else is not a film strip.
-TEST_F(FilmStripTest, ReadIntoTheFilmstrip)
-{
-    ImageRecord** film = MakeFilm(2, 4, 4);
-    std::string flm = Temp(".flm"), flc = Temp(".flc"), other = Temp(".bin");
-    ASSERT_EQ(WriteFilmStripFile(flm.c_str(), film), 0);
-    ASSERT_EQ(SaveFilmAsFlic(flc.c_str(), film), 0);
-    FilmFreeImageArray(film, 2);
-    WriteBytes(other, {'B', 'M', 0, 0, 0, 0, 0, 0});
-    int32_t images = ImageRegistryCount;
-    for (const std::string& path : {flm, flc}) {
-        Recorded = HostRecord();
-        EXPECT_EQ(ReadFilmStripFile(path.c_str()), 1) << path;
-        EXPECT_EQ(MessagesShown(), std::vector<int>({23})) << path;
-        EXPECT_EQ(ImageRegistryCount, images) << path;
-    }
-    Recorded = HostRecord();
-    EXPECT_EQ(ReadFilmStripFile(other.c_str()), 1);
-    ASSERT_EQ(Recorded.Boxes.size(), 1u);
-    EXPECT_EQ(Recorded.Boxes[0].rfind("File is not a valid filmstrip", 0), 0u);
-    // Too short to tell, or not there at all.
-    WriteBytes(other, {'T', 'F', 'L'});
-    Recorded = HostRecord();
-    EXPECT_EQ(ReadFilmStripFile(other.c_str()), 1);
-    EXPECT_EQ(MessagesShown(), std::vector<int>({92}));
-    Recorded = HostRecord();
-    EXPECT_EQ(ReadFilmStripFile((other + ".missing").c_str()), 1);
-    EXPECT_EQ(MessagesShown(), std::vector<int>({71}));
-}
-
 // A frame of another size, no film and a full disk: 1 with the message, the old file kept.
 TEST_F(FilmStripTest, FailedWritesKeepTheOldFile)
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         FormatTest::SetUp();
+        // A destroyed master takes its layers along, as in the program.
+        CoreHooks.ImageDestroyed = LayerImageDestroyed;
         PsdReaderReset();
         NewImageReset();
         Requests.clear();

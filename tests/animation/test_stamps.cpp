@@ -34,6 +34,9 @@ protected:
         FormatTest::SetUp();
         memset(&Cell, 0, sizeof Cell);
         RemoteCommandRunning = 0;
+        // The exposure sheet's cell as a fresh settings file gives it.
+        CellSize[0] = 36;
+        CellSize[1] = 32;
     }
     void TearDown() override
     {
