@@ -12,7 +12,6 @@
 #include "display/viewhost.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "shell/keys.h"
 #include "services/shellstate.h"
 
 static int ClientOfView(HostWindow window, int32_t* w, int32_t* h)

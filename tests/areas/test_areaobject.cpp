@@ -13,7 +13,6 @@
 #include "display/outline.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "shell/keys.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"

@@ -11,7 +11,6 @@
 #include "core/image.h"
 #include "display/outline.h"
 #include "opframework/opstate.h"
-#include "shell/keys.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"

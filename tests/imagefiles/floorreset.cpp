@@ -43,6 +43,7 @@ static void SettingsStartValues(void)
     ThumbOLan = 0;
     Thumbing = 0;
     AAThumbs = 0;
+    ShThumbs = 15;
     ThumbQ = 75;
     ThumbX = ThumbY = 128;
     memcpy(ThumbBackDrop, thumbBackDrop, sizeof ThumbBackDrop);
