@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "core/gausskernel.h"
 #include "core/labelalloc.h"
-#include "core/numeric.h"
 #include "core/lists.h"
 #include "layers/layerhooks.h"
 #include "layers/layermodes.h"
