@@ -20,7 +20,6 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "tests/animation/animmodel.h"
 #include "tests/ops/runfixture.h"
 
 namespace {
@@ -42,6 +41,15 @@ int YesToAll(const char*)
 {
     OverwriteAsks++;
     return 2;
+}
+
+// A new image cell of the file: from frame 1, one frame of it a frame.
+ImageCellRecord* ImageCell(const char* name)
+{
+    ImageCellRecord* cell = TimeLineNewImageCell(name);
+    cell->StartFrame = 1;
+    cell->Increment = 1;
+    return cell;
 }
 
 // Cells load their files into new views, as the program's windows would hold them.
