@@ -9,6 +9,7 @@
 
 #include "core/blend.h"
 #include "core/image.h"
+#include "core/transfer.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
 #include "display/viewtable.h"
@@ -37,6 +38,7 @@ protected:
         OpStateReset();
         LookupTablesReset();
         BlendTablesReset();
+        TransferReset();
         ClearSelection();
         InstallHostRecorder();
         headless::InstallViewHost();

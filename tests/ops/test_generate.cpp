@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        TransferReset();   // the frames are combined in the start-up transfer mode
         SequenceReset();
         LoadCommandsReset();
         StopAtFrame = RepeatAtFrame = -1;

@@ -65,6 +65,7 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        TransferReset();   // the frames are combined in the start-up transfer mode
         SequenceReset();
         LoadCommandsReset();
         SheetReset();
