@@ -42,7 +42,7 @@ def operations():
             strings[int(m.group(1))] = m.group(2)
     # The registry's own dump names every registered operation and its group.
     ops, groups = [], []
-    for line in (ROOT / 'tests' / 'opframework' / 'optable.golden').read_text().splitlines():
+    for line in (ROOT / 'tests' / 'catalogue' / 'optable.golden').read_text().splitlines():
         m = re.match(r'op \d+ (\d+) (\d+) ', line)
         if m:
             op_id, group = int(m.group(1)), int(m.group(2))

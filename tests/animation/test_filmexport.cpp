@@ -1,9 +1,9 @@
 // The film written as one GIF or MNG animation: the order of the frames with and without
-// ponging, empty slots (left out of a GIF, failing an MNG), and the palette chosen from every
-// frame's colours. The files are judged by gifsicle, Pillow, pngcheck and ImageMagick.
+// ponging, and empty slots (left out of a GIF, failing an MNG). The files are judged by
+// gifsicle, Pillow, pngcheck and ImageMagick. The palette chosen from every frame's colours is
+// Build Palette's work, tested with the operations.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,8 +17,6 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
-#include "opframework/opregion.h"
-#include "ops/colour/colourops.h"
 #include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
@@ -60,7 +58,6 @@ protected:
     {
         for (const std::string& t : Temps) remove(t.c_str());
         OutputPaletteFree();
-        ColorUsageCubeFree();
         QuantFreeTables();
         AnimModelTest::TearDown();
     }
@@ -239,31 +236,6 @@ TEST_F(FilmExportTest, MngFailsAtAnEmptySlotAndKeepsTheOldFile)
     EXPECT_EQ(FileText(path), "old");
     ASSERT_FALSE(Recorded.Boxes.empty());
     EXPECT_EQ(Recorded.Boxes.back(), "Unable to write MNG animation frame");
-}
-
-// The render palette chosen from the union of the frames: each film colour has an entry near
-// it, an empty slot is reported once and the rest still count, and the Build Palette
-// settings and the operation region are as they were.
-TEST_F(FilmExportTest, CommonPaletteHoldsEveryFramesColours)
-{
-    MakeFilm(5, {2});
-    RenderPalette->Count = 8;
-    PaletteClear = 0, PaletteAccumulate = 0, PaletteGenerate = 0;
-    OpRegion = {3, 4, 5, 6};
-    ASSERT_EQ(FilmBuildCommonPalette(), 0);
-    EXPECT_EQ(MessagesShown(), std::vector<int>{11});
-    EXPECT_EQ(PaletteClear * 100 + PaletteAccumulate * 10 + PaletteGenerate, 0);
-    EXPECT_EQ(OpRegion.Left * 1000 + OpRegion.Top * 100 + OpRegion.Right * 10 + OpRegion.Bottom, 3456);
-    for (int32_t k : {0, 1, 3, 4, -1}) {
-        uint32_t c = k < 0 ? 0xFFFFFFu : FrameColour(k);
-        int best = 1 << 30;
-        for (uint32_t i = 0; i < RenderPalette->Count; i++) {
-            int dr = RenderPalette->Red[i] - (int)(c & 0xFF), dg = RenderPalette->Green[i] - (int)(c >> 8 & 0xFF);
-            int db = RenderPalette->Blue[i] - (int)(c >> 16 & 0xFF);
-            best = std::min(best, dr * dr + dg * dg + db * db);
-        }
-        EXPECT_LE(best, 3 * 8 * 8) << k;
-    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
@@ -97,6 +98,7 @@ protected:
         FilmStore = {96, 72};
         BackColor[0] = 7, BackColor[1] = 250, BackColor[2] = 1;   // no ramp pixel has it
         PreferenceTable[PREF_FILM_BLEND_ALPHA].Value = 1;
+        ImageFileHooks.InstallFilm = FilmInstallFrames;   // a film read from a file, as start-up hands it on
         ASSERT_EQ(FilmStoreAllocate(), 0);
     }
     std::vector<std::string> Temps;
@@ -108,6 +110,7 @@ protected:
     void TearDown() override
     {
         for (const std::string& t : Temps) remove(t.c_str());
+        ImageFileHooksReset();
         AnimModelTest::TearDown();
     }
 };

@@ -7,7 +7,7 @@
 #include "core/lists.h"
 #include "opframework/caddy.h"
 #include "opframework/opregistry.h"
-#include "ops/starttables.h"
+#include "tests/opframework/testregistry.h"
 #include "tests/testutil.h"
 
 class CaddyTest : public QvTest {
@@ -17,12 +17,12 @@ protected:
         QvTest::SetUp();
         InstallHostRecorder();
         CaddyReset();
-        ASSERT_EQ(InitGlobalTables(), 0);
+        ASSERT_EQ(TestRegistryBuild(), 0);
     }
     void TearDown() override
     {
         FreeCaddyList();
-        FreeGlobalTables();
+        TestRegistryFree();
         for (const std::string& path : Files) remove(path.c_str());
         QvTest::TearDown();
     }

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "display/mappixel.h"
-#include "tests/ops/runfixture.h"
+#include "tests/opframework/runfixture.h"
 
 namespace {
 

@@ -14,7 +14,15 @@
 
 namespace {
 
-class LookupTest : public RunTest {};
+class LookupTest : public RunTest {
+protected:
+    // The transfer modes the row test walks through stay behind for the next test otherwise.
+    void TearDown() override
+    {
+        TransferReset();
+        RunTest::TearDown();
+    }
+};
 
 TEST_F(LookupTest, ContrastAndBrightnessTables)
 {

@@ -20,7 +20,6 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "tests/animation/animmodel.h"
 #include "tests/ops/runfixture.h"
 
 namespace {
@@ -44,6 +43,15 @@ int YesToAll(const char*)
     return 2;
 }
 
+// A new image cell of the file: from frame 1, one frame of it a frame.
+ImageCellRecord* ImageCell(const char* name)
+{
+    ImageCellRecord* cell = TimeLineNewImageCell(name);
+    cell->StartFrame = 1;
+    cell->Increment = 1;
+    return cell;
+}
+
 // Cells load their files into new views, as the program's windows would hold them.
 HostWindow NewHeadlessView(const ViewPlace*, int)
 {
@@ -57,6 +65,7 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        TransferReset();   // the frames are combined in the start-up transfer mode
         SequenceReset();
         LoadCommandsReset();
         SheetReset();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "scene3d/terrainops.h"
-#include "tests/opframework/catalogue_data.h"
+#include "tests/catalogue/catalogue_data.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/palette.h"
@@ -340,7 +340,7 @@ static std::string DumpTable(void)
 
 TEST_F(RegistryTest, TheTableMatchesItsGoldenDump)
 {
-    std::ifstream in(SourceDir() + "/tests/opframework/optable.golden");
+    std::ifstream in(SourceDir() + "/tests/catalogue/optable.golden");
     ASSERT_TRUE(in.good());
     std::stringstream golden;
     golden << in.rdbuf();

@@ -108,6 +108,7 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        TransferReset();   // the drivers combine in the start-up transfer mode
         C = Calls();
     }
 };

@@ -18,6 +18,7 @@
 #include "areas/selection.h"
 #include "core/messages.h"
 #include "display/imagelist.h"
+#include "display/quantise.h"
 #include "display/rendercolors.h"
 #include "display/zoom.h"
 #include "imagefiles/flic.h"
@@ -26,7 +27,6 @@
 #include "imagefiles/saveimage.h"
 #include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
-#include "tests/animation/animmodel.h"
 #include "tests/ops/runfixture.h"
 
 namespace {
@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        TransferReset();   // the frames are combined in the start-up transfer mode
         SequenceReset();
         LoadCommandsReset();
         StopAtFrame = RepeatAtFrame = -1;
@@ -93,6 +94,10 @@ protected:
         snprintf(OutExtn, sizeof OutExtn, "png");
         ASSERT_EQ(mkdir("seq", 0777), 0);
         SequenceCounter = 1;
+        // The render settings as the settings file starts them; the quantiser's tables went
+        // with the last test's memory.
+        ChooseColors = RENDER_PAL_DEFAULT, LockAfterFirst = 0;
+        QuantReset();
     }
     void TearDown() override
     {
