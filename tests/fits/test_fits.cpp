@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/image.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "plugins/fits/fits.h"
+#include "scripting/plugins.h"
 #include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
@@ -27,6 +29,10 @@ protected:
     {
         FormatTest::SetUp();
         ModuleLoaderReset();
+        // What start-up does in the native program: the importer linked in under its module's
+        // file name, and importers called through the plug-in convention.
+        ASSERT_EQ(ModuleLinkEntry(FITS_MODULE_FILE, "PluginLoad", (ModuleProc)FitsPluginLoad), 0);
+        ImageFileHooks.CallPlugin = LoadPluginModule;
         ImportersReset();
         FitsFileReset();
         ModuleLoader.FindFiles = FitsFolder;

@@ -1,7 +1,9 @@
 // Relief, Enhance, Dither and Elevations: worked values, the alpha mode on alpha alone, the
 // seeded noise, and the colour table's rules.
+#include "core/hooks.h"
 #include "core/transfer.h"
 #include "display/palette.h"
+#include "services/currentop.h"
 #include "services/globaltables.h"
 #include "tests/ops/filtertest.h"
 
@@ -19,6 +21,8 @@ protected:
         ElevationSeaLevel = 127;
         ElevationShading = 50;
         ElevationUsePalette = 0;
+        // The program's entry: an image without alpha takes its stored alpha bytes as opaque.
+        CoreHooks.TargetIsOpaque = [] { return ActionImage && !ActionImage->HasAlpha ? 1 : 0; };
     }
     void TearDown() override
     {

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "areas/areahooks.h"
 #include "areas/feather.h"
+#include "display/displayhooks.h"
 #include "display/views.h"
+#include "opframework/ophooks.h"
 #include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
@@ -287,6 +291,11 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
+        // The program's entries: a closed image is let go by the run state and the script,
+        // and the run's end empties the script's image stack.
+        DisplayHooks.OpStateForgetImage = OpStateForgetImage;
+        OpHooks.ScriptForgetImage = ScriptForgetImage;
+        AreaHooks.ImageStackClear = ImageStackClear;
         View = MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15) | (uint32_t)(y * 20) << 8 | 0x400000u; });
         Image = ImageOf(View);
         SelectAll(View);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areahooks.h"
 #include "areas/feather.h"
 #include "areas/fontarea.h"
 #include "areas/selection.h"
@@ -46,6 +47,8 @@ protected:
         ExecuteLastView = View;
         ImageStackClear();
         MaskStackClear();
+        // The program's entry: the area tools' end of a run empties the script's image stack.
+        AreaHooks.ImageStackClear = ImageStackClear;
     }
     void TearDown() override
     {
