@@ -8,6 +8,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "display/zoom.h"
 #include "services/currentop.h"
 #include "services/settings.h"
@@ -213,6 +214,7 @@ void ViewTest::SetUp()
     QvTest::SetUp();
     ViewTablesReset();
     ZoomStackReset();
+    UndoReset();   // an earlier test's levels went with the memory manager's reset
     InstallFakeViewHost();
     SourceImage = BrushImage = ActionImage = nullptr;
     ASSERT_EQ(ViewTablesAlloc(), 0);
