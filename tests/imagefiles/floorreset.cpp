@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "services/settings.h"
+#include "tests/imagefiles/thumbsettings.h"
 
 // The settings the image-file tests read or change, at the start values a fresh settings file
 // gives them (the settings key table is the shell's, which this program does not link).
 static void SettingsStartValues(void)
 {
     static const uint8_t alphaColor[4] = {0, 0, 255, 255}, alphaCheck[4] = {127, 127, 127, 255};
-    static const uint8_t thumbBackDrop[4] = {0, 0, 0, 255};
     Ordered = 0;
     ChooseColors = 0;
     LockAfterFirst = 0;
@@ -36,17 +36,7 @@ static void SettingsStartValues(void)
     ImagePath[0] = ProjPath[0] = 0;
     SaveName[0] = SavePath[0] = SaveExtn[0] = 0;
     OutName[0] = OutPath[0] = OutExtn[0] = 0;
-    ShowThumbs = 1;
-    FastThumbs = 0;
-    UseFThumbs = 1;
-    ThumbProp = 1;
-    ThumbOLan = 0;
-    Thumbing = 0;
-    AAThumbs = 0;
-    ShThumbs = 15;
-    ThumbQ = 75;
-    ThumbX = ThumbY = 128;
-    memcpy(ThumbBackDrop, thumbBackDrop, sizeof ThumbBackDrop);
+    ThumbSettingsStartValues();
 }
 
 void QvFloorReset(void)

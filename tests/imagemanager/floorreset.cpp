@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "services/settings.h"
+#include "tests/imagefiles/thumbsettings.h"
 
 // The image manager's and the thumbnails' settings at the start values a fresh settings file
 // gives them (the settings key table is the shell's, which this program does not link).
@@ -11,17 +12,7 @@ static void SettingsStartValues(void)
 {
     static const uint8_t back[4] = {0, 0, 128, 255}, selection[4] = {255, 255, 0, 255};
     static const uint8_t text[4] = {255, 128, 0, 255}, paper[4] = {128, 0, 128, 255};
-    static const uint8_t thumbBackDrop[4] = {0, 0, 0, 255};
-    ShowThumbs = 1;
-    FastThumbs = 0;
-    UseFThumbs = 1;
-    ThumbProp = 1;
-    ThumbOLan = 0;
-    Thumbing = 0;
-    AAThumbs = 0;
-    ShThumbs = 15;
-    ThumbQ = 75;
-    ThumbX = ThumbY = 128;
+    ThumbSettingsStartValues();
     DThumbX = DThumbY = 128;
     CtSize = 0;
     IMnameshow = 1;
@@ -32,7 +23,6 @@ static void SettingsStartValues(void)
     memcpy(IMcSele, selection, sizeof IMcSele);
     memcpy(IMcText, text, sizeof IMcText);
     memcpy(IMcPapr, paper, sizeof IMcPapr);
-    memcpy(ThumbBackDrop, thumbBackDrop, sizeof ThumbBackDrop);
     ImagePath[0] = 0;
 }
 

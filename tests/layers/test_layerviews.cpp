@@ -18,6 +18,7 @@
 #include "layers/layerlist.h"
 #include "layers/lifecycle.h"
 #include "services/settings.h"
+#include "tests/display/rendertest.h"
 #include "tests/display/viewfake.h"
 
 namespace {
@@ -74,70 +75,6 @@ protected:
         LayeredViewTest::TearDown();
     }
 };
-
-void FillPicture(ImageRecord* image, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
-    ImageLock(image);
-    for (int32_t y = 0; y < image->Height; y++)
-        for (int32_t x = 0; x < image->Width; x++) {
-            uint8_t* p = ImagePixel(image, x, y);
-            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
-        }
-    ImageUnlock(image);
-}
-
-// A rendered bitmap, read through its header.
-struct Rendered {
-    void* Handle = nullptr;
-    const DibHeader* Header = nullptr;
-
-    explicit Rendered(void* handle) : Handle(handle)
-    {
-        if (handle) Header = (const DibHeader*)DibMemory.Lock(handle);
-    }
-    ~Rendered()
-    {
-        if (Handle) DibMemory.Free(Handle);
-    }
-    const uint8_t* Table() const { return (const uint8_t*)Header + DIB_HEADER_SIZE; }
-    // The meaningful bytes of the window row y (0 the top).
-    std::vector<uint8_t> Row(int32_t y) const
-    {
-        int32_t stride = DibRowStride(Header->Width, Header->BitCount);
-        const uint8_t* rows = Table() + 4 * Header->ClrUsed;
-        const uint8_t* p = rows + (size_t)(Header->Height - 1 - y) * stride;
-        size_t bytes = ((size_t)Header->Width * Header->BitCount + 7) / 8;
-        return std::vector<uint8_t>(p, p + bytes);
-    }
-    // Red, green, blue of pixel (x, y) of a 24-bit bitmap.
-    std::vector<int> Rgb(int32_t x, int32_t y) const
-    {
-        std::vector<uint8_t> row = Row(y);
-        return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
-    }
-};
-
-// A fake view window of that client size showing the image; its index.
-int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t state)
-{
-    FakeWindow w = {};
-    w.Outer = {0, 0, width + FAKE_FRAME_WIDTH, height + FAKE_FRAME_HEIGHT};
-    w.State = state;
-    w.Alive = 1;
-    Fake.Windows.push_back(w);
-    int32_t i = ViewTableAppend(FakeHandle((int32_t)Fake.Windows.size() - 1));
-    ViewTable[i].Image = image;
-    ViewTable[i].X0 = ViewTable[i].Y0 = 0;
-    ViewTable[i].X1 = image->Width - 1;
-    ViewTable[i].Y1 = image->Height - 1;
-    return i;
-}
-
-void* RenderView(int32_t view, int32_t mode = DEPTH_RGB24)
-{
-    int32_t h = FakeClientHeight(ViewTable[view].Window);
-    return RenderImageToDib(ViewTable[view].Image, ViewTable[view].Window, nullptr, mode, 0, h - 1, view);
-}
 
 HostWindow Show(ImageRecord* image)
 {

@@ -1,30 +1,13 @@
-// The state of the floors above the services that this test program links, back to start-up.
+// The state of the floors above the services that this test program links, back to start-up,
+// with a registry of the operations on this floor and the operations' floor.
 #include "tests/testutil.h"
 
-#include "animation/animhooks.h"
-#include "animation/animreset.h"
-#include "areas/areahooks.h"
-#include "display/displayhooks.h"
-#include "imagefiles/filehooks.h"
-#include "layers/layerhooks.h"
-#include "opframework/ophooks.h"
-#include "ops/generators/lightprofiles.h"
-#include "ops/opshooks.h"
+#include "tests/ops/floorstate.h"
 #include "tests/ops/testcatalogue.h"
 
 void QvFloorReset(void)
 {
-    // Every linked floor's way up back to its quiet defaults: a test that puts an entry of
-    // its own in a hook table leaves it to that test alone.
-    DisplayHooksReset();
-    OpHooksReset();
-    LayerHooksReset();
-    ImageFileHooksReset();
-    AreaHooksReset();
-    AnimationHooksReset();
-    OpsHooksReset();
-    AnimationReset();
-    LightingProfilesReset();
+    OpsFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, Scene3dTestEntries, nullptr};
     TestCatalogueInstall(Tables);
 }

@@ -1,0 +1,26 @@
+// The floors up to the operations back to start-up, for the test programs that link them: every
+// linked floor's way up to its quiet defaults (a test that puts an entry of its own in a hook
+// table leaves it to that test alone), the animation and the operations' profiles.
+#pragma once
+#include "animation/animhooks.h"
+#include "animation/animreset.h"
+#include "areas/areahooks.h"
+#include "display/displayhooks.h"
+#include "imagefiles/filehooks.h"
+#include "layers/layerhooks.h"
+#include "opframework/ophooks.h"
+#include "ops/generators/lightprofiles.h"
+#include "ops/opshooks.h"
+
+inline void OpsFloorsReset(void)
+{
+    DisplayHooksReset();
+    OpHooksReset();
+    LayerHooksReset();
+    ImageFileHooksReset();
+    AreaHooksReset();
+    AnimationHooksReset();
+    OpsHooksReset();
+    AnimationReset();
+    LightingProfilesReset();
+}
