@@ -36,3 +36,25 @@ std::string LogText(void)
     return FileText(LogPath);
 }
 
+void TempFileTest::TearDown()
+{
+    for (const std::string& path : Files) remove(path.c_str());
+    QvTest::TearDown();
+}
+
+std::string TempFileTest::Path(const char* suffix)
+{
+    Files.push_back(TempPath(suffix));
+    return Files.back();
+}
+
+std::string TempFileTest::FileOf(const char* suffix, const std::string& text)
+{
+    std::string path = Path(suffix);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    return path;
+}

@@ -20,3 +20,14 @@ protected:
     void SetUp() override { QvResetAll(); }
     void TearDown() override { QvResetAll(); }
 };
+
+// A test that writes temporary files: every name it hands out is removed when the test ends.
+class TempFileTest : public QvTest {
+protected:
+    void TearDown() override;
+    // A fresh temporary file name (not created).
+    std::string Path(const char* suffix);
+    // A fresh temporary file holding text.
+    std::string FileOf(const char* suffix, const std::string& text);
+    std::vector<std::string> Files;
+};

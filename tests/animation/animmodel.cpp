@@ -121,14 +121,6 @@ OpSettingsRecord* GlowRecord(int32_t radius)
     return r;
 }
 
-ImageCellRecord* ImageCell(const char* name, int32_t s, int32_t i)
-{
-    ImageCellRecord* cell = TimeLineNewImageCell(name);
-    cell->StartFrame = s;
-    cell->Increment = i;
-    return cell;
-}
-
 void SetTrack(int32_t level, int32_t kind, const char* pattern, const std::vector<TrackCell>& records)
 {
     TimeLineInit(TimeLineModel.FrameCount);

@@ -9,6 +9,7 @@
 #include "animation/imagecell.h"
 #include "animation/timeline.h"
 #include "display/palette.h"
+#include "tests/animation/imagecells.h"
 #include "tests/testutil.h"
 
 // The test operations and their parameter variables.
@@ -69,8 +70,6 @@ void InstallTestOps(void);
 
 // A new op record of Glow Test with Radius set to radius.
 OpSettingsRecord* GlowRecord(int32_t radius);
-// A new image cell named name, StartFrame s, Increment i.
-ImageCellRecord* ImageCell(const char* name, int32_t s = 1, int32_t i = 1);
 
 // Fills the track of (level, kind) from a pattern of words: "R" takes the next record of
 // records, "." empty, "=" and "==" the holds; the track is made when missing.

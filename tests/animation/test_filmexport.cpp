@@ -19,15 +19,9 @@
 #include "display/rendercolors.h"
 #include "services/settings.h"
 #include "tests/animation/animmodel.h"
+#include "tests/animation/filmframes.h"
 
 namespace {
-
-// Frame k of the film: flat (40 k + 20, 200 - 30 k, 60) with a white left column.
-const int32_t W = 24, H = 16;
-uint32_t FrameColour(int32_t k)
-{
-    return (uint32_t)(40 * k + 20) | (uint32_t)(200 - 30 * k) << 8 | 60u << 16;
-}
 
 bool Have(const char* tool)
 {
@@ -41,52 +35,23 @@ size_t CountOf(const std::string& text, const std::string& what)
     return n;
 }
 
-class FilmExportTest : public AnimModelTest {
+class FilmExportTest : public FilmFixture<AnimModelTest> {
 protected:
     std::vector<std::string> Temps;
     void SetUp() override
     {
-        AnimModelTest::SetUp();
-        InstallHostRecorder();
-        OutputPaletteReset();
-        ASSERT_EQ(OutputPaletteAlloc(), 0);
-        FilmStore = {W, H};
-        ChooseColors = RENDER_PAL_DEFAULT;
+        FilmFixture::SetUp();
         AnimFileDelay = 7, AnimFileLooping = 1, AnimFilePonging = 0, AnimFileCommonPalette = 0;
     }
     void TearDown() override
     {
         for (const std::string& t : Temps) remove(t.c_str());
-        OutputPaletteFree();
-        QuantFreeTables();
-        AnimModelTest::TearDown();
+        FilmFixture::TearDown();
     }
     std::string Temp(const char* suffix)
     {
         Temps.push_back(TempPath(suffix));
         return Temps.back();
-    }
-    // A film of count frames; the slots in empty stay empty.
-    void MakeFilm(int32_t count, std::vector<int32_t> empty = {})
-    {
-        TimeLineModel = {count, 1, count, 1};
-        ASSERT_EQ(FilmStoreAllocate(), 0);
-        for (int32_t k = 0; k < count; k++) {
-            bool skip = false;
-            for (int32_t e : empty) skip = skip || e == k;
-            if (skip) continue;
-            ImageRecord* frame = ImageCreate(W, H, "frame");
-            ASSERT_NE(frame, nullptr);
-            ImageLock(frame);
-            for (int32_t y = 0; y < H; y++)
-                for (int32_t x = 0; x < W; x++) {
-                    uint32_t c = x == 0 ? 0xFFFFFFu : FrameColour(k);
-                    uint8_t* p = ImagePixel(frame, x, y);
-                    p[0] = (uint8_t)c, p[1] = (uint8_t)(c >> 8), p[2] = (uint8_t)(c >> 16), p[3] = 255;
-                }
-            ImageUnlock(frame);
-            FilmFrames[k] = frame;
-        }
     }
     // Pillow's frames: "R,G,B" of pixel (5, 5) of each, then the animation's duration and loop.
     static std::string PillowFrames(const std::string& path)
@@ -136,7 +101,7 @@ TEST_F(FilmExportTest, FramesRunForwardThenBackWhenPonging)
 TEST_F(FilmExportTest, GifPongsFiveFramesWithTheDelayAndLoop)
 {
     if (!Have("/usr/bin/gifsicle") || !Have("/usr/bin/python3")) GTEST_SKIP() << "gifsicle or Pillow missing";
-    MakeFilm(5);
+    MakeColourFilm(5);
     AnimFilePonging = 1;
     std::string path = Temp(".gif");
     ASSERT_EQ(FilmExportGif(path.c_str()), 0);
@@ -186,7 +151,7 @@ TEST_F(FilmExportTest, GifFrameCountsAndEmptySlotsLeftOut)
         {5, 1, {4}, "7 images"},
     };
     for (const Case& c : cases) {
-        MakeFilm(c.Count, c.Empty);
+        MakeColourFilm(c.Count, c.Empty);
         AnimFilePonging = c.Ponging;
         std::string path = Temp(".gif");
         ASSERT_EQ(FilmExportGif(path.c_str()), 0) << c.Images;
@@ -206,7 +171,7 @@ TEST_F(FilmExportTest, MngPongsFiveFramesAndEndsAfterTheLast)
     } cases[] = {{5, 1, 0, 8}, {5, 1, 1, 8}, {5, 0, 1, 5}, {2, 1, 0, 2}, {1, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Count * 10 + c.Ponging);
-        MakeFilm(c.Count);
+        MakeColourFilm(c.Count);
         AnimFilePonging = c.Ponging;
         AnimFileCommonPalette = c.Common;
         std::string path = Temp(".mng");
@@ -226,7 +191,7 @@ TEST_F(FilmExportTest, MngPongsFiveFramesAndEndsAfterTheLast)
 
 TEST_F(FilmExportTest, MngFailsAtAnEmptySlotAndKeepsTheOldFile)
 {
-    MakeFilm(5, {2});
+    MakeColourFilm(5, {2});
     std::string path = Temp(".mng");
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -26,26 +26,15 @@ protected:
         ImageFileHooksReset();
         AnimTest::TearDown();
     }
-    // A film of count frames of w x h; frame t is MakeWaveFrame(t); the slot `empty` is null.
-    ImageRecord** MakeFilm(int32_t count, int32_t w, int32_t h, int32_t empty = -1)
-    {
-        ImageRecord** film = FilmAllocImageArray(count, w, h);
-        for (int32_t t = 0; t < count; t++) {
-            ImageDestroy(film[t]);
-            film[t] = t == empty ? nullptr : MakeWaveFrame(w, h, t);
-        }
-        TimeLineModel.FrameCount = count;
-        FilmStore.FrameWidth = w;
-        FilmStore.FrameHeight = h;
-        return film;
-    }
 };
 
 }  // namespace
 
+// The film-strip file and a FLIC both reach the filmstrip, which refuses when its window
+// cannot open (message 23); the film read is freed. Anything else is not a film strip.
 TEST_F(FilmStripTest, ReadIntoTheFilmstrip)
 {
-    ImageRecord** film = MakeFilm(2, 4, 4);
+    ImageRecord** film = MakeWaveFilm(2, 4, 4);
     std::string flm = Temp(".flm"), flc = Temp(".flc"), other = Temp(".bin");
     ASSERT_EQ(WriteFilmStripFile(flm.c_str(), film), 0);
     ASSERT_EQ(SaveFilmAsFlic(flc.c_str(), film), 0);

@@ -8,33 +8,12 @@
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "services/settings.h"
-#include "tests/areas/areatest.h"
+#include "tests/areas/areacell.h"
 #include "tests/coreutil.h"
 
 namespace {
 
-class AreaCellTest : public AreaTest {
-protected:
-    void SetUp() override
-    {
-        AreaTest::SetUp();
-        MakeAreaUpdateTimeLine = 0;
-        KeepSplined = 0;
-    }
-    void TearDown() override
-    {
-        MakeAreaUpdateTimeLine = 0;
-        AreaTest::TearDown();
-    }
-};
-
-AreaObject* NewObject(int32_t mode)
-{
-    AreaObject* o = (AreaObject*)MemAlloc(sizeof(AreaObject), "area");
-    o->RecordKind = 3, o->Mode = (uint16_t)mode, o->Width = o->Height = 10;
-    o->MagX = 1.5f;
-    return o;
-}
+class AreaCellTest : public AreaDialogTest {};
 
 std::string Shown(const AreaObject* o, int32_t control)
 {

@@ -1,7 +1,8 @@
-// Helpers of the rendering tests: pictures filled with one colour, rendered bitmaps read
-// through their headers, and fake views of a client size.
+// Helpers of the rendering tests: a fixture with the render's settings, pictures filled with
+// one colour, rendered bitmaps read through their headers, and fake views of a client size.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/image.h"
@@ -9,7 +10,40 @@
 #include "display/displaydepth.h"
 #include "display/render.h"
 #include "display/viewtable.h"
+#include "services/settings.h"
 #include "tests/display/viewfake.h"
+
+// The view fixture Base with the render and its dither rows cleared and the display settings
+// the golden rows were made with: their backdrop, grid and alpha colours, no grid, no
+// checkerboard, a 64 x 48 screen.
+template <class Base>
+class RenderFixture : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        RenderReset();
+        DitherRowsReset();
+        InstallHostRecorder();
+        const uint8_t back[4] = {1, 2, 3, 255}, grid[4] = {9, 8, 7, 255};
+        const uint8_t color[4] = {0, 0, 255, 255}, check[4] = {127, 127, 127, 255};
+        memcpy(BackColor, back, 4);
+        memcpy(GridColor, grid, 4);
+        memcpy(AlphaColor, color, 4);
+        memcpy(AlphaCheck, check, 4);
+        GridDisplayMode = 0;
+        CheckerAlpha = 0;
+        AlphaBack = 1;
+        ScreenWidth = 64;
+        ScreenHeight = 48;
+    }
+    void TearDown() override
+    {
+        RenderReset();
+        DitherRowsReset();
+        Base::TearDown();
+    }
+};
 
 inline void FillPicture(ImageRecord* image, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {

@@ -23,33 +23,7 @@
 
 namespace {
 
-class RenderTest : public ViewTest {
-protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        RenderReset();
-        DitherRowsReset();
-        InstallHostRecorder();
-        const uint8_t back[4] = {1, 2, 3, 255}, grid[4] = {9, 8, 7, 255};
-        const uint8_t color[4] = {0, 0, 255, 255}, check[4] = {127, 127, 127, 255};
-        memcpy(BackColor, back, 4);
-        memcpy(GridColor, grid, 4);
-        memcpy(AlphaColor, color, 4);
-        memcpy(AlphaCheck, check, 4);
-        GridDisplayMode = 0;
-        CheckerAlpha = 0;
-        AlphaBack = 1;
-        ScreenWidth = 64;
-        ScreenHeight = 48;
-    }
-    void TearDown() override
-    {
-        RenderReset();
-        DitherRowsReset();
-        ViewTest::TearDown();
-    }
-};
+class RenderTest : public RenderFixture<ViewTest> {};
 
 // An image from rows of R, G, B, A quadruples.
 ImageRecord* Picture(int32_t width, int32_t height, const std::vector<uint8_t>& rgba, const char* name = "pic")

@@ -80,21 +80,6 @@ protected:
     }
 };
 
-// An image in the image list whose pixel (x, y) is (x, y, 0, 255).
-ImageRecord* Listed(int32_t width, int32_t height, const char* name)
-{
-    ImageRecord* image = MakeViewImage(width, height, name);
-    ImageLock(image);
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++) {
-            uint8_t* p = ImagePixel(image, x, y);
-            p[0] = (uint8_t)x, p[1] = (uint8_t)y, p[2] = 0, p[3] = 255;
-        }
-    ImageUnlock(image);
-    ImageListAppend(image);
-    return image;
-}
-
 int Blue(ImageRecord* image, int32_t x, int32_t y)
 {
     ImageLock(image);
@@ -140,7 +125,7 @@ int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t sta
 
 TEST_F(UndoTest, ACapturePublishesTheSavedRectangle)
 {
-    ImageRecord* image = Listed(10, 8, "photo");
+    ImageRecord* image = MakeListedImage(10, 8, "photo");
     image->HasAlpha = 1;
     image->XResNum = 300;
     ASSERT_EQ(CaptureUndo(2, 3, 5, 4, image), 0);
@@ -181,7 +166,7 @@ TEST_F(UndoTest, CaptureRectanglesAreClampedToTheImage)
         {8, 6, 3, 2, 3, 2, 6, 5},       // corners in either order
         {50, 50, 60, 60, 9, 7, 1, 1},
     };
-    ImageRecord* image = Listed(10, 8, "clamped");
+    ImageRecord* image = MakeListedImage(10, 8, "clamped");
     for (const Case& c : cases) {
         ASSERT_EQ(CaptureUndo(c.X0, c.Y0, c.X1, c.Y1, image), 0);
         EXPECT_EQ(CurrentUndoCapture->OriginX, c.Left) << c.X0 << "," << c.Y0;
@@ -193,7 +178,7 @@ TEST_F(UndoTest, CaptureRectanglesAreClampedToTheImage)
 
 TEST_F(UndoTest, LevelsAreLabelledByOverrideThenPluginThenOperation)
 {
-    ImageRecord* image = Listed(4, 4, "labels");
+    ImageRecord* image = MakeListedImage(4, 4, "labels");
     struct Case {
         int16_t Override;
         int32_t Op;
@@ -220,7 +205,7 @@ TEST_F(UndoTest, LevelsAreLabelledByOverrideThenPluginThenOperation)
 TEST_F(UndoTest, TheOldestLevelFallsOffAFullStack)
 {
     UndoLevels = 3;
-    ImageRecord* image = Listed(4, 4, "four");
+    ImageRecord* image = MakeListedImage(4, 4, "four");
     for (uint8_t op = 1; op <= 4; op++) ASSERT_EQ(Operate(image, 0, 0, 0, 0, op * 10), 0);
     EXPECT_EQ(LevelsOf(image), 3);
     EXPECT_EQ(image->ChangeCount, 4);
@@ -235,7 +220,7 @@ TEST_F(UndoTest, TheOldestLevelFallsOffAFullStack)
 TEST_F(UndoTest, WithNoLevelsTheLastCaptureStillServesOneUndo)
 {
     UndoLevels = 0;
-    ImageRecord* image = Listed(4, 4, "none");
+    ImageRecord* image = MakeListedImage(4, 4, "none");
     ASSERT_EQ(Operate(image, 1, 1, 1, 1, 50), 0);
     ASSERT_EQ(Operate(image, 1, 1, 1, 1, 60), 0);
     EXPECT_EQ(LevelsOf(image), 1);
@@ -248,7 +233,7 @@ TEST_F(UndoTest, WithNoLevelsTheLastCaptureStillServesOneUndo)
 
 TEST_F(UndoTest, UndoThenANewOperationDropsTheRedo)
 {
-    ImageRecord* image = Listed(4, 4, "redo");
+    ImageRecord* image = MakeListedImage(4, 4, "redo");
     ASSERT_EQ(Operate(image, 0, 0, 3, 3, 77), 0);
     ASSERT_EQ(UndoToChosenLevel(0), 0);
     EXPECT_EQ(Blue(image, 2, 2), 0);
@@ -263,8 +248,8 @@ TEST_F(UndoTest, UndoThenANewOperationDropsTheRedo)
 
 TEST_F(UndoTest, ChoosingALineUndoesThatImagesLevelsDownToIt)
 {
-    ImageRecord* a = Listed(4, 4, "alpha");
-    ImageRecord* b = Listed(4, 4, "beta");
+    ImageRecord* a = MakeListedImage(4, 4, "alpha");
+    ImageRecord* b = MakeListedImage(4, 4, "beta");
     ASSERT_EQ(Operate(a, 0, 0, 0, 0, 1), 0);
     ASSERT_EQ(Operate(a, 0, 0, 0, 0, 2), 0);
     ASSERT_EQ(Operate(a, 0, 0, 0, 0, 3), 0);
@@ -301,7 +286,7 @@ TEST_F(UndoTest, ChoosingALineUndoesThatImagesLevelsDownToIt)
 
 TEST_F(UndoTest, TheChoiceListsNameImageAndLabel)
 {
-    ImageRecord* image = Listed(4, 4, "seaside.tga");
+    ImageRecord* image = MakeListedImage(4, 4, "seaside.tga");
     UndoLabelOverride = 1;
     snprintf(UndoLabelText, sizeof UndoLabelText, "Levels");
     ASSERT_EQ(Operate(image, 0, 0, 0, 0, 1), 0);
@@ -323,7 +308,7 @@ TEST_F(UndoTest, NothingToUndoSaysWhy)
 {
     EXPECT_EQ(UndoToChosenLevel(0), 1);
     EXPECT_EQ(DeUndoToChosenLevel(0), 1);
-    ImageRecord* image = Listed(4, 4, "quiet");
+    ImageRecord* image = MakeListedImage(4, 4, "quiet");
     EXPECT_EQ(UndoToChosenLevel(0), 1);
     EXPECT_EQ(DeUndoToChosenLevel(0), 1);
     EXPECT_EQ(Recorded.Texts, (std::vector<std::string>{
@@ -338,7 +323,7 @@ TEST_F(UndoTest, NothingToUndoSaysWhy)
 
 TEST_F(UndoTest, AFailedOperationIsRevertedWithoutTouchingTheChangeCount)
 {
-    ImageRecord* image = Listed(4, 4, "failed");
+    ImageRecord* image = MakeListedImage(4, 4, "failed");
     image->ChangeCount = 1;
     UndoDropRedo(image);
     ASSERT_EQ(CaptureUndo(0, 0, 3, 3, image), 0);
@@ -351,7 +336,7 @@ TEST_F(UndoTest, AFailedOperationIsRevertedWithoutTouchingTheChangeCount)
     EXPECT_EQ(LevelsOf(image), 0);        // the stopped state cannot be redone
     EXPECT_EQ(CurrentUndoCapture, nullptr);
     // Another image's capture is left alone.
-    ImageRecord* other = Listed(4, 4, "other");
+    ImageRecord* other = MakeListedImage(4, 4, "other");
     ASSERT_EQ(CaptureUndo(0, 0, 0, 0, other), 0);
     EXPECT_EQ(UndoRevertCurrentCapture(image), 0);
     EXPECT_EQ(LevelsOf(other), 1);
@@ -359,7 +344,7 @@ TEST_F(UndoTest, AFailedOperationIsRevertedWithoutTouchingTheChangeCount)
 
 TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
 {
-    ImageRecord* image = Listed(8, 6, "grown");
+    ImageRecord* image = MakeListedImage(8, 6, "grown");
     int32_t view = OpenView(image, 8, 6, VIEWWIN_MDI_CHILD);
     KeepAspect = 1;
     ASSERT_EQ(CaptureUndo(0, 0, 7, 5, image), 0);
@@ -384,7 +369,7 @@ TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
 
 TEST_F(UndoTest, ARegionLevelOfAnImageThatShrankIsClipped)
 {
-    ImageRecord* image = Listed(10, 10, "shrunk");
+    ImageRecord* image = MakeListedImage(10, 10, "shrunk");
     ASSERT_EQ(Operate(image, 6, 6, 9, 9, 200), 0);
     // The image becomes 8 x 8 without its levels being dropped.
     ImageRecord* smaller = MakeViewImage(8, 8, "smaller");
@@ -406,7 +391,7 @@ TEST_F(UndoTest, ARegionLevelOfAnImageThatShrankIsClipped)
 
 TEST_F(UndoTest, ChangingTheNumberOfLevels)
 {
-    ImageRecord* image = Listed(4, 4, "levels");
+    ImageRecord* image = MakeListedImage(4, 4, "levels");
     for (uint8_t op = 1; op <= 5; op++) ASSERT_EQ(Operate(image, 0, 0, 0, 0, op), 0);
     ASSERT_EQ(UndoSetLevels(20, 2), 0);
     EXPECT_EQ(UndoLevels, 2);
@@ -433,8 +418,8 @@ TEST_F(UndoTest, ChangingTheNumberOfLevels)
 
 TEST_F(UndoTest, LevelsAreDroppedByImage)
 {
-    ImageRecord* a = Listed(4, 4, "a");
-    ImageRecord* b = Listed(4, 4, "b");
+    ImageRecord* a = MakeListedImage(4, 4, "a");
+    ImageRecord* b = MakeListedImage(4, 4, "b");
     ASSERT_EQ(Operate(a, 0, 0, 0, 0, 1), 0);
     ASSERT_EQ(Operate(b, 0, 0, 0, 0, 2), 0);
     ASSERT_EQ(Operate(a, 0, 0, 0, 0, 3), 0);
@@ -458,7 +443,7 @@ TEST_F(UndoTest, LevelsAreDroppedByImage)
 
 TEST_F(UndoTest, ThePendingAlphaPlaneGoesIntoTheCopy)
 {
-    ImageRecord* image = Listed(3, 2, "alpha");
+    ImageRecord* image = MakeListedImage(3, 2, "alpha");
     struct Case {
         int32_t Width, Height;
         uint8_t Expected;   // the saved alpha of pixel (2, 1)
@@ -476,7 +461,7 @@ TEST_F(UndoTest, ThePendingAlphaPlaneGoesIntoTheCopy)
 
 TEST_F(UndoTest, ACaptureWithoutMemoryRefusesTheOperation)
 {
-    ImageRecord* image = Listed(4, 4, "full");
+    ImageRecord* image = MakeListedImage(4, 4, "full");
     struct Case {
         int32_t Levels;
         const char* Message;

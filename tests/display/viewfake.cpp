@@ -209,6 +209,20 @@ ImageRecord* LayerOf(ImageRecord* master, int32_t row)
     return node ? (ImageRecord*)node->Data : nullptr;
 }
 
+ImageRecord* MakeListedImage(int32_t width, int32_t height, const char* name)
+{
+    ImageRecord* image = MakeViewImage(width, height, name);
+    ImageLock(image);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = (uint8_t)x, p[1] = (uint8_t)y, p[2] = 0, p[3] = 255;
+        }
+    ImageUnlock(image);
+    ImageListAppend(image);
+    return image;
+}
+
 void ViewTest::SetUp()
 {
     QvTest::SetUp();

@@ -49,6 +49,8 @@ int32_t FakeClientHeight(HostWindow window);
 ImageRecord* MakeViewImage(int32_t width, int32_t height, const char* name);
 ImageRecord* MakeLayeredImage(const char* name, int32_t layers);
 ImageRecord* LayerOf(ImageRecord* master, int32_t row);
+// An image in the image list whose pixel (x, y) is (x, y, 0, 255).
+ImageRecord* MakeListedImage(int32_t width, int32_t height, const char* name);
 
 // A clean view state, allocated tables and the fake host, with "Unsaved Image" and "Small
 // Image 1:1 Load" on, KeepAspect off and "PosView" at its start value unless a test sets them.

@@ -13,6 +13,7 @@
 #include "display/dither.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/mng.h"
@@ -127,6 +128,19 @@ ImageRecord* MakeWaveFrame(int32_t width, int32_t height, int32_t t)
         }
     ImageUnlock(image);
     return image;
+}
+
+ImageRecord** MakeWaveFilm(int32_t count, int32_t width, int32_t height, int32_t empty)
+{
+    ImageRecord** film = FilmAllocImageArray(count, width, height);
+    for (int32_t t = 0; t < count; t++) {
+        ImageDestroy(film[t]);
+        film[t] = t == empty ? nullptr : MakeWaveFrame(width, height, t);
+    }
+    TimeLineModel.FrameCount = count;
+    FilmStore.FrameWidth = width;
+    FilmStore.FrameHeight = height;
+    return film;
 }
 
 void WithFileSizeLimit(long limit, const std::function<void()>& fn)

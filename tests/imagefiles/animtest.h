@@ -29,6 +29,9 @@ size_t RgbDifferences(const Bytes& a, int strideA, const Bytes& b, int strideB);
 
 // A varied frame: colour waves moving with the frame number t.
 ImageRecord* MakeWaveFrame(int32_t width, int32_t height, int32_t t);
+// A film of count frames of width x height, frame t MakeWaveFrame(t) and the slot empty null,
+// with the time line's frame count and the film's frame size set to it.
+ImageRecord** MakeWaveFilm(int32_t count, int32_t width, int32_t height, int32_t empty = -1);
 
 // Runs fn with every file write past limit bytes failing (as on a full disk) instead of
 // stopping the process; the limit is lifted afterwards.

@@ -16,22 +16,7 @@
 
 namespace {
 
-class FilmStripTest : public AnimTest {
-protected:
-    // A film of count frames of w x h; frame t is MakeWaveFrame(t); the slot `empty` is null.
-    ImageRecord** MakeFilm(int32_t count, int32_t w, int32_t h, int32_t empty = -1)
-    {
-        ImageRecord** film = FilmAllocImageArray(count, w, h);
-        for (int32_t t = 0; t < count; t++) {
-            ImageDestroy(film[t]);
-            film[t] = t == empty ? nullptr : MakeWaveFrame(w, h, t);
-        }
-        TimeLineModel.FrameCount = count;
-        FilmStore.FrameWidth = w;
-        FilmStore.FrameHeight = h;
-        return film;
-    }
-};
+class FilmStripTest : public AnimTest {};
 
 Bytes FilmHeader(uint32_t w, uint32_t h, uint32_t frames, const char* magic = "TFLM")
 {
@@ -75,7 +60,7 @@ TEST_F(FilmStripTest, OneFrameOfOnePixel)
 TEST_F(FilmStripTest, FilmRoundTripWholeAndFrameByFrame)
 {
     const int32_t w = 5, h = 3, count = 3;
-    ImageRecord** film = MakeFilm(count, w, h, 1);
+    ImageRecord** film = MakeWaveFilm(count, w, h, 1);
     std::string path = Temp(".flm");
     ASSERT_EQ(WriteFilmStripFile(path.c_str(), film), 0);
     Bytes file = ReadBytes(path);
@@ -197,7 +182,7 @@ TEST_F(FilmStripTest, FilmLengthCap)
 // truncated." for one frame, and message 92 for the whole film; nothing else.
 TEST_F(FilmStripTest, TruncatedAtEveryLength)
 {
-    ImageRecord** film = MakeFilm(2, 3, 2);
+    ImageRecord** film = MakeWaveFilm(2, 3, 2);
     std::string path = Temp(".flm"), cut = Temp(".flm");
     ASSERT_EQ(WriteFilmStripFile(path.c_str(), film), 0);
     FilmFreeImageArray(film, 2);
@@ -216,13 +201,11 @@ TEST_F(FilmStripTest, TruncatedAtEveryLength)
     }
 }
 
-// The film-strip file and a FLIC both reach the filmstrip, which refuses when its window
-// cannot open (message 23); the film read is freed. Anything else is not a film strip.
 // A frame of another size, no film and a full disk: 1 with the message, the old file kept.
 TEST_F(FilmStripTest, FailedWritesKeepTheOldFile)
 {
-    ImageRecord** film = MakeFilm(3, 40, 30);
-    ImageRecord** odd = MakeFilm(3, 40, 30);
+    ImageRecord** film = MakeWaveFilm(3, 40, 30);
+    ImageRecord** odd = MakeWaveFilm(3, 40, 30);
     ImageDestroy(odd[2]);
     odd[2] = MakeWaveFrame(41, 30, 2);
     std::string path = Temp(".flm");
@@ -257,7 +240,7 @@ TEST_F(FilmStripTest, SeedsForTheFuzzTarget)
 {
     std::string folder = BuildDir() + "/fuzz-corpus/fuzz_flm";
     if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
-    ImageRecord** film = MakeFilm(3, 3, 2, 1);
+    ImageRecord** film = MakeWaveFilm(3, 3, 2, 1);
     ASSERT_EQ(WriteFilmStripFile((folder + "/three.flm").c_str(), film), 0);
     FilmFreeImageArray(film, 3);
 }

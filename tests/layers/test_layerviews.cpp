@@ -3,7 +3,6 @@
 // it is shown, and the questions when a layered image's views close or the program exits.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "core/hooks.h"
@@ -17,7 +16,6 @@
 #include "layers/composite.h"
 #include "layers/layerlist.h"
 #include "layers/lifecycle.h"
-#include "services/settings.h"
 #include "tests/display/rendertest.h"
 #include "tests/display/viewfake.h"
 
@@ -48,33 +46,7 @@ protected:
     }
 };
 
-class LayeredRenderTest : public LayeredViewTest {
-protected:
-    void SetUp() override
-    {
-        LayeredViewTest::SetUp();
-        RenderReset();
-        DitherRowsReset();
-        InstallHostRecorder();
-        const uint8_t back[4] = {1, 2, 3, 255}, grid[4] = {9, 8, 7, 255};
-        const uint8_t color[4] = {0, 0, 255, 255}, check[4] = {127, 127, 127, 255};
-        memcpy(BackColor, back, 4);
-        memcpy(GridColor, grid, 4);
-        memcpy(AlphaColor, color, 4);
-        memcpy(AlphaCheck, check, 4);
-        GridDisplayMode = 0;
-        CheckerAlpha = 0;
-        AlphaBack = 1;
-        ScreenWidth = 64;
-        ScreenHeight = 48;
-    }
-    void TearDown() override
-    {
-        RenderReset();
-        DitherRowsReset();
-        LayeredViewTest::TearDown();
-    }
-};
+class LayeredRenderTest : public RenderFixture<LayeredViewTest> {};
 
 HostWindow Show(ImageRecord* image)
 {

@@ -10,11 +10,11 @@
 #include "tests/opframework/testregistry.h"
 #include "tests/testutil.h"
 
-class CaddyTest : public QvTest {
+class CaddyTest : public TempFileTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        TempFileTest::SetUp();
         InstallHostRecorder();
         CaddyReset();
         ASSERT_EQ(TestRegistryBuild(), 0);
@@ -23,29 +23,15 @@ protected:
     {
         FreeCaddyList();
         TestRegistryFree();
-        for (const std::string& path : Files) remove(path.c_str());
-        QvTest::TearDown();
+        TempFileTest::TearDown();
     }
-    std::string Path(const char* suffix)
-    {
-        Files.push_back(TempPath(suffix));
-        return Files.back();
-    }
-    std::string Fixture(const std::string& text)
-    {
-        std::string path = Path(".cdy");
-        FILE* f = fopen(path.c_str(), "wb");
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-        return path;
-    }
+    std::string Fixture(const std::string& text) { return FileOf(".cdy", text); }
     static std::vector<int32_t> Ids(void)
     {
         std::vector<int32_t> ids;
         for (int32_t k = 0; k < CaddyCount(); k++) ids.push_back((int32_t)CaddyEntryAt(k)->OpId);
         return ids;
     }
-    std::vector<std::string> Files;
 };
 
 TEST_F(CaddyTest, ListKeepsEachOperationOnce)

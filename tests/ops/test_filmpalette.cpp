@@ -15,58 +15,23 @@
 #include "opframework/opregion.h"
 #include "ops/colour/colourops.h"
 #include "services/settings.h"
+#include "tests/animation/filmframes.h"
 #include "tests/testutil.h"
 
 namespace {
 
-// Frame k of the film: flat (40 k + 20, 200 - 30 k, 60) with a white left column.
-const int32_t W = 24, H = 16;
-uint32_t FrameColour(int32_t k)
-{
-    return (uint32_t)(40 * k + 20) | (uint32_t)(200 - 30 * k) << 8 | 60u << 16;
-}
-
-class FilmExportTest : public QvTest {
+class FilmExportTest : public FilmFixture<QvTest> {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
-        InstallHostRecorder();
-        OutputPaletteReset();
-        ASSERT_EQ(OutputPaletteAlloc(), 0);
-        FilmStore = {W, H};
-        ChooseColors = RENDER_PAL_DEFAULT;
+        FilmFixture::SetUp();
         AnimationHooks.BuildPalette = BuildPaletteWith;   // as start-up installs it
     }
     void TearDown() override
     {
         AnimationHooksReset();
-        OutputPaletteFree();
         ColorUsageCubeFree();
-        QuantFreeTables();
-        QvTest::TearDown();
-    }
-    // A film of count frames; the slots in empty stay empty.
-    void MakeFilm(int32_t count, std::vector<int32_t> empty = {})
-    {
-        TimeLineModel = {count, 1, count, 1};
-        ASSERT_EQ(FilmStoreAllocate(), 0);
-        for (int32_t k = 0; k < count; k++) {
-            bool skip = false;
-            for (int32_t e : empty) skip = skip || e == k;
-            if (skip) continue;
-            ImageRecord* frame = ImageCreate(W, H, "frame");
-            ASSERT_NE(frame, nullptr);
-            ImageLock(frame);
-            for (int32_t y = 0; y < H; y++)
-                for (int32_t x = 0; x < W; x++) {
-                    uint32_t c = x == 0 ? 0xFFFFFFu : FrameColour(k);
-                    uint8_t* p = ImagePixel(frame, x, y);
-                    p[0] = (uint8_t)c, p[1] = (uint8_t)(c >> 8), p[2] = (uint8_t)(c >> 16), p[3] = 255;
-                }
-            ImageUnlock(frame);
-            FilmFrames[k] = frame;
-        }
+        FilmFixture::TearDown();
     }
 };
 
@@ -75,7 +40,7 @@ protected:
 // settings and the operation region are as they were.
 TEST_F(FilmExportTest, CommonPaletteHoldsEveryFramesColours)
 {
-    MakeFilm(5, {2});
+    MakeColourFilm(5, {2});
     RenderPalette->Count = 8;
     PaletteClear = 0, PaletteAccumulate = 0, PaletteGenerate = 0;
     OpRegion = {3, 4, 5, 6};

@@ -20,6 +20,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "tests/animation/imagecells.h"
 #include "tests/ops/runfixture.h"
 
 namespace {
@@ -41,15 +42,6 @@ int YesToAll(const char*)
 {
     OverwriteAsks++;
     return 2;
-}
-
-// A new image cell of the file: from frame 1, one frame of it a frame.
-ImageCellRecord* ImageCell(const char* name)
-{
-    ImageCellRecord* cell = TimeLineNewImageCell(name);
-    cell->StartFrame = 1;
-    cell->Increment = 1;
-    return cell;
 }
 
 // Cells load their files into new views, as the program's windows would hold them.

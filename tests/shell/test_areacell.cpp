@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "opframework/ophost.h"
 #include "services/settings.h"
-#include "tests/areas/areatest.h"
+#include "tests/areas/areacell.h"
 #include "tests/coreutil.h"
 
 namespace {
@@ -24,33 +24,22 @@ void CountRefresh(void)
     PanelRefreshes++;
 }
 
-class AreaCellTest : public AreaTest {
+class AreaCellTest : public AreaDialogTest {
 protected:
     void SetUp() override
     {
-        AreaTest::SetUp();
+        AreaDialogTest::SetUp();
         OpHostReset();
         Redraws = PanelRefreshes = 0;
         AnimHost.TimeLineRedraw = CountRedraw;
         OpHost.PanelRefresh = CountRefresh;
-        MakeAreaUpdateTimeLine = 0;
-        KeepSplined = 0;
     }
     void TearDown() override
     {
         OpHostReset();
-        MakeAreaUpdateTimeLine = 0;
-        AreaTest::TearDown();
+        AreaDialogTest::TearDown();
     }
 };
-
-AreaObject* NewObject(int32_t mode)
-{
-    AreaObject* o = (AreaObject*)MemAlloc(sizeof(AreaObject), "area");
-    o->RecordKind = 3, o->Mode = (uint16_t)mode, o->Width = o->Height = 10;
-    o->MagX = 1.5f;
-    return o;
-}
 
 TEST_F(AreaCellTest, MakeAreaReplacesTheCellOnce)
 {

@@ -66,11 +66,11 @@ static std::string Kept(int32_t index)
     return out;
 }
 
-class OpSettingsTest : public QvTest {
+class OpSettingsTest : public TempFileTest {
 protected:
     void SetUp() override
     {
-        QvTest::SetUp();
+        TempFileTest::SetUp();
         InstallHostRecorder();
         OpSettingsReset();
         ASSERT_EQ(InitGlobalTables(), 0);
@@ -98,22 +98,9 @@ protected:
         TrendsFreeAll();
         TimeLineFreeAll();
         FreeGlobalTables();
-        for (const std::string& path : Files) remove(path.c_str());
-        QvTest::TearDown();
+        TempFileTest::TearDown();
     }
-    std::string Path(const char* suffix)
-    {
-        Files.push_back(TempPath(suffix));
-        return Files.back();
-    }
-    std::string Fixture(const std::string& text)
-    {
-        std::string path = Path(".qvs");
-        FILE* f = fopen(path.c_str(), "wb");
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-        return path;
-    }
+    std::string Fixture(const std::string& text) { return FileOf(".qvs", text); }
     std::string SavedSettings(int32_t opId)
     {
         std::string path = Path(".qvs");
@@ -131,7 +118,6 @@ protected:
         return nullptr;
     }
     std::vector<std::pair<void*, std::string>> Saved;
-    std::vector<std::string> Files;
     int32_t SavedOp = 0;
 };
 
