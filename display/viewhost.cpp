@@ -43,10 +43,16 @@ static void NoScroll(HostWindow, int, int32_t, int32_t) {}
 static void NoBitmap(HostBitmap) {}
 static int NoDialog(int) { return -1; }
 
+static int NoFrameExtra(HostWindow, int32_t* width, int32_t* height)
+{
+    *width = *height = 0;
+    return 1;
+}
+
 static constexpr ViewHostCallbacks QuietViewHost = {
     NoClientArea, NoMetrics, Nothing, NoView, NoShow, NoDestroy, MdiChildState, NoClientSize,
     NoWindowRect, NoResize, NoPlace, NoTitle, NoNameItem, NoInvalidate, NoWindowCall, NoWindowCall,
-    NoScrollBar, NoScroll, NoBitmap, NoDialog, Nothing,
+    NoScrollBar, NoScroll, NoBitmap, NoDialog, Nothing, NoFrameExtra,
 };
 
 // Constant-initialised, so the Win32 side may install itself during static initialisation.

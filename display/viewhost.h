@@ -21,6 +21,8 @@ struct ViewFrameMetrics {
     int32_t Caption;        // caption height
     int32_t ScreenWidth;
     int32_t ScreenHeight;
+    int32_t ScrollWidth;    // a vertical scroll bar's width and a horizontal one's height
+    int32_t ScrollHeight;
 };
 
 // The modal questions the closing code asks; each answers through AskSaveResult or KeepLoaded.
@@ -63,6 +65,8 @@ struct ViewHostCallbacks {
     int (*RunDialog)(int dialog);
     // Refills the operation panel when the current operation uses a source or brush image.
     void (*RefreshOpPanel)(void);
+    // The window's outer size minus its client size, its scroll bars left out. 0 ok.
+    int (*FrameExtra)(HostWindow window, int32_t* width, int32_t* height);
 };
 
 extern ViewHostCallbacks ViewHost;

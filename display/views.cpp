@@ -93,13 +93,10 @@ int ViewCreate(ImageRecord* image)
 
 // ---- Showing an image ----
 
-// The new view of the image gets its title, its frame and its first zoom.
-static void ShowNewImage(HostWindow window, ImageRecord* image)
+// The new view's first size: 1:1, or 120 window pixels across when small images are not
+// shown at 1:1.
+static void SizeNewView(HostWindow window, ImageRecord* image)
 {
-    ViewUpdateTitles(image);
-    if (KeepAspect && !ViewSizeIsFixed(window)) ViewFitWindowToImage(window);
-    ViewHost.Invalidate(window, 0);
-    ViewHost.Update(window);
     if (!PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value) {
         ViewSizeByFactor(window, (double)SMALL_IMAGE_WIDTH / image->Width);
         return;
@@ -114,6 +111,18 @@ static void ShowNewImage(HostWindow window, ImageRecord* image)
         if (KeepAspect) ViewFitWindowToImage(window);
     }
     ViewSize1to1(window);
+}
+
+// The new view of the image gets its title, its frame and its first zoom, and is drawn once
+// at that size: drawn before it was sized, it rendered twice, and the second render took the
+// chronograph's place of the load it followed.
+static void ShowNewImage(HostWindow window, ImageRecord* image)
+{
+    ViewUpdateTitles(image);
+    if (KeepAspect && !ViewSizeIsFixed(window)) ViewFitWindowToImage(window);
+    SizeNewView(window, image);
+    ViewHost.Invalidate(window, 0);
+    ViewHost.Update(window);
 }
 
 int ImageAddAndView(ImageRecord* image, int16_t show)

@@ -407,18 +407,20 @@ static void ResolutionRatios(const ImageRecord* image, int32_t* xr, int32_t* yr)
     *yr = image->YResNum / NonZeroDivisor(image->YResDen);
 }
 
-// The window's outer size minus its client size: the recorded one, or this window's own
-// when none was recorded yet (the first view is sized before any view was measured).
-static void FrameExtra(HostWindow window, int32_t* fw, int32_t* fh)
+// What the window's outer size must exceed its client size by: the recorded frame, or this
+// window's own when none was recorded yet (the first view is sized before any view was
+// measured), and the scroll bars when the view shows them (only a zoomed-in view does).
+static void FrameExtra(HostWindow window, const ViewEntry* e, int32_t* fw, int32_t* fh)
 {
     *fw = ViewFrameExtraWidth;
     *fh = ViewFrameExtraHeight;
-    if (*fw > 0 && *fh > 0) return;
-    ViewPlace outer;
-    int32_t cw, ch;
-    if (ViewHost.WindowRect(window, &outer) || ViewHost.ClientSize(window, &cw, &ch)) return;
-    *fw = outer.Width - cw;
-    *fh = outer.Height - ch;
+    int32_t w, h;
+    if ((*fw <= 0 || *fh <= 0) && ViewHost.FrameExtra(window, &w, &h) == 0) *fw = w, *fh = h;
+    if (e->Zoomed != ZOOM_IN) return;
+    ViewFrameMetrics m;
+    ViewHost.FrameMetrics(&m);
+    *fw += m.ScrollWidth;
+    *fh += m.ScrollHeight;
 }
 
 // Sizes the client to the shown width and height times mul / div, or times factor when div is 0.
@@ -436,7 +438,7 @@ static int ViewSizeTo(HostWindow window, int32_t mul, int32_t div, double factor
     int32_t ch = div ? h * mul / div : FrameSize(h * factor);
     int32_t oldWidth, oldHeight, fw, fh;
     ClientOf(window, &oldWidth, &oldHeight);
-    FrameExtra(window, &fw, &fh);
+    FrameExtra(window, e, &fw, &fh);
     ViewHost.Resize(window, cw + fw, ch + fh);
     if (KeepAspect) ViewFitWindowToImage(window);
     int32_t newWidth, newHeight;

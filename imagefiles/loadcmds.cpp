@@ -18,6 +18,7 @@
 #include "imagefiles/smallfiles.h"
 #include "imagefiles/thumbcache.h"
 #include "opframework/opstate.h"
+#include "services/chrono.h"
 #include "services/log.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -51,10 +52,13 @@ static ImageRecord* LoadIntoView(const char* path)
     }
     char work[QV_MAX_PATH];
     memcpy(work, path, length + 1);
-    ImageRecord* image = LoadImageFile(work);
-    if (!image) return nullptr;
-    if (ImageAddAndView(image, 1)) {
-        ImageDestroy(image);
+    // One timing for the load and the view's first showing: the chronograph shows the load.
+    int32_t chronoStart = ChronoBegin("Load Image");
+    ImageRecord* image = LoadImageFileUntimed(work);
+    int shown = image && ImageAddAndView(image, 1) == 0;
+    ChronoEnd(chronoStart, "Load Image");
+    if (!shown) {
+        if (image) ImageDestroy(image);
         return nullptr;
     }
     ImageFileHooks.TakeLoadedSize(image->Width, image->Height);

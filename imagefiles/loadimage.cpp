@@ -365,33 +365,37 @@ static ImageRecord* Dispatch(char* path)
     return image;
 }
 
+ImageRecord* LoadImageFileUntimed(char* path)
+{
+    ImageRecord* image = ImportWithPlugins(path);
+    if (image) return image;
+    if (LoadInProgress) {
+        if (!Thumbing) ShowNumberedMessage(83, 0);
+        return nullptr;
+    }
+    LoadInProgress = 1;
+    image = Dispatch(path);
+    LoadInProgress = 0;
+    return image;
+}
+
 ImageRecord* LoadImageFile(char* path)
 {
     // Timed whether or not the chronograph is open: opening it shows the last timing.
     int32_t chronoStart = ChronoBegin("Load Image");
-    ImageRecord* image = ImportWithPlugins(path);
-    if (!image) {
-        if (LoadInProgress) {
-            if (!Thumbing) ShowNumberedMessage(83, 0);
-        } else {
-            LoadInProgress = 1;
-            image = Dispatch(path);
-            LoadInProgress = 0;
-        }
-    }
+    ImageRecord* image = LoadImageFileUntimed(path);
     ChronoEnd(chronoStart, "Load Image");
     return image;
 }
 
 int LoadImageAndView(char* path)
 {
-    ImageRecord* image = LoadImageFile(path);
-    if (!image) return 0;
-    if (ImageAddAndView(image, 1)) {
-        ImageDestroy(image);
-        return 0;
-    }
-    return 1;
+    int32_t chronoStart = ChronoBegin("Load Image");
+    ImageRecord* image = LoadImageFileUntimed(path);
+    int shown = image && ImageAddAndView(image, 1) == 0;
+    if (image && !shown) ImageDestroy(image);
+    ChronoEnd(chronoStart, "Load Image");
+    return shown;
 }
 
 // ---- Format names ----

@@ -63,7 +63,10 @@ extern int32_t LoaderMaxFilmFrames;
 
 // path: writable, QV_MAX_PATH; the path repair may rewrite it. New unlocked image or null.
 ImageRecord* LoadImageFile(char* path);
-// 1 when LoadImageFile made an image and it was entered in the image list and shown.
+// LoadImageFile without its timing: for the loads whose time takes in their view's showing.
+ImageRecord* LoadImageFileUntimed(char* path);
+// 1 when LoadImageFile made an image and it was entered in the image list and shown. The
+// timing covers the first showing too, so the chronograph shows what the user waited for.
 int LoadImageAndView(char* path);
 
 // Fills the probe from the file: 0, 1 when it cannot be opened, 2 when it holds fewer than

@@ -70,6 +70,8 @@ static void FrameMetrics(ViewFrameMetrics* out)
     out->Caption = GetSystemMetrics(SM_CYCAPTION);
     out->ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     out->ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    out->ScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    out->ScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
 }
 
 static void SavePositions(void)
@@ -135,6 +137,22 @@ static int WindowRect(HostWindow window, ViewPlace* place)
     return 0;
 }
 
+int ViewFrameExtraOf(HWND window, int32_t* width, int32_t* height)
+{
+    RECT outer, client;
+    if (!window || !GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return 1;
+    // A zoomed view shows scroll bars inside its frame; they are no part of the frame.
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    *width = outer.right - outer.left - client.right - (style & WS_VSCROLL ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    *height = outer.bottom - outer.top - client.bottom - (style & WS_HSCROLL ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    return 0;
+}
+
+static int FrameExtra(HostWindow window, int32_t* width, int32_t* height)
+{
+    return ViewFrameExtraOf(window, width, height);
+}
+
 static void Resize(HostWindow window, int32_t width, int32_t height)
 {
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -149,6 +167,13 @@ static int SetTitle(HostWindow window, const char* title)
 {
     if (!IsWindow(window)) return 1;
     SetWindowTextA(window, title);
+    // The Window menu takes a child's new title only while that child is active: a view that
+    // was not yet active kept the "View" it was made with there.
+    HWND parent = GetParent(window);
+    if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
+        SendMessageA(parent, WM_MDIREFRESHMENU, 0, 0);
+        if (FrameWindow) DrawMenuBar(FrameWindow);
+    }
     return 0;
 }
 
@@ -230,4 +255,5 @@ void ViewHostInstall(void)
     ViewHost.DeleteBitmap = DeleteBitmap;
     ViewHost.RunDialog = RunDialog;
     ViewHost.RefreshOpPanel = RefreshOpPanel;
+    ViewHost.FrameExtra = FrameExtra;
 }

@@ -14,6 +14,8 @@ struct ImageRecord;
 HWND ViewMdiClientEnsure(void);
 // A new "viewClass" MDI child made by an MDI create request; null on failure.
 HWND ViewMdiCreateChild(const char* title, DWORD style, int32_t x, int32_t y, int32_t width, int32_t height);
+// A view's outer size minus its client size, its scroll bars left out. 0 ok.
+int ViewFrameExtraOf(HWND window, int32_t* width, int32_t* height);
 // Fills ViewHost with the Win32 windows and dialogs.
 void ViewHostInstall(void);
 // Appends the view's items to an MDI view's system menu.

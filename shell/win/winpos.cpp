@@ -9,6 +9,7 @@
 #include "animation/animwindows.h"
 #include "areas/win/areawin.h"
 #include "display/views.h"
+#include "display/win/viewwin.h"
 #include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
@@ -45,17 +46,19 @@ static void MeasureFrame(WindowLayoutFacts* f)
     f->HaveFrame = Measure(FrameWindow, screen, &f->Frame);
 }
 
-// The first view, when its frame is sized to its image, and its frame's extra size.
+// The first view, when its frame is sized to its image, and its frame's extra size. The
+// extra leaves out the scroll bars a zoomed view shows: a view sized with it adds them only
+// when it shows them itself.
 static void MeasureFirstView(WindowLayoutFacts* f, POINT origin)
 {
     if (ViewCount <= 0 || !ViewTable) return;
     HWND view = (HWND)ViewTable[0].Window;
     if (!view || !IsWindow(view) || ViewSizeIsFixed(view)) return;
-    RECT client;
-    if (!Measure(view, origin, &f->View) || !GetClientRect(view, &client)) return;
+    int32_t w, h;
+    if (!Measure(view, origin, &f->View) || ViewFrameExtraOf(view, &w, &h)) return;
     f->HaveView = 1;
-    f->ViewExtraWidth = f->View.Width - client.right;
-    f->ViewExtraHeight = f->View.Height - client.bottom;
+    f->ViewExtraWidth = w;
+    f->ViewExtraHeight = h;
 }
 
 int SaveWindowPositions(void)

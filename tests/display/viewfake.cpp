@@ -164,6 +164,14 @@ static int Dialog(int dialog)
     return 1;
 }
 
+static int FrameExtra(HostWindow window, int32_t* width, int32_t* height)
+{
+    if (!FakeOf(window)) return 1;
+    *width = FAKE_FRAME_WIDTH;
+    *height = FAKE_FRAME_HEIGHT;
+    return 0;
+}
+
 static int KeyDown(int key)
 {
     return key == HOSTKEY_CTRL_ASYNC ? Fake.KeyCtrl : key == HOSTKEY_SHIFT ? Fake.KeyShift : 0;
@@ -174,7 +182,7 @@ void InstallFakeViewHost(void)
     Fake = FakeViewHost();
     ViewHost = {ClientArea, Metrics,   Nothing,    Create,     Show,       Destroy, State,
                 ClientSize, WindowRect, Resize,    Place,      Title,      NameItem, Invalidate,
-                WindowCall, WindowCall, ShowBar,   Scroll,     NoBitmap,   Dialog,  Nothing};
+                WindowCall, WindowCall, ShowBar,   Scroll,     NoBitmap,   Dialog,  Nothing, FrameExtra};
     Host.KeyDown = KeyDown;
 }
 
