@@ -119,6 +119,76 @@ inline int LabelIsCut(HDC dc, const std::string& text, const LabelRoom& room)
     return !(room.Format & DT_SINGLELINE) && need.bottom - need.top > height;
 }
 
+// The first and last columns of a bitmap that hold a dark pixel (text is drawn black on a
+// light face); right < left when none does.
+struct InkSpan {
+    int Left = 0, Right = -1;
+    int Width() const { return Right - Left + 1; }
+};
+
+inline InkSpan DarkColumns(HDC dc, int width, int height)
+{
+    InkSpan ink;
+    ink.Left = width;
+    for (int x = 0; x < width; x++)
+        for (int y = 0; y < height; y++) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (GetRValue(c) >= 100 || GetGValue(c) >= 100 || GetBValue(c) >= 100) continue;
+            if (x < ink.Left) ink.Left = x;
+            ink.Right = x;
+            break;
+        }
+    return ink;
+}
+
+// The dark columns of the static's client area as it paints itself, on a canvas as wide as
+// the static.
+inline InkSpan PaintedInk(HWND control)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    HDC screen = GetDC(control);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    SendMessageA(control, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT | PRF_ERASEBKGND);
+    InkSpan ink = DarkColumns(dc, client.right, client.bottom);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(control, screen);
+    return ink;
+}
+
+// Whether a one-line static shows less of its text than a left-aligned static of the same
+// font with room to spare shows: extents are advance widths, and a last glyph that reaches
+// past its advance (a "t" in some faces) is clipped when the text stands flush with the
+// control's edge, as right-aligned text always does, however wide the control is.
+inline int InkIsCut(const LaidOut& c)
+{
+    RECT client = c.Client;
+    if (client.right <= 0 || client.bottom <= 0) return 0;
+    const LONG spare = 200;
+    LONG style = (c.Style & ~(SS_TYPEMASK | WS_VISIBLE)) | SS_LEFT;
+    HWND roomy = CreateWindowExA(0, "Static", c.Text.c_str(), style, 0, 0, client.right + spare, client.bottom,
+                                 GetParent(c.Window), nullptr, nullptr, nullptr);
+    if (!roomy) return 0;
+    SendMessageA(roomy, WM_SETFONT, (WPARAM)SendMessageA(c.Window, WM_GETFONT, 0, 0), FALSE);
+    InkSpan whole = PaintedInk(roomy);
+    DestroyWindow(roomy);
+    InkSpan drawn = PaintedInk(c.Window);
+    return drawn.Width() < whole.Width();
+}
+
+// Whether the label, measured in the font its control draws it with, fits on one line.
+inline int FitsOneLine(HDC dc, const std::string& text, const LabelRoom& room)
+{
+    RECT need = {0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), -1, &need, (room.Format & DT_NOPREFIX) | DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
+    return need.right <= room.Area.right - room.Area.left;
+}
+
 inline std::vector<std::string> LabelFaults(const std::string& name, const std::vector<LaidOut>& controls)
 {
     std::vector<std::string> faults;
@@ -127,8 +197,12 @@ inline std::vector<std::string> LabelFaults(const std::string& name, const std::
         HDC dc = GetDC(c.Window);
         HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(c.Window, WM_GETFONT, 0, 0));
         LabelRoom room;
-        int measured = IsClass(c, "Static") ? StaticRoom(c, &room) : IsClass(c, "Button") ? ButtonRoom(c, dc, &room) : 0;
-        if (measured && LabelIsCut(dc, c.Text, room)) faults.push_back(name + ": \"" + c.Text + "\" is cut");
+        int isStatic = IsClass(c, "Static");
+        int measured = isStatic ? StaticRoom(c, &room) : IsClass(c, "Button") ? ButtonRoom(c, dc, &room) : 0;
+        int cut = measured && LabelIsCut(dc, c.Text, room);
+        // A one-line static is also judged by what it draws.
+        if (measured && !cut && isStatic && FitsOneLine(dc, c.Text, room)) cut = InkIsCut(c);
+        if (cut) faults.push_back(name + ": \"" + c.Text + "\" is cut");
         SelectObject(dc, old);
         ReleaseDC(c.Window, dc);
     }

@@ -103,7 +103,32 @@ struct CheckCase {
     int Extra;          // pixels added to (or, below 0, taken from) that width
     int Cy;
     bool Cut;
+    int Shift = 0;         // the control draws its text this many pixels right of where it belongs
 };
+
+// A static that draws its text shifted to the right, as a glyph that reaches past its
+// advance does at the edge of a right-aligned label.
+WNDPROC StaticProc;
+int TextShift;
+
+LRESULT CALLBACK ShiftedStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT && message != WM_PRINTCLIENT) return CallWindowProcA(StaticProc, window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = message == WM_PAINT ? BeginPaint(window, &ps) : (HDC)wParam;
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+    char text[100] = "";
+    GetWindowTextA(window, text, sizeof text);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(window, WM_GETFONT, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    OffsetRect(&r, TextShift, 0);
+    DrawTextA(dc, text, -1, &r, DT_RIGHT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    if (message == WM_PAINT) EndPaint(window, &ps);
+    return 0;
+}
 
 }  // namespace
 
@@ -134,6 +159,10 @@ TEST(DialogLayoutCheckTest, MeasuresEachLabelAsItsControlPaintsIt)
         {"push button", 0x0080, BS_PUSHBUTTON, 0, "Specify Image File", 0, 1, 14, true},
         {"push button, room", 0x0080, BS_PUSHBUTTON, 0, "Specify Image File", 0, 8, 14, false},
         {"multi-line push button", 0x0080, BS_PUSHBUTTON | BS_MULTILINE, 0, "Specify Image File", 0, -20, 26, false},
+        // A label is also judged by what it draws: right-aligned text stands flush with the
+        // edge, and ink that reaches past the last advance is cut however wide the static is.
+        {"right-aligned, room", 0x0082, SS_RIGHT, 0, "Diffusion", 0, 30, 10, false},
+        {"right-aligned, drawn past its edge", 0x0082, SS_RIGHT, 0, "Diffusion", 0, 30, 10, true, 12},
     };
     for (const CheckCase& c : cases) {
         FontFacts f = MeasureInDialogFont(c.Text, c.Format);
@@ -143,6 +172,10 @@ TEST(DialogLayoutCheckTest, MeasuresEachLabelAsItsControlPaintsIt)
         HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), (LPCDLGTEMPLATEA)t.data(), nullptr,
                                                  dialoglayout::PlainDialogProc, 0);
         ASSERT_NE(dialog, nullptr) << c.What;
+        if (c.Shift) {
+            TextShift = c.Shift;
+            StaticProc = (WNDPROC)SetWindowLongPtrA(GetDlgItem(dialog, 100), GWLP_WNDPROC, (LONG_PTR)ShiftedStatic);
+        }
         std::vector<std::string> faults = dialoglayout::LaidOutDialogFaults(c.What, dialog);
         DestroyWindow(dialog);
         EXPECT_EQ(!faults.empty(), c.Cut) << c.What << " (" << cx << " units) " << ::testing::PrintToString(faults);
@@ -204,3 +237,5 @@ TEST(DialogLayoutSweepTest, EveryTemplateOfEveryDeliverableShowsItsLabelsWhole)
         FreeLibrary(module);
     }
 }
+
+
