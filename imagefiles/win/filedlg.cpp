@@ -222,7 +222,8 @@ UINT_PTR CALLBACK SaveOptionsHookProc(HWND panel, UINT message, WPARAM wParam, L
         SaveCompress = CompressForSaveType(SaveType, SaveCompress);
         ShowQuality(panel);
         SaveOptionsUpdate(panel);
-        return TRUE;
+        // FALSE: the dialog keeps the keyboard in its file name, where a typed name belongs.
+        return FALSE;
     case WM_NOTIFY: SaveOptionsNotify(panel, (const OFNOTIFYA*)lParam); return 0;
     case WM_COMMAND: SaveOptionsCommand(panel, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_HSCROLL:

@@ -14,7 +14,7 @@
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 
-enum { PREVIEW_SIDE = 63, PREVIEW_INVALID_HEIGHT = 65 };
+enum { PREVIEW_SIDE = 63 };
 
 static HBITMAP PreviewBitmap;     // what the panel shows, null when nothing
 static HPALETTE PreviewPalette;   // the palette the last bitmap was realised with
@@ -78,27 +78,6 @@ void PreviewBitmapFree(void)
     PreviewBitmap = nullptr;
 }
 
-void PreviewSetImage(HWND panel, int failed, ImageRecord* image)
-{
-    PreviewBitmapFree();
-    HINSTANCE instance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
-    if (failed)
-        PreviewBitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_THUMB_BAD));
-    else
-        PreviewBitmap = CreateImageBitmap(image);
-    // A layered image takes its hidden layers with it.
-    if (image) ImageDestroy(image);
-    RECT top;
-    GetClientRect(panel, &top);
-    top.bottom = PREVIEW_INVALID_HEIGHT;
-    InvalidateRect(panel, &top, TRUE);
-}
-
-static void ShowInPanel(void* panel, int failed, ImageRecord* image)
-{
-    PreviewSetImage((HWND)panel, failed, image);
-}
-
 // The preview's square in the panel: where control 1074 stands.
 static POINT PreviewOrigin(HWND panel)
 {
@@ -109,6 +88,27 @@ static POINT PreviewOrigin(HWND panel)
         MapWindowPoints(nullptr, panel, (POINT*)&r, 2);
     }
     return POINT{r.left, r.top};
+}
+
+void PreviewSetImage(HWND panel, int failed, ImageRecord* image)
+{
+    PreviewBitmapFree();
+    HINSTANCE instance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
+    if (failed)
+        PreviewBitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_THUMB_BAD));
+    else
+        PreviewBitmap = CreateImageBitmap(image);
+    // A layered image takes its hidden layers with it.
+    if (image) ImageDestroy(image);
+    // The square wherever the panel stands: the open dialog puts its own controls above it.
+    POINT at = PreviewOrigin(panel);
+    RECT square = {at.x, at.y, at.x + PREVIEW_SIDE, at.y + PREVIEW_SIDE};
+    InvalidateRect(panel, &square, TRUE);
+}
+
+static void ShowInPanel(void* panel, int failed, ImageRecord* image)
+{
+    PreviewSetImage((HWND)panel, failed, image);
 }
 
 void PreviewPaint(HWND panel, HDC dc)
@@ -228,7 +228,8 @@ UINT_PTR CALLBACK OpenDialogPreviewHookProc(HWND panel, UINT message, WPARAM wPa
     case WM_INITDIALOG:
         ShowSwitches(panel);
         ThumbPreviewShow = ShowInPanel;
-        return TRUE;
+        // FALSE: the dialog keeps the keyboard in its file name, where typed letters belong.
+        return FALSE;
     case WM_NOTIFY: PreviewNotify(panel, (const OFNOTIFYA*)lParam); return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) PreviewCommand(panel, LOWORD(wParam));

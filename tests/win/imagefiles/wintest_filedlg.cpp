@@ -3,11 +3,13 @@
 // written file checked by identify; "Raw Image Load", "Select Video Frame" and
 // "JPEGCHROMASS" answered by messages.
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,6 +39,7 @@
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/unixtools.h"
 
 // ---- Driving a dialog ----
@@ -46,14 +49,6 @@ static std::string ItemText(HWND dialog, int id)
     char text[300] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
-}
-
-// Types into an edit and moves the focus on, as tabbing out of the field does.
-static void TypeAndLeave(HWND dialog, int id, const char* text, int next)
-{
-    SetFocus(GetDlgItem(dialog, id));
-    SetDlgItemTextA(dialog, id, text);
-    SetFocus(GetDlgItem(dialog, next));
 }
 
 static void Click(HWND dialog, int id)
@@ -152,8 +147,21 @@ static ImageRecord* TileImage(void)
 
 // ---- Save Image As ----
 
+// The class and id of the control that has the keyboard focus, and of its parent.
+static std::string FocusedControl(void)
+{
+    HWND focus = GetFocus();
+    if (!focus) return "(none)";
+    char own[32] = "", parent[32] = "";
+    GetClassNameA(focus, own, sizeof own);
+    GetClassNameA(GetParent(focus), parent, sizeof parent);
+    return std::string(own) + " " + std::to_string(GetDlgCtrlID(focus)) + " in " + parent + " " +
+           std::to_string(GetDlgCtrlID(GetParent(focus)));
+}
+
 // What the save dialog showed after the type was changed to PNG.
 struct SaveDialogSeen {
+    std::string Focus;
     std::string NameBefore, NameAfter;
     std::vector<std::string> Depths;
     int QualityOn = -1, CompressOn = -1;
@@ -170,6 +178,7 @@ static void FillSaveDialog(HWND dialog, SaveDialogSeen* seen, const char* typed,
 {
     HWND panel = FindWindowExA(dialog, nullptr, "#32770", nullptr);
     HWND name = FileNameControl(dialog);
+    seen->Focus = FocusedControl();
     char text[MAX_PATH] = "";
     GetWindowTextA(name, text, sizeof text);
     seen->NameBefore = text;
@@ -207,6 +216,8 @@ TEST_F(FileDialogTest, SaveImageAsWritesTheFileOfTheTypedNameAndPickedType)
     WhenShown("Save Image As...", [&](HWND dialog) { FillSaveDialog(dialog, &seen, "shot.jpg", 10, 0); });
     EXPECT_EQ(SaveImageAsCommand(image), 0);
     EXPECT_EQ(Driven, 1);
+    // The keyboard starts in the file name, where a typed name belongs.
+    EXPECT_EQ(seen.Focus, "Edit " + std::to_string(cmb13) + " in ComboBox " + std::to_string(cmb13));
     EXPECT_EQ(seen.NameBefore, "NEW_1.jpg");   // the image's name with the save type's extension
     EXPECT_EQ(seen.NameAfter, "shot.png");     // picking PNG puts its extension on the typed name
     EXPECT_EQ(seen.Depths, std::vector<std::string>({"24/32-bit with Alpha", "24-bit full color", "8-bit 256 colors"}));
@@ -337,6 +348,149 @@ TEST_F(FileDialogTest, PreviewPanelShowsItsSwitchesAndTheThumbnail)
     EXPECT_EQ(ThumbPreviewShow, nullptr);
     DestroyWindow(owner);
     EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ---- The Load Image dialog, driven by the mouse ----
+
+// A mouse click (or a double click) of the left button at a point of the screen, as the
+// input queue gets it from the hardware.
+static void ClickAt(POINT at, int times)
+{
+    SetCursorPos(at.x, at.y);
+    for (int i = 0; i < times; i++) {
+        INPUT press[2] = {};
+        press[0].type = press[1].type = INPUT_MOUSE;
+        press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, press, sizeof press[0]);
+    }
+}
+
+// Letters typed on the keyboard, as the input queue gets them.
+static void TypeLetters(const char* letters)
+{
+    for (const char* c = letters; *c; c++) {
+        INPUT key[2] = {};
+        key[0].type = key[1].type = INPUT_KEYBOARD;
+        key[0].ki.wVk = key[1].ki.wVk = (WORD)toupper((unsigned char)*c);
+        key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, key, sizeof key[0]);
+    }
+}
+
+// The list of the open dialog's folder.
+static HWND FileList(HWND dialog)
+{
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    return view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+}
+
+// The middle of the name of the list's entry, on the screen; false when the list lacks it.
+static bool EntryPoint(HWND dialog, const char* name, POINT* at)
+{
+    HWND list = FileList(dialog);
+    if (!list) return false;
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = name;
+    int item = (int)SendMessageA(list, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+    if (item < 0) return false;
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    if (!SendMessageA(list, LVM_GETITEMRECT, (WPARAM)item, (LPARAM)&r)) return false;
+    *at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, at);
+    return true;
+}
+
+// The colour the screen shows in the middle of the preview square.
+static COLORREF PreviewMiddle(HWND dialog)
+{
+    HWND panel = FindWindowExA(dialog, nullptr, "#32770", nullptr);
+    RECT square;
+    GetWindowRect(GetDlgItem(panel, IDC_PREVIEW_PICTURE), &square);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, square.left + 31, square.top + 31);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+struct PreviewCase {
+    const char* What;
+    int32_t Create, Fast, UseFast;   // "Create Thumbs", "Save Fast Thumbs", "Use Fast Thumbs"
+    bool FromParent;                 // the dialog opens on the folder above, and the user goes in
+    bool Cached;                     // the file's thumbnail is in the cache already
+    COLORREF Middle;                 // what the square shows in its middle
+};
+
+TEST_F(FileDialogTest, LoadImageTakesTypedNamesAndPreviewsTheClickedFile)
+{
+    const COLORREF picture = RGB(200, 40, 90), cross = RGB(220, 0, 0);
+    const PreviewCase cases[] = {
+        {"the switches as they start", 1, 0, 1, false, false, picture},
+        {"with fast thumbnails made", 1, 1, 1, false, false, picture},
+        {"after a folder change", 1, 0, 1, true, false, picture},
+        {"from the cached thumbnail", 0, 1, 1, false, true, picture},
+        // Nothing cached and none to be made: the preview gives up and shows its cross.
+        {"without Create Thumbs", 0, 0, 1, false, false, cross},
+    };
+    std::string inner = Folder + "pictures\\";
+    CreateDirectoryA(inner.c_str(), nullptr);
+    ImageRecord* image = ImageCreate(40, 30, "wtst");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int32_t y = 0; y < 30; y++)
+        for (int32_t x = 0; x < 40; x++) Plain(x, y, ImagePixel(image, x, y));
+    ImageUnlock(image);
+    ASSERT_EQ(WriteBmp(image, (inner + "plain.bmp").c_str(), 24), 0);
+    ImageDestroy(image);
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ShowThumbs = c.Create, FastThumbs = c.Fast, UseFThumbs = c.UseFast, ThumbProp = 1, ThumbOLan = 0;
+        DeleteTree(inner + "vozavevo\\");   // what an earlier case cached
+        if (c.Cached) {
+            snprintf(LastFileFolder, sizeof LastFileFolder, "%s", inner.c_str());
+            snprintf(LastFileName, sizeof LastFileName, "plain.bmp");
+            MakeThumbnail(nullptr);   // as a load with fast thumbnails leaves it
+            ASSERT_NE(GetFileAttributesA((inner + "vozavevo\\plain.bmp.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
+            FastThumbs = 0;
+        }
+        std::string start = c.FromParent ? Folder : inner;
+        snprintf(ImagePath, sizeof ImagePath, "%.*s", (int)start.size() - 1, start.c_str());
+        LoadDialogName[0] = LoadDialogExtn[0] = 0;
+        std::string focus, typed;
+        COLORREF shown = 0;
+        std::vector<DialogStep> steps;
+        steps.push_back(DialogStep("Load Image", [&](HWND d) {
+            focus = FocusedControl();
+            POINT at;
+            if (c.FromParent && EntryPoint(d, "pictures", &at))
+                ClickAt(at, 2);
+            else
+                TypeLetters("pla");
+        }, UpFor(400)));
+        steps.push_back(DialogStep("Load Image", [&](HWND d) {
+            typed = DialogText(d, cmb13);
+            POINT at;
+            if (EntryPoint(d, "plain.bmp", &at)) ClickAt(at, 1);
+        }, UpFor(400)));
+        steps.push_back(DialogStep("Load Image", [&](HWND d) {
+            shown = PreviewMiddle(d);
+            PostCommand(d, IDCANCEL);
+        }, UpFor(700)));
+        ScriptDialogs(steps);
+        EXPECT_EQ(LoadImageCommand(), 1);   // cancelled
+        ExpectScriptDone();
+        // The keyboard goes to the file name, where typed letters belong.
+        EXPECT_EQ(focus, "Edit " + std::to_string(cmb13) + " in ComboBox " + std::to_string(cmb13));
+        if (!c.FromParent) {
+            EXPECT_EQ(typed, "pla");
+        }
+        // A cached thumbnail is a JPEG: its colours come back within a few levels.
+        EXPECT_NEAR(GetRValue(shown), GetRValue(c.Middle), 4) << std::hex << shown;
+        EXPECT_NEAR(GetGValue(shown), GetGValue(c.Middle), 4) << std::hex << shown;
+        EXPECT_NEAR(GetBValue(shown), GetBValue(c.Middle), 4) << std::hex << shown;
+    }
 }
 
 // ---- Raw Image Load ----
