@@ -68,7 +68,7 @@ void TrendSetPlot(TrendRecord* t, int32_t w, int32_t h)
 {
     t->PlotLeft = 42;
     t->PlotTop = 5;
-    t->PlotRight = w - 6;
+    t->PlotRight = w - TREND_PLOT_RIGHT_MARGIN;
     t->PlotBottom = h - 49;
 }
 

@@ -14,7 +14,8 @@ enum {
     TREND_SYMMETRY = 8027, TREND_DROPPING = 8028, TREND_RISING = 8029, TREND_KILL = 8031, TREND_CLOSE = 8032,
     TREND_EXTENTS = 8034, TREND_SPLINES = 8035,
     TREND_BUTTONS = 16,
-    TREND_MIN_WIDTH = 427, TREND_MIN_HEIGHT = 128
+    TREND_MIN_WIDTH = 427, TREND_MIN_HEIGHT = 128,
+    TREND_PLOT_RIGHT_MARGIN = 6   // the plot ends this far from the client's right edge
 };
 
 extern int32_t TrendDragIndex;        // the trend whose point is dragged (table index)

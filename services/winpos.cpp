@@ -98,6 +98,42 @@ int RecordWindowPositions(const WindowLayoutFacts* f)
     return 0;
 }
 
+static int Overlap(const WindowRect32* a, const WindowRect32* b)
+{
+    return a->X < b->X + b->Width && b->X < a->X + a->Width && a->Y < b->Y + b->Height && b->Y < a->Y + a->Height;
+}
+
+static int Inside(const WindowRect32* r, const WindowRect32* area)
+{
+    return r->X >= area->X && r->Y >= area->Y && r->X + r->Width <= area->X + area->Width &&
+           r->Y + r->Height <= area->Y + area->Height;
+}
+
+WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacle, const WindowRect32* area)
+{
+    if (!Overlap(window, obstacle)) return *window;
+    const WindowRect32& w = *window;
+    const WindowRect32& o = *obstacle;
+    // Right of it, below it, left of it, above it; on a tie the first wins.
+    const WindowRect32 places[4] = {
+        {o.X + o.Width, w.Y, w.Width, w.Height},
+        {w.X, o.Y + o.Height, w.Width, w.Height},
+        {o.X - w.Width, w.Y, w.Width, w.Height},
+        {w.X, o.Y - w.Height, w.Width, w.Height},
+    };
+    WindowRect32 best = w;
+    int64_t bestDistance = -1;
+    for (const WindowRect32& p : places) {
+        if (!Inside(&p, area)) continue;
+        int64_t distance = (int64_t)(p.X > w.X ? p.X - w.X : w.X - p.X) + (p.Y > w.Y ? p.Y - w.Y : w.Y - p.Y);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = p;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void WinPosReset(void)
 {
     FramePlacementShow = 0;

@@ -20,7 +20,9 @@
 #include "services/settings.h"
 #include "areas/selection.h"
 #include "display/viewtable.h"
+#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 
 enum {
@@ -255,6 +257,18 @@ static int32_t Clamp(int32_t v, int32_t low, int32_t high)
     return v < low ? low : v > high ? high : v;
 }
 
+static const DWORD TREND_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+
+// The outer width that shows the whole button row, with the plot's right margin after it.
+static int32_t RowWidth(int16_t twoState, int32_t height)
+{
+    TrendButtonPlace places[TREND_BUTTONS];
+    int32_t n = TrendButtonLayout(twoState, height, places);
+    RECT r = {0, 0, n > 0 ? places[n - 1].Right + 1 + TREND_PLOT_RIGHT_MARGIN : 0, height};
+    AdjustWindowRectEx(&r, TREND_STYLE, FALSE, 0);
+    return r.right - r.left;
+}
+
 int TrendWindowShowWin(TrendRecord* t, int32_t opId)
 {
     if (t->Window) {
@@ -275,18 +289,21 @@ int TrendWindowShowWin(TrendRecord* t, int32_t opId)
     if (parent) GetClientRect(parent, &client);
     PosTrend[0] = Within(PosTrend[0], client.right);
     PosTrend[1] = Within(PosTrend[1], client.bottom);
+    // At least as wide as its button row: the settings' 520 cut the "OK" button in half.
+    if (PosTrend[2] < RowWidth(t->TwoState, PosTrend[3])) PosTrend[2] = RowWidth(t->TwoState, PosTrend[3]);
     PosTrend[2] = Clamp(PosTrend[2], 80, client.right > 80 ? client.right : 80);
     PosTrend[3] = Clamp(PosTrend[3], 80, client.bottom > 80 ? client.bottom : 80);
-    HWND window = CreateWindowExA(0, "trendClass", title,
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                  PosTrend[0], PosTrend[1], PosTrend[2], PosTrend[3], parent, nullptr, AppInstance,
-                                  nullptr);
+    HWND window = CreateWindowExA(0, "trendClass", title, TREND_STYLE, PosTrend[0], PosTrend[1], PosTrend[2],
+                                  PosTrend[3], parent, nullptr, AppInstance, nullptr);
     if (!window) return 1;
     t->Window = window;
     t->ButtonsMade = 0;
+    // Beside the always-on-top operation panel, whose Trend button opened it, not under it.
+    PlaceClearOfWindow(window, OpPanelWindow);
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    SetFocus(window);
     return 0;
 }
 

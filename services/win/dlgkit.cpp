@@ -7,6 +7,7 @@
 
 #include "core/colormodel.h"
 #include "services/shellmsg.h"
+#include "services/winpos.h"
 #include "services/win/dlgkit.h"
 
 int32_t DlgItemGetInt(HWND dialog, int control, BOOL* translated, int allowNegative)
@@ -151,6 +152,33 @@ int BringToTopAndUpdate(HWND window)
     BringWindowToTop(window);
     UpdateWindow(window);
     return 0;
+}
+
+static WindowRect32 ScreenRect(const RECT& r)
+{
+    WindowRect32 out = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return out;
+}
+
+int PlaceClearOfWindow(HWND window, HWND obstacle)
+{
+    if (!window || !obstacle || !IsWindow(window) || !IsWindowVisible(obstacle) || IsIconic(obstacle)) return 0;
+    HWND parent = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    RECT w, o, a;
+    if (!GetWindowRect(window, &w) || !GetWindowRect(obstacle, &o)) return 0;
+    if (parent) {
+        GetClientRect(parent, &a);
+        MapWindowPoints(parent, nullptr, (POINT*)&a, 2);
+    } else if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0)) {
+        return 0;
+    }
+    WindowRect32 was = ScreenRect(w), tool = ScreenRect(o), area = ScreenRect(a);
+    WindowRect32 placed = PlaceClearOf(&was, &tool, &area);
+    if (placed.X == was.X && placed.Y == was.Y) return 0;
+    POINT corner = {placed.X, placed.Y};
+    if (parent) ScreenToClient(parent, &corner);
+    SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 1;
 }
 
 int HelpForWindowTitle(HWND window)

@@ -18,4 +18,8 @@ void PaintColorSwatchHSL(intptr_t dialog, int control, int16_t hue, int16_t satu
 void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int BringToTopAndUpdate(HWND window);
+// Moves the window (a child within its parent's client area, a popup within the screen's work
+// area) the least that takes it clear of an always-on-top tool window it would open under.
+// 1 when it moved.
+int PlaceClearOfWindow(HWND window, HWND obstacle);
 int HelpForWindowTitle(HWND window);

@@ -3,6 +3,7 @@
 #include "services/win/msgdlg.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/host.h"
 #include "core/messages.h"
@@ -214,16 +215,103 @@ static int WinConfirmOverwrite(const char* fileName)
     return (int)DialogBoxParamA(AppInstance, "OverDlg", ModalOwner(), OverDlgProc, (LPARAM)fileName);
 }
 
+// ---- Modal windows over the always-on-top tool windows ----
+
+static HHOOK ModalHook;          // this thread's activation watch, once installed
+static HWND CaptionFitOwner;     // a box of ours is about to show over this owner
+
+static BOOL CALLBACK TakeTopmostTool(HWND window, LPARAM lParam)
+{
+    HWND* found = (HWND*)lParam;
+    if (window == found[0] || !IsWindowVisible(window) || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        return TRUE;
+    found[1] = window;
+    return FALSE;
+}
+
+// Whether a visible always-on-top window of this thread other than the given one shows.
+static int ToolWindowOnTop(HWND except)
+{
+    HWND found[2] = {except, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), TakeTopmostTool, (LPARAM)found);
+    return found[1] != nullptr;
+}
+
+// A message box sizes itself to its text and buttons only: a short text under a long
+// caption ("Script Output") cut the caption. The box grows to hold it, its contents
+// centred in the new width.
+static void FitBoxCaption(HWND box)
+{
+    char caption[256] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!caption[0] || !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text = {};
+    GetTextExtentPoint32A(dc, caption, (int)strlen(caption), &text);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    DeleteObject(font);
+    // The text with room for a small icon and three caption buttons, as a window manager's
+    // decoration puts there, inside the frame.
+    int32_t need = text.cx + 4 * metrics.iCaptionWidth + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 8;
+    RECT r;
+    GetWindowRect(box, &r);
+    int32_t grow = need - (r.right - r.left);
+    if (grow <= 0) return;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT cr;
+        GetWindowRect(c, &cr);
+        MapWindowPoints(nullptr, box, (POINT*)&cr, 2);
+        SetWindowPos(c, nullptr, cr.left + grow / 2, cr.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(box, nullptr, r.left - grow / 2, r.top, r.right - r.left + grow, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A modal window (its owner disabled while it shows) comes up over the always-on-top tool
+// windows, the operation panel among them: under the panel its buttons could not be reached.
+static void LiftModalWindow(HWND window)
+{
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) return;
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner || IsWindowEnabled(owner)) return;
+    if (CaptionFitOwner && owner == CaptionFitOwner) {
+        CaptionFitOwner = nullptr;
+        FitBoxCaption(window);
+    }
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) return;
+    if (ToolWindowOnTop(window)) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+static LRESULT CALLBACK ModalActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) LiftModalWindow((HWND)wParam);
+    return CallNextHookEx(ModalHook, code, wParam, lParam);
+}
+
+static int OurMessageBox(const char* text, const char* caption, UINT style)
+{
+    HWND owner = ModalOwner();
+    CaptionFitOwner = owner;
+    int answer = MessageBoxA(owner, text, caption, style);
+    CaptionFitOwner = nullptr;
+    return answer;
+}
+
 static int WinMessageBox(const char* text, const char* caption, int icon)
 {
     static const UINT Icons[] = {MB_ICONERROR, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONQUESTION};
     UINT style = MB_OK | (icon >= 0 && icon < 4 ? Icons[icon] : MB_ICONERROR);
-    return MessageBoxA(ModalOwner(), text, caption, style);
+    return OurMessageBox(text, caption, style);
 }
 
 static int WinAskYesNo(const char* text, const char* caption)
 {
-    return MessageBoxA(ModalOwner(), text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
+    return OurMessageBox(text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
 }
 
 static int WinBeep(void)
@@ -244,6 +332,7 @@ static int WinKeyDown(int key)
 
 void WinHostInstall(void)
 {
+    if (!ModalHook) ModalHook = SetWindowsHookExA(WH_CBT, ModalActivation, nullptr, GetCurrentThreadId());
     HostReset();
     Host.RunMessageDialog = WinRunMessageDialog;
     Host.ConfirmOverwriteDialog = WinConfirmOverwrite;

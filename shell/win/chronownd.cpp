@@ -10,6 +10,8 @@
 #include "services/settings.h"
 #include "services/winpos.h"
 #include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "services/win/dlgkit.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 
@@ -72,6 +74,9 @@ int ChronographOpen(void)
                                         PosChron[1], width, height + GetSystemMetrics(SM_CYCAPTION), MdiClientWindow,
                                         nullptr, AppInstance, nullptr);
     if (!ChronographWindow) return 1;
+    // The operation panel stays on top of everything in the frame: opened under it, the
+    // chronograph could not be seen.
+    PlaceClearOfWindow(ChronographWindow, OpPanelWindow);
     ShowWindow(ChronographWindow, ToolShowCommand);
     BringWindowToTop(ChronographWindow);
     UpdateWindow(ChronographWindow);

@@ -21,6 +21,7 @@
 #include "core/host.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
 #include "services/settings.h"
 #include "services/log.h"
 #include "services/shellstate.h"
@@ -224,6 +225,42 @@ TEST_F(TrendWindowTest, APointsTrendIsDrawnAndEditedWithTheMouseAndButtons)
     Click(w, SoftButton(w, 8031));
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(TrendCount, 0);
+}
+
+// The panel's Trend button opens the trend window beside the always-on-top panel with the
+// keyboard, and as wide as its button row: at the settings' first size ("100 100 520 120")
+// the row's last button, "OK", ran past the window's edge.
+TEST_F(TrendWindowTest, ThePanelsTrendButtonOpensItClearOfThePanelWithItsRowWhole)
+{
+    ASSERT_NE(OpPanelDialog, nullptr);
+    HWND trendButton = nullptr;
+    for (HWND c = GetWindow(OpPanelDialog, GW_CHILD); c && !trendButton; c = GetWindow(c, GW_HWNDNEXT)) {
+        char text[32] = "";
+        GetWindowTextA(c, text, sizeof text);
+        if (std::string(text) == "Trend") trendButton = c;
+    }
+    ASSERT_NE(trendButton, nullptr);
+    PosTrend[0] = PosTrend[1] = 100;
+    PosTrend[2] = 520;
+    PosTrend[3] = 120;
+    SendMessageA(trendButton, BM_CLICK, 0, 0);
+    programrun::Pump();
+    ASSERT_NE(CurrentTrend, nullptr);
+    HWND w = CurrentTrend->Window;
+    ASSERT_NE(w, nullptr);
+    RECT trend, panel, overlap;
+    GetWindowRect(w, &trend);
+    GetWindowRect(OpPanelDialog, &panel);
+    EXPECT_FALSE(IntersectRect(&overlap, &trend, &panel));
+    EXPECT_EQ(GetFocus(), w);
+    // The row from x 3: advances 26, 0, 26, 28, 30, 38 (six times), 30, 38, 38 and 42, then
+    // "OK" 40 wide: its last column is 528; the plot's margin of 6 follows it.
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_GE(client.right, 528 + 1 + 6);
+    int32_t row = SoftButtonRowOf(w, TREND_CLOSE);
+    ASSERT_GE(row, 0);
+    EXPECT_LT(SoftButtons.bx2[row], client.right);
 }
 
 TEST_F(TrendWindowTest, ACheckBoxTrendPaintsItsStates)

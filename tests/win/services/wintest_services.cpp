@@ -11,7 +11,9 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/host.h"
 #include "core/messages.h"
+#include "services/shellmsg.h"
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "services/win/appwin.h"
@@ -184,6 +186,130 @@ TEST_F(WinCoreTest, SystemInformationDialogShowsFigures)
     EXPECT_FALSE(computer.empty());
     EXPECT_EQ(megabytes.rfind("( ", 0), 0u) << megabytes;
     EXPECT_NE(megabytes.find(" Mb)"), std::string::npos) << megabytes;
+}
+
+// ---- Modal windows and an always-on-top tool window ----
+
+// What the timer found when the modal window showed, before it clicked the button.
+struct ModalSeen {
+    bool Shown = false, Topmost = false, AbovePanel = false, ButtonReached = false, HasFocus = false;
+    bool ButtonWorked = true;   // the click ended the window
+    int CaptionRoom = 0;   // the caption bar's width left over after the caption's text
+};
+static ModalSeen Seen;
+static HWND ToolPanel;          // the always-on-top window the modal ones must come up over
+static int ModalButton;         // the button the timer clicks
+
+// A real click of the left button in the middle of the window.
+static void ClickMiddleOf(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, press, sizeof press[0]);
+}
+
+// The caption bar's width less the caption's text, in the caption's font, and less the
+// frame, an icon and three caption buttons (a window manager's decoration shows all four):
+// below 0 the caption is cut.
+static int CaptionRoom(HWND window)
+{
+    char caption[256] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text = {};
+    GetTextExtentPoint32A(dc, caption, (int)strlen(caption), &text);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    DeleteObject(font);
+    RECT r;
+    GetWindowRect(window, &r);
+    return (r.right - r.left) - 2 * GetSystemMetrics(SM_CXFIXEDFRAME) - 4 * metrics.iCaptionWidth - text.cx;
+}
+
+static int ModalTicks;   // ticks since the click; a click that missed is followed by the command
+
+static void CALLBACK LookAtModal(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindThreadDialog();
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    if (Seen.Shown) {
+        if (++ModalTicks < 20) return;
+        KillTimer(nullptr, timer);
+        Seen.ButtonWorked = false;
+        PostMessageA(dialog, WM_COMMAND, ModalButton, 0);
+        return;
+    }
+    Seen.Shown = true;
+    Seen.Topmost = (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND below = GetWindow(dialog, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == ToolPanel) Seen.AbovePanel = true;
+    HWND focus = GetFocus();
+    Seen.HasFocus = focus && (focus == dialog || IsChild(dialog, focus));
+    Seen.CaptionRoom = CaptionRoom(dialog);
+    HWND button = GetDlgItem(dialog, ModalButton);
+    RECT r;
+    GetWindowRect(button, &r);
+    POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    Seen.ButtonReached = WindowFromPoint(middle) == button;
+    ModalTicks = 0;
+    ClickMiddleOf(button);
+}
+
+struct ModalCase {
+    const char* What;
+    int Button;          // clicked to end it
+    int (*Open)(void);
+    int Result;          // what the call answers to that click
+};
+
+TEST_F(WinCoreTest, ModalWindowsComeUpOverAnAlwaysOnTopToolWindowWithTheFocus)
+{
+    // A frame and, over the whole screen, an always-on-top window it owns, as the program's
+    // operation panel is (wherever a box comes up, the panel would lie over it).
+    FrameWindow = CreateWindowExA(0, "Static", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ToolPanel = CreateWindowExA(WS_EX_TOPMOST, "Static", "panel", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), FrameWindow, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(ToolPanel, nullptr);
+    const ModalCase cases[] = {
+        // SPercent's question about a very large result, answered No.
+        {"question box", IDNO, [] { return AskOption("This image will be larger than 10 Megabytes", "no image."); }, 0},
+        {"message box", IDOK, [] { return Host.MessageBox("5", "Script Output", HOSTICON_INFO); }, IDOK},
+        {"numbered message", IDOK, [] { return ShowNumberedMessage(49, 0); }, 1},
+        {"question dialog", IDC_CANCEL_BUTTON, [] { return AskNumberedSave(85, 0); }, 0},
+    };
+    for (const ModalCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Seen = ModalSeen();
+        ModalButton = c.Button;
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, LookAtModal);
+        int result = c.Open();
+        KillTimer(nullptr, timer);
+        EXPECT_TRUE(Seen.ButtonWorked);
+        if (Seen.ButtonWorked) {
+            EXPECT_EQ(result, c.Result);
+        }
+        EXPECT_TRUE(Seen.Shown);
+        EXPECT_TRUE(Seen.Topmost);
+        EXPECT_TRUE(Seen.AbovePanel);
+        EXPECT_TRUE(Seen.ButtonReached);
+        EXPECT_TRUE(Seen.HasFocus);
+        EXPECT_GE(Seen.CaptionRoom, 0);
+    }
+    DestroyWindow(ToolPanel);
+    DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
 }
 
 typedef void*(QVAPI* AllocFn)(uint32_t, const char*);

@@ -15,6 +15,7 @@
 #include "display/newimage.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
 #include "qv_res.h"
 #include "services/chrono.h"
 #include "services/settings.h"
@@ -77,6 +78,25 @@ std::string MenuText(UINT id)
 }
 
 }  // namespace
+
+// The chronograph opens where the always-on-top operation panel does not cover it: at its
+// first place ("PosChron" 40 40) it lay under the panel.
+TEST_F(DialogProgramTest, TheChronographOpensClearOfTheOperationPanel)
+{
+    ASSERT_EQ(Start(), 1);
+    ASSERT_TRUE(OpPanelDialog && IsWindowVisible(OpPanelDialog));
+    PosChron[0] = PosChron[1] = 40;
+    Key(FrameWindow, 'C', 0);
+    ASSERT_TRUE(ChronographWindow && IsWindowVisible(ChronographWindow));
+    RECT chronograph, panel, overlap;
+    GetWindowRect(ChronographWindow, &chronograph);
+    GetWindowRect(OpPanelDialog, &panel);
+    EXPECT_FALSE(IntersectRect(&overlap, &chronograph, &panel));
+    // Inside the frame's work area, where the user sees it.
+    RECT client;
+    GetWindowRect(MdiClientWindow, &client);
+    EXPECT_TRUE(IntersectRect(&overlap, &chronograph, &client) && EqualRect(&overlap, &chronograph));
+}
 
 TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnExit)
 {
