@@ -177,6 +177,14 @@ static void Text(HDC dc, int32_t x, int32_t y, const char* text)
     TextOutA(dc, x, y, text, (int)strlen(text));
 }
 
+// The client width up to the end of the footer's level box, and a margin after it.
+static int32_t FooterWidth(HDC dc)
+{
+    int32_t x = 240 + TextWidth(dc, "Frame") + 4 + 5 * DIGIT_WIDTH + 3;
+    x += 6 + TextWidth(dc, "Time") + 4 + 9 * DIGIT_WIDTH + 3;
+    return x + 6 + TextWidth(dc, "Level") + 4 + 3 * DIGIT_WIDTH + 3 + 6;
+}
+
 // The footer's boxes, from the client size; the info box on the upper line of a narrow window.
 static void PlaceFooter(HDC dc)
 {
@@ -404,6 +412,20 @@ static int32_t Within(int32_t v, int32_t limit)
     return v < 4 || v > limit - 60 ? 4 : v;
 }
 
+static const DWORD TIMELINE_STYLE =
+    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_HSCROLL | WS_VSCROLL;
+
+// The window width whose client area holds the footer beside the vertical scroll bar; the
+// footer is written in a window's default font.
+static int32_t OuterWidth(HWND parent)
+{
+    HDC dc = GetDC(parent);
+    RECT r = {0, 0, FooterWidth(dc), 100};
+    ReleaseDC(parent, dc);
+    AdjustWindowRectEx(&r, TIMELINE_STYLE, FALSE, 0);
+    return r.right - r.left + GetSystemMetrics(SM_CXVSCROLL);
+}
+
 int TimeLineOpen(void)
 {
     if (TimeLineWindow) {
@@ -414,10 +436,11 @@ int TimeLineOpen(void)
     RECT client = {0, 0, 640, 480};
     if (parent) GetClientRect(parent, &client);
     PosTime[0] = Within(PosTime[0], client.right), PosTime[1] = Within(PosTime[1], client.bottom);
-    HWND window = CreateWindowExA(0, "timeClass", "Time Line",
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                      WS_HSCROLL | WS_VSCROLL,
-                                  PosTime[0], PosTime[1], PosTime[2], PosTime[3], parent, nullptr, AppInstance, nullptr);
+    // At least as wide as the footer's counters: the settings' 400 left "Time" outside.
+    int32_t footer = OuterWidth(parent);
+    if (PosTime[2] < footer) PosTime[2] = footer < client.right || client.right <= 0 ? footer : client.right;
+    HWND window = CreateWindowExA(0, "timeClass", "Time Line", TIMELINE_STYLE, PosTime[0], PosTime[1], PosTime[2],
+                                  PosTime[3], parent, nullptr, AppInstance, nullptr);
     if (!window) {
         ShowNumberedMessage2(23, 0, "for Time Line");
         return 1;

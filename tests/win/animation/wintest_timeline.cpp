@@ -206,6 +206,37 @@ TEST_F(TimeLineWindowTest, DropsDragsCopiesAndDeletesCellsAndLevelMovesAreSaved)
     printf("capture timeline.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 
+// At the settings' first size ("40 40 400 200") the footer's counters lay past the window's
+// right edge, "Time" among them: the window opens wide enough to show them.
+TEST_F(TimeLineWindowTest, TheFootersCountersShowAtTheFirstSize)
+{
+    PosTime[0] = PosTime[1] = 40;
+    PosTime[2] = 400;
+    PosTime[3] = 200;
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+    programrun::Pump();
+    HWND w = (HWND)TimeLineWindow;
+    ASSERT_NE(w, nullptr);
+    // "Frame" at 240, its box 4 after it and 5 digits of 12 plus 3 wide; "Time" 6 after that
+    // with 9 digits; "Level" 6 after that with 3 digits: in the window's own font.
+    HDC dc = GetDC(w);
+    SIZE frame, time, level;
+    GetTextExtentPoint32A(dc, "Frame", 5, &frame);
+    GetTextExtentPoint32A(dc, "Time", 4, &time);
+    GetTextExtentPoint32A(dc, "Level", 5, &level);
+    ReleaseDC(w, dc);
+    int32_t timeBoxRight = 240 + frame.cx + 4 + 63 + 6 + time.cx + 4 + 111;
+    int32_t levelBoxRight = timeBoxRight + 6 + level.cx + 4 + 39;
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_GE(client.right, levelBoxRight) << "the time box ends at " << timeBoxRight;
+    for (int32_t id : {6403, 6404, 6405}) {
+        int32_t row = SoftButtonRowOf(w, id);
+        ASSERT_GE(row, 0) << id;
+        EXPECT_LE(SoftButtons.bx2[row], client.right) << id;
+    }
+}
+
 TEST_F(TimeLineWindowTest, TheBottomBarAnswersAndClosesTheWindow)
 {
     HWND w = Open();
