@@ -7,12 +7,19 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "qv_res.h"
+#include "services/win/appwin.h"
+#include "services/win/msgdlg.h"
+#include "shell/win/shellwin.h"
 #include "tests/win/dialoglayout.h"
 
 TEST(ShellDialogLayoutTest, LabelsFitTheirControlsAndGroups)
@@ -24,6 +31,60 @@ TEST(ShellDialogLayoutTest, LabelsFitTheirControlsAndGroups)
                              "ImgInfo", "AskSaveit", "NewImage", "NewHF", "ResBox", "EjectDlg", "RateDlg", "WinSize",
                              "DispInfo", "JPEGQuality", "MethodDlg"})
         EXPECT_EQ(DialogLayoutFaults(name), std::vector<std::string>{}) << name;
+}
+
+// ---- Dialogs as they show filled ----
+
+namespace {
+
+// The largest figures a 64-bit machine reports: 128 TiB of address space, all of it in use.
+void LargestPlatform(PlatformFacts* f)
+{
+    memset(f, 0, sizeof *f);
+    f->PlatformId = 2;
+    f->MajorVersion = 10;
+    f->TotalPhysical = f->TotalPageFile = f->TotalVirtual = 140737488355328LL;
+    snprintf(f->ComputerName, sizeof f->ComputerName, "%s", "WORKSTATION-0123456789");
+    f->ProcessorCount = 64;
+}
+
+std::vector<std::string> FilledFaults;
+
+void CALLBACK CheckSystemInformation(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA(nullptr, "System Information");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    FilledFaults = dialoglayout::LaidOutDialogFaults("MemDlg", dialog);
+    // The figures and the "Mb" texts beside them stand apart.
+    const int pairs[][2] = {{IDC_SYS_PHYS, IDC_SYS_PHYS_MB},
+                            {IDC_SYS_PAGE, IDC_SYS_PAGE_MB},
+                            {IDC_SYS_INUSE, IDC_SYS_INUSE_MB},
+                            {IDC_SYS_PROG, IDC_SYS_PROG_MB}};
+    for (const auto& p : pairs) {
+        RECT figure, megabytes, overlap;
+        GetWindowRect(GetDlgItem(dialog, p[0]), &figure);
+        GetWindowRect(GetDlgItem(dialog, p[1]), &megabytes);
+        if (IntersectRect(&overlap, &figure, &megabytes))
+            FilledFaults.push_back("figure " + std::to_string(p[0]) + " under its Mb");
+    }
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+// The figures were cut: 17 digits and more with their commas do not fit a field made for a
+// 32-bit count.
+TEST(ShellDialogLayoutTest, SystemInformationShowsTheLargestFiguresWhole)
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    ShellHostInstall();
+    Host.QueryPlatform = LargestPlatform;
+    FilledFaults = {"not shown"};
+    SetTimer(nullptr, 0, 30, CheckSystemInformation);
+    RunModalDialog(SystemInfoDlgProc, "MemDlg");
+    EXPECT_EQ(FilledFaults, std::vector<std::string>{});
+    ShellHostInstall();
 }
 
 // ---- One-control dialogs in memory ----
