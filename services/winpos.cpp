@@ -109,29 +109,51 @@ static int Inside(const WindowRect32* r, const WindowRect32* area)
            r->Y + r->Height <= area->Y + area->Height;
 }
 
-WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacle, const WindowRect32* area)
+static int64_t Distance(const WindowRect32* a, const WindowRect32* b)
 {
-    if (!Overlap(window, obstacle)) return *window;
-    const WindowRect32& w = *window;
-    const WindowRect32& o = *obstacle;
-    // Right of it, below it, left of it, above it; on a tie the first wins.
-    const WindowRect32 places[4] = {
-        {o.X + o.Width, w.Y, w.Width, w.Height},
-        {w.X, o.Y + o.Height, w.Width, w.Height},
-        {o.X - w.Width, w.Y, w.Width, w.Height},
-        {w.X, o.Y - w.Height, w.Width, w.Height},
-    };
-    WindowRect32 best = w;
+    return (int64_t)(a->X > b->X ? a->X - b->X : b->X - a->X) + (a->Y > b->Y ? a->Y - b->Y : b->Y - a->Y);
+}
+
+// The nearest of the places beside the obstacles that stays inside the area and overlaps
+// none of the first `clear` obstacles; 0 when there is none.
+static int NearestClear(const WindowRect32* w, const WindowRect32* obstacles, int32_t count, int32_t clear,
+                        const WindowRect32* area, WindowRect32* best)
+{
     int64_t bestDistance = -1;
-    for (const WindowRect32& p : places) {
-        if (!Inside(&p, area)) continue;
-        int64_t distance = (int64_t)(p.X > w.X ? p.X - w.X : w.X - p.X) + (p.Y > w.Y ? p.Y - w.Y : w.Y - p.Y);
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = p;
-            bestDistance = distance;
+    for (int32_t i = 0; i < count; i++) {
+        const WindowRect32& o = obstacles[i];
+        // Right of it, below it, left of it, above it; on a tie the first wins.
+        const WindowRect32 places[4] = {
+            {o.X + o.Width, w->Y, w->Width, w->Height},
+            {w->X, o.Y + o.Height, w->Width, w->Height},
+            {o.X - w->Width, w->Y, w->Width, w->Height},
+            {w->X, o.Y - w->Height, w->Width, w->Height},
+        };
+        for (const WindowRect32& p : places) {
+            if (!Inside(&p, area)) continue;
+            int covered = 0;
+            for (int32_t k = 0; k < clear && !covered; k++) covered = Overlap(&p, &obstacles[k]);
+            if (covered) continue;
+            int64_t distance = Distance(&p, w);
+            if (bestDistance < 0 || distance < bestDistance) {
+                *best = p;
+                bestDistance = distance;
+            }
         }
     }
-    return best;
+    return bestDistance >= 0;
+}
+
+WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacles, int32_t count,
+                          const WindowRect32* area)
+{
+    int covered = 0;
+    for (int32_t k = 0; k < count && !covered; k++) covered = Overlap(window, &obstacles[k]);
+    WindowRect32 placed = *window;
+    if (!covered || count < 1) return placed;
+    if (NearestClear(window, obstacles, count, count, area, &placed)) return placed;
+    if (Overlap(window, &obstacles[0]) && NearestClear(window, obstacles, count, 1, area, &placed)) return placed;
+    return *window;
 }
 
 void WinPosReset(void)

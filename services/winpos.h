@@ -42,10 +42,12 @@ int CorrectPosLarge(int32_t* pos);    // "PosView", "PosFilm", "PosProg", "PosTi
 int CorrectPosSmall(int32_t* pos);    // "PosTool", "PosChron", "PosOp"
 int CorrectPosFixedArea(int32_t* pos);  // "PosProfile", "PosTrend"
 
-// The window's rectangle moved along one axis, the least distance that takes it clear of the
-// obstacle while it stays inside the area (all three in one coordinate space): a window the
-// user opens under an always-on-top tool window goes beside it. The rectangle as it is when
-// it does not overlap the obstacle, or when no such place exists.
-WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacle, const WindowRect32* area);
+// The window's rectangle moved along one axis, the least distance that takes it clear of
+// every obstacle while it stays inside the area (all in one coordinate space): a window the
+// user opens under tool windows that stay over it goes beside them. When no place clears them
+// all, the nearest that clears the first (the one that matters most); the rectangle as it is
+// when it overlaps none, or when no place clears even the first.
+WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacles, int32_t count,
+                          const WindowRect32* area);
 
 void WinPosReset(void);

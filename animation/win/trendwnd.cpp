@@ -298,8 +298,9 @@ int TrendWindowShowWin(TrendRecord* t, int32_t opId)
     if (!window) return 1;
     t->Window = window;
     t->ButtonsMade = 0;
-    // Beside the always-on-top operation panel, whose Trend button opened it, not under it.
-    PlaceClearOfWindow(window, OpPanelWindow);
+    // Beside the always-on-top operation panel, whose Trend button opened it, and the frame's
+    // other tool windows, not under them.
+    PlaceClearOfToolWindows(window, OpPanelWindow);
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);

@@ -7,6 +7,7 @@
 
 #include "core/colormodel.h"
 #include "services/shellmsg.h"
+#include "services/win/appwin.h"
 #include "services/winpos.h"
 #include "services/win/dlgkit.h"
 
@@ -160,20 +161,54 @@ static WindowRect32 ScreenRect(const RECT& r)
     return out;
 }
 
-int PlaceClearOfWindow(HWND window, HWND obstacle)
+enum { TOOL_WINDOWS_MAX = 16 };
+
+struct ToolWindows {
+    HWND Skip;                                 // the window being placed, and the first tool
+    HWND First;
+    WindowRect32 Rects[TOOL_WINDOWS_MAX];
+    int32_t Count;
+};
+
+static int OwnedByTheFrame(HWND window)
 {
-    if (!window || !obstacle || !IsWindow(window) || !IsWindowVisible(obstacle) || IsIconic(obstacle)) return 0;
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == FrameWindow) return 1;
+    return 0;
+}
+
+static BOOL CALLBACK TakeToolWindow(HWND window, LPARAM lParam)
+{
+    ToolWindows* tools = (ToolWindows*)lParam;
+    RECT r;
+    if (tools->Count >= TOOL_WINDOWS_MAX) return FALSE;
+    if (window == tools->Skip || window == tools->First || !IsWindowVisible(window) || IsIconic(window) ||
+        !OwnedByTheFrame(window) || !GetWindowRect(window, &r))
+        return TRUE;
+    tools->Rects[tools->Count++] = ScreenRect(r);
+    return TRUE;
+}
+
+int PlaceClearOfToolWindows(HWND window, HWND first)
+{
+    if (!window || !IsWindow(window)) return 0;
+    ToolWindows tools = {window, first, {}, 0};
+    RECT r;
+    // The first counts most: it comes first in the list.
+    if (first && IsWindowVisible(first) && !IsIconic(first) && GetWindowRect(first, &r))
+        tools.Rects[tools.Count++] = ScreenRect(r);
+    EnumThreadWindows(GetCurrentThreadId(), TakeToolWindow, (LPARAM)&tools);
     HWND parent = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
-    RECT w, o, a;
-    if (!GetWindowRect(window, &w) || !GetWindowRect(obstacle, &o)) return 0;
+    RECT w, a;
+    if (!tools.Count || !GetWindowRect(window, &w)) return 0;
     if (parent) {
         GetClientRect(parent, &a);
         MapWindowPoints(parent, nullptr, (POINT*)&a, 2);
     } else if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0)) {
         return 0;
     }
-    WindowRect32 was = ScreenRect(w), tool = ScreenRect(o), area = ScreenRect(a);
-    WindowRect32 placed = PlaceClearOf(&was, &tool, &area);
+    WindowRect32 was = ScreenRect(w), area = ScreenRect(a);
+    WindowRect32 placed = PlaceClearOf(&was, tools.Rects, tools.Count, &area);
     if (placed.X == was.X && placed.Y == was.Y) return 0;
     POINT corner = {placed.X, placed.Y};
     if (parent) ScreenToClient(parent, &corner);

@@ -19,7 +19,8 @@ void DrawBevelSunkenFramed(HDC dc, int32_t left, int32_t top, int32_t right, int
 void DrawBevelSunken(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int BringToTopAndUpdate(HWND window);
 // Moves the window (a child within its parent's client area, a popup within the screen's work
-// area) the least that takes it clear of an always-on-top tool window it would open under.
-// 1 when it moved.
-int PlaceClearOfWindow(HWND window, HWND obstacle);
+// area) the least that takes it clear of the tool windows it would open under: first (the
+// always-on-top operation panel, which counts most) and every other window the frame owns
+// that shows. 1 when it moved.
+int PlaceClearOfToolWindows(HWND window, HWND first);
 int HelpForWindowTitle(HWND window);

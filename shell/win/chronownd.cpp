@@ -74,9 +74,9 @@ int ChronographOpen(void)
                                         PosChron[1], width, height + GetSystemMetrics(SM_CYCAPTION), MdiClientWindow,
                                         nullptr, AppInstance, nullptr);
     if (!ChronographWindow) return 1;
-    // The operation panel stays on top of everything in the frame: opened under it, the
-    // chronograph could not be seen.
-    PlaceClearOfWindow(ChronographWindow, OpPanelWindow);
+    // The operation panel and the frame's other tool windows stay over everything in the
+    // frame: opened under them, the chronograph could not be seen.
+    PlaceClearOfToolWindows(ChronographWindow, OpPanelWindow);
     ShowWindow(ChronographWindow, ToolShowCommand);
     BringWindowToTop(ChronographWindow);
     UpdateWindow(ChronographWindow);

@@ -3,13 +3,17 @@
 # an image: once the view has opened, after a click on the view and after a click on the frame's
 # empty area, the operation panel must still show above the frame, judged by the X stacking
 # order and by the screen's pixels in the panel's rectangle (neither the frame's grey work area
-# nor the view's magenta image may show there).
-# usage: stacking_check.sh <Qv.exe>
+# nor the view's magenta image may show there). Then the windows a user opens while the panel
+# shows: the chronograph (key c) and a trend window (the panel's Trend button) open clear of
+# the panel, Choose Undo Level (key u) and SPercent's question about a result over 10 MB come
+# up stacked over it with the keyboard, and their Cancel and No buttons answer a click.
+# usage: stacking_check.sh <Qv.exe> <winprobe.exe>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-[ $# -eq 1 ] || { echo "usage: $0 <Qv.exe>" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 <Qv.exe> <winprobe.exe>" >&2; exit 2; }
 exe=$(realpath "$1")
+probe_exe=$(realpath "$2")
 . "$root/tools/env.sh"
 . "$root/tools/xdisplay.sh"
 
@@ -35,19 +39,25 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A fresh start: default settings (operation Dome, its panel open) but no tip of the day and no
-# splash window over the view.
-printf '[LumQv]\r\nUserPrefs018=0\r\nOpenSplash=0\r\n' >"$prefix/drive_c/windows/LUMQV.ini"
-convert -size 240x160 xc:'#FF00FF' "$work/magenta.png"
-qv_windows_args "$work/magenta.png"
-(cd "$(dirname "$exe")" && exec "$QV_WINE" "$(basename "$exe")" "${QV_ARGS[@]}" </dev/null >"$work/run.log" 2>&1) &
+# What the probe says of the program's windows (see winprobe.cpp); empty when it finds nothing.
+probe() {
+  "$QV_WINE" "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r' || true
+}
+
+# Polls the probe until it answers, for up to 15 seconds.
+probe_wait() {
+  local answer
+  for _ in $(seq 60); do
+    answer=$(probe "$@")
+    [ -n "$answer" ] && { echo "$answer"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
 
 find_window() {  # title
   timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
 }
-frame=$(find_window 'Lumivexor:Q/v') || true
-panel=$(find_window 'Dome') || true
-[ -n "$frame" ] && [ -n "$panel" ] || { echo "FAIL: the frame or the Dome panel did not show"; cat "$work/run.log"; exit 1; }
 
 shot() {  # name
   import -display "$display" -window root "$work/$1.png"
@@ -58,15 +68,37 @@ magenta_box() {  # screenshot
   convert "$1" -fill black +opaque '#FF00FF' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'
 }
 
-for _ in $(seq 60); do
-  shot start
-  box=$(magenta_box "$work/start.png")
-  [ -n "$box" ] && [ "${box%% *}" -gt 1 ] && break
+# Starts the program on a fresh settings file (no tip of the day, no splash window over the
+# view, and the lines given) with a magenta picture of the size given; sets frame, panel and
+# box once its view shows, and waits for the panel titled as given.
+start_program() {  # panel-title picture-size [settings lines...]
+  local title=$1 size=$2
+  shift 2
+  "$QV_WINESERVER" -k >/dev/null 2>&1 || true
+  "$QV_WINESERVER" -w >/dev/null 2>&1 || true
+  qv_ensure_wineserver
+  {
+    printf '[LumQv]\r\nUserPrefs018=0\r\nOpenSplash=0\r\n'
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } >"$prefix/drive_c/windows/LUMQV.ini"
+  convert -size "$size" xc:'#FF00FF' "$work/magenta.png"
+  qv_windows_args "$work/magenta.png"
+  (cd "$(dirname "$exe")" && exec "$QV_WINE" "$(basename "$exe")" "${QV_ARGS[@]}" </dev/null >>"$work/run.log" 2>&1) &
+  frame=$(find_window 'Lumivexor:Q/v') || true
+  panel=$(find_window "$title") || true
+  [ -n "$frame" ] && [ -n "$panel" ] || { echo "FAIL: the frame or the $title panel did not show"; cat "$work/run.log"; exit 1; }
   box=""
-  sleep 0.5
-done
-[ -n "$box" ] || { echo "FAIL: the view of the image did not show"; exit 1; }
-sleep 2
+  for _ in $(seq 60); do
+    shot start
+    box=$(magenta_box "$work/start.png")
+    [ -n "$box" ] && [ "${box%% *}" -gt 1 ] && break
+    box=""
+    sleep 0.5
+  done
+  [ -n "$box" ] || { echo "FAIL: the view of the image did not show"; exit 1; }
+  sleep 2
+}
 
 # The window's own top-level ancestor (its window manager frame, if any) among the children of
 # the root, and that child's line in xwininfo's list, which names the topmost first.
@@ -106,6 +138,57 @@ check() {  # moment
   done
 }
 
+# Whether two rectangles "x y width height" share any pixel.
+overlapping() {  # rect rect
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] && [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
+
+click_middle() {  # rect
+  local x y w h
+  read -r x y w h <<<"$1"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# A child window of the frame opened by the user: it shows, beside the panel rather than under it.
+check_clear() {  # moment title
+  local rect panel_rect
+  rect=$(probe_wait rect "$2") || { fail "$1: no window titled $2"; return; }
+  panel_rect=$(probe rect "$panel_title")
+  shot "$1"
+  ! overlapping "$rect" "$panel_rect" || fail "$1: $2 ($rect) opened under the panel ($panel_rect)"
+}
+
+# A modal window opened by the user: stacked over the panel, with the keyboard; its button
+# answers a click.
+check_over() {  # moment title button
+  local window
+  window=$(find_window "$2") || { fail "$1: no window titled $2"; return; }
+  sleep 1
+  shot "$1"
+  local w p
+  w=$(stacking_line "$window")
+  p=$(stacking_line "$panel")
+  [ -n "$w" ] && [ -n "$p" ] && [ "$w" -lt "$p" ] || fail "$1: $2 is stacked below the panel (lines $w, $p)"
+  [ "$(probe focus)" = "$2" ] || fail "$1: the keyboard is with '$(probe focus)', not $2"
+  local button
+  button=$(probe control "$2" "$3") || true
+  [ -n "$button" ] || { fail "$1: $2 has no $3 button"; return; }
+  click_middle "$button"
+  for _ in $(seq 20); do
+    [ -z "$(probe rect "$2")" ] && return 0
+    sleep 0.25
+  done
+  fail "$1: a click on $3 did not close $2"
+  probe control "$2" "$3" >/dev/null && xdotool key Escape
+}
+
+# ---- The panel over the frame ----
+
+panel_title=Dome
+start_program "$panel_title" 240x160
 check "views_opened"
 
 read -r bw bh bx by <<<"$box"
@@ -126,8 +209,46 @@ xdotool mousemove "$ex" "$ey" click 1
 sleep 2
 check "frame_clicked"
 
+# ---- Windows the user opens ----
+
+# A click on the view runs Dome once more (the first click did too): there are levels to undo.
+xdotool mousemove "$vx" "$vy" click 1
+sleep 2
+xdotool key c
+check_clear "chronograph_opened" "Chronograph"
+xdotool mousemove "$vx" "$vy" click 1
+sleep 2
+xdotool key u
+check_over "undo_level_opened" "Choose Undo Level" "Cancel"
+trend_button=$(probe control "$panel_title" "Trend") || true
+if [ -n "$trend_button" ]; then
+  click_middle "$trend_button"
+  check_clear "trend_opened" "Trend - *"
+  focus=$(probe focus)
+  [ "${focus#Trend - }" != "$focus" ] || fail "trend_opened: the keyboard is with '$focus', not the trend window"
+else
+  fail "the $panel_title panel has no Trend button"
+fi
+
+# SPercent at 900% of a 640 x 480 picture asks first (12 MB): the whole picture is the area.
+panel_title=SPercent
+start_program "$panel_title" 640x480 "Operation=3242" "AreaMode=9761"
+percent=$(probe control "$panel_title" "#10102") || true
+if [ -n "$percent" ]; then
+  click_middle "$percent"
+  xdotool key End shift+Home
+  xdotool type 900
+  xdotool key Tab
+  sleep 1
+  read -r bw bh bx by <<<"$box"
+  xdotool mousemove $((bx + bw - 12)) $((by + bh - 12)) click 1
+  check_over "question_opened" "Option" "No"
+else
+  fail "the $panel_title panel has no X percent box"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
   exit 1
 fi
-echo "stacking: the panel stayed above the frame"
+echo "stacking: the panel stayed above the frame; the windows opened over it or beside it"
