@@ -27,7 +27,9 @@
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
+#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 
 int16_t TimeLineShown;
@@ -448,6 +450,8 @@ int TimeLineOpen(void)
     TimeLineWindow = window;
     ButtonsMade = 0;
     InfoShown = (TrackCell)-1;
+    // Beside the always-on-top operation panel and the frame's other tool windows, not under them.
+    PlaceClearOfToolWindows(window, OpPanelWindow);
     ShowWindow(window, ToolShowCommand ? ToolShowCommand : SW_SHOWNORMAL);
     SetScrollBars();
     BringWindowToTop(window);

@@ -218,7 +218,7 @@ static int WinConfirmOverwrite(const char* fileName)
 // ---- Modal windows over the always-on-top tool windows ----
 
 static HHOOK ModalHook;          // this thread's activation watch, once installed
-static HWND CaptionFitOwner;     // a box of ours is about to show over this owner
+static HWND CaptionFitOwner;     // a box of ours is being laid out over this owner
 
 static BOOL CALLBACK TakeTopmostTool(HWND window, LPARAM lParam)
 {
@@ -256,8 +256,9 @@ static void FitBoxCaption(HWND box)
     ReleaseDC(box, dc);
     DeleteObject(font);
     // The text with room for a small icon and three caption buttons, as a window manager's
-    // decoration puts there, inside the frame.
-    int32_t need = text.cx + 4 * metrics.iCaptionWidth + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 8;
+    // decoration puts there, inside the frame. The decoration writes in a face of its own,
+    // often wider: the text gets half as much again, and a button's width more.
+    int32_t need = text.cx * 3 / 2 + 5 * metrics.iCaptionWidth + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 8;
     RECT r;
     GetWindowRect(box, &r);
     int32_t grow = need - (r.right - r.left);
@@ -279,10 +280,6 @@ static void LiftModalWindow(HWND window)
     if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) return;
     HWND owner = GetWindow(window, GW_OWNER);
     if (!owner || IsWindowEnabled(owner)) return;
-    if (CaptionFitOwner && owner == CaptionFitOwner) {
-        CaptionFitOwner = nullptr;
-        FitBoxCaption(window);
-    }
     if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) return;
     if (ToolWindowOnTop(window)) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -293,11 +290,28 @@ static LRESULT CALLBACK ModalActivation(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(ModalHook, code, wParam, lParam);
 }
 
+static HHOOK BoxLayoutHook;   // set while a box of ours is laid out
+
+// The box has laid itself out once its initialisation returned, and shows after it.
+static LRESULT CALLBACK BoxLaidOut(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lParam;
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && CaptionFitOwner &&
+        GetWindow(call->hwnd, GW_OWNER) == CaptionFitOwner) {
+        CaptionFitOwner = nullptr;
+        FitBoxCaption(call->hwnd);
+    }
+    return CallNextHookEx(BoxLayoutHook, code, wParam, lParam);
+}
+
 static int OurMessageBox(const char* text, const char* caption, UINT style)
 {
     HWND owner = ModalOwner();
     CaptionFitOwner = owner;
+    BoxLayoutHook = SetWindowsHookExA(WH_CALLWNDPROCRET, BoxLaidOut, nullptr, GetCurrentThreadId());
     int answer = MessageBoxA(owner, text, caption, style);
+    if (BoxLayoutHook) UnhookWindowsHookEx(BoxLayoutHook);
+    BoxLayoutHook = nullptr;
     CaptionFitOwner = nullptr;
     return answer;
 }

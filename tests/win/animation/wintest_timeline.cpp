@@ -26,6 +26,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
+#include "opframework/win/oppanel.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -207,7 +208,8 @@ TEST_F(TimeLineWindowTest, DropsDragsCopiesAndDeletesCellsAndLevelMovesAreSaved)
 }
 
 // At the settings' first size ("40 40 400 200") the footer's counters lay past the window's
-// right edge, "Time" among them: the window opens wide enough to show them.
+// right edge, "Time" among them: the window opens wide enough to show them, and beside the
+// always-on-top operation panel rather than under it.
 TEST_F(TimeLineWindowTest, TheFootersCountersShowAtTheFirstSize)
 {
     PosTime[0] = PosTime[1] = 40;
@@ -235,6 +237,11 @@ TEST_F(TimeLineWindowTest, TheFootersCountersShowAtTheFirstSize)
         ASSERT_GE(row, 0) << id;
         EXPECT_LE(SoftButtons.bx2[row], client.right) << id;
     }
+    ASSERT_NE(OpPanelDialog, nullptr);
+    RECT window, panel, overlap;
+    GetWindowRect(w, &window);
+    GetWindowRect(OpPanelDialog, &panel);
+    EXPECT_FALSE(IntersectRect(&overlap, &window, &panel));
 }
 
 TEST_F(TimeLineWindowTest, TheBottomBarAnswersAndClosesTheWindow)
