@@ -202,7 +202,7 @@ TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     SendMessageA(OpPanelDialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)bar);
     EXPECT_EQ(BlurRadius, 0);
 
-    // The value takes effect when the focus leaves the box, clamped; the box keeps the text.
+    // The value takes effect when the focus leaves the box, clamped; the box shows the value kept.
     HWND edit = GetDlgItem(OpPanelDialog, 6033);
     SetFocus(edit);
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_SETFOCUS), (LPARAM)edit);
@@ -213,7 +213,7 @@ TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     SetFocus(trend);
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_KILLFOCUS), (LPARAM)edit);
     EXPECT_EQ(BlurRadius, 200);
-    EXPECT_EQ(Text(OpPanelDialog, 6033), "300");
+    EXPECT_EQ(Text(OpPanelDialog, 6033), "200");
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);   // the upper end is the maximum
 }
 
