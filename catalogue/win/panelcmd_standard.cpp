@@ -234,6 +234,7 @@ static const PanelCommandRow Rows[] = {
     PcRadioAlways(3726, 1059, 3730, 0),
     PcRadioAlways(3726, 1060, 3730, 1),
     PcRadioAlways(3726, 1061, 3730, 2),
+    PcUnsigned(3726, 10102, &SampledAlphaLevel, 0, 255),
     // Make Alpha
     PcCheck(3192, 6011, 14610),
     PcCheck(3192, 6021, 14620),

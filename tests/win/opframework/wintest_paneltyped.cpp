@@ -137,6 +137,7 @@ TEST_F(PanelTypedTest, TypedBeyondTheRangeTheBoxShowsTheValueKept)
         {3215, 10102, 0, "-3", "0", &RayTraceRecursion, 0},
         {3192, 10103, 0, "300", "255", &MakeAlphaLevel, 0},                  // alpha levels 0..255
         {3192, 10103, 0, "-4", "0", &MakeAlphaLevel, 0},
+        {3726, 10102, 0, "999", "255", &SampledAlphaLevel, 0},
         {3189, 6032, 0, "2000", "1024", nullptr, 0},                         // Remap's palette size
         {3189, 6032, 0, "0", "1", nullptr, 0},
         {3229, 10102, 1094, "300", "255", &TruncateN, 255},                 // Truncate's N 2..255
