@@ -155,18 +155,19 @@ static void RayTraceRecursionEdit(HWND dialog, int32_t control, int32_t code)
     if (code == EN_KILLFOCUS) PanelShowKept(dialog, control, RayTraceRecursion, 1);
 }
 
+// A folder or a file name is taken whole: "My Scenes" is one folder, not "My".
 static void RayTracePathEdit(HWND dialog, int32_t control, int32_t)
 {
     char text[256];
     PanelEditText(dialog, control, text, sizeof text);
-    PanelScanWord(text, RayTracePath, SETTINGS_OP_TEXT);
+    snprintf(RayTracePath, SETTINGS_OP_TEXT, "%s", text);
 }
 
 static void RayTraceFileEdit(HWND dialog, int32_t control, int32_t)
 {
     char text[256];
     PanelEditText(dialog, control, text, sizeof text);
-    PanelScanWord(text, RayTraceFile, SETTINGS_OP_TEXT);
+    snprintf(RayTraceFile, SETTINGS_OP_TEXT, "%s", text);
 }
 
 static const char SceneFilter[] = "*.L3D\0*.l3d\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
