@@ -2,7 +2,8 @@
 // panel opens with the controls its slider rows name and fills; choosing Blur on the op bar
 // opens its template; arrows clamp; a typed value commits when the focus leaves; the panel
 // remembers where it was moved; its close box clears the menu check; a minimised panel paints;
-// the op bar's arrows stop at the ends and a group tab scrolls to its first operation.
+// the op bar's arrows stop at the ends and a group tab scrolls to its first operation; the
+// menu's "Show Operation Controls" tick follows whether a panel is shown.
 // Captures of the frame and of a few panels are written for a look (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
@@ -30,6 +31,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialoglayout.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -241,6 +243,63 @@ TEST_F(OpPanelTest, PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
     OpenOpPanel(CurrentOpId, 3182);
     EXPECT_EQ(CurrentOpId, 3182);
     EXPECT_EQ(OpPanelDialog, nullptr);
+}
+
+// "Show Operation Controls" is ticked while a panel is shown, whatever took the panel away:
+// a Save Op. Settings that closed it first, Auto-Close before a dialog, the menu item itself.
+// One click on the item shows the panel again, and so does choosing an operation from its
+// menu, the current one included.
+TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
+{
+    const int32_t keptAutoClose = PreferenceTable[PREF_AUTO_CLOSE_OP].Value;
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 1;
+    HMENU menu = GetMenu(FrameWindow);
+    // What the user sees when the menu opens.
+    auto ticked = [&]() {
+        SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)menu, 0);
+        return (GetMenuState(menu, 3997, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    auto menuCommand = [&](int32_t id) {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)id, 0);
+        programrun::Pump();
+    };
+    auto cancelled = [&](int32_t id, const char* caption) {
+        ScriptDialogs({{caption, [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }}});
+        menuCommand(id);
+        EXPECT_EQ(DialogScript().Missed, "") << caption;
+    };
+
+    menuCommand(3155);   // Blur from its menu
+    ASSERT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+
+    cancelled(629, "Save Op. Settings");
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_FALSE(ticked());
+    menuCommand(3997);   // one click brings it back
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+
+    cancelled(628, "Load Op. Settings");
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_FALSE(ticked());
+    menuCommand(3155);   // the current operation chosen again
+    ASSERT_NE(OpPanelDialog, nullptr);
+    EXPECT_EQ(CurrentOpId, 3155);
+    EXPECT_TRUE(ticked());
+
+    menuCommand(3997);   // switched off by the user
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_EQ(ShowOpControls, 0);
+    EXPECT_FALSE(ticked());
+    menuCommand(3155);
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+    menuCommand(3182);   // another operation
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_EQ(CurrentOpId, 3182);
+    EXPECT_TRUE(ticked());
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = keptAutoClose;
 }
 
 TEST_F(OpPanelTest, MinimisedPanelPaintsItsIconOnly)
