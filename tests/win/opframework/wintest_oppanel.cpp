@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,101 @@ TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
     PreferenceTable[PREF_AUTO_CLOSE_OP].Value = keptAutoClose;
 }
 
+// A control's rectangle in the panel's client coordinates.
+RECT InPanel(HWND dialog, int id)
+{
+    RECT r = {};
+    HWND c = GetDlgItem(dialog, id);
+    if (!c) return r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+    return r;
+}
+
+bool SameLine(const RECT& a, const RECT& b)
+{
+    return a.top < b.bottom && b.top < a.bottom;   // they overlap vertically
+}
+
+// The text of the nearest static left of the control on its line, "" when there is none.
+std::string LabelLeftOf(HWND dialog, int id)
+{
+    RECT box = InPanel(dialog, id);
+    std::string label;
+    LONG nearest = -1;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[16] = "", text[64] = "";
+        GetClassNameA(c, kind, sizeof kind);
+        GetWindowTextA(c, text, sizeof text);
+        if (lstrcmpiA(kind, "Static") || !text[0] || !IsWindowVisible(c)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+        if (!SameLine(r, box) || r.right > box.left || r.right <= nearest) continue;
+        nearest = r.right;
+        label = text;
+    }
+    return label;
+}
+
+// Trend and Set buttons sit on the line of the switch, field or swatch they serve; the
+// swatches and the DPI panels' boxes are named on their lines.
+TEST_F(OpPanelTest, ButtonsSitBesideTheirRowsAndBoxesAreNamed)
+{
+    const struct {
+        int32_t Op, Button, Beside;
+    } buttons[] = {
+        {3144, 6012, 6011},   // Cellular: Trend of "Discrete Edge"
+        {3144, 6022, 6021},   // Trend of "Transparent"
+        {3144, 6602, 6600},   // "Set Color" by its swatch
+        {3129, 6048, 6046},   // Turbulence: Trend of the seed
+        {3111, 6602, 6600},   // Asterize: "Set" by the arm colour
+        {3112, 6602, 6600},   // Annular: "Set" by the colour
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(testing::Message() << b.Op << " button " << b.Button);
+        Open(b.Op);
+        RECT button = InPanel(OpPanelDialog, b.Button), beside = InPanel(OpPanelDialog, b.Beside);
+        EXPECT_TRUE(SameLine(button, beside));
+        EXPECT_GE(button.left, beside.right);
+    }
+    const struct {
+        int32_t Op, Box;
+        const char* Label;
+    } labels[] = {
+        {3111, 6600, "Edge"}, {3111, 6601, "Peak"}, {3112, 6600, "Edge"}, {3112, 6601, "Peak"},
+        {3756, 6032, "X"},    {3756, 6034, "Y"},    {3757, 6032, "X"},    {3757, 6034, "Y"},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(testing::Message() << l.Op << " box " << l.Box);
+        Open(l.Op);
+        EXPECT_EQ(LabelLeftOf(OpPanelDialog, l.Box), l.Label);
+    }
+    // The DPI boxes and the print sizes say what they hold: dots per inch, inches, millimetres.
+    for (int32_t op : {3756, 3757}) {
+        SCOPED_TRACE(op);
+        Open(op);
+        const struct {
+            int32_t Box;
+            const char* Line;
+        } lines[] = {{6032, "DPI:"}, {6034, "DPI:"}, {6044, "Size (inches):"}, {6048, "Size (inches):"},
+                     {6054, "Size (mm):"}, {6058, "Size (mm):"}};
+        for (const auto& line : lines) {
+            RECT box = InPanel(OpPanelDialog, line.Box);
+            bool named = false;
+            for (HWND c = GetWindow(OpPanelDialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                char text[64] = "";
+                GetWindowTextA(c, text, sizeof text);
+                RECT r;
+                GetWindowRect(c, &r);
+                MapWindowPoints(nullptr, OpPanelDialog, (POINT*)&r, 2);
+                named |= strcmp(text, line.Line) == 0 && SameLine(r, box) && r.right <= box.left;
+            }
+            EXPECT_TRUE(named) << "box " << line.Box << " on the line of \"" << line.Line << "\"";
+        }
+    }
+}
+
 TEST_F(OpPanelTest, MinimisedPanelPaintsItsIconOnly)
 {
     Open(3111);
@@ -493,7 +589,9 @@ TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
         int32_t Op;
         const char* File;
     } panels[] = {{3251, "landscape.bmp"}, {3727, "pagecurl.bmp"}, {3211, "lightning.bmp"}, {3212, "aura.bmp"},
-                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"}};
+                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"},
+                  {3111, "asterize.bmp"},  {3129, "turbulence.bmp"}, {3144, "cellular.bmp"}, {3756, "dpi.bmp"},
+                  {3757, "aspectratio.bmp"}};
     for (const auto& p : panels) {
         Open(p.Op);
         if (OpPanelDialog) Shot(OpPanelDialog, p.File);
