@@ -197,7 +197,8 @@ TEST_F(PanelPathsTest, TransitionScriptAndConvolveFilesInAFolderWithSpaces)
     Choose(3574);
     float kept[9];
     memcpy(kept, ConvolveKernel, sizeof kept);
-    ConvolveKernel[4] = 7.5f;
+    const float kernel9[9] = {0, -1, 0, -1, 7.5f, -1, 0, -1, 0};
+    memcpy(ConvolveKernel, kernel9, sizeof kernel9);
     std::string kernel = Folder + "\\edge find.cnv";
     ScriptDialogs({AnswerFileDialog("Save Convolution", kernel)});
     SendDlgItemMessageA(OpPanelDialog, 1035, BM_CLICK, 0, 0);

@@ -226,6 +226,31 @@ TEST_F(PanelTypedTest, StrokeSizesShowTheSizeKept)
 
 // ---- Every box of every panel ----
 
+// The number rows of every operation, kept before the sweep and put back after it.
+std::vector<std::pair<void*, int32_t>> KeptRows;
+
+void KeepRows()
+{
+    KeptRows.clear();
+    for (int32_t i = 0; i < OpCount; i++) {
+        const OperationDescriptor& d = OpTable[i];
+        for (int r = 0; r < OP_PARAM_ROWS && (d.ParamId[r] || d.ParamValue[r]); r++) {
+            int32_t kind = d.ParamKind[r];
+            if (!d.ParamValue[r] || !(kind == PARAM_INT || kind == PARAM_PLAIN || kind == PARAM_FLOAT || kind == PARAM_COLOR))
+                continue;
+            int32_t v;
+            memcpy(&v, d.ParamValue[r], sizeof v);
+            KeptRows.push_back({d.ParamValue[r], v});
+        }
+    }
+}
+
+void RestoreRows()
+{
+    for (auto& k : KeptRows) memcpy(k.first, &k.second, sizeof k.second);
+    KeptRows.clear();
+}
+
 // Boxes whose number the panel's fill computes from others (the pixel sizes follow the
 // percentages): once left they show their variable, which the fill may then round.
 struct ComputedBox {
@@ -299,13 +324,22 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
                  {&StrokeSizeMode, 1},   {&StrokeRotationMode, 2},   {&RulerNewImage, 0}};
     for (const auto& m : modes) Set(m.Value, m.Live);
     int checked = 0;
+    KeepRows();
     for (int32_t i = 0; i < OpCount; i++) {
         int32_t op = OpTable[i].OpId;
         Open(op);
         ASSERT_NE(OpPanelDialog, nullptr) << op;
         for (int32_t id : TypedBoxes(OpPanelDialog)) {
             if (IsLeftOut(op, id)) continue;
-            for (const char* typed : {"9999999", "-9999999"}) {
+            std::string original;
+            for (const char* typed : {"9999999", "-9999999", ""}) {
+                // Last, the box gets its first text back, and so its setting its value: the
+                // settings outlive this test.
+                if (!typed[0]) {
+                    if (!OpPanelDialog || CurrentOpId != op) Open(op);
+                    TypeAndTab(id, original.c_str());
+                    break;
+                }
                 SCOPED_TRACE(testing::Message() << op << " " << OpTable[i].DialogTemplate << " box " << id << " typed " << typed);
                 if (!OpPanelDialog || CurrentOpId != op) Open(op);
                 ASSERT_NE(OpPanelDialog, nullptr);
@@ -316,6 +350,7 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
                     box = GetDlgItem(OpPanelDialog, id);
                 }
                 ASSERT_TRUE(IsWindowVisible(box) && IsWindowEnabled(box)) << "a box the sweep cannot type into";
+                if (typed[0] == '9') original = Text(OpPanelDialog, id);
                 TypeAndTab(id, typed);
                 ASSERT_NE(OpPanelDialog, nullptr);
                 std::string shown = Text(OpPanelDialog, id);
@@ -335,6 +370,7 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
         }
     }
     printf("%d boxes typed into\n", checked / 2);
+    RestoreRows();
 }
 
 }   // namespace
