@@ -198,8 +198,62 @@ TEST_F(TransferTest, OpaqueNewPixelAtFullLevelLandsExactly)
         EXPECT_EQ(got, c.Expected) << "mode " << c.Mode << ": " << Bytes(got);
     }
     // One step below full level or full opacity the mix is the shift approximation's.
-    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 254));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 255));
     EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 255), Px(252, 252, 252, 254));
+}
+
+// Two opaque pixels give an opaque one at every level, in every mode, by the pixel and the
+// span form (the union's float rule alone gives 254 from level 2 to 254). Matte's colours
+// stay the mix's, and every other pair of alphas keeps the union's value.
+TEST_F(TransferTest, OpaqueOverOpaqueStaysOpaqueAtEveryLevel)
+{
+    struct Quoted {
+        uint32_t Dest, New;
+        int Level;
+        uint32_t Expected;
+    } quoted[] = {
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 1, Px(0, 0, 0, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 2, Px(0, 0, 0, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 64, Px(62, 62, 62, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 2, Px(40, 199, 90, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 200, Px(203, 51, 119, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 254, Px(248, 11, 127, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 255, Px(250, 10, 128, 255)},
+        // One of the two not opaque: the union as before.
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 254), 128, Px(126, 126, 126, 254)},
+        {Px(0, 0, 0, 254), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 254)},
+        {Px(0, 0, 0, 254), Px(255, 255, 255, 254), 200, Px(198, 198, 198, 254)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 128), 200, Px(99, 99, 99, 254)},
+        {Px(0, 0, 0, 0), Px(255, 255, 255, 255), 128, Px(253, 253, 253, 127)},
+    };
+    for (const Quoted& c : quoted) {
+        uint32_t got = Combine(TRANSFER_MATTE, c.Dest, c.New, c.Level);
+        EXPECT_EQ(got, c.Expected) << Bytes(c.Dest) << " " << Bytes(c.New) << " level " << c.Level << ": " << Bytes(got);
+    }
+    std::vector<uint32_t> dest(255), news(255);
+    std::vector<uint8_t> levels(255);
+    for (int i = 0; i < 255; i++) {
+        dest[i] = Px(i, 255 - i, (i * 7) & 255, 255);
+        news[i] = Px((i * 13) & 255, i / 2, 255 - i, 255);
+        levels[i] = (uint8_t)(i + 1);
+    }
+    for (int mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
+        if (mode == TRANSFER_CLEAR) continue;   // Clear is the mode that takes alpha away
+        PixelTransferMode = mode;
+        std::vector<uint32_t> span = dest;
+        RandomSeed(3);
+        CombineResultSpan(span.data(), news.data(), levels.data(), 255);
+        RandomSeed(3);
+        for (int i = 0; i < 255; i++) {
+            const int level = i + 1;
+            uint32_t got = CombineResultPixel(dest[i], news[i], level);
+            EXPECT_EQ(got >> 24, 255u) << "mode " << mode << " level " << level << ": " << Bytes(got);
+            EXPECT_EQ(span[i], got) << "mode " << mode << " level " << level;
+            if (mode == TRANSFER_MATTE)
+                EXPECT_EQ(got, mattemodel::Matte(dest[i], news[i], level)) << "level " << level << ": " << Bytes(got);
+        }
+    }
 }
 
 // Colour-only work (the lookup-table operations, Enhance) keeps each pixel's alpha in every
