@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "core/host.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "services/settings.h"

@@ -231,7 +231,7 @@ int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
     }
     EndOverallProgress();
     if (AviCloseTarget(rc == AVI_FRAME_WRITTEN) == 0) return 0;
-    // Every frame went in, but the file could not be put in place.
+    // With every frame in, the file could not be put in place.
     AviReportFailure(rc == AVI_FRAME_WRITTEN ? AVI_FRAME_STREAM_FAILED : rc, path);
     return 1;
 }
