@@ -83,20 +83,42 @@ static LONG AviFormatBytes(const DibHeader* frame)
     return (LONG)(AviFrameBits(frame) - (const uint8_t*)frame);
 }
 
+// The compressor chosen in its dialog, owned by the frame itself so that the dialog stays
+// above the frame, which waits disabled behind it (the stream options dialog would own it
+// through a window of its own that is never shown). 1 chosen, 0 cancelled.
+static int AviAskCompressor(const DibHeader* frame, AVICOMPRESSOPTIONS* options)
+{
+    COMPVARS choice;
+    memset(&choice, 0, sizeof choice);
+    choice.cbSize = sizeof choice;
+    choice.dwFlags = ICMF_COMPVARS_VALID;
+    choice.fccHandler = comptypeDIB;
+    choice.lQ = ICQUALITY_DEFAULT;
+    if (!ICCompressorChoose(FrameWindow, 0, (void*)frame, nullptr, &choice, nullptr)) return 0;
+    options->fccType = streamtypeVIDEO;
+    options->fccHandler = choice.fccHandler;
+    options->dwQuality = (DWORD)choice.lQ;
+    if (choice.lKey) {
+        options->dwKeyFrameEvery = (DWORD)choice.lKey;
+        options->dwFlags |= AVICOMPRESSF_KEYFRAMES;
+    }
+    if (choice.lDataRate) {
+        options->dwBytesPerSecond = (DWORD)choice.lDataRate * 1024;   // the dialog gives kilobytes
+        options->dwFlags |= AVICOMPRESSF_DATARATE;
+    }
+    options->dwFlags |= AVICOMPRESSF_VALID;
+    ICCompressorFree(&choice);
+    return 1;
+}
+
 int AviChooseCompression(PAVISTREAM stream, PAVISTREAM* compressed, const DibHeader* frame)
 {
     AVICOMPRESSOPTIONS options;
     memset(&options, 0, sizeof options);
-    LPAVICOMPRESSOPTIONS list[1] = {&options};
     // Cancel ends the save: a user who leaves the dialog does not want the file written.
-    if (!AVISaveOptions(FrameWindow, 0, 1, &stream, list)) {
-        AVISaveOptionsFree(1, list);
-        return -1;
-    }
-    int ok = AVIMakeCompressedStream(compressed, stream, &options, nullptr) == 0 &&
-             AVIStreamSetFormat(*compressed, 0, (void*)frame, AviFormatBytes(frame)) == 0;
-    AVISaveOptionsFree(1, list);
-    return ok;
+    if (!AviAskCompressor(frame, &options)) return -1;
+    return AVIMakeCompressedStream(compressed, stream, &options, nullptr) == 0 &&
+           AVIStreamSetFormat(*compressed, 0, (void*)frame, AviFormatBytes(frame)) == 0;
 }
 
 int AviWriteVideoFrame(PAVISTREAM compressed, int32_t position, const DibHeader* frame)

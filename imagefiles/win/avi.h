@@ -24,7 +24,7 @@ int AviLibraryInit(void);
 int AviFileCreate(PAVIFILE* file, const char* path);
 int AviCreateVideoStream(PAVIFILE file, PAVISTREAM* stream, AviTiming timing, uint32_t bufferSize, int32_t width,
                          int32_t height);
-// Asks for the compression in a dialog the frame owns (so that nothing else starts while it
+// Asks for the compressor in a dialog the frame owns (so that nothing else starts while it
 // waits) and makes the compressed stream with the frame's format. 1 ok, 0 a call failed,
 // -1 the user cancelled the dialog.
 int AviChooseCompression(PAVISTREAM stream, PAVISTREAM* compressed, const DibHeader* frame);
