@@ -932,8 +932,9 @@ static void ReduceExpression(int32_t base)
     uint32_t present = 0;
     for (int32_t i = base + 1; i <= ScriptRun.ExprTop; i++)
         if (IsOperatorKind(ScriptExprStack[i].Kind)) present |= 1u << Precedence(ScriptExprStack[i].Kind);
-    for (int32_t level = 0; level < 20; level++) {
-        if (!(present & (1u << level))) continue;
+    // Only the levels present, lowest first: most expressions have one operator or none.
+    for (; present; present &= present - 1) {
+        const int32_t level = __builtin_ctz(present);
         for (int32_t i = base + 1; i <= ScriptRun.ExprTop;) {
             int32_t kind = ScriptExprStack[i].Kind;
             if (!IsOperatorKind(kind) || Precedence(kind) != level) {
