@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -190,32 +191,93 @@ TEST_F(ViewSizesProgramTest, EachNewViewOpensAtOneToOneWhateverViewsAreOpen)
     EXPECT_TRUE(Notes.empty()) << Notes[0];
 }
 
+// The scale a view's title gives: "(n:1)", "(1:n)" or "(1:1)"; 0 when it names none.
+double TitleScale(const std::string& title)
+{
+    size_t open = title.rfind('('), colon = title.rfind(':');
+    if (open == std::string::npos || colon == std::string::npos || colon < open) return 0;
+    double left = atof(title.c_str() + open + 1), right = atof(title.c_str() + colon + 1);
+    return left > 0 && right > 0 ? left / right : 0;
+}
+
+// A view shows its picture at one scale across and down, and its title gives that scale: the
+// visible part of the picture (its rectangle in the view's entry) fills the client area.
+void ExpectOneScaleAsTitled(HWND view, const char* name)
+{
+    SCOPED_TRACE(name);
+    int32_t i = ViewIndexFromWindow((HostWindow)view);
+    ASSERT_GE(i, 0);
+    const ViewEntry& e = ViewTable[i];
+    RECT client;
+    GetClientRect(view, &client);
+    double across = (double)client.right / (e.X1 - e.X0 + 1), down = (double)client.bottom / (e.Y1 - e.Y0 + 1);
+    EXPECT_NEAR(down, across, 2.0 / (e.Y1 - e.Y0 + 1)) << client.right << "x" << client.bottom << " shows "
+                                                          << e.X1 - e.X0 + 1 << "x" << e.Y1 - e.Y0 + 1;
+    std::string title = TitleOf(view);
+    EXPECT_NEAR(TitleScale(title), across, 0.011) << title;
+}
+
+struct Conversion {
+    const char* Case;
+    std::vector<Opening> Before;   // opened first, each after its key pressed in the first view
+    WPARAM KeyOnPicture;           // pressed in the picture's own view before it is converted; 0 none
+};
+
 TEST_F(ViewSizesProgramTest, AConvertedPictureShowsItsMasterAndItsLayerAtTheirTitlesZoom)
 {
-    HWND first = Open("warm.png", 300, 200, Warm);
-    ASSERT_NE(first, nullptr);
-    Press(first, '1');
-    HWND view = Open("cool.png", 320, 240, Cool);
-    ASSERT_NE(view, nullptr);
-    ScriptDialogs({
-        DialogStep("Convert Atomic Image to Layered?", [](HWND d) { PostCommand(d, IDOK); }),
-        DialogStep("", [](HWND d) { PostCommand(d, IDOK); }),   // the layer dialog: Done
-    });
-    int32_t before = ViewCount;
-    OpenLayerDialog((HostWindow)view);
-    programrun::Pump();
-    ExpectScriptDone();
-    ASSERT_EQ(ViewCount, before + 1);
-    HWND master = (HWND)ViewTable[ViewCount - 1].Window;
-    EXPECT_EQ(TitleOf(master).rfind("[M-cool.png]", 0), 0u) << TitleOf(master);
-    ExpectShownOneToOne(master, "master", 320, 240, Cool);
-    // The layer's view is the picture's own; brought to the top it shows the same pixels.
-    EXPECT_EQ(TitleOf(view).rfind("[L-1]", 0), 0u) << TitleOf(view);
-    BringWindowToTop(view);
-    UpdateWindow(view);
-    programrun::Pump();
-    ExpectShownOneToOne(view, "layer", 320, 240, Cool);
-    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    const Conversion conversions[] = {
+        {"after a view that shows scroll bars", {{"warm.png", 300, 200, Warm, 0, false}, {"", 0, 0, nullptr, '1', true}}, 0},
+        {"after several views without scroll bars",
+         {{"warm.png", 300, 200, Warm, 0, false}, {"checks.png", 250, 180, Checks, 0, false},
+          {"stripes.png", 200, 150, Stripes, 0, false}},
+         0},
+        {"after a zoomed view and others",
+         {{"warm.png", 300, 200, Warm, 0, false}, {"checks.png", 250, 180, Checks, '1', true},
+          {"stripes.png", 200, 150, Stripes, '4', false}},
+         0},
+        // The layer's view keeps its zoom; the master's new view comes up at 1:1.
+        {"the picture's own view zoomed in", {}, '1'},
+    };
+    for (const Conversion& c : conversions) {
+        SCOPED_TRACE(c.Case);
+        if (&c != conversions) {   // each case starts the program afresh
+            TearDown();
+            SetUp();
+        }
+        HWND first = nullptr;
+        for (const Opening& o : c.Before) {
+            if (first && o.KeyOnFirst) Press(first, o.KeyOnFirst);
+            if (!o.Width) continue;   // a key alone
+            HWND v = Open(o.Name, o.Width, o.Height, o.Pixel);
+            ASSERT_NE(v, nullptr) << o.Name;
+            if (!first) first = v;
+        }
+        HWND view = Open("cool.png", 320, 240, Cool);
+        ASSERT_NE(view, nullptr);
+        ExpectShownOneToOne(view, "cool.png", 320, 240, Cool);
+        if (c.KeyOnPicture) Press(view, c.KeyOnPicture);
+        ScriptDialogs({
+            DialogStep("Convert Atomic Image to Layered?", [](HWND d) { PostCommand(d, IDOK); }),
+            DialogStep("", [](HWND d) { PostCommand(d, IDOK); }),   // the layer dialog: Done
+        });
+        int32_t before = ViewCount;
+        OpenLayerDialog((HostWindow)view);
+        programrun::Pump();
+        ExpectScriptDone();
+        ASSERT_EQ(ViewCount, before + 1);
+        HWND master = (HWND)ViewTable[ViewCount - 1].Window;
+        EXPECT_EQ(TitleOf(master).rfind("[M-cool.png]", 0), 0u) << TitleOf(master);
+        ExpectShownOneToOne(master, "master", 320, 240, Cool);
+        ExpectOneScaleAsTitled(master, "master");
+        // The layer's view is the picture's own; brought to the top it shows the same pixels.
+        EXPECT_EQ(TitleOf(view).rfind("[L-1]", 0), 0u) << TitleOf(view);
+        BringWindowToTop(view);
+        UpdateWindow(view);
+        programrun::Pump();
+        if (!c.KeyOnPicture) ExpectShownOneToOne(view, "layer", 320, 240, Cool);
+        ExpectOneScaleAsTitled(view, "layer");
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+    }
 }
 
 }  // namespace
