@@ -117,6 +117,8 @@ protected:
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
         LogClose();
+        // The suites after this one begin with no views.
+        ViewTablesReset();
     }
     std::string InFolder(const std::string& name) const { return std::string(programrun::SettingsFolder()) + "\\" + name; }
 

@@ -83,6 +83,7 @@ std::string MenuText(UINT id)
 // first place ("PosChron" 40 40) it lay under the panel.
 TEST_F(DialogProgramTest, TheChronographOpensClearOfTheOperationPanel)
 {
+    ShowOpControls = 1;   // an earlier test may have put the panel away
     ASSERT_EQ(Start(), 1);
     ASSERT_TRUE(OpPanelDialog && IsWindowVisible(OpPanelDialog));
     PosChron[0] = PosChron[1] = 40;
