@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -239,6 +240,9 @@ TEST_F(ViewSizesProgramTest, AConvertedPictureShowsItsMasterAndItsLayerAtTheirTi
          0},
         // The layer's view keeps its zoom; the master's new view comes up at 1:1.
         {"the picture's own view zoomed in", {}, '1'},
+        {"the picture's own view zoomed out", {}, '3'},
+        {"the picture's own view at 2:1", {}, '7'},
+        {"the picture's own view at 1:2", {}, '5'},
     };
     for (const Conversion& c : conversions) {
         SCOPED_TRACE(c.Case);
@@ -276,7 +280,10 @@ TEST_F(ViewSizesProgramTest, AConvertedPictureShowsItsMasterAndItsLayerAtTheirTi
         BringWindowToTop(view);
         UpdateWindow(view);
         programrun::Pump();
-        if (!c.KeyOnPicture) ExpectShownOneToOne(view, "layer", 320, 240, Cool);
+        if (!c.KeyOnPicture)
+            ExpectShownOneToOne(view, "layer", 320, 240, Cool);
+        else   // the key took the layer's view off 1:1
+            EXPECT_GT(std::fabs(TitleScale(TitleOf(view)) - 1), 0.02) << TitleOf(view);
         ExpectOneScaleAsTitled(view, "layer");
         EXPECT_TRUE(Notes.empty()) << Notes[0];
     }
