@@ -44,7 +44,7 @@ TEST_F(ViewTest, NewViewsCascadeAndTakeTheFirstReductionThatFits)
         {1, 1, 200, 200, 0, {136, 69, 278, 184}},       // one row is too low to show
         {200, 100, 200, 200, 70, {4, 4, 208, 127}},     // cascade beyond the client starts at 4
     };
-    ViewFrameMetrics metrics = {4, 4, 19, 1024, 768};
+    ViewFrameMetrics metrics = {4, 4, 19, 1024, 768, 0, 0};
     for (const Case& c : cases) {
         ImageRecord* image = c.Width ? MakeViewImage(c.Width, c.Height, "p") : nullptr;
         if (image) {

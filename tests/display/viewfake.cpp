@@ -50,7 +50,7 @@ static int ClientArea(int32_t* width, int32_t* height)
 
 static void Metrics(ViewFrameMetrics* out)
 {
-    *out = {4, 4, 19, 1024, 768};
+    *out = {4, 4, 19, 1024, 768, 0, 0};
 }
 
 static void Nothing(void) {}
