@@ -148,11 +148,6 @@ int ViewFrameExtraOf(HWND window, int32_t* width, int32_t* height)
     return 0;
 }
 
-static int FrameExtra(HostWindow window, int32_t* width, int32_t* height)
-{
-    return ViewFrameExtraOf(window, width, height);
-}
-
 static void Resize(HostWindow window, int32_t width, int32_t height)
 {
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -255,5 +250,5 @@ void ViewHostInstall(void)
     ViewHost.DeleteBitmap = DeleteBitmap;
     ViewHost.RunDialog = RunDialog;
     ViewHost.RefreshOpPanel = RefreshOpPanel;
-    ViewHost.FrameExtra = FrameExtra;
+    ViewHost.FrameExtra = ViewFrameExtraOf;
 }
