@@ -233,7 +233,7 @@ static int32_t RunSlots(const DriverRun& run)
 // The run's rows through RunBands. 1 when the user stopped.
 static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
 {
-    BandJob job = {work, beforeWave, context, run.Top, run.Bottom, run.Top, slots, BAND_ROWS};
+    BandJob job = {work, beforeWave, context, run.Top, run.Bottom, run.Top, slots, BAND_ROWS, 0};
     return RunBands(job);
 }
 

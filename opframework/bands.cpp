@@ -171,7 +171,7 @@ int RunBands(const BandJob& job)
     if (!job.Work || job.Bottom < job.Top) return 0;
     const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
     const int32_t total = job.Bottom - job.Top + 1;
-    int32_t threads = OpBandThreads();
+    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
     if (job.Slots < threads) threads = job.Slots;
     // A band thread must not wait for the pool it works in.
     if (ThreadSlot != 0) return RunInline(job, 0);
@@ -180,7 +180,6 @@ int RunBands(const BandJob& job)
     BandPool& p = Pool();
     threads = EnsureThreads(p, threads);
     if (threads <= 1) return RunInline(job, 1);
-    BandRunThreads = threads;
     // The first wave gives each thread one band of the least height; later waves are sized
     // from the rows a second the waves before did.
     int32_t waveRows = threads * minRows;
@@ -201,7 +200,9 @@ int RunBands(const BandJob& job)
         const int32_t bottom = top + rows - 1;
         if (job.BeforeWave) job.BeforeWave(job.Context, bottom);
         auto start = std::chrono::steady_clock::now();
-        RunWave(p, job, threads < count ? threads : count, top, bottom, bandRows, count);
+        const int32_t taking = threads < count ? threads : count;
+        if (taking > BandRunThreads) BandRunThreads = taking;
+        RunWave(p, job, taking, top, bottom, bandRows, count);
         double seconds = SecondsSince(start);
         if (seconds > 0) rowsPerSecond = rows / seconds;
         top = bottom + 1;

@@ -27,6 +27,10 @@ struct BandJob {
     int32_t ProgressBase;    // the progress report steps to (the next row to work - ProgressBase)
     int32_t Slots;           // scratch sets the work has: the most threads it may use
     int32_t MinRows;         // the least rows of a band; BAND_ROWS when smaller
+    // 1: the work is the caller's own loop, which reads only what it does not change and
+    // writes only its rows, and may run in bands whatever operation is current; 0: the
+    // current operation's descriptor decides (OpBandThreads).
+    int Own;
 };
 
 // The threads a banded run may use: BandThreads, else QV_THREADS, else the machine's
@@ -35,7 +39,8 @@ int32_t BandThreadCount(void);
 // The threads the current operation's worker may use now: BandThreadCount() when its
 // descriptor lets it run in bands (under a channel transfer mode if it combines), else 1.
 int32_t OpBandThreads(void);
-// Works the job's rows, in bands on up to min(OpBandThreads(), Slots) threads when there are
+// Works the job's rows, in bands on up to min(OpBandThreads(), Slots) threads (BandThreadCount()
+// for a job of the caller's own) when there are
 // more rows than a band, else row by row on the calling thread as a row loop does: a progress
 // step, BeforeWave and the row. 0 when every row was worked, 1 when a step asked to stop:
 // then the rows before the step are done and none after it.
