@@ -164,24 +164,12 @@ int32_t OpBandThreads(void)
     return BandThreadCount();
 }
 
-int RunBands(const BandJob& job)
+// The job's rows in waves on `threads` threads of the pool. The first wave gives each thread
+// one band of the least height; later waves are sized from the rows a second the waves
+// before did.
+static int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
 {
-    static std::mutex running;   // one banded run at a time; another runs inline
-    BandRunThreads = 1;
-    if (!job.Work || job.Bottom < job.Top) return 0;
-    const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
     const int32_t total = job.Bottom - job.Top + 1;
-    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
-    if (job.Slots < threads) threads = job.Slots;
-    // A band thread must not wait for the pool it works in.
-    if (ThreadSlot != 0) return RunInline(job, 0);
-    std::unique_lock<std::mutex> mine(running, std::try_to_lock);
-    if (threads <= 1 || total <= minRows || !mine.owns_lock()) return RunInline(job, 1);
-    BandPool& p = Pool();
-    threads = EnsureThreads(p, threads);
-    if (threads <= 1) return RunInline(job, 1);
-    // The first wave gives each thread one band of the least height; later waves are sized
-    // from the rows a second the waves before did.
     int32_t waveRows = threads * minRows;
     double rowsPerSecond = 0;
     for (int32_t top = job.Top; top <= job.Bottom;) {
@@ -199,15 +187,37 @@ int RunBands(const BandJob& job)
         count = (rows + bandRows - 1) / bandRows;
         const int32_t bottom = top + rows - 1;
         if (job.BeforeWave) job.BeforeWave(job.Context, bottom);
-        auto start = std::chrono::steady_clock::now();
         const int32_t taking = threads < count ? threads : count;
         if (taking > BandRunThreads) BandRunThreads = taking;
+        auto start = std::chrono::steady_clock::now();
         RunWave(p, job, taking, top, bottom, bandRows, count);
         double seconds = SecondsSince(start);
         if (seconds > 0) rowsPerSecond = rows / seconds;
         top = bottom + 1;
     }
     return 0;
+}
+
+int RunBands(const BandJob& job)
+{
+    // One banded run at a time: another (one a message of the progress pump starts, or one
+    // from another thread) runs inline.
+    static std::atomic<int> running{0};
+    BandRunThreads = 1;
+    if (!job.Work || job.Bottom < job.Top) return 0;
+    // A band thread must not wait for the pool it works in.
+    if (ThreadSlot != 0) return RunInline(job, 0);
+    const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
+    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
+    if (job.Slots < threads) threads = job.Slots;
+    int idle = 0;
+    if (threads <= 1 || job.Bottom - job.Top + 1 <= minRows || !running.compare_exchange_strong(idle, 1))
+        return RunInline(job, 1);
+    BandPool& p = Pool();
+    threads = EnsureThreads(p, threads);
+    int rc = threads > 1 ? RunWaves(p, job, threads, minRows) : RunInline(job, 1);
+    running.store(0);
+    return rc;
 }
 
 void BandsReset(void)
