@@ -64,7 +64,8 @@ int FilmBuildCommonPalette(void)
 }
 
 // The order of the frames and the overall progress over them; null when there is no film.
-static int32_t* BeginExport(int32_t* total)
+// paletteBuilt: the common palette was asked for and chosen.
+static int32_t* BeginExport(int32_t* total, int* paletteBuilt)
 {
     int32_t count = TimeLineFrames();
     if (!FilmFrames || count < 1) return nullptr;
@@ -74,14 +75,15 @@ static int32_t* BeginExport(int32_t* total)
         return nullptr;
     }
     *total = FilmExportOrder(count, AnimFilePonging, order);
-    if (AnimFileCommonPalette) FilmBuildCommonPalette();
+    *paletteBuilt = AnimFileCommonPalette && FilmBuildCommonPalette() == 0;
     return order;
 }
 
 int FilmExportGif(const char* fileName)
 {
     int32_t total = 0;
-    int32_t* order = BeginExport(&total);
+    int paletteBuilt = 0;
+    int32_t* order = BeginExport(&total, &paletteBuilt);
     if (!order) return 1;
     int32_t count = TimeLineFrames();
     BeginProgress("Writing GIF ANIM", count, 1);
@@ -92,6 +94,8 @@ int FilmExportGif(const char* fileName)
         LabelFree(order);
         return 1;
     }
+    // Every frame takes the palette chosen from all of them, as the MNG's global palette.
+    if (paletteBuilt) GifAnimKeepRenderPalette();
     BeginOverallProgress("Saving Filmstrip", total);
     for (int32_t k = 0; k < total && rc == 0; k++) {
         StepOverallProgress(k);
@@ -108,7 +112,8 @@ int FilmExportGif(const char* fileName)
 int FilmExportMng(const char* fileName)
 {
     int32_t total = 0;
-    int32_t* order = BeginExport(&total);
+    int paletteBuilt = 0;
+    int32_t* order = BeginExport(&total, &paletteBuilt);
     if (!order) return 1;
     BeginProgress("Writing MNG ANIM", TimeLineFrames(), 1);
     int rc = MngOpen(total, FilmStore.FrameWidth, FilmStore.FrameHeight, fileName, AnimFileDelay, AnimFileLooping,

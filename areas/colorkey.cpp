@@ -136,6 +136,81 @@ static void SetKeyedBox(int32_t left, int32_t top, int32_t right, int32_t bottom
     UpdateSelectionRadii();
 }
 
+// ---- The steepness mode a row at a time ----
+// Each pixel's largest grey step to a neighbour is the larger of its distances to the brightest
+// and to the darkest grey of its 3 x 3 block (its own grey adds 0 to both): with the greys of
+// three rows kept, a row costs a few byte operations a pixel instead of nine greys, and gives
+// PixelSteepness's values.
+
+struct SteepRows {
+    uint8_t* Block;       // the buffers below, one allocation
+    uint8_t* Grey[3];     // greys of rows y - 1, y and y + 1 by y % 3
+    uint8_t* High;        // each column's brightest of the three rows
+    uint8_t* Low;         // and darkest
+    uint8_t* Out;         // 1 where the row's pixel lies outside the key
+    int32_t Filled;       // rows whose greys are in place: 0 .. Filled - 1
+};
+
+static int SteepRowsBegin(SteepRows* r, int32_t w)
+{
+    r->Block = (uint8_t*)malloc((size_t)w * 6);
+    if (!r->Block) return 1;
+    for (int i = 0; i < 3; i++) r->Grey[i] = r->Block + (size_t)w * i;
+    r->High = r->Block + (size_t)w * 3;
+    r->Low = r->Block + (size_t)w * 4;
+    r->Out = r->Block + (size_t)w * 5;
+    r->Filled = 0;
+    return 0;
+}
+
+static void GreyRow(uint8_t* grey, const uint8_t* p, int32_t w)
+{
+    for (int32_t x = 0; x < w; x++) grey[x] = (uint8_t)((p[4 * x] + p[4 * x + 1] + p[4 * x + 2]) / 3);
+}
+
+// r->Out for row y: the border's steepness is 255, the rest from the block's extremes.
+static void SteepOutsideRow(SteepRows* r, const ImageRecord* image, int32_t y)
+{
+    const int32_t w = image->Width, h = image->Height;
+    const int32_t low = KeySteepMin, high = KeySteepMax;
+    const uint8_t borderOut = (uint8_t)!Within(255, low, high);
+    if (y == 0 || y == h - 1 || w < 3) {
+        memset(r->Out, borderOut, (size_t)w);
+        return;
+    }
+    for (; r->Filled <= y + 1; r->Filled++) GreyRow(r->Grey[r->Filled % 3], ImagePixel(image, 0, r->Filled), w);
+    const uint8_t *a = r->Grey[(y - 1) % 3], *c = r->Grey[y % 3], *b = r->Grey[(y + 1) % 3];
+    uint8_t *hi = r->High, *lo = r->Low, *out = r->Out;
+    for (int32_t x = 0; x < w; x++) {
+        uint8_t top = a[x] > c[x] ? a[x] : c[x], bottom = a[x] < c[x] ? a[x] : c[x];
+        hi[x] = top > b[x] ? top : b[x];
+        lo[x] = bottom < b[x] ? bottom : b[x];
+    }
+    for (int32_t x = 1; x < w - 1; x++) {
+        int32_t most = hi[x - 1] > hi[x] ? hi[x - 1] : hi[x], least = lo[x - 1] < lo[x] ? lo[x - 1] : lo[x];
+        most = most > hi[x + 1] ? most : hi[x + 1];
+        least = least < lo[x + 1] ? least : lo[x + 1];
+        const int32_t up = most - c[x], down = c[x] - least;
+        const int32_t steep = up > down ? up : down;
+        out[x] = (uint8_t)(steep < low || steep > high);
+    }
+    out[0] = out[w - 1] = borderOut;
+}
+
+// The mask row from the row's answers, as the pixel loop of KeyPass writes it; the first and
+// last keyed x, or first > last when none is.
+static void KeyRowIntoMask(uint8_t* m, const uint8_t* out, int32_t w, int onlySelected, int32_t* first, int32_t* last)
+{
+    if (onlySelected)
+        for (int32_t x = 0; x < w; x++) m[x] = (uint8_t)(m[x] && !out[x] ? 255 : 0);
+    else
+        for (int32_t x = 0; x < w; x++) m[x] = (uint8_t)(out[x] ? 0 : 255);
+    int32_t x0 = 0, x1 = w - 1;
+    while (x0 < w && !m[x0]) x0++;
+    while (x1 > x0 && !m[x1]) x1--;
+    *first = x0, *last = x0 < w ? x1 : -1;
+}
+
 // Every pixel of the image against the key; with onlySelected only the selected ones.
 // 0, or 1 when stopped.
 static int KeyPass(const ImageRecord* image, uint8_t* mask, int onlySelected)
@@ -143,10 +218,21 @@ static int KeyPass(const ImageRecord* image, uint8_t* mask, int onlySelected)
     const int32_t w = image->Width, h = image->Height;
     int32_t left = w, top = h, right = 0, bottom = 0;
     BeginPass();
+    SteepRows rows = {};
+    const int byRows = KeyMode == KEY_STEEPNESS && SteepRowsBegin(&rows, w) == 0;
     int rc = 0;
     for (int32_t y = 0; y < h && !rc; y++) {
         if ((y & 63) == 0 && StepProgress(2) != 0) rc = 1;
         uint8_t* m = mask + (size_t)y * (size_t)w;
+        if (byRows) {
+            int32_t first, last;
+            SteepOutsideRow(&rows, image, y);
+            KeyRowIntoMask(m, rows.Out, w, onlySelected, &first, &last);
+            if (first > last) continue;
+            left = first < left ? first : left, right = last > right ? last : right;
+            top = y < top ? y : top, bottom = y;
+            continue;
+        }
         const uint8_t* p = ImagePixel(image, 0, y);
         for (int32_t x = 0; x < w; x++, p += 4) {
             if (onlySelected && !m[x]) continue;
@@ -159,6 +245,7 @@ static int KeyPass(const ImageRecord* image, uint8_t* mask, int onlySelected)
             top = y < top ? y : top, bottom = y;
         }
     }
+    free(rows.Block);
     EndPass();
     SetKeyedBox(left, top, right, bottom);
     return rc;

@@ -103,11 +103,6 @@ void BlendTablesReset(void)
     AlphaUnionTable = AlphaShareTable = AlphaSumTable = Div255Table = Div100Table = nullptr;
 }
 
-int RandomByte(void)
-{
-    return RandomNext() * 255 / 32767;
-}
-
 int MapRangeLinear(int v, int a, int b, int c, int d)
 {
     double span = (double)b - a;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/numeric.h"
+
 enum {
     DIV100_TABLE_SIZE = 32768,     // indexed by an alpha times an opacity percentage
     DIV255_TABLE_SIZE = 65536,     // indexed by a product of two bytes
@@ -26,7 +28,10 @@ void BlendTablesFree(void);
 void BlendTablesReset(void);
 
 // The next draw of the shared generator scaled to 0..255 (255 only for a draw of 32767).
-int RandomByte(void);
+inline int RandomByte(void)
+{
+    return RandomNext() * 255 / 32767;
+}
 // (d - c) * t + c truncated, where t = (v - a) / (b - a) rounded to single precision.
 int MapRangeLinear(int v, int a, int b, int c, int d);
 int BlendExclude(int x, int y);

@@ -8,6 +8,7 @@
 // meets there; tests/core/test_colormodel_exhaustive.cpp checks that input by input.
 #include "core/colormodel.h"
 
+#include "core/hslbytes.h"
 #include "core/numeric.h"
 
 // ---- division-free helpers of the in-range paths ----
@@ -19,48 +20,11 @@
 #define QV_OUT_OF_LINE
 #endif
 
-// 2^31 / k rounded up, for k 1..510; entry 0 repeats entry 1, taking 0 as 1 like NonZeroDivisor.
-struct ReciprocalTable {
-    uint32_t Of[511];
-    constexpr ReciprocalTable() : Of()
-    {
-        for (uint32_t k = 1; k < 511; k++) Of[k] = (uint32_t)((((uint64_t)1 << 31) + k - 1) / k);
-        Of[0] = Of[1];
-    }
-};
-static constexpr ReciprocalTable Reciprocals;
-
-// n / k for n 0..65535, k 0..510. Exact: the rounding-up excess of Of[k] is below k, so
-// n times it stays below 2^31 and the product overshoots n / k by less than 1 / k.
-static inline int32_t DivSmall(int32_t n, int32_t k)
-{
-    return (int32_t)(((uint64_t)(uint32_t)n * Reciprocals.Of[k]) >> 31);
-}
-
-// The same for n -65535..65535, truncating toward zero like '/'.
-static inline int32_t DivSmallSigned(int32_t n, int32_t k)
-{
-    int32_t q = DivSmall(n < 0 ? -n : n, k);
-    return n < 0 ? -q : q;
-}
-
-// x / 100 for x 0..43698: 5243 / 2^19 overshoots 1 / 100 by less than 1 / (100 * 43699).
-static inline int32_t Div100(int32_t x)
-{
-    return (int32_t)(((uint32_t)x * 5243u) >> 19);
-}
-
-static inline int32_t Max3(int32_t a, int32_t b, int32_t c)
-{
-    int32_t m = a > b ? a : b;
-    return m > c ? m : c;
-}
-
-static inline int32_t Min3(int32_t a, int32_t b, int32_t c)
-{
-    int32_t m = a < b ? a : b;
-    return m < c ? m : c;
-}
+using hslbytes::Div100;
+using hslbytes::DivSmall;
+using hslbytes::DivSmallSigned;
+using hslbytes::Max3;
+using hslbytes::Min3;
 
 // A negative component or one above 255 sets a bit above the low eight.
 static inline bool AllBytes(int32_t r, int32_t g, int32_t b)
@@ -122,17 +86,9 @@ void RgbToHsl(HueColor* c)
     }
     int32_t max = Max3(r, g, b), min = Min3(r, g, b);
     int32_t d = max - min, sum = max + min;
-    int32_t l = (sum * 3213) >> 14;   // sum * 100 / 510, exact for sum 0..510
-    // Grey (d = 0) needs no branch: both numerators are 0, so saturation and hue come out 0.
-    int32_t s = DivSmall(d * 100, l < 50 ? sum : 510 - sum);
-    // 0, 1 or 2 as red, green or blue is the largest (the first in that order), computed rather
-    // than branched on: which one it is changes from pixel to pixel.
-    int32_t top = (max != r) + ((max != r) & (max != g));
-    const int32_t across[3] = {g - b, b - r, r - g};
-    int32_t h = 120 * top + DivSmallSigned(across[top] * 60, d);
-    h += h < 0 ? 360 : 0;             // the rest |across| <= d adds at most 60: never past 360
-    c->Hue = (int16_t)h;
-    c->Saturation = (int16_t)s;
+    int32_t l = hslbytes::Lightness(sum);
+    c->Hue = (int16_t)hslbytes::Hue(r, g, b, max, d);
+    c->Saturation = (int16_t)hslbytes::Saturation(d, sum, l);
     c->Lightness = (int16_t)l;
 }
 
@@ -165,11 +121,6 @@ QV_OUT_OF_LINE static void HslToRgbWide(HueColor* c)
     c->Blue = (int16_t)b;
 }
 
-// Which of v, w, up and down (in that order) red, green and blue take in each sextant.
-static const uint8_t SextantChannels[7][3] = {
-    {0, 2, 1}, {3, 0, 1}, {1, 0, 2}, {1, 3, 0}, {2, 1, 0}, {0, 1, 3}, {0, 2, 1},
-};
-
 void HslToRgb(HueColor* c)
 {
     int32_t h = c->Hue, s = c->Saturation, l = c->Lightness;
@@ -177,22 +128,11 @@ void HslToRgb(HueColor* c)
         HslToRgbWide(c);
         return;
     }
-    // (s + 100) * l / 100 is l + l * s / 100 exactly, so both halves share one quotient. m stays
-    // within 0..100 and is 0 only for l = 0, where every value below comes out 0 (black).
-    int32_t q = Div100(l * s);
-    int32_t m = l + (l <= 50 ? q : s - q);
-    int32_t v = (m * 5223) >> 11;                 // m * 255 / 100, exact for m 0..100
-    int32_t w = ((l * 5223) >> 10) - v;           // l * 510 / 100, exact for l 0..100
-    int32_t sextant = (h * 547) >> 15;            // h / 60, exact for h 0..419
-    // v - w is at least -1, and -1 times under 60, over 60, truncates to 0.
-    int32_t rise = v - w;
-    rise = rise > 0 ? rise : 0;
-    int32_t t = (rise * (h - 60 * sextant) * 17477) >> 20;   // / 60, exact for 0..15300
-    const int32_t values[4] = {v, w, w + t, v - t};
-    const uint8_t* pick = SextantChannels[sextant];
-    c->Red = (int16_t)values[pick[0]];
-    c->Green = (int16_t)values[pick[1]];
-    c->Blue = (int16_t)values[pick[2]];
+    int32_t r, g, b;
+    hslbytes::Rgb(h, s, l, &r, &g, &b);
+    c->Red = (int16_t)r;
+    c->Green = (int16_t)g;
+    c->Blue = (int16_t)b;
 }
 
 QV_OUT_OF_LINE static void RgbToHsbWide(HueColor* c)

@@ -333,10 +333,15 @@ typedef void (*SumPairsFn)(int32_t*, int32_t, const int16_t*, size_t, int32_t, c
                            int32_t);
 int32_t GaussWideVectors = 2;
 
+int32_t GaussVectorForm(void)
+{
+    static const int32_t widest = __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    return GaussWideVectors < widest ? (GaussWideVectors > 0 ? GaussWideVectors : 0) : widest;
+}
+
 static SumPairsFn SumPairs(void)
 {
-    static const int widest = __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
-    const int use = GaussWideVectors < widest ? GaussWideVectors : widest;
+    const int32_t use = GaussVectorForm();
     return use >= 2 ? SumPairsAvx512 : use == 1 ? SumPairsAvx2 : SumPairsSse2;
 }
 

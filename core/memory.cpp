@@ -33,9 +33,13 @@ static uint32_t* MovFree;       // stack of free slot numbers
 static uint32_t MovFreeCount;
 static const uint32_t MovMaxSlots = 0xFFFFFF;
 
-// The last large block freed is kept for the next allocation of about its size: undo copies
-// of one image come and go at one size, and fresh pages cost more to fault in than the copy.
-// Under the address sanitizer the kept block is poisoned, so a use after free is still seen.
+// Large blocks freed are kept for the next allocations of about their size: an undo level, a
+// clip and the image it replaces come and go at a few sizes, and fresh pages cost more to fault
+// in (and the freed ones to give back) than the work done in them. A few are kept, the oldest
+// going first, within a byte budget that a single larger block may pass alone; an allocation
+// that fails lets them all go and tries again. They are no places: the counters, the reports
+// and the shut-down sweep see only the blocks in use. Under the address sanitizer a kept
+// block is poisoned, so a use after free is still seen.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QV_ASAN 1
@@ -52,28 +56,59 @@ static const uint32_t MovMaxSlots = 0xFFFFFF;
 #define QV_POISON(p, n) ((void)(p), (void)(n))
 #define QV_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
-enum { SPARE_BLOCK_MIN = 1 << 20 };
-static void* SpareBlock;
-static uint32_t SpareSize;
+enum { SPARE_BLOCK_MIN = 1 << 20, SPARE_BLOCKS = 4 };
+static const uint64_t SpareBudget = (uint64_t)256 << 20;
+
+struct SpareBlock {
+    void* Data;
+    uint32_t Size;
+};
+static SpareBlock Spares[SPARE_BLOCKS];   // oldest first
+static int32_t SpareCount;
+static uint64_t SpareBytes;
+
+// Spare i leaves the list; its block is the caller's.
+static void* RemoveSpare(int32_t i)
+{
+    void* data = Spares[i].Data;
+    QV_UNPOISON(data, Spares[i].Size);
+    SpareBytes -= Spares[i].Size;
+    for (int32_t j = i + 1; j < SpareCount; j++) Spares[j - 1] = Spares[j];
+    SpareCount--;
+    return data;
+}
+
+static void FreeSpareBlocks(void)
+{
+    while (SpareCount > 0) free(RemoveSpare(0));
+}
+
+// The smallest kept block that holds size and is not more than twice as large; of equal ones
+// the newest, whose pages are likeliest still in the caches.
+static int32_t FittingSpare(uint32_t size)
+{
+    int32_t best = -1;
+    if (size < SPARE_BLOCK_MIN) return best;
+    for (int32_t i = 0; i < SpareCount; i++)
+        if (size <= Spares[i].Size && size >= Spares[i].Size / 2 && (best < 0 || Spares[i].Size <= Spares[best].Size))
+            best = i;
+    return best;
+}
 
 static void* TakeBlock(uint32_t size, uint32_t* kept)
 {
-    if (SpareBlock && size >= SPARE_BLOCK_MIN && size <= SpareSize && size >= SpareSize / 2) {
-        void* data = SpareBlock;
-        *kept = SpareSize;
-        SpareBlock = nullptr;
-        QV_UNPOISON(data, SpareSize);
-        return data;
+    int32_t i = FittingSpare(size);
+    if (i >= 0) {
+        *kept = Spares[i].Size;
+        return RemoveSpare(i);
     }
     *kept = size;
-    return malloc(size ? size : 1);
-}
-
-static void FreeSpareBlock(void)
-{
-    if (SpareBlock) QV_UNPOISON(SpareBlock, SpareSize);
-    free(SpareBlock);
-    SpareBlock = nullptr;
+    void* data = malloc(size ? size : 1);
+    if (!data && SpareCount > 0) {
+        FreeSpareBlocks();
+        data = malloc(size ? size : 1);
+    }
+    return data;
 }
 
 static void GiveBlock(void* data, uint32_t size)
@@ -82,9 +117,11 @@ static void GiveBlock(void* data, uint32_t size)
         free(data);
         return;
     }
-    FreeSpareBlock();
-    SpareBlock = data;
-    SpareSize = size;
+    while (SpareCount > 0 && (SpareCount == SPARE_BLOCKS || SpareBytes + size > SpareBudget)) free(RemoveSpare(0));
+    Spares[SpareCount].Data = data;
+    Spares[SpareCount].Size = size;
+    SpareCount++;
+    SpareBytes += size;
     QV_POISON(data, size);
 }
 
@@ -98,7 +135,11 @@ static bool FailInjected(void)
 
 static uint32_t MovableAlloc(uint32_t size)
 {
-    if (FailInjected()) return 0;
+    // An injected failure stands for the platform's, which the kept blocks would meet first.
+    if (FailInjected()) {
+        FreeSpareBlocks();
+        return 0;
+    }
     if (MovFreeCount == 0) {
         if (MovCapacity >= MovMaxSlots) return 0;
         uint32_t cap = MovCapacity ? MovCapacity * 2 : 256;
@@ -484,6 +525,11 @@ int32_t MemBytesInUse(void)
     return MemVirtualBytes;
 }
 
+uint32_t MemKeptBytes(void)
+{
+    return (uint32_t)SpareBytes;
+}
+
 const char* MemTagText(uint32_t tag)
 {
     static char text[5];
@@ -521,7 +567,7 @@ int MemFreeAll(void)
         count++;
     }
     CoreLog("\nAuto - removed memory places = %d\n", count);
-    FreeSpareBlock();
+    FreeSpareBlocks();
     // Every place is gone, so nothing is in use whatever the blocks' states were.
     MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
     if (MemPlaces.Capacity) {

@@ -32,6 +32,9 @@ int MemUnlock(uint32_t handle);
 int MemFreeVirtual(uint32_t handle);
 uint32_t MemHandleOf(const void* block);
 int32_t MemBytesInUse(void);
+// Bytes of freed large blocks kept for the next allocations of about their size: no places, so
+// in none of the counters; they go at shut-down and when an allocation fails.
+uint32_t MemKeptBytes(void);
 const char* MemTagText(uint32_t tag);
 int MemReportClose(void);
 int MemFreeAll(void);

@@ -154,12 +154,6 @@ double Atan2Safe(double y, double x)
     return atan2(y, x);
 }
 
-int32_t RandomNext(void)
-{
-    QvRandState = QvRandState * 214013u + 2531011u;
-    return (int32_t)((QvRandState >> 16) & 0x7FFF);
-}
-
 void RandomSeed(uint32_t seed)
 {
     QvRandState = seed;

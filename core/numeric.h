@@ -51,7 +51,12 @@ double AtLeastTinyDouble(double d);
 double Atan2Safe(double y, double x);
 
 // The shared generator: state = state * 214013 + 2531011, each draw bits 16..30 (0..32767).
-int32_t RandomNext(void);
+// Inline: the random transfer modes draw once per pixel.
+inline int32_t RandomNext(void)
+{
+    QvRandState = QvRandState * 214013u + 2531011u;
+    return (int32_t)((QvRandState >> 16) & 0x7FFF);
+}
 void RandomSeed(uint32_t seed);
 // A draw / 32767.0, 0.0..1.0.
 double RandomUnit(void);

@@ -6,6 +6,7 @@
 #include "core/blend.h"
 #include "core/colormodel.h"
 #include "core/hooks.h"
+#include "core/hslbytes.h"
 #include "core/numeric.h"
 
 int32_t PixelTransferMode = TRANSFER_MATTE;
@@ -103,8 +104,10 @@ static int ChannelSubGray(int d, int n) { return ClampWide((int64_t)d - ((int64_
 
 #if defined(__GNUC__)
 #define QV_INLINE inline __attribute__((always_inline))
+#define QV_OUT_OF_LINE __attribute__((noinline))
 #else
 #define QV_INLINE inline
+#define QV_OUT_OF_LINE
 #endif
 
 // A channel mode over R, G and B of whole pixels; new keeps its alpha. Inlined into each
@@ -143,11 +146,33 @@ static uint32_t PixelOfHsl(HueColor c, uint32_t n)
     return MakePixel(c.Red, c.Green, c.Blue, ByteOf(n, 24));
 }
 
-static uint32_t PixelHue(uint32_t d, uint32_t n)
+// Hue keeps dest's saturation and lightness, and with them the largest and smallest byte of
+// the result, which depend on dest's own largest and smallest byte alone: a table of them
+// (v | w << 8) leaves per pixel only new's hue and the ramp between them.
+struct HueSpreadTable {
+    uint16_t Of[256 * 256];
+    constexpr HueSpreadTable() : Of()
+    {
+        for (int32_t max = 0; max < 256; max++)
+            for (int32_t min = 0; min <= max; min++) {
+                int32_t sum = max + min, l = hslbytes::Lightness(sum), v = 0, w = 0;
+                hslbytes::Spread(hslbytes::Saturation(max - min, sum, l), l, &v, &w);
+                Of[max * 256 + min] = (uint16_t)(v | w << 8);
+            }
+    }
+};
+static constexpr HueSpreadTable HueSpreads;
+
+static inline uint32_t PixelHue(uint32_t d, uint32_t n)
 {
-    HueColor dc = HslOf(d);
-    dc.Hue = HslOf(n).Hue;
-    return PixelOfHsl(dc, n);
+    using namespace hslbytes;
+    int dr = ByteOf(d, 0), dg = ByteOf(d, 8), db = ByteOf(d, 16);
+    int nr = ByteOf(n, 0), ng = ByteOf(n, 8), nb = ByteOf(n, 16);
+    uint32_t vw = HueSpreads.Of[Max3(dr, dg, db) * 256 + Min3(dr, dg, db)];
+    int nmax = Max3(nr, ng, nb);
+    int32_t r, g, b;
+    RgbOfSpread(Hue(nr, ng, nb, nmax, nmax - Min3(nr, ng, nb)), (int32_t)(vw & 255), (int32_t)(vw >> 8), &r, &g, &b);
+    return MakePixel(r, g, b, ByteOf(n, 24));
 }
 
 static uint32_t PixelSaturation(uint32_t d, uint32_t n)
@@ -250,27 +275,31 @@ static inline int Mix(int x, int w)
 // The last step: n mixed into d by the weight that the level and new's alpha na give,
 // the alpha union becoming the alpha when the mode writes alpha. At full level an opaque
 // new pixel replaces dest exactly: the shift approximation would stop one short of it.
+// Two opaque pixels give an opaque one at any level: the union's float rule stops at 254
+// there, which would leave filled parts of an opaque picture faintly transparent.
 static QV_INLINE uint32_t MixInto(const CombineSetup& s, uint32_t d, uint32_t n, int level, int na, bool usesAlpha)
 {
     int la = level * na;
+    int da = ByteOf(d, 24);
     bool alpha = s.WriteAlpha && !s.KeepAlpha && usesAlpha;
     if (la == 255 * 255) {
-        uint32_t whole = WithAlpha(n, alpha ? 255 : ByteOf(d, 24));
+        uint32_t whole = WithAlpha(n, alpha ? 255 : da);
         return (whole & ~s.KeepMask) | (d & s.KeepMask);
     }
     int q = (la + (la >> 8)) >> 8;
-    int m = s.Union[(d >> 24) * 256 + (uint32_t)q];
+    int m = s.Union[da * 256 + q];
     int w = s.Share[m * 256 + q];
     int r = ByteOf(d, 0) + Mix(ByteOf(n, 0) - ByteOf(d, 0), w);
     int g = ByteOf(d, 8) + Mix(ByteOf(n, 8) - ByteOf(d, 8), w);
     int b = ByteOf(d, 16) + Mix(ByteOf(n, 16) - ByteOf(d, 16), w);
-    int a = alpha ? m : ByteOf(d, 24);
+    int a = !alpha ? da : (da & na) == 255 ? 255 : m;
     uint32_t mixed = MakePixel(r, g, b, a);
     return (mixed & ~s.KeepMask) | (d & s.KeepMask);
 }
 
 // Alpha editing works on the alpha byte as if it were green: dest's alpha against new's luma.
-static uint32_t CombineAlphaEdit(const CombineSetup& s, uint32_t d, uint32_t n, int level)
+// It takes its steering values one by one, so no caller's setup has to stand in memory.
+static uint32_t AlphaEditOf(const TransferModeRow* row, int32_t mode, int32_t writeAlpha, uint32_t d, uint32_t n, int level)
 {
     uint32_t kept = d;
     d = (d & 0xFFFF00FFu) | (d >> 24) << 8;
@@ -278,12 +307,12 @@ static uint32_t CombineAlphaEdit(const CombineSetup& s, uint32_t d, uint32_t n, 
     TransferUsesAlpha = 0;
     TransferLevel = level;
     TransferExchangeAlpha = (uint8_t)(n >> 24);
-    n = WithAlpha(s.Row->Apply(d, n), TransferExchangeAlpha);
+    n = WithAlpha(row->Apply(d, n), TransferExchangeAlpha);
     level = TransferLevel;
     int keptAlpha = ByteOf(kept, 24);
     // Clear works on dest's own colour, not on the alpha copied into its green byte.
-    if (s.Mode == TRANSFER_CLEAR) return WithAlpha(kept, ClampByte(keptAlpha - level));
-    if (!s.WriteAlpha) return kept;
+    if (mode == TRANSFER_CLEAR) return WithAlpha(kept, ClampByte(keptAlpha - level));
+    if (!writeAlpha) return kept;
     if (level == 255) return WithAlpha(kept, ByteOf(n, 8));   // full level reaches the new value
     return WithAlpha(kept, keptAlpha + Mix(ByteOf(n, 8) - keptAlpha, level));
 }
@@ -294,7 +323,7 @@ template <uint32_t (*P)(uint32_t, uint32_t)>
 static uint32_t CombinePixels(const CombineSetup& s, uint32_t d, uint32_t n, int level)
 {
     if (s.ForceOpaque) d |= 0xFF000000u;
-    if (s.AlphaEdit) return CombineAlphaEdit(s, d, n, level);
+    if (s.AlphaEdit) return AlphaEditOf(s.Row, s.Mode, s.WriteAlpha, d, n, level);
     TransferUsesAlpha = 0;
     TransferLevel = level;
     TransferExchangeAlpha = (uint8_t)(n >> 24);
@@ -303,14 +332,85 @@ static uint32_t CombinePixels(const CombineSetup& s, uint32_t d, uint32_t n, int
     return MixInto(s, d, n, TransferLevel, TransferExchangeAlpha, TransferUsesAlpha != 0);
 }
 
+// The combine of a pixel mode that leaves the level and new's alpha as they are (the HSL
+// modes and Dye), with its function inlined; like a channel mode it writes no alpha.
+template <uint32_t (*P)(uint32_t, uint32_t)>
+static QV_INLINE uint32_t CombineColours(const CombineSetup& s, uint32_t d, uint32_t n, int level)
+{
+    if (s.ForceOpaque) d |= 0xFF000000u;
+    if (s.AlphaEdit) return AlphaEditOf(s.Row, s.Mode, s.WriteAlpha, d, n, level);
+    return MixInto(s, d, P(d, n), level, ByteOf(n, 24), false);
+}
+
+// The combine of Dissolve (threshold new's alpha) and Mist (threshold the level), without the
+// exchange values: a pixel the random byte keeps, or any at level 0, is mixed at level 0,
+// which gives dest back unchanged, so it returns at once; a taken one is new mixed at full
+// level. Skipping the mix for half the pixels saves more than the mispredicted jumps cost.
+template <bool ByLevel>
+static uint32_t CombineAllOrNothing(const CombineSetup& s, uint32_t d, uint32_t n, int level)
+{
+    if (s.ForceOpaque) d |= 0xFF000000u;
+    if (s.AlphaEdit) return AlphaEditOf(s.Row, s.Mode, s.WriteAlpha, d, n, level);
+    const int na = ByteOf(n, 24);
+    if (RandomByte() > (ByLevel ? level : na) || level == 0) return d;
+    return MixInto(s, d, n, 255, na, true);
+}
+
 // The combine of one channel mode, with the channel function inlined. Channel modes leave
 // the level and new's alpha as they are, so the exchange values need not be kept.
 template <int (*F)(int, int), bool UsesAlpha>
 static QV_INLINE uint32_t CombineChannels(const CombineSetup& s, uint32_t d, uint32_t n, int level)
 {
     if (s.ForceOpaque) d |= 0xFF000000u;
-    if (s.AlphaEdit) return CombineAlphaEdit(s, d, n, level);
+    if (s.AlphaEdit) return AlphaEditOf(s.Row, s.Mode, s.WriteAlpha, d, n, level);
     return MixInto(s, d, ChannelsOf<F>(d, n), level, ByteOf(n, 24), UsesAlpha);
+}
+
+static inline const TransferModeRow* RowOfMode(int32_t mode);
+
+// askTarget 0: every dest pixel the caller combines is opaque already, so whether the target
+// has alpha could change nothing.
+static CombineSetup ReadSetup(int askTarget)
+{
+    CombineSetup s;
+    s.Row = RowOfMode(PixelTransferMode);
+    s.Mode = PixelTransferMode;
+    // Without an action image (plug-in and script combines) dest's alpha is taken as it is.
+    s.ForceOpaque = askTarget && CoreHooks.TargetIsOpaque();
+    s.AlphaEdit = AlphaEditActive;
+    s.KeepMask = (ChannelWriteRed ? 0u : 0x000000FFu) | (ChannelWriteGreen ? 0u : 0x0000FF00u) |
+                 (ChannelWriteBlue ? 0u : 0x00FF0000u);
+    s.WriteAlpha = ChannelWriteAlpha;
+    s.KeepAlpha = CombineKeepsAlpha;
+    s.Union = AlphaUnionTable;
+    s.Share = AlphaShareTable;
+    return s;
+}
+
+// Levels come from masks, scripts and plug-ins; outside 0..255 they would index past the
+// alpha tables.
+static inline int LevelInRange(int32_t level)
+{
+    return level < 0 ? 0 : level > 255 ? 255 : level;
+}
+
+// The per-pixel entry of one mode, with its combine inlined: a pixel costs one call through
+// the table, and the steering values stay in registers.
+template <uint32_t (*C)(const CombineSetup&, uint32_t, uint32_t, int)>
+static uint32_t CombinePixelOf(uint32_t d, uint32_t n, int32_t level)
+{
+    if (!AlphaUnionTable || !AlphaShareTable) return d;
+    // The question costs a call per pixel, and most pictures are opaque throughout.
+    const CombineSetup s = ReadSetup(d >> 24 != 255);
+    return C(s, d, n, LevelInRange(level));
+}
+
+// A combine kept out of line behind the per-pixel entry: the HSL modes need every register
+// for themselves, and run faster reading the setup from memory.
+template <uint32_t (*C)(const CombineSetup&, uint32_t, uint32_t, int)>
+static QV_OUT_OF_LINE uint32_t OutOfLine(const CombineSetup& s, uint32_t d, uint32_t n, int level)
+{
+    return C(s, d, n, level);
 }
 
 // The setup is copied so that the compiler knows the stores into dest cannot change it.
@@ -327,11 +427,13 @@ static void CombineSpanOf(const CombineSetup& setup, uint32_t* dest, const uint3
 }
 
 // Matte sets the uses-alpha mark; its inlined form returns new and writes alpha directly.
-#define MATTE_ROW(id, text, f) \
-    {id, text, f, ThreeChannels<f>, CombineChannels<ChannelNew, true>, CombineSpanOf<CombineChannels<ChannelNew, true>>}
-#define CHANNEL_ROW(id, text, f) \
-    {id, text, f, ThreeChannels<f>, CombineChannels<f, false>, CombineSpanOf<CombineChannels<f, false>>}
-#define PIXEL_ROW(id, text, f) {id, text, nullptr, f, CombinePixels<f>, CombineSpanOf<CombinePixels<f>>}
+#define COMBINE_ROW(id, text, channel, apply, c) {id, text, channel, apply, CombinePixelOf<c>, CombineSpanOf<c>}
+#define MATTE_ROW(id, text, f) COMBINE_ROW(id, text, f, ThreeChannels<f>, (CombineChannels<ChannelNew, true>))
+#define CHANNEL_ROW(id, text, f) COMBINE_ROW(id, text, f, ThreeChannels<f>, (CombineChannels<f, false>))
+#define PIXEL_ROW(id, text, f) COMBINE_ROW(id, text, nullptr, f, CombinePixels<f>)
+#define COLOUR_ROW(id, text, f) \
+    {id, text, nullptr, f, CombinePixelOf<OutOfLine<CombineColours<f>>>, CombineSpanOf<CombineColours<f>>}
+#define RANDOM_ROW(id, text, f, byLevel) COMBINE_ROW(id, text, nullptr, f, CombineAllOrNothing<byLevel>)
 
 const TransferModeRow TransferModeRows[TRANSFER_MODE_COUNT] = {
     //          menu id  menu text        function
@@ -350,14 +452,14 @@ const TransferModeRow TransferModeRows[TRANSFER_MODE_COUNT] = {
     CHANNEL_ROW(40223, "Overlay",        ChannelOverlay),
     CHANNEL_ROW(40224, "Lighten",        ChannelLighten),
     CHANNEL_ROW(40225, "Darken",         ChannelDarken),
-    PIXEL_ROW  (40226, "Hue",            PixelHue),
-    PIXEL_ROW  (40227, "Saturation",     PixelSaturation),
-    PIXEL_ROW  (40228, "Luma",           PixelLumaMode),
-    PIXEL_ROW  (40229, "Color",          PixelColor),
+    COLOUR_ROW (40226, "Hue",            PixelHue),
+    COLOUR_ROW (40227, "Saturation",     PixelSaturation),
+    COLOUR_ROW (40228, "Luma",           PixelLumaMode),
+    COLOUR_ROW (40229, "Color",          PixelColor),
     PIXEL_ROW  (40230, "Clear",          PixelNew),
     PIXEL_ROW  (40231, "Behind",         PixelBehind),
-    PIXEL_ROW  (40232, "Dye",            PixelDye),
-    PIXEL_ROW  (40233, "Dissolve",       PixelDissolve),
+    COLOUR_ROW (40232, "Dye",            PixelDye),
+    RANDOM_ROW (40233, "Dissolve",       PixelDissolve, false),
     PIXEL_ROW  (40234, "Soft Dissolve",  PixelSoftDissolve),
     CHANNEL_ROW(40235, "AND",            ChannelAnd),
     CHANNEL_ROW(40236, "OR",             ChannelOr),
@@ -365,7 +467,7 @@ const TransferModeRow TransferModeRows[TRANSFER_MODE_COUNT] = {
     CHANNEL_ROW(40238, "NAND",           ChannelNand),
     CHANNEL_ROW(40239, "NOR",            ChannelNor),
     CHANNEL_ROW(40240, "XNOR",           ChannelXnor),
-    PIXEL_ROW  (40241, "Mist",           PixelMist),
+    RANDOM_ROW (40241, "Mist",           PixelMist, true),
     PIXEL_ROW  (40242, "Soft Mist",      PixelSoftMist),
     CHANNEL_ROW(40243, "Add Gray",       ChannelAddGray),
     CHANNEL_ROW(40244, "Sub Gray",       ChannelSubGray),
@@ -395,41 +497,15 @@ uint32_t BlendPixels(uint32_t dest, uint32_t newPixel)
 
 // --- entries --------------------------------------------------------------------------------
 
-static CombineSetup ReadSetup(void)
-{
-    CombineSetup s;
-    s.Row = RowOfMode(PixelTransferMode);
-    s.Mode = PixelTransferMode;
-    // Without an action image (plug-in and script combines) dest's alpha is taken as it is.
-    s.ForceOpaque = CoreHooks.TargetIsOpaque();
-    s.AlphaEdit = AlphaEditActive;
-    s.KeepMask = (ChannelWriteRed ? 0u : 0x000000FFu) | (ChannelWriteGreen ? 0u : 0x0000FF00u) |
-                 (ChannelWriteBlue ? 0u : 0x00FF0000u);
-    s.WriteAlpha = ChannelWriteAlpha;
-    s.KeepAlpha = CombineKeepsAlpha;
-    s.Union = AlphaUnionTable;
-    s.Share = AlphaShareTable;
-    return s;
-}
-
-// Levels come from masks, scripts and plug-ins; outside 0..255 they would index past the
-// alpha tables.
-static inline int LevelInRange(int32_t level)
-{
-    return level < 0 ? 0 : level > 255 ? 255 : level;
-}
-
 uint32_t CombineResultPixel(uint32_t dest, uint32_t newPixel, int32_t level)
 {
-    if (!AlphaUnionTable || !AlphaShareTable) return dest;
-    CombineSetup s = ReadSetup();
-    return s.Row->Combine(s, dest, newPixel, LevelInRange(level));
+    return RowOfMode(PixelTransferMode)->Pixel(dest, newPixel, level);
 }
 
 void CombineResultSpan(uint32_t* dest, const uint32_t* newPixels, const uint8_t* levels, int32_t count)
 {
     if (!AlphaUnionTable || !AlphaShareTable) return;
-    CombineSetup s = ReadSetup();
+    CombineSetup s = ReadSetup(1);
     s.Row->Span(s, dest, newPixels, levels, count);
 }
 

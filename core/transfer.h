@@ -47,13 +47,14 @@ struct CombineSetup;   // the combine's steering values, read once per call or s
 
 // One row per mode. Apply combines whole pixels (dest, new) -> new: channel modes run
 // Channel on R, G and B and keep new's alpha; pixel modes read and may change the
-// exchange values below. Combine and Span are the whole combine specialised for the mode.
+// exchange values below. Pixel and Span are the whole combine specialised for the mode:
+// CombineResultPixel of one pixel, and the span with the steering values read.
 struct TransferModeRow {
     int32_t MenuId;                              // item of "Pixel Transfer Modes"
     const char* MenuText;
     int (*Channel)(int d, int n);                // null for pixel modes
     uint32_t (*Apply)(uint32_t d, uint32_t n);
-    uint32_t (*Combine)(const CombineSetup& s, uint32_t d, uint32_t n, int level);
+    uint32_t (*Pixel)(uint32_t d, uint32_t n, int32_t level);
     void (*Span)(const CombineSetup& s, uint32_t* dest, const uint32_t* n, const uint8_t* levels, int32_t count);
 };
 extern const TransferModeRow TransferModeRows[TRANSFER_MODE_COUNT];

@@ -78,6 +78,7 @@ struct GifAnimState {
     int32_t Loop;             // 1: endless
     int32_t HeaderWritten;    // the screen and global table are in the file
     int32_t Failed;           // a frame failed: closing keeps the old file
+    int32_t KeepPalette;      // frames are reduced to the render palette as it stands
     uint8_t GlobalTable[256 * 3];
 };
 extern GifAnimState GifAnim;
@@ -85,6 +86,9 @@ extern GifAnimState GifAnim;
 // delay: hundredths of a second; loop 1 repeats endlessly. 0 open, 1 failed.
 int GifAnimOpen(int32_t frameCount, int32_t width, int32_t height, const char* fileName, int32_t delay,
                 int32_t loop);
+// The open animation's frames from now on are reduced to the render palette as it stands (a
+// palette chosen for the whole film), whatever the output-palette setting says.
+void GifAnimKeepRenderPalette(void);
 // 0 written (a null image writes nothing); 1 no animation open; 2 the frame could not be
 // indexed or has another size; 3 it could not be locked; 4 the file could not be written.
 int GifAnimWriteFrame(ImageRecord* image, int32_t frameIndex);

@@ -421,6 +421,11 @@ int GifAnimOpen(int32_t, int32_t width, int32_t height, const char* fileName, in
     return 0;
 }
 
+void GifAnimKeepRenderPalette(void)
+{
+    if (GifAnim.Open) GifAnim.KeepPalette = 1;
+}
+
 // The frame's LZW data, after the screen and loop extension when it is the first frame.
 static int GifAnimPutFrame(const uint8_t* indices, const uint8_t* table, int32_t transparent)
 {
@@ -457,6 +462,7 @@ int GifAnimWriteFrame(ImageRecord* image, int32_t)
         // With the palette locked after the first frame, later frames keep its colours.
         int32_t choice = ChooseColors;
         if (GifAnim.HeaderWritten && ChooseColors == RENDER_PAL_CHOOSE && LockAfterFirst) choice = RENDER_PAL_EXISTING;
+        if (GifAnim.KeepPalette) choice = RENDER_PAL_EXISTING;
         indices = GifRender(image, choice, table, transparent);
         if (!indices) ShowMessage("Unable to build indexed image", nullptr);
         rc = indices ? 0 : 2;

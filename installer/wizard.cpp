@@ -24,6 +24,7 @@ void WizardReset(void)
     WizardState.Direction = 1;
     WizardState.InstallMain = 1;
     WizardState.InstallSibling = 1;
+    WizardState.SiblingOnMedium = 1;
     WizardState.InstallDocs = 1;
     snprintf(WizardState.GroupName, WIZ_PATH, "%s", DefaultGroup);
     InvalidPathChar = 0;
@@ -243,6 +244,17 @@ int LocationsPrepareHelpFolder(void)
     return 1;
 }
 
+void TakeSiblingOnMedium(int onMedium)
+{
+    WizardState.SiblingOnMedium = onMedium != 0;
+    if (!onMedium) WizardState.InstallSibling = 0;
+}
+
+const char* SiblingBoxText(void)
+{
+    return WizardState.SiblingOnMedium ? "Twistel" : "Twistel (not on this medium)";
+}
+
 const char* ConfirmHelpText(void)
 {
     if (!WizardState.InstallMain) return "QV Help not required";
@@ -268,8 +280,11 @@ int PrepareFinalMessage(void)
 {
     WizardStateRecord& w = WizardState;
     if (CopyState.FailureCount == 0) {
-        snprintf(w.HaltMessage, WIZ_MESSAGE, "Install Complete\n\n\t%d files copied\n\n\t%lld bytes copied",
-                 (int)CopyState.CopiedFiles, (long long)CopyState.CopiedBytes);
+        // Bytes are written as the space dialog writes them, with ',' every three digits.
+        char bytes[QV_NUMBER_SIZE];
+        FormatThousands(bytes, CopyState.CopiedBytes);
+        snprintf(w.HaltMessage, WIZ_MESSAGE, "Install Complete\n\n\t%d files copied\n\n\t%s bytes copied",
+                 (int)CopyState.CopiedFiles, bytes);
         return 1;
     }
     snprintf(w.HaltMessage, WIZ_MESSAGE,

@@ -29,6 +29,7 @@ struct WizardStateRecord {
     int32_t Continue;         // 0 after a dialog means Exit
     int32_t InstallMain;      // "Q/v"
     int32_t InstallSibling;   // "Twistel"
+    int32_t SiblingOnMedium;  // the sibling program's files are on the medium: it can be offered
     int32_t InstallDocs;      // the HTML documentation is copied
     int32_t EnoughSpace;      // the last free-space check passed
     int32_t UserAborted;      // the user confirmed "Abort Installation"
@@ -97,6 +98,10 @@ void FormDefaultFolders(void);
 // IDIALOG3 opening: the help folder as the documentation choice has it; 1 when its edit
 // and browse button are enabled.
 int LocationsPrepareHelpFolder(void);
+// Whether the sibling program is on the medium; without it the sibling is not installed.
+void TakeSiblingOnMedium(int onMedium);
+// IDIALOG2's sibling box: its text, which says when the medium lacks the program.
+const char* SiblingBoxText(void);
 // INSTALLINFO's statics 1014, 1016, 1017 and 1015.
 const char* ConfirmHelpText(void);
 const char* ConfirmMainText(void);

@@ -496,7 +496,9 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
 }
 
 // The full walk decides whenever two objects meet the ray at the nearest distance, so the
-// box tree's other order never picks another of them.
+// box tree's other order never picks another of them. Where the walk cannot reach them (a
+// scene box that is not finite leaves its cells empty) the box tree's own pick stands: a
+// hit is never lost to the tie.
 void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit)
 {
     if (!NearFirstSearch || !BoxPairs) {
@@ -508,8 +510,14 @@ void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit)
     int tie = 0;
     BoxNearest(ray, &best, &found, &u, &v, &tie);
     if (tie) {
-        OctreeSearch(ray, &OctreeRoot, nearest, hit);
-        return;
+        double walked = *nearest;
+        SceneObject* picked = *hit;
+        OctreeSearch(ray, &OctreeRoot, &walked, &picked);
+        if (walked <= best) {
+            *nearest = walked;
+            *hit = picked;
+            return;
+        }
     }
     if (found != *hit) found->RayId = ray->RayId;
     *nearest = best;

@@ -32,6 +32,7 @@ struct ExprCode {
     int32_t Length;
     uint32_t Hash;
     uint32_t FunctionGeneration;    // the user functions the kinds were found with
+    int32_t Assignment;         // the assignment flag the first element was read with
     int32_t Count;
     ExprToken* Tokens;
     int32_t Pins;               // replays in progress: the record must stay
@@ -39,7 +40,8 @@ struct ExprCode {
     int64_t Bytes;              // of this record without its children
 };
 
-// Bumped whenever a variable record is released or a user function is added or removed, so
+// Bumped whenever a variable record is released or a user function is added or removed (and
+// the function one whenever a variable of a "UF" name is made, released or reshaped), so
 // that a kept pointer or kind is never used past the change.
 extern uint32_t ScriptVariableGeneration;
 extern uint32_t ScriptFunctionGeneration;

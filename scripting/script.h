@@ -352,6 +352,8 @@ extern ScriptValue* ScriptVariableList;     // "<START>"
 void InitVariableList(void);
 ScriptValue* FindOrCreateVariable(const char* name);
 int VariableExists(const char* name);
+// The variable of exactly that name, or null; nothing is created.
+ScriptValue* FindVariable(const char* name);
 int InitVariableStorage(ScriptValue* variable, int32_t type);
 void FreeNonCommonVariables(void);
 void FreeAllVariables(void);

@@ -268,16 +268,43 @@ int IsUserFunctionName(const char* name)
     return strncmp(upper, "UF", 2) == 0 || strcmp(upper, "FNC_START") == 0 || strcmp(upper, "FNC_END") == 0;
 }
 
+static int32_t ArgumentsEnd(const char* text);
+
+// Whether a variable of the name can be read where its name stands: an array before '(',
+// a plain variable anywhere else (as VariableElement reads them).
+static int VariableReadsHere(const char* name, const char* after)
+{
+    const ScriptValue* v = FindVariable(name);
+    if (!v) return 0;
+    while (IsScriptBlank(*after)) after++;
+    int plain = v->DimensionCount == 1 && v->Sizes[0] == 1;
+    return plain != (*after == '(');
+}
+
+// Whether the text after a name, past its subscripts, is the '=' that assigns to it.
+static int IsAssignedHere(const char* after)
+{
+    while (IsScriptBlank(*after)) after++;
+    if (*after == '(') {
+        int32_t end = ArgumentsEnd(after);
+        if (!end) return 0;
+        after += end;
+        while (IsScriptBlank(*after)) after++;
+    }
+    return after[0] == '=' && after[1] != '<' && after[1] != '>';
+}
+
 // A user function's name before '(' with no array of that name: a call of a function that
 // this run has not defined, or of a sentinel row.
 static int IsCallOfMissingFunction(const char* name, const char* after)
 {
     while (IsScriptBlank(*after)) after++;
     if (*after != '(') return 0;
-    return IsUserFunctionName(name) && !VariableExists(name);
+    return IsUserFunctionName(name) && !VariableReadsHere(name, after);
 }
 
-static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
+// target: the element is the first of an assignment, the place of what it assigns to.
+static int32_t ClassifyElement(const char* text, int32_t p, int32_t base, int target)
 {
     char c = text[p];
     if (c == '"') return SKIND_STRING;
@@ -297,12 +324,18 @@ static int32_t ClassifyElement(const char* text, int32_t p, int32_t base)
         return SKIND_CONSTANT;
     int op = OperatorCode(text + p);
     if (op) return op;
-    if (n && FindScriptFunction(word)) return SKIND_FUNCTION;
+    ScriptFunctionEntry* row = n ? FindScriptFunction(word) : nullptr;
+    if (row && !row->UserBody) return SKIND_FUNCTION;
     char name[SCRIPT_TEXT_SIZE];
     ReadVariableName(word, name, sizeof name);
+    const char* after = text + p + n;
+    // A user function does not hide a variable of its name: the variable is read wherever
+    // it can be, and assigned to always.
+    if (row)
+        return (target && IsAssignedHere(after)) || VariableReadsHere(name, after) ? SKIND_VARIABLE : SKIND_FUNCTION;
     // A call of a user function that this run has not defined, or of a sentinel row, is
     // reported as such rather than read as a variable.
-    if (IsCallOfMissingFunction(name, text + p + n)) return SKIND_FUNCTION;
+    if (IsCallOfMissingFunction(name, after)) return SKIND_FUNCTION;
     if (name[0]) return SKIND_VARIABLE;
     return SKIND_EMPTY;
 }
@@ -899,8 +932,9 @@ static void ReduceExpression(int32_t base)
     uint32_t present = 0;
     for (int32_t i = base + 1; i <= ScriptRun.ExprTop; i++)
         if (IsOperatorKind(ScriptExprStack[i].Kind)) present |= 1u << Precedence(ScriptExprStack[i].Kind);
-    for (int32_t level = 0; level < 20; level++) {
-        if (!(present & (1u << level))) continue;
+    // Only the levels present, lowest first: most expressions have one operator or none.
+    for (; present; present &= present - 1) {
+        const int32_t level = __builtin_ctz(present);
         for (int32_t i = base + 1; i <= ScriptRun.ExprTop;) {
             int32_t kind = ScriptExprStack[i].Kind;
             if (!IsOperatorKind(kind) || Precedence(kind) != level) {
@@ -969,7 +1003,7 @@ static ScriptExprElement* EvaluateText(const char* text, int32_t assignment, int
         for (int32_t index = 0;; index++) {
             ScriptExprElement* e = &ScriptExprStack[ScriptRun.ExprTop];
             ExprToken* replay = ReplayedToken(pass, index, p);
-            int32_t kind = replay ? replay->Kind : ClassifyElement(text, p, base);
+            int32_t kind = replay ? replay->Kind : ClassifyElement(text, p, base, assignment == -1 && index == 0);
             ExprToken* record = RecordToken(pass, kind, p);
             if (kind == SKIND_SEMICOLON || kind == SKIND_COMMA || kind == SKIND_END) {
                 PopExprElement();
@@ -1029,6 +1063,8 @@ static ScriptExprElement* EvaluateText(const char* text, int32_t assignment, int
 ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int32_t* position)
 {
     ExprLookup where = ExprCacheFind(text + *position);
+    // the first element of an assignment may read otherwise than the same text compared
+    if (where.Code && where.Code->Assignment != assignment) where = ExprLookup{nullptr, 0, 0, 0, 0};
     if (where.Code) {
         PinGuard pin(where.Code);
         ExprPass pass = {where.Code, nullptr, where.Code};
@@ -1049,6 +1085,7 @@ ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int3
     ScriptExprElement* result = EvaluateText(start, assignment, &p, pass);
     *position += p;
     ExprCode* code = build.Make(start);
+    if (code) code->Assignment = assignment;
     if (code && code->Hash == where.Hash && code->Length == where.Length) ExprCacheCommit(where, code);
     else ExprCodeFree(code);
     return result;

@@ -244,7 +244,7 @@ void InitVariableList(void)
     VariablesStart.Next = &VariablesEnd;
 }
 
-static ScriptValue* FindVariable(const char* name)
+ScriptValue* FindVariable(const char* name)
 {
     for (ScriptValue* v = VariablesStart.Next; v && v != &VariablesEnd; v = v->Next)
         if (strcmp(v->Name, name) == 0) return v;
@@ -710,6 +710,8 @@ ScriptLine* SwapStatement(ScriptLine* line)
     if (!a || !b) ScriptFail(SERR_SYNTAX);
     if (a->Type != b->Type) ScriptFail(SERR_TYPE);
     if (a == b) return line;
+    // a "UF" name reads as its variable or as the function by the variable's shape
+    if (IsUserFunctionName(a->Name) || IsUserFunctionName(b->Name)) ScriptFunctionGeneration++;
     ScriptValue t = *a;
     a->Data = b->Data;
     a->ElementCount = b->ElementCount;

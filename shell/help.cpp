@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "core/host.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "services/settings.h"
+#include "services/shellmsg.h"
 
 const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"asterize", "f_op_asterize"},
@@ -280,19 +280,82 @@ const char* HelpTopicOf(const char* key)
     return nullptr;
 }
 
+char HelpStartFolder[QV_MAX_PATH];
+
+// The classes of the program's windows that have a help page of their own.
+static const struct {
+    const char* ClassName;
+    const char* Key;
+} WindowClassKeys[] = {
+    {"viewClass", "display help"},
+    {"filmClass", "film strip"},
+    {"timeClass", "time object"},
+    {"trendClass", "set trends"},
+    {"areaClass", "settings"},
+    {"reduceClass", "output color reduction"},
+    {"statusClass", "position / explanation"},
+};
+
+const char* HelpKeyOfWindowClass(const char* className)
+{
+    if (!className) return nullptr;
+    for (const auto& row : WindowClassKeys)
+        if (EqualNoCase(row.ClassName, className) == 0) return row.Key;
+    return nullptr;
+}
+
 int HelpPagePath(char* out, size_t size, const char* folder, const char* topic)
 {
     int n = snprintf(out, size, "%s\\%s.html", folder, topic);
     return n < 0 || (size_t)n >= size;
 }
 
+static int IsAbsoluteFolder(const char* folder)
+{
+    return folder[0] == '\\' || folder[0] == '/' || (folder[0] && folder[1] == ':');
+}
+
+int HelpFolderFrom(char* out, size_t size, const char* folder, const char* start)
+{
+    int n;
+    if (IsAbsoluteFolder(folder) || !start || !start[0]) {
+        n = snprintf(out, size, "%s", folder);
+    } else {
+        int32_t length = TextLength(start);
+        const char* separator = start[length - 1] == '\\' || start[length - 1] == '/' ? "" : "\\";
+        n = snprintf(out, size, "%s%s%s", start, separator, folder);
+    }
+    return n < 0 || (size_t)n >= size;
+}
+
+// Why the shell's "open" failed, by its result.
+static const char* OpenFailureReason(intptr_t result)
+{
+    switch (result) {
+    case 2:
+    case 3: return "it is not there. Help Location in the Help menu names the folder of the help pages.";
+    case 5: return "access to it was denied.";
+    case 0:
+    case 8: return "there was not enough memory.";
+    case 31: return "no program is set to open .html pages.";
+    case 32: return "a library the opening program needs was not found.";
+    default: return "the system could not hand it to a program.";
+    }
+}
+
+void OpenFailureText(char* out, size_t size, const char* target, intptr_t result)
+{
+    snprintf(out, size, "The page\n%s\ncould not be opened: %s (error %d)", target ? target : "",
+             OpenFailureReason(result), (int)result);
+}
+
 intptr_t OpenDocumentOrReport(const char* target, DocumentOpener open)
 {
     intptr_t result = open ? open(target) : 0;
     if (result <= 32) {
-        char title[40];
-        snprintf(title, sizeof title, "lasterror=%d", (int)result);
-        Host.SetFrameTitle(title);
+        char text[2 * QV_MAX_PATH + 200];
+        OpenFailureText(text, sizeof text, target, result);
+        ShowNoteBox(text);
     }
     return result;
 }
@@ -311,9 +374,10 @@ int ShowHelpTopicWith(const char* key, DocumentOpener open)
         ShowNumberedMessage2(23, 0, detail);
         return 1;
     }
-    // The folder holds at most 259 characters and a topic a few dozen: the path always fits.
-    char path[QV_MAX_PATH + 64];
-    HelpPagePath(path, sizeof path, HelpLoc, topic);
+    // The folders hold at most 259 characters each and a topic a few dozen: the path always fits.
+    char folder[2 * QV_MAX_PATH], path[2 * QV_MAX_PATH + 64];
+    HelpFolderFrom(folder, sizeof folder, HelpLoc, HelpStartFolder);
+    HelpPagePath(path, sizeof path, folder, topic);
     OpenDocumentOrReport(path, open);
     return 0;
 }

@@ -200,11 +200,15 @@ def op_page(op, group_ops, pages, panel, groups, extras, stem):
     captions = {r['caption'] for r in op['rows']}
     others = []
     for kind, ident, text in panel[1] if panel else []:
-        if kind in ('check', 'radio', 'radiogroup', 'button', 'combo', 'edit', 'checkedit', 'grid', 'ring', 'value') and \
+        if kind in ('check', 'radio', 'radiogroup', 'button', 'combo', 'edit', 'checkedit', 'grid', 'ring', 'value',
+                    'editpair', 'valuepair') and \
                 text not in ('', 'Trend', 'Help') and not any(c and text.startswith(c) for c in captions):
             label = {'check': 'switch', 'radio': 'choice', 'radiogroup': 'choice', 'button': 'button',
                      'combo': 'list', 'edit': 'field', 'checkedit': 'switch with its field', 'grid': 'fields',
-                     'ring': 'switches', 'value': 'result'}[kind]
+                     'ring': 'switches', 'value': 'result', 'editpair': 'fields X and Y',
+                     'valuepair': 'results X and Y'}[kind]
+            if kind in ('editpair', 'valuepair'):
+                text = text.rstrip(':')
             entry = f'{html.escape(text, quote=False)} ({label})'
             if entry not in others:
                 others.append(entry)

@@ -20,6 +20,9 @@ Table lines:  dialog NAME "Caption"
               grid ID x 9 "Label"  (3 x 3 edits, the ids a column at a time, top to bottom)
               ring ID x 8 "Label"  (check boxes around an empty centre: TL TM TR R BR BM BL L)
               checkedit ID EDIT "Text" (a check box with an edit beside it)
+              editpair ID ID "Label" "First" "Second"   (two edits on one line, each
+                                  after its short name: a horizontal and a vertical value)
+              valuepair ID ID "Label" "First" "Second"  (the same with two read-outs)
 A row whose CAPTION is 0 gets an unnumbered label; text -1 is an unnumbered label too.
 Consecutive buttons share a line while they fit; a TREND is a "Trend" button at the line's
 end, and so is a "Trend" button that follows a check box, radio button or edit without one.
@@ -81,7 +84,7 @@ def text_width(text):
     return -(-pixels * 4 // AVERAGE) + 2
 
 
-LABELLED = ('row', 'bar', 'edit', 'ring', 'checkedit', 'swatch', 'corners')
+LABELLED = ('row', 'bar', 'edit', 'ring', 'checkedit', 'swatch', 'corners', 'editpair', 'valuepair')
 
 
 def label_column(d):
@@ -97,7 +100,8 @@ def height_of(kind, n, text):
     return {'row': 18, 'bar': 32, 'check': 14, 'radio': 14, 'radiogroup': 14, 'checkedit': 16,
             'grid': 59, 'ring': 42, 'edit': 16, 'value': 16, 'combo': 18, 'swatch': 24,
             'button': 18, 'small': 18, 'text': 14 if kind != 'text' else 5 + 9 * -(-text_width(text) * 6 // (5 * 186)), 'corners': 44, 'strips': 132,
-            'radioline': 14, 'checkline': 14, 'space': n[0] if n else 0, 'group': 16}.get(kind, 0)
+            'radioline': 14, 'checkline': 14, 'space': n[0] if n else 0, 'group': 16, 'editpair': 16,
+            'valuepair': 14}.get(kind, 0)
 
 
 def emit(d):
@@ -284,6 +288,19 @@ def emit(d):
             else:
                 state['trend_line'] = y
             y += 16
+        elif kind in ('editpair', 'valuepair'):
+            # Under one label, each box after its short name (X, Y): which is which reads off.
+            label, first, second = (text.split('\t') + ['', ''])[:3]
+            out.append(f'    LTEXT {quote(label)}, -1, 6, {y + 3}, {lab}, 9')
+            for i, (ident, name) in enumerate(zip(n[:2], (first, second))):
+                x = barx + i * 52
+                out.append(f'    LTEXT {quote(name)}, -1, {x}, {y + 3}, 8, 9')
+                if kind == 'editpair':
+                    out.append(f'    EDITTEXT {ident}, {x + 10}, {y + 1}, 40, 12, ES_AUTOHSCROLL')
+                else:
+                    out.append(f'    LTEXT "", {ident}, {x + 10}, {y + 3}, 40, 9')
+            used.update(n[:2])
+            y += height_of(kind, n, text)
         elif kind == 'value':
             vw = max(104, text_width(text))
             out.append(f'    LTEXT {quote(text)}, -1, 6, {y + 3}, {vw}, 9')
@@ -305,7 +322,7 @@ def emit(d):
             if label:
                 out.append(f'    LTEXT {quote(label)}, -1, 6, {y + 6}, {lab}, 9')
                 sx = barx
-            out.append(f'    LTEXT "", {n[0]}, {sx}, {y + 2}, {50 if len(n) > 1 else 60 if label else 80}, 18, NOT WS_VISIBLE')
+            out.append(f'    LTEXT "", {n[0]}, {sx}, {y + 2}, {50 if len(n) > 1 or label else 80}, 18, NOT WS_VISIBLE')
             if len(n) > 1:
                 out.append(f'    PUSHBUTTON {quote(caption)}, {n[1]}, {sx + 54}, {y + 4}, {max(40, text_width(caption) + 8)}, 14')
                 used.add(n[1])

@@ -2,6 +2,7 @@
 // writers, and the Animation File Parameters dialog ("GIFPARMS") that the GIF and MNG exports
 // ask first. The dialogs take names up to QV_MAX_PATH and ask before replacing a file as the
 // image save dialog does; the parameters dialog's close box cancels like its Cancel button.
+// A second export while one runs is refused.
 #include <windows.h>
 
 #include <cstdio>
@@ -152,7 +153,24 @@ static int ChooseExportFile(char* path, const FilmExportKind& kind)
     return 0;
 }
 
-int FilmSaveGifAnimDialog(void)
+// One export at a time: each writer holds one file, and the progress of a running export
+// (or its compression question) lets other commands run. 1 while one runs.
+static int FilmExportRunning;
+
+// The body with the argument, unless an export runs: then message 86 and 1.
+static int OneExportAtATime(int (*body)(int), int argument)
+{
+    if (FilmExportRunning) {
+        ShowNumberedMessage(86, 0);
+        return 1;
+    }
+    FilmExportRunning = 1;
+    int rc = body(argument);
+    FilmExportRunning = 0;
+    return rc;
+}
+
+static int SaveGifAnim(int)
 {
     char path[QV_MAX_PATH];
     int rc = ChooseExportFile(path, GifExport);
@@ -161,7 +179,7 @@ int FilmSaveGifAnimDialog(void)
     return 0;
 }
 
-int FilmSaveMngAnimDialog(void)
+static int SaveMngAnim(int)
 {
     char path[QV_MAX_PATH];
     int rc = ChooseExportFile(path, MngExport);
@@ -170,7 +188,7 @@ int FilmSaveMngAnimDialog(void)
     return 0;
 }
 
-int FilmSaveFlicDialog(void)
+static int SaveFlic(int)
 {
     char path[QV_MAX_PATH];
     int rc = ChooseExportFile(path, FlicExport);
@@ -179,7 +197,7 @@ int FilmSaveFlicDialog(void)
     return 0;
 }
 
-int FilmSaveAviDialog(int bits)
+static int SaveAvi(int bits)
 {
     char path[QV_MAX_PATH];
     int rc = ChooseExportFile(path, AviExport);
@@ -187,4 +205,24 @@ int FilmSaveAviDialog(int bits)
     AppendExtensionIfMissing(path, ".avi");
     SaveFilmAsAvi(path, FilmFrames, bits);
     return 0;
+}
+
+int FilmSaveGifAnimDialog(void)
+{
+    return OneExportAtATime(SaveGifAnim, 0);
+}
+
+int FilmSaveMngAnimDialog(void)
+{
+    return OneExportAtATime(SaveMngAnim, 0);
+}
+
+int FilmSaveFlicDialog(void)
+{
+    return OneExportAtATime(SaveFlic, 0);
+}
+
+int FilmSaveAviDialog(int bits)
+{
+    return OneExportAtATime(SaveAvi, bits);
 }

@@ -7,8 +7,8 @@ int AnimFileParmsDialog(void);
 int FilmWriteGifAnim(const char* fileName);
 int FilmWriteMngAnim(const char* fileName);
 
-// The film's exports: 0 after writing (or after message 19
-// without a film), 1 when the file dialog was cancelled or the name refused.
+// The film's exports: 0 after writing (or after message 19 without a film), 1 when the file
+// dialog was cancelled or the name refused, or after message 86 while another export runs.
 int FilmSaveFlicDialog(void);
 int FilmSaveAviDialog(int bits);
 int FilmSaveGifAnimDialog(void);

@@ -93,13 +93,25 @@ static void FloatField(HWND dialog, int32_t control, float* value)
     PanelScanFloat(text, value);
 }
 
+// The brush sizes are held to 0.05..9.5, as the panel shows them; a size held shows in its field.
+static void SizeField(HWND dialog, int32_t control, float* value)
+{
+    FloatField(dialog, control, value);
+    float held = *value > 0.05f ? (*value < 9.5f ? *value : 9.5f) : 0.05f;
+    if (held == *value) return;
+    *value = held;
+    char text[64];
+    snprintf(text, sizeof text, "%f", held);
+    SetDlgItemTextA(dialog, control, text);
+}
+
 static void Size1Left(HWND dialog, int32_t control, int32_t)
 {
-    FloatField(dialog, control, &StrokeSize1);
+    SizeField(dialog, control, &StrokeSize1);
 }
 static void Size2Left(HWND dialog, int32_t control, int32_t)
 {
-    FloatField(dialog, control, &StrokeSize2);
+    SizeField(dialog, control, &StrokeSize2);
 }
 static void Rotate1Left(HWND dialog, int32_t control, int32_t)
 {
@@ -234,19 +246,19 @@ static const PanelCommandRow Rows[] = {
     PcCheck(3801, 1083, 0, &StrokeSizeReseed),
     PcCheck(3801, 1084, 0, &StrokeRotateReseed),
     PcCheck(3801, 1057, 0, &StrokeFlipReseed),
-    PcRow(3801, 10102, PCK_UNSIGNED, 0, &StrokeInterval),
-    PcRow(3801, 10104, PCK_UNSIGNED, 0, &StrokeDisplacementSeed),
-    PcRow(3801, 10106, PCK_UNSIGNED, 0, &StrokeBarrelSeed),
+    PcUnsigned(3801, 10102, &StrokeInterval, 1, INT32_MAX),
+    PcUnsigned(3801, 10104, &StrokeDisplacementSeed, 0, INT32_MAX),
+    PcUnsigned(3801, 10106, &StrokeBarrelSeed, 0, INT32_MAX),
     PcCall(3801, 10105, RoughnessLeft, Leave),
     PcCall(3801, 10103, Size1Left, Leave),
     PcCall(3801, 10107, Size2Left, Leave),
-    PcRow(3801, 10108, PCK_UNSIGNED, 0, &StrokeSizeSeed, 0, nullptr, nullptr, Leave),
+    PcUnsigned(3801, 10108, &StrokeSizeSeed, 0, INT32_MAX, Leave),
     PcCall(3801, 10109, Rotate1Left, Leave),
     PcCall(3801, 10110, Rotate2Left, Leave),
-    PcRow(3801, 10111, PCK_UNSIGNED, 0, &StrokeRotateSeed, 0, nullptr, nullptr, Leave),
-    PcRow(3801, 10112, PCK_UNSIGNED, 0, &StrokeFlipSeed, 0, nullptr, nullptr, Leave),
-    PcRow(3801, 10116, PCK_UNSIGNED, 0, &StrokeShadowBlend, 0, nullptr, nullptr, Leave | Refresh),
-    PcRow(3801, 10115, PCK_UNSIGNED, 0, &StrokeShadowSoftness, 0, nullptr, nullptr, Leave | Refresh),
+    PcUnsigned(3801, 10111, &StrokeRotateSeed, 0, INT32_MAX, Leave),
+    PcUnsigned(3801, 10112, &StrokeFlipSeed, 0, INT32_MAX, Leave),
+    PcUnsigned(3801, 10116, &StrokeShadowBlend, 0, 100, Leave | Refresh),
+    PcUnsigned(3801, 10115, &StrokeShadowSoftness, 0, 100, Leave | Refresh),
     PcCall(3801, 10114, OffsetXLeft, Leave),
     PcCall(3801, 10113, OffsetYLeft, Leave),
     PcCall(3801, 1035, GuessSpacing),

@@ -87,11 +87,12 @@ static void FirePresetButton(HWND, int32_t control, int32_t)
 
 // ---- Pagecurl ----
 
-static void PageCurlTransparencyEdit(HWND dialog, int32_t control, int32_t)
+static void PageCurlTransparencyEdit(HWND dialog, int32_t control, int32_t code)
 {
     uint32_t v;
     int ok = PanelEditUnsigned(dialog, control, &v);
     PageCurlTransparency = PanelPageCurlTransparency(ok, v);
+    if (code == EN_KILLFOCUS) PanelShowKept(dialog, control, PageCurlTransparency, 0);
 }
 
 static void PageCurlColor(uint8_t* bytes, const char* title)
@@ -145,26 +146,28 @@ static void RayTraceAntialiasRadio(HWND dialog, int32_t control, int32_t)
     CheckFiveWayRadio(dialog);
 }
 
-static void RayTraceRecursionEdit(HWND dialog, int32_t control, int32_t)
+static void RayTraceRecursionEdit(HWND dialog, int32_t control, int32_t code)
 {
     char text[256];
     PanelEditText(dialog, control, text, sizeof text);
     RayTraceRecursion = PanelRecursionDepth(text, RayTraceRecursion);
     CheckFiveWayRadio(dialog);
+    if (code == EN_KILLFOCUS) PanelShowKept(dialog, control, RayTraceRecursion, 1);
 }
 
+// A folder or a file name is taken whole: "My Scenes" is one folder, not "My".
 static void RayTracePathEdit(HWND dialog, int32_t control, int32_t)
 {
     char text[256];
     PanelEditText(dialog, control, text, sizeof text);
-    PanelScanWord(text, RayTracePath, SETTINGS_OP_TEXT);
+    snprintf(RayTracePath, SETTINGS_OP_TEXT, "%s", text);
 }
 
 static void RayTraceFileEdit(HWND dialog, int32_t control, int32_t)
 {
     char text[256];
     PanelEditText(dialog, control, text, sizeof text);
-    PanelScanWord(text, RayTraceFile, SETTINGS_OP_TEXT);
+    snprintf(RayTraceFile, SETTINGS_OP_TEXT, "%s", text);
 }
 
 static const char SceneFilter[] = "*.L3D\0*.l3d\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";

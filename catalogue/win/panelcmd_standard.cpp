@@ -234,6 +234,7 @@ static const PanelCommandRow Rows[] = {
     PcRadioAlways(3726, 1059, 3730, 0),
     PcRadioAlways(3726, 1060, 3730, 1),
     PcRadioAlways(3726, 1061, 3730, 2),
+    PcUnsigned(3726, 10102, &SampledAlphaLevel, 0, 255),
     // Make Alpha
     PcCheck(3192, 6011, 14610),
     PcCheck(3192, 6021, 14620),
@@ -243,7 +244,7 @@ static const PanelCommandRow Rows[] = {
     PcTrend(3192, 6012, 14610),
     PcTrend(3192, 6022, 14620),
     PcTrend(3192, 6034, 14590),
-    PcRow(3192, 10103, PCK_UNSIGNED, 0, &MakeAlphaLevel),
+    PcUnsigned(3192, 10103, &MakeAlphaLevel, 0, 255),
     PcCall(3192, 1034, SampleAlpha),
     PcSimple(3192, 6500, PCK_SOURCE),
     PcSimple(3192, 6502, PCK_LOAD_SOURCE),

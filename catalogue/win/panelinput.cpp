@@ -125,11 +125,12 @@ void CatalogueShowPrintSize(HWND dialog, const ImageRecord* image, int32_t x, in
     SetDlgItemTextA(dialog, 6058, text);
 }
 
+// 1..10000; a text that is no number gives 1, and so does a negative one.
 static int32_t ReadDpiBox(HWND dialog, int32_t control)
 {
     BOOL ok = FALSE;
-    UINT v = GetDlgItemInt(dialog, control, &ok, FALSE);
-    return ok ? ClampInt(v > 10000 ? 10000 : (int32_t)v, 1, 10000) : 1;
+    int32_t v = DlgItemGetInt(dialog, control, &ok, 1);
+    return ok ? ClampInt(v, 1, 10000) : 1;
 }
 
 // The boxes that store image fields or unclamped values. 1 when the box was one of them.
@@ -160,7 +161,9 @@ int CatalogueStoreBox(HWND dialog, int32_t e)
     if ((op == OP_DPI || op == OP_ASPECT) && (e == 6032 || e == 6034)) {
         ImageRecord* image = ComboImage(dialog, 388);
         int32_t x = ReadDpiBox(dialog, 6032), y = ReadDpiBox(dialog, 6034);
-        if (image && PanelStoreDpi(image, x, y)) CatalogueShowPrintSize(dialog, image, x, y);
+        if (!image) return 1;
+        if (PanelStoreDpi(image, x, y)) CatalogueShowPrintSize(dialog, image, x, y);
+        PanelShowKept(dialog, e, e == 6032 ? x : y, 0);
         return 1;
     }
     return 0;
@@ -173,6 +176,7 @@ void CatalogueUnboundBox(HWND dialog, int32_t e)
     if (op == OP_REMAP && e == 6032) {
         BOOL ok;
         RemapFromPalette.Count = (uint32_t)ClampInt(DlgItemGetInt(dialog, 6032, &ok, 1), 1, 1024);
+        PanelShowKept(dialog, 6032, (int32_t)RemapFromPalette.Count, 0);
         int32_t n = NonZeroDivisor((int32_t)RemapFromPalette.Count - 1);
         SetScrollAndEdit(dialog, 6011, 0, RemapFirstShown, 0, n);
         RemapToPalette.Count = RemapFromPalette.Count;
@@ -188,11 +192,14 @@ void CatalogueUnboundBox(HWND dialog, int32_t e)
         int32_t& dim = axis ? (enlarge ? EnlargeYDim : ReduceYDim) : (enlarge ? EnlargeXDim : ReduceXDim);
         int32_t& old = axis ? (enlarge ? EnlargeOldHeight : ReduceOldHeight) : (enlarge ? EnlargeOldWidth : ReduceOldWidth);
         int32_t& size = axis ? (enlarge ? EnlargeYSize : ReduceYSize) : (enlarge ? EnlargeXSize : ReduceXSize);
-        if (nw == dim && ow == old) return;
-        dim = nw;
-        old = ow < 1 ? 1 : ow;
-        size = PanelPercentFromSize(dim, old);
-        SetBar(dialog, axis ? 6022 : 6012, size);
-        SetDlgItemInt(dialog, axis ? 6023 : 6013, (UINT)size, TRUE);
+        if (nw != dim || ow != old) {
+            dim = nw;
+            old = ow < 1 ? 1 : ow;
+            size = PanelPercentFromSize(dim, old);
+            SetBar(dialog, axis ? 6022 : 6012, size);
+            SetDlgItemInt(dialog, axis ? 6023 : 6013, (UINT)size, TRUE);
+        }
+        PanelShowKept(dialog, newBox, dim, 1);
+        PanelShowKept(dialog, oldBox, old, 1);
     }
 }

@@ -1,6 +1,7 @@
 // AVI through Video for Windows: one chosen frame of a file read as a still image, the film
 // strip written as one AVI, and a generated sequence written frame by frame. Writers fill a
-// temporary file beside the target and put it in place only when every frame went in.
+// temporary file beside the target and put it in place only when every frame went in; one
+// file is written at a time, and a failure other than a cancel is reported.
 #include "imagefiles/win/avi.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
+#include "services/win/appwin.h"
 
 PAVIFILE AviFile;
 PAVISTREAM AviStream;
@@ -81,20 +83,42 @@ static LONG AviFormatBytes(const DibHeader* frame)
     return (LONG)(AviFrameBits(frame) - (const uint8_t*)frame);
 }
 
+// The compressor chosen in its dialog, owned by the frame itself so that the dialog stays
+// above the frame, which waits disabled behind it (the stream options dialog would own it
+// through a window of its own that is never shown). 1 chosen, 0 cancelled.
+static int AviAskCompressor(const DibHeader* frame, AVICOMPRESSOPTIONS* options)
+{
+    COMPVARS choice;
+    memset(&choice, 0, sizeof choice);
+    choice.cbSize = sizeof choice;
+    choice.dwFlags = ICMF_COMPVARS_VALID;
+    choice.fccHandler = comptypeDIB;
+    choice.lQ = ICQUALITY_DEFAULT;
+    if (!ICCompressorChoose(FrameWindow, 0, (void*)frame, nullptr, &choice, nullptr)) return 0;
+    options->fccType = streamtypeVIDEO;
+    options->fccHandler = choice.fccHandler;
+    options->dwQuality = (DWORD)choice.lQ;
+    if (choice.lKey) {
+        options->dwKeyFrameEvery = (DWORD)choice.lKey;
+        options->dwFlags |= AVICOMPRESSF_KEYFRAMES;
+    }
+    if (choice.lDataRate) {
+        options->dwBytesPerSecond = (DWORD)choice.lDataRate * 1024;   // the dialog gives kilobytes
+        options->dwFlags |= AVICOMPRESSF_DATARATE;
+    }
+    options->dwFlags |= AVICOMPRESSF_VALID;
+    ICCompressorFree(&choice);
+    return 1;
+}
+
 int AviChooseCompression(PAVISTREAM stream, PAVISTREAM* compressed, const DibHeader* frame)
 {
     AVICOMPRESSOPTIONS options;
     memset(&options, 0, sizeof options);
-    LPAVICOMPRESSOPTIONS list[1] = {&options};
     // Cancel ends the save: a user who leaves the dialog does not want the file written.
-    if (!AVISaveOptions(nullptr, 0, 1, &stream, list)) {
-        AVISaveOptionsFree(1, list);
-        return 0;
-    }
-    int ok = AVIMakeCompressedStream(compressed, stream, &options, nullptr) == 0 &&
-             AVIStreamSetFormat(*compressed, 0, (void*)frame, AviFormatBytes(frame)) == 0;
-    AVISaveOptionsFree(1, list);
-    return ok;
+    if (!AviAskCompressor(frame, &options)) return -1;
+    return AVIMakeCompressedStream(compressed, stream, &options, nullptr) == 0 &&
+           AVIStreamSetFormat(*compressed, 0, (void*)frame, AviFormatBytes(frame)) == 0;
 }
 
 int AviWriteVideoFrame(PAVISTREAM compressed, int32_t position, const DibHeader* frame)
@@ -130,9 +154,14 @@ int AviLibraryExit(void)
 // ---- Writing ----
 
 // Starts the library and creates the temporary file of the target. 0, or 1 after the box
-// with the text (the library is then ended again).
+// with the text (the library is then ended again), or after message 86 while another file
+// is being written (its file and streams stay as they are).
 static int AviOpenTarget(const char* path, const char* failureText)
 {
+    if (AviFile) {
+        ShowNumberedMessage(86, 0);
+        return 1;
+    }
     if (!AviLibraryInit()) {
         AviBox("Could not initialize Windows AVI system (must be VFW 1.1 or later)");
         return 1;
@@ -160,14 +189,24 @@ static int AviCloseTarget(int keep)
     return 1;
 }
 
-enum AviFrameResult { AVI_FRAME_WRITTEN = 0, AVI_FRAME_NOT_MADE, AVI_FRAME_STREAM_FAILED, AVI_FRAME_WRITE_FAILED };
+enum AviFrameResult {
+    AVI_FRAME_WRITTEN = 0, AVI_FRAME_NOT_MADE, AVI_FRAME_STREAM_FAILED, AVI_FRAME_WRITE_FAILED, AVI_FRAME_CANCELLED
+};
 
-// The file's first frame makes the stream and asks for its compression.
+// The file's first frame makes the stream and asks for its compression. 1 ok, 0 failed,
+// -1 cancelled.
 static int AviOpenStream(const DibHeader* frame)
 {
-    return AviCreateVideoStream(AviFile, &AviStream, AviStreamTiming(), frame->SizeImage, frame->Width,
-                                frame->Height) &&
-           AviChooseCompression(AviStream, &AviCompressedStream, frame);
+    if (!AviCreateVideoStream(AviFile, &AviStream, AviStreamTiming(), frame->SizeImage, frame->Width, frame->Height))
+        return 0;
+    return AviChooseCompression(AviStream, &AviCompressedStream, frame);
+}
+
+// A failure that nothing has reported yet: a cancel and a frame whose write was refused (its
+// own box) say nothing more.
+static void AviReportFailure(int result, const char* path)
+{
+    if (result != AVI_FRAME_CANCELLED && result != AVI_FRAME_WRITE_FAILED) ShowNumberedMessage2(73, 0, path);
 }
 
 // Prepares the image as a frame and writes it at the position. An AviFrameResult.
@@ -176,10 +215,10 @@ static int AviPutFrame(ImageRecord* image, int32_t bits, int32_t position, int32
     void* handle;
     DibHeader* frame = AviFrameBitmap(image, AviFrameDepth(bits), laterFrame, &handle);
     if (!frame) return AVI_FRAME_NOT_MADE;
-    int result = AVI_FRAME_WRITTEN;
-    if (!AviCompressedStream && !AviOpenStream(frame)) {
+    int result = AVI_FRAME_WRITTEN, opened = AviCompressedStream ? 1 : AviOpenStream(frame);
+    if (opened != 1) {
         StreamFailed = 1;
-        result = AVI_FRAME_STREAM_FAILED;
+        result = opened < 0 ? AVI_FRAME_CANCELLED : AVI_FRAME_STREAM_FAILED;
     } else if (!AviWriteVideoFrame(AviCompressedStream, position, frame)) {
         char text[64];
         snprintf(text, sizeof text, "Could not write frame #%d", (int)position);
@@ -197,12 +236,12 @@ int SaveFilmAsAvi(const char* path, ImageRecord** frames, int32_t bits)
 }
 
 // Missing frames leave their positions empty; any frame that cannot be made or written
-// ends the save as a failure, and the old file stays.
+// ends the save as a failure, and the old file stays. A failure is said, a cancel is not.
 int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
 {
+    if (AviOpenTarget(path, "Could not open file")) return 1;
     StreamFailed = 0;
     AviStreamTiming();
-    if (AviOpenTarget(path, "Could not open file")) return 1;
     int32_t count = TimeLineModel.FrameCount;
     int rc = 0, laterFrame = 0;
     BeginOverallProgress("Saving AVI", count);
@@ -213,7 +252,10 @@ int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
         laterFrame = 1;
     }
     EndOverallProgress();
-    return AviCloseTarget(rc == 0) ? 1 : 0;
+    if (AviCloseTarget(rc == AVI_FRAME_WRITTEN) == 0) return 0;
+    // With every frame in, the file could not be put in place.
+    AviReportFailure(rc == AVI_FRAME_WRITTEN ? AVI_FRAME_STREAM_FAILED : rc, path);
+    return 1;
 }
 
 // ---- The sequence writer ----
@@ -244,14 +286,18 @@ int AviWriteFrame(ImageRecord* image, const char* path, int16_t bits)
     }
     if (!image) return 0;
     if (StreamFailed) return 1;
-    return AviPutFrame(image, bits, (int32_t)TimeLineCurrentFrame, laterFrame) == AVI_FRAME_WRITTEN ? 0 : 1;
+    int result = AviPutFrame(image, bits, (int32_t)TimeLineCurrentFrame, laterFrame);
+    if (result == AVI_FRAME_WRITTEN) return 0;
+    AviReportFailure(result, path);
+    return 1;
 }
 
 void AviSequenceEnd(void)
 {
     FirstFramePending = 0;
     if (SequenceFailed || !AviFile) return;
-    AviCloseTarget(!StreamFailed);
+    int kept = !StreamFailed;
+    if (AviCloseTarget(kept) && kept) AviReportFailure(AVI_FRAME_STREAM_FAILED, AviTarget);
 }
 
 // ---- Reading ----

@@ -24,8 +24,9 @@ int AviLibraryInit(void);
 int AviFileCreate(PAVIFILE* file, const char* path);
 int AviCreateVideoStream(PAVIFILE file, PAVISTREAM* stream, AviTiming timing, uint32_t bufferSize, int32_t width,
                          int32_t height);
-// Asks for the compression and makes the compressed stream with the frame's format. 1 ok;
-// 0 when the user cancelled the dialog or a call failed.
+// Asks for the compressor in a dialog the frame owns (so that nothing else starts while it
+// waits) and makes the compressed stream with the frame's format. 1 ok, 0 a call failed,
+// -1 the user cancelled the dialog.
 int AviChooseCompression(PAVISTREAM stream, PAVISTREAM* compressed, const DibHeader* frame);
 // One frame as a key frame at the position. 1 ok, 0 failed.
 int AviWriteVideoFrame(PAVISTREAM compressed, int32_t position, const DibHeader* frame);

@@ -113,12 +113,14 @@ static void ComponentsNext(HWND dialog)
     EnableItem(dialog, IDC_WIZ_NEXT, Checked(dialog, IDC_WIZ_MAIN) || Checked(dialog, IDC_WIZ_SIBLING));
 }
 
+// A sibling whose files are not on the medium is not offered: its box stays off and says so.
 static void ComponentsShow(HWND dialog)
 {
     CheckDlgButton(dialog, IDC_WIZ_MAIN, WizardState.InstallMain ? BST_CHECKED : BST_UNCHECKED);
-    int main = WizardState.InstallMain != 0;
-    EnableItem(dialog, IDC_WIZ_SIBLING, main);
-    CheckDlgButton(dialog, IDC_WIZ_SIBLING, main && WizardState.InstallSibling ? BST_CHECKED : BST_UNCHECKED);
+    int main = WizardState.InstallMain != 0, sibling = main && WizardState.SiblingOnMedium;
+    SetDlgItemTextA(dialog, IDC_WIZ_SIBLING, SiblingBoxText());
+    EnableItem(dialog, IDC_WIZ_SIBLING, sibling);
+    CheckDlgButton(dialog, IDC_WIZ_SIBLING, sibling && WizardState.InstallSibling ? BST_CHECKED : BST_UNCHECKED);
     WizardState.InstallDocs = main;
     ComponentsNext(dialog);
 }
@@ -141,10 +143,11 @@ static INT_PTR CALLBACK ComponentsDlgProc(HWND dialog, UINT message, WPARAM wPar
         ComponentsNext(dialog);
         break;
     case IDC_WIZ_DEFAULTS:
-        WizardState.InstallMain = WizardState.InstallSibling = 1;
+        WizardState.InstallMain = 1;
+        WizardState.InstallSibling = WizardState.SiblingOnMedium;
         CheckDlgButton(dialog, IDC_WIZ_MAIN, BST_CHECKED);
-        CheckDlgButton(dialog, IDC_WIZ_SIBLING, BST_CHECKED);
-        EnableItem(dialog, IDC_WIZ_SIBLING, 1);
+        CheckDlgButton(dialog, IDC_WIZ_SIBLING, WizardState.InstallSibling ? BST_CHECKED : BST_UNCHECKED);
+        EnableItem(dialog, IDC_WIZ_SIBLING, WizardState.SiblingOnMedium);
         EnableItem(dialog, IDC_WIZ_NEXT, 1);
         break;
     case IDC_WIZ_NEXT:
@@ -358,7 +361,10 @@ static INT_PTR CALLBACK SpaceDlgProc(HWND dialog, UINT message, WPARAM wParam, L
             SetDlgItemTextA(dialog, IDC_WIZ_SPACE_LINE0 + i, line);
         }
         EnableItem(dialog, IDC_WIZ_NEXT, WizardState.EnoughSpace);
-        return TRUE;
+        // The focus on the button that goes on: taken by the first button, "< Back", it
+        // would make that the one Enter presses.
+        SetFocus(GetDlgItem(dialog, WizardState.EnoughSpace ? IDC_WIZ_NEXT : IDC_WIZ_BACK));
+        return FALSE;
     }
     if (message != WM_COMMAND) return FALSE;
     int id = LOWORD(wParam);
@@ -435,6 +441,9 @@ static int PrepareWizard(void)
         Halt(HALT_NO_MEDIUM);
         return 1;
     }
+    snprintf(program, sizeof program, "%stwistel.exe", w.SourceFolder);
+    attributes = GetFileAttributesA(program);
+    TakeSiblingOnMedium(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY));
     if (ReadProgramFilesDir(HKEY_LOCAL_MACHINE, w.ProgramFilesFolder, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
                             "ProgramFilesDir"))
         snprintf(w.ProgramFilesFolder, WIZ_PATH, "c:");

@@ -46,9 +46,13 @@ static const OperationDescriptor* CurrentOp(void)
     return OpTable ? &OpTable[FindOpIndex(CurrentOpId)] : nullptr;
 }
 
+// The menu's "Show Operation Controls" is ticked exactly while a panel is shown, whatever
+// opened or closed it (a dialog's Auto-Close, Save Op. Settings, the close box, a key).
 static void SetPanel(HWND dialog)
 {
     OpPanelDialog = OpPanelWindow = dialog;
+    if (FrameWindow)
+        CheckMenuItem(GetMenu(FrameWindow), MENU_SHOW_OP_CONTROLS, MF_BYCOMMAND | (dialog ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // ---- Opening and closing ----
@@ -151,7 +155,6 @@ static void UserClosedPanel(HWND window)
 {
     if (window != OpPanelDialog) return;
     ShowOpControls = 0;
-    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), MENU_SHOW_OP_CONTROLS, MF_BYCOMMAND | MF_UNCHECKED);
     CloseOpPanel();
 }
 

@@ -15,7 +15,7 @@
 extern HWND OpPanelDialog;        // the open panel, null when none
 extern HWND OpPanelWindow;        // the same window, under the shell's name
 extern HWND OpPanelDrawDialog;    // the dialog the operations' drawing code draws on
-extern int16_t ShowOpControls;    // the user wants the panel: mirrors menu item 3997
+extern int16_t ShowOpControls;    // the user wants the panel (menu item 3997 is ticked while one is shown)
 extern int32_t OpPanelLastEdit;   // the control that had the focus after the last WM_COMMAND
 extern int32_t PanelFillInProgress;  // the built-in fill is putting values into the controls
 extern int32_t HistogramPanelRect[4];
@@ -62,6 +62,9 @@ int PanelIsEdit(HWND dialog, int32_t control);
 int PanelEditTyped(HWND dialog, int32_t control);
 void PanelNoteTyped(HWND dialog, WPARAM wParam);   // every WM_COMMAND, first: EN_CHANGE marks its edit
 void PanelClearTyped(HWND dialog);                 // after a fill: no edit counts as typed
+// A box the user left shows the number its operation kept (signed or unsigned), unless its
+// text already reads so; the rewrite counts as no typing.
+void PanelShowKept(HWND dialog, int32_t edit, int32_t value, int isSigned);
 // Built-in commands; 1 when the message ends there (no edit-focus tail).
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);
 void PanelRepaintSwatches(HWND dialog, int frame);                // the swatches of the current op

@@ -114,7 +114,16 @@ static void ReadUnsigned(HWND dialog, const PanelCommandRow& row)
 {
     uint32_t v;
     PanelEditUnsigned(dialog, row.Control, &v);
+    int32_t lo = row.Param[1], hi = row.Param[2];
+    if (hi > lo) v = v < (uint32_t)lo ? (uint32_t)lo : v > (uint32_t)hi ? (uint32_t)hi : v;
     SetInt(row, (int32_t)v);
+}
+
+// A number field left after typing shows the number kept, not the text typed.
+static void ShowLeft(HWND dialog, const PanelCommandRow& row)
+{
+    if (row.Kind != PCK_UNSIGNED || !OpPanelDialog) return;
+    if (const int32_t* p = (const int32_t*)Target(row)) PanelShowKept(dialog, row.Control, *p, 0);
 }
 
 static void ReadFloat(HWND dialog, const PanelCommandRow& row)
@@ -162,12 +171,14 @@ static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int
     }
 }
 
-// An edit's own rows copy what the user typed: on its EN_CHANGE, or for rows that wait for the
-// focus to leave, on EN_KILLFOCUS after typing. Its focus notifications alone copy nothing.
+// An edit's own rows copy what the user typed: on its EN_CHANGE, and on EN_KILLFOCUS after
+// typing (rows that wait for the focus to leave only then). Its focus notifications alone copy
+// nothing.
 static int EditRowRuns(HWND dialog, const PanelCommandRow& row, int32_t code)
 {
-    if (row.Flags & PCF_ON_LEAVE) return code == EN_KILLFOCUS && PanelEditTyped(dialog, row.Control);
-    return code == EN_CHANGE;
+    int left = code == EN_KILLFOCUS && PanelEditTyped(dialog, row.Control);
+    if (row.Flags & PCF_ON_LEAVE) return left;
+    return code == EN_CHANGE || left;
 }
 
 static int IsComboBox(HWND dialog, int32_t control)
@@ -197,6 +208,7 @@ static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32
             // A row may close or re-create the panel (a file dialog, a preset's refresh).
             if (!OpPanelDialog && pass != PCF_AFTER) return 1;
             if (row.Flags & PCF_REFRESH) FillOpPanel();
+            if (edit && code == EN_KILLFOCUS) ShowLeft(dialog, row);
             if (row.Flags & PCF_END) end = 1;
         }
     }

@@ -27,7 +27,8 @@ enum PanelCommandKind {
     PCK_PALETTE_SAVE,
     PCK_SETTINGS_LOAD,    // the op-settings file dialogs
     PCK_SETTINGS_SAVE,
-    PCK_UNSIGNED,         // the edit's unsigned number (0 when it holds none) -> P
+    PCK_UNSIGNED,         // the edit's unsigned number (0 when it holds none) -> P, held to
+                          // Param[1]..Param[2] when that range is set; shown as kept once left
     PCK_FLOAT,            // "%f" of the edit's text -> float P; no number leaves P
     PCK_CALL              // Call(dialog, control, notification)
 };
@@ -94,6 +95,11 @@ constexpr PanelCommandRow PcColor(int32_t op, int32_t control, int32_t red, int3
 constexpr PanelCommandRow PcColorAt(int32_t op, int32_t control, int32_t* rgb, const char* title = nullptr)
 {
     return {op, control, PCK_COLOR, {0, 0, 0}, rgb, 0, title, nullptr, 0};
+}
+constexpr PanelCommandRow PcUnsigned(int32_t op, int32_t control, int32_t* value, int32_t minimum = 0,
+                                     int32_t maximum = 0, int32_t flags = 0)
+{
+    return {op, control, PCK_UNSIGNED, {0, minimum, maximum}, value, 0, nullptr, nullptr, flags};
 }
 constexpr PanelCommandRow PcCall(int32_t op, int32_t control, PanelCommandFn call, int32_t flags = 0)
 {

@@ -1,7 +1,10 @@
 // The panel's inputs: the scroll arrows of its numeric rows and the typed values that take
-// effect when the focus leaves their box (only when the user typed into it). The operation's lookup slots bind them when it has
-// them, else the catalogue's rows; the arithmetic is portable (opframework/panellogic.cpp).
+// effect when the focus leaves their box (only when the user typed into it), which then shows
+// the value kept. The operation's lookup slots bind them when it has them, else the
+// catalogue's rows; the arithmetic is portable (opframework/panellogic.cpp).
 #include <windows.h>
+
+#include <cstdio>
 
 #include "opframework/opregistry.h"
 #include "opframework/panellogic.h"
@@ -83,6 +86,49 @@ static int32_t ReadSigned(HWND dialog, int32_t control)
     return ok ? v : 0;
 }
 
+void PanelShowKept(HWND dialog, int32_t edit, int32_t value, int isSigned)
+{
+    char text[32] = "", kept[32];
+    GetDlgItemTextA(dialog, edit, text, sizeof text);
+    if (isSigned)
+        snprintf(kept, sizeof kept, "%ld", (long)value);
+    else
+        snprintf(kept, sizeof kept, "%lu", (unsigned long)(uint32_t)value);
+    if (lstrcmpA(text, kept) == 0) return;
+    // The kept number is no typing: the panel's commands do not take it as such.
+    int32_t filling = PanelFillInProgress;
+    PanelFillInProgress = 1;
+    SetDlgItemTextA(dialog, edit, kept);
+    SendDlgItemMessageA(dialog, edit, EM_SETMODIFY, FALSE, 0);
+    PanelFillInProgress = filling;
+}
+
+// The binding of an operation that looks its values up by scroll bar: the bar whose partner is
+// the box. 0 found.
+static int FindByPartnerBar(HWND dialog, const OperationDescriptor* op, int32_t edit, PanelBinding* out)
+{
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[16] = "";
+        if (!GetClassNameA(c, kind, sizeof kind) || lstrcmpiA(kind, "ScrollBar")) continue;
+        PanelBinding b = {};
+        b.Bar = GetDlgCtrlID(c);
+        op->Panel.ParamLookup(b.Bar, &b.Edit, &b.Min, &b.Max, &b.Value);
+        if (b.Value && b.Edit == edit) {
+            *out = b;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// What the box stores, it shows, and its spin bar with it: a number beyond the range is
+// clamped, and the box says so once it is left.
+static void ShowStored(HWND dialog, int32_t edit, const PanelBinding& b)
+{
+    PanelShowKept(dialog, edit, *b.Value, 1);
+    if (b.Bar && b.Max >= b.Min) SetBar(dialog, b.Bar, PanelBarPos(*b.Value, b.Max));
+}
+
 INT_PTR PanelEditFocusStep(HWND dialog)
 {
     HWND focus = GetFocus();
@@ -103,7 +149,9 @@ INT_PTR PanelEditFocusStep(HWND dialog)
     if (op && op->Panel.EditLookup) {
         op->Panel.EditLookup(e, &b.Bar, &b.Min, &b.Max, &b.Value);
     } else if (op && op->Panel.ParamLookup) {
-        return TRUE;   // its boxes are its own
+        // Its boxes are its own: its command stored what was typed, the box shows what it kept.
+        if (OpPanelDialog && FindByPartnerBar(dialog, op, e, &b) == 0) ShowStored(dialog, e, b);
+        return TRUE;
     } else {
         if (PanelCatalogue.StoreBox(dialog, e)) return TRUE;
         PanelCatalogue.FindEdit(CurrentOpId, e, &b);
@@ -113,8 +161,9 @@ INT_PTR PanelEditFocusStep(HWND dialog)
         PanelCatalogue.UnboundBox(dialog, e);
         return TRUE;
     }
-    if (!PanelCommitTyped(b, ReadSigned(dialog, e))) return TRUE;
-    SetBar(dialog, b.Bar, PanelBarPos(*b.Value, b.Max));
+    int changed = PanelCommitTyped(b, ReadSigned(dialog, e));
+    ShowStored(dialog, e, b);
+    if (!changed) return TRUE;
     if (op && op->Panel.EditChanged)
         op->Panel.EditChanged();
     else

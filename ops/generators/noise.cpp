@@ -35,9 +35,26 @@ struct alignas(16) NoiseCellTerms {
     int32_t Bx;             // the lattice column in x (Lo's low 8 bits)
     uint64_t YZ;            // the last call's y and z, bit for bit
 };
-// One set per octave of the turbulence (the calls of one point alternate between them).
-enum { NOISE_KEPT = 8 };
+// Noise3's set, and those of the turbulence's octaves that are not taken two at a time: the
+// first such octave after p pairs uses set 1 + p, each later one the next, the last set all
+// that are left.
+enum { NOISE_KEPT = 6 };
 static NoiseCellTerms NoiseKept[NOISE_KEPT];
+
+#ifdef __SSE2__
+// The kept terms of two octaves of the turbulence side by side, octave 2p + j in lane j of
+// pair p, so that one blend serves both with the same multiplies and adds in the same order in
+// each lane as NoiseBlend: NoiseCellTerms' fields, each in two lanes.
+struct alignas(16) NoisePairTerms {
+    double Gx[8][2], Gy[8][2], Gz[8][2];   // [corner slot][lane]
+    double Lo[2] = {HUGE_VAL, HUGE_VAL};
+    double Sy[2], Sz[2];
+    int32_t YZ[4];                         // the lanes' y bits, then their z bits
+    int32_t Bx[2];
+};
+enum { NOISE_PAIRS = 4 };   // the first eight octaves
+static NoisePairTerms NoisePairs[NOISE_PAIRS];
+#endif
 
 int32_t NoiseRandom(void)
 {
@@ -97,6 +114,9 @@ void InitNoiseTables(void)
     }
     NoiseTablesPending = 0;
     for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Lo = HUGE_VAL;   // made from the old tables
+#ifdef __SSE2__
+    for (int32_t i = 0; i < NOISE_PAIRS; i++) NoisePairs[i].Lo[0] = NoisePairs[i].Lo[1] = HUGE_VAL;
+#endif
 }
 
 static inline double SCurve(double t)
@@ -159,22 +179,41 @@ static double NoiseAtPoint(const float v[3])
     return Lerp(sz, c, d);
 }
 
-static void NoiseFillCell(NoiseCellTerms& kept, int32_t bx, const float v[3])
+// Where a column's terms are kept: slot k's x gradient at Gx[k * Stride], and so on; a set of
+// its own (stride 1) or one lane of a pair (stride 2).
+struct NoiseColumnAt {
+    double *Gx, *Gy, *Gz, *Sy, *Sz;
+    int32_t* Bx;
+    int32_t Stride;
+};
+
+// Fills the terms of lattice column bx at y and z. When the terms held (`held`) are those of
+// the column before it at the same y and z, as a walk along a row comes to it, its near
+// corners are their far ones, bit for bit, and only the far ones are looked up.
+static void NoiseFillColumn(const NoiseColumnAt& at, int32_t bx, float y, float z, bool held)
 {
     double ry[2], rz[2];
-    const int32_t by = NoiseAxis(v[1], &ry[0], &ry[1]) & NOISE_MASK, bz = NoiseAxis(v[2], &rz[0], &rz[1]) & NOISE_MASK;
+    const int32_t by = NoiseAxis(y, &ry[0], &ry[1]) & NOISE_MASK, bz = NoiseAxis(z, &rz[0], &rz[1]) & NOISE_MASK;
     const int32_t b[3][2] = {{bx, (bx + 1) & NOISE_MASK}, {by, (by + 1) & NOISE_MASK}, {bz, (bz + 1) & NOISE_MASK}};
-    for (int32_t k = 0; k < 8; k++) {
-        const int32_t ex = k & 1, ey = (k >> 1) & 1, ez = k >> 2;
-        const double* g = NoiseGrad3[NoisePerm[NoisePerm[b[0][ex]] + b[1][ey]] + b[2][ez]];
-        const int32_t slot = ex * 4 + (k >> 1);
-        kept.Gx[slot] = g[0];
-        kept.Gy[slot] = g[1] * ry[ey];
-        kept.Gz[slot] = g[2] * rz[ez];
+    const int32_t s = at.Stride;
+    int32_t first = 0;
+    if (held && *at.Bx == ((bx - 1) & NOISE_MASK)) {
+        for (int32_t k = 0; k < 4; k++)
+            at.Gx[k * s] = at.Gx[(k + 4) * s], at.Gy[k * s] = at.Gy[(k + 4) * s], at.Gz[k * s] = at.Gz[(k + 4) * s];
+        first = 4;
     }
-    kept.Sy = SCurve(ry[0]);
-    kept.Sz = SCurve(rz[0]);
-    kept.Bx = bx;
+    // Slot k holds the corner (k >> 2, k & 1, (k >> 1) & 1): the near corners first, in the
+    // order the blend takes them.
+    for (int32_t k = first; k < 8; k++) {
+        const int32_t ex = k >> 2, ey = k & 1, ez = (k >> 1) & 1;
+        const double* g = NoiseGrad3[NoisePerm[NoisePerm[b[0][ex]] + b[1][ey]] + b[2][ez]];
+        at.Gx[k * s] = g[0];
+        at.Gy[k * s] = g[1] * ry[ey];
+        at.Gz[k * s] = g[2] * rz[ez];
+    }
+    *at.Sy = SCurve(ry[0]);
+    *at.Sz = SCurve(rz[0]);
+    *at.Bx = bx;
 }
 
 #ifndef __SSE2__
@@ -228,17 +267,20 @@ static inline uint64_t NoiseYZ(float y, float z)
 QV_OUT_OF_LINE static double NoiseWithNewTerms(NoiseCellTerms& kept, float x, float y, float z)
 {
     if (NoiseTablesPending) InitNoiseTables();
-    const float v[3] = {x, y, z};
     const uint64_t yz = NoiseYZ(y, z);
     if (kept.YZ != yz) {
         // Another row, or points that do not walk one: worth no terms until a second call
         // comes with the same y and z.
         kept.YZ = yz, kept.Lo = HUGE_VAL;
+        const float v[3] = {x, y, z};
         return NoiseAtPoint(v);
     }
     double x0, x1;
     const int32_t i = NoiseAxis(x, &x0, &x1), bx = i & NOISE_MASK;
-    if (kept.Lo == HUGE_VAL || kept.Bx != bx) NoiseFillCell(kept, bx, v);
+    if (kept.Lo == HUGE_VAL || kept.Bx != bx) {
+        const NoiseColumnAt at = {kept.Gx, kept.Gy, kept.Gz, &kept.Sy, &kept.Sz, &kept.Bx, 1};
+        NoiseFillColumn(at, bx, y, z, kept.Lo != HUGE_VAL);
+    }
     // Below 0 the integer part is rounded toward zero, not down: such a column is looked up
     // afresh at every point.
     kept.Lo = i >= 0 ? (double)i : -HUGE_VAL;
@@ -259,13 +301,177 @@ double Noise3(const float v[3])
     return NoiseWith(NoiseKept[0], v[0], v[1], v[2]);
 }
 
+#ifdef __SSE2__
+// Lane j of the pair at (x, y, z), as NoiseWithNewTerms takes a point: true with the noise in
+// *alone when the point is found on its own, else false with its offset into the lane's cell
+// in *x0.
+static bool NoisePairNewTerms(NoisePairTerms& kept, int32_t j, float x, float y, float z, double* x0, double* alone)
+{
+    int32_t yb, zb;
+    memcpy(&yb, &y, sizeof yb);
+    memcpy(&zb, &z, sizeof zb);
+    if (kept.YZ[j] != yb || kept.YZ[2 + j] != zb) {
+        kept.YZ[j] = yb, kept.YZ[2 + j] = zb, kept.Lo[j] = HUGE_VAL;
+        const float v[3] = {x, y, z};
+        *alone = NoiseAtPoint(v);
+        return true;
+    }
+    double x1;
+    const int32_t i = NoiseAxis(x, x0, &x1), bx = i & NOISE_MASK;
+    if (kept.Lo[j] == HUGE_VAL || kept.Bx[j] != bx) {
+        const NoiseColumnAt at = {&kept.Gx[0][j], &kept.Gy[0][j], &kept.Gz[0][j], &kept.Sy[j], &kept.Sz[j], &kept.Bx[j], 2};
+        NoiseFillColumn(at, bx, y, z, kept.Lo[j] != HUGE_VAL);
+    }
+    kept.Lo[j] = i >= 0 ? (double)i : -HUGE_VAL;
+    return false;
+}
+
+// The lanes of the pair not in `ready` take new terms; a bit for each lane found alone, its
+// noise in alone[j].
+QV_OUT_OF_LINE static int NoisePairCatchUp(NoisePairTerms& kept, __m128 px, __m128 pyz, int ready, __m128d* x0,
+                                           double alone[2])
+{
+    alignas(16) float x[4], yz[4];
+    alignas(16) double o[2];
+    _mm_store_ps(x, px);
+    _mm_store_ps(yz, pyz);
+    _mm_store_pd(o, *x0);
+    int found = 0;
+    for (int32_t j = 0; j < 2; j++)
+        if (!((ready >> j) & 1) && NoisePairNewTerms(kept, j, x[j], yz[j], yz[2 + j], &o[j], &alone[j])) found |= 1 << j;
+    *x0 = _mm_load_pd(o);
+    return found;
+}
+
+// The pair's offsets into its cells for the octaves in fg = (f, f / 2, f, f / 2), with vx
+// all x and vyz = (y, y, z, z): lanes that left their cells catch up; a bit for each lane
+// found alone, its noise in alone[j].
+static inline int NoisePairReady(NoisePairTerms& kept, __m128 fg, __m128 vx, __m128 vyz, __m128d* x0, double alone[2])
+{
+    const __m128 px = _mm_mul_ps(fg, vx), pyz = _mm_mul_ps(fg, vyz);
+    *x0 = _mm_sub_pd(_mm_add_pd(_mm_cvtps_pd(px), _mm_set1_pd(NOISE_N)), _mm_load_pd(kept.Lo));
+    const __m128i held = _mm_cmpeq_epi32(_mm_castps_si128(pyz), _mm_loadu_si128((const __m128i*)kept.YZ));
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(held));
+    const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(*x0, _mm_setzero_pd()), _mm_cmplt_pd(*x0, _mm_set1_pd(1.0))));
+    const int ready = same & (same >> 2) & inside;
+    if ((ready & 3) == 3) return 0;
+    return NoisePairCatchUp(kept, px, pyz, ready, x0, alone);
+}
+
+static inline __m128d Lerp2(__m128d t, __m128d a, __m128d b)
+{
+    return _mm_add_pd(a, _mm_mul_pd(t, _mm_sub_pd(b, a)));
+}
+
+// The corner slot's dot product in both lanes: x times the x gradient, plus the y product,
+// plus the z product.
+static inline __m128d CornerDot2(const NoisePairTerms& kept, int32_t k, __m128d x)
+{
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(kept.Gx[k]), x), _mm_load_pd(kept.Gy[k])), _mm_load_pd(kept.Gz[k]));
+}
+
+// The blends of N pairs at their offsets x0, each step taken for every pair before the next,
+// so that the pairs' long chains of dependent adds and multiplies overlap.
+template <int N>
+static inline void NoiseBlendPairs(NoisePairTerms* const kept[N], const __m128d x0[N], __m128d n[N])
+{
+    __m128d x1[N], sx[N], a0[N], b0[N], a1[N], b1[N];
+    for (int q = 0; q < N; q++) {
+        x1[q] = _mm_sub_pd(x0[q], _mm_set1_pd(1.0));
+        sx[q] = _mm_mul_pd(_mm_mul_pd(x0[q], x0[q]), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), x0[q])));
+    }
+    for (int q = 0; q < N; q++) a0[q] = Lerp2(sx[q], CornerDot2(*kept[q], 0, x0[q]), CornerDot2(*kept[q], 4, x1[q]));
+    for (int q = 0; q < N; q++) b0[q] = Lerp2(sx[q], CornerDot2(*kept[q], 1, x0[q]), CornerDot2(*kept[q], 5, x1[q]));
+    for (int q = 0; q < N; q++) a1[q] = Lerp2(sx[q], CornerDot2(*kept[q], 2, x0[q]), CornerDot2(*kept[q], 6, x1[q]));
+    for (int q = 0; q < N; q++) b1[q] = Lerp2(sx[q], CornerDot2(*kept[q], 3, x0[q]), CornerDot2(*kept[q], 7, x1[q]));
+    for (int q = 0; q < N; q++) {
+        const __m128d sy = _mm_load_pd(kept[q]->Sy), sz = _mm_load_pd(kept[q]->Sz);
+        n[q] = Lerp2(sz, Lerp2(sy, a0[q], b0[q]), Lerp2(sy, a1[q], b1[q]));
+    }
+}
+
+// The lanes found alone in place of the blend's.
+QV_OUT_OF_LINE static __m128d NoiseAloneLanes(__m128d n, int found, const double alone[2])
+{
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, n);
+    for (int32_t j = 0; j < 2; j++)
+        if ((found >> j) & 1) lanes[j] = alone[j];
+    return _mm_load_pd(lanes);
+}
+
+// total + |n[0]| / f + |n[1]| / g for fg = (f, g, ...), in that order; for powers of two by
+// the exact reciprocals in `shrink`.
+static inline double NoisePairSum(double total, __m128d n, __m128 fg, bool power, __m128d shrink)
+{
+    n = _mm_and_pd(n, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+    n = power ? _mm_mul_pd(n, shrink) : _mm_div_pd(n, _mm_cvtps_pd(fg));
+    total += _mm_cvtsd_f64(n);
+    return total + _mm_cvtsd_f64(_mm_unpackhi_pd(n, n));
+}
+
+// The octaves of the turbulence from f on, two to a pair, two pairs at once while four are
+// left; *f becomes the first octave left.
+static double NoiseTurbulencePairs(const float v[3], float* f, int32_t* pairs)
+{
+    uint32_t bits;
+    memcpy(&bits, f, sizeof bits);
+    const bool power = (bits & 0x7FFFFFu) == 0;   // so is every octave: 1 / f is exact
+    __m128d shrink = _mm_setr_pd(1.0 / *f, 2.0 / *f);
+    const __m128d quarter = _mm_set1_pd(4.0);
+    const __m128 vx = _mm_set1_ps(v[0]), vyz = _mm_setr_ps(v[1], v[1], v[2], v[2]);
+    __m128 fg = _mm_setr_ps(*f, *f / 2.0f, *f, *f / 2.0f);
+    double total = 0.0, alone[2][2];
+    int32_t p = 0;
+    for (; p + 1 < NOISE_PAIRS && *f >= 8.0f; p += 2) {
+        NoisePairTerms* const kept[2] = {&NoisePairs[p], &NoisePairs[p + 1]};
+        const __m128 next = _mm_mul_ps(fg, _mm_set1_ps(0.25f));   // halved twice, exactly
+        __m128d x0[2], n[2];
+        const int found0 = NoisePairReady(*kept[0], fg, vx, vyz, &x0[0], alone[0]);
+        const int found1 = NoisePairReady(*kept[1], next, vx, vyz, &x0[1], alone[1]);
+        NoiseBlendPairs<2>(kept, x0, n);
+        if (found0) n[0] = NoiseAloneLanes(n[0], found0, alone[0]);
+        if (found1) n[1] = NoiseAloneLanes(n[1], found1, alone[1]);
+        total = NoisePairSum(total, n[0], fg, power, shrink);
+        shrink = _mm_mul_pd(shrink, quarter);
+        total = NoisePairSum(total, n[1], next, power, shrink);
+        shrink = _mm_mul_pd(shrink, quarter);
+        fg = _mm_mul_ps(next, _mm_set1_ps(0.25f));
+        *f = *f / 16.0f;
+    }
+    if (p < NOISE_PAIRS && *f >= 2.0f) {
+        NoisePairTerms* const kept[1] = {&NoisePairs[p]};
+        __m128d x0[1], n[1];
+        const int found = NoisePairReady(*kept[0], fg, vx, vyz, &x0[0], alone[0]);
+        NoiseBlendPairs<1>(kept, x0, n);
+        if (found) n[0] = NoiseAloneLanes(n[0], found, alone[0]);
+        total = NoisePairSum(total, n[0], fg, power, shrink);
+        p++;
+        *f = *f / 4.0f;
+    }
+    *pairs = p;
+    return total;
+}
+#endif
+
 double NoiseTurbulence(const float v[3], float frequency)
 {
-    double total = 0.0;
-    NoiseCellTerms* kept = NoiseKept;
-    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
-        total += fabs(NoiseWith(*kept, f * v[0], f * v[1], f * v[2])) / f;
-        if (kept < NoiseKept + NOISE_KEPT - 1) kept++;
+    // An infinite frequency halves for ever, and every term is |noise| / infinity = 0.
+    if (std::isinf(frequency)) return 0.0;
+    if (frequency < 2.0f) {
+        if (!(frequency >= 1.0f)) return 0.0;
+        return fabs(NoiseWith(NoiseKept[1], frequency * v[0], frequency * v[1], frequency * v[2])) / frequency;
     }
+    double total = 0.0;
+    float f = frequency;
+    int32_t pairs = 0;
+#ifdef __SSE2__
+    if (f >= 2.0f) {
+        if (NoiseTablesPending) InitNoiseTables();
+        total = NoiseTurbulencePairs(v, &f, &pairs);
+    }
+#endif
+    for (int32_t set = 1 + pairs; f >= 1.0f; f /= 2.0f, set += set < NOISE_KEPT - 1)
+        total += fabs(NoiseWith(NoiseKept[set], f * v[0], f * v[1], f * v[2])) / f;
     return total;
 }

@@ -9,7 +9,7 @@ extern int32_t NoiseTablesPending;   // 1: the next Noise3 builds the tables fir
 void InitNoiseTables(void);
 // -1..1, 0 at every integer lattice point, period 256 on each axis.
 double Noise3(const float v[3]);
-// Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1.
+// Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1 and for an infinite f.
 double NoiseTurbulence(const float v[3], float frequency);
 // Each component divided by the vector's length; a zero vector stays zero.
 void NoiseNormalize2(double v[2]);

@@ -22,6 +22,7 @@ extern int32_t SpiralBlurLength;
 extern int32_t SpiralBlurRotation;
 extern int32_t SpiralBlurAmount;
 int SpiralBlurSetup(ImageRecord* image, int32_t viewIndex);
+void SpiralBlurPrepare(void);
 void SpiralBlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Explode (3123) ----

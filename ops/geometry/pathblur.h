@@ -17,21 +17,34 @@ struct PathSums {
     int64_t Wt;
 };
 
-// Adds weight w times the undo copy's pixel at image position (sx, sy) when it lies in the
-// image and the copy and is selected; width is the action image's row length.
-inline void PathSample(PathSums& s, int32_t sx, int32_t sy, int32_t w, int32_t width, int32_t height)
+// Whether image position (sx, sy) lies in the image and in the undo copy; width and height
+// are the action image's.
+inline bool PathInCopy(int32_t sx, int32_t sy, int32_t width, int32_t height)
 {
     const int32_t ux = sx - UndoX0, uy = sy - UndoY0;
-    if (sx < 0 || sx >= width || ux < 0 || ux >= UndoWidth || sy < 0 || sy >= height || uy < 0 || uy >= UndoHeight)
-        return;
-    if (!SelectionMask[(size_t)sy * (size_t)width + (size_t)sx]) return;
-    const uint8_t* q = UndoCopyPixels + ((size_t)UndoCopyRows[uy] + (size_t)ux) * 4;
+    return !(sx < 0 || sx >= width || ux < 0 || ux >= UndoWidth || sy < 0 || sy >= height || uy < 0 ||
+             uy >= UndoHeight);
+}
+
+// Adds weight w times the undo copy's pixel at image position (sx, sy), which PathInCopy holds.
+inline void PathAdd(PathSums& s, int32_t sx, int32_t sy, int32_t w)
+{
+    const uint8_t* q = UndoCopyPixels + ((size_t)UndoCopyRows[sy - UndoY0] + (size_t)(sx - UndoX0)) * 4;
     if (OpAlphaMode) {
         s.S[0] += (int64_t)w * q[3], s.S[1] += (int64_t)w * q[3], s.S[2] += (int64_t)w * q[3];
     } else {
         s.S[0] += (int64_t)w * q[0], s.S[1] += (int64_t)w * q[1], s.S[2] += (int64_t)w * q[2];
     }
     s.Wt += w;
+}
+
+// Adds weight w times the undo copy's pixel at image position (sx, sy) when it lies in the
+// image and the copy and is selected; width is the action image's row length.
+inline void PathSample(PathSums& s, int32_t sx, int32_t sy, int32_t w, int32_t width, int32_t height)
+{
+    if (!PathInCopy(sx, sy, width, height)) return;
+    if (!SelectionMask[(size_t)sy * (size_t)width + (size_t)sx]) return;
+    PathAdd(s, sx, sy, w);
 }
 
 // The pixel becomes (v * own + S) / (Wt + own) mixed by amount; nothing when no sample was

@@ -2,6 +2,7 @@
 // selected pixels, as they were before the run, on a spiral that winds from it toward the
 // selection's centre, turning by the rotation over the length.
 #include <cmath>
+#include <cstring>
 
 #include "areas/selection.h"
 #include "core/image.h"
@@ -10,6 +11,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/pathblur.h"
+#include "services/selectionstate.h"
 
 int32_t SpiralBlurLength = 50;
 int32_t SpiralBlurRotation = 120;
@@ -20,6 +22,14 @@ int32_t SelectionReach;         // the selection's half diagonal, set by the set
 enum { SPIRAL_BLUR_MAX_LENGTH = 2000 };
 
 static int32_t SpiralWidth, SpiralHeight;
+// The path's angle grows by the same step from one sample to the next, so its sine and
+// cosine are advanced by a rotation instead of taken afresh: the setup sets the rotation and
+// how far the advanced values may stray, per unit of the sample's distance, from the library's
+// sine and cosine of the angle as the plain formula rounds it.
+static double SpiralStepCos, SpiralStepSin, SpiralStray;
+// 1 when every byte of the run's mask is set: the samples then skip the mask, which costs
+// as many cache misses as the pixels themselves. Cleared by the setup, found by the prepare.
+static int32_t SpiralMaskFull;
 
 int SpiralBlurSetup(ImageRecord* image, int32_t viewIndex)
 {
@@ -37,25 +47,112 @@ int SpiralBlurSetup(ImageRecord* image, int32_t viewIndex)
     OpRegion.Bottom = (int32_t)(cy + R + L < 0 ? 0 : cy + R + L > SpiralHeight - 1 ? SpiralHeight - 1 : cy + R + L);
     OpRegionToWindowBox(viewIndex);
     AmountComplement = 100 - SpiralBlurAmount;
+    const double step = SpiralRotationRadians / L;
+    SpiralStepCos = cos(step), SpiralStepSin = sin(step);
+    // Each rounding of the angle, of the library's sine and of a rotation step costs a few
+    // units of 2^-53; four times their sum, plus the rounding of the product with k.
+    SpiralStray = ldexp(5.0 * fabs(SpiralRotationRadians) + 4.0 * L + 8.0, -50) + ldexp(1.0, -51);
+    SpiralMaskFull = 0;
     return 0;
+}
+
+// The mask is in place and stays as it is for the run.
+void SpiralBlurPrepare(void)
+{
+    const size_t bytes = (size_t)SpiralWidth * (size_t)SpiralHeight;
+    SpiralMaskFull = SelectionMask && MaskWidth == SpiralWidth && MaskHeight == SpiralHeight &&
+                     !memchr(SelectionMask, 0, bytes);
+}
+
+// k sin(theta) or k cos(theta), computed as v from advanced values, may truncate otherwise
+// than the plain product when it lies within `slack` of an integer other than 0.
+static inline bool SpiralNearCut(double v, int32_t truncated, double slack)
+{
+    const double beyond = fabs(v) - fabs((double)truncated);   // exact: |truncated| <= |v| < |truncated| + 1
+    return (beyond < slack && truncated != 0) || beyond > 1.0 - slack;
+}
+
+// A pixel's path under way: the samples of neighbouring pixels lie far apart and almost
+// every one misses the cache, so a stretch of them is located and their mask bytes and pixels
+// asked for before any is summed.
+enum { SPIRAL_STRETCH = 64 };
+struct SpiralPath {
+    double A, D, Slack;      // the pixel's compass angle and distance, the cut slack
+    double Sin, Cos;         // of the angle at K
+    int32_t R, K, Last;      // d truncated, the next sample's k, the last k
+    int32_t First, Count;    // the stretch located: its first k, its samples
+    int32_t At[SPIRAL_STRETCH][2];
+};
+
+// The path of pixel (x, y); false when it takes no sample.
+static bool SpiralStart(SpiralPath& path, int32_t x, int32_t y)
+{
+    const int32_t L = SpiralBlurLength, cx = SelectionCentre[0], cy = SelectionCentre[1];
+    const double ex = (double)x - cx, ey = (double)y - cy;
+    path.D = sqrt(ex * ex + ey * ey);
+    path.R = (int32_t)path.D;
+    path.A = Atan2Safe(ex, (double)cy - y);
+    path.Last = path.R < SelectionReach ? path.R : SelectionReach;
+    path.K = path.R - L + 1 > 0 ? path.R - L + 1 : 0;
+    if (path.K > path.Last) return false;
+    path.Slack = SpiralStray * ((double)path.Last + 1.0);
+    const double theta = path.A - SpiralRotationRadians * (path.D - path.K) / L;
+    path.Sin = sin(theta), path.Cos = cos(theta);
+    return true;
+}
+
+// Locates the next stretch and asks for its samples' mask bytes and pixels. (The asking stays
+// in a function that also stores: one that only prefetches has no effect a compiler keeps.)
+static void SpiralLocate(SpiralPath& path)
+{
+    const int32_t L = SpiralBlurLength, cx = SelectionCentre[0], cy = SelectionCentre[1];
+    const int32_t left = path.Last - path.K + 1;
+    path.First = path.K;
+    path.Count = left < SPIRAL_STRETCH ? left : SPIRAL_STRETCH;
+    double sn = path.Sin, cs = path.Cos;
+    for (int32_t i = 0, k = path.K; i < path.Count; i++, k++) {
+        const double vx = k * sn, vy = k * cs;
+        int32_t ix = (int32_t)vx, iy = (int32_t)vy;
+        if (SpiralNearCut(vx, ix, path.Slack) || SpiralNearCut(vy, iy, path.Slack)) {
+            const double theta = path.A - SpiralRotationRadians * (path.D - k) / L;
+            ix = (int32_t)(k * sin(theta)), iy = (int32_t)(k * cos(theta));
+        }
+        const int32_t sx = cx + ix, sy = cy - iy;
+        path.At[i][0] = sx, path.At[i][1] = sy;
+        if (PathInCopy(sx, sy, SpiralWidth, SpiralHeight)) {
+            if (!SpiralMaskFull) __builtin_prefetch(SelectionMask + (size_t)sy * (size_t)SpiralWidth + (size_t)sx);
+            __builtin_prefetch(UndoCopyPixels + ((size_t)UndoCopyRows[sy - UndoY0] + (size_t)(sx - UndoX0)) * 4);
+        }
+        const double turned = sn * SpiralStepCos + cs * SpiralStepSin;
+        cs = cs * SpiralStepCos - sn * SpiralStepSin;
+        sn = turned;
+    }
+    path.Sin = sn, path.Cos = cs;
+    path.K += path.Count;
+}
+
+// Adds the located stretch to the sums; sample k weighs L - (r - k).
+static void SpiralSum(const SpiralPath& path, PathSums& s)
+{
+    const int32_t top = SpiralBlurLength - path.R;
+    for (int32_t i = 0; i < path.Count; i++) {
+        const int32_t sx = path.At[i][0], sy = path.At[i][1], w = top + path.First + i;
+        if (!SpiralMaskFull) PathSample(s, sx, sy, w, SpiralWidth, SpiralHeight);
+        else if (PathInCopy(sx, sy, SpiralWidth, SpiralHeight)) PathAdd(s, sx, sy, w);
+    }
 }
 
 void SpiralBlurWorker(uint8_t* p, int32_t x, int32_t y, int32_t)
 {
     if (!UndoCopyPixels || !SelectionMask) return;
-    const int32_t L = SpiralBlurLength, cx = SelectionCentre[0], cy = SelectionCentre[1];
-    const double ex = (double)x - cx, ey = (double)y - cy;
-    const double d = sqrt(ex * ex + ey * ey);
-    const int32_t r = (int32_t)d;
-    const double A = Atan2Safe(ex, (double)cy - y);
-    const int32_t last = r < SelectionReach ? r : SelectionReach;
+    SpiralPath path;
+    if (!SpiralStart(path, x, y)) return;
     PathSums s = {};
-    for (int32_t k = r - L + 1 > 0 ? r - L + 1 : 0; k <= last; k++) {
-        const double theta = A - SpiralRotationRadians * (d - k) / L;
-        const int32_t sx = cx + (int32_t)(k * sin(theta)), sy = cy - (int32_t)(k * cos(theta));
-        PathSample(s, sx, sy, L - (r - k), SpiralWidth, SpiralHeight);
+    while (path.K <= path.Last) {
+        SpiralLocate(path);
+        SpiralSum(path, s);
     }
-    PathFinish(p, s, L, SpiralBlurAmount);
+    PathFinish(p, s, SpiralBlurLength, SpiralBlurAmount);
 }
 
 static const OpRowSpec SpiralBlurRows[] = {
@@ -66,6 +163,6 @@ static const OpRowSpec SpiralBlurRows[] = {
 };
 const OpSpec SpiralBlurOpRow = {
     3122, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS,
-    {SpiralBlurSetup, nullptr, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
+    {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
     SpiralBlurRows, 3};

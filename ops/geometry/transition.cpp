@@ -2,14 +2,15 @@
 // from a control file and drawn at the current time, repeated across the selection's box.
 // Each repeat is drawn from a chain of our own into a scratch mask of our own, so the user's
 // selection mask and area point lists come through the run unchanged.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
-#include "core/messages.h"
 #include "core/resample.h"
 #include "display/outline.h"
 #include "opframework/applydrivers.h"
@@ -18,6 +19,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
 #include "services/progress.h"
+#include "services/shellmsg.h"
 
 float TransitionTime = 0.5f;
 int32_t TransitionPriority;
@@ -68,16 +70,6 @@ static int32_t UnitToPixel(float u, float scale, float origin, int32_t side, int
     return (int32_t)v + corner;
 }
 
-// The pixel box of the chain's points: left, top, right, bottom.
-static void ChainBounds(const OutlinePointList& l, int32_t b[4])
-{
-    b[0] = b[1] = INT32_MAX, b[2] = b[3] = INT32_MIN;
-    for (int32_t i = 0; i < l.Count; i++) {
-        b[0] = l.X[i] < b[0] ? l.X[i] : b[0], b[2] = l.X[i] > b[2] ? l.X[i] : b[2];
-        b[1] = l.Y[i] < b[1] ? l.Y[i] : b[1], b[3] = l.Y[i] > b[3] ? l.Y[i] : b[3];
-    }
-}
-
 // 1 when both chains hold the same points: the second repeat would draw the first again.
 static int SameChain(const OutlinePointList& a, const OutlinePointList& b)
 {
@@ -92,12 +84,62 @@ static int PastTheImage(float step, int32_t low, int32_t high, int32_t side)
     return (step > 0.0f && low > side) || (step < 0.0f && high < -1);
 }
 
-// Every repeat is drawn, as many as the file asks for. Repeats that cannot add anything are
-// passed by: once a step no longer moves the position (a zero offset, or one too small for
-// the position's precision) every later repeat is the same as the last, and once a row or
-// column has moved wholly past the image none of its later repeats reaches it. A file that
-// still asks for more repeats than REPEAT_BUDGET is refused with message 22 rather than left
-// to run for hours; the rest is a run the user can stop.
+// The outline's extent in unit coordinates, across (down 0) or down (down 1).
+static void UnitExtent(int down, float* low, float* high)
+{
+    *low = *high = down ? TransitionLines[0].Y0 : TransitionLines[0].X0;
+    for (int32_t i = 0; i < TransitionLineCount; i++) {
+        const TransitionLine& l = TransitionLines[i];
+        const float a = down ? l.Y0 : l.X0, b = down ? l.Y1 : l.X1;
+        *low = a < *low ? a : *low, *low = b < *low ? b : *low;
+        *high = a > *high ? a : *high, *high = b > *high ? b : *high;
+    }
+}
+
+// One direction of the repeats: where they start and step, the outline's unit extent along
+// it, and the box and image sides they are placed by.
+struct RepeatAxis {
+    int64_t Asked;
+    float Start, Step, Low, High, Scale;
+    int32_t Side, Corner, ImageSide;
+};
+
+// How many repeats along the axis can add to the mask, counted no further than limit. The
+// outline's pixel extent follows from its unit extent alone (the placing only grows with the
+// unit value), so nothing is drawn to count. A repeat that lies wholly past the image ends
+// the count (every later one does too); one that a step no longer moves (a zero offset, one
+// too small for the position's precision, or a side of one pixel) is the last, as every
+// later one would be drawn on it.
+static int64_t RepeatsThatDraw(const RepeatAxis& a, int64_t limit)
+{
+    const float edge = a.Step > 0.0f ? a.Low : a.High;   // the one PastTheImage looks at
+    int64_t n = 0;
+    for (float o = a.Start; n < a.Asked && n < limit;) {
+        const int32_t p = UnitToPixel(edge, a.Scale, o, a.Side, a.Corner);
+        if (PastTheImage(a.Step, p, p, a.ImageSide)) break;
+        n++;
+        const float next = o + a.Step;
+        if (next == o || a.Side == 0) break;
+        o = next;
+    }
+    return n;
+}
+
+// Says why the run is refused: the file's counts of repeats (truncated toward zero, as they
+// are taken) and the limit, with the file's path below.
+static void RefuseTooManyRepeats(const TransitionSettingsRecord& s)
+{
+    char text[SHELL_MESSAGE_SIZE], path[OP_TEXT_PARAM_SIZE * 2 + 2];
+    snprintf(text, sizeof text, "Too many repeats: the control file asks for %.0f x %.0f, and Transition draws at most %d.",
+             std::trunc((double)s.RepeatsX), std::trunc((double)s.RepeatsY), (int)REPEAT_BUDGET);
+    if (BuildTransitionPath(path, sizeof path, TransitionFolder, TransitionFileName)) path[0] = 0;
+    ShowMessage(text, path[0] ? path : nullptr);
+}
+
+// Every repeat is drawn, as many as the file asks for, but for those that cannot add
+// anything (RepeatsThatDraw). When more than REPEAT_BUDGET would still be drawn the run is
+// refused before drawing any, rather than left to run for hours; the rest is a run the user
+// can stop.
 int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_t by)
 {
     ImageRecord* image = TransitionImage;
@@ -108,32 +150,35 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
     const int32_t sx = across - 1, sy = down - 1;
     const float xs = s.XScaleStart + (s.XScaleEnd - s.XScaleStart) * t;
     const float ys = s.YScaleStart + (s.YScaleEnd - s.YScaleStart) * t;
-    if (xs < 0.000001f || ys < 0.000001f) return 0;
-    // Counts are held below 2^62 before they become integers; the loops end long before.
+    if (xs < 0.000001f || ys < 0.000001f || TransitionLineCount <= 0) return 0;
+    // Counts are held below 2^62 before they become integers; the counts end long before.
     const double most = 4.0e18;
-    const int64_t nx = s.RepeatsX >= 1.0f ? (int64_t)(s.RepeatsX < most ? s.RepeatsX : most) : 0;
-    const int64_t ny = s.RepeatsY >= 1.0f ? (int64_t)(s.RepeatsY < most ? s.RepeatsY : most) : 0;
+    RepeatAxis ax = {s.RepeatsX >= 1.0f ? (int64_t)(s.RepeatsX < most ? s.RepeatsX : most) : 0,
+                     s.InitX, s.OffsetX, 0, 0, xs, sx, bx, image->Width};
+    RepeatAxis ay = {s.RepeatsY >= 1.0f ? (int64_t)(s.RepeatsY < most ? s.RepeatsY : most) : 0,
+                     s.InitY, s.OffsetY, 0, 0, ys, sy, by, image->Height};
+    UnitExtent(0, &ax.Low, &ax.High);
+    UnitExtent(1, &ay.Low, &ay.High);
+    const int64_t rows = RepeatsThatDraw(ay, REPEAT_BUDGET + 1);
+    const int64_t columns = rows ? RepeatsThatDraw(ax, REPEAT_BUDGET / rows + 1) : 0;
+    if (rows * columns > REPEAT_BUDGET) {
+        RefuseTooManyRepeats(s);
+        return 1;
+    }
+    if (rows * columns == 0) return 0;
     const size_t bytes = (size_t)image->Width * (size_t)image->Height;
     auto* scratch = (uint8_t*)LabelAlloc((int32_t)1, (int32_t)(bytes ? bytes : 1), "tscratch");
     if (!scratch) return 1;
     OutlinePointList chain = {}, drawn = {};   // this repeat's chain, the last one drawn
     int rc = 0;
-    double total = (double)nx * (double)ny;
-    if (total > (double)REPEAT_BUDGET) total = (double)REPEAT_BUDGET;
-    const int64_t per = total > 1000.0 ? (int64_t)(total / 1000.0) : 1;   // repeats per progress step
+    const int64_t per = rows * columns > 1000 ? rows * columns / 1000 : 1;   // repeats per progress step
     int64_t done = 0;
     BeginProgressAbortable("Transition", 1000, 2);
     float oy = s.InitY;
-    for (int64_t r = 0; r < ny && !rc; r++) {
+    for (int64_t r = 0; r < rows && !rc; r++, oy += s.OffsetY) {
         float ox = s.InitX;
-        int rowPast = 0;
-        for (int64_t c = 0; c < nx && !rc; c++) {
-            if (++done > REPEAT_BUDGET) {
-                ShowNumberedMessage(22, 0);
-                rc = 1;
-                break;
-            }
-            if (done % per == 0 && StepProgress((int32_t)(done / per > 1000 ? 1000 : done / per))) {
+        for (int64_t c = 0; c < columns && !rc; c++, ox += s.OffsetX) {
+            if (++done % per == 0 && StepProgress((int32_t)(done / per > 1000 ? 1000 : done / per))) {
                 rc = 1;
                 break;
             }
@@ -144,10 +189,6 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
                      ChainAdd(chain, UnitToPixel(l.X1, xs, ox, sx, bx), UnitToPixel(l.Y1, ys, oy, sy, by));
             }
             if (rc) break;
-            int32_t bounds[4];
-            ChainBounds(chain, bounds);
-            if (c == 0) rowPast = PastTheImage(s.OffsetY, bounds[1], bounds[3], image->Height);
-            if (rowPast || PastTheImage(s.OffsetX, bounds[0], bounds[2], image->Width)) break;
             // Only the repeat's own box is cleared, drawn and added; the same points again
             // would add nothing.
             int32_t box[4];
@@ -159,13 +200,7 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
                     }
                 std::swap(chain, drawn);
             }
-            const float next = ox + s.OffsetX;
-            if (next == ox || sx == 0) break;   // sx 0: the position does not depend on ox
-            ox = next;
         }
-        const float next = oy + s.OffsetY;
-        if (rowPast || next == oy || sy == 0) break;
-        oy = next;
     }
     EndProgress();
     ChainFree(chain);

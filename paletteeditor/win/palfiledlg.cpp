@@ -81,7 +81,9 @@ int PalSaveDialog(void)
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = PalettePath[0] ? PalettePath : nullptr;
-    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : nullptr;
+    // A name typed without an extension takes the last one used, or that of the RIFF palette
+    // written, so that the open dialog's "*.PAL" shows the file.
+    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : "PAL";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
     if (!GetSaveFileNameA(&ofn)) {
         RepaintOwner();

@@ -40,9 +40,16 @@ void ScriptPanelInit(void)
 void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
 {
     HWND dialog = (HWND)panel;
+    // A field is read when its text changes, not when the focus passes: a panel going away
+    // with the focus in a field it shows stale must not write that back.
+    const int changed = HIWORD(wParam) == EN_CHANGE;
     switch (LOWORD(wParam)) {
-    case EDIT_NAME: GetDlgItemTextA(dialog, EDIT_NAME, ScriptName, OP_TEXT_PARAM_SIZE); break;
-    case EDIT_FOLDER: GetDlgItemTextA(dialog, EDIT_FOLDER, ScriptFolder, OP_TEXT_PARAM_SIZE); break;
+    case EDIT_NAME:
+        if (changed) GetDlgItemTextA(dialog, EDIT_NAME, ScriptName, OP_TEXT_PARAM_SIZE);
+        break;
+    case EDIT_FOLDER:
+        if (changed) GetDlgItemTextA(dialog, EDIT_FOLDER, ScriptFolder, OP_TEXT_PARAM_SIZE);
+        break;
     case BROWSE:
         if (BrowseScriptFile(ScriptFolder, ScriptName, OP_TEXT_PARAM_SIZE) == 0) ScriptPanelInit();
         break;

@@ -1,5 +1,6 @@
 // Help pages and tip links go to the shell's "open", owned by the frame. Opening any help
-// topic first closes the operation dialog of the op panel.
+// topic first closes the operation dialog of the op panel. A relative help folder is taken
+// from the folder the program started in.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -22,4 +23,10 @@ static void WinShowHelpTopic(const char* key)
 void HelpHostInstall(void)
 {
     Host.ShowHelpTopic = WinShowHelpTopic;
+}
+
+void RememberHelpStartFolder(void)
+{
+    DWORD n = GetCurrentDirectoryA(sizeof HelpStartFolder, HelpStartFolder);
+    if (n == 0 || n >= sizeof HelpStartFolder) HelpStartFolder[0] = 0;
 }

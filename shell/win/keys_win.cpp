@@ -638,9 +638,9 @@ static int KeyZoomOutTool(HWND, int32_t, int) { return ArmZoomClick(1); }
 
 // ---- Function keys ----
 
-static int KeyStatusHelp(HWND, int32_t, int)
+static int KeyStatusHelp(HWND window, int32_t, int)
 {
-    StatusHelpForShownText();
+    HelpForPointer(window);
     TrackButtonDown = 0;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/transfer.h"
 #include "display/newimage.h"
+#include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -92,7 +93,14 @@ static int16_t OperationPopupsBuilt;  // the group popups exist
 static int ChooseOperation(HWND, int32_t id)
 {
     ShowOpControls = 1;
-    if (id == CurrentOpId) return 0;
+    // The current operation chosen again shows its panel, one that a dialog closed included.
+    if (id == CurrentOpId) {
+        if (OpPanelDialog)
+            BringToTopAndUpdate(OpPanelDialog);
+        else
+            OpenOpPanel(0, id);
+        return 0;
+    }
     int32_t old = CurrentOpId;
     CurrentOpId = id;
     MenuMoveCheck(old, id);
@@ -914,17 +922,18 @@ static int CmdSaveFilmAvi24(HWND, int32_t)
 
 // ---- Operations and plug-ins ----
 
+// The item's tick says whether a panel is shown, so a click hides a shown panel and shows a
+// missing one (one that a dialog's Auto-Close took away included).
 static int CmdShowOpControls(HWND, int32_t id)
 {
-    if (ShowOpControls) {
+    if (OpPanelDialog) {
         ShowOpControls = 0;
-        SetCheck(id, 0);
         CloseOpPanel();
     } else {
         ShowOpControls = 1;
-        SetCheck(id, 1);
         OpenOpPanel(0, CurrentOpId);
     }
+    SetCheck(id, OpPanelDialog != nullptr);
     return 0;
 }
 
@@ -1344,7 +1353,7 @@ static void CheckSettings(void)
     for (const CheckRow& row : rows) SetCheck(row.Id, row.Checked);
     MenuMoveCheck(0, CurrentOpId);
     MenuCheckFilmUpdateMode();
-    SetCheck(3997, ShowOpControls != 0);
+    SetCheck(3997, OpPanelDialog != nullptr);
     SetCheck(115, ModAlpha != 1 && ModAlpha != 2);
     SetCheck(116, ModAlpha == 1);
     SetCheck(117, ModAlpha == 2);

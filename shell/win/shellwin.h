@@ -83,7 +83,6 @@ struct ImageRecord;
 void StatusShowPixel(int32_t x, int32_t y, ImageRecord* image);
 void StatusShowControlHelp(HWND window, int32_t x, int32_t y);
 void StatusShowHelpString(int32_t id);
-void StatusHelpForShownText(void);
 int32_t StatusTextWidth(const char* text);
 int32_t StatusTextHeight(const char* text);
 // Fills the progress entries of the host table with the status bar, cursor and pump, and
@@ -93,6 +92,12 @@ void ShellHostInstall(void);
 // The view windows' table (shell/win/displayentries_win.cpp); ShellHostInstall calls it.
 void DisplayWinHooksInstall(void);
 void HelpHostInstall(void);
+// HelpStartFolder from the current folder, as start-up finds it.
+void RememberHelpStartFolder(void);
+// F1: the help of what is under the mouse pointer, or of the window the key went to when the
+// pointer is over no window of the program: the soft button or operation there, else the
+// window's own page, else the contents.
+void HelpForPointer(HWND keyWindow);
 // The Area Tools window's entries (shell/win/areawinentries.cpp).
 void AreaWinHooksInstall(void);
 // Fills OpHost with the frame's menu, op bar, status bar, panel, filmstrip and curve windows.

@@ -185,6 +185,7 @@ static int BuildGlobalState(void)
     AllocSoftButtons();
     FunctionKeysAlloc();
     SettingsLoad();
+    RememberHelpStartFolder();
     // The saved plug-in records go into the host's list, which must exist first.
     PluginWinInstall();
     ScriptWinInstall();
@@ -320,6 +321,12 @@ int InitInstance(HINSTANCE instance, int showCommand)
 
 void DispatchLoopMessage(MSG* msg)
 {
+    // F1 in a box of the op panel is the panel's key: the box alone would only ask its parents
+    // for help, which no window of the panel answers.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && OpPanelDialog && IsChild(OpPanelDialog, msg->hwnd)) {
+        KeystrokeDispatch(0, VK_F1, OpPanelDialog);
+        return;
+    }
     int taken = 0;
     if (ActiveModelessDialog && GradientTextDialog && IsDialogMessageA(GradientTextDialog, msg)) taken = 1;
     if (OpPanelWindow && IsDialogMessageA(OpPanelWindow, msg)) taken = 1;

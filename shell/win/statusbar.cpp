@@ -30,6 +30,7 @@
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
 #include "shell/programhooks.h"
+#include "shell/help.h"
 #include "shell/statustext.h"
 #include "shell/win/clipboard.h"
 #include "shell/win/printing.h"
@@ -347,31 +348,64 @@ void StatusShowHelpString(int32_t id)
     StatusShowText(text);
 }
 
-void StatusHelpForShownText(void)
+// The help id of a screen point over the window under it: the op panel's control 6202 or its
+// operation, else the soft button there; 0 for none.
+static int32_t HelpIdAt(HWND under, POINT p)
 {
+    if (!under) return 0;
+    POINT inWindow = p;
+    ScreenToClient(under, &inWindow);
+    if (under == OpPanelDialog) {
+        HWND control = ChildWindowFromPoint(under, inWindow);
+        return control && GetDlgCtrlID(control) == 6202 ? 6202 : CurrentOpId;
+    }
+    return SoftButtonHitTest(under, inWindow.x, inWindow.y);
+}
+
+static int IsProgramWindow(HWND window)
+{
+    DWORD process = 0;
+    return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
+}
+
+// A soft button or operation under the pointer; else the page of the window under it (or of
+// one that holds it); else the contents. What the status bar showed last does not count: the
+// pointer may have left it for a window that shows no help there.
+void HelpForPointer(HWND keyWindow)
+{
+    POINT p = {};
+    GetCursorPos(&p);
+    HWND under = WindowFromPoint(p);
+    int32_t id = 0;
+    if (IsProgramWindow(under)) {
+        // A control of the op panel stands for the panel.
+        for (HWND w = under; w; w = GetAncestor(w, GA_PARENT))
+            if (w == OpPanelDialog) under = w;
+        id = HelpIdAt(under, p);
+    } else {
+        under = keyWindow;
+    }
     char text[80] = "";
-    if (LastHelpId >= 4 && LoadStringA(AppInstance, (UINT)LastHelpId, text, sizeof text) > 0)
+    if (id >= 4 && LoadStringA(AppInstance, (UINT)id, text, sizeof text) > 0) {
         ShowHelpTopic(text);
-    else
-        ShowHelpTopic("contents");
+        return;
+    }
+    for (HWND w = under; w && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT)) {
+        char name[64] = "";
+        GetClassNameA(w, name, sizeof name);
+        const char* key = HelpKeyOfWindowClass(name);
+        if (!key) continue;
+        ShowHelpTopic(key);
+        return;
+    }
+    ShowHelpTopic("contents");
 }
 
 void StatusShowControlHelp(HWND window, int32_t x, int32_t y)
 {
     POINT p = {x, y};
     ClientToScreen(window, &p);
-    HWND under = WindowFromPoint(p);
-    int32_t id = 0;
-    if (under && under == OpPanelDialog) {
-        POINT inDialog = p;
-        ScreenToClient(under, &inDialog);
-        HWND control = ChildWindowFromPoint(under, inDialog);
-        id = control && GetDlgCtrlID(control) == 6202 ? 6202 : CurrentOpId;
-    } else if (under) {
-        POINT inWindow = p;
-        ScreenToClient(under, &inWindow);
-        id = SoftButtonHitTest(under, inWindow.x, inWindow.y);
-    }
+    int32_t id = HelpIdAt(WindowFromPoint(p), p);
     if (id != LastHoveredId) {
         StatusShowHelpString(id);
         LastHoveredId = id;

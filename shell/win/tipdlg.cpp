@@ -35,8 +35,9 @@ static void ShowTipFields(HWND dialog)
 void OpenTipLink(void)
 {
     if (!TipLink[0]) return;
-    char target[TIP_LINK_SIZE + QV_MAX_PATH + 2];
-    if (TipLinkTarget(target, sizeof target, TipLink, HelpLoc)) {
+    char folder[2 * QV_MAX_PATH], target[TIP_LINK_SIZE + 2 * QV_MAX_PATH + 2];
+    HelpFolderFrom(folder, sizeof folder, HelpLoc, HelpStartFolder);
+    if (TipLinkTarget(target, sizeof target, TipLink, folder)) {
         char detail[120];
         snprintf(detail, sizeof detail, "Link not opened: \"%s\"", TipLink);
         ShowNumberedMessage2(23, 0, detail);

@@ -242,10 +242,7 @@ static void ApplyToLastArea(void)
 
 static void ChooseOperation(int32_t id)
 {
-    if (!ShowOpControls) {
-        ShowOpControls = 1;
-        CheckMenuItem(GetMenu(FrameWindow), 3997, MF_BYCOMMAND | MF_CHECKED);
-    }
+    ShowOpControls = 1;   // the menu's tick follows the panel itself
     int32_t old = CurrentOpId;
     if (old == id && OpPanelDialog) {
         if (WorkMethod == 0) BringToTopAndUpdate(OpPanelDialog);
@@ -260,7 +257,6 @@ static void ChooseOperation(int32_t id)
             OpenOpPanel(old, id);
         } else if (OpPanelDialog && old != id) {
             ShowOpControls = 0;
-            CheckMenuItem(GetMenu(FrameWindow), 3997, MF_BYCOMMAND | MF_UNCHECKED);
             CloseOpPanel();
         }
     }

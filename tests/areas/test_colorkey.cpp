@@ -1,6 +1,7 @@
 // The colour key: every mode's test on small fixtures (hue wrapping round 0, the steepness of
 // the border, inclusive limits), the key mode's mask and box, the Color Key option's
 // restriction of a soft shape, and the discriminator with bounds entered backwards.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,61 @@ TEST_F(ColorKeyTest, BorderPixelsAreSteepest)
     ImageUnlock(Image);
     EXPECT_EQ(Outside(0, 1), 0);
     EXPECT_EQ(Outside(1, 1), 1);   // a flat centre is below the minimum of 10
+}
+
+// The steepness mode works a row at a time: its mask, the box of the keyed pixels and the
+// option's restriction of a soft shape equal those of the per-pixel test over awkward sizes,
+// limits in and out of the byte range, flat and noisy greys.
+TEST_F(ColorKeyTest, SteepnessRowsEqualThePixelTest)
+{
+    struct Size {
+        int32_t W, H;
+    } sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {3, 1}, {1, 3}, {4, 3}, {7, 5}, {65, 2}, {2, 65}, {33, 17}};
+    struct Limits {
+        int32_t Min, Max;
+    } limits[] = {{10, 255}, {0, 0}, {255, 255}, {30, 100}, {-5, 300}, {200, 50}, {0, 254}, {1, 1}};
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (const Size& sz : sizes)
+        for (const Limits& lim : limits)
+            for (int option = 0; option < 2; option++) {
+                SCOPED_TRACE(testing::Message() << sz.W << " x " << sz.H << " limits " << lim.Min << ".." << lim.Max
+                                                << (option ? " option" : " key mask"));
+                std::vector<std::array<uint8_t, 4>> pixels;
+                for (int32_t i = 0; i < sz.W * sz.H; i++) {
+                    // Flat patches, gentle slopes and sharp steps.
+                    const uint32_t kind = next() % 3, v = next();
+                    const uint8_t g = (uint8_t)(kind == 0 ? 120 : kind == 1 ? (i * 7) & 255 : v & 255);
+                    pixels.push_back({g, (uint8_t)(g ^ (v >> 8 & 7)), (uint8_t)(255 - g), 255});
+                }
+                MakeImage(sz.W, sz.H, pixels);
+                KeyMode = KEY_STEEPNESS;
+                KeySteepMin = lim.Min, KeySteepMax = lim.Max;
+                Plane soft = MakePlane(sz.W, sz.H);
+                for (uint8_t& b : soft.Bytes) b = (uint8_t)(next() % 3 == 0 ? 0 : next() & 255);
+                // The per-pixel test, as the key pass made its mask and box before.
+                Plane want = MakePlane(sz.W, sz.H);
+                int32_t left = sz.W, top = sz.H, right = 0, bottom = 0;
+                for (int32_t y = 0; y < sz.H; y++)
+                    for (int32_t x = 0; x < sz.W; x++) {
+                        if ((option && !soft.At(x, y)) || Outside(x, y)) continue;
+                        want.Ref(x, y) = 255;
+                        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+                    }
+                if (right < left) left = right = 0;
+                if (bottom < top) top = bottom = 0;
+                if (option) {
+                    SetMask(soft);
+                    ASSERT_EQ(ApplyColorKeyToMask(Image), 0);
+                } else {
+                    ASSERT_EQ(BuildColorKeyMask(Image), 0);
+                }
+                EXPECT_EQ(MaskPlane().Bytes, want.Bytes);
+                EXPECT_EQ(SelectionBox[BOX_LEFT], left);
+                EXPECT_EQ(SelectionBox[BOX_TOP], top);
+                EXPECT_EQ(SelectionBox[BOX_RIGHT], right);
+                EXPECT_EQ(SelectionBox[BOX_BOTTOM], bottom);
+            }
 }
 
 TEST_F(ColorKeyTest, KeySpaceOfEitherQuality)

@@ -214,3 +214,98 @@ TEST_F(MemoryTest, AFreedLargeBlockServesTheNextOfAboutItsSize)
     EXPECT_EQ(fixed[size - 101], 0);
     for (void* block : {(void*)fixed, smaller, larger}) EXPECT_EQ(MemFree(block), 0);
 }
+
+// Freed large blocks are kept, a few at a time, and each allocation of about a kept block's size
+// takes the smallest that holds it. Sizes in MB; a step frees (F) the block allocated at an
+// earlier step or allocates (A) a moveable block and names the earlier step whose block it
+// must be given (-1: one of its own), then the bytes kept.
+TEST_F(MemoryTest, KeptBlocksServeTheBestFittingAllocation)
+{
+    struct Step {
+        char Op;
+        int32_t Arg;        // A: MB (x 4 quarter MB when negative); F: step allocated at
+        int32_t Served;     // A: the step whose block comes back, -1 a fresh one
+        uint32_t KeptMb4;   // quarter MB kept afterwards
+    };
+    struct Case {
+        const char* Name;
+        Step Steps[12];
+    } cases[] = {
+        {"best fit of two", {{'A', 3, -1, 0}, {'A', 6, -1, 0}, {'F', 0, 0, 12}, {'F', 1, 0, 36},
+                             {'A', 5, 1, 12}, {'A', 2, 0, 0}, {'F', 4, 0, 24}, {'F', 5, 0, 36}}},
+        {"too small and too large pass by",
+         {{'A', 4, -1, 0}, {'F', 0, 0, 16}, {'A', 1, -1, 16}, {'A', 9, -1, 16}, {'A', 5, -1, 16},
+          {'A', 4, 0, 0}, {'F', 2, 0, 4}}},
+        {"the fifth pushes out the oldest",
+         {{'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0},
+          {'F', 0, 0, 8}, {'F', 1, 0, 16}, {'F', 2, 0, 24}, {'F', 3, 0, 32}, {'F', 4, 0, 32},
+          {'A', 2, 4, 24}, {'A', 2, 3, 16}}},
+        {"the budget pushes out the oldest",
+         {{'A', 100, -1, 0}, {'A', 100, -1, 0}, {'A', 100, -1, 0}, {'F', 0, 0, 400}, {'F', 1, 0, 800},
+          {'F', 2, 0, 800}, {'A', 100, 2, 400}}},
+        {"one block past the budget is kept alone",
+         {{'A', 2, -1, 0}, {'A', 300, -1, 0}, {'F', 0, 0, 8}, {'F', 1, 0, 1200}, {'A', 200, 1, 0}}},
+        {"below 1 MB nothing is kept", {{'A', -3, -1, 0}, {'F', 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint32_t handles[12] = {};
+        void* blocks[12] = {};
+        for (int i = 0; i < 12 && c.Steps[i].Op; i++) {
+            const Step& s = c.Steps[i];
+            if (s.Op == 'A') {
+                const uint32_t bytes = s.Arg < 0 ? (uint32_t)-s.Arg << 18 : (uint32_t)s.Arg << 20;
+                handles[i] = MemAllocVirtual(bytes - 4, "kept");
+                ASSERT_NE(handles[i], 0u) << "step " << i;
+                blocks[i] = MemLock(handles[i]);
+                MemUnlock(handles[i]);
+                if (s.Served >= 0) EXPECT_EQ(blocks[i], blocks[s.Served]) << "step " << i;
+                for (int j = 0; j < i && s.Served < 0; j++)
+                    if (c.Steps[j].Op == 'A' && !handles[j]) EXPECT_NE(blocks[i], blocks[j]) << "step " << i;
+            } else {
+                EXPECT_EQ(MemFreeVirtual(handles[s.Arg]), 0) << "step " << i;
+                handles[s.Arg] = 0;
+            }
+            EXPECT_EQ(MemKeptBytes(), s.KeptMb4 << 18) << "step " << i;
+        }
+        for (uint32_t h : handles)
+            if (h) EXPECT_EQ(MemFreeVirtual(h), 0);
+        MemFreeAll();
+        EXPECT_EQ(MemKeptBytes(), 0u);
+    }
+}
+
+// Kept blocks are in none of the counters, go with MemFreeAll (without a line in its report)
+// and when an allocation fails; a fixed block from a kept one still comes zero-filled.
+TEST_F(MemoryTest, KeptBlocksStayOutOfTheCountersAndGoWhenMemoryRunsShort)
+{
+    const uint32_t size = 2u << 20;
+    uint32_t a = MemAllocVirtual(size, "kept"), b = MemAllocVirtual(size, "kept");
+    ASSERT_TRUE(a && b);
+    uint8_t* pa = (uint8_t*)MemLock(a);
+    memset(pa, 0xCD, size);
+    MemUnlock(a);
+    EXPECT_EQ(MemFreeVirtual(a), 0);
+    EXPECT_EQ(MemFreeVirtual(b), 0);
+    EXPECT_EQ(MemKeptBytes(), 2 * (size + 4));
+    EXPECT_EQ(MemVirtualBytes, 0);
+    EXPECT_EQ(MemRealBytes, 0);
+    EXPECT_EQ(MemPlacesInUse, 0);
+    uint8_t* fixed = (uint8_t*)MemAlloc(size, "zero");
+    ASSERT_NE(fixed, nullptr);
+    size_t nonzero = 0;
+    for (uint32_t i = 0; i < size; i++) nonzero += fixed[i] != 0;
+    EXPECT_EQ(nonzero, 0u);
+    EXPECT_EQ(MemKeptBytes(), size + 4);
+    EXPECT_EQ(MemVirtualBytes, (int32_t)(size + 4));
+    MemFailAfter = 0;
+    EXPECT_EQ(MemAllocVirtual(8u << 20, "fail"), 0u);
+    MemFailAfter = -1;
+    EXPECT_EQ(MemKeptBytes(), 0u);
+    EXPECT_EQ(MemFree(fixed), 0);
+    EXPECT_EQ(MemKeptBytes(), size + 4);
+    CoreLogStart();
+    EXPECT_EQ(MemFreeAll(), 0);
+    EXPECT_EQ(MemKeptBytes(), 0u);
+    EXPECT_NE(CoreLogText().find("\nAuto - removed memory places = 0\n"), std::string::npos) << CoreLogText();
+}

@@ -9,6 +9,7 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/blend.h"
+#include "core/colormodel.h"
 #include "core/hooks.h"
 #include "tests/coreutil.h"
 #include "tests/mattemodel.h"
@@ -198,8 +199,62 @@ TEST_F(TransferTest, OpaqueNewPixelAtFullLevelLandsExactly)
         EXPECT_EQ(got, c.Expected) << "mode " << c.Mode << ": " << Bytes(got);
     }
     // One step below full level or full opacity the mix is the shift approximation's.
-    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 254));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 255));
     EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 255), Px(252, 252, 252, 254));
+}
+
+// Two opaque pixels give an opaque one at every level, in every mode, by the pixel and the
+// span form (the union's float rule alone gives 254 from level 2 to 254). Matte's colours
+// stay the mix's, and every other pair of alphas keeps the union's value.
+TEST_F(TransferTest, OpaqueOverOpaqueStaysOpaqueAtEveryLevel)
+{
+    struct Quoted {
+        uint32_t Dest, New;
+        int Level;
+        uint32_t Expected;
+    } quoted[] = {
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 1, Px(0, 0, 0, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 2, Px(0, 0, 0, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 64, Px(62, 62, 62, 255)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 2, Px(40, 199, 90, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 200, Px(203, 51, 119, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 254, Px(248, 11, 127, 255)},
+        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 255, Px(250, 10, 128, 255)},
+        // One of the two not opaque: the union as before.
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 254), 128, Px(126, 126, 126, 254)},
+        {Px(0, 0, 0, 254), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 254)},
+        {Px(0, 0, 0, 254), Px(255, 255, 255, 254), 200, Px(198, 198, 198, 254)},
+        {Px(0, 0, 0, 255), Px(255, 255, 255, 128), 200, Px(99, 99, 99, 254)},
+        {Px(0, 0, 0, 0), Px(255, 255, 255, 255), 128, Px(253, 253, 253, 127)},
+    };
+    for (const Quoted& c : quoted) {
+        uint32_t got = Combine(TRANSFER_MATTE, c.Dest, c.New, c.Level);
+        EXPECT_EQ(got, c.Expected) << Bytes(c.Dest) << " " << Bytes(c.New) << " level " << c.Level << ": " << Bytes(got);
+    }
+    std::vector<uint32_t> dest(255), news(255);
+    std::vector<uint8_t> levels(255);
+    for (int i = 0; i < 255; i++) {
+        dest[i] = Px(i, 255 - i, (i * 7) & 255, 255);
+        news[i] = Px((i * 13) & 255, i / 2, 255 - i, 255);
+        levels[i] = (uint8_t)(i + 1);
+    }
+    for (int mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
+        if (mode == TRANSFER_CLEAR) continue;   // Clear is the mode that takes alpha away
+        PixelTransferMode = mode;
+        std::vector<uint32_t> span = dest;
+        RandomSeed(3);
+        CombineResultSpan(span.data(), news.data(), levels.data(), 255);
+        RandomSeed(3);
+        for (int i = 0; i < 255; i++) {
+            const int level = i + 1;
+            uint32_t got = CombineResultPixel(dest[i], news[i], level);
+            EXPECT_EQ(got >> 24, 255u) << "mode " << mode << " level " << level << ": " << Bytes(got);
+            EXPECT_EQ(span[i], got) << "mode " << mode << " level " << level;
+            if (mode == TRANSFER_MATTE)
+                EXPECT_EQ(got, mattemodel::Matte(dest[i], news[i], level)) << "level " << level << ": " << Bytes(got);
+        }
+    }
 }
 
 // Colour-only work (the lookup-table operations, Enhance) keeps each pixel's alpha in every
@@ -411,6 +466,120 @@ TEST_F(TransferTest, SpanFormEqualsPerPixelFormInEveryMode)
             CombineResultSpan(span.data(), news.data(), nullptr, count);
             RandomSeed(7);
             for (int i = 0; i < count; i++) ASSERT_EQ(span[i], CombineResultPixel(dest[i], news[i], 255)) << mode;
+        }
+    }
+}
+
+// Hue keeps dest's saturation and lightness under new's hue. Its own form (a table by dest's
+// largest and smallest byte) against the two conversions it is defined by: every pair of
+// largest and smallest byte in the three orders, under greys, primaries and a spread of hues.
+TEST_F(TransferTest, HueIsDestsSaturationAndLightnessUnderNewsHue)
+{
+    const uint32_t news[] = {Px(0, 0, 0, 255),     Px(255, 255, 255, 255), Px(128, 128, 128, 255), Px(255, 0, 0, 255),
+                             Px(0, 255, 0, 255),   Px(0, 0, 255, 255),     Px(255, 255, 0, 255),   Px(0, 255, 255, 255),
+                             Px(255, 0, 255, 255), Px(255, 1, 0, 255),     Px(255, 0, 1, 255),     Px(1, 255, 0, 255),
+                             Px(200, 50, 128, 255), Px(50, 200, 127, 255), Px(17, 3, 250, 255),    Px(250, 251, 3, 255),
+                             Px(90, 91, 92, 255),  Px(3, 2, 1, 255),       Px(128, 0, 255, 255),   Px(255, 128, 0, 255)};
+    PixelTransferMode = TRANSFER_HUE;
+    for (int max = 0; max < 256; max++)
+        for (int min = 0; min <= max; min++) {
+            const int mid = min + (max - min) * ((max * 7 + min) % 5) / 4;
+            const int order = (max + min) % 3;
+            const int r = order == 0 ? max : order == 1 ? mid : min;
+            const int g = order == 0 ? min : order == 1 ? max : mid;
+            const int b = order == 0 ? mid : order == 1 ? min : max;
+            for (uint32_t n : news) {
+                HueColor dc = {(int16_t)r, (int16_t)g, (int16_t)b, 0, 0, 0};
+                HueColor nc = {(int16_t)(n & 255), (int16_t)(n >> 8 & 255), (int16_t)(n >> 16 & 255), 0, 0, 0};
+                RgbToHsl(&dc);
+                RgbToHsl(&nc);
+                dc.Hue = nc.Hue;
+                HslToRgb(&dc);
+                const uint32_t want = Px(dc.Red & 255, dc.Green & 255, dc.Blue & 255, 255);
+                const uint32_t d = Px(r, g, b, 255);
+                ASSERT_EQ(BlendPixels(d, n), want) << Bytes(d) << " under " << Bytes(n);
+                ASSERT_EQ(CombineResultPixel(d, n, 255), want) << Bytes(d) << " under " << Bytes(n);
+            }
+        }
+}
+
+// Dissolve and Mist against their text: a random byte above new's alpha (Dissolve) or the level
+// (Mist) keeps dest and makes the level 0, else new is taken and a non-zero level becomes 255;
+// then the mix as Matte's with alpha written. Dest alphas, new alphas and levels at their ends,
+// with and without an action image that has no alpha.
+TEST_F(TransferTest, DissolveAndMistFollowTheirText)
+{
+    const int alphas[] = {0, 1, 127, 254, 255};
+    const int levels[] = {0, 1, 100, 254, 255};
+    UseImageWithoutAlpha();
+    for (int mode : {TRANSFER_DISSOLVE, TRANSFER_MIST})
+        for (int opaque = 0; opaque < 2; opaque++) {
+            Target = opaque ? Opaque : nullptr;
+            PixelTransferMode = mode;
+            std::vector<uint32_t> dests, newsList, want;
+            std::vector<int> levelList;
+            uint32_t seed = 99;
+            for (int da : alphas)
+                for (int na : alphas)
+                    for (int level : levels)
+                        for (int k = 0; k < 8; k++) {
+                            seed = seed * 1103515245u + 12345u;
+                            dests.push_back((seed >> 8 & 0xFFFFFF) | (uint32_t)da << 24);
+                            seed = seed * 1103515245u + 12345u;
+                            newsList.push_back((seed >> 8 & 0xFFFFFF) | (uint32_t)na << 24);
+                            levelList.push_back(level);
+                        }
+            RandomSeed(5);
+            for (size_t i = 0; i < dests.size(); i++) {
+                const int threshold = mode == TRANSFER_DISSOLVE ? (int)(newsList[i] >> 24) : levelList[i];
+                const bool keep = RandomByte() > threshold;
+                const uint32_t taken = keep ? dests[i] : newsList[i];
+                const int level = keep || levelList[i] == 0 ? 0 : 255;
+                want.push_back(mattemodel::Matte(dests[i], taken, level, opaque != 0));
+            }
+            RandomSeed(5);
+            for (size_t i = 0; i < dests.size(); i++)
+                ASSERT_EQ(CombineResultPixel(dests[i], newsList[i], levelList[i]), want[i])
+                    << "mode " << mode << (opaque ? " opaque target " : " ") << Bytes(dests[i]) << " "
+                    << Bytes(newsList[i]) << " level " << levelList[i];
+            std::vector<uint32_t> span = dests;
+            std::vector<uint8_t> spanLevels(levelList.begin(), levelList.end());
+            RandomSeed(5);
+            CombineResultSpan(span.data(), newsList.data(), spanLevels.data(), (int32_t)span.size());
+            EXPECT_EQ(span, want) << "mode " << mode;
+        }
+}
+
+// The per-pixel combine asks whether the target has alpha only for a dest pixel that is not
+// opaque already; with dest alphas at both ends it gives the span's pixels (which always ask)
+// in every mode, for targets with and without alpha.
+TEST_F(TransferTest, PixelAndSpanAgreeOverOpaqueAndClearDests)
+{
+    const int count = 1024;
+    std::vector<uint32_t> dest(count), news(count);
+    std::vector<uint8_t> levels(count);
+    uint32_t seed = 4321;
+    const uint32_t destAlphas[] = {0, 1, 254, 255};
+    for (int i = 0; i < count; i++) {
+        seed = seed * 1103515245u + 12345u;
+        dest[i] = (seed >> 8 & 0xFFFFFF) | destAlphas[i % 4] << 24;
+        seed = seed * 1103515245u + 12345u;
+        news[i] = (seed >> 8 & 0xFFFFFF) | (uint32_t)(i / 4 % 3 == 0 ? 255 : seed & 255) << 24;
+        levels[i] = (uint8_t)(i / 12 % 3 == 0 ? 255 : seed >> 24);
+    }
+    UseImageWithoutAlpha();
+    for (int opaque = 0; opaque < 2; opaque++) {
+        Target = opaque ? Opaque : nullptr;
+        for (int mode = 0; mode <= TRANSFER_MODE_COUNT; mode++) {
+            PixelTransferMode = mode;
+            std::vector<uint32_t> span = dest;
+            RandomSeed(11);
+            CombineResultSpan(span.data(), news.data(), levels.data(), count);
+            RandomSeed(11);
+            for (int i = 0; i < count; i++)
+                ASSERT_EQ(CombineResultPixel(dest[i], news[i], levels[i]), span[i])
+                    << "mode " << mode << (opaque ? " opaque target " : " ") << Bytes(dest[i]) << " " << Bytes(news[i])
+                    << " level " << (int)levels[i];
         }
     }
 }

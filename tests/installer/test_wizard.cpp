@@ -234,16 +234,56 @@ TEST_F(WizardTest, ConfirmationTexts)
 
 TEST_F(WizardTest, FinalMessageCountsWhatWasCopiedOrNamesFailures)
 {
+    // The bytes are written as the space dialog writes them: ',' every three digits.
+    struct Case {
+        int32_t Files;
+        int64_t Bytes;
+        const char* Message;
+    } cases[] = {
+        {3, 4096, "Install Complete\n\n\t3 files copied\n\n\t4,096 bytes copied"},
+        {14, 78, "Install Complete\n\n\t14 files copied\n\n\t78 bytes copied"},
+        {1, 999, "Install Complete\n\n\t1 files copied\n\n\t999 bytes copied"},
+        {2, 1000, "Install Complete\n\n\t2 files copied\n\n\t1,000 bytes copied"},
+        {215, 12345678901LL, "Install Complete\n\n\t215 files copied\n\n\t12,345,678,901 bytes copied"},
+    };
+    for (const Case& c : cases) {
+        CopyState.CopiedFiles = c.Files;
+        CopyState.CopiedBytes = c.Bytes;
+        EXPECT_EQ(PrepareFinalMessage(), 1);
+        EXPECT_STREQ(WizardState.HaltMessage, c.Message);
+    }
     CopyState.CopiedFiles = 3;
-    CopyState.CopiedBytes = 4096;
-    EXPECT_EQ(PrepareFinalMessage(), 1);
-    EXPECT_STREQ(WizardState.HaltMessage, "Install Complete\n\n\t3 files copied\n\n\t4096 bytes copied");
     CopyState.FailureCount = 1;
     snprintf(CopyState.Failures, sizeof CopyState.Failures, "  could not copy qv.exe\n");
     EXPECT_EQ(PrepareFinalMessage(), 0);
     EXPECT_EQ(strstr(WizardState.HaltMessage, "Install Complete"), nullptr);
     EXPECT_NE(strstr(WizardState.HaltMessage, "could not copy qv.exe"), nullptr);
     EXPECT_NE(strstr(WizardState.HaltMessage, "3 files copied, 1 items failed"), nullptr);
+}
+
+// A sibling program whose files are not on the medium is not installed, and its box says
+// why; one that is there keeps the choice.
+TEST_F(WizardTest, SiblingNotOnTheMediumIsNotInstalled)
+{
+    struct Case {
+        int OnMedium, Chosen;
+        int32_t Installed;
+        const char* Box;
+        const char* Confirm;
+    } cases[] = {
+        {0, 1, 0, "Twistel (not on this medium)", "Twistel will not be installed"},
+        {0, 0, 0, "Twistel (not on this medium)", "Twistel will not be installed"},
+        {1, 1, 1, "Twistel", "Twistel will be installed in your computer"},
+        {1, 0, 0, "Twistel", "Twistel will not be installed"},
+    };
+    for (const Case& c : cases) {
+        WizardReset();
+        WizardState.InstallSibling = c.Chosen;
+        TakeSiblingOnMedium(c.OnMedium);
+        EXPECT_EQ(WizardState.InstallSibling, c.Installed) << c.OnMedium << c.Chosen;
+        EXPECT_STREQ(SiblingBoxText(), c.Box);
+        EXPECT_STREQ(ConfirmSiblingText(), c.Confirm);
+    }
 }
 
 TEST_F(WizardTest, HaltTexts)

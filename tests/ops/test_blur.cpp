@@ -2,6 +2,7 @@
 // weighted sums computed independently by scipy over the same kernel.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/gausskernel.h"
@@ -282,10 +283,41 @@ static int32_t PlainAverage(const uint8_t* pixels, const std::vector<uint32_t>& 
     return weights ? (int32_t)(sum / weights) : pixels[((size_t)rows[cy] + cx) * 4 + ch];
 }
 
-// The row averages, in both vector widths, against the neighbours summed one by one: blocks
+// The row sums in one vector form (as GaussWideVectors counts them): four, eight or sixteen
+// lanes. A form the processor lacks would silently run as a narrower one, so its cases are
+// skipped and say so; the form that runs is recorded with the test.
+class BlurFormTest : public BlurTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    static const char* FormName(int32_t form)
+    {
+        return form >= 2 ? "sixteen lanes (AVX-512)" : form == 1 ? "eight lanes (AVX2)" : "four lanes (SSE2)";
+    }
+    void SetUp() override
+    {
+        BlurTest::SetUp();
+        GaussWideVectors = GetParam();
+        const int32_t form = GaussVectorForm();
+        RecordProperty("VectorForm", FormName(form));
+        if (form != GetParam())
+            GTEST_SKIP() << "this processor lacks " << FormName(GetParam()) << "; the row sums would run in "
+                         << FormName(form);
+    }
+    void TearDown() override
+    {
+        GaussWideVectors = 2;
+        BlurTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(VectorForms, BlurFormTest, ::testing::Values(2, 1, 0),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return info.param == 2 ? std::string("Sixteen") : info.param == 1 ? "Eight" : "Four";
+                         });
+
+// The row averages, in each vector form, against the neighbours summed one by one: blocks
 // thinner or shorter than the kernel, single rows and columns, widths that end part way into a
 // run of values, blocks inside a wider buffer, one alpha everywhere or noise.
-TEST_F(BlurTest, RowAveragesEqualTheNeighboursSummedOneByOne)
+TEST_P(BlurFormTest, RowAveragesEqualTheNeighboursSummedOneByOne)
 {
     struct Case {
         int32_t Tenths, W, H;
@@ -308,40 +340,34 @@ TEST_F(BlurTest, RowAveragesEqualTheNeighboursSummedOneByOne)
             for (size_t i = 3; i < buffer.size(); i += 4) buffer[i] = 0xC3;
         std::vector<uint32_t> rows((size_t)c.H);
         for (int32_t y = 0; y < c.H; y++) rows[y] = c.Inside ? (uint32_t)((y + 2) * stride + 3) : (uint32_t)(y * c.W);
-        for (int32_t wide : {2, 1, 0}) {
-            GaussWideVectors = wide;
-            GaussKernelRadius = (c.Tenths + 9) / 10;
-            GaussKernelReach = (float)(c.Tenths / 10.0);
-            ASSERT_EQ(GaussKernelBuild(), 0);
-            int32_t wrong = 0;
-            for (int32_t y = 0; y < c.H; y++) {
-                const uint8_t* row = GaussRowAverages(buffer.data(), c.Inside ? rows.data() : nullptr, c.W, c.H, y);
-                ASSERT_NE(row, nullptr);
-                for (int32_t x = 0; x < c.W; x++)
-                    for (int ch = 0; ch < 4; ch++)
-                        wrong += row[x * 4 + ch] != PlainAverage(buffer.data(), rows, c.W, c.H, x, y, ch);
-            }
-            EXPECT_EQ(wrong, 0) << c.Tenths << " tenths, " << c.W << " x " << c.H << (c.Opaque ? " opaque" : "")
-                                << (c.Inside ? " inside" : "") << ", vector width " << wide;
-            GaussKernelFree();
+        GaussKernelRadius = (c.Tenths + 9) / 10;
+        GaussKernelReach = (float)(c.Tenths / 10.0);
+        ASSERT_EQ(GaussKernelBuild(), 0);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < c.H; y++) {
+            const uint8_t* row = GaussRowAverages(buffer.data(), c.Inside ? rows.data() : nullptr, c.W, c.H, y);
+            ASSERT_NE(row, nullptr);
+            for (int32_t x = 0; x < c.W; x++)
+                for (int ch = 0; ch < 4; ch++) wrong += row[x * 4 + ch] != PlainAverage(buffer.data(), rows, c.W, c.H, x, y, ch);
         }
+        EXPECT_EQ(wrong, 0) << c.Tenths << " tenths, " << c.W << " x " << c.H << (c.Opaque ? " opaque" : "")
+                            << (c.Inside ? " inside" : "") << ", " << FormName(GaussVectorForm());
+        GaussKernelFree();
     }
-    GaussWideVectors = 2;
 }
 
 // Blur a row at a time gives what its worker gives pixel by pixel, over boxes inside and at
 // the edges of pictures thinner than the kernel, masks with unselected and part-selected
-// pixels, the alpha mode and both vector widths.
-TEST_F(BlurTest, RowWorkerEqualsTheWorkerPixelByPixel)
+// pixels and the alpha mode, in each vector form.
+TEST_P(BlurFormTest, RowWorkerEqualsTheWorkerPixelByPixel)
 {
     struct Shape {
         int32_t W, H, L, T, R, B;
     } shapes[] = {{1, 1, 0, 0, 0, 0}, {1, 30, 0, 3, 0, 20}, {41, 1, 2, 0, 39, 0}, {6, 5, 1, 1, 4, 3},
                   {70, 23, 9, 4, 60, 19}, {70, 23, 0, 0, 69, 22}};
     struct Setting {
-        int32_t Tenths, Partial, Alpha, Opaque, Wide;
-    } settings[] = {{200, 0, 0, 1, 2}, {200, 1, 0, 0, 0}, {200, 1, 1, 0, 1}, {20, 1, 0, 1, 0},
-                    {47, 0, 1, 1, 2},  {800, 1, 0, 0, 1}, {800, 0, 0, 1, 2}};
+        int32_t Tenths, Partial, Alpha, Opaque;
+    } settings[] = {{200, 0, 0, 1}, {200, 1, 0, 0}, {200, 1, 1, 0}, {20, 1, 0, 1}, {47, 0, 1, 1}, {800, 1, 0, 0}, {800, 0, 0, 1}};
     OpSpec plain = BlurOpRow;
     plain.Run.Worker = OpWorkerSlot(BlurOpRow.Run.Worker.PixelAt);
     for (const Shape& sh : shapes)
@@ -357,14 +383,13 @@ TEST_F(BlurTest, RowWorkerEqualsTheWorkerPixelByPixel)
                 SelectionBox[0] = sh.L, SelectionBox[1] = sh.T, SelectionBox[2] = sh.R, SelectionBox[3] = sh.B;
                 BlurRadius = st.Tenths;
                 ModAlpha = st.Alpha;
-                GaussWideVectors = st.Wide;
                 ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
                 result[form] = Pixels(ImageOf(view));
             }
             EXPECT_TRUE(result[0] == result[1]) << sh.W << "x" << sh.H << " at " << st.Tenths << " tenths, partial "
-                                                << st.Partial << " alpha " << st.Alpha << " opaque " << st.Opaque;
+                                                << st.Partial << " alpha " << st.Alpha << " opaque " << st.Opaque << ", "
+                                                << FormName(GaussVectorForm());
         }
     Substitute(BlurOpRow);
     ModAlpha = 0;
-    GaussWideVectors = 2;
 }

@@ -10,10 +10,12 @@
 #include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/gausskernel.h"
+#include "core/hooks.h"
 #include "core/transfer.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
+#include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 
@@ -366,8 +368,86 @@ TEST_F(ComposeTest, TilerFillsTheCellsRowByRowWhileGenerating)
     SequenceGenerating = 0;
 }
 
-// The tile goes in a piece of a row at a time: the same bytes as the transfer mode gives pixel
-// by pixel, across pieces and the cell's edge, for channel and pixel modes, with and without alpha.
+// HSL as the colour-model conversions describe it: integer steps, the hue in degrees, the
+// saturation and lightness in percent; back to RGB without clamping, a byte each.
+struct HslModel {
+    int H, S, L;
+};
+
+HslModel ToHsl(int r, int g, int b)
+{
+    const int top = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b)), d = top - low;
+    HslModel c = {0, 0, (top + low) * 100 / 510};
+    if (d == 0) return c;
+    c.S = c.L < 50 ? d * 100 / (top + low) : d * 100 / (510 - top - low);
+    c.H = top == r ? (g - b) * 60 / d : top == g ? (b - r) * 60 / d + 120 : (r - g) * 60 / d + 240;
+    if (c.H < 0) c.H += 360;
+    else if (c.H > 360) c.H -= 360;
+    return c;
+}
+
+void FromHsl(const HslModel& c, int rgb[3])
+{
+    const int m = c.L <= 50 ? (c.S + 100) * c.L / 100 : c.L + c.S - c.L * c.S / 100;
+    const int v = m * 255 / 100;
+    if (v <= 0) {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return;
+    }
+    const int w = c.L * 510 / 100 - v, sextant = c.H / 60;
+    const int t = (v - w) * (c.H - 60 * sextant) / 60, up = w + t, down = v - t;
+    const int table[7][3] = {{v, up, w}, {down, v, w}, {w, v, up}, {w, down, v}, {up, w, v}, {v, w, down}, {v, up, w}};
+    if (sextant < 0 || sextant > 6) return;
+    for (int k = 0; k < 3; k++) rgb[k] = table[sextant][k];
+}
+
+uint32_t Rgba(int r, int g, int b, int a)
+{
+    return (uint32_t)(uint8_t)r | (uint32_t)(uint8_t)g << 8 | (uint32_t)(uint8_t)b << 16 | (uint32_t)(uint8_t)a << 24;
+}
+
+// The pixel combine for the modes the Tiler test uses, written from its description: the
+// mode's pixel, then the mix into dest by the level and new's alpha through the alpha union
+// and weight (mattemodel's float rules); Matte and Behind make the union the alpha, the others
+// keep dest's, and Clear only takes the level off dest's alpha. As the program has it beyond
+// the description, an opaque new pixel at full level lands exactly, and two opaque pixels
+// give an opaque one at any level.
+uint32_t CombineModel(int32_t mode, uint32_t d, uint32_t n, int level, bool destOpaque)
+{
+    using mattemodel::Byte;
+    if (destOpaque) d |= 0xFF000000u;
+    const int da = Byte(d, 3), na = Byte(n, 3);
+    int c[3];
+    bool usesAlpha = false;
+    for (int k = 0; k < 3; k++) {
+        const int dv = Byte(d, k), nv = Byte(n, k);
+        c[k] = mode == TRANSFER_ADDITIVE   ? std::min(255, dv + nv)
+               : mode == TRANSFER_MULTIPLY ? dv * nv / 255
+               : mode == TRANSFER_XOR      ? dv ^ nv
+                                           : nv;
+    }
+    if (mode == TRANSFER_MATTE) usesAlpha = true;
+    if (mode == TRANSFER_CLEAR) return (d & 0x00FFFFFFu) | (uint32_t)std::max(0, da - level) << 24;
+    if (mode == TRANSFER_HUE) {
+        HslModel dc = ToHsl(Byte(d, 0), Byte(d, 1), Byte(d, 2));
+        dc.H = ToHsl(c[0], c[1], c[2]).H;
+        FromHsl(dc, c);
+    }
+    if (mode == TRANSFER_BEHIND) {
+        usesAlpha = true;
+        for (int k = 0; k < 3; k++) c[k] = na == 0 ? Byte(d, k) : (Byte(d, k) * da + c[k] * (255 - da)) / 255;
+    }
+    if (level * na == 255 * 255) return Rgba(c[0], c[1], c[2], usesAlpha ? 255 : da);
+    const int la = level * na, q = (la + (la >> 8)) >> 8;
+    const int m = mattemodel::Union(da, q), w = mattemodel::Weight(m, q);
+    int out[3];
+    for (int k = 0; k < 3; k++) out[k] = Byte(d, k) + mattemodel::Mix(c[k] - Byte(d, k), w);
+    return Rgba(out[0], out[1], out[2], !usesAlpha ? da : da == 255 && na == 255 ? 255 : m);
+}
+
+// The tile goes in a piece of a row at a time: the bytes the transfer mode's description gives
+// pixel by pixel, across pieces and the cell's edge, for channel and pixel modes, with and
+// without alpha.
 TEST_F(ComposeTest, TilerLaysTheTileInAsTheModeDoesPixelByPixel)
 {
     const int32_t modes[] = {TRANSFER_MATTE, TRANSFER_ADDITIVE, TRANSFER_MULTIPLY, TRANSFER_HUE,
@@ -375,6 +455,8 @@ TEST_F(ComposeTest, TilerLaysTheTileInAsTheModeDoesPixelByPixel)
     for (int32_t mode : modes)
         for (int16_t alpha = 0; alpha <= 1; alpha++) {
             SetUp();
+            // The program's entry: an image without alpha takes its stored alpha bytes as opaque.
+            CoreHooks.TargetIsOpaque = [] { return ActionImage && !ActionImage->HasAlpha ? 1 : 0; };
             int32_t view = NoiseView(601, 7, 3, 1);
             ImageRecord* image = ImageOf(view);
             image->HasAlpha = alpha;
@@ -382,16 +464,23 @@ TEST_F(ComposeTest, TilerLaysTheTileInAsTheModeDoesPixelByPixel)
             TilerCellsX = 2, TilerCellX = 2, TilerPriority = 4;   // the source's own size, cut at x = 600
             PixelTransferMode = mode;
             std::string want = Pixels(image);
-            ActionImage = image;
             for (int32_t y = 0; y < 5; y++)
                 for (int32_t x = 300; x < 600; x++) {
                     uint32_t d;
                     memcpy(&d, &want[((size_t)y * 601 + x) * 4], 4);
-                    d = CombineResultPixel(d, At(SourceImage, x - 300, y), 255);
+                    d = CombineModel(mode, d, At(SourceImage, x - 300, y), 255, alpha == 0);
                     memcpy(&want[((size_t)y * 601 + x) * 4], &d, 4);
                 }
             ASSERT_EQ(RunOn(3236, view), 0);
-            EXPECT_EQ(Pixels(image), want) << "mode " << mode << " alpha " << alpha;
+            const std::string got = Pixels(image);
+            for (size_t i = 0; i < got.size(); i += 4)
+                if (memcmp(&got[i], &want[i], 4) != 0) {
+                    uint32_t g, w;
+                    memcpy(&g, &got[i], 4), memcpy(&w, &want[i], 4);
+                    ADD_FAILURE() << "mode " << mode << " alpha " << alpha << ": first differing pixel (" << i / 4 % 601
+                                  << ", " << i / 4 / 601 << ") is " << std::hex << g << ", the model gives " << w;
+                    break;
+                }
             TransferReset();
         }
 }

@@ -1,6 +1,12 @@
 // The film's common palette: Build Palette over every frame of the film, through the entry
-// the program hands the animation model, with an empty slot reported once.
+// the program hands the animation model, with an empty slot reported once; and the GIF
+// animation written with it, its colour table and frames read back by Pillow.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "animation/animhooks.h"
@@ -60,4 +66,72 @@ TEST_F(FilmExportTest, CommonPaletteHoldsEveryFramesColours)
     }
 }
 
+// Pillow's reading of a GIF: the first line the global colour table as "r,g,b" words, then
+// per frame "r,g,b" of pixel (5, 5) and of pixel (0, 5).
+std::vector<std::vector<std::string>> PillowGifColours(const std::string& path)
+{
+    std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"\nimport sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+        "p = im.global_palette.palette if im.global_palette else b''\n"
+        "print(' '.join('%d,%d,%d' % tuple(p[i:i + 3]) for i in range(0, len(p) - 2, 3)))\n"
+        "for i in range(im.n_frames):\n    im.seek(i)\n    rgb = im.convert('RGB')\n"
+        "    print('%d,%d,%d' % rgb.getpixel((5, 5)), '%d,%d,%d' % rgb.getpixel((0, 5)))\n\" '" +
+        path + "' 2>&1");
+    std::vector<std::vector<std::string>> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        std::vector<std::string> words;
+        std::string line = out.substr(at, end - at);
+        for (size_t w = 0; w < line.size();) {
+            size_t space = line.find(' ', w);
+            if (space == std::string::npos) space = line.size();
+            if (space > w) words.push_back(line.substr(w, space - w));
+            w = space + 1;
+        }
+        lines.push_back(words);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The largest channel difference between "r,g,b" and the colour R | G << 8 | B << 16.
+int Distance(const std::string& rgb, uint32_t c)
+{
+    int r = -999, g = -999, b = -999;
+    if (sscanf(rgb.c_str(), "%d,%d,%d", &r, &g, &b) != 3) return 999;
+    return std::max({abs(r - (int)(c & 0xFF)), abs(g - (int)(c >> 8 & 0xFF)), abs(b - (int)(c >> 16 & 0xFF))});
+}
+
 }  // namespace
+
+// With the common palette the GIF's frames are reduced to the palette chosen from all of
+// them, not to the default colour cube: the global colour table holds every film colour to
+// within the 64 levels a channel the palette is chosen at, each frame decodes to its own
+// colours as closely, and no frame needs a table of its own.
+TEST_F(FilmExportTest, GifWithTheCommonPaletteUsesThePaletteItBuilt)
+{
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "Pillow reads the file";
+    MakeColourFilm(5);
+    AnimFileCommonPalette = 1, AnimFilePonging = 0;
+    ChooseColors = RENDER_PAL_DEFAULT;
+    std::string path = TempPath(".gif");
+    ASSERT_EQ(FilmExportGif(path.c_str()), 0);
+    std::vector<std::vector<std::string>> seen = PillowGifColours(path);
+    remove(path.c_str());
+    ASSERT_EQ(seen.size(), 6u);
+    const std::vector<std::string>& table = seen[0];
+    ASSERT_EQ(table.size(), 256u);
+    for (int32_t k = -1; k < 5; k++) {
+        uint32_t c = k < 0 ? 0xFFFFFFu : FrameColour(k);
+        int best = 999;
+        for (const std::string& entry : table) best = std::min(best, Distance(entry, c));
+        EXPECT_LE(best, 3) << "colour of frame " << k << " in the colour table";
+    }
+    for (int32_t k = 0; k < 5; k++) {
+        ASSERT_EQ(seen[1 + (size_t)k].size(), 2u);
+        EXPECT_LE(Distance(seen[1 + (size_t)k][0], FrameColour(k)), 3) << "frame " << k << ": " << seen[1 + (size_t)k][0];
+        EXPECT_LE(Distance(seen[1 + (size_t)k][1], 0xFFFFFFu), 3) << "frame " << k << ": " << seen[1 + (size_t)k][1];
+    }
+}

@@ -575,6 +575,38 @@ TEST_F(FillTest, RowFormsEqualTheWorkerPixelByPixel)
     PixelTransferMode = TRANSFER_MATTE;
 }
 
+// A fill through a soft-edged selection on an opaque picture that keeps alpha leaves it
+// opaque at every mask level, by the row form and by the pixel worker; where the picture
+// was partly transparent the union of the two alphas stays (200 under level 128: 227).
+TEST_F(FillTest, SoftFillOnAnOpaquePictureStaysOpaque)
+{
+    struct Case {
+        uint32_t DestAlpha;
+        int Level;   // -1: every pixel at its own level 0..255
+        uint32_t Expected;
+    } cases[] = {{255, -1, 255}, {200, 128, 227}, {254, 128, 254}, {200, 0, 200}};
+    OpSpec plain = LinearFillOpRow;
+    plain.Run.Worker = OpWorkerSlot(LinearFillOpRow.Run.Worker.PixelAt);
+    MixedPalette(LinearFillPalette, 256);
+    LinearFillAngle = 33, LinearFillCycle = 0, LinearFillSmooth = 1;
+    for (const Case& c : cases)
+        for (int form = 0; form < 2; form++) {
+            Substitute(form ? plain : LinearFillOpRow);
+            int32_t view = MakeView(16, 16, [&](int32_t x, int32_t y) {
+                return (uint32_t)c.DestAlpha << 24 | (uint32_t)(x * 16) | (uint32_t)(y * 16) << 8 | 0x40u << 16;
+            }, 1);
+            SelectBox(view, 0, 0, 15, 15);
+            SetMask(view, [&](int32_t x, int32_t y) { return (uint8_t)(c.Level < 0 ? y * 16 + x : c.Level); });
+            ASSERT_EQ(Run(view, 3146), 0);
+            for (int32_t y = 0; y < 16; y++)
+                for (int32_t x = 0; x < 16; x++)
+                    ASSERT_EQ(At(ImageOf(view), x, y) >> 24, c.Expected)
+                        << "alpha " << c.DestAlpha << " level " << (c.Level < 0 ? y * 16 + x : c.Level)
+                        << (form ? " (pixel worker)" : " (row form)");
+        }
+    Substitute(LinearFillOpRow);
+}
+
 TEST_F(FillTest, WarpLayersScaleTheirMapByTheLuma)
 {
     const struct {

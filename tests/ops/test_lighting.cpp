@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "areas/selection.h"
 #include "core/numeric.h"
@@ -240,8 +244,65 @@ TEST_F(LightingTest, RefractRotationsAndTheEllipse)
     EXPECT_NE(rainbow[16 * 33 + 31], in[16 * 33 + 31]);   // the outer ring is coloured
 }
 
+// HSL to RGB as the colour-model conversions describe it: integer steps, no clamping, and a
+// hue outside 0..419 leaves the colour as it was (black here).
+void HslToRgbModel(int h, int s, int l, int rgb[3])
+{
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    const int m = l <= 50 ? (s + 100) * l / 100 : l + s - l * s / 100;
+    const int v = m * 255 / 100;
+    if (v <= 0) return;
+    const int w = l * 510 / 100 - v, sextant = h / 60;
+    const int t = (v - w) * (h - 60 * sextant) / 60, up = w + t, down = v - t;
+    const int table[7][3] = {{v, up, w}, {down, v, w}, {w, v, up}, {w, down, v}, {up, w, v}, {v, w, down}, {v, up, w}};
+    if (sextant < 0 || sextant > 6) return;
+    for (int c = 0; c < 3; c++) rgb[c] = (int16_t)table[sextant][c];
+}
+
+// A profile at position t: i = t truncated, f = (t - i) 256 truncated, the two entries
+// mixed by f with a division that truncates toward zero.
+int ProfileAt(const int16_t* q, double t)
+{
+    const int i = (int)t, f = (int)((t - i) * 256);
+    return (q[i] * (256 - f) + q[i + 1] * f) / 256;
+}
+
+// A pixel's bytes as "R G B A", for messages.
+std::string Channels(const uint8_t p[4])
+{
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
+}
+
+// Refract's worker written again from its description, for one pixel of the colour mode
+// (the priorities of the curves below are never negative).
+void RefractModel(uint8_t pixel[4], int x, int y, int m, int cx, int cy, int rx, int ry, int rotation)
+{
+    rx = rx ? rx : 1, ry = ry ? ry : 1;
+    const int dx = x - cx, dy = y - cy;
+    const double ny = std::abs(dy) / (double)ry, nx = std::abs(dx) / (double)rx;
+    double a = 180 - (dx == 0 && dy == 0 ? 0.0 : std::atan2((double)dx, (double)dy)) * 57.29577951 - rotation;
+    while (a >= 360) a -= 360;
+    while (a < 0) a += 360;
+    const double d = std::sqrt(nx * nx + ny * ny);
+    if (d >= 1.0) return;
+    int v[12];
+    for (int k = 0; k < 6; k++) v[k] = ProfileAt(RefractProfiles[k], a * 0.555555);
+    for (int k = 6; k < 12; k++) v[k] = ProfileAt(RefractProfiles[k], d * 200);
+    const int ch = v[0], cs = v[1], cl = v[2], rh = v[6], rs = v[7], rl = v[8], rhp = v[9], rsp = v[10], rlp = v[11];
+    const int chp = rhp == 0 && v[3] == 0 ? 1 : v[3], csp = rsp == 0 && v[4] == 0 ? 1 : v[4];
+    const int clp = rlp == 0 && v[5] == 0 ? 1 : v[5];
+    if (rlp + clp <= 0) return;
+    int strength = rlp * clp / 100;
+    int rgb[3];
+    HslToRgbModel((int16_t)((rh * rhp + ch * chp) / (rhp + chp)), (int16_t)((rs * rsp + cs * csp) / (rsp + csp)),
+                  (int16_t)((rl * rlp + cl * clp) / (rlp + clp)), rgb);
+    strength = strength * m / 100;
+    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)std::clamp((pixel[c] * (255 - strength) + rgb[c] * strength) / 255, 0, 255);
+}
+
 // Refract over awkward ellipses (off the image, one pixel across, far wider than tall),
-// rotations and mask levels: the bytes it gave when every pixel's angle was worked out.
+// rotations and mask levels, every pixel against the model above; a few pixels' values are
+// worked out by hand below it.
 TEST_F(LightingTest, RefractKeepsItsBytesOverAwkwardEllipsesAndLevels)
 {
     ASSERT_EQ(AllocColorProfiles(), 0);
@@ -252,25 +313,73 @@ TEST_F(LightingTest, RefractKeepsItsBytesOverAwkwardEllipsesAndLevels)
         }
     const struct {
         int32_t Cx, Cy, Rx, Ry, Rotation;
-        uint32_t Hash;
-    } cases[] = {
-        {20, 17, 20, 20, 180, 127400803u}, {0, 0, 7, 31, 90, 1495223072u}, {40, 3, 1, 9, -45, 52446477u},
-        {13, 35, 60, 2, 400, 2313050044u},  {-5, 8, 33, 1, 0, 3049639259u},
-    };
+    } cases[] = {{20, 17, 20, 20, 180}, {0, 0, 7, 31, 90}, {40, 3, 1, 9, -45}, {13, 35, 60, 2, 400}, {-5, 8, 33, 1, 0}};
     const int32_t keptRotation = RefractRotation;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Cx) + "," + std::to_string(c.Cy) + " " + std::to_string(c.Rx) + "x" +
+                     std::to_string(c.Ry) + " " + std::to_string(c.Rotation));
         SelectionCentre[0] = c.Cx, SelectionCentre[1] = c.Cy;
         SelectionRadii[0] = c.Rx, SelectionRadii[1] = c.Ry;
         RefractRotation = c.Rotation;
         ASSERT_EQ(RefractSetup(nullptr, 0), 0);
-        uint32_t hash = 2166136261u;
+        int changed = 0;
         for (int32_t y = 0; y < 37; y++)
             for (int32_t x = 0; x < 41; x++) {
+                const int32_t m = (x * 7 + y * 3) % 256;
                 uint8_t pixel[4] = {(uint8_t)(x * 6), (uint8_t)(y * 7), (uint8_t)(x * y), 255};
-                RefractWorker(pixel, x, y, (x * 7 + y * 3) % 256);
-                for (uint8_t b : pixel) hash = (hash ^ b) * 16777619u;
+                uint8_t want[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
+                RefractModel(want, x, y, m, c.Cx, c.Cy, c.Rx, c.Ry, c.Rotation);
+                changed += memcmp(want, pixel, 4) != 0;
+                RefractWorker(pixel, x, y, m);
+                ASSERT_EQ(Channels(pixel), Channels(want)) << "first differing pixel (" << x << ", " << y << ") at mask level " << m;
             }
-        EXPECT_EQ(hash, c.Hash) << c.Cx << "," << c.Cy << " " << c.Rx << "x" << c.Ry << " " << c.Rotation;
+        EXPECT_GT(changed, 0);
+    }
+    RefractRotation = keptRotation;
+    FreeColorProfiles();
+}
+
+// Pixels of the first case worked out by hand from the description, centre (20, 17), radii
+// 20, rotation 180, with the curves above: Q_k[v] = (37 v (k + 3) + 11 k) mod 360 for the
+// hue curves (k 0 and 6), mod 101 for the others.
+TEST_F(LightingTest, RefractPixelsWorkedOutByHand)
+{
+    ASSERT_EQ(AllocColorProfiles(), 0);
+    for (int k = 0; k < 12; k++)
+        for (int v = 0; v <= 200; v++) {
+            const int range = k % 6 == 0 ? 360 : 101;
+            RefractProfiles[k][v] = (int16_t)((v * (k + 3) * 37 + k * 11) % range);
+        }
+    SelectionCentre[0] = 20, SelectionCentre[1] = 17;
+    SelectionRadii[0] = SelectionRadii[1] = 20;
+    const int32_t keptRotation = RefractRotation;
+    RefractRotation = 180;
+    ASSERT_EQ(RefractSetup(nullptr, 0), 0);
+    const struct {
+        int32_t X, Y, Level;
+        uint8_t In[3];
+        uint32_t Want;
+    } cases[] = {
+        // The centre: d 0 and bearing 180 - 0 - 180 = 0, so every curve at its entry 0:
+        // Q_k[0] = 11 k mod range: CH 0, CS 11, CL 22, CHP 33, CSP 44, CLP 55, RH 66 (mod 360),
+        // RS 77, RL 88, RHP 99, RSP 110 mod 101 = 9, RLP 121 mod 101 = 20.
+        // H = (66 99 + 0 33) / 132 = 49, S = (77 9 + 11 44) / 53 = 22, L = (88 20 + 22 55) / 75 = 39;
+        // m = 122 39 / 100 = 47, v = 47 255 / 100 = 119, w = 39 510 / 100 - 119 = 79,
+        // sextant 0, t = 40 49 / 60 = 32: (119, 111, 79). Strength 20 55 / 100 = 11, at level
+        // 255: 11 255 / 100 = 28; red (100 227 + 119 28) / 255 = 102, green (50 227 + 111 28) /
+        // 255 = 56, blue (200 227 + 79 28) / 255 = 186.
+        {20, 17, 255, {100, 50, 200}, Rgba(102, 56, 186)},
+        // The same at level 100: strength 11, 100 244 + 119 11 = 25709 -> 100; 50 244 + 111 11
+        // = 13421 -> 52; 200 244 + 79 11 = 49669 -> 194.
+        {20, 17, 100, {100, 50, 200}, Rgba(100, 52, 194)},
+        // On the ellipse (20 to the right: d = 1) and outside it the pixel stays.
+        {40, 17, 255, {1, 2, 3}, Rgba(1, 2, 3)},
+        {0, 0, 255, {1, 2, 3}, Rgba(1, 2, 3)},
+    };
+    for (const auto& c : cases) {
+        uint8_t pixel[4] = {c.In[0], c.In[1], c.In[2], 255};
+        RefractWorker(pixel, c.X, c.Y, c.Level);
+        EXPECT_EQ(Rgba(pixel[0], pixel[1], pixel[2], pixel[3]), c.Want) << c.X << "," << c.Y << " level " << c.Level;
     }
     RefractRotation = keptRotation;
     FreeColorProfiles();

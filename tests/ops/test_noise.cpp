@@ -121,6 +121,25 @@ TEST_F(NoiseTest, TurbulenceOctaves)
         sum += std::fabs(Noise3(w)) / f;
     }
     EXPECT_EQ(NoiseTurbulence(v, 4.0f), sum);
+    // The sum as its text has it, octave by octave through Noise3, for frequencies the
+    // octaves of which go alone, in pairs and two pairs at once, powers of two or not, and
+    // for walks along rows and single points alike.
+    const float frequencies[] = {2.0f, 3.0f, 5.5f, 8.0f, 12.0f, 16.0f, 40.0f, 255.0f, 256.0f, 1e4f, 3e38f};
+    for (float frequency : frequencies)
+        for (int i = 0; i < 200; i++) {
+            const NoiseCase& p = Points[(size_t)i % (sizeof Points / sizeof Points[0])];
+            const float w[3] = {i < 100 ? p.X + (float)i / 64.0f : p.X, p.Y, p.Z};
+            double model = 0;
+            for (float f = frequency; f >= 1.0f; f /= 2.0f) {
+                const float fw[3] = {f * w[0], f * w[1], f * w[2]};
+                model += std::fabs(Noise3(fw)) / f;
+            }
+            ASSERT_EQ(Hex(NoiseTurbulence(w, frequency)), Hex(model)) << "frequency " << frequency << " point " << i;
+        }
+    // An infinite frequency would halve for ever; each of its terms is 0.
+    EXPECT_EQ(NoiseTurbulence(v, INFINITY), 0.0);
+    EXPECT_EQ(NoiseTurbulence(v, -INFINITY), 0.0);
+    EXPECT_EQ(NoiseTurbulence(v, NAN), 0.0);
 }
 
 TEST_F(NoiseTest, SameSeedSameFieldAndTheBuildDraws1791Values)
@@ -160,7 +179,7 @@ TEST_F(NoiseTest, RowWalksGiveWhatEachPointGivesAlone)
     SeedNoise(12345);
     const float away[3] = {0.5f, 1000.25f, -3.0f};
     for (float y : {0.0f, 2.4f, -7.3f})
-        for (float f : {0.0f, 1.0f, 8.0f, 5.5f}) {
+        for (float f : {0.0f, 1.0f, 8.0f, 5.5f, 2.0f, 4.0f, 16.0f, 40.0f, 256.0f}) {
             auto value = [f](const float v[3]) { return f == 0.0f ? Noise3(v) : NoiseTurbulence(v, f); };
             std::vector<double> walked;
             for (int i = 0; i < 300; i++) {
@@ -203,12 +222,16 @@ TEST_F(NoiseTest, AnyWalkGivesWhatEachPointGivesAlone)
         }
     };
     const float steps[] = {1.0f / 64, -1.0f / 64, 0.37f, 1.0f / 3, 0.0f, 256.0f, -1.5f};
-    const float frequencies[] = {0.0f, 1.0f, 2.5f, 8.0f};   // 0: Noise3
+    // 0: Noise3. The octaves go two at a time, two pairs at once while four are left, the
+    // first eight kept apart: one octave alone, a pair, a pair and one, two pairs, two pairs
+    // and one or a pair, and past the eighth.
+    const float frequencies[] = {0.0f, 1.0f, 2.5f, 8.0f, 2.0f, 4.0f, 5.5f, 16.0f, 40.0f, 256.0f, 1e4f};
+    const uint64_t kinds = sizeof frequencies / sizeof frequencies[0];
     const float away[3] = {0.5f, 1000.25f, -3.0f};
     auto value = [](const float v[3], float f) { return Hex(f == 0.0f ? Noise3(v) : NoiseTurbulence(v, f)); };
     SeedNoise(7);
     for (int walk = 0; walk < 1000; walk++) {
-        const float f = frequencies[next() % 4];
+        const float f = frequencies[next() % kinds];
         const int length = 1 + (int)(next() % 80), lanes = 1 + (int)(next() % 2);
         const float step = steps[next() % 7];
         float start[2][3];

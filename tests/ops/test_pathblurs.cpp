@@ -201,6 +201,102 @@ TEST_F(PathBlurTest, SpiralWithoutRotationIsRadialAndTheCentreStays)
     }
 }
 
+// Spiral Blur as its text gives it, a sine and a cosine per sample and the mask read at each,
+// over RGBA bytes: the region from the centre, radii and length, its capture the copy.
+struct SpiralCase {
+    int32_t W, H, Cx, Cy, Rx, Ry, Length, Rotation, Amount;
+    int32_t Mask;   // 0 full, 1 soft with holes, 2 full but one byte beside the centre, 3 a disc
+    int32_t Alpha;
+};
+
+static uint8_t SpiralCaseMask(const SpiralCase& c, int32_t x, int32_t y)
+{
+    switch (c.Mask) {
+    case 1: return (uint8_t)((x * 7 + y * 3) % 5 == 0 ? 0 : (x + y) % 3 == 0 ? 128 : 255);
+    case 2: return (uint8_t)(x == c.Cx + 3 && y == c.Cy - 2 ? 0 : 255);
+    case 3: return (uint8_t)((x - c.Cx) * (x - c.Cx) + (y - c.Cy) * (y - c.Cy) <= c.Rx * c.Rx ? 200 : 0);
+    default: return 255;
+    }
+}
+
+static std::string SpiralModel(const std::string& before, const SpiralCase& c)
+{
+    auto hold = [](int64_t v, int32_t high) { return (int32_t)(v < 0 ? 0 : v > high ? high : v); };
+    const int32_t W = c.W, H = c.H, L = c.Length, R = c.Rx > c.Ry ? c.Rx : c.Ry;
+    const int32_t left = hold((int64_t)c.Cx - R - L, W - 1), right = hold((int64_t)c.Cx + R + L, W - 1);
+    const int32_t top = hold((int64_t)c.Cy - R - L, H - 1), bottom = hold((int64_t)c.Cy + R + L, H - 1);
+    const double rho = c.Rotation / 57.2957795;
+    const int32_t reach = (int32_t)sqrt((double)c.Rx * c.Rx + (double)c.Ry * c.Ry);
+    std::string out = before;
+    for (int32_t y = top; y <= bottom; y++)
+        for (int32_t x = left; x <= right; x++) {
+            const double ex = (double)x - c.Cx, ey = (double)y - c.Cy, d = sqrt(ex * ex + ey * ey);
+            const int32_t r = (int32_t)d;
+            const double A = ex == 0 && c.Cy - y == 0 ? 0.0 : atan2(ex, (double)c.Cy - y);
+            int64_t S[3] = {0, 0, 0}, Wt = 0;
+            for (int32_t k = r - L + 1 > 0 ? r - L + 1 : 0; k <= (r < reach ? r : reach); k++) {
+                const double theta = A - rho * (d - k) / L;
+                const int32_t sx = c.Cx + (int32_t)(k * sin(theta)), sy = c.Cy - (int32_t)(k * cos(theta));
+                if (sx < left || sx > right || sy < top || sy > bottom || !SpiralCaseMask(c, sx, sy)) continue;
+                const uint8_t* q = (const uint8_t*)&before[((size_t)sy * W + sx) * 4];
+                for (int ch = 0; ch < 3; ch++) S[ch] += (int64_t)(L - (r - k)) * (c.Alpha ? q[3] : q[ch]);
+                Wt += L - (r - k);
+            }
+            if (Wt < 1) continue;
+            uint8_t* p = (uint8_t*)&out[((size_t)y * W + x) * 4];
+            int32_t v[3];
+            for (int ch = 0; ch < 3; ch++) {
+                const int64_t own = c.Alpha ? p[3] : p[ch], avg = (own * L + S[ch]) / (Wt + L);
+                v[ch] = hold((avg * c.Amount + own * (100 - c.Amount)) / 100, 255);
+            }
+            if (c.Alpha) p[3] = (uint8_t)(v[0] * 85 / 255 + v[1] * 105 / 255 + v[2] * 65 / 255);
+            else p[0] = (uint8_t)v[0], p[1] = (uint8_t)v[1], p[2] = (uint8_t)v[2];
+        }
+    return out;
+}
+
+TEST_F(PathBlurTest, SpiralBlurMatchesItsSampleBySampleModel)
+{
+    const SpiralCase cases[] = {
+        // W   H   cx   cy  rx  ry  length rotation amount mask alpha
+        {1, 1, 0, 0, 0, 0, 50, 120, 70, 0, 0},
+        {2, 3, 1, 1, 1, 1, 3, 45, 100, 1, 0},
+        {17, 13, 8, 6, 8, 6, 50, 120, 70, 0, 0},
+        {61, 47, 30, 23, 30, 23, 50, 120, 70, 0, 0},
+        {61, 47, 30, 23, 30, 23, 50, 120, 70, 2, 0},
+        {61, 47, 30, 23, 30, 23, 7, -360, 100, 1, 0},
+        {61, 47, 30, 23, 30, 23, 13, 90, 100, 3, 0},
+        {61, 47, 20, 30, 5, 5, 4, 200, 90, 0, 0},       // a region well inside the image
+        {61, 47, 30, 23, 30, 23, 64, 720, 80, 0, 0},
+        {61, 47, 30, 23, 30, 23, 65, -120, 80, 1, 0},
+        {61, 47, 30, 23, 30, 23, 2000, 99999, 100, 0, 0},
+        {61, 47, 30, 23, 30, 23, 1, 120, 100, 0, 0},
+        {41, 41, 20, 20, 20, 20, 15, 0, 100, 0, 0},
+        {97, 5, 48, 2, 48, 2, 130, -99999, 60, 0, 0},
+        {33, 29, -10, 40, 40, 40, 50, 120, 70, 0, 0},   // the centre off the image
+        {29, 31, 14, 15, 14, 15, 50, 120, 70, 0, 1},
+        {29, 31, 14, 15, 14, 15, 9, 300, 55, 1, 1},
+    };
+    for (const SpiralCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " centre " << c.Cx << "," << c.Cy << " length "
+                                        << c.Length << " rotation " << c.Rotation << " mask " << c.Mask
+                                        << " alpha " << c.Alpha);
+        int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Length * 31 + c.Rotation), c.Alpha);
+        ImageRecord* image = ImageOf(view);
+        const std::string before = Pixels(image);
+        SetMask(view, [&c](int32_t x, int32_t y) { return SpiralCaseMask(c, x, y); });
+        SelectionCentre[0] = c.Cx, SelectionCentre[1] = c.Cy;
+        SelectionRadii[0] = c.Rx, SelectionRadii[1] = c.Ry;
+        SpiralBlurLength = c.Length, SpiralBlurRotation = c.Rotation, SpiralBlurAmount = c.Amount;
+        ModAlpha = c.Alpha;
+        ASSERT_EQ(Run(3122, view), 0);
+        const std::string after = Pixels(image), expected = SpiralModel(before, c);
+        int32_t wrong = 0;
+        for (size_t i = 0; i < after.size(); i++) wrong += after[i] != expected[i];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PathBlurTest, ExplodeLengthsOfOneChangeNothingAndOnlyPositiveLengthsGrow)
 {
     for (int32_t length : {1, -1}) {

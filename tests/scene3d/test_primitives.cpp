@@ -292,6 +292,118 @@ ScanHit ScanNearest(const Ray& ray)
     return h;
 }
 
+// The octree walk as its description gives it, to say which of several objects at the
+// nearest distance wins. The scene box is split into eight cells (child i takes the upper
+// half of x for bit 0 of i, of y for bit 1, of z for bit 2), each listing, in list order,
+// the objects whose boxes overlap it boundaries included; a cell of more than 32 objects is
+// split again, down to four levels below the root. The walk visits the cells a ray meets in
+// index order and a leaf's objects in list order, and an object wins only by being strictly
+// nearer than the nearest so far: of tied objects the first one walked wins.
+struct ModelCell {
+    double Min[3], Max[3];
+    std::vector<SceneObject*> Objects;
+    std::vector<ModelCell> Children;
+};
+
+void ModelBox(const SceneObject* o, double lo[3], double hi[3])
+{
+    if (o->Kind == KIND_SPHERE) {
+        const double c[3] = {o->Center.X, o->Center.Y, o->Center.Z};
+        for (int a = 0; a < 3; a++) lo[a] = c[a] - o->Radius, hi[a] = c[a] + o->Radius;
+        return;
+    }
+    const Vec3 v[3] = {o->Vertex0, o->Vertex1, o->Vertex2};
+    for (int a = 0; a < 3; a++) {
+        lo[a] = HUGE_VAL, hi[a] = -HUGE_VAL;
+        for (const Vec3& p : v) {
+            const double x = a == 0 ? p.X : a == 1 ? p.Y : p.Z;
+            lo[a] = std::min(lo[a], x), hi[a] = std::max(hi[a], x);
+        }
+    }
+}
+
+void ModelSplit(ModelCell& cell, int level)
+{
+    double mid[3];
+    for (int a = 0; a < 3; a++) mid[a] = cell.Min[a] + (cell.Max[a] - cell.Min[a]) / 2;
+    cell.Children.resize(8);
+    for (int i = 0; i < 8; i++) {
+        ModelCell& c = cell.Children[i];
+        for (int a = 0; a < 3; a++) {
+            c.Min[a] = (i >> a & 1) ? mid[a] : cell.Min[a];
+            c.Max[a] = (i >> a & 1) ? cell.Max[a] : mid[a];
+        }
+        for (SceneObject* o : cell.Objects) {
+            double lo[3], hi[3];
+            ModelBox(o, lo, hi);
+            bool overlaps = true;
+            for (int a = 0; a < 3; a++) overlaps = overlaps && lo[a] <= c.Max[a] && c.Min[a] <= hi[a];
+            if (overlaps) c.Objects.push_back(o);
+        }
+    }
+    cell.Objects.clear();
+    for (ModelCell& c : cell.Children)
+        if (c.Objects.size() > 32 && level < 3) ModelSplit(c, level + 1);
+}
+
+ModelCell ModelOctree(void)
+{
+    ModelCell root;
+    for (SceneObject* o = ObjectList; o; o = o->Next) {
+        double lo[3], hi[3];
+        ModelBox(o, lo, hi);
+        for (int a = 0; a < 3; a++) {
+            if (root.Objects.empty() || lo[a] < root.Min[a]) root.Min[a] = lo[a];
+            if (root.Objects.empty() || hi[a] > root.Max[a]) root.Max[a] = hi[a];
+        }
+        root.Objects.push_back(o);
+    }
+    ModelSplit(root, 0);   // the root is always split
+    return root;
+}
+
+// Woo's ray-box test: an origin inside the box meets it; else the largest distance to a
+// candidate plane (the first of equal ones) must be >= 0 and its point inside on the others.
+bool ModelMeets(const ModelCell& c, const Ray& ray)
+{
+    const double o[3] = {ray.Origin.X, ray.Origin.Y, ray.Origin.Z};
+    const double d[3] = {ray.Direction.X, ray.Direction.Y, ray.Direction.Z};
+    double candidate[3] = {0, 0, 0}, distance[3];
+    bool inside = true, middle[3];
+    for (int a = 0; a < 3; a++) {
+        middle[a] = !(o[a] < c.Min[a]) && !(o[a] > c.Max[a]);
+        candidate[a] = o[a] < c.Min[a] ? c.Min[a] : c.Max[a];
+        inside = inside && middle[a];
+    }
+    if (inside) return true;
+    for (int a = 0; a < 3; a++) distance[a] = !middle[a] && d[a] != 0.0 ? (candidate[a] - o[a]) / d[a] : -1.0;
+    int plane = 0;
+    for (int a = 1; a < 3; a++)
+        if (distance[plane] < distance[a]) plane = a;
+    if (distance[plane] < 0.0) return false;
+    for (int a = 0; a < 3; a++) {
+        if (a == plane) continue;
+        const double at = o[a] + distance[plane] * d[a];
+        if (at < c.Min[a] || at > c.Max[a]) return false;
+    }
+    return true;
+}
+
+void ModelWalk(const ModelCell& node, const Ray& ray, double& nearest, SceneObject*& hit)
+{
+    for (const ModelCell& c : node.Children) {
+        if (!ModelMeets(c, ray)) continue;
+        if (!c.Children.empty()) {
+            ModelWalk(c, ray, nearest, hit);
+            continue;
+        }
+        for (SceneObject* o : c.Objects) {
+            const double t = o->Intersect(o, &ray);
+            if (t > SceneMinHit && t < nearest) nearest = t, hit = o;
+        }
+    }
+}
+
 std::vector<SceneObject*> Occluders;
 
 int CollectOccluder(SceneObject* o, void*)
@@ -315,6 +427,7 @@ TEST_F(PrimitiveTest, TheBoxTreeFindsWhatAScanOfEveryObjectFinds)
         SceneFree();
         scene.Make();
         ASSERT_EQ(BuildOctree(), 0);
+        const ModelCell model = ModelOctree();
         int hits = 0, ties = 0;
         // Origins on a grid through the planes of the faces, edges and edge-on triangles.
         for (double x = -3; x <= 3; x += 0.5)
@@ -337,8 +450,13 @@ TEST_F(PrimitiveTest, TheBoxTreeFindsWhatAScanOfEveryObjectFinds)
                         }
                         hits++;
                         if (want.At.size() > 1) {
+                            // Of objects at the very distance the walk's first wins.
                             ties++;
-                            EXPECT_NE(std::find(want.At.begin(), want.At.end(), hit), want.At.end());
+                            double walked = SceneNoHit;
+                            SceneObject* first = nullptr;
+                            ModelWalk(model, ray, walked, first);
+                            ASSERT_EQ(walked, want.T);
+                            EXPECT_EQ(hit, first);
                             continue;
                         }
                         ASSERT_EQ(hit, want.At[0]);
@@ -362,6 +480,42 @@ TEST_F(PrimitiveTest, TheBoxTreeFindsWhatAScanOfEveryObjectFinds)
         // The scenes are awkward enough to need both rules.
         EXPECT_GT(hits, 1000) << scene.Name;
         if (scene.Make != SpheresInABox) EXPECT_GT(ties, 0) << scene.Name;
+        OctreeFree();
+    }
+}
+
+// A sphere that is infinite, NaN or infinitely far leaves the scene box without a finite
+// extent, and the octree's cells without objects. Two copies of one triangle in the plane
+// z = 0 tie on every ray that meets them; rays from z = -5 along +z meet it at 5, at
+// u = (x + 1) / 4, v = (y + 1) / 4 of its corner (-1, -1) and edges 4 along x and y.
+TEST_F(PrimitiveTest, ATieIsNeverLostWhereTheSceneBoxIsNotFinite)
+{
+    struct Case {
+        const char* Name;
+        double X, Radius;
+    } cases[] = {{"infinite", 50, HUGE_VAL}, {"NaN radius", 50, NAN}, {"NaN centre", NAN, 1}, {"far", -HUGE_VAL, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SceneFree();
+        SceneObject* a = Tri(V3(-1, -1, 0), V3(3, -1, 0), V3(-1, 3, 0));
+        SceneObject* b = Tri(V3(-1, -1, 0), V3(3, -1, 0), V3(-1, 3, 0));
+        makesphere("s", c.X, 50, 50, c.Radius, 0, 1);
+        ASSERT_EQ(BuildOctree(), 0);
+        ASSERT_FALSE(std::isfinite(OctreeRoot.Max[0] - OctreeRoot.Min[0]));
+        int32_t id = 1;
+        for (double x = -0.75; x <= 0.75; x += 0.25)
+            for (double y = -0.75; y <= 0.75; y += 0.25) {
+                Ray ray = MakeRay(V3(x, y, -5), V3(0, 0, 1));
+                ray.RayId = id++;
+                double nearest = SceneNoHit;
+                SceneObject* hit = nullptr;
+                HitU = HitV = -1;
+                OctreeNearest(&ray, &nearest, &hit);
+                EXPECT_EQ(nearest, 5.0) << x << "," << y;
+                EXPECT_TRUE(hit == a || hit == b) << x << "," << y;
+                EXPECT_NEAR(HitU, (x + 1) / 4, 1e-12) << x << "," << y;
+                EXPECT_NEAR(HitV, (y + 1) / 4, 1e-12) << x << "," << y;
+            }
         OctreeFree();
     }
 }

@@ -1,8 +1,10 @@
 // Transition and its control files: the unit square at three times and priorities, repeats,
 // a rotated outline against ImageMagick's polygon, the line rules on files made by printf
 // and unix2dos, hostile files, and the user's selection surviving the run.
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -11,6 +13,7 @@
 #include "ops/geometry/transitiontime.h"
 #include "ops/opshooks.h"
 #include "scene3d/scenenumber.h"
+#include "services/progress.h"
 #include "tests/ops/filtertest.h"
 
 static const uint32_t Red = 0xFF0000FFu, Black = 0xFF000000u;
@@ -265,6 +268,61 @@ TEST_F(TransitionTest, HostileFilesAreRefusedOrHeld)
     // A missing file.
     snprintf(TransitionFileName, sizeof TransitionFileName, "%s", "/nonexistent/none.tcf");
     EXPECT_EQ(ParseTransitionControlFile(), TCF_CANNOT_OPEN);
+}
+
+// More repeats to draw than one run draws (2^22 = 4194304) are refused before any is drawn,
+// in a box that names the file's counts and the limit. The offsets are too small to leave the
+// first pixel and too large to be lost, so every repeat moves, stays in the box and would be
+// drawn. Visiting 2^22 repeats took over ten seconds in this build; counting them takes a
+// fraction of one.
+TEST_F(TransitionTest, TooManyRepeatsAreRefusedAtOnceNamingTheirCountAndTheLimit)
+{
+    static const char* const Square = "xscales 1 1\nyscales 1 1\noffsets 1e-30 1e-30\n"
+                                      "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n";
+    struct Case {
+        const char* Repeats;
+        const char* Box;   // before the file's path
+    } cases[] = {
+        {"repeats 2000000000 2000000000\n",
+         "Too many repeats: the control file asks for 2000000000 x 2000000000, and Transition draws at most 4194304."},
+        {"repeats 2048 2049\n",
+         "Too many repeats: the control file asks for 2048 x 2049, and Transition draws at most 4194304."},
+        {"repeats 4194305.7 1\n",   // a float: 4194305.5, taken as 4194305
+         "Too many repeats: the control file asks for 4194305 x 1, and Transition draws at most 4194304."},
+        {"repeats 1 5000000\n",
+         "Too many repeats: the control file asks for 1 x 5000000, and Transition draws at most 4194304."},
+    };
+    for (const Case& c : cases) {
+        int32_t view = SetupView(20, 12, 0, 0, 19, 11);
+        Control(std::string(c.Repeats) + Square);
+        TransitionTime = 1.0f;
+        ImageRecord* image = ImageOf(view);
+        std::string before = Pixels(image);
+        Recorded.Boxes.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunOn(view), 1) << c.Repeats;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 3.0) << c.Repeats;
+        EXPECT_EQ(Pixels(image), before) << c.Repeats;
+        ASSERT_EQ(Recorded.Boxes.size(), 1u) << c.Repeats;
+        EXPECT_EQ(Recorded.Boxes[0], std::string(c.Box) + "\n" + TransitionFileName);
+    }
+    // As many as the limit are drawn: the run goes on until the user stops it at its first
+    // progress step (after 4194 repeats), with no box and the square in the mask.
+    int32_t view = SetupView(20, 12, 0, 0, 19, 11);
+    Control(std::string("repeats 2048 2048\n") + Square);
+    TransitionTime = 1.0f;
+    TransitionImage = ImageOf(view);
+    ASSERT_EQ(ParseTransitionControlFile(), TCF_OK);
+    std::vector<uint8_t> mask((size_t)20 * 12);
+    Recorded.Boxes.clear();
+    ProgressStopRequested = 1;
+    EXPECT_EQ(DrawTransitionMask(mask.data(), 20, 12, 0, 0), 1);
+    ProgressStopRequested = 0;
+    ReleaseTransitionLines();
+    EXPECT_TRUE(Recorded.Boxes.empty());
+    EXPECT_EQ(mask[0], 255);
+    EXPECT_EQ(mask[(size_t)11 * 20 + 19], 255);
 }
 
 TEST_F(TransitionTest, TheSelectionMaskAndPointListsSurvive)

@@ -163,6 +163,8 @@ TEST_F(LanguageTest, ExpressionsFollowPrecedenceAndTypes)
         {"10 A$ = \"X\": B$ = A$ + \"Y\": PRINT B$; A$\n", "XYX"},
         {"10 DIM A(3): A(2) = 5: LET A(1) = A(2): PRINT A(1)\n", " 5"},
         {"10 PRINT NOT 0; 5 AND 3; 5 OR 3; 5 XOR 3\n", " -1 1 7 6"},
+        // Many levels in one expression: ^ * MOD +; * before \; - = <; NOT AND OR XOR.
+        {"10 PRINT 1 + 2 * 3 ^ 2 MOD 5; 12 \\ 5 * 2; 7 - 4 = 3 < 2; NOT 0 AND 6 OR 8 XOR 9\n", " 4 1 -1 7"},
         {"10 PRINT 5 IMP 3\n", "Error in line 10: Syntax error"},
         {"10 PRINT \"A\" MOD \"B\"\n", "Error in line 10: Syntax error"},
         {"10 PRINT \"A\" - \"B\"\n", "Error in line 10: Type mismatch"},

@@ -196,6 +196,32 @@ TEST_F(LibraryTest, UserFunctions)
     EXPECT_EQ(Boxes("10 PRINT MID$(\"a\"," + args + ")\n"), "Error in line 10: Syntax error");
 }
 
+// A variable or array of a user function's name is read wherever its shape fits the text (an
+// array before '(', a plain variable elsewhere) and can always be assigned to; the function
+// is called where no variable of the name can be read.
+TEST_F(LibraryTest, AUserFunctionNeverHidesAVariableOfItsName)
+{
+    static const BoxCase cases[] = {
+        {"10 DIM UFQ(3): UFQ(2)=7\n20 DEF UFQ(X)=X+100\n30 PRINT UFQ(2)\n40 UFQ(1)=5: PRINT UFQ(1); UFQ(2)\n", " 7| 5 7"},
+        {"10 DEF UFSQ(X)=X*X\n20 UFSQ = 1\n30 PRINT UFSQ; UFSQ(3)\n", " 1 9"},
+        {"10 DEF UFSQ(X)=X*X\n20 LET UFSQ = 2: UFSQ = UFSQ + UFSQ(3): PRINT UFSQ\n", " 11"},
+        // the function alone: called, with and without arguments, and in a comparison
+        {"10 DEF UFC(X)=X+1\n20 PRINT UFC(2); UFC(UFC(0))\n", " 3 2"},
+        {"10 DEF UFK = 4\n20 PRINT UFK + 1; UFK = 4\n30 IF UFK = 4 THEN PRINT \"yes\"\n", " 5 -1|yes"},
+        // a plain variable made later is read where no '(' follows
+        {"10 DEF UFK = 4\n20 PRINT UFK\n30 UFK = 9: PRINT UFK; UFK + 0\n", " 4| 9 9"},
+        // strings: a string variable and an array beside a string function
+        {"10 DEF UFS$(S) = S + \"!\"\n20 UFS$ = \"v\"\n30 PRINT UFS$; UFS$(\"w\")\n", "vw!"},
+        {"10 DIM UFT$(2): UFT$(1) = \"a\"\n20 DEF UFT$(S) = S + \"?\"\n30 UFT$(2) = \"c\": PRINT UFT$(1); UFT$(2)\n", "ac"},
+        // no array: the subscript is as wrong as it is for any plain name
+        {"10 DEF UFA(X)=X\n20 UFA(1) = 5\n", "Error in line 20: Syntax error"},
+        {"10 UFZ = 1: PRINT UFZ(2)\n", "Error in line 10: Undefined function"},
+        // released, the array leaves the word to the function
+        {"10 DEF UFQ(X)=X\n20 DIM UFQ(2): UFQ(1) = 3: PRINT UFQ(1)\n30 ERASE UFQ: PRINT UFQ(1)\n", " 3| 1"},
+    };
+    EXPECT_CASES(cases);
+}
+
 TEST_F(LibraryTest, StringAndDateFunctions)
 {
     static const BoxCase cases[] = {

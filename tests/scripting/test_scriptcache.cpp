@@ -117,8 +117,21 @@ TEST_F(ScriptCacheTest, LoopsAndSubroutinesEndWithWhatTheyStoodOn)
 TEST_F(ScriptCacheTest, AUserFunctionDefinedLaterChangesWhatAWordIs)
 {
     static const CacheCase cases[] = {
-        // UFX is a variable until DEF makes it a function without arguments
-        {"10 FOR I = 1 TO 2\n20 PRINT UFX + 1\n30 IF I = 1 THEN DEF UFX = 41\n40 NEXT I\n", nullptr, " 1| 42"},
+        // UFX stays the variable that its first reading made: DEF does not hide it
+        {"10 FOR I = 1 TO 2\n20 PRINT UFX + 1\n30 IF I = 1 THEN DEF UFX = 41\n40 NEXT I\n", nullptr, " 1| 1"},
+        // the function until a variable of its name is made, then the variable
+        {"10 DEF UFX = 41\n20 FOR I = 1 TO 2\n30 PRINT UFX + 1\n40 IF I = 1 THEN UFX = 5\n50 NEXT I\n", nullptr, " 42| 6"},
+        // the array before '(' until it is released, then the function
+        {"10 DIM UFA(3)\n20 FOR I = 1 TO 3\n30 PRINT UFA(1) + 1\n40 IF I = 1 THEN DEF UFA(X) = X * 10\n"
+         "50 IF I = 2 THEN ERASE UFA\n60 NEXT I\n",
+         nullptr, " 1| 1| 11"},
+        // SWAP gives the plain variable beside the function an array's shape, and back
+        {"10 DEF UFA(X) = X * 10\n20 DIM B(2): B(1) = 3: UFA = 1\n30 FOR I = 1 TO 3\n40 PRINT UFA(1)\n50 SWAP UFA, B\n"
+         "60 NEXT I\n",
+         nullptr, " 10| 3| 10"},
+        // the text that compared the function's value assigns on another line
+        {"10 DEF UFK = 4\n20 FOR I = 1 TO 2\n30 PRINT UFK = 4\n40 NEXT I\n50 UFK = 4\n60 PRINT UFK + 1\n", nullptr,
+         " -1| -1| 5"},
         {"10 DEF UFA(P) = P * 2\n20 FOR I = 1 TO 3: PRINT UFA(I) + UFA(I + 1): NEXT I\n", nullptr, " 6| 10| 14"},
         // nested parentheses and arguments in a loop
         {"10 FOR I = 1 TO 3\n20 PRINT MAX((I + 1) * 2, MIN(I, (3 - I) * (2 + 1))); LEN(LEFT$(\"abc\", I))\n30 NEXT I\n",

@@ -1,6 +1,7 @@
 // The help table and the opening of help pages: every pair against the operation-name rule,
 // the seven exceptions, matching without regard to case, the three texts of message 23, the
-// page path in the help folder and the frame title after a failed open.
+// page path in the help folder (a relative one under the start folder), the box that says why
+// a page could not be opened, and the pages of the program's windows.
 #include "shell/help.h"
 
 #include <cctype>
@@ -36,6 +37,7 @@ protected:
         QvTest::SetUp();
         InstallHostRecorder();
         Host.SetFrameTitle = RecordTitle;
+        HelpStartFolder[0] = 0;
         Opened.clear();
         FrameTitle.clear();
         OpenResult = 42;
@@ -163,17 +165,90 @@ TEST_F(HelpTest, MissingKeysShowMessage23WithWhy)
     EXPECT_TRUE(Opened.empty());
 }
 
-TEST_F(HelpTest, FailedOpenGoesToTheFrameTitleOnly)
+// A failed open says why in a "Note!" box, naming the page and the shell's answer; the
+// frame's title is left as it was, so nothing stale stays in it.
+TEST_F(HelpTest, FailedOpenSaysWhyInABoxAndLeavesTheTitle)
 {
-    OpenResult = 2;
-    EXPECT_EQ(ShowHelpTopicWith("preferences", RecordOpen), 0);
-    EXPECT_EQ(FrameTitle, "lasterror=2");
-    EXPECT_TRUE(Recorded.Dialogs.empty());
-    OpenResult = 33;
-    FrameTitle.clear();
-    OpenDocumentOrReport("x", RecordOpen);
+    struct Case {
+        intptr_t Result;
+        const char* Box;
+    } cases[] = {
+        {2, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: it is not there. Help Location in the Help "
+            "menu names the folder of the help pages. (error 2)"},
+        {3, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: it is not there. Help Location in the Help "
+            "menu names the folder of the help pages. (error 3)"},
+        {31, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: no program is set to open .html pages. "
+             "(error 31)"},
+        {5, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: access to it was denied. (error 5)"},
+        {0, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: there was not enough memory. (error 0)"},
+        {8, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: there was not enough memory. (error 8)"},
+        {32, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: a library the opening program needs was "
+             "not found. (error 32)"},
+        {28, "The page\nD:\\h\\f_filemenu_prefs.html\ncould not be opened: the system could not hand it to a program. "
+             "(error 28)"},
+    };
+    snprintf(HelpLoc, sizeof HelpLoc, "D:\\h");
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        OpenResult = c.Result;
+        EXPECT_EQ(ShowHelpTopicWith("preferences", RecordOpen), 0);
+        ASSERT_EQ(Recorded.Boxes.size(), 1u) << c.Result;
+        EXPECT_EQ(Recorded.Boxes[0], c.Box);
+        EXPECT_EQ(Recorded.Captions[0], "Note!");
+        EXPECT_TRUE(Recorded.Dialogs.empty());
+        EXPECT_EQ(FrameTitle, "") << c.Result;
+    }
+    // Above 32 the page was handed over: nothing is said.
+    for (intptr_t worked : {33, 42}) {
+        Recorded = HostRecord();
+        OpenResult = worked;
+        EXPECT_EQ(OpenDocumentOrReport("x", RecordOpen), worked);
+        EXPECT_TRUE(Recorded.Boxes.empty());
+    }
     EXPECT_EQ(FrameTitle, "");
-    OpenResult = 32;
-    OpenDocumentOrReport("x", RecordOpen);
-    EXPECT_EQ(FrameTitle, "lasterror=32");
+}
+
+// A relative help folder is taken from the folder the program started in; an absolute one,
+// or one without a start folder, as it is.
+TEST_F(HelpTest, RelativeHelpFolderIsTakenFromTheStartFolder)
+{
+    struct Case {
+        const char* Folder;
+        const char* Start;
+        const char* Page;
+    } cases[] = {
+        {"html_docs", "Z:\\work\\bin", "Z:\\work\\bin\\html_docs\\f_op_blur.html"},
+        {"html_docs", "C:\\", "C:\\html_docs\\f_op_blur.html"},
+        {"docs\\pages", "C:\\Program Files\\Q v", "C:\\Program Files\\Q v\\docs\\pages\\f_op_blur.html"},
+        {"html_docs", "", "html_docs\\f_op_blur.html"},
+        {"D:\\help", "Z:\\work\\bin", "D:\\help\\f_op_blur.html"},
+        {"\\\\server\\share\\help", "Z:\\work", "\\\\server\\share\\help\\f_op_blur.html"},
+        {"\\help", "Z:\\work", "\\help\\f_op_blur.html"},
+    };
+    for (const Case& c : cases) {
+        snprintf(HelpLoc, sizeof HelpLoc, "%s", c.Folder);
+        snprintf(HelpStartFolder, sizeof HelpStartFolder, "%s", c.Start);
+        Opened.clear();
+        EXPECT_EQ(ShowHelpTopicWith("blur", RecordOpen), 0);
+        ASSERT_EQ(Opened.size(), 1u);
+        EXPECT_EQ(Opened[0], c.Page) << c.Folder << " from " << c.Start;
+    }
+    HelpStartFolder[0] = 0;
+}
+
+// The windows that have a page of their own, by class, and the pages their keys open.
+TEST_F(HelpTest, WindowClassesHaveTheirPages)
+{
+    struct Case {
+        const char* ClassName;
+        const char* Topic;
+    } cases[] = {
+        {"viewClass", "f_display"},   {"filmClass", "f_filmstrip"},       {"timeClass", "f_asdo"},
+        {"trendClass", "f_tlasdt_p2"}, {"areaClass", "f_areatools"},       {"reduceClass", "f_outcolred"},
+        {"statusClass", "f_status"},  {"VIEWCLASS", "f_display"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(HelpTopicOf(HelpKeyOfWindowClass(c.ClassName)), c.Topic) << c.ClassName;
+    for (const char* none : {"mainClass", "MDIClient", "#32770", "Edit", "", "expClass"})
+        EXPECT_EQ(HelpKeyOfWindowClass(none), nullptr) << none;
+    EXPECT_EQ(HelpKeyOfWindowClass(nullptr), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "animation/trends.h"
+#include "opframework/win/oppanel.h"
 #include "services/win/dlgkit.h"
 
 void EditRowsInit(HWND dialog, const EditRow* rows, int count)
@@ -36,14 +37,14 @@ static void Changed(HWND panel, const EditRow& row)
     *row.Value = DlgItemGetInt(panel, row.Edit, nullptr, 0);
 }
 
+// The box shows the number kept, whatever was typed (a minus sign or no number reads as 0).
 static void Left(HWND panel, const EditRow& row)
 {
     int32_t held = *row.Value;
     if (row.Rule == EDITROW_ZERO_IS_ONE && held == 0) held = 1;
     if (row.Rule == EDITROW_AT_MOST_255 && held > 255) held = 255;
-    if (held == *row.Value) return;
     *row.Value = held;
-    SetDlgItemInt(panel, row.Edit, (UINT)held, TRUE);
+    PanelShowKept(panel, row.Edit, held, 1);
 }
 
 int EditRowsCommand(HWND panel, const EditRow* rows, int count, uintptr_t wParam)

@@ -89,8 +89,14 @@ void TransitionCommand(HostWindow panel, uintptr_t wParam, intptr_t)
         }
         break;
     case LOAD_SOURCE: LoadSourceImage(); break;
-    case EDIT_FILE: GetDlgItemTextA(dialog, EDIT_FILE, TransitionFileName, 519); break;
-    case EDIT_FOLDER: GetDlgItemTextA(dialog, EDIT_FOLDER, TransitionFolder, 519); break;
+    // The file and folder are read when their text changes, not when the focus passes: a
+    // panel going away with the focus in a field it shows stale must not write that back.
+    case EDIT_FILE:
+        if (code == EN_CHANGE) GetDlgItemTextA(dialog, EDIT_FILE, TransitionFileName, 519);
+        break;
+    case EDIT_FOLDER:
+        if (code == EN_CHANGE) GetDlgItemTextA(dialog, EDIT_FOLDER, TransitionFolder, 519);
+        break;
     case EDIT_TIME: TimeEdit(dialog, code); break;
     case BROWSE: Browse(); break;
     case EDIT: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditTransitionFile(1); break;

@@ -298,6 +298,77 @@ TEST_F(FilmExportProgramTest, FlicAndAvisOfTheFilm)
     }
 }
 
+// The file dialogs of exports that should not have started, cancelled as they come.
+static std::vector<std::string> Unasked;
+static void CALLBACK CancelUnaskedExports(HWND, UINT, UINT_PTR, DWORD)
+{
+    for (const char* caption : {"Save Film as AVI", "Save GIF animation"}) {
+        HWND dialog = FindEnabledDialog(caption);
+        if (!dialog) continue;
+        Unasked.push_back(caption);
+        PostCommand(dialog, IDCANCEL);
+    }
+}
+
+// The compression question is owned by the frame, which waits disabled behind it; an export
+// asked for meanwhile (a command can still arrive) is refused with message 86. Cancelling the
+// question leaves neither the file nor a temporary one and says nothing; the same export then
+// runs as asked. A file that cannot be put in place (one of the name held open by another
+// program) is said, the old file stays and no temporary file is left.
+TEST_F(FilmExportProgramTest, AviQuestionHoldsTheFrameASecondExportIsRefusedAndFailuresAreSaid)
+{
+    StartOnFilm();
+    std::string avi8 = Track("film8.avi"), temp = avi8 + ".qvtmp.avi";
+    bool ownedByFrame = false;
+    BOOL frameEnabled = TRUE;
+    ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, avi8); }},
+                   {"Video Compression", [&](HWND d) {
+                        for (HWND w = GetWindow(d, GW_OWNER); w; w = GetWindow(w, GW_OWNER))
+                            ownedByFrame = ownedByFrame || w == FrameWindow;
+                        frameEnabled = IsWindowEnabled(FrameWindow);
+                        Unasked.clear();
+                        UINT_PTR guard = SetTimer(nullptr, 0, 50, CancelUnaskedExports);
+                        SendMessageA(FrameWindow, WM_COMMAND, 3026, 0);
+                        SendMessageA(FrameWindow, WM_COMMAND, 40019, 0);
+                        KillTimer(nullptr, guard);
+                        PostCommand(d, IDCANCEL);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 3024, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_TRUE(ownedByFrame);
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(Unasked.empty()) << Unasked[0] << " came up while the first export ran";
+    const std::string refused = "Message 086|This cannot be done while an operation is in progress.";
+    EXPECT_EQ(Notes, (std::vector<std::string>{refused, refused}));
+    EXPECT_FALSE(Exists(avi8));
+    EXPECT_FALSE(Exists(temp));
+
+    Notes.clear();
+    ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, avi8); }}, Compression()});
+    SendMessageA(FrameWindow, WM_COMMAND, 3024, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_TRUE(Exists(avi8));
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+
+    std::vector<uint8_t> before = ReadFileBytes(avi8);
+    HANDLE held = CreateFileA(avi8.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, avi8); }},
+                   {"Save Film as AVI", [](HWND d) { PostCommand(d, IDYES); }},   // replace it
+                   Compression()});
+    SendMessageA(FrameWindow, WM_COMMAND, 3026, 0);
+    Pump();
+    ExpectScriptDone();
+    CloseHandle(held);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0].substr(0, 44), "Message 073|Could not write to the AVI file.") << Notes[0];
+    EXPECT_EQ(ReadFileBytes(avi8), before);
+    EXPECT_FALSE(Exists(temp));
+}
+
 // A name that leaves no room for an extension the writers add is refused with message 84 and
 // nothing is written, rather than cut into another file's name. A shorter one is written (the
 // writer's temporary file beside it takes six characters more).

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -217,6 +219,42 @@ static std::string Crudini(const std::string& file, const char* section, const c
     return out;
 }
 
+// The style's button kind of a button of the other process's dialog.
+static LONG ButtonKind(HWND dialog, int id)
+{
+    return GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK;
+}
+
+// The window with the keyboard focus in the installer's thread.
+static HWND FocusOf(const SetupProcess& p)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(p.Info.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
+// The text between the two marks, the first found from at; empty without them.
+static std::string Between(const std::string& text, const char* before, const char* after, size_t at)
+{
+    size_t start = text.find(before, at);
+    if (start == std::string::npos) return "";
+    start += strlen(before);
+    size_t end = text.find(after, start);
+    return end == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+// "1,234,567": one to three digits, then groups of ',' and three digits, and more than 999.
+static bool IsGroupedCount(const std::string& number)
+{
+    size_t first = number.find(',');
+    if (first == std::string::npos || first == 0 || first > 3) return false;
+    for (size_t i = 0; i < number.size(); i++) {
+        bool comma = i >= first && (i - first) % 4 == 0;
+        if (comma ? number[i] != ',' : !isdigit((unsigned char)number[i])) return false;
+    }
+    return (number.size() - first) % 4 == 0;
+}
+
 static bool SameFile(const std::string& a, const std::string& b)
 {
     return UnixOutput(TempFolder(), "cmp '" + UnixName(a) + "' '" + UnixName(b) + "' && echo same") == "same\n";
@@ -262,16 +300,22 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     ASSERT_NE(p.WaitDialog("Welcome"), nullptr);
     Press(p.WaitDialog("Welcome"), ID_NEXT);
 
-    // Components: without Q/v the sibling is off and disabled, without both Next is off.
+    // Components: the sibling program is not on the medium, so it is not offered, and its box
+    // says so; without Q/v Next is off; Set Defaults does not offer the sibling either.
     HWND components = p.WaitDialog("Choose Components");
     ASSERT_NE(components, nullptr);
     EXPECT_TRUE(ItemChecked(components, ID_MAIN));
-    Click(components, ID_MAIN);
-    EXPECT_TRUE(Eventually([&] { return !ItemEnabled(components, ID_SIBLING); }));
+    EXPECT_FALSE(ItemEnabled(components, ID_SIBLING));
     EXPECT_FALSE(ItemChecked(components, ID_SIBLING));
-    EXPECT_FALSE(ItemEnabled(components, ID_NEXT));
+    EXPECT_EQ(ItemText(components, ID_SIBLING), "Twistel (not on this medium)");
+    Click(components, ID_MAIN);
+    EXPECT_TRUE(Eventually([&] { return !ItemEnabled(components, ID_NEXT); }));
+    EXPECT_FALSE(ItemEnabled(components, ID_SIBLING));
+    EXPECT_FALSE(ItemChecked(components, ID_SIBLING));
     Press(components, ID_DEFAULTS);
-    EXPECT_TRUE(Eventually([&] { return ItemEnabled(components, ID_NEXT) && ItemChecked(components, ID_SIBLING); }));
+    EXPECT_TRUE(Eventually([&] { return ItemEnabled(components, ID_NEXT) && ItemChecked(components, ID_MAIN); }));
+    EXPECT_FALSE(ItemChecked(components, ID_SIBLING));
+    EXPECT_FALSE(ItemEnabled(components, ID_SIBLING));
     Press(components, ID_NEXT);
     // Unchecking Q/v took the documentation with it; Set Default checks it again.
     HWND docs = p.WaitDialog("Large Component Query");
@@ -319,6 +363,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(ItemText(confirm, 1015), "Shortcuts will be placed in the \"Lumivexor Test\" Group");
     EXPECT_EQ(ItemText(confirm, 1014), "Help will be installed in your computer");
+    EXPECT_EQ(ItemText(confirm, 1017), "Twistel will not be installed");
     EXPECT_EQ(ItemText(confirm, ID_DATA), Chosen.Data);
     Press(confirm, ID_BACK);
     Press(p.WaitDialog("Program Group Selection"), ID_BACK);
@@ -335,6 +380,11 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     EXPECT_EQ(ItemText(space, 1020).substr(0, 22), "Space used on \"C:\\\" wi");
     EXPECT_EQ(ItemText(space, 1021), "--");
     EXPECT_TRUE(ItemEnabled(space, ID_NEXT));
+    // Enter goes on: Next has the focus and is the default button, not "< Back".
+    EXPECT_TRUE(Eventually([&] { return FocusOf(p) == GetDlgItem(space, ID_NEXT); }));
+    EXPECT_EQ(ButtonKind(space, ID_NEXT), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(ButtonKind(space, ID_BACK), BS_PUSHBUTTON);
+    const std::string spaceLine = ItemText(space, 1020);
     Press(space, ID_NEXT);
 
     HWND done = p.WaitDialog("Wizard Finished", 120000);
@@ -345,6 +395,9 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     int files = 11 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
     std::string copied = "Install Complete\n\n\t" + std::to_string(files) + " files copied\n";
     EXPECT_EQ(text.substr(0, copied.size()), copied) << text;
+    // Byte counts are written one way in both dialogs: ',' every three digits.
+    EXPECT_TRUE(IsGroupedCount(Between(text, "\n\t", " bytes copied", copied.size()))) << text;
+    EXPECT_TRUE(IsGroupedCount(Between(spaceLine, "will be ", " bytes", 0))) << spaceLine;
     Press(done, IDOK);
     EXPECT_EQ(p.WaitExit(), 0);
     CloseExplorer(Chosen);

@@ -2,7 +2,8 @@
 // panel opens with the controls its slider rows name and fills; choosing Blur on the op bar
 // opens its template; arrows clamp; a typed value commits when the focus leaves; the panel
 // remembers where it was moved; its close box clears the menu check; a minimised panel paints;
-// the op bar's arrows stop at the ends and a group tab scrolls to its first operation.
+// the op bar's arrows stop at the ends and a group tab scrolls to its first operation; the
+// menu's "Show Operation Controls" tick follows whether a panel is shown.
 // Captures of the frame and of a few panels are written for a look (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialoglayout.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -202,7 +205,7 @@ TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     SendMessageA(OpPanelDialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)bar);
     EXPECT_EQ(BlurRadius, 0);
 
-    // The value takes effect when the focus leaves the box, clamped; the box keeps the text.
+    // The value takes effect when the focus leaves the box, clamped; the box shows the value kept.
     HWND edit = GetDlgItem(OpPanelDialog, 6033);
     SetFocus(edit);
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_SETFOCUS), (LPARAM)edit);
@@ -213,7 +216,7 @@ TEST_F(OpPanelTest, BlurFromTheOpBarArrowsClampAndTypedValuesCommit)
     SetFocus(trend);
     SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6033, EN_KILLFOCUS), (LPARAM)edit);
     EXPECT_EQ(BlurRadius, 200);
-    EXPECT_EQ(Text(OpPanelDialog, 6033), "300");
+    EXPECT_EQ(Text(OpPanelDialog, 6033), "200");
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);   // the upper end is the maximum
 }
 
@@ -241,6 +244,158 @@ TEST_F(OpPanelTest, PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
     OpenOpPanel(CurrentOpId, 3182);
     EXPECT_EQ(CurrentOpId, 3182);
     EXPECT_EQ(OpPanelDialog, nullptr);
+}
+
+// "Show Operation Controls" is ticked while a panel is shown, whatever took the panel away:
+// a Save Op. Settings that closed it first, Auto-Close before a dialog, the menu item itself.
+// One click on the item shows the panel again, and so does choosing an operation from its
+// menu, the current one included.
+TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
+{
+    const int32_t keptAutoClose = PreferenceTable[PREF_AUTO_CLOSE_OP].Value;
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 1;
+    HMENU menu = GetMenu(FrameWindow);
+    // What the user sees when the menu opens.
+    auto ticked = [&]() {
+        SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)menu, 0);
+        return (GetMenuState(menu, 3997, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    auto menuCommand = [&](int32_t id) {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)id, 0);
+        programrun::Pump();
+    };
+    auto cancelled = [&](int32_t id, const char* caption) {
+        ScriptDialogs({{caption, [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }}});
+        menuCommand(id);
+        EXPECT_EQ(DialogScript().Missed, "") << caption;
+    };
+
+    menuCommand(3155);   // Blur from its menu
+    ASSERT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+
+    cancelled(629, "Save Op. Settings");
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_FALSE(ticked());
+    menuCommand(3997);   // one click brings it back
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+
+    cancelled(628, "Load Op. Settings");
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_FALSE(ticked());
+    menuCommand(3155);   // the current operation chosen again
+    ASSERT_NE(OpPanelDialog, nullptr);
+    EXPECT_EQ(CurrentOpId, 3155);
+    EXPECT_TRUE(ticked());
+
+    menuCommand(3997);   // switched off by the user
+    EXPECT_EQ(OpPanelDialog, nullptr);
+    EXPECT_EQ(ShowOpControls, 0);
+    EXPECT_FALSE(ticked());
+    menuCommand(3155);
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_TRUE(ticked());
+    menuCommand(3182);   // another operation
+    EXPECT_NE(OpPanelDialog, nullptr);
+    EXPECT_EQ(CurrentOpId, 3182);
+    EXPECT_TRUE(ticked());
+    PreferenceTable[PREF_AUTO_CLOSE_OP].Value = keptAutoClose;
+}
+
+// A control's rectangle in the panel's client coordinates.
+RECT InPanel(HWND dialog, int id)
+{
+    RECT r = {};
+    HWND c = GetDlgItem(dialog, id);
+    if (!c) return r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+    return r;
+}
+
+bool SameLine(const RECT& a, const RECT& b)
+{
+    return a.top < b.bottom && b.top < a.bottom;   // they overlap vertically
+}
+
+// The text of the nearest static left of the control on its line, "" when there is none.
+std::string LabelLeftOf(HWND dialog, int id)
+{
+    RECT box = InPanel(dialog, id);
+    std::string label;
+    LONG nearest = -1;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[16] = "", text[64] = "";
+        GetClassNameA(c, kind, sizeof kind);
+        GetWindowTextA(c, text, sizeof text);
+        if (lstrcmpiA(kind, "Static") || !text[0] || !IsWindowVisible(c)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+        if (!SameLine(r, box) || r.right > box.left || r.right <= nearest) continue;
+        nearest = r.right;
+        label = text;
+    }
+    return label;
+}
+
+// Trend and Set buttons sit on the line of the switch, field or swatch they serve; the
+// swatches and the DPI panels' boxes are named on their lines.
+TEST_F(OpPanelTest, ButtonsSitBesideTheirRowsAndBoxesAreNamed)
+{
+    const struct {
+        int32_t Op, Button, Beside;
+    } buttons[] = {
+        {3144, 6012, 6011},   // Cellular: Trend of "Discrete Edge"
+        {3144, 6022, 6021},   // Trend of "Transparent"
+        {3144, 6602, 6600},   // "Set Color" by its swatch
+        {3129, 6048, 6046},   // Turbulence: Trend of the seed
+        {3111, 6602, 6600},   // Asterize: "Set" by the arm colour
+        {3112, 6602, 6600},   // Annular: "Set" by the colour
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(testing::Message() << b.Op << " button " << b.Button);
+        Open(b.Op);
+        RECT button = InPanel(OpPanelDialog, b.Button), beside = InPanel(OpPanelDialog, b.Beside);
+        EXPECT_TRUE(SameLine(button, beside));
+        EXPECT_GE(button.left, beside.right);
+    }
+    const struct {
+        int32_t Op, Box;
+        const char* Label;
+    } labels[] = {
+        {3111, 6600, "Edge"}, {3111, 6601, "Peak"}, {3112, 6600, "Edge"}, {3112, 6601, "Peak"},
+        {3756, 6032, "X"},    {3756, 6034, "Y"},    {3757, 6032, "X"},    {3757, 6034, "Y"},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(testing::Message() << l.Op << " box " << l.Box);
+        Open(l.Op);
+        EXPECT_EQ(LabelLeftOf(OpPanelDialog, l.Box), l.Label);
+    }
+    // The DPI boxes and the print sizes say what they hold: dots per inch, inches, millimetres.
+    for (int32_t op : {3756, 3757}) {
+        SCOPED_TRACE(op);
+        Open(op);
+        const struct {
+            int32_t Box;
+            const char* Line;
+        } lines[] = {{6032, "DPI:"}, {6034, "DPI:"}, {6044, "Size (inches):"}, {6048, "Size (inches):"},
+                     {6054, "Size (mm):"}, {6058, "Size (mm):"}};
+        for (const auto& line : lines) {
+            RECT box = InPanel(OpPanelDialog, line.Box);
+            bool named = false;
+            for (HWND c = GetWindow(OpPanelDialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                char text[64] = "";
+                GetWindowTextA(c, text, sizeof text);
+                RECT r;
+                GetWindowRect(c, &r);
+                MapWindowPoints(nullptr, OpPanelDialog, (POINT*)&r, 2);
+                named |= strcmp(text, line.Line) == 0 && SameLine(r, box) && r.right <= box.left;
+            }
+            EXPECT_TRUE(named) << "box " << line.Box << " on the line of \"" << line.Line << "\"";
+        }
+    }
 }
 
 TEST_F(OpPanelTest, MinimisedPanelPaintsItsIconOnly)
@@ -434,7 +589,9 @@ TEST_F(OpPanelTest, OpBarRepaintTimeAndCaptures)
         int32_t Op;
         const char* File;
     } panels[] = {{3251, "landscape.bmp"}, {3727, "pagecurl.bmp"}, {3211, "lightning.bmp"}, {3212, "aura.bmp"},
-                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"}};
+                  {3213, "fire.bmp"},      {3189, "remap.bmp"},    {3731, "plugin.bmp"},    {3801, "stroke.bmp"},
+                  {3111, "asterize.bmp"},  {3129, "turbulence.bmp"}, {3144, "cellular.bmp"}, {3756, "dpi.bmp"},
+                  {3757, "aspectratio.bmp"}};
     for (const auto& p : panels) {
         Open(p.Op);
         if (OpPanelDialog) Shot(OpPanelDialog, p.File);

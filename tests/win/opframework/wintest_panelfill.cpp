@@ -1,5 +1,6 @@
-// Every operation's panel shows the values its next run will use, and a focus passing through
-// its controls writes nothing back: one run of the program sweeps all operations with settings
+// Every operation's panel shows the values its next run will use, every edit of it shows a
+// number or a text unless it is listed as empty on purpose, and a focus passing through its
+// controls writes nothing back: one run of the program sweeps all operations with settings
 // moved off their start values; then the commands that used to copy a shown value back.
 #include <windows.h>
 
@@ -22,10 +23,12 @@
 #include "catalogue/panelrows.h"
 #include "catalogue/win/cataloguewin.h"
 #include "ops/generators/generatorops.h"
+#include "ops/geometry/geometryops.h"
 #include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 #include "scripting/opkeywords.h"
+#include "scripting/scriptops.h"
 #include "services/settings.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
@@ -122,7 +125,43 @@ const TextEdit TextEdits[] = {
     {3701, 10102, ParticleSystem, sizeof ParticleSystem, "C:\\systems\\storm.psy"},
     {3215, 10103, RayTracePath, SETTINGS_OP_TEXT, "C:\\scenes"},
     {3215, 10104, RayTraceFile, SETTINGS_OP_TEXT, "harbour.l3d"},
+    {3231, 10102, TransitionFileName, OP_TEXT_PARAM_SIZE, "wipe.tcf"},
+    {3231, 10104, TransitionFolder, OP_TEXT_PARAM_SIZE, "C:\\transitions"},
+    {3124, 10102, ScriptName, OP_TEXT_PARAM_SIZE, "frames.lvs"},
+    {3124, 10104, ScriptFolder, OP_TEXT_PARAM_SIZE, "C:\\scripts"},
 };
+
+// The edits that stay empty when their panel opens, and why; every other edit shows a number
+// or a text. Edit 0: every edit of the panel.
+const struct {
+    int32_t OpId, Edit;
+    const char* Why;
+} EmptyEdits[] = {
+    {3801, 10104, "the displacement seed is off while Roughness is 0"},
+    {3801, 10106, "the barrel seed is off without a layered brush"},
+    {3801, 10112, "the flip seed is off without a random flip"},
+    {3731, 0, "a plug-in's fields are empty until a plug-in is chosen"},
+};
+
+bool EmptyOnPurpose(int32_t op, int32_t edit)
+{
+    for (const auto& e : EmptyEdits)
+        if (e.OpId == op && (e.Edit == 0 || e.Edit == edit)) return true;
+    return false;
+}
+
+// Every edit of the panel that is empty and not meant to be, as "id id ...".
+std::string EmptyEditsOf(HWND dialog, int32_t op)
+{
+    std::string empty;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[16] = "";
+        GetClassNameA(c, kind, sizeof kind);
+        if (lstrcmpiA(kind, "Edit") || GetWindowTextLengthA(c) > 0 || EmptyOnPurpose(op, GetDlgCtrlID(c))) continue;
+        empty += std::to_string(GetDlgCtrlID(c)) + " ";
+    }
+    return empty;
+}
 
 // What the operation will run with: its parameter rows, the variables its controls are bound
 // to, and the resolution of the open image.
@@ -168,6 +207,12 @@ protected:
         // A PNG reads as 72 dots per inch kept as 7200/100.
         ASSERT_EQ(ImageList[0]->XResNum, 7200);
         ASSERT_EQ(ImageList[0]->XResDen, 100);
+        // The texts the Author, Copyright and Annotation panels show.
+        ImageRecord* image = ImageList[0];
+        snprintf(image->Author, sizeof image->Author, "%s", "A. Painter");
+        snprintf(image->Copyright, sizeof image->Copyright, "%s", "(c) A. Painter");
+        ASSERT_EQ(ImageAllocAnnotation(image, 64), 0);
+        snprintf(image->Annotation, 64, "%s", "harbour at dusk");
     }
     void TearDown() override
     {
@@ -346,6 +391,7 @@ TEST_F(PanelFillTest, EveryPanelShowsItsSettingsAndTabbingThroughWritesNothing)
             EXPECT_EQ(Text(dialog, 6032), "72");
             EXPECT_EQ(Text(dialog, 6034), "72");
         }
+        EXPECT_EQ(EmptyEditsOf(dialog, op), "") << "edits that show nothing";
 
         std::string before = Snapshot(op, e.Bound);
         TabThrough();

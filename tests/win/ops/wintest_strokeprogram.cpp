@@ -2,8 +2,9 @@
 // combo, the panel showing the flip rows and disabling what does not apply, a shadowed round
 // brush stroked round an elliptic selection by Ctrl+E, and Ctrl+U bringing the image back.
 // Transition the same way: its source picked in the panel, a control file of growing, turning
-// squares at time 0.5, Ctrl+E and Ctrl+U. Captures are written for a look (kept with
-// QV_KEEP_SHOTS).
+// squares at time 0.5, Ctrl+E and Ctrl+U; and a control file asking for more repeats than one
+// run draws, refused at once in a box that says why. Captures are written for a look (kept
+// with QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "services/settings.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -334,6 +336,78 @@ TEST(TransitionProgramTest, GrowingSquaresAtHalfTimeRevealTheSourceAndUndo)
 
     programrun::Key(view, 'U', ctrl);
     EXPECT_TRUE(programrun::Pixels(image) == original) << "undo brings every byte back";
+    TransitionFileName[0] = 0, SourceImage = nullptr;
+    if (OpPanelDialog) DestroyOpPanel();
+    if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    programrun::EndSuite();
+}
+
+// Squares stepped too little to leave their first pixel, two thousand million across and down:
+// the run is refused before any is drawn, in the shell's box naming the counts, the limit and
+// the file, and the picture stays as it was.
+TEST(TransitionProgramTest, TooManyRepeatsAreRefusedAtOnceInABoxThatSaysWhy)
+{
+    ASSERT_TRUE(programrun::StartSuite("qvtransitionrefused"));
+    const std::string png = InFolder("sky.png"), sourcePng = InFolder("stripes.png"), tcf = InFolder("many.tcf");
+    ASSERT_TRUE(programrun::WritePngFixture(png, 240, 160, Sky));
+    ASSERT_TRUE(programrun::WritePngFixture(sourcePng, 240, 160, Stripes));
+    FILE* f = fopen(tcf.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("xscales 1 1\r\nyscales 1 1\r\nrepeats 2000000000 2000000000\r\noffsets 1e-30 1e-30\r\n"
+          "line 0 0 1 0\r\nline 1 0 1 1\r\nline 1 1 0 1\r\nline 0 1 0 0\r\n",
+          f);
+    fclose(f);
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    auto programBox = Host.MessageBox;
+    Hosts();
+    Host.MessageBox = programBox;   // the program's own box, to be seen and read
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 1);
+    ImageRecord* image = ViewTable[0].Image;
+    HWND view = ViewOf(image);
+    std::vector<char> files(sourcePng.begin(), sourcePng.end());
+    files.resize(files.size() + 2, 0);
+    LoadChosenFiles(files.data());
+    programrun::Pump();
+    ASSERT_EQ(ImageCount, 2);
+    const std::string original = programrun::Pixels(image);
+
+    ShowOpControls = 1;
+    TransitionFolder[0] = 0, TransitionFileName[0] = 0, TransitionPriority = 2, ScaleToTransition = 0;
+    SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)3231, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3231);
+    Choose(6500, 1);
+    SetDlgItemTextA(OpPanelDialog, 10102, tcf.c_str());
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(10102, EN_CHANGE), (LPARAM)GetDlgItem(OpPanelDialog, 10102));
+    Type(10103, "1");
+    ASSERT_EQ(EnsureSelectionMask(240, 160), 0);
+    memset(SelectionMask, 255, (size_t)240 * 160);
+    ReleaseSelectionMask();
+    AreaToolMode = AREA_RECT;
+    SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 239, SelectionBox[3] = 159;
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
+    programrun::Pump();
+
+    SeenBox = SeenBoxTexts{};
+    WhenShown("Note!", [](HWND box) {
+        programrun::Capture shot = programrun::CaptureWindow(box);
+        WriteBmpFixture(InFolder("transition-refused.bmp"), shot.Width, shot.Height,
+                        [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+        TakeBox(box);
+    });
+    const DWORD start = GetTickCount();
+    programrun::Key(view, 'E', ctrl);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(SeenBox.Caption, "Note!");
+    EXPECT_EQ(SeenBox.Text, "Too many repeats: the control file asks for 2000000000 x 2000000000, and Transition draws "
+                            "at most 4194304.\n" + tcf);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_TRUE(programrun::Pixels(image) == original) << "the refused run leaves the picture";
+    EXPECT_LT(took, 3000u);
+
     TransitionFileName[0] = 0, SourceImage = nullptr;
     if (OpPanelDialog) DestroyOpPanel();
     if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);

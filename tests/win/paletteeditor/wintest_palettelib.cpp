@@ -532,6 +532,57 @@ TEST_F(PaletteLibWinTest, PaletteFilesRoundTripThroughSaveAndLoad)
     DeleteFileA(file.c_str());
 }
 
+// The editor's Save with a name typed without an extension: before any palette file was
+// used it gets ".PAL", the RIFF palette it is (so the load dialog's "*.PAL" shows it); after
+// one was loaded, that file's extension; a typed extension stays. The file on the disk is
+// listed under that name (the dialog may take the letters' case from the filter's pattern)
+// and reads back.
+TEST_F(PaletteLibWinTest, SaveGivesATypedNameWithoutExtensionThePaletteExtension)
+{
+    std::string folder = TestFolder();
+    PaletteRecord pal, loaded;
+    Numbered256(&pal, 24, "edited");
+    ASSERT_EQ(PaletteLibOpen(&pal), 0);
+    HWND dialog = PaletteEditorWindow;
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const char* Typed;
+        const char* Load;    // a file loaded first, or null
+        const char* Written;
+    } cases[] = {
+        {"rev", nullptr, "rev.PAL"},
+        {"kept.pa8", nullptr, "kept.pa8"},
+        {"after", "sunset.pal", "after.pal"},
+    };
+    for (const Case& c : cases) {
+        if (c.Load) {
+            PaletteRecord source;
+            Numbered256(&source, 24, "");
+            ASSERT_EQ(WriteRiffPalette((folder + "\\" + c.Load).c_str(), &source), 0);
+            WhenFileDialogShows(folder + "\\" + c.Load);
+            Press(dialog, 1003);
+            ASSERT_EQ(Driven, 1) << c.Load;
+        }
+        WhenFileDialogShows(folder + "\\" + c.Typed);
+        Press(dialog, 1004);
+        EXPECT_EQ(Driven, 1) << c.Typed;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\" + c.Written).c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << c.Written;
+        FindClose(search);
+        EXPECT_STRCASEEQ(found.cFileName, c.Written);
+        std::string bare = folder + "\\" + c.Typed;
+        if (!strchr(c.Typed, '.')) {
+            EXPECT_EQ(GetFileAttributesA(bare.c_str()), INVALID_FILE_ATTRIBUTES) << bare;
+        }
+        Numbered256(&loaded, 256, "");
+        ASSERT_EQ(LoadPaletteFile((folder + "\\" + c.Written).c_str(), &loaded), PALFILE_OK);
+        EXPECT_EQ(loaded.Count, 24u);
+        DeleteFileA((folder + "\\" + c.Written).c_str());
+        if (c.Load) DeleteFileA((folder + "\\" + c.Load).c_str());
+    }
+}
+
 TEST_F(PaletteLibWinTest, PickerGivesTheChosenColourOrTheStartOne)
 {
     PickerRun run = {10, 20, 30, "Pick", 0, 0, -1, 0, nullptr};

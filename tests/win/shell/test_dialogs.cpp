@@ -2,6 +2,7 @@
 // messages: their texts and ids, values typed and taken when the focus moves, and exactly
 // what OK, Cancel and the close box do. Help keys, notes and message boxes are recorded.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -284,11 +285,15 @@ TEST_F(DialogTest, TipOfTheDayStepsLinksAndTheStartUpCheckBox)
     EXPECT_EQ(seen[1], "Tip #3:third tip:more");
     EXPECT_EQ(seen[2], "Tip #2:second tip:-");
     EXPECT_EQ(Notes, std::vector<std::string>{"Problem opening the window.|Link not opened: \"..\\..\\x.exe\""});
+    // The missing page is named in a box that says why; the frame's title stays.
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Note!|The page\n" + folder +
+                                              "\\missing.html\ncould not be opened: it is not there. Help Location in "
+                                              "the Help menu names the folder of the help pages. (error 2)"});
     char title[64] = "";
     GetWindowTextA(FrameWindow, title, sizeof title);
-    EXPECT_STREQ(title, "lasterror=2");
+    EXPECT_STREQ(title, "frame");
     EXPECT_EQ(TipIndex, 2);   // the next start shows the next tip
-    EXPECT_TRUE(Boxes.empty());
+    Boxes.clear();
 
     // Turning the tips off in the start-up form says how to turn them on again.
     ScriptDialogs({{"Tip of The Day", [](HWND d) {
@@ -841,13 +846,36 @@ TEST_F(DialogTest, WindowSizesWithoutImagesKeepOnlyTheSwitches)
     EXPECT_EQ(KeepAspect, 0);
 }
 
-TEST_F(DialogTest, HelpForAMissingPageGoesToTheFrameTitle)
+// Through the shell's real "open": a page missing from the help folder, and, where this
+// prefix has no program for .html pages (as a fresh one has not), a page that is there; each
+// is named in a box that says why, and the frame's title stays as it was.
+TEST_F(DialogTest, HelpPageThatCannotBeOpenedSaysWhy)
 {
     ShellHostInstall();   // the real help: the shell's "open" of the page
+    Host.MessageBox = RecordBox;
     std::string folder = Folder("qvhelp");
     snprintf(HelpLoc, sizeof HelpLoc, "%s", folder.c_str());
     ShowHelpTopic("blur");
-    EXPECT_EQ(WindowCaption(FrameWindow), "lasterror=2");
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Note!|The page\n" + folder +
+                                              "\\f_op_blur.html\ncould not be opened: it is not there. Help Location "
+                                              "in the Help menu names the folder of the help pages. (error 2)"});
+    EXPECT_EQ(WindowCaption(FrameWindow), "frame");
+
+    std::string page = folder + "\\f_op_blur.html";
+    FILE* f = fopen(page.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("<html><title>Blur</title></html>", f);
+    fclose(f);
+    char program[MAX_PATH] = "";
+    if ((INT_PTR)FindExecutableA(page.c_str(), nullptr, program) == SE_ERR_NOASSOC) {
+        Boxes.clear();
+        ShowHelpTopic("blur");
+        EXPECT_EQ(Boxes, std::vector<std::string>{"Note!|The page\n" + page +
+                                                  "\ncould not be opened: no program is set to open .html pages. "
+                                                  "(error 31)"});
+        EXPECT_EQ(WindowCaption(FrameWindow), "frame");
+    }
+    DeleteFileA(page.c_str());
     RemoveDirectoryA(folder.c_str());
 }
 
