@@ -1,7 +1,7 @@
 // Every registered operation whose worker may run in bands gives the same bytes on one thread
 // and on eight: pictures of odd sizes, masks with soft edges, a region smaller than a band,
-// alpha on, and a dissolving transfer mode, under which the operations that combine through
-// the mode keep to one thread.
+// alpha on, and a dissolving transfer mode. The operations that combine through the mode keep
+// to one thread under a dissolve, and on alpha, whose combine goes through the pixel modes.
 #include <string>
 
 #include "core/numeric.h"
@@ -29,7 +29,7 @@ const BandCase Cases[] = {
     // name                         W    H    top bottom soft alpha mode               banded
     {"odd size, all selected",      97,  131, -1, -1,    0,   0,    TRANSFER_MATTE,    1},
     {"soft-edged mask",             101, 89,  -1, -1,    1,   0,    TRANSFER_MATTE,    1},
-    {"alpha on",                    83,  77,  -1, -1,    1,   1,    TRANSFER_MATTE,    0},
+    {"alpha on",                    83,  77,  -1, -1,    1,   1,    TRANSFER_MATTE,    2},
     {"region smaller than a band",  90,  70,  30, 41,    0,   0,    TRANSFER_MATTE,    0},
     {"dissolve",                    97,  131, -1, -1,    1,   0,    TRANSFER_DISSOLVE, 2},
 };
