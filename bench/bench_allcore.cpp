@@ -183,20 +183,30 @@ static void RadialBlur(benchmark::State& state)
 BENCHMARK(RadialBlur)->Arg(3122)->Arg(3123)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Motion Blur 200 down the axis (running sums) and at 30 degrees (every tap) beside
-// -motion-blur 0xS+A with S = L / 3; libvips has no motion blur.
+// -motion-blur 0xS+A with S = L / 3; libvips has no motion blur. ImageMagick takes minutes on
+// the 4000 x 3000 photo, past the reference limit, so it is timed on the 1000 x 750 part
+// (small 1) beside our run on that part.
 static void MotionBlur(benchmark::State& state)
 {
-    static int32_t length, direction;
-    length = (int32_t)state.range(0), direction = (int32_t)state.range(1);
+    static int32_t length, direction, small;
+    length = (int32_t)state.range(0), direction = (int32_t)state.range(1), small = (int32_t)state.range(2);
     MotionBlurLength = length, MotionBlurDirection = direction, MotionBlurAmount = 70;
-    Ours(state, 3121);
-    OneThread(state, "motion " + std::to_string(length) + " " + std::to_string(direction),
-              [] { return OneRun(Photo(0), 3121); });
+    Ours(state, 3121, small);
+    OneThread(state, "motion " + std::to_string(length) + " " + std::to_string(direction) + " " + std::to_string(small),
+              [] { return OneRun(Photo(small), 3121); });
+    if (!small) return;
     char work[64];
     snprintf(work, sizeof work, "-motion-blur 0x%d+%d", length / 3, (direction + 90) % 360);
-    Magick(state, work);
+    Magick(state, work, small);
 }
-BENCHMARK(MotionBlur)->Args({200, 0})->Args({200, 30})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(MotionBlur)
+    ->Args({200, 0, 0})
+    ->Args({200, 30, 0})
+    ->Args({200, 0, 1})
+    ->Args({200, 30, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Variance at radius 10 beside the 21 x 21 standard deviation of both tools.
 static void Variance(benchmark::State& state)
