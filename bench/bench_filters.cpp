@@ -217,8 +217,10 @@ static void BM_BlurCrop(benchmark::State& state)
 }
 BENCHMARK(BM_BlurCrop)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Variance at radius 2, 10 and 100; ImageMagick's window statistic grows with the window's
-// area, so at 100 it runs on the crop (BM_VarianceCrop).
+// Variance at radius 2, 10 and 100. ImageMagick's window statistic grows with the window's
+// area: its 21 x 21 takes some 26 processor seconds on the 1000 x 750 crop, so past the
+// reference limit on the photo, and is timed on the crop (BM_VarianceCrop/10); its 201 x 201
+// would take many times the limit even there, so radius 100 has no reference.
 static void BM_Variance(benchmark::State& state)
 {
     int32_t r = (int32_t)state.range(0);
@@ -226,7 +228,7 @@ static void BM_Variance(benchmark::State& state)
     VarianceMultiply = 4;
     Run(state, 3162);
     std::string side = std::to_string(2 * r + 1);
-    if (r <= 10) Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 0, r > 2 ? 1 : 3);
+    if (r <= 2) Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 0, 3);
 }
 BENCHMARK(BM_Variance)->Arg(2)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -237,9 +239,9 @@ static void BM_VarianceCrop(benchmark::State& state)
     VarianceMultiply = 4;
     Run(state, 3162, 1);
     std::string side = std::to_string(2 * r + 1);
-    Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 1, 1);
+    if (r <= 10) Magick(state, "vs_IM_stddev", "-statistic StandardDeviation " + side + "x" + side, 1, 1);
 }
-BENCHMARK(BM_VarianceCrop)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VarianceCrop)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_Ric(benchmark::State& state)
 {

@@ -1,14 +1,15 @@
-// Speed of Motion Blur on a 4000 x 3000 photo through Execute Operation, one thread, along an
-// axis (the equal-weight runs) and at 30 degrees (every tap), beside ImageMagick's
-// -motion-blur 0xS+A with S = L / 3 (decoding subtracted); of Spiral Blur and Explode at their
-// start values beside ImageMagick's -rotational-blur 10; of Transition's mask for a hundred
-// repeats beside ImageMagick drawing the same hundred squares; and of a Stroke of about a
-// thousand stamps of a shadowed 64 x 64 brush beside libvips compositing one stamp as many
-// times. "vs_IM", "vs_vips" above 1: we are faster.
+// Speed of Motion Blur through Execute Operation, one thread, along an axis (the equal-weight
+// runs) and at 30 degrees (every tap), on a 4000 x 3000 photo and on its top-left 1000 x 750
+// beside ImageMagick's -motion-blur 0xS+A with S = L / 3 (decoding subtracted); of Spiral Blur
+// and Explode at their start values beside ImageMagick's -rotational-blur 10; of Transition's
+// mask for a hundred repeats beside ImageMagick drawing the same hundred squares; and of a
+// Stroke of about a thousand stamps of a shadowed 64 x 64 brush beside libvips compositing one
+// stamp as many times. "vs_IM", "vs_vips" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,23 @@
 #include <vips/vips.h>
 #endif
 
-enum { W = 4000, H = 3000 };
+enum { W = 4000, H = 3000, SW = 1000, SH = 750 };
 
 static BenchPhoto& Bench(void)
 {
     static BenchPhoto b;
     if (!b.Image) BenchPhotoMake(b, PhotoLikeRgb(W, H, 11, true), W, H, "pathblur", "photo.ppm");
+    return b;
+}
+
+// The photo's top-left 1000 x 750.
+static BenchPhoto& Part(void)
+{
+    static BenchPhoto b;
+    if (b.Image) return b;
+    std::vector<uint8_t> rgb = PhotoLikeRgb(W, H, 11, true), part((size_t)SW * SH * 3);
+    for (int32_t y = 0; y < SH; y++) memcpy(&part[(size_t)y * SW * 3], &rgb[(size_t)y * W * 3], (size_t)SW * 3);
+    BenchPhotoMake(b, part, SW, SH, "pathblur", "part.ppm");
     return b;
 }
 
@@ -41,9 +53,12 @@ static void Prepare(BenchPhoto& b)
 }
 
 // Our direction d as ImageMagick's angle, found with a dot: our trail at 0 samples downwards, as its 90 does.
-static void MotionBlur(benchmark::State& state)
+// ImageMagick reads every tap through its pixel cache, about 35 us a pixel at 0x66 on one
+// thread: on the whole photo 0x16 takes some 100 s and 0x66 and 0x666 run past the reference
+// limit, so it is timed on the 1000 x 750 part (MotionBlurPart) beside our run on that part.
+// 0x666 takes over a minute even on a quarter of that part: length 2000 has no reference.
+static void MotionBlurOn(benchmark::State& state, BenchPhoto& b, bool reference)
 {
-    BenchPhoto& b = Bench();
     const int32_t L = (int32_t)state.range(0), d = (int32_t)state.range(1);
     MotionBlurLength = L, MotionBlurDirection = d, MotionBlurAmount = 70;
     for (auto _ : state) {
@@ -52,12 +67,17 @@ static void MotionBlur(benchmark::State& state)
         state.ResumeTiming();
         if (ExecuteOperation(nullptr, b.View) != 0) state.SkipWithError("not applied");
     }
-    state.counters["Mpix/s"] = MegapixelRate((double)W * H);
-    if (!HaveMagick()) return;
+    state.counters["Mpix/s"] = MegapixelRate((double)b.Image->Width * b.Image->Height);
+    if (!reference || !HaveMagick()) return;
     char work[64];
     snprintf(work, sizeof work, "-motion-blur 0x%d+%d null:", L / 3, (d + 90) % 360);
     double s = MagickSecondsLessDecode("'" + b.Ppm + "'", work);
     if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+}
+
+static void MotionBlur(benchmark::State& state)
+{
+    MotionBlurOn(state, Bench(), false);
 }
 BENCHMARK(MotionBlur)
     ->Args({50, 0})
@@ -65,6 +85,18 @@ BENCHMARK(MotionBlur)
     ->Args({200, 0})
     ->Args({200, 30})
     ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+static void MotionBlurPart(benchmark::State& state)
+{
+    MotionBlurOn(state, Part(), true);
+}
+BENCHMARK(MotionBlurPart)
+    ->Args({50, 0})
+    ->Args({50, 30})
+    ->Args({200, 0})
+    ->Args({200, 30})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

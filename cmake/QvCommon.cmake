@@ -3,7 +3,12 @@
 set(QV_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter -Wformat=2 -Werror=format-security
     -Werror=return-type -Werror=implicit-fallthrough)
 
-if(NOT QV_WIN AND NOT QV_BENCH)
+if(NOT QV_WIN AND NOT QV_BENCH AND QV_TSAN)
+  # The banded runs' threads: data races instead of memory faults.
+  set(QV_SANITIZE -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${QV_SANITIZE})
+  add_link_options(-fsanitize=thread)
+elseif(NOT QV_WIN AND NOT QV_BENCH)
   set(QV_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   if(QV_FUZZ)
     list(APPEND QV_SANITIZE -fsanitize=fuzzer-no-link)

@@ -5,12 +5,14 @@
 #include "core/gausskernel.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <immintrin.h>
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/threadslot.h"
 
 const float GaussCurve[41] = {
     0.984f, 0.975f, 0.947f, 0.934f, 0.915f, 0.896f, 0.876f, 0.852f, 0.831f, 0.807f, 0.782f,
@@ -60,15 +62,21 @@ struct BlurRows {
 };
 static const BlurRows NoRows = {nullptr, nullptr, 0, 0, -1, 0, 4, 0, -1, -1, 0, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, nullptr, nullptr};
-static BlurRows Cache = NoRows;
 
-static void FreeRows(void)
+// One cache per thread slot, so bands of a run on several threads each make their own rows.
+// Their buffers come from the C heap, which any thread may use.
+static BlurRows Caches[THREAD_SLOTS];
+
+static BlurRows& Mine(void)
 {
-    void* blocks[8] = {Cache.Averages, Cache.Sums,        Cache.Weights,   Cache.Inverses,
-                       Cache.Folded,   Cache.PairWeights, Cache.PairSpans, Cache.ZeroRow};
-    for (void* b : blocks)
-        if (b) MemFree(b);
-    Cache = NoRows;
+    return Caches[ThreadSlot];
+}
+
+static void FreeRows(BlurRows& c)
+{
+    void* blocks[8] = {c.Averages, c.Sums, c.Weights, c.Inverses, c.Folded, c.PairWeights, c.PairSpans, c.ZeroRow};
+    for (void* b : blocks) free(b);
+    c = NoRows;
 }
 
 int GaussKernelFree(void)
@@ -77,7 +85,7 @@ int GaussKernelFree(void)
     if (KernelSpan) MemFree(KernelSpan);
     GaussKernel = nullptr;
     KernelSpan = nullptr;
-    FreeRows();
+    for (BlurRows& c : Caches) FreeRows(c);
     return 0;
 }
 
@@ -157,9 +165,9 @@ static const uint8_t* SourceRow(const BlurRows& c, int32_t v)
 // Makes the cache ready for a block; 0 when the row path can serve it.
 static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h)
 {
-    BlurRows& c = Cache;
+    BlurRows& c = Mine();
     if (c.Pixels == pixels && c.Rows == rows && c.W == w && c.H == h) return c.Failed;
-    FreeRows();
+    FreeRows(c);
     c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
     int32_t r = GaussKernelRadius;
     c.Alpha = SourceRow(c, 0)[3];
@@ -180,17 +188,17 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
         c.Failed = 1;
         return 1;
     }
-    c.Averages = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurrow");
-    c.Sums = (int32_t*)MemAlloc(((uint32_t)w * 4 + RUN) * 4, "blursum");
-    c.Weights = (int32_t*)MemAlloc((uint32_t)w * 4, "blurwgt");
-    c.Inverses = (double*)MemAlloc((uint32_t)w * 4 * 8, "blurinv");
-    c.Folded = (int16_t*)MemAlloc((uint32_t)folded, "blurfold");
-    c.PairWeights = (int32_t*)MemAlloc((uint32_t)(pairs * ((uint64_t)r + 1) * 4), "blurpair");
-    c.PairSpans = (int32_t*)MemAlloc((uint32_t)(pairs * 4), "blurspan");
-    c.ZeroRow = (uint8_t*)MemAlloc((uint32_t)w * 4, "blurzero");
+    c.Averages = (uint8_t*)calloc((size_t)w * 4, 1);
+    c.Sums = (int32_t*)calloc(((size_t)w * 4 + RUN) * 4, 1);
+    c.Weights = (int32_t*)calloc((size_t)w * 4, 1);
+    c.Inverses = (double*)calloc((size_t)w * 4 * 8, 1);
+    c.Folded = (int16_t*)calloc((size_t)folded, 1);
+    c.PairWeights = (int32_t*)calloc((size_t)(pairs * ((uint64_t)r + 1) * 4), 1);
+    c.PairSpans = (int32_t*)calloc((size_t)(pairs * 4), 1);
+    c.ZeroRow = (uint8_t*)calloc((size_t)w * 4, 1);
     if (!c.Averages || !c.Sums || !c.Weights || !c.Inverses || !c.Folded || !c.PairWeights || !c.PairSpans ||
         !c.ZeroRow) {
-        FreeRows();
+        FreeRows(c);
         c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
         c.Failed = 1;
         return 1;
@@ -203,7 +211,7 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
 // (each at most r), and their inverses, one per channel.
 static void MakeWeights(int32_t above, int32_t below)
 {
-    BlurRows& c = Cache;
+    BlurRows& c = Mine();
     int32_t r = GaussKernelRadius, w = c.W;
     for (int32_t x = 0; x < w; x++) c.Weights[x] = 0;
     for (int32_t dy = 0; dy <= r; dy++) {
@@ -370,7 +378,7 @@ static void FoldPair(int16_t* to, const uint8_t* a0, const uint8_t* b0, const ui
 // The averages of source row cy into the cache.
 static void MakeRow(int32_t cy)
 {
-    BlurRows& c = Cache;
+    BlurRows& c = Mine();
     const int32_t r = GaussKernelRadius, w = c.W, h = c.H, step = c.Step, n = step * w;
     int32_t above = cy < r ? cy : r, below = h - 1 - cy < r ? h - 1 - cy : r;
     if (above != c.Above || below != c.Below) MakeWeights(above, below);
@@ -430,7 +438,7 @@ static void MakeRow(int32_t cy)
 static inline const uint8_t* RowAverages(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int32_t cx,
                                          int32_t cy)
 {
-    BlurRows& c = Cache;
+    BlurRows& c = Mine();
     if (c.Pixels != pixels || c.Rows != rows || c.W != w || c.H != h) {
         if (RowsFor(pixels, rows, w, h)) return nullptr;
     } else if (c.Failed) {
@@ -470,7 +478,7 @@ void GaussBlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const u
                        int32_t cx, int32_t cy, int alphaOnly)
 {
     // Most calls: a fully selected pixel of the row just made.
-    const BlurRows& held = Cache;
+    const BlurRows& held = Mine();
     if (m == 255 && !alphaOnly && held.Row == cy && held.Pixels == pixels && held.Rows == rows && held.W == w &&
         held.H == h) {
         memcpy(pixel, held.Averages + (size_t)cx * 4, 4);

@@ -1,7 +1,8 @@
 // The shared apply drivers. Each follows one frame: lock the image, make sure a mask exists,
 // open an abortable progress report, capture undo, walk the region calling the worker in the
 // driver's form, and close everything, putting the image back from this run's capture when the
-// worker failed or the user stopped.
+// worker failed or the user stopped. The region's rows go through RunBands: in bands on several
+// threads for a worker that may run so, else row by row.
 #include "opframework/applydrivers.h"
 
 #include <cstdio>
@@ -10,8 +11,11 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/threadslot.h"
+#include "core/transfer.h"
 #include "display/undo.h"
 #include "display/undorows.h"
+#include "opframework/bands.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
@@ -193,18 +197,44 @@ static const OpWorkerSlot* WorkerOfForm(int32_t form, int useMap)
     return slot.Form == form ? &slot : nullptr;
 }
 
-// The rows of the region with a progress step each, the worker called at every selected
-// pixel with its position. 1 when the user stopped.
-static int SelectedPixelsAt(const DriverRun& run, const OpWorkerSlot* worker)
+// What a run's row functions are given.
+struct RowWork {
+    const DriverRun* Run;
+    const OpWorkerSlot* Worker;
+    int32_t Form;   // OPW_PIXEL_AT, or OPW_COLOR / OPW_COLOR_AT / OPW_PIXEL for their drivers
+    int Warp;       // map pixels of a warp layer: replaced whole, no mask
+};
+
+// The worker called at every selected pixel of the rows with its position.
+static void SelectedPixelsAt(void* context, int32_t, int32_t top, int32_t bottom)
 {
-    for (int32_t y = run.Top; y <= run.Bottom; y++) {
-        if (StepProgress(y - run.Top)) return 1;
+    const RowWork& w = *(const RowWork*)context;
+    const DriverRun& run = *w.Run;
+    for (int32_t y = top; y <= bottom; y++)
         for (int32_t x = run.Left; x <= run.Right; x++) {
             uint8_t m = MaskAt(run.Image, x, y);
-            if (m) worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
+            if (m) w.Worker->PixelAt(ImagePixel(run.Image, x, y), x, y, m);
         }
-    }
-    return 0;
+}
+
+static void FillCaptureThrough(void*, int32_t bottom)
+{
+    UndoFillCaptureThrough(bottom);
+}
+
+// May this run go in bands? Not when the operation's source image is the image it changes:
+// its worker reads pixels that other bands are changing.
+static int32_t RunSlots(const DriverRun& run)
+{
+    if (SourcePixels && SourcePixels == run.Image->Pixels) return 1;
+    return THREAD_SLOTS;
+}
+
+// The run's rows through RunBands. 1 when the user stopped.
+static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
+{
+    BandJob job = {work, beforeWave, context, run.Top, run.Bottom, run.Top, slots, BAND_ROWS, 0};
+    return RunBands(job);
 }
 
 // ---- The drivers ----
@@ -241,6 +271,24 @@ int ApplyAnalysis(HostWindow, int32_t viewIndex)
     return WholeImageRun(viewIndex, 1);
 }
 
+static void PerPixelRows(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    const RowWork& w = *(const RowWork*)context;
+    const DriverRun& run = *w.Run;
+    for (int32_t y = top; y <= bottom; y++) {
+        if (w.Worker->Pixel == LookupTablePixel) {
+            // The table operations take a row at a time: the same result as pixel by pixel.
+            LookupTableSpan(ImagePixel(run.Image, run.Left, y), &SelectionMask[run.Image->RowOffsets[y] + run.Left],
+                            run.Right - run.Left + 1);
+            continue;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++) {
+            uint8_t m = MaskAt(run.Image, x, y);
+            if (m) w.Worker->Pixel(ImagePixel(run.Image, x, y), m);
+        }
+    }
+}
+
 int ApplyPerPixel(HostWindow, int32_t viewIndex)
 {
     const OpWorkerSlot* worker = WorkerOfForm(OPW_PIXEL, 0);
@@ -249,24 +297,12 @@ int ApplyPerPixel(HostWindow, int32_t viewIndex)
     if (BeginRun(run, viewIndex, "A")) return 1;
     OpenProgress(run);
     CaptureInPass(run);
-    int failed = 0;
-    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
-        if (StepProgress(y - run.Top)) {
-            failed = 1;
-            break;
-        }
-        UndoFillCaptureThrough(y);
-        if (worker->Pixel == LookupTablePixel) {
-            // The table operations take a row at a time: the same result as pixel by pixel.
-            LookupTableSpan(ImagePixel(run.Image, run.Left, y), &SelectionMask[run.Image->RowOffsets[y] + run.Left],
-                            run.Right - run.Left + 1);
-            continue;
-        }
-        for (int32_t x = run.Left; x <= run.Right; x++) {
-            uint8_t m = MaskAt(run.Image, x, y);
-            if (m) worker->Pixel(ImagePixel(run.Image, x, y), m);
-        }
-    }
+    // The table's combine keeps alpha: set here once, not by each band.
+    const int32_t keptAlpha = CombineKeepsAlpha;
+    if (worker->Pixel == LookupTablePixel) CombineKeepsAlpha = 1;
+    RowWork work = {&run, worker, OPW_PIXEL, 0};
+    int failed = WorkRows(run, PerPixelRows, &work, FillCaptureThrough, RunSlots(run));
+    CombineKeepsAlpha = keptAlpha;
     return EndRun(run, failed, 1);
 }
 
@@ -330,6 +366,24 @@ static void ColorRow(const OpWorkerSlot* worker, int withPosition, uint8_t* row,
     }
 }
 
+static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    const RowWork& w = *(const RowWork*)context;
+    const DriverRun& run = *w.Run;
+    const int32_t count = run.Right - run.Left + 1;
+    for (int32_t y = top; y <= bottom && count > 0; y++) {
+        uint8_t* row = ImagePixel(run.Image, run.Left, y);
+        if (w.Warp) {
+            // A map pixel is replaced whole: the mask and the blend do not apply to positions.
+            for (int32_t i = 0; i < count; i++)
+                StoreWord(row + (size_t)i * 4, w.Worker->Color(PixelWord(row + (size_t)i * 4)));
+            continue;
+        }
+        ColorRow(w.Worker, w.Form == OPW_COLOR_AT, row,
+                 &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left], run.Left, count, y);
+    }
+}
+
 static int ColorFunctionRun(int32_t viewIndex, int withPosition)
 {
     DriverRun run;
@@ -343,24 +397,9 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
         Capture(run, 0);
     else
         CaptureInPass(run);
-    int failed = 0;
-    int32_t count = run.Right - run.Left + 1;
-    for (int32_t y = run.Top; y <= run.Bottom && !failed; y++) {
-        if (StepProgress(y - run.Top)) {
-            failed = 1;
-            break;
-        }
-        if (count < 1) continue;
-        UndoFillCaptureThrough(y);
-        uint8_t* row = ImagePixel(run.Image, run.Left, y);
-        if (warp) {
-            // A map pixel is replaced whole: the mask and the blend do not apply to positions.
-            for (int32_t i = 0; i < count; i++) StoreWord(row + (size_t)i * 4, worker->Color(PixelWord(row + (size_t)i * 4)));
-            continue;
-        }
-        ColorRow(worker, withPosition, row, &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left], run.Left,
-                 count, y);
-    }
+    RowWork work = {&run, worker, withPosition ? OPW_COLOR_AT : OPW_COLOR, warp};
+    // The map workers of warp layers keep to one thread.
+    int failed = WorkRows(run, ColorRows, &work, FillCaptureThrough, warp ? 1 : RunSlots(run));
     return EndRun(run, failed, 1);
 }
 
@@ -382,11 +421,29 @@ int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
     if (BeginRun(run, viewIndex, "B")) return 1;
     OpenProgress(run);
     Capture(run, OpChangesWholeImage(CurrentOpId));
-    int failed = SelectedPixelsAt(run, worker);
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, RunSlots(run));
     return EndRun(run, failed, 1);
 }
 
 uint8_t* GenerationMask;
+
+// Every pixel of the rows, selected or not, in the worker's row form when it has one.
+static void GenerationRows(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    const RowWork& w = *(const RowWork*)context;
+    const DriverRun& run = *w.Run;
+    for (int32_t y = top; y <= bottom; y++) {
+        if (w.Worker->RowAt && run.Right >= run.Left) {
+            w.Worker->RowAt(ImagePixel(run.Image, run.Left, y), run.Left, y,
+                            &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left],
+                            run.Right - run.Left + 1);
+            continue;
+        }
+        for (int32_t x = run.Left; x <= run.Right; x++)
+            w.Worker->PixelAt(ImagePixel(run.Image, x, y), x, y, MaskAt(run.Image, x, y));
+    }
+}
 
 int ApplyGenerations(HostWindow, int32_t viewIndex)
 {
@@ -409,23 +466,14 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
         memcpy(saved, SelectionMask, maskBytes);
     }
     GenerationMask = saved;
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    // Generations after the first read what the first wrote, in the mask as in the image:
+    // such runs keep to one thread.
+    const int32_t slots = generations > 1 ? 1 : RunSlots(run);
     int failed = 0;
     for (int32_t g = 0; g < generations && !failed; g++) {
         CurrentGeneration = g;
-        for (int32_t y = run.Top; y <= run.Bottom; y++) {
-            if (StepProgress(y - run.Top)) {
-                failed = 1;
-                break;
-            }
-            if (worker->RowAt && run.Right >= run.Left) {
-                worker->RowAt(ImagePixel(run.Image, run.Left, y), run.Left, y,
-                              &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left],
-                              run.Right - run.Left + 1);
-                continue;
-            }
-            for (int32_t x = run.Left; x <= run.Right; x++)
-                worker->PixelAt(ImagePixel(run.Image, x, y), x, y, MaskAt(run.Image, x, y));
-        }
+        failed = WorkRows(run, GenerationRows, &work, nullptr, slots);
         // A worker may use the mask as scratch space within a generation.
         if (saved && !failed) memcpy(SelectionMask, saved, maskBytes);
     }
@@ -442,6 +490,9 @@ int ApplyGeometry(HostWindow, int32_t viewIndex)
     if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
     if (Capture(run, 0)) return EndRun(run, 1, 0);
-    int failed = SelectedPixelsAt(run, worker);
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    // The map workers of warp layers keep to one thread.
+    const int32_t slots = IsWarpLayer(run.Image) && RunMapCapable ? 1 : RunSlots(run);
+    int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, slots);
     return EndRun(run, failed, 0);
 }

@@ -8,7 +8,7 @@
 #include "opframework/ophooks.h"
 #include "opframework/opstate.h"
 
-int32_t GeometryOutside;
+thread_local int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;
 
 enum { OP_ROLL = 3221 };

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t GeometryOutside;       // set by a MapCoords whose source lies outside and must not wrap
+// Set by a MapCoords whose source lies outside and must not wrap; one per thread, as bands of
+// a run map their pixels at once.
+extern thread_local int32_t GeometryOutside;
 extern int32_t GeometryInsertAlpha;   // pixels with an outside source become transparent
 
 // The Worker of the geometry operations: (pixel, x, y, mask value 1..255).

@@ -35,10 +35,17 @@ int FreeHistogramTables(void)
 }
 
 // The tables map colour only: the combine keeps each pixel's alpha (a cut-out stays cut out).
+// Already set (as a banded run sets it for all its bands), it is left alone.
 struct KeepAlphaWhile {
     int32_t Was = CombineKeepsAlpha;
-    KeepAlphaWhile() { CombineKeepsAlpha = 1; }
-    ~KeepAlphaWhile() { CombineKeepsAlpha = Was; }
+    KeepAlphaWhile()
+    {
+        if (Was != 1) CombineKeepsAlpha = 1;
+    }
+    ~KeepAlphaWhile()
+    {
+        if (Was != 1) CombineKeepsAlpha = Was;
+    }
 };
 
 // The new pixel: the mapped colour with the mask level as its alpha.

@@ -43,7 +43,14 @@ enum OpFlag {
     OPF_MAP_CAPABLE = 8,
     OPF_NEEDS_BRUSH = 16,
     OPF_OWN_RESULT = 32,   // builds its result in a record of its own: the image's pixels are only read
-    OPF_REGION_UNDO = 64   // a whole-image worker that changes nothing outside the region its setup sets
+    OPF_REGION_UNDO = 64,  // a whole-image worker that changes nothing outside the region its setup sets
+    // The worker reads only the unchanged copy, the mask and its settings and writes only its
+    // own pixel (a whole-image worker: its own rows, through RunBands), so bands of rows may
+    // run on several threads and give the same bytes.
+    OPF_BANDS = 128,
+    // With OPF_BANDS: the worker writes through the pixel transfer mode, whose pixel modes keep
+    // values between pixels and whose dissolves draw random numbers: bands under channel modes only.
+    OPF_COMBINES = 256
 };
 
 // ---- Slot forms ----
@@ -156,6 +163,8 @@ struct OperationDescriptor {
     uint16_t NeedsBrush;
     uint16_t OwnResult;
     uint16_t RegionUndo;
+    uint16_t Banded;     // OPF_BANDS
+    uint16_t Combines;   // OPF_COMBINES
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -211,6 +220,9 @@ int OpChangesWholeImage(int32_t opId);
 int OpWorksOnAlpha(int32_t opId);
 int OpBuildsOwnResult(int32_t opId);
 int OpChangesRegionOnly(int32_t opId);
+// 1 when the operation's worker may run in bands (OPF_BANDS), 2 when only under a channel
+// transfer mode (OPF_COMBINES too), 0 when it runs on one thread.
+int OpWorkerBands(int32_t opId);
 // The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
 // (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
 int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);

@@ -1,6 +1,7 @@
 // The execution driver's run state, one field per line in opstate.h.
 #include "opframework/opstate.h"
 
+#include "opframework/bands.h"
 #include "opframework/execute.h"
 #include "opframework/ophooks.h"
 #include "opframework/savedimages.h"
@@ -47,6 +48,7 @@ void OpStateReset(void)
     HeldImages = nullptr;
     ExecuteLastWindow = HostWindow();
     ExecuteLastView = 0;
+    BandsReset();
 }
 
 static void ForgetSaved(OpSavedImages* s, const ImageRecord* image)

@@ -79,6 +79,8 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.NeedsBrush = (entry.Flags & OPF_NEEDS_BRUSH) ? 1 : 0;
     d.OwnResult = (entry.Flags & OPF_OWN_RESULT) ? 1 : 0;
     d.RegionUndo = (entry.Flags & OPF_REGION_UNDO) ? 1 : 0;
+    d.Banded = (entry.Flags & OPF_BANDS) ? 1 : 0;
+    d.Combines = (entry.Flags & OPF_COMBINES) ? 1 : 0;
     OpTable[index] = d;
     return index + 1;
 }
@@ -137,6 +139,12 @@ int OpChangesRegionOnly(int32_t opId)
 {
     const OperationDescriptor* d = FlagsOf(opId);
     return d ? d->RegionUndo : 0;
+}
+
+int OpWorkerBands(int32_t opId)
+{
+    const OperationDescriptor* d = OpDescriptorById(opId);
+    return !d || !d->Banded ? 0 : d->Combines ? 2 : 1;
 }
 
 static int FindParamRow(int32_t opIndex, int32_t paramId)

@@ -86,7 +86,7 @@ static const OpRowSpec FlatMapRows[] = {
     {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec FlatMapOpRow = {
-    3573, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    3573, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
     FlatMapRows, 4};

@@ -121,13 +121,13 @@ static const OpRowSpec KeyToAlphaRows[] = {
     {&KeySoftMatch, nullptr, 14660, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Soft Match"
 };
 const OpSpec KeyToAlphaOpRow = {
-    3193, "KalDlg", OPF_ALPHA,
+    3193, "KalDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
     KeyToAlphaRows, 8};
 
 const OpSpec InvertAlphaOpRow = {
-    3194, "NoneDlg", OPF_ALPHA,
+    3194, "NoneDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -138,7 +138,7 @@ static const OpRowSpec HardenAlphaRows[] = {
     {&HardenAmount, nullptr, 14640, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Amount"
 };
 const OpSpec HardenAlphaOpRow = {
-    3195, "C2Dlg", OPF_ALPHA,
+    3195, "C2Dlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
     HardenAlphaRows, 2};

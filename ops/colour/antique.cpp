@@ -25,7 +25,7 @@ static const OpRowSpec AntiqueRows[] = {
     {&AntiqueMode, nullptr, 12470, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
 };
 const OpSpec AntiqueOpRow = {
-    3713, "TiqDlg", 0,
+    3713, "TiqDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
     AntiqueRows, 1};

@@ -84,7 +84,7 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec BalanceOpRow = {
-    3184, "BalDlg", 0,
+    3184, "BalDlg", OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BalanceRows, 4};

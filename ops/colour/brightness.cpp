@@ -13,7 +13,7 @@ static const OpRowSpec BrightnessRows[] = {
     {&BrightnessAmount, nullptr, 14210, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec BrightnessOpRow = {
-    3182, "BrightDlg", 0,
+    3182, "BrightDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BrightnessRows, 1};

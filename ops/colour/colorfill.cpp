@@ -15,7 +15,7 @@ static const OpRowSpec ColorFillRows[] = {
     {&FillColor[2], nullptr, 13930, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec ColorFillOpRow = {
-    3186, "ColorDlg", 0,
+    3186, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),
      OP_PANEL(ColorFillPaint), OP_PANEL(ColorFillParamLookup), OP_PANEL(ColorFillScrollChanged),

@@ -29,7 +29,7 @@ uint32_t ColorGelWorker(uint32_t pixel)
 }
 
 const OpSpec ColorGelOpRow = {
-    3725, "GelDlg", 0,
+    3725, "GelDlg", OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

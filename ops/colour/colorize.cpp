@@ -38,7 +38,7 @@ static const OpRowSpec ColorizeRows[] = {
     {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
 };
 const OpSpec ColorizeOpRow = {
-    3188, "HueDlg", 0,
+    3188, "HueDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
     ColorizeRows, 3};

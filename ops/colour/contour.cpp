@@ -82,7 +82,7 @@ static const OpRowSpec ContourRows[] = {
     {&ContourEdgeDetection, nullptr, 12690, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
 };
 const OpSpec ContourOpRow = {
-    3159, "ContourDlg", 0,
+    3159, "ContourDlg", OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     ContourRows, 9};
@@ -92,7 +92,7 @@ static const OpRowSpec BluePrintRows[] = {
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
 };
 const OpSpec BluePrintOpRow = {
-    3716, "BprintDlg", 0,
+    3716, "BprintDlg", OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     BluePrintRows, 1};

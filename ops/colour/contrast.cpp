@@ -13,7 +13,7 @@ static const OpRowSpec ContrastRows[] = {
     {&ContrastAmount, nullptr, 14110, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec ContrastOpRow = {
-    3181, "C1Dlg", 0,
+    3181, "C1Dlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     ContrastRows, 1};

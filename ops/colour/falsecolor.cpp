@@ -10,7 +10,7 @@ uint32_t FalseColorWorker(uint32_t pixel)
 }
 
 const OpSpec FalseColorOpRow = {
-    3714, "None3Dlg", 0,
+    3714, "None3Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

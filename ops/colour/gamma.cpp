@@ -47,7 +47,7 @@ static const OpRowSpec GammaRows[] = {
     {&GammaAmount, nullptr, 14310, PARAM_INT, -200, 200, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec GammaOpRow = {
-    3183, "GammaDlg", 0,
+    3183, "GammaDlg", OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     GammaRows, 1};

@@ -28,7 +28,7 @@ static const OpRowSpec GlareRows[] = {
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
 const OpSpec GlareOpRow = {
-    3717, "REGDlg", 0,
+    3717, "REGDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
     GlareRows, 2};

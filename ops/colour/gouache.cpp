@@ -68,7 +68,7 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
 const OpSpec GouacheOpRow = {
-    3166, "GUADLG", 0,
+    3166, "GUADLG", OPF_BANDS,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
     GouacheRows, 2};

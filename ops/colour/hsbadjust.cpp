@@ -114,7 +114,7 @@ static const OpRowSpec SaturationRows[] = {
     {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
 };
 const OpSpec SaturationOpRow = {
-    3723, "SATDlg", 0,
+    3723, "SATDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
     SaturationRows, 1};

@@ -3,7 +3,6 @@
 // whole image, the mask only deciding which pixels may change.
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/colormodel.h"
 #include "core/host.h"
@@ -13,7 +12,9 @@
 #include "display/undo.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
+#include "core/threadslot.h"
 #include "opframework/applydrivers.h"
+#include "opframework/bands.h"
 #include "services/progress.h"
 
 int32_t RicReplace = 100;
@@ -66,39 +67,36 @@ static void RicReplacePixel(uint8_t* p, const uint8_t* own, const RingStats& r, 
     }
 }
 
-// Small rings: read pixel by pixel.
-static int RicByPixels(uint8_t* pixels, const uint8_t* mask, int32_t w, int32_t h, int32_t half, int32_t replace)
+// Small rings: row y read pixel by pixel.
+static void RicPixelRow(uint8_t* pixels, const uint8_t* mask, int32_t w, int32_t h, int32_t half, int32_t replace,
+                        int32_t y)
 {
-    for (int32_t y = 0; y < h; y++) {
-        for (int32_t x = 0; x < w; x++) {
-            if (mask && mask[(size_t)y * w + x] == 0) continue;
-            RingStats r;
-            RingStart(r);
-            auto take = [&](int32_t u, int32_t v) {
-                if (u < 0 || v < 0 || u >= w || v >= h) return;
-                const uint8_t* q = Copy(u, v);
-                r.N++;
-                for (int c = 0; c < 3; c++) {
-                    r.Sum[c] += q[c];
-                    if (q[c] < r.Lo[c]) r.Lo[c] = q[c];
-                    if (q[c] > r.Hi[c]) r.Hi[c] = q[c];
-                }
-            };
-            // The rows of the ring, then its columns: the corners count twice.
-            int32_t y0 = y - half, y1 = y + half, x0 = x - half, x1 = x + half;
-            if (y0 >= 0)
-                for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y0);
-            if (y1 < h)
-                for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y1);
-            if (x0 >= 0)
-                for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x0, v);
-            if (x1 < w)
-                for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x1, v);
-            RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
-        }
-        if (StepProgress(y)) break;   // the rows done stay
+    for (int32_t x = 0; x < w; x++) {
+        if (mask && mask[(size_t)y * w + x] == 0) continue;
+        RingStats r;
+        RingStart(r);
+        auto take = [&](int32_t u, int32_t v) {
+            if (u < 0 || v < 0 || u >= w || v >= h) return;
+            const uint8_t* q = Copy(u, v);
+            r.N++;
+            for (int c = 0; c < 3; c++) {
+                r.Sum[c] += q[c];
+                if (q[c] < r.Lo[c]) r.Lo[c] = q[c];
+                if (q[c] > r.Hi[c]) r.Hi[c] = q[c];
+            }
+        };
+        // The rows of the ring, then its columns: the corners count twice.
+        int32_t y0 = y - half, y1 = y + half, x0 = x - half, x1 = x + half;
+        if (y0 >= 0)
+            for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y0);
+        if (y1 < h)
+            for (int32_t u = x0 < 0 ? 0 : x0; u <= x1 && u < w; u++) take(u, y1);
+        if (x0 >= 0)
+            for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x0, v);
+        if (x1 < w)
+            for (int32_t v = y0 < 0 ? 0 : y0; v <= y1 && v < h; v++) take(x1, v);
+        RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
     }
-    return 0;
 }
 
 // Large rings: the ring's two rows are sliding windows along a row, its two columns sliding
@@ -106,6 +104,7 @@ static int RicByPixels(uint8_t* pixels, const uint8_t* mask, int32_t w, int32_t 
 // and greatest value, so the cost does not grow with the size.
 struct RicBuffers {
     int32_t Half, W, H;
+    RingStats* Ring;       // W: the rings of the row's pixels
     int32_t* RowSum;       // W x 3: the row window about each x
     uint8_t* RowLo;        // W x 3
     uint8_t* RowHi;
@@ -217,38 +216,95 @@ static void RicAddColumn(RingStats& r, const RicBuffers& b, int32_t u, int32_t c
     r.N += count;
 }
 
-static int RicBySlidingWindows(uint8_t* pixels, const uint8_t* mask, RicBuffers& b, int32_t replace)
+// One thread's windows and the row they are ready for (-1: none, they start afresh).
+struct RicSlot {
+    RicBuffers B;
+    int32_t Pushed, Dropped, Next;
+};
+
+// Row y from the sliding windows. The column windows hold the same candidates whether they
+// slid down from the top or started at the row, so a band may start anywhere.
+static void RicSlidingRow(uint8_t* pixels, const uint8_t* mask, RicSlot& s, int32_t replace, int32_t y)
 {
-    int32_t w = b.W, h = b.H, half = b.Half;
-    int32_t pushed = -1, dropped = 0;
-    std::vector<RingStats> ring((size_t)w);
-    for (int32_t y = 0; y < h; y++) {
-        int32_t lo = y - half < 0 ? 0 : y - half, hi = y + half > h - 1 ? h - 1 : y + half;
-        RicColumnWindows(b, lo, hi, &pushed, &dropped);
-        int32_t rows = hi - lo + 1;
-        // The ring's top and bottom rows first, for the whole row of pixels; then its columns.
-        bool top = y - half >= 0, bottom = y + half < h;
-        for (int32_t x = 0; x < w; x++) RingStart(ring[(size_t)x]);
-        for (int side = 0; side < 2; side++) {
-            if (side == 0 ? !top : !bottom) continue;
-            RicRowWindows(b, side == 0 ? y - half : y + half);
-            for (int32_t x = 0; x < w; x++) {
-                int32_t count = (x + half > w - 1 ? w - 1 : x + half) - (x - half < 0 ? 0 : x - half) + 1;
-                RicAddRow(ring[(size_t)x], b, x, count);
-            }
-        }
-        for (int32_t x = 0; x < w; x++) {
-            if (mask && mask[(size_t)y * w + x] == 0) continue;
-            RingStats& r = ring[(size_t)x];
-            if (x - half >= 0) RicAddColumn(r, b, x - half, rows);
-            if (x + half < w) RicAddColumn(r, b, x + half, rows);
-            RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
-        }
-        if (StepProgress(y)) break;   // the rows done stay
+    RicBuffers& b = s.B;
+    const int32_t w = b.W, h = b.H, half = b.Half;
+    int32_t lo = y - half < 0 ? 0 : y - half, hi = y + half > h - 1 ? h - 1 : y + half;
+    if (s.Next != y) {
+        memset(b.ColSum, 0, (size_t)w * 12);
+        memset(b.ColHead, 0, (size_t)w * 24);
+        memset(b.ColTail, 0, (size_t)w * 24);
+        s.Pushed = lo - 1, s.Dropped = lo;
     }
-    return 0;
+    RicColumnWindows(b, lo, hi, &s.Pushed, &s.Dropped);
+    s.Next = y + 1;
+    int32_t rows = hi - lo + 1;
+    RingStats* ring = b.Ring;
+    // The ring's top and bottom rows first, for the whole row of pixels; then its columns.
+    bool top = y - half >= 0, bottom = y + half < h;
+    for (int32_t x = 0; x < w; x++) RingStart(ring[x]);
+    for (int side = 0; side < 2; side++) {
+        if (side == 0 ? !top : !bottom) continue;
+        RicRowWindows(b, side == 0 ? y - half : y + half);
+        for (int32_t x = 0; x < w; x++) {
+            int32_t count = (x + half > w - 1 ? w - 1 : x + half) - (x - half < 0 ? 0 : x - half) + 1;
+            RicAddRow(ring[x], b, x, count);
+        }
+    }
+    for (int32_t x = 0; x < w; x++) {
+        if (mask && mask[(size_t)y * w + x] == 0) continue;
+        RingStats& r = ring[x];
+        if (x - half >= 0) RicAddColumn(r, b, x - half, rows);
+        if (x + half < w) RicAddColumn(r, b, x + half, rows);
+        RicReplacePixel(pixels + ((size_t)y * w + x) * 4, Copy(x, y), r, replace);
+    }
 }
 
+struct RicRun {
+    uint8_t* Pixels;
+    const uint8_t* Mask;
+    int32_t W, H, Half, Replace;
+    RicSlot* Slots;   // one per thread slot; null: the small rings' way
+};
+
+static void RicBandRows(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    const RicRun& run = *(const RicRun*)context;
+    for (int32_t y = top; y <= bottom; y++) {
+        if (run.Slots) RicSlidingRow(run.Pixels, run.Mask, run.Slots[slot], run.Replace, y);
+        else RicPixelRow(run.Pixels, run.Mask, run.W, run.H, run.Half, run.Replace, y);
+    }
+}
+
+static void RicFreeSlot(RicSlot& s)
+{
+    RicBuffers& b = s.B;
+    void* blocks[9] = {b.RowSum, b.RowLo, b.RowHi, b.Queue, b.ColSum, b.ColQueue, b.ColHead, b.ColTail, b.Ring};
+    for (void* block : blocks)
+        if (block) MemFree(block);
+}
+
+// The buffers of one thread's sliding windows; 0, or 1 with none of them kept.
+static int RicTakeSlot(RicSlot& s, int32_t w, int32_t h, int32_t half, uint64_t queue)
+{
+    RicBuffers& b = s.B;
+    b = {half, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    s.Pushed = -1, s.Dropped = 0, s.Next = -1;
+    b.Ring = (RingStats*)MemAlloc((uint32_t)w * (uint32_t)sizeof(RingStats), "ricring");
+    b.RowSum = (int32_t*)MemAlloc((uint32_t)w * 12, "ricrowsum");
+    b.RowLo = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowlo");
+    b.RowHi = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowhi");
+    b.Queue = (int32_t*)MemAlloc((uint32_t)w * 4 + 8, "ricqueue");
+    b.ColSum = (int32_t*)MemAlloc((uint32_t)w * 12, "riccolsum");
+    b.ColQueue = (int32_t*)MemAlloc((uint32_t)queue, "riccolq");
+    b.ColHead = (int32_t*)MemAlloc((uint32_t)w * 24, "riccolhead");
+    b.ColTail = (int32_t*)MemAlloc((uint32_t)w * 24, "riccoltail");
+    if (b.Ring && b.RowSum && b.RowLo && b.RowHi && b.Queue && b.ColSum && b.ColQueue && b.ColHead && b.ColTail)
+        return 0;
+    RicFreeSlot(s);
+    return 1;
+}
+
+// A stop keeps the rows done.
 int RicWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = RisOpImage;
@@ -258,28 +314,21 @@ int RicWorker(uint8_t* pixels, uint8_t* mask)
     int32_t size = RicSize > 10000 ? 10000 : RicSize;
     int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
     BeginProgressAbortable("Remove Isolated Chunks", h, 2);
-    int rc = -1;
+    // Large rings slide their windows: one set for each thread that can have one.
+    RicSlot slots[THREAD_SLOTS];
+    int32_t taken = 0;
     uint64_t cap = 2 * (uint64_t)half + 2, queue = (uint64_t)w * 6 * cap * 4;
-    if (half >= RIC_SLIDING_HALF && queue <= 0x7fffffffu) {
-        RicBuffers b = {half, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-        b.RowSum = (int32_t*)MemAlloc((uint32_t)w * 12, "ricrowsum");
-        b.RowLo = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowlo");
-        b.RowHi = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowhi");
-        b.Queue = (int32_t*)MemAlloc((uint32_t)w * 4 + 8, "ricqueue");
-        b.ColSum = (int32_t*)MemAlloc((uint32_t)w * 12, "riccolsum");
-        b.ColQueue = (int32_t*)MemAlloc((uint32_t)queue, "riccolq");
-        b.ColHead = (int32_t*)MemAlloc((uint32_t)w * 24, "riccolhead");
-        b.ColTail = (int32_t*)MemAlloc((uint32_t)w * 24, "riccoltail");
-        void* blocks[8] = {b.RowSum, b.RowLo, b.RowHi, b.Queue, b.ColSum, b.ColQueue, b.ColHead, b.ColTail};
-        bool all = true;
-        for (void* block : blocks) all = all && block;
-        if (all) rc = RicBySlidingWindows(pixels, mask, b, replace);
-        for (void* block : blocks)
-            if (block) MemFree(block);
-    }
-    if (rc < 0) rc = RicByPixels(pixels, mask, w, h, half, replace);
+    if (half >= RIC_SLIDING_HALF && queue <= 0x7fffffffu && (uint64_t)w * sizeof(RingStats) <= 0x7fffffffu)
+        for (int32_t want = OpBandThreads(); taken < want && !RicTakeSlot(slots[taken], w, h, half, queue);) taken++;
+    RicRun run = {pixels, mask, w, h, half, replace, taken ? slots : nullptr};
+    // A band that starts away from the top fills its windows first: bands of twice a ring's
+    // height keep that to a few rows in a hundred.
+    int32_t minRows = taken ? (int32_t)(cap > 512 ? 1024 : 2 * cap) : BAND_ROWS;
+    BandJob job = {RicBandRows, nullptr, &run, 0, h - 1, 0, taken ? taken : THREAD_SLOTS, minRows, 0};
+    RunBands(job);
+    for (int32_t i = 0; i < taken; i++) RicFreeSlot(slots[i]);
     EndProgress();
-    return rc;
+    return 0;
 }
 
 // ---- RIS ----
@@ -500,7 +549,7 @@ static const OpRowSpec RicRows[] = {
     {&RicSize, nullptr, 17420, PARAM_INT, 1, 40, 1, 10000, 0, ""},     // "Size"
 };
 const OpSpec RicOpRow = {
-    3261, "ricDLG", OPF_WHOLE_IMAGE,
+    3261, "ricDLG", OPF_WHOLE_IMAGE | OPF_BANDS,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
      nullptr},

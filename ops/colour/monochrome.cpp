@@ -22,7 +22,7 @@ static const OpRowSpec MonochromeRows[] = {
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
 const OpSpec MonochromeOpRow = {
-    3179, "MonDlg", 0,
+    3179, "MonDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
     MonochromeRows, 1};

@@ -94,7 +94,7 @@ static const OpRowSpec NegativeRows[] = {
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
 const OpSpec NegativeOpRow = {
-    3115, "NegDlg", OPF_MAP_CAPABLE,
+    3115, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1};

@@ -36,7 +36,7 @@ static const OpRowSpec OilPaintingRows[] = {
     {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
 };
 const OpSpec OilPaintingOpRow = {
-    3711, "OilDLG", 0,
+    3711, "OilDLG", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
     OilPaintingRows, 1};

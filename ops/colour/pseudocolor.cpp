@@ -14,7 +14,7 @@ uint32_t PseudoColorWorker(uint32_t pixel)
 }
 
 const OpSpec PseudoColorOpRow = {
-    3712, "None2Dlg", 0,
+    3712, "None2Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -38,7 +38,7 @@ static const OpRowSpec RemapRows[] = {
     {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
 };
 const OpSpec RemapOpRow = {
-    3189, "RemapDlg", 0,
+    3189, "RemapDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
     RemapRows, 4};

@@ -223,7 +223,7 @@ static const OpRowSpec RemoveRows[] = {
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
 const OpSpec RemoveOpRow = {
-    3156, "RemoDlg", 0,
+    3156, "RemoDlg", OPF_BANDS,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
     RemoveRows, 1};
@@ -234,7 +234,7 @@ static const OpRowSpec ShaveRows[] = {
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
 const OpSpec ShaveOpRow = {
-    3157, "ShaveDlg", 0,
+    3157, "ShaveDlg", OPF_BANDS,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
     ShaveRows, 2};

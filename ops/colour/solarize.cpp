@@ -24,7 +24,7 @@ uint32_t SolarizeWorker(uint32_t pixel)
 }
 
 const OpSpec SolarizeOpRow = {
-    3715, "None4Dlg", 0,
+    3715, "None4Dlg", OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -12,6 +12,7 @@
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "opframework/bands.h"
 #include "ops/colour/neighbourhood.h"
 #include "services/progress.h"
 
@@ -216,6 +217,40 @@ static void WaterInnerRow(WaterRows& s, uint8_t* pixels, const uint8_t* mask, in
 }
 #endif
 
+struct WaterRun {
+    uint8_t* Pixels;
+    const uint8_t* Mask;
+    int32_t W, H, P;
+    int Fast;
+#if defined(__SSE2__)
+    WaterRows* Slots;   // one per thread slot
+    int32_t* Next;      // per slot, the row its codes are ready for; -1 none
+#endif
+};
+
+static void WaterRowsOf(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    const WaterRun& run = *(const WaterRun*)context;
+    const int32_t w = run.W, h = run.H;
+    for (int32_t y = top; y <= bottom; y++) {
+#if defined(__SSE2__)
+        if (run.Fast && y >= 2 && y < h - 2) {
+            WaterRows& s = run.Slots[slot];
+            // A band that starts here codes the four rows the window needs first.
+            if (run.Next[slot] != y)
+                for (int32_t v = y - 2; v < y + 2; v++) WaterCodeRow(s, v);
+            WaterCodeRow(s, y + 2);
+            WaterInnerRow(s, run.Pixels, run.Mask, y, h, run.P);
+            run.Next[slot] = y + 1;
+            continue;
+        }
+#endif
+        for (int32_t x = 0; x < w; x++)
+            if (!run.Mask || run.Mask[(size_t)y * w + x])
+                WaterPixel(run.Pixels + ((size_t)y * w + x) * 4, run.Mask, x, y, w, h, run.P);
+    }
+}
+
 // A stop ends the scan and keeps the rows done.
 int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
 {
@@ -227,33 +262,28 @@ int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
     if (!UndoCopyIsWhole(RisOpImage)) return 1;
     // Outside 0..100 the blend leaves the bytes' range and goes through WaterPixel's clamp.
     int fast = w >= 12 && h >= 5 && p > 0 && p <= 100;
+    WaterRun run = {};
+    run.Pixels = pixels, run.Mask = mask, run.W = w, run.H = h, run.P = p, run.Fast = fast;
+    int32_t slots = OpBandThreads();
 #if defined(__SSE2__)
-    WaterRows s;
-    if (fast) {
+    // Each thread codes and sorts its rows in buffers of its own.
+    std::vector<WaterRows> rows(fast ? (size_t)slots : 0);
+    std::vector<int32_t> next((size_t)slots, -1);
+    for (WaterRows& s : rows) {
         s.Width = w;
         for (int k = 0; k < 5; k++) s.Codes[k].resize((size_t)w), s.Sorted[k].resize((size_t)w);
         s.XCode.resize((size_t)w);
         s.Run.resize((size_t)w);
         for (int32_t x = 0; x < w; x++) s.XCode[x] = (int16_t)(x % 5 * 5);
-        for (int32_t y = 0; y < 4; y++) WaterCodeRow(s, y);
     }
+    run.Slots = rows.data();
+    run.Next = next.data();
 #else
-    fast = 0;
+    run.Fast = 0;
 #endif
     BeginProgressAbortable("Water Color", h, 2);
-    for (int32_t y = 0; y < h; y++) {
-#if defined(__SSE2__)
-        if (fast && y >= 2 && y < h - 2) {
-            WaterCodeRow(s, y + 2);
-            WaterInnerRow(s, pixels, mask, y, h, p);
-            if (StepProgress(y)) break;
-            continue;
-        }
-#endif
-        for (int32_t x = 0; x < w; x++)
-            if (!mask || mask[(size_t)y * w + x]) WaterPixel(pixels + ((size_t)y * w + x) * 4, mask, x, y, w, h, p);
-        if (StepProgress(y)) break;
-    }
+    BandJob job = {WaterRowsOf, nullptr, &run, 0, h - 1, 0, slots, BAND_ROWS, 0};
+    RunBands(job);
     EndProgress();
     return 0;
 }
@@ -263,7 +293,7 @@ static const OpRowSpec WatercolorRows[] = {
     {&WatercolorPercent, nullptr, 17418, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Watercolor Value"
 };
 const OpSpec WatercolorOpRow = {
-    3259, "watercolorDLG", OPF_WHOLE_IMAGE,
+    3259, "watercolorDLG", OPF_WHOLE_IMAGE | OPF_BANDS,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},

@@ -98,7 +98,7 @@ static const OpRowSpec RefractRows[] = {
     {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // RLPprof
 };
 const OpSpec RefractOpRow = {
-    3113, "RefDlg", 0,
+    3113, "RefDlg", OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
     RefractRows, 13};

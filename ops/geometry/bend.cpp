@@ -58,7 +58,7 @@ static const OpRowSpec BendRows[] = {
     {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec BendOpRow = {
-    3729, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3729, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
     BendRows, 4};

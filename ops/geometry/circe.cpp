@@ -15,7 +15,7 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
 }
 
 const OpSpec CirceOpRow = {
-    3241, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3241, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
     nullptr, 0};

@@ -11,7 +11,9 @@
 #include "core/memory.h"
 #include "display/viewtable.h"
 #include "imagefiles/loadimage.h"
+#include "core/threadslot.h"
 #include "opframework/applydrivers.h"
+#include "opframework/bands.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
@@ -26,8 +28,26 @@ int StoreDofOpImage(ImageRecord* image, int32_t)
     return 0;
 }
 
-// The whole image blurred in place through the blur loop. 0, or 1 when the copy, a lock or
-// the kernel could not be had (nothing is blurred then). A stop keeps the rows done.
+// Rows of the image from the blur of its copy (BlurSourceImage): whole rows at once where the
+// kernel's row form serves the copy and every channel is blurred, what the pixel loop copies
+// out of it one by one.
+static void BlurRowsFromCopy(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    ImageRecord* image = (ImageRecord*)context;
+    const int32_t w = image->Width, h = image->Height;
+    for (int32_t y = top; y <= bottom; y++) {
+        const uint8_t* row = OpAlphaMode ? nullptr : GaussRowAverages(BlurSourcePixels, nullptr, w, h, y);
+        if (row) {
+            memcpy(ImagePixel(image, 0, y), row, (size_t)w * 4);
+            continue;
+        }
+        for (int32_t x = 0; x < w; x++) BlurPixelFromImage(ImagePixel(image, x, y), x, y, 255);
+    }
+}
+
+// The whole image blurred in place through the blur loop, in bands: each row reads only the
+// copy. 0, or 1 when the copy, a lock or the kernel could not be had (nothing is blurred
+// then). A stop keeps the rows done.
 static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
 {
     ImageRecord* copy = image ? LoaderCreateImage(image->Width, image->Height, "ai_bu", 0) : nullptr;
@@ -48,18 +68,8 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
     int rc = BlurSetup(image, view < 0 ? 0 : view) ? 1 : 0;
     if (rc == 0) {
         BeginProgressAbortable(title, image->Height, 2);
-        const int32_t w = image->Width, h = image->Height;
-        for (int32_t y = 0; y < h; y++) {
-            if (StepProgress(y)) break;
-            // Whole rows at once where the kernel's row form serves the copy and every channel
-            // is blurred: what the pixel loop below copies out of it one by one.
-            const uint8_t* row = OpAlphaMode ? nullptr : GaussRowAverages(copy->Pixels, nullptr, w, h, y);
-            if (row) {
-                memcpy(ImagePixel(image, 0, y), row, (size_t)w * 4);
-                continue;
-            }
-            for (int32_t x = 0; x < w; x++) BlurPixelFromImage(ImagePixel(image, x, y), x, y, 255);
-        }
+        BandJob job = {BlurRowsFromCopy, nullptr, image, 0, image->Height - 1, 0, THREAD_SLOTS, BAND_ROWS, 1};
+        RunBands(job);
         EndProgress();
         GaussKernelFree();
     }

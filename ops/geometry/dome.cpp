@@ -32,7 +32,7 @@ static const OpRowSpec DomeRows[] = {
     {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
 };
 const OpSpec DomeOpRow = {
-    3131, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3131, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
     DomeRows, 1};

@@ -10,7 +10,9 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "display/undo.h"
+#include "core/threadslot.h"
 #include "opframework/applydrivers.h"
+#include "opframework/bands.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
@@ -101,9 +103,7 @@ static int64_t MeanDeviation(const uint16_t* counts, int64_t sum, int64_t n, int
     return (sum - (int64_t)mu * n) + 2 * ((int64_t)mu * below - belowSum);
 }
 
-// Large radii: per column of the copy a histogram of the rows in the window, moved down a row
-// at a time; along a row the window's histogram takes the column entering and drops the one
-// leaving. The cost hardly grows with the radius, and the result is the same integers.
+// Per column of the copy, the histogram of the window's rows.
 struct VarianceColumns {
     uint16_t* Counts;   // per column, 3 x 256
     int32_t* Sums;      // per column, 3
@@ -131,78 +131,81 @@ static void WindowColumn(const VarianceColumns& t, uint16_t* window, int64_t* su
     for (int c = 0; c < 3; c++) sums[c] += sign * t.Sums[(size_t)u * 3 + c];
 }
 
-static int VarianceByHistograms(uint8_t* pixels, const uint8_t* mask, int32_t r, VarianceColumns& t)
+// One thread's column histograms and the copy rows they hold (top > bottom: none).
+struct VarianceBand {
+    VarianceColumns T;
+    int32_t Top, Bottom;
+};
+
+struct VarianceRun {
+    uint8_t* Pixels;
+    const uint8_t* Mask;
+    int32_t R;
+    VarianceBand* Bands;   // one per slot; null: every pixel reads its window
+};
+
+static void WriteVariance(uint8_t* p, int32_t m, const int64_t dev[3], int64_t n)
 {
-    const ImageRecord* image = ActionImage;
-    int32_t w = image->Width;
-    int32_t top = -1, bottom = -2;   // the copy rows the column histograms hold
-    uint16_t window[768];
-    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++) {
-        if (y % 8 == 0 && StepProgress(y - OpRegion.Top)) return 1;
-        int32_t uy = y - UndoY0;
-        int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
-        if (v0 > bottom || v1 < top) {
-            memset(t.Counts, 0, (size_t)UndoWidth * 768 * 2);
-            memset(t.Sums, 0, (size_t)UndoWidth * 3 * 4);
-            top = v0, bottom = v0 - 1;
-        }
-        while (bottom < v1) ColumnRow(t, ++bottom, 1);
-        while (top < v0) ColumnRow(t, top++, -1);
-        int32_t left = OpRegion.Left - UndoX0;
-        int32_t u0 = left - r < 0 ? 0 : left - r, u1 = left + r > UndoWidth - 1 ? UndoWidth - 1 : left + r;
-        memset(window, 0, sizeof window);
-        int64_t sums[3] = {0, 0, 0};
-        for (int32_t u = u0; u <= u1; u++) WindowColumn(t, window, sums, u, 1);
-        int64_t rows = v1 - v0 + 1;
-        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-            int32_t ux = x - UndoX0;
-            if (ux > left) {
-                if (ux + r <= UndoWidth - 1) WindowColumn(t, window, sums, ux + r, 1), u1++;
-                if (ux - r - 1 >= 0) WindowColumn(t, window, sums, ux - r - 1, -1), u0++;
-            }
-            int32_t m = mask ? mask[(size_t)y * w + x] : 255;
-            if (!m) continue;
-            int64_t n = rows * (u1 - u0 + 1);
-            uint8_t* p = pixels + ((size_t)y * w + x) * 4;
-            int32_t out[3];
-            for (int c = 0; c < 3; c++) {
-                int32_t mean;
-                int64_t dev = MeanDeviation(window + c * 256, sums[c], n, &mean);
-                int64_t value = dev * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
-                out[c] = value > 255 ? 255 : (int32_t)value;
-            }
-            WriteResult(p, out, m);
-        }
+    int32_t out[3];
+    for (int c = 0; c < 3; c++) {
+        int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
+        out[c] = value > 255 ? 255 : (int32_t)value;
     }
-    return 0;
+    WriteResult(p, out, m);
 }
 
-int VarianceWorker(uint8_t* pixels, uint8_t* mask)
+// Row y from the column histograms, moved down to it (or made afresh when the band starts
+// away from the rows they hold).
+static void VarianceHistogramRow(const VarianceRun& run, VarianceBand& band, int32_t y)
 {
-    if (!UndoCopyPixels) return 1;
-    int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
-    if (r >= VARIANCE_HISTOGRAM_RADIUS && ActionImage && pixels) {
-        uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
-        VarianceColumns t = {nullptr, nullptr};
-        if (counts <= 0x7fffffffu) {
-            t.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
-            t.Sums = (int32_t*)MemAlloc((uint32_t)sums, "varsums");
-        }
-        if (t.Counts && t.Sums) {
-            int rc = VarianceByHistograms(pixels, mask, r, t);
-            MemFree(t.Counts);
-            MemFree(t.Sums);
-            return rc;
-        }
-        if (t.Counts) MemFree(t.Counts);
-        if (t.Sums) MemFree(t.Sums);
+    const int32_t w = ActionImage->Width, r = run.R;
+    VarianceColumns& t = band.T;
+    uint16_t window[768];
+    int32_t uy = y - UndoY0;
+    int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+    if (v0 > band.Bottom || v1 < band.Top) {
+        memset(t.Counts, 0, (size_t)UndoWidth * 768 * 2);
+        memset(t.Sums, 0, (size_t)UndoWidth * 3 * 4);
+        band.Top = v0, band.Bottom = v0 - 1;
     }
-    return ForRegion(pixels, mask, [r](uint8_t* p, int32_t x, int32_t y, int32_t m) {
+    while (band.Bottom < v1) ColumnRow(t, ++band.Bottom, 1);
+    while (band.Top < v0) ColumnRow(t, band.Top++, -1);
+    int32_t left = OpRegion.Left - UndoX0;
+    int32_t u0 = left - r < 0 ? 0 : left - r, u1 = left + r > UndoWidth - 1 ? UndoWidth - 1 : left + r;
+    memset(window, 0, sizeof window);
+    int64_t sums[3] = {0, 0, 0};
+    for (int32_t u = u0; u <= u1; u++) WindowColumn(t, window, sums, u, 1);
+    int64_t rows = v1 - v0 + 1;
+    for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+        int32_t ux = x - UndoX0;
+        if (ux > left) {
+            if (ux + r <= UndoWidth - 1) WindowColumn(t, window, sums, ux + r, 1), u1++;
+            if (ux - r - 1 >= 0) WindowColumn(t, window, sums, ux - r - 1, -1), u0++;
+        }
+        int32_t m = run.Mask ? run.Mask[(size_t)y * w + x] : 255;
+        if (!m) continue;
+        int64_t n = rows * (u1 - u0 + 1);
+        int64_t dev[3];
+        for (int c = 0; c < 3; c++) {
+            int32_t mean;
+            dev[c] = MeanDeviation(window + c * 256, sums[c], n, &mean);
+        }
+        WriteVariance(run.Pixels + ((size_t)y * w + x) * 4, m, dev, n);
+    }
+}
+
+// Row y with each pixel reading its whole window.
+static void VarianceDirectRow(const VarianceRun& run, int32_t y)
+{
+    const int32_t w = ActionImage->Width, r = run.R;
+    for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+        int32_t m = run.Mask ? run.Mask[(size_t)y * w + x] : 255;
+        if (!m) continue;
         int32_t ux = x - UndoX0, uy = y - UndoY0;
         int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
         int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
         int64_t n = (int64_t)(u1 - u0 + 1) * (v1 - v0 + 1);
-        if (n <= 0) return;
+        if (n <= 0) continue;
         int64_t sum[3] = {0, 0, 0}, dev[3] = {0, 0, 0};
         for (int32_t v = v0; v <= v1; v++) {
             const uint8_t* q = CopyAt(u0, v);
@@ -216,13 +219,51 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
             for (int32_t u = u0; u <= u1; u++, q += 4)
                 for (int c = 0; c < 3; c++) dev[c] += std::abs(mean[c] - q[c]);
         }
-        int32_t out[3];
-        for (int c = 0; c < 3; c++) {
-            int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
-            out[c] = value > 255 ? 255 : (int32_t)value;
+        WriteVariance(run.Pixels + ((size_t)y * w + x) * 4, m, dev, n);
+    }
+}
+
+static void VarianceBandRows(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    const VarianceRun& run = *(const VarianceRun*)context;
+    for (int32_t y = top; y <= bottom; y++) {
+        if (run.Bands) VarianceHistogramRow(run, run.Bands[slot], y);
+        else VarianceDirectRow(run, y);
+    }
+}
+
+// Large radii: per column of the copy a histogram of the rows in the window, moved down a row
+// at a time; along a row the window's histogram takes the column entering and drops the one
+// leaving. The cost hardly grows with the radius, and the result is the same integers. Each
+// thread of a banded run has histograms of its own, as many as can be had.
+int VarianceWorker(uint8_t* pixels, uint8_t* mask)
+{
+    if (!UndoCopyPixels) return 1;
+    if (!ActionImage || !pixels) return 1;
+    int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    VarianceBand bands[THREAD_SLOTS];
+    int32_t slots = 0;
+    if (r >= VARIANCE_HISTOGRAM_RADIUS) {
+        uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
+        for (int32_t want = OpBandThreads(); slots < want && counts <= 0x7fffffffu; slots++) {
+            VarianceBand& b = bands[slots];
+            b.T.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
+            b.T.Sums = b.T.Counts ? (int32_t*)MemAlloc((uint32_t)sums, "varsums") : nullptr;
+            b.Top = 0, b.Bottom = -1;
+            if (b.T.Sums) continue;
+            if (b.T.Counts) MemFree(b.T.Counts);
+            break;
         }
-        WriteResult(p, out, m);
-    });
+    }
+    VarianceRun run = {pixels, mask, r, slots ? bands : nullptr};
+    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top,
+                   slots ? slots : THREAD_SLOTS, BAND_ROWS, 0};
+    int rc = RunBands(job);
+    for (int32_t i = 0; i < slots; i++) {
+        MemFree(bands[i].T.Counts);
+        MemFree(bands[i].T.Sums);
+    }
+    return rc;
 }
 
 // ---- NLog ----
@@ -293,7 +334,7 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
 const OpSpec VarianceOpRow = {
-    3162, "VarDlg", 0,
+    3162, "VarDlg", OPF_BANDS,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
     VarianceRows, 3};

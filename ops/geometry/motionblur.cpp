@@ -1,11 +1,13 @@
 // Motion Blur: each pixel of the region becomes a weighted average of itself and of the
 // selected pixels, as they were before the run, that lie behind it along the direction. The
 // trail's offsets and weights are worked out once per run. Along the axes the weights fall in
-// at most 101 runs of equal weight, so running sums give the same sums in O(runs) a pixel.
+// at most 101 runs of equal weight, so running sums give the same sums in O(runs) a pixel;
+// each thread of a banded run keeps sums of its own.
 #include <cmath>
 #include <vector>
 
 #include "core/image.h"
+#include "core/threadslot.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
@@ -30,19 +32,22 @@ struct WeightRun {
     int32_t First, Last, Weight;   // taps First..Last weigh Weight
 };
 static std::vector<WeightRun> Runs;
-static int32_t AxisX, AxisY;           // -1, 0 or 1: the unit step of the trail; both 0: no axis path
-static std::vector<int32_t> RowSums;   // horizontal: prefix sums of the row, four planes of W + 1
-static int32_t RowCached;
-static std::vector<int32_t> ColumnSums;   // vertical: per column, per run, R G B and count
-static int32_t ColumnRow;                 // the row ColumnSums hold, or -1
+static int32_t AxisX, AxisY;   // -1, 0 or 1: the unit step of the trail; both 0: no axis path
+
+// The running sums of one thread.
+struct AxisSums {
+    std::vector<int32_t> RowSums;      // horizontal: prefix sums of the row, four planes of W + 1
+    int32_t RowCached = -1;
+    std::vector<int32_t> ColumnSums;   // vertical: per column, per run, R G B and count
+    int32_t ColumnRow = -1;            // the row ColumnSums hold, or -1
+};
+static AxisSums Sums[THREAD_SLOTS];
 
 static void AxisSetup(int32_t L)
 {
     AxisX = AxisY = 0;
     Runs.clear();
-    RowSums.clear();
-    ColumnSums.clear();
-    RowCached = ColumnRow = -1;
+    for (AxisSums& t : Sums) t = AxisSums();   // the last run's sums go
     if (MotionBlurStepX == 0 && (MotionBlurStepY == L || MotionBlurStepY == -L)) AxisY = MotionBlurStepY / L;
     else if (MotionBlurStepY == 0 && (MotionBlurStepX == L || MotionBlurStepX == -L)) AxisX = MotionBlurStepX / L;
     else return;
@@ -71,21 +76,24 @@ static inline bool Sample(int32_t sx, int32_t sy, int32_t v[4])
     return true;
 }
 
-static void FillRow(int32_t y)
+static void FillRow(AxisSums& t, int32_t y)
 {
     const size_t n = (size_t)BlurWidth + 1;
-    RowSums.assign(4 * n, 0);
+    std::vector<int32_t>& sums = t.RowSums;
+    sums.assign(4 * n, 0);
     for (int32_t x = 0; x < BlurWidth; x++) {
         int32_t v[4] = {0, 0, 0, 0};
         Sample(x, y, v);
-        for (int c = 0; c < 4; c++) RowSums[c * n + x + 1] = RowSums[c * n + x] + v[c];
+        for (int c = 0; c < 4; c++) sums[c * n + x + 1] = sums[c * n + x] + v[c];
     }
-    RowCached = y;
+    t.RowCached = y;
 }
 
 static void HorizontalSums(PathSums& s, int32_t x, int32_t y)
 {
-    if (RowCached != y) FillRow(y);
+    AxisSums& t = Sums[ThreadSlot];
+    if (t.RowCached != y) FillRow(t, y);
+    const std::vector<int32_t>& sums = t.RowSums;
     const size_t n = (size_t)BlurWidth + 1;
     for (const WeightRun& r : Runs) {
         // Taps First..Last sample x - k x AxisX.
@@ -93,8 +101,8 @@ static void HorizontalSums(PathSums& s, int32_t x, int32_t y)
         if (lo < 0) lo = 0;
         if (hi > BlurWidth - 1) hi = BlurWidth - 1;
         if (lo > hi) continue;
-        for (int c = 0; c < 3; c++) s.S[c] += (int64_t)r.Weight * (RowSums[c * n + hi + 1] - RowSums[c * n + lo]);
-        s.Wt += (int64_t)r.Weight * (RowSums[3 * n + hi + 1] - RowSums[3 * n + lo]);
+        for (int c = 0; c < 3; c++) s.S[c] += (int64_t)r.Weight * (sums[c * n + hi + 1] - sums[c * n + lo]);
+        s.Wt += (int64_t)r.Weight * (sums[3 * n + hi + 1] - sums[3 * n + lo]);
     }
 }
 
@@ -106,13 +114,14 @@ static inline void RunRows(const WeightRun& r, int32_t y, int32_t* lo, int32_t* 
 }
 
 // Every column's run sums for row y, from scratch (start) or slid down one row.
-static void ColumnsTo(int32_t y)
+static void ColumnsTo(AxisSums& t, int32_t y)
 {
     const size_t runs = Runs.size();
-    if (ColumnSums.size() != (size_t)BlurWidth * runs * 4) ColumnSums.assign((size_t)BlurWidth * runs * 4, 0);
-    const bool slide = ColumnRow >= 0 && y == ColumnRow + 1;
+    std::vector<int32_t>& columns = t.ColumnSums;
+    if (columns.size() != (size_t)BlurWidth * runs * 4) columns.assign((size_t)BlurWidth * runs * 4, 0);
+    const bool slide = t.ColumnRow >= 0 && y == t.ColumnRow + 1;
     for (int32_t x = 0; x < BlurWidth; x++) {
-        int32_t* sums = &ColumnSums[(size_t)x * runs * 4];
+        int32_t* sums = &columns[(size_t)x * runs * 4];
         for (size_t i = 0; i < runs; i++, sums += 4) {
             int32_t lo, hi, v[4];
             RunRows(Runs[i], y, &lo, &hi);
@@ -129,14 +138,15 @@ static void ColumnsTo(int32_t y)
                     for (int c = 0; c < 4; c++) sums[c] += v[c];
         }
     }
-    ColumnRow = y;
+    t.ColumnRow = y;
 }
 
 static void VerticalSums(PathSums& s, int32_t x, int32_t y)
 {
-    if (ColumnRow != y) ColumnsTo(y);
+    AxisSums& t = Sums[ThreadSlot];
+    if (t.ColumnRow != y) ColumnsTo(t, y);
     const size_t runs = Runs.size();
-    const int32_t* sums = &ColumnSums[(size_t)x * runs * 4];
+    const int32_t* sums = &t.ColumnSums[(size_t)x * runs * 4];
     for (size_t i = 0; i < runs; i++, sums += 4) {
         for (int c = 0; c < 3; c++) s.S[c] += (int64_t)Runs[i].Weight * sums[c];
         s.Wt += (int64_t)Runs[i].Weight * sums[3];
@@ -199,7 +209,7 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
 const OpSpec MotionBlurOpRow = {
-    3121, "C3Dlg", OPF_WHOLE_IMAGE,
+    3121, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_BANDS | OPF_BANDS,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
     MotionBlurRows, 3};

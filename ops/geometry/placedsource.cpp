@@ -606,7 +606,7 @@ static const OpRowSpec CombineRows[] = {
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
 };
 const OpSpec CombineOpRow = {
-    3165, "ComDlg", OPF_NEEDS_SOURCE,
+    3165, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
     CombineRows, 1};

@@ -37,7 +37,7 @@ void PolarRecMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t
 }
 
 const OpSpec PolarRecOpRow = {
-    3238, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3238, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
     nullptr, 0};

@@ -107,7 +107,7 @@ static const OpRowSpec RadialWaveRows[] = {
     {&RadialWaveShading, nullptr, 11260, PARAM_INT, 0, 100, 0, 100, 0, ""},             // "Shading"
 };
 const OpSpec RadialWaveOpRow = {
-    3135, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3135, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
     RadialWaveRows, 6};

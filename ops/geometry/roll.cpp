@@ -39,7 +39,7 @@ static const OpRowSpec RollRows[] = {
     {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
 };
 const OpSpec RollOpRow = {
-    3221, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3221, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, RollMap, nullptr},
     {},
     RollRows, 3};

@@ -57,7 +57,7 @@ static const OpRowSpec ShearRows[] = {
     {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec ShearOpRow = {
-    3728, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3728, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
     ShearRows, 4};

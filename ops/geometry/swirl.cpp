@@ -30,7 +30,7 @@ static const OpRowSpec SwirlRows[] = {
     {&SwirlAngle, nullptr, 11010, PARAM_INT, -360, 360, -99999, 99999, 360, ""},   // "Angle"
 };
 const OpSpec SwirlOpRow = {
-    3133, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3133, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
     SwirlRows, 1};

@@ -102,7 +102,7 @@ static const OpRowSpec TurbulenceRows[] = {
     {&TurbulenceSeed, nullptr, 15330, PARAM_INT, 0, 1000, 0, 1000, 0, ""},         // "Seed"
 };
 const OpSpec TurbulenceOpRow = {
-    3129, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3129, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
     TurbulenceRows, 4};

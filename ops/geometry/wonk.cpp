@@ -49,7 +49,7 @@ void WonkMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
 }
 
 const OpSpec WonkOpRow = {
-    3239, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE,
+    3239, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
     nullptr, 0};

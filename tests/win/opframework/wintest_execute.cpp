@@ -2,8 +2,9 @@
 // the Standard popup of the Operations menu and run with Ctrl+E; the image then holds what qvop
 // gives for the same file, the view shows it, Ctrl+U restores the file's pixels byte for byte
 // and Shift+Ctrl+U brings Contrast back; an operation that is not available refuses with a note.
-// Negative in CMYK mode runs from the Photo popup and Undo restores the view; Histogram gathers
-// a view and its panel graph paints.
+// Negative in CMYK mode runs from the Photo popup and Undo restores the view; a Spiral Blur in
+// bands stops from the status bar's Stop button; Histogram gathers a view and its panel graph
+// paints.
 // The Color Fill panel's callbacks fill and follow its dialog.
 #include <windows.h>
 
@@ -23,13 +24,17 @@
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
+#include "opframework/bands.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+#include "services/progress.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/win/appwin.h"
@@ -251,6 +256,91 @@ TEST_F(ExecuteProgramTest, NegativeInCmykModeRunsByCtrlEAndUndoRestoresTheView)
     EXPECT_EQ(Image->ChangeCount, 0);
     EXPECT_EQ(ViewShot(View), shown);
     NegativeMode = 0;
+}
+
+// The percents the status bar was shown during a run; a Stop click is posted to the status bar
+// once the bar has moved off 0 (StopClick holds where the Stop button is, or x -1 for none).
+std::vector<int> Percents;
+POINT StopClick = {-1, -1};
+void (*KeptShow)(const char*, int, int);
+
+void ShowAndStop(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (title || level != 1) return;
+    Percents.push_back(percent);
+    if (StopClick.x >= 0 && percent > 0) {
+        PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(StopClick.x, StopClick.y));
+        PostMessageA(StatusWindow, WM_LBUTTONUP, 0, MAKELPARAM(StopClick.x, StopClick.y));
+        StopClick.x = -1;
+    }
+}
+
+// Spiral Blur runs in bands on the machine's threads. The status bar's Stop, clicked while it
+// runs, ends it after the wave that runs: the bar had moved, the picture is as it was and no
+// undo level is left. Run to its end it gives the same bytes on one thread as on all of them.
+TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSameBytesOnAnyThreads)
+{
+    const int32_t w = 640, h = 480;
+    std::string png = InFolder("spiral.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 255 / 640), (uint8_t)(y * 255 / 480), (uint8_t)((x * y / 40 + x / 7) % 256)};
+    }));
+    // An earlier start in this process left its status bar's buttons marked as made: the new
+    // status bar would only move buttons that are no longer in the table. This test's status
+    // bar goes with its buttons again at its end.
+    StatusBarDestroy();
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
+    // The status bar's Stop button, at the middle of its row.
+    const int32_t row = SoftButtonRowOf(StatusWindow, 9727);
+    ASSERT_GE(row, 0);
+    const POINT stop = {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    ASSERT_EQ(SoftButtonHitTest(StatusWindow, stop.x, stop.y), 9727);
+    SendMessageA(FrameWindow, WM_COMMAND, 3122, 0);
+    programrun::Pump();
+    ASSERT_EQ(CurrentOpId, 3122);
+    SpiralBlurLength = 200, SpiralBlurRotation = 120, SpiralBlurAmount = 70;
+    KeptShow = Host.ProgressShow;
+    Host.ProgressShow = ShowAndStop;
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+
+    // ---- Stopped ----
+    BandThreads = 0;
+    Percents.clear();
+    StopClick = stop;
+    programrun::Key(View, 'E', ctrl);
+    EXPECT_EQ(StopClick.x, -1) << "the bar never moved";
+    EXPECT_GT(BandRunThreads, 1);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    bool moved = false;
+    for (int p : Percents) moved = moved || (p > 0 && p < 100);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(Pixels(Image) == Original);
+    EXPECT_EQ(Image->ChangeCount, 0);
+    EXPECT_EQ(ProgressStopRequested, 0);
+    EXPECT_FALSE(IsProgressActive());
+    int32_t levels = 0;
+    for (int32_t i = 0; UndoStack && i < UndoStackSlots; i++) levels += UndoStack[i] != nullptr;
+    EXPECT_EQ(levels, 0);
+
+    // ---- To the end, on one thread and on all ----
+    BandThreads = 1;
+    programrun::Key(View, 'E', ctrl);
+    EXPECT_EQ(BandRunThreads, 1);
+    const std::string one = Pixels(Image);
+    EXPECT_FALSE(one == Original);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_TRUE(Pixels(Image) == Original);
+    BandThreads = 0;
+    programrun::Key(View, 'E', ctrl);
+    EXPECT_GT(BandRunThreads, 1);
+    EXPECT_TRUE(Pixels(Image) == one);
+    EXPECT_EQ(Image->ChangeCount, 1);
+    programrun::Key(View, 'U', ctrl);
+    EXPECT_TRUE(Pixels(Image) == Original);
+    Host.ProgressShow = KeptShow;
+    SpiralBlurLength = 50;
+    StatusBarDestroy();
 }
 
 // Histogram with Gather on, run by Ctrl+E: the heights of the view's pixels are gathered and

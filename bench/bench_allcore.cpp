@@ -1,0 +1,278 @@
+// The long operations on every core: our banded drivers at the machine's thread count beside
+// ImageMagick and libvips at their default threads (wall seconds, decoding subtracted from
+// ImageMagick's, libvips in-process memory to memory), and beside our own run on one thread
+// ("vs_onethread": how many times faster the bands are). tools/bench runs this suite alone and
+// unpinned, after the single-thread suites. "vs_<tool>" above 1: we are faster.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchphoto.h"
+#include "opframework/bands.h"
+#include "opframework/execute.h"
+#include "opframework/opstate.h"
+#include "ops/colour/blur.h"
+#include "ops/colour/colourops.h"
+#include "ops/geometry/geometryops.h"
+
+#ifdef QV_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+enum { W = 4000, H = 3000, SW = 1000, SH = 750 };
+
+// The photo (small 0) or its top-left 1000 x 750 (small 1), as the single-thread suites use them.
+static BenchPhoto& Photo(int small)
+{
+    static BenchPhoto photos[2];
+    BenchPhoto& p = photos[small];
+    if (p.Image) return p;
+    std::vector<uint8_t> rgb = PhotoLikeRgb(W, H, 7, true);
+    if (small) {
+        std::vector<uint8_t> part((size_t)SW * SH * 3);
+        for (int32_t y = 0; y < SH; y++) memcpy(&part[(size_t)y * SW * 3], &rgb[(size_t)y * W * 3], (size_t)SW * 3);
+        rgb.swap(part);
+    }
+    BenchPhotoMake(p, rgb, small ? SW : W, small ? SH : H, "allcore", small ? "small.ppm" : "photo.ppm");
+    return p;
+}
+
+static double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of the operation on the photo as it was, the whole image selected; its seconds, or
+// -1 when it was not applied.
+static double OneRun(BenchPhoto& p, int32_t op)
+{
+    BenchPhotoRestore(p);
+    BenchSelectWhole(p.Image);
+    CurrentOpId = op;
+    auto start = std::chrono::steady_clock::now();
+    if (ExecuteOperation(nullptr, p.View) != 0) return -1;
+    return Since(start);
+}
+
+// Our one-thread seconds, taken once (the first of the repetitions pays for it).
+static void OneThread(benchmark::State& state, const std::string& key, double (*run)(void))
+{
+    double s = ReferenceOnce("ours one thread " + key, [&] {
+        BandThreads = 1;
+        double t = run();
+        BandThreads = 0;
+        return t;
+    });
+    if (s > 0) state.counters["vs_onethread"] = VersusReference(s);
+}
+
+// The operation on every core: an untimed run first (a session's undo levels already hold
+// blocks of the image's size), then the timed ones.
+static void Ours(benchmark::State& state, int32_t op, int small = 0)
+{
+    BenchPhoto& p = Photo(small);
+    BandThreads = 0;
+    OneRun(p, op);
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchPhotoRestore(p);
+        BenchSelectWhole(p.Image);
+        CurrentOpId = op;
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
+    }
+    state.counters["threads"] = BandRunThreads;
+    state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
+}
+
+// ImageMagick at its default threads under the permissive policy: wall seconds of the work,
+// decoding subtracted.
+static void Magick(benchmark::State& state, const std::string& work, int small = 0)
+{
+    if (!HaveMagick()) return;
+    const std::string prefix = "MAGICK_CONFIGURE_PATH='" + BenchFolder() + "' /usr/bin/convert '" + Photo(small).Ppm + "' ";
+    double s = SecondsBeyond(prefix + work + " null: 2>/dev/null", prefix + "null: 2>/dev/null", 3, -1.0);
+    if (s > 0) state.counters["vs_IM"] = VersusReference(s);
+}
+
+#ifdef QV_HAVE_VIPS
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+
+// The local standard deviation over a side x side window from box sums of the values and
+// their squares: the same class of work as Variance's mean deviation.
+static int VipsDeviation(VipsImage* in, VipsImage** out, int side)
+{
+    std::vector<double> ones((size_t)side, 1.0);
+    VipsImage* mask = vips_image_new_matrix_from_array(side, 1, ones.data(), side);
+    vips_image_set_double(mask, "scale", side);
+    VipsImage *f = nullptr, *sq = nullptr, *mean = nullptr, *meanSq = nullptr, *m2 = nullptr, *var = nullptr;
+    int rc = vips_cast(in, &f, VIPS_FORMAT_FLOAT, nullptr) || vips_multiply(f, f, &sq, nullptr) ||
+             vips_convsep(f, &mean, mask, nullptr) || vips_convsep(sq, &meanSq, mask, nullptr) ||
+             vips_multiply(mean, mean, &m2, nullptr) || vips_subtract(meanSq, m2, &var, nullptr) ||
+             vips_pow_const1(var, out, 0.5, nullptr);
+    for (VipsImage* v : {mask, f, sq, mean, meanSq, m2, var})
+        if (v) g_object_unref(v);
+    return rc;
+}
+
+// Fastest of three evaluations at vips' default concurrency, memory to memory; -1 on failure.
+static double VipsSeconds(VipsWork work, double value, int small)
+{
+    static bool started = false;
+    if (!started) {
+        if (VIPS_INIT("bench_allcore")) return -1;
+        vips_concurrency_set(0);   // the default: as many threads as the machine has
+        vips_cache_set_max(0);
+        started = true;
+    }
+    BenchPhoto& p = Photo(small);
+    double best = -1;
+    for (int i = 0; i < 3; i++) {
+        VipsImage* in = vips_image_new_from_memory(p.Rgb.data(), p.Rgb.size(), p.Image->Width, p.Image->Height, 3,
+                                                   VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        auto start = std::chrono::steady_clock::now();
+        int rc = 1;
+        switch (work) {
+        case V_GAUSS: rc = vips_gaussblur(in, &out, value, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
+        case V_MEDIAN5: rc = vips_rank(in, &out, 5, 5, 12, nullptr); break;
+        case V_MIN101: rc = vips_rank(in, &out, 101, 101, 0, nullptr); break;
+        case V_DEVIATION21: rc = VipsDeviation(in, &out, 21); break;
+        }
+        size_t size = 0;
+        void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
+        double s = Since(start);
+        if (result) g_free(result);
+        for (VipsImage* v : {in, out})
+            if (v) g_object_unref(v);
+        if (!result) return -1;
+        best = best < 0 || s < best ? s : best;
+    }
+    return best;
+}
+
+static void Vips(benchmark::State& state, VipsWork work, double value, int small = 0)
+{
+    std::string key = "vips all " + std::to_string(work) + " " + std::to_string(value) + " " + std::to_string(small);
+    double s = ReferenceOnce(key, [&] { return VipsSeconds(work, value, small); });
+    if (s > 0) state.counters["vs_vips"] = VersusReference(s);
+}
+#else
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+static void Vips(benchmark::State&, VipsWork, double, int = 0) {}
+#endif
+
+// Spiral Blur (3122) and Explode (3123) at their start values beside -rotational-blur 10, as
+// the single-thread row compares them; libvips has no such blur.
+static void RadialBlur(benchmark::State& state)
+{
+    const int32_t op = (int32_t)state.range(0);
+    SpiralBlurLength = 50, SpiralBlurRotation = 120, SpiralBlurAmount = 70;
+    ExplodeLength = 25, ExplodeAmount = 80;
+    Ours(state, op);
+    state.SetLabel(op == 3122 ? "Spiral Blur" : "Explode");
+    static int32_t current;
+    current = op;
+    OneThread(state, "radial " + std::to_string(op), [] { return OneRun(Photo(0), current); });
+    Magick(state, "-rotational-blur 10");
+}
+BENCHMARK(RadialBlur)->Arg(3122)->Arg(3123)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Motion Blur 200 down the axis (running sums) and at 30 degrees (every tap) beside
+// -motion-blur 0xS+A with S = L / 3; libvips has no motion blur. ImageMagick takes minutes on
+// the 4000 x 3000 photo, past the reference limit, so it is timed on the 1000 x 750 part
+// (small 1) beside our run on that part.
+static void MotionBlur(benchmark::State& state)
+{
+    static int32_t length, direction, small;
+    length = (int32_t)state.range(0), direction = (int32_t)state.range(1), small = (int32_t)state.range(2);
+    MotionBlurLength = length, MotionBlurDirection = direction, MotionBlurAmount = 70;
+    Ours(state, 3121, small);
+    OneThread(state, "motion " + std::to_string(length) + " " + std::to_string(direction) + " " + std::to_string(small),
+              [] { return OneRun(Photo(small), 3121); });
+    if (!small) return;
+    char work[64];
+    snprintf(work, sizeof work, "-motion-blur 0x%d+%d", length / 3, (direction + 90) % 360);
+    Magick(state, work, small);
+}
+BENCHMARK(MotionBlur)
+    ->Args({200, 0, 0})
+    ->Args({200, 30, 0})
+    ->Args({200, 0, 1})
+    ->Args({200, 30, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Variance at radius 10 beside the 21 x 21 standard deviation of both tools.
+static void Variance(benchmark::State& state)
+{
+    VarianceRadius = 10, VarianceMultiply = 4;
+    Ours(state, 3162);
+    OneThread(state, "variance 10", [] { return OneRun(Photo(0), 3162); });
+    Magick(state, "-statistic StandardDeviation 21x21");
+    Vips(state, V_DEVIATION21, 0);
+}
+BENCHMARK(Variance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// RIC at size 101: least, greatest and mean of a 101-pixel ring about each pixel, beside
+// libvips' least value of the 101 x 101 square (ImageMagick's window statistics grow with the
+// window's area and would run for many minutes).
+static void Ric(benchmark::State& state)
+{
+    RicSize = 101, RicReplace = 100;
+    Ours(state, 3261);
+    OneThread(state, "ric 101", [] { return OneRun(Photo(0), 3261); });
+    Vips(state, V_MIN101, 0);
+}
+BENCHMARK(Ric)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Watercolor beside the 5 x 5 median of both tools.
+static void Watercolor(benchmark::State& state)
+{
+    WatercolorPercent = 100;
+    Ours(state, 3259);
+    OneThread(state, "watercolor", [] { return OneRun(Photo(0), 3259); });
+    Magick(state, "-statistic Median 5x5");
+    Vips(state, V_MEDIAN5, 0);
+}
+BENCHMARK(Watercolor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Blur at 200 tenths beside the gaussians at sigma = 0.42 x reach, as the single-thread row.
+static void Blur(benchmark::State& state)
+{
+    BlurRadius = (int32_t)state.range(0);
+    Ours(state, 3155);
+    OneThread(state, "blur " + std::to_string(BlurRadius), [] { return OneRun(Photo(0), 3155); });
+    const double sigma = 0.42 * BlurRadius / 10.0;
+    Magick(state, "-blur 0x" + std::to_string(sigma));
+    Vips(state, V_GAUSS, sigma);
+}
+BENCHMARK(Blur)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The whole-image gaussian of the plug-ins and DOF at 200 tenths (sigma 10) on 1000 x 750.
+static void GaussianBlurImage200(benchmark::State& state)
+{
+    BenchPhoto& p = Photo(1);
+    BandThreads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchPhotoRestore(p);
+        state.ResumeTiming();
+        if (GaussianBlurImage(p.Image, 200) != 0) state.SkipWithError("not blurred");
+    }
+    state.counters["threads"] = BandRunThreads;
+    OneThread(state, "gaussian 200", [] {
+        BenchPhoto& q = Photo(1);
+        BenchPhotoRestore(q);
+        auto start = std::chrono::steady_clock::now();
+        return GaussianBlurImage(q.Image, 200) ? -1.0 : Since(start);
+    });
+    Magick(state, "-gaussian-blur 0x10", 1);
+    Vips(state, V_GAUSS, 10, 1);
+}
+BENCHMARK(GaussianBlurImage200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

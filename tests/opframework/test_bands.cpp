@@ -1,0 +1,246 @@
+// Banded runs: every row worked once, in waves from the top, the progress report stepped
+// only by the calling thread and only between waves; a stop leaves the rows above done and
+// none below, and a stopped driver puts the image back with its undo levels as they were; a
+// region of a band or less, a worker that does not declare itself pure, and one that combines
+// under a pixel transfer mode run on the calling thread; QV_THREADS holds the count.
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/host.h"
+#include "core/threadslot.h"
+#include "display/imagelist.h"
+#include "opframework/bands.h"
+#include "services/progress.h"
+#include "tests/opframework/runfixture.h"
+
+namespace {
+
+// What the work of a job saw: how often each row was worked, on which threads and slots, and
+// the furthest row BeforeWave had announced when each row was worked.
+struct Seen {
+    std::mutex Lock;
+    std::vector<int> Count;
+    std::set<std::thread::id> Threads;
+    std::set<int32_t> Slots;
+    std::atomic<int32_t> Announced{-1};
+    int RowsBeforeAnnounced = 0;   // rows worked beyond what BeforeWave announced
+};
+
+void Record(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    Seen& s = *(Seen*)context;
+    std::lock_guard<std::mutex> hold(s.Lock);
+    s.Threads.insert(std::this_thread::get_id());
+    s.Slots.insert(slot);
+    for (int32_t y = top; y <= bottom; y++) {
+        s.Count[y]++;
+        if (y > s.Announced.load()) s.RowsBeforeAnnounced++;
+    }
+}
+
+void Announce(void* context, int32_t bottom)
+{
+    ((Seen*)context)->Announced.store(bottom);
+}
+
+// The progress steps and the threads they came from.
+std::vector<int> Steps;
+std::set<std::thread::id> StepThreads;
+int StopAtStep;
+int RecordingPump(void)
+{
+    Steps.push_back(ProgressState.Levels[0].Step);
+    StepThreads.insert(std::this_thread::get_id());
+    if ((int)Steps.size() == StopAtStep) RequestProgressAbort();
+    return 0;
+}
+
+class BandsTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        Steps.clear();
+        StepThreads.clear();
+        StopAtStep = 0;
+        Pump = Host.ProgressPump;
+        Host.ProgressPump = RecordingPump;
+    }
+    void TearDown() override
+    {
+        Host.ProgressPump = Pump;
+        unsetenv("QV_THREADS");
+        RunTest::TearDown();
+    }
+    // The current operation: a registered one declared pure (and combining, when asked).
+    static void PureOperation(uint32_t flags)
+    {
+        OpSpec spec = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
+        Substitute(spec);
+    }
+    // Runs rows top..bottom through RunBands under an open progress report. RunBands' result.
+    static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS)
+    {
+        s.Count.assign((size_t)bottom + 1, 0);
+        BeginProgressAbortable("bands", bottom - top + 1, 1);
+        BandJob job = {Record, Announce, &s, top, bottom, top, slots, minRows, 0};
+        int rc = RunBands(job);
+        EndProgress();
+        return rc;
+    }
+    int (*Pump)(void) = nullptr;
+};
+
+TEST_F(BandsTest, EveryRowIsWorkedOnceOnTheThreadsAskedForWithStepsFromTheCallerBetweenWaves)
+{
+    struct Case {
+        int32_t Threads, Slots, Top, Bottom, MinRows, Used;   // Used: BandRunThreads after the run
+    } cases[] = {
+        {4, THREAD_SLOTS, 0, 999, BAND_ROWS, 4},   // 1000 rows on four threads
+        {8, 3, 5, 404, BAND_ROWS, 3},              // the job's scratch sets hold it to three
+        {8, THREAD_SLOTS, 0, 39, BAND_ROWS, 2},    // forty rows: two bands of the least height
+        {8, THREAD_SLOTS, 0, 99, 40, 2},           // a larger least height
+        {4, THREAD_SLOTS, 10, 10 + BAND_ROWS - 1, BAND_ROWS, 1},   // one band's rows: the calling thread
+        {1, THREAD_SLOTS, 0, 299, BAND_ROWS, 1},   // one thread
+    };
+    PureOperation(OPF_BANDS);
+    for (const Case& c : cases) {
+        Steps.clear();
+        StepThreads.clear();
+        BandThreads = c.Threads;
+        Seen s;
+        ASSERT_EQ(Run(s, c.Top, c.Bottom, c.Slots, c.MinRows), 0);
+        EXPECT_EQ(BandRunThreads, c.Used) << c.Threads << " " << c.Bottom;
+        for (int32_t y = 0; y <= c.Bottom; y++) EXPECT_EQ(s.Count[y], y < c.Top ? 0 : 1) << y;
+        // A thread that wakes after the others took every band works none.
+        EXPECT_LE((int32_t)s.Threads.size(), c.Used);
+        if (c.Used == 1) EXPECT_EQ(s.Threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_LT(*s.Slots.rbegin(), c.Used);
+        EXPECT_EQ(s.RowsBeforeAnnounced, 0);
+        // Steps start at 0 and climb; a row by row run steps before every row.
+        ASSERT_FALSE(Steps.empty());
+        EXPECT_EQ(Steps.front(), 0);
+        for (size_t i = 1; i < Steps.size(); i++) EXPECT_GT(Steps[i], Steps[i - 1]);
+        if (c.Used == 1) EXPECT_EQ((int32_t)Steps.size(), c.Bottom - c.Top + 1);
+        else EXPECT_LT((int32_t)Steps.size(), c.Bottom - c.Top + 1);
+        EXPECT_EQ(StepThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+}
+
+TEST_F(BandsTest, AStopEndsTheRunBetweenWavesWithTheRowsAboveDoneAndNoneBelow)
+{
+    PureOperation(OPF_BANDS);
+    // Row by row a step comes before each row; in bands the first wave is small, so a second
+    // step always comes.
+    struct Case {
+        int32_t Threads;
+        int Stop;
+    } cases[] = {{1, 1}, {1, 2}, {1, 3}, {6, 1}, {6, 2}};
+    for (const Case& c : cases) {
+            const int32_t threads = c.Threads;
+            const int stop = c.Stop;
+            Steps.clear();
+            BandThreads = threads;
+            StopAtStep = stop;
+            Seen s;
+            ASSERT_EQ(Run(s, 0, 2999, THREAD_SLOTS), 1) << threads << " " << stop;
+            // The step that stopped was taken before the rows from its value on.
+            const int32_t done = Steps.back();
+            for (int32_t y = 0; y < 3000; y++) EXPECT_EQ(s.Count[y], y < done ? 1 : 0) << threads << " " << y;
+            ProgressReset();
+        }
+}
+
+TEST_F(BandsTest, OnlyDeclaredWorkersUseThreadsAndThoseThatCombineOnlyUnderChannelModes)
+{
+    struct Case {
+        uint32_t Flags;
+        int32_t Mode, AlphaEdit, Threads;
+    } cases[] = {
+        {0, TRANSFER_MATTE, 0, 1},
+        {OPF_BANDS, TRANSFER_MATTE, 0, 5},
+        {OPF_BANDS, TRANSFER_DISSOLVE, 0, 5},
+        {OPF_BANDS | OPF_COMBINES, TRANSFER_MATTE, 0, 5},
+        {OPF_BANDS | OPF_COMBINES, TRANSFER_MULTIPLY, 0, 5},
+        {OPF_BANDS | OPF_COMBINES, TRANSFER_HUE, 0, 1},
+        {OPF_BANDS | OPF_COMBINES, TRANSFER_DISSOLVE, 0, 1},
+        {OPF_BANDS | OPF_COMBINES, TRANSFER_MATTE, 1, 1},
+    };
+    BandThreads = 5;
+    for (const Case& c : cases) {
+        PureOperation(c.Flags);
+        PixelTransferMode = c.Mode;
+        AlphaEditActive = c.AlphaEdit;
+        EXPECT_EQ(OpBandThreads(), c.Threads) << c.Flags << " " << c.Mode;
+        Seen s;
+        ASSERT_EQ(Run(s, 0, 199, THREAD_SLOTS), 0);
+        EXPECT_EQ(BandRunThreads, c.Threads) << c.Flags << " " << c.Mode;
+    }
+    PixelTransferMode = TRANSFER_MATTE;
+    AlphaEditActive = 0;
+}
+
+TEST_F(BandsTest, TheEnvironmentHoldsTheCountWhenNoneIsSet)
+{
+    struct Case {
+        const char* Env;
+        int32_t Set, Count;
+    } cases[] = {
+        {"1", 0, 1}, {"3", 0, 3}, {"3", 6, 6}, {"500", 0, THREAD_SLOTS}, {"-2", 2, 2},
+    };
+    for (const Case& c : cases) {
+        setenv("QV_THREADS", c.Env, 1);
+        BandThreads = c.Set;
+        EXPECT_EQ(BandThreadCount(), c.Count) << c.Env << " " << c.Set;
+    }
+    unsetenv("QV_THREADS");
+    BandThreads = 0;
+    const int32_t machine = (int32_t)std::thread::hardware_concurrency();
+    EXPECT_EQ(BandThreadCount(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
+}
+
+// A pure worker that inverts the colour of each selected pixel.
+void InvertPixel(uint8_t* p, int32_t)
+{
+    for (int c = 0; c < 3; c++) p[c] = (uint8_t)(255 - p[c]);
+}
+
+TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
+{
+    // The first step comes before any band, the second after the first wave.
+    for (int stop : {1, 2}) {
+        SetUp();
+        PureOperation(OPF_BANDS);
+        OpSpec spec = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
+                       {}, nullptr, 0};
+        Substitute(spec);
+        BandThreads = 4;
+        int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
+        SelectAll(view);
+        SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x % 5 ? 255 : 90); });
+        ImageRecord* image = ImageOf(view);
+        ImageListAppend(image);
+        // One finished run first: its level must stay as it was.
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_GT(BandRunThreads, 1);
+        const std::string first = Pixels(image);
+        const int32_t levels = UndoLevelCount();
+        StopAtStep = stop;
+        Steps.clear();
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << stop;
+        if (stop > 1) EXPECT_GT(BandRunThreads, 1);   // the first step comes before any band
+        EXPECT_TRUE(Pixels(image) == first) << stop;
+        EXPECT_EQ(UndoLevelCount(), levels) << stop;
+        StopAtStep = 0;
+        Host.ProgressPump = Pump;
+        ASSERT_EQ(UndoToChosenLevel(0), 0);
+        for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
+        Host.ProgressPump = RecordingPump;
+    }
+}
+
+}   // namespace
