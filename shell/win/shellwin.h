@@ -72,6 +72,7 @@ LRESULT CALLBACK StatusWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 int StatusBarCreate(void);
 void StatusBarPlace(void);
 void StatusBarDestroy(void);
+void StatusBarReset(void);
 void StatusBarPaint(void);
 void StatusShowCurrentOp(void);
 void StatusShowText(const char* text);

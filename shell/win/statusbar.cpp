@@ -122,6 +122,19 @@ void StatusBarDestroy(void)
     StatusText = nullptr;
 }
 
+// Back to before start-up (tests): the bar went with its frame and its text's block with the
+// memory manager's, so neither may be painted into again.
+void StatusBarReset(void)
+{
+    StatusWindow = nullptr;
+    StatusText = nullptr;
+    ButtonsCreated = 0;
+    LayoutDone = 0;
+    LastHelpId = LastHoveredId = 0;
+    StatusPressedId = -1;
+    InnerTitleLength = OverallTitleLength = 0;
+}
+
 // ---- Drawing helpers ----
 
 static int32_t TextWidthIn(HDC dc, const char* text)

@@ -286,10 +286,6 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [](int32_t x, int32_t y) {
         return FixtureRgb{(uint8_t)(x * 255 / 640), (uint8_t)(y * 255 / 480), (uint8_t)((x * y / 40 + x / 7) % 256)};
     }));
-    // An earlier start in this process left its status bar's buttons marked as made: the new
-    // status bar would only move buttons that are no longer in the table. This test's status
-    // bar goes with its buttons again at its end.
-    StatusBarDestroy();
     ASSERT_NO_FATAL_FAILURE(Launch(png));
     // The status bar's Stop button, at the middle of its row.
     const int32_t row = SoftButtonRowOf(StatusWindow, 9727);
@@ -340,7 +336,6 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     EXPECT_TRUE(Pixels(Image) == Original);
     Host.ProgressShow = KeptShow;
     SpiralBlurLength = 50;
-    StatusBarDestroy();
 }
 
 // Histogram with Gather on, run by Ctrl+E: the heights of the view's pixels are gathered and
