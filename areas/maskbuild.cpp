@@ -187,8 +187,60 @@ void ReduceTarget(uint8_t* mask, int32_t w, const Target& t)
 
 // ---- The common frame of the builders ----
 
+// What the builders know of the mask: since a builder last cleared it whole, only builders that
+// said where they drew wrote it, all within Box (inside the mask; empty when Box[2] < Box[0]).
+struct BuiltMaskRecord {
+    int Known;              // 0: anything may be anywhere
+    uint32_t Handle;        // the mask block and size it holds for
+    int32_t Width, Height;
+    int32_t Box[4];         // left, top, right, bottom
+};
+static BuiltMaskRecord Built;
+static int TrustBuilt;      // the next PrepareMask may clear Built.Box only
+
+void MaskBuiltForget(void)
+{
+    Built.Known = 0;
+    TrustBuilt = 0;
+}
+
+void MaskTrustBuiltBox(void)
+{
+    TrustBuilt = 1;
+}
+
+// A builder drew nothing outside left..right x top..bottom (clamped here to the mask).
+static void BuiltWithin(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    Built = {1, SelectionMaskHandle, MaskWidth, MaskHeight, {0, 0, -1, -1}};
+    if (right < 0 || bottom < 0 || left >= MaskWidth || top >= MaskHeight) return;
+    Built.Box[0] = Clamp(left, 0, MaskWidth - 1), Built.Box[1] = Clamp(top, 0, MaskHeight - 1);
+    Built.Box[2] = Clamp(right, 0, MaskWidth - 1), Built.Box[3] = Clamp(bottom, 0, MaskHeight - 1);
+}
+
+// The mask all zero: only the box the builders drew in when the caller vouched that nothing
+// else wrote it since, else whole.
+static void ClearForBuild(int trusted, uint32_t handleBefore, int32_t w, int32_t h)
+{
+    int boxOnly = trusted && Built.Known && Built.Handle == handleBefore && Built.Handle == SelectionMaskHandle &&
+                  Built.Width == w && Built.Height == h;
+    Built.Known = 0;   // until the builder says where it drew
+    if (!boxOnly) {
+        memset(SelectionMask, 0, (size_t)w * (size_t)h);
+        return;
+    }
+    const int32_t* b = Built.Box;
+    for (int32_t y = b[1]; y <= b[3] && b[0] <= b[2]; y++)
+        memset(SelectionMask + (size_t)y * (size_t)w + b[0], 0, (size_t)(b[2] - b[0] + 1));
+}
+
 uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
 {
+    const int trusted = TrustBuilt;
+    const uint32_t handleBefore = SelectionMaskHandle;
+    TrustBuilt = 0;
     *imageLocked = 0;
     if (!image) return nullptr;
     if (!image->Pixels) {
@@ -215,9 +267,10 @@ uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
     if (!ok) {
         if (*imageLocked) ImageUnlock(image);
         *imageLocked = 0;
+        Built.Known = 0;
         return nullptr;
     }
-    memset(SelectionMask, 0, (size_t)w * (size_t)h);
+    ClearForBuild(trusted, handleBefore, w, h);
     return SelectionMask;
 }
 
@@ -302,6 +355,7 @@ int BuildRoundShape(ImageRecord* image, int32_t roundness)
             RoundShapeSpans(hull, cx, cy, a, b, roundness);
             HullToMask(mask, w, hull);
             LabelFree(hull.Hull);
+            BuiltWithin(cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2);
             FinishMask(image, imageLocked);
             return 0;
         }
@@ -315,6 +369,7 @@ int BuildRoundShape(ImageRecord* image, int32_t roundness)
         ReduceTarget(mask, w, t);
         LabelFree(t.Bytes);
     }
+    BuiltWithin(cx - a - 2, cy - b - 2, cx + a + 2, cy + b + 2);
     FinishMask(image, imageLocked);
     return 0;
 }
@@ -477,11 +532,13 @@ int FillInStrips(uint8_t* mask, int32_t w, int32_t h, int64_t minX, int64_t minY
 
 void ClearMaskBuffer(uint8_t* buffer, int64_t bytes)
 {
+    MaskBuiltForget();
     if (buffer && bytes > 0) memset(buffer, 0, (size_t)bytes);
 }
 
 void ReduceSupersampledMask(uint8_t* mask, const uint8_t* buffer, int32_t width, int32_t height)
 {
+    MaskBuiltForget();
     Target t = {(uint8_t*)buffer, SUPERSAMPLE * width, SUPERSAMPLE * height, 0, 0, SUPERSAMPLE * width,
                 SUPERSAMPLE * height, SUPERSAMPLE, nullptr};
     ReduceTarget(mask, width, t);
@@ -489,11 +546,13 @@ void ReduceSupersampledMask(uint8_t* mask, const uint8_t* buffer, int32_t width,
 
 void DrawMaskSpan(uint8_t* buffer, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    MaskBuiltForget();
     Span(WholeTarget(buffer, width, height, AreaAntialias ? SUPERSAMPLE : 1), x0, y0, x1, y1);
 }
 
 int RescaleSelectionMask(int32_t width, int32_t height)
 {
+    MaskBuiltForget();
     if (!SelectionMaskHandle) {
         MaskWidth = width, MaskHeight = height;
         return 0;
@@ -538,6 +597,7 @@ int SelectEntireImage(int32_t viewIndex)
         return 1;
     }
     if (viewIndex < 0 || viewIndex >= ViewCount || !ViewTable[viewIndex].Image) return 1;
+    MaskBuiltForget();
     ImageRecord* image = ViewTable[viewIndex].Image;
     int32_t w = image->Width, h = image->Height;
     SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
@@ -597,6 +657,7 @@ int BuildRectMask(ImageRecord* image)
             memset(mask + (size_t)y * (size_t)w + o.Left, 255, (size_t)(o.Right - o.Left + 1));
         }
     }
+    BuiltWithin(l, t, r, b);
     FinishMask(image, imageLocked);
     return rc;
 }
@@ -663,6 +724,7 @@ static int FillChainBoxed(ImageRecord* image, uint8_t* mask, const OutlinePointL
 
 int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
 {
+    MaskBuiltForget();
     int64_t box[4];
     if (FillChainBoxed(image, mask, ImagePointList, box)) return 0;
     SelectionBox[BOX_LEFT] = ClampCoordinate(box[0]), SelectionBox[BOX_TOP] = ClampCoordinate(box[1]);
@@ -673,6 +735,7 @@ int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
 
 int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain)
 {
+    MaskBuiltForget();
     int64_t box[4];
     if (!chain) return 0;
     FillChainBoxed(image, mask, *chain, box);
@@ -681,6 +744,7 @@ int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const OutlinePointList*
 
 int FillChainIntoBox(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain, int32_t written[4])
 {
+    MaskBuiltForget();
     int64_t box[4];
     if (!chain || FillChainBoxed(image, mask, *chain, box, true)) return 1;
     return WrittenBox(box, image->Width, image->Height, written) ? 0 : 1;

@@ -161,6 +161,12 @@ extern int32_t SupersampleWholeImage;
 uint8_t* PrepareMask(ImageRecord* image, int* imageLocked);
 // Unlocks the mask, and the image when PrepareMask locked it.
 void FinishMask(ImageRecord* image, int imageLocked);
+// A caller that knows nothing but the rectangle, ellipse and rounded-rectangle builders wrote the
+// mask since one of them last built it vouches so; the next PrepareMask then clears only where
+// they drew. Taken by that PrepareMask, whoever calls it.
+void MaskTrustBuiltBox(void);
+// The mask was written by something other than those builders: the next build clears it whole.
+void MaskBuiltForget(void);
 int SelectEntireImage(int32_t viewIndex);
 int RescaleSelectionMask(int32_t width, int32_t height);
 int BuildRectMask(ImageRecord* image);

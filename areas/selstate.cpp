@@ -111,6 +111,7 @@ void FreeSelectionBuffers(void)
 
 void SelectionFreeMaskBlock(void)
 {
+    MaskBuiltForget();
     if (SelectionMaskHandle) {
         if (SelectionMask) MemUnlock(SelectionMaskHandle);
         MemFreeVirtual(SelectionMaskHandle);

@@ -16,6 +16,8 @@
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opregion.h"
+#include "opframework/opregistry.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 
 // What SplatterBegin keeps for the passes and SplatterEnd.
@@ -30,6 +32,7 @@ struct SplatterStateRecord {
     ImageRecord* UndoCopy;
     ImageRecord* NewestBefore; // the image's newest undo level before the passes
     int32_t UndoLevelsBefore;
+    int32_t BlobBuilt;         // the last blob's mask was built whole
 };
 static SplatterStateRecord Splat;
 
@@ -185,7 +188,13 @@ int SplatterBlob(int32_t viewIndex, int32_t blob)
     ProjectSelectionBox(viewIndex);
     AreaToolMode = (int16_t)(SplatterRects ? AREA_RECT : AREA_ELLIPSE);
     UpdateSelectionRadii();
+    // Since the last blob only the masking step and the pass ran. A pass whose worker writes
+    // only its own pixels leaves the mask as that blob left it: its shape and, from the
+    // transparency and the cut below, zeros. Only that shape's box is then cleared again.
+    if (Splat.BlobBuilt && OpWorkerBands(CurrentOpId)) MaskTrustBuiltBox();
+    Splat.BlobBuilt = 0;
     if ((SplatterRects ? BuildRectMask(image) : BuildEllipseMask(image)) != 0) return 1;
+    Splat.BlobBuilt = 1;
     MaskApplyTransparency(image);
     if (SplatterInFromEdge) return 0;
     int locked = 0;
@@ -208,6 +217,7 @@ int SplatterBlob(int32_t viewIndex, int32_t blob)
 static int RestoreKeptMask(void)
 {
     if (!Splat.Copy) return 1;
+    MaskBuiltForget();
     if (SelectionMaskHandle && (MaskWidth != Splat.CopyWidth || MaskHeight != Splat.CopyHeight)) SelectionFreeMaskBlock();
     if (!SelectionMaskHandle) {
         SelectionMaskHandle = MemAllocVirtual((uint32_t)((uint64_t)Splat.CopyWidth * (uint64_t)Splat.CopyHeight), "Mask");

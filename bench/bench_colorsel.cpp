@@ -16,6 +16,7 @@
 #include "bench/benchphoto.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "services/currentop.h"
 #include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
@@ -365,7 +366,8 @@ BENCHMARK(BM_WandFlat)
     ->Iterations(3);
 
 // 100,000 blobs of a pass that changes nothing: each blob's layout by the generator's jump and
-// its mask over its own box. Beside it, the layouts of the last 1,000 blobs by drawing every
+// its mask over its own box, as for an operation whose worker writes only its own pixels
+// (Negative; after any other each blob's mask is cleared whole first). Beside it, the layouts of the last 1,000 blobs by drawing every
 // skipped number, as a pass k would without the jump; the whole run that way is estimated
 // from their draws per second (5·k draws for blob k).
 void BM_SplatterBlobs(benchmark::State& state)
@@ -373,9 +375,13 @@ void BM_SplatterBlobs(benchmark::State& state)
     BenchPhoto& p = Photo();
     const int32_t blobs = 100000;
     SplatterNumber = blobs, SplatterSizing = 100, SplatterSeed = 9, SplatterInFromEdge = 0, SplatterHoldSquare = 0;
+    CurrentOpId = 3115;
     double ours = FastestRun(state, [&] {
         state.PauseTiming();
-        SelectEntireImage(p.View);
+        // The whole image selected; the bench's images are in no image list.
+        BenchSelectWhole(p.Image);
+        AreaAutoFill = 1;
+        BuildRectMask(p.Image);
         if (SplatterBegin(p.View) != 0) state.SkipWithError("no splatter");
         state.ResumeTiming();
         for (int32_t k = 0; k < blobs; k++) SplatterBlob(p.View, k);
