@@ -32,15 +32,18 @@ void SeededTables(void)
     NoiseTablesPending = 0;
 }
 
-// The field at `frequency` (1: one octave, 8: four) into `out`; CPU seconds.
+// The field at `frequency` (1: one octave, 8: four) into `out`, a row at a time as the
+// height-field generator makes it; CPU seconds.
 double OurField(std::vector<float>& out, float frequency)
 {
     double start = CpuNow();
-    for (int32_t y = 0; y < Side; y++)
-        for (int32_t x = 0; x < Side; x++) {
-            const float v[3] = {(float)x / Cell, (float)y / Cell, 0.5f};
-            out[(size_t)y * Side + x] = (float)NoiseTurbulence(v, frequency);
-        }
+    float xs[Side];
+    double row[Side];
+    for (int32_t x = 0; x < Side; x++) xs[x] = (float)x / Cell;
+    for (int32_t y = 0; y < Side; y++) {
+        NoiseTurbulenceRow(xs, (float)y / Cell, 0.5f, frequency, row, Side);
+        for (int32_t x = 0; x < Side; x++) out[(size_t)y * Side + x] = (float)row[x];
+    }
     return CpuNow() - start;
 }
 

@@ -475,3 +475,230 @@ double NoiseTurbulence(const float v[3], float frequency)
         total += fabs(NoiseWith(NoiseKept[set], f * v[0], f * v[1], f * v[2])) / f;
     return total;
 }
+
+// ---- Rows ----
+// A row's points share their y and z, so each octave's y and z terms are found once for the
+// row, and each lattice column's corner terms once for the points inside it. The octaves go
+// one after another over a stretch of the row, each point keeping its own sum in the order of
+// the single-point turbulence; several neighbouring points go through one blend at a time.
+
+enum { NOISE_ROW_STRETCH = 256, NOISE_ROW_TERMS = 24 };
+
+int32_t NoiseWideVectors = 2;
+
+// One octave's y and z terms for a row: the lattice rows and offsets and their s-curves.
+struct NoiseRowOctave {
+    int32_t By[2], Bz[2];
+    double Ry[2], Rz[2];
+    double Sy, Sz;
+};
+
+static void NoiseRowOctaveAt(NoiseRowOctave* o, float y, float z)
+{
+    const int32_t by = NoiseAxis(y, &o->Ry[0], &o->Ry[1]) & NOISE_MASK;
+    const int32_t bz = NoiseAxis(z, &o->Rz[0], &o->Rz[1]) & NOISE_MASK;
+    o->By[0] = by, o->By[1] = (by + 1) & NOISE_MASK;
+    o->Bz[0] = bz, o->Bz[1] = (bz + 1) & NOISE_MASK;
+    o->Sy = SCurve(o->Ry[0]);
+    o->Sz = SCurve(o->Rz[0]);
+}
+
+// The corner terms of lattice column bx, each in `lanes` lanes side by side: corner slot k
+// (corner x + 2y + 4z, the order the blend takes them) has its x gradient at terms[k * lanes],
+// its y product at terms[(8 + k) * lanes] and its z product at terms[(16 + k) * lanes]. When
+// the terms held are those of the column before, its far corners are this one's near ones.
+static inline void NoiseRowColumn(double* terms, int32_t lanes, int32_t bx, int32_t held, const NoiseRowOctave& o)
+{
+    int32_t step = 1;
+    if (held >= 0 && held == ((bx - 1) & NOISE_MASK)) {
+        for (int32_t k = 0; k < 8; k += 2)
+            for (int32_t t = 0; t < NOISE_ROW_TERMS; t += 8)
+                for (int32_t j = 0; j < lanes; j++) terms[(t + k) * lanes + j] = terms[(t + k + 1) * lanes + j];
+        step = 2;
+    }
+    const int32_t p[2] = {NoisePerm[bx], NoisePerm[(bx + 1) & NOISE_MASK]};
+    for (int32_t k = step - 1; k < 8; k += step) {
+        const int32_t ex = k & 1, ey = (k >> 1) & 1, ez = k >> 2;
+        const double* g = NoiseGrad3[NoisePerm[p[ex] + o.By[ey]] + o.Bz[ez]];
+        const double gx = g[0], gy = g[1] * o.Ry[ey], gz = g[2] * o.Rz[ez];
+        for (int32_t j = 0; j < lanes; j++) {
+            terms[k * lanes + j] = gx;
+            terms[(8 + k) * lanes + j] = gy;
+            terms[(16 + k) * lanes + j] = gz;
+        }
+    }
+}
+
+// The noise at offset x0 into a column whose terms are terms[0..23] (one lane), with the
+// same multiplies and adds in the same order as at a single point.
+static double NoiseRowBlendOne(const double* g, double x0, double sy, double sz)
+{
+    const double x1 = x0 - 1.0, sx = SCurve(x0);
+    const double a0 = Lerp(sx, g[0] * x0 + g[8] + g[16], g[1] * x1 + g[9] + g[17]);
+    const double b0 = Lerp(sx, g[2] * x0 + g[10] + g[18], g[3] * x1 + g[11] + g[19]);
+    const double a1 = Lerp(sx, g[4] * x0 + g[12] + g[20], g[5] * x1 + g[13] + g[21]);
+    const double b1 = Lerp(sx, g[6] * x0 + g[14] + g[22], g[7] * x1 + g[15] + g[23]);
+    return Lerp(sz, Lerp(sy, a0, b0), Lerp(sy, a1, b1));
+}
+
+// The column terms the blends read. In two lanes each term is kept twice side by side, a load
+// being cheaper than a copy across lanes there; in four, once, read into every lane.
+alignas(32) static double NoiseRowHeld[NOISE_ROW_TERMS * 2];
+
+// L lanes of doubles, of their bits, of floats and of 32-bit integers.
+template <int L> struct NoiseLanes;
+template <> struct NoiseLanes<2> {
+    typedef double D __attribute__((vector_size(16)));
+    typedef int64_t I __attribute__((vector_size(16)));
+    typedef float F __attribute__((vector_size(8)));
+    typedef int32_t N __attribute__((vector_size(8)));
+};
+template <> struct NoiseLanes<4> {
+    typedef double D __attribute__((vector_size(32)));
+    typedef int64_t I __attribute__((vector_size(32)));
+    typedef float F __attribute__((vector_size(16)));
+    typedef int32_t N __attribute__((vector_size(16)));
+};
+
+// The turbulence of count <= NOISE_ROW_STRETCH points of a row into sums, L points to a blend.
+// Written once for every width; the vector form comes from the function it is inlined into.
+template <int L>
+__attribute__((always_inline)) static inline void NoiseRowStretch(const float* x, float y, float z, float frequency,
+                                                                  double* sums, int32_t count)
+{
+    typedef typename NoiseLanes<L>::D D;
+    typedef typename NoiseLanes<L>::I I;
+    typedef typename NoiseLanes<L>::F F;
+    typedef typename NoiseLanes<L>::N N;
+    constexpr int32_t R = L == 2 ? 2 : 1;   // lanes a term is kept in
+    enum { PADDED = NOISE_ROW_STRETCH + L };
+    float xs[PADDED];
+    double x0s[PADDED], total[PADDED];
+    int32_t columns[PADDED];
+    uint32_t bits;
+    memcpy(&bits, &frequency, sizeof bits);
+    const bool power = (bits & 0x7FFFFFu) == 0;   // so is every octave: 1 / f is exact
+    const int32_t padded = (count + L - 1) / L * L;
+    // The lanes past the end repeat the last point.
+    for (int32_t i = 0; i < padded; i++) xs[i] = x[i < count ? i : count - 1], total[i] = 0.0;
+    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
+        NoiseRowOctave o;
+        NoiseRowOctaveAt(&o, f * y, f * z);
+        // Each point's offset into its cell and its column, as NoiseAxis finds them.
+        for (int32_t i = 0; i < padded; i += L) {
+            F v;
+            memcpy(&v, xs + i, sizeof v);
+            D t = __builtin_convertvector(v * f, D) + (double)NOISE_N;
+            t = (D)((I)t & ((t > -2147483648.0) & (t < 2147483647.0)));   // no lattice cell out there
+            const N c = __builtin_convertvector(t, N);
+            const D x0 = t - __builtin_convertvector(c, D);
+            const N b = c & (int32_t)NOISE_MASK;
+            memcpy(x0s + i, &x0, sizeof x0);
+            memcpy(columns + i, &b, sizeof b);
+        }
+        const D sy = D{} + o.Sy, sz = D{} + o.Sz;
+        const D scale = D{} + (power ? 1.0 / f : (double)f);
+        int32_t held = -1;
+        for (int32_t i = 0; i < padded; i += L) {
+            int32_t same = 1;
+            for (int32_t j = 0; j < L; j++) same &= columns[i + j] == held;
+            D n, x0;
+            memcpy(&x0, x0s + i, sizeof x0);
+            if (!same) {
+                int32_t one = 1;
+                for (int32_t j = 1; j < L; j++) one &= columns[i + j] == columns[i];
+                NoiseRowColumn(NoiseRowHeld, R, columns[i], held, o);
+                held = columns[i];
+                same = one;
+            }
+            if (same) {
+                const double* g = NoiseRowHeld;
+#define G(t) (R == 2 ? *(const D*)(g + 2 * (t)) : D{} + g[t])
+                const D x1 = x0 - 1.0;
+                const D sx = (x0 * x0) * (3.0 - 2.0 * x0);
+                // Each lane: the blend of the eight dot products in the single point's order.
+                D u = G(0) * x0 + G(8) + G(16), w = G(1) * x1 + G(9) + G(17);
+                const D a0 = u + sx * (w - u);
+                u = G(2) * x0 + G(10) + G(18), w = G(3) * x1 + G(11) + G(19);
+                const D b0 = u + sx * (w - u);
+                const D c = a0 + sy * (b0 - a0);
+                u = G(4) * x0 + G(12) + G(20), w = G(5) * x1 + G(13) + G(21);
+                const D a1 = u + sx * (w - u);
+                u = G(6) * x0 + G(14) + G(22), w = G(7) * x1 + G(15) + G(23);
+                const D b1 = u + sx * (w - u);
+                const D d = a1 + sy * (b1 - a1);
+                n = c + sz * (d - c);
+#undef G
+            } else {
+                // The points straddle columns: each on its own.
+                for (int32_t j = 0; j < L; j++) {
+                    if (columns[i + j] != held) {
+                        NoiseRowColumn(NoiseRowHeld, R, columns[i + j], held, o);
+                        held = columns[i + j];
+                    }
+                    double one[NOISE_ROW_TERMS];
+                    for (int32_t t = 0; t < NOISE_ROW_TERMS; t++) one[t] = NoiseRowHeld[t * R];
+                    n[j] = NoiseRowBlendOne(one, x0s[i + j], o.Sy, o.Sz);
+                }
+            }
+            n = (D)((I)n & 0x7FFFFFFFFFFFFFFFll);
+            D sum;
+            memcpy(&sum, total + i, sizeof sum);
+            sum += power ? n * scale : n / scale;
+            memcpy(total + i, &sum, sizeof sum);
+        }
+    }
+    memcpy(sums, total, (size_t)count * sizeof(double));
+}
+
+template <int L>
+__attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, float y, float z, float frequency,
+                                                                double* out, int32_t count)
+{
+    for (int32_t start = 0; start < count; start += NOISE_ROW_STRETCH) {
+        const int32_t n = count - start < NOISE_ROW_STRETCH ? count - start : NOISE_ROW_STRETCH;
+        NoiseRowStretch<L>(x + start, y, z, frequency, out + start, n);
+    }
+}
+
+static void NoiseRowTwo(const float* x, float y, float z, float frequency, double* out, int32_t count)
+{
+    NoiseRowLanes<2>(x, y, z, frequency, out, count);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) static void NoiseRowFour(const float* x, float y, float z, float frequency,
+                                                         double* out, int32_t count)
+{
+    NoiseRowLanes<4>(x, y, z, frequency, out, count);
+}
+#endif
+
+int32_t NoiseVectorForm(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const int32_t widest = __builtin_cpu_supports("avx2") ? 2 : 1;
+#else
+    const int32_t widest = 1;
+#endif
+    return NoiseWideVectors < widest ? (NoiseWideVectors > 0 ? NoiseWideVectors : 0) : widest;
+}
+
+void NoiseTurbulenceRow(const float* x, float y, float z, float frequency, double* out, int32_t count)
+{
+    if (count < 1) return;
+    if (std::isinf(frequency) || !(frequency >= 1.0f)) {
+        for (int32_t i = 0; i < count; i++) out[i] = 0.0;
+        return;
+    }
+    if (NoiseTablesPending) InitNoiseTables();
+    const int32_t form = NoiseVectorForm();
+#if defined(__x86_64__) || defined(__i386__)
+    if (form >= 2) return NoiseRowFour(x, y, z, frequency, out, count);
+#endif
+    if (form == 1) return NoiseRowTwo(x, y, z, frequency, out, count);
+    for (int32_t i = 0; i < count; i++) {
+        const float v[3] = {x[i], y, z};
+        out[i] = NoiseTurbulence(v, frequency);
+    }
+}

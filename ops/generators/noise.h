@@ -11,6 +11,13 @@ void InitNoiseTables(void);
 double Noise3(const float v[3]);
 // Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1 and for an infinite f.
 double NoiseTurbulence(const float v[3], float frequency);
+// NoiseTurbulence at (x[i], y, z) into out[i] for each i < count, the same to the bit, the
+// points worked several at a time; nothing for count < 1.
+void NoiseTurbulenceRow(const float* x, float y, float z, float frequency, double* out, int32_t count);
+// The widest form the row may take: 0 one point at a time, 1 two points at once (SSE2), 2 four
+// (AVX2); and that form held to what this processor has.
+extern int32_t NoiseWideVectors;
+int32_t NoiseVectorForm(void);
 // Each component divided by the vector's length; a zero vector stays zero.
 void NoiseNormalize2(double v[2]);
 void NoiseNormalize3(double v[3]);
