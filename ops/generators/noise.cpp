@@ -482,7 +482,7 @@ double NoiseTurbulence(const float v[3], float frequency)
 // one after another over a stretch of the row, each point keeping its own sum in the order of
 // the single-point turbulence; several neighbouring points go through one blend at a time.
 
-enum { NOISE_ROW_STRETCH = 256, NOISE_ROW_TERMS = 24 };
+enum { NOISE_ROW_STRETCH = 128 };
 
 int32_t NoiseWideVectors = 2;
 
@@ -503,47 +503,82 @@ static void NoiseRowOctaveAt(NoiseRowOctave* o, float y, float z)
     o->Sz = SCurve(o->Rz[0]);
 }
 
-// The corner terms of lattice column bx, each in `lanes` lanes side by side: corner slot k
-// (corner x + 2y + 4z, the order the blend takes them) has its x gradient at terms[k * lanes],
-// its y product at terms[(8 + k) * lanes] and its z product at terms[(16 + k) * lanes]. When
-// the terms held are those of the column before, its far corners are this one's near ones.
-static inline void NoiseRowColumn(double* terms, int32_t lanes, int32_t bx, int32_t held, const NoiseRowOctave& o)
+// A row's corner terms at one octave, by lattice line in x: the four corners of line bx (corner
+// y + 2z, the order the blend takes them), each term in `lanes` lanes side by side (in two
+// lanes a load is cheaper than a copy across them; in four, one value is read into every
+// lane): the x gradient at [c * lanes], the y product at [(4 + c) * lanes], the z product at
+// [(8 + c) * lanes]. A column's near corners are those of its line, its far ones those of the
+// next. A line's terms are made once for a row's octave, when a point first needs them.
+enum { NOISE_LINE_TERMS = 12 };
+alignas(32) static double NoiseRowLines[NOISE_B][NOISE_LINE_TERMS * 2];
+static uint32_t NoiseRowLineMade[NOISE_B];   // the row octave each line was made for
+static uint32_t NoiseRowMaking;              // the row octave under way
+
+// A new row octave: every line is to be made afresh.
+static void NoiseRowNextOctave(void)
 {
-    int32_t step = 1;
-    if (held >= 0 && held == ((bx - 1) & NOISE_MASK)) {
-        for (int32_t k = 0; k < 8; k += 2)
-            for (int32_t t = 0; t < NOISE_ROW_TERMS; t += 8)
-                for (int32_t j = 0; j < lanes; j++) terms[(t + k) * lanes + j] = terms[(t + k + 1) * lanes + j];
-        step = 2;
+    if (++NoiseRowMaking == 0) {
+        memset(NoiseRowLineMade, 0, sizeof NoiseRowLineMade);
+        NoiseRowMaking = 1;
     }
-    const int32_t p[2] = {NoisePerm[bx], NoisePerm[(bx + 1) & NOISE_MASK]};
-    for (int32_t k = step - 1; k < 8; k += step) {
-        const int32_t ex = k & 1, ey = (k >> 1) & 1, ez = k >> 2;
-        const double* g = NoiseGrad3[NoisePerm[p[ex] + o.By[ey]] + o.Bz[ez]];
+}
+
+// Line bx's terms, made for the row octave o when they are not yet.
+static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+{
+    double* line = NoiseRowLines[bx];
+    if (NoiseRowLineMade[bx] == NoiseRowMaking) return line;
+    const int32_t p = NoisePerm[bx];
+    for (int32_t c = 0; c < 4; c++) {
+        const int32_t ey = c & 1, ez = c >> 1;
+        const double* g = NoiseGrad3[NoisePerm[p + o.By[ey]] + o.Bz[ez]];
         const double gx = g[0], gy = g[1] * o.Ry[ey], gz = g[2] * o.Rz[ez];
         for (int32_t j = 0; j < lanes; j++) {
-            terms[k * lanes + j] = gx;
-            terms[(8 + k) * lanes + j] = gy;
-            terms[(16 + k) * lanes + j] = gz;
+            line[c * lanes + j] = gx;
+            line[(4 + c) * lanes + j] = gy;
+            line[(8 + c) * lanes + j] = gz;
         }
     }
+    NoiseRowLineMade[bx] = NoiseRowMaking;
+    return line;
 }
 
-// The noise at offset x0 into a column whose terms are terms[0..23] (one lane), with the
-// same multiplies and adds in the same order as at a single point.
-static double NoiseRowBlendOne(const double* g, double x0, double sy, double sz)
+// The noise at offset x0 into the column between lines near and far (lane 0 of `lanes`), with
+// the same multiplies and adds in the same order as at a single point.
+static double NoiseRowBlendOne(const double* near, const double* far, int32_t lanes, double x0, double sy, double sz)
 {
     const double x1 = x0 - 1.0, sx = SCurve(x0);
-    const double a0 = Lerp(sx, g[0] * x0 + g[8] + g[16], g[1] * x1 + g[9] + g[17]);
-    const double b0 = Lerp(sx, g[2] * x0 + g[10] + g[18], g[3] * x1 + g[11] + g[19]);
-    const double a1 = Lerp(sx, g[4] * x0 + g[12] + g[20], g[5] * x1 + g[13] + g[21]);
-    const double b1 = Lerp(sx, g[6] * x0 + g[14] + g[22], g[7] * x1 + g[15] + g[23]);
-    return Lerp(sz, Lerp(sy, a0, b0), Lerp(sy, a1, b1));
+    double n[4];
+    for (int32_t c = 0; c < 4; c++) {
+        const double u = near[c * lanes] * x0 + near[(4 + c) * lanes] + near[(8 + c) * lanes];
+        const double w = far[c * lanes] * x1 + far[(4 + c) * lanes] + far[(8 + c) * lanes];
+        n[c] = Lerp(sx, u, w);
+    }
+    return Lerp(sz, Lerp(sy, n[0], n[1]), Lerp(sy, n[2], n[3]));
 }
 
-// The column terms the blends read. In two lanes each term is kept twice side by side, a load
-// being cheaper than a copy across lanes there; in four, once, read into every lane.
-alignas(32) static double NoiseRowHeld[NOISE_ROW_TERMS * 2];
+// The points of a blend (lanes of them) whose columns are not all the one held: the held
+// column becomes the first point's, its lines in *near and *far, when all lie in it (false);
+// else each point is blended on its own into out (true).
+QV_OUT_OF_LINE static bool NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
+                                            int32_t* held, const double** near, const double** far,
+                                            const NoiseRowOctave& o, double* out)
+{
+    int32_t one = 1;
+    for (int32_t j = 1; j < lanes; j++) one &= columns[j] == columns[0];
+    if (one) {
+        *held = columns[0];
+        *near = NoiseRowLine(columns[0], kept, o);
+        *far = NoiseRowLine((columns[0] + 1) & NOISE_MASK, kept, o);
+        return false;
+    }
+    for (int32_t j = 0; j < lanes; j++) {
+        const double* n = NoiseRowLine(columns[j], kept, o);
+        const double* f = NoiseRowLine((columns[j] + 1) & NOISE_MASK, kept, o);
+        out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
+    }
+    return true;
+}
 
 // L lanes of doubles, of their bits, of floats and of 32-bit integers.
 template <int L> struct NoiseLanes;
@@ -560,117 +595,184 @@ template <> struct NoiseLanes<4> {
     typedef int32_t N __attribute__((vector_size(16)));
 };
 
-// The turbulence of count <= NOISE_ROW_STRETCH points of a row into sums, L points to a blend.
-// Written once for every width; the vector form comes from the function it is inlined into.
+// What every row shares at one octave: each point's offset into its lattice cell and its
+// column, as NoiseAxis finds them.
+struct NoiseRowPoints {
+    double X0[NOISE_ROW_STRETCH];
+    int32_t Columns[NOISE_ROW_STRETCH];
+};
+
+// The octave's offsets and columns of count points (a multiple of L) at frequency f. The
+// ends of the points tell whether every point has a lattice cell, f x growing with x.
 template <int L>
-__attribute__((always_inline)) static inline void NoiseRowStretch(const float* x, float y, float z, float frequency,
-                                                                  double* sums, int32_t count)
+__attribute__((always_inline)) static inline void NoiseRowPrepare(NoiseRowPoints* points, const float* x, int32_t count,
+                                                                  float f, bool inside)
+{
+    typedef typename NoiseLanes<L>::D D;
+    typedef typename NoiseLanes<L>::I I;
+    typedef typename NoiseLanes<L>::F F;
+    typedef typename NoiseLanes<L>::N N;
+    for (int32_t i = 0; i < count; i += L) {
+        F v;
+        memcpy(&v, x + i, sizeof v);
+        D t = __builtin_convertvector(v * f, D) + (double)NOISE_N;
+        if (!inside) t = (D)((I)t & ((t > -2147483648.0) & (t < 2147483647.0)));   // no cell out there
+        const N c = __builtin_convertvector(t, N);
+        const D x0 = t - __builtin_convertvector(c, D);
+        const N b = c & (int32_t)NOISE_MASK;
+        memcpy(points->X0 + i, &x0, sizeof x0);
+        memcpy(points->Columns + i, &b, sizeof b);
+    }
+}
+
+// The octaves whose points are prepared once for all rows; those past them, for each row.
+enum { NOISE_ROW_PREPARED = 6 };
+
+// The turbulence at (x[i], y[r], z[r]) into out[r * stride + i] for count points (a multiple
+// of L, at most NOISE_ROW_STRETCH) and every row r, L points to a blend. Written once for
+// every width; the vector form comes from the function it is inlined into.
+template <int L>
+__attribute__((always_inline)) static inline void NoiseRowStretch(const float* x, const float* y, const float* z,
+                                                                  int32_t rows, float frequency, double* out,
+                                                                  int32_t count, size_t stride)
 {
     typedef typename NoiseLanes<L>::D D;
     typedef typename NoiseLanes<L>::I I;
     typedef typename NoiseLanes<L>::F F;
     typedef typename NoiseLanes<L>::N N;
     constexpr int32_t R = L == 2 ? 2 : 1;   // lanes a term is kept in
-    enum { PADDED = NOISE_ROW_STRETCH + L };
-    float xs[PADDED];
-    double x0s[PADDED], total[PADDED];
-    int32_t columns[PADDED];
+    NoiseRowPoints points[NOISE_ROW_PREPARED + 1];
     uint32_t bits;
     memcpy(&bits, &frequency, sizeof bits);
     const bool power = (bits & 0x7FFFFFu) == 0;   // so is every octave: 1 / f is exact
-    const int32_t padded = (count + L - 1) / L * L;
-    // The lanes past the end repeat the last point.
-    for (int32_t i = 0; i < padded; i++) xs[i] = x[i < count ? i : count - 1], total[i] = 0.0;
-    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
-        NoiseRowOctave o;
-        NoiseRowOctaveAt(&o, f * y, f * z);
-        // Each point's offset into its cell and its column, as NoiseAxis finds them.
-        for (int32_t i = 0; i < padded; i += L) {
-            F v;
-            memcpy(&v, xs + i, sizeof v);
-            D t = __builtin_convertvector(v * f, D) + (double)NOISE_N;
-            t = (D)((I)t & ((t > -2147483648.0) & (t < 2147483647.0)));   // no lattice cell out there
-            const N c = __builtin_convertvector(t, N);
-            const D x0 = t - __builtin_convertvector(c, D);
-            const N b = c & (int32_t)NOISE_MASK;
-            memcpy(x0s + i, &x0, sizeof x0);
-            memcpy(columns + i, &b, sizeof b);
-        }
-        const D sy = D{} + o.Sy, sz = D{} + o.Sz;
-        const D scale = D{} + (power ? 1.0 / f : (double)f);
-        int32_t held = -1;
-        for (int32_t i = 0; i < padded; i += L) {
-            int32_t same = 1;
-            for (int32_t j = 0; j < L; j++) same &= columns[i + j] == held;
-            D n, x0;
-            memcpy(&x0, x0s + i, sizeof x0);
-            if (!same) {
-                int32_t one = 1;
-                for (int32_t j = 1; j < L; j++) one &= columns[i + j] == columns[i];
-                NoiseRowColumn(NoiseRowHeld, R, columns[i], held, o);
-                held = columns[i];
-                same = one;
-            }
-            if (same) {
-                const double* g = NoiseRowHeld;
-#define G(t) (R == 2 ? *(const D*)(g + 2 * (t)) : D{} + g[t])
+    // The lowest and highest x; a NaN compares false and is caught apart.
+    F low, high, v;
+    memcpy(&low, x, sizeof low);
+    high = low;
+    N unordered = low != low;
+    for (int32_t i = L; i < count; i += L) {
+        memcpy(&v, x + i, sizeof v);
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+        unordered |= v != v;
+    }
+    float lowest = low[0], highest = high[0];
+    bool nan = false;
+    for (int32_t j = 0; j < L; j++) {
+        lowest = low[j] < lowest ? low[j] : lowest;
+        highest = high[j] > highest ? high[j] : highest;
+        nan |= unordered[j] != 0;
+    }
+    auto inside = [&](float f) {
+        return !nan && (double)(f * lowest) + NOISE_N > -2147483648.0 && (double)(f * highest) + NOISE_N < 2147483647.0;
+    };
+    int32_t octave = 0;
+    for (float f = frequency; f >= 1.0f && octave < NOISE_ROW_PREPARED; f /= 2.0f, octave++)
+        NoiseRowPrepare<L>(&points[octave], x, count, f, inside(f));
+#define G(g, t) (R == 2 ? *(const D*)((g) + 2 * (t)) : (g)[t] - D{})
+#define DOT(g, c, x) (G(g, c) * (x) + G(g, 4 + (c)) + G(g, 8 + (c)))
+#define LERP(t, a, b) ((a) + (t) * ((b) - (a)))
+    // The term of lane group n at point i into the sums: the sum starts at 0, and 0 + a term
+    // >= +0 is the term.
+#define ADD_TERM(n, i)                                                  \
+    do {                                                                \
+        D term = (D)((I)(n) & 0x7FFFFFFFFFFFFFFFll);                    \
+        term = power ? term * scale : term / scale;                     \
+        if (octave > 0) {                                               \
+            D sum;                                                      \
+            memcpy(&sum, sums + (i), sizeof sum);                       \
+            term = sum + term;                                          \
+        }                                                               \
+        memcpy(sums + (i), &term, sizeof term);                         \
+    } while (0)
+    for (int32_t r = 0; r < rows; r++) {
+        double* sums = out + (size_t)r * stride;
+        octave = 0;
+        for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
+            const NoiseRowPoints* at = &points[octave < NOISE_ROW_PREPARED ? octave : NOISE_ROW_PREPARED];
+            if (octave >= NOISE_ROW_PREPARED) NoiseRowPrepare<L>(&points[NOISE_ROW_PREPARED], x, count, f, inside(f));
+            NoiseRowOctave o;
+            NoiseRowOctaveAt(&o, f * y[r], f * z[r]);
+            NoiseRowNextOctave();
+            const double *near = nullptr, *far = nullptr;
+            // s - 0 is s to the bit, -0 included: a value in every lane.
+            const D sy = o.Sy - D{}, sz = o.Sz - D{};
+            const D scale = (power ? 1.0 / f : (double)f) - D{};
+            int32_t held = -1, last = -1;   // last: the group whose blend waits for its second half
+            D la0, lb0, la1, lb1;
+            for (int32_t i = 0; i < count; i += L) {
+                int32_t same = 1;
+                for (int32_t j = 0; j < L; j += 2) {
+                    uint64_t two;   // two columns at once
+                    memcpy(&two, at->Columns + i + j, sizeof two);
+                    same &= two == (uint32_t)held * 0x100000001ull;
+                }
+                double lanes[L];
+                if (!same && NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, &held, &near, &far, o, lanes)) {
+                    D n;
+                    memcpy(&n, lanes, sizeof n);
+                    ADD_TERM(n, i);
+                    continue;
+                }
+                // Each lane blends the eight dot products in the single point's order, in two
+                // halves: this group's first beside the group before's second, so that their
+                // long chains of dependent steps overlap.
+                D x0;
+                memcpy(&x0, at->X0 + i, sizeof x0);
                 const D x1 = x0 - 1.0;
                 const D sx = (x0 * x0) * (3.0 - 2.0 * x0);
-                // Each lane: the blend of the eight dot products in the single point's order.
-                D u = G(0) * x0 + G(8) + G(16), w = G(1) * x1 + G(9) + G(17);
-                const D a0 = u + sx * (w - u);
-                u = G(2) * x0 + G(10) + G(18), w = G(3) * x1 + G(11) + G(19);
-                const D b0 = u + sx * (w - u);
-                const D c = a0 + sy * (b0 - a0);
-                u = G(4) * x0 + G(12) + G(20), w = G(5) * x1 + G(13) + G(21);
-                const D a1 = u + sx * (w - u);
-                u = G(6) * x0 + G(14) + G(22), w = G(7) * x1 + G(15) + G(23);
-                const D b1 = u + sx * (w - u);
-                const D d = a1 + sy * (b1 - a1);
-                n = c + sz * (d - c);
-#undef G
-            } else {
-                // The points straddle columns: each on its own.
-                for (int32_t j = 0; j < L; j++) {
-                    if (columns[i + j] != held) {
-                        NoiseRowColumn(NoiseRowHeld, R, columns[i + j], held, o);
-                        held = columns[i + j];
-                    }
-                    double one[NOISE_ROW_TERMS];
-                    for (int32_t t = 0; t < NOISE_ROW_TERMS; t++) one[t] = NoiseRowHeld[t * R];
-                    n[j] = NoiseRowBlendOne(one, x0s[i + j], o.Sy, o.Sz);
+                const D a0 = LERP(sx, DOT(near, 0, x0), DOT(far, 0, x1)), b0 = LERP(sx, DOT(near, 1, x0), DOT(far, 1, x1));
+                const D a1 = LERP(sx, DOT(near, 2, x0), DOT(far, 2, x1)), b1 = LERP(sx, DOT(near, 3, x0), DOT(far, 3, x1));
+                if (last >= 0) {
+                    const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
+                    ADD_TERM(n, last);
                 }
+                la0 = a0, lb0 = b0, la1 = a1, lb1 = b1, last = i;
             }
-            n = (D)((I)n & 0x7FFFFFFFFFFFFFFFll);
-            D sum;
-            memcpy(&sum, total + i, sizeof sum);
-            sum += power ? n * scale : n / scale;
-            memcpy(total + i, &sum, sizeof sum);
+            if (last >= 0) {
+                const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
+                ADD_TERM(n, last);
+            }
         }
     }
-    memcpy(sums, total, (size_t)count * sizeof(double));
+#undef ADD_TERM
+#undef LERP
+#undef DOT
+#undef G
 }
 
 template <int L>
-__attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, float y, float z, float frequency,
-                                                                double* out, int32_t count)
+__attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, int32_t width, const float* y,
+                                                                const float* z, int32_t rows, float frequency,
+                                                                double* out)
 {
-    for (int32_t start = 0; start < count; start += NOISE_ROW_STRETCH) {
-        const int32_t n = count - start < NOISE_ROW_STRETCH ? count - start : NOISE_ROW_STRETCH;
-        NoiseRowStretch<L>(x + start, y, z, frequency, out + start, n);
+    const int32_t whole = width / L * L;
+    for (int32_t start = 0; start < whole; start += NOISE_ROW_STRETCH) {
+        const int32_t n = whole - start < NOISE_ROW_STRETCH ? whole - start : NOISE_ROW_STRETCH;
+        NoiseRowStretch<L>(x + start, y, z, rows, frequency, out + start, n, (size_t)width);
+    }
+    if (whole == width) return;
+    // The last few points of each row, the lanes past the end repeating the last point.
+    float xs[L];
+    double sums[L];
+    for (int32_t j = 0; j < L; j++) xs[j] = x[whole + j < width ? whole + j : width - 1];
+    for (int32_t r = 0; r < rows; r++) {
+        NoiseRowStretch<L>(xs, y + r, z + r, 1, frequency, sums, L, L);
+        for (int32_t j = 0; whole + j < width; j++) out[(size_t)r * width + whole + j] = sums[j];
     }
 }
 
-static void NoiseRowTwo(const float* x, float y, float z, float frequency, double* out, int32_t count)
+static void NoiseRowTwo(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                        double* out)
 {
-    NoiseRowLanes<2>(x, y, z, frequency, out, count);
+    NoiseRowLanes<2>(x, width, y, z, rows, frequency, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) static void NoiseRowFour(const float* x, float y, float z, float frequency,
-                                                         double* out, int32_t count)
+__attribute__((target("avx2"))) static void NoiseRowFour(const float* x, int32_t width, const float* y, const float* z,
+                                                         int32_t rows, float frequency, double* out)
 {
-    NoiseRowLanes<4>(x, y, z, frequency, out, count);
+    NoiseRowLanes<4>(x, width, y, z, rows, frequency, out);
 }
 #endif
 
@@ -684,21 +786,23 @@ int32_t NoiseVectorForm(void)
     return NoiseWideVectors < widest ? (NoiseWideVectors > 0 ? NoiseWideVectors : 0) : widest;
 }
 
-void NoiseTurbulenceRow(const float* x, float y, float z, float frequency, double* out, int32_t count)
+void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                         double* out)
 {
-    if (count < 1) return;
+    if (width < 1 || rows < 1) return;
     if (std::isinf(frequency) || !(frequency >= 1.0f)) {
-        for (int32_t i = 0; i < count; i++) out[i] = 0.0;
+        for (size_t i = 0; i < (size_t)width * rows; i++) out[i] = 0.0;
         return;
     }
     if (NoiseTablesPending) InitNoiseTables();
     const int32_t form = NoiseVectorForm();
 #if defined(__x86_64__) || defined(__i386__)
-    if (form >= 2) return NoiseRowFour(x, y, z, frequency, out, count);
+    if (form >= 2) return NoiseRowFour(x, width, y, z, rows, frequency, out);
 #endif
-    if (form == 1) return NoiseRowTwo(x, y, z, frequency, out, count);
-    for (int32_t i = 0; i < count; i++) {
-        const float v[3] = {x[i], y, z};
-        out[i] = NoiseTurbulence(v, frequency);
-    }
+    if (form == 1) return NoiseRowTwo(x, width, y, z, rows, frequency, out);
+    for (int32_t r = 0; r < rows; r++)
+        for (int32_t i = 0; i < width; i++) {
+            const float v[3] = {x[i], y[r], z[r]};
+            out[(size_t)r * width + i] = NoiseTurbulence(v, frequency);
+        }
 }

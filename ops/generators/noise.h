@@ -11,10 +11,12 @@ void InitNoiseTables(void);
 double Noise3(const float v[3]);
 // Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1 and for an infinite f.
 double NoiseTurbulence(const float v[3], float frequency);
-// NoiseTurbulence at (x[i], y, z) into out[i] for each i < count, the same to the bit, the
-// points worked several at a time; nothing for count < 1.
-void NoiseTurbulenceRow(const float* x, float y, float z, float frequency, double* out, int32_t count);
-// The widest form the row may take: 0 one point at a time, 1 two points at once (SSE2), 2 four
+// NoiseTurbulence at (x[i], y[r], z[r]) into out[r * width + i] for each i < width and
+// r < rows, the same to the bit; the rows share the work that hangs on x alone, and several
+// points go through one blend at a time. Nothing without a point.
+void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                         double* out);
+// The widest form the rows may take: 0 one point at a time, 1 two points at once (SSE2), 2 four
 // (AVX2); and that form held to what this processor has.
 extern int32_t NoiseWideVectors;
 int32_t NoiseVectorForm(void);

@@ -362,63 +362,66 @@ INSTANTIATE_TEST_SUITE_P(VectorForms, NoiseRowTest, ::testing::Values(2, 1, 0),
                              return info.param == 2 ? std::string("Four") : info.param == 1 ? "Two" : "One";
                          });
 
-// Rows of any width (one point, odd widths, past the row form's stretch of points), at
-// frequencies of one octave to many, powers of two or not, and the edge values that give
-// nothing; starting anywhere and stepping along or back across the lattice columns by less
-// than a column, more than one, or not at all; below -4096 and beyond the 32-bit range: every
-// value is the model's and what the point gives alone, to the bit.
-TEST_P(NoiseRowTest, RowEqualsTheTurbulenceOfEachPoint)
+// Rows of any width (one point, odd widths, past the row form's stretch of points), one row
+// or several at other y and z, at frequencies of one octave to many, powers of two or not, and
+// the edge values that give nothing; starting anywhere and stepping along or back across the
+// lattice columns by less than a column, more than one, or not at all; below -4096 and beyond
+// the 32-bit range: every value is the model's and what the point gives alone, to the bit.
+TEST_P(NoiseRowTest, RowsEqualTheTurbulenceOfEachPoint)
 {
     struct Case {
-        int32_t Width;
-        float Frequency, X, Step, Y, Z;
+        int32_t Width, Rows;
+        float Frequency, X, Step, Y, Z, RowStepY, RowStepZ;
         uint32_t Seed;
     } cases[] = {
-        {1, 8.0f, 0.0f, 1.0f / 64, 0.0f, 0.5f, 1},
-        {3, 8.0f, 1.0f, 1.0f / 64, 2.5f, 0.5f, 1},
-        {1023, 8.0f, 0.0f, 1.0f / 64, 7.0f / 64, 0.5f, 1},
-        {1024, 1.0f, 0.0f, 1.0f / 64, 5.0f / 64, 0.5f, 1},
-        {257, 4.0f, -2.0f, 1.0f / 64, -1.3f, 0.25f, 7},
-        {513, 5.5f, 3.7f, 0.0123f, 11.9f, -3.3f, 12345},
-        {255, 1.5f, 100.3f, -0.37f, 4.2f, 7.7f, 12345},
-        {7, 2.0f, 0.999f, 0.0005f, 1.0f, 1.0f, 99},
-        {64, 3.0f, 0.0f, 1.0f / 3, 0.0f, 0.0f, 99},
-        {129, 16.0f, 5.0f, 0.02f, 300.1f, -17.2f, 4000000000u},
-        {33, 40.0f, -0.5f, 0.3f, 2.2f, 9.9f, 5},
-        {96, 256.0f, 0.0f, 1.0f / 128, 0.5f, 0.5f, 5},
-        {10, 255.0f, 12.0f, 0.01f, 0.75f, 3.0f, 5},
-        {50, 1e4f, 0.1f, 0.001f, 0.3f, 0.6f, 5},
-        {5, 3e38f, 0.1f, 0.25f, 0.3f, 0.6f, 5},
-        {100, 8.0f, 4.0f, 0.0f, 1.5f, 2.5f, 3},                 // every point the same
-        {100, 8.0f, 0.0f, 256.0f, 1.5f, 2.5f, 3},               // a period a step
-        {70, 4.0f, 37.5f, -1.75f, 1.5f, 2.5f, 3},               // back across several columns
-        {200, 8.0f, -6000.0f, 0.7f, -5000.0f, 1.25f, 3},        // below -4096
-        {40, 2.0f, 100000.5f, 1.0f / 64, 250000.25f, 2.0f, 3},  // large coordinates
-        {20, 4.0f, 3.0e9f, 1.0e8f, 0.5f, -5.0e10f, 3},          // beyond the 32-bit range
-        {9, 0.5f, 1.0f, 0.5f, 2.0f, 3.0f, 3},
-        {9, 0.0f, 1.0f, 0.5f, 2.0f, 3.0f, 3},
-        {9, -4.0f, 1.0f, 0.5f, 2.0f, 3.0f, 3},
-        {9, INFINITY, 1.0f, 0.5f, 2.0f, 3.0f, 3},
-        {9, NAN, 1.0f, 0.5f, 2.0f, 3.0f, 3},
+        {1, 1, 8.0f, 0.0f, 1.0f / 64, 0.0f, 0.5f, 0, 0, 1},
+        {3, 2, 8.0f, 1.0f, 1.0f / 64, 2.5f, 0.5f, 1.0f / 64, 0, 1},
+        {1023, 3, 8.0f, 0.0f, 1.0f / 64, 7.0f / 64, 0.5f, 1.0f / 64, 0, 1},
+        {1024, 2, 1.0f, 0.0f, 1.0f / 64, 5.0f / 64, 0.5f, 0.3f, 0.1f, 1},
+        {257, 5, 4.0f, -2.0f, 1.0f / 64, -1.3f, 0.25f, 0.7f, -0.45f, 7},
+        {513, 1, 5.5f, 3.7f, 0.0123f, 11.9f, -3.3f, 0, 0, 12345},
+        {255, 4, 1.5f, 100.3f, -0.37f, 4.2f, 7.7f, -2.5f, 1.0f, 12345},
+        {7, 9, 2.0f, 0.999f, 0.0005f, 1.0f, 1.0f, 0.125f, 0.125f, 99},
+        {64, 2, 3.0f, 0.0f, 1.0f / 3, 0.0f, 0.0f, 1.0f, 0, 99},
+        {129, 3, 16.0f, 5.0f, 0.02f, 300.1f, -17.2f, 0.01f, 0.02f, 4000000000u},
+        {33, 2, 40.0f, -0.5f, 0.3f, 2.2f, 9.9f, 0.5f, 0.5f, 5},
+        {96, 2, 256.0f, 0.0f, 1.0f / 128, 0.5f, 0.5f, 0.25f, 0, 5},
+        {10, 3, 255.0f, 12.0f, 0.01f, 0.75f, 3.0f, 0.1f, 0.2f, 5},
+        {50, 2, 1e4f, 0.1f, 0.001f, 0.3f, 0.6f, 0.001f, 0, 5},
+        {5, 2, 3e38f, 0.1f, 0.25f, 0.3f, 0.6f, 0.5f, 0.5f, 5},
+        {100, 2, 8.0f, 4.0f, 0.0f, 1.5f, 2.5f, 0, 1.0f, 3},                 // every point the same
+        {100, 1, 8.0f, 0.0f, 256.0f, 1.5f, 2.5f, 0, 0, 3},                  // a period a step
+        {70, 2, 4.0f, 37.5f, -1.75f, 1.5f, 2.5f, 3.0f, 0, 3},               // back across several columns
+        {200, 2, 8.0f, -6000.0f, 0.7f, -5000.0f, 1.25f, -1.0f, 0, 3},       // below -4096
+        {40, 2, 2.0f, 100000.5f, 1.0f / 64, 250000.25f, 2.0f, 1.0f, 0, 3},  // large coordinates
+        {20, 2, 4.0f, 3.0e9f, 1.0e8f, 0.5f, -5.0e10f, 0, 0, 3},             // beyond the 32-bit range
+        {9, 2, 0.5f, 1.0f, 0.5f, 2.0f, 3.0f, 1.0f, 0, 3},
+        {9, 1, 0.0f, 1.0f, 0.5f, 2.0f, 3.0f, 0, 0, 3},
+        {9, 1, -4.0f, 1.0f, 0.5f, 2.0f, 3.0f, 0, 0, 3},
+        {9, 2, INFINITY, 1.0f, 0.5f, 2.0f, 3.0f, 1.0f, 0, 3},
+        {9, 1, NAN, 1.0f, 0.5f, 2.0f, 3.0f, 0, 0, 3},
     };
     for (const Case& c : cases) {
         const ModelNoise model(c.Seed);
         SeedNoise((int32_t)c.Seed);
-        std::vector<float> x((size_t)c.Width);
+        std::vector<float> x((size_t)c.Width), y((size_t)c.Rows), z((size_t)c.Rows);
         for (int32_t i = 0; i < c.Width; i++) x[(size_t)i] = c.X + c.Step * (float)i;
-        std::vector<double> row((size_t)c.Width + 1, -1.0);
-        NoiseTurbulenceRow(x.data(), c.Y, c.Z, c.Frequency, row.data(), c.Width);
-        EXPECT_EQ(row[(size_t)c.Width], -1.0) << "written past the row";
+        for (int32_t r = 0; r < c.Rows; r++) y[(size_t)r] = c.Y + c.RowStepY * (float)r, z[(size_t)r] = c.Z + c.RowStepZ * (float)r;
+        const size_t n = (size_t)c.Width * c.Rows;
+        std::vector<double> field(n + 1, -1.0);
+        NoiseTurbulenceRows(x.data(), c.Width, y.data(), z.data(), c.Rows, c.Frequency, field.data());
+        EXPECT_EQ(field[n], -1.0) << "written past the rows";
         int32_t wrong = 0;
-        for (int32_t i = 0; i < c.Width; i++) {
-            const float v[3] = {x[(size_t)i], c.Y, c.Z};
-            const std::string got = Hex(row[(size_t)i]), expected = Hex(model.Turbulence(v, c.Frequency));
-            if (got != expected && wrong++ < 3)
-                ADD_FAILURE() << "width " << c.Width << " frequency " << c.Frequency << " point " << i << " at "
-                              << Hex(v[0]) << " " << Hex(v[1]) << " " << Hex(v[2]) << ": " << got << ", model "
-                              << expected << ", " << FormName(NoiseVectorForm());
-            EXPECT_EQ(Hex(NoiseTurbulence(v, c.Frequency)), expected) << "point " << i;
-        }
+        for (int32_t r = 0; r < c.Rows; r++)
+            for (int32_t i = 0; i < c.Width; i++) {
+                const float v[3] = {x[(size_t)i], y[(size_t)r], z[(size_t)r]};
+                const std::string got = Hex(field[(size_t)r * c.Width + i]), expected = Hex(model.Turbulence(v, c.Frequency));
+                if (got != expected && wrong++ < 3)
+                    ADD_FAILURE() << "width " << c.Width << " frequency " << c.Frequency << " row " << r << " point " << i
+                                  << " at " << Hex(v[0]) << " " << Hex(v[1]) << " " << Hex(v[2]) << ": " << got
+                                  << ", model " << expected << ", " << FormName(NoiseVectorForm());
+                if (r == 0) EXPECT_EQ(Hex(NoiseTurbulence(v, c.Frequency)), expected) << "point " << i;
+            }
     }
 }
 
@@ -454,7 +457,7 @@ TEST_P(NoiseRowTest, RandomRowsGiveWhatEachPointGivesAlone)
         float at = coordinate();
         for (float& v : x) v = sorted ? (at += (float)(next() % 100) / 256.0f) : coordinate();
         std::vector<double> row((size_t)width);
-        NoiseTurbulenceRow(x.data(), y, z, f, row.data(), width);
+        NoiseTurbulenceRows(x.data(), width, &y, &z, 1, f, row.data());
         for (int32_t i = 0; i < width; i++) {
             const float v[3] = {x[(size_t)i], y, z};
             ASSERT_EQ(Hex(row[(size_t)i]), Hex(model.Turbulence(v, f)))
