@@ -523,10 +523,11 @@ static void NoiseRowNextOctave(void)
     }
 }
 
-// Makes line bx's terms for the row octave o.
-QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+// Line bx's terms, made for the row octave o when they are not yet.
+static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
     double* line = NoiseRowLines[bx];
+    if (NoiseRowLineMade[bx] == NoiseRowMaking) return line;
     const int32_t p = NoisePerm[bx];
     for (int32_t c = 0; c < 4; c++) {
         const int32_t ey = c & 1, ez = c >> 1;
@@ -539,13 +540,7 @@ QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const Noi
         }
     }
     NoiseRowLineMade[bx] = NoiseRowMaking;
-}
-
-// Line bx's terms, made for the row octave o when they are not yet.
-static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
-{
-    if (NoiseRowLineMade[bx] != NoiseRowMaking) NoiseRowMakeLine(bx, lanes, o);
-    return NoiseRowLines[bx];
+    return line;
 }
 
 // The noise at offset x0 into the column between lines near and far (lane 0 of `lanes`), with
@@ -562,16 +557,27 @@ static double NoiseRowBlendOne(const double* near, const double* far, int32_t la
     return Lerp(sz, Lerp(sy, n[0], n[1]), Lerp(sy, n[2], n[3]));
 }
 
-// The points of a blend (lanes of them) in more than one column, each blended on its own
-// into out.
-QV_OUT_OF_LINE static void NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
+// The points of a blend (lanes of them) whose columns are not all the one held: the held
+// column becomes the first point's, its lines in *near and *far, when all lie in it (false);
+// else each point is blended on its own into out (true).
+QV_OUT_OF_LINE static bool NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
+                                            int32_t* held, const double** near, const double** far,
                                             const NoiseRowOctave& o, double* out)
 {
+    int32_t one = 1;
+    for (int32_t j = 1; j < lanes; j++) one &= columns[j] == columns[0];
+    if (one) {
+        *held = columns[0];
+        *near = NoiseRowLine(columns[0], kept, o);
+        *far = NoiseRowLine((columns[0] + 1) & NOISE_MASK, kept, o);
+        return false;
+    }
     for (int32_t j = 0; j < lanes; j++) {
         const double* n = NoiseRowLine(columns[j], kept, o);
         const double* f = NoiseRowLine((columns[j] + 1) & NOISE_MASK, kept, o);
         out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
     }
+    return true;
 }
 
 // L lanes of doubles, of their bits, of floats and of 32-bit integers.
@@ -701,22 +707,12 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
                     memcpy(&two, at->Columns + i + j, sizeof two);
                     same &= two == (uint32_t)held * 0x100000001ull;
                 }
-                if (!same) {
-                    const int32_t c = at->Columns[i];
-                    int32_t straddle = 0;
-                    for (int32_t j = 1; j < L; j++) straddle |= at->Columns[i + j] != c;
-                    if (straddle) {
-                        double lanes[L];
-                        NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, o, lanes);
-                        D n;
-                        memcpy(&n, lanes, sizeof n);
-                        ADD_TERM(n, i);
-                        continue;
-                    }
-                    // All in one column: it becomes the one held.
-                    held = c;
-                    near = NoiseRowLine(c, R, o);
-                    far = NoiseRowLine((c + 1) & NOISE_MASK, R, o);
+                double lanes[L];
+                if (!same && NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, &held, &near, &far, o, lanes)) {
+                    D n;
+                    memcpy(&n, lanes, sizeof n);
+                    ADD_TERM(n, i);
+                    continue;
                 }
                 // Each lane blends the eight dot products in the single point's order, in two
                 // halves: this group's first beside the group before's second, so that their
