@@ -523,11 +523,10 @@ static void NoiseRowNextOctave(void)
     }
 }
 
-// Line bx's terms, made for the row octave o when they are not yet.
-static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+// Makes line bx's terms for the row octave o.
+QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
     double* line = NoiseRowLines[bx];
-    if (NoiseRowLineMade[bx] == NoiseRowMaking) return line;
     const int32_t p = NoisePerm[bx];
     for (int32_t c = 0; c < 4; c++) {
         const int32_t ey = c & 1, ez = c >> 1;
@@ -540,7 +539,13 @@ static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseR
         }
     }
     NoiseRowLineMade[bx] = NoiseRowMaking;
-    return line;
+}
+
+// Line bx's terms, made for the row octave o when they are not yet.
+static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+{
+    if (NoiseRowLineMade[bx] != NoiseRowMaking) NoiseRowMakeLine(bx, lanes, o);
+    return NoiseRowLines[bx];
 }
 
 // The noise at offset x0 into the column between lines near and far (lane 0 of `lanes`), with
@@ -557,27 +562,16 @@ static double NoiseRowBlendOne(const double* near, const double* far, int32_t la
     return Lerp(sz, Lerp(sy, n[0], n[1]), Lerp(sy, n[2], n[3]));
 }
 
-// The points of a blend (lanes of them) whose columns are not all the one held: the held
-// column becomes the first point's, its lines in *near and *far, when all lie in it (false);
-// else each point is blended on its own into out (true).
-QV_OUT_OF_LINE static bool NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
-                                            int32_t* held, const double** near, const double** far,
+// The points of a blend (lanes of them) in more than one column, each blended on its own
+// into out.
+QV_OUT_OF_LINE static void NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
                                             const NoiseRowOctave& o, double* out)
 {
-    int32_t one = 1;
-    for (int32_t j = 1; j < lanes; j++) one &= columns[j] == columns[0];
-    if (one) {
-        *held = columns[0];
-        *near = NoiseRowLine(columns[0], kept, o);
-        *far = NoiseRowLine((columns[0] + 1) & NOISE_MASK, kept, o);
-        return false;
-    }
     for (int32_t j = 0; j < lanes; j++) {
         const double* n = NoiseRowLine(columns[j], kept, o);
         const double* f = NoiseRowLine((columns[j] + 1) & NOISE_MASK, kept, o);
         out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
     }
-    return true;
 }
 
 // L lanes of doubles, of their bits, of floats and of 32-bit integers.
@@ -597,9 +591,14 @@ template <> struct NoiseLanes<4> {
 
 // What every row shares at one octave: each point's offset into its lattice cell and its
 // column, as NoiseAxis finds them.
+// The groups of L points fall into runs: groups whose points all lie in one column, one after
+// another, or a single group whose points straddle columns (column -1).
 struct NoiseRowPoints {
     double X0[NOISE_ROW_STRETCH];
     int32_t Columns[NOISE_ROW_STRETCH];
+    int32_t Runs;
+    int32_t RunEnd[NOISE_ROW_STRETCH];      // the point after the run
+    int32_t RunColumn[NOISE_ROW_STRETCH];
 };
 
 // The octave's offsets and columns of count points (a multiple of L) at frequency f. The
@@ -623,6 +622,14 @@ __attribute__((always_inline)) static inline void NoiseRowPrepare(NoiseRowPoints
         memcpy(points->X0 + i, &x0, sizeof x0);
         memcpy(points->Columns + i, &b, sizeof b);
     }
+    int32_t runs = 0;
+    for (int32_t i = 0; i < count; i += L) {
+        int32_t c = points->Columns[i];
+        for (int32_t j = 1; j < L; j++) c = points->Columns[i + j] == c ? c : -1;
+        if (c < 0 || runs == 0 || points->RunColumn[runs - 1] != c) points->RunColumn[runs++] = c;
+        points->RunEnd[runs - 1] = i + L;
+    }
+    points->Runs = runs;
 }
 
 // The octaves whose points are prepared once for all rows; those past them, for each row.
@@ -694,40 +701,40 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
             NoiseRowOctave o;
             NoiseRowOctaveAt(&o, f * y[r], f * z[r]);
             NoiseRowNextOctave();
-            const double *near = nullptr, *far = nullptr;
             // s - 0 is s to the bit, -0 included: a value in every lane.
             const D sy = o.Sy - D{}, sz = o.Sz - D{};
             const D scale = (power ? 1.0 / f : (double)f) - D{};
-            int32_t held = -1, last = -1;   // last: the group whose blend waits for its second half
+            int32_t last = -1;   // the group whose blend waits for its second half
             D la0, lb0, la1, lb1;
-            for (int32_t i = 0; i < count; i += L) {
-                int32_t same = 1;
-                for (int32_t j = 0; j < L; j += 2) {
-                    uint64_t two;   // two columns at once
-                    memcpy(&two, at->Columns + i + j, sizeof two);
-                    same &= two == (uint32_t)held * 0x100000001ull;
-                }
-                double lanes[L];
-                if (!same && NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, &held, &near, &far, o, lanes)) {
+            for (int32_t run = 0, i = 0; run < at->Runs; run++) {
+                const int32_t end = at->RunEnd[run], c = at->RunColumn[run];
+                if (c < 0) {
+                    double lanes[L];
+                    NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, o, lanes);
                     D n;
                     memcpy(&n, lanes, sizeof n);
                     ADD_TERM(n, i);
+                    i = end;
                     continue;
                 }
-                // Each lane blends the eight dot products in the single point's order, in two
-                // halves: this group's first beside the group before's second, so that their
-                // long chains of dependent steps overlap.
-                D x0;
-                memcpy(&x0, at->X0 + i, sizeof x0);
-                const D x1 = x0 - 1.0;
-                const D sx = (x0 * x0) * (3.0 - 2.0 * x0);
-                const D a0 = LERP(sx, DOT(near, 0, x0), DOT(far, 0, x1)), b0 = LERP(sx, DOT(near, 1, x0), DOT(far, 1, x1));
-                const D a1 = LERP(sx, DOT(near, 2, x0), DOT(far, 2, x1)), b1 = LERP(sx, DOT(near, 3, x0), DOT(far, 3, x1));
-                if (last >= 0) {
-                    const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
-                    ADD_TERM(n, last);
+                const double* near = NoiseRowLine(c, R, o);
+                const double* far = NoiseRowLine((c + 1) & NOISE_MASK, R, o);
+                for (; i < end; i += L) {
+                    // Each lane blends the eight dot products in the single point's order, in
+                    // two halves: this group's first beside the group before's second, so that
+                    // their long chains of dependent steps overlap.
+                    D x0;
+                    memcpy(&x0, at->X0 + i, sizeof x0);
+                    const D x1 = x0 - 1.0;
+                    const D sx = (x0 * x0) * (3.0 - 2.0 * x0);
+                    const D a0 = LERP(sx, DOT(near, 0, x0), DOT(far, 0, x1)), b0 = LERP(sx, DOT(near, 1, x0), DOT(far, 1, x1));
+                    const D a1 = LERP(sx, DOT(near, 2, x0), DOT(far, 2, x1)), b1 = LERP(sx, DOT(near, 3, x0), DOT(far, 3, x1));
+                    if (last >= 0) {
+                        const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
+                        ADD_TERM(n, last);
+                    }
+                    la0 = a0, lb0 = b0, la1 = a1, lb1 = b1, last = i;
                 }
-                la0 = a0, lb0 = b0, la1 = a1, lb1 = b1, last = i;
             }
             if (last >= 0) {
                 const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
