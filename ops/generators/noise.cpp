@@ -484,7 +484,7 @@ double NoiseTurbulence(const float v[3], float frequency)
 
 enum { NOISE_ROW_STRETCH = 128 };
 
-int32_t NoiseWideVectors = 2;
+int32_t NoiseWideVectors = NOISE_FORM_BEST;
 
 // One octave's y and z terms for a row: the lattice rows and offsets and their s-curves.
 struct NoiseRowOctave {
@@ -704,6 +704,13 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
             // s - 0 is s to the bit, -0 included: a value in every lane.
             const D sy = o.Sy - D{}, sz = o.Sz - D{};
             const D scale = (power ? 1.0 / f : (double)f) - D{};
+            // The lines of every run's column first, one after another.
+            for (int32_t run = 0; run < at->Runs; run++) {
+                const int32_t c = at->RunColumn[run];
+                if (c < 0) continue;
+                if (NoiseRowLineMade[c] != NoiseRowMaking) NoiseRowMakeLine(c, R, o);
+                if (NoiseRowLineMade[(c + 1) & NOISE_MASK] != NoiseRowMaking) NoiseRowMakeLine((c + 1) & NOISE_MASK, R, o);
+            }
             int32_t last = -1;   // the group whose blend waits for its second half
             D la0, lb0, la1, lb1;
             for (int32_t run = 0, i = 0; run < at->Runs; run++) {
@@ -717,8 +724,8 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
                     i = end;
                     continue;
                 }
-                const double* near = NoiseRowLine(c, R, o);
-                const double* far = NoiseRowLine((c + 1) & NOISE_MASK, R, o);
+                const double* near = NoiseRowLines[c];
+                const double* far = NoiseRowLines[(c + 1) & NOISE_MASK];
                 for (; i < end; i += L) {
                     // Each lane blends the eight dot products in the single point's order, in
                     // two halves: this group's first beside the group before's second, so that
@@ -776,6 +783,13 @@ static void NoiseRowTwo(const float* x, int32_t width, const float* y, const flo
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The same two lanes in the AVX encoding, whose three operands spare the copies.
+__attribute__((target("avx"))) static void NoiseRowTwoAvx(const float* x, int32_t width, const float* y, const float* z,
+                                                          int32_t rows, float frequency, double* out)
+{
+    NoiseRowLanes<2>(x, width, y, z, rows, frequency, out);
+}
+
 __attribute__((target("avx2"))) static void NoiseRowFour(const float* x, int32_t width, const float* y, const float* z,
                                                          int32_t rows, float frequency, double* out)
 {
@@ -786,11 +800,16 @@ __attribute__((target("avx2"))) static void NoiseRowFour(const float* x, int32_t
 int32_t NoiseVectorForm(void)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    static const int32_t widest = __builtin_cpu_supports("avx2") ? 2 : 1;
+    static const int32_t widest = __builtin_cpu_supports("avx2") ? NOISE_FORM_FOUR
+                                  : __builtin_cpu_supports("avx") ? NOISE_FORM_TWO_AVX
+                                                                   : NOISE_FORM_TWO;
+    // The first Zen cores split every four-lane operation in two: there two lanes are faster.
+    static const int32_t best = widest == NOISE_FORM_FOUR && __builtin_cpu_is("znver1") ? NOISE_FORM_TWO_AVX : widest;
 #else
-    const int32_t widest = 1;
+    const int32_t widest = NOISE_FORM_TWO, best = widest;
 #endif
-    return NoiseWideVectors < widest ? (NoiseWideVectors > 0 ? NoiseWideVectors : 0) : widest;
+    if (NoiseWideVectors < 0) return best;
+    return NoiseWideVectors < widest ? NoiseWideVectors : widest;
 }
 
 void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
@@ -804,9 +823,10 @@ void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const fl
     if (NoiseTablesPending) InitNoiseTables();
     const int32_t form = NoiseVectorForm();
 #if defined(__x86_64__) || defined(__i386__)
-    if (form >= 2) return NoiseRowFour(x, width, y, z, rows, frequency, out);
+    if (form == NOISE_FORM_FOUR) return NoiseRowFour(x, width, y, z, rows, frequency, out);
+    if (form == NOISE_FORM_TWO_AVX) return NoiseRowTwoAvx(x, width, y, z, rows, frequency, out);
 #endif
-    if (form == 1) return NoiseRowTwo(x, width, y, z, rows, frequency, out);
+    if (form == NOISE_FORM_TWO) return NoiseRowTwo(x, width, y, z, rows, frequency, out);
     for (int32_t r = 0; r < rows; r++)
         for (int32_t i = 0; i < width; i++) {
             const float v[3] = {x[i], y[r], z[r]};

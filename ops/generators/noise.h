@@ -16,8 +16,11 @@ double NoiseTurbulence(const float v[3], float frequency);
 // points go through one blend at a time. Nothing without a point.
 void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
                          double* out);
-// The widest form the rows may take: 0 one point at a time, 1 two points at once (SSE2), 2 four
-// (AVX2); and that form held to what this processor has.
+// The forms the rows take: one point at a time; two points at once in SSE2, or in the AVX
+// encoding; four at once (AVX2). NoiseWideVectors holds the widest allowed, or NOISE_FORM_BEST
+// (its first value): the fastest on this processor. NoiseVectorForm is the form a row takes,
+// held to what this processor has.
+enum { NOISE_FORM_BEST = -1, NOISE_FORM_ONE, NOISE_FORM_TWO, NOISE_FORM_TWO_AVX, NOISE_FORM_FOUR };
 extern int32_t NoiseWideVectors;
 int32_t NoiseVectorForm(void);
 // Each component divided by the vector's length; a zero vector stays zero.

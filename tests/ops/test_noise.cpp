@@ -332,13 +332,17 @@ struct ModelNoise {
     }
 };
 
-// The row form in one of its widths: one point at a time, two or four. A width the processor
-// lacks would silently run narrower, so its cases are skipped and say so.
+// The rows in one of their forms: one point at a time, two (SSE2 or AVX encoding) or four. A
+// form the processor lacks would silently run as a narrower one, so its cases are skipped and
+// say so.
 class NoiseRowTest : public QvTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     static const char* FormName(int32_t form)
     {
-        return form >= 2 ? "four points at once (AVX2)" : form == 1 ? "two points at once (SSE2)" : "one point at a time";
+        return form == NOISE_FORM_FOUR      ? "four points at once (AVX2)"
+               : form == NOISE_FORM_TWO_AVX ? "two points at once (AVX)"
+               : form == NOISE_FORM_TWO     ? "two points at once (SSE2)"
+                                            : "one point at a time";
     }
     void SetUp() override
     {
@@ -347,19 +351,23 @@ protected:
         const int32_t form = NoiseVectorForm();
         RecordProperty("VectorForm", FormName(form));
         if (form != GetParam())
-            GTEST_SKIP() << "this processor lacks " << FormName(GetParam()) << "; the row would run "
+            GTEST_SKIP() << "this processor lacks " << FormName(GetParam()) << "; the rows would run "
                          << FormName(form);
     }
     void TearDown() override
     {
-        NoiseWideVectors = 2;
+        NoiseWideVectors = NOISE_FORM_BEST;
         QvTest::TearDown();
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(VectorForms, NoiseRowTest, ::testing::Values(2, 1, 0),
+INSTANTIATE_TEST_SUITE_P(VectorForms, NoiseRowTest,
+                         ::testing::Values(NOISE_FORM_FOUR, NOISE_FORM_TWO_AVX, NOISE_FORM_TWO, NOISE_FORM_ONE),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return info.param == 2 ? std::string("Four") : info.param == 1 ? "Two" : "One";
+                             return info.param == NOISE_FORM_FOUR      ? std::string("Four")
+                                    : info.param == NOISE_FORM_TWO_AVX ? "TwoAvx"
+                                    : info.param == NOISE_FORM_TWO     ? "Two"
+                                                                       : "One";
                          });
 
 // Rows of any width (one point, odd widths, past the row form's stretch of points), one row
