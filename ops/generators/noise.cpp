@@ -17,6 +17,8 @@ enum { NOISE_B = 256, NOISE_MASK = 255, NOISE_N = 4096, NOISE_SIZE = NOISE_B + N
 
 int32_t NoiseTablesPending = 1;
 
+static void NoiseRowForgetLines(void);
+
 static int32_t NoisePerm[NOISE_SIZE];
 static double NoiseGrad1[NOISE_SIZE];      // drawn only to keep the sequence of draws
 static double NoiseGrad2[NOISE_SIZE][2];   // likewise
@@ -114,6 +116,7 @@ void InitNoiseTables(void)
     }
     NoiseTablesPending = 0;
     for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Lo = HUGE_VAL;   // made from the old tables
+    NoiseRowForgetLines();
 #ifdef __SSE2__
     for (int32_t i = 0; i < NOISE_PAIRS; i++) NoisePairs[i].Lo[0] = NoisePairs[i].Lo[1] = HUGE_VAL;
 #endif
@@ -504,48 +507,68 @@ static void NoiseRowOctaveAt(NoiseRowOctave* o, float y, float z)
 }
 
 // A row's corner terms at one octave, by lattice line in x: the four corners of line bx (corner
-// y + 2z, the order the blend takes them), each term in `lanes` lanes side by side (in two
+// y + 2z, the order the blend takes them), each term in `Lanes` lanes side by side (in two
 // lanes a load is cheaper than a copy across them; in four, one value is read into every
 // lane): the x gradient at [c * lanes], the y product at [(4 + c) * lanes], the z product at
 // [(8 + c) * lanes]. A column's near corners are those of its line, its far ones those of the
-// next. A line's terms are made once for a row's octave, when a point first needs them.
+// next. A line's gradients hang on its lattice row and layer alone, so the next row in the
+// same cell only scales them by its own offsets.
 enum { NOISE_LINE_TERMS = 12 };
-alignas(32) static double NoiseRowLines[NOISE_B][NOISE_LINE_TERMS * 2];
-static uint32_t NoiseRowLineMade[NOISE_B];   // the row octave each line was made for
-static uint32_t NoiseRowMaking;              // the row octave under way
+struct NoiseRowLine {
+    double Terms[NOISE_LINE_TERMS * 2];
+    double Gy[4], Gz[4];    // the corners' y and z gradients
+    uint64_t Ry, Rz;        // the offsets the products were made with, bit for bit
+    int32_t By, Bz;         // the lattice row and layer looked up; By -1: none
+    int32_t Lanes;
+};
+alignas(32) static NoiseRowLine NoiseRowLines[NOISE_B];
 
-// A new row octave: every line is to be made afresh.
-static void NoiseRowNextOctave(void)
+// Every line forgotten (the tables they came from are gone).
+static void NoiseRowForgetLines(void)
 {
-    if (++NoiseRowMaking == 0) {
-        memset(NoiseRowLineMade, 0, sizeof NoiseRowLineMade);
-        NoiseRowMaking = 1;
-    }
+    for (NoiseRowLine& line : NoiseRowLines) line.By = -1;
 }
 
-// Makes line bx's terms for the row octave o.
+static inline uint64_t NoiseBits(double d)
+{
+    uint64_t b;
+    memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// Makes line bx's terms for the row octave o, looking its gradients up afresh or, in the cell
+// they were looked up for, scaling them anew.
 QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
-    double* line = NoiseRowLines[bx];
+    NoiseRowLine& line = NoiseRowLines[bx];
+    double* t = line.Terms;
+    const bool cell = line.By == o.By[0] && line.Bz == o.Bz[0] && line.Lanes == lanes;
     const int32_t p = NoisePerm[bx];
     for (int32_t c = 0; c < 4; c++) {
         const int32_t ey = c & 1, ez = c >> 1;
-        const double* g = NoiseGrad3[NoisePerm[p + o.By[ey]] + o.Bz[ez]];
-        const double gx = g[0], gy = g[1] * o.Ry[ey], gz = g[2] * o.Rz[ez];
+        if (!cell) {
+            const double* g = NoiseGrad3[NoisePerm[p + o.By[ey]] + o.Bz[ez]];
+            for (int32_t j = 0; j < lanes; j++) t[c * lanes + j] = g[0];
+            line.Gy[c] = g[1], line.Gz[c] = g[2];
+        }
+        const double gy = line.Gy[c] * o.Ry[ey], gz = line.Gz[c] * o.Rz[ez];
         for (int32_t j = 0; j < lanes; j++) {
-            line[c * lanes + j] = gx;
-            line[(4 + c) * lanes + j] = gy;
-            line[(8 + c) * lanes + j] = gz;
+            t[(4 + c) * lanes + j] = gy;
+            t[(8 + c) * lanes + j] = gz;
         }
     }
-    NoiseRowLineMade[bx] = NoiseRowMaking;
+    line.Ry = NoiseBits(o.Ry[0]), line.Rz = NoiseBits(o.Rz[0]);
+    line.By = o.By[0], line.Bz = o.Bz[0], line.Lanes = lanes;
 }
 
-// Line bx's terms, made for the row octave o when they are not yet.
-static inline const double* NoiseRowLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+// Line bx's terms for the row octave o, made when they are not.
+static inline const double* NoiseRowLineFor(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
-    if (NoiseRowLineMade[bx] != NoiseRowMaking) NoiseRowMakeLine(bx, lanes, o);
-    return NoiseRowLines[bx];
+    const NoiseRowLine& line = NoiseRowLines[bx];
+    if (line.By != o.By[0] || line.Bz != o.Bz[0] || line.Ry != NoiseBits(o.Ry[0]) || line.Rz != NoiseBits(o.Rz[0]) ||
+        line.Lanes != lanes)
+        NoiseRowMakeLine(bx, lanes, o);
+    return line.Terms;
 }
 
 // The noise at offset x0 into the column between lines near and far (lane 0 of `lanes`), with
@@ -568,8 +591,8 @@ QV_OUT_OF_LINE static void NoiseRowStraddle(const int32_t* columns, const double
                                             const NoiseRowOctave& o, double* out)
 {
     for (int32_t j = 0; j < lanes; j++) {
-        const double* n = NoiseRowLine(columns[j], kept, o);
-        const double* f = NoiseRowLine((columns[j] + 1) & NOISE_MASK, kept, o);
+        const double* n = NoiseRowLineFor(columns[j], kept, o);
+        const double* f = NoiseRowLineFor((columns[j] + 1) & NOISE_MASK, kept, o);
         out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
     }
 }
@@ -632,13 +655,11 @@ __attribute__((always_inline)) static inline void NoiseRowPrepare(NoiseRowPoints
     points->Runs = runs;
 }
 
-// The octaves whose points are prepared once for all rows; those past them, for each row.
-enum { NOISE_ROW_PREPARED = 6 };
-
 // The turbulence at (x[i], y[r], z[r]) into out[r * stride + i] for count points (a multiple
-// of L, at most NOISE_ROW_STRETCH) and every row r, L points to a blend. Written once for
-// every width; the vector form comes from the function it is inlined into.
-template <int L>
+// of L, at most NOISE_ROW_STRETCH) and every row r, L points to a blend, each line term kept in
+// R lanes. Written once for every width; the vector form comes from the function it is
+// inlined into.
+template <int L, int R>
 __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x, const float* y, const float* z,
                                                                   int32_t rows, float frequency, double* out,
                                                                   int32_t count, size_t stride)
@@ -647,8 +668,7 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
     typedef typename NoiseLanes<L>::I I;
     typedef typename NoiseLanes<L>::F F;
     typedef typename NoiseLanes<L>::N N;
-    constexpr int32_t R = L == 2 ? 2 : 1;   // lanes a term is kept in
-    NoiseRowPoints points[NOISE_ROW_PREPARED + 1];
+    NoiseRowPoints points;
     uint32_t bits;
     memcpy(&bits, &frequency, sizeof bits);
     const bool power = (bits & 0x7FFFFFu) == 0;   // so is every octave: 1 / f is exact
@@ -673,9 +693,8 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
     auto inside = [&](float f) {
         return !nan && (double)(f * lowest) + NOISE_N > -2147483648.0 && (double)(f * highest) + NOISE_N < 2147483647.0;
     };
+    const NoiseRowPoints* at = &points;
     int32_t octave = 0;
-    for (float f = frequency; f >= 1.0f && octave < NOISE_ROW_PREPARED; f /= 2.0f, octave++)
-        NoiseRowPrepare<L>(&points[octave], x, count, f, inside(f));
 #define G(g, t) (R == 2 ? *(const D*)((g) + 2 * (t)) : (g)[t] - D{})
 #define DOT(g, c, x) (G(g, c) * (x) + G(g, 4 + (c)) + G(g, 8 + (c)))
 #define LERP(t, a, b) ((a) + (t) * ((b) - (a)))
@@ -692,24 +711,23 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
         }                                                               \
         memcpy(sums + (i), &term, sizeof term);                         \
     } while (0)
-    for (int32_t r = 0; r < rows; r++) {
-        double* sums = out + (size_t)r * stride;
-        octave = 0;
-        for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
-            const NoiseRowPoints* at = &points[octave < NOISE_ROW_PREPARED ? octave : NOISE_ROW_PREPARED];
-            if (octave >= NOISE_ROW_PREPARED) NoiseRowPrepare<L>(&points[NOISE_ROW_PREPARED], x, count, f, inside(f));
+    // Octave by octave, each row in turn: the points' offsets and columns serve every row, and
+    // the lines of a row serve the next in the same lattice cell.
+    for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
+        NoiseRowPrepare<L>(&points, x, count, f, inside(f));
+        const D scale = (power ? 1.0 / f : (double)f) - D{};
+        for (int32_t r = 0; r < rows; r++) {
+            double* sums = out + (size_t)r * stride;
             NoiseRowOctave o;
             NoiseRowOctaveAt(&o, f * y[r], f * z[r]);
-            NoiseRowNextOctave();
             // s - 0 is s to the bit, -0 included: a value in every lane.
             const D sy = o.Sy - D{}, sz = o.Sz - D{};
-            const D scale = (power ? 1.0 / f : (double)f) - D{};
             // The lines of every run's column first, one after another.
             for (int32_t run = 0; run < at->Runs; run++) {
                 const int32_t c = at->RunColumn[run];
                 if (c < 0) continue;
-                if (NoiseRowLineMade[c] != NoiseRowMaking) NoiseRowMakeLine(c, R, o);
-                if (NoiseRowLineMade[(c + 1) & NOISE_MASK] != NoiseRowMaking) NoiseRowMakeLine((c + 1) & NOISE_MASK, R, o);
+                NoiseRowLineFor(c, R, o);
+                NoiseRowLineFor((c + 1) & NOISE_MASK, R, o);
             }
             int32_t last = -1;   // the group whose blend waits for its second half
             D la0, lb0, la1, lb1;
@@ -724,8 +742,8 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
                     i = end;
                     continue;
                 }
-                const double* near = NoiseRowLines[c];
-                const double* far = NoiseRowLines[(c + 1) & NOISE_MASK];
+                const double* near = NoiseRowLines[c].Terms;
+                const double* far = NoiseRowLines[(c + 1) & NOISE_MASK].Terms;
                 for (; i < end; i += L) {
                     // Each lane blends the eight dot products in the single point's order, in
                     // two halves: this group's first beside the group before's second, so that
@@ -755,7 +773,7 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
 #undef G
 }
 
-template <int L>
+template <int L, int R>
 __attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, int32_t width, const float* y,
                                                                 const float* z, int32_t rows, float frequency,
                                                                 double* out)
@@ -763,7 +781,7 @@ __attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, 
     const int32_t whole = width / L * L;
     for (int32_t start = 0; start < whole; start += NOISE_ROW_STRETCH) {
         const int32_t n = whole - start < NOISE_ROW_STRETCH ? whole - start : NOISE_ROW_STRETCH;
-        NoiseRowStretch<L>(x + start, y, z, rows, frequency, out + start, n, (size_t)width);
+        NoiseRowStretch<L, R>(x + start, y, z, rows, frequency, out + start, n, (size_t)width);
     }
     if (whole == width) return;
     // The last few points of each row, the lanes past the end repeating the last point.
@@ -771,7 +789,7 @@ __attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, 
     double sums[L];
     for (int32_t j = 0; j < L; j++) xs[j] = x[whole + j < width ? whole + j : width - 1];
     for (int32_t r = 0; r < rows; r++) {
-        NoiseRowStretch<L>(xs, y + r, z + r, 1, frequency, sums, L, L);
+        NoiseRowStretch<L, R>(xs, y + r, z + r, 1, frequency, sums, L, L);
         for (int32_t j = 0; whole + j < width; j++) out[(size_t)r * width + whole + j] = sums[j];
     }
 }
@@ -779,7 +797,7 @@ __attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, 
 static void NoiseRowTwo(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
                         double* out)
 {
-    NoiseRowLanes<2>(x, width, y, z, rows, frequency, out);
+    NoiseRowLanes<2, 2>(x, width, y, z, rows, frequency, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -787,13 +805,13 @@ static void NoiseRowTwo(const float* x, int32_t width, const float* y, const flo
 __attribute__((target("avx"))) static void NoiseRowTwoAvx(const float* x, int32_t width, const float* y, const float* z,
                                                           int32_t rows, float frequency, double* out)
 {
-    NoiseRowLanes<2>(x, width, y, z, rows, frequency, out);
+    NoiseRowLanes<2, 2>(x, width, y, z, rows, frequency, out);
 }
 
 __attribute__((target("avx2"))) static void NoiseRowFour(const float* x, int32_t width, const float* y, const float* z,
                                                          int32_t rows, float frequency, double* out)
 {
-    NoiseRowLanes<4>(x, width, y, z, rows, frequency, out);
+    NoiseRowLanes<4, 1>(x, width, y, z, rows, frequency, out);
 }
 #endif
 

@@ -433,6 +433,38 @@ TEST_P(NoiseRowTest, RowsEqualTheTurbulenceOfEachPoint)
     }
 }
 
+// What one call leaves for the next: the same rows again and rows elsewhere in the same
+// lattice cells, in every form the processor has one after another and with no reseed
+// between, then after a reseed: each value is the model's.
+TEST_F(NoiseTest, RowsAfterRowsInOtherFormsAndCells)
+{
+    const ModelNoise first(21), second(22);
+    SeedNoise(21);
+    std::vector<float> x(203);
+    for (size_t i = 0; i < x.size(); i++) x[i] = 3.0f + (float)i / 24.0f;
+    const float ys[][3] = {{1.25f, 1.25f, 1.3f}, {1.3f, 1.2f, 1.26f}, {1.25f, 7.5f, 1.27f}};
+    const float zs[3] = {0.5f, 0.625f, 0.5f};
+    const int32_t forms[] = {NOISE_FORM_FOUR, NOISE_FORM_TWO, NOISE_FORM_TWO_AVX, NOISE_FORM_FOUR, NOISE_FORM_ONE,
+                             NOISE_FORM_TWO_AVX};
+    std::vector<double> out(x.size() * 3);
+    for (int pass = 0; pass < 2; pass++) {
+        const ModelNoise& model = pass ? second : first;
+        if (pass) SeedNoise(22);
+        for (size_t k = 0; k < sizeof forms / sizeof forms[0]; k++)   // the second pass starts where the first ended
+            for (const auto& y : ys) {
+                NoiseWideVectors = forms[pass ? sizeof forms / sizeof forms[0] - 1 - k : k];
+                NoiseTurbulenceRows(x.data(), (int32_t)x.size(), y, zs, 3, 8.0f, out.data());
+                for (int32_t r = 0; r < 3; r++)
+                    for (size_t i = 0; i < x.size(); i++) {
+                        const float v[3] = {x[i], y[r], zs[r]};
+                        ASSERT_EQ(Hex(out[(size_t)r * x.size() + i]), Hex(model.Turbulence(v, 8.0f)))
+                            << "pass " << pass << " form " << NoiseVectorForm() << " row " << r << " point " << i;
+                    }
+            }
+    }
+    NoiseWideVectors = NOISE_FORM_BEST;
+}
+
 // Rows of random points, any bits at all among them, and a row after a reseed: each value is
 // what the point gives alone.
 TEST_P(NoiseRowTest, RandomRowsGiveWhatEachPointGivesAlone)
