@@ -485,7 +485,7 @@ double NoiseTurbulence(const float v[3], float frequency)
 // one after another over a stretch of the row, each point keeping its own sum in the order of
 // the single-point turbulence; several neighbouring points go through one blend at a time.
 
-enum { NOISE_ROW_STRETCH = 128 };
+enum { NOISE_ROW_STRETCH = 512 };
 
 int32_t NoiseWideVectors = NOISE_FORM_BEST;
 
