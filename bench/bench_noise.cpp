@@ -32,15 +32,20 @@ void SeededTables(void)
     NoiseTablesPending = 0;
 }
 
-// The field at `frequency` (1: one octave, 8: four) into `out`; CPU seconds.
+// The field at `frequency` (1: one octave, 8: four) into `out`, a band of rows at a time as
+// the height-field generator makes it; CPU seconds.
 double OurField(std::vector<float>& out, float frequency)
 {
+    enum { BAND = 16 };
     double start = CpuNow();
-    for (int32_t y = 0; y < Side; y++)
-        for (int32_t x = 0; x < Side; x++) {
-            const float v[3] = {(float)x / Cell, (float)y / Cell, 0.5f};
-            out[(size_t)y * Side + x] = (float)NoiseTurbulence(v, frequency);
-        }
+    float xs[Side], ys[BAND], zs[BAND];
+    static double band[BAND * Side];
+    for (int32_t x = 0; x < Side; x++) xs[x] = (float)x / Cell;
+    for (int32_t y = 0; y < Side; y += BAND) {
+        for (int32_t r = 0; r < BAND; r++) ys[r] = (float)(y + r) / Cell, zs[r] = 0.5f;
+        NoiseTurbulenceRows(xs, Side, ys, zs, BAND, frequency, band);
+        for (size_t i = 0; i < (size_t)BAND * Side; i++) out[(size_t)y * Side + i] = (float)band[i];
+    }
     return CpuNow() - start;
 }
 

@@ -123,6 +123,37 @@ void FractalTexture(float* a, int32_t n, int32_t seed, float scale, float roughn
 
 // ---- 3d Noise ----
 
+// The noise field where the rows follow the arc: a row's y and z are the same all along it
+// and the columns' x the same in every row, so the turbulence goes a few rows and a stretch of
+// columns at a time.
+static void NoiseFieldRows(float* a, int32_t n, double phase, double s, double c, double q, double w, double gain)
+{
+    enum { ROWS = 4, COLUMNS = 256 };
+    const float turbulence = (float)HeightfieldSettings.Turbulence;
+    float xs[COLUMNS], ys[ROWS], z1[ROWS], z2[ROWS];
+    double t1[ROWS * COLUMNS], t2[ROWS * COLUMNS];
+    for (int32_t i0 = 0; i0 <= n; i0 += ROWS) {
+        const int32_t rows = n + 1 - i0 < ROWS ? n + 1 - i0 : ROWS;
+        for (int32_t r = 0; r < rows; r++) {
+            const double b = (double)(i0 + r) / n + phase;
+            ys[r] = (float)(std::sin(b) * q + 128);
+            z1[r] = (float)(std::sin(b) * q + 128 + w * s - 0.5);
+            z2[r] = (float)(std::cos(b) * q + 128 + w * c + 0.5);
+        }
+        for (int32_t j0 = 0; j0 <= n; j0 += COLUMNS) {
+            const int32_t columns = n + 1 - j0 < COLUMNS ? n + 1 - j0 : COLUMNS;
+            for (int32_t j = 0; j < columns; j++) xs[j] = (float)((double)(j0 + j) / n * q + 128);
+            NoiseTurbulenceRows(xs, columns, ys, z1, rows, turbulence, t1);
+            NoiseTurbulenceRows(xs, columns, ys, z2, rows, turbulence, t2);
+            for (int32_t r = 0; r < rows; r++)
+                for (int32_t j = 0; j < columns; j++) {
+                    const double u1 = t1[r * columns + j], u2 = t2[r * columns + j];
+                    a[(size_t)(i0 + r) * (n + 1) + j0 + j] = (float)((gain * u1 + gain * u2) / 2);
+                }
+        }
+    }
+}
+
 void NoiseField(float* a, int32_t n)
 {
     const HeightfieldSettingsRecord& hs = HeightfieldSettings;
@@ -133,17 +164,17 @@ void NoiseField(float* a, int32_t n)
     const int columnArc = hs.NoiseMode == 1 || hs.NoiseMode == 3;
     const double gain = 2.55 * hs.Depth * 2.0;
     SeedNoise(hs.Seed);
+    if (!columnArc) {
+        NoiseFieldRows(a, n, phase, s, c, q, w, gain);
+        return;
+    }
     for (int32_t i = 0; i <= n; i++) {
-        double u = (double)i / n, b = u + phase;
-        double y = columnArc ? u * q + 128 : std::sin(b) * q + 128;
+        double u = (double)i / n;
+        double y = u * q + 128;
         for (int32_t j = 0; j <= n; j++) {
-            double v = (double)j / n, x;
-            if (columnArc) {
-                b = v + phase;
-                x = std::sin(b) * q + 128;
-            } else {
-                x = v * q + 128;
-            }
+            double v = (double)j / n;
+            double b = v + phase;
+            double x = std::sin(b) * q + 128;
             float p1[3] = {(float)x, (float)y, (float)(std::sin(b) * q + 128 + w * s - 0.5)};
             float p2[3] = {(float)x, (float)y, (float)(std::cos(b) * q + 128 + w * c + 0.5)};
             double t1 = NoiseTurbulence(p1, (float)hs.Turbulence), t2 = NoiseTurbulence(p2, (float)hs.Turbulence);

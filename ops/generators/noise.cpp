@@ -17,6 +17,8 @@ enum { NOISE_B = 256, NOISE_MASK = 255, NOISE_N = 4096, NOISE_SIZE = NOISE_B + N
 
 int32_t NoiseTablesPending = 1;
 
+static void NoiseRowForgetLines(void);
+
 static int32_t NoisePerm[NOISE_SIZE];
 static double NoiseGrad1[NOISE_SIZE];      // drawn only to keep the sequence of draws
 static double NoiseGrad2[NOISE_SIZE][2];   // likewise
@@ -114,6 +116,7 @@ void InitNoiseTables(void)
     }
     NoiseTablesPending = 0;
     for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Lo = HUGE_VAL;   // made from the old tables
+    NoiseRowForgetLines();
 #ifdef __SSE2__
     for (int32_t i = 0; i < NOISE_PAIRS; i++) NoisePairs[i].Lo[0] = NoisePairs[i].Lo[1] = HUGE_VAL;
 #endif
@@ -474,4 +477,377 @@ double NoiseTurbulence(const float v[3], float frequency)
     for (int32_t set = 1 + pairs; f >= 1.0f; f /= 2.0f, set += set < NOISE_KEPT - 1)
         total += fabs(NoiseWith(NoiseKept[set], f * v[0], f * v[1], f * v[2])) / f;
     return total;
+}
+
+// ---- Rows ----
+// A row's points share their y and z, so each octave's y and z terms are found once for the
+// row, and each lattice column's corner terms once for the points inside it. The octaves go
+// one after another over a stretch of the row, each point keeping its own sum in the order of
+// the single-point turbulence; several neighbouring points go through one blend at a time.
+
+enum { NOISE_ROW_STRETCH = 512 };
+
+int32_t NoiseWideVectors = NOISE_FORM_BEST;
+
+// One octave's y and z terms for a row: the lattice rows and offsets and their s-curves.
+struct NoiseRowOctave {
+    int32_t By[2], Bz[2];
+    double Ry[2], Rz[2];
+    double Sy, Sz;
+};
+
+static void NoiseRowOctaveAt(NoiseRowOctave* o, float y, float z)
+{
+    const int32_t by = NoiseAxis(y, &o->Ry[0], &o->Ry[1]) & NOISE_MASK;
+    const int32_t bz = NoiseAxis(z, &o->Rz[0], &o->Rz[1]) & NOISE_MASK;
+    o->By[0] = by, o->By[1] = (by + 1) & NOISE_MASK;
+    o->Bz[0] = bz, o->Bz[1] = (bz + 1) & NOISE_MASK;
+    o->Sy = SCurve(o->Ry[0]);
+    o->Sz = SCurve(o->Rz[0]);
+}
+
+// A row's corner terms at one octave, by lattice line in x: the four corners of line bx (corner
+// y + 2z, the order the blend takes them), each term in `Lanes` lanes side by side (in two
+// lanes a load is cheaper than a copy across them; in four, one value is read into every
+// lane): the x gradient at [c * lanes], the y product at [(4 + c) * lanes], the z product at
+// [(8 + c) * lanes]. A column's near corners are those of its line, its far ones those of the
+// next. A line's gradients hang on its lattice row and layer alone, so the next row in the
+// same cell only scales them by its own offsets.
+enum { NOISE_LINE_TERMS = 12 };
+struct NoiseRowLine {
+    double Terms[NOISE_LINE_TERMS * 2];
+    double Gy[4], Gz[4];    // the corners' y and z gradients
+    uint64_t Ry, Rz;        // the offsets the products were made with, bit for bit
+    int32_t By, Bz;         // the lattice row and layer looked up; By -1: none
+    int32_t Lanes;
+};
+alignas(32) static NoiseRowLine NoiseRowLines[NOISE_B];
+
+// Every line forgotten (the tables they came from are gone).
+static void NoiseRowForgetLines(void)
+{
+    for (NoiseRowLine& line : NoiseRowLines) line.By = -1;
+}
+
+static inline uint64_t NoiseBits(double d)
+{
+    uint64_t b;
+    memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// Makes line bx's terms for the row octave o, looking its gradients up afresh or, in the cell
+// they were looked up for, scaling them anew.
+QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+{
+    NoiseRowLine& line = NoiseRowLines[bx];
+    double* t = line.Terms;
+    const bool cell = line.By == o.By[0] && line.Bz == o.Bz[0] && line.Lanes == lanes;
+    const int32_t p = NoisePerm[bx];
+    for (int32_t c = 0; c < 4; c++) {
+        const int32_t ey = c & 1, ez = c >> 1;
+        if (!cell) {
+            const double* g = NoiseGrad3[NoisePerm[p + o.By[ey]] + o.Bz[ez]];
+            for (int32_t j = 0; j < lanes; j++) t[c * lanes + j] = g[0];
+            line.Gy[c] = g[1], line.Gz[c] = g[2];
+        }
+        const double gy = line.Gy[c] * o.Ry[ey], gz = line.Gz[c] * o.Rz[ez];
+        for (int32_t j = 0; j < lanes; j++) {
+            t[(4 + c) * lanes + j] = gy;
+            t[(8 + c) * lanes + j] = gz;
+        }
+    }
+    line.Ry = NoiseBits(o.Ry[0]), line.Rz = NoiseBits(o.Rz[0]);
+    line.By = o.By[0], line.Bz = o.Bz[0], line.Lanes = lanes;
+}
+
+// Line bx's terms for the row octave o, made when they are not.
+static inline const double* NoiseRowLineFor(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+{
+    const NoiseRowLine& line = NoiseRowLines[bx];
+    if (line.By != o.By[0] || line.Bz != o.Bz[0] || line.Ry != NoiseBits(o.Ry[0]) || line.Rz != NoiseBits(o.Rz[0]) ||
+        line.Lanes != lanes)
+        NoiseRowMakeLine(bx, lanes, o);
+    return line.Terms;
+}
+
+// The noise at offset x0 into the column between lines near and far (lane 0 of `lanes`), with
+// the same multiplies and adds in the same order as at a single point.
+static double NoiseRowBlendOne(const double* near, const double* far, int32_t lanes, double x0, double sy, double sz)
+{
+    const double x1 = x0 - 1.0, sx = SCurve(x0);
+    double n[4];
+    for (int32_t c = 0; c < 4; c++) {
+        const double u = near[c * lanes] * x0 + near[(4 + c) * lanes] + near[(8 + c) * lanes];
+        const double w = far[c * lanes] * x1 + far[(4 + c) * lanes] + far[(8 + c) * lanes];
+        n[c] = Lerp(sx, u, w);
+    }
+    return Lerp(sz, Lerp(sy, n[0], n[1]), Lerp(sy, n[2], n[3]));
+}
+
+// The points of a blend (lanes of them) in more than one column, each blended on its own
+// into out.
+QV_OUT_OF_LINE static void NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
+                                            const NoiseRowOctave& o, double* out)
+{
+    for (int32_t j = 0; j < lanes; j++) {
+        const double* n = NoiseRowLineFor(columns[j], kept, o);
+        const double* f = NoiseRowLineFor((columns[j] + 1) & NOISE_MASK, kept, o);
+        out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
+    }
+}
+
+// L lanes of doubles, of their bits, of floats and of 32-bit integers.
+template <int L> struct NoiseLanes;
+template <> struct NoiseLanes<2> {
+    typedef double D __attribute__((vector_size(16)));
+    typedef int64_t I __attribute__((vector_size(16)));
+    typedef float F __attribute__((vector_size(8)));
+    typedef int32_t N __attribute__((vector_size(8)));
+};
+template <> struct NoiseLanes<4> {
+    typedef double D __attribute__((vector_size(32)));
+    typedef int64_t I __attribute__((vector_size(32)));
+    typedef float F __attribute__((vector_size(16)));
+    typedef int32_t N __attribute__((vector_size(16)));
+};
+
+// What every row shares at one octave: each point's offset into its lattice cell and its
+// column, as NoiseAxis finds them.
+// The groups of L points fall into runs: groups whose points all lie in one column, one after
+// another, or a single group whose points straddle columns (column -1).
+struct NoiseRowPoints {
+    double X0[NOISE_ROW_STRETCH];
+    int32_t Columns[NOISE_ROW_STRETCH];
+    int32_t Runs;
+    int32_t RunEnd[NOISE_ROW_STRETCH];      // the point after the run
+    int32_t RunColumn[NOISE_ROW_STRETCH];
+};
+
+// The octave's offsets and columns of count points (a multiple of L) at frequency f. The
+// ends of the points tell whether every point has a lattice cell, f x growing with x.
+template <int L>
+__attribute__((always_inline)) static inline void NoiseRowPrepare(NoiseRowPoints* points, const float* x, int32_t count,
+                                                                  float f, bool inside)
+{
+    typedef typename NoiseLanes<L>::D D;
+    typedef typename NoiseLanes<L>::I I;
+    typedef typename NoiseLanes<L>::F F;
+    typedef typename NoiseLanes<L>::N N;
+    for (int32_t i = 0; i < count; i += L) {
+        F v;
+        memcpy(&v, x + i, sizeof v);
+        D t = __builtin_convertvector(v * f, D) + (double)NOISE_N;
+        if (!inside) t = (D)((I)t & ((t > -2147483648.0) & (t < 2147483647.0)));   // no cell out there
+        const N c = __builtin_convertvector(t, N);
+        const D x0 = t - __builtin_convertvector(c, D);
+        const N b = c & (int32_t)NOISE_MASK;
+        memcpy(points->X0 + i, &x0, sizeof x0);
+        memcpy(points->Columns + i, &b, sizeof b);
+    }
+    int32_t runs = 0;
+    for (int32_t i = 0; i < count; i += L) {
+        int32_t c = points->Columns[i];
+        for (int32_t j = 1; j < L; j++) c = points->Columns[i + j] == c ? c : -1;
+        if (c < 0 || runs == 0 || points->RunColumn[runs - 1] != c) points->RunColumn[runs++] = c;
+        points->RunEnd[runs - 1] = i + L;
+    }
+    points->Runs = runs;
+}
+
+// The turbulence at (x[i], y[r], z[r]) into out[r * stride + i] for count points (a multiple
+// of L, at most NOISE_ROW_STRETCH) and every row r, L points to a blend, each line term kept in
+// R lanes. Written once for every width; the vector form comes from the function it is
+// inlined into.
+template <int L, int R>
+__attribute__((always_inline)) static inline void NoiseRowStretch(const float* x, const float* y, const float* z,
+                                                                  int32_t rows, float frequency, double* out,
+                                                                  int32_t count, size_t stride)
+{
+    typedef typename NoiseLanes<L>::D D;
+    typedef typename NoiseLanes<L>::I I;
+    typedef typename NoiseLanes<L>::F F;
+    typedef typename NoiseLanes<L>::N N;
+    NoiseRowPoints points;
+    uint32_t bits;
+    memcpy(&bits, &frequency, sizeof bits);
+    const bool power = (bits & 0x7FFFFFu) == 0;   // so is every octave: 1 / f is exact
+    // The lowest and highest x; a NaN compares false and is caught apart.
+    F low, high, v;
+    memcpy(&low, x, sizeof low);
+    high = low;
+    N unordered = low != low;
+    for (int32_t i = L; i < count; i += L) {
+        memcpy(&v, x + i, sizeof v);
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+        unordered |= v != v;
+    }
+    float lowest = low[0], highest = high[0];
+    bool nan = false;
+    for (int32_t j = 0; j < L; j++) {
+        lowest = low[j] < lowest ? low[j] : lowest;
+        highest = high[j] > highest ? high[j] : highest;
+        nan |= unordered[j] != 0;
+    }
+    auto inside = [&](float f) {
+        return !nan && (double)(f * lowest) + NOISE_N > -2147483648.0 && (double)(f * highest) + NOISE_N < 2147483647.0;
+    };
+    const NoiseRowPoints* at = &points;
+    int32_t octave = 0;
+#define G(g, t) (R == 2 ? *(const D*)((g) + 2 * (t)) : (g)[t] - D{})
+#define DOT(g, c, x) (G(g, c) * (x) + G(g, 4 + (c)) + G(g, 8 + (c)))
+#define LERP(t, a, b) ((a) + (t) * ((b) - (a)))
+    // The term of lane group n at point i into the sums: the sum starts at 0, and 0 + a term
+    // >= +0 is the term.
+#define ADD_TERM(n, i)                                                  \
+    do {                                                                \
+        D term = (D)((I)(n) & 0x7FFFFFFFFFFFFFFFll);                    \
+        term = power ? term * scale : term / scale;                     \
+        if (octave > 0) {                                               \
+            D sum;                                                      \
+            memcpy(&sum, sums + (i), sizeof sum);                       \
+            term = sum + term;                                          \
+        }                                                               \
+        memcpy(sums + (i), &term, sizeof term);                         \
+    } while (0)
+    // Octave by octave, each row in turn: the points' offsets and columns serve every row, and
+    // the lines of a row serve the next in the same lattice cell.
+    for (float f = frequency; f >= 1.0f; f /= 2.0f, octave++) {
+        NoiseRowPrepare<L>(&points, x, count, f, inside(f));
+        const D scale = (power ? 1.0 / f : (double)f) - D{};
+        for (int32_t r = 0; r < rows; r++) {
+            double* sums = out + (size_t)r * stride;
+            NoiseRowOctave o;
+            NoiseRowOctaveAt(&o, f * y[r], f * z[r]);
+            // s - 0 is s to the bit, -0 included: a value in every lane.
+            const D sy = o.Sy - D{}, sz = o.Sz - D{};
+            // The lines of every run's column first, one after another.
+            for (int32_t run = 0; run < at->Runs; run++) {
+                const int32_t c = at->RunColumn[run];
+                if (c < 0) continue;
+                NoiseRowLineFor(c, R, o);
+                NoiseRowLineFor((c + 1) & NOISE_MASK, R, o);
+            }
+            int32_t last = -1;   // the group whose blend waits for its second half
+            D la0, lb0, la1, lb1;
+            for (int32_t run = 0, i = 0; run < at->Runs; run++) {
+                const int32_t end = at->RunEnd[run], c = at->RunColumn[run];
+                if (c < 0) {
+                    double lanes[L];
+                    NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, o, lanes);
+                    D n;
+                    memcpy(&n, lanes, sizeof n);
+                    ADD_TERM(n, i);
+                    i = end;
+                    continue;
+                }
+                const double* near = NoiseRowLines[c].Terms;
+                const double* far = NoiseRowLines[(c + 1) & NOISE_MASK].Terms;
+                for (; i < end; i += L) {
+                    // Each lane blends the eight dot products in the single point's order, in
+                    // two halves: this group's first beside the group before's second, so that
+                    // their long chains of dependent steps overlap.
+                    D x0;
+                    memcpy(&x0, at->X0 + i, sizeof x0);
+                    const D x1 = x0 - 1.0;
+                    const D sx = (x0 * x0) * (3.0 - 2.0 * x0);
+                    const D a0 = LERP(sx, DOT(near, 0, x0), DOT(far, 0, x1)), b0 = LERP(sx, DOT(near, 1, x0), DOT(far, 1, x1));
+                    const D a1 = LERP(sx, DOT(near, 2, x0), DOT(far, 2, x1)), b1 = LERP(sx, DOT(near, 3, x0), DOT(far, 3, x1));
+                    if (last >= 0) {
+                        const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
+                        ADD_TERM(n, last);
+                    }
+                    la0 = a0, lb0 = b0, la1 = a1, lb1 = b1, last = i;
+                }
+            }
+            if (last >= 0) {
+                const D n = LERP(sz, LERP(sy, la0, lb0), LERP(sy, la1, lb1));
+                ADD_TERM(n, last);
+            }
+        }
+    }
+#undef ADD_TERM
+#undef LERP
+#undef DOT
+#undef G
+}
+
+template <int L, int R>
+__attribute__((always_inline)) static inline void NoiseRowLanes(const float* x, int32_t width, const float* y,
+                                                                const float* z, int32_t rows, float frequency,
+                                                                double* out)
+{
+    const int32_t whole = width / L * L;
+    for (int32_t start = 0; start < whole; start += NOISE_ROW_STRETCH) {
+        const int32_t n = whole - start < NOISE_ROW_STRETCH ? whole - start : NOISE_ROW_STRETCH;
+        NoiseRowStretch<L, R>(x + start, y, z, rows, frequency, out + start, n, (size_t)width);
+    }
+    if (whole == width) return;
+    // The last few points of each row, the lanes past the end repeating the last point.
+    float xs[L];
+    double sums[L];
+    for (int32_t j = 0; j < L; j++) xs[j] = x[whole + j < width ? whole + j : width - 1];
+    for (int32_t r = 0; r < rows; r++) {
+        NoiseRowStretch<L, R>(xs, y + r, z + r, 1, frequency, sums, L, L);
+        for (int32_t j = 0; whole + j < width; j++) out[(size_t)r * width + whole + j] = sums[j];
+    }
+}
+
+static void NoiseRowTwo(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                        double* out)
+{
+    NoiseRowLanes<2, 2>(x, width, y, z, rows, frequency, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same two lanes in the AVX encoding, whose three operands spare the copies.
+__attribute__((target("avx"))) static void NoiseRowTwoAvx(const float* x, int32_t width, const float* y, const float* z,
+                                                          int32_t rows, float frequency, double* out)
+{
+    NoiseRowLanes<2, 2>(x, width, y, z, rows, frequency, out);
+}
+
+__attribute__((target("avx2"))) static void NoiseRowFour(const float* x, int32_t width, const float* y, const float* z,
+                                                         int32_t rows, float frequency, double* out)
+{
+    NoiseRowLanes<4, 1>(x, width, y, z, rows, frequency, out);
+}
+#endif
+
+int32_t NoiseVectorForm(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const int32_t widest = __builtin_cpu_supports("avx2") ? NOISE_FORM_FOUR
+                                  : __builtin_cpu_supports("avx") ? NOISE_FORM_TWO_AVX
+                                                                   : NOISE_FORM_TWO;
+    // The first Zen cores split every four-lane operation in two: there two lanes are faster.
+    static const int32_t best = widest == NOISE_FORM_FOUR && __builtin_cpu_is("znver1") ? NOISE_FORM_TWO_AVX : widest;
+#else
+    const int32_t widest = NOISE_FORM_TWO, best = widest;
+#endif
+    if (NoiseWideVectors < 0) return best;
+    return NoiseWideVectors < widest ? NoiseWideVectors : widest;
+}
+
+void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                         double* out)
+{
+    if (width < 1 || rows < 1) return;
+    if (std::isinf(frequency) || !(frequency >= 1.0f)) {
+        for (size_t i = 0; i < (size_t)width * rows; i++) out[i] = 0.0;
+        return;
+    }
+    if (NoiseTablesPending) InitNoiseTables();
+    const int32_t form = NoiseVectorForm();
+#if defined(__x86_64__) || defined(__i386__)
+    if (form == NOISE_FORM_FOUR) return NoiseRowFour(x, width, y, z, rows, frequency, out);
+    if (form == NOISE_FORM_TWO_AVX) return NoiseRowTwoAvx(x, width, y, z, rows, frequency, out);
+#endif
+    if (form == NOISE_FORM_TWO) return NoiseRowTwo(x, width, y, z, rows, frequency, out);
+    for (int32_t r = 0; r < rows; r++)
+        for (int32_t i = 0; i < width; i++) {
+            const float v[3] = {x[i], y[r], z[r]};
+            out[(size_t)r * width + i] = NoiseTurbulence(v, frequency);
+        }
 }

@@ -11,6 +11,18 @@ void InitNoiseTables(void);
 double Noise3(const float v[3]);
 // Sum of |Noise3(v x f)| / f while f >= 1, halving f; 0 for f < 1 and for an infinite f.
 double NoiseTurbulence(const float v[3], float frequency);
+// NoiseTurbulence at (x[i], y[r], z[r]) into out[r * width + i] for each i < width and
+// r < rows, the same to the bit; the rows share the work that hangs on x alone, and several
+// points go through one blend at a time. Nothing without a point.
+void NoiseTurbulenceRows(const float* x, int32_t width, const float* y, const float* z, int32_t rows, float frequency,
+                         double* out);
+// The forms the rows take: one point at a time; two points at once in SSE2, or in the AVX
+// encoding; four at once (AVX2). NoiseWideVectors holds the widest allowed, or NOISE_FORM_BEST
+// (its first value): the fastest on this processor. NoiseVectorForm is the form a row takes,
+// held to what this processor has.
+enum { NOISE_FORM_BEST = -1, NOISE_FORM_ONE, NOISE_FORM_TWO, NOISE_FORM_TWO_AVX, NOISE_FORM_FOUR };
+extern int32_t NoiseWideVectors;
+int32_t NoiseVectorForm(void);
 // Each component divided by the vector's length; a zero vector stays zero.
 void NoiseNormalize2(double v[2]);
 void NoiseNormalize3(double v[3]);

@@ -1,12 +1,16 @@
 // The height-field generator: the fractal's reproducibility and spectrum, the cellular field
 // against scipy's nearest neighbours, the adjustments, the colour types and the image record.
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/palette.h"
 #include "scene3d/terrain.h"
 #include "display/imagelist.h"
+#include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/ops/filtertest.h"
 
@@ -229,6 +233,51 @@ TEST_F(HeightfieldTest, AdjustmentsAndClamp)
             EXPECT_EQ(grey, std::string(grey.size(), (char)c.Want)) << c.Class << " " << c.Depth;
         }
     }
+}
+
+// The "3d Noise" field on every sampling path, as its text makes each point: rows or columns
+// along the arc, a frame part way through the time line, radii that cross many lattice cells
+// or stay in one, whole and fractional turbulence, sizes that end part way into a band of rows
+// and a stretch of columns. Every value the same to the bit.
+TEST_F(HeightfieldTest, NoiseFieldIsTheMeanOfTheTwoTurbulencesAtEachPoint)
+{
+    struct Case {
+        int32_t N, Mode, Turbulence, Seed;
+        float Radius, Offset;
+        uint32_t Frame, Frames;
+    } cases[] = {
+        {16, 0, 12, 69, 0.5f, 0.5f, 0, 1},    {16, 1, 12, 69, 0.5f, 0.5f, 2, 5},
+        {258, 0, 3, 7, 40.0f, 0.25f, 0, 1},  {66, 2, 8, 7, 40.0f, 0.25f, 3, 7},
+        {34, 4, 5, 12345, 9.5f, 2.0f, 1, 3}, {34, 3, 1, 12345, 9.5f, 2.0f, 1, 3},
+        {40, 1, 16, 3, 100.0f, 0.0f, 4, 9},  {63, 0, 12, 3, 1000.0f, 1.0f, 0, 1},
+    };
+    for (const Case& k : cases) {
+        HeightfieldSettingsRecord& hs = HeightfieldSettings;
+        hs.Seed = k.Seed, hs.Turbulence = k.Turbulence, hs.NoiseMode = k.Mode;
+        hs.NoiseRadius = k.Radius, hs.NoiseOffset = k.Offset, hs.Depth = 65;
+        TimeLineCurrentFrame = k.Frame, TimeLineModel.FrameCount = k.Frames;
+        std::vector<float> field((size_t)(k.N + 1) * (k.N + 1));
+        NoiseField(field.data(), k.N);
+        const double a = 6.2831855 * ((double)k.Frame / (double)k.Frames);
+        const double phase = k.Mode != 0 ? a : 0.0, q = k.Radius, w = k.Offset, gain = 2.55 * 65 * 2.0;
+        const bool columnArc = k.Mode == 1 || k.Mode == 3;
+        int32_t wrong = 0;
+        for (int32_t i = 0; i <= k.N; i++)
+            for (int32_t j = 0; j <= k.N; j++) {
+                const double u = (double)i / k.N, v = (double)j / k.N, b = (columnArc ? v : u) + phase;
+                const double y = columnArc ? u * q + 128 : std::sin(b) * q + 128;
+                const double x = columnArc ? std::sin(b) * q + 128 : v * q + 128;
+                const float p1[3] = {(float)x, (float)y, (float)(std::sin(b) * q + 128 + w * std::sin(a) - 0.5)};
+                const float p2[3] = {(float)x, (float)y, (float)(std::cos(b) * q + 128 + w * std::cos(a) + 0.5)};
+                const double t1 = NoiseTurbulence(p1, (float)k.Turbulence), t2 = NoiseTurbulence(p2, (float)k.Turbulence);
+                const float want = (float)((gain * t1 + gain * t2) / 2);
+                const float got = field[(size_t)i * (k.N + 1) + j];
+                if (memcmp(&want, &got, sizeof got) != 0 && wrong++ < 3)
+                    ADD_FAILURE() << "size " << k.N << " mode " << k.Mode << " at " << i << ", " << j << ": " << got
+                                  << ", wanted " << want;
+            }
+    }
+    TimeLineCurrentFrame = 0, TimeLineModel.FrameCount = 1;
 }
 
 TEST_F(HeightfieldTest, ColourTypes)

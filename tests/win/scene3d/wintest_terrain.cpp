@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "ops/generators/noise.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
 #include "services/settings.h"
@@ -194,6 +197,52 @@ TEST_F(TerrainProgramTest, AnIlluminatedFieldOpensLit)
     ASSERT_TRUE(WriteBmpFixture(InFolder("litfield.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
     printf("capture litfield.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+// The "3d Noise" field in the program's own build: on a row path and a column path each value
+// is the mean of its two turbulences, found point by point; a field of that class opens in a
+// view, kept as a capture of the frame. A suite of its own: a fourth start of the program in
+// the terrain suite does not come back.
+class NoiseFieldProgramTest : public TerrainProgramTest {};
+
+TEST_F(NoiseFieldProgramTest, ANoiseFieldIsTheMeanOfItsTwoTurbulences)
+{
+    Start("");
+    HeightfieldSettingsReset();
+    HeightfieldSettingsRecord& hs = HeightfieldSettings;
+    hs.Class = HF_CLASS_NOISE, hs.Seed = 17, hs.Turbulence = 8, hs.NoiseRadius = 30.0f, hs.NoiseOffset = 0.5f;
+    for (int32_t mode : {0, 1}) {
+        hs.NoiseMode = mode;
+        const int32_t n = 96;
+        std::vector<float> field((size_t)(n + 1) * (n + 1));
+        NoiseField(field.data(), n);
+        const double q = hs.NoiseRadius, w = hs.NoiseOffset, gain = 2.55 * hs.Depth * 2.0;
+        int32_t wrong = 0;
+        for (int32_t i = 0; i <= n; i++)
+            for (int32_t j = 0; j <= n; j++) {
+                const double u = (double)i / n, v = (double)j / n, b = mode ? v : u;   // frame 0: no phase
+                const double y = mode ? u * q + 128 : std::sin(b) * q + 128, x = mode ? std::sin(b) * q + 128 : v * q + 128;
+                const float p1[3] = {(float)x, (float)y, (float)(std::sin(b) * q + 128 - 0.5)};
+                const float p2[3] = {(float)x, (float)y, (float)(std::cos(b) * q + 128 + w + 0.5)};
+                const float want = (float)((gain * NoiseTurbulence(p1, 8.0f) + gain * NoiseTurbulence(p2, 8.0f)) / 2);
+                wrong += memcmp(&want, &field[(size_t)i * (n + 1) + j], sizeof want) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << "mode " << mode;
+    }
+    hs.NoiseMode = 0, hs.NoiseRadius = 3.0f;
+    snprintf(NewHeightfieldName, sizeof NewHeightfieldName, "HF_3d");
+    ImageRecord* image = CreateHeightfield(8);
+    programrun::Pump();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(ViewCount, 1);
+    const std::string grey = programrun::Pixels(image);
+    int seen[256] = {0}, distinct = 0;
+    for (size_t i = 0; i < grey.size(); i += 4) distinct += seen[(uint8_t)grey[i]]++ == 0;
+    EXPECT_GT(distinct, 40) << "a field of many heights";
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+    ASSERT_TRUE(WriteBmpFixture(InFolder("noisefield.bmp"), shot.Width, shot.Height,
+                                [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
+    printf("capture noisefield.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 
 TEST_F(TerrainProgramTest, LoadDemMakesTheSourceImage)
