@@ -201,11 +201,8 @@ TEST_F(TerrainProgramTest, AnIlluminatedFieldOpensLit)
 
 // The "3d Noise" field in the program's own build: on a row path and a column path each value
 // is the mean of its two turbulences, found point by point; a field of that class opens in a
-// view, kept as a capture of the frame. A suite of its own: a fourth start of the program in
-// the terrain suite does not come back.
-class NoiseFieldProgramTest : public TerrainProgramTest {};
-
-TEST_F(NoiseFieldProgramTest, ANoiseFieldIsTheMeanOfItsTwoTurbulences)
+// view, kept as a capture of the frame.
+TEST_F(TerrainProgramTest, ANoiseFieldIsTheMeanOfItsTwoTurbulences)
 {
     Start("");
     HeightfieldSettingsReset();
