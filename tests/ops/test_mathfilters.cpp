@@ -2,6 +2,7 @@
 // filters as oracles, exact integer powers from Python, and the kernel file's refusals.
 #include <cmath>
 
+#include "core/gausskernel.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/filtertest.h"
@@ -23,6 +24,7 @@ protected:
     void TearDown() override
     {
         ModAlpha = 0;
+        GaussWideVectors = 2;
         FilterTest::TearDown();
     }
     void SetKernel(const float k[9])
@@ -351,12 +353,17 @@ print("ok")
 TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
 {
     if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
-    // Small radii read the window; larger ones slide histograms, across an interior too.
+    // Windows up to radius 40 are read from planes in runs of 16 or 32 values (Vectors: the
+    // widest units allowed), the last run of a row cut short: rows of 1 to 81 values across
+    // interiors and borders; larger ones slide histograms.
     struct Case {
-        int32_t Radius, Multiply, Add, W, H;
-    } cases[] = {{0, 4, 0, 17, 13}, {2, 4, 0, 17, 13}, {2, 7, 1, 17, 13}, {10, 4, 0, 17, 13},
-                 {10, 1, 1, 17, 13}, {4, 4, 0, 33, 21}, {7, 9, 1, 40, 29}, {30, 4, 0, 23, 70}};
+        int32_t Radius, Multiply, Add, W, H, Vectors;
+    } cases[] = {{0, 4, 0, 17, 13, 2},  {2, 4, 0, 17, 13, 2},  {2, 7, 1, 17, 13, 2},  {10, 4, 0, 17, 13, 2},
+                 {10, 1, 1, 17, 13, 2}, {4, 4, 0, 33, 21, 2},  {7, 9, 1, 40, 29, 2},  {30, 4, 0, 23, 70, 2},
+                 {10, 4, 0, 61, 37, 0}, {16, 3, 0, 70, 45, 2}, {16, 3, 0, 70, 45, 0}, {40, 2, 1, 90, 45, 2},
+                 {40, 5, 0, 90, 50, 0}, {41, 4, 0, 60, 100, 2}};
     for (const Case& c : cases) {
+        GaussWideVectors = c.Vectors;
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
         std::string before = Pixels(ImageOf(view));
         VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
@@ -366,7 +373,8 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
                                              " " + std::to_string(c.Radius) + " " +
                                              std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
                   "ok\n");
-        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
+        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add << " "
+                                                        << c.Vectors;
     }
     // A script's radius is held to 100.
     int32_t view = NoiseView(5, 5, 1);
