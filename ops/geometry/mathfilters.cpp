@@ -33,7 +33,7 @@ int32_t NLogBase = 10;
 
 // Up to VARIANCE_PLANES_RADIUS the window is read from planes of the copy's channels, many
 // values at a time; beyond it the window's histogram is cheaper.
-enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_PLANES_RADIUS = 40 };
+enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_PLANES_RADIUS = 31 };
 // Target rows of the copy converted to planes at once, and the bytes after a plane row that
 // a read of the window's last values may reach.
 enum { VARIANCE_PLANE_ROWS = 64, VARIANCE_PLANE_PAD = 32 };

@@ -353,15 +353,15 @@ print("ok")
 TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
 {
     if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
-    // Windows up to radius 40 are read from planes in runs of 16 or 32 values (Vectors: the
-    // widest units allowed), the last run of a row cut short: rows of 1 to 81 values across
+    // Windows up to radius 31 are read from planes in runs of 16 or 32 values (Vectors: the
+    // widest units allowed), the last run of a row cut short: rows of 1 to 63 values across
     // interiors and borders; larger ones slide histograms.
     struct Case {
         int32_t Radius, Multiply, Add, W, H, Vectors;
     } cases[] = {{0, 4, 0, 17, 13, 2},  {2, 4, 0, 17, 13, 2},  {2, 7, 1, 17, 13, 2},  {10, 4, 0, 17, 13, 2},
                  {10, 1, 1, 17, 13, 2}, {4, 4, 0, 33, 21, 2},  {7, 9, 1, 40, 29, 2},  {30, 4, 0, 23, 70, 2},
-                 {10, 4, 0, 61, 37, 0}, {16, 3, 0, 70, 45, 2}, {16, 3, 0, 70, 45, 0}, {40, 2, 1, 90, 45, 2},
-                 {40, 5, 0, 90, 50, 0}, {41, 4, 0, 60, 100, 2}};
+                 {10, 4, 0, 61, 37, 0}, {16, 3, 0, 70, 45, 2}, {16, 3, 0, 70, 45, 0}, {31, 2, 1, 90, 45, 2},
+                 {31, 5, 0, 90, 50, 0}, {32, 4, 0, 60, 100, 2}};
     for (const Case& c : cases) {
         GaussWideVectors = c.Vectors;
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
