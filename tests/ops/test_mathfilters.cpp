@@ -383,6 +383,46 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
     EXPECT_EQ(VarianceRadius, 100);
 }
 
+// A selection inside the picture with a mask of many levels: each selected pixel is its
+// whole-picture result (scipy's) mixed with the pixel by the mask, the others stay; radii
+// read from planes and by histograms, with windows cut by the picture's edges.
+TEST_F(MathFilterTest, VarianceOnASelectionMixesTheWholePictureResultByTheMask)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    enum { W = 70, H = 60 };
+    const int32_t box[4] = {12, 9, 55, 40};
+    auto level = [&](int32_t x, int32_t y) -> uint8_t {
+        if (x < box[0] || x > box[2] || y < box[1] || y > box[3]) return 0;
+        int32_t v = (x * 7 + y * 13) % 300;
+        return (uint8_t)(v > 255 ? 255 : v);
+    };
+    for (int32_t radius : {6, 20, 35}) {
+        int32_t view = NoiseView(W, H, (uint32_t)radius);
+        std::string before = Pixels(ImageOf(view));
+        std::string out = Temp(".raw");
+        ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " " + std::to_string(W) + " " + std::to_string(H) + " " +
+                                             std::to_string(radius) + " 4 0 " + out),
+                  "ok\n");
+        const std::string whole = FileText(out);
+        ASSERT_EQ(whole.size(), before.size());
+        std::string expected = before;
+        for (int32_t i = 0; i < W * H; i++) {
+            const int32_t m = level(i % W, i / W);
+            for (int c = 0; c < 3 && m; c++) {
+                const int32_t p = (uint8_t)before[(size_t)i * 4 + c], r = (uint8_t)whole[(size_t)i * 4 + c];
+                expected[(size_t)i * 4 + c] = (char)((p * (255 - m) + r * m) / 255);
+            }
+        }
+        SelectAll(view);
+        for (int k = 0; k < 4; k++) SelectionBox[k] = box[k];
+        SetMask(view, level);
+        VarianceRadius = radius, VarianceMultiply = 4, VarianceAdd = 0;
+        CurrentOpId = 3162;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(Pixels(ImageOf(view)), expected) << radius;
+    }
+}
+
 static const char* PowerOracle = R"PY(
 import sys
 out = open(sys.argv[1], 'wb')
