@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <immintrin.h>
 
@@ -72,6 +73,50 @@ static BlurRows& Mine(void)
     return Caches[ThreadSlot];
 }
 
+// The alpha every pixel of the block has, or -1, found once for all threads: bands of a run
+// ask at once, one scans while the others wait for its answer. Forgotten with the kernel.
+struct BlockAlpha {
+    std::mutex Lock;
+    const uint8_t* Pixels;
+    const uint32_t* Rows;
+    int32_t W, H, Value;
+};
+static BlockAlpha SharedAlpha;
+
+static int32_t ScanAlpha(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h)
+{
+    const int32_t alpha = pixels[(size_t)(rows ? rows[0] : 0) * 4 + 3];
+    const __m128i keep = _mm_set1_epi32((int32_t)0xFF000000u), want = _mm_set1_epi32((int32_t)((uint32_t)alpha << 24));
+    for (int32_t v = 0; v < h; v++) {
+        const uint8_t* p = pixels + (size_t)(rows ? rows[v] : (uint32_t)v * (uint32_t)w) * 4;
+        __m128i off = _mm_setzero_si128();
+        int32_t u = 0;
+        for (; u + 4 <= w; u += 4)
+            off = _mm_or_si128(off, _mm_and_si128(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(p + 4 * u)), want), keep));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(off, _mm_setzero_si128())) != 0xFFFF) return -1;
+        for (; u < w; u++)
+            if (p[4 * u + 3] != alpha) return -1;
+    }
+    return alpha;
+}
+
+static int32_t UniformAlpha(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h)
+{
+    BlockAlpha& a = SharedAlpha;
+    std::lock_guard<std::mutex> hold(a.Lock);
+    if (a.Pixels != pixels || a.Rows != rows || a.W != w || a.H != h) {
+        a.Value = ScanAlpha(pixels, rows, w, h);
+        a.Pixels = pixels, a.Rows = rows, a.W = w, a.H = h;
+    }
+    return a.Value;
+}
+
+static void ForgetAlpha(void)
+{
+    std::lock_guard<std::mutex> hold(SharedAlpha.Lock);
+    SharedAlpha.Pixels = nullptr, SharedAlpha.Rows = nullptr;
+}
+
 static void FreeRows(BlurRows& c)
 {
     void* blocks[8] = {c.Averages, c.Sums, c.Weights, c.Inverses, c.Folded, c.PairWeights, c.PairSpans, c.ZeroRow};
@@ -86,6 +131,7 @@ int GaussKernelFree(void)
     GaussKernel = nullptr;
     KernelSpan = nullptr;
     for (BlurRows& c : Caches) FreeRows(c);
+    ForgetAlpha();
     return 0;
 }
 
@@ -170,15 +216,7 @@ static int RowsFor(const uint8_t* pixels, const uint32_t* rows, int32_t w, int32
     FreeRows(c);
     c.Pixels = pixels, c.Rows = rows, c.W = w, c.H = h;
     int32_t r = GaussKernelRadius;
-    c.Alpha = SourceRow(c, 0)[3];
-    for (int32_t v = 0; v < h && c.Alpha >= 0; v++) {
-        const uint8_t* p = SourceRow(c, v);
-        for (int32_t u = 0; u < w; u++)
-            if (p[(size_t)u * 4 + 3] != c.Alpha) {
-                c.Alpha = -1;
-                break;
-            }
-    }
+    c.Alpha = UniformAlpha(pixels, rows, w, h);
     c.Step = c.Alpha >= 0 ? 3 : 4;
     // Per pair of distances, the row's values with r pixels of zeros before and r + RUN
     // values after, two 16-bit values each.

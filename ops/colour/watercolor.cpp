@@ -3,6 +3,7 @@
 #include "ops/colour/colourops.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -126,45 +127,43 @@ static void WaterMiddleCodes(const WaterRows& s, int32_t x, int16_t* below, int1
 }
 #undef CX
 
-// With several entries of the median key the sort's order decides which one is taken. The
-// entries above the median are placed first, the first largest of the rest swapped into each
-// place, which moves the entry that sat there; the tied entries are then taken in the order
-// of their positions, so the one taken last is the (13 - above)th of them. Only the entries
-// above the median (at most 12) are searched, each coded key * 32 + 31 - position so that the
-// largest code is the first largest; the searches have no branches on the keys, which go
-// either way from pixel to pixel.
-static const uint8_t* WaterTieEntry(const WaterRows& s, int32_t x, int32_t y, int32_t key)
+// With several entries of the median key the sort's order decides which one is taken: the
+// sort's first thirteen steps are followed. Each of the 25 entries has a lane of its own
+// holding key * 32 + 31 - the place it sits at now, so the largest lane is the first largest
+// of the rest. A step takes it out (to the place of the step) and moves the entry that sat at
+// that place to where the taken one was; the 13th taken is the median entry. No branch
+// depends on the keys, which go either way from pixel to pixel.
+static const uint8_t* WaterTieEntry(const WaterRows& s, int32_t x, int32_t y)
 {
-    int32_t keys[25], at[25], list[26], above = 0;
-    for (int32_t i = 0; i < 25; i++) {
-        keys[i] = s.Codes[(y - 2 + i / 5) % 5][x - 2 + i % 5] >> 5;
-        at[i] = i;
-        list[above] = keys[i] << 5 | (31 - i);
-        above += keys[i] > key;
+    alignas(16) int16_t codes[32];
+    for (int32_t k = 0; k < 5; k++) {
+        const int16_t* row = s.Codes[(y - 2 + k) % 5].data() + x - 2;
+        for (int32_t c = 0; c < 5; c++) codes[5 * k + c] = (int16_t)(((row[c] >> 5) << 5) | (31 - (5 * k + c)));
     }
-    for (int32_t i = 0, left = above; i < above; i++, left--) {
-        int32_t most = list[0], pick = 0;
-        for (int32_t j = 1; j < left; j++) {
-            int32_t more = list[j] > most;
-            most = more ? list[j] : most;
-            pick = more ? j : pick;
+    for (int32_t i = 25; i < 32; i++) codes[i] = INT16_MIN;
+    __m128i v[4];
+    for (int k = 0; k < 4; k++) v[k] = _mm_load_si128((const __m128i*)(codes + 8 * k));
+    const __m128i places = _mm_set1_epi16(31), gone = _mm_set1_epi16(INT16_MIN);
+    int32_t taken = 0;
+    for (int32_t i = 0; i < 13; i++) {
+        __m128i m = _mm_max_epi16(_mm_max_epi16(v[0], v[1]), _mm_max_epi16(v[2], v[3]));
+        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+        m = _mm_max_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
+        const int32_t from = 31 - (_mm_cvtsi128_si32(m) & 31);
+        for (int k = 0; k < 4; k++) {
+            __m128i hit = _mm_cmpeq_epi16(v[k], m);
+            if (i == 12) {
+                int bits = _mm_movemask_epi8(hit);
+                if (bits) taken = 8 * k + __builtin_ctz((unsigned)bits) / 2;
+            }
+            v[k] = _mm_or_si128(_mm_andnot_si128(hit, v[k]), _mm_and_si128(hit, gone));
         }
-        int32_t best = 31 - (most & 31);
-        list[pick] = list[left - 1];
-        // The entry that sat at i now sits where the chosen one was.
-        int32_t from = 31 - i, to = 31 - best;
-        for (int32_t j = 0; j < left - 1; j++) list[j] = (list[j] & 31) == from ? (list[j] & ~31) | to : list[j];
-        int32_t k = keys[i], t = at[i];
-        keys[i] = keys[best], at[i] = at[best];
-        keys[best] = k, at[best] = t;
+        const __m128i at = _mm_set1_epi16((int16_t)(31 - i)), move = _mm_set1_epi16((int16_t)(i - from));
+        for (int k = 0; k < 4; k++)
+            v[k] = _mm_add_epi16(v[k], _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(v[k], places), at), move));
     }
-    int32_t wanted = 13 - above, seen = 0, taken = above;
-    for (int32_t i = above; i < 25; i++) {
-        int32_t tied = keys[i] == key;
-        seen += tied;
-        taken = tied && seen == wanted ? i : taken;
-    }
-    return UndoCopyPixels + ((size_t)UndoCopyRows[y - 2 + at[taken] / 5] + x - 2 + at[taken] % 5) * 4;
+    return UndoCopyPixels + ((size_t)UndoCopyRows[y - 2 + taken / 5] + x - 2 + taken % 5) * 4;
 }
 
 // One row of the image's inner part; windows not wholly selected go to WaterPixel.
@@ -200,7 +199,7 @@ static void WaterInnerRow(WaterRows& s, uint8_t* pixels, const uint8_t* mask, in
             }
             const uint8_t* m;
             if (below[i] >> 5 == key || above[i] >> 5 == key) {
-                m = WaterTieEntry(s, px, y, key);
+                m = WaterTieEntry(s, px, y);
             } else {
                 int32_t code = middle[i] & 31, xm = code / 5, ym = code % 5;
                 int32_t x0 = px - 2, xbase = x0 - x0 % 5;

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <immintrin.h>
+
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -28,8 +31,12 @@ int32_t VarianceRadius = 2;
 int32_t VarianceAdd;
 int32_t NLogBase = 10;
 
-// From this radius on the window's histogram is cheaper than reading the window twice.
-enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_HISTOGRAM_RADIUS = 4 };
+// Up to VARIANCE_PLANES_RADIUS the window is read from planes of the copy's channels, many
+// values at a time; beyond it the window's histogram is cheaper.
+enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_PLANES_RADIUS = 31 };
+// Target rows of the copy converted to planes at once, and the bytes after a plane row that
+// a read of the window's last values may reach.
+enum { VARIANCE_PLANE_ROWS = 64, VARIANCE_PLANE_PAD = 32 };
 
 // The final write: colour by the mask, or in alpha mode the weighted luminance of the three
 // results blended with the pixel's alpha.
@@ -141,14 +148,17 @@ struct VarianceRun {
     uint8_t* Pixels;
     const uint8_t* Mask;
     int32_t R;
-    VarianceBand* Bands;   // one per slot; null: every pixel reads its window
+    VarianceBand* Bands;   // one per slot, or null
+    struct VariancePlanes* Planes;   // one per slot, or null; neither: every pixel reads its window
 };
 
+// A deviation is below 255 x n, n at most 201 x 201 values and the multiplier at most 80:
+// the product stays within 32 bits.
 static void WriteVariance(uint8_t* p, int32_t m, const int64_t dev[3], int64_t n)
 {
     int32_t out[3];
     for (int c = 0; c < 3; c++) {
-        int64_t value = dev[c] * VarianceMultiply / n + (VarianceAdd ? p[c] : 0);
+        int32_t value = (int32_t)((uint32_t)dev[c] * (uint32_t)VarianceMultiply / (uint32_t)n) + (VarianceAdd ? p[c] : 0);
         out[c] = value > 255 ? 255 : (int32_t)value;
     }
     WriteResult(p, out, m);
@@ -223,27 +233,214 @@ static void VarianceDirectRow(const VarianceRun& run, int32_t y)
     }
 }
 
+// ---- Variance from planes ----
+//
+// The mean deviation is (sum - mean x n) + 2 x (the sum of mean - v over the values below the
+// mean), and mean - v clipped at 0 is a saturating byte subtraction: each row of the window is
+// one subtraction from the mean and one sum of absolute differences against zero, 16 or 32
+// values at a time. The window's sums come from column sums held as the rows move down.
+
+// 0xFF for the first n bytes of a read loaded at Keep + 32 - n.
+static const uint8_t Keep[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Per channel, the sum over `rows` rows of `len` values from planes[c] (rows `stride` apart)
+// of mean[c] - v where positive.
+static void BelowMeansSse2(const uint8_t* const planes[3], size_t stride, int32_t rows, int32_t len,
+                           const int32_t mean[3], int64_t below[3])
+{
+    __m128i acc[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t k = 0; k < len; k += 16) {
+        const int32_t take = len - k < 16 ? len - k : 16;
+        const __m128i keep = _mm_loadu_si128((const __m128i*)(Keep + 32 - take));
+        __m128i m[3];
+        for (int c = 0; c < 3; c++) m[c] = _mm_and_si128(_mm_set1_epi8((char)mean[c]), keep);
+        for (int32_t i = 0; i < rows; i++)
+            for (int c = 0; c < 3; c++) {
+                __m128i v = _mm_loadu_si128((const __m128i*)(planes[c] + (size_t)i * stride + k));
+                acc[c] = _mm_add_epi64(acc[c], _mm_sad_epu8(_mm_subs_epu8(m[c], v), zero));
+            }
+    }
+    for (int c = 0; c < 3; c++)
+        below[c] = _mm_cvtsi128_si64(acc[c]) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc[c], acc[c]));
+}
+
+__attribute__((target("avx2"))) static void BelowMeansAvx2(const uint8_t* const planes[3], size_t stride,
+                                                           int32_t rows, int32_t len, const int32_t mean[3],
+                                                           int64_t below[3])
+{
+    __m256i acc[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    const __m256i zero = _mm256_setzero_si256();
+    for (int32_t k = 0; k < len; k += 32) {
+        const int32_t take = len - k < 32 ? len - k : 32;
+        const __m256i keep = _mm256_loadu_si256((const __m256i*)(Keep + 32 - take));
+        __m256i m[3];
+        for (int c = 0; c < 3; c++) m[c] = _mm256_and_si256(_mm256_set1_epi8((char)mean[c]), keep);
+        for (int32_t i = 0; i < rows; i++)
+            for (int c = 0; c < 3; c++) {
+                __m256i v = _mm256_loadu_si256((const __m256i*)(planes[c] + (size_t)i * stride + k));
+                acc[c] = _mm256_add_epi64(acc[c], _mm256_sad_epu8(_mm256_subs_epu8(m[c], v), zero));
+            }
+    }
+    for (int c = 0; c < 3; c++) {
+        __m128i s = _mm_add_epi64(_mm256_castsi256_si128(acc[c]), _mm256_extracti128_si256(acc[c], 1));
+        below[c] = _mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s));
+    }
+}
+
+// Bytes 0, 1 and 2 of n four-byte pixels into three rows.
+static void SplitChannels(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t* pixels, int32_t n)
+{
+    const __m128i low = _mm_set1_epi32(0xFF);
+    int32_t u = 0;
+    for (; u + 16 <= n; u += 16) {
+        __m128i p[4];
+        for (int i = 0; i < 4; i++) p[i] = _mm_loadu_si128((const __m128i*)(pixels + 4 * u + 16 * i));
+        uint8_t* to[3] = {r, g, b};
+        for (int c = 0; c < 3; c++) {
+            __m128i q[4];
+            for (int i = 0; i < 4; i++) q[i] = _mm_and_si128(_mm_srli_epi32(p[i], 8 * c), low);
+            __m128i words = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+            _mm_storeu_si128((__m128i*)(to[c] + u), words);
+        }
+    }
+    for (; u < n; u++) r[u] = pixels[4 * u], g[u] = pixels[4 * u + 1], b[u] = pixels[4 * u + 2];
+}
+
+typedef void (*BelowMeansFn)(const uint8_t* const[3], size_t, int32_t, int32_t, const int32_t[3], int64_t[3]);
+
+// One thread's planes: the three channels of up to VARIANCE_PLANE_ROWS + 2r rows of the copy,
+// the column sums of the rows of a window and their running sums along the row.
+struct VariancePlanes {
+    uint8_t* Planes;     // 3 x Rows rows of Stride bytes
+    uint16_t* Columns;   // 3 x UndoWidth
+    int32_t* Prefix;     // 3 x (UndoWidth + 1)
+};
+
+static size_t VarianceStride(void)
+{
+    return (size_t)UndoWidth + VARIANCE_PLANE_PAD;
+}
+
+static uint64_t VariancePlaneBytes(int32_t r)
+{
+    return (uint64_t)(VARIANCE_PLANE_ROWS + 2 * r) * 3 * ((uint64_t)UndoWidth + VARIANCE_PLANE_PAD);
+}
+
+// Target rows ya..yb (image rows) with planes made of the copy rows their windows read.
+static void VariancePlaneRows(const VarianceRun& run, VariancePlanes& t, int32_t ya, int32_t yb, BelowMeansFn belowMeans)
+{
+    const int32_t w = ActionImage->Width, r = run.R;
+    const size_t stride = VarianceStride(), plane = (size_t)(VARIANCE_PLANE_ROWS + 2 * r) * stride;
+    const int32_t va = ya - UndoY0 - r < 0 ? 0 : ya - UndoY0 - r;
+    const int32_t vb = yb - UndoY0 + r > UndoHeight - 1 ? UndoHeight - 1 : yb - UndoY0 + r;
+    if (va > vb) return;
+    for (int32_t v = va; v <= vb; v++) {
+        uint8_t* to = t.Planes + (size_t)(v - va) * stride;
+        SplitChannels(to, to + plane, to + 2 * plane, CopyAt(0, v), UndoWidth);
+    }
+    // Columns uL..uR are all any window of these rows reads.
+    const int32_t left = OpRegion.Left - UndoX0, right = OpRegion.Right - UndoX0;
+    const int32_t uL = left - r < 0 ? 0 : left - r, uR = right + r > UndoWidth - 1 ? UndoWidth - 1 : right + r;
+    if (uL > uR) return;
+    const int32_t span = uR - uL + 1;
+    int32_t held0 = 0, held1 = -1;   // the copy rows the column sums hold
+    for (int32_t y = ya; y <= yb; y++) {
+        const int32_t uy = y - UndoY0;
+        const int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+        if (v0 > v1) continue;
+        if (held0 > held1 || v0 > held1 || v1 < held0) {
+            memset(t.Columns, 0, (size_t)3 * UndoWidth * 2);
+            held0 = v0, held1 = v0 - 1;
+        }
+        for (int c = 0; c < 3; c++) {
+            uint16_t* col = t.Columns + (size_t)c * UndoWidth + uL;
+            for (int32_t v = held1 + 1; v <= v1; v++) {
+                const uint8_t* p = t.Planes + c * plane + (size_t)(v - va) * stride + uL;
+                for (int32_t i = 0; i < span; i++) col[i] = (uint16_t)(col[i] + p[i]);
+            }
+            for (int32_t v = held0; v < v0; v++) {
+                const uint8_t* p = t.Planes + c * plane + (size_t)(v - va) * stride + uL;
+                for (int32_t i = 0; i < span; i++) col[i] = (uint16_t)(col[i] - p[i]);
+            }
+            int32_t* prefix = t.Prefix + (size_t)c * (UndoWidth + 1);
+            int32_t sum = 0;
+            prefix[0] = 0;
+            for (int32_t i = 0; i < span; i++) prefix[i + 1] = sum += col[i];
+        }
+        held0 = v0, held1 = v1;
+        const int32_t rows = v1 - v0 + 1;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
+            int32_t m = run.Mask ? run.Mask[(size_t)y * w + x] : 255;
+            if (!m) continue;
+            const int32_t ux = x - UndoX0;
+            const int32_t u0 = ux - r < 0 ? 0 : ux - r, u1 = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
+            if (u0 > u1) continue;
+            const int32_t n = (u1 - u0 + 1) * rows;
+            int32_t sum[3], mean[3];
+            const uint8_t* at[3];
+            for (int c = 0; c < 3; c++) {
+                const int32_t* prefix = t.Prefix + (size_t)c * (UndoWidth + 1);
+                sum[c] = prefix[u1 + 1 - uL] - prefix[u0 - uL];
+                mean[c] = sum[c] / n;
+                at[c] = t.Planes + c * plane + (size_t)(v0 - va) * stride + u0;
+            }
+            int64_t below[3], dev[3];
+            belowMeans(at, stride, rows, u1 - u0 + 1, mean, below);
+            for (int c = 0; c < 3; c++) dev[c] = (sum[c] - (int64_t)mean[c] * n) + 2 * below[c];
+            WriteVariance(run.Pixels + ((size_t)y * w + x) * 4, m, dev, n);
+        }
+    }
+}
+
 static void VarianceBandRows(void* context, int32_t slot, int32_t top, int32_t bottom)
 {
     const VarianceRun& run = *(const VarianceRun*)context;
+    if (run.Planes) {
+        // The blur kernel's choice of vector width (tests hold it to four lanes) serves here too.
+        BelowMeansFn belowMeans = GaussVectorForm() >= 1 ? BelowMeansAvx2 : BelowMeansSse2;
+        for (int32_t y = top; y <= bottom; y += VARIANCE_PLANE_ROWS) {
+            int32_t last = y + VARIANCE_PLANE_ROWS - 1 < bottom ? y + VARIANCE_PLANE_ROWS - 1 : bottom;
+            VariancePlaneRows(run, run.Planes[slot], y, last, belowMeans);
+        }
+        return;
+    }
     for (int32_t y = top; y <= bottom; y++) {
         if (run.Bands) VarianceHistogramRow(run, run.Bands[slot], y);
         else VarianceDirectRow(run, y);
     }
 }
 
-// Large radii: per column of the copy a histogram of the rows in the window, moved down a row
+// Radii up to VARIANCE_PLANES_RADIUS read each window from planes of the channels. Larger
+// ones keep per column of the copy a histogram of the rows in the window, moved down a row
 // at a time; along a row the window's histogram takes the column entering and drops the one
-// leaving. The cost hardly grows with the radius, and the result is the same integers. Each
-// thread of a banded run has histograms of its own, as many as can be had.
+// leaving, so the cost hardly grows with the radius. The result is the same integers either
+// way. Each thread of a banded run has planes or histograms of its own, as many as can be
+// had; with none every pixel reads its window value by value.
 int VarianceWorker(uint8_t* pixels, uint8_t* mask)
 {
     if (!UndoCopyPixels) return 1;
     if (!ActionImage || !pixels) return 1;
     int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
     VarianceBand bands[THREAD_SLOTS];
-    int32_t slots = 0;
-    if (r >= VARIANCE_HISTOGRAM_RADIUS) {
+    VariancePlanes planes[THREAD_SLOTS];
+    int32_t slots = 0, planeSlots = 0;
+    if (r <= VARIANCE_PLANES_RADIUS) {
+        uint64_t bytes = VariancePlaneBytes(r), columns = (uint64_t)UndoWidth * 3 * 2,
+                 prefix = ((uint64_t)UndoWidth + 1) * 3 * 4;
+        for (int32_t want = OpBandThreads(); planeSlots < want && bytes <= 0x7fffffffu; planeSlots++) {
+            VariancePlanes& t = planes[planeSlots];
+            t.Planes = (uint8_t*)MemAlloc((uint32_t)bytes, "varplanes");
+            t.Columns = t.Planes ? (uint16_t*)MemAlloc((uint32_t)columns, "varcolsum") : nullptr;
+            t.Prefix = t.Columns ? (int32_t*)MemAlloc((uint32_t)prefix, "varprefix") : nullptr;
+            if (t.Prefix) continue;
+            if (t.Columns) MemFree(t.Columns);
+            if (t.Planes) MemFree(t.Planes);
+            break;
+        }
+    } else {
         uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
         for (int32_t want = OpBandThreads(); slots < want && counts <= 0x7fffffffu; slots++) {
             VarianceBand& b = bands[slots];
@@ -255,13 +452,20 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
             break;
         }
     }
-    VarianceRun run = {pixels, mask, r, slots ? bands : nullptr};
-    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top,
-                   slots ? slots : THREAD_SLOTS, BAND_ROWS, 0};
+    VarianceRun run = {pixels, mask, r, slots ? bands : nullptr, planeSlots ? planes : nullptr};
+    const int32_t held = slots ? slots : planeSlots ? planeSlots : THREAD_SLOTS;
+    // A band of planes converts the 2r rows about it as well: bands no lower than that.
+    const int32_t least = planeSlots && 2 * r > BAND_ROWS ? 2 * r : BAND_ROWS;
+    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top, held, least, 0};
     int rc = RunBands(job);
     for (int32_t i = 0; i < slots; i++) {
         MemFree(bands[i].T.Counts);
         MemFree(bands[i].T.Sums);
+    }
+    for (int32_t i = 0; i < planeSlots; i++) {
+        MemFree(planes[i].Planes);
+        MemFree(planes[i].Columns);
+        MemFree(planes[i].Prefix);
     }
     return rc;
 }

@@ -200,7 +200,8 @@ TEST_F(ArtTest, WatercolorTakesTheEntryTheSortTakes)
         bool Holes;
     } cases[] = {
         {37, 23, 3, 100, false}, {37, 23, 3, 100, true}, {29, 11, 7, 37, false}, {40, 9, 12, 100, true},
-        {16, 16, 256, 100, false}, {13, 6, 2, 64, true}, {5, 5, 3, 100, false},
+        {16, 16, 256, 100, false}, {13, 6, 2, 64, true}, {5, 5, 3, 100, false}, {64, 40, 4, 100, false},
+        {50, 30, 5, 100, true},
     };
     uint32_t seed = 7;
     for (const Case& c : cases) {

@@ -356,6 +356,39 @@ TEST_P(BlurFormTest, RowAveragesEqualTheNeighboursSummedOneByOne)
     }
 }
 
+// One alpha everywhere but for a single pixel: the rows keep every channel, wherever in the
+// block the stray pixel lies (the first, inside a run of four, in a row's last few, the last).
+TEST_P(BlurFormTest, OneStrayAlphaKeepsTheFourChannelRows)
+{
+    struct Case {
+        int32_t W, H, StrayX, StrayY;
+    } cases[] = {{67, 9, 0, 0}, {67, 9, 5, 4}, {67, 9, 65, 2}, {67, 9, 66, 8}, {3, 5, 2, 4}, {40, 6, 39, 5}};
+    uint32_t seed = 777;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> buffer((size_t)c.W * c.H * 4);
+        for (uint8_t& b : buffer) {
+            seed = seed * 1103515245u + 12345u;
+            b = (uint8_t)(seed >> 23);
+        }
+        for (size_t i = 3; i < buffer.size(); i += 4) buffer[i] = 0xC3;
+        buffer[((size_t)c.StrayY * c.W + c.StrayX) * 4 + 3] = 0x41;
+        std::vector<uint32_t> rows((size_t)c.H);
+        for (int32_t y = 0; y < c.H; y++) rows[y] = (uint32_t)(y * c.W);
+        GaussKernelRadius = 5;
+        GaussKernelReach = 5.0f;
+        ASSERT_EQ(GaussKernelBuild(), 0);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < c.H; y++) {
+            const uint8_t* row = GaussRowAverages(buffer.data(), nullptr, c.W, c.H, y);
+            ASSERT_NE(row, nullptr);
+            for (int32_t x = 0; x < c.W; x++)
+                for (int ch = 0; ch < 4; ch++) wrong += row[x * 4 + ch] != PlainAverage(buffer.data(), rows, c.W, c.H, x, y, ch);
+        }
+        EXPECT_EQ(wrong, 0) << c.W << " x " << c.H << ", stray at " << c.StrayX << ", " << c.StrayY;
+        GaussKernelFree();
+    }
+}
+
 // Blur a row at a time gives what its worker gives pixel by pixel, over boxes inside and at
 // the edges of pictures thinner than the kernel, masks with unselected and part-selected
 // pixels and the alpha mode, in each vector form.

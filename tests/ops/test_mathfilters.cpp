@@ -2,6 +2,7 @@
 // filters as oracles, exact integer powers from Python, and the kernel file's refusals.
 #include <cmath>
 
+#include "core/gausskernel.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/filtertest.h"
@@ -23,6 +24,7 @@ protected:
     void TearDown() override
     {
         ModAlpha = 0;
+        GaussWideVectors = 2;
         FilterTest::TearDown();
     }
     void SetKernel(const float k[9])
@@ -351,12 +353,17 @@ print("ok")
 TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
 {
     if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
-    // Small radii read the window; larger ones slide histograms, across an interior too.
+    // Windows up to radius 31 are read from planes in runs of 16 or 32 values (Vectors: the
+    // widest units allowed), the last run of a row cut short: rows of 1 to 63 values across
+    // interiors and borders; larger ones slide histograms.
     struct Case {
-        int32_t Radius, Multiply, Add, W, H;
-    } cases[] = {{0, 4, 0, 17, 13}, {2, 4, 0, 17, 13}, {2, 7, 1, 17, 13}, {10, 4, 0, 17, 13},
-                 {10, 1, 1, 17, 13}, {4, 4, 0, 33, 21}, {7, 9, 1, 40, 29}, {30, 4, 0, 23, 70}};
+        int32_t Radius, Multiply, Add, W, H, Vectors;
+    } cases[] = {{0, 4, 0, 17, 13, 2},  {2, 4, 0, 17, 13, 2},  {2, 7, 1, 17, 13, 2},  {10, 4, 0, 17, 13, 2},
+                 {10, 1, 1, 17, 13, 2}, {4, 4, 0, 33, 21, 2},  {7, 9, 1, 40, 29, 2},  {30, 4, 0, 23, 70, 2},
+                 {10, 4, 0, 61, 37, 0}, {16, 3, 0, 70, 45, 2}, {16, 3, 0, 70, 45, 0}, {31, 2, 1, 90, 45, 2},
+                 {31, 5, 0, 90, 50, 0}, {32, 4, 0, 60, 100, 2}};
     for (const Case& c : cases) {
+        GaussWideVectors = c.Vectors;
         int32_t view = NoiseView(c.W, c.H, (uint32_t)(c.Radius * 3 + c.Multiply + c.Add));
         std::string before = Pixels(ImageOf(view));
         VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
@@ -366,13 +373,54 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
                                              " " + std::to_string(c.Radius) + " " +
                                              std::to_string(c.Multiply) + " " + std::to_string(c.Add) + " " + out),
                   "ok\n");
-        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add;
+        EXPECT_EQ(Pixels(ImageOf(view)), FileText(out)) << c.Radius << " " << c.Multiply << " " << c.Add << " "
+                                                        << c.Vectors;
     }
     // A script's radius is held to 100.
     int32_t view = NoiseView(5, 5, 1);
     VarianceRadius = 100000;
     ASSERT_EQ(Run(3162, view), 0);
     EXPECT_EQ(VarianceRadius, 100);
+}
+
+// A selection inside the picture with a mask of many levels: each selected pixel is its
+// whole-picture result (scipy's) mixed with the pixel by the mask, the others stay; radii
+// read from planes and by histograms, with windows cut by the picture's edges.
+TEST_F(MathFilterTest, VarianceOnASelectionMixesTheWholePictureResultByTheMask)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy and scipy are not installed";
+    enum { W = 70, H = 60 };
+    const int32_t box[4] = {12, 9, 55, 40};
+    auto level = [&](int32_t x, int32_t y) -> uint8_t {
+        if (x < box[0] || x > box[2] || y < box[1] || y > box[3]) return 0;
+        int32_t v = (x * 7 + y * 13) % 300;
+        return (uint8_t)(v > 255 ? 255 : v);
+    };
+    for (int32_t radius : {6, 20, 35}) {
+        int32_t view = NoiseView(W, H, (uint32_t)radius);
+        std::string before = Pixels(ImageOf(view));
+        std::string out = Temp(".raw");
+        ASSERT_EQ(Python(VarianceOracle, WriteBytes(before) + " " + std::to_string(W) + " " + std::to_string(H) + " " +
+                                             std::to_string(radius) + " 4 0 " + out),
+                  "ok\n");
+        const std::string whole = FileText(out);
+        ASSERT_EQ(whole.size(), before.size());
+        std::string expected = before;
+        for (int32_t i = 0; i < W * H; i++) {
+            const int32_t m = level(i % W, i / W);
+            for (int c = 0; c < 3 && m; c++) {
+                const int32_t p = (uint8_t)before[(size_t)i * 4 + c], r = (uint8_t)whole[(size_t)i * 4 + c];
+                expected[(size_t)i * 4 + c] = (char)((p * (255 - m) + r * m) / 255);
+            }
+        }
+        SelectAll(view);
+        for (int k = 0; k < 4; k++) SelectionBox[k] = box[k];
+        SetMask(view, level);
+        VarianceRadius = radius, VarianceMultiply = 4, VarianceAdd = 0;
+        CurrentOpId = 3162;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(Pixels(ImageOf(view)), expected) << radius;
+    }
 }
 
 static const char* PowerOracle = R"PY(
