@@ -413,6 +413,48 @@ static void FoldPair(int16_t* to, const uint8_t* a0, const uint8_t* b0, const ui
         }
 }
 
+// The quotients of a row's sums as bytes, four values to a register, where the processor has
+// AVX2: the same multiply and add as one by one, so the same bytes.
+__attribute__((target("avx2"))) static void Quotients(uint8_t* to, const int32_t* sums, const double* inverses,
+                                                      int32_t w, int32_t step, int32_t alpha, double lift)
+{
+    const __m256d up = _mm256_set1_pd(lift);
+    int32_t x = 0;
+    if (step == 4) {
+        for (; x + 4 <= w; x += 4) {
+            __m128i q[4];
+            for (int i = 0; i < 4; i++) {
+                const size_t at = 4 * (size_t)x + 4 * i;
+                __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(sums + at))),
+                                          _mm256_loadu_pd(inverses + at));
+                q[i] = _mm256_cvttpd_epi32(_mm256_add_pd(v, up));
+            }
+            __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+            _mm_storeu_si128((__m128i*)(to + 4 * x), bytes);
+        }
+    } else {
+        // Twelve values to four pixels, the alpha put back after each three.
+        const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+        const __m128i a = _mm_set1_epi32((int32_t)((uint32_t)alpha << 24));
+        for (; x + 4 <= w; x += 4) {
+            __m128i q[3];
+            for (int i = 0; i < 3; i++) {
+                const size_t at = 3 * (size_t)x + 4 * i;
+                __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(sums + at))),
+                                          _mm256_loadu_pd(inverses + at));
+                q[i] = _mm256_cvttpd_epi32(_mm256_add_pd(v, up));
+            }
+            __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[2]));
+            _mm_storeu_si128((__m128i*)(to + 4 * x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), a));
+        }
+    }
+    for (; x < w; x++) {
+        for (int ch = 0; ch < step; ch++)
+            to[4 * x + ch] = (uint8_t)(int32_t)(sums[step * x + ch] * inverses[(size_t)step * x + ch] + lift);
+        if (step == 3) to[4 * x + 3] = (uint8_t)alpha;
+    }
+}
+
 // The averages of source row cy into the cache.
 static void MakeRow(int32_t cy)
 {
@@ -454,7 +496,9 @@ static void MakeRow(int32_t cy)
     // inverse lies within 2^-43 of the true quotient, whose fraction is 0 or at least
     // 2^-23 from a whole number; 2^-30 added lifts an exact quotient clear of rounding below.
     const double lift = 1.0 / (1 << 30);
-    if (step == 4) {
+    if (GaussVectorForm() >= 1) {
+        Quotients(c.Averages, c.Sums, c.Inverses, w, step, c.Alpha, lift);
+    } else if (step == 4) {
         for (int32_t i = 0; i < n; i++) c.Averages[i] = (uint8_t)(int32_t)(c.Sums[i] * c.Inverses[i] + lift);
     } else {
         for (int32_t x = 0; x < w; x++) {
