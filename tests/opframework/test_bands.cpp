@@ -79,8 +79,8 @@ protected:
     // The current operation: a registered one declared pure (and combining, when asked).
     static void PureOperation(uint32_t flags)
     {
-        OpSpec spec = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
-        Substitute(spec);
+        OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
+        Substitute(row);
     }
     // Runs rows top..bottom through RunBands under an open progress report. RunBands' result.
     static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS)
@@ -215,9 +215,9 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
     for (int stop : {1, 2}) {
         SetUp();
         PureOperation(OPF_BANDS);
-        OpSpec spec = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
-                       {}, nullptr, 0};
-        Substitute(spec);
+        OpSpec row = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
+                      {}, nullptr, 0};
+        Substitute(row);
         BandThreads = 4;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
         SelectAll(view);
