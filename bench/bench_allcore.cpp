@@ -50,9 +50,7 @@ static double Since(std::chrono::steady_clock::time_point start)
 // -1 when it was not applied.
 static double OneRun(BenchPhoto& p, int32_t op)
 {
-    BenchPhotoRestore(p);
-    BenchSelectWhole(p.Image);
-    CurrentOpId = op;
+    BenchPrepareRun(p, op);
     auto start = std::chrono::steady_clock::now();
     if (ExecuteOperation(nullptr, p.View) != 0) return -1;
     return Since(start);
@@ -77,14 +75,7 @@ static void Ours(benchmark::State& state, int32_t op, int small = 0)
     BenchPhoto& p = Photo(small);
     BandThreads = 0;
     OneRun(p, op);
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchPhotoRestore(p);
-        BenchSelectWhole(p.Image);
-        CurrentOpId = op;
-        state.ResumeTiming();
-        if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
-    }
+    BenchTimeOperation(state, p, op);
     state.counters["threads"] = BandRunThreads;
     state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
 }

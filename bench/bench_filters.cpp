@@ -55,19 +55,10 @@ static void Run(benchmark::State& state, int32_t op, int crop = 0, bool warm = f
 {
     BenchPhoto& p = Photo(crop);
     if (warm) {
-        BenchPhotoRestore(p);
-        BenchSelectWhole(p.Image);
-        CurrentOpId = op;
+        BenchPrepareRun(p, op);
         ExecuteOperation(nullptr, p.View);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchPhotoRestore(p);
-        BenchSelectWhole(p.Image);
-        CurrentOpId = op;
-        state.ResumeTiming();
-        if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
-    }
+    BenchTimeOperation(state, p, op);
     state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
 }
 

@@ -10,10 +10,12 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
 #include "shell/programhooks.h"
+#include "services/currentop.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
 #include "services/settings.h"
@@ -75,4 +77,23 @@ inline void BenchSelectWhole(const ImageRecord* image)
     SelectionBox[3] = image->Height - 1;
     SelectionCentre[0] = SelectionRadii[0] = image->Width / 2;
     SelectionCentre[1] = SelectionRadii[1] = image->Height / 2;
+}
+
+// The photo as it was, the whole image selected and `op` current: ready for a run.
+inline void BenchPrepareRun(BenchPhoto& p, int32_t op)
+{
+    BenchPhotoRestore(p);
+    BenchSelectWhole(p.Image);
+    CurrentOpId = op;
+}
+
+// Operation `op` timed on the photo, each iteration from the photo's own pixels.
+inline void BenchTimeOperation(benchmark::State& state, BenchPhoto& p, int32_t op)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchPrepareRun(p, op);
+        state.ResumeTiming();
+        if (ExecuteOperation(nullptr, p.View) != 0) state.SkipWithError("not applied");
+    }
 }
