@@ -266,13 +266,19 @@ static int64_t PsdRunBytes(const PsdFile* f, const PsdClass* cls)
     return need;
 }
 
+// The used channels' samples, held at INT64_MAX: a header's sizes may need more than 64 bits.
+static int64_t PsdSamples(const PsdClass* cls, int64_t pixels)
+{
+    return cls->Used > 0 && pixels > INT64_MAX / cls->Used ? INT64_MAX : cls->Used * pixels;
+}
+
 // Whether the pixel data can hold the composite: every byte of it raw, or when packed at
 // least the counted bytes, each pair of which makes at most 128 samples.
 static int PsdCompositeFits(const PsdFile* f, const PsdClass* cls, int64_t pixels)
 {
-    if (f->Compression == 0) return cls->Used * pixels <= f->PixelBytes;
+    if (f->Compression == 0) return PsdSamples(cls, pixels) <= f->PixelBytes;
     int64_t need = PsdRunBytes(f, cls);
-    return need <= f->PixelBytes && need * 64 >= cls->Used * pixels;
+    return need <= f->PixelBytes && need * 64 >= PsdSamples(cls, pixels);
 }
 
 // Run-length: channel c starts after the byte counts of all rows of the channels before it.

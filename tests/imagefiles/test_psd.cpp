@@ -421,6 +421,8 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
     zipped[document.size() - 36 - 1] = 2;   // a composite coding we do not read
     Bytes fiveChannels = document;
     fiveChannels[13] = 5;                   // RGB has three channels, or four with alpha
+    Bytes huge = document;                  // 2^31 - 1 square: its samples pass 64 bits
+    for (int at : {14, 18}) huge[at] = 0x7F, huge[at + 1] = huge[at + 2] = huge[at + 3] = 0xFF;
     struct Refusal {
         const char* Name;
         Bytes File;
@@ -432,6 +434,9 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
         {"composite in another coding", zipped, 1},
         {"RGB with five channels", fiveChannels, 1},
     };
+    std::string hugePath = Temp(".psd");
+    WriteBytes(hugePath, huge);
+    EXPECT_EQ(ReadPsd(hugePath.c_str(), 1, nullptr), nullptr) << "sizes past 64 bits";
     for (const Refusal& r : refusals) {
         std::string path = Temp(".psd");
         WriteBytes(path, r.File);
