@@ -24,7 +24,7 @@ void BuildHtmlTextGradient(void)
     char* out = (char*)GlobalLock(block);
     int rc = out ? HtmlGradientBuild(HtmlGradientText, pal, out, size) : 1;
     if (out) GlobalUnlock(block);
-    if (rc || !OpenClipboard(FrameWindow)) {
+    if (rc || !OpenClipboardWaiting(FrameWindow)) {
         GlobalFree(block);
         return;
     }

@@ -19,3 +19,12 @@ int16_t MagnifierLatched;
 int16_t ZoomInPending;
 int16_t ZoomToOneToOne;
 HWND ChronographWindow;
+
+BOOL OpenClipboardWaiting(HWND owner)
+{
+    for (int tries = 0; tries < 40; tries++) {
+        if (OpenClipboard(owner)) return TRUE;
+        Sleep(25);
+    }
+    return FALSE;
+}

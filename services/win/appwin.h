@@ -38,3 +38,7 @@ extern int16_t ZoomInPending;
 extern int16_t ZoomToOneToOne;        // the pending zoom-in goes to 1:1; the view reads and clears it
 extern HWND ChronographWindow;
 
+
+// OpenClipboard, tried again for up to a second while another program (a clipboard manager
+// taking in what was just set, say) holds it open for a moment.
+BOOL OpenClipboardWaiting(HWND owner);

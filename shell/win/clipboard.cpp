@@ -97,7 +97,7 @@ int CopyImageToClipboard(ImageRecord* image)
     if (bitmap) {
         SetMapMode(memory, GetMapMode(screen));
         DrawRows(image, memory, bitmap);
-        if (OpenClipboard(FrameWindow)) {
+        if (OpenClipboardWaiting(FrameWindow)) {
             EmptyClipboard();
             // The clipboard owns the bitmap once it took it.
             if (SetClipboardData(CF_BITMAP, bitmap)) rc = 0;
@@ -164,7 +164,7 @@ static ImageRecord* CreatePastedImage(int32_t width, int32_t height)
 
 int PasteClipboardImage(void)
 {
-    if (!OpenClipboard(FrameWindow)) return 0;
+    if (!OpenClipboardWaiting(FrameWindow)) return 0;
     HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
     BITMAP info;
     if (bitmap && GetObjectA(bitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmHeight > 0) {

@@ -19,7 +19,7 @@ void CopyTextToClipboard(const char* text)
     }
     memcpy(copy, text, size);
     GlobalUnlock(block);
-    if (!OpenClipboard(FrameWindow)) {
+    if (!OpenClipboardWaiting(FrameWindow)) {
         GlobalFree(block);
         return;
     }

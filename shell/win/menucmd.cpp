@@ -391,7 +391,7 @@ static int CmdAcquireTwain(HWND frame, int32_t)
     ClosePanelBeforeDialog();
     if (!AcquireTwainToClipboard(frame)) return 0;
     PasteClipboardImage();
-    if (OpenClipboard(frame)) {
+    if (OpenClipboardWaiting(frame)) {
         EmptyClipboard();
         CloseClipboard();
     }

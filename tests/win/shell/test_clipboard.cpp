@@ -158,6 +158,70 @@ TEST_F(ClipboardTest, PasteWithoutABitmapMakesNothing)
     EXPECT_EQ(PasteCounter, 1);
 }
 
+// Another window holding the clipboard open for a moment (a clipboard manager taking in what
+// was just set) delays a copy or a paste; it does not make it fail.
+struct ClipboardHolder {
+    HANDLE Opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE Thread = nullptr;
+    static DWORD WINAPI Hold(void* self)
+    {
+        ClipboardHolder* holder = (ClipboardHolder*)self;
+        HWND window = CreateWindowA("STATIC", "holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        BOOL opened = OpenClipboard(window);
+        SetEvent(holder->Opened);
+        Sleep(300);
+        if (opened) CloseClipboard();
+        DestroyWindow(window);
+        return opened ? 0 : 1;
+    }
+    // Returns once the clipboard is held.
+    void Start()
+    {
+        Thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(Opened, 5000);
+    }
+    DWORD End()
+    {
+        DWORD code = 2;
+        WaitForSingleObject(Thread, 5000);
+        GetExitCodeThread(Thread, &code);
+        CloseHandle(Thread);
+        CloseHandle(Opened);
+        return code;
+    }
+};
+
+TEST_F(ClipboardTest, ABusyClipboardDelaysCopyAndPasteButTheyHappen)
+{
+    ASSERT_NE(PatternImage(3, 2, "held"), nullptr);
+    const char* steps[] = {"copy text", "copy image", "paste"};
+    for (const char* step : steps) {
+        ClipboardHolder holder;
+        holder.Start();
+        int32_t before = ImageCount;
+        std::string name = step;
+        int rc = 1;
+        if (name == "copy text") CopyTextToClipboard("while held");
+        if (name == "copy image") rc = CopyImageToClipboard(nullptr) == 0;
+        if (name == "paste") rc = PasteClipboardImage() != 0;
+        EXPECT_TRUE(rc) << step;
+        ASSERT_EQ(holder.End(), 0u) << step << ": the other window could not hold the clipboard";
+        if (name == "copy text") {
+            ASSERT_TRUE(OpenClipboard(FrameWindow));
+            HANDLE text = GetClipboardData(CF_TEXT);
+            EXPECT_STREQ(text ? (const char*)GlobalLock(text) : "(none)", "while held");
+            if (text) GlobalUnlock(text);
+            CloseClipboard();
+        }
+        if (name == "copy image") {
+            EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+        }
+        if (name == "paste") {
+            EXPECT_EQ(ImageCount, before + 1);
+        }
+    }
+}
+
 TEST_F(ClipboardTest, AcquireWithoutTheLibraryLeavesTheClipboardAlone)
 {
     TwainLibraryName = "qv-no-such-twain.dll";
