@@ -884,11 +884,14 @@ TEST_F(DialogTest, SplashShowsCentredForFiveSecondsAndAClickCloses)
     HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr,
                                  nullptr, AppInstance, nullptr);
     WNDCLASSA wc = {};
+    // A class of our own goes again at the end, so that a later start can register them all.
+    bool registered = false;
     if (!GetClassInfoA(AppInstance, "splashClass", &wc)) {
         wc.lpfnWndProc = SplashWndProc;
         wc.hInstance = AppInstance;
         wc.lpszClassName = "splashClass";
         ASSERT_TRUE(RegisterClassA(&wc));
+        registered = true;
     }
     FrameWindow = frame;
     MdiClientWindow = nullptr;
@@ -917,4 +920,5 @@ TEST_F(DialogTest, SplashShowsCentredForFiveSecondsAndAClickCloses)
     EXPECT_FALSE(IsWindow(splash));
     FrameWindow = TestFrame;
     DestroyWindow(frame);
+    if (registered) UnregisterClassA("splashClass", AppInstance);
 }

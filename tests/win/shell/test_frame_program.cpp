@@ -221,19 +221,39 @@ TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
+    // A failed assertion must not leave the program running into the next tests.
+    struct Ender {
+        PROCESS_INFORMATION& Process;
+        const std::string& Picture;
+        ~Ender()
+        {
+            if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
+            WaitForSingleObject(Process.hProcess, 5000);
+            CloseHandle(Process.hThread);
+            CloseHandle(Process.hProcess);
+            DeleteFileA(Picture.c_str());
+        }
+    } ender = {process, picture};
     WaitForInputIdle(process.hProcess, 15000);
     const DWORD id = process.dwProcessId;
     HWND frame = WaitForProgramWindow(id, "mainClass", nullptr, 150);
     ASSERT_NE(frame, nullptr);
-    if (HWND tip = WaitForProgramWindow(id, nullptr, "Tip of The Day", 30)) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
+    // A first start shows the tip of the day, which holds the file back until it closes; on a
+    // busy machine it may come late.
     ViewSearch view = {"altkeys", nullptr};
-    for (int i = 0; i < 150 && !view.Found; i++) {
+    for (int i = 0; i < 300 && !view.Found; i++) {
+        if (HWND tip = WaitForProgramWindow(id, nullptr, "Tip of The Day", 1)) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
         EnumChildWindows(frame, FindView, (LPARAM)&view);
         if (!view.Found) Sleep(100);
     }
     ASSERT_NE(view.Found, nullptr);
     Sleep(500);
-    SetForegroundWindow(frame);
+    // The keys go to the foreground window: wait until the program's frame is it.
+    for (int i = 0; i < 50 && GetForegroundWindow() != frame; i++) {
+        SetForegroundWindow(frame);
+        Sleep(100);
+    }
+    ASSERT_EQ(GetForegroundWindow(), frame) << "the program did not come to the front";
     Sleep(300);
 
     Chord({VK_SHIFT, VK_MENU, 'D'});
@@ -256,8 +276,5 @@ TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
     Sleep(300);
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    DeleteFileA(picture.c_str());
+    WaitForSingleObject(process.hProcess, 20000);
 }
