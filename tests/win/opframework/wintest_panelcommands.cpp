@@ -403,7 +403,7 @@ TEST_F(PanelCommandTest, BalanceAndSampleButtons)
     SampleColor[0] = 0, SampleColor[1] = 10, SampleColor[2] = 171;
     Open(3187);
     Click(1034);   // "-->Copy"
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(OpenClipboardWaiting(nullptr));
     HANDLE data = GetClipboardData(CF_TEXT);
     std::string text = data ? (const char*)GlobalLock(data) : "";
     if (data) GlobalUnlock(data);

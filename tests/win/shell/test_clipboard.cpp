@@ -18,6 +18,7 @@
 #include "qv_res.h"
 #include "services/globaltables.h"
 #include "services/settings.h"
+#include "services/win/appwin.h"
 #include "shell/win/clipboard.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
@@ -228,7 +229,7 @@ TEST_F(ClipboardTest, AcquireWithoutTheLibraryLeavesTheClipboardAlone)
     CopyTextToClipboard("kept");
     EXPECT_EQ(AcquireTwainToClipboard(FrameWindow), 0);
     EXPECT_EQ(SelectTwainSource(FrameWindow), 0);
-    ASSERT_TRUE(OpenClipboard(FrameWindow));
+    ASSERT_TRUE(OpenClipboardWaiting(FrameWindow));
     HANDLE text = GetClipboardData(CF_TEXT);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ((const char*)GlobalLock(text), "kept");
@@ -281,7 +282,7 @@ protected:
     static std::string ClipboardText()
     {
         std::string text = "(none)";
-        if (!OpenClipboard(FrameWindow)) return text;
+        if (!OpenClipboardWaiting(FrameWindow)) return text;
         HANDLE h = GetClipboardData(CF_TEXT);
         if (h) text = (const char*)GlobalLock(h), GlobalUnlock(h);
         CloseClipboard();
