@@ -413,6 +413,14 @@ static void FoldPair(int16_t* to, const uint8_t* a0, const uint8_t* b0, const ui
         }
 }
 
+// Four sums times their inverses, lifted and cut to integers.
+__attribute__((target("avx2"))) static inline __m128i FourQuotients(const int32_t* sums, const double* inverses,
+                                                                    __m256d up)
+{
+    __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)sums)), _mm256_loadu_pd(inverses));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(v, up));
+}
+
 // The quotients of a row's sums as bytes, four values to a register, where the processor has
 // AVX2: the same multiply and add as one by one, so the same bytes.
 __attribute__((target("avx2"))) static void Quotients(uint8_t* to, const int32_t* sums, const double* inverses,
@@ -425,9 +433,7 @@ __attribute__((target("avx2"))) static void Quotients(uint8_t* to, const int32_t
             __m128i q[4];
             for (int i = 0; i < 4; i++) {
                 const size_t at = 4 * (size_t)x + 4 * i;
-                __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(sums + at))),
-                                          _mm256_loadu_pd(inverses + at));
-                q[i] = _mm256_cvttpd_epi32(_mm256_add_pd(v, up));
+                q[i] = FourQuotients(sums + at, inverses + at, up);
             }
             __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
             _mm_storeu_si128((__m128i*)(to + 4 * x), bytes);
@@ -440,9 +446,7 @@ __attribute__((target("avx2"))) static void Quotients(uint8_t* to, const int32_t
             __m128i q[3];
             for (int i = 0; i < 3; i++) {
                 const size_t at = 3 * (size_t)x + 4 * i;
-                __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(sums + at))),
-                                          _mm256_loadu_pd(inverses + at));
-                q[i] = _mm256_cvttpd_epi32(_mm256_add_pd(v, up));
+                q[i] = FourQuotients(sums + at, inverses + at, up);
             }
             __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[2]));
             _mm_storeu_si128((__m128i*)(to + 4 * x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), a));
