@@ -142,6 +142,20 @@ TEST_F(PanelLogicTest, EnlargeAndReduceSizes)
     EXPECT_EQ(PanelPercentFromSize(300, 100), 300);
     EXPECT_EQ(PanelPercentFromSize(50, 100), 50);
     EXPECT_EQ(PanelPercentFromSize(50, 0), 5000);   // an old size below 1 counts as 1
+    // A size typed beside its percentage is kept; one the percentage no longer gives follows it.
+    struct Case {
+        int32_t Size, Percent, Old, Shown;
+    } cases[] = {
+        {333, 208, 160, 333},   // 333 of 160 is 208 %, which alone would give 332
+        {332, 208, 160, 332},
+        {334, 208, 160, 334},
+        {335, 208, 160, 332},   // 209 %: the percentage moved on
+        {333, 208, 100, 208},   // another old width
+        {640, 200, 180, 360},
+        {50, 5000, 0, 50},      // an old size below 1 counts as 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelSizeForPercent(c.Size, c.Percent, c.Old), c.Shown) << c.Size << " " << c.Percent << " " << c.Old;
 }
 
 TEST_F(PanelLogicTest, RemapBlock)
