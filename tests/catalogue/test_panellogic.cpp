@@ -13,6 +13,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/starttables.h"
 #include "services/settings.h"
+#include "tests/catalogue/panelboxes.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -73,6 +74,28 @@ TEST_F(PanelLogicTest, EveryTableRowResolvesToAVariable)
         EXPECT_EQ(PanelFindSlider(row.OpId, row.Bar ? row.Bar : 6032, &b), 0);
         EXPECT_NE(b.Value, nullptr);
         EXPECT_LE(b.Min, b.Max);
+    }
+}
+
+// Every box the panels bind takes the typed range the descriptions give it, and no other box
+// of a slider row is bound: the list is the whole set of bound boxes.
+TEST_F(PanelLogicTest, EveryBoundBoxTakesItsDescribedRange)
+{
+    for (const PanelBoxRange& box : PanelBoxRanges) {
+        SCOPED_TRACE(testing::Message() << box.OpId << " box " << box.Edit);
+        PanelBinding b;
+        ASSERT_EQ(PanelFindEdit(box.OpId, box.Edit, &b), 0);
+        EXPECT_NE(b.Value, nullptr);
+        EXPECT_EQ(b.Min, box.Min);
+        EXPECT_EQ(b.Max, box.Max);
+    }
+    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
+        const PanelSliderRow& row = PanelSliderTable[i];
+        PanelBinding b;
+        if (!row.Edit || PanelFindEdit(row.OpId, row.Edit, &b) != 0) continue;
+        bool listed = false;
+        for (const PanelBoxRange& box : PanelBoxRanges) listed |= box.OpId == row.OpId && box.Edit == row.Edit;
+        EXPECT_TRUE(listed) << row.OpId << " box " << row.Edit << " is bound but not described";
     }
 }
 
