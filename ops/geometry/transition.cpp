@@ -130,11 +130,14 @@ static int64_t RepeatsThatDraw(const RepeatAxis& a, int64_t limit)
 // does not fit the box loses its beginning, so that the file's name stays.
 static void RefuseControlFile(const char* why)
 {
-    char path[OP_TEXT_PARAM_SIZE * 2 + 2], shown[SHELL_MESSAGE_SIZE];
+    char path[OP_TEXT_PARAM_SIZE * 2 + 2];
     if (BuildTransitionPath(path, sizeof path, TransitionFolder, TransitionFileName)) path[0] = 0;
     const size_t room = SHELL_MESSAGE_SIZE - 2 - strnlen(why, SHELL_MESSAGE_SIZE - 2), length = strlen(path);
-    if (length > room && room > 3) snprintf(shown, sizeof shown, "...%s", path + length - (room - 3));
-    else snprintf(shown, sizeof shown, "%s", path);
+    char* shown = path;
+    if (length > room && room > 3) {
+        shown = path + length - room;   // "..." and the last room - 3 characters
+        memcpy(shown, "...", 3);
+    }
     ShowMessage(why, path[0] ? shown : nullptr);
 }
 
