@@ -382,6 +382,11 @@ int32_t PanelPercentFromSize(int32_t size, int32_t oldSize)
     return (int32_t)((int64_t)size * 100 / (oldSize < 1 ? 1 : oldSize));
 }
 
+int32_t PanelSizeForPercent(int32_t size, int32_t percent, int32_t oldSize)
+{
+    return PanelPercentFromSize(size, oldSize) == percent ? size : PanelSizeFromPercent(percent, oldSize);
+}
+
 int32_t PanelRemapClamp(void)
 {
     int32_t size = ClampInt((int32_t)RemapFromPalette.Count, 1, 1024);

@@ -47,6 +47,9 @@ void PanelHistogramMarkers(int32_t brightness, int32_t contrast, int32_t* low, i
 // Enlarge and Reduce: pixels for a percentage and the other way (an old size below 1 is 1).
 int32_t PanelSizeFromPercent(int32_t percent, int32_t oldSize);
 int32_t PanelPercentFromSize(int32_t size, int32_t oldSize);
+// The pixel size a panel shows for a percentage: the size kept when it still gives that
+// percentage (a typed 333 of 160 is 208 %, and stays 333), else the percentage's size.
+int32_t PanelSizeForPercent(int32_t size, int32_t percent, int32_t oldSize);
 // Remap: palette size clamped to 1..1024, the first shown entry into 0..size-1, the worker's
 // copy updated. Returns the strip bar's maximum n (palette size - 1, at least 1).
 int32_t PanelRemapClamp(void);

@@ -311,9 +311,10 @@ static int32_t ClassifyElement(const char* text, int32_t p, int32_t base, int ta
     if (c == '&' || c == '.' || (c >= '0' && c <= '9')) return SKIND_CONSTANT;
     if (c == '(') return SKIND_PAREN;
     if (c == ':') return SKIND_END;
+    // ':' parts statements, so it ends a name as a blank does (RND: is the function RND).
     char word[SCRIPT_TEXT_SIZE];
     int32_t n = 0;
-    for (int32_t q = p; text[q] && !strchr(" \t\n\r(),;", text[q]); q++)
+    for (int32_t q = p; text[q] && !strchr(" \t\n\r(),;:", text[q]); q++)
         if (n < SCRIPT_LINE_CHARS) word[n++] = text[q];
     word[n] = 0;
     char upper[SCRIPT_TEXT_SIZE];

@@ -40,10 +40,10 @@ def operations():
         m = re.match(r'QV_OP_STRING\((\d+), "(.*)"\)', line)
         if m:
             strings[int(m.group(1))] = m.group(2)
-    # The registry's own dump names every registered operation and its group.
+    # The catalogue's operation rows name every registered operation and its group, in order.
     ops, groups = [], []
-    for line in (ROOT / 'tests' / 'catalogue' / 'optable.golden').read_text().splitlines():
-        m = re.match(r'op \d+ (\d+) (\d+) ', line)
+    for line in (ROOT / 'tests' / 'catalogue' / 'catalogue_table.h').read_text().splitlines():
+        m = re.match(r'    \{\d+, (\d+), (\d+), "', line)
         if m:
             op_id, group = int(m.group(1)), int(m.group(2))
             if group not in groups:

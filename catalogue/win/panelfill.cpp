@@ -294,8 +294,8 @@ static void FillSizes(HWND dialog, int enlarge)
         xs = PanelPercentFromSize(xd, NonZeroDivisor(ow));
         ys = PanelPercentFromSize(yd, NonZeroDivisor(oh));
     } else {
-        xd = PanelSizeFromPercent(xs, ow);
-        yd = PanelSizeFromPercent(ys, oh);
+        xd = PanelSizeForPercent(xd, xs, ow);
+        yd = PanelSizeForPercent(yd, ys, oh);
     }
     int32_t lo = enlarge ? 100 : 1, hi = enlarge ? 1000 : 100;
     SetScrollAndEdit(dialog, 6012, 6013, xs, lo, hi);

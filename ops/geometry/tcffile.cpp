@@ -18,10 +18,14 @@ const char TransitionFileFilter[] = "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)
 TransitionSettingsRecord TransitionSettings;
 TransitionLine* TransitionLines;
 int32_t TransitionLineCount;
+int32_t TransitionRefusedLine;
+int32_t TransitionRepeatsLine;
 
 enum { TCF_MAX_LINES = 1 << 20, TCF_FIRST_CAPACITY = 64 };
 
 static int32_t LineCapacity;
+static int32_t LinesEnded;   // line ends met by this parse, a CR LF pair counted once
+static int EndedByCR;        // the last byte read was a CR that ended a line
 
 void ClearTransitionSettings(TransitionSettingsRecord* s)
 {
@@ -31,12 +35,15 @@ void ClearTransitionSettings(TransitionSettingsRecord* s)
 int ReadTransitionLine(char* line, FILE* file)
 {
     for (;;) {
-        int32_t n = 0, comment = 0, c;
+        int32_t n = 0, read = 0, comment = 0, c;
         while ((c = getc(file)) != EOF && c != '\r' && c != '\n') {
+            read++;
             if (c == ';') comment = 1;
             if (!comment && n < TCF_LINE_KEPT) line[n++] = (char)c;
         }
         if (c == EOF) return 0;
+        if (!(c == '\n' && EndedByCR && read == 0)) LinesEnded++;
+        EndedByCR = c == '\r';
         line[n] = 0;
         if (n > 3) return 1;
     }
@@ -66,7 +73,7 @@ static int AddLine(const TransitionLine& l)
     if (TransitionLineCount >= LineCapacity) {
         const int32_t capacity = LineCapacity ? LineCapacity * 2 : TCF_FIRST_CAPACITY;
         auto* grown = (TransitionLine*)LabelAlloc(capacity + 5, (int32_t)sizeof(TransitionLine), "tunits");
-        if (!grown) return TCF_CANNOT_OPEN;
+        if (!grown) return TCF_NO_MEMORY;
         if (TransitionLines) {
             memcpy(grown, TransitionLines, (size_t)TransitionLineCount * sizeof(TransitionLine));
             LabelFree(TransitionLines);
@@ -115,9 +122,13 @@ int ParseTransitionStream(FILE* file, float t)
         {"xscales", &TransitionSettings.XScaleStart}, {"yscales", &TransitionSettings.YScaleStart},
     };
     char line[TCF_LINE_KEPT + 1];
+    LinesEnded = 0, EndedByCR = 0;
+    TransitionRefusedLine = TransitionRepeatsLine = 0;
     while (ReadTransitionLine(line, file)) {
         const size_t length = strcspn(line, " \t");
         int rc = TCF_OK;
+        TransitionRefusedLine = LinesEnded;
+        if (KeywordIs(line, length, "repeats")) TransitionRepeatsLine = LinesEnded;
         if (KeywordIs(line, length, "line")) {
             float v[4];
             if ((rc = ReadValues(line, v, 4)) != TCF_OK) return rc;
@@ -136,12 +147,14 @@ int ParseTransitionStream(FILE* file, float t)
         for (const auto& p : pairs)
             if (KeywordIs(line, length, p.Keyword) && (rc = ReadValues(line, p.First, 2)) != TCF_OK) return rc;
     }
+    TransitionRefusedLine = 0;
     return TCF_OK;
 }
 
 int ParseTransitionControlFile(void)
 {
     TransitionLineCount = 0;
+    TransitionRefusedLine = TransitionRepeatsLine = 0;
     ReleaseTransitionLines();
     ClearTransitionSettings(&TransitionSettings);
     char path[OP_TEXT_PARAM_SIZE];

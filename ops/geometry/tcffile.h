@@ -24,10 +24,11 @@ struct TransitionLine {
 
 enum TcfStatus {
     TCF_OK = 0,
-    TCF_CANNOT_OPEN = 1,    // or no memory for the lines
+    TCF_CANNOT_OPEN = 1,
     TCF_BAD_VALUE = 2,      // a value that is not finite
     TCF_PATH_TOO_LONG = 3,  // the folder and name do not fit the path buffer
-    TCF_TOO_MANY_LINES = 4
+    TCF_TOO_MANY_LINES = 4,
+    TCF_NO_MEMORY = 5       // for the lines
 };
 
 // The file dialogs' filter of control files: description / pattern pairs, NUL-separated.
@@ -36,6 +37,11 @@ extern const char TransitionFileFilter[];
 extern TransitionSettingsRecord TransitionSettings;
 extern TransitionLine* TransitionLines;   // "tunits", LabelAlloc; null between runs
 extern int32_t TransitionLineCount;
+// Where the last parse stood, as an editor numbers the file's lines (a CR LF pair ends one):
+// the line that refused the file (0 when no one line did), and the line of the "repeats"
+// in force (0 when none).
+extern int32_t TransitionRefusedLine;
+extern int32_t TransitionRepeatsLine;
 
 void ClearTransitionSettings(TransitionSettingsRecord* s);
 // The next kept line (a CR or LF ends it, ';' starts a comment, 250 characters kept, lines

@@ -11,6 +11,7 @@
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
+#include "core/messages.h"
 #include "core/resample.h"
 #include "display/outline.h"
 #include "opframework/applydrivers.h"
@@ -125,15 +126,51 @@ static int64_t RepeatsThatDraw(const RepeatAxis& a, int64_t limit)
     return n;
 }
 
+// Shows why the control file was refused, with its path on the line below; a path that
+// does not fit the box loses its beginning, so that the file's name stays.
+static void RefuseControlFile(const char* why)
+{
+    char path[OP_TEXT_PARAM_SIZE * 2 + 2];
+    if (BuildTransitionPath(path, sizeof path, TransitionFolder, TransitionFileName)) path[0] = 0;
+    const size_t room = SHELL_MESSAGE_SIZE - 2 - strnlen(why, SHELL_MESSAGE_SIZE - 2), length = strlen(path);
+    char* shown = path;
+    if (length > room && room > 3) {
+        shown = path + length - room;   // "..." and the last room - 3 characters
+        memcpy(shown, "...", 3);
+    }
+    ShowMessage(why, path[0] ? shown : nullptr);
+}
+
+// Says why the parse refused the file (TcfStatus), or that it has no outline.
+static void RefuseParsedFile(int rc)
+{
+    char why[SHELL_MESSAGE_SIZE];
+    const int line = (int)TransitionRefusedLine;
+    switch (rc) {
+    case TCF_NO_MEMORY: ShowNumberedMessage(22, 0); return;
+    case TCF_CANNOT_OPEN: snprintf(why, sizeof why, "The transition control file cannot be opened."); break;
+    case TCF_PATH_TOO_LONG:
+        snprintf(why, sizeof why, "The transition control file's folder and name are too long for a path.");
+        break;
+    case TCF_BAD_VALUE:
+        snprintf(why, sizeof why, "Line %d of the transition control file holds a value that is not a finite number.", line);
+        break;
+    case TCF_TOO_MANY_LINES:
+        snprintf(why, sizeof why, "Line %d of the transition control file is one \"line\" entry more than a file may hold.", line);
+        break;
+    default: snprintf(why, sizeof why, "The transition control file has no \"line\" entry: there is no outline to draw.");
+    }
+    RefuseControlFile(why);
+}
+
 // Says why the run is refused: the file's counts of repeats (truncated toward zero, as they
-// are taken) and the limit, with the file's path below.
+// are taken), their line and the limit.
 static void RefuseTooManyRepeats(const TransitionSettingsRecord& s)
 {
-    char text[SHELL_MESSAGE_SIZE], path[OP_TEXT_PARAM_SIZE * 2 + 2];
-    snprintf(text, sizeof text, "Too many repeats: the control file asks for %.0f x %.0f, and Transition draws at most %d.",
-             std::trunc((double)s.RepeatsX), std::trunc((double)s.RepeatsY), (int)REPEAT_BUDGET);
-    if (BuildTransitionPath(path, sizeof path, TransitionFolder, TransitionFileName)) path[0] = 0;
-    ShowMessage(text, path[0] ? path : nullptr);
+    char why[SHELL_MESSAGE_SIZE];
+    snprintf(why, sizeof why, "Too many repeats: line %d of the control file asks for %.0f x %.0f, and Transition draws at most %d.",
+             (int)TransitionRepeatsLine, std::trunc((double)s.RepeatsX), std::trunc((double)s.RepeatsY), (int)REPEAT_BUDGET);
+    RefuseControlFile(why);
 }
 
 // Every repeat is drawn, as many as the file asks for, but for those that cannot add
@@ -211,7 +248,9 @@ int DrawTransitionMask(uint8_t* mask, int32_t bw, int32_t bh, int32_t bx, int32_
 
 uint8_t* BuildTransitionMask(int32_t bw, int32_t bh, int32_t bx, int32_t by)
 {
-    if (ParseTransitionControlFile() != TCF_OK || TransitionLineCount == 0) {
+    const int rc = ParseTransitionControlFile();
+    if (rc != TCF_OK || TransitionLineCount == 0) {
+        RefuseParsedFile(rc);
         ReleaseTransitionLines();
         return nullptr;
     }

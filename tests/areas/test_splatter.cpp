@@ -1,8 +1,10 @@
 // Splatter: the C library's generator and its jump, the blob boxes of seed 9 as a golden table
-// (blob k the same whatever ran before), the state after the last pass with one undo step,
+// (blob k the same whatever ran before) and a sweep of settings against the placement worked
+// out again here, the state after the last pass with one undo step,
 // square blobs, blobs kept in from the edge, and the failures that must neither leak nor
 // overrun: no mask, a mask of another size, no memory for the undo copy.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +91,72 @@ TEST_F(SplatterTest, BlobBoxesOfSeedNine)
     SplatterPlaceBlob(3, 100, 80, Image);
     EXPECT_EQ(Box(), golden[3]);
     EXPECT_EQ(SplatterEnd(View), 0);
+}
+
+namespace {
+
+// Blob k's box worked out again from the placement rules, for a selection box l, t, r, b on a
+// w x h image whose selected pixels are that box: the base size, the grown range (or the box
+// in from the edge), 5k draws skipped, up to 100 attempts of four draws, square blobs by the
+// resolution fractions.
+struct PlacementCase {
+    int32_t Number, Seed, Sizing, HoldSquare, InFromEdge, XRes, YRes;
+};
+std::vector<int32_t> PlacedBox(const PlacementCase& c, int32_t k, int32_t l, int32_t t, int32_t r, int32_t b,
+                               int32_t w, int32_t h)
+{
+    auto nz = [](int64_t v) { return v ? v : 1; };
+    const double size = std::sqrt((double)(nz(r - l) * nz(b - t)) / (double)nz(c.Number)) * c.Sizing * 1.5 / 100;
+    const int32_t grow = c.InFromEdge ? 0 : (int32_t)size;
+    const int64_t rl = l - grow, rt = t - grow, rr = r + grow, rb = b + grow;
+    uint32_t state = (uint32_t)c.Seed;
+    auto draw = [&state]() {
+        state = state * 214013u + 2531011u;
+        return (int64_t)((state >> 16) & 0x7FFF);
+    };
+    for (int32_t i = 0; i < 5 * k; i++) draw();
+    std::vector<int32_t> box;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        const int64_t cx = rl + draw() * (rr - rl) / 32767, cy = rt + draw() * (rb - rt) / 32767;
+        const int64_t bw = (int64_t)size * draw() / 32767;
+        int64_t bh = (int64_t)size * draw() / 32767;
+        if (c.HoldSquare) bh = (int64_t)((double)bw * 72 / c.XRes / 72 * c.YRes);
+        const int64_t left = cx - (bw + 1) / 2, top = cy - (bh + 1) / 2;
+        box = {(int32_t)left, (int32_t)top, (int32_t)(left + std::max<int64_t>(bw, 1)),
+               (int32_t)(top + std::max<int64_t>(bh, 1))};
+        auto selected = [&](int32_t x, int32_t y) { return x >= l && x <= r && y >= t && y <= b; };
+        const bool inside = box[1] >= 0 && box[3] < h && box[0] >= 0 && box[2] < w && selected(box[0], box[1]) &&
+                            selected(box[2], box[1]) && selected(box[0], box[3]) && selected(box[2], box[3]);
+        if (!c.InFromEdge || inside) break;
+    }
+    return box;
+}
+
+}  // namespace
+
+TEST_F(SplatterTest, PlacementsAgreeWithTheRulesWorkedOutAgain)
+{
+    const PlacementCase cases[] = {
+        {20, 9, 100, 0, 0, 72, 72},    {20, 9, 100, 1, 0, 72, 144},   {1, 0, 37, 0, 0, 72, 72},
+        {0, 12345, 400, 1, 0, 96, 72}, {7, 999999, 100000, 0, 0, 72, 72}, {20, 9, 100, 0, 1, 72, 72},
+        {300, 4, 250, 1, 1, 72, 72},   {3, 77, 60, 0, 1, 72, 72},
+        {1, 5, 150, 0, 1, 72, 72},     // blob 2 is placed at the 71st attempt
+        {1, 3, 300, 0, 1, 72, 72},     // blobs 0, 1 and 5 refused 100 times: the last attempt stands
+    };
+    for (const PlacementCase& c : cases) {
+        SplatterNumber = c.Number, SplatterSeed = c.Seed, SplatterSizing = c.Sizing;
+        SplatterHoldSquare = c.HoldSquare, SplatterInFromEdge = c.InFromEdge;
+        Image->XResNum = c.XRes, Image->YResNum = c.YRes, Image->XResDen = Image->YResDen = 72;
+        Select(10, 10, 69, 49);
+        ASSERT_EQ(SplatterBegin(View), 0);
+        for (int32_t k : {0, 1, 2, 5, 19, 250}) {
+            SplatterPlaceBlob(k, 100, 80, Image);
+            EXPECT_EQ(Box(), PlacedBox(c, k, 10, 10, 69, 49, 100, 80))
+                << "blob " << k << " number " << c.Number << " seed " << c.Seed << " sizing " << c.Sizing << " square "
+                << c.HoldSquare << " in " << c.InFromEdge;
+        }
+        EXPECT_EQ(SplatterEnd(View), 0);
+    }
 }
 
 TEST_F(SplatterTest, TheLastPassPutsEverythingBackWithOneUndoStep)

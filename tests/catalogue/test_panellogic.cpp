@@ -13,6 +13,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/starttables.h"
 #include "services/settings.h"
+#include "tests/catalogue/panelboxes.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -73,6 +74,28 @@ TEST_F(PanelLogicTest, EveryTableRowResolvesToAVariable)
         EXPECT_EQ(PanelFindSlider(row.OpId, row.Bar ? row.Bar : 6032, &b), 0);
         EXPECT_NE(b.Value, nullptr);
         EXPECT_LE(b.Min, b.Max);
+    }
+}
+
+// Every box the panels bind takes the typed range the descriptions give it, and no other box
+// of a slider row is bound: the list is the whole set of bound boxes.
+TEST_F(PanelLogicTest, EveryBoundBoxTakesItsDescribedRange)
+{
+    for (const PanelBoxRange& box : PanelBoxRanges) {
+        SCOPED_TRACE(testing::Message() << box.OpId << " box " << box.Edit);
+        PanelBinding b;
+        ASSERT_EQ(PanelFindEdit(box.OpId, box.Edit, &b), 0);
+        EXPECT_NE(b.Value, nullptr);
+        EXPECT_EQ(b.Min, box.Min);
+        EXPECT_EQ(b.Max, box.Max);
+    }
+    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
+        const PanelSliderRow& row = PanelSliderTable[i];
+        PanelBinding b;
+        if (!row.Edit || PanelFindEdit(row.OpId, row.Edit, &b) != 0) continue;
+        bool listed = false;
+        for (const PanelBoxRange& box : PanelBoxRanges) listed |= box.OpId == row.OpId && box.Edit == row.Edit;
+        EXPECT_TRUE(listed) << row.OpId << " box " << row.Edit << " is bound but not described";
     }
 }
 
@@ -142,6 +165,20 @@ TEST_F(PanelLogicTest, EnlargeAndReduceSizes)
     EXPECT_EQ(PanelPercentFromSize(300, 100), 300);
     EXPECT_EQ(PanelPercentFromSize(50, 100), 50);
     EXPECT_EQ(PanelPercentFromSize(50, 0), 5000);   // an old size below 1 counts as 1
+    // A size typed beside its percentage is kept; one the percentage no longer gives follows it.
+    struct Case {
+        int32_t Size, Percent, Old, Shown;
+    } cases[] = {
+        {333, 208, 160, 333},   // 333 of 160 is 208 %, which alone would give 332
+        {332, 208, 160, 332},
+        {334, 208, 160, 334},
+        {335, 208, 160, 332},   // 209 %: the percentage moved on
+        {333, 208, 100, 208},   // another old width
+        {640, 200, 180, 360},
+        {50, 5000, 0, 50},      // an old size below 1 counts as 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelSizeForPercent(c.Size, c.Percent, c.Old), c.Shown) << c.Size << " " << c.Percent << " " << c.Old;
 }
 
 TEST_F(PanelLogicTest, RemapBlock)

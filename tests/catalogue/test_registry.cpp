@@ -3,13 +3,14 @@
 // catalogue against what the operations' own descriptions and the panel's Trend buttons say.
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scene3d/terrainops.h"
 #include "tests/catalogue/catalogue_data.h"
+#include "tests/catalogue/catalogue_table.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/palette.h"
@@ -305,8 +306,9 @@ TEST_F(RegistryTest, EveryTrendButtonNamesARowOfItsOperation)
     }
 }
 
-// One line per descriptor and one per parameter row; the golden copy guards the catalogue.
-static std::string DumpTable(void)
+// One line per descriptor and one per parameter row, as the registry holds them, and the same
+// lines from the catalogue's description; a row's id is shown where the catalogue names it.
+static std::vector<std::string> RegistryLines(void)
 {
     static const struct {
         OpDriverFn Driver;
@@ -318,7 +320,7 @@ static std::string DumpTable(void)
         {ApplyGenerations, "ApplyGenerations"},     {ApplyGeometry, "ApplyGeometry"},
     };
     static const char* flagNames[] = {"NeedsSource", "WholeImage", "AlphaOp", "MapCapable", "NeedsBrush"};
-    std::ostringstream out;
+    std::vector<std::string> lines;
     for (int32_t i = 0; i < OpCount; i++) {
         const OperationDescriptor& d = OpTable[i];
         const char* driver = "?";
@@ -328,22 +330,60 @@ static std::string DumpTable(void)
         std::string f;
         for (int k = 0; k < 5; k++)
             if (flags[k]) f += (f.empty() ? "" : ",") + std::string(flagNames[k]);
-        out << "op " << i << " " << d.OpId << " " << d.GroupId << " " << d.DialogTemplate << " " << driver
-            << " flags=" << f << "\n";
-        for (int r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++)
-            out << "  row " << r << " id=" << d.ParamId[r] << " kind=" << d.ParamKind[r] << " slider=" << d.ParamMin[r]
-                << ".." << d.ParamMax[r] << " entry=" << d.ParamEntryMin[r] << ".." << d.ParamEntryMax[r]
-                << " period=" << d.ParamPeriod[r] << " table=" << d.ParamTableName[r] << "\n";
+        std::ostringstream op;
+        op << "op " << i << " " << d.OpId << " " << d.GroupId << " " << d.DialogTemplate << " " << driver << " flags=" << f;
+        lines.push_back(op.str());
+        for (int r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
+            const char* caption = OpStringText(d.ParamId[r]);
+            int named = 0;
+            for (const CatalogueParamRow& c : CatalogueParams)
+                if (c.OpId == d.OpId && c.Row == r) named = c.CaptionId != 0;
+            std::ostringstream row;
+            row << "  row " << r << " \"" << (caption ? caption : "") << "\"";
+            if (named) row << " id=" << d.ParamId[r];
+            row << " kind=" << d.ParamKind[r] << " slider=" << d.ParamMin[r] << ".." << d.ParamMax[r]
+                << " entry=" << d.ParamEntryMin[r] << ".." << d.ParamEntryMax[r] << " period=" << d.ParamPeriod[r]
+                << " table=" << d.ParamTableName[r];
+            lines.push_back(row.str());
+        }
     }
-    return out.str();
+    return lines;
 }
 
-TEST_F(RegistryTest, TheTableMatchesItsGoldenDump)
+static std::vector<std::string> CatalogueLines(void)
 {
-    std::ifstream in(SourceDir() + "/tests/catalogue/optable.golden");
-    ASSERT_TRUE(in.good());
-    std::stringstream golden;
-    golden << in.rdbuf();
-    std::string dump = DumpTable();
-    EXPECT_EQ(dump, golden.str()) << "write the new dump over the golden file only when the catalogue changed";
+    std::vector<std::string> lines;
+    for (const CatalogueOpRow& o : CatalogueOps) {
+        std::ostringstream op;
+        op << "op " << o.Index << " " << o.OpId << " " << o.GroupId << " " << o.Template << " " << o.Driver
+           << " flags=" << o.Flags;
+        lines.push_back(op.str());
+        for (const CatalogueParamRow& c : CatalogueParams) {
+            if (c.OpId != o.OpId) continue;
+            std::ostringstream row;
+            row << "  row " << c.Row << " \"" << c.Caption << "\"";
+            if (c.CaptionId) row << " id=" << c.CaptionId;
+            row << " kind=" << c.Kind << " slider=" << c.SliderMin << ".." << c.SliderMax << " entry=" << c.EntryMin << ".."
+                << c.EntryMax << " period=" << c.Period << " table=" << c.Table;
+            lines.push_back(row.str());
+        }
+    }
+    return lines;
+}
+
+TEST_F(RegistryTest, TheTableIsTheCatalogueLineForLine)
+{
+    const std::vector<std::string> ours = RegistryLines(), catalogue = CatalogueLines();
+    size_t i = 0;
+    while (i < ours.size() && i < catalogue.size() && ours[i] == catalogue[i]) i++;
+    if (i < ours.size() || i < catalogue.size()) {
+        // The operation the differing line belongs to, for the message.
+        std::string op;
+        for (size_t k = 0; k <= i && k < catalogue.size(); k++)
+            if (catalogue[k].compare(0, 3, "op ") == 0) op = catalogue[k];
+        ADD_FAILURE() << "first differing line, " << i + 1 << " of " << catalogue.size() << " (under \"" << op
+                      << "\"):\n  registry:  " << (i < ours.size() ? ours[i] : "(none)")
+                      << "\n  catalogue: " << (i < catalogue.size() ? catalogue[i] : "(none)");
+    }
+    EXPECT_EQ(ours.size(), catalogue.size());
 }

@@ -4,9 +4,13 @@
 // vectors, and the failures that return no bitmap.
 #include "display/render.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/image.h"
 #include "core/labelalloc.h"
@@ -96,6 +100,56 @@ TEST_F(RenderTest, GoldenRowsAtEveryDepth)
         ASSERT_NE(r.Header, nullptr) << c.Mode;
         EXPECT_EQ(r.Row(0), c.Top) << "mode " << c.Mode;
         EXPECT_EQ(r.Row(1), c.Bottom) << "mode " << c.Mode;
+    }
+}
+
+// A wider picture than the golden rows' (13 x 7: an odd width, seven rows of serpentine
+// diffusion carried from row to row) against the conversions written out again in Python:
+// every window row of every depth agrees, and the first row that does not is named.
+TEST_F(RenderTest, EveryDepthAgreesWithASeparateModelOnAWiderPicture)
+{
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is installed by tools/bootstrap";
+    const int32_t w = 13, h = 7;
+    Bytes rgba;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const int32_t g = (x * 37 + y * 11) % 256;   // near greys and saturated colours
+            const Bytes p = y % 3 == 0 ? Bytes{(uint8_t)g, (uint8_t)(g + 3), (uint8_t)(g - 2), 255}
+                                       : Bytes{(uint8_t)(x * 19 + y * 7), (uint8_t)(255 - x * 13), (uint8_t)(y * 41), 255};
+            rgba.insert(rgba.end(), p.begin(), p.end());
+        }
+    ImageRecord* image = Picture(w, h, rgba);
+    const std::string fixture = TempPath(".rgba");
+    FILE* f = fopen(fixture.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(rgba.data(), 1, rgba.size(), f);
+    fclose(f);
+    const std::string model = CommandOutput("/usr/bin/python3 " + SourceDir() + "/tests/display/data/rendermodel.py " +
+                                            fixture + " " + std::to_string(w) + " " + std::to_string(h));
+    remove(fixture.c_str());
+    std::string ours;
+    for (int32_t mode = 0; mode < 9; mode++) {
+        Rendered r(RenderImageToDib(image, nullptr, nullptr, mode, 0, h - 1, -1));
+        ASSERT_NE(r.Header, nullptr) << mode;
+        for (int32_t y = 0; y < h; y++) {
+            char line[16];
+            snprintf(line, sizeof line, "%d %d:", mode, y);
+            ours += line;
+            for (uint8_t b : r.Row(y)) {
+                snprintf(line, sizeof line, " %02x", b);
+                ours += line;
+            }
+            ours += "\n";
+        }
+    }
+    ASSERT_EQ(std::count(model.begin(), model.end(), '\n'), 9 * h) << model;
+    for (size_t at = 0, end; (end = ours.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string row = ours.substr(at, end - at + 1);
+        if (model.compare(at, row.size(), row) != 0) {
+            ADD_FAILURE() << "first differing row (depth, window row): ours " << row << "the model's "
+                          << model.substr(at, model.find('\n', at) - at);
+            break;
+        }
     }
 }
 

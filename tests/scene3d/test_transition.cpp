@@ -270,8 +270,71 @@ TEST_F(TransitionTest, HostileFilesAreRefusedOrHeld)
     EXPECT_EQ(ParseTransitionControlFile(), TCF_CANNOT_OPEN);
 }
 
+// Every refused file is refused in a box that says why, names the line as an editor numbers
+// it (a CR LF pair ends one line; comments and short lines count) and names the file.
+TEST_F(TransitionTest, EveryRefusedFileSaysWhyNamingTheLineAndTheFile)
+{
+    static const std::string Square = "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n";
+    static const char* const NotFinite = " of the transition control file holds a value that is not a finite number.";
+    struct Case {
+        std::string Text;
+        std::string Why;   // before the file's path
+    };
+    std::vector<Case> cases = {
+        {"xscales 1 1\nyscales 1 1\nrepeats 1e39 1\n" + Square, std::string("Line 3") + NotFinite},
+        {"xscales 1 1\r\nyscales 1 1\r\nrepeats 1 1\r\nline 0 0 1e39 0\r\n", std::string("Line 4") + NotFinite},
+        {"xscales 1 1\ryscales 1 1\rrepeats 1 -1e39\r", std::string("Line 3") + NotFinite},
+        {"; a comment\n\nxs\nxscales 1 1 ; scale\nyscales 1 1\nrepeats 1 1\nrotate 0 1e39\n" + Square,
+         std::string("Line 7") + NotFinite},
+        {"xscales 1 1\nyscales 1 1\nrepeats 1 1\n",
+         "The transition control file has no \"line\" entry: there is no outline to draw."},
+        {"", "The transition control file has no \"line\" entry: there is no outline to draw."},
+    };
+    // One "line" entry more than a file may hold (2^20), after two lines of settings.
+    std::string many = "xscales 1 1\nyscales 1 1\n";
+    for (int32_t i = 0; i <= (1 << 20); i++) many += "line 0 0 1 1\n";
+    cases.push_back({many, "Line 1048579 of the transition control file is one \"line\" entry more than a file may hold."});
+    for (const Case& c : cases) {
+        const std::string shown = c.Text.substr(0, 80);
+        int32_t view = SetupView(20, 12, 0, 0, 19, 11);
+        Control(c.Text);
+        TransitionTime = 1.0f;
+        ImageRecord* image = ImageOf(view);
+        const std::string before = Pixels(image);
+        Recorded.Boxes.clear();
+        EXPECT_EQ(RunOn(view), 1) << shown;
+        EXPECT_EQ(Pixels(image), before) << shown;
+        ASSERT_EQ(Recorded.Boxes.size(), 1u) << shown;
+        EXPECT_EQ(Recorded.Boxes[0], c.Why + "\n" + TransitionFileName) << shown;
+    }
+
+    // A file that is not there, in a folder and by name.
+    int32_t view = SetupView(20, 12, 0, 0, 19, 11);
+    snprintf(TransitionFolder, sizeof TransitionFolder, "%s", "/nonexistent");
+    snprintf(TransitionFileName, sizeof TransitionFileName, "%s", "wipe.tcf");
+    Recorded.Boxes.clear();
+    EXPECT_EQ(RunOn(view), 1);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_EQ(Recorded.Boxes[0], "The transition control file cannot be opened.\n/nonexistent\\wipe.tcf");
+
+    // A path longer than a path may be: the box keeps the end of it, the file's name.
+    memset(TransitionFolder, 'a', 300);
+    TransitionFolder[300] = 0;
+    memset(TransitionFileName, 'b', 296);
+    snprintf(TransitionFileName + 296, 5, "%s", ".tcf");
+    Recorded.Boxes.clear();
+    EXPECT_EQ(RunOn(view), 1);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    const std::string why = "The transition control file's folder and name are too long for a path.";
+    const std::string& box = Recorded.Boxes[0];
+    EXPECT_EQ(box.substr(0, why.size() + 4), why + "\n...");
+    EXPECT_EQ(box.size(), 199u);
+    EXPECT_EQ(box.substr(box.size() - 10), "bbbbbb.tcf");
+    TransitionFolder[0] = 0;
+}
+
 // More repeats to draw than one run draws (2^22 = 4194304) are refused before any is drawn,
-// in a box that names the file's counts and the limit. The offsets are too small to leave the
+// in a box that names the file's counts, their line and the limit. The offsets are too small to leave the
 // first pixel and too large to be lost, so every repeat moves, stays in the box and would be
 // drawn. Visiting 2^22 repeats took over ten seconds in this build; counting them takes a
 // fraction of one.
@@ -284,13 +347,13 @@ TEST_F(TransitionTest, TooManyRepeatsAreRefusedAtOnceNamingTheirCountAndTheLimit
         const char* Box;   // before the file's path
     } cases[] = {
         {"repeats 2000000000 2000000000\n",
-         "Too many repeats: the control file asks for 2000000000 x 2000000000, and Transition draws at most 4194304."},
+         "Too many repeats: line 1 of the control file asks for 2000000000 x 2000000000, and Transition draws at most 4194304."},
         {"repeats 2048 2049\n",
-         "Too many repeats: the control file asks for 2048 x 2049, and Transition draws at most 4194304."},
+         "Too many repeats: line 1 of the control file asks for 2048 x 2049, and Transition draws at most 4194304."},
         {"repeats 4194305.7 1\n",   // a float: 4194305.5, taken as 4194305
-         "Too many repeats: the control file asks for 4194305 x 1, and Transition draws at most 4194304."},
+         "Too many repeats: line 1 of the control file asks for 4194305 x 1, and Transition draws at most 4194304."},
         {"repeats 1 5000000\n",
-         "Too many repeats: the control file asks for 1 x 5000000, and Transition draws at most 4194304."},
+         "Too many repeats: line 1 of the control file asks for 1 x 5000000, and Transition draws at most 4194304."},
     };
     for (const Case& c : cases) {
         int32_t view = SetupView(20, 12, 0, 0, 19, 11);

@@ -93,6 +93,65 @@ TEST_F(LanguageTest, KeywordsMatchByPrefixAndAssignmentsNeedAnEquals)
     EXPECT_CASES(cases);
 }
 
+// '@' stands for ':', written once straight after the word before it and once after a
+// blank: both lines give the same boxes. RND draws from the generator the Part gives
+// (state x 214013 + 2531011, bits 16 to 30: 41, 18467, ... after RANDOMIZE 1).
+static const BoxCase ColonCases[] = {
+    {"10 RANDOMIZE 1@ X = RND@ PRINT INT(X * 32767 + .5)\n", " 41"},
+    {"10 RANDOMIZE 1@ X = RND@ Y = RND@ PRINT INT(Y * 32767 + .5)\n", " 18467"},
+    {"10 RANDOMIZE 1@ PRINT RND@ PRINT \"x\"\n", " 0.001251|x"},
+    {"10 A$ = TIME$@ PRINT LEN(A$)\n", " 8"},
+    {"10 A$ = DATE$@ PRINT LEN(A$)\n", " 10"},
+    {"10 V = VERSION@ PRINT V@ PRINT REVISION@ PRINT 1\n", " 7| 50| 1"},
+    // a user function stays a function for the rest of the run
+    {"10 DEF UFK = 7\n20 PRINT UFK@ PRINT UFK + 1\n30 PRINT UFK * 2\n", " 7| 8| 14"},
+    {"10 DEF UFS$ = \"ab\"\n20 A$ = UFS$@ PRINT A$ + \"c\"\n", "abc"},
+    {"10 X = 3@ Y = X@ PRINT Y@ A$ = \"q\"@ PRINT A$\n", " 3|q"},
+    {"10 DIM A(2)@ A(1) = 5@ PRINT A(1)\n", " 5"},
+    // keywords end an expression before ':' as before a blank
+    {"10 IF 1 THEN@ PRINT \"a\"\n", "a"},
+    {"10 IF 0 THEN PRINT \"a\" ELSE@ PRINT \"b\"\n", "b"},
+    {"10 X = 2 END@ PRINT X\n", ""},
+};
+
+static std::string WithColon(const char* program, const char* colon)
+{
+    std::string text;
+    for (const char* c = program; *c; c++) text += *c == '@' ? colon : std::string(1, *c);
+    return text;
+}
+
+TEST_F(LanguageTest, AColonEndsAWordAsABlankDoes)
+{
+    for (const BoxCase& c : ColonCases) {
+        for (const char* colon : {":", " :"}) {
+            std::string program = WithColon(c.Program, colon);
+            SCOPED_TRACE(program);
+            EXPECT_EQ(Boxes(program), c.Boxes);
+        }
+    }
+}
+
+// The same lines through the command-line runner, which prints each box on a line.
+TEST_F(LanguageTest, AColonEndsAWordInTheCommandLineRunner)
+{
+    std::string runner = BuildDir() + "/bin/qvscript";
+    ASSERT_TRUE(HaveProgram(runner.c_str())) << runner;
+    std::string path = File(".lvs");
+    for (const BoxCase& c : ColonCases) {
+        for (const char* colon : {":", " :"}) {
+            std::string program = WithColon(c.Program, colon);
+            SCOPED_TRACE(program);
+            WriteWholeFile(path, program);
+            std::string out = CommandOutput(runner + " " + path + " </dev/null");
+            std::string joined;
+            for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+                joined += (at ? "|" : "") + out.substr(at, end - at);
+            EXPECT_EQ(joined, c.Boxes);
+        }
+    }
+}
+
 TEST_F(LanguageTest, ArraysAndDeclarations)
 {
     static const BoxCase cases[] = {

@@ -1,7 +1,8 @@
 // Folders, paths and file names with spaces in them, in the running program: typed into the
 // boxes of the operation panels and of the dialogs that hold one, chosen with the panels'
 // Browse, Load and Save, and through the settings files. Every one keeps its whole text: a
-// folder "My Scenes" is not "My".
+// folder "My Scenes" is not "My". Ray Trace, Transition and Script then run on a picture from
+// the files chosen there, and the picture shows what each file says.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -12,14 +13,22 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "animation/seqcontrols.h"
 #include "animation/timeline.h"
 #include "animation/win/animwin.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "imagefiles/loadcmds.h"
 #include "opframework/opregistry.h"
 #include "opframework/opsettings.h"
+#include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/geometry/transitiontime.h"
 #include "qv_res.h"
 #include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
@@ -27,12 +36,38 @@
 #include "services/settings.h"
 #include "services/win/appwin.h"
 #include "shell/settingsfile.h"
+#include "tests/win/bmpfixture.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 
 namespace {
 
 const char Typed[] = "C:\\My Files\\a b.ext";
+const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+
+std::vector<std::string> Notes;   // the boxes a run showed
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+int RecordDialog(int kind)
+{
+    Notes.push_back("numbered message, kind " + std::to_string(kind));
+    return IDOK;
+}
+
+// The pixel's red, green and blue as 0xRRGGBB.
+uint32_t RgbAt(ImageRecord* image, int32_t x, int32_t y)
+{
+    if (ImageLock(image)) return 0xFFFFFFFFu;
+    const uint8_t* p = ImagePixel(image, x, y);
+    const uint32_t v = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    ImageUnlock(image);
+    return v;
+}
 
 std::string Text(HWND dialog, int id)
 {
@@ -93,6 +128,37 @@ protected:
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)opId, 0);
         programrun::Pump();
     }
+    // A picture saved in "My Files" and opened in a view of its own, as Load Image does; the
+    // boxes of the runs that follow are recorded.
+    ImageRecord* OpenPicture(const char* name, int32_t width, int32_t height, const FixturePixelFn& pixel)
+    {
+        std::string png = Folder + "\\" + name;
+        if (!programrun::WritePngFixture(png, width, height, pixel)) return nullptr;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.MessageBox = RecordBox;
+        Host.RunMessageDialog = RecordDialog;
+        const int32_t before = ImageCount;
+        std::vector<char> result(png.begin(), png.end());
+        result.resize(result.size() + 2, 0);   // a dialog's result ends with two nuls
+        LoadChosenFiles(result.data());
+        programrun::Pump();
+        return ImageCount == before + 1 ? ImageList[before] : nullptr;
+    }
+    // Ctrl+E in the picture's view, made the active one first; with nothing selected in Draw
+    // First the whole picture is the selection.
+    static void RunOn(ImageRecord* image)
+    {
+        HWND view = nullptr;
+        for (int32_t i = 0; i < ViewCount; i++)
+            if (ViewTable[i].Image == image) view = (HWND)ViewTable[i].Window;
+        ASSERT_NE(view, nullptr);
+        WorkMethod = 1;
+        Notes.clear();
+        SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+        SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
+        programrun::Pump();
+        programrun::Key(view, 'E', ctrl);
+    }
     void WriteFile(const std::string& path, const std::string& text) const
     {
         FILE* f = fopen(path.c_str(), "wb");
@@ -140,12 +206,17 @@ TEST_F(PanelPathsTest, PathsTypedIntoPanelBoxesKeepTheirSpaces)
 }
 
 // Browse into a folder with spaces: the panel's two boxes show the folder and the name, and
-// they stay so when the operation is chosen again; the trace reads that file.
+// they stay so when the operation is chosen again; the trace reads that file: a lit red ball in
+// the middle of a black picture.
 TEST_F(PanelPathsTest, RayTraceBrowseIntoAFolderWithSpaces)
 {
     PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;
     std::string scene = Folder + "\\harbour scene.l3d";
-    WriteFile(scene, "background 0 0 1\n");
+    WriteFile(scene, "<specular 0><transparency 0><reflectivity 0><brilliance 1><ambient 0.2>"
+                     "<color 1 1 1><position 5 8 10><object light \"l\">"
+                     "<color 0.9 0.1 0.1><radius 1.5><position 0 0 0><object sphere \"ball\">");
+    ImageRecord* image = OpenPicture("black night.png", 120, 90, [](int32_t, int32_t) { return FixtureRgb{0, 0, 0}; });
+    ASSERT_NE(image, nullptr);
     Choose(3215);
     ASSERT_NE(OpPanelDialog, nullptr);
     ScriptDialogs({AnswerFileDialog("Load SceneScript File", scene)});
@@ -161,15 +232,29 @@ TEST_F(PanelPathsTest, RayTraceBrowseIntoAFolderWithSpaces)
     EXPECT_EQ(Text(OpPanelDialog, 10104), "harbour scene.l3d");
     EXPECT_EQ(std::string(RayTracePath), Folder);
     EXPECT_STREQ(RayTraceFile, "harbour scene.l3d");
+
+    RunOn(image);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    const uint32_t middle = RgbAt(image, 60, 45);
+    EXPECT_GT(middle >> 16, 100u) << std::hex << middle;
+    EXPECT_LT(middle >> 8 & 0xFF, 60u) << std::hex << middle;
+    EXPECT_EQ(RgbAt(image, 0, 0), 0u) << "the corner shows no ball";
 }
 
-// The other panels' Browse, Load and Save buttons, through the real file dialogs.
+// The other panels' Browse, Load and Save buttons, through the real file dialogs. Transition
+// reads "slow wipe.tcf" (a square over the whole selection at time 1) and shows the source
+// through all of the picture; Script runs "two frames.lvs", which writes two reds.
 TEST_F(PanelPathsTest, TransitionScriptAndConvolveFilesInAFolderWithSpaces)
 {
     PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;
     std::string control = Folder + "\\slow wipe.tcf", script = Folder + "\\two frames.lvs";
-    WriteFile(control, "1\n");
-    WriteFile(script, "10 END\n");
+    WriteFile(control, "xscales 1 1\nyscales 1 1\nrepeats 1 1\n"
+                       "line 0 0 1 0\nline 1 0 1 1\nline 1 1 0 1\nline 0 1 0 0\n");
+    WriteFile(script, "10 X = PUTRED(3, 3, 1)\n20 X = PUTRED(5, 4, 7)\n");
+    ImageRecord* image = OpenPicture("grey sky.png", 40, 30, [](int32_t, int32_t) { return FixtureRgb{90, 90, 90}; });
+    ImageRecord* source = OpenPicture("red door.png", 20, 15, [](int32_t, int32_t) { return FixtureRgb{250, 10, 10}; });
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(source, nullptr);
 
     Choose(3231);
     ScriptDialogs({AnswerFileDialog("Load Transition Control File", control)});
@@ -182,6 +267,21 @@ TEST_F(PanelPathsTest, TransitionScriptAndConvolveFilesInAFolderWithSpaces)
     Choose(3231);
     EXPECT_EQ(Text(OpPanelDialog, 10104), Folder);
     EXPECT_EQ(Text(OpPanelDialog, 10102), "slow wipe.tcf");
+    const int32_t sourceIndex = (int32_t)SendDlgItemMessageA(OpPanelDialog, 6500, CB_FINDSTRINGEXACT, (WPARAM)-1,
+                                                             (LPARAM)source->Name);
+    ASSERT_GE(sourceIndex, 0) << source->Name;
+    SendDlgItemMessageA(OpPanelDialog, 6500, CB_SETCURSEL, (WPARAM)sourceIndex, 0);
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(6500, CBN_SELCHANGE), (LPARAM)GetDlgItem(OpPanelDialog, 6500));
+    HWND time = GetDlgItem(OpPanelDialog, 10103);
+    TypeInto(time, "1");
+    PostMessageA(time, WM_KEYDOWN, VK_TAB, 0);
+    programrun::Pump();
+    ASSERT_EQ(SourceImage, source);
+    EXPECT_EQ(TransitionTime, 1.0f);
+    RunOn(image);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    for (int32_t y : {2, 15, 27})
+        for (int32_t x : {2, 20, 37}) EXPECT_EQ(RgbAt(image, x, y), 0xFA0A0Au) << x << "," << y;
 
     Choose(3124);
     ScriptDialogs({AnswerFileDialog("Load Script File", script)});
@@ -192,6 +292,12 @@ TEST_F(PanelPathsTest, TransitionScriptAndConvolveFilesInAFolderWithSpaces)
     EXPECT_STREQ(ScriptName, "two frames.lvs");
     EXPECT_EQ(Text(OpPanelDialog, 10104), Folder);
     EXPECT_EQ(Text(OpPanelDialog, 10102), "two frames.lvs");
+    RunOn(image);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(RgbAt(image, 3, 3), 0x010A0Au);
+    EXPECT_EQ(RgbAt(image, 5, 4), 0x070A0Au);
+    EXPECT_EQ(RgbAt(image, 6, 4), 0xFA0A0Au);
+    SourceImage = nullptr;
 
     // A kernel saved as "edge find.cnv" and loaded back; the kernels' folder is kept whole.
     Choose(3574);

@@ -1,7 +1,8 @@
 // Numbers typed into the operation panel as a user types them: keys into the box, then Tab.
 // A number beyond a box's range is clamped when the box is left, and the box then shows the
 // number kept, the one the next run uses, not the text typed; its spin bar moves with it.
-// First a table of boxes with their ranges, then a sweep over every box of every panel.
+// First a table of boxes with their ranges, then a sweep over every box of every panel, whose
+// bound boxes are held to the ranges the panels are described with.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "scene3d/raycast.h"
 #include "scene3d/terrainops.h"
 #include "services/win/appwin.h"
+#include "tests/catalogue/panelboxes.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"
 
@@ -289,6 +292,14 @@ int32_t* ComputedValue(int32_t op, int32_t edit)
     return nullptr;
 }
 
+// The range a bound box takes, as the descriptions of the panels give it; null when none.
+const PanelBoxRange* DescribedRange(int32_t op, int32_t edit)
+{
+    for (const PanelBoxRange& r : PanelBoxRanges)
+        if (r.OpId == op && r.Edit == edit) return &r;
+    return nullptr;
+}
+
 // Two texts that read as the same number (a real shown "%f" against one shown plainly).
 bool SameNumber(const std::string& a, const std::string& b)
 {
@@ -324,6 +335,7 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
                  {&StrokeSizeMode, 1},   {&StrokeRotationMode, 2},   {&RulerNewImage, 0}};
     for (const auto& m : modes) Set(m.Value, m.Live);
     int checked = 0;
+    std::set<std::pair<int32_t, int32_t>> typedInto;
     KeepRows();
     for (int32_t i = 0; i < OpCount; i++) {
         int32_t op = OpTable[i].OpId;
@@ -363,7 +375,13 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
                 PanelBinding b = {};
                 if (PanelFindEdit(op, id, &b) == 0 && b.Value) {
                     EXPECT_EQ(shown, std::to_string(*b.Value));
-                    EXPECT_EQ(*b.Value, typed[0] == '-' ? b.Min : b.Max);
+                    const PanelBoxRange* range = DescribedRange(op, id);
+                    if (!range) {
+                        ADD_FAILURE() << "a bound box without a described range";
+                    } else {
+                        EXPECT_EQ(*b.Value, typed[0] == '-' ? range->Min : range->Max);
+                        typedInto.insert({op, id});
+                    }
                 }
                 checked++;
             }
@@ -371,6 +389,11 @@ TEST_F(PanelTypedTest, EveryBoxOfEveryPanelShowsTheValueKeptOnceLeft)
     }
     printf("%d boxes typed into\n", checked / 2);
     RestoreRows();
+    // Every described box was found in its panel and typed into.
+    for (const PanelBoxRange& range : PanelBoxRanges) {
+        if (IsLeftOut(range.OpId, range.Edit)) continue;
+        EXPECT_TRUE(typedInto.count({range.OpId, range.Edit})) << range.OpId << " box " << range.Edit << " never typed into";
+    }
 }
 
 }   // namespace

@@ -164,6 +164,18 @@ protected:
         SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(OpPanelDialog, id));
         programrun::Pump();
     }
+    // Into the box as the keyboard types: the focus, its text selected, the characters, Tab.
+    void TypeAndTab(int id, const char* text)
+    {
+        HWND edit = GetDlgItem(OpPanelDialog, id);
+        SetFocus(edit);
+        programrun::Pump();
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        for (const char* c = text; *c; c++) SendMessageA(edit, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+        PostMessageA(edit, WM_KEYDOWN, VK_TAB, 0);
+        PostMessageA(edit, WM_KEYUP, VK_TAB, 0);
+        programrun::Pump();
+    }
     void Click(int id)
     {
         SendDlgItemMessageA(OpPanelDialog, id, BM_CLICK, 0, 0);
@@ -347,6 +359,42 @@ TEST_F(ResizeProgramTest, EnlargeReduceAndClipOpenNewViewsNamedInTurn)
     AreaToolMode = keptMode;
     SelectionFreeMasks();   // the next test starts with nothing selected
     SelectionReset();
+}
+
+// A New Width of 333 typed for a 160 x 120 picture is 208 %, which alone gives 332: the panel
+// shown again still shows 333 (and 250 of 120, not 249), and 333 x 250 runs.
+TEST_F(ResizeProgramTest, EnlargeKeepsATypedWidthAndHeightAndRunsThem)
+{
+    ImageRecord* image = StartWith("narrow.png", 160, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    EnlPlace = 0, EnlargeConstantZoom = 0;
+    Choose(3173);
+    TypeAndTab(6016, "160");
+    TypeAndTab(6026, "120");
+    TypeAndTab(6015, "333");
+    TypeAndTab(6025, "250");
+    EXPECT_EQ(EnlargeXDim, 333);
+    EXPECT_EQ(EnlargeYDim, 250);
+    EXPECT_EQ(Text(6013), "208");
+    EXPECT_EQ(Text(6023), "208");
+    Choose(3155);
+    Choose(3173);
+    EXPECT_EQ(Text(6015), "333") << "New Width shown again";
+    EXPECT_EQ(Text(6025), "250") << "New Height shown again";
+    EXPECT_EQ(Text(6013), "208");
+    const int32_t before = ImageCount;
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    ASSERT_EQ(ImageCount, before + 1);
+    EXPECT_EQ(ImageList[before]->Width, 333);
+    EXPECT_EQ(ImageList[before]->Height, 250);
+    // A percentage moved by its arrows moves the sizes with it.
+    SendMessageA(OpPanelDialog, WM_VSCROLL, SB_LINEUP, (LPARAM)GetDlgItem(OpPanelDialog, 6012));
+    programrun::Pump();
+    EXPECT_NE(Text(6013), "208");
+    EXPECT_EQ(Text(6015), std::to_string(EnlargeXSize * 160 / 100));
+    EnlPlace = 1;
+    EnlargeXDim = 640, EnlargeYDim = 480, EnlargeXSize = EnlargeYSize = 200;
 }
 
 TEST_F(ResizeProgramTest, TilerCutsTheCountsBackAndSixRunsMakeAContactSheet)

@@ -402,11 +402,28 @@ TEST(TransitionProgramTest, TooManyRepeatsAreRefusedAtOnceInABoxThatSaysWhy)
     programrun::Key(view, 'E', ctrl);
     const DWORD took = GetTickCount() - start;
     EXPECT_EQ(SeenBox.Caption, "Note!");
-    EXPECT_EQ(SeenBox.Text, "Too many repeats: the control file asks for 2000000000 x 2000000000, and Transition draws "
-                            "at most 4194304.\n" + tcf);
+    EXPECT_EQ(SeenBox.Text, "Too many repeats: line 3 of the control file asks for 2000000000 x 2000000000, and "
+                            "Transition draws at most 4194304.\n" + tcf);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_TRUE(programrun::Pixels(image) == original) << "the refused run leaves the picture";
     EXPECT_LT(took, 3000u);
+
+    // A count past the largest float is refused as the value it is, on its line.
+    f = fopen(tcf.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("xscales 1 1\r\nyscales 1 1\r\nrepeats 1e39 1\r\nline 0 0 1 0\r\nline 1 0 1 1\r\nline 1 1 0 1\r\n", f);
+    fclose(f);
+    SeenBox = SeenBoxTexts{};
+    WhenShown("Note!", [](HWND box) {
+        programrun::Capture shot = programrun::CaptureWindow(box);
+        WriteBmpFixture(InFolder("transition-value-refused.bmp"), shot.Width, shot.Height,
+                        [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+        TakeBox(box);
+    });
+    programrun::Key(view, 'E', ctrl);
+    EXPECT_EQ(SeenBox.Caption, "Note!");
+    EXPECT_EQ(SeenBox.Text, "Line 3 of the transition control file holds a value that is not a finite number.\n" + tcf);
+    EXPECT_TRUE(programrun::Pixels(image) == original) << "the refused run leaves the picture";
 
     TransitionFileName[0] = 0, SourceImage = nullptr;
     if (OpPanelDialog) DestroyOpPanel();
