@@ -42,6 +42,14 @@ int32_t FilterIndexToSaveFormat(int32_t index);
 // out: 5 bytes. The default extension of SaveType; a code without one makes SaveType JPEG.
 int32_t FormatSaveExtension(char* out);
 
+// The save format a name typed in the save dialog asks for: the save-list format whose
+// extension it ends in (case ignored; also ".jpeg" and ".tiff"), else chosen.
+int32_t SaveFormatOfTypedName(const char* name, int32_t chosen);
+// What a save dialog leaves when it closed on a name with the list on chosen: SaveType is the
+// typed name's format; when that is not the chosen one, SaveDepth and SaveCompress become
+// values the typed format offers.
+void TakeChosenSaveFormat(const char* name, int32_t chosen);
+
 // Sets DepthAllowed for a save format; a format without a row leaves the flags as they are.
 // 1 when the format has a row.
 int SetDepthAllowed(int32_t type);

@@ -117,7 +117,7 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
         call.Ofn.nFilterIndex = PreferenceTable[PREF_LOAD_TYPE_ALL].Value ? 0 : (DWORD)(SaveType + 2);
     }
     if (rc == 0) rc = RunCall(&call);
-    if (rc == 0 && withOptions) SaveType = FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex);
+    if (rc == 0 && withOptions) TakeChosenSaveFormat(path, FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex));
     else if (rc == 0 && !save) SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
     LabelFree(buffer);
