@@ -14,6 +14,7 @@
 int32_t HookKind;
 int16_t AddImporterFilters;
 int16_t KeepOwnExtension;
+const char* SaveDefaultExtension;
 int16_t DepthAllowed[SAVEDEPTH_COUNT];
 
 void FileTypesReset(void)
@@ -21,6 +22,7 @@ void FileTypesReset(void)
     HookKind = HOOK_NONE;
     AddImporterFilters = 0;
     KeepOwnExtension = 0;
+    SaveDefaultExtension = nullptr;
     memset(DepthAllowed, 0, sizeof DepthAllowed);
 }
 

@@ -25,6 +25,8 @@ enum HookKindCode { HOOK_NONE = 0, HOOK_SAVE_OPTIONS, HOOK_OPEN_PREVIEW };
 extern int32_t HookKind;                       // panel of the dialog that is open
 extern int16_t AddImporterFilters;             // the next image dialog lists the importers' types
 extern int16_t KeepOwnExtension;               // a save dialog keeps its caller's extension
+extern const char* SaveDefaultExtension;       // the next save dialog gives a name typed without
+                                               // an extension this one (no '.'); cleared after it
 extern int16_t DepthAllowed[SAVEDEPTH_COUNT];  // the depth codes the save format offers
 
 // The text of one of the file-type strings (depth labels, filter lists); null for other ids.
