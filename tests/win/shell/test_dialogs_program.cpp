@@ -305,3 +305,23 @@ TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
     ExpectScriptDone();
     EXPECT_EQ(offered.substr(0, strlen(ImageList[2]->Name)), ImageList[2]->Name);
 }
+
+// Without a tips file, Tip of The Day names the file it looked for, and where its folder is set.
+TEST_F(DialogProgramTest, TipOfTheDayWithoutTipsSaysWhereItLooked)
+{
+    ASSERT_EQ(Start(), 1);
+    std::string tip, more;
+    ScriptDialogs({DialogStep("Tip of The Day",
+                              [&](HWND d) {
+                                  tip = DialogText(d, IDC_TIP_TEXT);
+                                  more = IsWindowEnabled(GetDlgItem(d, IDC_TIP_MORE)) ? "on" : "off";
+                                  ShotWindow(d, "tipwithouttips");
+                                  CloseBox(d);
+                              },
+                              UpFor(500))});
+    SendMessageA(FrameWindow, WM_COMMAND, 40252, 0);
+    ExpectScriptDone();
+    EXPECT_EQ(tip, "No tips could be read from " + InProgramTestFolder("qv.tod") +
+                       ".\r\n\r\nHelp > Tip of The Day Location names the folder that holds the tips file.");
+    EXPECT_EQ(more, "off");
+}
