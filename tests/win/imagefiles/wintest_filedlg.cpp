@@ -277,35 +277,6 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     ImageDestroy(image);
 }
 
-// Text typed on the keyboard, each character with the shift state it needs.
-static void TypeText(const char* text)
-{
-    for (const char* c = text; *c; c++) {
-        SHORT scan = VkKeyScanA(*c);
-        INPUT keys[4] = {};
-        int n = 0;
-        auto key = [&](WORD vk, DWORD flags) {
-            keys[n].type = INPUT_KEYBOARD;
-            keys[n].ki.wVk = vk;
-            keys[n++].ki.dwFlags = flags;
-        };
-        bool shift = (scan >> 8) & 1;
-        if (shift) key(VK_SHIFT, 0);
-        key((WORD)(scan & 0xFF), 0);
-        key((WORD)(scan & 0xFF), KEYEVENTF_KEYUP);
-        if (shift) key(VK_SHIFT, KEYEVENTF_KEYUP);
-        SendInput((UINT)n, keys, sizeof keys[0]);
-    }
-}
-
-static void PressKey(WORD vk)
-{
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = vk;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof keys[0]);
-}
 
 // A name typed with an image extension is written in that format under that name, whatever
 // the type list shows; other names get the listed type's extension. identify reads the file.

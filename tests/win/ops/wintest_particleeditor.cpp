@@ -218,40 +218,6 @@ TEST_F(ParticleEditorTest, EditSystemShowsTestsAddsAForceAndLeavesNoFile)
     EXPECT_EQ(ParticleEditorSystem.forces, nullptr) << "the record went with the dialog";
 }
 
-namespace {
-
-// Text typed on the keyboard, each character with the shift state it needs.
-void TypeText(const char* text)
-{
-    for (const char* c = text; *c; c++) {
-        SHORT scan = VkKeyScanA(*c);
-        INPUT keys[4] = {};
-        int n = 0;
-        auto key = [&](WORD vk, DWORD flags) {
-            keys[n].type = INPUT_KEYBOARD;
-            keys[n].ki.wVk = vk;
-            keys[n++].ki.dwFlags = flags;
-        };
-        bool shift = (scan >> 8) & 1;
-        if (shift) key(VK_SHIFT, 0);
-        key((WORD)(scan & 0xFF), 0);
-        key((WORD)(scan & 0xFF), KEYEVENTF_KEYUP);
-        if (shift) key(VK_SHIFT, KEYEVENTF_KEYUP);
-        SendInput((UINT)n, keys, sizeof keys[0]);
-    }
-}
-
-void PressKey(WORD vk)
-{
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = vk;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof keys[0]);
-}
-
-}  // namespace
-
 // With the operation on a system file and the dialogs' folder at its first "c:": Test draws
 // without a "DIAG" box when the system names no palette; Save starts in the system's folder
 // and gives a name typed without an extension ".PSY" (in the letter case the dialog takes),
