@@ -4,3 +4,5 @@
 
 // Returns the message box's result.
 int ShowDiagnostic(const char* text);
+// The text with the file it is about on a second line, so the user sees which file it was.
+int ShowDiagnosticAbout(const char* text, const char* fileName);

@@ -97,7 +97,7 @@ int LoadPaletteFile(const char* fileName, PaletteRecord* pal)
 {
     FILE* f = PalFileOpen(fileName);
     if (!f) {
-        ShowDiagnostic("Could not open");
+        ShowDiagnosticAbout("Could not open", fileName);
         return PALFILE_NO_FILE;
     }
     uint8_t head[PALETTE_HEAD_SIZE] = {0};

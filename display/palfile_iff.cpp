@@ -34,7 +34,7 @@ int ReadIffPalette(const char* fileName, PaletteRecord* pal)
     if (!pal) return PALFILE_NO_FILE;
     FILE* f = PalFileOpen(fileName);
     if (!f) {
-        ShowDiagnostic("Could not open");
+        ShowDiagnosticAbout("Could not open", fileName);
         return PALFILE_NO_FILE;
     }
     uint8_t field[4];

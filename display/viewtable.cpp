@@ -131,6 +131,13 @@ int32_t ViewIndexOfImage(const ImageRecord* image)
     return 0;
 }
 
+int32_t ActiveViewImageIndex(void)
+{
+    int32_t view = ViewIndexFromWindow(ActiveViewWindow);
+    int32_t index = view >= 0 ? ImageListIndexOf(ViewTable[view].Image) : -1;
+    return index >= 0 ? index : 0;
+}
+
 int32_t ViewCountOfImage(const ImageRecord* image)
 {
     int32_t n = 0;

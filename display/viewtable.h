@@ -80,6 +80,9 @@ int32_t ViewIndexFromWindow(HostWindow window);
 int32_t ViewIndexOfImage(const ImageRecord* image);
 // How many views show the image.
 int32_t ViewCountOfImage(const ImageRecord* image);
+// Index in ImageList of the active view's image, the entry an image choice starts on; 0 when
+// no view is active or its image is not in the list.
+int32_t ActiveViewImageIndex(void);
 // The kept index after the entry at removed went: -1 when it was that one.
 int32_t ViewIndexAfterRemoval(int32_t index, int32_t removed);
 

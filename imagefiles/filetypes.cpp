@@ -14,6 +14,7 @@
 int32_t HookKind;
 int16_t AddImporterFilters;
 int16_t KeepOwnExtension;
+const char* SaveDefaultExtension;
 int16_t DepthAllowed[SAVEDEPTH_COUNT];
 
 void FileTypesReset(void)
@@ -21,6 +22,7 @@ void FileTypesReset(void)
     HookKind = HOOK_NONE;
     AddImporterFilters = 0;
     KeepOwnExtension = 0;
+    SaveDefaultExtension = nullptr;
     memset(DepthAllowed, 0, sizeof DepthAllowed);
 }
 
@@ -98,6 +100,37 @@ int32_t FormatSaveExtension(char* out)
     if (SaveType < 0 || SaveType >= FILETYPE_COUNT || !SaveExtensions[SaveType]) SaveType = FILETYPE_JPEG;
     CopyText(out, SaveExtensions[SaveType], 5);
     return 0;
+}
+
+// A name typed with the extension of a format the save list writes is saved in that format
+// under that name, whichever entry the list shows; the long forms count as well.
+static int EndsWithNoCase(const char* name, const char* ending)
+{
+    size_t n = strlen(name), m = strlen(ending);
+    return n > m && EqualNoCase(name + n - m, ending) == 0;
+}
+
+int32_t SaveFormatOfTypedName(const char* name, int32_t chosen)
+{
+    if (!name) return chosen;
+    for (int32_t code : SaveListFormats)
+        if (EndsWithNoCase(name, SaveExtensions[code])) return code;
+    if (EndsWithNoCase(name, ".jpeg")) return FILETYPE_JPEG;
+    if (EndsWithNoCase(name, ".tiff")) return FILETYPE_TIFF;
+    return chosen;
+}
+
+void TakeChosenSaveFormat(const char* name, int32_t chosen)
+{
+    int32_t type = SaveFormatOfTypedName(name, chosen);
+    SaveType = chosen;
+    if (type == chosen) return;
+    // The panel offered the chosen entry's depths: the typed format takes the nearest of its own.
+    SaveType = type;
+    SetDepthAllowed(type);
+    int32_t depth = ChooseOfferedDepth(SaveDepth);
+    if (depth >= 0) SaveDepth = depth;
+    SaveCompress = CompressForSaveType(type, SaveCompress);
 }
 
 // ---- Colour depths offered per save format ----

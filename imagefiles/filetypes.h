@@ -25,6 +25,8 @@ enum HookKindCode { HOOK_NONE = 0, HOOK_SAVE_OPTIONS, HOOK_OPEN_PREVIEW };
 extern int32_t HookKind;                       // panel of the dialog that is open
 extern int16_t AddImporterFilters;             // the next image dialog lists the importers' types
 extern int16_t KeepOwnExtension;               // a save dialog keeps its caller's extension
+extern const char* SaveDefaultExtension;       // the next save dialog gives a name typed without
+                                               // an extension this one (no '.'); cleared after it
 extern int16_t DepthAllowed[SAVEDEPTH_COUNT];  // the depth codes the save format offers
 
 // The text of one of the file-type strings (depth labels, filter lists); null for other ids.
@@ -41,6 +43,14 @@ int32_t SaveFormatToFilterIndex(int32_t code);
 int32_t FilterIndexToSaveFormat(int32_t index);
 // out: 5 bytes. The default extension of SaveType; a code without one makes SaveType JPEG.
 int32_t FormatSaveExtension(char* out);
+
+// The save format a name typed in the save dialog asks for: the save-list format whose
+// extension it ends in (case ignored; also ".jpeg" and ".tiff"), else chosen.
+int32_t SaveFormatOfTypedName(const char* name, int32_t chosen);
+// What a save dialog leaves when it closed on a name with the list on chosen: SaveType is the
+// typed name's format; when that is not the chosen one, SaveDepth and SaveCompress become
+// values the typed format offers.
+void TakeChosenSaveFormat(const char* name, int32_t chosen);
 
 // Sets DepthAllowed for a save format; a format without a row leaves the flags as they are.
 // 1 when the format has a row.

@@ -41,8 +41,10 @@ void LoadCommandsReset(void)
 // ---- Loading ----
 
 // Loads one file into a new view; the operations' size fields take its size. Null when the
-// file gave no image or the image could not be shown (it is then destroyed).
-static ImageRecord* LoadIntoView(const char* path)
+// file gave no image or the image could not be shown (it is then destroyed). opened
+// (QV_MAX_PATH) receives the path the file was read from, which the path repair may have
+// changed: the recent files name that one.
+static ImageRecord* LoadIntoView(const char* path, char* opened)
 {
     // A path cut to fit would name another file.
     size_t length = strlen(path);
@@ -50,11 +52,10 @@ static ImageRecord* LoadIntoView(const char* path)
         ShowNumberedMessage2(6, 0, path);
         return nullptr;
     }
-    char work[QV_MAX_PATH];
-    memcpy(work, path, length + 1);
+    memcpy(opened, path, length + 1);
     // One timing for the load and the view's first showing: the chronograph shows the load.
     int32_t chronoStart = ChronoBegin("Load Image");
-    ImageRecord* image = LoadImageFileUntimed(work);
+    ImageRecord* image = LoadImageFileUntimed(opened);
     int shown = image && ImageAddAndView(image, 1) == 0;
     ChronoEnd(chronoStart, "Load Image");
     if (!shown) {
@@ -91,9 +92,10 @@ int32_t LoadChosenFiles(const char* result)
             continue;
         }
         LogPrintf("This is ifull: %s\n", path);
-        if (LoadIntoView(path)) {
+        char opened[QV_MAX_PATH];
+        if (LoadIntoView(path, opened)) {
             shown++;
-            if (n == 1) RecentFilesAdd(path);
+            if (n == 1) RecentFilesAdd(opened);
         }
         if (i == 0) SplitPath(ImagePath, LoadDialogName, LoadDialogExtn, path);
     }
@@ -125,9 +127,10 @@ static int LoadOperationImage(const char* title, int32_t purpose)
 {
     char path[DIALOG_PATH_SIZE + 2];
     if (AskImageToLoad(path, title, 0)) return 1;
-    ImageRecord* image = LoadIntoView(path);
+    char opened[QV_MAX_PATH];
+    ImageRecord* image = LoadIntoView(path, opened);
     if (!image) return 0;
-    RecentFilesAdd(path);
+    RecentFilesAdd(opened);
     if (purpose == LOAD_AS_SOURCE)
         SourceImage = image;
     else
@@ -171,7 +174,8 @@ int OpenAnyFile(const char* path)
         }
         return 0;
     }
-    if (LoadIntoView(path)) RecentFilesAdd(path);
+    char opened[QV_MAX_PATH];
+    if (LoadIntoView(path, opened)) RecentFilesAdd(opened);
     return 0;
 }
 

@@ -312,19 +312,23 @@ int32_t LoaderFindKind(const LoadProbe* probe)
     return kind;
 }
 
-// A path that does not exist is looked for under the project folder, then the image folder.
+// A path that does not exist is looked for, under the same file name, in the project folder,
+// then in the image folder: the repair is for files whose folder moved. A name cut or changed
+// would open another file, and an empty folder setting names no folder.
 static void RepairPath(char* path)
 {
     SplitPath(LoadSplitFolder, LoadSplitName, LoadSplitExtension, path);
     if (FileExists(path)) return;
+    const char* fileName = path + FileNameOffset(path);
     const char* folders[2] = {ProjPath, ImagePath};
-    char tried[QV_MAX_PATH];
     for (const char* folder : folders) {
-        MakePath(folder, LoadSplitName, LoadSplitExtension, tried);
-        if (FileExists(tried)) {
-            snprintf(path, QV_MAX_PATH, "%s", tried);
-            return;
-        }
+        size_t length = strlen(folder);
+        if (!length) continue;
+        char tried[QV_MAX_PATH];
+        int n = snprintf(tried, sizeof tried, "%s%s%s", folder, folder[length - 1] == '\\' ? "" : "\\", fileName);
+        if (n < 0 || (size_t)n >= sizeof tried || !FileExists(tried)) continue;
+        memcpy(path, tried, (size_t)n + 1);
+        return;
     }
 }
 

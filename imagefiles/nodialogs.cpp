@@ -13,11 +13,13 @@
 int ImageFileDialog(char*, char*, char*, char*, const char*, const char*, int, int, int32_t)
 {
     AddImporterFilters = 0;
+    SaveDefaultExtension = nullptr;
     return 1;
 }
 
 int FileDialog(char*, char*, char*, char*, const char*, const char*, int, int32_t)
 {
+    SaveDefaultExtension = nullptr;
     return 1;
 }
 

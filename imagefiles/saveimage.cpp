@@ -128,11 +128,12 @@ static int16_t AlphaForSave(int16_t hasAlpha, int32_t type, int32_t code)
     return hasAlpha;
 }
 
-// A TIFF name may end in ".tiff" as well as in the row's ".tif".
-static int HasOwnTiffExtension(const char* path, int32_t type)
+// A TIFF name may end in ".tiff" as well as in the row's ".tif", a JPEG name in ".jpeg".
+static int HasLongExtension(const char* path, int32_t type)
 {
     size_t length = strlen(path);
-    return type == FILETYPE_TIFF && length >= 5 && EqualNoCase(path + length - 5, ".tiff") == 0;
+    const char* ending = type == FILETYPE_TIFF ? ".tiff" : type == FILETYPE_JPEG ? ".jpeg" : nullptr;
+    return ending && length >= 5 && EqualNoCase(path + length - 5, ending) == 0;
 }
 
 int SaveImageFile(ImageRecord* image, char* path)
@@ -151,7 +152,7 @@ int SaveImageFile(ImageRecord* image, char* path)
     int16_t hadAlpha = image->HasAlpha;
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
-    if (!HasOwnTiffExtension(path, SaveType)) AppendExtensionIfMissing(path, row.Extension);
+    if (!HasLongExtension(path, SaveType)) AppendExtensionIfMissing(path, row.Extension);
     int rc = row.Write(image, path, bits);
     image->HasAlpha = hadAlpha;
     if (rc == 0) {

@@ -433,8 +433,10 @@ void LoadNamedColors(void)
     NamedColorsClearCache();
     int32_t count = CountKeys();
     if (count == 0) {
+        // The message says a default set will be created: it is, so the next opening finds it.
         PalHostMessage(108, "");
         NamedColorsDefault();
+        SaveNamedColors();
         return;
     }
     for (int32_t k = 1; k <= count; k++) {

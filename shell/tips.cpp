@@ -194,11 +194,20 @@ void TipCountOnce(void)
     TipIndex = kept;
 }
 
+// With no tip to show, the tip's place says where the tips were looked for and where that
+// folder is set.
+static const char NoTipsText[] =
+    "No tips could be read from %sqv.tod.\r\n\r\nHelp > Tip of The Day Location names the folder that holds "
+    "the tips file.";
+
 int TipShow(void)
 {
     if (LoadTip()) return 1;
     TipIndex = 0;
-    return LoadTip();
+    if (LoadTip()) return 1;
+    snprintf(TipText, sizeof TipText, NoTipsText, TipFolder);
+    TipLink[0] = 0;
+    return 0;
 }
 
 int TipShowNext(void)

@@ -41,6 +41,8 @@ int LoadTipFrom(TipSource* source);
 int LoadTip(void);
 // Counts the tips once per run, leaving TipIndex as it was.
 void TipCountOnce(void);
+// The tip TipIndex, else the first: 1 when shown. 0 when there is none; TipText then says
+// where the tips were looked for.
 // The next tip shown (index + 1), wrapping to the first; the previous one, wrapping to the last.
 int TipShow(void);
 int TipShowNext(void);

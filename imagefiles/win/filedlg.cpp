@@ -63,6 +63,7 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0);
     if (call->Save) {
+        ofn.lpstrDefExt = SaveDefaultExtension;
         ofn.Flags |= OFN_HIDEREADONLY;
         if (PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) ofn.Flags |= OFN_OVERWRITEPROMPT;
     }
@@ -99,6 +100,7 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     char* buffer = (char*)LabelAlloc(1, FILTER_BUFFER_SIZE, "filt_str");
     if (!buffer) {
         AddImporterFilters = 0;
+        SaveDefaultExtension = nullptr;
         return 1;
     }
     FrameHooks.ClosePanelBeforeDialog();
@@ -117,11 +119,12 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
         call.Ofn.nFilterIndex = PreferenceTable[PREF_LOAD_TYPE_ALL].Value ? 0 : (DWORD)(SaveType + 2);
     }
     if (rc == 0) rc = RunCall(&call);
-    if (rc == 0 && withOptions) SaveType = FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex);
+    if (rc == 0 && withOptions) TakeChosenSaveFormat(path, FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex));
     else if (rc == 0 && !save) SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
     LabelFree(buffer);
     AddImporterFilters = 0;
+    SaveDefaultExtension = nullptr;
     HookKind = HOOK_NONE;
     return rc;
 }
@@ -132,6 +135,7 @@ int FileDialog(char* path, char* folder, char* name, char* extension, const char
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, filter, multiple);
     int rc = RunCall(&call);
+    SaveDefaultExtension = nullptr;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
     return rc;
 }

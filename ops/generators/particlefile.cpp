@@ -268,8 +268,10 @@ int ReadParticleSystem(const char* fileName, ParticleSystemRecord* s, int32_t ge
         return 0;
     }
     if (error) return error;
-    if (ParticlePalette) {
-        // A palette that cannot be read leaves the colours that were there.
+    // The palette is read for drawing only, so one run (a parse, then a read that generates)
+    // reports a palette that cannot be read once, and the loader names it; the colours there
+    // are stay then. A system that names no palette keeps them without a word.
+    if (ParticlePalette && generate && s->palette[0]) {
         PaletteRecord loaded = *ParticlePalette;
         if (LoadPaletteFile(s->palette, &loaded) == 0) *ParticlePalette = loaded;
     }

@@ -41,14 +41,15 @@ static void RowHeader(BITMAPINFOHEADER* header, int32_t width, int32_t height, i
     header->biCompression = BI_RGB;
 }
 
-// The image Copy takes when none is given: the only one, or the user's choice.
+// The image Copy takes when none is given: the only one, or the user's choice, which starts
+// on the picture of the active view.
 static ImageRecord* ImageToCopy(void)
 {
     if (ImageCount <= 0) return nullptr;
     if (ImageCount == 1) return ImageList[0];
     CloseOpPanel();
     ImageChoicePurpose = 5;
-    ImageChoiceIndex = 0;
+    ImageChoiceIndex = ActiveViewImageIndex();
     if (RunModalDialog(SelectImageDlgProc, "SaveImage") == -1) return nullptr;
     return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
 }

@@ -156,11 +156,12 @@ static int32_t ChooseImage(int16_t purpose, const char* templateName, int32_t pr
     return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageChoiceIndex : -1;
 }
 
-// The only image, or the one the user picks; -1 when none.
+// The only image, or the one the user picks; -1 when none. A save starts on the picture of
+// the active view, the one the user is looking at.
 static int32_t OnlyOrChosenImage(int16_t purpose, const char* templateName, int tracked)
 {
     if (ImageCount == 1) return 0;
-    return ChooseImage(purpose, templateName, 0, tracked);
+    return ChooseImage(purpose, templateName, purpose == 0 ? ActiveViewImageIndex() : 0, tracked);
 }
 
 static void SetCheck(int32_t id, int checked)
@@ -245,7 +246,7 @@ static int CmdSaveImage(HWND, int32_t)
     int32_t index = 0;
     if (ImageCount > 1) {
         ClosePanelBeforeDialog();
-        index = ChooseImage(0, "SaveImage", 0, 1);
+        index = ChooseImage(0, "SaveImage", ActiveViewImageIndex(), 1);
         if (index < 0) return 0;
     }
     ImageRecord* image = ImageList[index];
@@ -273,7 +274,7 @@ static int CmdSaveImageAs(HWND, int32_t)
     ClosePanelBeforeDialog();
     if (ImageCount < 1) return NoImageMessage(11);
     if (ImageCount == 1) return SaveImageAsCommand(ImageList[0]);
-    int32_t index = ChooseImage(0, "SaveImage", 0, 1);
+    int32_t index = ChooseImage(0, "SaveImage", ActiveViewImageIndex(), 1);
     if (index < 0) return 0;
     ImageRecord* image = ImageList[index];
     ImageRecord* master = MasterOf(image);

@@ -253,10 +253,15 @@ TEST_F(PaletteTest, DispatcherAndIffForms)
     };
     RUN_FILE_CASES(cases);
 
+    // A file that cannot be opened is named in the box.
     Recorded = HostRecord();
-    EXPECT_EQ(LoadPaletteFile(TempPath(".missing").c_str(), &Pal), PALFILE_NO_FILE);
+    std::string missing = TempPath(".missing");
+    EXPECT_EQ(LoadPaletteFile(missing.c_str(), &Pal), PALFILE_NO_FILE);
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
-    EXPECT_EQ(Recorded.Boxes[0], "Could not open");
+    EXPECT_EQ(Recorded.Boxes[0], "Could not open\n" + missing);
+    Recorded = HostRecord();
+    EXPECT_EQ(ReadIffPalette(missing.c_str(), &Pal), PALFILE_NO_FILE);
+    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"Could not open\n" + missing});
 }
 
 TEST_F(PaletteTest, RiffCountedActAndCTagFiles)

@@ -183,6 +183,47 @@ TEST_F(FileTypesTest, SaveStartsAtTheLargestOfferedDepthNotAboveTheCurrent)
     EXPECT_EQ(ChooseOfferedDepth(2), -1);
 }
 
+// A name typed with the extension of a format the save list writes is saved in that format;
+// any other name in the format of the list's entry. Depth and compression then follow the
+// typed format's offer: BMP at 1 bit becomes PNG at 8 bits, BMP at 24 bits stays 24.
+TEST_F(FileTypesTest, ATypedImageExtensionChoosesTheSaveFormat)
+{
+    struct Case {
+        const char* Typed;
+        int32_t Chosen, Depth, Compress;
+        int32_t Type, DepthAfter, CompressAfter;
+    } cases[] = {
+        {"C:\\maps\\terrain.png", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_PNG, SAVEDEPTH_24, 0},
+        {"terrain.PNG", FILETYPE_BMP, SAVEDEPTH_1, 0, FILETYPE_PNG, SAVEDEPTH_8, 0},
+        {"terrain.png", FILETYPE_PNG, SAVEDEPTH_ALPHA, 0, FILETYPE_PNG, SAVEDEPTH_ALPHA, 0},
+        {"shot.tga", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_TGA, SAVEDEPTH_24, 0},
+        {"shot.Jpg", FILETYPE_PNG, SAVEDEPTH_ALPHA, 0, FILETYPE_JPEG, SAVEDEPTH_LOSSY, 0},
+        {"shot.jpeg", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_JPEG, SAVEDEPTH_LOSSY, 0},
+        {"scan.tiff", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_TIFF, SAVEDEPTH_24, 0},
+        {"scan.tif", FILETYPE_TIFF, SAVEDEPTH_24, 1, FILETYPE_TIFF, SAVEDEPTH_24, 1},
+        {"still.fs", FILETYPE_GIF, SAVEDEPTH_8, 0, FILETYPE_FS, SAVEDEPTH_16, 0},
+        {"a.iff", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_IFF, SAVEDEPTH_24, 0},
+        {"a.trm", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_TRIM, SAVEDEPTH_ALPHA, 0},
+        {"a.pcx", FILETYPE_BMP, SAVEDEPTH_4, 0, FILETYPE_PCX, SAVEDEPTH_4, 0},
+        {"a.gif", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_GIF, SAVEDEPTH_8, 0},
+        {"notes.txt", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_BMP, SAVEDEPTH_24, 0},
+        {"terrain", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_BMP, SAVEDEPTH_24, 0},
+        {"terrain.png.x", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_BMP, SAVEDEPTH_24, 0},
+        {".png", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_BMP, SAVEDEPTH_24, 0},   // no name before it
+        {"movie.avi", FILETYPE_BMP, SAVEDEPTH_24, 0, FILETYPE_BMP, SAVEDEPTH_24, 0},   // not in the list
+    };
+    for (const Case& c : cases) {
+        SetDepthAllowed(c.Chosen);
+        SaveType = FILETYPE_GIF;   // whatever the panel last showed
+        SaveDepth = c.Depth;
+        SaveCompress = c.Compress;
+        TakeChosenSaveFormat(c.Typed, c.Chosen);
+        EXPECT_EQ(SaveType, c.Type) << c.Typed;
+        EXPECT_EQ(SaveDepth, c.DepthAfter) << c.Typed;
+        EXPECT_EQ(SaveCompress, c.CompressAfter) << c.Typed;
+    }
+}
+
 TEST_F(FileTypesTest, CompressionAndQualityControlsPerFormat)
 {
     struct Case {

@@ -252,6 +252,31 @@ TEST_F(LoadCommandsTest, EveryFileOfAMultipleSelectionIsLoaded)
     EXPECT_STREQ(LoadDialogName, "b");
 }
 
+// A file chosen in the dialog that has moved to the project folder is read from there, and
+// the recent list names the file that was read; a name that is nowhere opens nothing.
+TEST_F(LoadCommandsTest, TheRecentListNamesTheFileThatWasOpened)
+{
+    Picture("proj\\b.bmp");
+    Picture("proj\\c256.png");
+    snprintf(ProjPath, sizeof ProjPath, "proj");
+    struct Case {
+        const char* Chosen;
+        int32_t Shown;
+        const char* Recent;
+    } cases[] = {
+        {"pics\\b.bmp", 1, "proj\\b.bmp"},
+        {"pics\\c256.pngzzz.png", 0, "proj\\b.bmp"},
+    };
+    for (const Case& c : cases) {
+        std::string result = std::string(c.Chosen) + '\0';
+        EXPECT_EQ(LoadChosenFiles(result.c_str()), c.Shown) << c.Chosen;
+        EXPECT_STREQ(RecentFiles[0], c.Recent) << c.Chosen;
+    }
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_STREQ(ImageList[0]->FileName, "proj\\b.bmp");
+    EXPECT_EQ(MessagesShown().back(), 6);
+}
+
 TEST_F(LoadCommandsTest, PathsTooLongAreNeverCutToAnotherFilesName)
 {
     // A file sits exactly where each too long path would be cut (259 characters).

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/loadimage.h"
 #include "services/settings.h"
@@ -199,6 +200,62 @@ TEST_F(LoadImageTest, MissingPathIsRepairedFromTheProjectFolder)
     EXPECT_STREQ(path, "proj\\pic.bmp");
     ImageDestroy(image);
     remove("proj\\pic.bmp");
+    ASSERT_EQ(chdir(here), 0);
+    rmdir(folder.c_str());
+}
+
+// The repair finds a file whose folder moved and nothing else: a missing name whose cut form
+// (at a point, a blank or a bracket) or whose stem names another file of the project folder
+// gives the "not found" message with the path asked for, and opens nothing.
+TEST_F(LoadImageTest, RepairChangesOnlyTheFolder)
+{
+    std::string folder = Temp("-repairnames");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const char* const present[] = {"c256.png", "c256.pngzzz", "my.bmp", "my picture.bmp", "photo.bmp", "a.bmp",
+                                   "moved.b.bmp"};
+    for (const char* name : present) WriteBytes(std::string("proj\\") + name, TinyBmp());
+    WriteBytes("cwd.bmp", TinyBmp());
+    struct Case {
+        const char* Asked;
+        const char* ProjFolder;
+        const char* Opened;   // null: message 6 with the path asked for, and no image
+    } cases[] = {
+        {"elsewhere\\c256.pngzzz.png", "proj", nullptr},
+        {"elsewhere\\c256.png", "proj", "proj\\c256.png"},
+        {"elsewhere\\my picture.bmp", "proj", "proj\\my picture.bmp"},   // not my.bmp
+        {"elsewhere\\my pictures.bmp", "proj", nullptr},
+        {"elsewhere\\photo[clone].bmp", "proj", nullptr},
+        {"elsewhere\\a.b.bmp", "proj", nullptr},
+        {"elsewhere\\moved.b.bmp", "proj", "proj\\moved.b.bmp"},
+        {"elsewhere\\moved.b.bmp", "proj\\", "proj\\moved.b.bmp"},
+        {"elsewhere\\cwd.bmp", "", nullptr},   // an empty folder setting names no folder
+    };
+    for (const Case& c : cases) {
+        snprintf(ProjPath, sizeof ProjPath, "%s", c.ProjFolder);
+        ImagePath[0] = 0;
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", c.Asked);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        ImageRecord* image = LoadImageFile(path);
+        if (c.Opened) {
+            EXPECT_STREQ(path, c.Opened) << c.Asked;
+            ASSERT_NE(image, nullptr) << c.Asked;
+            EXPECT_STREQ(image->FileName, c.Opened) << c.Asked;
+            EXPECT_TRUE(MessagesShown().empty()) << c.Asked;
+        } else {
+            EXPECT_EQ(image, nullptr) << c.Asked;
+            EXPECT_STREQ(path, c.Asked) << c.Asked;
+            EXPECT_EQ(MessagesShown(), std::vector<int>{6}) << c.Asked;
+            EXPECT_STREQ(MsgBuf.Detail, c.Asked) << c.Asked;
+        }
+        if (image) ImageDestroy(image);
+    }
+    for (const char* name : present) remove((std::string("proj\\") + name).c_str());
+    remove("cwd.bmp");
     ASSERT_EQ(chdir(here), 0);
     rmdir(folder.c_str());
 }

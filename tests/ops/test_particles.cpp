@@ -276,6 +276,40 @@ TEST_F(ParticleTest, AnEmptyPaletteNameIsLeftOutAndAFileThatCannotBeMadeFails)
     EXPECT_NE(access("/nonexistent-folder/out.psy", F_OK), 0);
 }
 
+// A system that names no palette reads without a word and keeps the colours; a named palette
+// that cannot be opened is named in the loader's box, once for a parse and a generating read,
+// and the colours stay; one that opens gives its colours when the system is generated.
+TEST_F(ParticleTest, APaletteIsReadOnlyWhenNamedAndOneMissingIsNamedInTheBox)
+{
+    std::string colours = Temp(" pal.pal");
+    FILE* f = fopen(colours.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("COLORSET\nA,RGB,1,2,3\n", f);
+    fclose(f);
+    std::string missing = Temp("-missing.pal");
+    std::string barred = colours;
+    for (char& c : barred)
+        if (c == ' ') c = '|';
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Boxes;
+        int Red;   // entry 0 afterwards
+    } cases[] = {
+        {"qvpsystem 1 particlecount 1", {}, 200},
+        {"qvpsystem 1 particlecount 1 palette " + missing, {"Could not open\n" + missing}, 200},
+        {"qvpsystem 1 particlecount 1 palette " + barred, {}, 1},
+    };
+    for (const Case& c : cases) {
+        Palette.Red[0] = 200;
+        Recorded = HostRecord();
+        EXPECT_EQ(Read(c.Text, 0), 0) << c.Text;
+        EXPECT_EQ(Palette.Red[0], 200) << c.Text;
+        EXPECT_EQ(Read(c.Text, 1), 0) << c.Text;
+        EXPECT_EQ(Recorded.Boxes, c.Boxes) << c.Text;
+        EXPECT_EQ(Palette.Red[0], c.Red) << c.Text;
+    }
+}
+
 TEST_F(ParticleTest, CreationDrawsInItsOrder)
 {
     // Sizes 1 draw nothing, so the box's first value is the first draw after the seed.

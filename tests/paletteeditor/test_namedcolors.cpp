@@ -87,6 +87,14 @@ TEST_F(NamedColorTest, ReadingStopsAtTheFirstMissingKeyOrDash)
         EXPECT_EQ(ColorListChanged, 0) << c.What;
         NamedColorsFree();
         EXPECT_TRUE(PalFakeLiveBlocks().empty()) << c.What;
+        if (!c.Message108) continue;
+        // The default set the message announces is in the file, and the next reading finds it.
+        EXPECT_EQ(PalFake.Colors["Col1"], "Red, RGB, 255,0,0") << c.What;
+        EXPECT_EQ(PalFake.Colors["Col3"], "Blue, RGB, 0,0,255") << c.What;
+        LoadNamedColors();
+        ExpectList(Defaults, __LINE__);
+        EXPECT_EQ(PalFake.Messages.size(), 1u) << c.What;
+        NamedColorsFree();
     }
 }
 

@@ -180,15 +180,37 @@ TEST_F(TipsTest, DosFileStepsWrapAndCounts)
     EXPECT_EQ(TipFolder[strlen(TipFolder) - 1], '/');
 }
 
-TEST_F(TipsTest, MissingFileShowsAnEmptyFirstTip)
+// Without a usable tips file the first tip is shown, and its text says which file was read.
+TEST_F(TipsTest, WithoutTipsTheTipSaysWhereTheyWereLookedFor)
 {
-    snprintf(TipFolder, sizeof TipFolder, "%s", TempPath("-none").c_str());
-    TipIndex = 4;
-    EXPECT_EQ(TipShow(), 0);
-    EXPECT_EQ(TipIndex, 0);
-    EXPECT_STREQ(TipText, "");
-    EXPECT_STREQ(TipLink, "");
-    EXPECT_EQ(TipFolder[strlen(TipFolder) - 1], '\\');
+    struct Case {
+        const char* What;
+        const char* Printf;   // the file's text, or null for no file
+    } cases[] = {
+        {"no file", nullptr},
+        {"a wrong header", "LumivexorTODFile 2 0\\nTOD one\\n"},
+        {"a header without tips", "LumivexorTODFile 1 0\\nURL http://example.org/\\n"},
+    };
+    for (const Case& c : cases) {
+        TipsReset();
+        if (c.Printf) {
+            WriteDosFile(c.Printf);
+        } else {
+            snprintf(TipFolder, sizeof TipFolder, "%s", TempPath("-none").c_str());
+        }
+        std::string folder = TipFolder;
+        if (folder.back() != '/') folder += '\\';
+        TipIndex = 4;
+        EXPECT_EQ(TipShow(), 0) << c.What;
+        EXPECT_EQ(TipIndex, 0) << c.What;
+        EXPECT_EQ(std::string(TipText), "No tips could be read from " + folder +
+                                            "qv.tod.\r\n\r\nHelp > Tip of The Day Location names the folder "
+                                            "that holds the tips file.")
+            << c.What;
+        EXPECT_STREQ(TipLink, "") << c.What;
+        if (!Folder.empty()) EXPECT_EQ(system(("rm -rf '" + Folder + "'").c_str()), 0);
+        Folder.clear();
+    }
 }
 
 TEST_F(TipsTest, OnlyAddressesAndPagesInsideTheHelpFolderReachTheShell)

@@ -167,3 +167,35 @@ inline void CloseBox(HWND dialog)
 {
     PostMessageA(dialog, WM_CLOSE, 0, 0);
 }
+
+// Text typed on the keyboard into the window that has the focus, each character with the
+// shift state it needs, as the input queue gets it.
+inline void TypeText(const char* text)
+{
+    for (const char* c = text; *c; c++) {
+        SHORT scan = VkKeyScanA(*c);
+        INPUT keys[4] = {};
+        int n = 0;
+        auto key = [&](WORD vk, DWORD flags) {
+            keys[n].type = INPUT_KEYBOARD;
+            keys[n].ki.wVk = vk;
+            keys[n++].ki.dwFlags = flags;
+        };
+        bool shift = (scan >> 8) & 1;
+        if (shift) key(VK_SHIFT, 0);
+        key((WORD)(scan & 0xFF), 0);
+        key((WORD)(scan & 0xFF), KEYEVENTF_KEYUP);
+        if (shift) key(VK_SHIFT, KEYEVENTF_KEYUP);
+        SendInput((UINT)n, keys, sizeof keys[0]);
+    }
+}
+
+// One key pressed and released, as the input queue gets it.
+inline void PressKey(WORD vk)
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = vk;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+}

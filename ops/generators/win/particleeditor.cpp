@@ -221,28 +221,53 @@ static const char SystemFilter[] = "PartSys (*.PSY)\0*.PSY\0All Files (*.*)\0*.*
 static const char SaveFilter[] = "P-Sys (*.PSY)\0*.PSY\0All Files (*.*)\0*.*\0";
 static const char PaletteFilter[] = "Palette (*.PAL)\0*.PAL\0All Files (*.*)\0*.*\0";
 
+// A dialog starts in the folder of the file it is about (the operation's system file, the
+// edited system's palette), else in the folder its dialog used last. out: QV_MAX_PATH.
+static void StartFolder(char* out, const char* file, const char* lastFolder)
+{
+    out[0] = 0;
+    if (file[0]) DirectoryOfPath(out, file);
+    if (!out[0]) snprintf(out, QV_MAX_PATH, "%s", lastFolder);
+}
+
+// The system dialogs' folder: where they start, and what the next one starts in. path:
+// DIALOG_PATH_SIZE. 0 chosen.
+static int AskSystemFile(char* path, const char* title, const char* filter)
+{
+    char folder[QV_MAX_PATH], name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "";
+    StartFolder(folder, ParticleSystem, PartiPath);
+    path[0] = 0;
+    if (FileDialog(path, folder, name, extension, title, filter, 0, 0)) return 1;
+    snprintf(PartiPath, sizeof PartiPath, "%s", folder);
+    return 0;
+}
+
 // 1 when a system file was chosen (it becomes the operation's file name).
 int AskLoadParticleFile(void)
 {
-    char path[QV_MAX_PATH] = "", name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "";
-    if (FileDialog(path, PartiPath, name, extension, "Load Particle System", SystemFilter, 0, 0)) return 0;
+    char path[DIALOG_PATH_SIZE];
+    if (AskSystemFile(path, "Load Particle System", SystemFilter)) return 0;
     snprintf(ParticleSystem, sizeof ParticleSystem, "%s", path);
     return 1;
 }
 
-// 1 when the record was written to a chosen file.
+// 1 when the record was written to a chosen file. A name typed without an extension is given
+// ".PSY", so that the load dialog's filter shows the file.
 int AskSaveParticleFile(const ParticleSystemRecord* s)
 {
-    char path[QV_MAX_PATH] = "", name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "";
-    if (FileDialog(path, PartiPath, name, extension, "Save Particle System", SaveFilter, 0, 0)) return 0;
+    char path[DIALOG_PATH_SIZE];
+    SaveDefaultExtension = "PSY";
+    if (AskSystemFile(path, "Save Particle System", SaveFilter)) return 0;
     snprintf(ParticleSystem, sizeof ParticleSystem, "%s", path);
     return WriteParticleSystem(path, s) == 0 ? 1 : 0;
 }
 
 int AskParticlePalette(void)
 {
-    char path[QV_MAX_PATH] = "", name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "";
-    if (FileDialog(path, PartiPalPath, name, extension, "Specify Palette", PaletteFilter, 0, 0)) return 0;
+    char path[DIALOG_PATH_SIZE] = "", folder[QV_MAX_PATH], name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "";
+    StartFolder(folder, ParticleEditorSystem.palette, PartiPalPath);
+    if (FileDialog(path, folder, name, extension, "Specify Palette", PaletteFilter, 0, 0)) return 0;
+    snprintf(PartiPalPath, sizeof PartiPalPath, "%s", folder);
     snprintf(ParticlePalettePath, sizeof ParticlePalettePath, "%s", path);
     return 1;
 }

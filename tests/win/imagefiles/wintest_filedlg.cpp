@@ -277,6 +277,66 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     ImageDestroy(image);
 }
 
+
+// A name typed with an image extension is written in that format under that name, whatever
+// the type list shows; other names get the listed type's extension. identify reads the file.
+TEST_F(FileDialogTest, ATypedImageExtensionSavesThatFormatUnderThatName)
+{
+    struct Case {
+        const char* Typed;
+        int ListEntry;          // 1 Bitmap, 3 JPEG, 5 Targa, 10 PNG
+        const char* Written;
+        const char* Format;     // as identify names it
+        int32_t Type;
+    } cases[] = {
+        {"terrain.png", 1, "terrain.png", "PNG", FILETYPE_PNG},
+        {"Relief.PNG", 3, "Relief.PNG", "PNG", FILETYPE_PNG},
+        {"shot.tga", 1, "shot.tga", "TGA", FILETYPE_TGA},
+        {"photo.jpeg", 10, "photo.jpeg", "JPEG", FILETYPE_JPEG},
+        {"plain", 5, "plain.tga", "TGA", FILETYPE_TGA},
+        {"notes.txt", 1, "notes.txt.bmp", "BMP3", FILETYPE_BMP},   // a version 3 bitmap
+    };
+    snprintf(SavePath, sizeof SavePath, "%.*s", (int)Folder.size() - 1, Folder.c_str());
+    for (const Case& c : cases) {
+        ImageRecord* image = TileImage();
+        ASSERT_NE(image, nullptr);
+        snprintf(image->Name, sizeof image->Name, "NEW_2");
+        SaveType = FILETYPE_BMP;
+        SaveDepth = SAVEDEPTH_24;
+        std::string typed;
+        ScriptDialogs({DialogStep("Save Image As...", [&](HWND d) {
+                           HWND types = GetDlgItem(d, cmb1);
+                           SendMessageA(types, CB_SETCURSEL, (WPARAM)(c.ListEntry - 1), 0);
+                           SendMessageA(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)types);
+                           SendMessageA(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
+                           HWND name = FileNameControl(d);
+                           SetFocus(name);
+                           HWND edit = FindWindowExA(name, nullptr, "Edit", nullptr);
+                           SendMessageA(edit ? edit : name, EM_SETSEL, 0, -1);
+                           TypeText(c.Typed);
+                       }, UpFor(300)),
+                       DialogStep("Save Image As...", [&](HWND d) {
+                           typed = DialogText(d, cmb13);
+                           PressKey(VK_RETURN);
+                       }, UpFor(300))});
+        EXPECT_EQ(SaveImageAsCommand(image), 0) << c.Typed;
+        ExpectScriptDone();
+        EXPECT_EQ(typed, c.Typed);
+        std::string path = Folder + c.Written;
+        EXPECT_EQ(SaveType, c.Type) << c.Typed;
+        EXPECT_EQ(std::string(image->FileName), path) << c.Typed;
+        EXPECT_EQ(std::string(RecentFiles[0]), path) << c.Typed;
+        EXPECT_EQ(UnixOutput(Folder, std::string("/usr/bin/identify -format '%m %w %h' '") + c.Written + "'"),
+                  std::string(c.Format) + " 20 10")
+            << c.Typed;
+        ImageDestroy(image);
+    }
+    // Nothing was written under a doubled name.
+    for (const char* doubled : {"terrain.png.bmp", "Relief.PNG.jpg", "shot.tga.bmp", "photo.jpeg.png", "photo.jpeg.jpg"})
+        EXPECT_EQ(GetFileAttributesA((Folder + doubled).c_str()), INVALID_FILE_ATTRIBUTES) << doubled;
+    EXPECT_TRUE(Messages.empty());
+}
+
 // ---- Open-dialog preview ----
 
 static void Plain(int32_t, int32_t, uint8_t* p)

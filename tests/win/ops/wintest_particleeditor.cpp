@@ -4,9 +4,13 @@
 // and listed, and a file that stands at the old fixed test name left untouched. A capture of
 // the editor is written as particleeditor.bmp (kept with QV_KEEP_SHOTS).
 #include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -212,4 +216,111 @@ TEST_F(ParticleEditorTest, EditSystemShowsTestsAddsAForceAndLeavesNoFile)
     EXPECT_EQ(std::string(ParticleSystem), psy);
     EXPECT_EQ(TempSystemFiles(), temporaries);
     EXPECT_EQ(ParticleEditorSystem.forces, nullptr) << "the record went with the dialog";
+}
+
+// With the operation on a system file and the dialogs' folder at its first "c:": Test draws
+// without a "DIAG" box when the system names no palette; Save starts in the system's folder
+// and gives a name typed without an extension ".PSY" (in the letter case the dialog takes),
+// which the Load dialog's filter shows;
+// a palette that cannot be opened is named in the box.
+TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIsLoaded)
+{
+    std::string psy = InFolder("storm.psy");
+    ASSERT_TRUE(WriteText(psy, System));
+    ASSERT_EQ(programrun::Start(""), 1);
+    ASSERT_EQ(std::string(PartiPath), "c:");
+    KeptBox = Host.MessageBox;
+    Host.MessageBox = RecordBox;
+    Boxes.clear();
+    programrun::Pump();
+    SendMessageA(FrameWindow, WM_COMMAND, 3701, 0);
+    programrun::Pump();
+    ASSERT_NE(OpPanelDialog, nullptr);
+    HWND field = GetDlgItem(OpPanelDialog, 10102);
+    SetWindowTextA(field, psy.c_str());
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(10102, EN_KILLFOCUS), (LPARAM)field);
+    programrun::Pump();
+    ASSERT_EQ(std::string(ParticleSystem), psy);
+
+    std::vector<std::string> boxesAfterTest, boxesAfterPalette;
+    int32_t lit = -1;
+    char saveFolder[MAX_PATH] = "", loadFolder[MAX_PATH] = "";
+    std::string typed;
+    std::vector<std::string> listed;
+    std::string missingPalette = InFolder("no such.pal");
+    ScriptDialogs({
+        {"Particle System Editor",
+         [&](HWND d) {
+             Command(d, 1049);
+             lit = LitPreviewPixels(d);
+             boxesAfterTest = Boxes;
+             PostCommand(d, 1039);
+         },
+         [](HWND d) { return IsWindowVisible(d) != 0; }},
+        DialogStep("Save Particle System",
+                   [&](HWND d) {
+                       SendMessageA(d, CDM_GETFOLDERPATH, sizeof saveFolder, (LPARAM)saveFolder);
+                       SetFocus(GetDlgItem(d, cmb13));
+                       TypeText("my sparks 2");
+                   },
+                   UpFor(300)),
+        DialogStep("Save Particle System",
+                   [&](HWND d) {
+                       typed = DialogText(d, cmb13);
+                       PressKey(VK_RETURN);
+                   },
+                   UpFor(300)),
+        {"Particle System Editor", [&](HWND d) { PostCommand(d, 1038); }},
+        DialogStep("Load Particle System",
+                   [&](HWND d) {
+                       SendMessageA(d, CDM_GETFOLDERPATH, sizeof loadFolder, (LPARAM)loadFolder);
+                       HWND view = FindWindowExA(d, nullptr, "SHELLDLL_DefView", nullptr);
+                       HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+                       int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+                       for (int i = 0; i < count; i++) {
+                           char name[MAX_PATH] = "";
+                           LVITEMA item = {};
+                           item.iSubItem = 0;
+                           item.pszText = name;
+                           item.cchTextMax = sizeof name;
+                           SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&item);
+                           listed.push_back(name);
+                       }
+                       PostCommand(d, IDCANCEL);
+                   },
+                   UpFor(400)),
+        {"Particle System Editor",
+         [&](HWND d) {
+             Boxes.clear();
+             TypeAndLeave(d, 10103, missingPalette.c_str(), 1082);
+             Command(d, 1049);
+             boxesAfterPalette = Boxes;
+             Command(d, 1041);
+         }},
+    });
+    SendMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(1036, BN_CLICKED), (LPARAM)GetDlgItem(OpPanelDialog, 1036));
+    programrun::Pump();
+    ExpectScriptDone();
+
+    std::string saved = InFolder("my sparks 2.PSY");
+    EXPECT_GT(lit, 0) << "Test drew particles";
+    EXPECT_EQ(boxesAfterTest, std::vector<std::string>{}) << "no palette named: nothing to say";
+    EXPECT_EQ(std::string(saveFolder), std::string(programrun::SettingsFolder()));
+    EXPECT_EQ(typed, "my sparks 2");
+    EXPECT_EQ(ReadText(saved).substr(0, 12), "qvpsystem 1\n");
+    EXPECT_EQ(GetFileAttributesA(InFolder("my sparks 2").c_str()), INVALID_FILE_ATTRIBUTES);
+    // The dialog may take the extension's letter case from the filter's pattern.
+    EXPECT_STRCASEEQ(ParticleSystem, saved.c_str());
+    EXPECT_EQ(std::string(loadFolder), std::string(programrun::SettingsFolder()));
+    EXPECT_NE(std::find_if(listed.begin(), listed.end(),
+                           [](const std::string& name) { return _stricmp(name.c_str(), "my sparks 2.PSY") == 0; }),
+              listed.end())
+        << "the load filter *.PSY shows the saved file";
+    EXPECT_EQ(boxesAfterPalette, std::vector<std::string>{"DIAG: Could not open\n" + missingPalette});
+    // The file read back is the system as it was edited.
+    ParticleSystemRecord back = {};
+    ASSERT_EQ(ReadParticleSystem(saved.c_str(), &back, 0), 0);
+    EXPECT_EQ(back.particlecount, 300);
+    EXPECT_EQ(back.forcecount, 1);
+    FreeParticleSystem(&back);
 }

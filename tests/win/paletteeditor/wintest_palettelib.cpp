@@ -596,6 +596,13 @@ TEST_F(PaletteLibWinTest, PickerGivesTheChosenColourOrTheStartOne)
     EXPECT_EQ(run.Result, 0);
     EXPECT_EQ(run.Red, 10);
     EXPECT_EQ(run.Green, 20);
+    // No colorset.ini: message 108 says a default set will be created, and it is, though the
+    // picker was cancelled and no named colour changed; the next picker finds it and says nothing.
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Number, 108);
+    std::string ini = UnixName(WindowsFolderFile("colorset.ini"));
+    EXPECT_EQ(Trim(UnixOutput(TestFolder() + "\\", "crudini --get '" + ini + "' Colors Col1")), "Red, RGB, 255,0,0");
+    EXPECT_EQ(Trim(UnixOutput(TestFolder() + "\\", "crudini --get '" + ini + "' Colors Col3")), "Blue, RGB, 0,0,255");
 
     run = {10, 20, 30, "Pick", 0, 0, -1, 0, nullptr};
     dialog = StartPicker(&run);
@@ -605,6 +612,7 @@ TEST_F(PaletteLibWinTest, PickerGivesTheChosenColourOrTheStartOne)
     EXPECT_EQ(run.Red, 200);
     EXPECT_EQ(run.Green, 20);
     EXPECT_EQ(run.Blue, 30);
+    EXPECT_EQ(Messages.size(), 1u);
     // Loaded once, kept between pickers: one unload takes it away (TearDown checks).
     EXPECT_EQ(PaletteLibHandle, loaded);
 }

@@ -2,10 +2,13 @@
 // fresh start, each dialog opened by its menu command or key, values changed through them,
 // and after an orderly exit the settings file read back by crudini.
 #include <windows.h>
+#include <commdlg.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,4 +246,82 @@ TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnE
     EXPECT_EQ(sscanf(Ini("PosChron").c_str(), "%d %d", &x, &y), 2);
     EXPECT_NEAR(x, 30, 4);
     EXPECT_NEAR(y, 20, 4);
+}
+
+// With several pictures open, the choices of Save and Copy start on the picture of the view
+// the user made active (from the Window menu), whichever way they are opened; OK without
+// touching the list saves that picture.
+TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
+{
+    ASSERT_EQ(Start(), 1);
+    ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDOK); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 106, 0);
+    ExpectScriptDone();
+    SendMessageA(FrameWindow, WM_COMMAND, 40055, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 40055, 0);
+    ASSERT_EQ(ImageCount, 3);
+    ASSERT_EQ(ViewCount, 3);
+    struct Choice {
+        const char* Caption;
+        std::function<void()> Open;
+    };
+    HWND view = nullptr;
+    std::vector<Choice> choices = {
+        {"Select Image to Save", [&] { Key(view, 'S', 2); }},
+        {"Select Image to Save", [] { SendMessageA(FrameWindow, WM_COMMAND, 118, 0); }},
+        {"Select Image to Save", [] { SendMessageA(FrameWindow, WM_COMMAND, 111, 0); }},
+        {"Select Image to Copy", [] { SendMessageA(FrameWindow, WM_COMMAND, 40009, 0); }},
+    };
+    for (int32_t active : {1, 2, 0}) {
+        SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + active, 0);
+        view = (HWND)SendMessageA(MdiClientWindow, WM_MDIGETACTIVE, 0, 0);
+        ASSERT_EQ(view, (HWND)ViewTable[active].Window) << active;
+        std::string expectedName = ImageList[active]->Name;
+        for (const Choice& c : choices) {
+            int selected = -2;
+            std::string name;
+            ScriptDialogs({{c.Caption, [&](HWND d) {
+                                selected = (int)SendDlgItemMessageA(d, IDC_CHOICE_LIST, LB_GETCURSEL, 0, 0);
+                                name = DialogText(d, 644);
+                                Command(d, IDC_CANCEL_BUTTON);
+                            }}});
+            c.Open();
+            ExpectScriptDone();
+            EXPECT_EQ(selected, active) << c.Caption << " with view " << active;
+            EXPECT_EQ(name, expectedName) << c.Caption << " with view " << active;
+        }
+    }
+    // OK at once: the save dialog that follows is for the active view's picture.
+    SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + 2, 0);
+    std::string offered;
+    ScriptDialogs({{"Select Image to Save", [](HWND d) { Command(d, IDOK); }},
+                   {"Save Image As...", [&](HWND d) {
+                        char text[MAX_PATH] = "";
+                        SendMessageA(d, CDM_GETSPEC, sizeof text, (LPARAM)text);
+                        offered = text;
+                        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 111, 0);
+    ExpectScriptDone();
+    EXPECT_EQ(offered.substr(0, strlen(ImageList[2]->Name)), ImageList[2]->Name);
+}
+
+// Without a tips file, Tip of The Day names the file it looked for, and where its folder is set.
+TEST_F(DialogProgramTest, TipOfTheDayWithoutTipsSaysWhereItLooked)
+{
+    ASSERT_EQ(Start(), 1);
+    std::string tip, more;
+    ScriptDialogs({DialogStep("Tip of The Day",
+                              [&](HWND d) {
+                                  tip = DialogText(d, IDC_TIP_TEXT);
+                                  more = IsWindowEnabled(GetDlgItem(d, IDC_TIP_MORE)) ? "on" : "off";
+                                  ShotWindow(d, "tipwithouttips");
+                                  CloseBox(d);
+                              },
+                              UpFor(500))});
+    SendMessageA(FrameWindow, WM_COMMAND, 40252, 0);
+    ExpectScriptDone();
+    EXPECT_EQ(tip, "No tips could be read from " + InProgramTestFolder("qv.tod") +
+                       ".\r\n\r\nHelp > Tip of The Day Location names the folder that holds the tips file.");
+    EXPECT_EQ(more, "off");
 }
