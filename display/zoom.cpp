@@ -469,8 +469,11 @@ static void AspectSized(const ViewEntry* e, int32_t w, int32_t h, double f, doub
 int ViewSizeNewToFit(HostWindow window, double factor)
 {
     ViewEntry* e = window ? ImageView(window) : nullptr;
+    if (!e) return 0;
     int32_t mw, mh;
-    if (!e || ViewHost.ClientArea(&mw, &mh)) return 0;
+    // A maximised or full-screen view has the size of its place whatever it shows.
+    if (ViewSizeIsFixed(window) || ViewHost.ClientArea(&mw, &mh))
+        return factor == 1.0 ? ViewSizeTo(window, 1, 1, 0) : ViewSizeTo(window, 1, 0, factor);
     int32_t w = e->Zoomed ? e->X1 - e->X0 : e->Image->Width;
     int32_t h = e->Zoomed ? e->Y1 - e->Y0 : e->Image->Height;
     int32_t fw, fh;
