@@ -25,7 +25,6 @@
 
 enum {
     NEW_VIEW_MARGIN = 60,        // a cascade position keeps this far from the client's far edge
-    NEW_VIEW_REDUCTIONS = 9,     // a new view tries 1/1 .. 1/9 of its image's size
     SMALL_IMAGE_WIDTH = 120,     // new views show at least this many window pixels across
     VIEW_TITLE_SIZE = 700
 };
@@ -94,11 +93,11 @@ int ViewCreate(ImageRecord* image)
 // ---- Showing an image ----
 
 // The new view's first size: 1:1, or 120 window pixels across when small images are not
-// shown at 1:1.
+// shown at 1:1; smaller when the frame would not fit the MDI client area at that size.
 static void SizeNewView(HostWindow window, ImageRecord* image)
 {
     if (!PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value) {
-        ViewSizeByFactor(window, (double)SMALL_IMAGE_WIDTH / image->Width);
+        ViewSizeNewToFit(window, (double)SMALL_IMAGE_WIDTH / image->Width);
         return;
     }
     if (image->Width < SMALL_IMAGE_WIDTH) {
@@ -110,7 +109,7 @@ static void SizeNewView(HostWindow window, ImageRecord* image)
         ViewZoomOutToRect(window, -dx, -dy, w + dx, h + dy);
         if (KeepAspect) ViewFitWindowToImage(window);
     }
-    ViewSize1to1(window);
+    ViewSizeNewToFit(window, 1.0);
 }
 
 // The new view of the image gets its title, its frame and its first zoom, and is drawn once

@@ -451,6 +451,61 @@ static int ViewSizeTo(HostWindow window, int32_t mul, int32_t div, double factor
     return 0;
 }
 
+// The client a view sized to factor f of shown w x h ends with once the aspect fit has
+// widened the side the image's pixel aspect makes longer.
+static void AspectSized(const ViewEntry* e, int32_t w, int32_t h, double f, double* cw, double* ch)
+{
+    int32_t xr, yr;
+    ResolutionRatios(e->Image, &xr, &yr);
+    *cw = w * f;
+    *ch = h * f;
+    if (!KeepAspect) return;
+    if (xr <= yr)
+        *cw = *cw * yr / NonZeroDivisor(xr);
+    else
+        *ch = *ch * xr / NonZeroDivisor(yr);
+}
+
+int ViewSizeNewToFit(HostWindow window, double factor)
+{
+    ViewEntry* e = window ? ImageView(window) : nullptr;
+    if (!e) return 0;
+    int32_t mw, mh;
+    // A maximised or full-screen view has the size of its place whatever it shows.
+    if (ViewSizeIsFixed(window) || ViewHost.ClientArea(&mw, &mh))
+        return factor == 1.0 ? ViewSizeTo(window, 1, 1, 0) : ViewSizeTo(window, 1, 0, factor);
+    int32_t w = e->Zoomed ? e->X1 - e->X0 : e->Image->Width;
+    int32_t h = e->Zoomed ? e->Y1 - e->Y0 : e->Image->Height;
+    int32_t fw, fh;
+    FrameExtra(window, e, &fw, &fh);
+    int32_t d = 1;
+    for (; d <= NEW_VIEW_REDUCTIONS; d++) {
+        double cw, ch;
+        AspectSized(e, w, h, factor / d, &cw, &ch);
+        if (FrameSize(cw) + fw <= mw && FrameSize(ch) + fh <= mh) break;
+    }
+    if (d <= NEW_VIEW_REDUCTIONS && factor == 1.0) {
+        ViewSizeTo(window, 1, d, 0);
+    } else if (d <= NEW_VIEW_REDUCTIONS) {
+        ViewSizeTo(window, 1, 0, factor / d);
+    } else {
+        // Too large even at the last reduction: the factor at which the frame just fits.
+        double cw, ch;
+        AspectSized(e, w, h, 1.0, &cw, &ch);
+        double fx = (mw - fw) / (cw > 1 ? cw : 1), fy = (mh - fh) / (ch > 1 ? ch : 1);
+        double fit = fx < fy ? fx : fy;
+        ViewSizeTo(window, 1, 0, fit > 0 ? fit : factor / NEW_VIEW_REDUCTIONS);
+    }
+    // A window sized where it stood may reach past the area's right or bottom edge.
+    ViewPlace outer;
+    if (ViewHost.WindowRect(window, &outer)) return 0;
+    ViewPlace inside = outer;
+    if (inside.X + inside.Width > mw) inside.X = mw - inside.Width > 0 ? mw - inside.Width : 0;
+    if (inside.Y + inside.Height > mh) inside.Y = mh - inside.Height > 0 ? mh - inside.Height : 0;
+    if (inside.X != outer.X || inside.Y != outer.Y) ViewHost.Place(window, &inside);
+    return 0;
+}
+
 int ViewSize1to4(HostWindow window) { return ViewSizeTo(window, 1, 4, 0); }
 int ViewSize1to3(HostWindow window) { return ViewSizeTo(window, 1, 3, 0); }
 int ViewSize1to2(HostWindow window) { return ViewSizeTo(window, 1, 2, 0); }

@@ -18,6 +18,7 @@ struct ZoomEntry {
 enum {
     ZOOM_STACK_START = 500,   // entries at the first push; grows to 2 x capacity + 500
     ZOOM_OUT_PERCENT = 50,    // a zoom-out step widens by a quarter of the client on each side
+    NEW_VIEW_REDUCTIONS = 9,  // a new view tries 1/1 .. 1/9 of its image's size
     ZOOM_IN = 1,
     ZOOM_OUT = 2
 };
@@ -65,6 +66,10 @@ int ViewSize2to1(HostWindow window);
 int ViewSize3to1(HostWindow window);
 int ViewSizeByFactor(HostWindow window, double factor);
 void ViewFitWindowToImage(HostWindow window);
+// A new view's first size: factor (1 for 1:1) of what it shows, unless its frame would then
+// not fit the MDI client area; it then takes the first of factor / 2 .. factor / 9 that fits,
+// or failing those the factor at which it just fits, and moves inside the area. 0.
+int ViewSizeNewToFit(HostWindow window, double factor);
 
 // ---- The arithmetic, on plain values ----
 // Maps the window rectangle r (x0, y0, x1, y1) of a client (0, 0, right, bottom) into the

@@ -185,10 +185,11 @@ enum { MODULE_MADE_SLOTS = 8 };
 static ImageRecord* ModuleMade[MODULE_MADE_SLOTS];   // images made during the current module call
 static int32_t ModuleMadeCount;
 
+// The format modules write every pixel of the image they return; one they do not return goes.
 ImageRecord* QVAPI ModuleCreateImage(int32_t width, int32_t height, const char* label)
 {
     if (ModuleMadeCount >= MODULE_MADE_SLOTS) return nullptr;
-    ImageRecord* image = LoaderCreateImage(width, height, label, 0);
+    ImageRecord* image = LoaderCreateImageToFill(width, height, label);
     if (!image) return nullptr;
     if (ImageLock(image)) {
         ImageDestroy(image);

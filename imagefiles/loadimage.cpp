@@ -427,13 +427,23 @@ int FileTypeShortName(char* out, int32_t code)
 
 // ---- Entries for the readers ----
 
-ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t)
+static bool LoaderRefusesSize(int32_t width, int32_t height)
 {
     if (LoaderMaxPixels > 0 && (int64_t)width * height > LoaderMaxPixels) {
         ShowNumberedMessage(7, 0);
-        return nullptr;
+        return true;
     }
-    return ImageCreate(width, height, label);
+    return false;
+}
+
+ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t)
+{
+    return LoaderRefusesSize(width, height) ? nullptr : ImageCreate(width, height, label);
+}
+
+ImageRecord* LoaderCreateImageToFill(int32_t width, int32_t height, const char* label)
+{
+    return LoaderRefusesSize(width, height) ? nullptr : ImageCreateForCopy(width, height, label);
 }
 
 int LoaderProgressBegin(const char* title, int32_t total, int32_t granularity)

@@ -81,6 +81,9 @@ int FileTypeShortName(char* out, int32_t code);
 
 // The creation and progress entries the readers use.
 ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t ignored);
+// LoaderCreateImage without the black fill, for a reader that writes every pixel before it
+// hands the image back and destroys it on any failure: a 12-megapixel picture was written twice.
+ImageRecord* LoaderCreateImageToFill(int32_t width, int32_t height, const char* label);
 int LoaderProgressBegin(const char* title, int32_t total, int32_t granularity);
 int LoaderProgressStep(int32_t step);   // 0 always: a load is not stopped half way
 

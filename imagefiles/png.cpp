@@ -179,7 +179,8 @@ static int ReadSteps(PngReadState* s, const char* path)
         ShowNumberedMessage2(7, 0, path);
         return 1;
     }
-    s->Image = LoaderCreateImage(width, height, "PNG", 0);
+    // libpng either writes every row, interlaced or not, or fails and the image goes.
+    s->Image = LoaderCreateImageToFill(width, height, "PNG");
     if (!s->Image) return 1;
     if (ImageLock(s->Image)) {
         ImageDestroy(s->Image);

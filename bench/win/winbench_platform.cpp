@@ -1,8 +1,10 @@
 // Timings of the platform services under Wine, where Google Benchmark does not run: clipboard
 // copy and paste of 2000 x 2000, screen capture of the 1920 x 1080 display, the printer band
 // render beside ImageMagick and libvips run in the same process through the Unix tools helper,
-// the pixel-at-a-time GDI calls against the row-wise path, and DDE rows a second. Prints one
-// table; asserts only that each piece worked and took less than a generous bound.
+// the pixel-at-a-time GDI calls against the row-wise path, DDE rows a second, and a 4000 x 3000
+// picture opened from PNG, JPEG, BMP and TIFF files until its view is drawn beside ImageMagick
+// reading the same file. Prints one table; asserts only that each piece worked and took less
+// than a generous bound.
 // Run by tools/winbench, which gives it a display of that size.
 #include <windows.h>
 
@@ -21,6 +23,8 @@
 #include "display/render.h"
 #include "display/views.h"
 #include "display/win/viewwin.h"
+#include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -435,6 +439,82 @@ TEST_F(PlatformBench, DdeRowsASecond)
     snprintf(what, sizeof what, "DDE requests of 2000 rows of 8000 bytes: %.0f rows/s", rows / took);
     Report(what, took);
     EXPECT_GT(rows / took, 10.0);
+}
+
+// ---- Opening a 12-megapixel picture ----
+
+enum { BIG_WIDTH = 4000, BIG_HEIGHT = 3000 };
+
+// Shading under a heavy grain, so a level-6 PNG of it is about as large as a camera's.
+FixtureRgb BigPhoto(int32_t x, int32_t y)
+{
+    uint32_t h = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+    h ^= h >> 13;
+    int grain = (int)(h % 81) - 40;
+    auto clamp = [](int v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return FixtureRgb{clamp(x * 255 / BIG_WIDTH + grain), clamp(y * 255 / BIG_HEIGHT + grain / 2),
+                      clamp((x + y) * 255 / (BIG_WIDTH + BIG_HEIGHT) - grain)};
+}
+
+void PumpUntilIdle(void)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The newest image and its views go, so the next open starts as the first did.
+void CloseNewest(void)
+{
+    DiscardNewest();
+    PumpUntilIdle();
+}
+
+// Opening as the command line and Open Any File do, until the new view is drawn and nothing
+// is left to do, beside ImageMagick reading the same file into raw pixels; then the read alone.
+void OpenRows(const char* kind, const char* file, const std::string& made)
+{
+    ASSERT_EQ(UnixOutput(Folder(), made + " && echo made"), "made\n") << kind;
+    std::string path = InProgramTestFolder(file);
+    int32_t before = ImageCount;
+    double open = Best(REPEATS, [&] {
+        EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
+        PumpUntilIdle();
+    }, [&] { if (ImageCount > before) CloseNewest(); });
+    ASSERT_EQ(ImageCount, before + 1) << kind << " did not open";
+    ImageRecord* opened = ImageList[ImageCount - 1];
+    EXPECT_EQ(opened->Width, BIG_WIDTH);
+    EXPECT_EQ(opened->Height, BIG_HEIGHT);
+    CloseNewest();
+    ImageRecord* read = nullptr;
+    double decode = Best(REPEATS, [&] {
+        char work[MAX_PATH];
+        snprintf(work, sizeof work, "%s", path.c_str());
+        read = LoadImageFile(work);
+    }, [&] {
+        if (read) ImageDestroy(read);
+        read = nullptr;
+    });
+    EXPECT_NE(read, nullptr);
+    if (read) ImageDestroy(read);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    char what[96];
+    snprintf(what, sizeof what, "open 4000x3000 %s of %.1f MB to the view drawn", kind, data.nFileSizeLow / 1e6);
+    double theirs = UnixSeconds(Magick(std::string(file) + " rgb:/dev/null"));
+    Report(what, open, std::string("convert ") + file + " rgb:/dev/null", theirs);
+    Report("  of which the file read into an image", decode);
+}
+
+TEST_F(PlatformBench, OpenBigPicturesBesideImageMagick)
+{
+    ASSERT_TRUE(WritePpmFixture(InProgramTestFolder("big.ppm"), BIG_WIDTH, BIG_HEIGHT, BigPhoto));
+    OpenRows("PNG", "big.png", Magick("big.ppm -quality 65 big.png"));
+    OpenRows("JPEG", "big.jpg", Magick("big.ppm -quality 90 big.jpg"));
+    OpenRows("BMP", "big.bmp", Magick("big.ppm BMP3:big.bmp"));
+    OpenRows("TIFF", "big.tif", Magick("big.ppm -compress none big.tif"));
 }
 
 }  // namespace

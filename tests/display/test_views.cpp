@@ -124,6 +124,46 @@ TEST_F(ViewTest, NewViewsAreSizedByTheSmallImagePreference)
     }
 }
 
+// The fake MDI client is 800 x 600 and every frame adds 8 x 27: a view whose frame would not
+// fit at 1:1 (or at 120 pixels across) takes the first of 1/2 .. 1/9 of that which does, and
+// failing those the size that just fits; it lies inside the client either way.
+TEST_F(ViewTest, ANewViewFitsTheMdiClientArea)
+{
+    struct Case {
+        int32_t SmallOneToOne, KeepAspect;
+        int32_t Width, Height, XRes, YRes;
+        int32_t ClientWidth, ClientHeight;   // 0: the width that just fits
+        const char* Suffix;
+    } cases[] = {
+        {1, 0, 2000, 1500, 200, 200, 666, 500, "(1:3)"},
+        {1, 0, 792, 573, 200, 200, 792, 573, "(1:1)"},     // fills the client exactly
+        {1, 0, 793, 100, 200, 200, 396, 50, "(1:2)"},
+        {1, 1, 600, 400, 100, 200, 600, 200, nullptr},     // twice as wide with its pixel aspect
+        {0, 0, 50, 2000, 200, 200, 13, 533, nullptr},      // 120 across over 9
+        {1, 0, 20000, 100, 200, 200, 0, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value = c.SmallOneToOne;
+        KeepAspect = c.KeepAspect;
+        ImageRecord* image = MakeViewImage(c.Width, c.Height, "big");
+        image->XResNum = c.XRes;
+        image->YResNum = c.YRes;
+        HostWindow w = Show(image);
+        const ViewPlace& p = FakeOf(w)->Outer;
+        if (c.ClientWidth)
+            EXPECT_EQ(FakeClientWidth(w), c.ClientWidth) << c.Width;
+        else
+            EXPECT_NEAR(FakeClientWidth(w), FAKE_CLIENT_WIDTH - FAKE_FRAME_WIDTH, 1) << c.Width;
+        EXPECT_EQ(FakeClientHeight(w), c.ClientHeight) << c.Width;
+        EXPECT_GE(p.X, 0) << c.Width;
+        EXPECT_GE(p.Y, 0) << c.Width;
+        EXPECT_LE(p.X + p.Width, FAKE_CLIENT_WIDTH) << c.Width;
+        EXPECT_LE(p.Y + p.Height, FAKE_CLIENT_HEIGHT) << c.Width;
+        if (c.Suffix) EXPECT_NE(TitleOf(w).find(c.Suffix), std::string::npos) << TitleOf(w);
+        ImageDiscard(image);
+    }
+}
+
 TEST_F(ViewTest, ZoomSuffixFollowsTheClientWidthLessOne)
 {
     struct Case {

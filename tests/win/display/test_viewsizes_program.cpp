@@ -26,6 +26,7 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
 
 namespace {
 
@@ -287,6 +288,62 @@ TEST_F(ViewSizesProgramTest, AConvertedPictureShowsItsMasterAndItsLayerAtTheirTi
         ExpectOneScaleAsTitled(view, "layer");
         EXPECT_TRUE(Notes.empty()) << Notes[0];
     }
+}
+
+// Four quarters of plain colours, so what a reduced view shows can be told at a glance.
+FixtureRgb Quarters(int32_t x, int32_t y)
+{
+    static const FixtureRgb colours[4] = {{220, 30, 30}, {30, 200, 40}, {40, 60, 220}, {240, 220, 20}};
+    return colours[(x >= 1000) + 2 * (y >= 750)];
+}
+
+// A picture larger than the screen given on the command line of a fresh start, in the frame
+// of 1024 x 768 a fresh settings file gives: its view, caption buttons and edges included,
+// lies inside the frame's MDI client, shows the whole picture at the scale its title gives,
+// and neither the view nor the client needs scroll bars for it.
+TEST_F(ViewSizesProgramTest, APictureLargerThanTheScreenOpensInsideTheFrame)
+{
+    std::string png = InFolder("large.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, 2000, 1500, Quarters));
+    TearDown();
+    ASSERT_EQ(programrun::Start("\"" + png + "\""), 1);
+    programrun::Pump();
+    RECT frame, area, outer, client;
+    GetWindowRect(FrameWindow, &frame);
+    EXPECT_EQ(frame.right - frame.left, 1024);
+    EXPECT_EQ(frame.bottom - frame.top, 768);
+    ASSERT_EQ(ViewCount, 1);
+    HWND view = (HWND)ViewTable[0].Window;
+    GetClientRect(ViewClientWindow, &area);
+    GetWindowRect(view, &outer);
+    MapWindowPoints(nullptr, ViewClientWindow, (POINT*)&outer, 2);
+    EXPECT_GE(outer.left, 0);
+    EXPECT_GE(outer.top, 0);
+    EXPECT_LE(outer.right, area.right) << "the MDI client is " << area.right << " wide";
+    EXPECT_LE(outer.bottom, area.bottom) << "the MDI client is " << area.bottom << " high";
+    EXPECT_EQ(GetWindowLongA(ViewClientWindow, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_EQ(GetWindowLongA(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_LT(TitleScale(TitleOf(view)), 1.0) << TitleOf(view);
+    ExpectOneScaleAsTitled(view, "large.png");
+    // The middle of each quarter of the client shows that quarter's colour.
+    GetClientRect(view, &client);
+    programrun::Capture c = programrun::CaptureWindow(FrameWindow);
+    RECT r = programrun::ClientInFrame(view, FrameWindow);
+    for (int32_t q = 0; q < 4; q++) {
+        int32_t x = client.right * (1 + 2 * (q & 1)) / 4, y = client.bottom * (1 + 2 * (q >> 1)) / 4;
+        FixtureRgb want = Quarters(x * 2000 / client.right, y * 1500 / client.bottom);
+        ASSERT_LT(r.left + x, c.Width);
+        ASSERT_LT(r.top + y, c.Height);
+        FixtureRgb got = c.At(r.left + x, r.top + y);
+        EXPECT_TRUE(got == want) << "quarter " << q << " shows " << (int)got.R << " " << (int)got.G << " " << (int)got.B;
+    }
+    // Wine puts what was painted on the screen from the message loop.
+    for (int i = 0; i < 20; i++) {
+        programrun::Pump();
+        Sleep(25);
+    }
+    ShotOfDisplay("large-picture-view");
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
 }
 
 }  // namespace
