@@ -1,6 +1,8 @@
 // RIC, RIS and RIP: RIC against scipy's ring sums and extremes, the streak rules of RIS, and
 // RIP's marking and rebuilding.
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "opframework/bands.h"
 #include "tests/ops/filtertest.h"
@@ -152,6 +154,52 @@ TEST_F(IsolatedTest, RicOfLargeRingsEqualsScipyOnOneThreadAndOnMany)
         }
         BandThreads = 0;
     }
+}
+
+// RIC at a large size on four threads with the memory running out at each allocation in
+// turn: the run fails with the picture and the undo levels as they were (message 22 when not
+// one thread's windows could be had), or gives the bytes of a run with all the memory it asks
+// for, on the threads it had windows for.
+TEST_F(IsolatedTest, RicRunsOnTheThreadsItHasMemoryForAndFailsWithTheMemoryMessageWhenNone)
+{
+    auto picture = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)((x * 7 + y * 3) % 251) * 0x010101u; };
+    auto start = [&] {
+        SetUp();
+        RicSize = 151, RicReplace = 100;
+        BandThreads = 4;
+        return MakeView(100, 200, picture);
+    };
+    int32_t view = start();
+    ASSERT_EQ(Run(3261, view), 0);
+    ASSERT_EQ(BandRunThreads, 4);
+    const std::string expected = Pixels(ImageOf(view));
+    std::set<int32_t> threads;
+    int memoryMessages = 0;
+    for (int k = 0;; k++) {
+        ASSERT_LT(k, 400) << "the run never got all it asked for";
+        view = start();
+        const std::string before = Pixels(ImageOf(view));
+        Recorded = HostRecord();
+        MemFailAfter = k;   // allocation k and every later one fail
+        const int rc = Run(3261, view);
+        const bool injected = MemFailAfter == 0;
+        MemFailAfter = -1;
+        if (rc != 0) {
+            EXPECT_TRUE(Pixels(ImageOf(view)) == before) << k;
+            EXPECT_EQ(UndoLevelCount(), 0) << k;
+            const std::vector<int> shown = MessagesShown();
+            memoryMessages += std::count(shown.begin(), shown.end(), 22);
+            continue;
+        }
+        EXPECT_TRUE(Pixels(ImageOf(view)) == expected) << k;
+        threads.insert(BandRunThreads);
+        if (!injected) break;
+    }
+    EXPECT_GT(memoryMessages, 0);
+    EXPECT_EQ(*threads.rbegin(), 4);
+    EXPECT_GT(threads.size(), 2u) << "no run on fewer threads than asked for";
+    EXPECT_GT(*threads.begin(), 0);
+    BandThreads = 0;
 }
 
 TEST_F(IsolatedTest, RicLeavesPixelsWithoutARingAlone)
