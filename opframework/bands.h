@@ -46,8 +46,8 @@ int32_t BandThreadCount(void);
 // descriptor lets it run in bands (under a channel transfer mode if it combines), else 1.
 int32_t OpBandThreads(void);
 // The threads RunBands would give the job now, 1 .. its Slots: min(OpBandThreads(), Slots)
-// (BandThreadCount() for a job of the caller's own), no more than MinRows each can have. A
-// worker asks before it sets scratch aside: sets beyond this number would never be used.
+// (BandThreadCount() for a job of the caller's own), and no more than can each have MinRows
+// of its rows. A worker asks before it sets scratch aside: more sets would never be used.
 int32_t BandThreadsFor(const BandJob& job);
 // Works the job's rows, in bands on BandThreadsFor(job) threads when that is more than one,
 // else row by row on the calling thread as a row loop does: a progress step, BeforeWave and
