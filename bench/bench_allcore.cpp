@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/benchphoto.h"
+#include "core/memory.h"
 #include "opframework/bands.h"
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
@@ -221,6 +222,35 @@ static void Ric(benchmark::State& state)
     Vips(state, V_MIN101, 0);
 }
 BENCHMARK(Ric)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// RIC at a large size, whose sliding windows take memory for each thread: on every core
+// beside one thread, at 2000 on the 4000 x 3000 photo (small 0) and at 1000 on its 1000 x 750
+// part (small 1), with the memory manager's peak during one run on all threads and one on one
+// thread (MB above what the session held before). libvips' rank filter at such a window would
+// run for hours.
+static double PeakMegabytes(BenchPhoto& p, int32_t threads)
+{
+    BandThreads = threads;
+    BenchPrepareRun(p, 3261);
+    const int32_t before = MemRealBytes;
+    MemPeakRealBytes = before;
+    const bool ran = ExecuteOperation(nullptr, p.View) == 0;
+    BandThreads = 0;
+    return ran ? (MemPeakRealBytes - before) / 1e6 : -1;
+}
+
+static void RicLarge(benchmark::State& state)
+{
+    static int32_t small;
+    small = (int32_t)state.range(1);
+    RicSize = (int32_t)state.range(0), RicReplace = 100;
+    Ours(state, 3261, small);
+    state.counters["peak_MB"] = PeakMegabytes(Photo(small), 0);
+    state.counters["peak_MB_onethread"] = PeakMegabytes(Photo(small), 1);
+    OneThread(state, "ric " + std::to_string(RicSize) + " " + std::to_string(small),
+              [] { return OneRun(Photo(small), 3261); });
+}
+BENCHMARK(RicLarge)->Args({1000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Watercolor beside the 5 x 5 median of both tools.
 static void Watercolor(benchmark::State& state)

@@ -457,9 +457,12 @@ static void ExchangeRegion(ImageRecord* image, ImageRecord* level, const char* t
     int32_t c0 = level->OriginX < 0 ? -level->OriginX : 0;
     int32_t c1 = image->Width - level->OriginX;
     if (c1 > level->Width) c1 = level->Width;
+    // A step a hundredth of the rows: each step pumps the messages, which costs more than a
+    // row's exchange, and a stopped run waits for this.
+    const int32_t every = level->Height / 100 > 1 ? level->Height / 100 : 1;
     BeginProgress(title, level->Height, 2);
     for (int32_t r = 0; r < level->Height; r++) {
-        StepProgress(r);
+        if (r % every == 0) StepProgress(r);
         int32_t y = level->OriginY + r;
         if (y < 0 || y >= image->Height || c1 <= c0) continue;
         SwapPixels(ImagePixel(level, c0, r), ImagePixel(image, level->OriginX + c0, y), c1 - c0);

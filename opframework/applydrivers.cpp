@@ -230,7 +230,7 @@ static int32_t RunSlots(const DriverRun& run)
     return THREAD_SLOTS;
 }
 
-// The run's rows through RunBands. 1 when the user stopped.
+// The run's rows through RunBands. Non-zero when the user stopped or a band failed.
 static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
 {
     BandJob job = {work, beforeWave, context, run.Top, run.Bottom, run.Top, slots, BAND_ROWS, 0};

@@ -1,7 +1,7 @@
 // Banded runs: a pool of band threads made on first use and kept, waves of bands handed out
 // by the calling thread, which works bands of each wave itself and steps the progress report
-// between waves. A wave ends only when every band of it is done, so nothing the workers touch
-// changes while a message dispatched by the progress pump runs.
+// between waves. A wave ends only when every band taken in it is done, so nothing the workers
+// touch changes while a message dispatched by the progress pump runs.
 #include "opframework/bands.h"
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/messages.h"
 #include "core/threadslot.h"
 #include "core/transfer.h"
 #include "opframework/opregistry.h"
@@ -19,27 +20,37 @@
 
 int32_t BandThreads;
 int32_t BandRunThreads;
-
 // A wave lasts about this long: the bar moves and a Stop is seen that often.
 static const double WAVE_SECONDS = 0.06;
+double BandWaveSeconds = WAVE_SECONDS;
 
 namespace {
 
-// What the band threads share. Fields other than the two counters change only under Lock,
-// while no thread is inside a wave.
+typedef std::chrono::steady_clock Clock;
+
+// What one wave hands out: band i is rows Top + i x Rows .. on, within Bottom, worked on the
+// taking thread's slot. No band is taken after Deadline.
+struct Wave {
+    BandWorkFn Work;
+    void* Context;
+    int32_t Top, Bottom, Rows, Count;
+    Clock::time_point Deadline;
+};
+
+// What the band threads share. Fields other than the atomics change only under Lock, while
+// no thread is inside a wave.
 struct BandPool {
     std::mutex Lock;
     std::condition_variable Wake;   // a wave opened
     std::condition_variable Idle;   // a thread left a wave
-    uint64_t Wave = 0;              // counts the waves opened
+    uint64_t Serial = 0;            // counts the waves opened
     bool Open = false;              // the wave may still be entered
     int32_t Threads = 0;            // threads of the wave, the calling thread included
     int32_t Made = 0;               // band threads made (slots 1 .. Made)
     int32_t Inside = 0;             // band threads in the wave
-    BandWorkFn Work = nullptr;
-    void* Context = nullptr;
-    int32_t Top = 0, Bottom = 0, Rows = 0, Count = 0;   // band i: rows Top + i x Rows .. on, within Bottom
+    Wave Current{};
     std::atomic<int32_t> Next{0};   // the next band to take
+    std::atomic<int> Failed{0};     // a band of the run threw
 };
 
 // Made once and never destroyed: its threads sleep until the process ends.
@@ -49,13 +60,28 @@ BandPool& Pool(void)
     return *pool;
 }
 
-// Takes the wave's bands until none is left.
-void WorkBands(BandPool& p, BandWorkFn work, void* context, int32_t slot, int32_t top, int32_t bottom, int32_t rows,
-               int32_t count)
+// Works band i of the wave on `slot`; false when it threw: that fails the run and ends the
+// handing out.
+bool WorkBand(BandPool& p, const Wave& w, int32_t slot, int32_t i)
 {
-    for (int32_t i = p.Next.fetch_add(1); i < count; i = p.Next.fetch_add(1)) {
-        int32_t first = top + i * rows, last = first + rows - 1;
-        work(context, slot, first, last < bottom ? last : bottom);
+    try {
+        const int32_t first = w.Top + i * w.Rows, last = first + w.Rows - 1;
+        w.Work(w.Context, slot, first, last < w.Bottom ? last : w.Bottom);
+        return true;
+    } catch (...) {
+        p.Failed.store(1);
+        p.Next.store(w.Count);
+        return false;
+    }
+}
+
+// Takes the wave's bands until none is left or its time is up. Every band taken is worked, so
+// the bands done are the wave's first ones.
+void WorkBands(BandPool& p, const Wave& w, int32_t slot)
+{
+    while (Clock::now() < w.Deadline) {
+        const int32_t i = p.Next.fetch_add(1);
+        if (i >= w.Count || !WorkBand(p, w, slot, i)) return;
     }
 }
 
@@ -66,15 +92,13 @@ void BandThreadMain(int32_t slot)
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(p.Lock);
     for (;;) {
-        p.Wake.wait(hold, [&] { return p.Wave != seen; });
-        seen = p.Wave;
+        p.Wake.wait(hold, [&] { return p.Serial != seen; });
+        seen = p.Serial;
         if (!p.Open || slot >= p.Threads) continue;
         p.Inside++;
-        BandWorkFn work = p.Work;
-        void* context = p.Context;
-        int32_t top = p.Top, bottom = p.Bottom, rows = p.Rows, count = p.Count;
+        const Wave wave = p.Current;
         hold.unlock();
-        WorkBands(p, work, context, slot, top, bottom, rows, count);
+        WorkBands(p, wave, slot);
         hold.lock();
         p.Inside--;
         p.Idle.notify_all();
@@ -96,42 +120,106 @@ int32_t EnsureThreads(BandPool& p, int32_t threads)
     return p.Made + 1 < threads ? p.Made + 1 : threads;
 }
 
-// Works rows top..bottom in `count` bands of `rows` rows on `threads` threads; returns when
-// every band is done.
-void RunWave(BandPool& p, const BandJob& job, int32_t threads, int32_t top, int32_t bottom, int32_t rows,
-             int32_t count)
+// Works the wave on `threads` threads; returns when every band taken is done, with the count
+// of bands taken. The calling thread works the first band whatever the time, so each wave
+// moves on.
+int32_t RunWave(BandPool& p, const Wave& wave, int32_t threads)
 {
     {
         std::lock_guard<std::mutex> hold(p.Lock);
-        p.Work = job.Work, p.Context = job.Context;
-        p.Top = top, p.Bottom = bottom, p.Rows = rows, p.Count = count;
+        p.Current = wave;
         p.Threads = threads;
-        p.Next.store(0);
+        p.Next.store(1);
         p.Open = true;
-        p.Wave++;
+        p.Serial++;
     }
     p.Wake.notify_all();
-    WorkBands(p, job.Work, job.Context, 0, top, bottom, rows, count);
-    // Every band was taken; those still being worked end with their threads leaving.
+    if (WorkBand(p, wave, 0, 0)) WorkBands(p, wave, 0);
     std::unique_lock<std::mutex> hold(p.Lock);
     p.Idle.wait(hold, [&] { return p.Inside == 0; });
     p.Open = false;
+    const int32_t taken = p.Next.load();
+    return taken < wave.Count ? taken : wave.Count;
 }
 
-// Row by row on the calling thread, as a single-thread row loop steps.
-int RunInline(const BandJob& job, int progress)
+// Row by row on the calling thread, as a single-thread row loop steps. `own`: a run of the
+// calling thread's, whose failure ends here; else a band's, whose failure is its band's.
+int RunInline(const BandJob& job, int own)
 {
     for (int32_t y = job.Top; y <= job.Bottom; y++) {
-        if (progress && StepProgress(y - job.ProgressBase)) return 1;
-        if (job.BeforeWave) job.BeforeWave(job.Context, y);
-        job.Work(job.Context, 0, y, y);
+        if (own && StepProgress(y - job.ProgressBase)) return BANDS_STOPPED;
+        if (!own) {
+            if (job.BeforeWave) job.BeforeWave(job.Context, y);
+            job.Work(job.Context, 0, y, y);
+            continue;
+        }
+        try {
+            if (job.BeforeWave) job.BeforeWave(job.Context, y);
+            job.Work(job.Context, 0, y, y);
+        } catch (...) {
+            return BANDS_FAILED;
+        }
     }
-    return 0;
+    return BANDS_DONE;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
+double SecondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Clock::time_point WaveEnd(Clock::time_point start)
+{
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(BandWaveSeconds));
+}
+
+// Rows of a band at `pace` rows a second a thread: a quarter of a wave's time, raised to the
+// worker's least rows while that stays within a wave's time, and no more than an even share
+// of the rows left.
+int32_t BandRowsAt(double pace, int32_t minRows, int32_t left, int32_t threads)
+{
+    double rows = pace * BandWaveSeconds / 4;
+    if (rows < minRows) rows = pace * BandWaveSeconds < minRows ? pace * BandWaveSeconds : minRows;
+    const int32_t share = (left + threads - 1) / threads;
+    if (rows > share) rows = share;
+    return rows < 1 ? 1 : (int32_t)rows;
+}
+
+// The job's rows in waves of bands on `threads` threads of the pool, handed out from the top.
+// The first wave gives each thread a row, to learn the pace; later waves are cut by time.
+int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
+{
+    double rowsPerSecond = 0;
+    for (int32_t top = job.Top; top <= job.Bottom;) {
+        if (StepProgress(top - job.ProgressBase)) return BANDS_STOPPED;
+        const int32_t left = job.Bottom - top + 1;
+        int32_t bandRows = 1, rows = threads;
+        if (rowsPerSecond > 0) {
+            bandRows = BandRowsAt(rowsPerSecond / threads, minRows, left, threads);
+            // Room for twice what a wave's time should take: the time ends the wave.
+            const double wanted = rowsPerSecond * BandWaveSeconds * 2;
+            rows = wanted > left ? left : (int32_t)wanted;
+            if (rows < bandRows * threads) rows = bandRows * threads;
+        }
+        if (rows > left) rows = left;
+        const int32_t count = (rows + bandRows - 1) / bandRows, bottom = top + rows - 1;
+        try {
+            if (job.BeforeWave) job.BeforeWave(job.Context, bottom);
+        } catch (...) {
+            return BANDS_FAILED;
+        }
+        const int32_t taking = threads < count ? threads : count;
+        if (taking > BandRunThreads) BandRunThreads = taking;
+        const Clock::time_point start = Clock::now();
+        const Wave wave = {job.Work, job.Context, top, bottom, bandRows, count, WaveEnd(start)};
+        const int32_t taken = RunWave(p, wave, taking);
+        if (p.Failed.load()) return BANDS_FAILED;
+        const int32_t done = taken * bandRows < rows ? taken * bandRows : rows;
+        const double seconds = SecondsSince(start);
+        if (seconds > 0) rowsPerSecond = done / seconds;
+        top += done;
+    }
+    return BANDS_DONE;
 }
 
 }  // namespace
@@ -140,8 +228,12 @@ int32_t BandThreadCount(void)
 {
     int64_t n = BandThreads;
     if (n <= 0) {
+        // A value with anything but blanks after its number is no count.
         const char* text = getenv("QV_THREADS");
-        n = text && *text ? strtol(text, nullptr, 10) : 0;
+        char* end = nullptr;
+        n = text && *text ? strtoll(text, &end, 10) : 0;
+        while (end && (*end == ' ' || *end == '\t')) end++;
+        if (end && *end) n = 0;
     }
     if (n <= 0) n = (int64_t)std::thread::hardware_concurrency();
     return n < 1 ? 1 : n > THREAD_SLOTS ? THREAD_SLOTS : (int32_t)n;
@@ -164,38 +256,16 @@ int32_t OpBandThreads(void)
     return BandThreadCount();
 }
 
-// The job's rows in waves on `threads` threads of the pool. The first wave gives each thread
-// one band of the least height; later waves are sized from the rows a second the waves
-// before did.
-static int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
+int32_t BandThreadsFor(const BandJob& job)
 {
-    const int32_t total = job.Bottom - job.Top + 1;
-    int32_t waveRows = threads * minRows;
-    double rowsPerSecond = 0;
-    for (int32_t top = job.Top; top <= job.Bottom;) {
-        if (StepProgress(top - job.ProgressBase)) return 1;
-        if (rowsPerSecond > 0) {
-            double wanted = rowsPerSecond * WAVE_SECONDS;
-            waveRows = wanted > total ? total : wanted < threads * minRows ? threads * minRows : (int32_t)wanted;
-        }
-        const int32_t left = job.Bottom - top + 1, rows = waveRows < left ? waveRows : left;
-        // Up to four bands a thread, so a thread that drew quick rows takes more of them.
-        int32_t count = rows / minRows;
-        if (count > 4 * threads) count = 4 * threads;
-        if (count < 1) count = 1;
-        const int32_t bandRows = (rows + count - 1) / count;
-        count = (rows + bandRows - 1) / bandRows;
-        const int32_t bottom = top + rows - 1;
-        if (job.BeforeWave) job.BeforeWave(job.Context, bottom);
-        const int32_t taking = threads < count ? threads : count;
-        if (taking > BandRunThreads) BandRunThreads = taking;
-        auto start = std::chrono::steady_clock::now();
-        RunWave(p, job, taking, top, bottom, bandRows, count);
-        double seconds = SecondsSince(start);
-        if (seconds > 0) rowsPerSecond = rows / seconds;
-        top = bottom + 1;
-    }
-    return 0;
+    // A band thread must not wait for the pool it works in.
+    if (!job.Work || job.Bottom < job.Top || ThreadSlot != 0) return 1;
+    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
+    if (job.Slots < threads) threads = job.Slots;
+    const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
+    const int32_t most = (job.Bottom - job.Top + 1) / minRows;
+    if (most < threads) threads = most;
+    return threads < 1 ? 1 : threads;
 }
 
 int RunBands(const BandJob& job)
@@ -204,19 +274,25 @@ int RunBands(const BandJob& job)
     // from another thread) runs inline.
     static std::atomic<int> running{0};
     BandRunThreads = 1;
-    if (!job.Work || job.Bottom < job.Top) return 0;
-    // A band thread must not wait for the pool it works in.
+    if (!job.Work || job.Bottom < job.Top) return BANDS_DONE;
+    // Inside a band its failure is the band's.
     if (ThreadSlot != 0) return RunInline(job, 0);
-    const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
-    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
-    if (job.Slots < threads) threads = job.Slots;
-    int idle = 0;
-    if (threads <= 1 || job.Bottom - job.Top + 1 <= minRows || !running.compare_exchange_strong(idle, 1))
-        return RunInline(job, 1);
-    BandPool& p = Pool();
-    threads = EnsureThreads(p, threads);
-    int rc = threads > 1 ? RunWaves(p, job, threads, minRows) : RunInline(job, 1);
-    running.store(0);
+    int32_t threads = BandThreadsFor(job);
+    int idle = 0, rc;
+    if (threads <= 1 || !running.compare_exchange_strong(idle, 1)) {
+        rc = RunInline(job, 1);
+    } else {
+        // Lets the pool go whatever leaves the run.
+        struct Release {
+            ~Release() { running.store(0); }
+        } release;
+        BandPool& p = Pool();
+        p.Failed.store(0);
+        threads = EnsureThreads(p, threads);
+        const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
+        rc = threads > 1 ? RunWaves(p, job, threads, minRows) : RunInline(job, 1);
+    }
+    if (rc == BANDS_FAILED) ShowNumberedMessage(22, 0);
     return rc;
 }
 
@@ -224,4 +300,5 @@ void BandsReset(void)
 {
     BandThreads = 0;
     BandRunThreads = 0;
+    BandWaveSeconds = WAVE_SECONDS;
 }

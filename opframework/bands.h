@@ -1,9 +1,11 @@
 // Banded runs: the rows of a run cut into bands that band threads and the calling (window)
 // thread work at once. Only workers that read nothing the run changes and write only their own
 // pixels run so (OPF_BANDS), and their bytes are then the same however the rows are cut. The
-// calling thread hands the bands out in waves of a few hundredths of a second and, between
-// waves only, steps the progress report: the bar moves, a Stop ends the run after the wave that
-// runs (the rows above it done, none below), and band threads never call the host.
+// calling thread hands the bands out in waves that end after a few hundredths of a second,
+// however many rows that is, and between waves only steps the progress report: the bar moves, a
+// Stop ends the run after the wave that runs (the rows above it done, none below), and band
+// threads never call the host. A band that throws (a failed allocation) fails the run: the
+// calling thread shows the memory message once every band has ended, and the pool goes on.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +13,12 @@ enum {
     BAND_ROWS = 16   // the least rows of a band: a region of no more rows runs on the calling thread
 };
 
+// What RunBands gives back.
+enum { BANDS_DONE = 0, BANDS_STOPPED = 1, BANDS_FAILED = 2 };
+
 extern int32_t BandThreads;      // threads of a banded run; 0 follows QV_THREADS, else the machine
 extern int32_t BandRunThreads;   // threads the last RunBands used; 1 when it ran on the calling thread
+extern double BandWaveSeconds;   // how long a wave lasts: the bar moves and a Stop is seen that often
 
 // Works rows top..bottom on scratch set `slot` (0 .. the job's Slots - 1); never calls the host.
 typedef void (*BandWorkFn)(void* context, int32_t slot, int32_t top, int32_t bottom);
@@ -24,27 +30,31 @@ struct BandJob {
     BandWaveFn BeforeWave;   // or null
     void* Context;
     int32_t Top, Bottom;     // the rows, inclusive
-    int32_t ProgressBase;    // the progress report steps to (the next row to work - ProgressBase)
+    int32_t ProgressBase;    // the progress report steps to Top - ProgressBase + the rows done
     int32_t Slots;           // scratch sets the work has: the most threads it may use
-    int32_t MinRows;         // the least rows of a band; BAND_ROWS when smaller
+    int32_t MinRows;         // the least rows of a band that the pace allows; BAND_ROWS when smaller
     // 1: the work is the caller's own loop, which reads only what it does not change and
     // writes only its rows, and may run in bands whatever operation is current; 0: the
     // current operation's descriptor decides (OpBandThreads).
     int Own;
 };
 
-// The threads a banded run may use: BandThreads, else QV_THREADS, else the machine's
-// processors; 1 .. THREAD_SLOTS.
+// The threads a banded run may use: BandThreads, else QV_THREADS when it is a number above 0,
+// else the machine's processors; 1 .. THREAD_SLOTS.
 int32_t BandThreadCount(void);
 // The threads the current operation's worker may use now: BandThreadCount() when its
 // descriptor lets it run in bands (under a channel transfer mode if it combines), else 1.
 int32_t OpBandThreads(void);
-// Works the job's rows, in bands on up to min(OpBandThreads(), Slots) threads (BandThreadCount()
-// for a job of the caller's own) when there are
-// more rows than a band, else row by row on the calling thread as a row loop does: a progress
-// step, BeforeWave and the row. 0 when every row was worked, 1 when a step asked to stop:
-// then the rows before the step are done and none after it.
+// The threads RunBands would give the job now, 1 .. its Slots: min(OpBandThreads(), Slots)
+// (BandThreadCount() for a job of the caller's own), and no more than can each have MinRows
+// of its rows. A worker asks before it sets scratch aside: more sets would never be used.
+int32_t BandThreadsFor(const BandJob& job);
+// Works the job's rows, in bands on BandThreadsFor(job) threads when that is more than one,
+// else row by row on the calling thread as a row loop does: a progress step, BeforeWave and
+// the row. BANDS_DONE when every row was worked; BANDS_STOPPED when a step asked to stop: the
+// rows from Top up to some row are done and none after it; BANDS_FAILED when a band threw,
+// after message 22: the rows are done in part.
 int RunBands(const BandJob& job);
 
-// Back to the start values (tests); the threads already made stay.
+// Back to the start values (tests shorten the waves); the threads already made stay.
 void BandsReset(void);

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "core/colormodel.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
+#include "core/messages.h"
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "display/undo.h"
@@ -99,23 +103,76 @@ static void RicPixelRow(uint8_t* pixels, const uint8_t* mask, int32_t w, int32_t
     }
 }
 
-// Large rings: the ring's two rows are sliding windows along a row, its two columns sliding
-// windows down a column, each kept as running sums and queues of the candidates for the least
-// and greatest value, so the cost does not grow with the size.
+// Large rings: the ring's two rows are sliding windows along a row, kept as running sums and
+// queues of the candidates for the least and greatest value. Its two columns are windows down
+// a column: their sums run down the rows of a band, and their least and greatest values come
+// from blocks of rows no higher than the window, so that a window is the end of one block,
+// whole blocks between and the start of another: the ends are made once a block, the whole
+// blocks once a run (shared by every band), the starts a row at a time. The cost hardly grows
+// with the size, and neither does the memory; a band that starts anywhere builds its windows
+// from a few blocks' rows.
+struct RicBlocks {
+    int32_t Rows;          // rows of a block; 0: the ring's columns never lie inside the picture
+    int32_t Count;         // blocks of whole-block values (0: the windows span no whole block)
+    uint8_t* Lo;           // Count x W x 4: each column's least over the block's rows
+    uint8_t* Hi;           // greatest
+    int32_t* Sum;          // Count x W x 3: sums
+};
+
 struct RicBuffers {
     int32_t Half, W, H;
+    const RicBlocks* Blocks;
     RingStats* Ring;       // W: the rings of the row's pixels
     int32_t* RowSum;       // W x 3: the row window about each x
     uint8_t* RowLo;        // W x 3
     uint8_t* RowHi;
     int32_t* Queue;        // W + 2 x half + 1, the candidates of one row's sliding window
     int32_t* ColSum;       // W x 3: the column window about the current row
-    int32_t* ColQueue;     // W x 6 x (2 x half + 2): rows still candidates, least then greatest
-    int32_t* ColHead;      // W x 6
-    int32_t* ColTail;
+    uint8_t* EndLo;        // Rows x W x 4: each column's least from a row of a block to its end
+    uint8_t* EndHi;
+    uint8_t* StartLo;      // W x 4: from the start of a block down to a row
+    uint8_t* StartHi;
+    uint8_t* MidLo;        // W x 4: over the whole blocks of the window
+    uint8_t* MidHi;
+    uint8_t* ColLo;        // W x 4: the column windows about the current row
+    uint8_t* ColHi;
 };
 
-enum { RIC_SLIDING_HALF = 2 };
+// Rings from RIC_SLIDING_HALF on slide their windows; without the memory for them, rings up to
+// RIC_WALK_HALF are still walked. Windows of up to RIC_BLOCK_ROWS rows are blocks of their own
+// height, larger ones span blocks of RIC_BLOCK_ROWS.
+enum { RIC_SLIDING_HALF = 2, RIC_WALK_HALF = 64, RIC_BLOCK_ROWS = 64 };
+
+static const uint8_t* CopyRow(int32_t v)
+{
+    return UndoCopyPixels + (size_t)UndoCopyRows[v] * 4;
+}
+
+// to = the least (greatest) of a and b, byte by byte; to may be a.
+static void LeastOf(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128((__m128i*)(to + i), _mm_min_epu8(_mm_loadu_si128((const __m128i*)(a + i)),
+                                                          _mm_loadu_si128((const __m128i*)(b + i))));
+    for (; i < n; i++) to[i] = a[i] < b[i] ? a[i] : b[i];
+}
+
+static void GreatestOf(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128((__m128i*)(to + i), _mm_max_epu8(_mm_loadu_si128((const __m128i*)(a + i)),
+                                                          _mm_loadu_si128((const __m128i*)(b + i))));
+    for (; i < n; i++) to[i] = a[i] > b[i] ? a[i] : b[i];
+}
+
+static void AddRowSums(int32_t* sums, int32_t w, int32_t v, int32_t sign)
+{
+    const uint8_t* q = CopyRow(v);
+    for (int32_t u = 0; u < w; u++)
+        for (int c = 0; c < 3; c++) sums[(size_t)u * 3 + c] += sign * q[(size_t)u * 4 + c];
+}
 
 // The sliding windows of radius half along image row v, clamped to the row.
 static void RicRowWindows(RicBuffers& b, int32_t v)
@@ -149,46 +206,107 @@ static void RicRowWindows(RicBuffers& b, int32_t v)
     }
 }
 
-// Moves every column's window down to the rows lo..hi (both only grow).
-static void RicColumnWindows(RicBuffers& b, int32_t lo, int32_t hi, int32_t* pushed, int32_t* dropped)
+// One band's windows, and where they stand: the rows in the column sums, the block whose
+// ends are made, the block and row the starts reach, the blocks the middle spans, and the row
+// they are ready for (-1: none, they start afresh).
+struct RicSlot {
+    RicBuffers B;
+    int32_t SumTop, SumBottom, EndBlock, StartBlock, StartRow, MidFirst, MidLast, Next;
+};
+
+// Each column's least and greatest over the rows of block j from row v to the block's end.
+static void RicBlockEnds(RicSlot& s, int32_t j)
 {
-    int32_t cap = 2 * b.Half + 2;
-    for (; *pushed < hi; ++*pushed) {
-        int32_t v = *pushed + 1;
-        for (int32_t u = 0; u < b.W; u++) {
-            const uint8_t* q = Copy(u, v);
-            for (int c = 0; c < 3; c++) {
-                b.ColSum[(size_t)u * 3 + c] += q[c];
-                for (int kind = 0; kind < 2; kind++) {
-                    size_t k = ((size_t)u * 6 + c * 2 + kind);
-                    int32_t* queue = b.ColQueue + k * cap;
-                    int32_t& head = b.ColHead[k];
-                    int32_t& tail = b.ColTail[k];
-                    while (tail > head) {
-                        int32_t last = Copy(u, queue[(tail - 1) % cap])[c];
-                        if (kind ? last > q[c] : last < q[c]) break;
-                        tail--;
-                    }
-                    queue[tail % cap] = v;
-                    tail++;
-                }
+    RicBuffers& b = s.B;
+    const size_t n = (size_t)b.W * 4;
+    const int32_t first = j * b.Blocks->Rows;
+    const int32_t last = first + b.Blocks->Rows - 1 < b.H - 1 ? first + b.Blocks->Rows - 1 : b.H - 1;
+    memcpy(b.EndLo + (size_t)(last - first) * n, CopyRow(last), n);
+    memcpy(b.EndHi + (size_t)(last - first) * n, CopyRow(last), n);
+    for (int32_t v = last - 1; v >= first; v--) {
+        LeastOf(b.EndLo + (size_t)(v - first) * n, CopyRow(v), b.EndLo + (size_t)(v - first + 1) * n, n);
+        GreatestOf(b.EndHi + (size_t)(v - first) * n, CopyRow(v), b.EndHi + (size_t)(v - first + 1) * n, n);
+    }
+    s.EndBlock = j;
+}
+
+// The starts brought down to row hi of its block.
+static void RicBlockStarts(RicSlot& s, int32_t hi)
+{
+    RicBuffers& b = s.B;
+    const size_t n = (size_t)b.W * 4;
+    const int32_t j = hi / b.Blocks->Rows;
+    if (s.StartBlock != j || s.StartRow > hi) {
+        s.StartBlock = j, s.StartRow = j * b.Blocks->Rows;
+        memcpy(b.StartLo, CopyRow(s.StartRow), n);
+        memcpy(b.StartHi, CopyRow(s.StartRow), n);
+    }
+    for (; s.StartRow < hi; s.StartRow++) {
+        LeastOf(b.StartLo, b.StartLo, CopyRow(s.StartRow + 1), n);
+        GreatestOf(b.StartHi, b.StartHi, CopyRow(s.StartRow + 1), n);
+    }
+}
+
+// The column sums over rows lo..hi, slid down from the last row or made afresh from whole
+// blocks and single rows.
+static void RicColumnSums(RicSlot& s, int32_t lo, int32_t hi, int afresh)
+{
+    RicBuffers& b = s.B;
+    const RicBlocks& k = *b.Blocks;
+    if (afresh) {
+        memset(b.ColSum, 0, (size_t)b.W * 12);
+        for (int32_t v = lo; v <= hi;) {
+            if (k.Count && v % k.Rows == 0 && v + k.Rows - 1 <= hi) {
+                const int32_t* sum = k.Sum + (size_t)(v / k.Rows) * b.W * 3;
+                for (size_t i = 0; i < (size_t)b.W * 3; i++) b.ColSum[i] += sum[i];
+                v += k.Rows;
+            } else {
+                AddRowSums(b.ColSum, b.W, v++, 1);
             }
         }
+        s.SumTop = lo, s.SumBottom = hi;
     }
-    for (; *dropped < lo; ++*dropped) {
-        int32_t v = *dropped;
-        for (int32_t u = 0; u < b.W; u++) {
-            const uint8_t* q = Copy(u, v);
-            for (int c = 0; c < 3; c++) {
-                b.ColSum[(size_t)u * 3 + c] -= q[c];
-                for (int kind = 0; kind < 2; kind++) {
-                    size_t k = ((size_t)u * 6 + c * 2 + kind);
-                    int32_t* queue = b.ColQueue + k * cap;
-                    if (b.ColTail[k] > b.ColHead[k] && queue[b.ColHead[k] % cap] == v) b.ColHead[k]++;
-                }
-            }
+    for (; s.SumBottom < hi; s.SumBottom++) AddRowSums(b.ColSum, b.W, s.SumBottom + 1, 1);
+    for (; s.SumTop < lo; s.SumTop++) AddRowSums(b.ColSum, b.W, s.SumTop, -1);
+}
+
+// Each column's least and greatest over rows lo..hi into ColLo and ColHi: the end of lo's
+// block, the whole blocks between and the start of hi's block. A window within one block
+// touches its start or, at the picture's foot, its end, as no block is higher than a window.
+static void RicColumnExtremes(RicSlot& s, int32_t lo, int32_t hi)
+{
+    RicBuffers& b = s.B;
+    const RicBlocks& k = *b.Blocks;
+    const size_t n = (size_t)b.W * 4;
+    const int32_t jl = lo / k.Rows, jh = hi / k.Rows;
+    RicBlockStarts(s, hi);
+    if (jl == jh && lo == jl * k.Rows) {
+        memcpy(b.ColLo, b.StartLo, n);
+        memcpy(b.ColHi, b.StartHi, n);
+        return;
+    }
+    if (s.EndBlock != jl) RicBlockEnds(s, jl);
+    const uint8_t* endLo = b.EndLo + (size_t)(lo - jl * k.Rows) * n;
+    const uint8_t* endHi = b.EndHi + (size_t)(lo - jl * k.Rows) * n;
+    if (jl == jh) {
+        memcpy(b.ColLo, endLo, n);
+        memcpy(b.ColHi, endHi, n);
+        return;
+    }
+    LeastOf(b.ColLo, endLo, b.StartLo, n);
+    GreatestOf(b.ColHi, endHi, b.StartHi, n);
+    if (jh - jl < 2) return;
+    if (s.MidFirst != jl + 1 || s.MidLast != jh - 1) {
+        memcpy(b.MidLo, k.Lo + (size_t)(jl + 1) * n, n);
+        memcpy(b.MidHi, k.Hi + (size_t)(jl + 1) * n, n);
+        for (int32_t j = jl + 2; j <= jh - 1; j++) {
+            LeastOf(b.MidLo, b.MidLo, k.Lo + (size_t)j * n, n);
+            GreatestOf(b.MidHi, b.MidHi, k.Hi + (size_t)j * n, n);
         }
+        s.MidFirst = jl + 1, s.MidLast = jh - 1;
     }
+    LeastOf(b.ColLo, b.ColLo, b.MidLo, n);
+    GreatestOf(b.ColHi, b.ColHi, b.MidHi, n);
 }
 
 static void RicAddRow(RingStats& r, const RicBuffers& b, int32_t x, int32_t count)
@@ -203,39 +321,25 @@ static void RicAddRow(RingStats& r, const RicBuffers& b, int32_t x, int32_t coun
 
 static void RicAddColumn(RingStats& r, const RicBuffers& b, int32_t u, int32_t count)
 {
-    int32_t cap = 2 * b.Half + 2;
     for (int c = 0; c < 3; c++) {
         r.Sum[c] += b.ColSum[(size_t)u * 3 + c];
-        for (int kind = 0; kind < 2; kind++) {
-            size_t k = ((size_t)u * 6 + c * 2 + kind);
-            int32_t value = Copy(u, b.ColQueue[k * cap + (size_t)(b.ColHead[k] % cap)])[c];
-            if (kind == 0 && value < r.Lo[c]) r.Lo[c] = value;
-            if (kind == 1 && value > r.Hi[c]) r.Hi[c] = value;
-        }
+        if (b.ColLo[(size_t)u * 4 + c] < r.Lo[c]) r.Lo[c] = b.ColLo[(size_t)u * 4 + c];
+        if (b.ColHi[(size_t)u * 4 + c] > r.Hi[c]) r.Hi[c] = b.ColHi[(size_t)u * 4 + c];
     }
     r.N += count;
 }
 
-// One thread's windows and the row they are ready for (-1: none, they start afresh).
-struct RicSlot {
-    RicBuffers B;
-    int32_t Pushed, Dropped, Next;
-};
-
-// Row y from the sliding windows. The column windows hold the same candidates whether they
-// slid down from the top or started at the row, so a band may start anywhere.
+// Row y from the sliding windows. The windows hold the same values whether they slid down
+// from the top or started at the row, so a band may start anywhere.
 static void RicSlidingRow(uint8_t* pixels, const uint8_t* mask, RicSlot& s, int32_t replace, int32_t y)
 {
     RicBuffers& b = s.B;
     const int32_t w = b.W, h = b.H, half = b.Half;
     int32_t lo = y - half < 0 ? 0 : y - half, hi = y + half > h - 1 ? h - 1 : y + half;
-    if (s.Next != y) {
-        memset(b.ColSum, 0, (size_t)w * 12);
-        memset(b.ColHead, 0, (size_t)w * 24);
-        memset(b.ColTail, 0, (size_t)w * 24);
-        s.Pushed = lo - 1, s.Dropped = lo;
+    if (b.Blocks->Rows) {
+        RicColumnSums(s, lo, hi, s.Next != y);
+        RicColumnExtremes(s, lo, hi);
     }
-    RicColumnWindows(b, lo, hi, &s.Pushed, &s.Dropped);
     s.Next = y + 1;
     int32_t rows = hi - lo + 1;
     RingStats* ring = b.Ring;
@@ -275,36 +379,88 @@ static void RicBandRows(void* context, int32_t slot, int32_t top, int32_t bottom
     }
 }
 
+static void RicFreeBlocks(RicBlocks& k)
+{
+    void* blocks[3] = {k.Lo, k.Hi, k.Sum};
+    for (void* block : blocks)
+        if (block) MemFree(block);
+    k.Lo = k.Hi = nullptr, k.Sum = nullptr;
+}
+
+// The blocks of a window of `window` rows (no columns when the ring's columns never lie
+// inside) and, when windows span whole blocks, each whole block's values; 0, or 1 when their
+// memory was not there.
+static int RicTakeBlocks(RicBlocks& k, int32_t w, int32_t h, int32_t half, int32_t window)
+{
+    k = {0, 0, nullptr, nullptr, nullptr};
+    if (half > w - 1) return 0;
+    k.Rows = window <= RIC_BLOCK_ROWS ? window : RIC_BLOCK_ROWS;
+    if (window <= RIC_BLOCK_ROWS) return 0;
+    k.Count = (h + k.Rows - 1) / k.Rows;
+    const uint64_t n = (uint64_t)w * 4, bytes = (uint64_t)k.Count * n, sums = (uint64_t)k.Count * w * 12;
+    if (sums > 0x7fffffffu) return 1;
+    k.Lo = (uint8_t*)MemAlloc((uint32_t)bytes, "riclo");
+    k.Hi = (uint8_t*)MemAlloc((uint32_t)bytes, "richi");
+    k.Sum = (int32_t*)MemAlloc((uint32_t)sums, "ricsum");
+    if (!k.Lo || !k.Hi || !k.Sum) {
+        RicFreeBlocks(k);
+        return 1;
+    }
+    for (int32_t j = 0; j < k.Count; j++) {
+        uint8_t* lo = k.Lo + (size_t)j * n;
+        uint8_t* hi = k.Hi + (size_t)j * n;
+        const int32_t first = j * k.Rows, last = first + k.Rows - 1 < h - 1 ? first + k.Rows - 1 : h - 1;
+        memcpy(lo, CopyRow(first), (size_t)n);
+        memcpy(hi, CopyRow(first), (size_t)n);
+        for (int32_t v = first; v <= last; v++) {
+            LeastOf(lo, lo, CopyRow(v), (size_t)n);
+            GreatestOf(hi, hi, CopyRow(v), (size_t)n);
+            AddRowSums(k.Sum + (size_t)j * w * 3, w, v, 1);
+        }
+    }
+    return 0;
+}
+
 static void RicFreeSlot(RicSlot& s)
 {
     RicBuffers& b = s.B;
-    void* blocks[9] = {b.RowSum, b.RowLo, b.RowHi, b.Queue, b.ColSum, b.ColQueue, b.ColHead, b.ColTail, b.Ring};
+    void* blocks[14] = {b.Ring,    b.RowSum,  b.RowLo, b.RowHi, b.Queue, b.ColSum, b.EndLo,
+                        b.EndHi,   b.StartLo, b.StartHi, b.MidLo, b.MidHi, b.ColLo,  b.ColHi};
     for (void* block : blocks)
         if (block) MemFree(block);
 }
 
 // The buffers of one thread's sliding windows; 0, or 1 with none of them kept.
-static int RicTakeSlot(RicSlot& s, int32_t w, int32_t h, int32_t half, uint64_t queue)
+static int RicTakeSlot(RicSlot& s, int32_t w, int32_t h, int32_t half, const RicBlocks& k)
 {
     RicBuffers& b = s.B;
-    b = {half, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    s.Pushed = -1, s.Dropped = 0, s.Next = -1;
+    b = {half, w, h, &k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    s.SumTop = 0, s.SumBottom = -1, s.EndBlock = s.StartBlock = s.StartRow = -1;
+    s.MidFirst = s.MidLast = -1, s.Next = -1;
+    const uint64_t row = (uint64_t)w * 4, ends = row * (uint64_t)k.Rows;
+    if (ends > 0x7fffffffu || (uint64_t)w * sizeof(RingStats) > 0x7fffffffu) return 1;
     b.Ring = (RingStats*)MemAlloc((uint32_t)w * (uint32_t)sizeof(RingStats), "ricring");
     b.RowSum = (int32_t*)MemAlloc((uint32_t)w * 12, "ricrowsum");
     b.RowLo = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowlo");
     b.RowHi = (uint8_t*)MemAlloc((uint32_t)w * 3, "ricrowhi");
     b.Queue = (int32_t*)MemAlloc((uint32_t)w * 4 + 8, "ricqueue");
-    b.ColSum = (int32_t*)MemAlloc((uint32_t)w * 12, "riccolsum");
-    b.ColQueue = (int32_t*)MemAlloc((uint32_t)queue, "riccolq");
-    b.ColHead = (int32_t*)MemAlloc((uint32_t)w * 24, "riccolhead");
-    b.ColTail = (int32_t*)MemAlloc((uint32_t)w * 24, "riccoltail");
-    if (b.Ring && b.RowSum && b.RowLo && b.RowHi && b.Queue && b.ColSum && b.ColQueue && b.ColHead && b.ColTail)
-        return 0;
+    int ok = b.Ring && b.RowSum && b.RowLo && b.RowHi && b.Queue;
+    if (k.Rows) {
+        b.ColSum = (int32_t*)MemAlloc((uint32_t)w * 12, "riccolsum");
+        b.EndLo = (uint8_t*)MemAlloc((uint32_t)ends, "ricendlo");
+        b.EndHi = (uint8_t*)MemAlloc((uint32_t)ends, "ricendhi");
+        uint8_t** rows[6] = {&b.StartLo, &b.StartHi, &b.MidLo, &b.MidHi, &b.ColLo, &b.ColHi};
+        for (uint8_t** r : rows) *r = (uint8_t*)MemAlloc((uint32_t)row, "riccol");
+        ok = ok && b.ColSum && b.EndLo && b.EndHi && b.StartLo && b.StartHi && b.MidLo && b.MidHi && b.ColLo && b.ColHi;
+    }
+    if (ok) return 0;
     RicFreeSlot(s);
     return 1;
 }
 
-// A stop keeps the rows done.
+// A stop keeps the rows done; 1 when a band failed or the memory the run needs was not there
+// (after the memory message).
 int RicWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = RisOpImage;
@@ -313,22 +469,32 @@ int RicWorker(uint8_t* pixels, uint8_t* mask)
     int32_t replace = RicReplace > 100 ? 100 : RicReplace;
     int32_t size = RicSize > 10000 ? 10000 : RicSize;
     int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
-    BeginProgressAbortable("Remove Isolated Chunks", h, 2);
-    // Large rings slide their windows: one set for each thread that can have one.
+    RicRun run = {pixels, mask, w, h, half, replace, nullptr};
+    BandJob job = {RicBandRows, nullptr, &run, 0, h - 1, 0, THREAD_SLOTS, BAND_ROWS, 0};
+    // Large rings slide their windows: one set for each thread that will run. A column window
+    // never holds more rows than the picture has.
+    RicBlocks blocks = {0, 0, nullptr, nullptr, nullptr};
     RicSlot slots[THREAD_SLOTS];
     int32_t taken = 0;
-    uint64_t cap = 2 * (uint64_t)half + 2, queue = (uint64_t)w * 6 * cap * 4;
-    if (half >= RIC_SLIDING_HALF && queue <= 0x7fffffffu && (uint64_t)w * sizeof(RingStats) <= 0x7fffffffu)
-        for (int32_t want = OpBandThreads(); taken < want && !RicTakeSlot(slots[taken], w, h, half, queue);) taken++;
-    RicRun run = {pixels, mask, w, h, half, replace, taken ? slots : nullptr};
-    // A band that starts away from the top fills its windows first: bands of twice a ring's
-    // height keep that to a few rows in a hundred.
-    int32_t minRows = taken ? (int32_t)(cap > 512 ? 1024 : 2 * cap) : BAND_ROWS;
-    BandJob job = {RicBandRows, nullptr, &run, 0, h - 1, 0, taken ? taken : THREAD_SLOTS, minRows, 0};
-    RunBands(job);
+    if (half >= RIC_SLIDING_HALF) {
+        const int32_t window = 2 * half + 1 < h ? 2 * half + 1 : h;
+        if (!RicTakeBlocks(blocks, w, h, half, window))
+            for (int32_t want = BandThreadsFor(job); taken < want && !RicTakeSlot(slots[taken], w, h, half, blocks);)
+                taken++;
+        if (!taken && half > RIC_WALK_HALF) {
+            RicFreeBlocks(blocks);
+            ShowNumberedMessage(22, 0);
+            return 1;
+        }
+        // Without them rings not too large are walked pixel by pixel.
+        if (taken) run.Slots = slots, job.Slots = taken;
+    }
+    BeginProgressAbortable("Remove Isolated Chunks", h, 2);
+    int rc = RunBands(job);
     for (int32_t i = 0; i < taken; i++) RicFreeSlot(slots[i]);
+    RicFreeBlocks(blocks);
     EndProgress();
-    return 0;
+    return rc == BANDS_FAILED ? 1 : 0;
 }
 
 // ---- RIS ----

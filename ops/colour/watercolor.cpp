@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +12,7 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
+#include "core/threadslot.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
@@ -250,7 +252,29 @@ static void WaterRowsOf(void* context, int32_t slot, int32_t top, int32_t bottom
     }
 }
 
-// A stop ends the scan and keeps the rows done.
+#if defined(__SSE2__)
+// Up to `want` sets of row buffers, as many as can be had.
+static void TakeWaterRows(std::vector<WaterRows>& rows, std::vector<int32_t>& next, int32_t want, int32_t w)
+{
+    try {
+        rows.reserve((size_t)want);
+        next.assign((size_t)want, -1);
+        while ((int32_t)rows.size() < want) {
+            WaterRows s;
+            s.Width = w;
+            for (int k = 0; k < 5; k++) s.Codes[k].resize((size_t)w), s.Sorted[k].resize((size_t)w);
+            s.XCode.resize((size_t)w);
+            s.Run.resize((size_t)w);
+            for (int32_t x = 0; x < w; x++) s.XCode[x] = (int16_t)(x % 5 * 5);
+            rows.push_back(std::move(s));
+        }
+    } catch (const std::bad_alloc&) {
+        // The sets made serve: `next` was sized before any of them.
+    }
+}
+#endif
+
+// A stop ends the scan and keeps the rows done; 1 when a band failed.
 int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
 {
     int32_t p = WatercolorPercent;
@@ -263,28 +287,23 @@ int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
     int fast = w >= 12 && h >= 5 && p > 0 && p <= 100;
     WaterRun run = {};
     run.Pixels = pixels, run.Mask = mask, run.W = w, run.H = h, run.P = p, run.Fast = fast;
-    int32_t slots = OpBandThreads();
+    BandJob job = {WaterRowsOf, nullptr, &run, 0, h - 1, 0, THREAD_SLOTS, BAND_ROWS, 0};
 #if defined(__SSE2__)
-    // Each thread codes and sorts its rows in buffers of its own.
-    std::vector<WaterRows> rows(fast ? (size_t)slots : 0);
-    std::vector<int32_t> next((size_t)slots, -1);
-    for (WaterRows& s : rows) {
-        s.Width = w;
-        for (int k = 0; k < 5; k++) s.Codes[k].resize((size_t)w), s.Sorted[k].resize((size_t)w);
-        s.XCode.resize((size_t)w);
-        s.Run.resize((size_t)w);
-        for (int32_t x = 0; x < w; x++) s.XCode[x] = (int16_t)(x % 5 * 5);
-    }
+    // Each thread codes and sorts its rows in buffers of its own; without any, pixel by pixel.
+    std::vector<WaterRows> rows;
+    std::vector<int32_t> next;
+    if (fast) TakeWaterRows(rows, next, BandThreadsFor(job), w);
+    run.Fast = !rows.empty();
+    if (run.Fast) job.Slots = (int32_t)rows.size();
     run.Slots = rows.data();
     run.Next = next.data();
 #else
     run.Fast = 0;
 #endif
     BeginProgressAbortable("Water Color", h, 2);
-    BandJob job = {WaterRowsOf, nullptr, &run, 0, h - 1, 0, slots, BAND_ROWS, 0};
-    RunBands(job);
+    int rc = RunBands(job);
     EndProgress();
-    return 0;
+    return rc == BANDS_FAILED ? 1 : 0;
 }
 
 static const OpRowSpec WatercolorRows[] = {

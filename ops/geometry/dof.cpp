@@ -46,8 +46,8 @@ static void BlurRowsFromCopy(void* context, int32_t, int32_t top, int32_t bottom
 }
 
 // The whole image blurred in place through the blur loop, in bands: each row reads only the
-// copy. 0, or 1 when the copy, a lock or the kernel could not be had (nothing is blurred
-// then). A stop keeps the rows done.
+// copy. 0, or 1 when the copy, a lock or the kernel could not be had or a band failed
+// (nothing is blurred then). A stop keeps the rows done.
 static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
 {
     ImageRecord* copy = image ? LoaderCreateImage(image->Width, image->Height, "ai_bu", 0) : nullptr;
@@ -69,7 +69,10 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
     if (rc == 0) {
         BeginProgressAbortable(title, image->Height, 2);
         BandJob job = {BlurRowsFromCopy, nullptr, image, 0, image->Height - 1, 0, THREAD_SLOTS, BAND_ROWS, 1};
-        RunBands(job);
+        if (RunBands(job) == BANDS_FAILED) {
+            memcpy(image->Pixels, copy->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
+            rc = 1;
+        }
         EndProgress();
         GaussKernelFree();
     }

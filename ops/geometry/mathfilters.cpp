@@ -33,7 +33,8 @@ int32_t NLogBase = 10;
 
 // Up to VARIANCE_PLANES_RADIUS the window is read from planes of the copy's channels, many
 // values at a time; beyond it the window's histogram is cheaper.
-enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_PLANES_RADIUS = 31 };
+// Without scratch, windows up to VARIANCE_WALK_RADIUS are read value by value.
+enum { VARIANCE_MAX_RADIUS = 100, MULTIPLY_MAX = 80, VARIANCE_PLANES_RADIUS = 31, VARIANCE_WALK_RADIUS = 10 };
 // Target rows of the copy converted to planes at once, and the bytes after a plane row that
 // a read of the window's last values may reach.
 enum { VARIANCE_PLANE_ROWS = 64, VARIANCE_PLANE_PAD = 32 };
@@ -413,51 +414,9 @@ static void VarianceBandRows(void* context, int32_t slot, int32_t top, int32_t b
     }
 }
 
-// Radii up to VARIANCE_PLANES_RADIUS read each window from planes of the channels. Larger
-// ones keep per column of the copy a histogram of the rows in the window, moved down a row
-// at a time; along a row the window's histogram takes the column entering and drops the one
-// leaving, so the cost hardly grows with the radius. The result is the same integers either
-// way. Each thread of a banded run has planes or histograms of its own, as many as can be
-// had; with none every pixel reads its window value by value.
-int VarianceWorker(uint8_t* pixels, uint8_t* mask)
+// Frees what TakeVarianceSets took.
+static void FreeVarianceSets(VarianceBand* bands, int32_t slots, VariancePlanes* planes, int32_t planeSlots)
 {
-    if (!UndoCopyPixels) return 1;
-    if (!ActionImage || !pixels) return 1;
-    int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
-    VarianceBand bands[THREAD_SLOTS];
-    VariancePlanes planes[THREAD_SLOTS];
-    int32_t slots = 0, planeSlots = 0;
-    if (r <= VARIANCE_PLANES_RADIUS) {
-        uint64_t bytes = VariancePlaneBytes(r), columns = (uint64_t)UndoWidth * 3 * 2,
-                 prefix = ((uint64_t)UndoWidth + 1) * 3 * 4;
-        for (int32_t want = OpBandThreads(); planeSlots < want && bytes <= 0x7fffffffu; planeSlots++) {
-            VariancePlanes& t = planes[planeSlots];
-            t.Planes = (uint8_t*)MemAlloc((uint32_t)bytes, "varplanes");
-            t.Columns = t.Planes ? (uint16_t*)MemAlloc((uint32_t)columns, "varcolsum") : nullptr;
-            t.Prefix = t.Columns ? (int32_t*)MemAlloc((uint32_t)prefix, "varprefix") : nullptr;
-            if (t.Prefix) continue;
-            if (t.Columns) MemFree(t.Columns);
-            if (t.Planes) MemFree(t.Planes);
-            break;
-        }
-    } else {
-        uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
-        for (int32_t want = OpBandThreads(); slots < want && counts <= 0x7fffffffu; slots++) {
-            VarianceBand& b = bands[slots];
-            b.T.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
-            b.T.Sums = b.T.Counts ? (int32_t*)MemAlloc((uint32_t)sums, "varsums") : nullptr;
-            b.Top = 0, b.Bottom = -1;
-            if (b.T.Sums) continue;
-            if (b.T.Counts) MemFree(b.T.Counts);
-            break;
-        }
-    }
-    VarianceRun run = {pixels, mask, r, slots ? bands : nullptr, planeSlots ? planes : nullptr};
-    const int32_t held = slots ? slots : planeSlots ? planeSlots : THREAD_SLOTS;
-    // A band of planes converts the 2r rows about it as well: bands no lower than that.
-    const int32_t least = planeSlots && 2 * r > BAND_ROWS ? 2 * r : BAND_ROWS;
-    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top, held, least, 0};
-    int rc = RunBands(job);
     for (int32_t i = 0; i < slots; i++) {
         MemFree(bands[i].T.Counts);
         MemFree(bands[i].T.Sums);
@@ -467,7 +426,72 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
         MemFree(planes[i].Columns);
         MemFree(planes[i].Prefix);
     }
-    return rc;
+}
+
+// Up to `want` scratch sets of the radius' kind, as many as can be had: planes (their count
+// in *planeSlots) or column histograms (in *slots).
+static void TakeVarianceSets(int32_t r, int32_t want, VarianceBand* bands, int32_t* slots, VariancePlanes* planes,
+                             int32_t* planeSlots)
+{
+    if (r <= VARIANCE_PLANES_RADIUS) {
+        uint64_t bytes = VariancePlaneBytes(r), columns = (uint64_t)UndoWidth * 3 * 2,
+                 prefix = ((uint64_t)UndoWidth + 1) * 3 * 4;
+        for (; *planeSlots < want && bytes <= 0x7fffffffu; ++*planeSlots) {
+            VariancePlanes& t = planes[*planeSlots];
+            t.Planes = (uint8_t*)MemAlloc((uint32_t)bytes, "varplanes");
+            t.Columns = t.Planes ? (uint16_t*)MemAlloc((uint32_t)columns, "varcolsum") : nullptr;
+            t.Prefix = t.Columns ? (int32_t*)MemAlloc((uint32_t)prefix, "varprefix") : nullptr;
+            if (t.Prefix) continue;
+            if (t.Columns) MemFree(t.Columns);
+            if (t.Planes) MemFree(t.Planes);
+            break;
+        }
+        return;
+    }
+    uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
+    for (; *slots < want && counts <= 0x7fffffffu; ++*slots) {
+        VarianceBand& b = bands[*slots];
+        b.T.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
+        b.T.Sums = b.T.Counts ? (int32_t*)MemAlloc((uint32_t)sums, "varsums") : nullptr;
+        b.Top = 0, b.Bottom = -1;
+        if (b.T.Sums) continue;
+        if (b.T.Counts) MemFree(b.T.Counts);
+        break;
+    }
+}
+
+// Radii up to VARIANCE_PLANES_RADIUS read each window from planes of the channels. Larger
+// ones keep per column of the copy a histogram of the rows in the window, moved down a row
+// at a time; along a row the window's histogram takes the column entering and drops the one
+// leaving, so the cost hardly grows with the radius. The result is the same integers either
+// way. Each thread of a banded run has planes or histograms of its own, as many as can be
+// had; with none, windows up to VARIANCE_WALK_RADIUS are read value by value, larger ones
+// fail with the memory message. 0 done, 1 stopped or failed.
+int VarianceWorker(uint8_t* pixels, uint8_t* mask)
+{
+    if (!UndoCopyPixels) return 1;
+    if (!ActionImage || !pixels) return 1;
+    int32_t r = ClampInt(VarianceRadius, 0, VARIANCE_MAX_RADIUS);
+    VarianceBand bands[THREAD_SLOTS];
+    VariancePlanes planes[THREAD_SLOTS];
+    int32_t slots = 0, planeSlots = 0;
+    VarianceRun run = {pixels, mask, r, nullptr, nullptr};
+    // A band of planes converts the 2r rows about it as well: bands no lower than that.
+    const int32_t least = r <= VARIANCE_PLANES_RADIUS && 2 * r > BAND_ROWS ? 2 * r : BAND_ROWS;
+    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top, THREAD_SLOTS, least, 0};
+    TakeVarianceSets(r, BandThreadsFor(job), bands, &slots, planes, &planeSlots);
+    if (slots) run.Bands = bands, job.Slots = slots;
+    if (planeSlots) run.Planes = planes, job.Slots = planeSlots;
+    if (!slots && !planeSlots) {
+        job.MinRows = BAND_ROWS;
+        if (r > VARIANCE_WALK_RADIUS) {
+            ShowNumberedMessage(22, 0);
+            return 1;
+        }
+    }
+    int rc = RunBands(job);
+    FreeVarianceSets(bands, slots, planes, planeSlots);
+    return rc ? 1 : 0;
 }
 
 // ---- NLog ----

@@ -1,9 +1,13 @@
 // Every registered operation whose worker may run in bands gives the same bytes on one thread
-// and on eight: pictures of odd sizes, masks with soft edges, a region smaller than a band,
-// alpha on, and a dissolving transfer mode. The operations that combine through the mode keep
-// to one thread under a dissolve, and on alpha, whose combine goes through the pixel modes.
+// and on two, three, eight and sixty-four: pictures of odd sizes, masks with soft edges, a
+// region smaller than a band, alpha on, a dissolving transfer mode, and a tall picture in
+// waves of a fraction of a millisecond, so that every run crosses many waves. The operations
+// that combine through the mode keep to one thread under a dissolve, and on alpha, whose
+// combine goes through the pixel modes. RIC at a large size sets aside on eight threads about
+// what it does on one, and little beside the picture's undo copy.
 #include <string>
 
+#include "core/memory.h"
 #include "core/numeric.h"
 #include "core/transfer.h"
 #include "opframework/bands.h"
@@ -13,8 +17,6 @@
 
 namespace {
 
-enum { MANY = 8 };
-
 struct BandCase {
     const char* Name;
     int32_t W, H;
@@ -23,15 +25,18 @@ struct BandCase {
     int Alpha;             // the picture has alpha and the operations work on it
     int32_t Mode;          // pixel transfer mode
     int Banded;            // every operation runs on several threads (1), those that combine on one (2), no check (0)
+    double WaveSeconds;    // how long a wave lasts; 0: as the program has it
+    int32_t Threads[4];    // thread counts compared with one; 0 ends the list
 };
 
 const BandCase Cases[] = {
-    // name                         W    H    top bottom soft alpha mode               banded
-    {"odd size, all selected",      97,  131, -1, -1,    0,   0,    TRANSFER_MATTE,    1},
-    {"soft-edged mask",             101, 89,  -1, -1,    1,   0,    TRANSFER_MATTE,    1},
-    {"alpha on",                    83,  77,  -1, -1,    1,   1,    TRANSFER_MATTE,    2},
-    {"region smaller than a band",  90,  70,  30, 41,    0,   0,    TRANSFER_MATTE,    0},
-    {"dissolve",                    97,  131, -1, -1,    1,   0,    TRANSFER_DISSOLVE, 2},
+    // name                         W    H    top bottom soft alpha mode               banded wave    threads
+    {"odd size, all selected",      97,  131, -1, -1,    0,   0,    TRANSFER_MATTE,    1,     0,      {2, 3, 64}},
+    {"soft-edged mask",             101, 89,  -1, -1,    1,   0,    TRANSFER_MATTE,    1,     0,      {3, 8}},
+    {"alpha on",                    83,  77,  -1, -1,    1,   1,    TRANSFER_MATTE,    2,     0,      {8}},
+    {"region smaller than a band",  90,  70,  30, 41,    0,   0,    TRANSFER_MATTE,    0,     0,      {8}},
+    {"dissolve",                    97,  131, -1, -1,    1,   0,    TRANSFER_DISSOLVE, 2,     0,      {8}},
+    {"taller than many waves",      13,  1100, -1, -1,   1,   0,    TRANSFER_MATTE,    1,     0.0005, {3, 64}},
 };
 
 // Operations whose start values change nothing, and values that make them work; Motion Blur
@@ -115,25 +120,64 @@ TEST_F(BandsTest, PureWorkersGiveTheSameBytesOnOneThreadAndOnMany)
         const OperationDescriptor& d = OpTable[i];
         if (!d.Banded) continue;
         for (const BandCase& c : Cases) {
-            std::string before, one, many;
+            BandWaveSeconds = c.WaveSeconds > 0 ? c.WaveSeconds : BandWaveSeconds;
+            std::string before, one;
             int rcOne = RunOn(d.OpId, c, 1, &before, &one);
             EXPECT_EQ(BandRunThreads, 1) << d.OpId << " " << c.Name;
-            int rcMany = RunOn(d.OpId, c, MANY, &before, &many);
-            const int32_t used = BandRunThreads;
-            EXPECT_EQ(rcMany, rcOne) << d.OpId << " " << c.Name;
-            EXPECT_TRUE(many == one) << d.OpId << " " << c.Name;
-            if (c.Banded == 1 || (c.Banded == 2 && !d.Combines)) {
-                EXPECT_EQ(rcOne, 0) << d.OpId << " " << c.Name;
-                EXPECT_GT(used, 1) << d.OpId << " " << c.Name;
-            }
-            if (c.Banded == 2 && d.Combines) EXPECT_EQ(used, 1) << d.OpId << " " << c.Name;
-            // A region that stays within a band runs on the calling thread (whole-image
-            // workers walk the image's rows whatever the region).
-            if (OpRegion.Bottom - OpRegion.Top + 1 <= BAND_ROWS && d.Run.ApplyDriver != ApplyWholeImage)
-                EXPECT_EQ(used, 1) << d.OpId << " " << c.Name;
             if (c.Banded == 1) EXPECT_NE(one, before) << d.OpId << " " << c.Name << ": the run changed nothing";
+            for (int32_t threads : c.Threads) {
+                if (!threads) break;
+                std::string many;
+                int rcMany = RunOn(d.OpId, c, threads, &before, &many);
+                const int32_t used = BandRunThreads;
+                EXPECT_EQ(rcMany, rcOne) << d.OpId << " " << c.Name << " " << threads;
+                EXPECT_TRUE(many == one) << d.OpId << " " << c.Name << " " << threads;
+                if (c.Banded == 1 || (c.Banded == 2 && !d.Combines)) {
+                    EXPECT_EQ(rcOne, 0) << d.OpId << " " << c.Name;
+                    EXPECT_GT(used, 1) << d.OpId << " " << c.Name << " " << threads;
+                }
+                if (c.Banded == 2 && d.Combines) EXPECT_EQ(used, 1) << d.OpId << " " << c.Name;
+                // A region that stays within a band runs on the calling thread (whole-image
+                // workers walk the image's rows whatever the region).
+                if (OpRegion.Bottom - OpRegion.Top + 1 <= BAND_ROWS && d.Run.ApplyDriver != ApplyWholeImage)
+                    EXPECT_EQ(used, 1) << d.OpId << " " << c.Name;
+            }
+            BandsReset();
         }
     }
+}
+
+// RIC at size 500 on a 300 x 900 picture, whose rings reach across most of it, beside size
+// 5: the memory manager's peak above what was held before each run. At size 500 a thread's
+// windows take less than a kilobyte a column more than at size 5, and the blocks all threads
+// share less than an eighth of the picture's bytes; eight threads take seven sets more than
+// one. (A column window's height in words for each column, channel and extreme, as queues of
+// candidates would take, is many times that.)
+TEST_F(BandsTest, RicSetsAsideWindowsForTheThreadsThatRunAndFewBytesEach)
+{
+    const int32_t w = 300, h = 900;
+    struct Run {
+        int32_t Size, Threads;
+        int64_t Peak;
+        std::string Result;
+    } runs[] = {{5, 1, 0, ""}, {500, 1, 0, ""}, {500, 8, 0, ""}};
+    for (Run& r : runs) {
+        BandThreads = r.Threads;
+        int32_t view = MakeView(w, h, PictureAt);
+        SelectAll(view);
+        RicSize = r.Size, RicReplace = 100;
+        CurrentOpId = 3261;
+        const int32_t before = MemRealBytes;
+        MemPeakRealBytes = before;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(BandRunThreads, r.Threads) << r.Size;
+        r.Peak = MemPeakRealBytes - before;
+        r.Result = Pixels(ImageOf(view));
+    }
+    EXPECT_TRUE(runs[1].Result == runs[2].Result);
+    EXPECT_LT(runs[1].Peak - runs[0].Peak, 1024 * w + (int64_t)w * h * 4 / 8) << runs[1].Peak << " " << runs[0].Peak;
+    EXPECT_LT(runs[2].Peak - runs[1].Peak, 7 * 1024 * w) << runs[2].Peak << " " << runs[1].Peak;
+    RicSize = 5;
 }
 
 }   // namespace

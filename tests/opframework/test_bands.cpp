@@ -1,10 +1,15 @@
 // Banded runs: every row worked once, in waves from the top, the progress report stepped
-// only by the calling thread and only between waves; a stop leaves the rows above done and
-// none below, and a stopped driver puts the image back with its undo levels as they were; a
-// region of a band or less, a worker that does not declare itself pure, and one that combines
-// under a pixel transfer mode run on the calling thread; QV_THREADS holds the count.
+// only by the calling thread and only between waves, which its time cuts whatever the least
+// rows of a band; a stop leaves the rows above done and none below, and a stopped driver puts
+// the image back with its undo levels as they were; a band that throws, on a band thread or
+// the calling one, fails the run with the memory message, a failing driver puts the image
+// back, and the next run has every thread again; a region of a band or less, a worker that
+// does not declare itself pure, and one that combines under a pixel transfer mode run on the
+// calling thread; QV_THREADS holds the count, and a value that is no count is let go.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <new>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -47,13 +52,40 @@ void Announce(void* context, int32_t bottom)
     ((Seen*)context)->Announced.store(bottom);
 }
 
-// The progress steps and the threads they came from.
+// A job that throws a failed allocation once, in the first band that the calling thread
+// (OnCaller 1) or a band thread (0) takes; for a band thread's the calling thread waits in its
+// first band until one threw.
+struct Failing : Seen {
+    int OnCaller = 0;
+    std::atomic<int> Thrown{0};
+};
+
+void FailOnce(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    Failing& f = *static_cast<Failing*>((Seen*)context);
+    const int caller = ThreadSlot == 0;
+    if (caller == f.OnCaller && !f.Thrown.exchange(1)) throw std::bad_alloc();
+    for (int i = 0; caller && !f.OnCaller && !f.Thrown.load() && i < 2000; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Record(context, slot, top, bottom);
+}
+
+// Rows that take a millisecond each.
+void SlowRows(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(bottom - top + 1));
+    Record(context, slot, top, bottom);
+}
+
+// The progress steps, when they came, and the threads they came from.
 std::vector<int> Steps;
+std::vector<std::chrono::steady_clock::time_point> StepTimes;
 std::set<std::thread::id> StepThreads;
 int StopAtStep;
 int RecordingPump(void)
 {
     Steps.push_back(ProgressState.Levels[0].Step);
+    StepTimes.push_back(std::chrono::steady_clock::now());
     StepThreads.insert(std::this_thread::get_id());
     if ((int)Steps.size() == StopAtStep) RequestProgressAbort();
     return 0;
@@ -65,6 +97,7 @@ protected:
     {
         RunTest::SetUp();
         Steps.clear();
+        StepTimes.clear();
         StepThreads.clear();
         StopAtStep = 0;
         Pump = Host.ProgressPump;
@@ -74,6 +107,7 @@ protected:
     {
         Host.ProgressPump = Pump;
         unsetenv("QV_THREADS");
+        BandsReset();
         RunTest::TearDown();
     }
     // The current operation: a registered one declared pure (and combining, when asked).
@@ -82,12 +116,14 @@ protected:
         OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
         Substitute(row);
     }
-    // Runs rows top..bottom through RunBands under an open progress report. RunBands' result.
-    static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS)
+    // Runs rows top..bottom through RunBands under an open progress report, with `work` (its
+    // context starting with the Seen). RunBands' result.
+    static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS,
+                   BandWorkFn work = Record)
     {
         s.Count.assign((size_t)bottom + 1, 0);
         BeginProgressAbortable("bands", bottom - top + 1, 1);
-        BandJob job = {Record, Announce, &s, top, bottom, top, slots, minRows, 0};
+        BandJob job = {work, Announce, &s, top, bottom, top, slots, minRows, 0};
         int rc = RunBands(job);
         EndProgress();
         return rc;
@@ -240,6 +276,100 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         ASSERT_EQ(UndoToChosenLevel(0), 0);
         for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
         Host.ProgressPump = RecordingPump;
+    }
+}
+
+TEST_F(BandsTest, WavesAreCutByTimeWhateverTheLeastRowsOfABand)
+{
+    // Nine thousand rows of a millisecond on eight threads, bands of at least 1024 rows asked
+    // for: the steps still come a few hundredths of a second apart.
+    PureOperation(OPF_BANDS);
+    BandThreads = 8;
+    Seen s;
+    ASSERT_EQ(Run(s, 0, 8999, THREAD_SLOTS, 1024, SlowRows), BANDS_DONE);
+    EXPECT_EQ(BandRunThreads, 8);
+    for (int32_t y = 0; y < 9000; y++) ASSERT_EQ(s.Count[y], 1) << y;
+    EXPECT_GE(Steps.size(), 5u);
+    for (size_t i = 1; i < StepTimes.size(); i++)
+        EXPECT_LT(std::chrono::duration<double>(StepTimes[i] - StepTimes[i - 1]).count(), 0.25) << "step " << i;
+}
+
+TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn)
+{
+    struct Case {
+        int32_t Threads;
+        int OnCaller;
+    } cases[] = {{4, 0}, {4, 1}, {1, 1}};
+    PureOperation(OPF_BANDS);
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        BandThreads = c.Threads;
+        Failing f;
+        f.OnCaller = c.OnCaller;
+        EXPECT_EQ(Run(f, 0, 1999, THREAD_SLOTS, BAND_ROWS, FailOnce), BANDS_FAILED) << c.Threads << " " << c.OnCaller;
+        EXPECT_EQ(f.Thrown.load(), 1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << c.Threads << " " << c.OnCaller;
+        EXPECT_EQ(ProgressState.LevelCount, 0);
+        // The next run has every thread it asks for and works every row.
+        BandThreads = 8;
+        Seen s;
+        ASSERT_EQ(Run(s, 0, 999, THREAD_SLOTS), BANDS_DONE);
+        EXPECT_EQ(BandRunThreads, 8) << c.Threads << " " << c.OnCaller;
+        for (int32_t y = 0; y < 1000; y++) ASSERT_EQ(s.Count[y], 1) << y;
+    }
+}
+
+TEST_F(BandsTest, ABadValueOfTheEnvironmentLeavesTheMachinesCount)
+{
+    const int32_t machine = (int32_t)std::thread::hardware_concurrency();
+    const int32_t expected = machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine;
+    for (const char* bad : {"0", "-2", "abc", "8x", "", " ", "4.5"}) {
+        setenv("QV_THREADS", bad, 1);
+        EXPECT_EQ(BandThreadCount(), expected) << "\"" << bad << "\"";
+    }
+    for (const char* good : {" 3", "3 ", "03"}) {
+        setenv("QV_THREADS", good, 1);
+        EXPECT_EQ(BandThreadCount(), 3) << "\"" << good << "\"";
+    }
+}
+
+// A pure worker that inverts each selected pixel and fails (a failed allocation) at row 350.
+void InvertOrFail(uint8_t* p, int32_t x, int32_t y, int32_t m)
+{
+    if (x == 0 && y == 350) throw std::bad_alloc();
+    for (int c = 0; c < 3; c++) p[c] = (uint8_t)(255 - p[c]);
+}
+
+TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
+{
+    for (int32_t threads : {1, 4}) {
+        SetUp();
+        OpSpec invert = {3111, "TestDlg", OPF_BANDS,
+                         {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+        OpSpec failing = {3111, "TestDlg", OPF_BANDS,
+                          {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+        Substitute(invert);
+        BandThreads = threads;
+        int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
+        SelectAll(view);
+        ImageRecord* image = ImageOf(view);
+        ImageListAppend(image);
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        const std::string first = Pixels(image);
+        const int32_t levels = UndoLevelCount();
+        Substitute(failing);
+        Recorded = HostRecord();
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << threads;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << threads;
+        EXPECT_TRUE(Pixels(image) == first) << threads;
+        EXPECT_EQ(UndoLevelCount(), levels) << threads;
+        ASSERT_EQ(UndoToChosenLevel(0), 0);
+        for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
+        // The pool goes on with every thread.
+        Substitute(invert);
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(BandRunThreads, threads);
+        EXPECT_TRUE(Pixels(image) == first);
     }
 }
 

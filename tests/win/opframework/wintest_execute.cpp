@@ -3,8 +3,8 @@
 // gives for the same file, the view shows it, Ctrl+U restores the file's pixels byte for byte
 // and Shift+Ctrl+U brings Contrast back; an operation that is not available refuses with a note.
 // Negative in CMYK mode runs from the Photo popup and Undo restores the view; a Spiral Blur in
-// bands stops from the status bar's Stop button; Histogram gathers a view and its panel graph
-// paints.
+// bands stops from the status bar's Stop button, and the longest banded runs on a big picture
+// answer it within half a second; Histogram gathers a view and its panel graph paints.
 // The Color Fill panel's callbacks fill and follow its dialog.
 #include <windows.h>
 
@@ -12,8 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/host.h"
@@ -114,6 +116,20 @@ protected:
         Image = ViewTable[0].Image;
         Original = Pixels(Image);
         WorkMethod = 1;
+    }
+    // Launched on a w x h picture of gradients and stripes; where the status bar's Stop button
+    // is, at the middle of its row.
+    void LaunchOnGradient(int32_t w, int32_t h, POINT* stop)
+    {
+        std::string png = InFolder("gradient.png");
+        ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [w, h](int32_t x, int32_t y) {
+            return FixtureRgb{(uint8_t)(x * 255 / w), (uint8_t)(y * 255 / h), (uint8_t)((x * y / 40 + x / 7) % 256)};
+        }));
+        ASSERT_NO_FATAL_FAILURE(Launch(png));
+        const int32_t row = SoftButtonRowOf(StatusWindow, 9727);
+        ASSERT_GE(row, 0);
+        *stop = {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+        ASSERT_EQ(SoftButtonHitTest(StatusWindow, stop->x, stop->y), 9727);
     }
     int (*KeptKeyDown)(int) = nullptr;
     int (*KeptBox)(const char*, const char*, int) = nullptr;
@@ -281,17 +297,8 @@ void ShowAndStop(const char* title, int percent, int level)
 // undo level is left. Run to its end it gives the same bytes on one thread as on all of them.
 TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSameBytesOnAnyThreads)
 {
-    const int32_t w = 640, h = 480;
-    std::string png = InFolder("spiral.png");
-    ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [](int32_t x, int32_t y) {
-        return FixtureRgb{(uint8_t)(x * 255 / 640), (uint8_t)(y * 255 / 480), (uint8_t)((x * y / 40 + x / 7) % 256)};
-    }));
-    ASSERT_NO_FATAL_FAILURE(Launch(png));
-    // The status bar's Stop button, at the middle of its row.
-    const int32_t row = SoftButtonRowOf(StatusWindow, 9727);
-    ASSERT_GE(row, 0);
-    const POINT stop = {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
-    ASSERT_EQ(SoftButtonHitTest(StatusWindow, stop.x, stop.y), 9727);
+    POINT stop;
+    ASSERT_NO_FATAL_FAILURE(LaunchOnGradient(640, 480, &stop));
     SendMessageA(FrameWindow, WM_COMMAND, 3122, 0);
     programrun::Pump();
     ASSERT_EQ(CurrentOpId, 3122);
@@ -336,6 +343,55 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     EXPECT_TRUE(Pixels(Image) == Original);
     Host.ProgressShow = KeptShow;
     SpiralBlurLength = 50;
+}
+
+// The longest banded operations on a 4000 x 3000 picture: the status bar's Stop, clicked from
+// another thread a second into the run (while a wave runs, as a user's click comes), is
+// answered within half a second: the run ends, the picture is as it was and no undo level is
+// left.
+TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecond)
+{
+    POINT stop;
+    ASSERT_NO_FATAL_FAILURE(LaunchOnGradient(4000, 3000, &stop));
+    struct Case {
+        int32_t Op;
+        void (*Set)(void);
+    } cases[] = {
+        {3122, [] { SpiralBlurLength = 200, SpiralBlurRotation = 120, SpiralBlurAmount = 70; }},
+        {3121, [] { MotionBlurLength = 200, MotionBlurDirection = 30, MotionBlurAmount = 70; }},
+        {3123, [] { ExplodeLength = 100, ExplodeAmount = 80; }},
+    };
+    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    typedef std::chrono::steady_clock Clock;
+    for (const Case& c : cases) {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Op, 0);
+        programrun::Pump();
+        ASSERT_EQ(CurrentOpId, c.Op);
+        c.Set();
+        BandThreads = 0;
+        Clock::time_point clicked{};
+        std::thread clicker([&] {
+            Sleep(1000);
+            clicked = Clock::now();
+            PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(stop.x, stop.y));
+            PostMessageA(StatusWindow, WM_LBUTTONUP, 0, MAKELPARAM(stop.x, stop.y));
+        });
+        programrun::Key(View, 'E', ctrl);
+        const Clock::time_point ended = Clock::now();
+        clicker.join();
+        const double answer = std::chrono::duration<double>(ended - clicked).count();
+        EXPECT_GT(answer, 0.0) << c.Op << ": the run ended before the click";
+        EXPECT_LT(answer, 0.5) << c.Op;
+        EXPECT_GT(BandRunThreads, 1) << c.Op;
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        EXPECT_TRUE(Pixels(Image) == Original) << c.Op;
+        EXPECT_EQ(Image->ChangeCount, 0) << c.Op;
+        EXPECT_EQ(ProgressStopRequested, 0) << c.Op;
+        int32_t levels = 0;
+        for (int32_t i = 0; UndoStack && i < UndoStackSlots; i++) levels += UndoStack[i] != nullptr;
+        EXPECT_EQ(levels, 0) << c.Op;
+    }
+    SpiralBlurLength = 50, MotionBlurLength = 50, MotionBlurDirection = 0, ExplodeLength = 25;
 }
 
 // Histogram with Gather on, run by Ctrl+E: the heights of the view's pixels are gathered and
