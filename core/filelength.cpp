@@ -1,7 +1,7 @@
 // FileLength with 64-bit seeks on both targets, so files past 2 GiB still report their size.
 #include "core/filelength.h"
 
-static int SeekTo(FILE* stream, int64_t offset, int whence)
+int FileSeek64(FILE* stream, int64_t offset, int whence)
 {
 #if defined(_WIN32)
     return _fseeki64(stream, offset, whence);
@@ -22,8 +22,8 @@ static int64_t Tell(FILE* stream)
 int64_t FileLength(FILE* stream)
 {
     int64_t here = Tell(stream);
-    if (here < 0 || SeekTo(stream, 0, SEEK_END)) return -1;
+    if (here < 0 || FileSeek64(stream, 0, SEEK_END)) return -1;
     int64_t end = Tell(stream);
-    if (SeekTo(stream, here, SEEK_SET)) return -1;
+    if (FileSeek64(stream, here, SEEK_SET)) return -1;
     return end;
 }

@@ -6,3 +6,5 @@
 
 // Length of the file in bytes, the position left where it was; -1 when it cannot be told.
 int64_t FileLength(FILE* stream);
+// fseek with a 64-bit offset on both targets; 0 when it moved.
+int FileSeek64(FILE* stream, int64_t offset, int whence);

@@ -254,7 +254,7 @@ static int StepBack(HostWindow window, ViewEntry* e, uint16_t kind)
 
 int ViewZoomInToRect(HostWindow window, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (IsCtrlDownAsync()) return ViewZoomOff(window);
+    if (IsCtrlDown()) return ViewZoomOff(window);
     if (IsShiftDown() && ZoomTool && ZoomLock) {
         DeZoomTool = 1;
         ZoomTool = 0;
@@ -320,7 +320,7 @@ void ViewZoomOut(HostWindow window)
 {
     int32_t i = ViewIndexFromWindow(window);
     if (i < 0) return;
-    if (IsCtrlDownAsync()) {
+    if (IsCtrlDown()) {
         ViewZoomOff(window);
         return;
     }

@@ -574,6 +574,44 @@ ImageRecord* ReadBmp(FILE* stream)
     return image;
 }
 
+// ---- Packed bitmaps ----
+
+static uint32_t LittleU32(const uint8_t* p)
+{
+    return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+int BmpPackedDibLayout(const uint8_t* block, uint64_t size, PackedDibLayout* out)
+{
+    if (!block || size < BMP_INFO_BYTES) return 1;
+    BmpHeader h = {};
+    h.Size = LittleU32(block);
+    h.Width = (int32_t)LittleU32(block + 4);
+    h.Height = (int32_t)LittleU32(block + 8);
+    h.Planes = (uint16_t)(block[12] | block[13] << 8);
+    h.Bits = (uint16_t)(block[14] | block[15] << 8);
+    h.Compression = LittleU32(block + 16);
+    h.ColorsUsed = LittleU32(block + 32);
+    int64_t height = h.Height < 0 ? -(int64_t)h.Height : h.Height;
+    if (h.Size == BMP_CORE_BYTES || !KnownHeaderSize(h.Size) || size < h.Size || h.Planes != 1) return 1;
+    if (!KnownLayout(&h) || IsRle(&h)) return 1;
+    if (h.Width < 1 || h.Width > BMP_MAX_SIDE || height < 1 || height > BMP_MAX_SIDE) return 1;
+    uint64_t entries = h.ColorsUsed;
+    if (h.Bits <= 8 && entries == 0) entries = 1u << h.Bits;
+    if (h.Bits <= 8 && entries > (1u << h.Bits)) return 1;
+    uint64_t masks = 0;
+    if (h.Size == BMP_INFO_BYTES && h.Compression == BMP_BITFIELDS) masks = 12;
+    if (h.Size == BMP_INFO_BYTES && h.Compression == BMP_ALPHABITFIELDS) masks = 16;
+    uint64_t rowBytes = (((uint64_t)h.Width * h.Bits + 31) & ~(uint64_t)31) / 8;
+    out->Width = h.Width;
+    out->Height = (int32_t)height;
+    out->TopDown = h.Height < 0;
+    out->Bits = h.Bits;
+    out->PixelOffset = h.Size + masks + entries * 4;
+    out->PixelBytes = rowBytes * (uint64_t)height;
+    return out->PixelOffset > size || out->PixelBytes > size - out->PixelOffset ? 1 : 0;
+}
+
 // ---- Writing ----
 
 // Index bytes, one per pixel, and the palette in the output palette planes; null after its

@@ -50,9 +50,13 @@ int IsPngFile(const char* path)
 
 // ---- Reading ----
 
-// Everything a read holds, so the recovery point can release it whatever step failed.
+// Everything a read holds, so the recovery point can release it whatever step failed. The
+// bytes come from the file or, when it is null, from a block in memory.
 struct PngReadState {
     FILE* File;
+    const uint8_t* Bytes;
+    uint64_t Size;
+    uint64_t At;   // the next byte of the block libpng reads
     png_structp Png;
     png_infop Info;
     png_infop EndInfo;
@@ -69,6 +73,15 @@ static void ReadCleanup(PngReadState* s, bool keepImage)
         ImageUnlock(s->Image);
         if (!keepImage) ImageDestroy(s->Image);
     }
+}
+
+// libpng's reads from the block: a read past its end is the reader's failure.
+static void PNGCBAPI ReadFromBlock(png_structp png, png_bytep out, png_size_t count)
+{
+    PngReadState* s = (PngReadState*)png_get_io_ptr(png);
+    if (count > s->Size - s->At) png_error(png, "truncated");
+    memcpy(out, s->Bytes + s->At, count);
+    s->At += count;
 }
 
 // Sets up libpng's transforms so every colour type arrives as 8-bit RGBA. The recorded
@@ -130,33 +143,46 @@ static void TakeTexts(png_structp png, png_infop info, ImageRecord* image)
     }
 }
 
+// The 8 bytes of a chunk header at the offset; false past the end.
+static bool ChunkHeaderAt(PngReadState* s, int64_t at, uint8_t header[8])
+{
+    if (!s->File) {
+        if ((uint64_t)at > s->Size || s->Size - (uint64_t)at < 8) return false;
+        memcpy(header, s->Bytes + at, 8);
+        return true;
+    }
+    return FileSeek64(s->File, at, SEEK_SET) == 0 && fread(header, 1, 8, s->File) == 8;
+}
+
 // libpng allocates a chunk's length before it reads the chunk, so a few bytes claiming a
 // gigabyte would cost a gigabyte: every chunk up to IEND must lie inside the file.
-static bool ChunksFitInFile(FILE* file)
+static bool ChunksFit(PngReadState* s)
 {
-    int64_t length = FileLength(file);
-    if (length < 0 || fseek(file, PNG_SIGNATURE_BYTES, SEEK_SET)) return false;
+    int64_t length = s->File ? FileLength(s->File) : (int64_t)s->Size;
+    if (length < 0) return false;
     int64_t at = PNG_SIGNATURE_BYTES;
     uint8_t header[8];
-    while (fread(header, 1, 8, file) == 8) {
+    while (ChunkHeaderAt(s, at, header)) {
         uint32_t size = (uint32_t)header[0] << 24 | header[1] << 16 | header[2] << 8 | header[3];
         at += 8 + (int64_t)size + 4;
         if (size > PNG_UINT_31_MAX || at > length) return false;
         if (memcmp(header + 4, "IEND", 4) == 0) break;
-        if (fseek(file, (long)size + 4, SEEK_CUR)) return false;
     }
-    rewind(file);
+    if (s->File) rewind(s->File);
     return true;
 }
 
-// The steps after the recovery point; 0 with the image filled.
-static int ReadSteps(PngReadState* s, const char* path)
+// The steps after the recovery point; 0 with the image filled. The name goes into messages.
+static int ReadSteps(PngReadState* s, const char* name)
 {
-    if (!ChunksFitInFile(s->File)) {
+    if (!ChunksFit(s)) {
         PngReaderMessage("PNG Reader Unrecoverable Error");
         return 1;
     }
-    png_init_io(s->Png, s->File);
+    if (s->File)
+        png_init_io(s->Png, s->File);
+    else
+        png_set_read_fn(s->Png, s, ReadFromBlock);
     png_read_info(s->Png, s->Info);
     int32_t width = (int32_t)png_get_image_width(s->Png, s->Info);
     int32_t height = (int32_t)png_get_image_height(s->Png, s->Info);
@@ -176,7 +202,7 @@ static int ReadSteps(PngReadState* s, const char* path)
     if ((uint64_t)height * sizeof(png_bytep) <= ImageMaxPixelBytes)
         s->Rows = (png_bytep*)MemAlloc((uint32_t)height * (uint32_t)sizeof(png_bytep), "rpng_rowptrs");
     if (!s->Rows) {
-        ShowNumberedMessage2(7, 0, path);
+        ShowNumberedMessage2(7, 0, name);
         return 1;
     }
     // libpng either writes every row, interlaced or not, or fails and the image goes.
@@ -207,21 +233,18 @@ static int ReadSteps(PngReadState* s, const char* path)
     return 0;
 }
 
-ImageRecord* ReadPng(const char* path)
+// The read of a state whose source is set; the image, or null after the reader's message.
+static ImageRecord* ReadFromState(PngReadState* s, const char* name)
 {
-    PngReadState state = {};
-    PngReadState* s = &state;
     s->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!s->Png) return nullptr;
+    if (!s->Png) {
+        ReadCleanup(s, false);
+        return nullptr;
+    }
     png_set_chunk_malloc_max(s->Png, PNG_CHUNK_MAX_BYTES);
     s->Info = png_create_info_struct(s->Png);
     s->EndInfo = png_create_info_struct(s->Png);
     if (!s->Info || !s->EndInfo) {
-        ReadCleanup(s, false);
-        return nullptr;
-    }
-    s->File = fopen(path, "rb");
-    if (!s->File) {
         ReadCleanup(s, false);
         return nullptr;
     }
@@ -230,13 +253,28 @@ ImageRecord* ReadPng(const char* path)
         PngReaderMessage("PNG Reader Unrecoverable Error");
         return nullptr;
     }
-    if (ReadSteps(s, path)) {
+    if (ReadSteps(s, name)) {
         ReadCleanup(s, false);
         return nullptr;
     }
     ImageRecord* image = s->Image;
     ReadCleanup(s, true);
     return image;
+}
+
+ImageRecord* ReadPng(const char* path)
+{
+    PngReadState state = {};
+    state.File = fopen(path, "rb");
+    return state.File ? ReadFromState(&state, path) : nullptr;
+}
+
+ImageRecord* ReadPngMemory(const uint8_t* bytes, uint64_t size, const char* name)
+{
+    PngReadState state = {};
+    state.Bytes = bytes;
+    state.Size = bytes ? size : 0;
+    return ReadFromState(&state, name);
 }
 
 // ---- Writing ----

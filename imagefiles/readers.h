@@ -15,9 +15,26 @@ struct ImageRecord;
 
 // ---- BMP, PNG and the 4-bit grey pictures (bmp.cpp, png.cpp, smallfiles.cpp) ----
 ImageRecord* ReadBmp(FILE* stream);                     // owns and closes the stream
+// A packed bitmap, as the clipboard holds one: a Windows information header (from offset 14
+// of the file layout in bmp.cpp on), the masks that follow a 40-byte header, the colour table,
+// the rows. Where its rows start and what the system needs to draw it.
+struct PackedDibLayout {
+    int32_t Width;
+    int32_t Height;          // rows, positive
+    int32_t TopDown;
+    int32_t Bits;
+    uint64_t PixelOffset;    // from the start of the block
+    uint64_t PixelBytes;
+};
+// 0 with the layout when the header is one the BMP reader takes uncompressed or with bit-field
+// masks, and header, masks, table and rows all lie inside the block's size bytes; 1 otherwise.
+int BmpPackedDibLayout(const uint8_t* block, uint64_t size, PackedDibLayout* out);
 int WriteBmp(ImageRecord* image, const char* path, int32_t bits);
 int IsPngFile(const char* path);
 ImageRecord* ReadPng(const char* path);
+// The same reader over a PNG held in memory (as the clipboard holds one); name goes into its
+// messages.
+ImageRecord* ReadPngMemory(const uint8_t* bytes, uint64_t size, const char* name);
 int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compress);
 // Set around a WritePng call for an Adam7-interlaced file; 0 otherwise.
 extern int32_t PngWriteInterlaced;

@@ -80,6 +80,11 @@ int IsCtrlDownAsync(void)
     return Host.KeyDown(HOSTKEY_CTRL_ASYNC);
 }
 
+int IsCtrlDown(void)
+{
+    return Host.KeyDown(HOSTKEY_CTRL);
+}
+
 int32_t DialogTextToInt(const char* text, int allowNegative)
 {
     if (!text) return 0;

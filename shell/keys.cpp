@@ -101,6 +101,13 @@ int IsFunctionKey(int32_t key)
     return key >= KEY_F1 && key <= KEY_F9;
 }
 
+int KeyIsPanelControlKey(int32_t key, int ctrl, int alt)
+{
+    if (key == KEY_F1) return 1;
+    if (!ctrl || alt || key < 'A' || key > 'Z') return 0;
+    return key != 'A' && key != 'C' && key != 'V' && key != 'X' && key != 'Z';
+}
+
 int FunctionKeyShift(int shift)
 {
     return (shift ? 1 : 0) ^ (PreferenceTable[PREF_FKEY_SHIFT_REVERSE].Value ? 1 : 0);

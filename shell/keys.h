@@ -45,6 +45,10 @@ int32_t KeyModifiers(int shift, int ctrl, int alt);
 // the menus' (no such row), so that plain Alt and Alt+letter keep opening the menus.
 int32_t KeyTableFindAltRow(int32_t key, int32_t modifiers, int32_t context);
 int IsFunctionKey(int32_t key);
+// Whether a key pressed in a control of the operation panel is the program's, not the
+// control's: F1, and Ctrl with a letter other than the ones every edit box keeps (select all,
+// copy, paste, cut, undo). Ctrl with Alt types characters on many keyboards: the box's.
+int KeyIsPanelControlKey(int32_t key, int ctrl, int alt);
 // The Shift of F1..F9, reversed by the preference "FKey Shift Reverse".
 int FunctionKeyShift(int shift);
 

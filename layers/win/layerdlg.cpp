@@ -209,6 +209,21 @@ static void AfterAction(HWND dialog, int)
     Refill(dialog);
 }
 
+static void TakeModeRow(HWND dialog)
+{
+    LayerDialogSetModeRow((int32_t)SendDlgItemMessageA(dialog, IDC_LAYER_MODE, CB_GETCURSEL, 0, 0));
+    ShowLayerProperties(dialog, LayerDialogRow, LayerDialogMaster);
+}
+
+// Return in the Mode list takes the mode shown and leaves the dialog open; elsewhere it is Done.
+static void DoneOrMode(HWND dialog)
+{
+    if (GetFocus() == GetDlgItem(dialog, IDC_LAYER_MODE))
+        TakeModeRow(dialog);
+    else
+        EndDialog(dialog, 1);
+}
+
 static void LayerCommand(HWND dialog, int id, int code)
 {
     for (const FlagBox& box : FlagBoxes)
@@ -220,9 +235,7 @@ static void LayerCommand(HWND dialog, int id, int code)
     switch (id) {
     case IDC_LAYER_LIST: ListNotice(dialog); return;
     case IDC_LAYER_MODE:
-        if (code != CBN_SELCHANGE) return;
-        LayerDialogSetModeRow((int32_t)SendDlgItemMessageA(dialog, IDC_LAYER_MODE, CB_GETCURSEL, 0, 0));
-        ShowLayerProperties(dialog, LayerDialogRow, LayerDialogMaster);
+        if (code == CBN_SELCHANGE) TakeModeRow(dialog);
         return;
     case IDC_LAYER_OPACITY:
     case IDC_LAYER_FACTOR:
@@ -254,7 +267,7 @@ static void LayerCommand(HWND dialog, int id, int code)
     case IDC_LAYER_ROTATE_WARP:
         if (SelectedWarpLayer()) LayerDialogRotateWarp(AskWarpRotateFactor());
         return;
-    case IDOK:
+    case IDOK: DoneOrMode(dialog); return;
     case IDCANCEL: EndDialog(dialog, 1); return;
     }
 }

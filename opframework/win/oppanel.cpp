@@ -69,6 +69,8 @@ static void DestroyPanelWindow(void)
     OpenPanelProc = nullptr;
 }
 
+// The panel shows without taking the keyboard from the frame or the view: it takes it when
+// the user clicks into it.
 static void PlacePanel(HWND dialog)
 {
     RECT frame = {};
@@ -78,7 +80,7 @@ static void PlacePanel(HWND dialog)
     RECT client;
     GetClientRect(dialog, &client);
     SetWindowPos(dialog, HWND_TOPMOST, DlgXPos, DlgYPos, client.right,
-                 client.bottom + GetSystemMetrics(SM_CYCAPTION), SWP_SHOWWINDOW);
+                 client.bottom + GetSystemMetrics(SM_CYCAPTION), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     UpdateWindow(dialog);
 }
 
@@ -161,6 +163,11 @@ static void UserClosedPanel(HWND window)
 static INT_PTR PanelCommandMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == HELP_BUTTON) return TRUE;
+    // No panel has a control 1: this is Enter, which stores what was typed into the box.
+    if (LOWORD(wParam) == IDOK) {
+        PanelTakeFocusedBox(dialog);
+        return TRUE;
+    }
     PanelNoteTyped(dialog, wParam);
     const OperationDescriptor* op = CurrentOp();
     if (op && op->Panel.Command)
@@ -178,6 +185,16 @@ static void PanelMouseDown(HWND dialog, WPARAM wParam, LPARAM lParam)
     if (op && op->Panel.MouseDown) op->Panel.MouseDown((HostWindow)dialog, wParam, lParam);
 }
 
+// A window manager that gives a newly shown window the focus asks first with a click on the
+// window's menu, which no panel has: refused, so the keyboard stays with the frame or the view.
+// A click into the panel activates it.
+static INT_PTR PanelMouseActivate(HWND dialog, LPARAM lParam)
+{
+    if (LOWORD(lParam) != HTMENU) return FALSE;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, MA_NOACTIVATE);
+    return TRUE;
+}
+
 // A message handled for the operation the panel belongs to, even while another one has been
 // made current and this panel is on its way out: a number being typed is taken by its own
 // operation.
@@ -189,6 +206,17 @@ static INT_PTR AsPanelOp(INT_PTR (*handle)(HWND, WPARAM, LPARAM), HWND dialog, W
     INT_PTR result = handle(dialog, wParam, lParam);
     if (CurrentOpId == own) CurrentOpId = current;
     return result;
+}
+
+static INT_PTR TakeFocusedBox(HWND dialog, WPARAM, LPARAM)
+{
+    PanelTakeFocusedBox(dialog);
+    return TRUE;
+}
+
+void OpPanelTakeTyped(void)
+{
+    if (OpPanelDialog) AsPanelOp(TakeFocusedBox, OpPanelDialog, 0, 0);
 }
 
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -214,6 +242,7 @@ INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_KEYDOWN: FrameHooks.KeystrokeDispatch(0, (int32_t)wParam, dialog); return TRUE;
     case WM_KEYUP: FrameHooks.KeystrokeDispatch(1, (int32_t)wParam, dialog); return TRUE;
     case WM_CLOSE: UserClosedPanel(dialog); return TRUE;
+    case WM_MOUSEACTIVATE: return PanelMouseActivate(dialog, lParam);
     case 0x6900DEAD: return TRUE;
     }
     return FALSE;

@@ -25,6 +25,9 @@ void OpenOpPanel(int32_t previousOpId, int32_t newOpId);
 // Records positions, ends an OP-cell edit, destroys the panel; Close also focuses the frame.
 int CloseOpPanel(void);
 void DestroyOpPanel(void);
+// What was typed into the panel's box with the keyboard is stored, for its own operation, as
+// leaving the box would: a key of the program pressed in the box uses the value typed.
+void OpPanelTakeTyped(void);
 // Fills the open panel from the current operation's values (DialogInit slot or built-in).
 int FillOpPanel(void);
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,6 +60,9 @@ void FillColorSliders2(HWND dialog);
 void PanelPaint(HWND dialog);                                     // WM_PAINT
 INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam);  // WM_VSCROLL
 INT_PTR PanelEditFocusStep(HWND dialog);                          // the tail of every WM_COMMAND
+// The box with the keyboard gives up what was typed into it, as leaving it would, and keeps
+// the keyboard.
+void PanelTakeFocusedBox(HWND dialog);
 // An edit of the panel (Edit class), and one the user typed into since the last fill or commit.
 int PanelIsEdit(HWND dialog, int32_t control);
 int PanelEditTyped(HWND dialog, int32_t control);

@@ -129,6 +129,39 @@ static void ShowStored(HWND dialog, int32_t edit, const PanelBinding& b)
     if (b.Bar && b.Max >= b.Min) SetBar(dialog, b.Bar, PanelBarPos(*b.Value, b.Max));
 }
 
+// Stores what was typed into box e as its binding says, and shows what was kept.
+static void CommitBox(HWND dialog, int32_t e)
+{
+    if (PanelIsEdit(dialog, e)) {
+        if (!PanelEditTyped(dialog, e)) return;
+        SendDlgItemMessageA(dialog, e, EM_SETMODIFY, FALSE, 0);
+    }
+    const OperationDescriptor* op = CurrentOp();
+    PanelBinding b = {};
+    if (op && op->Panel.EditLookup) {
+        op->Panel.EditLookup(e, &b.Bar, &b.Min, &b.Max, &b.Value);
+    } else if (op && op->Panel.ParamLookup) {
+        // Its boxes are its own: its command stored what was typed, the box shows what it kept.
+        if (OpPanelDialog && FindByPartnerBar(dialog, op, e, &b) == 0) ShowStored(dialog, e, b);
+        return;
+    } else {
+        if (PanelCatalogue.StoreBox(dialog, e)) return;
+        PanelCatalogue.FindEdit(CurrentOpId, e, &b);
+    }
+    if (!OpPanelDialog) return;
+    if (!b.Value) {
+        PanelCatalogue.UnboundBox(dialog, e);
+        return;
+    }
+    int changed = PanelCommitTyped(b, ReadSigned(dialog, e));
+    ShowStored(dialog, e, b);
+    if (!changed) return;
+    if (op && op->Panel.EditChanged)
+        op->Panel.EditChanged();
+    else
+        PanelCatalogue.ValueChanged(dialog);
+}
+
 INT_PTR PanelEditFocusStep(HWND dialog)
 {
     HWND focus = GetFocus();
@@ -140,33 +173,12 @@ INT_PTR PanelEditFocusStep(HWND dialog)
     }
     int32_t e = OpPanelLastEdit;
     OpPanelLastEdit = f;
-    if (PanelIsEdit(dialog, e)) {
-        if (!PanelEditTyped(dialog, e)) return TRUE;
-        SendDlgItemMessageA(dialog, e, EM_SETMODIFY, FALSE, 0);
-    }
-    const OperationDescriptor* op = CurrentOp();
-    PanelBinding b = {};
-    if (op && op->Panel.EditLookup) {
-        op->Panel.EditLookup(e, &b.Bar, &b.Min, &b.Max, &b.Value);
-    } else if (op && op->Panel.ParamLookup) {
-        // Its boxes are its own: its command stored what was typed, the box shows what it kept.
-        if (OpPanelDialog && FindByPartnerBar(dialog, op, e, &b) == 0) ShowStored(dialog, e, b);
-        return TRUE;
-    } else {
-        if (PanelCatalogue.StoreBox(dialog, e)) return TRUE;
-        PanelCatalogue.FindEdit(CurrentOpId, e, &b);
-    }
-    if (!OpPanelDialog) return TRUE;
-    if (!b.Value) {
-        PanelCatalogue.UnboundBox(dialog, e);
-        return TRUE;
-    }
-    int changed = PanelCommitTyped(b, ReadSigned(dialog, e));
-    ShowStored(dialog, e, b);
-    if (!changed) return TRUE;
-    if (op && op->Panel.EditChanged)
-        op->Panel.EditChanged();
-    else
-        PanelCatalogue.ValueChanged(dialog);
+    CommitBox(dialog, e);
     return TRUE;
+}
+
+void PanelTakeFocusedBox(HWND dialog)
+{
+    HWND focus = GetFocus();
+    if (dialog && focus && GetParent(focus) == dialog) CommitBox(dialog, GetDlgCtrlID(focus));
 }

@@ -1,4 +1,5 @@
-// Images to and from the clipboard as display bitmaps, and the TWAIN scanners reached through
+// Images to and from the clipboard as display bitmaps (a paste also takes the packed bitmaps
+// and PNG pictures that other programs offer), and the TWAIN scanners reached through
 // eztw32.dll, which leaves what it acquired on the clipboard for the paste to take.
 #include "shell/win/clipboard.h"
 
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "display/newimage.h"
 #include "services/win/msgdlg.h"
 #include "display/depthconv.h"
 #include "display/render.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "imagefiles/readers.h"
 #include "opframework/win/oppanel.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -163,22 +166,104 @@ static ImageRecord* CreatePastedImage(int32_t width, int32_t height)
     return image;
 }
 
+// What a paste of one format came to.
+enum { PASTE_MADE = 0, PASTE_UNREADABLE = 1, PASTE_FAILED_SAID = 2 };
+
+// The bitmap's rows as a new image "Glue_n".
+static int PasteBitmap(HBITMAP bitmap)
+{
+    BITMAP info;
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth < 1 || info.bmHeight < 1)
+        return PASTE_UNREADABLE;
+    ImageRecord* image = CreatePastedImage(info.bmWidth, info.bmHeight);
+    if (!image || ImageLock(image)) return PASTE_FAILED_SAID;
+    HDC screen = GetDC(nullptr);
+    if (screen) ReadRows(image, screen, bitmap);
+    ImageUnlock(image);
+    RenderViewsOf(image);
+    if (screen) ReleaseDC(nullptr, screen);
+    return PASTE_MADE;
+}
+
+// A packed bitmap (CF_DIB, CF_DIBV5), its header and sizes checked against the block: the
+// system draws it into a 32-bit bitmap, whose rows are taken as the clipboard's bitmap's are.
+static int PasteDib(HGLOBAL block)
+{
+    const uint8_t* bytes = block ? (const uint8_t*)GlobalLock(block) : nullptr;
+    if (!bytes) return PASTE_UNREADABLE;
+    PackedDibLayout layout;
+    int rc = PASTE_UNREADABLE;
+    if (BmpPackedDibLayout(bytes, GlobalSize(block), &layout) == 0) {
+        BITMAPINFOHEADER header;
+        RowHeader(&header, layout.Width, layout.Height, 32);
+        void* pixels = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, (BITMAPINFO*)&header, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        HDC screen = GetDC(nullptr);
+        if (bitmap && screen &&
+            SetDIBits(screen, bitmap, 0, (UINT)layout.Height, bytes + layout.PixelOffset, (const BITMAPINFO*)bytes,
+                      DIB_RGB_COLORS) == layout.Height)
+            rc = PasteBitmap(bitmap);
+        if (screen) ReleaseDC(nullptr, screen);
+        if (bitmap) DeleteObject(bitmap);
+    }
+    GlobalUnlock(block);
+    return rc;
+}
+
+// A PNG, as other programs offer pictures, read by the PNG reader (which says why it could
+// not); its alpha is kept.
+static int PastePng(HGLOBAL block)
+{
+    const uint8_t* bytes = block ? (const uint8_t*)GlobalLock(block) : nullptr;
+    if (!bytes) return PASTE_UNREADABLE;
+    ImageRecord* png = ReadPngMemory(bytes, GlobalSize(block), "Clipboard PNG");
+    GlobalUnlock(block);
+    if (!png) return PASTE_FAILED_SAID;
+    ImageRecord* image = CreatePastedImage(png->Width, png->Height);
+    int rc = PASTE_FAILED_SAID;
+    if (image && ImageLock(image) == 0) {
+        if (ImageLock(png) == 0) {
+            size_t rowBytes = (size_t)png->Width * 4;
+            for (int32_t y = 0; y < png->Height; y++) memcpy(ImagePixel(image, 0, y), ImagePixel(png, 0, y), rowBytes);
+            image->HasAlpha = png->HasAlpha;
+            ImageUnlock(png);
+            rc = PASTE_MADE;
+        }
+        ImageUnlock(image);
+        RenderViewsOf(image);
+    }
+    ImageDestroy(png);
+    return rc;
+}
+
+// The first of the formats the paste reads, in the order the clipboard's owner put them
+// there (its own first, those the system makes of them after); 0 when none is there.
+static UINT PasteFormat(UINT png)
+{
+    for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format))
+        if (format == CF_BITMAP || format == CF_DIB || format == CF_DIBV5 || (png && format == png)) return format;
+    return 0;
+}
+
 int PasteClipboardImage(void)
 {
     if (!OpenClipboardWaiting(FrameWindow)) return 0;
-    HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
-    BITMAP info;
-    if (bitmap && GetObjectA(bitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmHeight > 0) {
-        HDC screen = GetDC(nullptr);
-        ImageRecord* image = CreatePastedImage(info.bmWidth, info.bmHeight);
-        if (screen && image && ImageLock(image) == 0) {
-            ReadRows(image, screen, bitmap);
-            ImageUnlock(image);
-            RenderViewsOf(image);
-        }
-        if (screen) ReleaseDC(nullptr, screen);
-    }
-    return CloseClipboard();
+    UINT png = RegisterClipboardFormatA("PNG");
+    UINT format = PasteFormat(png);
+    int rc = PASTE_UNREADABLE;
+    if (format == CF_BITMAP)
+        rc = PasteBitmap((HBITMAP)GetClipboardData(CF_BITMAP));
+    else if (format == CF_DIB || format == CF_DIBV5)
+        rc = PasteDib((HGLOBAL)GetClipboardData(format));
+    else if (format)
+        rc = PastePng((HGLOBAL)GetClipboardData(format));
+    int closed = CloseClipboard();
+    // Said once the clipboard is free again for the other programs.
+    if (!format)
+        ShowNumberedMessage2(96, 0, "The clipboard holds no picture as PNG, DIB or bitmap.");
+    else if (rc == PASTE_UNREADABLE)
+        ShowNumberedMessage2(96, 0, "The picture on the clipboard could not be read.");
+    return closed;
 }
 
 // ---- TWAIN through eztw32.dll ----

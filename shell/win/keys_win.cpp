@@ -164,7 +164,7 @@ int KeystrokeDispatch(int up, int32_t key, HWND window)
     if (sequence == KEYSEQ_TAKEN) return 0;
     if (sequence == KEYSEQ_SHEET) SheetOpen();
     int32_t context = TimeLineWindow ? KEYCTX_TIMELINE : KEYCTX_ANY;
-    int32_t row = KeyTableFind(key, KeyModifiers(shift, IsCtrlDownAsync(), IsAltDown()), context);
+    int32_t row = KeyTableFind(key, KeyModifiers(shift, IsCtrlDown(), IsAltDown()), context);
     if (row < 0) {
         LogPrintf("Key %3ld\n", (long)key);
         return 0;
@@ -185,7 +185,7 @@ int SysKeyDispatch(UINT message, int32_t key, HWND window)
     SysKeyTaken = 0;
     if (message != WM_SYSKEYDOWN || TextEntryActive) return 0;
     int32_t context = TimeLineWindow ? KEYCTX_TIMELINE : KEYCTX_ANY;
-    if (KeyTableFindAltRow(key, KeyModifiers(IsShiftDown(), IsCtrlDownAsync(), 1), context) < 0) return 0;
+    if (KeyTableFindAltRow(key, KeyModifiers(IsShiftDown(), IsCtrlDown(), 1), context) < 0) return 0;
     SysKeyTaken = 1;
     KeystrokeDispatch(0, key, window);
     return 1;
@@ -242,7 +242,7 @@ static int KeyHome(HWND, int32_t, int)
 // line's cursor, the op bar or open and close the operation panel.
 static int KeyArrow(HWND, int32_t key, int)
 {
-    int shift = IsShiftDown(), ctrl = IsCtrlDownAsync();
+    int shift = IsShiftDown(), ctrl = IsCtrlDown();
     int32_t step = LayerArrowStep(shift, ctrl);
     int32_t dx = key == VK_LEFT ? -step : key == VK_RIGHT ? step : 0;
     int32_t dy = key == VK_UP ? -step : key == VK_DOWN ? step : 0;

@@ -28,7 +28,9 @@
 #include "services/progress.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "shell/keys.h"
 #include "shell/settingsfile.h"
+#include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "scene3d/terrainops.h"
 #include "services/version.h"
@@ -321,10 +323,13 @@ int InitInstance(HINSTANCE instance, int showCommand)
 
 void DispatchLoopMessage(MSG* msg)
 {
-    // F1 in a box of the op panel is the panel's key: the box alone would only ask its parents
-    // for help, which no window of the panel answers.
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && OpPanelDialog && IsChild(OpPanelDialog, msg->hwnd)) {
-        KeystrokeDispatch(0, VK_F1, OpPanelDialog);
+    // The program's keys pressed in a control of the op panel are the panel's, with the value
+    // typed into the box: F1 there would only ask the panel for help, which it does not answer,
+    // and Ctrl+E would do nothing.
+    if (msg->message == WM_KEYDOWN && OpPanelDialog && IsChild(OpPanelDialog, msg->hwnd) &&
+        KeyIsPanelControlKey((int32_t)msg->wParam, IsCtrlDown(), IsAltDown())) {
+        OpPanelTakeTyped();
+        KeystrokeDispatch(0, (int32_t)msg->wParam, OpPanelDialog);
         return;
     }
     int taken = 0;

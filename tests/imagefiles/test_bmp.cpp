@@ -217,6 +217,61 @@ TEST_F(BmpTest, FailuresGiveNullAndTheirMessage)
     }
 }
 
+// A packed bitmap is a bitmap file without its 14-byte file header, as the clipboard holds one:
+// its rows start after the information header, the masks after a 40-byte header and the table.
+TEST_F(BmpTest, PackedBitmapsAreMeasuredAgainstTheirBlock)
+{
+    auto packed = [](const BmpLayout& layout) {
+        Bytes file = MakeBmp(layout);
+        return Bytes(file.begin() + 14, file.end());
+    };
+    Bytes rgb = packed({3, 2, 24, 0, 40, 0, {}, {}, Bytes(24, 9)});
+    Bytes planes2 = rgb, tall = rgb;
+    planes2[12] = 2;
+    tall[8] = 0x30, tall[9] = 0x75;   // 30000 rows
+    struct Case {
+        const char* What;
+        Bytes Block;
+        int Result;
+        int32_t Width, Height, TopDown, Bits;
+        uint64_t Offset, Rows;
+    } cases[] = {
+        {"24 bit", rgb, 0, 3, 2, 0, 24, 40, 24},
+        {"24 bit top-down", packed({3, -2, 24, 0, 40, 0, {}, {}, Bytes(24, 9)}), 0, 3, 2, 1, 24, 40, 24},
+        {"8 bit with a table of 4", packed({5, 1, 8, 0, 40, 4, Rgbk, {}, Bytes(8, 1)}), 0, 5, 1, 0, 8, 56, 8},
+        {"1 bit, its 2 colours implied", packed({9, 3, 1, 0, 40, 0, Bytes(8, 0), {}, Bytes(12, 0)}),
+         0, 9, 3, 0, 1, 48, 12},
+        {"16 bit masks after the header", packed({3, 1, 16, 3, 40, 0, {}, {0xF800, 0x07E0, 0x001F}, Bytes(8, 0)}),
+         0, 3, 1, 0, 16, 52, 8},
+        {"32 bit V5 header with its masks",
+         packed({2, 2, 32, 3, 124, 0, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, Bytes(16, 0)}),
+         0, 2, 2, 0, 32, 124, 16},
+        {"rows cut by a byte", Bytes(rgb.begin(), rgb.end() - 1), 1, 0, 0, 0, 0, 0, 0},
+        {"header cut", Bytes(rgb.begin(), rgb.begin() + 39), 1, 0, 0, 0, 0, 0, 0},
+        {"height claiming 30000 rows", tall, 1, 0, 0, 0, 0, 0, 0},
+        {"table of 300 at 8 bits", packed({2, 1, 8, 0, 40, 300, Bytes(1200, 0), {}, Bytes(4, 0)}), 1, 0, 0, 0, 0, 0, 0},
+        {"run-length coded", packed({2, 1, 8, 1, 40, 4, Rgbk, {}, {2, 1, 0, 1}}), 1, 0, 0, 0, 0, 0, 0},
+        {"OS/2 header", packed({2, 1, 24, 0, 12, 0, {}, {}, Bytes(40, 0)}), 1, 0, 0, 0, 0, 0, 0},
+        {"two planes", planes2, 1, 0, 0, 0, 0, 0, 0},
+        {"width 0", packed({0, 1, 24, 0, 40, 0, {}, {}, Bytes(8, 0)}), 1, 0, 0, 0, 0, 0, 0},
+        {"height 0", packed({1, 0, 24, 0, 40, 0, {}, {}, Bytes(8, 0)}), 1, 0, 0, 0, 0, 0, 0},
+        {"bits 7", packed({1, 1, 7, 0, 40, 0, {}, {}, Bytes(8, 0)}), 1, 0, 0, 0, 0, 0, 0},
+        {"24 bit with masks", packed({1, 1, 24, 3, 40, 0, {}, {1, 2, 3}, Bytes(8, 0)}), 1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PackedDibLayout layout = {};
+        ASSERT_EQ(BmpPackedDibLayout(c.Block.data(), c.Block.size(), &layout), c.Result) << c.What;
+        if (c.Result) continue;
+        EXPECT_EQ(layout.Width, c.Width) << c.What;
+        EXPECT_EQ(layout.Height, c.Height) << c.What;
+        EXPECT_EQ(layout.TopDown, c.TopDown) << c.What;
+        EXPECT_EQ(layout.Bits, c.Bits) << c.What;
+        EXPECT_EQ(layout.PixelOffset, c.Offset) << c.What;
+        EXPECT_EQ(layout.PixelBytes, c.Rows) << c.What;
+    }
+    EXPECT_EQ(BmpPackedDibLayout(nullptr, 100, nullptr), 1);
+}
+
 static void Checker(int32_t x, int32_t y, uint8_t* p)
 {
     p[0] = (uint8_t)(x * 40), p[1] = (uint8_t)(y * 50), p[2] = (uint8_t)(x * y * 9), p[3] = (uint8_t)(255 - x * 20);

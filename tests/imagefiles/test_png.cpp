@@ -136,7 +136,34 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
         EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"Note!"}) << c.What;
         EXPECT_EQ(ImageRegistryCount, 0) << c.What;
         EXPECT_EQ(MemPlacesInUse, places) << c.What;
+        // The same bytes held in memory, as the clipboard holds a picture.
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(ReadPngMemory(c.Content.data(), c.Content.size(), "clip"), nullptr) << c.What;
+        EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"\"PNG Reader Unrecoverable Error\" message"}) << c.What;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.What;
+        EXPECT_EQ(MemPlacesInUse, places) << c.What;
     }
+}
+
+// A PNG in memory reads as the same file does, alpha and texts with it.
+TEST_F(PngTest, APngHeldInMemoryReadsAsItsFile)
+{
+    ImageRecord* image = MakeImage(9, 7, Colorful);
+    image->HasAlpha = 1;
+    snprintf(image->Author, sizeof image->Author, "%s", "memory");
+    std::string path = Temp(".png");
+    ASSERT_EQ(WritePng(image, path.c_str(), 32, 1), 0);
+    Bytes file = ReadBytes(path);
+    ImageRecord* back = ReadPngMemory(file.data(), file.size(), "clip");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ImageRgba(back), ImageRgba(image));
+    EXPECT_EQ(back->HasAlpha, 1);
+    EXPECT_STREQ(back->Author, "memory");
+    EXPECT_EQ(back->LockCount, 0);
+    ImageDestroy(back);
+    ImageDestroy(image);
+    EXPECT_EQ(ReadPngMemory(nullptr, 100, "clip"), nullptr);
 }
 
 TEST_F(PngTest, FailedSaveKeepsTheOldFile)

@@ -130,6 +130,24 @@ TEST_F(KeysTest, AltKeysGoToTheMenusUnlessARowAsksForAlt)
     }
 }
 
+// In a box of the operation panel the program's Ctrl keys run as from a view; the box keeps
+// its typing, its editing keys and what Ctrl with Alt (AltGr) types.
+TEST_F(KeysTest, APanelBoxGivesTheProgramItsCtrlKeysAndKeepsItsEditingKeys)
+{
+    struct Case {
+        int32_t Key;
+        int Ctrl, Alt, Program;
+    } cases[] = {
+        {'E', 1, 0, 1}, {'O', 1, 0, 1}, {'S', 1, 0, 1}, {'U', 1, 0, 1}, {0x70, 0, 0, 1}, {0x70, 1, 0, 1},
+        {'E', 0, 0, 0}, {'H', 0, 0, 0}, {'5', 1, 0, 0}, {'E', 1, 1, 0}, {'Q', 1, 1, 0},
+        {'A', 1, 0, 0}, {'C', 1, 0, 0}, {'V', 1, 0, 0}, {'X', 1, 0, 0}, {'Z', 1, 0, 0},
+        {0x0D, 0, 0, 0}, {0x09, 0, 0, 0}, {0x25, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyIsPanelControlKey(c.Key, c.Ctrl, c.Alt), c.Program)
+            << std::hex << c.Key << " ctrl " << c.Ctrl << " alt " << c.Alt;
+}
+
 TEST_F(KeysTest, FunctionKeysReverseShiftWhenThePreferenceSaysSo)
 {
     EXPECT_TRUE(IsFunctionKey(0x70) && IsFunctionKey(0x78));

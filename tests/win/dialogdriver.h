@@ -11,12 +11,14 @@
 inline std::string DriveTitle;
 inline std::function<void(HWND)> Drive;
 inline int Driven;   // dialogs handed to a drive since the last WhenShown
+inline UINT_PTR DriveTimer;   // the one armed; a new WhenShown replaces one whose dialog never came
 
 inline void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = FindThreadDialog(DriveTitle.c_str());
     if (!dialog || !IsWindowVisible(dialog)) return;
     KillTimer(nullptr, timer);
+    if (timer == DriveTimer) DriveTimer = 0;
     Driven++;
     // A drive may arm the next dialog, which replaces Drive while this one still runs.
     std::function<void(HWND)> drive = Drive;
@@ -25,10 +27,11 @@ inline void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 
 inline void WhenShown(const char* title, std::function<void(HWND)> drive)
 {
+    if (DriveTimer) KillTimer(nullptr, DriveTimer);
     DriveTitle = title;
     Drive = std::move(drive);
     Driven = 0;
-    SetTimer(nullptr, 0, 50, DriveDialog);
+    DriveTimer = SetTimer(nullptr, 0, 50, DriveDialog);
 }
 
 // The caption and text of the message box a drive took last.

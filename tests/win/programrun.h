@@ -107,8 +107,9 @@ inline bool WritePngFixture(const std::string& path, int32_t width, int32_t heig
     return ok;
 }
 
-// A start as the program makes it, with a fresh settings file and log in SettingsFolder().
-inline int Start(const std::string& commandLine)
+// A start as the program makes it, with a fresh settings file (holding the settings text when
+// one is given) and log in SettingsFolder().
+inline int Start(const std::string& commandLine, const char* settings = nullptr)
 {
     ResetProgramForStart();
     IniFolderQuery = QueryProgramTestFolder;
@@ -118,6 +119,12 @@ inline int Start(const std::string& commandLine)
     LogFileName = log.c_str();
     DeleteFileA((std::string(SettingsFolder()) + "\\LUMQV.ini").c_str());
     snprintf(SettingsFileName, sizeof SettingsFileName, "%s\\LUMQV.ini", SettingsFolder());
+    if (settings) {
+        FILE* f = fopen(SettingsFileName, "w");
+        if (!f) return 0;
+        fputs(settings, f);
+        fclose(f);
+    }
     static char line[2 * MAX_PATH + 40];
     snprintf(line, sizeof line, "%s", commandLine.c_str());
     CommandLine = line;

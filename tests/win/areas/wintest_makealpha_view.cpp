@@ -100,7 +100,7 @@ TEST_F(AlphaViewTest, MakeAlphaOverAnEllipseShowsInTheAlphaView)
     MakeAlphaMode = 0;
     MakeAlphaLevel = 255;
     MakeAlphaWithSource = 0;
-    programrun::Key(view, 'E', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'E', 1 << HOSTKEY_CTRL);
     ASSERT_EQ(ImageLock(image), 0);
     EXPECT_EQ(ImagePixel(image, 100, 70)[3], 255);
     EXPECT_EQ(ImagePixel(image, 5, 5)[3], 0);

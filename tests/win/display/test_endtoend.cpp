@@ -471,7 +471,7 @@ TEST_F(EndToEndTest, TwoFilesOpenZoomPaintAtEveryDepthUndoRedoSaveAndExit)
 
     // ---- An edit, undone by Ctrl+U on its view and redone by Shift+Ctrl+U ----
     ImageRecord* first = images[0];
-    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL;
     const int32_t midX = (EditX0 + EditX1) / 2, midY = (EditY0 + EditY1) / 2;
     ASSERT_NO_FATAL_FAILURE(Edit(first, EditX0, EditY0, EditX1, EditY1, EditColour));
     EXPECT_EQ(Mismatches(first, FirstEdited), 0);

@@ -333,7 +333,7 @@ TEST_F(ViewWinTest, FunctionKeysOnAViewOpenTheirDialogs)
         WPARAM Key;
         int Held;
         const char* Caption;
-    } cases[] = {{VK_F2, -1, "System Information"}, {VK_F7, HOSTKEY_CTRL_ASYNC, "Trim diagnostics"}};
+    } cases[] = {{VK_F2, -1, "System Information"}, {VK_F7, HOSTKEY_CTRL, "Trim diagnostics"}};
     for (const Case& c : cases) {
         HeldKey = c.Held;
         ClosedDialogs.clear();

@@ -1,7 +1,7 @@
 // The Layer Control dialog in the running program, driven by messages from a view's key L:
 // converting an atomic image, Create, Shadow, the two-row move, Nearer and Deeper at the
-// ends, the Opacity and Factor fields, renaming, attaching and the warp factor; the master's
-// composite is checked by its pixels.
+// ends, the Opacity and Factor fields, renaming, attaching, the warp factor and Return in the
+// Mode list; the master's composite is checked by its pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "services/settings.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programstart.h"
 #include "tests/win/unixtools.h"
 
@@ -292,4 +293,33 @@ TEST_F(LayerDialogWinTest, RenameAttachAndTheZoomFactor)
     EXPECT_EQ(warp->TransferMode, LAYER_MODE_WARP);
     EXPECT_TRUE(warp->Flags & LayerWarpZoomed);   // the zoom of 0.0625 was integrated
     EXPECT_FLOAT_EQ(WarpZoomFactor, 0.0625f);
+}
+
+// Return in the Mode list, after the arrow key chose the next mode there, keeps that mode and
+// the dialog; Done then ends it.
+TEST_F(LayerDialogWinTest, ReturnInTheModeListKeepsTheDialogOpen)
+{
+    ImageRecord* image = DiscImage("disc");
+    ASSERT_NE(image, nullptr);
+    int32_t modeAfterReturn = -1, modeWanted = -2;
+    bool focusInModes = false;
+    ScriptDialogs({
+        {"Convert Atomic Image to Layered?", [](HWND d) { PostCommand(d, IDOK); }},
+        {"[M-disc] \"disc\"", [&](HWND d) {
+             HWND modes = GetDlgItem(d, IDC_LAYER_MODE);
+             SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)modes, TRUE);
+             modeWanted = LayerModeTable[SendMessageA(modes, CB_GETCURSEL, 0, 0) + 1].Mode;
+             Keys({VK_DOWN, VK_RETURN});
+         }},
+        {"[M-disc] \"disc\"", [&](HWND d) {
+             modeAfterReturn = LayerAtIndex(LayerDialogMaster, 0)->TransferMode;
+             focusInModes = GetFocus() == GetDlgItem(d, IDC_LAYER_MODE);
+             ClickCheck(d, IDOK);   // Done
+         },
+         UpFor(300)},
+    });
+    Key(ViewOf(image), 'L');
+    ExpectScriptDone();
+    EXPECT_EQ(modeAfterReturn, modeWanted);
+    EXPECT_TRUE(focusInModes);
 }

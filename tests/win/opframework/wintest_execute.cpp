@@ -165,7 +165,7 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
     programrun::Pump();
     EXPECT_EQ(CurrentOpId, 3181);
     EXPECT_EQ(ContrastAmount, 100);
-    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_EQ(Pixels(Image), expected);
@@ -261,7 +261,7 @@ TEST_F(ExecuteProgramTest, NegativeInCmykModeRunsByCtrlEAndUndoRestoresTheView)
     ASSERT_EQ(CurrentOpId, 3115);
     NegativeMode = 3;
     NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_EQ(Pixels(Image), expected);
@@ -305,7 +305,7 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     SpiralBlurLength = 200, SpiralBlurRotation = 120, SpiralBlurAmount = 70;
     KeptShow = Host.ProgressShow;
     Host.ProgressShow = ShowAndStop;
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
 
     // ---- Stopped ----
     BandThreads = 0;
@@ -410,7 +410,7 @@ TEST_F(ExecuteProgramTest, HistogramGathersOnAViewAndItsGraphPaints)
     ASSERT_NE(OpPanelDialog, nullptr);
     ASSERT_TRUE(HistogramRed && HistogramGreen && HistogramBlue);
     for (int v = 0; v < 256; v++) HistogramRed[v] = HistogramGreen[v] = HistogramBlue[v] = 0;
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(View, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     EXPECT_EQ(Pixels(Image), Original);   // gathering changes no pixel
@@ -472,7 +472,7 @@ TEST_F(ExecuteProgramTest, MeasureShowsCutScalesButMeasuresWithTheTypedOnes)
         return std::string(text);
     };
     EXPECT_EQ(shown(10107), "0.0");
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     for (int run = 0; run < 2; run++) {
         programrun::Key(View, 'E', ctrl);
         programrun::Pump();

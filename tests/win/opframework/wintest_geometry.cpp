@@ -122,7 +122,7 @@ protected:
     int (*KeptBox)(const char*, const char*, int) = nullptr;
 };
 
-const int Ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+const int Ctrl = 1 << HOSTKEY_CTRL;
 
 // One program start: the warps first, then Perspective.
 TEST_F(GeometryProgramTest, WarpsFromTheMenuMatchQvopAndPerspectivesOutlineFollowsTheView)

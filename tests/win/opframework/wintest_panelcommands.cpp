@@ -507,7 +507,7 @@ TEST_F(PanelCommandTest, LevelsCancelLeavesTheImageAndOkAppliesTheTable)
         WriteBmpFixture(shot, c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    programrun::Key(view, 'L', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'L', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Driven, 1);
     EXPECT_EQ(during, 200);
     EXPECT_EQ(Pixels(image), before) << "Cancel puts every byte back";
@@ -516,7 +516,7 @@ TEST_F(PanelCommandTest, LevelsCancelLeavesTheImageAndOkAppliesTheTable)
         Scroll(dialog, 1148, SB_THUMBTRACK, 40);   // Darks 40, the bar is not moved
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    programrun::Key(view, 'L', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'L', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Driven, 1);
     uint8_t table[256];
     LevelsDefaults();
@@ -539,7 +539,7 @@ TEST_F(PanelCommandTest, ContrastBrightnessAndWindowingFromTheirKeys)
         Scroll(dialog, 1148, SB_THUMBPOSITION, 200);   // brightness 200: all white
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    programrun::Key(view, 'A', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'A', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Driven, 1);
     std::vector<uint8_t> white = Pixels(image);
     for (size_t i = 0; i < white.size(); i += 4) ASSERT_EQ(white[i], 255) << i;
@@ -553,7 +553,7 @@ TEST_F(PanelCommandTest, ContrastBrightnessAndWindowingFromTheirKeys)
         EXPECT_STREQ(text, "0");
         SendMessageA(dialog, WM_CLOSE, 0, 0);
     });
-    programrun::Key(view, 'W', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'W', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Driven, 1);
     EXPECT_EQ(Pixels(image), start);
     (void)before;

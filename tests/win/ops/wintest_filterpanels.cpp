@@ -422,7 +422,7 @@ TEST_F(FilterProgramTest, ChosenSetRunByCtrlEEqualToQvopAndUndoneByteForByte)
         {3226, "Math", TYPE, 10102, "7", nullptr},
         {3162, "Math", NOTHING, 0, nullptr, nullptr},
     };
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
     std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
     for (const ProgramCase& c : cases) {

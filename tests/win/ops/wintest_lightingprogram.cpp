@@ -109,7 +109,7 @@ TEST_F(LightingProgramTest, PresetButtonsThenCtrlEEqualToQvopAndUndone)
         {3113, 6044, "1", nullptr},             // Refract "Rainbow"
         {3114, 0, nullptr, nullptr},            // Shine with its defaults
     };
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
     std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
     for (const PresetCase& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(LightingProgramTest, AuraSunRaysAroundARectangleAndUndone)
     WindowBox[BOX_LEFT] = 60, WindowBox[BOX_TOP] = 45, WindowBox[BOX_RIGHT] = 99, WindowBox[BOX_BOTTOM] = 74;
     WindowCentre[0] = 80, WindowCentre[1] = 60;
     ASSERT_EQ(FinishAreaShape((HostWindow)view, 0), 0);
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(view, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     Notes.clear();
@@ -262,7 +262,7 @@ TEST_F(LightingProgramTest, LightningSummerStormAlongAFreehandLineAndUndone)
         points += (k ? "," : "") + std::to_string(ImagePointList.X[k]) + "," + std::to_string(ImagePointList.Y[k]);
     std::string box = std::to_string(SelectionBox[0]) + "," + std::to_string(SelectionBox[1]) + "," +
                       std::to_string(SelectionBox[2]) + "," + std::to_string(SelectionBox[3]);
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(view, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     Notes.clear();
@@ -354,7 +354,7 @@ TEST_F(LightingProgramTest, FireTorchAroundARectangleAndUndone)
     ASSERT_EQ(pam.size(), header.size() + (size_t)Width * Height * 4);
     std::string expected(pam.begin() + (long)header.size(), pam.end());
 
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(view, 'E', ctrl);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     Notes.clear();

@@ -123,7 +123,7 @@ TEST_F(ParticlesProgramTest, FileTypedInThePanelThenCtrlEEqualToQvopAndUndone)
     // qvop runs at the same frame of the default frame control.
     EXPECT_EQ(TimeLineModel.FrameCount, 7);
     EXPECT_EQ(TimeLineModel.CurrentFrame, 4);
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     programrun::Key(view, 'E', ctrl);
     // The system names no palette: the palette loader says so, no file error is shown.
     for (const std::string& note : Notes) EXPECT_EQ(note.find("PSL"), std::string::npos) << note;
@@ -157,7 +157,7 @@ TEST_F(ParticlesProgramTest, KeyRDrawsTheTestFileAndCtrlUTakesItBack)
     std::string after = Pixels(image);
     EXPECT_NE(after, original);
     EXPECT_EQ(image->ChangeCount, 1);
-    programrun::Key(view, 'U', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'U', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Pixels(image) == original, true);
     remove(ParticleTestFile);
 }

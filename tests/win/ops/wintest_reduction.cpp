@@ -256,7 +256,7 @@ TEST_F(ReductionTest, BuildPaletteFromItsPanel)
     memset(RenderPalette->Red, 0, 256);
     HWND view = (HWND)ViewTable[0].Window;
     WorkMethod = 1;   // Draw First: with nothing selected the whole image is the selection
-    programrun::Key(view, 'E', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(view, 'E', 1 << HOSTKEY_CTRL);
     programrun::Pump();
     ASSERT_NE(ColorUsageCube, nullptr);
     int cells = 0;

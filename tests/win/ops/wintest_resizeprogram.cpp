@@ -35,7 +35,7 @@
 
 namespace {
 
-const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL;
 
 std::vector<std::string> Notes;   // message boxes the runs showed
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+const int ctrl = 1 << HOSTKEY_CTRL;
 
 std::vector<std::string> Notes;
 

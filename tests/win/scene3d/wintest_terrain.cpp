@@ -159,7 +159,7 @@ TEST_F(TerrainProgramTest, LandscapeFromItsPanelDrawsALitView)
     LandscapeSeaLevel = 90;   // water in the valleys
     SourceImage = image;
 
-    programrun::Key((HWND)ViewTable[0].Window, 'E', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key((HWND)ViewTable[0].Window, 'E', 1 << HOSTKEY_CTRL);
     programrun::Pump();
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     std::string after = programrun::Pixels(image);

@@ -416,7 +416,7 @@ TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
     WriteText(Folder + "\\panel.lvs", "10 X = PUTRED(0, 0, 1)\n20 X = PUTRED(5, 4, 7)\n");
     WriteText(Folder + "\\key.lvs", "10 X = PUTRED(1, 1, 9)\n");
     ASSERT_NO_FATAL_FAILURE(Launch(png));
-    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int shift = 1 << HOSTKEY_SHIFT, ctrl = 1 << HOSTKEY_CTRL;
 
     // The Script operation, its script typed into its panel, run with Ctrl+E.
     ASSERT_NO_FATAL_FAILURE(ChooseScript("panel.lvs"));
@@ -465,7 +465,7 @@ TEST_F(ScriptProgramWinTest, AScriptedPictureWithThePanelAndTheEditorOpen)
     ASSERT_NO_FATAL_FAILURE(Launch(png));
     PreferenceTable[PREF_AUTO_CLOSE_OP].Value = 0;   // the panel stays while the editor runs
     ASSERT_NO_FATAL_FAILURE(ChooseScript("shot.lvs"));
-    programrun::Key(View, 'E', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(View, 'E', 1 << HOSTKEY_CTRL);
     // The only box is the PRINT of TEXTSEL's rightmost selected column.
     ASSERT_EQ(Notes.size(), 1u);
     const int right = atoi(Notes[0].c_str() + Notes[0].find(':') + 1);
@@ -495,7 +495,7 @@ TEST_F(ScriptProgramWinTest, AScriptedPictureWithThePanelAndTheEditorOpen)
     });
     Click(OpPanelDialog, 1035);
     EXPECT_EQ(edited, script);
-    programrun::Key(View, 'U', 1 << HOSTKEY_CTRL_ASYNC);
+    programrun::Key(View, 'U', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(programrun::Pixels(Image), Original);
 }
 

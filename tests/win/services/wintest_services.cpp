@@ -18,6 +18,7 @@
 #include "qv_res.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialoglayout.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/threaddialog.h"
 #include "shell/win/shellwin.h"
 
@@ -200,19 +201,6 @@ static ModalSeen Seen;
 static HWND ToolPanel;          // the always-on-top window the modal ones must come up over
 static int ModalButton;         // the button the timer clicks
 
-// A real click of the left button in the middle of the window.
-static void ClickMiddleOf(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    INPUT press[2] = {};
-    press[0].type = press[1].type = INPUT_MOUSE;
-    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, press, sizeof press[0]);
-}
-
 // The caption bar's width less the caption's text, in the caption's font, and less the
 // frame, an icon and three caption buttons (a window manager's decoration shows all four):
 // below 0 the caption is cut.
@@ -262,7 +250,7 @@ static void CALLBACK LookAtModal(HWND, UINT, UINT_PTR timer, DWORD)
     POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     Seen.ButtonReached = WindowFromPoint(middle) == button;
     ModalTicks = 0;
-    ClickMiddleOf(button);
+    ClickMiddle(button);
 }
 
 struct ModalCase {

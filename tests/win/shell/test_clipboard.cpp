@@ -1,6 +1,8 @@
 // The clipboard as X11 sees it through Wine: texts read back by xclip, a copied image read
-// by xclip as a BMP and decoded by ImageMagick, and a BMP that ImageMagick wrote offered by
-// xclip and pasted as "Glue_1" and "Glue_2". The HTML gradient dialog's copy goes the same way.
+// by xclip as a BMP and decoded by ImageMagick, a BMP that ImageMagick wrote offered by xclip
+// and pasted as "Glue_1" and "Glue_2", a PNG offered alone pasted by Ctrl+V; packed bitmaps
+// and PNG left by Windows programs, and broken ones refused. The HTML gradient dialog's copy
+// goes the same way.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "display/htmlgradient.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
@@ -22,6 +26,8 @@
 #include "shell/win/clipboard.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/keyinput.h"
+#include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
 #include "tests/win/unixtools.h"
 
@@ -31,6 +37,40 @@ FixtureRgb Pattern(int32_t x, int32_t y)
 {
     return FixtureRgb{(uint8_t)(x * 40 + 3), (uint8_t)(y * 60 + 7), (uint8_t)((x * 13 + y * 29) ^ 0x5a)};
 }
+
+// Numbered messages and "Note!" boxes shown while it lives, as "title|text" (a numbered
+// message's detail line for its text), instead of on the screen.
+struct NoteRecorder {
+    static std::vector<std::string>*& Current()
+    {
+        static std::vector<std::string>* current;
+        return current;
+    }
+    static int Numbered(int)
+    {
+        Current()->push_back(std::string(MsgBuf.Title) + "|" + MsgBuf.Detail);
+        return 1;
+    }
+    static int Box(const char* text, const char* caption, int)
+    {
+        Current()->push_back(std::string(caption) + "|" + text);
+        return 1;
+    }
+    std::vector<std::string> Seen;
+    int (*KeptDialog)(int) = Host.RunMessageDialog;
+    int (*KeptBox)(const char*, const char*, int) = Host.MessageBox;
+    NoteRecorder()
+    {
+        Current() = &Seen;
+        Host.RunMessageDialog = Numbered;
+        Host.MessageBox = Box;
+    }
+    ~NoteRecorder()
+    {
+        Host.RunMessageDialog = KeptDialog;
+        Host.MessageBox = KeptBox;
+    }
+};
 
 class ClipboardTest : public ::testing::Test {
 protected:
@@ -75,6 +115,66 @@ protected:
         snprintf(image->Name, sizeof image->Name, "%s", name);
         if (ImageAddAndView(image, 1)) return nullptr;
         return image;
+    }
+    // The image's pixels as R, G, B, A bytes, row by row.
+    static std::string Rgba(ImageRecord* image)
+    {
+        if (ImageLock(image)) return "";
+        std::string bytes;
+        for (int32_t y = 0; y < image->Height; y++)
+            bytes.append((const char*)ImagePixel(image, 0, y), (size_t)image->Width * 4);
+        ImageUnlock(image);
+        return bytes;
+    }
+    // The 9 x 4 pattern as a packed bitmap: an information header of headerSize bytes, the
+    // masks of compression 3 inside it, a grey table at 8 bits (each pixel's index its own
+    // grey, the table holding the pattern's colours instead), rows bottom-up or top-down.
+    static std::vector<uint8_t> PackedDib(uint32_t headerSize, uint16_t bits, uint32_t compression, bool topDown)
+    {
+        const int32_t w = 9, h = 4;
+        std::vector<uint8_t> b(headerSize, 0);
+        auto put = [&](size_t at, uint32_t v, int n) {
+            for (int i = 0; i < n; i++) b[at + i] = (uint8_t)(v >> (8 * i));
+        };
+        put(0, headerSize, 4), put(4, (uint32_t)w, 4), put(8, (uint32_t)(topDown ? -h : h), 4);
+        put(12, 1, 2), put(14, bits, 2), put(16, compression, 4);
+        if (compression == 3) put(40, 0xFF0000, 4), put(44, 0xFF00, 4), put(48, 0xFF, 4);
+        if (bits == 8) {
+            put(32, (uint32_t)(w * h), 4);
+            for (int32_t i = 0; i < w * h; i++) {
+                FixtureRgb c = Pattern(i % w, i / w);
+                b.push_back(c.B), b.push_back(c.G), b.push_back(c.R), b.push_back(0);
+            }
+        }
+        size_t rowBytes = ((size_t)w * bits + 31) / 32 * 4;
+        for (int32_t row = 0; row < h; row++) {
+            int32_t y = topDown ? row : h - 1 - row;
+            std::vector<uint8_t> line(rowBytes, 0);
+            for (int32_t x = 0; x < w; x++) {
+                FixtureRgb c = Pattern(x, y);
+                if (bits == 8) line[(size_t)x] = (uint8_t)(y * w + x);
+                else {
+                    uint8_t* p = &line[(size_t)x * bits / 8];
+                    p[0] = c.B, p[1] = c.G, p[2] = c.R;
+                }
+            }
+            b.insert(b.end(), line.begin(), line.end());
+        }
+        return b;
+    }
+    // The block on the clipboard in that format, as another program leaves it.
+    static bool OfferOnClipboard(UINT format, const std::vector<uint8_t>& block)
+    {
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, block.size());
+        if (!memory) return false;
+        memcpy(GlobalLock(memory), block.data(), block.size());
+        GlobalUnlock(memory);
+        if (!OpenClipboardWaiting(FrameWindow)) return GlobalFree(memory), false;
+        EmptyClipboard();
+        bool taken = SetClipboardData(format, memory) != nullptr;
+        CloseClipboard();
+        if (!taken) GlobalFree(memory);
+        return taken;
     }
     static std::string PatternBytes(int32_t width, int32_t height)
     {
@@ -150,13 +250,92 @@ TEST_F(ClipboardTest, APastedBitmapBecomesGlueImagesWithTheirOwnSettings)
     EXPECT_EQ(PasteCounter, 3);
 }
 
-TEST_F(ClipboardTest, PasteWithoutABitmapMakesNothing)
+TEST_F(ClipboardTest, PasteWithoutAPictureMakesNothingAndSaysSo)
 {
     CopyTextToClipboard("just text");
     int32_t before = ImageCount;
+    NoteRecorder notes;
     EXPECT_NE(PasteClipboardImage(), 0);
     EXPECT_EQ(ImageCount, before);
     EXPECT_EQ(PasteCounter, 1);
+    EXPECT_EQ(notes.Seen,
+              std::vector<std::string>{"Message 096|The clipboard holds no picture as PNG, DIB or bitmap."});
+}
+
+// A picture a Linux program offers only as PNG (as browsers do): Ctrl+V on the keyboard pastes
+// it through the PNG reader, its alpha with it, as ImageMagick decodes the same file.
+TEST_F(ClipboardTest, APictureOfferedOnlyAsPngPastesByCtrlV)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    ASSERT_TRUE(WritePpmFixture(InProgramTestFolder("in.ppm"), 9, 4, Pattern));
+    std::string expected = Unix("convert in.ppm \\( in.ppm -channel G -separate \\) -alpha off -compose CopyOpacity "
+                                "-composite PNG32:in.png && convert in.png -depth 8 rgba:-");
+    ASSERT_EQ(expected.size(), 9u * 4 * 4);
+    Unix("xclip -selection clipboard -t image/png -i in.png; echo ok");
+    ASSERT_TRUE(WaitForFormat(RegisterClipboardFormatA("PNG")));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP));
+    int32_t before = ImageCount;
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'V'});
+    for (int i = 0; i < 100 && ImageCount == before; i++) {
+        programrun::Pump();
+        Sleep(20);
+    }
+    ASSERT_EQ(ImageCount, before + 1);
+    ImageRecord* image = ImageList[before];
+    char facts[100];
+    snprintf(facts, sizeof facts, "%s %dx%d at %d dpi, alpha %d", image->Name, (int)image->Width, (int)image->Height,
+             (int)image->XResNum, (int)image->HasAlpha);
+    EXPECT_STREQ(facts, "Glue_1 9x4 at 75 dpi, alpha 1");
+    EXPECT_EQ(Rgba(image), expected);
+}
+
+// Pictures other Windows programs leave on the clipboard, put there by this test: packed
+// bitmaps as CF_DIB and CF_DIBV5 and a PNG under the registered format "PNG" paste pixel for
+// pixel; a header that claims more than its block holds, or a PNG cut short, pastes nothing
+// and says so.
+TEST_F(ClipboardTest, PackedBitmapsAndPngFromWindowsProgramsPasteAndBrokenOnesAreRefused)
+{
+    ASSERT_TRUE(WritePpmFixture(InProgramTestFolder("in.ppm"), 9, 4, Pattern));
+    Unix("convert in.ppm PNG24:in.png; echo ok");
+    std::vector<uint8_t> png = ReadFileBytes(InProgramTestFolder("in.png"));
+    ASSERT_GT(png.size(), 60u);
+    std::string opaque;
+    for (char c : PatternBytes(9, 4)) {
+        opaque += c;
+        if (opaque.size() % 4 == 3) opaque += (char)255;
+    }
+    UINT pngFormat = RegisterClipboardFormatA("PNG");
+    std::vector<uint8_t> tall = PackedDib(40, 24, 0, false);
+    tall[8] = 0xA0, tall[9] = 0x0F;   // 4000 rows
+    struct Case {
+        const char* What;
+        UINT Format;
+        std::vector<uint8_t> Block;
+        const char* Note;   // what the paste says instead of pasting, or null
+    } cases[] = {
+        {"CF_DIB at 24 bits, bottom-up", CF_DIB, PackedDib(40, 24, 0, false), nullptr},
+        {"CF_DIB at 8 bits with its colour table", CF_DIB, PackedDib(40, 8, 0, false), nullptr},
+        {"CF_DIBV5 at 32 bits with masks, top-down", CF_DIBV5, PackedDib(124, 32, 3, true), nullptr},
+        {"PNG", pngFormat, png, nullptr},
+        {"CF_DIB claiming 4000 rows", CF_DIB, tall, "Message 096|The picture on the clipboard could not be read."},
+        {"PNG cut short", pngFormat, std::vector<uint8_t>(png.begin(), png.begin() + (long)png.size() / 2),
+         "Note!|\"PNG Reader Unrecoverable Error\" message"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OfferOnClipboard(c.Format, c.Block)) << c.What;
+        int32_t before = ImageCount;
+        NoteRecorder notes;
+        EXPECT_NE(PasteClipboardImage(), 0) << c.What;
+        if (c.Note) {
+            EXPECT_EQ(ImageCount, before) << c.What;
+            EXPECT_EQ(notes.Seen, std::vector<std::string>{c.Note}) << c.What;
+            continue;
+        }
+        ASSERT_EQ(ImageCount, before + 1) << c.What;
+        EXPECT_TRUE(notes.Seen.empty()) << c.What << ": " << notes.Seen[0];
+        EXPECT_EQ(Rgba(ImageList[before]), opaque) << c.What;
+    }
 }
 
 // Another window holding the clipboard open for a moment (a clipboard manager taking in what

@@ -36,7 +36,7 @@ int HeldKeys;   // bit 0 Shift, bit 1 Ctrl, as the host reports them
 int FakeKeyDown(int key)
 {
     if (key == HOSTKEY_SHIFT) return HeldKeys & 1;
-    if (key == HOSTKEY_CTRL_ASYNC) return (HeldKeys & 2) != 0;
+    if (key == HOSTKEY_CTRL) return (HeldKeys & 2) != 0;
     return 0;
 }
 

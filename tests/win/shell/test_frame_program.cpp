@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/win/bmpfixture.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/unixtools.h"
 
 // A top-level window of the process with that class or that caption (whichever is given).
@@ -180,20 +181,6 @@ TEST(FrameProgramTest, AFileGivenByItsLinuxPathOpensInAView)
         DeleteFileA((folder + found.cFileName).c_str());
     if (list != INVALID_HANDLE_VALUE) FindClose(list);
     RemoveDirectoryA(folder.c_str());
-}
-
-// Keys as the keyboard gives them: each down in order, then each up in reverse.
-static void Chord(const std::vector<WORD>& keys)
-{
-    std::vector<INPUT> inputs;
-    for (size_t i = 0; i < 2 * keys.size(); i++) {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = i < keys.size() ? keys[i] : keys[2 * keys.size() - 1 - i];
-        in.ki.dwFlags = i < keys.size() ? 0 : KEYEVENTF_KEYUP;
-        inputs.push_back(in);
-    }
-    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
 }
 
 // A popup menu of the process is shown.
