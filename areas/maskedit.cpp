@@ -50,6 +50,8 @@ int AreaSelectAll(void)
     if (!mask) return 1;
     memset(mask, 255, (size_t)MaskWidth * (size_t)MaskHeight);
     MaskRelease(locked);
+    // No area: a run on another picture works on all of that one too.
+    WholeMaskHandle = SelectionMaskHandle;
     return 0;
 }
 

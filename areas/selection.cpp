@@ -445,6 +445,8 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
 
 int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation)
 {
+    // The mask and the box belong to the run under way until it ends.
+    if (RefuseWhileRunning()) return 1;
     ViewOperationBusy = 1;
     PrevOutlineShown = 0;
     ActiveViewWindow = window;
@@ -452,7 +454,8 @@ int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation)
     FillOrGeneratorOp = IsFillOrGeneratorOp();
     SetCurrentApplyOperation(CurrentOpId);
     FinishAreaShape(window, viewIndex);
-    if (WorkMethod == 1) ViewOperationBusy = 0;
+    // The run that follows keeps the views deaf itself; nothing comes between.
+    ViewOperationBusy = 0;
     return runOperation ? RunOperationOnView(window, viewIndex) : 0;
 }
 

@@ -65,6 +65,7 @@ void SelectionReset(void)
     WindowCentre[0] = WindowCentre[1] = 0;
     SelectionMaskHandle = 0;
     SelectionMask = nullptr;
+    WholeMaskHandle = 0;
     MaskWidth = MaskHeight = 0;
     PreviousMask = nullptr;
     PreviousMaskWidth = PreviousMaskHeight = 0;

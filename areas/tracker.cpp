@@ -45,6 +45,8 @@ int32_t AspectKind;
 int32_t AspectWidth = 1;
 int32_t AspectHeight = 1;
 int32_t RubberLineShown;
+int32_t PressHeld;
+int32_t PressHeldX, PressHeldY;
 
 // What the views read of the tracker to redraw over a fresh picture.
 int32_t AreaShapePresent;
@@ -94,6 +96,7 @@ void TrackerReset(void)
     AreaHoldMode = AspectKind = 0;
     AspectWidth = AspectHeight = 1;
     RubberLineShown = 0;
+    PressHeld = PressHeldX = PressHeldY = 0;
     AreaShapePresent = PrevShapeShown = AreaRedrawSuppressed = 0;
     AreaRectOutlineShown = AreaTextOutlineShown = 0;
     AreaRectOutlineWindow = AreaTextOutlineWindow = nullptr;
@@ -521,6 +524,70 @@ static void TrackPerspective(const TrackEvent& e)
 
 // ---- Entry ----
 
+void ShapePressBegins(HostWindow window)
+{
+    // Shift asks for the maximum with the previous mask, Ctrl to subtract, both the minimum.
+    SelectionCombineCode = (uint16_t)(ButtonModifiers & 3);
+    if (SelectionCombineFlag()) {
+        SwapWithLastShape(window);
+        PrevShapeShown = PrevOutlineShown = 1;
+        BoxFromMask = 1;
+    } else if (!AreaEditOn && AreaToolMode != AREA_REDO) {
+        AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
+        ImagePointList.Count = 0;
+        BoxFromMask = 0;
+        EraseRubberBand(OutlineWindow != nullptr);
+    }
+}
+
+// The tools whose shape is dragged out: their press waits for the drag.
+static int DragsOutItsShape(const TrackEvent& e)
+{
+    return CurrentOpId != OP_PERSPECTIVE_TRACK && !AreaEditOn && (IsBoxMode(e.Mode) || e.Mode == AREA_FREEHAND);
+}
+
+static int NearThePress(const TrackEvent& e)
+{
+    return e.X - PressHeldX <= CLICK_SLOP && PressHeldX - e.X <= CLICK_SLOP && e.Y - PressHeldY <= CLICK_SLOP &&
+           PressHeldY - e.Y <= CLICK_SLOP;
+}
+
+// A press of a drag tool is held back until the mouse leaves it: a click (the way a view is
+// made active) draws no area, runs nothing and leaves the previous area and its outline as
+// they were. 1 when the event is taken here.
+static int HoldPress(TrackEvent& e, void (*handle)(const TrackEvent&))
+{
+    if (PressHeld && !TrackButtonDown) PressHeld = 0;   // a key or a dialog ended the press
+    if (e.Event == AREA_LEFT_DOWN) {
+        PressHeld = 0;
+        if (!DragsOutItsShape(e)) {
+            ShapePressBegins(e.Window);
+            return 0;
+        }
+        PressHeld = 1;
+        PressHeldX = e.X, PressHeldY = e.Y;
+        TrackCapture(e.Window);
+        TrackButtonDown = 1;
+        return 1;
+    }
+    if (!PressHeld || e.Event == AREA_REDRAW) return 0;
+    if (e.Event == AREA_MOUSE_MOVE && NearThePress(e)) return 1;
+    if (e.Event == AREA_LEFT_UP && NearThePress(e)) {
+        PressHeld = 0;
+        TrackButtonDown = 0;
+        TrackRelease();
+        return 1;
+    }
+    // The drag begins: the press as it was, then this event.
+    PressHeld = 0;
+    ShapePressBegins(e.Window);
+    TrackEvent press = e;
+    press.Event = AREA_LEFT_DOWN;
+    press.X = PressHeldX, press.Y = PressHeldY;
+    handle(press);
+    return 0;
+}
+
 struct ToolRow {
     int32_t Mode;
     TrackHandler Handle;
@@ -550,14 +617,16 @@ void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_
     if (TrackerHost.StatusPixel)
         TrackerHost.StatusPixel(ViewWindowToImageX(e.X, viewIndex), ViewWindowToImageY(e.Y, viewIndex), e.Image);
     if (CurrentOpId == OP_PERSPECTIVE_TRACK) {
+        if (event == AREA_LEFT_DOWN) ShapePressBegins(window);
         TrackPerspective(e);
         return;
     }
     for (const ToolRow& row : ToolRows)
         if (row.Mode == e.Mode) {
-            row.Handle(e);
+            if (!HoldPress(e, row.Handle)) row.Handle(e);
             return;
         }
+    if (event == AREA_LEFT_DOWN) ShapePressBegins(window);
 }
 
 // ---- Redrawing the outline ----

@@ -25,6 +25,7 @@ enum {
     BEZIER_STEP = 4,               // Bezier samples t = 0, 4, .. 512 in 1/512
     BEZIER_SAMPLES = 129,
     FONT_GRAB_DISTANCE = 10,
+    CLICK_SLOP = 2,                // a release this near its press, in both axes, is a click
     FONT_FRAME_POINTS = 6
 };
 
@@ -81,6 +82,8 @@ extern int32_t NumRectDialogOpen;
 extern int32_t NumRectWindowBox[4];        // its rectangle in that view's window
 extern int16_t AreaAutoClose;              // close open shapes
 extern int32_t LastDrawToolMode;           // the last tool other than Redo
+extern int32_t PressHeld;                  // a dragging tool's press waits for the drag
+extern int32_t PressHeldX, PressHeldY;     // where it was
 
 // Hold constraints (the Area Tools' buttons and the aspect dialog).
 extern int32_t AreaHoldMode;               // 0 none, 1 square, 2 to aspect, 3 to source
@@ -102,7 +105,12 @@ extern int32_t FontViewIndex;              // its index when the entry started
 void TrackerReset(void);
 void TrackerHostReset(void);
 
+// A left press of a dragging tool (the box tools, Freehand) is held until the mouse moves
+// more than CLICK_SLOP pixels from it: a release before that is a click, which draws no area.
 void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_t position);
+// What a press that starts a shape does first: the Shift/Ctrl combine code and, unless it
+// combines or edits, the previous shape's points and outline forgotten.
+void ShapePressBegins(HostWindow window);
 void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t toolMode);
 
 // ---- The arithmetic, for the tools and the tests ----

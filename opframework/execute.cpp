@@ -5,8 +5,10 @@
 #include "opframework/execute.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/transfer.h"
 #include "display/outline.h"
@@ -35,6 +37,9 @@ OpRegionRect OpRegion;
 HostWindow ExecuteLastWindow;
 int32_t ExecuteLastView;
 
+static int32_t RunDepth;          // runs of the driver under way, a step's nested run included
+static int32_t StepRunAllowed;    // the next run is a step of the run under way
+
 enum {
     OP_HISTOGRAM = 3185,
     OP_MAKE_AREA = 3191,
@@ -58,6 +63,7 @@ struct ExecuteRun {
     int OverallWasRunning;      // an overall progress ran before: it is not ours to drive
     int32_t SavedSplatter;      // Make Area's switch, restored at the end
     OpHeldImage* Image;         // the view's image when the run started (null once closed)
+    int NothingDrawn;           // no area was drawn when the run began
     int SourceLocked, BrushLocked;
     int WholeImage;
     OpDriverFn Driver;
@@ -117,10 +123,18 @@ static void EndPasses(ExecuteRun& run)
     if (CurrentOpId == OP_MAKE_AREA) SplatterOption = run.SavedSplatter;
 }
 
+// A run that began with no area drawn leaves none: the mask it ends with (the drivers' own,
+// or one an operation resized with the image) stands for none while it selects every pixel.
+static void KeepWholeMask(const ExecuteRun& run)
+{
+    if (run.NothingDrawn && SelectionMaskHandle) WholeMaskHandle = SelectionMaskHandle;
+}
+
 static int Leave(ExecuteRun& run, int result, int invalidate)
 {
     if (invalidate) Invalidate(run.Window);
     EndPasses(run);
+    KeepWholeMask(run);
     OperationRunning = 0;
     return result;
 }
@@ -138,7 +152,7 @@ static void LogRun(const ExecuteRun& run)
     LogPrintf("On : %.150s\n", title);
 }
 
-// Draw First without a mask: the whole image is the selection.
+// Nothing selected: the whole image is the selection, its box, centre and radii.
 static void SelectWholeImage(const ImageRecord* image)
 {
     SelectionBox[0] = 0;
@@ -152,6 +166,73 @@ static void SelectWholeImage(const ImageRecord* image)
 static int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
+}
+
+// The mask's bytes, locked for a look; *locked says whether this call locked them.
+static const uint8_t* LookAtMask(int* locked)
+{
+    *locked = 0;
+    if (!SelectionMaskHandle || MaskWidth < 1 || MaskHeight < 1) return nullptr;
+    if (SelectionMask) return SelectionMask;
+    const uint8_t* bytes = (const uint8_t*)MemLock(SelectionMaskHandle);
+    *locked = bytes != nullptr;
+    return bytes;
+}
+
+static void EndLookAtMask(int locked)
+{
+    if (locked) MemUnlock(SelectionMaskHandle);
+}
+
+// No area drawn: there is no mask, or the one there is stands for none (WholeMaskHandle) and
+// still selects every pixel, or was made for another picture. The box of such a selection
+// says nothing: it is what start-up, another picture or an operation's setup left.
+static int NothingSelected(const ImageRecord* image)
+{
+    if (!SelectionMaskHandle) return 1;
+    if (SelectionMaskHandle != WholeMaskHandle) return 0;
+    if (MaskWidth != image->Width || MaskHeight != image->Height) return 1;
+    int locked;
+    const uint8_t* mask = LookAtMask(&locked);
+    if (!mask) return 0;
+    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, mask + i, 8);
+        if (eight != ~(uint64_t)0) break;
+    }
+    while (i < n && mask[i] == 255) i++;
+    EndLookAtMask(locked);
+    return i == n;
+}
+
+// The drivers that skip every pixel outside the area: under them such an area changes
+// nothing. The others hand the mask to workers that may draw beyond it (a generator, a fill,
+// Lightning along a drawn line, Extend), or only measure.
+static int KeepsToItsArea(OpDriverFn driver)
+{
+    return driver == ApplyPerPixel || driver == ApplyColorFunction || driver == ApplyColorFunctionAt ||
+           driver == ApplyPerPixelAt;
+}
+
+// An area that holds no pixel of the region: a mask made for this image, zero all over it.
+static int RegionUnselected(const ImageRecord* image)
+{
+    if (MaskWidth != image->Width || MaskHeight != image->Height) return 0;
+    int locked;
+    const uint8_t* mask = LookAtMask(&locked);
+    if (!mask) return 0;
+    int empty = 1;
+    for (int32_t y = OpRegion.Top; empty && y <= OpRegion.Bottom; y++) {
+        const uint8_t* row = mask + (size_t)y * (size_t)MaskWidth;
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++)
+            if (row[x]) {
+                empty = 0;
+                break;
+            }
+    }
+    EndLookAtMask(locked);
+    return empty;
 }
 
 static void RegionFromSelection(const ImageRecord* image)
@@ -224,6 +305,11 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     if (ViewImageIsWarpLayer(run.View) && !d->MapCapable) {
         *result = 1;
         return 0;
+    }
+    // An area without a pixel would change nothing but still leave an undo level.
+    if (!run.Splatter && KeepsToItsArea(d->Run.ApplyDriver) && image && RegionUnselected(image)) {
+        *early = 1;
+        return Leave(run, RefuseUnchanged(), 1);
     }
     if (d->Run.MapCoords) GeometryInsertAlpha = 0;
     int refused;
@@ -323,7 +409,7 @@ static void FeedFilmstrip(void)
     if (OpHooks.FilmStripTake(OpResultImage) == 0) OpHost.FilmStripChanged();
 }
 
-int ExecuteOperation(HostWindow window, int32_t viewIndex)
+static int RunOnce(HostWindow window, int32_t viewIndex)
 {
     ExecuteRun run = {};
     // Running an operation ends any half-drawn shape or open Edit Area edit.
@@ -384,7 +470,11 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         if (!SequenceGenerating && WorkMethod == 0 && OpHooks.MaskBeforeRun(window, viewIndex)) return Leave(run, 1, 1);
         ActionImage = ImageOfView(viewIndex);
         if (!ActionImage) return Leave(run, 1, 1);
-        if (WorkMethod != 0 && !SelectionMaskHandle) SelectWholeImage(ActionImage);
+        // With no area drawn the operation works on the whole picture, whatever box start-up,
+        // an earlier picture or an operation's own setup left behind.
+        int nothingDrawn = NothingSelected(ActionImage);
+        if (pass == 0) run.NothingDrawn = nothingDrawn;
+        if (!run.Splatter && (!RegionPreset || WorkMethod != 0) && nothingDrawn) SelectWholeImage(ActionImage);
         RegionFromSelection(ActionImage);
         if (KeySampleRequest || SampleOnExecute) {
             OpHooks.SampleColours();
@@ -415,6 +505,7 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
         RefreshViews(run, shown);
         FeedFilmstrip();
     }
+    KeepWholeMask(run);
     // Make Area hands the op bar back to the operation it interrupted.
     OperationRunning = 0;
     // Once only: a later Make Area chosen from the menus stays current.
@@ -428,13 +519,60 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex)
     return result;
 }
 
+int OperationUnderWay(void)
+{
+    return RunDepth > 0 || OperationRunning || OperationApplying || ViewOperationBusy;
+}
+
+int RefuseWhileRunning(void)
+{
+    if (!OperationUnderWay()) return 0;
+    ShowNumberedMessage(78, 0);
+    return 1;
+}
+
+// A run comes in while none is under way, or as a step of the one that is. A key, a menu or a
+// DDE command that a progress step of a run dispatches comes in as neither: the run it would
+// start frees what the first one still works with.
+static int AdmitRun(void)
+{
+    int step = StepRunAllowed;
+    StepRunAllowed = 0;
+    return step ? 0 : RefuseWhileRunning();
+}
+
+static int RunCounted(HostWindow window, int32_t viewIndex)
+{
+    RunDepth++;
+    int result = RunOnce(window, viewIndex);
+    RunDepth--;
+    return result;
+}
+
+int ExecuteOperation(HostWindow window, int32_t viewIndex)
+{
+    if (AdmitRun()) return 1;
+    return RunCounted(window, viewIndex);
+}
+
 int RunOperationOnView(HostWindow window, int32_t viewIndex)
 {
+    if (AdmitRun()) return 1;
+    // A step's run hands the views back to the run it is part of.
+    int32_t applying = OperationApplying, busy = ViewOperationBusy;
     OperationApplying = 1;
     ViewOperationBusy = 1;
-    int result = ExecuteOperation(window, viewIndex);
-    ViewOperationBusy = 0;
-    OperationApplying = 0;
+    int result = RunCounted(window, viewIndex);
+    ViewOperationBusy = busy;
+    OperationApplying = applying;
+    return result;
+}
+
+int RunOperationStep(HostWindow window, int32_t viewIndex)
+{
+    StepRunAllowed = 1;
+    int result = RunOperationOnView(window, viewIndex);
+    StepRunAllowed = 0;
     return result;
 }
 
@@ -480,7 +618,7 @@ int ExecuteCurrentOperation(void)
     }
     FillOrGeneratorOp = OpHooks.IsFillOrGeneratorOp();
     HostWindow window = ActionView < ViewCount ? ViewTable[ActionView].Window : nullptr;
-    int result = RunOperationOnView(window, ActionView);
+    int result = RunOperationStep(window, ActionView);
     OperationRunning = 1;   // the sequence is still running
     if (RunOp.ApplyDriver != ApplyAnalysis && result == 0 && CurrentOpId != OP_CLIP && CurrentOpId != OP_CLIP_ALPHA &&
         CurrentOpId != OP_SAMPLE && CurrentOpId != OP_MAKE_AREA)

@@ -14,8 +14,18 @@ int ExecuteOperation(HostWindow window, int32_t viewIndex);
 extern HostWindow ExecuteLastWindow;
 extern int32_t ExecuteLastView;
 // ExecuteOperation with OperationApplying set around it: the road of the menu, the keys, the
-// area tools and scripts.
+// area tools and the op bar. Both refuse (1, after message 78) while a run is under way.
 int RunOperationOnView(HostWindow window, int32_t viewIndex);
+// A step of the run under way (a script's keyword, a generated sequence's frame): the one run
+// let in while another is under way.
+int RunOperationStep(HostWindow window, int32_t viewIndex);
+// 1 while a run is under way: the driver runs, a sequence generates, a script of a key runs,
+// or a shape is being finished in a view (OperationRunning, OperationApplying,
+// ViewOperationBusy). What such a run works with must not change under it.
+int OperationUnderWay(void);
+// The roads that would start a run, a shape or anything a run uses ask this first: 1, after
+// message 78, while a run is under way; else 0.
+int RefuseWhileRunning(void);
 // The time line's and the exposure sheet's run on ActionView; three operations act on the
 // images themselves. 0.
 int ExecuteCurrentOperation(void);

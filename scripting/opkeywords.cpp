@@ -30,7 +30,7 @@
 ImageRecord* ScriptTargetImage;
 int32_t ScriptTargetClosed;
 ImageRecord* ScriptRunCapture;
-int (*OpKeywordRunner)(HostWindow window, int32_t viewIndex) = RunOperationOnView;
+int (*OpKeywordRunner)(HostWindow window, int32_t viewIndex) = RunOperationStep;
 
 #define RI(r) {KWA_INT, r, 0, nullptr, 0, 0, nullptr}
 #define RF(r) {KWA_FLAG, r, 0, nullptr, 0, 0, nullptr}

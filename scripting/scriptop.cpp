@@ -13,12 +13,14 @@
 #include "core/image.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
 #include "services/settings.h"
+#include "services/shellstate.h"
 
 char ScriptFolder[OP_TEXT_PARAM_SIZE];
 char ScriptName[OP_TEXT_PARAM_SIZE];
@@ -105,6 +107,10 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
         return 1;
     }
     if (slot < 1 || slot > 9 || !image) return 1;
+    // A key's script works on the mask and the undo copy as a run does: none starts while a
+    // run is under way, and only its own keywords' steps come in while it runs.
+    if (RefuseWhileRunning()) return 1;
+    OperationRunning = 1;
     char savedName[OP_TEXT_PARAM_SIZE], savedFolder[OP_TEXT_PARAM_SIZE];
     memcpy(savedName, ScriptName, sizeof savedName);
     memcpy(savedFolder, ScriptFolder, sizeof savedFolder);
@@ -129,6 +135,7 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
         if (held.Image) ImageUnlock(image);
     }
     if (!held.Image) rc = 1;
+    OperationRunning = 0;
     SetScriptTarget(nullptr);
     ActionImage = nullptr;
     memcpy(ScriptName, savedName, sizeof savedName);

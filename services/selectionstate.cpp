@@ -7,6 +7,7 @@ int32_t SelectionCentre[2];
 int32_t SelectionRadii[2];
 uint32_t SelectionMaskHandle;
 uint8_t* SelectionMask;
+uint32_t WholeMaskHandle;
 int32_t MaskWidth;
 int32_t MaskHeight;
 int32_t SplatterOption;

@@ -9,6 +9,8 @@ extern int32_t SelectionCentre[2];
 extern int32_t SelectionRadii[2];    // larger distance from the centre to either side
 extern uint32_t SelectionMaskHandle; // moveable block "Mask", 0 when none
 extern uint8_t* SelectionMask;       // its bytes while locked, else null
+extern uint32_t WholeMaskHandle;     // the mask that stands for no area drawn: the one a run made
+                                     // because there was none, or Clear area selection's
 extern int32_t MaskWidth, MaskHeight;
 extern int32_t SplatterOption;       // transparency per splatter blob
 extern int32_t FillOrGeneratorOp;    // the operation about to run fills or generates

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "opframework/execute.h"
 #include "services/progress.h"
-#include "services/shellstate.h"
 
 const FrameCommandRow FrameCommands[] = {
 #define QV_COMMAND(first, last, busy, handler) {first, last, busy},
@@ -26,7 +26,7 @@ int32_t FrameCommandIndex(int32_t id)
 int32_t BusyRefusal(int32_t rule)
 {
     if (rule == BUSY_ANY) return 0;
-    if (OperationRunning) return 78;
+    if (OperationUnderWay()) return 78;
     if (!IsProgressActive()) return 0;
     if (rule == BUSY_REFUSED_PROGRESS) return 78;
     if (rule == BUSY_REFUSED_PROGRESS_86) return 86;

@@ -29,6 +29,7 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/smallfiles.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "services/progress.h"
@@ -88,7 +89,7 @@ static void SetMenuCheck(int checked)
 // Message 78 while an operation runs, 86 while a progress runs: 1 then.
 static int RefusedWhileBusy(void)
 {
-    if (OperationRunning) return ShowBusyMessage(), 1;
+    if (RefuseWhileRunning()) return 1;
     if (IsProgressActive()) return ShowNumberedMessage(86, 0), 1;
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/win/drawwin.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "services/log.h"
@@ -93,7 +94,7 @@ static void SetMenuCheck(int checked)
 // Message 78 while an operation runs, 86 while a progress runs: 1 then.
 static int RefusedWhileBusy(void)
 {
-    if (OperationRunning) return ShowNumberedMessage(78, 0), 1;
+    if (RefuseWhileRunning()) return 1;
     if (IsProgressActive()) return ShowNumberedMessage(86, 0), 1;
     return 0;
 }
@@ -543,7 +544,7 @@ static void BringActiveViewToTop(void)
 
 static int LoadImageAtCursor(int32_t kind)
 {
-    if (OperationRunning) return ShowNumberedMessage(78, 0), 1;
+    if (RefuseWhileRunning()) return 1;
     const TimeLineCursorRecord& c = TimeLineCursor;
     void* record = TimeLineResolveCell(c.Level, c.Frame, kind);
     if (!record) return 1;
@@ -565,7 +566,7 @@ void TimeLineApplyCellNow(void)
     }
     if (c.Track != TRACK_AREA) return;
     if (TimeLineResolveCell(c.Level, c.Frame, TRACK_ACTION)) {
-        if (LoadImageAtCursor(TRACK_ACTION) && OperationRunning) return;
+        if (LoadImageAtCursor(TRACK_ACTION) && OperationUnderWay()) return;
         TimeLineSelectAreaNow(c.Level, c.Frame, c.Track);
         return;
     }

@@ -553,6 +553,8 @@ static void OtherUp(HWND window, UINT message, LPARAM lParam)
 
 static LRESULT ExtraButton(WPARAM wParam)
 {
+    // A level put back would swap the picture and the copy a run under way works with.
+    if (ViewOperationBusy || OperationRunning) return TRUE;
     if (HIWORD(wParam) == XBUTTON1)
         UndoToChosenLevel(0);
     else

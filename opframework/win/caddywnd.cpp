@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "opframework/caddy.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
 #include "opframework/softbuttons.h"
@@ -334,7 +335,7 @@ static void CaddyRightUp(HWND window, int32_t x, int32_t y)
     if (id != 0 && id != -1) {
         if (id == CurrentOpId && OpPanelDialog) {
             BringWindowToTop(OpPanelDialog);
-        } else {
+        } else if (!RefuseWhileRunning()) {   // a run under way reads the current operation
             int32_t previous = CurrentOpId;
             ShowOpControls = 1;
             if (previous) SetSoftButtonState(FrameWindow, previous, 0);

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
 #include "shell/remote.h"
@@ -74,9 +75,11 @@ static void RunSheet(const RemoteCommandFields& f)
     RemoteCommandRunning = 0;
 }
 
+// A command that loads an image into a role, generates or shuts down would change what a
+// run under way works with.
 static int RemoteBusy(void)
 {
-    return OperationRunning || IsProgressActive();
+    return OperationUnderWay() || IsProgressActive();
 }
 
 int RunRemoteCommand(const char* text)

@@ -23,8 +23,6 @@
 #include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 
-enum { AREA_TOOL_REDO = 9763 };
-
 // Nothing is inserted while no filmstrip is open or its frames cannot move up.
 static void InsertToFilmstrip(ImageRecord* image)
 {
@@ -71,29 +69,12 @@ static void AreaPressBegins(void)
     ClickArmed = 0;
 }
 
-static void AreaLeftDown(HWND window, LPARAM lParam)
-{
-    // Shift asks for the maximum with the previous mask, Ctrl to subtract, both the minimum.
-    SelectionCombineCode = (uint16_t)(ButtonModifiers & 3);
-    if (SelectionCombineFlag()) {
-        SwapWithLastShape(window);
-        PrevShapeShown = PrevOutlineShown = 1;
-        BoxFromMask = 1;
-    } else if (!AreaEditOn && AreaToolMode != AREA_TOOL_REDO) {
-        AreaShapePresent = PrevShapeShown = PrevOutlineShown = 0;
-        ImagePointList.Count = 0;
-        BoxFromMask = 0;
-        EraseRubberBand(OutlineWindow != nullptr);
-    }
-    TrackAreaShape(window, AreaViewIndex, AREA_LEFT_DOWN, lParam);
-}
-
 // A move is theirs while a press, a shape move, a handle or the zoom rectangle's move is
 // tracked; a left release while a press or a click is.
 static int AreaMouse(HWND window, UINT message, LPARAM lParam)
 {
     switch (message) {
-    case WM_LBUTTONDOWN: AreaLeftDown(window, lParam); return 1;
+    case WM_LBUTTONDOWN: TrackAreaShape(window, AreaViewIndex, AREA_LEFT_DOWN, lParam); return 1;
     case WM_MOUSEMOVE:
         if (!(TrackButtonDown || ShapeMoving || EditHandle || ZoomMoveRect)) return 0;
         TrackAreaShape(window, AreaViewIndex, AREA_MOUSE_MOVE, lParam);

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "display/viewtable.h"
 #include "display/views.h"
+#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
@@ -422,6 +423,7 @@ static void ChooseOpButton(HWND frame, int32_t id)
         BringWindowToTop(OpPanelWindow);
         return;
     }
+    if (RefuseWhileRunning()) return;
     int32_t old = CurrentOpId;
     ShowOpControls = 1;
     SetSoftButtonState(frame, old, 0);

@@ -341,8 +341,10 @@ static int KeyCloseAreaTools(HWND, int32_t, int)
     return 0;
 }
 
+// The tone dialogs change the picture and its undo levels, which a run under way works on.
 static int KeyContrastBrightness(HWND window, int32_t, int)
 {
+    if (RefuseWhileRunning()) return 0;
     RunContrastBrightness(window);
     return 0;
 }
@@ -450,6 +452,7 @@ static int KeyLayerDialog(HWND window, int32_t, int)
 
 static int KeyLevels(HWND window, int32_t, int)
 {
+    if (RefuseWhileRunning()) return 0;
     RunLevels(window);
     return 0;
 }
@@ -499,6 +502,8 @@ static int KeyQuickReference(HWND, int32_t, int) { return QuickReferenceOpen(); 
 
 static int KeyParticleTest(HWND, int32_t, int)
 {
+    // The test draws with an undo copy of its own, which a run under way reads.
+    if (RefuseWhileRunning()) return 0;
     RenderParticleTestFile();
     return 0;
 }
@@ -552,8 +557,9 @@ static int KeyRedoAsk(HWND, int32_t, int)
     return DeUndoToChosenLevelAsk();
 }
 
-static int KeyUndoOne(HWND, int32_t, int) { return UndoToChosenLevel(0); }
-static int KeyRedoOne(HWND, int32_t, int) { return DeUndoToChosenLevel(0); }
+// Not under a run: a level put back would swap the picture and the copy the run works with.
+static int KeyUndoOne(HWND, int32_t, int) { return RefuseWhileRunning() ? 0 : UndoToChosenLevel(0); }
+static int KeyRedoOne(HWND, int32_t, int) { return RefuseWhileRunning() ? 0 : DeUndoToChosenLevel(0); }
 
 // V steps from the view of the active or foreground window (or the one kept) to the next.
 static int CycleViews(int backwards)
@@ -591,6 +597,7 @@ static int KeyFrameToTop(HWND, int32_t, int)
 
 static int KeyWindowing(HWND window, int32_t, int)
 {
+    if (RefuseWhileRunning()) return 0;
     RunWindowing(window);
     return 0;
 }
@@ -700,6 +707,7 @@ static int KeyFunctionScript(HWND window, int32_t key, int)
 
 static int ResizeSelection(HWND window, int grow)
 {
+    if (RefuseWhileRunning()) return 0;   // the mask belongs to the run under way
     if (grow)
         GrowSelectionMask(1);
     else

@@ -101,6 +101,8 @@ static int ChooseOperation(HWND, int32_t id)
             OpenOpPanel(0, id);
         return 0;
     }
+    // A run under way reads the current operation to its end.
+    if (RefuseWhileRunning()) return 0;
     int32_t old = CurrentOpId;
     CurrentOpId = id;
     MenuMoveCheck(old, id);

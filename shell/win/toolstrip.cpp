@@ -127,9 +127,7 @@ void OpBarSelectOp(int32_t oldId, int32_t newId)
 
 static int Busy(void)
 {
-    if (!OperationRunning) return 0;
-    ShowBusyMessage();
-    return 1;
+    return RefuseWhileRunning();
 }
 
 static void ArmZoom(int zoomIn, int alt)
@@ -242,6 +240,8 @@ static void ApplyToLastArea(void)
 
 static void ChooseOperation(int32_t id)
 {
+    // A run under way reads the current operation to its end; under Draw First a choice runs.
+    if ((id != CurrentOpId || WorkMethod == 1) && RefuseWhileRunning()) return;
     ShowOpControls = 1;   // the menu's tick follows the panel itself
     int32_t old = CurrentOpId;
     if (old == id && OpPanelDialog) {

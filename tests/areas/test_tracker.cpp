@@ -117,6 +117,47 @@ TEST_F(TrackerTest, BoxToolsFollowCornerAltAndHold)
     }
 }
 
+// A click of a dragging tool (the way a view is made active) draws no area: the release at
+// the press, or within two pixels of it, leaves the mask, the box, the drawn points and the
+// outline of the area before as they were; three pixels away it is a drag that draws.
+TEST_F(TrackerTest, AClickDrawsNoAreaAndTheAreaBeforeStays)
+{
+    const int32_t tools[] = {AREA_RECT, AREA_ELLIPSE, AREA_ROUNDRECT, AREA_FREEHAND};
+    for (int32_t tool : tools) {
+        SCOPED_TRACE(tool);
+        TrackerReset();
+        AreaToolMode = (int16_t)tool;
+        CornerRect = CornerOval = CornerShape = CornerRound = 1;
+        Send(AREA_LEFT_DOWN, 40, 30);
+        Send(AREA_MOUSE_MOVE, 80, 60);
+        Send(AREA_MOUSE_MOVE, 120, 90);
+        Send(AREA_LEFT_UP, 120, 90);
+        Plane drawn = MaskPlane();
+        ASSERT_GT(drawn.Width, 0);
+        const int32_t box[4] = {SelectionBox[0], SelectionBox[1], SelectionBox[2], SelectionBox[3]};
+        const int32_t points = ImagePointList.Count;
+        OutlineWindow = Window;   // the area's outline on show
+        Click(200, 150);
+        Send(AREA_LEFT_DOWN, 300, 200);
+        Send(AREA_MOUSE_MOVE, 302, 198);
+        Send(AREA_LEFT_UP, 301, 202);
+        EXPECT_EQ(TrackButtonDown, 0);
+        EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(SelectionBox[i], box[i]) << i;
+        EXPECT_EQ(ImagePointList.Count, points);
+        EXPECT_EQ(AreaShapePresent, 1);
+        EXPECT_EQ(OutlineWindow, Window);
+        // Three pixels away the press starts a shape from where it was.
+        Send(AREA_LEFT_DOWN, 300, 200);
+        Send(AREA_MOUSE_MOVE, 303, 200);
+        Send(AREA_MOUSE_MOVE, 340, 240);
+        Send(AREA_LEFT_UP, 340, 240);
+        EXPECT_FALSE(MaskPlane().Bytes == drawn.Bytes);
+        EXPECT_EQ(MaskAt(320, 220), 255);
+        EXPECT_EQ(MaskAt(80, 60), 0);
+    }
+}
+
 TEST_F(TrackerTest, FinishedRectangleSelectsItsBox)
 {
     AreaToolMode = AREA_RECT;

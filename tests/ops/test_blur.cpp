@@ -225,7 +225,9 @@ TEST_F(BlurTest, OutOfRangeRadiiAreHeldAndTheRegionGrowsByTheRadius)
     EXPECT_EQ(Run(3154, view), 2);   // -7 is held to 0: nothing to do
     EXPECT_EQ(SharpenRadius, 0);
     EXPECT_EQ(SharpenAmount, 200);
+    // A rectangle drawn over the box: without an area the run takes the whole picture.
     SelectionBox[0] = 10, SelectionBox[1] = 8, SelectionBox[2] = 12, SelectionBox[3] = 9;
+    SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(x >= 10 && x <= 12 && y >= 8 && y <= 9 ? 255 : 0); });
     EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
     CurrentOpId = 3155;
     EXPECT_EQ(ExecuteOperation(nullptr, view), 0);

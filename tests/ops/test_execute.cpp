@@ -237,6 +237,142 @@ TEST_F(ExecuteTest, TheBoxIsOrderedAndClampedUnlessAScriptPlacedTheRegion)
     EXPECT_EQ(SelectionRadii[1], 4);
 }
 
+// Grey with its colour turned over, alpha kept: what Invert leaves of Grey at mask 255.
+uint32_t InvertedGrey(int32_t x, int32_t y)
+{
+    return Grey(x, y) ^ 0x00FFFFFFu;
+}
+
+// The pixels of the view as the given picture function draws them inside the rectangle
+// (inclusive) and as Grey outside it.
+std::string GreyWith(int32_t w, int32_t h, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t (*inside)(int32_t, int32_t))
+{
+    std::string s;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint32_t v = x >= l && x <= r && y >= t && y <= b ? inside(x, y) : Grey(x, y);
+            for (int k = 0; k < 4; k++) s += (char)(uint8_t)(v >> (8 * k));
+        }
+    return s;
+}
+
+// With no area drawn every run takes the whole picture, in either working method: the box
+// of start-up (one pixel), of an earlier, larger or smaller picture, or one an operation's
+// setup left changes nothing; Clear area selection brings that back. A drawn area keeps its box.
+TEST_F(ExecuteTest, WithNoAreaDrawnEveryRunTakesTheWholePicture)
+{
+    for (int16_t method : {0, 1}) {
+        SCOPED_TRACE(method);
+        SetUp();
+        WorkMethod = method;
+        Substitute(ColorOp);
+        int32_t big = MakeView(10, 8, Grey), small = MakeView(6, 5, Grey);
+        // Start-up: no mask, the box a single pixel.
+        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 0, 0, 9, 7, InvertedGrey));
+        EXPECT_EQ(SelectionCentre[0], 5);
+        EXPECT_EQ(SelectionRadii[1], 4);
+        // Another picture, smaller, then the first again after a setup moved the box.
+        EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+        EXPECT_EQ(Pixels(ImageOf(small)), GreyWith(6, 5, 0, 0, 5, 4, InvertedGrey));
+        SelectionBox[0] = SelectionBox[1] = 1, SelectionBox[2] = SelectionBox[3] = 2;
+        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 0, 0, 9, 7, Grey));
+        // A rectangle drawn on the first picture: the run keeps to it.
+        SelectionBox[0] = 2, SelectionBox[1] = 1, SelectionBox[2] = 4, SelectionBox[3] = 3;
+        SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 2 && x <= 4 && y >= 1 && y <= 3 ? 255 : 0); });
+        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 2, 1, 4, 3, InvertedGrey));
+        EXPECT_EQ(OpRegion.Left, 2);
+        EXPECT_EQ(OpRegion.Bottom, 3);
+        // Clear area selection: every pixel again, on the other picture too.
+        ASSERT_EQ(AreaSelectAll(), 0);
+        EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+        EXPECT_EQ(Pixels(ImageOf(small)), GreyWith(6, 5, 0, 0, 5, 4, Grey));
+        TearDown();
+    }
+    SetUp();
+}
+
+// An area that holds no pixel of its box: the operations that keep to the area refuse with
+// message 65 before their setup, leave no undo level and count no change (silently while a
+// sequence is generated); one that may draw beyond the area (a whole-image worker) still runs.
+TEST_F(ExecuteTest, AnAreaWithoutAPixelChangesNothingAndSaysSo)
+{
+    const OpSpec* keeping[] = {&ColorOp, &AtOp};
+    for (const OpSpec* op : keeping) {
+        SetUp();
+        WorkMethod = 0;
+        int32_t view = MakeView(10, 8, Grey);
+        std::string before = Pixels(ImageOf(view));
+        SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 3, SelectionBox[3] = 3;
+        SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 9 ? 255 : 0); });
+        Substitute(*op);
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+        EXPECT_EQ(C.Setup, 0);
+        EXPECT_EQ(C.Finish, 0);
+        ASSERT_EQ(Recorded.Titles.size(), 1u);
+        EXPECT_NE(Recorded.Titles[0].find("065"), std::string::npos);
+        EXPECT_EQ(UndoLevelCount(), 0);
+        EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
+        EXPECT_EQ(Pixels(ImageOf(view)), before);
+        EXPECT_EQ(OperationRunning, 0);
+        SequenceGenerating = 1;
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+        SequenceGenerating = 0;
+        EXPECT_EQ(Recorded.Titles.size(), 1u);
+        Substitute(WholeOp);
+        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(C.Whole, 1);
+        TearDown();
+    }
+    SetUp();
+}
+
+// What a pumped key, menu command, view or DDE command would start while a run is under way.
+int SecondRunsAnswers[3];
+int StartsSecondRuns(uint8_t* pixels, uint8_t* mask)
+{
+    SecondRunsAnswers[0] = RunOperationOnView(nullptr, 0);
+    SecondRunsAnswers[1] = ExecuteOperation(nullptr, 0);
+    SecondRunsAnswers[2] = StartAreaSelection(ViewTable[0].Window, 0, 1);
+    return TestWhole(pixels, mask);
+}
+
+// While a run is under way every other road in is refused with message 78 and touches
+// nothing: the first run ends with one change, one undo level and its mask, and the next run
+// after it is let in.
+TEST_F(ExecuteTest, ASecondRunWhileOneIsUnderWayIsRefused)
+{
+    int32_t view = MakeView(8, 6, Grey);
+    SelectAll(view);
+    SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x < 4 ? 255 : 0); });
+    const OpSpec starting = {3186, "ColorDlg", 0,
+                             {TestSetup, nullptr, ApplyWholeImage, StartsSecondRuns, nullptr, nullptr, TestFinish}, {},
+                             nullptr, 0};
+    Substitute(starting);
+    EXPECT_EQ(RunOperationOnView(ViewTable[view].Window, view), 0);
+    EXPECT_EQ(SecondRunsAnswers[0], 1);
+    EXPECT_EQ(SecondRunsAnswers[1], 1);
+    EXPECT_EQ(SecondRunsAnswers[2], 1);
+    EXPECT_EQ(C.Setup, 1);
+    EXPECT_EQ(C.Whole, 1);
+    EXPECT_EQ(C.Finish, 1);
+    ASSERT_EQ(Recorded.Titles.size(), 3u);
+    for (const std::string& t : Recorded.Titles) EXPECT_NE(t.find("078"), std::string::npos);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
+    EXPECT_EQ(UndoLevelCount(), 1);
+    ASSERT_EQ(EnsureSelectionMask(8, 6), 0);
+    EXPECT_EQ(SelectionMask[3], 255);
+    EXPECT_EQ(SelectionMask[4], 0);
+    ReleaseSelectionMask();
+    EXPECT_EQ(OperationUnderWay(), 0);
+    EXPECT_EQ(ViewOperationBusy, 0);
+    Substitute(WholeOp);
+    EXPECT_EQ(RunOperationOnView(ViewTable[view].Window, view), 0);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
+}
+
 TEST_F(ExecuteTest, ColourFunctionsBlendByTheMaskAndSkipItsZeros)
 {
     int32_t view = MakeView(4, 1, [](int32_t, int32_t) { return 0xFF000000u; });

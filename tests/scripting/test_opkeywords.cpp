@@ -104,7 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        OpKeywordRunner = RunOperationOnView;
+        OpKeywordRunner = RunOperationStep;
         SetScriptTarget(nullptr);
         ScriptRunCapture = nullptr;
         RunTest::TearDown();
@@ -403,7 +403,7 @@ std::vector<int32_t> BusyAtKeywords;
 int RecordBusyAndRun(HostWindow window, int32_t view)
 {
     BusyAtKeywords.push_back(ViewOperationBusy);
-    return RunOperationOnView(window, view);
+    return RunOperationStep(window, view);
 }
 
 // The Script operation's run keeps the views busy (no mouse) from its first keyword to its end.
@@ -416,7 +416,7 @@ TEST_F(OpKeywordRunTest, TheViewsStayBusyBetweenKeywords)
     OpKeywordRunner = RecordBusyAndRun;
     CurrentOpId = 3124;
     EXPECT_EQ(RunOperationOnView(ViewTable[View].Window, View), 0);
-    OpKeywordRunner = RunOperationOnView;
+    OpKeywordRunner = RunOperationStep;
     EXPECT_EQ(BusyAtKeywords, (std::vector<int32_t>{1, 1, 1}));
     EXPECT_EQ(ViewOperationBusy, 0);
     remove(path.c_str());

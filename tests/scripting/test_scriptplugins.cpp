@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        OpKeywordRunner = RunOperationOnView;
+        OpKeywordRunner = RunOperationStep;
         PluginPanelRefreshHook = nullptr;
         memset(&CurrentPlugStruct, 0, sizeof CurrentPlugStruct);
         ScriptTest::TearDown();

@@ -146,6 +146,13 @@ overlapping() {  # rect rect
   [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] && [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }
 
+# A press, a drag of 40 by 30 pixels up and to the left, and a release: an area drawn in a view.
+drag_from() {  # x y
+  xdotool mousemove "$1" "$2" mousedown 1
+  xdotool mousemove $(($1 - 20)) $(($2 - 15))
+  xdotool mousemove $(($1 - 40)) $(($2 - 30)) mouseup 1
+}
+
 click_middle() {  # rect
   local x y w h
   read -r x y w h <<<"$1"
@@ -211,12 +218,13 @@ check "frame_clicked"
 
 # ---- Windows the user opens ----
 
-# A click on the view runs Dome once more (the first click did too): there are levels to undo.
-xdotool mousemove "$vx" "$vy" click 1
+# An area dragged in the view runs Dome (a click only made the view active): twice, so that
+# there are levels to undo.
+drag_from "$vx" "$vy"
 sleep 2
 xdotool key c
 check_clear "chronograph_opened" "Chronograph"
-xdotool mousemove "$vx" "$vy" click 1
+drag_from "$vx" "$vy"
 sleep 2
 xdotool key u
 check_over "undo_level_opened" "Choose Undo Level" "Cancel"
