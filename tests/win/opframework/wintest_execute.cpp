@@ -361,7 +361,7 @@ TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecon
         {3121, [] { MotionBlurLength = 200, MotionBlurDirection = 30, MotionBlurAmount = 70; }},
         {3123, [] { ExplodeLength = 100, ExplodeAmount = 80; }},
     };
-    const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+    const int ctrl = 1 << HOSTKEY_CTRL;
     typedef std::chrono::steady_clock Clock;
     for (const Case& c : cases) {
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Op, 0);

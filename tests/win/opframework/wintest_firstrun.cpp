@@ -39,7 +39,8 @@
 namespace {
 
 enum { OP_NEGATIVE = 3115, OP_BLUR = 3155, OP_SPERCENT = 3242, OP_LANDSCAPE = 3251, EXECUTE = 124 };
-const int Ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+// Keys read Ctrl with their message, the mouse as it moves: a held Ctrl is both.
+const int Ctrl = 1 << HOSTKEY_CTRL | 1 << HOSTKEY_CTRL_ASYNC;
 
 std::vector<std::string> Notes;   // the boxes the program showed
 

@@ -43,7 +43,7 @@
 namespace {
 
 const char Typed[] = "C:\\My Files\\a b.ext";
-const int ctrl = 1 << HOSTKEY_CTRL_ASYNC;
+const int ctrl = 1 << HOSTKEY_CTRL;
 
 std::vector<std::string> Notes;   // the boxes a run showed
 
