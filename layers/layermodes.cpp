@@ -663,15 +663,18 @@ static inline int Coverage(int sa, int o)
 }
 
 // The union alpha and the colour share of a layer pixel of coverage a over alpha da. A fully
-// covering pixel needs no lookup: its union is 255 over any alpha and its share then 255.
+// covering pixel needs no lookup: its union is 255 over any alpha and its share then 255. Over
+// an opaque destination the union is opaque too, where the table's float rule gives 254; the
+// share stays the table's.
 static inline void UnionAndShare(int da, int a, int* u, int* b)
 {
     if (a == 255) {
         *u = *b = 255;
         return;
     }
-    *u = AlphaUnionTable[da * 256 + a];
-    *b = AlphaShareTable[*u * 256 + a];
+    int joined = AlphaUnionTable[da * 256 + a];
+    *b = AlphaShareTable[joined * 256 + a];
+    *u = da == 255 ? 255 : joined;
 }
 
 enum { ALPHA_KEPT = 0, ALPHA_UNION = 1 };
@@ -839,7 +842,8 @@ static void LumaRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixe
     }
 }
 
-// "Behind": the destination is laid over the layer, so opaque pixels stay as they are.
+// "Behind": the destination is laid over the layer, so opaque pixels stay as they are, and an
+// opaque layer pixel beneath makes the union opaque (the table gives 254 there).
 static void BehindRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixelContext* c)
 {
     for (int32_t i = 0; i < count; i++, d += 4, s += 4) {
@@ -850,7 +854,7 @@ static void BehindRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPi
         d[0] = (uint8_t)LayerMix(s[0], d[0], b);
         d[1] = (uint8_t)LayerMix(s[1], d[1], b);
         d[2] = (uint8_t)LayerMix(s[2], d[2], b);
-        d[3] = (uint8_t)u;
+        d[3] = (uint8_t)(a == 255 ? 255 : u);
     }
 }
 

@@ -141,9 +141,11 @@ typedef void (*LayerModeRowFn)(uint8_t* dest, const uint8_t* layer, int32_t coun
 // One row per mode; the "Warp" row is null, the compositor resamples warp layers itself.
 extern const LayerModeRowFn LayerModeRows[LAYER_MODE_COUNT];
 
-// The mix of a new value n into a destination channel d with the share b, low 8 bits.
+// The mix of a new value n into a destination channel d with the share b, low 8 bits. A full
+// share (b = 255) lands on n exactly: the shift approximation alone stops one short of a raise,
+// and the one added then (and only then) makes up that step without touching a lowering.
 inline int LayerMix(int d, int n, int b)
 {
     int t = b * (n - d);
-    return (d + ((t + (t >> 8)) >> 8)) & 0xFF;
+    return (d + ((t + (t >> 8) + ((b + 1) >> 8)) >> 8)) & 0xFF;
 }
