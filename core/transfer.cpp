@@ -275,8 +275,8 @@ static inline int Mix(int x, int w)
 // The last step: n mixed into d by the weight that the level and new's alpha na give,
 // the alpha union becoming the alpha when the mode writes alpha. At full level an opaque
 // new pixel replaces dest exactly: the shift approximation would stop one short of it.
-// Two opaque pixels give an opaque one at any level: the union's float rule stops at 254
-// there, which would leave filled parts of an opaque picture faintly transparent.
+// An opaque dest stays opaque under any coverage: the union's float rule stops at 254 there,
+// which would leave pasted and filled parts of an opaque picture faintly transparent.
 static QV_INLINE uint32_t MixInto(const CombineSetup& s, uint32_t d, uint32_t n, int level, int na, bool usesAlpha)
 {
     int la = level * na;
@@ -292,7 +292,7 @@ static QV_INLINE uint32_t MixInto(const CombineSetup& s, uint32_t d, uint32_t n,
     int r = ByteOf(d, 0) + Mix(ByteOf(n, 0) - ByteOf(d, 0), w);
     int g = ByteOf(d, 8) + Mix(ByteOf(n, 8) - ByteOf(d, 8), w);
     int b = ByteOf(d, 16) + Mix(ByteOf(n, 16) - ByteOf(d, 16), w);
-    int a = !alpha ? da : (da & na) == 255 ? 255 : m;
+    int a = !alpha || da == 255 ? da : m;
     uint32_t mixed = MakePixel(r, g, b, a);
     return (mixed & ~s.KeepMask) | (d & s.KeepMask);
 }

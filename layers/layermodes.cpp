@@ -662,22 +662,22 @@ static inline int Coverage(int sa, int o)
     return o == 100 ? sa : Div100Table[sa * o];
 }
 
-// The union alpha and the colour share of a layer pixel of coverage a over alpha da. A fully
-// covering pixel needs no lookup: its union is 255 over any alpha and its share then 255.
+// The union alpha and the colour share (below 255) of a layer pixel of coverage a below 255
+// over alpha da. Over an opaque destination the union is opaque too, where the table's float
+// rule gives 254; the share stays the table's.
 static inline void UnionAndShare(int da, int a, int* u, int* b)
 {
-    if (a == 255) {
-        *u = *b = 255;
-        return;
-    }
-    *u = AlphaUnionTable[da * 256 + a];
-    *b = AlphaShareTable[*u * 256 + a];
+    int joined = AlphaUnionTable[da * 256 + a];
+    *b = AlphaShareTable[joined * 256 + a];
+    *u = da == 255 ? 255 : joined;
 }
 
 enum { ALPHA_KEPT = 0, ALPHA_UNION = 1 };
 
 // The common loop: pixels with coverage a > 0 (and, when asked, a destination alpha above 0)
-// take MIX of the new colour with the share b; all new values come from the old pixel.
+// take MIX of the new colour with the share b; all new values come from the old pixel. Full
+// coverage (an opaque layer pixel at full opacity, the common case) has the union 255 over any
+// alpha and the share 255, which lands on the new colour itself.
 template <ColourFn Colour, int AlphaRule, int NeedDestAlpha>
 static void MixRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixelContext* c)
 {
@@ -688,11 +688,18 @@ static void MixRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixel
         if (NeedDestAlpha && d[3] == 0) continue;
         int n[3];
         if (!Colour(d, s, a, c, n)) continue;
+        if (a == 255) {
+            d[0] = (uint8_t)n[0];
+            d[1] = (uint8_t)n[1];
+            d[2] = (uint8_t)n[2];
+            if (AlphaRule == ALPHA_UNION) d[3] = 255;
+            continue;
+        }
         int u, b;
         UnionAndShare(d[3], a, &u, &b);
-        d[0] = (uint8_t)LayerMix(d[0], n[0], b);
-        d[1] = (uint8_t)LayerMix(d[1], n[1], b);
-        d[2] = (uint8_t)LayerMix(d[2], n[2], b);
+        d[0] = (uint8_t)LayerMixPartial(d[0], n[0], b);
+        d[1] = (uint8_t)LayerMixPartial(d[1], n[1], b);
+        d[2] = (uint8_t)LayerMixPartial(d[2], n[2], b);
         if (AlphaRule == ALPHA_UNION) d[3] = (uint8_t)u;
     }
 }
@@ -839,7 +846,8 @@ static void LumaRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixe
     }
 }
 
-// "Behind": the destination is laid over the layer, so opaque pixels stay as they are.
+// "Behind": the destination is laid over the layer, so opaque pixels stay as they are, and an
+// opaque layer pixel beneath makes the union opaque (the table gives 254 there).
 static void BehindRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixelContext* c)
 {
     for (int32_t i = 0; i < count; i++, d += 4, s += 4) {
@@ -850,7 +858,7 @@ static void BehindRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPi
         d[0] = (uint8_t)LayerMix(s[0], d[0], b);
         d[1] = (uint8_t)LayerMix(s[1], d[1], b);
         d[2] = (uint8_t)LayerMix(s[2], d[2], b);
-        d[3] = (uint8_t)u;
+        d[3] = (uint8_t)(a == 255 ? 255 : u);
     }
 }
 

@@ -141,9 +141,17 @@ typedef void (*LayerModeRowFn)(uint8_t* dest, const uint8_t* layer, int32_t coun
 // One row per mode; the "Warp" row is null, the compositor resamples warp layers itself.
 extern const LayerModeRowFn LayerModeRows[LAYER_MODE_COUNT];
 
-// The mix of a new value n into a destination channel d with the share b, low 8 bits.
-inline int LayerMix(int d, int n, int b)
+// The mix of a new value n into a destination channel d with a share b below 255: d plus the
+// shift approximation of b (n - d) / 255, low 8 bits.
+inline int LayerMixPartial(int d, int n, int b)
 {
     int t = b * (n - d);
     return (d + ((t + (t >> 8)) >> 8)) & 0xFF;
+}
+
+// The mix with any share: a full share (255) lands on n exactly, where the shift approximation
+// would stop one short of a raise.
+inline int LayerMix(int d, int n, int b)
+{
+    return b == 255 ? n & 0xFF : LayerMixPartial(d, n, b);
 }

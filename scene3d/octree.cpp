@@ -91,8 +91,9 @@ struct BoxNode {
 struct BoxPrim {
     Vec3 P, E1, E2;   // triangle: corner and edges; sphere: centre, E1.X the squared radius
     SceneObject* Object;
-    int32_t Kind;
-    int32_t Light;    // a light on the object list: shadow rays pass it
+    int16_t Kind;
+    int16_t Light;    // a light on the object list: shadow rays pass it
+    int32_t Order;    // place on the object list, newest first: of tied hits the first wins
 };
 
 int32_t NearFirstSearch = 1;
@@ -136,6 +137,7 @@ struct BoxBuild {
     SceneObject** Objects;
     double* Bounds;   // six a primitive
     double* Centre;   // three a primitive
+    int32_t* Order;   // place on the object list
     int32_t Nodes;
 };
 
@@ -210,6 +212,8 @@ static void BuildNode(BoxBuild& b, int32_t at, int32_t begin, int32_t end, int d
             }
             SceneObject* o = b.Objects[i];
             b.Objects[i] = b.Objects[j], b.Objects[j] = o;
+            int32_t order = b.Order[i];
+            b.Order[i] = b.Order[j], b.Order[j] = order;
             for (int a = 0; a < 3; a++) {
                 double c = b.Centre[3 * i + a];
                 b.Centre[3 * i + a] = b.Centre[3 * j + a], b.Centre[3 * j + a] = c;
@@ -290,14 +294,16 @@ static void BuildBoxTree(void)
     b.Objects = (SceneObject**)LabelAlloc(count, (int32_t)sizeof(SceneObject*), "box_list");
     b.Bounds = (double*)LabelAlloc(count, 6 * (int32_t)sizeof(double), "box_bounds");
     b.Centre = (double*)LabelAlloc(count, 3 * (int32_t)sizeof(double), "box_centre");
+    b.Order = (int32_t*)LabelAlloc(count, (int32_t)sizeof(int32_t), "box_order");
     // Each split leaves a range on the pending list; at most one per level stays there.
     int32_t* pending = (int32_t*)LabelAlloc(2 * BOX_MEDIAN_DEPTH + 2 * 32 + 8, 4 * (int32_t)sizeof(int32_t), "box_work");
     BoxNodes = (BoxNode*)LabelAlloc(2 * count, (int32_t)sizeof(BoxNode), "box_nodes");
     BoxPrims = (BoxPrim*)LabelAlloc(count, (int32_t)sizeof(BoxPrim), "box_prims");
-    if (b.Objects && b.Bounds && b.Centre && pending && BoxNodes && BoxPrims) {
+    if (b.Objects && b.Bounds && b.Centre && b.Order && pending && BoxNodes && BoxPrims) {
         int32_t i = 0;
         for (SceneObject* o = ObjectList; o; o = o->Next, i++) {
             b.Objects[i] = o;
+            b.Order[i] = i;
             double* box = b.Bounds + 6 * i;
             box[0] = o->BoxMinX, box[1] = o->BoxMinY, box[2] = o->BoxMinZ;
             box[3] = o->BoxMaxX, box[4] = o->BoxMaxY, box[5] = o->BoxMaxZ;
@@ -319,6 +325,7 @@ static void BuildBoxTree(void)
             memset(&p, 0, sizeof p);
             p.Object = o;
             p.Light = o->LightSource != 0;
+            p.Order = b.Order[i];
             if (o->Intersect == TriIntersect) {
                 p.Kind = PRIM_TRIANGLE;
                 p.P = o->Vertex0;
@@ -350,6 +357,7 @@ static void BuildBoxTree(void)
     if (b.Objects) LabelFree(b.Objects);
     if (b.Bounds) LabelFree(b.Bounds);
     if (b.Centre) LabelFree(b.Centre);
+    if (b.Order) LabelFree(b.Order);
     if (pending) LabelFree(pending);
 }
 
@@ -435,7 +443,9 @@ static inline double PrimHit(const BoxPrim& p, const Ray* ray)
 }
 
 // The nearest hit over the box tree: nearer child first, a box entered beyond the nearest
-// hit so far left out. *tie is set when another object meets the ray at the very distance.
+// hit so far left out. *tie is set when another object meets the ray at the very distance;
+// of such objects the first on the object list (the newest) is the one given, whatever
+// order the boxes were met in, as the octree's walk gives it of copies of one object.
 static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, double* u, double* v, int* tie)
 {
     BoxRay r;
@@ -446,6 +456,7 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
     } stack[BOX_STACK];
     int sp = 0;
     double best = *nearest;
+    int32_t order = INT32_MAX;
     int32_t at = 0;
     for (;;) {
         const BoxPair& p = BoxPairs[at];
@@ -472,10 +483,14 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
                 double t = PrimHit(prim, ray);
                 if (!(t > SceneMinHit)) continue;
                 if (t < best) {
-                    best = t, *hit = prim.Object, *tie = 0;
+                    best = t, *hit = prim.Object, *tie = 0, order = prim.Order;
                     *u = IntersectU, *v = IntersectV;
                 } else if (t == best) {
                     *tie = 1;
+                    if (prim.Order < order) {
+                        *hit = prim.Object, order = prim.Order;
+                        *u = IntersectU, *v = IntersectV;
+                    }
                 }
             }
         }
@@ -497,8 +512,8 @@ static void BoxNearest(const Ray* ray, double* nearest, SceneObject** hit, doubl
 
 // The full walk decides whenever two objects meet the ray at the nearest distance, so the
 // box tree's other order never picks another of them. Where the walk cannot reach them (a
-// scene box that is not finite leaves its cells empty) the box tree's own pick stands: a
-// hit is never lost to the tie.
+// scene box that is not finite leaves its cells empty) the box tree's pick stands, the
+// newest of them: a hit is never lost to the tie.
 void OctreeNearest(const Ray* ray, double* nearest, SceneObject** hit)
 {
     if (!NearFirstSearch || !BoxPairs) {

@@ -1,7 +1,8 @@
 // The Matte combine written again from its description, for the tests' expected pixels: the
 // alpha union and the weight by their float rules (computed here, not read from the program's
 // tables), the shift approximations, an opaque new pixel at full level landing exactly, and
-// two opaque pixels giving an opaque one at any level.
+// an opaque dest staying opaque whatever covers it (the union of anything with an opaque
+// pixel is opaque).
 #pragma once
 #include <cstdint>
 
@@ -44,8 +45,7 @@ inline uint32_t Matte(uint32_t dest, uint32_t fresh, int level, bool destOpaque 
     const int w = Weight(m, q);
     uint32_t out = 0;
     for (int k = 0; k < 3; k++) out |= (uint32_t)(uint8_t)(Byte(dest, k) + Mix(Byte(fresh, k) - Byte(dest, k), w)) << (8 * k);
-    const bool bothOpaque = Byte(dest, 3) == 255 && Byte(fresh, 3) == 255;
-    return out | (uint32_t)(!writesAlpha ? Byte(dest, 3) : bothOpaque ? 255 : m) << 24;
+    return out | (uint32_t)(!writesAlpha || Byte(dest, 3) == 255 ? Byte(dest, 3) : m) << 24;
 }
 
 }   // namespace mattemodel

@@ -200,59 +200,73 @@ TEST_F(TransferTest, OpaqueNewPixelAtFullLevelLandsExactly)
     }
     // One step below full level or full opacity the mix is the shift approximation's.
     EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 254), Px(252, 252, 252, 255));
-    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 255), Px(252, 252, 252, 254));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 255), Px(252, 252, 252, 255));
 }
 
-// Two opaque pixels give an opaque one at every level, in every mode, by the pixel and the
-// span form (the union's float rule alone gives 254 from level 2 to 254). Matte's colours
-// stay the mix's, and every other pair of alphas keeps the union's value.
-TEST_F(TransferTest, OpaqueOverOpaqueStaysOpaqueAtEveryLevel)
+// The union of an opaque dest with any coverage is opaque: every level and every new alpha
+// leave an opaque dest at 255, in every mode (Clear aside, whose text takes alpha away), by the
+// pixel and the span form (the union's float rule alone gives 254 wherever the coverage is
+// from 1 to 254). Colours stay the mix's; a dest that is not opaque keeps the union's value.
+TEST_F(TransferTest, AnOpaqueDestStaysOpaqueUnderAnyCoverage)
 {
     struct Quoted {
+        int Mode;
         uint32_t Dest, New;
         int Level;
         uint32_t Expected;
     } quoted[] = {
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 1, Px(0, 0, 0, 255)},
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 2, Px(0, 0, 0, 255)},
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 64, Px(62, 62, 62, 255)},
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 255)},
-        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 2, Px(40, 199, 90, 255)},
-        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 200, Px(203, 51, 119, 255)},
-        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 254, Px(248, 11, 127, 255)},
-        {Px(40, 200, 90, 255), Px(250, 10, 128, 255), 255, Px(250, 10, 128, 255)},
-        // One of the two not opaque: the union as before.
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 254), 128, Px(126, 126, 126, 254)},
-        {Px(0, 0, 0, 254), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 254)},
-        {Px(0, 0, 0, 254), Px(255, 255, 255, 254), 200, Px(198, 198, 198, 254)},
-        {Px(0, 0, 0, 255), Px(255, 255, 255, 128), 200, Px(99, 99, 99, 254)},
-        {Px(0, 0, 0, 0), Px(255, 255, 255, 255), 128, Px(253, 253, 253, 127)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 1, Px(0, 0, 0, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 2, Px(0, 0, 0, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 64, Px(62, 62, 62, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 255)},
+        {TRANSFER_MATTE, Px(40, 200, 90, 255), Px(250, 10, 128, 255), 2, Px(40, 199, 90, 255)},
+        {TRANSFER_MATTE, Px(40, 200, 90, 255), Px(250, 10, 128, 255), 200, Px(203, 51, 119, 255)},
+        {TRANSFER_MATTE, Px(40, 200, 90, 255), Px(250, 10, 128, 255), 254, Px(248, 11, 127, 255)},
+        {TRANSFER_MATTE, Px(40, 200, 90, 255), Px(250, 10, 128, 255), 255, Px(250, 10, 128, 255)},
+        // A partly transparent new pixel: Place hands alpha x level / 255 as the level.
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 254), 128, Px(126, 126, 126, 255)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 255), Px(255, 255, 255, 128), 200, Px(99, 99, 99, 255)},
+        {TRANSFER_MATTE, Px(10, 20, 30, 255), Px(200, 100, 50, 128), 128, Px(57, 40, 35, 255)},
+        {TRANSFER_MATTE, Px(10, 20, 30, 255), Px(200, 100, 50, 128), 1, Px(10, 20, 30, 255)},
+        // Behind over an opaque dest changes nothing at all.
+        {TRANSFER_BEHIND, Px(10, 20, 30, 255), Px(200, 100, 50, 128), 255, Px(10, 20, 30, 255)},
+        {TRANSFER_BEHIND, Px(10, 20, 30, 255), Px(200, 100, 50, 1), 77, Px(10, 20, 30, 255)},
+        // A dest that is not opaque: the union as before.
+        {TRANSFER_MATTE, Px(0, 0, 0, 254), Px(255, 255, 255, 255), 128, Px(126, 126, 126, 254)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 254), Px(255, 255, 255, 254), 200, Px(198, 198, 198, 254)},
+        {TRANSFER_MATTE, Px(0, 0, 0, 0), Px(255, 255, 255, 255), 128, Px(253, 253, 253, 127)},
     };
     for (const Quoted& c : quoted) {
-        uint32_t got = Combine(TRANSFER_MATTE, c.Dest, c.New, c.Level);
-        EXPECT_EQ(got, c.Expected) << Bytes(c.Dest) << " " << Bytes(c.New) << " level " << c.Level << ": " << Bytes(got);
+        uint32_t got = Combine(c.Mode, c.Dest, c.New, c.Level);
+        EXPECT_EQ(got, c.Expected) << "mode " << c.Mode << " " << Bytes(c.Dest) << " " << Bytes(c.New) << " level "
+                                   << c.Level << ": " << Bytes(got);
     }
-    std::vector<uint32_t> dest(255), news(255);
-    std::vector<uint8_t> levels(255);
-    for (int i = 0; i < 255; i++) {
-        dest[i] = Px(i, 255 - i, (i * 7) & 255, 255);
-        news[i] = Px((i * 13) & 255, i / 2, 255 - i, 255);
-        levels[i] = (uint8_t)(i + 1);
+    // Every level 1..255 under every new alpha 0..255 (the pairs in a Latin square).
+    const int count = 256 * 255;
+    std::vector<uint32_t> dest(count), news(count);
+    std::vector<uint8_t> levels(count);
+    for (int i = 0; i < count; i++) {
+        const int level = i % 255 + 1, alpha = (i / 255 + level) & 255;
+        dest[i] = Px(i & 255, 255 - (i & 255), (i * 7) & 255, 255);
+        news[i] = Px((i * 13) & 255, (i / 2) & 255, 255 - (i & 255), alpha);
+        levels[i] = (uint8_t)level;
     }
     for (int mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
-        if (mode == TRANSFER_CLEAR) continue;   // Clear is the mode that takes alpha away
+        if (mode == TRANSFER_CLEAR) continue;
         PixelTransferMode = mode;
         std::vector<uint32_t> span = dest;
         RandomSeed(3);
-        CombineResultSpan(span.data(), news.data(), levels.data(), 255);
+        CombineResultSpan(span.data(), news.data(), levels.data(), count);
         RandomSeed(3);
-        for (int i = 0; i < 255; i++) {
-            const int level = i + 1;
-            uint32_t got = CombineResultPixel(dest[i], news[i], level);
-            EXPECT_EQ(got >> 24, 255u) << "mode " << mode << " level " << level << ": " << Bytes(got);
-            EXPECT_EQ(span[i], got) << "mode " << mode << " level " << level;
+        for (int i = 0; i < count; i++) {
+            uint32_t got = CombineResultPixel(dest[i], news[i], levels[i]);
+            ASSERT_EQ(got >> 24, 255u) << "mode " << mode << " " << Bytes(news[i]) << " level " << (int)levels[i]
+                                       << ": " << Bytes(got);
+            ASSERT_EQ(span[i], got) << "mode " << mode << " level " << (int)levels[i];
             if (mode == TRANSFER_MATTE)
-                EXPECT_EQ(got, mattemodel::Matte(dest[i], news[i], level)) << "level " << level << ": " << Bytes(got);
+                ASSERT_EQ(got, mattemodel::Matte(dest[i], news[i], levels[i])) << Bytes(news[i]) << " level "
+                                                                                << (int)levels[i];
+            if (mode == TRANSFER_BEHIND) ASSERT_EQ(got, dest[i]) << Bytes(news[i]) << " level " << (int)levels[i];
         }
     }
 }
@@ -334,7 +348,7 @@ TEST_F(TransferTest, ImageWithoutAlphaGivesOpaqueDest)
     UseImageWithoutAlpha();
     const uint32_t d = Px(200, 50, 128, 180), n = Px(50, 200, 127, 230);
     EXPECT_EQ(Combine(TRANSFER_MATTE, d, n, 0), Px(200, 50, 128, 255));
-    EXPECT_EQ(Combine(TRANSFER_MATTE, d, n, 255), Px(65, 184, 127, 254));
+    EXPECT_EQ(Combine(TRANSFER_MATTE, d, n, 255), Px(65, 184, 127, 255));
     EXPECT_EQ(Combine(TRANSFER_MULTIPLY, d, n, 200), Px(86, 42, 82, 255));
     // Clear takes alpha away from the opaque dest by the level and keeps its colour.
     EXPECT_EQ(Combine(TRANSFER_CLEAR, d, n, 255), Px(200, 50, 128, 0));

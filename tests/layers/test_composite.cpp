@@ -12,6 +12,7 @@
 #include "layers/layermodes.h"
 #include "services/progress.h"
 #include "tests/layers/layerfixture.h"
+#include "tests/layers/layermodemodel.h"
 
 using CompositeTest = LayerTest;
 
@@ -33,6 +34,38 @@ TEST_F(CompositeTest, OpaqueLayerOfTheMastersSizeGivesItsColoursExactly)
     Composite(master);
     for (int32_t y = 0; y < 3; y++)
         for (int32_t x = 0; x < 4; x++) EXPECT_EQ(PixelAt(master, x, y), Rgba(0, 128, 254, 255)) << x << "," << y;
+}
+
+// A flattened picture over an opaque base: layers at part opacity, of half alpha and in a
+// channel mode leave every pixel opaque, and an opaque layer pixel at full opacity lands on
+// its own colour over the others. The colours below it are the modes' model, layer by layer.
+TEST_F(CompositeTest, APictureOverAnOpaqueBaseStaysOpaqueAndAnOpaqueTopLandsExactly)
+{
+    const struct {
+        uint32_t Fill;
+        int32_t Mode, Width, Opacity;
+    } layers[] = {   // nearest first
+        {Rgba(200, 100, 50, 255), LAYER_MODE_NORMAL, 1, 100},
+        {Rgba(0, 255, 0, 128), LAYER_MODE_NORMAL, 4, 100},
+        {Rgba(240, 5, 99, 255), LAYER_MODE_RED_CHANNEL, 4, 70},
+        {Rgba(255, 255, 255, 255), LAYER_MODE_NORMAL, 4, 60},
+        {Rgba(10, 20, 30, 255), LAYER_MODE_NORMAL, 4, 100},
+    };
+    ImageRecord* master = MakeMaster(4, 1);
+    for (const auto& l : layers) AddLayer(master, l.Width, 1, l.Fill, l.Mode)->Opacity = l.Opacity;
+    Composite(master);
+    uint8_t want[4][4];
+    memset(want, 255, sizeof want);
+    for (int32_t x = 0; x < 4; x++) want[x][3] = 0;
+    for (int i = 4; i >= 0; i--)
+        for (int32_t x = 0; x < layers[i].Width; x++) {
+            const uint32_t f = layers[i].Fill;
+            const uint8_t s[4] = {(uint8_t)f, (uint8_t)(f >> 8), (uint8_t)(f >> 16), (uint8_t)(f >> 24)};
+            layermodel::Row(layers[i].Mode, layers[i].Opacity, 100, want[x], s, 1);
+        }
+    EXPECT_EQ(PixelAt(master, 0, 0), Rgba(200, 100, 50, 255));
+    for (int32_t x = 1; x < 4; x++)
+        EXPECT_EQ(PixelAt(master, x, 0), Rgba(want[x][0], want[x][1], want[x][2], 255)) << x;
 }
 
 TEST_F(CompositeTest, OffsetsPlaceTheLayerAndClipAtEveryEdge)
@@ -99,8 +132,7 @@ TEST_F(CompositeTest, GlobalMaskClearsEverythingOutsideTheLayerIncludingDeeperLa
     for (int32_t y = 0; y < 6; y++)
         for (int32_t x = 0; x < 6; x++) {
             bool inside = x >= 2 && x <= 3 && y >= 2 && y <= 3;
-            // Raising a channel to 255 over the red stops one short, at 254.
-            EXPECT_EQ(PixelAt(master, x, y), inside ? Rgba(0, 0, 254, 255) : Rgba(255, 0, 0, 0)) << x << "," << y;
+            EXPECT_EQ(PixelAt(master, x, y), inside ? Rgba(0, 0, 255, 255) : Rgba(255, 0, 0, 0)) << x << "," << y;
         }
 }
 
@@ -127,7 +159,7 @@ TEST_F(CompositeTest, LocalStackCompositesIntoTheBaseAndGoesDownWithItsSettings)
         int32_t BaseOpacity;
         uint32_t At33, At22, At44;   // master pixels under B, under C, under A alone
     } cases[] = {
-        {"visible base", LayerVisible, 100, Rgba(0, 254, 0, 255), Rgba(0, 0, 254, 255), Rgba(255, 0, 0, 255)},
+        {"visible base", LayerVisible, 100, Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255), Rgba(255, 0, 0, 255)},
         {"invisible base takes the stack with it", 0, 100, TransparentWhite, TransparentWhite, TransparentWhite},
         {"base opacity 0 takes the stack with it", LayerVisible, 0, TransparentWhite, TransparentWhite,
          TransparentWhite},

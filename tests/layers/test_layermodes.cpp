@@ -1,15 +1,18 @@
-// The 73 layer transfer modes: every mode over a row of edge pixels at two settings, the
-// values the modes' own descriptions quote, the two list orders, and the clamps that keep
-// Opacity and Factor inside the blend tables.
+// The 73 layer transfer modes: every mode over a row of edge pixels at two settings and over
+// a sweep of pixel pairs against a model of its description, the values the descriptions
+// quote, the mix, the two list orders, and the clamps that keep Opacity and Factor inside the
+// blend tables.
 #include "layers/layermodes.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/blend.h"
 #include "core/image.h"
 #include "core/numeric.h"
+#include "tests/layers/layermodemodel.h"
 #include "tests/testutil.h"
 
 class LayerModeTest : public QvTest {
@@ -68,38 +71,38 @@ TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
         int32_t Mode, Opacity, Factor;
         const char* Expected;   // the seven pixels R, G, B, A in hex
     } cases[] = {
-        { 0, 100, 100, "fe4000ffc8847ffe0a80faff326496ff1e3c5964808080ff55ccb6fe"},
-        { 1, 100, 100, "febfffffe384ffffffffff00326496ff1e3c5a64fefefefffdd0e1ff"},
-        { 2, 100, 100, "7f4180ffda2adfff8affff00326496ff1e3c5a64808080ffc473a4ff"},
+        { 0, 100, 100, "ff4000ffc8847fff0a80faff326496ff1e3c5964808080ff55ccb6ff"},
+        { 1, 100, 100, "ffc0ffffe384ffffffffff00326496ff1e3c5a64fffffffffdd0e1ff"},
+        { 2, 100, 100, "804180ffda2adfff8affff00326496ff1e3c5a64818181ffc473a4ff"},
         { 3, 100, 100, "002000ffb2097fff097ff900326496ff1d3b5964404040ff542763ff"},
         { 4, 100, 100, "0040ffff6304fffff57f0500326496ff1d3b5964000000ffda0819ff"},
-        { 5, 100, 100, "fe40ffff647ffffff57f0500326496ff1e3b5964000000ffdaad58ff"},
+        { 5, 100, 100, "ff40ffff647ffffff57f0500326496ff1e3b5964000000ffdaad58ff"},
         { 6, 100, 100, "0080ffffc80aff80ffffff00326496001e3c5a01808080fffa2878c8"},
-        { 7, 100, 100, "fe9effffd247ffffffffff00326496ff1e3c5a64bebebefffaa9b8ff"},
+        { 7, 100, 100, "ff9fffffd247ffffffffff00326496ff1e3c5a64bfbfbffffaa9b8ff"},
         { 8, 100, 100, "004000ffc80a7fff0a80fa00326496ff1e3c5964808080ff552878ff"},
-        { 9, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
-        {10, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        { 9, 100, 100, "ff3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        {10, 100, 100, "ff3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
         {11, 100, 100, "001e3fffc50affff7f7f7f00326496ff1d3b59647f7f7ffff92677ff"},
-        {12, 100, 100, "fd1f00ff797f7fff00000000326496ff1e3b59643f3f3fff35ad6cff"},
-        {13, 100, 100, "7e2000ff8a367fff00000000326496ff1e3b59643f3f3fff446362ff"},
-        {14, 100, 100, "7d1f00ffa0527fff097ff900326496ff1d3b5964404040ff46706dff"},
+        {12, 100, 100, "fe1f00ff797f7fff00000000326496ff1e3b59643f3f3fff35ad6cff"},
+        {13, 100, 100, "7f2000ff8a367fff00000000326496ff1e3b59643f3f3fff446362ff"},
+        {14, 100, 100, "7e1f00ffa0527fff097ff900326496ff1d3b5964404040ff46706dff"},
         {15, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5afe80808000fa287837"},
         {16, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a64808080fffa2878ff"},
-        {17, 100, 100, "fe80ffffc80afffe0affffff326496ff1e3c5a64808080ff552878fe"},
-        {18, 100, 100, "0040ffffc884fffeff80ffff326496ff1e3c5a64808080fffacc78fe"},
-        {19, 100, 100, "008000ffc80a7ffefffffaff326496ff1e3c5964808080fffa28b6fe"},
-        {20, 100, 100, "fefeffffe384fffffafafa00326496ff1e3c5a64808080fffaccddff"},
-        {21, 100, 100, "fe9fffffde84ffffffffff00326496ff1e3c5a64bfbfbffffacdcbff"},
-        {22, 100, 100, "0041ffffd80fffffffffff00326496ff1d3b5964808080fff745adff"},
-        {23, 100, 100, "fe4000ffd8847fff14ffff00326496ff1d3b5964808080ff73cab4ff"},
-        {24, 100, 100, "fe3f00ffc88484fff9f9f900326496ff1e3b59643f3f3fff6dc7b5ff"},
-        {25, 100, 100, "fe4000ffc8847fff0a80fa00326496ff1e3c5a64808080fffa2878ff"},
+        {17, 100, 100, "ff80ffffc80affff0affffff326496ff1e3c5a64808080ff552878ff"},
+        {18, 100, 100, "0040ffffc884ffffff80ffff326496ff1e3c5a64808080fffacc78ff"},
+        {19, 100, 100, "008000ffc80a7ffffffffaff326496ff1e3c5964808080fffa28b6ff"},
+        {20, 100, 100, "ffffffffe384fffffafafa00326496ff1e3c5a64808080fffaccddff"},
+        {21, 100, 100, "ffa0ffffde84ffffffffff00326496ff1e3c5a64c0c0c0fffacdcbff"},
+        {22, 100, 100, "0041ffffd80fffffffffff00326496ff1d3b5964818181fff745adff"},
+        {23, 100, 100, "ff4000ffd8847fff14ffff00326496ff1d3b5964818181ff73cab4ff"},
+        {24, 100, 100, "ff3f00ffc88484fff9f9f900326496ff1e3b59643f3f3fff6dc7b5ff"},
+        {25, 100, 100, "ff4000ffc8847fff0a80fa00326496ff1e3c5a64808080fffa2878ff"},
         {26, 100, 100, "0080ffffc80affffffffff00326496ff1e3c5a64808080ff55ccb6ff"},
         {27, 100, 100, "00407fffe30fffffffffff00326496ff1d3b5964808080fffd45d2ff"},
-        {28, 100, 100, "3f80bfffe304ffffffffff00326496ff1e3c5a64808080fffd0872ff"},
-        {29, 100, 100, "00fe23ffe30a7fffffffff00326496ff1d3c59647f7f7ffff92619ff"},
-        {30, 100, 100, "7ebeffffc404ffffffffff00326496ff1e3c59647f7f7ffff90865ff"},
-        {31, 100, 100, "fe80ffffc884ffffffffff00326496ff1e3c5a64808080fffaccb6ff"},
+        {28, 100, 100, "4080bfffe304ffffffffff00326496ff1e3c5a64808080fffd0872ff"},
+        {29, 100, 100, "00ff23ffe30a7fffffffff00326496ff1d3c59647f7f7ffff92619ff"},
+        {30, 100, 100, "7fbfffffc404ffffffffff00326496ff1e3c59647f7f7ffff90865ff"},
+        {31, 100, 100, "ff80ffffc884ffffffffff00326496ff1e3c5a64808080fffaccb6ff"},
         {32, 100, 100, "0080ff72c80affe9ffffff00326496ff1e3c5a6480808080fa2878c5"},
         {33, 100, 100, "0080ff8dc80aff96ffffff00326496ff1e3c5a648080807ffa287872"},
         {34, 100, 100, "0080ff00c80aff7fffffff00326496ff1e3c5a63808080fffa287837"},
@@ -120,28 +123,28 @@ TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
         {49, 100, 100, "0080ffc3c80affe9ffffff00326496ff1e3c5a6480808000fa2878be"},
         {50, 100, 100, "000000ff63047fff0a0a0a00326496ff1e3b5964808080ff552839ff"},
         {51, 100, 100, "0080ffffc507ffffffffff00326496ff1e3b59647f8080fff92474ff"},
-        {52, 100, 100, "806080ffd048bfff8affff00326496ff1d3b5964808080ffb67996ff"},
+        {52, 100, 100, "816080ffd048bfff8affff00326496ff1d3b5964818181ffb67996ff"},
         {53, 100, 100, "ff4000ffc80affff0a80faff326496ff1e3c5a65808080ff28fac8ff"},
-        {54, 100, 100, "fe4000ffc80affff0a80fa00326496ff1e3c5a64808080ff55ccb6ff"},
-        {55, 100, 100, "0080ffff870afffebdffffff326496ff1d3c5a64018080ffe22878fe"},
-        {56, 100, 100, "0000ffffc804fffeff82ffff326496ff1e3b5a64800180fffa0878fe"},
-        {57, 100, 100, "00809fffc80af1feffff45ff326496ff1e3c5964808001fffa2821fe"},
-        {58, 100, 100, "00006aff9404cbfe818181ff326496ff1d3b5964010101ffb1082ffe"},
+        {54, 100, 100, "ff4000ffc80affff0a80fa00326496ff1e3c5a64808080ff55ccb6ff"},
+        {55, 100, 100, "0080ffff870affffbdffffff326496ff1d3c5a64018080ffe22878ff"},
+        {56, 100, 100, "0000ffffc804ffffff82ffff326496ff1e3b5a64800180fffa0878ff"},
+        {57, 100, 100, "00809fffc80af1ffffff45ff326496ff1e3c5964808001fffa2821ff"},
+        {58, 100, 100, "00006aff9404cbff818181ff326496ff1d3b5964010101ffb1082fff"},
         {59, 100, 100, "000000ffc80a7fff0a80fa00326496ff1d3c5964808080ff552852ff"},
-        {60, 100, 100, "febfffffc884ffffffffff00326496ff1e3c5a64808080fffaccdcff"},
-        {61, 100, 100, "febfffff647ffffff57f0500326496ff1e3b5964000000ffdaada3ff"},
-        {62, 100, 100, "fefeffff7f7ffffff57f0500326496ff1f3d5b647f7f7fffdeb1a9ff"},
+        {60, 100, 100, "ffc0ffffc884ffffffffff00326496ff1e3c5a64808080fffaccdcff"},
+        {61, 100, 100, "ffc0ffff647ffffff57f0500326496ff1e3b5964000000ffdaada3ff"},
+        {62, 100, 100, "ffffffff7f7ffffff57f0500326496ff1f3d5b647f7f7fffdeb1a9ff"},
         {63, 100, 100, "003f00ff7e047fff00000000326496ff1f3d5a647f7f7fff390c1fff"},
-        {64, 100, 100, "003f00ffe30a7fff0a80fa00326496ff1f3d5a64fefefeff592b57ff"},
+        {64, 100, 100, "003f00ffe30a7fff0a80fa00326496ff1f3d5a64ffffffff592b57ff"},
         {65, 100, 100, "00407fffe384ffff808080ff326496ff1e3b59647f8080fffdc7ddff"},
-        {66, 100, 100, "fe7fffff8d7ffffff57f0500326496ff1e3c5a647e7e7effdbae80ff"},
-        {67, 100, 100, "fe3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
-        {68, 100, 100, "00bfffffe384ffffffffff00326496ff1e3c5a64fefefefffdd0e1ff"},
-        {69, 100, 100, "00feffffe20affffffffff00326496ff1e3d5b64fdfdfdfffd2891ff"},
+        {66, 100, 100, "ff7fffff8d7ffffff57f0500326496ff1e3c5a647e7e7effdbae80ff"},
+        {67, 100, 100, "ff3f00ffc88481ffffffff00326496ff1e3b59647f8080ff52cbb2ff"},
+        {68, 100, 100, "00c0ffffe384ffffffffff00326496ff1e3c5a64fffffffffdd0e1ff"},
+        {69, 100, 100, "00ffffffe20affffffffff00326496ff1e3d5b64fefefefffd2891ff"},
         {70, 100, 100, "0080ffffc80affff0a80faff326496ff1e3c5964808080fffa2878ff"},
-        {71, 100, 100, "009fffffe30fffffffffff00326496ff1e3c5a64bfbfbffffd46c1ff"},
+        {71, 100, 100, "00a0ffffe30fffffffffff00326496ff1e3c5a64c0c0c0fffd46c1ff"},
         {72, 100, 100, "000000ffac0a7fff0a80fa00326496ff1d3b5964010101ff51244cff"},
-        { 0,  50, 250, "7e6080fec847bffe0a80fa7f326496ff1e3c5a64808080fea77a97fe"},
+        { 0,  50, 250, "7e6080ffc847bfff0a80fa7f326496ff1e3c5a64808080ffa77a97ff"},
         { 1,  50, 250, "7ebfffffd547ffffffffff00326496ff1e3c5a64bfbfbffffb7cacff"},
         { 2,  50, 250, "4f59b0ffd31eebff6effff00326496ff1e3c5a64808080ffd85793ff"},
         { 3,  50, 250, "005080ffbd09bfff097ff900326496ff1e3c5a64606060ffa7276dff"},
@@ -158,9 +161,9 @@ TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
         {14,  50, 250, "3e4f80ffb42ebfff097ff900326496ff1e3c5a64606060ffa04c72ff"},
         {15,  50, 250, "0080ff00c80aff9dffffff00326496ff1e3c5aff80808000fa287843"},
         {16,  50, 250, "0080ffffc80affffffffff00326496ff1e3c5a64808080fffa2878ff"},
-        {17,  50, 250, "7e80fffec80afffe0affff7f326496ff1e3c5a64808080fea72878fe"},
-        {18,  50, 250, "0060fffec847fffeff80ff7f326496ff1e3c5a64808080fefa7a78fe"},
-        {19,  50, 250, "008080fec80abffefffffa7f326496ff1e3c5a64808080fefa2897fe"},
+        {17,  50, 250, "7e80ffffc80affff0affff7f326496ff1e3c5a64808080ffa72878ff"},
+        {18,  50, 250, "0060ffffc847ffffff80ff7f326496ff1e3c5a64808080fffa7a78ff"},
+        {19,  50, 250, "008080ffc80abffffffffa7f326496ff1e3c5a64808080fffa2897ff"},
         {20,  50, 250, "7ebfffffd547fffffafafa00326496ff1e3c5a64808080fffa7aaaff"},
         {21,  50, 250, "7e8fffffd347ffffffffff00326496ff1e3c5a649f9f9ffffa7aa1ff"},
         {22,  50, 250, "0060ffffd00cffffffffff00326496ff1e3c5a64808080fff83692ff"},
@@ -196,10 +199,10 @@ TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
         {52,  50, 250, "4070bfffcc29dfff8affff00326496ff1e3c5a64808080ffd85087ff"},
         {53,  50, 250, "ff4000ffc80affff043f7c7f326496ff1e3c5a64808080fffa2878ff"},
         {54,  50, 250, "7e6080ffc80affff0a80fa00326496ff1e3c5a64808080ffa77a97ff"},
-        {55,  50, 250, "0080fffea70afffebdffff7f326496ff1e3c5a64408080feee2878fe"},
-        {56,  50, 250, "0040fffec807fffeff82ff7f326496ff1e3c5a64804080fefa1878fe"},
-        {57,  50, 250, "0080cffec80af8feffff457f326496ff1e3c5a64808040fefa284cfe"},
-        {58,  50, 250, "0040b4feae07e5fe8181817f326496ff1e3c5a64404040fed51853fe"},
+        {55,  50, 250, "0080ffffa70affffbdffff7f326496ff1e3c5a64408080ffee2878ff"},
+        {56,  50, 250, "0040ffffc807ffffff82ff7f326496ff1e3c5a64804080fffa1878ff"},
+        {57,  50, 250, "0080cfffc80af8ffffff457f326496ff1e3c5a64808040fffa284cff"},
+        {58,  50, 250, "0040b4ffae07e5ff8181817f326496ff1e3c5a64404040ffd51853ff"},
         {59,  50, 250, "004080ffc80abfff0a80fa00326496ff1e3c5a64808080ffa72865ff"},
         {60,  50, 250, "7e9fffffc847ffffffffff00326496ff1e3c5a64808080fffa7aaaff"},
         {61,  50, 250, "7e9fffff9644fffff57f0500326496ff1e3c5a64404040ffea6a8dff"},
@@ -221,6 +224,50 @@ TEST_F(LayerModeTest, EveryModeOverTheEdgePixelFixture)
             << LayerModeName(c.Mode) << " at opacity " << c.Opacity << ", factor " << c.Factor;
 }
 
+// Every mode against the model written from the modes' descriptions (with a full share landing
+// exactly and an opaque pixel's union opaque), at five settings, over a row of pixel pairs: the
+// edge fixture, then each pair of alphas from clear through faint, half and nearly opaque to
+// opaque, under busy colours, equal colours and greys.
+TEST_F(LayerModeTest, EveryModeAgreesWithTheModelOfItsDescription)
+{
+    std::vector<uint8_t> dest(&FixtureDest[0][0], &FixtureDest[0][0] + sizeof FixtureDest);
+    std::vector<uint8_t> layer(&FixtureLayer[0][0], &FixtureLayer[0][0] + sizeof FixtureLayer);
+    const int alphas[] = {0, 1, 2, 100, 128, 200, 253, 254, 255};
+    uint32_t seed = 2024;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 24; };
+    for (int da : alphas)
+        for (int sa : alphas)
+            for (int k = 0; k < 5; k++) {
+                uint8_t d[4] = {(uint8_t)next(), (uint8_t)next(), (uint8_t)next(), (uint8_t)da};
+                uint8_t s[4] = {(uint8_t)next(), (uint8_t)next(), (uint8_t)next(), (uint8_t)sa};
+                if (k == 1) memcpy(s, d, 3);                                  // the keys' matches
+                if (k == 2) d[1] = d[2] = d[0], s[1] = s[2] = s[0];           // greys
+                if (k == 3) d[0] = 0, d[1] = 255, s[0] = 255, s[1] = 0;       // channel ends
+                dest.insert(dest.end(), d, d + 4);
+                layer.insert(layer.end(), s, s + 4);
+            }
+    const int32_t count = (int32_t)(dest.size() / 4);
+    const struct {
+        int32_t Opacity, Factor;
+    } settings[] = {{100, 100}, {50, 250}, {1, 100}, {99, 30000}, {100, 0}};
+    for (int32_t mode = 0; mode < LAYER_MODE_COUNT; mode++)
+        for (const auto& setting : settings) {
+            std::vector<uint8_t> got = dest, want = dest;
+            LayerPixelContext c = {setting.Opacity, setting.Factor};
+            RandomSeed(1);
+            if (LayerModeRows[mode]) LayerModeRows[mode](got.data(), layer.data(), count, &c);
+            layermodel::Row(mode, setting.Opacity, setting.Factor, want.data(), layer.data(), count);
+            for (int32_t i = 0; i < count; i++)
+                if (memcmp(&got[4 * i], &want[4 * i], 4) != 0) {
+                    ADD_FAILURE() << LayerModeName(mode) << " at opacity " << setting.Opacity << ", factor "
+                                  << setting.Factor << ": pixel " << i << " " << Hex(&dest[4 * i], 4) << " under "
+                                  << Hex(&layer[4 * i], 4) << " gives " << Hex(&got[4 * i], 4) << ", the model "
+                                  << Hex(&want[4 * i], 4);
+                    break;
+                }
+        }
+}
+
 TEST_F(LayerModeTest, QuotedEdgeValues)
 {
     struct Case {
@@ -228,10 +275,16 @@ TEST_F(LayerModeTest, QuotedEdgeValues)
         int32_t Mode, Opacity, Factor;
         uint8_t Dest[4], Layer[4], Expected[4];
     } cases[] = {
-        {"raising stops one short, lowering is exact", LAYER_MODE_NORMAL, 100, 100, {0, 200, 255, 255},
-         {255, 201, 0, 255}, {254, 200, 0, 255}},
-        {"a partly covering pixel over an opaque one leaves 254", LAYER_MODE_NORMAL, 100, 100, {10, 10, 10, 255},
-         {200, 200, 200, 128}, {105, 105, 105, 254}},
+        {"an opaque layer pixel at full opacity lands exactly, raising and lowering", LAYER_MODE_NORMAL, 100, 100,
+         {0, 200, 255, 255}, {255, 201, 0, 255}, {255, 201, 0, 255}},
+        {"an opaque layer pixel takes the place of an opaque one", LAYER_MODE_NORMAL, 100, 100, {10, 20, 30, 255},
+         {200, 100, 50, 255}, {200, 100, 50, 255}},
+        {"a partly covering pixel over an opaque one leaves it opaque", LAYER_MODE_NORMAL, 100, 100,
+         {10, 10, 10, 255}, {200, 200, 200, 128}, {105, 105, 105, 255}},
+        {"half opacity over an opaque pixel leaves it opaque", LAYER_MODE_NORMAL, 50, 100, {10, 20, 30, 255},
+         {200, 100, 50, 255}, {104, 59, 39, 255}},
+        {"a channel mode over an opaque pixel leaves it opaque", LAYER_MODE_RED_CHANNEL, 100, 100, {10, 20, 30, 255},
+         {200, 100, 50, 128}, {105, 20, 30, 255}},
         {"over the fresh master the layer's own colour", LAYER_MODE_NORMAL, 100, 100, {255, 255, 255, 0},
          {10, 128, 250, 255}, {10, 128, 250, 255}},
         {"a colour-only mode leaves the fresh master's alpha 0", LAYER_MODE_MULTIPLY, 100, 100, {255, 255, 255, 0},
@@ -256,25 +309,35 @@ TEST_F(LayerModeTest, QuotedEdgeValues)
          {0, 0, 0, 255}, {128, 128, 128, 255}},
         {"nand of two 255 channels", LAYER_MODE_NAND, 100, 100, {255, 255, 255, 255}, {255, 255, 255, 255},
          {0, 0, 0, 255}},
-        {"xnor of equal channels is 255, mixed like any raise", LAYER_MODE_XNOR, 100, 100, {255, 17, 0, 255},
-         {255, 17, 0, 255}, {255, 254, 254, 255}},
+        {"xnor of equal channels is 255", LAYER_MODE_XNOR, 100, 100, {255, 17, 0, 255}, {255, 17, 0, 255},
+         {255, 255, 255, 255}},
         {"dissolve of a faint pixel over transparency writes black, alpha 0", LAYER_MODE_DISSOLVE, 50, 100,
          {255, 255, 255, 0}, {90, 80, 70, 1}, {0, 0, 0, 0}},
         {"behind leaves an opaque pixel", LAYER_MODE_BEHIND, 100, 100, {1, 2, 3, 255}, {200, 100, 50, 255},
          {1, 2, 3, 255}},
         {"behind fills a transparent pixel", LAYER_MODE_BEHIND, 100, 100, {1, 2, 3, 0}, {200, 100, 50, 255},
          {200, 100, 50, 255}},
+        {"behind an opaque layer pixel a half transparent one becomes opaque", LAYER_MODE_BEHIND, 100, 100,
+         {10, 20, 30, 128}, {200, 100, 50, 255}, {104, 59, 39, 255}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunRow(c.Mode, c.Opacity, c.Factor, c.Dest, c.Layer, 1), Hex(c.Expected, 4)) << c.What;
 }
 
-TEST_F(LayerModeTest, RaisingToAnOpaqueValueIsOneShortForEveryDestination)
+// The mix by its two shifts, and a full share landing on the new value, for every pair of
+// channel values and every share.
+TEST_F(LayerModeTest, TheMixOfEveryPairAndShareAndAFullShareLandsExactly)
 {
-    for (int d = 0; d < 255; d++) {
-        EXPECT_EQ(LayerMix(d, 255, 255), 254) << d;
-        EXPECT_EQ(LayerMix(255, d, 255), d) << d;
-    }
+    for (int b = 0; b < 256; b++)
+        for (int d = 0; d < 256; d++)
+            for (int n = 0; n < 256; n++) {
+                const int t = b * (n - d);
+                const int want = b == 255 ? n : (d + ((t + (t >> 8)) >> 8)) & 0xFF;
+                if (LayerMix(d, n, b) != want) {
+                    ADD_FAILURE() << "share " << b << ", " << d << " to " << n << ": " << LayerMix(d, n, b);
+                    return;
+                }
+            }
 }
 
 // Positions of every mode in the two lists, by mode id.

@@ -105,7 +105,7 @@ TEST_F(LifecycleTest, DestroyingALayerTakesItOutOfItsMastersList)
     EXPECT_EQ(t.Master->LayersChanged, 1u);
     EXPECT_EQ(ViewTable[0].NeedsRender, 1) << "the master's view is marked";
     Composite(t.Master);
-    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 0, 199, 255));
+    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 0, 200, 255));
     ViewCount = 1;   // the view code closes the view of an image before it destroys it
     ImageDestroy(t.Shown);
     ImageDestroy(t.Deep);
@@ -158,14 +158,14 @@ TEST_F(LifecycleTest, DestroyRemovesAViewlessLayerAtOnce)
 TEST_F(LifecycleTest, ReorderedLayersStillGoWithTheirMaster)
 {
     ThreeLayers t = MakeThreeLayers();
-    // Raising a channel from 0 to 200 over another colour stops one short, at 199.
+    // The nearest opaque layer's colour lands exactly over the others.
     ListMoveIndex(0, 2, t.Master->Layers);   // the blue layer becomes the deepest
     Composite(t.Master);
-    EXPECT_EQ(PixelAt(t.Master, 0, 0), Rgba(199, 0, 0, 255));
-    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 199, 0, 255));
+    EXPECT_EQ(PixelAt(t.Master, 0, 0), Rgba(200, 0, 0, 255));
+    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 200, 0, 255));
     ListMoveIndex(2, 0, t.Master->Layers);
     Composite(t.Master);
-    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 0, 199, 255));
+    EXPECT_EQ(PixelAt(t.Master, 1, 1), Rgba(0, 0, 200, 255));
     int32_t liveBefore = ImageRegistryCount;
     ImageDestroy(t.Master);
     EXPECT_EQ(ImageRegistryCount, liveBefore - 3) << "the master and its two viewless layers";
@@ -195,7 +195,7 @@ TEST_F(LifecycleTest, ResizedMasterTakesOverListViewsAndSlot)
         EXPECT_EQ(layer->ChangeCount, 1);
     }
     Composite(fresh);
-    EXPECT_EQ(PixelAt(fresh, 3, 3), Rgba(0, 0, 199, 255));
+    EXPECT_EQ(PixelAt(fresh, 3, 3), Rgba(0, 0, 200, 255));
     EXPECT_EQ(PixelAt(fresh, 5, 4), 0x00FFFFFFu);
     struct Case {
         int32_t Width, Height;

@@ -228,6 +228,34 @@ TEST_F(ComposeTest, PlaceCentresOddAndEvenSources)
     }
 }
 
+// Place of a half-transparent source through a mask of every level onto an opaque picture,
+// with and without alpha: every pixel stays opaque (the union of an opaque pixel with any
+// coverage is opaque), its colour Matte's mix at the level alpha x mask / 255.
+TEST_F(ComposeTest, PlaceOfAHalfTransparentSourceKeepsAnOpaquePictureOpaque)
+{
+    constexpr uint32_t under = 0xFF1E140Au, over = 0x803264C8u;   // (10, 20, 30), (200, 100, 50, 128)
+    for (int16_t alpha = 0; alpha <= 1; alpha++) {
+        SetUp();
+        CoreHooks.TargetIsOpaque = [] { return ActionImage && !ActionImage->HasAlpha ? 1 : 0; };
+        int32_t view = MakeView(16, 16, [](int32_t, int32_t) { return under; }, alpha);
+        SourceImage = ImageOf(MakeView(16, 16, [](int32_t, int32_t) { return over; }, 1));
+        PlaceOnlyInArea = 1;
+        SelectWhole(view);
+        SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(y * 16 + x); });
+        CurrentOpId = 3175;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ImageRecord* image = ImageOf(view);
+        for (int32_t y = 0; y < 16; y++)
+            for (int32_t x = 0; x < 16; x++) {
+                const int level = y * 16 + x;
+                const uint32_t got = At(image, x, y);
+                EXPECT_EQ(got >> 24, 255u) << "alpha " << alpha << " mask level " << level;
+                EXPECT_EQ(got, mattemodel::Matte(under, over, 128 * level / 255))
+                    << "alpha " << alpha << " mask level " << level;
+            }
+    }
+}
+
 // Merge's rows by integer arithmetic: four source rows over ten image rows are repeated, never
 // blended; with Tile the rows repeat, Reflect turning every second block over, and Reflect
 // without Tile changes nothing.
@@ -410,8 +438,8 @@ uint32_t Rgba(int r, int g, int b, int a)
 // mode's pixel, then the mix into dest by the level and new's alpha through the alpha union
 // and weight (mattemodel's float rules); Matte and Behind make the union the alpha, the others
 // keep dest's, and Clear only takes the level off dest's alpha. As the program has it beyond
-// the description, an opaque new pixel at full level lands exactly, and two opaque pixels
-// give an opaque one at any level.
+// the description, an opaque new pixel at full level lands exactly, and an opaque dest stays
+// opaque whatever covers it.
 uint32_t CombineModel(int32_t mode, uint32_t d, uint32_t n, int level, bool destOpaque)
 {
     using mattemodel::Byte;
@@ -442,7 +470,7 @@ uint32_t CombineModel(int32_t mode, uint32_t d, uint32_t n, int level, bool dest
     const int m = mattemodel::Union(da, q), w = mattemodel::Weight(m, q);
     int out[3];
     for (int k = 0; k < 3; k++) out[k] = Byte(d, k) + mattemodel::Mix(c[k] - Byte(d, k), w);
-    return Rgba(out[0], out[1], out[2], !usesAlpha ? da : da == 255 && na == 255 ? 255 : m);
+    return Rgba(out[0], out[1], out[2], !usesAlpha || da == 255 ? da : m);
 }
 
 // The tile goes in a piece of a row at a time: the bytes the transfer mode's description gives

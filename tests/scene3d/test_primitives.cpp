@@ -484,40 +484,57 @@ TEST_F(PrimitiveTest, TheBoxTreeFindsWhatAScanOfEveryObjectFinds)
     }
 }
 
-// A sphere that is infinite, NaN or infinitely far leaves the scene box without a finite
-// extent, and the octree's cells without objects. Two copies of one triangle in the plane
-// z = 0 tie on every ray that meets them; rays from z = -5 along +z meet it at 5, at
-// u = (x + 1) / 4, v = (y + 1) / 4 of its corner (-1, -1) and edges 4 along x and y.
-TEST_F(PrimitiveTest, ATieIsNeverLostWhereTheSceneBoxIsNotFinite)
+// Copies of one triangle in the plane z = 0 tie on every ray that meets them. Of tied objects
+// the walk's first wins, and a leaf lists its objects in list order (newest first) with every
+// copy in each cell that holds one, so the newest copy shows. So it is where a sphere that is
+// infinite, NaN or infinitely far, written before or after the rest, leaves the scene box
+// without a finite extent and the octree's cells without objects; alone and among other
+// triangles that the box tree sorts the copies with. Rays from z = -5 toward the copies meet
+// them at u = (x + 1) / 4, v = (y + 1) / 4 of their corner (-1, -1) and edges 4 along x and y.
+TEST_F(PrimitiveTest, OfCopiesAtTheNearestDistanceTheNewestWinsInFiniteAndNonFiniteScenes)
 {
     struct Case {
         const char* Name;
         double X, Radius;
-    } cases[] = {{"infinite", 50, HUGE_VAL}, {"NaN radius", 50, NAN}, {"NaN centre", NAN, 1}, {"far", -HUGE_VAL, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        SceneFree();
-        SceneObject* a = Tri(V3(-1, -1, 0), V3(3, -1, 0), V3(-1, 3, 0));
-        SceneObject* b = Tri(V3(-1, -1, 0), V3(3, -1, 0), V3(-1, 3, 0));
-        makesphere("s", c.X, 50, 50, c.Radius, 0, 1);
-        ASSERT_EQ(BuildOctree(), 0);
-        ASSERT_FALSE(std::isfinite(OctreeRoot.Max[0] - OctreeRoot.Min[0]));
-        int32_t id = 1;
-        for (double x = -0.75; x <= 0.75; x += 0.25)
-            for (double y = -0.75; y <= 0.75; y += 0.25) {
-                Ray ray = MakeRay(V3(x, y, -5), V3(0, 0, 1));
-                ray.RayId = id++;
-                double nearest = SceneNoHit;
-                SceneObject* hit = nullptr;
-                HitU = HitV = -1;
-                OctreeNearest(&ray, &nearest, &hit);
-                EXPECT_EQ(nearest, 5.0) << x << "," << y;
-                EXPECT_TRUE(hit == a || hit == b) << x << "," << y;
-                EXPECT_NEAR(HitU, (x + 1) / 4, 1e-12) << x << "," << y;
-                EXPECT_NEAR(HitV, (y + 1) / 4, 1e-12) << x << "," << y;
-            }
-        OctreeFree();
-    }
+    } cases[] = {{"no sphere", 0, 0},     {"finite", 50, 1},      {"infinite", 50, HUGE_VAL},
+                 {"NaN radius", 50, NAN}, {"NaN centre", NAN, 1}, {"far", -HUGE_VAL, 1}};
+    const Vec3 origins[] = {V3(0, 0, -5), V3(8, 3, -5), V3(-6, -9, -5), V3(20, 20, -5)};
+    for (int others : {0, 8})
+        for (int copies : {2, 30})
+            for (const Case& c : cases)
+                for (bool sphereFirst : {true, false}) {
+                    SCOPED_TRACE(std::string(c.Name) + ", sphere written " + (sphereFirst ? "first, " : "last, ") +
+                                 std::to_string(copies) + " copies among " + std::to_string(others));
+                    SceneFree();
+                    const bool sphere = c.Radius != 0;
+                    if (sphere && sphereFirst) makesphere("s", c.X, 50, 50, c.Radius, 0, 1);
+                    Lcg g = {1};
+                    for (int i = 0; i < others / 2; i++) Tri(g.Point(-20, 20), g.Point(-20, 20), g.Point(-20, 20));
+                    SceneObject* newest = nullptr;
+                    for (int i = 0; i < copies; i++) newest = Tri(V3(-1, -1, 0), V3(3, -1, 0), V3(-1, 3, 0));
+                    for (int i = 0; i < others / 2; i++) Tri(g.Point(-20, 20), g.Point(-20, 20), g.Point(-20, 20));
+                    if (sphere && !sphereFirst) makesphere("s", c.X, 50, 50, c.Radius, 0, 1);
+                    ASSERT_EQ(BuildOctree(), 0);
+                    int32_t id = 1;
+                    for (Vec3 o : origins)
+                        for (double x = -0.75; x <= 0.75; x += 0.25)
+                            for (double y = -0.75; y <= 0.75; y += 0.25) {
+                                Ray ray = MakeRay(o, V3(x - o.X, y - o.Y, -o.Z));
+                                ray.RayId = id++;
+                                double nearest = SceneNoHit;
+                                SceneObject* hit = nullptr;
+                                HitU = HitV = -1;
+                                OctreeNearest(&ray, &nearest, &hit);
+                                ScanHit want = ScanNearest(ray);
+                                ASSERT_EQ(nearest, want.T) << x << "," << y;
+                                // Where another triangle lies nearer, no copy shows.
+                                if (std::find(want.At.begin(), want.At.end(), newest) == want.At.end()) continue;
+                                EXPECT_EQ(hit, newest) << x << "," << y << " from " << o.X << "," << o.Y;
+                                EXPECT_NEAR(HitU, (x + 1) / 4, 1e-12) << x << "," << y;
+                                EXPECT_NEAR(HitV, (y + 1) / 4, 1e-12) << x << "," << y;
+                            }
+                    OctreeFree();
+                }
 }
 
 TEST_F(PrimitiveTest, PoolsHandOutRecordsInThousands)

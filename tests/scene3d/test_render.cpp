@@ -403,4 +403,42 @@ TEST_F(RenderTest, TheNearFirstWalkDrawsWhatTheFullWalkDraws)
     EXPECT_EQ(images[0].Pixels, images[1].Pixels);
 }
 
+// Thirty copies of one triangle, the newest red and the others blue, among white triangles
+// that cross the scene, with a sphere of infinite radius (which leaves the scene box without
+// a finite extent) written first, last or not at all: the newest copy shows wherever the
+// copies do, never an older one.
+TEST_F(RenderTest, TheNewestOfThirtyCopiesShowsWithAnInfiniteSphereWrittenFirstOrLast)
+{
+    const std::string sphere = "<color 0 1 0><position 0 0 50><radius 1e999><object sphere \"infinite\">";
+    const char* const before =
+        "<color 1 1 1><vtx0 -10.558 -15.873 -4.158><vtx1 -13.801 -17.339 -3.936><vtx2 16.718 12.018 10.607>"
+        "<object tri \"o0\"><vtx0 -11.123 1.467 -8.933><vtx1 -13.093 -15.753 -11.424><vtx2 17.099 13.157 12.266>"
+        "<object tri \"o1\"><vtx0 12.018 -12.263 -7.606><vtx1 5.079 9.276 14.186><vtx2 15.202 -16.531 4.234>"
+        "<object tri \"o2\"><vtx0 6.868 0.238 -12.888><vtx1 -1.056 -16.426 17.384><vtx2 14.619 1.906 -7.99>"
+        "<object tri \"o3\">";
+    const char* const after =
+        "<color 1 1 1><vtx0 16.355 2.895 15.293><vtx1 13.922 0.335 -3.442><vtx2 3.956 -2.758 -13.547>"
+        "<object tri \"p0\"><vtx0 -7.796 12.504 -18.27><vtx1 -18.147 5.054 -8.783><vtx2 1.385 -1.15 -6.286>"
+        "<object tri \"p1\"><vtx0 19.891 -12.177 -3.488><vtx1 -11.893 5.307 -8.948><vtx2 -5.767 9.878 -7.173>"
+        "<object tri \"p2\"><vtx0 2.341 16.173 -15.961><vtx1 -17.536 -10.845 10.606><vtx2 4.617 -10.503 -6.757>"
+        "<object tri \"p3\">";
+    std::string copies;
+    for (int i = 0; i < 30; i++)
+        copies += std::string(i < 29 ? "<color 0 0 1>" : "<color 1 0 0>") +
+                  "<vtx0 -3 -3 0><vtx1 3 -3 0><vtx2 -3 3 0><object tri \"copy\">";
+    const std::string scene = std::string(Plain) + "<ambient 1>" + before + copies + after;
+    for (const std::string& text : {sphere + scene, scene + sphere, scene}) {
+        Scene3dReset();
+        TracedImage image = TraceScene(text, 60, 45);
+        int newest = 0, older = 0;
+        for (size_t i = 0; i < image.Pixels.size(); i += 4) {
+            const uint8_t* p = &image.Pixels[i];
+            newest += p[0] > 0 && p[1] == 0 && p[2] == 0;
+            older += p[0] == 0 && p[1] == 0 && p[2] > 0;
+        }
+        EXPECT_GT(newest, 100) << text.substr(0, 60);
+        EXPECT_EQ(older, 0) << text.substr(0, 60);
+    }
+}
+
 }  // namespace
