@@ -14,8 +14,8 @@ enum {
     STR_SEQUENCE_FILTERS = 21124,
     FILTER_BUFFER_SIZE = 4096,       // "filt_str": a list with the importers' types
     OPEN_FILTER_MAX = 900,           // the open list is read up to this many characters
-    DIALOG_PATH_SIZE = 2048,         // result of a single selection
-    DIALOG_MULTI_SIZE = 2000,        // result of a multiple selection
+    DIALOG_PATH_SIZE = 2048,         // what the dialog may write of a single selection
+    DIALOG_MULTI_SIZE = 2000,        // what the dialog may write of a multiple selection
     LOAD_RESULT_SIZE = 16384         // the Load Image command's result buffer
 };
 
@@ -87,9 +87,12 @@ int IsSaveDialogTitle(const char* title);
 void DialogInitialFileText(char* out, const char* name, const char* extension);
 
 // The image file dialog: 0 a file was chosen, 1 cancelled or failed. path receives the
-// choice (a multiple selection: the folder and the names, NUL-separated); folder, name and
-// extension (without '.') give the start and receive the split of a single choice. The
-// dialog is a platform one (imagefiles/win/filedlg.cpp); where there is none it answers 1.
+// choice: a single one in QV_MAX_PATH bytes (a longer one is refused with the common dialog's
+// "buffer too small" note, and the answer is 1); a multiple selection, the folder and the
+// names, NUL-separated and closed by an empty name, in DIALOG_MULTI_SIZE + 2 bytes. folder,
+// name and extension (without '.', QV_MAX_PATH bytes each) give the start and receive the
+// split of a single choice. The dialog is a platform one (imagefiles/win/filedlg.cpp); where
+// there is none it answers 1.
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
                     int multiple, int withOptions, int32_t ignored);
 // The same for any other kind of file: no panel, importer types or save format.

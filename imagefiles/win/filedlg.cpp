@@ -2,6 +2,7 @@
 // panel on saves and the thumbnail preview on opens (keeping SaveType in step with the chosen
 // file type), FileDialog for every other kind of file, and the save-options panel itself.
 #include <windows.h>
+#include <cderr.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -34,21 +35,28 @@ int32_t FocusedControlId(HWND dialog)
 
 // ---- The dialogs ----
 
-// What one dialog call is set up with.
+// What one dialog call is set up with. The dialog writes into Chosen, not into the caller's
+// path: a typed name may come back longer than the program's paths (in a double-byte code
+// page a name longer in bytes than in characters), and a multiple selection needs the room.
 struct FileDialogCall {
     OPENFILENAMEA Ofn;
     char InitialFolder[QV_MAX_PATH];
-    int Save;
+    char Chosen[DIALOG_PATH_SIZE];
+    int Save, Multiple;
 };
+
+static_assert(DIALOG_MULTI_SIZE + 2 <= DIALOG_PATH_SIZE, "a multiple selection's list and its closing NULs fit");
 
 static void PrepareCall(FileDialogCall* call, char* path, const char* folder, const char* name, const char* extension,
                         const char* title, const char* filter, int multiple)
 {
     memset(call, 0, sizeof *call);
     call->Save = IsSaveDialogTitle(title);
+    call->Multiple = multiple;
     char initial[QV_MAX_PATH];
     DialogInitialFileText(initial, name, extension);
     snprintf(path, QV_MAX_PATH, "%s", initial);
+    snprintf(call->Chosen, sizeof call->Chosen, "%s", initial);
     snprintf(call->InitialFolder, sizeof call->InitialFolder, "%s", folder ? folder : "");
     OPENFILENAMEA& ofn = call->Ofn;
     ofn.lStructSize = sizeof ofn;
@@ -57,7 +65,7 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     ofn.hwndOwner = ModalOwner();
     ofn.hInstance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
-    ofn.lpstrFile = path;
+    ofn.lpstrFile = call->Chosen;
     ofn.nMaxFile = multiple ? DIALOG_MULTI_SIZE : DIALOG_PATH_SIZE;
     ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
     ofn.lpstrTitle = title;
@@ -77,21 +85,34 @@ static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, i
     HookKind = kind;
 }
 
-// Runs the dialog; 0 chosen. A failure with an error code is reported (saves) and logged.
+// Runs the dialog; 0 chosen. A failure with an error code is reported (saves, and a name
+// longer than the buffer) and logged.
 static int RunCall(FileDialogCall* call)
 {
     OPENFILENAMEA& ofn = call->Ofn;
     BOOL chosen = call->Save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    if (chosen) return 0;
-    DWORD code = CommDlgExtendedError();
+    DWORD code = chosen ? 0 : CommDlgExtendedError();
+    // The program's paths hold QV_MAX_PATH bytes: a longer single choice is refused as the
+    // dialog refuses a name longer than its own buffer, rather than cut into another name.
+    if (chosen && !call->Multiple && strlen(call->Chosen) >= QV_MAX_PATH)
+        code = FNERR_BUFFERTOOSMALL;
+    else if (chosen)
+        return 0;
     if (!code) return 1;
-    if (call->Save) ReportCommonDialogError((int32_t)code);
+    if (call->Save || code == FNERR_BUFFERTOOSMALL) ReportCommonDialogError((int32_t)code);
     if (call->Save)
         LogPrintf("Open File Error %ld\n    Name:\"%s\"\n    Path:\"%s\"\n    Title:\"%s\"    Name at: %d\n",
                   (long)code, ofn.lpstrFile, call->InitialFolder, ofn.lpstrTitle, (int)ofn.nFileOffset);
     else
         LogPrintf("Open File Error %ld \"%s\"\n", (long)code, ofn.lpstrFile);
     return 1;
+}
+
+// The caller's copy of the choice: a single path, which RunCall saw fits QV_MAX_PATH, or the
+// list of a multiple selection with the NULs that close it.
+static void HandOver(const FileDialogCall* call, char* path)
+{
+    memcpy(path, call->Chosen, call->Multiple ? DIALOG_MULTI_SIZE + 2 : strlen(call->Chosen) + 1);
 }
 
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
@@ -119,6 +140,7 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
         call.Ofn.nFilterIndex = PreferenceTable[PREF_LOAD_TYPE_ALL].Value ? 0 : (DWORD)(SaveType + 2);
     }
     if (rc == 0) rc = RunCall(&call);
+    if (rc == 0) HandOver(&call, path);
     if (rc == 0 && withOptions) TakeChosenSaveFormat(path, FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex));
     else if (rc == 0 && !save) SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
@@ -135,6 +157,7 @@ int FileDialog(char* path, char* folder, char* name, char* extension, const char
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, filter, multiple);
     int rc = RunCall(&call);
+    if (rc == 0) HandOver(&call, path);
     SaveDefaultExtension = nullptr;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
     return rc;

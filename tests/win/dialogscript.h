@@ -190,6 +190,20 @@ inline void TypeText(const char* text)
     }
 }
 
+// Text of any script typed into the window that has the focus, one character at a time as
+// the input queue gets it from an input method.
+inline void TypeUnicodeText(const wchar_t* text)
+{
+    for (const wchar_t* c = text; *c; c++) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wScan = keys[1].ki.wScan = (WORD)*c;
+        keys[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        keys[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof keys[0]);
+    }
+}
+
 // One key pressed and released, as the input queue gets it.
 inline void PressKey(WORD vk)
 {

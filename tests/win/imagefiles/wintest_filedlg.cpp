@@ -795,3 +795,137 @@ TEST_F(FileDialogTest, ChromaDialogSetsTheQualityAboveWhichNoSubsampling)
         EXPECT_EQ(JPEGChromaSS, c.After) << c.Name;
     }
 }
+
+// ---- Typed names and the program's paths ----
+
+// A path buffer of the program's size with a guard behind it that no dialog may write into.
+struct GuardedPath {
+    char Path[QV_MAX_PATH];
+    char Guard[DIALOG_PATH_SIZE];
+};
+
+// The dialogs that hand a single choice to callers with paths of the program's size.
+struct NameDialog {
+    const char* Title;
+    bool Image;              // ImageFileDialog: the preview on opens, the save-options panel on saves
+    const char* Extension;   // the extension it starts from when given "bmp"
+};
+static const NameDialog NameDialogs[] = {
+    {"Load Shape", false, "bmp"},
+    {"Save Shape", false, "bmp"},
+    {"Load Image", true, "bmp"},
+    {"Save Image As...", true, ".bmp"},   // the save type's extension
+};
+
+// What a dialog handed back after a name was typed into it and Enter pressed.
+struct TypedNameResult {
+    int Rc = -1;
+    std::string Path, Folder, Name, Extension;
+    size_t GuardTouched = 0;
+    std::string BoxCaption, BoxText;
+};
+
+static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::string& start, const std::wstring& typed,
+                                          bool refused)
+{
+    TypedNameResult seen;
+    GuardedPath buffer;
+    memset(&buffer, 0x5A, sizeof buffer);
+    char folder[QV_MAX_PATH], name[QV_MAX_PATH] = "start", extension[QV_MAX_PATH] = "bmp";
+    snprintf(folder, sizeof folder, "%s", start.c_str());
+    std::vector<DialogStep> steps;
+    steps.push_back(DialogStep(dialog.Title, [&](HWND d) {
+        HWND box = FileNameControl(d);
+        SetFocus(box);
+        HWND edit = FindWindowExA(box, nullptr, "Edit", nullptr);
+        SendMessageA(edit ? edit : box, EM_SETSEL, 0, -1);
+        TypeUnicodeText(typed.c_str());
+    }, UpFor(300)));
+    // Enter once every typed character has reached the name box.
+    steps.push_back(DialogStep(dialog.Title, [&](HWND) { PressKey(VK_RETURN); }, [&](HWND d) {
+        wchar_t text[1024] = L"";
+        GetWindowTextW(FileNameControl(d), text, 1024);
+        return typed == text;
+    }));
+    if (refused)
+        steps.push_back(DialogStep("Note!", [&](HWND box) {
+            seen.BoxCaption = WindowCaption(box);
+            seen.BoxText = DialogText(box, 0xFFFF);
+            PostCommand(box, IDOK);
+        }));
+    ScriptDialogs(steps);
+    char filter[FILTER_BUFFER_SIZE];
+    FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
+    bool options = dialog.Image && IsSaveDialogTitle(dialog.Title);
+    seen.Rc = dialog.Image ? ImageFileDialog(buffer.Path, folder, name, extension, dialog.Title, filter, 0, options, 0)
+                           : FileDialog(buffer.Path, folder, name, extension, dialog.Title, filter, 0, 0);
+    ExpectScriptDone();
+    seen.Path.assign(buffer.Path, strnlen(buffer.Path, sizeof buffer.Path));
+    seen.Folder = folder, seen.Name = name, seen.Extension = extension;
+    for (char g : buffer.Guard) seen.GuardTouched += g != 0x5A;
+    return seen;
+}
+
+static std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// Names that fit the program's paths come back whole, split into folder, name and extension.
+TEST_F(FileDialogTest, TypedNamesThatFitTheProgramsPathsAreTakenWhole)
+{
+    WinHostInstall();
+    Host.RunMessageDialog = RecordDialog;
+    std::string start = Folder.substr(0, Folder.size() - 1);
+    // The longest path the program holds: QV_MAX_PATH - 1 characters.
+    std::string longest(QV_MAX_PATH - 1 - Folder.size() - 4, 'q');
+    struct Case {
+        std::string Typed, Path, Name;
+    } cases[] = {
+        {"plain.bmp", Folder + "plain.bmp", "plain"},
+        {Folder + longest + ".bmp", Folder + longest + ".bmp", longest},
+    };
+    for (const NameDialog& d : NameDialogs)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(d.Title) + " typed " + c.Typed);
+            SaveType = FILETYPE_BMP;
+            TypedNameResult seen = TypeNameIntoDialog(d, start, Wide(c.Typed), false);
+            EXPECT_EQ(seen.Rc, 0);
+            EXPECT_EQ(seen.Path, c.Path);
+            EXPECT_EQ(seen.Folder, start);
+            EXPECT_EQ(seen.Name, c.Name);
+            EXPECT_EQ(seen.Extension, "bmp");
+            EXPECT_EQ(seen.GuardTouched, 0u);
+        }
+    EXPECT_TRUE(Messages.empty());
+}
+
+// In a double-byte code page a name the dialog holds in characters can be longer in bytes than
+// the program's paths: it is refused with the note the dialog gives a name too long for its
+// buffer, and the caller's path and the start it gave stay as they were. Run by the
+// "_dbcs" entry of the tests, in a Japanese code page.
+TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
+{
+    if (!IsDBCSLeadByteEx(GetACP(), 0x82)) GTEST_SKIP() << "needs a double-byte code page (code page 932)";
+    WinHostInstall();
+    Host.RunMessageDialog = RecordDialog;
+    std::string start = Folder.substr(0, Folder.size() - 1);
+    // 200 hiragana letters: within the dialog's characters, two bytes each in the code page.
+    std::wstring typed = Wide(Folder) + std::wstring(200, L'\u3042') + L".bmp";
+    ASSERT_LT(typed.size(), (size_t)MAX_PATH);
+    ASSERT_GE(WideCharToMultiByte(CP_ACP, 0, typed.c_str(), -1, nullptr, 0, nullptr, nullptr), QV_MAX_PATH + 100);
+    for (const NameDialog& d : NameDialogs) {
+        SCOPED_TRACE(d.Title);
+        SaveType = FILETYPE_BMP;
+        TypedNameResult seen = TypeNameIntoDialog(d, start, typed, true);
+        EXPECT_EQ(seen.Rc, 1);
+        EXPECT_EQ(seen.GuardTouched, 0u);
+        EXPECT_EQ(seen.BoxCaption, "Note!");
+        EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+        EXPECT_EQ(seen.Path, "start.bmp");   // what the dialog started with
+        EXPECT_EQ(seen.Folder, start);
+        EXPECT_EQ(seen.Name, "start");
+        EXPECT_EQ(seen.Extension, d.Extension);
+    }
+    EXPECT_TRUE(Messages.empty());
+}
