@@ -206,26 +206,27 @@ static int NothingSelected(const ImageRecord* image)
     return i == n;
 }
 
-// The drivers that skip every pixel outside the area: under them such an area changes
-// nothing. The others hand the mask to workers that may draw beyond it (a generator, a fill,
-// Lightning along a drawn line, Extend), or only measure.
+// The drivers that skip every pixel outside the area: under them an area without a pixel of
+// the region changes nothing. The others hand the mask to workers that may draw beyond it (a
+// generator, Lightning along a drawn line, Extend), or only measure; of those, the operations
+// marked OPF_KEEPS_TO_AREA change nothing while no pixel is selected.
 static int KeepsToItsArea(OpDriverFn driver)
 {
     return driver == ApplyPerPixel || driver == ApplyColorFunction || driver == ApplyColorFunctionAt ||
-           driver == ApplyPerPixelAt;
+           driver == ApplyPerPixelAt || driver == ApplyGeometry;
 }
 
-// An area that holds no pixel of the region: a mask made for this image, zero all over it.
-static int RegionUnselected(const ImageRecord* image)
+// A mask made for this image that is zero all over the rectangle (inclusive).
+static int MaskEmptyIn(const ImageRecord* image, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     if (MaskWidth != image->Width || MaskHeight != image->Height) return 0;
     int locked;
     const uint8_t* mask = LookAtMask(&locked);
     if (!mask) return 0;
     int empty = 1;
-    for (int32_t y = OpRegion.Top; empty && y <= OpRegion.Bottom; y++) {
+    for (int32_t y = top; empty && y <= bottom; y++) {
         const uint8_t* row = mask + (size_t)y * (size_t)MaskWidth;
-        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++)
+        for (int32_t x = left; x <= right; x++)
             if (row[x]) {
                 empty = 0;
                 break;
@@ -233,6 +234,16 @@ static int RegionUnselected(const ImageRecord* image)
     }
     EndLookAtMask(locked);
     return empty;
+}
+
+// The run would change nothing: no pixel of the region is selected for a driver that keeps to
+// it; none of the picture for a marked operation, whose setup may move the region and whose
+// worker may reach past it from any selected pixel.
+static int AreaChangesNothing(const OperationDescriptor* d, const ImageRecord* image)
+{
+    if (KeepsToItsArea(d->Run.ApplyDriver))
+        return MaskEmptyIn(image, OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom);
+    return d->KeepsToArea && MaskEmptyIn(image, 0, 0, image->Width - 1, image->Height - 1);
 }
 
 static void RegionFromSelection(const ImageRecord* image)
@@ -307,7 +318,7 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         return 0;
     }
     // An area without a pixel would change nothing but still leave an undo level.
-    if (!run.Splatter && KeepsToItsArea(d->Run.ApplyDriver) && image && RegionUnselected(image)) {
+    if (!run.Splatter && image && AreaChangesNothing(d, image)) {
         *early = 1;
         return Leave(run, RefuseUnchanged(), 1);
     }

@@ -50,7 +50,11 @@ enum OpFlag {
     OPF_BANDS = 128,
     // With OPF_BANDS: the worker writes through the pixel transfer mode, whose pixel modes keep
     // values between pixels and whose dissolves draw random numbers: bands under channel modes only.
-    OPF_COMBINES = 256
+    OPF_COMBINES = 256,
+    // Changes nothing while no pixel is selected: the worker leaves unselected pixels as they
+    // were, or changes them only by what selected ones give them (a trail, a glow, a ring
+    // around the area). A run on an area without a pixel is refused before the setup.
+    OPF_KEEPS_TO_AREA = 512
 };
 
 // ---- Slot forms ----
@@ -163,8 +167,9 @@ struct OperationDescriptor {
     uint16_t NeedsBrush;
     uint16_t OwnResult;
     uint16_t RegionUndo;
-    uint16_t Banded;     // OPF_BANDS
-    uint16_t Combines;   // OPF_COMBINES
+    uint16_t Banded;        // OPF_BANDS
+    uint16_t Combines;      // OPF_COMBINES
+    uint16_t KeepsToArea;   // OPF_KEEPS_TO_AREA
 };
 
 // ---- Registration data: an operation's descriptor row ----

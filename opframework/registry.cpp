@@ -81,6 +81,7 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.RegionUndo = (entry.Flags & OPF_REGION_UNDO) ? 1 : 0;
     d.Banded = (entry.Flags & OPF_BANDS) ? 1 : 0;
     d.Combines = (entry.Flags & OPF_COMBINES) ? 1 : 0;
+    d.KeepsToArea = (entry.Flags & OPF_KEEPS_TO_AREA) ? 1 : 0;
     OpTable[index] = d;
     return index + 1;
 }

@@ -105,7 +105,7 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec SharpenOpRow = {
-    3154, "SharpDlg", OPF_BANDS,
+    3154, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, BlurFinish},
     {},
     SharpenRows, 2};
@@ -115,7 +115,7 @@ static const OpRowSpec BlurRows[] = {
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec BlurOpRow = {
-    3155, "GblurDlg", OPF_BANDS,
+    3155, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, BlurFinish},
     {},
     BlurRows, 1};

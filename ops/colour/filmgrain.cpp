@@ -134,7 +134,7 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
 const OpSpec FilmGrainOpRow = {
-    3753, "GrainDlg", 0,
+    3753, "GrainDlg", OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
     FilmGrainRows, 5};

@@ -57,7 +57,7 @@ int ForceDynWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ForceDynOpRow = {
-    3219, "FORCEDDLG", 0,
+    3219, "FORCEDDLG", OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

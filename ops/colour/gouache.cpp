@@ -68,7 +68,7 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
 const OpSpec GouacheOpRow = {
-    3166, "GUADLG", OPF_BANDS,
+    3166, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
     GouacheRows, 2};

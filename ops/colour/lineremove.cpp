@@ -116,7 +116,7 @@ static const OpRowSpec HRemoveRows[] = {
     {&HRemoveMode, nullptr, 17324, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec HRemoveOpRow = {
-    3234, "HREMOVEDLG", 0,
+    3234, "HREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
     HRemoveRows, 8};
@@ -138,7 +138,7 @@ static const OpRowSpec VRemoveRows[] = {
     {&VRemoveMode, nullptr, 17316, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec VRemoveOpRow = {
-    3235, "VREMOVEDLG", 0,
+    3235, "VREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
     VRemoveRows, 8};

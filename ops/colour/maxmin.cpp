@@ -134,7 +134,7 @@ static const OpRowSpec MinimumRows[] = {
     {&MinimumChannel, nullptr, 17332, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MinimumOpRow = {
-    3249, "minimumDLG", OPF_WHOLE_IMAGE,
+    3249, "minimumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
@@ -150,7 +150,7 @@ static const OpRowSpec MaximumRows[] = {
     {&MaximumChannel, nullptr, 17333, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MaximumOpRow = {
-    3252, "maximumDLG", OPF_WHOLE_IMAGE,
+    3252, "maximumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},

@@ -223,7 +223,7 @@ static const OpRowSpec RemoveRows[] = {
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
 const OpSpec RemoveOpRow = {
-    3156, "RemoDlg", OPF_BANDS,
+    3156, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
     RemoveRows, 1};
@@ -234,7 +234,7 @@ static const OpRowSpec ShaveRows[] = {
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
 const OpSpec ShaveOpRow = {
-    3157, "ShaveDlg", OPF_BANDS,
+    3157, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
     ShaveRows, 2};

@@ -50,7 +50,7 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ToonizeOpRow = {
-    3218, "BENTOONDLG", 0,
+    3218, "BENTOONDLG", OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -56,7 +56,7 @@ static const OpRowSpec TruncateRows[] = {
     {&TruncateN, nullptr, 17194, PARAM_INT, 2, 255, 2, 255, 0, ""},     // "Truncate N"
 };
 const OpSpec TruncateOpRow = {
-    3229, "TRUNCDIALOG", OPF_BANDS,
+    3229, "TRUNCDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,
      OP_PANEL(TruncateCommand), nullptr, nullptr},

@@ -264,7 +264,7 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
 const OpSpec AuraOpRow = {
-    3212, "AurDlg", OPF_WHOLE_IMAGE,
+    3212, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
     AuraRows, 16};

@@ -290,7 +290,7 @@ static const OpRowSpec FireRows[] = {
     {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
 };
 const OpSpec FireOpRow = {
-    3213, "FirDlg", OPF_WHOLE_IMAGE,
+    3213, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
     FireRows, 15};

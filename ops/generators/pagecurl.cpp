@@ -267,7 +267,7 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
 const OpSpec PageCurlOpRow = {
-    3727, "PAGECURL", 0,
+    3727, "PAGECURL", OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
     PageCurlRows, 4};

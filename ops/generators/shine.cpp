@@ -234,7 +234,7 @@ static const OpRowSpec ShineRows[] = {
     {&ShineThreshold, nullptr, 10440, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Threshold"
 };
 const OpSpec ShineOpRow = {
-    3114, "C4Dlg", 0,
+    3114, "C4Dlg", OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
     ShineRows, 4};

@@ -198,7 +198,7 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
 const OpSpec ConvolveOpRow = {
-    3574, "CONVDLG", 0,
+    3574, "CONVDLG", OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
     ConvolveRows, 9};

@@ -53,7 +53,7 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
 const OpSpec ExplodeOpRow = {
-    3123, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS,
+    3123, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
     ExplodeRows, 2};

@@ -209,7 +209,7 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
 const OpSpec MotionBlurOpRow = {
-    3121, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_BANDS | OPF_BANDS,
+    3121, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
     MotionBlurRows, 3};

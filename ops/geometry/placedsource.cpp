@@ -542,7 +542,7 @@ static const OpRowSpec MergeRows[] = {
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
 const OpSpec MergeOpRow = {
-    3172, "MergDlg", OPF_NEEDS_SOURCE,
+    3172, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
     MergeRows, 3};
@@ -560,7 +560,7 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
 };
 const OpSpec KeyInOpRow = {
-    3177, "KeyinDlg", OPF_NEEDS_SOURCE,
+    3177, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
     KeyInRows, 9};
@@ -576,7 +576,7 @@ const OpSpec PlaceOpRow = {
     PlaceRows, 1};
 
 const OpSpec MultiplyOpRow = {
-    3202, "MulDlg", OPF_NEEDS_SOURCE,
+    3202, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -586,7 +586,7 @@ static const OpRowSpec AddImagesRows[] = {
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
 };
 const OpSpec AddImagesOpRow = {
-    3163, "AddDlg", OPF_NEEDS_SOURCE,
+    3163, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
     AddImagesRows, 1};
@@ -596,7 +596,7 @@ static const OpRowSpec SubtractRows[] = {
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
 };
 const OpSpec SubtractOpRow = {
-    3164, "SubDlg", OPF_NEEDS_SOURCE,
+    3164, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
     SubtractRows, 1};

@@ -162,7 +162,7 @@ static const OpRowSpec SpiralBlurRows[] = {
     {&SpiralBlurAmount, nullptr, 10630, 0, 0, 100, 0, 100, 0, ""},                // "Amount"
 };
 const OpSpec SpiralBlurOpRow = {
-    3122, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS,
+    3122, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
     SpiralBlurRows, 3};

@@ -94,9 +94,9 @@ TEST_F(ArtTest, ToonizeFillsTheSelectionWithItsMeans)
     EXPECT_EQ(out[0], Rgb(15, 30, 45, 177));
     EXPECT_EQ(out[1], Rgb(15, 30, 45, 177));
     EXPECT_EQ(out[2], Rgb(1, 2, 3));
-    // An empty selection changes nothing.
+    // An empty selection changes nothing, and the run says so.
     std::vector<uint32_t> in = Noise(12, 9);
-    EXPECT_EQ(Apply(3218, 4, 3, in, Mask(4, 3, std::vector<uint8_t>(12, 0))), in);
+    EXPECT_EQ(Apply(3218, 4, 3, in, Mask(4, 3, std::vector<uint8_t>(12, 0)), 2), in);
 }
 
 TEST_F(ArtTest, ToonizeEqualsVipsBandMeans)

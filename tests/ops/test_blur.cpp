@@ -411,14 +411,19 @@ TEST_P(BlurFormTest, RowWorkerEqualsTheWorkerPixelByPixel)
             for (int form = 0; form < 2; form++) {
                 Substitute(form ? plain : BlurOpRow);
                 int32_t view = NoiseView(sh.W, sh.H, (uint32_t)(sh.W * 7 + st.Tenths), st.Opaque ? 0 : 1);
-                SetMask(view, [&](int32_t x, int32_t y) {
+                const auto level = [&](int32_t x, int32_t y) {
                     uint32_t h = (uint32_t)(x * 131 + y * 977) % 5;
                     return (uint8_t)(!st.Partial || h == 1 ? 255 : h == 0 ? 0 : h * 60);
-                });
+                };
+                SetMask(view, level);
                 SelectionBox[0] = sh.L, SelectionBox[1] = sh.T, SelectionBox[2] = sh.R, SelectionBox[3] = sh.B;
                 BlurRadius = st.Tenths;
                 ModAlpha = st.Alpha;
-                ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+                // A mask without a selected pixel is refused, by either form.
+                bool selected = false;
+                for (int32_t y = 0; y < sh.H; y++)
+                    for (int32_t x = 0; x < sh.W; x++) selected = selected || level(x, y) != 0;
+                ASSERT_EQ(ExecuteOperation(nullptr, view), selected ? 0 : 2);
                 result[form] = Pixels(ImageOf(view));
             }
             EXPECT_TRUE(result[0] == result[1]) << sh.W << "x" << sh.H << " at " << st.Tenths << " tenths, partial "

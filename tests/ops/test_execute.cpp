@@ -82,6 +82,23 @@ const OpSpec AtOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyPerPixelAt, 
 const OpSpec GenerationsOp = {3186, "ColorDlg", 0,
                               {GenerationsSetup, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr}, {},
                               nullptr, 0};
+// Writes 7 into red of every selected pixel of the region.
+void MarkSelected(uint8_t* pixel, int32_t, int32_t, int32_t level)
+{
+    C.Pixel++;
+    if (level) pixel[0] = 7;
+}
+const OpSpec MarkedOp = {3186, "ColorDlg", OPF_KEEPS_TO_AREA,
+                         {TestSetup, nullptr, ApplyGenerations, MarkSelected, nullptr, nullptr, TestFinish}, {},
+                         nullptr, 0};
+// A geometry operation whose source lies one pixel to the left.
+void LeftNeighbour(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
+{
+    *sourceX = x - 1, *sourceY = y, *gain = 0;
+}
+const OpSpec GeometryOp = {3186, "ColorDlg", 0,
+                           {TestSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, LeftNeighbour, TestFinish},
+                           {}, nullptr, 0};
 const OpSpec NoDriverOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, nullptr, nullptr, nullptr, nullptr, TestFinish}, {},
                            nullptr, 0};
 // The wrong worker form for its driver: the driver must not call it.
@@ -299,7 +316,7 @@ TEST_F(ExecuteTest, WithNoAreaDrawnEveryRunTakesTheWholePicture)
 // sequence is generated); one that may draw beyond the area (a whole-image worker) still runs.
 TEST_F(ExecuteTest, AnAreaWithoutAPixelChangesNothingAndSaysSo)
 {
-    const OpSpec* keeping[] = {&ColorOp, &AtOp};
+    const OpSpec* keeping[] = {&ColorOp, &AtOp, &GeometryOp};
     for (const OpSpec* op : keeping) {
         SetUp();
         WorkMethod = 0;
@@ -327,6 +344,38 @@ TEST_F(ExecuteTest, AnAreaWithoutAPixelChangesNothingAndSaysSo)
         TearDown();
     }
     SetUp();
+}
+
+// An operation marked as changing nothing while no pixel is selected, on a driver that hands
+// its worker every pixel, is refused only when no pixel of the picture is selected: its setup
+// may move the region and its worker reach past it, so a pixel selected outside the box lets
+// it run.
+TEST_F(ExecuteTest, AMarkedOperationIsRefusedWhenNoPixelOfThePictureIsSelected)
+{
+    int32_t view = MakeView(10, 8, Grey);
+    const std::string before = Pixels(ImageOf(view));
+    SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 3, SelectionBox[3] = 3;
+    SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 9 ? 255 : 0); });
+    Substitute(MarkedOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(C.Setup, 1);
+    EXPECT_EQ(C.Pixel, 16);
+    EXPECT_TRUE(Recorded.Titles.empty());
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
+    SetMask(view, [](int32_t, int32_t) { return (uint8_t)0; });
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(C.Setup, 1);
+    EXPECT_EQ(C.Finish, 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{65});
+    EXPECT_EQ(UndoLevelCount(), 1);
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
+    EXPECT_EQ(Pixels(ImageOf(view)), before);
+    SequenceGenerating = 1;
+    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    SequenceGenerating = 0;
+    EXPECT_EQ(MessagesShown(), std::vector<int>{65});
+    EXPECT_EQ(C.Setup, 1);
 }
 
 // What a pumped key, menu command, view or DDE command would start while a run is under way.

@@ -96,7 +96,9 @@ TEST_F(FireTest, LengthZeroIsRefusedAndAnEmptySelectionChangesNothing)
     EXPECT_EQ(Run(&result), Original());
     EXPECT_EQ(result, 2);
     FireLength = 600;
-    EXPECT_EQ(Run(nullptr, true), Original());
+    result = 0;
+    EXPECT_EQ(Run(&result, true), Original());
+    EXPECT_EQ(result, 2);
 }
 
 TEST_F(FireTest, FlamesGoOnlyBeyondTheEdgeInTheirDirection)

@@ -459,7 +459,11 @@ TEST_F(FillTest, OutlineTableGivesTheSearchsPicture)
                         if (part) SelectionBox[0] = size.W / 3, SelectionBox[1] = size.H / 3, SelectionBox[2] = size.W / 2, SelectionBox[3] = size.H / 2;
                         OutlineSearchOnly = searchOnly;
                         CurrentOpId = 3149;
-                        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+                        // A mask without a selected pixel is refused, by the table and the search.
+                        bool selected = false;
+                        for (int32_t y = 0; y < size.H; y++)
+                            for (int32_t x = 0; x < size.W; x++) selected = selected || mask(x, y, size.W, size.H) != 0;
+                        EXPECT_EQ(ExecuteOperation(nullptr, view), selected ? 0 : 2);
                         OutlineSearchOnly = 0;
                         picture[searchOnly] = Pixels(image);
                     }
@@ -557,14 +561,18 @@ TEST_F(FillTest, RowFormsEqualTheWorkerPixelByPixel)
                         return (uint32_t)(x * 37 + y * 11) * 0x01030507u;
                     }, st.Alpha);
                     SelectBox(view, sh.L, sh.T, sh.R, sh.B);
-                    if (st.Partial)
-                        SetMask(view, [&](int32_t x, int32_t y) {
-                            bool in = x >= sh.L && x <= sh.R && y >= sh.T && y <= sh.B;
-                            uint32_t h = (uint32_t)(x * 131 + y * 977) % 5;
-                            return (uint8_t)(!in || h == 0 ? 0 : h == 1 ? 255 : h * 60);
-                        });
+                    const auto level = [&](int32_t x, int32_t y) {
+                        bool in = x >= sh.L && x <= sh.R && y >= sh.T && y <= sh.B;
+                        uint32_t h = (uint32_t)(x * 131 + y * 977) % 5;
+                        return (uint8_t)(!in || h == 0 ? 0 : h == 1 ? 255 : h * 60);
+                    };
+                    if (st.Partial) SetMask(view, level);
+                    // A mask without a selected pixel is refused, by either form.
+                    bool selected = !st.Partial;
+                    for (int32_t y = 0; y < sh.H; y++)
+                        for (int32_t x = 0; x < sh.W; x++) selected = selected || level(x, y) != 0;
                     RandomSeed(4242);
-                    ASSERT_EQ(Run(view, row.OpId), 0);
+                    ASSERT_EQ(Run(view, row.OpId), selected ? 0 : 2);
                     result[form] = Pixels(ImageOf(view));
                 }
                 EXPECT_TRUE(result[0] == result[1]) << row.OpId << " " << sh.W << "x" << sh.H << " mode " << st.Mode
@@ -597,7 +605,7 @@ TEST_F(FillTest, SoftFillOnAnOpaquePictureStaysOpaque)
             }, 1);
             SelectBox(view, 0, 0, 15, 15);
             SetMask(view, [&](int32_t x, int32_t y) { return (uint8_t)(c.Level < 0 ? y * 16 + x : c.Level); });
-            ASSERT_EQ(Run(view, 3146), 0);
+            ASSERT_EQ(Run(view, 3146), c.Level == 0 ? 2 : 0);   // with nothing selected, refused
             for (int32_t y = 0; y < 16; y++)
                 for (int32_t x = 0; x < 16; x++)
                     ASSERT_EQ(At(ImageOf(view), x, y) >> 24, c.Expected)

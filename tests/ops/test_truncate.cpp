@@ -66,7 +66,7 @@ TEST_F(TruncateTest, LevelNStepsFlagsAndMask)
         TruncateLevel = c.Level, TruncateN = c.N;
         TruncateRed = c.Red, TruncateGreen = c.Green, TruncateBlue = c.Blue, TruncateAlpha = c.Alpha;
         SetMask(view, [&c](int32_t, int32_t) { return (uint8_t)c.Mask; });
-        ASSERT_EQ(Run(3229, view), 0);
+        ASSERT_EQ(Run(3229, view), c.Mask ? 0 : 2);   // with nothing selected, refused
         EXPECT_EQ(At(ImageOf(view), 1, 0), c.Out) << c.Level << " " << c.N << " " << std::hex << c.In;
         EXPECT_GE(TruncateN, 2);
         EXPECT_LE(TruncateN, 255);

@@ -2,8 +2,9 @@
 // and Execute Operation work on the whole picture, SPercent enlarges the whole picture; a
 // click in a view (the way a view is made active) draws no area and runs nothing, a drag does
 // and the area stays through later clicks; an area that holds no pixel is refused with message
-// 65; and a key, a menu command or a view press that arrives while Blur, or a Landscape started
-// from the view, runs is refused with message 78 instead of running a second time.
+// 65 by Negative and by Blur; and a key, a menu command or a view press that arrives while
+// Blur, or a Landscape started from the view, runs is refused with message 78 instead of
+// running a second time.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -298,8 +299,8 @@ std::string Sampled(const std::string& pixels, std::initializer_list<int32_t> xs
 // With the Ellipse tool of a fresh start, a click (at the press or two pixels off) runs
 // nothing and leaves no undo level; a drag draws an ellipse and runs Negative in it; later
 // clicks keep that area, so Ctrl+E works in it again. A Ctrl-drag of a rectangle over the
-// whole picture takes every pixel out of the area: that run, and Ctrl+E after it, say
-// message 65 and leave no level.
+// whole picture takes every pixel out of the area: that run, Ctrl+E after it, and Ctrl+E with
+// Blur chosen say message 65 and leave no level.
 TEST_F(FirstRunTest, AClickInAViewRunsNothingAndAnEmptyAreaSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(Launch("click.png", 256, 256, Photo));
@@ -347,6 +348,15 @@ TEST_F(FirstRunTest, AClickInAViewRunsNothingAndAnEmptyAreaSaysSo)
     EXPECT_EQ(NotesSaying(NoChange), 1);
     programrun::Key(View, 'E', Ctrl);
     EXPECT_EQ(NotesSaying(NoChange), 2);
+    EXPECT_EQ(UndoLevels(), levels);
+    EXPECT_EQ(Image->ChangeCount, 2);
+    EXPECT_TRUE(programrun::Pixels(Image) == twice);
+
+    // Blur, whose worker is handed every pixel of its box, says the same of that area.
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_BLUR));
+    programrun::Key(View, 'E', Ctrl);
+    EXPECT_EQ(NotesSaying(NoChange), 3);
+    EXPECT_EQ((int)Notes.size(), 3);
     EXPECT_EQ(UndoLevels(), levels);
     EXPECT_EQ(Image->ChangeCount, 2);
     EXPECT_TRUE(programrun::Pixels(Image) == twice);
