@@ -11,9 +11,6 @@ static int NoPlugin(PlugStruct*, const char*, uint32_t)
 
 static void NoSizeFields(int32_t, int32_t) {}
 
-// Without the operation the picture keeps its turn.
-static void NoTurn(ImageRecord*, int32_t) {}
-
 static void NoTracker(void) {}
 
 // Without the animation there is no filmstrip to take a film.
@@ -26,7 +23,6 @@ void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
     ImageFileHooks.TakeLoadedSize = NoSizeFields;
-    ImageFileHooks.TurnImage = NoTurn;
     ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
 }

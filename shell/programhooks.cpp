@@ -4,17 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "animation/animhooks.h"
 #include "animation/filmstore.h"
-#include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/hooks.h"
 #include "core/image.h"
-#include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/undo.h"
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/elf.h"
@@ -23,7 +19,6 @@
 #include "imagefiles/moduleloader.h"
 #include "layers/layerhooks.h"
 #include "layers/lifecycle.h"
-#include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "catalogue/catalogue.h"
 #include "ops/colour/blur.h"
@@ -132,45 +127,6 @@ static void LayerHooksInstall(void)
     LayerHooks.ForgetTrackPress = ForgetTrackPress;
 }
 
-// A thumbnail turned through the Turn 90 operation. The worker reads the whole run state:
-// set the Entire mode, the whole image as box and region, its midpoint as centre, and put
-// the user's back afterwards.
-static void TurnWithTurn90(ImageRecord* image, int32_t quarterTurns)
-{
-    if (ImageLock(image)) return;
-    uint32_t count = (uint32_t)image->Width * (uint32_t)image->Height;
-    uint8_t* mask = (uint8_t*)MemAlloc(count, "thmask");
-    ImageRecord* action = ActionImage;
-    const int16_t mode = AreaToolMode;
-    const int32_t steps = Turn90Mode;
-    const OpRegionRect region = OpRegion;
-    int32_t box[4], centre[2];
-    memcpy(box, SelectionBox, sizeof box);
-    memcpy(centre, SelectionCentre, sizeof centre);
-    ActionImage = image;
-    AreaToolMode = AREA_ENTIRE;
-    OpRegion = {0, 0, image->Width - 1, image->Height - 1};
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = image->Width - 1;
-    SelectionBox[3] = image->Height - 1;
-    SelectionCentre[0] = (image->Width - 1) / 2;
-    SelectionCentre[1] = (image->Height - 1) / 2;
-    if (mask && CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
-        memset(mask, 255, count);
-        Turn90Mode = quarterTurns;
-        Turn90Op(image->Pixels, mask);
-        UndoDropNewest(image);
-    }
-    ActionImage = action;
-    AreaToolMode = mode;
-    Turn90Mode = steps;
-    OpRegion = region;
-    memcpy(SelectionBox, box, sizeof box);
-    memcpy(SelectionCentre, centre, sizeof centre);
-    if (mask) MemFree(mask);
-    ImageUnlock(image);
-}
-
 #if defined(QV_LINKED_FORMAT_MODULES)
 // Native builds link the FITS importer in: the loader finds it under its module's file name.
 static void LinkFitsImporter(void)
@@ -183,7 +139,6 @@ static void ImageFileHooksInstall(void)
 {
     ImageFileHooks.CallPlugin = LoadPluginModule;
     ImageFileHooks.TakeLoadedSize = ResizeOpsTakeSize;
-    ImageFileHooks.TurnImage = TurnWithTurn90;
     ImageFileHooks.ForgetTrackPress = ForgetTrackPress;
     ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)
