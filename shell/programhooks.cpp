@@ -21,7 +21,6 @@
 #include "layers/lifecycle.h"
 #include "opframework/opstate.h"
 #include "catalogue/catalogue.h"
-#include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/opshooks.h"
@@ -103,17 +102,6 @@ static void CoreHooksInstall(void)
     CoreHooks.TargetIsOpaque = ActionImageOpaque;
 }
 
-// The Blur operation for the layer effects' diffusion, at their amount and with the user's
-// Blur setting put back.
-static int BlurSetupAt(ImageRecord* image, int32_t viewIndex, int32_t amount)
-{
-    int32_t kept = BlurRadius;
-    BlurRadius = amount;
-    int rc = BlurSetup(image, viewIndex);
-    BlurRadius = kept;
-    return rc;
-}
-
 static void ForgetTrackPress(void)
 {
     TrackButtonDown = 0;
@@ -121,8 +109,6 @@ static void ForgetTrackPress(void)
 
 static void LayerHooksInstall(void)
 {
-    LayerHooks.BlurSetup = BlurSetupAt;
-    LayerHooks.BlurWorker = BlurWorker;
     LayerHooks.SaveLayeredAs = SaveElfFileAs;
     LayerHooks.ForgetTrackPress = ForgetTrackPress;
 }
