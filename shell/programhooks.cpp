@@ -23,9 +23,7 @@
 #include "catalogue/catalogue.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/opshooks.h"
 #include "plugins/fits/fits.h"
-#include "scene3d/scenenumber.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "services/log.h"
@@ -152,11 +150,6 @@ static void AnimationHooksInstall(void)
     AnimationHooks.PluginControlLabel = PluginControlLabel;
 }
 
-static void OpsHooksInstall(void)
-{
-    OpsHooks.SceneNumber = SceneParseNumber;
-}
-
 void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
@@ -168,5 +161,4 @@ void ProgramHooksInstall(void)
     AreaHooksInstall();
     OpHooksInstall();
     AnimationHooksInstall();
-    OpsHooksInstall();
 }

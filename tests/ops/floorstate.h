@@ -10,7 +10,6 @@
 #include "layers/layerhooks.h"
 #include "opframework/ophooks.h"
 #include "ops/generators/lightprofiles.h"
-#include "ops/opshooks.h"
 
 inline void OpsFloorsReset(void)
 {
@@ -20,7 +19,6 @@ inline void OpsFloorsReset(void)
     ImageFileHooksReset();
     AreaHooksReset();
     AnimationHooksReset();
-    OpsHooksReset();
     AnimationReset();
     LightingProfilesReset();
 }
