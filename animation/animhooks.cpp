@@ -4,11 +4,6 @@
 
 AnimationHookTable AnimationHooks;
 
-static int NoPalette(uint8_t*, uint8_t*, int32_t, int32_t, int32_t)
-{
-    return 1;
-}
-
 static int NoLabel(int32_t, char*, size_t)
 {
     return 1;
@@ -16,7 +11,6 @@ static int NoLabel(int32_t, char*, size_t)
 
 void AnimationHooksReset(void)
 {
-    AnimationHooks.BuildPalette = NoPalette;
     AnimationHooks.PluginControlLabel = NoLabel;
 }
 

@@ -146,7 +146,6 @@ static void ServicesHooksInstall(void)
 
 static void AnimationHooksInstall(void)
 {
-    AnimationHooks.BuildPalette = BuildPaletteWith;
     AnimationHooks.PluginControlLabel = PluginControlLabel;
 }
 

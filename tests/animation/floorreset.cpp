@@ -2,8 +2,10 @@
 #include "tests/testutil.h"
 
 #include "animation/animreset.h"
+#include "display/colorusage.h"
 
 void QvFloorReset(void)
 {
     AnimationReset();
+    ColorUsageCube = nullptr;   // its block went with the core's reset; the film's palette makes it again
 }
