@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "opframework/opregistry.h"
-#include "areas/areahooks.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -16,6 +15,8 @@
 #include "display/undo.h"
 #include "opframework/opstate.h"
 #include "services/settings.h"
+
+int32_t MakeAlphaWithExisting;
 
 namespace {
 
@@ -153,7 +154,7 @@ void TransparencyStep(uint8_t* mask)
 
 int MergeConsidered(void)
 {
-    if (CurrentOpId == MAKE_ALPHA) return AreaHooks.MakeAlphaWithExisting() != 0;
+    if (CurrentOpId == MAKE_ALPHA) return MakeAlphaWithExisting != 0;
     if (CurrentOpId >= ALPHA_OPERATIONS_FIRST && CurrentOpId <= ALPHA_OPERATIONS_LAST) return 0;
     return WithAlpha != 0;
 }

@@ -9,7 +9,10 @@ static int NoPlugin(PlugStruct*, const char*, uint32_t)
     return 1;
 }
 
-static void NoSizeFields(int32_t, int32_t) {}
+static int NoSizeFields(int32_t, int32_t)
+{
+    return 0;
+}
 
 static void NoTracker(void) {}
 
@@ -22,7 +25,7 @@ static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
-    ImageFileHooks.TakeLoadedSize = NoSizeFields;
+    ImageFileHooks.ImageSizeTaken = NoSizeFields;
     ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
 }

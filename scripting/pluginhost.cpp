@@ -12,6 +12,7 @@
 #include "imagefiles/moduleloader.h"
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
+#include "services/currentop.h"
 #include "scripting/scriptops.h"
 #include "services/inifile.h"
 #include "services/settings.h"
@@ -20,7 +21,6 @@ PlugStruct MenuPlugStruct;
 ListHeader* PluginList;
 int32_t PluginEntryCount;
 uint32_t PluginSavedGroup;
-char PluginOpName[32];
 PluginControlSlot PluginSlotTable[PLUGIN_SLOTS];
 void (*PluginPanelRefreshHook)(void);
 void (*PluginMenuItemsHook)(int32_t oldCount);

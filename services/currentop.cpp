@@ -6,3 +6,4 @@ int32_t CurrentOpId = 3111;   // "Asterize"
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
 ImageRecord* BrushImage;
+char PluginOpName[32];

@@ -16,12 +16,10 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
-#include "scripting/plugins.h"
 #include "services/currentop.h"
 #include "services/settings.h"
 
 enum {
-    OP_PERSPECTIVE = 3136,
     OP_ENLARGE = 3173,
     OP_REDUCE = 3174,
     OP_SPERCENT = 3242,
@@ -32,19 +30,6 @@ static int ResizesInPlace(void)
 {
     return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
            (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
-
-static const char* CurrentPluginName(void)
-{
-    return PluginOpName;
-}
-
-static int RedrawPerspectiveOutline(int32_t viewIndex)
-{
-    if (CurrentOpId != OP_PERSPECTIVE || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
-    PerspectiveMarkOutlineGone();
-    DrawPerspectiveOutline();
-    return 1;
 }
 
 void DisplayHooksInstall(void)
@@ -61,9 +46,8 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = ResizesInPlace;
-    DisplayHooks.PluginOpName = CurrentPluginName;
-    DisplayHooks.ResizeOpsTakeSize = ResizeOpsTakeSize;
-    DisplayHooks.RedrawPerspectiveOutline = RedrawPerspectiveOutline;
+    DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
+    DisplayHooks.RedrawOpOutline = PerspectiveRedrawInView;
     DisplayHooks.EraseRubberBand = EraseRubberBand;
     DisplayHooks.DrawSelectionOutline = DrawSelectionOutline;
     DisplayHooks.SelectionToWindowPoints = SelectionToWindowPoints;

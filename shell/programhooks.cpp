@@ -122,7 +122,7 @@ static void LinkFitsImporter(void)
 static void ImageFileHooksInstall(void)
 {
     ImageFileHooks.CallPlugin = LoadPluginModule;
-    ImageFileHooks.TakeLoadedSize = ResizeOpsTakeSize;
+    ImageFileHooks.ImageSizeTaken = ResizeOpsTakeSize;
     ImageFileHooks.ForgetTrackPress = ForgetTrackPress;
     ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)

@@ -31,8 +31,6 @@
 #include "services/win/framehooks.h"
 
 enum {
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
     SIZE_TRACK_MINIMUM = 48,    // a move or size that starts smaller is not tracked
     FRAME_TINY = 32,            // a frame this small records no window positions
     DROPPED_NAME_SIZE = 256
@@ -469,9 +467,8 @@ static void LeftDown(HWND window, LPARAM lParam)
         return;
     }
     ImageRecord* image = ViewTable[i].Image;
-    DisplayHooks.ResizeOpsTakeSize(image->Width, image->Height);
-    if (DisplayWinHooks.OpPanelShown() && (CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE))
-        DisplayWinHooks.FillOpPanel();
+    const int sizeShown = DisplayHooks.ImageSizeTaken(image->Width, image->Height);
+    if (DisplayWinHooks.OpPanelShown() && sizeShown) DisplayWinHooks.FillOpPanel();
     BringToTopAndUpdate(window);
     SetFocus(window);
     if ((ZoomTool || ZoomInPending) && !IsShiftDown()) {

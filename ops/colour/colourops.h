@@ -353,7 +353,6 @@ int BuildPalette(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Alpha (3192) ----
 extern const OpSpec MakeAlphaOpRow;
-extern int32_t MakeAlphaWithExisting;
 extern int32_t MakeAlphaWithSource;
 extern int32_t MakeAlphaMode;
 extern int32_t MakeAlphaLevel;       // "Alpha Level", held to 0..255 by the setup

@@ -17,7 +17,6 @@
 #include "ops/colour/neighbourhood.h"
 #include "services/progress.h"
 
-int32_t MakeAlphaWithExisting;
 int32_t MakeAlphaWithSource;
 int32_t MakeAlphaMode;
 int32_t MakeAlphaLevel = 255;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "areas/selection.h"
+#include "areas/tracker.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
@@ -25,6 +26,8 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
 #include "services/progress.h"
+
+enum { PERSPECTIVE_OP = 3136 };   // its row's id
 
 int32_t PerspectiveRotX;
 int32_t PerspectiveRotY;
@@ -184,7 +187,7 @@ int PerspectiveResetQuad(void)
     PerspectiveViewCentre[0] = shown->Width / 2;
     PerspectiveViewCentre[1] = shown->Height / 2;
     PerspectiveQuadFor(SourceImage->Width, SourceImage->Height, PerspectiveQuad);
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+    PerspectiveRedrawOutline();
     return 0;
 }
 
@@ -219,6 +222,48 @@ void DrawPerspectiveOutline(void)
     PerspectiveOutlineHost.Draw(PerspectiveWindow, erase, fresh);
     PerspectiveOutlineGone = 0;
     memcpy(PerspectiveOutlinePoints, fresh, sizeof fresh);
+}
+
+void PerspectiveRedrawOutline(void)
+{
+    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+}
+
+int PerspectiveRedrawInView(int32_t viewIndex)
+{
+    if (CurrentOpId != PERSPECTIVE_OP || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
+    PerspectiveMarkOutlineGone();
+    DrawPerspectiveOutline();
+    return 1;
+}
+
+int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
+{
+    if (viewIndex != PerspectiveViewIndex) return 0;
+    switch (PerspectiveGrabIndex) {
+    case 0:
+    case 1: PerspectiveRotX += dy, PerspectiveRotY -= dx; break;
+    case 2: PerspectiveRotZ += dy; break;
+    case 3:
+    case 4: PerspectiveDistX += dx, PerspectiveDistY += dy; break;
+    case 5: PerspectiveDistZ += dy; break;
+    case 6:
+    case 7: PerspectiveMagH += dx, PerspectiveMagV += dy; break;
+    default: break;
+    }
+    if (TrackerHost.PerspectiveChanged) TrackerHost.PerspectiveChanged();
+    PerspectiveRedrawOutline();
+    return 1;
+}
+
+void PerspectivePanelLeaving(int32_t opId)
+{
+    if (opId == PERSPECTIVE_OP && PerspectiveQuadShown) PerspectiveRefreshView();
+}
+
+void PerspectivePanelShutdown(void)
+{
+    PerspectiveQuadShown = 0;
 }
 
 // ---- The operation ----

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/resample.h"
+#include "display/imagelist.h"
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "display/zoom.h"
@@ -21,6 +22,8 @@
 #include "ops/geometry/exchange.h"
 #include "services/progress.h"
 #include "services/settings.h"
+
+enum { ENLARGE_OP = 3173, REDUCE_OP = 3174 };   // their rows' ids
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;
@@ -37,10 +40,25 @@ int32_t ReduceOldWidth = 320, ReduceOldHeight = 240;
 int32_t ClipAssignSource = 1;
 int32_t ClipDisplay = 1;
 
-void ResizeOpsTakeSize(int32_t width, int32_t height)
+int ResizeOpsTakeSize(int32_t width, int32_t height)
 {
     EnlargeOldWidth = ReduceOldWidth = width;
     EnlargeOldHeight = ReduceOldHeight = height;
+    return CurrentOpId == ENLARGE_OP || CurrentOpId == REDUCE_OP;
+}
+
+int ResizeOpsPanelOpening(int32_t opId)
+{
+    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
+    if (!only || (opId != ENLARGE_OP && opId != REDUCE_OP)) return 0;
+    if (opId == ENLARGE_OP) {
+        EnlargeOldWidth = only->Width;
+        EnlargeOldHeight = only->Height;
+    } else {
+        ReduceOldWidth = only->Width;
+        ReduceOldHeight = only->Height;
+    }
+    return 1;
 }
 
 void ResizeSelectionMask(ImageRecord* image)

@@ -85,27 +85,11 @@ void OpHostInstall(void)
 
 // ---- The op panel and the settings dialogs ----
 
-enum { OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_PERSPECTIVE = 3136 };
-
 // Enlarge and Reduce take the only image's size as their old size; leaving Perspective
 // redraws its view without the quad.
 static void PanelOpChanging(int32_t previous, int32_t next)
 {
-    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
-    if (next == OP_ENLARGE && only) {
-        EnlargeOldWidth = only->Width;
-        EnlargeOldHeight = only->Height;
-    } else if (next == OP_REDUCE && only) {
-        ReduceOldWidth = only->Width;
-        ReduceOldHeight = only->Height;
-    } else if (previous == OP_PERSPECTIVE && PerspectiveQuadShown) {
-        PerspectiveRefreshView();
-    }
-}
-
-static void PanelShutdown(void)
-{
-    PerspectiveQuadShown = 0;
+    if (!ResizeOpsPanelOpening(next)) PerspectivePanelLeaving(previous);
 }
 
 static void TrendWindowsClose(void)
@@ -125,7 +109,7 @@ static int TimeLineSaveForProject(const char** path)
 void OpWinHooksInstall(void)
 {
     OpWinHooks.PanelOpChanging = PanelOpChanging;
-    OpWinHooks.PanelShutdown = PanelShutdown;
+    OpWinHooks.PanelShutdown = PerspectivePanelShutdown;
     OpWinHooks.TrendWindowsClose = TrendWindowsClose;
     OpWinHooks.CellEditEnd = TimeLineEndOpCellEdit;
     OpWinHooks.TimeLineSaveForProject = TimeLineSaveForProject;
