@@ -2,6 +2,7 @@
 // the names in the string table, the tables that name operations, and the operations' test
 // catalogue of the programs below this one.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -129,6 +130,25 @@ TEST_F(OpIdsTest, EveryOperationStringBelongsToTheRegistry)
         EXPECT_TRUE(OpDescriptorById(id) || groups.count(id) || captions.count(id))
             << id << " \"" << OpStringText(id) << "\"";
     }
+}
+
+// The resource script gives every operation its op bar picture under the operation's id; the
+// ids 3100..3899 there are the operations' and nothing else.
+TEST_F(OpIdsTest, TheButtonPicturesAreTheRegisteredOperations)
+{
+    const std::string script = FileText(SourceDir() + "/resources/buttons.rc");
+    ASSERT_FALSE(script.empty());
+    std::set<int32_t> pictures;
+    size_t at = 0;
+    while (at < script.size()) {
+        size_t end = script.find('\n', at);
+        if (end == std::string::npos) end = script.size();
+        const std::string line = script.substr(at, end - at);
+        at = end + 1;
+        int id = 0, used = 0;
+        if (sscanf(line.c_str(), "%d BITMAP%n", &id, &used) == 1 && used && id >= 3100 && id < 3900) pictures.insert(id);
+    }
+    EXPECT_EQ(pictures, RegisteredIds());
 }
 
 TEST_F(OpIdsTest, EveryTableNamesRegisteredOperations)
