@@ -18,15 +18,8 @@
 #include "ops/geometry/persp.h"
 #include "scripting/plugins.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/settings.h"
-
-enum {
-    OP_PERSPECTIVE = 3136,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
 
 static int ResizesInPlace(void)
 {
