@@ -32,11 +32,12 @@
 #include "opframework/opstate.h"
 #include "services/chrono.h"
 #include "services/filmstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
-enum { MERGE_OP_ID = 3172, ENTIRE_AREA_MODE = 9761 };
+enum { ENTIRE_AREA_MODE = 9761 };
 
 static ImageRecord* ActiveViewImage(void)
 {
@@ -121,7 +122,7 @@ static int MergeActor(ImageCellRecord* cell, int32_t frame)
     OpSettingsRecord merge;
     memset(&merge, 0, sizeof merge);
     merge.Kind = CELL_OP;
-    merge.OpId = MERGE_OP_ID;
+    merge.OpId = OP_MERGE;
     ApplyOpSettingsRecord(&merge, frame);
     if (RunCurrentOperation()) return 1;
     DiscardSource();

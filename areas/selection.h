@@ -96,6 +96,10 @@ void SelectionFreeMasks(void);
 void SelectionFreeMaskBlock(void);
 
 // ---- The road from a shape to the mask ----
+// The fill and generator operations (FillOrGeneratorOp of a run); IsFillOrGeneratorOp: 1 when
+// the current operation is one of them.
+extern const int32_t FillAndGeneratorOps[];
+extern const int32_t FillAndGeneratorOpCount;
 int IsFillOrGeneratorOp(void);
 // A shape finished in a view: builds the selection and, when run is set, runs the current
 // operation on the view. The run's result, else 0.

@@ -19,6 +19,7 @@
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
+#include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 
@@ -64,7 +65,7 @@ static const OpRowSpec ScriptRows[] = {
     {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},     // "Filename"
 };
 const OpSpec ScriptOpRow = {
-    3124, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    OP_SCRIPT, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
     ScriptRows, 2};

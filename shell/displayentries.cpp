@@ -17,14 +17,8 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/settings.h"
-
-enum {
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
 
 static int ResizesInPlace(void)
 {

@@ -22,16 +22,8 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "scripting/scriptops.h"
+#include "services/opids.h"
 #include "services/settings.h"
-
-enum {
-    OP_ASTERIZE = 3111,
-    OP_ANNULAR = 3112,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
 
 static void ShapeAbandon(void)
 {

@@ -10,6 +10,7 @@
 #include "display/separations.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 #include "shell/newimage.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -67,7 +68,7 @@ static int CorrectCapDepth(int32_t parsed)
 
 static int CorrectOperation(int32_t parsed)
 {
-    if (CurrentOpId == 0) CurrentOpId = 3131;   // "Dome"
+    if (CurrentOpId == 0) CurrentOpId = OP_DOME;
     return 0;
 }
 

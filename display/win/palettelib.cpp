@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "display/win/displaywinhooks.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
@@ -18,7 +19,6 @@ int16_t RequestColorOpen;
 int16_t RequestColorArrayOpen;
 const char* PaletteLibFileName = "qvpal.dll";
 
-enum { OP_REMAP = 3189 };
 
 typedef int(QVAPI* OpenPalFn)(HINSTANCE host, HWND owner, PaletteRecord* pal, HINSTANCE library, PalClosedFn closed,
                               PalAllocFn allocate, PalFreeFn release, PalMessageFn message, HWND* dialog);

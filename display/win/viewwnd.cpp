@@ -23,6 +23,7 @@
 #include "display/zoom.h"
 #include "services/chrono.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"

@@ -20,6 +20,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "display/viewtable.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -249,7 +250,7 @@ static const OpRowSpec SampleRows[] = {
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
 const OpSpec SampleOpRow = {
-    3187, "SamDlg", 0,
+    OP_SAMPLE, "SamDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
     SampleRows, 2};

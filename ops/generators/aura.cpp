@@ -13,6 +13,7 @@
 #include "display/colorutil.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -264,7 +265,7 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
 const OpSpec AuraOpRow = {
-    3212, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_AURA, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
     AuraRows, 16};

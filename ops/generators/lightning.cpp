@@ -15,6 +15,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -327,7 +328,7 @@ static const OpRowSpec LightningRows[] = {
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
 const OpSpec LightningOpRow = {
-    3211, "LigDlg", 0,
+    OP_LIGHTNING, "LigDlg", 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
     LightningRows, 11};

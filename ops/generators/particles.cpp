@@ -25,6 +25,7 @@
 #include "ops/generators/shapepoints.h"
 #include "ops/geometry/planerotation.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -446,7 +447,7 @@ static const OpRowSpec ParticlesRows[] = {
     {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
 };
 const OpSpec ParticlesOpRow = {
-    3701, "PARTIDLG", OPF_WHOLE_IMAGE,
+    OP_PARTICLES, "PARTIDLG", OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
     ParticlesRows, 1};

@@ -20,6 +20,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "services/log.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
@@ -221,7 +222,7 @@ static const OpRowSpec ExtendRows[] = {
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
 const OpSpec ExtendOpRow = {
-    3214, "ExtendDlg", OPF_OWN_RESULT,
+    OP_EXTEND, "ExtendDlg", OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
     ExtendRows, 5};

@@ -25,9 +25,8 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
+#include "services/opids.h"
 #include "services/progress.h"
-
-enum { PERSPECTIVE_OP = 3136 };   // its row's id
 
 int32_t PerspectiveRotX;
 int32_t PerspectiveRotY;
@@ -231,7 +230,7 @@ void PerspectiveRedrawOutline(void)
 
 int PerspectiveRedrawInView(int32_t viewIndex)
 {
-    if (CurrentOpId != PERSPECTIVE_OP || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
+    if (CurrentOpId != OP_PERSPECTIVE || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
     PerspectiveMarkOutlineGone();
     DrawPerspectiveOutline();
     return 1;
@@ -258,7 +257,7 @@ int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
 
 void PerspectivePanelLeaving(int32_t opId)
 {
-    if (opId == PERSPECTIVE_OP && PerspectiveQuadShown) PerspectiveRefreshView();
+    if (opId == OP_PERSPECTIVE && PerspectiveQuadShown) PerspectiveRefreshView();
 }
 
 void PerspectivePanelShutdown(void)
@@ -544,7 +543,7 @@ static const OpRowSpec PerspectiveRows[] = {
     {&PerspectiveMagV, nullptr, 11380, PARAM_INT, 0, 1000, 0, 9000, 0, ""},            // "Y Mag"
 };
 const OpSpec PerspectiveOpRow = {
-    3136, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
     PerspectiveRows, 8};

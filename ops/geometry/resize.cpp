@@ -20,10 +20,9 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/exchange.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
-
-enum { ENLARGE_OP = 3173, REDUCE_OP = 3174 };   // their rows' ids
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;
@@ -44,14 +43,14 @@ int ResizeOpsTakeSize(int32_t width, int32_t height)
 {
     EnlargeOldWidth = ReduceOldWidth = width;
     EnlargeOldHeight = ReduceOldHeight = height;
-    return CurrentOpId == ENLARGE_OP || CurrentOpId == REDUCE_OP;
+    return CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE;
 }
 
 int ResizeOpsPanelOpening(int32_t opId)
 {
     ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
-    if (!only || (opId != ENLARGE_OP && opId != REDUCE_OP)) return 0;
-    if (opId == ENLARGE_OP) {
+    if (!only || (opId != OP_ENLARGE && opId != OP_REDUCE)) return 0;
+    if (opId == OP_ENLARGE) {
         EnlargeOldWidth = only->Width;
         EnlargeOldHeight = only->Height;
     } else {
@@ -206,7 +205,7 @@ static const OpRowSpec ClipRows[] = {
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
 const OpSpec ClipOpRow = {
-    3171, "ClipDlg", OPF_OWN_RESULT,
+    OP_CLIP, "ClipDlg", OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
     ClipRows, 3};
@@ -221,7 +220,7 @@ static const OpRowSpec EnlargeRows[] = {
     {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
 };
 const OpSpec EnlargeOpRow = {
-    3173, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
     EnlargeRows, 6};
@@ -236,7 +235,7 @@ static const OpRowSpec ReduceRows[] = {
     {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
 };
 const OpSpec ReduceOpRow = {
-    3174, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
     ReduceRows, 6};

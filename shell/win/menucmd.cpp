@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/transfer.h"
 #include "display/newimage.h"
+#include "services/opids.h"
 #include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
@@ -789,7 +790,7 @@ static int CmdColorKey(HWND, int32_t)
     ClosePanelBeforeDialog();
     ShowColorKeyDialog();
     TrackButtonDown = 0;
-    if (CurrentOpId == 3177 && OpPanelWindow) FillOpPanel();
+    if (CurrentOpId == OP_KEY_IN && OpPanelWindow) FillOpPanel();
     return 0;
 }
 

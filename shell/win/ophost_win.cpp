@@ -21,6 +21,7 @@
 #include "ops/colour/win/colourwin.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "services/opids.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/win/viewwin.h"
@@ -399,7 +400,7 @@ static void CloseToolWindows(void)
     FreeCaddyList();
     PaletteLibClose();
     CloseColorReduction();
-    if (CurrentOpId == 3158) ResetApplyCanvasList();
+    if (CurrentOpId == OP_APPLY_CANVAS) ResetApplyCanvasList();
     CloseOpPanel();
     if (SheetWindow) SheetClose();
     if (ProfileWindow) CloseProfileWindow();

@@ -11,6 +11,7 @@
 #include "core/image.h"
 #include "display/outline.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
@@ -332,7 +333,7 @@ TEST_F(TrackerTest, FreehandClosesUnderAutoFillButNotForStroke)
 {
     const struct {
         int32_t Op, AutoFill, AutoClose, Closed;
-    } cases[] = {{0, 1, 0, 1}, {OP_STROKE_TRACK, 1, 0, 0}, {OP_STROKE_TRACK, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}};
+    } cases[] = {{0, 1, 0, 1}, {OP_STROKE, 1, 0, 0}, {OP_STROKE, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}};
     for (const auto& c : cases) {
         TrackerReset();
         AreaToolMode = AREA_FREEHAND;

@@ -30,6 +30,7 @@
 #include "ops/geometry/geometryops.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
+#include "services/opids.h"
 #include "services/selectionstate.h"
 #include "services/settings.h"
 #include "services/win/appwin.h"
