@@ -15,8 +15,8 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "opframework/opregistry.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t SheetFirstColumn;
 int32_t SheetFirstFrame;

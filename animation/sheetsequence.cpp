@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
@@ -22,6 +23,7 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -33,7 +35,6 @@
 #include "services/chrono.h"
 #include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 enum { MERGE_OP_ID = 3172, ENTIRE_AREA_MODE = 9761 };

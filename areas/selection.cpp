@@ -26,7 +26,8 @@
 #include "display/viewmap.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/shellstate.h"
 
 int16_t MaskOutlineShown;

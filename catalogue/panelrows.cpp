@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/palette.h"
@@ -14,7 +15,6 @@
 #include "ops/geometry/geometryops.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 
 int32_t PerspectiveHoldRatio = 1;
 int32_t HistogramMarkerLow;

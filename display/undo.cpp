@@ -26,7 +26,7 @@
 #include "display/zoom.h"
 #include "services/currentop.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
 enum {
     OP_PLUGIN = 3731,

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "services/settings.h"
 
 struct ImageRecord;
 

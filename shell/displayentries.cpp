@@ -16,9 +16,9 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "ops/operationsettings.h"
 #include "scripting/plugins.h"
 #include "services/currentop.h"
-#include "services/settings.h"
 
 enum {
     OP_PERSPECTIVE = 3136,

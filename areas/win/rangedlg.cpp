@@ -9,7 +9,7 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "opframework/opregistry.h"
 #include "services/win/dlgkit.h"
 

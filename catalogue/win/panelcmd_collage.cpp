@@ -13,7 +13,7 @@
 #include "catalogue/panelcmdlogic.h"
 #include "ops/geometry/geometryops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "services/win/framehooks.h"
 
 // ---- Stroke ----

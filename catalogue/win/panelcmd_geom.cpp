@@ -16,7 +16,8 @@
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "ops/operationsettings.h"
 
 // ---- Waves ----
 

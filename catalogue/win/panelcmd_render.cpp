@@ -22,7 +22,8 @@
 #include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/settingsrows.h"
 
 // ---- Lighting ----
 

@@ -27,7 +27,7 @@
 #include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 
 enum PanelFillKind {
     PANEL_FILL_CHECK,     // check mark = the row's value

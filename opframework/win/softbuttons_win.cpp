@@ -6,7 +6,7 @@
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "services/settings.h"
+#include "opframework/panelsettings.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 

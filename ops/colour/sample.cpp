@@ -21,7 +21,7 @@
 #include "opframework/opstate.h"
 #include "display/viewtable.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t SampleMakeKey = 1;
 int32_t SampleExtremes;

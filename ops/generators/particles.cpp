@@ -26,7 +26,8 @@
 #include "ops/geometry/planerotation.h"
 #include "services/globaltables.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/filmstate.h"
 
 ParticleSystemRecord ParticleOpSystem;
 ImageRecord* ParticleTargetImage;

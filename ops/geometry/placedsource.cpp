@@ -28,7 +28,7 @@
 #include "ops/geometry/placedsource.h"
 #include "ops/geometry/samplers.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t MergeWarpToShape;
 int32_t MergeReflect;

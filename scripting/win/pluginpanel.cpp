@@ -19,7 +19,7 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
-#include "services/settings.h"
+#include "scripting/scriptsettings.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/curvewnd.h"
