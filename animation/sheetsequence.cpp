@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
@@ -22,6 +23,7 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -34,7 +36,6 @@
 #include "services/filmstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 enum { ENTIRE_AREA_MODE = 9761 };

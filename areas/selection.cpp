@@ -27,7 +27,8 @@
 #include "opframework/opstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/shellstate.h"
 
 int16_t MaskOutlineShown;

@@ -8,17 +8,18 @@
 #include <cstring>
 
 #include "areas/areahooks.h"
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/trackerint.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 

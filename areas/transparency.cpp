@@ -15,8 +15,9 @@
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/opstate.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 namespace {
 

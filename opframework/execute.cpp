@@ -31,7 +31,8 @@
 #include "services/progress.h"
 #include "services/selectionstate.h"
 #include "services/sequencestate.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "opframework/runsettings.h"
 #include "services/shellstate.h"
 
 OpRegionRect OpRegion;

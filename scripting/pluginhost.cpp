@@ -13,9 +13,9 @@
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/inifile.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 PlugStruct MenuPlugStruct;
 ListHeader* PluginList;

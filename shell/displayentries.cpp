@@ -16,10 +16,10 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "ops/operationsettings.h"
 #include "scripting/plugins.h"
 #include "services/currentop.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 static int ResizesInPlace(void)
 {

@@ -4,10 +4,12 @@
 #include "shell/programhooks.h"
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/sequencestate.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
+#include "areas/areasettings.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
@@ -21,9 +23,10 @@
 #include "ops/colour/lookupfill.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/operationsettings.h"
 #include "scripting/scriptops.h"
+#include "services/filmstate.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 static void ShapeAbandon(void)
 {

@@ -19,9 +19,9 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/exchange.h"
+#include "ops/operationsettings.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;
