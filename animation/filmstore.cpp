@@ -387,3 +387,14 @@ int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t 
     AnimHost.FilmInvalidate(1);
     return 0;
 }
+
+int FilmStripTakeResult(ImageRecord* image)
+{
+    int32_t slot = -1;
+    if (FilmScrolling == 0 && FilmShiftFramesLeft() == 0) slot = TimeLineModel.FrameCount - 1;
+    if (FilmScrolling == 1) slot = TimeLineModel.CurrentFrame - 1;
+    if (slot < 0 || StoreFilmFrame(image, FilmFrames, slot) != 0) return 1;
+    FilmDirtyFrame = FilmCurrentFrame = slot;
+    FilmNeedsRender = 1;
+    return 0;
+}

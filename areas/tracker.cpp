@@ -677,3 +677,14 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     }
     if (CurrentOpId == OP_PERSPECTIVE_TRACK) AreaHooks.PerspectiveOutline();
 }
+
+void TrackerAbandonShape(void)
+{
+    ShapeIdle = 1;
+    ShapeView = nullptr;
+}
+
+void AreaRectOutlineForget(void)
+{
+    AreaRectOutlineShown = 0;
+}

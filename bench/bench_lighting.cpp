@@ -18,8 +18,8 @@
 #include "areas/selection.h"
 #include "bench/benchphoto.h"
 #include "display/imagelist.h"
+#include "execution/execute.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/generators/generatorops.h"
 

@@ -5,13 +5,10 @@
 
 #include "display/mappixel.h"
 #include "display/undo.h"
-#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
 
 thread_local int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;
-
-enum { OP_ROLL = 3221 };
 
 static inline int32_t ClampTo(int32_t v, int32_t lo, int32_t hi)
 {
@@ -73,10 +70,6 @@ void GeometrySamplePixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 
 void GeometryMapPixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 {
-    if (CurrentOpId == OP_ROLL && OpHooks.RollScrollsWarps()) {
-        GeometrySamplePixel(pixel, x, y, level);   // the positions scroll with the image
-        return;
-    }
     if (!RunOp.MapCoords) return;
     double sx = x, sy = y;
     int32_t gain = 0;

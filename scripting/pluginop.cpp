@@ -18,7 +18,6 @@
 #include "scripting/scriptops.h"
 #include "services/settings.h"
 
-PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
 
 int PluginControlLabel(int32_t slot, char* out, size_t size)

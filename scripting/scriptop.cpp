@@ -13,7 +13,6 @@
 #include "core/image.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
 #include "scripting/opkeywords.h"

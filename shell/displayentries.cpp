@@ -20,19 +20,7 @@
 #include "services/currentop.h"
 #include "services/settings.h"
 
-enum {
-    OP_PERSPECTIVE = 3136,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
-
-static int ResizesInPlace(void)
-{
-    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
-           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
+enum { OP_PERSPECTIVE = 3136 };
 
 static const char* CurrentPluginName(void)
 {
@@ -60,7 +48,7 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpStateForgetImage = OpStateForgetImage;
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
-    DisplayHooks.ResizesInPlace = ResizesInPlace;
+    DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.PluginOpName = CurrentPluginName;
     DisplayHooks.ResizeOpsTakeSize = ResizeOpsTakeSize;
     DisplayHooks.RedrawPerspectiveOutline = RedrawPerspectiveOutline;

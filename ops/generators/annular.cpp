@@ -83,4 +83,4 @@ const OpSpec AnnularOpRow = {
     3112, "AnnDlg", 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6};
+    AnnularRows, 6, nullptr, nullptr, AnnularProfileInit};

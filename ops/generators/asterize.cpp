@@ -111,4 +111,4 @@ const OpSpec AsterizeOpRow = {
     3111, "ASTDLG", 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11};
+    AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};

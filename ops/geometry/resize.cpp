@@ -206,7 +206,7 @@ const OpSpec EnlargeOpRow = {
     3173, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6};
+    EnlargeRows, 6, &EnlPlace};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -221,4 +221,4 @@ const OpSpec ReduceOpRow = {
     3174, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6};
+    ReduceRows, 6, &RedPlace};

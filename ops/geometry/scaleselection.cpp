@@ -153,7 +153,7 @@ const OpSpec SPercentOpRow = {
     3242, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
-    SPercentRows, 4};
+    SPercentRows, 4, &SPercentInPlace};
 
 int SPercentRegister(int32_t index, int32_t groupId)
 {
@@ -171,7 +171,7 @@ const OpSpec SPixelOpRow = {
     3243, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
-    SPixelRows, 4};
+    SPixelRows, 4, &SPixelInPlace};
 
 int SPixelRegister(int32_t index, int32_t groupId)
 {
