@@ -3,7 +3,6 @@
 #include <string>
 
 #include "display/imagelist.h"
-#include "execution/execute.h"
 #include "imagefiles/loadcmds.h"
 #include "services/recent.h"
 #include "services/shellstate.h"
@@ -16,7 +15,6 @@ class OpenProjectTest : public TempFileTest {};
 TEST_F(OpenProjectTest, AFileThatStartsAsAProjectIsReadAsOne)
 {
     RecentReset();
-    ExecutionHooksInstall();
     const std::string path = FileOf(".qvp", "ZAVIVE?");
     ProjectChanged = 1;
     EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
