@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "animation/animhooks.h"
 #include "animation/animhost.h"
 #include "animation/animsettings.h"
 #include "animation/filmstore.h"
@@ -31,7 +32,6 @@
 #include "imagefiles/mng.h"
 #include "imagefiles/saveimage.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
@@ -510,7 +510,7 @@ static void RunLevel(GenerationRun& run, int32_t frame, int32_t level, int* whol
             return;
         }
         int32_t levels = LiveUndoLevels();
-        ExecuteCurrentOperation();
+        AnimationHooks.RunCurrentOperation();
         if (LiveUndoLevels() > levels) FrameUndoCount += LiveUndoLevels() - levels;
         if (ProgressStopRequested || GenerationStopFlag) {
             GenerationStopFlag = 0;
