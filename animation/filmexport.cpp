@@ -13,8 +13,8 @@
 #include "display/colorusage.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/mng.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)

@@ -1,5 +1,5 @@
 // The film store: one small image per animation frame at the film size (FilmStore in
-// services/settings.h), the screen bitmaps the filmstrip last drew them as, and what must be
+// services/filmstate.h), the screen bitmaps the filmstrip last drew them as, and what must be
 // redrawn. Its length is always TimeLineModel.FrameCount. Producers (operation runs, a view's
 // "Insert to Filmstrip", generation, the film readers) store frames here while the filmstrip
 // window (FilmWindow) exists.
@@ -27,6 +27,9 @@ int FilmStoreAllocate(void);
 // frame image, made when the slot is empty. A slot beyond the frames does nothing. 0, or 1.
 int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot);
 int FilmShiftFramesLeft(void);
+// An operation's result stored in the filmstrip: appended at the end (FilmScrolling 0) or at
+// the time line's current frame (1). 0 stored, 1 when nothing was.
+int FilmStripTakeResult(ImageRecord* image);
 // Both arrays have room for count frames afterwards (content unchanged; nothing when there is
 // no store). 0, or 1 after message 4.
 int FilmReserveFrames(int32_t count);

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "animation/animhooks.h"
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/timeline.h"
@@ -16,25 +18,26 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/mng.h"
 #include "imagefiles/saveimage.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
 #include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "services/settingsrows.h"
 #include "services/shellstate.h"
 
 
@@ -507,7 +510,7 @@ static void RunLevel(GenerationRun& run, int32_t frame, int32_t level, int* whol
             return;
         }
         int32_t levels = LiveUndoLevels();
-        ExecuteCurrentOperation();
+        AnimationHooks.RunCurrentOperation();
         if (LiveUndoLevels() > levels) FrameUndoCount += LiveUndoLevels() - levels;
         if (ProgressStopRequested || GenerationStopFlag) {
             GenerationStopFlag = 0;

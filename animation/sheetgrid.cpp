@@ -15,9 +15,9 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "opframework/opregistry.h"
+#include "services/filmstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t SheetFirstColumn;
 int32_t SheetFirstFrame;

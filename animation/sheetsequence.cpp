@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/animhooks.h"
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
@@ -22,11 +24,11 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/selectframe.h"
-#include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
@@ -34,7 +36,6 @@
 #include "services/filmstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 enum { ENTIRE_AREA_MODE = 9761 };
@@ -84,7 +85,7 @@ static int RunCurrentOperation(void)
         ShowNumberedMessage(87, 0);
         return 1;
     }
-    return ExecuteCurrentOperation() ? 1 : 0;
+    return AnimationHooks.RunCurrentOperation() ? 1 : 0;
 }
 
 static void DiscardSource(void)

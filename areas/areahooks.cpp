@@ -41,6 +41,11 @@ static void NoScriptImage(ImageRecord*) {}
 
 static void Nothing(void) {}
 
+static int NoRun(HostWindow, int32_t)
+{
+    return 1;
+}
+
 void AreaHooksReset(void)
 {
     AreaHooks.AreaCellExists = NoAreaRow;
@@ -54,6 +59,7 @@ void AreaHooksReset(void)
     AreaHooks.ScriptImageSet = NoScriptImage;
     AreaHooks.MaskChanged = Nothing;
     AreaHooks.ImageStackClear = Nothing;
+    AreaHooks.RunOperation = NoRun;
 }
 
 static struct AreaHooksInit {

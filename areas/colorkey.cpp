@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "areas/areahooks.h"
+#include "areas/areasettings.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
@@ -14,7 +16,6 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t KeySteepMin = 10, KeySteepMax = 255;
 int32_t KeyHeightMin = 0, KeyHeightMax = 128;
@@ -328,4 +329,10 @@ int ApplyColorDiscriminator(ImageRecord* image)
     }
     ImageUnlock(image);
     return 0;
+}
+
+int SampleColoursForRun(void)
+{
+    if (KeyMode == 2) return SampleColorSpace(KeySampleMode);
+    return AreaHooks.SampleSelection();
 }

@@ -51,7 +51,7 @@ enum {
 };
 
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
-// services/settings.h; the box, the mask and the splatter switch are
+// display/displaysettings.h and areas/areasettings.h; the box, the mask and the splatter switch are
 // services/selectionstate.h's; the window point lists are display/outline.h's) ----
 extern int32_t LastBuiltMode;        // mode of the last finished, loaded or restored selection
 extern int32_t LastBuiltWidth;       // the size of the image it was made on

@@ -8,17 +8,18 @@
 #include <cstring>
 
 #include "areas/areahooks.h"
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/trackerint.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 
@@ -678,4 +679,15 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     default: break;
     }
     if (CurrentOpId == OP_PERSPECTIVE) AreaHooks.RedrawOpOutline();
+}
+
+void TrackerAbandonShape(void)
+{
+    ShapeIdle = 1;
+    ShapeView = nullptr;
+}
+
+void AreaRectOutlineForget(void)
+{
+    AreaRectOutlineShown = 0;
 }

@@ -14,8 +14,9 @@
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/opstate.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 int32_t MakeAlphaWithExisting;
 

@@ -17,12 +17,11 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -19,7 +19,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
@@ -27,7 +27,6 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -18,10 +18,11 @@
 #include "areas/selection.h"
 #include "bench/benchphoto.h"
 #include "display/imagelist.h"
+#include "execution/execute.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/generators/generatorops.h"
+#include "ops/operationsettings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

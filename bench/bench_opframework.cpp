@@ -19,16 +19,15 @@
 #include "areas/selection.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
-#include "opframework/opsettings.h"
+#include "execution/opsettings.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/lookupfill.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS

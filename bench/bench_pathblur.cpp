@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "bench/benchphoto.h"
 #include "core/labelalloc.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"

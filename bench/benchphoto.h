@@ -10,7 +10,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
@@ -18,7 +18,7 @@
 #include "services/currentop.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "tests/tools/headless.h"
 
 // Once per process: undo on and Draw First, as the program starts with its settings.

@@ -5,7 +5,7 @@
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"
 #include "services/opids.h"
-#include "services/settings.h"
+#include "services/settingsrows.h"
 
 // Ray Trace's path and file and the Particles' file are settings: their buffers hold a text row.
 static_assert((int)SETTINGS_OP_TEXT == (int)OP_TEXT_PARAM_SIZE, "text parameters have room for their rows");

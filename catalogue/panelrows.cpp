@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/palette.h"
@@ -15,7 +16,6 @@
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 int32_t PerspectiveHoldRatio = 1;
 int32_t HistogramMarkerLow;

@@ -27,7 +27,7 @@
 #include "services/currentop.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
 enum { UNDO_PAGE = 10 };
 

@@ -22,12 +22,18 @@ static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
     return 1;
 }
 
+static int NoProject(const char*)
+{
+    return 1;
+}
+
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
     ImageFileHooks.ImageSizeTaken = NoSizeFields;
     ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
+    ImageFileHooks.OpenProject = NoProject;
 }
 
 // The table is usable before anything calls ImageFileHooksReset.

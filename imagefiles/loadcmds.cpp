@@ -2,7 +2,6 @@
 // and then load into views or save through the save front end, keeping the dialogs' folders,
 // the recent files, the thumbnail cache and the image's own names in step.
 #include "imagefiles/loadcmds.h"
-#include "opframework/opsettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "core/messages.h"
 #include "display/views.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/loadimage.h"
@@ -19,9 +19,11 @@
 #include "imagefiles/thumbcache.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "services/settingsrows.h"
 #include "services/shellstate.h"
 
 char LoadDialogName[QV_MAX_PATH];
@@ -168,7 +170,7 @@ int OpenAnyFile(const char* path)
         return 0;
     }
     if (got >= 6 && memcmp(head, "ZAVIVE", 6) == 0) {
-        if (LoadSettingsFile(path) == 0) {
+        if (ImageFileHooks.OpenProject(path) == 0) {
             RecentFilesAdd(path);
             ProjectChanged = 0;
         }

@@ -15,7 +15,7 @@
 #include "layers/composite.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
-#include "opframework/execute.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"

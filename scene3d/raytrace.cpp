@@ -19,9 +19,10 @@
 #include "ops/keyedvars.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
+#include "scene3d/scenesettings.h"
 #include "scene3d/scenestore.h"
 #include "services/opids.h"
-#include "services/settings.h"
+#include "services/settingsrows.h"
 
 char* const RayTracePath = ScenePath;
 char* const RayTraceFile = SceneFile;

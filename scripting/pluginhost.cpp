@@ -14,9 +14,9 @@
 #include "scripting/plugins.h"
 #include "services/currentop.h"
 #include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/inifile.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 PlugStruct MenuPlugStruct;
 ListHeader* PluginList;

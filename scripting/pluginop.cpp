@@ -8,6 +8,7 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
 #include "display/undo.h"
 #include "layers/layermodes.h"
@@ -17,9 +18,7 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
-PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
 
 int PluginControlLabel(int32_t slot, char* out, size_t size)

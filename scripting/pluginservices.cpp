@@ -22,6 +22,7 @@
 #include "ops/geometry/geometryops.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/version.h"
 

@@ -11,16 +11,16 @@
 #include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 char ScriptFolder[OP_TEXT_PARAM_SIZE];

@@ -18,13 +18,6 @@
 #include "ops/geometry/persp.h"
 #include "services/currentop.h"
 #include "services/opids.h"
-#include "services/settings.h"
-
-static int ResizesInPlace(void)
-{
-    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
-           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
 
 void DisplayHooksInstall(void)
 {
@@ -39,7 +32,7 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpStateForgetImage = OpStateForgetImage;
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
-    DisplayHooks.ResizesInPlace = ResizesInPlace;
+    DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
     DisplayHooks.RedrawOpOutline = PerspectiveRedrawInView;
     DisplayHooks.EraseRubberBand = EraseRubberBand;

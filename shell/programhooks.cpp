@@ -13,12 +13,14 @@
 #include "display/imagelist.h"
 #include "display/views.h"
 #include "display/viewtable.h"
+#include "execution/execute.h"
 #include "imagefiles/elf.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "layers/layerhooks.h"
 #include "layers/lifecycle.h"
+#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
 #include "catalogue/catalogue.h"
 #include "ops/colour/colourops.h"
@@ -29,6 +31,8 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/serviceshooks.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
 #include "services/settings.h"
 
 // A destroyed image that was one of the current operation's images gives way to the first
@@ -158,6 +162,7 @@ void ProgramHooksInstall(void)
     ServicesHooksInstall();
     DisplayHooksInstall();
     AreaHooksInstall();
-    OpHooksInstall();
+    OpHooks.ForgetImage = ScriptForgetImage;
     AnimationHooksInstall();
+    ExecutionHooksInstall();
 }

@@ -19,6 +19,10 @@
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/saveimage.h"
 #include "services/log.h"
+#include "animation/animsettings.h"
+#include "imagefiles/filesettings.h"
+#include "opframework/runsettings.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/win/framehooks.h"
 #include "areas/selection.h"
@@ -273,6 +277,14 @@ int TimeLineSaveDialog(void)
     char path[QV_MAX_PATH];
     int rc = RunTmlDialog(path, TimeLinePath, "Save TimeLine");
     return rc ? rc : TimeLineWrite(path);
+}
+
+int TimeLineSaveForProject(const char** path)
+{
+    if (!TimeLineShown) return -1;
+    if (TimeLineSaveDialog() != 0) return 1;
+    *path = TimeLineFileName;
+    return 0;
 }
 
 int TimeLineLoadDialog(void)

@@ -15,7 +15,8 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/win/dlgkit.h"
 
 enum {

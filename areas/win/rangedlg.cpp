@@ -9,8 +9,8 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "areas/areasettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "opframework/opregistry.h"
 #include "services/win/dlgkit.h"
 

@@ -13,8 +13,8 @@
 #include "catalogue/panelcmdlogic.h"
 #include "ops/geometry/geometryops.h"
 #include "services/globaltables.h"
+#include "areas/areasettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "services/win/framehooks.h"
 
 // ---- Stroke ----

@@ -16,8 +16,9 @@
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "imagefiles/filesettings.h"
+#include "ops/operationsettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 // ---- Waves ----
 

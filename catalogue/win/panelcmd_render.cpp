@@ -22,8 +22,9 @@
 #include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
+#include "ops/operationsettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
+#include "services/settingsrows.h"
 
 // ---- Lighting ----
 

@@ -27,8 +27,8 @@
 #include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
+#include "ops/operationsettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 
 enum PanelFillKind {
     PANEL_FILL_CHECK,     // check mark = the row's value

@@ -15,6 +15,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/panellogic.h"
+#include "opframework/panelsettings.h"
 #include "opframework/win/curvewnd.h"
 #include "opframework/win/opwinhooks.h"
 #include "services/opids.h"

@@ -6,8 +6,8 @@
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
+#include "opframework/panelsettings.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 

@@ -3,12 +3,12 @@
 // selection edge keeps its alpha), except in Promote RGB, which covers the whole image.
 #include "ops/colour/colourops.h"
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t KeyInverse;
 int32_t KeySoftMatch;

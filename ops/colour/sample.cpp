@@ -22,7 +22,7 @@
 #include "display/viewtable.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t SampleMakeKey = 1;
 int32_t SampleExtremes;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -15,7 +16,6 @@
 #include "opframework/opregion.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t AuraWidth = 20;
 int32_t AuraConnect = 100;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"

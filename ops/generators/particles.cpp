@@ -27,7 +27,8 @@
 #include "services/globaltables.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/filmstate.h"
 
 ParticleSystemRecord ParticleOpSystem;
 ImageRecord* ParticleTargetImage;

@@ -10,6 +10,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "display/undorows.h"
 #include "display/views.h"
@@ -22,7 +23,6 @@
 #include "services/log.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 template <typename T>

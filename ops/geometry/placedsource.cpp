@@ -29,7 +29,7 @@
 #include "ops/geometry/samplers.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t MergeWarpToShape;
 int32_t MergeReflect;

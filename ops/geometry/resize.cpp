@@ -20,9 +20,9 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/exchange.h"
+#include "ops/operationsettings.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;
@@ -223,7 +223,7 @@ const OpSpec EnlargeOpRow = {
     OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6};
+    EnlargeRows, 6, &EnlPlace};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -238,4 +238,4 @@ const OpSpec ReduceOpRow = {
     OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6};
+    ReduceRows, 6, &RedPlace};

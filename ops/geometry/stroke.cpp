@@ -18,10 +18,10 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "services/filmstate.h"
 #include "services/globaltables.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t StrokeColorMode;
 int32_t StrokePaletteSmooth;

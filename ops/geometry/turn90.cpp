@@ -11,13 +11,13 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/quarterturn.h"
+#include "display/displaysettings.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/undosource.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t Turn90Mode = 1;   // quarter turns, 0..3
 

@@ -18,11 +18,11 @@
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
 #include "shell/remote.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"
 

@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/text.h"
 #include "display/views.h"
+#include "execution/win/opsettingsdlg.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filewinhooks.h"
 #include "imagemanager/win/imhooks.h"
@@ -25,7 +26,8 @@
 #include "qv_res.h"
 #include "scripting/win/quickedit.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "shell/shellsettings.h"
 #include "services/shellmsg.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
@@ -636,5 +638,6 @@ void ShellHostInstall(void)
     ProgramHooksInstall();
     CataloguePanelsInstall();
     OpWinHooksInstall();
+    ExecutionWinHooksInstall();
     HelpHostInstall();
 }

@@ -18,6 +18,7 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "opframework/opregion.h"
 #include "services/settings.h"
 #include "tests/animation/filmframes.h"

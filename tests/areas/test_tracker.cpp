@@ -5,14 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "opframework/opstate.h"
 #include "services/opids.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 

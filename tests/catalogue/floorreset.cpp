@@ -3,10 +3,12 @@
 #include "tests/testutil.h"
 
 #include "catalogue/catalogue.h"
+#include "tests/floorsettings.h"
 #include "tests/scripting/floorstate.h"
 
 void QvFloorReset(void)
 {
+    ScriptingFloorSettingsReset();
     ScriptingFloorsReset();
     CatalogueInstall();
 }

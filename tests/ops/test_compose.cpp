@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation/sequencestate.h"
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/gausskernel.h"
 #include "core/hooks.h"

@@ -25,13 +25,13 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
-#include "opframework/opsettings.h"
+#include "execution/opsettings.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/testutil.h"
 
 // The bytes a row's variable holds, by kind.

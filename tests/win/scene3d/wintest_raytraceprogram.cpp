@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "animation/animreset.h"
+#include "animation/animsettings.h"
 #include "animation/imagecell.h"
 #include "animation/sequencestate.h"
 #include "animation/timeline.h"
@@ -22,8 +23,10 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -32,7 +35,8 @@
 #include "opframework/win/oppanel.h"
 #include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
+#include "services/settingsrows.h"
 #include "services/win/appwin.h"
 #include "shell/settingsfile.h"
 #include "tests/win/bmpfixture.h"
