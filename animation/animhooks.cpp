@@ -4,11 +4,6 @@
 
 AnimationHookTable AnimationHooks;
 
-static int NoPalette(uint8_t*, uint8_t*, int32_t, int32_t, int32_t)
-{
-    return 1;
-}
-
 static int NoLabel(int32_t, char*, size_t)
 {
     return 1;
@@ -21,7 +16,6 @@ static int NoRun(void)
 
 void AnimationHooksReset(void)
 {
-    AnimationHooks.BuildPalette = NoPalette;
     AnimationHooks.PluginControlLabel = NoLabel;
     AnimationHooks.RunCurrentOperation = NoRun;
 }

@@ -5,16 +5,14 @@
 
 #include <cstring>
 
-#include "animation/animhooks.h"
 #include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/messages.h"
+#include "display/colorusage.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/mng.h"
-#include "opframework/opregion.h"
-#include "opframework/opstate.h"
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
@@ -36,9 +34,6 @@ int FilmBuildCommonPalette(void)
     if (!mask) return 1;
     memset(mask, 255, (size_t)width * (size_t)height);
     BeginProgress("Generating palette", count, 1);
-    OpRegionRect region = OpRegion;
-    ImageRecord* action = ActionImage;
-    OpRegion.Left = 0, OpRegion.Top = 0, OpRegion.Right = width - 1, OpRegion.Bottom = height - 1;
     int rc = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
         StepProgress(i);
@@ -48,16 +43,12 @@ int FilmBuildCommonPalette(void)
         const int32_t clear = i == 0, generate = i == count - 1;
         if (!frame || ImageLock(frame)) {
             if (!frame) ShowNumberedMessage(11, 0);
-            ActionImage = nullptr;
-            rc = AnimationHooks.BuildPalette(nullptr, mask, clear, 0, generate);
+            rc = BuildPaletteWith(nullptr, nullptr, mask, 0, 0, width - 1, height - 1, clear, 0, generate);
             continue;
         }
-        ActionImage = frame;
-        rc = AnimationHooks.BuildPalette(frame->Pixels, mask, clear, 1, generate);
+        rc = BuildPaletteWith(frame, frame->Pixels, mask, 0, 0, width - 1, height - 1, clear, 1, generate);
         ImageUnlock(frame);
     }
-    ActionImage = action;
-    OpRegion = region;
     EndProgress();
     LabelFree(mask);
     return rc;

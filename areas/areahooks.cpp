@@ -17,11 +17,6 @@ static const AreaObject* NoAreaCell(int32_t, int32_t)
     return nullptr;
 }
 
-static int NotGenerating(void)
-{
-    return 0;
-}
-
 static int NoTrend(int32_t*, int32_t)
 {
     return 0;
@@ -32,12 +27,7 @@ static int NoTrendWindow(int32_t*, uint32_t, int32_t, int32_t)
     return 1;
 }
 
-static int NoPerspective(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-static int NoMerge(void)
+static int NoOutlineDrag(int32_t, int32_t, int32_t)
 {
     return 0;
 }
@@ -61,12 +51,10 @@ void AreaHooksReset(void)
     AreaHooks.AreaCellExists = NoAreaRow;
     AreaHooks.AreaCellPut = NoAreaPut;
     AreaHooks.AreaCellAt = NoAreaCell;
-    AreaHooks.SequenceGenerating = NotGenerating;
     AreaHooks.TrendApply = NoTrend;
     AreaHooks.TrendOpen = NoTrendWindow;
-    AreaHooks.PerspectiveDrag = NoPerspective;
-    AreaHooks.PerspectiveOutline = Nothing;
-    AreaHooks.MakeAlphaWithExisting = NoMerge;
+    AreaHooks.OpOutlineDrag = NoOutlineDrag;
+    AreaHooks.RedrawOpOutline = Nothing;
     AreaHooks.SampleSelection = NoSample;
     AreaHooks.ScriptImageSet = NoScriptImage;
     AreaHooks.MaskChanged = Nothing;

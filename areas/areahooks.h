@@ -16,19 +16,15 @@ struct AreaHookTable {
     void (*AreaCellPut)(int32_t level, int32_t frame, AreaObject* object);
     // The area object keyed in the cell, or null.
     const AreaObject* (*AreaCellAt)(int32_t frame, int32_t level);
-    // 1 while the time line or the exposure sheet generates a sequence.
-    int (*SequenceGenerating)(void);
     // The variable takes its trend's value at the frame; 1 when that changed it.
     int (*TrendApply)(int32_t* variable, int32_t frame);
     // Shows the trend window of an area setting (0..upper) for the operation: 0, or 1.
     int (*TrendOpen)(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper);
-    // A right-button drag of the Perspective tool in the view by (dx, dy, y up): 1 when the
-    // view is Perspective's and its placement followed.
-    int (*PerspectiveDrag)(int32_t view, int32_t dx, int32_t dy);
-    // Perspective's outline drawn again in its view, when it is shown.
-    void (*PerspectiveOutline)(void);
-    // Make Alpha's "With Existing": the area's transparency merges with the image's alpha.
-    int (*MakeAlphaWithExisting)(void);
+    // A right-button drag of the outline tool in the view by (dx, dy, y up): 1 when the
+    // current operation's outline is in that view and its placement followed.
+    int (*OpOutlineDrag)(int32_t view, int32_t dx, int32_t dy);
+    // The current operation's outline drawn again in its view, when it is shown.
+    void (*RedrawOpOutline)(void);
     // The selection's colours into the sample statistics and the colour key: 0, or 1.
     int (*SampleSelection)(void);
     // The image the scripts' mask statements work on becomes this one.

@@ -26,6 +26,7 @@
 #include "opframework/opstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
+#include "services/sequencestate.h"
 #include "areas/areasettings.h"
 #include "display/displaysettings.h"
 #include "services/shellstate.h"
@@ -309,7 +310,7 @@ int CombineWithPreviousMask(uint16_t code)
 void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex)
 {
     // A stored selection's box is already in image pixels.
-    if (AreaHooks.SequenceGenerating() || BoxFromMask || SelectionFromRecord) return;
+    if (SequenceGenerating || BoxFromMask || SelectionFromRecord) return;
     if (AreaToolMode == AREA_ENTIRE) {
         SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
         SelectionBox[BOX_RIGHT] = width - 1, SelectionBox[BOX_BOTTOM] = height - 1;
@@ -480,7 +481,7 @@ int ApplySelectionMask(HostWindow window, int32_t viewIndex)
         LastBuiltMode = AreaToolMode;
     }
     LastBuiltWidth = image->Width, LastBuiltHeight = image->Height;
-    if (!SelectionMaskHandle && ((AreaHooks.SequenceGenerating() && !fromRecord) || WorkMethod == 1)) {
+    if (!SelectionMaskHandle && ((SequenceGenerating && !fromRecord) || WorkMethod == 1)) {
         if (SelectEntireImage(viewIndex) != 0) {
             EndProgress();
             if (fromRecord) {

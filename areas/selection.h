@@ -145,6 +145,7 @@ inline int32_t HalfDistance(int32_t a, int32_t b)
 void ProjectSelectionBox(int32_t viewIndex);
 
 // ---- Transparency and the masking path's merge ----
+extern int32_t MakeAlphaWithExisting;   // Make Alpha's "With Existing": its transparency merges with the alpha
 int MaskApplyTransparency(ImageRecord* image);
 int MaskCombineWithPrevious(ImageRecord* image);
 // Frees the image's alpha kept from before the merge (PendingAlphaPlane).

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "opframework/opregistry.h"
-#include "areas/areahooks.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -18,6 +17,8 @@
 #include "areas/areasettings.h"
 #include "display/displaysettings.h"
 #include "services/opids.h"
+
+int32_t MakeAlphaWithExisting;
 
 namespace {
 
@@ -151,7 +152,7 @@ void TransparencyStep(uint8_t* mask)
 
 int MergeConsidered(void)
 {
-    if (CurrentOpId == OP_MAKE_ALPHA) return AreaHooks.MakeAlphaWithExisting() != 0;
+    if (CurrentOpId == OP_MAKE_ALPHA) return MakeAlphaWithExisting != 0;
     if (CurrentOpId >= ALPHA_OPERATIONS_FIRST && CurrentOpId <= ALPHA_OPERATIONS_LAST) return 0;
     return WithAlpha != 0;
 }

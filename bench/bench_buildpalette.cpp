@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "display/colorusage.h"
 #include "display/quantise.h"
 #include "ops/colour/colourops.h"
 

@@ -81,9 +81,7 @@ static double ProcessCpuSeconds(void)
 // The blur kernel of `tenths` as the full square, row by row.
 static std::vector<int32_t> KernelSquare(int32_t tenths, int32_t* side)
 {
-    GaussKernelRadius = (tenths + 9) / 10;
-    GaussKernelReach = (float)(tenths / 10.0);
-    GaussKernelBuild();
+    GaussKernelForTenths(tenths);
     int32_t r = GaussKernelRadius, n = 2 * r + 1;
     std::vector<int32_t> k((size_t)n * n);
     for (int32_t i = -r; i <= r; i++)

@@ -11,6 +11,7 @@
 
 #include <immintrin.h>
 
+#include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/threadslot.h"
@@ -133,6 +134,13 @@ int GaussKernelFree(void)
     for (BlurRows& c : Caches) FreeRows(c);
     ForgetAlpha();
     return 0;
+}
+
+int GaussKernelForTenths(int32_t tenths)
+{
+    GaussKernelRadius = (tenths + 9) / 10;
+    GaussKernelReach = (float)(tenths / 10.0);
+    return GaussKernelBuild();
 }
 
 int GaussKernelBuild(void)
@@ -583,4 +591,24 @@ void GaussBlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const u
         return;
     }
     for (int c = first; c < first + count; c++) pixel[c] = (uint8_t)(((255 - m) * pixel[c] + m * avg[c]) / 255);
+}
+
+int GaussDiffuseBlock(uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int alphaOnly,
+                      int (*step)(void* context, int32_t y), void* context)
+{
+    if (w <= 0 || h <= 0) return 0;
+    uint8_t* copy = (uint8_t*)LabelAlloc(h, w * 4, "temp_diffuse");
+    if (!copy) return 2;
+    for (int32_t y = 0; y < h; y++)
+        memcpy(copy + (size_t)y * (size_t)w * 4, pixels + (rows ? (size_t)rows[y] : (size_t)y * (size_t)w) * 4,
+               (size_t)w * 4);
+    int stopped = 0;
+    for (int32_t y = 0; y < h && !stopped; y++) {
+        stopped = step && step(context, y);
+        uint8_t* row = pixels + (rows ? (size_t)rows[y] : (size_t)y * (size_t)w) * 4;
+        for (int32_t x = 0; x < w && !stopped; x++)
+            GaussBlendAverage(row + (size_t)x * 4, 255, copy, nullptr, w, h, x, y, alphaOnly);
+    }
+    LabelFree(copy);
+    return stopped;
 }

@@ -18,6 +18,9 @@ int32_t GaussVectorForm(void);
 // message 22 when the table cannot be allocated (GaussKernel is then null).
 int GaussKernelBuild(void);
 int GaussKernelFree(void);
+// The kernel for a radius in tenths of a pixel: (tenths + 9) / 10 pixels wide, reaching
+// tenths / 10. As GaussKernelBuild.
+int GaussKernelForTenths(int32_t tenths);
 
 // The kernel-weighted sums of R, G and B over the window about (cx, cy) of a w x h block whose
 // row y starts at pixel rows[y] (y x w without rows), the window clamped to the block; the
@@ -36,3 +39,11 @@ const uint8_t* GaussRowAverages(const uint8_t* pixels, const uint32_t* rows, int
 // channel, or the alpha alone with alphaOnly.
 void GaussBlendAverage(uint8_t* pixel, int32_t m, const uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h,
                        int32_t cx, int32_t cy, int alphaOnly);
+
+// The w x h block (row y at pixel rows[y], or y x w without rows) diffused with the kernel
+// built: every pixel takes the average of its neighbourhood in the block as it was, every
+// channel or the alpha alone with alphaOnly. step(context, y) is asked before each row y;
+// non-zero stops, the rows above it diffused. 0; 1 when stopped; 2 when the copy of the block
+// cannot be had (nothing changed).
+int GaussDiffuseBlock(uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t h, int alphaOnly,
+                      int (*step)(void* context, int32_t y), void* context);

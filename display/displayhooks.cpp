@@ -46,12 +46,10 @@ static int NotInPlace(void)
     return 0;
 }
 
-static const char* NoPlugin(void)
+static int NoSize(int32_t, int32_t)
 {
-    return "";
+    return 0;
 }
-
-static void NoSize(int32_t, int32_t) {}
 
 static int NoOutline(int32_t)
 {
@@ -84,9 +82,8 @@ void DisplayHooksReset(void)
     DisplayHooks.OpNeedsSource = NoNeed;
     DisplayHooks.OpNeedsBrush = NoNeed;
     DisplayHooks.ResizesInPlace = NotInPlace;
-    DisplayHooks.PluginOpName = NoPlugin;
-    DisplayHooks.ResizeOpsTakeSize = NoSize;
-    DisplayHooks.RedrawPerspectiveOutline = NoOutline;
+    DisplayHooks.ImageSizeTaken = NoSize;
+    DisplayHooks.RedrawOpOutline = NoOutline;
     DisplayHooks.EraseRubberBand = NoBand;
     DisplayHooks.DrawSelectionOutline = NoSelection;
     DisplayHooks.SelectionToWindowPoints = NoPoints;

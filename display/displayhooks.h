@@ -39,13 +39,12 @@ struct DisplayHookTable {
     int (*OpNeedsBrush)(int32_t opId);
     // 1 when the current operation changes its image's size in place: the capture takes it whole.
     int (*ResizesInPlace)(void);
-    // The running plug-in's name, the label of its undo levels; empty when there is none.
-    const char* (*PluginOpName)(void);
-    // A click in a view hands the resize operations that image's size.
-    void (*ResizeOpsTakeSize)(int32_t width, int32_t height);
-    // Draws Perspective's outline again over the view's fresh picture when it is shown there;
-    // 1 when it was.
-    int (*RedrawPerspectiveOutline)(int32_t viewIndex);
+    // A click in a view took its image's size: the operations that start from an image's size
+    // take it. 1 when the current operation's panel shows it.
+    int (*ImageSizeTaken)(int32_t width, int32_t height);
+    // Draws the current operation's outline again over the view's fresh picture when it shows
+    // one there; 1 when it did.
+    int (*RedrawOpOutline)(int32_t viewIndex);
 
     // ---- Area tools ----
     int (*EraseRubberBand)(int repaint);

@@ -164,8 +164,8 @@ static void LabelLevel(ImageRecord* level)
     if (UndoLabelOverride) {
         CopyLabel(level->FileName, UndoLabelText);
         UndoLabelOverride = 0;
-    } else if (CurrentOpId == OP_PLUGIN && DisplayHooks.PluginOpName()[0]) {
-        CopyLabel(level->FileName, DisplayHooks.PluginOpName());
+    } else if (CurrentOpId == OP_PLUGIN && PluginOpName[0]) {
+        CopyLabel(level->FileName, PluginOpName);
     } else {
         CopyLabel(level->FileName, StringTableText(CurrentOpId));
     }

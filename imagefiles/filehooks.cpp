@@ -9,10 +9,10 @@ static int NoPlugin(PlugStruct*, const char*, uint32_t)
     return 1;
 }
 
-static void NoSizeFields(int32_t, int32_t) {}
-
-// Without the operation the picture keeps its turn.
-static void NoTurn(ImageRecord*, int32_t) {}
+static int NoSizeFields(int32_t, int32_t)
+{
+    return 0;
+}
 
 static void NoTracker(void) {}
 
@@ -30,8 +30,7 @@ static int NoProject(const char*)
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
-    ImageFileHooks.TakeLoadedSize = NoSizeFields;
-    ImageFileHooks.TurnImage = NoTurn;
+    ImageFileHooks.ImageSizeTaken = NoSizeFields;
     ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
     ImageFileHooks.OpenProject = NoProject;

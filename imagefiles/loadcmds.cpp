@@ -64,7 +64,7 @@ static ImageRecord* LoadIntoView(const char* path, char* opened)
         if (image) ImageDestroy(image);
         return nullptr;
     }
-    ImageFileHooks.TakeLoadedSize(image->Width, image->Height);
+    ImageFileHooks.ImageSizeTaken(image->Width, image->Height);
     LoadCommandsRefreshPanel(LOAD_AS_IMAGE);
     return image;
 }

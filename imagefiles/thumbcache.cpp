@@ -17,9 +17,9 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
+#include "core/quarterturn.h"
 #include "core/resample.h"
 #include "display/displaysettings.h"
-#include "imagefiles/filehooks.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -315,11 +315,19 @@ static int PlanThumbnail(ThumbJob* job, int withPanel)
     return 0;
 }
 
-// Turns the loaded image as the image manager's Re-Thumb asks.
+static int StepTurn(void*, int32_t done)
+{
+    return StepProgress(done);
+}
+
+// Turns the loaded image as the image manager's Re-Thumb asks; a stopped turn leaves it as
+// it was.
 static void TurnLoadedImage(ImageRecord* image)
 {
     if (ThumbRotation < 1 || ThumbRotation > 3) return;
-    ImageFileHooks.TurnImage(image, ThumbRotation);
+    BeginProgressAbortable("R90", image->Height, 5);
+    ImageQuarterTurn(image, ThumbRotation, StepTurn, nullptr);
+    EndProgress();
 }
 
 // The resampled, sharpened copy that AAThumbs samples from; null when it cannot be made.

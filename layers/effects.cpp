@@ -1,6 +1,6 @@
 // Shadow, glow and emboss layers. Each is an opaque layer of its source's size, made by the
-// layer-record procedure and placed directly deeper than the source; the diffusion borrows
-// the Blur operation's setup and worker (LayerHooks) and leaves nothing for undo to take back.
+// layer-record procedure and placed directly deeper than the source, then diffused with the
+// shared blur kernel; none of it touches the undo levels.
 #include "layers/effects.h"
 
 #include <cstdio>
@@ -9,13 +9,15 @@
 #include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
-#include "display/undo.h"
+#include "core/numeric.h"
+#include "display/views.h"
 #include "display/viewtable.h"
 #include "layers/composite.h"
-#include "layers/layerhooks.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "opframework/opstate.h"
 #include "services/progress.h"
 
 int32_t ShadowOffsetX = 4;
@@ -223,28 +225,33 @@ static int32_t FirstViewOf(const ImageRecord* image)
     return 0;
 }
 
-// The blur reads the undo copy that the capture makes; afterwards the copy takes the blurred
-// pixels and is undone, so the level holds nothing to take back.
+// The widest diffusion, as Blur holds its radius.
+enum { MAX_DIFFUSION_TENTHS = 800 };
+
+static int StepDiffusion(void*, int32_t y)
+{
+    return StepProgress(y);
+}
+
+// The diffusion is a blur of the whole image by amount tenths of a pixel (at most 80 pixels),
+// of the alpha alone when the run works on alpha. An amount of 0 is refused as an operation
+// refuses settings that change nothing. A stop keeps the rows done.
 static int DiffuseLocked(ImageRecord* image, int32_t amount)
 {
-    int rc = LayerHooks.BlurSetup(image, FirstViewOf(image), amount);
-    if (rc) return rc;
+    amount = ClampInt(amount, 0, MAX_DIFFUSION_TENTHS);
+    if (amount == 0) {
+        const int32_t view = FirstViewOf(image);
+        if (ViewTable && view < ViewCount && ViewTable[view].Window) ViewInvalidate(ViewTable[view].Window);
+        return RefuseUnchanged();
+    }
+    if (GaussKernelForTenths(amount)) return 1;
     OpRegion = {0, 0, image->Width - 1, image->Height - 1};
-    rc = CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image);
-    if (rc) {
-        GaussKernelFree();
-        return rc;
-    }
     BeginProgressAbortable("Diffusing", image->Height, 2);
-    for (int32_t y = 0; y < image->Height; y++) {
-        if (StepProgress(y)) break;
-        for (int32_t x = 0; x < image->Width; x++) LayerHooks.BlurWorker(ImagePixel(image, x, y), x, y, 255);
-    }
+    int rc = GaussDiffuseBlock(image->Pixels, image->RowOffsets, image->Width, image->Height, OpAlphaMode,
+                               StepDiffusion, nullptr);
     EndProgress();
-    if (UndoCopyPixels) memcpy(UndoCopyPixels, image->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
-    UndoImage(image);
     GaussKernelFree();
-    return 0;
+    return rc == 2 ? 1 : 0;
 }
 
 int DiffuseImage(ImageRecord* image, int32_t amount)

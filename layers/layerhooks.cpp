@@ -4,14 +4,6 @@
 
 LayerHookTable LayerHooks;
 
-// Without the operation there is no kernel to blur with.
-static int NoBlurSetup(ImageRecord*, int32_t, int32_t)
-{
-    return 1;
-}
-
-static void NoBlurWorker(uint8_t*, int32_t, int32_t, int32_t) {}
-
 static int NoLayeredSave(ImageRecord*)
 {
     return 1;
@@ -21,8 +13,6 @@ static void NoTracker(void) {}
 
 void LayerHooksReset(void)
 {
-    LayerHooks.BlurSetup = NoBlurSetup;
-    LayerHooks.BlurWorker = NoBlurWorker;
     LayerHooks.SaveLayeredAs = NoLayeredSave;
     LayerHooks.ForgetTrackPress = NoTracker;
 }

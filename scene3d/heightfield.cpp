@@ -18,7 +18,7 @@
 #include "opframework/opstate.h"
 #include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
-#include "scene3d/animclock.h"
+#include "ops/animclock.h"
 #include "scene3d/terrain.h"
 #include "scene3d/textures.h"
 #include "services/globaltables.h"

@@ -11,7 +11,7 @@
 #include "core/labelalloc.h"
 #include "core/safefile.h"
 #include "scene3d/scene.h"
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 #include "services/progress.h"
 
 struct RawTriangle {

@@ -16,7 +16,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenesettings.h"

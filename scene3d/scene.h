@@ -19,7 +19,6 @@ const double SceneNoHit = 1e10;
 const double PiCrease = 3.141926265397938;    // the smoothing crease angle
 const float PiSingle = 3.1415927f;            // PolarAngle, SphereMapUV, RenderScene
 const double PiTexture = 3.141592654;         // procedural textures
-const double PiExact = 3.141592653589793;     // deg() and rad() of scene expressions
 
 enum ObjectKind { KIND_LIGHT = 1, KIND_SPHERE = 2, KIND_TRIANGLE = 4, KIND_RECT = 5 };
 

@@ -10,9 +10,9 @@
 #include "core/labelalloc.h"
 #include "core/text.h"
 #include "ops/generators/noise.h"
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 #include "scene3d/raycast.h"
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 #include "scene3d/textures.h"
 #include "services/progress.h"
 

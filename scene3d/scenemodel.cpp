@@ -10,7 +10,7 @@
 #include "ops/geometry/planerotation.h"
 #include "scene3d/primitives.h"
 #include "scene3d/scenelang.h"
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 #include "scene3d/scenestore.h"
 #include "services/progress.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/labelalloc.h"
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 #include "scene3d/octree.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/raycast.h"
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 #include "scene3d/scene.h"
 #include "scene3d/scenelang.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/image.h"
 #include "ops/geometry/planerotation.h"
-#include "scene3d/animclock.h"
+#include "ops/animclock.h"
 #include "scene3d/primitives.h"
 #include "scene3d/raycast.h"
 #include "scene3d/textures.h"

@@ -7,8 +7,8 @@
 #include "core/text.h"
 #include "ops/generators/noise.h"
 #include "ops/geometry/planerotation.h"
-#include "scene3d/animclock.h"
-#include "scene3d/keyedvars.h"
+#include "ops/animclock.h"
+#include "ops/keyedvars.h"
 
 const double TwoPiTexture = 6.283185308;
 

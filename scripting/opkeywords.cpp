@@ -8,6 +8,7 @@
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/image.h"
+#include "display/colorusage.h"
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"

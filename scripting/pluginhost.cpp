@@ -12,6 +12,7 @@
 #include "imagefiles/moduleloader.h"
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
+#include "services/currentop.h"
 #include "scripting/scriptops.h"
 #include "scripting/scriptsettings.h"
 #include "services/inifile.h"
@@ -21,7 +22,6 @@ PlugStruct MenuPlugStruct;
 ListHeader* PluginList;
 int32_t PluginEntryCount;
 uint32_t PluginSavedGroup;
-char PluginOpName[32];
 PluginControlSlot PluginSlotTable[PLUGIN_SLOTS];
 void (*PluginPanelRefreshHook)(void);
 void (*PluginMenuItemsHook)(int32_t oldCount);

@@ -113,4 +113,3 @@ struct PluginUiHooks {
 extern PluginUiHooks PluginUi;
 
 extern uint32_t PluginSavedGroup;  // allocation group of the saved plug-in records
-extern char PluginOpName[32];     // the current plug-in's name, the label of its levels

@@ -8,3 +8,4 @@ int32_t CurrentOpId = OP_ASTERIZE;
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
 ImageRecord* BrushImage;
+char PluginOpName[32];

@@ -10,3 +10,4 @@ extern int32_t CurrentOpId;        // the current operation; "Asterize" until th
 extern ImageRecord* ActionImage;   // the image the current operation changes
 extern ImageRecord* SourceImage;   // its source image, or null (the action image then)
 extern ImageRecord* BrushImage;    // its brush image, or null (the action image then)
+extern char PluginOpName[32];      // the running plug-in's name, the label of its undo levels; empty when none

@@ -36,44 +36,9 @@ static const AreaObject* AreaCellAt(int32_t frame, int32_t level)
     return TrackCellRecord<const AreaObject>(TimeLineCellAt(frame, level, TRACK_AREA));
 }
 
-static int Generating(void)
-{
-    return SequenceGenerating != 0;
-}
-
 static int TrendOpen(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper)
 {
     return TrendWindowOpen(variable, paramId, opId, 0, upper, 0, 0, upper, 0);
-}
-
-static void PerspectiveOutline(void)
-{
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
-}
-
-// The grab handle under the drag chooses the pair of values it changes.
-static int PerspectiveDrag(int32_t view, int32_t dx, int32_t dy)
-{
-    if (view != PerspectiveViewIndex) return 0;
-    switch (PerspectiveGrabIndex) {
-    case 0:
-    case 1: PerspectiveRotX += dy, PerspectiveRotY -= dx; break;
-    case 2: PerspectiveRotZ += dy; break;
-    case 3:
-    case 4: PerspectiveDistX += dx, PerspectiveDistY += dy; break;
-    case 5: PerspectiveDistZ += dy; break;
-    case 6:
-    case 7: PerspectiveMagH += dx, PerspectiveMagV += dy; break;
-    default: break;
-    }
-    if (TrackerHost.PerspectiveChanged) TrackerHost.PerspectiveChanged();
-    PerspectiveOutline();
-    return 1;
-}
-
-static int MakeAlphaMerges(void)
-{
-    return MakeAlphaWithExisting != 0;
 }
 
 static void SetScriptImage(ImageRecord* image)
@@ -86,12 +51,10 @@ void AreaHooksInstall(void)
     AreaHooks.AreaCellExists = AreaCellExists;
     AreaHooks.AreaCellPut = AreaCellPut;
     AreaHooks.AreaCellAt = AreaCellAt;
-    AreaHooks.SequenceGenerating = Generating;
     AreaHooks.TrendApply = TrendApplyToVariable;
     AreaHooks.TrendOpen = TrendOpen;
-    AreaHooks.PerspectiveDrag = PerspectiveDrag;
-    AreaHooks.PerspectiveOutline = PerspectiveOutline;
-    AreaHooks.MakeAlphaWithExisting = MakeAlphaMerges;
+    AreaHooks.OpOutlineDrag = PerspectiveDragBy;
+    AreaHooks.RedrawOpOutline = PerspectiveRedrawOutline;
     AreaHooks.SampleSelection = SampleSelectionColors;
     AreaHooks.ScriptImageSet = SetScriptImage;
     AreaHooks.MaskChanged = MaskChangedUpdateBounds;

@@ -16,23 +16,8 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
-#include "ops/operationsettings.h"
-#include "scripting/plugins.h"
 #include "services/currentop.h"
 #include "services/opids.h"
-
-static const char* CurrentPluginName(void)
-{
-    return PluginOpName;
-}
-
-static int RedrawPerspectiveOutline(int32_t viewIndex)
-{
-    if (CurrentOpId != OP_PERSPECTIVE || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
-    PerspectiveMarkOutlineGone();
-    DrawPerspectiveOutline();
-    return 1;
-}
 
 void DisplayHooksInstall(void)
 {
@@ -48,9 +33,8 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
-    DisplayHooks.PluginOpName = CurrentPluginName;
-    DisplayHooks.ResizeOpsTakeSize = ResizeOpsTakeSize;
-    DisplayHooks.RedrawPerspectiveOutline = RedrawPerspectiveOutline;
+    DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
+    DisplayHooks.RedrawOpOutline = PerspectiveRedrawInView;
     DisplayHooks.EraseRubberBand = EraseRubberBand;
     DisplayHooks.DrawSelectionOutline = DrawSelectionOutline;
     DisplayHooks.SelectionToWindowPoints = SelectionToWindowPoints;

@@ -4,17 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "animation/animhooks.h"
 #include "animation/filmstore.h"
-#include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/hooks.h"
 #include "core/image.h"
-#include "core/memory.h"
 #include "display/imagelist.h"
-#include "display/undo.h"
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "execution/execute.h"
@@ -25,15 +21,11 @@
 #include "layers/layerhooks.h"
 #include "layers/lifecycle.h"
 #include "opframework/ophooks.h"
-#include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "catalogue/catalogue.h"
-#include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/opshooks.h"
 #include "plugins/fits/fits.h"
-#include "scene3d/scenenumber.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "services/log.h"
@@ -112,17 +104,6 @@ static void CoreHooksInstall(void)
     CoreHooks.TargetIsOpaque = ActionImageOpaque;
 }
 
-// The Blur operation for the layer effects' diffusion, at their amount and with the user's
-// Blur setting put back.
-static int BlurSetupAt(ImageRecord* image, int32_t viewIndex, int32_t amount)
-{
-    int32_t kept = BlurRadius;
-    BlurRadius = amount;
-    int rc = BlurSetup(image, viewIndex);
-    BlurRadius = kept;
-    return rc;
-}
-
 static void ForgetTrackPress(void)
 {
     TrackButtonDown = 0;
@@ -130,49 +111,8 @@ static void ForgetTrackPress(void)
 
 static void LayerHooksInstall(void)
 {
-    LayerHooks.BlurSetup = BlurSetupAt;
-    LayerHooks.BlurWorker = BlurWorker;
     LayerHooks.SaveLayeredAs = SaveElfFileAs;
     LayerHooks.ForgetTrackPress = ForgetTrackPress;
-}
-
-// A thumbnail turned through the Turn 90 operation. The worker reads the whole run state:
-// set the Entire mode, the whole image as box and region, its midpoint as centre, and put
-// the user's back afterwards.
-static void TurnWithTurn90(ImageRecord* image, int32_t quarterTurns)
-{
-    if (ImageLock(image)) return;
-    uint32_t count = (uint32_t)image->Width * (uint32_t)image->Height;
-    uint8_t* mask = (uint8_t*)MemAlloc(count, "thmask");
-    ImageRecord* action = ActionImage;
-    const int16_t mode = AreaToolMode;
-    const int32_t steps = Turn90Mode;
-    const OpRegionRect region = OpRegion;
-    int32_t box[4], centre[2];
-    memcpy(box, SelectionBox, sizeof box);
-    memcpy(centre, SelectionCentre, sizeof centre);
-    ActionImage = image;
-    AreaToolMode = AREA_ENTIRE;
-    OpRegion = {0, 0, image->Width - 1, image->Height - 1};
-    SelectionBox[0] = SelectionBox[1] = 0;
-    SelectionBox[2] = image->Width - 1;
-    SelectionBox[3] = image->Height - 1;
-    SelectionCentre[0] = (image->Width - 1) / 2;
-    SelectionCentre[1] = (image->Height - 1) / 2;
-    if (mask && CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
-        memset(mask, 255, count);
-        Turn90Mode = quarterTurns;
-        Turn90Op(image->Pixels, mask);
-        UndoDropNewest(image);
-    }
-    ActionImage = action;
-    AreaToolMode = mode;
-    Turn90Mode = steps;
-    OpRegion = region;
-    memcpy(SelectionBox, box, sizeof box);
-    memcpy(SelectionCentre, centre, sizeof centre);
-    if (mask) MemFree(mask);
-    ImageUnlock(image);
 }
 
 #if defined(QV_LINKED_FORMAT_MODULES)
@@ -186,8 +126,7 @@ static void LinkFitsImporter(void)
 static void ImageFileHooksInstall(void)
 {
     ImageFileHooks.CallPlugin = LoadPluginModule;
-    ImageFileHooks.TakeLoadedSize = ResizeOpsTakeSize;
-    ImageFileHooks.TurnImage = TurnWithTurn90;
+    ImageFileHooks.ImageSizeTaken = ResizeOpsTakeSize;
     ImageFileHooks.ForgetTrackPress = ForgetTrackPress;
     ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)
@@ -211,13 +150,7 @@ static void ServicesHooksInstall(void)
 
 static void AnimationHooksInstall(void)
 {
-    AnimationHooks.BuildPalette = BuildPaletteWith;
     AnimationHooks.PluginControlLabel = PluginControlLabel;
-}
-
-static void OpsHooksInstall(void)
-{
-    OpsHooks.SceneNumber = SceneParseNumber;
 }
 
 void ProgramHooksInstall(void)
@@ -231,6 +164,5 @@ void ProgramHooksInstall(void)
     AreaHooksInstall();
     OpHooks.ForgetImage = ScriptForgetImage;
     AnimationHooksInstall();
-    OpsHooksInstall();
     ExecutionHooksInstall();
 }

@@ -8,6 +8,7 @@
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/numeric.h"
+#include "display/colorusage.h"
 #include "display/colorutil.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"

@@ -483,6 +483,6 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
     DisplayDib = nullptr;
     EndPaint(window, &ps);
     i = ViewIndexFromWindow(window);   // a palette message box pumps messages too
-    if (i >= 0) DisplayHooks.RedrawPerspectiveOutline(i);
+    if (i >= 0) DisplayHooks.RedrawOpOutline(i);
     return failed;
 }

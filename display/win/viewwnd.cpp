@@ -468,9 +468,8 @@ static void LeftDown(HWND window, LPARAM lParam)
         return;
     }
     ImageRecord* image = ViewTable[i].Image;
-    DisplayHooks.ResizeOpsTakeSize(image->Width, image->Height);
-    if (DisplayWinHooks.OpPanelShown() && (CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE))
-        DisplayWinHooks.FillOpPanel();
+    const int sizeShown = DisplayHooks.ImageSizeTaken(image->Width, image->Height);
+    if (DisplayWinHooks.OpPanelShown() && sizeShown) DisplayWinHooks.FillOpPanel();
     BringToTopAndUpdate(window);
     SetFocus(window);
     if ((ZoomTool || ZoomInPending) && !IsShiftDown()) {

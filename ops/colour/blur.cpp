@@ -22,18 +22,11 @@ int32_t SharpenRadius = 20;
 
 enum { MAX_RADIUS_TENTHS = 800 };
 
-int BlurFinish(ImageRecord*, int32_t)
-{
-    return GaussKernelFree();
-}
-
 // Shared setup of Blur and Sharpen: the region grown by the radius, the kernel built.
 static int KernelSetup(ImageRecord* image, int32_t viewIndex, int32_t tenths)
 {
-    GaussKernelRadius = (tenths + 9) / 10;
-    GaussKernelReach = (float)(tenths / 10.0);
-    GrowOpRegion(image, viewIndex, GaussKernelRadius);
-    return GaussKernelBuild() ? 1 : 0;
+    GrowOpRegion(image, viewIndex, (tenths + 9) / 10);
+    return GaussKernelForTenths(tenths) ? 1 : 0;
 }
 
 int BlurSetup(ImageRecord* image, int32_t viewIndex)
@@ -107,7 +100,7 @@ static const OpRowSpec SharpenRows[] = {
 };
 const OpSpec SharpenOpRow = {
     OP_SHARPEN, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
-    {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, BlurFinish},
+    {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
     SharpenRows, 2};
 
@@ -117,6 +110,6 @@ static const OpRowSpec BlurRows[] = {
 };
 const OpSpec BlurOpRow = {
     OP_BLUR, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
-    {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, BlurFinish},
+    {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
     BlurRows, 1};

@@ -1,13 +1,9 @@
-// The Blur operation's pieces that other subsystems call as plain functions, and the kernel's
-// release in the form of an operation's finish callback. The kernel itself is shared by more
-// than the operations: core/gausskernel.h.
+// The Blur operation's pieces that other operations call as plain functions. The kernel itself
+// is shared by more than the operations: core/gausskernel.h.
 #pragma once
 #include <cstdint>
 
 struct ImageRecord;
-
-// The finish of Blur, Sharpen and Canvas: the kernel freed (GaussKernelFree). 0.
-int BlurFinish(ImageRecord* image, int32_t viewIndex);
 
 extern int32_t BlurRadius;            // tenths of a pixel
 extern ImageRecord* BlurSourceImage;  // what BlurPixelFromImage reads

@@ -13,7 +13,6 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/blur.h"
 #include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
@@ -39,12 +38,10 @@ static int HighlightOn(void)
 int ApplyCanvasSetup(ImageRecord* image, int32_t viewIndex)
 {
     if (!HighlightOn() && CanvasTransparency == 0 && CanvasEmboss == 0) return RefuseNoChange(viewIndex, 1);
-    GaussKernelRadius = (CanvasRadius + 9) / 10;
-    GaussKernelReach = (float)(CanvasRadius / 10.0);
     if (!SourceImage && ImageList && ImageCount > 0) SourceImage = ImageList[0];
     if (SourceImage == image) OpRegion = {0, 0, image->Width - 1, image->Height - 1};
     OpRegionToWindowBox(viewIndex);
-    return HighlightOn() && GaussKernelBuild() ? 1 : 0;
+    return HighlightOn() && GaussKernelForTenths(CanvasRadius) ? 1 : 0;
 }
 
 // The source position of a region offset: tiled, or stretched by whole pixels.
@@ -226,7 +223,7 @@ static const OpRowSpec ApplyCanvasRows[] = {
 };
 const OpSpec ApplyCanvasOpRow = {
     OP_APPLY_CANVAS, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
-    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, BlurFinish},
+    {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
     ApplyCanvasRows, 6};
 

@@ -348,30 +348,11 @@ void ChannelMapCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Build Palette (3178) ----
 extern const OpSpec BuildPaletteOpRow;
-extern int32_t PaletteClear;
-extern int32_t PaletteAccumulate;
-extern int32_t PaletteGenerate;
-extern int32_t BuildPaletteTransparent;   // "Render Transparent Color"
-extern uint8_t* ColorUsageCube;   // "plbuse": 64 x 64 x 64 cells, 1 where a colour was seen
-// Marks the colours of ActionImage's OpRegion (masked, or every pixel with "Render Transparent
-// Color") and, with Generate, lets the quantiser choose the render palette from them.
-// 0, or 1 when the cube could not be had.
+// BuildPaletteFrom over ActionImage's OpRegion; its switches are display/colorusage.h's.
 int BuildPalette(uint8_t* pixels, uint8_t* mask);
-// BuildPalette with Clear, Accumulate and Select set for this call alone (the film's
-// common palette, one frame a call).
-int BuildPaletteWith(uint8_t* pixels, uint8_t* mask, int32_t clear, int32_t accumulate, int32_t generate);
-// The marking alone: rows top..bottom, columns left..right of an image's pixels (RowOffsets
-// in pixels), mask bytes width to a row; a null mask or allPixels marks every pixel.
-void MarkUsedColors(uint8_t* cube, const uint8_t* pixels, const uint32_t* rowOffsets, int32_t width, const uint8_t* mask,
-                    int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t allPixels);
-// Frees the cube (shut-down); the next Build Palette makes it again.
-void ColorUsageCubeFree(void);
-// The reduction window shows the new palette: set by the window while it is open.
-extern void (*ReductionWindowRefresh)(void);
 
 // ---- Make Alpha (3192) ----
 extern const OpSpec MakeAlphaOpRow;
-extern int32_t MakeAlphaWithExisting;
 extern int32_t MakeAlphaWithSource;
 extern int32_t MakeAlphaMode;
 extern int32_t MakeAlphaLevel;       // "Alpha Level", held to 0..255 by the setup

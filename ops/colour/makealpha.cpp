@@ -18,7 +18,6 @@
 #include "services/opids.h"
 #include "services/progress.h"
 
-int32_t MakeAlphaWithExisting;
 int32_t MakeAlphaWithSource;
 int32_t MakeAlphaMode;
 int32_t MakeAlphaLevel = 255;

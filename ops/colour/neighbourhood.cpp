@@ -1,6 +1,7 @@
 // Shared setup steps of the neighbourhood operations.
 #include "ops/colour/neighbourhood.h"
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/outline.h"
@@ -34,6 +35,11 @@ int RefuseNoChange(int32_t viewIndex, int repaint)
     if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
         ViewInvalidate(ViewTable[viewIndex].Window);
     return RefuseUnchanged();
+}
+
+int GaussKernelFinish(ImageRecord*, int32_t)
+{
+    return GaussKernelFree();
 }
 
 int UndoCopyIsWhole(const ImageRecord* image)

@@ -17,6 +17,8 @@ void OpRegionToWindowBox(int32_t viewIndex);
 // The setup answer for settings that change nothing: repaints the view when asked, shows
 // message 65 unless a sequence is being generated, and returns 2.
 int RefuseNoChange(int32_t viewIndex, int repaint);
+// The kernel freed at a run's end (GaussKernelFree), as a finish callback. 0.
+int GaussKernelFinish(ImageRecord* image, int32_t viewIndex);
 // Locks the value to lo..hi.
 int32_t HoldToRange(int32_t* value, int32_t lo, int32_t hi);
 // 1 when the published undo copy covers the whole image with the image's own indexing, as

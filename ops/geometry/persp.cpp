@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "areas/selection.h"
+#include "areas/tracker.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
@@ -185,7 +186,7 @@ int PerspectiveResetQuad(void)
     PerspectiveViewCentre[0] = shown->Width / 2;
     PerspectiveViewCentre[1] = shown->Height / 2;
     PerspectiveQuadFor(SourceImage->Width, SourceImage->Height, PerspectiveQuad);
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+    PerspectiveRedrawOutline();
     return 0;
 }
 
@@ -220,6 +221,48 @@ void DrawPerspectiveOutline(void)
     PerspectiveOutlineHost.Draw(PerspectiveWindow, erase, fresh);
     PerspectiveOutlineGone = 0;
     memcpy(PerspectiveOutlinePoints, fresh, sizeof fresh);
+}
+
+void PerspectiveRedrawOutline(void)
+{
+    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+}
+
+int PerspectiveRedrawInView(int32_t viewIndex)
+{
+    if (CurrentOpId != OP_PERSPECTIVE || !PerspectiveQuadShown || PerspectiveViewIndex != viewIndex) return 0;
+    PerspectiveMarkOutlineGone();
+    DrawPerspectiveOutline();
+    return 1;
+}
+
+int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
+{
+    if (viewIndex != PerspectiveViewIndex) return 0;
+    switch (PerspectiveGrabIndex) {
+    case 0:
+    case 1: PerspectiveRotX += dy, PerspectiveRotY -= dx; break;
+    case 2: PerspectiveRotZ += dy; break;
+    case 3:
+    case 4: PerspectiveDistX += dx, PerspectiveDistY += dy; break;
+    case 5: PerspectiveDistZ += dy; break;
+    case 6:
+    case 7: PerspectiveMagH += dx, PerspectiveMagV += dy; break;
+    default: break;
+    }
+    if (TrackerHost.PerspectiveChanged) TrackerHost.PerspectiveChanged();
+    PerspectiveRedrawOutline();
+    return 1;
+}
+
+void PerspectivePanelLeaving(int32_t opId)
+{
+    if (opId == OP_PERSPECTIVE && PerspectiveQuadShown) PerspectiveRefreshView();
+}
+
+void PerspectivePanelShutdown(void)
+{
+    PerspectiveQuadShown = 0;
 }
 
 // ---- The operation ----

@@ -65,6 +65,18 @@ void PerspectiveMarkOutlineGone(void);
 int PerspectiveRefreshView(void);
 // Erases the last outline (unless gone) and draws the one of the present values.
 void DrawPerspectiveOutline(void);
+// The outline drawn again when it is shown and an image is open.
+void PerspectiveRedrawOutline(void);
+// Over a view's fresh picture: with Perspective current and its outline shown in that view,
+// the outline drawn anew (nothing to erase); 1 when it was.
+int PerspectiveRedrawInView(int32_t viewIndex);
+// A right-button drag in the action view by (dx, dy, y up): the grab handle under it chooses
+// the pair of values that follow. 1 when the view is the action view.
+int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy);
+// The panel leaves operation opId: leaving Perspective with its outline shown repaints the view.
+void PerspectivePanelLeaving(int32_t opId);
+// Shut-down reached the panel: no outline is drawn from now on.
+void PerspectivePanelShutdown(void);
 
 // ---- The operation ----
 int PerspectiveSetup(ImageRecord* image, int32_t viewIndex);

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/resample.h"
+#include "display/imagelist.h"
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "display/zoom.h"
@@ -38,10 +39,25 @@ int32_t ReduceOldWidth = 320, ReduceOldHeight = 240;
 int32_t ClipAssignSource = 1;
 int32_t ClipDisplay = 1;
 
-void ResizeOpsTakeSize(int32_t width, int32_t height)
+int ResizeOpsTakeSize(int32_t width, int32_t height)
 {
     EnlargeOldWidth = ReduceOldWidth = width;
     EnlargeOldHeight = ReduceOldHeight = height;
+    return CurrentOpId == OP_ENLARGE || CurrentOpId == OP_REDUCE;
+}
+
+int ResizeOpsPanelOpening(int32_t opId)
+{
+    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
+    if (!only || (opId != OP_ENLARGE && opId != OP_REDUCE)) return 0;
+    if (opId == OP_ENLARGE) {
+        EnlargeOldWidth = only->Width;
+        EnlargeOldHeight = only->Height;
+    } else {
+        ReduceOldWidth = only->Width;
+        ReduceOldHeight = only->Height;
+    }
+    return 1;
 }
 
 void ResizeSelectionMask(ImageRecord* image)

@@ -450,10 +450,8 @@ ImageRecord* MakeShadowImage(ImageRecord* brush)
 int BlurShadowImage(ImageRecord* image, int32_t softness)
 {
     if (!image) return 0;
-    GaussKernelRadius = (softness + 9) / 10;
-    GaussKernelReach = (float)(softness / 10.0);
-    if (GaussKernelRadius <= 0) return 0;   // each pixel's only neighbour is itself
-    int rc = GaussKernelBuild();
+    if ((softness + 9) / 10 <= 0) return 0;   // each pixel's only neighbour is itself
+    int rc = GaussKernelForTenths(softness);
     if (rc) return rc;
     ImageRecord* tmp = ImageClone(image, 0);
     if (!tmp || ImageLock(tmp) || ImageLock(image)) {

@@ -12,7 +12,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/planerotation.h"
 #include "ops/geometry/transitiontime.h"
-#include "ops/opshooks.h"
+#include "ops/scenenumber.h"
 
 const char TransitionFileFilter[] = "*.TCF\0*.tcf\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0";
 TransitionSettingsRecord TransitionSettings;
@@ -96,7 +96,7 @@ static int ReadValues(char* line, float* out, int count)
             p = nullptr;
             continue;
         }
-        char* next = OpsHooks.SceneNumber(p, &out[i]);
+        char* next = SceneParseNumber(p, &out[i]);
         if (!std::isfinite(out[i])) return TCF_BAD_VALUE;
         p = next && *next ? next + (next == p) : nullptr;
     }

@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/quarterturn.h"
 #include "display/displaysettings.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
@@ -84,72 +85,28 @@ static int TurnInPlace(ImageRecord* image)
     return 0;
 }
 
-// The whole image turned a quarter: the turned pixels go into new blocks of the new shape,
-// which then replace the record's. Under the alpha mode each pixel keeps the colour bytes
-// that stood at its place in the buffer.
+static int StepTurn(void*, int32_t done)
+{
+    return StepProgress(done);
+}
+
+// The whole image turned a quarter into new blocks of the new shape. Under the alpha mode each
+// pixel keeps the colour bytes that stood at its place in the buffer, read back from the undo
+// copy of the unturned image.
 static int TurnWholeImage(ImageRecord* image)
 {
     const int32_t w = image->Width, h = image->Height;
-    // The turned image is h wide and w high: its four spare rows are h pixels each.
-    const uint64_t pixels = (uint64_t)h * (uint64_t)(w + 4) * 4, rows = (uint64_t)(w + 4 > h ? w + 4 : h) * 4;
-    uint32_t pixelHandle = pixels <= ImageMaxPixelBytes ? MemAllocVirtual((uint32_t)pixels, "iHrgba") : 0;
-    uint32_t rowHandle = pixelHandle && rows <= ImageMaxPixelBytes ? MemAllocVirtual((uint32_t)rows, "iyof") : 0;
-    uint8_t* target = rowHandle ? (uint8_t*)MemLock(pixelHandle) : nullptr;
-    uint32_t* rowTable = target ? (uint32_t*)MemLock(rowHandle) : nullptr;
-    if (!rowTable) {
-        if (target) MemUnlock(pixelHandle);
-        if (pixelHandle) MemFreeVirtual(pixelHandle);
-        if (rowHandle) MemFreeVirtual(rowHandle);
-        ShowNumberedMessage(70, 0);
-        return 1;
-    }
-    // Tiles of the target, so that the columns of the source it reads stay in the cache.
-    enum { TILE = 32 };
-    const int32_t nw = h, nh = w;   // the turned shape
+    if (OpAlphaMode && (!UndoCopyPixels || UndoX0 != 0 || UndoY0 != 0 || UndoWidth != w || UndoHeight != h)) return 1;
     BeginProgressAbortable("R90", h, 5);
-    int stopped = 0;
-    for (int32_t r0 = 0; r0 < nh && !stopped; r0 += TILE) {
-        stopped = StepProgress((int32_t)((int64_t)r0 * h / nh));
-        const int32_t r1 = r0 + TILE < nh ? r0 + TILE : nh;
-        for (int32_t c0 = 0; c0 < nw && !stopped; c0 += TILE) {
-            const int32_t c1 = c0 + TILE < nw ? c0 + TILE : nw;
-            for (int32_t r = r0; r < r1; r++) {
-                const size_t k = (size_t)r * (size_t)nw;
-                const int32_t sx = Turn90Mode == 1 ? r : w - 1 - r;
-                for (int32_t c = c0; c < c1; c++) {
-                    uint8_t* p = target + (k + (size_t)c) * 4;
-                    memcpy(p, image->Pixels + (k + (size_t)c) * 4, 4);
-                    PutMovedPixel(p, UndoSourceWord(sx, Turn90Mode == 1 ? h - 1 - c : c), OpAlphaMode);
-                }
-            }
+    int stopped = ImageQuarterTurn(image, Turn90Mode, StepTurn, nullptr);
+    EndProgress();
+    if (stopped) return 1;
+    if (OpAlphaMode) {
+        for (size_t k = 0, n = (size_t)w * (size_t)h; k < n; k++) {
+            const uint8_t* old = UndoCopyPixels + ((size_t)UndoCopyRows[k / (size_t)w] + k % (size_t)w) * 4;
+            memcpy(image->Pixels + k * 4, old, 3);
         }
     }
-    EndProgress();
-    if (stopped) {
-        MemUnlock(rowHandle);
-        MemUnlock(pixelHandle);
-        MemFreeVirtual(rowHandle);
-        MemFreeVirtual(pixelHandle);
-        return 1;
-    }
-    // The record keeps its lock count: the new blocks are mapped once, as the old ones were.
-    MemUnlock(image->PixelHandle);
-    MemUnlock(image->RowTableHandle);
-    MemFreeVirtual(image->PixelHandle);
-    MemFreeVirtual(image->RowTableHandle);
-    image->PixelHandle = pixelHandle;
-    image->RowTableHandle = rowHandle;
-    image->Pixels = target;
-    image->RowOffsets = rowTable;
-    image->Width = h;
-    image->Height = w;
-    ImageRebuildRowOffsets(image);
-    int32_t t = image->XResNum;
-    image->XResNum = image->YResNum;
-    image->YResNum = t;
-    t = image->XResDen;
-    image->XResDen = image->YResDen;
-    image->YResDen = t;
     // Undo restores the old size from a whole-image level.
     if (UndoStack && UndoStack[0] && UndoStack[0]->Origin == image) UndoStack[0]->OriginX = -1;
     OpResizedImage = 1;

@@ -53,7 +53,7 @@ static void RedrawOverlay(HWND window, int32_t i)
         DrawFontOutline(i, image, AreaTextOutlineX, AreaTextOutlineY, TypedText);
         return;
     }
-    if (DisplayHooks.RedrawPerspectiveOutline(i)) return;
+    if (DisplayHooks.RedrawOpOutline(i)) return;
     if (AreaEditOn && AreaViewIndex == i && !ShapeIdle && !AreaRedrawSuppressed) {
         TrackAreaShape(window, i, AREA_REDRAW, 0);
     } else if (window == OutlineWindow) {

@@ -86,26 +86,11 @@ void OpHostInstall(void)
 
 // ---- The op panel and the settings dialogs ----
 
-
 // Enlarge and Reduce take the only image's size as their old size; leaving Perspective
 // redraws its view without the quad.
 static void PanelOpChanging(int32_t previous, int32_t next)
 {
-    ImageRecord* only = ImageCount == 1 && ImageList ? ImageList[0] : nullptr;
-    if (next == OP_ENLARGE && only) {
-        EnlargeOldWidth = only->Width;
-        EnlargeOldHeight = only->Height;
-    } else if (next == OP_REDUCE && only) {
-        ReduceOldWidth = only->Width;
-        ReduceOldHeight = only->Height;
-    } else if (previous == OP_PERSPECTIVE && PerspectiveQuadShown) {
-        PerspectiveRefreshView();
-    }
-}
-
-static void PanelShutdown(void)
-{
-    PerspectiveQuadShown = 0;
+    if (!ResizeOpsPanelOpening(next)) PerspectivePanelLeaving(previous);
 }
 
 static void TrendWindowsClose(void)
@@ -117,7 +102,7 @@ static void TrendWindowsClose(void)
 void OpWinHooksInstall(void)
 {
     OpWinHooks.PanelOpChanging = PanelOpChanging;
-    OpWinHooks.PanelShutdown = PanelShutdown;
+    OpWinHooks.PanelShutdown = PerspectivePanelShutdown;
     OpWinHooks.TrendWindowsClose = TrendWindowsClose;
     OpWinHooks.CellEditEnd = TimeLineEndOpCellEdit;
 }

@@ -2,10 +2,12 @@
 #include "tests/testutil.h"
 
 #include "animation/animreset.h"
+#include "display/colorusage.h"
 #include "tests/floorsettings.h"
 
 void QvFloorReset(void)
 {
     AnimationFloorSettingsReset();
     AnimationReset();
+    ColorUsageCube = nullptr;   // its block went with the core's reset; the film's palette makes it again
 }

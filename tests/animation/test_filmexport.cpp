@@ -1,7 +1,7 @@
 // The film written as one GIF or MNG animation: the order of the frames with and without
 // ponging, and empty slots (left out of a GIF, failing an MNG). The files are judged by
-// gifsicle, Pillow, pngcheck and ImageMagick. The palette chosen from every frame's colours is
-// Build Palette's work, tested with the operations.
+// gifsicle, Pillow, pngcheck and ImageMagick. The palette chosen from every frame's colours:
+// test_filmpalette.cpp.
 #include <unistd.h>
 
 #include <cstdio>

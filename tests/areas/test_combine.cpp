@@ -234,6 +234,32 @@ TEST_F(CombineTest, AlphaLimitsTheMaskOrTakesItsSoftnessBeforeAFill)
     EXPECT_EQ(MaskPlane().At(1, 0), 100);
 }
 
+// Make Alpha merges with the image's alpha by its own "With Existing" switch, whatever "Mask
+// with Target Alpha" says of the other operations.
+TEST_F(CombineTest, MakeAlphaMergesByItsWithExistingSwitch)
+{
+    int32_t view = AddView(3, 1);
+    ImageRecord* image = ViewImage(view);
+    image->HasAlpha = 1;
+    WithAlpha = 1;
+    AlphaPlaceMode = 1;
+    CurrentOpId = 3192;
+    for (int32_t existing : {0, 1}) {
+        ImageLock(image);
+        for (int32_t x = 0; x < 3; x++) ImagePixel(image, x, 0)[3] = 128;
+        ImageUnlock(image);
+        Plane p = MakePlane(3, 1);
+        for (int32_t x = 0; x < 3; x++) p.Ref(x, 0) = 200;
+        SetMask(p);
+        MakeAlphaWithExisting = existing;
+        ASSERT_EQ(MaskApplyTransparency(image), 0);
+        EXPECT_EQ(MaskPlane().At(1, 0), existing ? 200 * 128 / 255 : 200) << existing;
+    }
+    MakeAlphaWithExisting = 0;
+    WithAlpha = 0;
+    CurrentOpId = 0;
+}
+
 TEST_F(CombineTest, WithoutMemoryForThePreviousMaskNothingIsMerged)
 {
     int32_t view = AddView(8, 8);

@@ -27,14 +27,6 @@ struct RefreshCall {
 std::vector<RefreshCall> Refreshed;
 std::vector<int32_t> ChooserAnswers;   // -1 cancels; else the line chosen
 std::vector<int32_t> ChooserKinds;
-// The running plug-in's name, as the plug-in host above the display would report it.
-char PluginOpName[32];
-
-const char* RunningPlugin(void)
-{
-    return PluginOpName;
-}
-
 int RecordRefresh(int32_t view, int32_t y0, int32_t y1)
 {
     Refreshed.push_back({view, y0, y1});
@@ -62,7 +54,6 @@ protected:
         InstallHostRecorder();
         ViewRefreshPaint = RecordRefresh;
         UndoChooseDialog = AnswerChooser;
-        DisplayHooks.PluginOpName = RunningPlugin;
         PluginOpName[0] = 0;
         Refreshed.clear();
         ChooserAnswers.clear();

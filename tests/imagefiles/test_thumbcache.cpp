@@ -408,3 +408,56 @@ TEST_F(ThumbCacheTest, SharpeningRadiusAndWidthFollowTheAmount)
     EXPECT_EQ(GaussKernelRadius, -1);   // below 1 nothing is done
     ImageDestroy(image);
 }
+
+// The preview's thumbnail kept for a look at its pixels.
+static ImageRecord* KeptPreview;
+
+static void KeepPreview(void*, int, ImageRecord* image)
+{
+    if (KeptPreview) ImageDestroy(KeptPreview);
+    KeptPreview = image;
+}
+
+TEST_F(ThumbCacheTest, ReThumbTurnsTheLoadedImageWithNothingAboveInstalled)
+{
+    // A 40 x 90 picture: a tall band of columns unturned, a wide band of rows turned a quarter.
+    // Each pixel holds its own column and row (Gradient), so the image part's top-left corner
+    // tells which source corner the turn brought there.
+    Picture("tall.bmp", 40, 90);
+    ThumbBackDrop[0] = 200, ThumbBackDrop[1] = 201, ThumbBackDrop[2] = 202;   // no pixel's value
+    struct Case {
+        int32_t Turns;
+        int Wide;             // the image part is a band of rows
+        int32_t CornerX, CornerY;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {1, 1, 0, 89},
+        {2, 0, 39, 89},
+        {3, 1, 39, 0},
+    };
+    ThumbPreviewShow = KeepPreview;
+    Select("tall.bmp");
+    for (const Case& c : cases) {
+        ThumbRotation = c.Turns;
+        MakeThumbnail(&Panel);
+        ASSERT_NE(KeptPreview, nullptr) << c.Turns;
+        ASSERT_EQ(ImageLock(KeptPreview), 0);
+        ASSERT_EQ(KeptPreview->Width * 1000 + KeptPreview->Height, 128 * 1000 + 128);
+        // The middle of the top row is backdrop for a band of rows, image for a band of columns.
+        const uint8_t* top = ImagePixel(KeptPreview, 64, 0);
+        EXPECT_EQ(top[0] == 200, c.Wide == 1) << c.Turns;
+        int32_t x = 0, y = 0;
+        while (x < 128 && ImagePixel(KeptPreview, x, 64)[0] == 200) x++;
+        while (y < 128 && ImagePixel(KeptPreview, 64, y)[0] == 200) y++;
+        ASSERT_LT(x, 128);
+        ASSERT_LT(y, 128);
+        const uint8_t* corner = ImagePixel(KeptPreview, x, y);
+        EXPECT_EQ(corner[0], c.CornerX) << c.Turns;
+        EXPECT_EQ(corner[1], c.CornerY) << c.Turns;
+        ImageUnlock(KeptPreview);
+    }
+    ImageDestroy(KeptPreview);
+    KeptPreview = nullptr;
+    EXPECT_EQ(ImageRegistryCount, 0);
+    EXPECT_TRUE(MessagesShown().empty());
+}

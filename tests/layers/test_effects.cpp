@@ -1,13 +1,16 @@
 // Layer effects: the pixels of shadow, glow and emboss from a silhouette, the relief's
-// arithmetic, the diffusion without the Blur operation, and the parameter fields.
+// arithmetic, the diffusion, and the parameter fields.
 #include "layers/effects.h"
 
 #include <string>
 
+#include "core/gausskernel.h"
 #include "core/labelalloc.h"
 #include "core/lists.h"
+#include "display/undo.h"
 #include "layers/layerhooks.h"
 #include "layers/layermodes.h"
+#include "opframework/opstate.h"
 #include "tests/layers/layerfixture.h"
 
 using EffectsTest = LayerTest;
@@ -175,16 +178,53 @@ TEST_F(EffectsTest, ReliefIsGreyWhereFlatAndLighterWhereTheAlphaRises)
     }
 }
 
-TEST_F(EffectsTest, WithoutTheBlurOperationDiffusionFailsAndChangesNothing)
+TEST_F(EffectsTest, DiffusionSpreadsEvenlyWithNothingAboveAndLeavesTheUndoLevelsAlone)
 {
-    ImageRecord* image = MakeImage(6, 6, Rgba(0, 0, 0, 255));
-    SetPixel(image, 3, 3, Rgba(255, 255, 255, 255));
-    LayerHooksReset();
-    EXPECT_EQ(DiffuseImage(image, 50), 1);
-    EXPECT_EQ(PixelAt(image, 3, 3) & 0xFF, 255u);
-    EXPECT_EQ(PixelAt(image, 4, 3) & 0xFF, 0u);
-    EXPECT_EQ(image->LockCount, 0);
-    EXPECT_NE(LayerHooks.SaveLayeredAs(image), 0);   // nor is anything saved
+    // A level of another image in the stack: the diffusion neither adds one nor pushes it out.
+    ImageRecord* other = MakeImage(4, 4, Rgba(1, 2, 3, 255));
+    ASSERT_EQ(CaptureUndo(0, 0, 3, 3, other), 0);
+    ImageRecord* level = UndoStack[0];
+    struct Case {
+        const char* What;
+        int32_t AlphaMode;
+        uint32_t Ground, Point;
+    } cases[] = {
+        {"colour", 0, Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 255)},
+        {"alpha", 1, Rgba(40, 50, 60, 0), Rgba(40, 50, 60, 255)},
+    };
+    for (const Case& c : cases) {
+        OpAlphaMode = c.AlphaMode;
+        ImageRecord* flat = MakeImage(7, 5, Rgba(90, 80, 70, 200));
+        EXPECT_EQ(DiffuseImage(flat, 50), 0) << c.What;
+        for (int32_t y = 0; y < 5; y++)
+            for (int32_t x = 0; x < 7; x++) ASSERT_EQ(PixelAt(flat, x, y), Rgba(90, 80, 70, 200)) << c.What;
+        ImageRecord* image = MakeImage(9, 9, c.Ground);
+        SetPixel(image, 4, 4, c.Point);
+        EXPECT_EQ(DiffuseImage(image, 20), 0) << c.What;
+        const int shift = c.AlphaMode ? 24 : 0;
+        auto at = [&](int32_t x, int32_t y) { return PixelAt(image, x, y) >> shift & 255; };
+        EXPECT_LT(at(4, 4), 255u) << c.What;
+        EXPECT_GT(at(5, 4), 0u) << c.What;
+        EXPECT_LT(at(5, 4), at(4, 4)) << c.What;
+        // The same at the same distance, whichever way.
+        EXPECT_EQ(at(3, 4), at(5, 4)) << c.What;
+        EXPECT_EQ(at(4, 3), at(5, 4)) << c.What;
+        EXPECT_EQ(at(4, 5), at(5, 4)) << c.What;
+        EXPECT_EQ(at(3, 3), at(5, 5)) << c.What;
+        EXPECT_EQ(at(3, 5), at(5, 3)) << c.What;
+        // Working on alpha keeps every colour.
+        if (c.AlphaMode)
+            for (int32_t y = 0; y < 9; y++)
+                for (int32_t x = 0; x < 9; x++) ASSERT_EQ(PixelAt(image, x, y) & 0xFFFFFF, Rgba(40, 50, 60, 0));
+        EXPECT_EQ(image->LockCount, 0);
+        EXPECT_EQ(GaussKernel, nullptr);
+    }
+    OpAlphaMode = 0;
+    for (int32_t i = 0; i < UndoStackSlots; i++)
+        EXPECT_TRUE(UndoStack[i] == nullptr || UndoStack[i] == level) << i;
+    EXPECT_EQ(UndoStack[0], level);
+    EXPECT_EQ(level->Undone, 0);
+    EXPECT_NE(LayerHooks.SaveLayeredAs(other), 0);   // nothing is saved without the files above
 }
 
 TEST_F(EffectsTest, ParameterFieldsTakeNumbersOnly)

@@ -12,7 +12,6 @@
 #include "layers/layerhooks.h"
 #include "opframework/ophooks.h"
 #include "ops/generators/lightprofiles.h"
-#include "ops/opshooks.h"
 
 inline void OpsFloorsReset(void)
 {
@@ -22,7 +21,6 @@ inline void OpsFloorsReset(void)
     ImageFileHooksReset();
     AreaHooksReset();
     AnimationHooksReset();
-    OpsHooksReset();
     AnimationReset();
     LightingProfilesReset();
     ExecutionReset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/outputpalette.h"
+#include "display/colorusage.h"
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "imagefiles/filesettings.h"

@@ -462,3 +462,33 @@ TEST_F(ResizeTest, SPixelRunsWithAtLeastFourAndKeepsMaskedOutPixelsTransparent)
 }
 
 }   // namespace
+
+namespace {
+
+// The old size Enlarge and Reduce start from: a clicked or loaded image's, said shown only
+// when one of them is current; the only open image's when the panel turns to one of them.
+TEST_F(ResizeTest, TheOldSizeComesFromTheClickedOrTheOnlyImage)
+{
+    struct Case {
+        int32_t OpId, Shown;
+    } cases[] = {{3173, 1}, {3174, 1}, {3155, 0}, {3136, 0}};
+    for (const Case& c : cases) {
+        CurrentOpId = c.OpId;
+        EXPECT_EQ(ResizeOpsTakeSize(31, 17), c.Shown) << c.OpId;
+        EXPECT_EQ(EnlargeOldWidth * 1000 + EnlargeOldHeight, 31017) << c.OpId;
+        EXPECT_EQ(ReduceOldWidth * 1000 + ReduceOldHeight, 31017) << c.OpId;
+    }
+    ASSERT_EQ(ImageListAppend(ImageOf(MakeView(12, 9, Pattern))), 0);
+    EXPECT_EQ(ResizeOpsPanelOpening(3155), 0);
+    EXPECT_EQ(ResizeOpsPanelOpening(3173), 1);
+    EXPECT_EQ(EnlargeOldWidth * 1000 + EnlargeOldHeight, 12009);
+    EXPECT_EQ(ReduceOldWidth * 1000 + ReduceOldHeight, 31017);
+    EXPECT_EQ(ResizeOpsPanelOpening(3174), 1);
+    EXPECT_EQ(ReduceOldWidth * 1000 + ReduceOldHeight, 12009);
+    // With two images open neither takes a size.
+    ASSERT_EQ(ImageListAppend(ImageOf(MakeView(5, 5, Pattern))), 0);
+    EXPECT_EQ(ResizeOpsPanelOpening(3173), 0);
+    EXPECT_EQ(EnlargeOldWidth * 1000 + EnlargeOldHeight, 12009);
+}
+
+}   // namespace

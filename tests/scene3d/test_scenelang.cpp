@@ -5,7 +5,7 @@
 
 #include "core/labelalloc.h"
 #include "core/lists.h"
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"

@@ -1,6 +1,5 @@
-// Layer effects with the operations the program lends them, and Create Brush: the diffusion's
-// refusal and blur through the Blur operation, which keeps its own setting, and the brush disc
-// with its soft rim.
+// Layer effects in the whole program, and Create Brush: the diffusion's refusal and blur,
+// which leave the Blur operation's own setting alone, and the brush disc with its soft rim.
 #include "layers/effects.h"
 
 #include "core/gausskernel.h"

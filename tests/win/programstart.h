@@ -5,6 +5,7 @@
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "core/host.h"
+#include "display/colorusage.h"
 #include "services/win/msgdlg.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"

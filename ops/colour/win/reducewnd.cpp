@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/colorusage.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"

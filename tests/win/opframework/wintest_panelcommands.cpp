@@ -17,6 +17,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/colorusage.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "display/win/palettelib.h"

@@ -13,6 +13,7 @@
 
 #include "core/host.h"
 #include "core/messages.h"
+#include "display/colorusage.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ops/geometry/transitiontime.h"
-#include "scene3d/scene.h"
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 #include "services/filmstate.h"
-#include "tests/scene3d/scenetest.h"
+#include "services/settings.h"
+#include "tests/ops/scenenumbertest.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct ExpressionCase {
     int32_t Error;
 };
 
-class SceneNumberTest : public SceneTest {};
+class SceneNumberTest : public SceneNumbersTest {};
 
 double Evaluate(const char* text, int32_t* error)
 {

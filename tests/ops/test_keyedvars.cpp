@@ -4,13 +4,14 @@
 #include <string>
 
 #include "core/labelalloc.h"
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 #include "services/filmstate.h"
-#include "tests/scene3d/scenetest.h"
+#include "services/settings.h"
+#include "tests/ops/scenenumbertest.h"
 
 namespace {
 
-class KeyedVariableTest : public SceneTest {};
+class KeyedVariableTest : public SceneNumbersTest {};
 
 void Keys(const char* name, const char* numbers, int32_t splined = 0)
 {

@@ -1,14 +1,14 @@
 // Keyed variables: key frames counted from 1 are fitted to the animation's length, the
 // current frame's position among them becomes t in 0..1, and the curve is evaluated at t.
-#include "scene3d/keyedvars.h"
+#include "ops/keyedvars.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "core/labelalloc.h"
 #include "core/text.h"
-#include "scene3d/animclock.h"
-#include "scene3d/scenenumber.h"
+#include "ops/animclock.h"
+#include "ops/scenenumber.h"
 
 KeyedVariableEntry KeyedVariableTable[KEYED_VARIABLE_SLOTS];
 int32_t KeyedVariableCount;

@@ -1,6 +1,6 @@
-// The film's common palette: Build Palette over every frame of the film, through the entry
-// the program hands the animation model, with an empty slot reported once; and the GIF
-// animation written with it, its colour table and frames read back by Pillow.
+// The film's common palette: the usage cube over every frame of the film, with an empty slot
+// reported once; and the GIF animation written with it, its colour table and frames read back
+// by Pillow.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,33 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "animation/animhooks.h"
 #include "animation/filmexport.h"
 #include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "core/image.h"
+#include "display/colorusage.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
 #include "imagefiles/filesettings.h"
 #include "opframework/opregion.h"
-#include "ops/colour/colourops.h"
+#include "services/settings.h"
 #include "tests/animation/filmframes.h"
 #include "tests/testutil.h"
 
 namespace {
 
-class FilmExportTest : public FilmFixture<QvTest> {
+class FilmPaletteTest : public FilmFixture<QvTest> {
 protected:
-    void SetUp() override
-    {
-        FilmFixture::SetUp();
-        AnimationHooks.BuildPalette = BuildPaletteWith;   // as start-up installs it
-    }
     void TearDown() override
     {
-        AnimationHooksReset();
         ColorUsageCubeFree();
         FilmFixture::TearDown();
     }
@@ -44,7 +38,7 @@ protected:
 // The render palette chosen from the union of the frames: each film colour has an entry near
 // it, an empty slot is reported once and the rest still count, and the Build Palette
 // settings and the operation region are as they were.
-TEST_F(FilmExportTest, CommonPaletteHoldsEveryFramesColours)
+TEST_F(FilmPaletteTest, CommonPaletteHoldsEveryFramesColours)
 {
     MakeColourFilm(5, {2});
     RenderPalette->Count = 8;
@@ -110,7 +104,7 @@ int Distance(const std::string& rgb, uint32_t c)
 // them, not to the default colour cube: the global colour table holds every film colour to
 // within the 64 levels a channel the palette is chosen at, each frame decodes to its own
 // colours as closely, and no frame needs a table of its own.
-TEST_F(FilmExportTest, GifWithTheCommonPaletteUsesThePaletteItBuilt)
+TEST_F(FilmPaletteTest, GifWithTheCommonPaletteUsesThePaletteItBuilt)
 {
     if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "Pillow reads the file";
     MakeColourFilm(5);

@@ -1,6 +1,6 @@
 // Scene numbers and "!" expressions. The evaluator is one level per precedence; an error ends
 // the evaluation at once, and the value computed so far stays where the caller can read it.
-#include "scene3d/scenenumber.h"
+#include "ops/scenenumber.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,9 +10,8 @@
 
 #include "ops/geometry/planerotation.h"
 #include "ops/geometry/transitiontime.h"
-#include "scene3d/animclock.h"
-#include "scene3d/keyedvars.h"
-#include "scene3d/scene.h"
+#include "ops/animclock.h"
+#include "ops/keyedvars.h"
 
 const char* const SceneExpressionErrors[9] = {
     "Syntax error",      "Unbalanced parenthesis", "Division by zero",
@@ -22,6 +21,8 @@ const char* const SceneExpressionErrors[9] = {
 ExpressionVariable ExpressionVariableTable[EXPR_VARIABLE_SLOTS];
 // Entries at and above this index have never been used.
 static int32_t ExpressionVariableTop;
+
+static const double PiExact = 3.141592653589793;   // deg() and rad()
 
 static double ExprDegrees(double x, double) { return x * 180.0 / PiExact; }
 static double ExprRadians(double x, double) { return x * PiExact / 180.0; }

@@ -12,8 +12,6 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
 #include "ops/geometry/transitiontime.h"
-#include "ops/opshooks.h"
-#include "scene3d/scenenumber.h"
 #include "services/progress.h"
 #include "tests/ops/filtertest.h"
 
@@ -28,8 +26,6 @@ protected:
         AreaAutoFill = 1;
         TransitionTime = 0.5f, TransitionPriority = 0, ScaleToTransition = 0;
         TransitionFolder[0] = 0;
-        // The control files' numbers are the scene language's, as the program wires them.
-        OpsHooks.SceneNumber = SceneParseNumber;
     }
     void TearDown() override
     {

@@ -1,5 +1,5 @@
 // Reads the time line's frame and frame count for the scene language and the textures.
-#include "scene3d/animclock.h"
+#include "ops/animclock.h"
 
 #include "services/filmstate.h"
 
