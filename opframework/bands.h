@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/threadslot.h"
+
 enum {
     BAND_ROWS = 16   // the least rows of a band: a region of no more rows runs on the calling thread
 };
@@ -25,18 +27,19 @@ typedef void (*BandWorkFn)(void* context, int32_t slot, int32_t top, int32_t bot
 // Called on the calling thread before the rows up to `bottom` are worked.
 typedef void (*BandWaveFn)(void* context, int32_t bottom);
 
+// Filled by field name: what a job leaves out keeps the value given here.
 struct BandJob {
-    BandWorkFn Work;
-    BandWaveFn BeforeWave;   // or null
-    void* Context;
-    int32_t Top, Bottom;     // the rows, inclusive
-    int32_t ProgressBase;    // the progress report steps to Top - ProgressBase + the rows done
-    int32_t Slots;           // scratch sets the work has: the most threads it may use
-    int32_t MinRows;         // the least rows of a band that the pace allows; BAND_ROWS when smaller
+    BandWorkFn Work = nullptr;
+    BandWaveFn BeforeWave = nullptr;   // or null
+    void* Context = nullptr;
+    int32_t Top = 0, Bottom = 0;       // the rows, inclusive
+    int32_t ProgressBase = 0;          // the progress report steps to Top - ProgressBase + the rows done
+    int32_t Slots = THREAD_SLOTS;      // scratch sets the work has: the most threads it may use
+    int32_t MinRows = BAND_ROWS;       // the least rows of a band that the pace allows; BAND_ROWS when smaller
     // 1: the work is the caller's own loop, which reads only what it does not change and
     // writes only its rows, and may run in bands whatever operation is current; 0: the
     // current operation's descriptor decides (OpBandThreads).
-    int Own;
+    int Own = 0;
 };
 
 // The threads a banded run may use: BandThreads, else QV_THREADS when it is a number above 0,

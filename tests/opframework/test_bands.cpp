@@ -123,7 +123,15 @@ protected:
     {
         s.Count.assign((size_t)bottom + 1, 0);
         BeginProgressAbortable("bands", bottom - top + 1, 1);
-        BandJob job = {work, Announce, &s, top, bottom, top, slots, minRows, 0};
+        BandJob job;
+        job.Work = work;
+        job.BeforeWave = Announce;
+        job.Context = &s;
+        job.Top = top;
+        job.Bottom = bottom;
+        job.ProgressBase = top;
+        job.Slots = slots;
+        job.MinRows = minRows;
         int rc = RunBands(job);
         EndProgress();
         return rc;
