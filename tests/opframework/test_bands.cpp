@@ -142,7 +142,7 @@ protected:
 TEST_F(BandsTest, EveryRowIsWorkedOnceOnTheThreadsAskedForWithStepsFromTheCallerBetweenWaves)
 {
     struct Case {
-        int32_t Threads, Slots, Top, Bottom, MinRows, Used;   // Used: BandRunThreads after the run
+        int32_t Threads, Slots, Top, Bottom, MinRows, Used;   // Used: BandThreadsLastRun after the run
     } cases[] = {
         {4, THREAD_SLOTS, 0, 999, BAND_ROWS, 4},   // 1000 rows on four threads
         {8, 3, 5, 404, BAND_ROWS, 3},              // the job's scratch sets hold it to three
@@ -155,10 +155,10 @@ TEST_F(BandsTest, EveryRowIsWorkedOnceOnTheThreadsAskedForWithStepsFromTheCaller
     for (const Case& c : cases) {
         Steps.clear();
         StepThreads.clear();
-        BandThreads = c.Threads;
+        BandThreadsWanted = c.Threads;
         Seen s;
         ASSERT_EQ(Run(s, c.Top, c.Bottom, c.Slots, c.MinRows), 0);
-        EXPECT_EQ(BandRunThreads, c.Used) << c.Threads << " " << c.Bottom;
+        EXPECT_EQ(BandThreadsLastRun, c.Used) << c.Threads << " " << c.Bottom;
         for (int32_t y = 0; y <= c.Bottom; y++) EXPECT_EQ(s.Count[y], y < c.Top ? 0 : 1) << y;
         // A thread that wakes after the others took every band works none.
         EXPECT_LE((int32_t)s.Threads.size(), c.Used);
@@ -188,7 +188,7 @@ TEST_F(BandsTest, AStopEndsTheRunBetweenWavesWithTheRowsAboveDoneAndNoneBelow)
             const int32_t threads = c.Threads;
             const int stop = c.Stop;
             Steps.clear();
-            BandThreads = threads;
+            BandThreadsWanted = threads;
             StopAtStep = stop;
             Seen s;
             ASSERT_EQ(Run(s, 0, 2999, THREAD_SLOTS), 1) << threads << " " << stop;
@@ -214,15 +214,15 @@ TEST_F(BandsTest, OnlyDeclaredWorkersUseThreadsAndThoseThatCombineOnlyUnderChann
         {OPF_BANDS | OPF_COMBINES, TRANSFER_DISSOLVE, 0, 1},
         {OPF_BANDS | OPF_COMBINES, TRANSFER_MATTE, 1, 1},
     };
-    BandThreads = 5;
+    BandThreadsWanted = 5;
     for (const Case& c : cases) {
         PureOperation(c.Flags);
         PixelTransferMode = c.Mode;
         AlphaEditActive = c.AlphaEdit;
-        EXPECT_EQ(OpBandThreads(), c.Threads) << c.Flags << " " << c.Mode;
+        EXPECT_EQ(BandThreadsForCurrentOp(), c.Threads) << c.Flags << " " << c.Mode;
         Seen s;
         ASSERT_EQ(Run(s, 0, 199, THREAD_SLOTS), 0);
-        EXPECT_EQ(BandRunThreads, c.Threads) << c.Flags << " " << c.Mode;
+        EXPECT_EQ(BandThreadsLastRun, c.Threads) << c.Flags << " " << c.Mode;
     }
     PixelTransferMode = TRANSFER_MATTE;
     AlphaEditActive = 0;
@@ -238,13 +238,13 @@ TEST_F(BandsTest, TheEnvironmentHoldsTheCountWhenNoneIsSet)
     };
     for (const Case& c : cases) {
         setenv("QV_THREADS", c.Env, 1);
-        BandThreads = c.Set;
-        EXPECT_EQ(BandThreadCount(), c.Count) << c.Env << " " << c.Set;
+        BandThreadsWanted = c.Set;
+        EXPECT_EQ(BandThreadsAvailable(), c.Count) << c.Env << " " << c.Set;
     }
     unsetenv("QV_THREADS");
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     const int32_t machine = (int32_t)std::thread::hardware_concurrency();
-    EXPECT_EQ(BandThreadCount(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
+    EXPECT_EQ(BandThreadsAvailable(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
 }
 
 // A pure worker that inverts the colour of each selected pixel.
@@ -262,7 +262,7 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         OpSpec row = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
                       {}, nullptr, 0};
         Substitute(row);
-        BandThreads = 4;
+        BandThreadsWanted = 4;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
         SelectAll(view);
         SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x % 5 ? 255 : 90); });
@@ -270,13 +270,13 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         ImageListAppend(image);
         // One finished run first: its level must stay as it was.
         ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_GT(BandRunThreads, 1);
+        EXPECT_GT(BandThreadsLastRun, 1);
         const std::string first = Pixels(image);
         const int32_t levels = UndoLevelCount();
         StopAtStep = stop;
         Steps.clear();
         EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << stop;
-        if (stop > 1) EXPECT_GT(BandRunThreads, 1);   // the first step comes before any band
+        if (stop > 1) EXPECT_GT(BandThreadsLastRun, 1);   // the first step comes before any band
         EXPECT_TRUE(Pixels(image) == first) << stop;
         EXPECT_EQ(UndoLevelCount(), levels) << stop;
         StopAtStep = 0;
@@ -292,10 +292,10 @@ TEST_F(BandsTest, WavesAreCutByTimeWhateverTheLeastRowsOfABand)
     // Nine thousand rows of a millisecond on eight threads, bands of at least 1024 rows asked
     // for: the steps still come a few hundredths of a second apart.
     PureOperation(OPF_BANDS);
-    BandThreads = 8;
+    BandThreadsWanted = 8;
     Seen s;
     ASSERT_EQ(Run(s, 0, 8999, THREAD_SLOTS, 1024, SlowRows), BANDS_DONE);
-    EXPECT_EQ(BandRunThreads, 8);
+    EXPECT_EQ(BandThreadsLastRun, 8);
     for (int32_t y = 0; y < 9000; y++) ASSERT_EQ(s.Count[y], 1) << y;
     EXPECT_GE(Steps.size(), 5u);
     for (size_t i = 1; i < StepTimes.size(); i++)
@@ -311,7 +311,7 @@ TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn
     PureOperation(OPF_BANDS);
     for (const Case& c : cases) {
         Recorded = HostRecord();
-        BandThreads = c.Threads;
+        BandThreadsWanted = c.Threads;
         Failing f;
         f.OnCaller = c.OnCaller;
         EXPECT_EQ(Run(f, 0, 1999, THREAD_SLOTS, BAND_ROWS, FailOnce), BANDS_FAILED) << c.Threads << " " << c.OnCaller;
@@ -319,10 +319,10 @@ TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn
         EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << c.Threads << " " << c.OnCaller;
         EXPECT_EQ(ProgressState.LevelCount, 0);
         // The next run has every thread it asks for and works every row.
-        BandThreads = 8;
+        BandThreadsWanted = 8;
         Seen s;
         ASSERT_EQ(Run(s, 0, 999, THREAD_SLOTS), BANDS_DONE);
-        EXPECT_EQ(BandRunThreads, 8) << c.Threads << " " << c.OnCaller;
+        EXPECT_EQ(BandThreadsLastRun, 8) << c.Threads << " " << c.OnCaller;
         for (int32_t y = 0; y < 1000; y++) ASSERT_EQ(s.Count[y], 1) << y;
     }
 }
@@ -333,11 +333,11 @@ TEST_F(BandsTest, ABadValueOfTheEnvironmentLeavesTheMachinesCount)
     const int32_t expected = machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine;
     for (const char* bad : {"0", "-2", "abc", "8x", "", " ", "4.5"}) {
         setenv("QV_THREADS", bad, 1);
-        EXPECT_EQ(BandThreadCount(), expected) << "\"" << bad << "\"";
+        EXPECT_EQ(BandThreadsAvailable(), expected) << "\"" << bad << "\"";
     }
     for (const char* good : {" 3", "3 ", "03"}) {
         setenv("QV_THREADS", good, 1);
-        EXPECT_EQ(BandThreadCount(), 3) << "\"" << good << "\"";
+        EXPECT_EQ(BandThreadsAvailable(), 3) << "\"" << good << "\"";
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         OpSpec failing = {3111, "TestDlg", OPF_BANDS,
                           {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr, 0};
         Substitute(invert);
-        BandThreads = threads;
+        BandThreadsWanted = threads;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
         SelectAll(view);
         ImageRecord* image = ImageOf(view);
@@ -376,7 +376,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         // The pool goes on with every thread.
         Substitute(invert);
         ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_EQ(BandRunThreads, threads);
+        EXPECT_EQ(BandThreadsLastRun, threads);
         EXPECT_TRUE(Pixels(image) == first);
     }
 }
