@@ -3,10 +3,12 @@
 #include "tests/testutil.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/panelcmdlogic.h"
 #include "tests/scripting/floorstate.h"
 
 void QvFloorReset(void)
 {
     ScriptingFloorsReset();
+    PanelCommandLogicReset();
     CatalogueInstall();
 }
