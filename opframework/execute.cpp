@@ -29,7 +29,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/selectionstate.h"
-#include "services/sequencestate.h"
+#include "services/generationstate.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 

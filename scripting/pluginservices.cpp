@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "areas/feather.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
@@ -22,6 +21,7 @@
 #include "ops/geometry/geometryops.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "services/generationstate.h"
 #include "services/settings.h"
 #include "services/version.h"
 

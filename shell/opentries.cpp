@@ -5,7 +5,7 @@
 
 #include "animation/animhost.h"
 #include "animation/filmstore.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
 #include "areas/colorkey.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "animation/filmstore.h"
+#include "animation/generation.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
@@ -27,6 +27,7 @@
 #include "imagefiles/saveimage.h"
 #include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

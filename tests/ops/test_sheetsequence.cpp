@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "animation/generation.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
@@ -20,6 +20,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "services/generationstate.h"
 #include "tests/animation/imagecells.h"
 #include "tests/ops/runfixture.h"
 

@@ -1,6 +1,6 @@
 // The operation framework's hook table as the program fills it: the entries of the area tools,
 // the time line, the scripts and the loader, and the plug-in's own strings as shorter text rows.
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/trends.h"
 #include "areas/selection.h"
 #include "areas/splatter.h"

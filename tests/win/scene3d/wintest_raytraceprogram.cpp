@@ -16,7 +16,6 @@
 
 #include "animation/animreset.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/timeline.h"
 #include "core/host.h"
 #include "core/image.h"
