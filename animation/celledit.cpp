@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "imagefiles/smallfiles.h"
 #include "opframework/opregistry.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 int32_t CellEditLevel, CellEditFrame;
 int32_t CellEditResult;

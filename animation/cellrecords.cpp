@@ -12,7 +12,7 @@
 #include "core/numeric.h"
 #include "core/text.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 static OpSettingsRecord* OpInterpolationScratch;   // "opm": the in-between record of the last call
 

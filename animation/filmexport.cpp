@@ -15,8 +15,8 @@
 #include "imagefiles/mng.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)

@@ -10,9 +10,10 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/depthconv.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
 #include "display/render.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 FilmLayoutRecord FilmLayout;
 void* FilmDisplayBlock;

@@ -12,10 +12,12 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/settings.h"
 

@@ -1,5 +1,5 @@
 // The film store: one small image per animation frame at the film size (FilmStore in
-// services/settings.h), the screen bitmaps the filmstrip last drew them as, and what must be
+// services/filmstate.h), the screen bitmaps the filmstrip last drew them as, and what must be
 // redrawn. Its length is always TimeLineModel.FrameCount. Producers (operation runs, a view's
 // "Insert to Filmstrip", generation, the film readers) store frames here while the filmstrip
 // window (FilmWindow) exists.

@@ -9,9 +9,11 @@
 
 #include "animation/timeline.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 
 // ORDER: the entries of string 21124

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/timeline.h"
@@ -17,12 +18,14 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
@@ -35,7 +38,7 @@
 #include "services/chrono.h"
 #include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "services/settingsrows.h"
 #include "services/shellstate.h"
 
 

@@ -15,7 +15,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/smallfiles.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 void*** SheetColumns;
 SheetSelectionRecord SheetSelection;

@@ -7,7 +7,7 @@
 #include "animation/timelinefile.h"
 #include "animation/tmlfile.h"
 #include "core/messages.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 int16_t SheetSectionMode;
 

@@ -15,14 +15,13 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "opframework/opregistry.h"
+#include "services/filmstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t SheetFirstColumn;
 int32_t SheetFirstFrame;
 SheetLayoutRecord SheetLayout = {300, 300, 40, 16};
-
-enum { OP_TRANSITION = 3198, OP_DISTORTION = 3199 };
 
 void SheetGridReset(void)
 {
@@ -200,7 +199,7 @@ int32_t SheetDropRecord(const void* record, int32_t column, int32_t frame)
     if (SheetSelectionBounds(&s0, &g0, &s1, &g1) && column >= s0 && column <= s1 && frame >= g0 && frame <= g1)
         c0 = s0, f0 = g0, c1 = s1, f1 = g1;
     const OpSettingsRecord* op = *(const uint16_t*)record == CELL_OP ? (const OpSettingsRecord*)record : nullptr;
-    int counts = op && (op->OpId == OP_TRANSITION || op->OpId == OP_DISTORTION);
+    int counts = op && (op->OpId == OP_WARP_TRANSITION || op->OpId == OP_DISTORTION);
     int32_t filled = 0;
     for (int32_t c = c0; c <= c1; c++) {
         if (SheetEnsureColumn(c)) continue;

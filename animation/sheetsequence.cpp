@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
@@ -23,6 +24,7 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
@@ -33,11 +35,11 @@
 #include "opframework/opstate.h"
 #include "services/chrono.h"
 #include "services/filmstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
-enum { MERGE_OP_ID = 3172, ENTIRE_AREA_MODE = 9761 };
+enum { ENTIRE_AREA_MODE = 9761 };
 
 static ImageRecord* ActiveViewImage(void)
 {
@@ -122,7 +124,7 @@ static int MergeActor(ImageCellRecord* cell, int32_t frame)
     OpSettingsRecord merge;
     memset(&merge, 0, sizeof merge);
     merge.Kind = CELL_OP;
-    merge.OpId = MERGE_OP_ID;
+    merge.OpId = OP_MERGE;
     ApplyOpSettingsRecord(&merge, frame);
     if (RunCurrentOperation()) return 1;
     DiscardSource();

@@ -9,12 +9,13 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/viewtable.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/streams.h"
+#include "services/filmstate.h"
 #include "services/log.h"
-#include "services/settings.h"
 
 static const char StampTgaSignature[18] = "TRUEVISION-XFILE.";   // with its terminating zero
 

@@ -15,7 +15,7 @@
 #include "core/text.h"
 #include "display/views.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 int32_t OldFrameCount;
 int32_t AnimationMaxFrames = ANIMATION_MAX_FRAMES;

@@ -1,7 +1,7 @@
 // The time line model: up to 100 levels, each with up to five tracks (action, source, brush,
 // area, op) of one cell per frame, the result images that levels pass to later levels, the
 // cursor and the changed flag. The frame count it shares with the sheet, the trends and the
-// film is TimeLineModel.FrameCount (services/settings.h); levels and frames count from 0 here.
+// film is TimeLineModel.FrameCount (services/filmstate.h); levels and frames count from 0 here.
 #pragma once
 #include <cstdint>
 

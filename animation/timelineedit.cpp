@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/cellcopy.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
@@ -13,7 +14,7 @@
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 // ---- Copying ----
 

@@ -10,7 +10,7 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "core/messages.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 char TimeLineFileName[QV_MAX_PATH];
 

@@ -11,9 +11,12 @@
 #include "animation/tmlnames.h"
 #include "animation/trends.h"
 #include "areas/areaobject.h"
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/memory.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "opframework/runsettings.h"
+#include "services/filmstate.h"
 
 int32_t TimeLineFirstFrame;
 int32_t TimeLineFirstLevel;

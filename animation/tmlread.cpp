@@ -19,7 +19,8 @@
 #include "core/text.h"
 #include "opframework/opregistry.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "services/filmstate.h"
 #include "services/shellmsg.h"
 
 int TmlReadHeader(TmlSource* source, const char* path)

@@ -12,7 +12,7 @@
 #include "areas/wand.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 int TmlLine(SafeFile* out, const char* format, ...)
 {

@@ -19,7 +19,8 @@
 #include "core/text.h"
 #include "display/colorutil.h"
 #include "opframework/opregistry.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "services/filmstate.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 

@@ -11,8 +11,9 @@
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "opframework/ophost.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
 
 AreaDlgContextRecord AreaDlgContext;
 uint16_t KeepSplined;

@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 AreaObject* InBetweenAreaObject;
 uint16_t MaskBlendPending;

@@ -19,7 +19,10 @@
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "opframework/runsettings.h"
+#include "services/filmstate.h"
 #include "services/shellstate.h"
 
 static int IsPointMode(int32_t m)

@@ -23,7 +23,8 @@
 #include "core/text.h"
 #include "display/colorutil.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/shellstate.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
@@ -14,7 +15,6 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t KeySteepMin = 10, KeySteepMax = 255;
 int32_t KeyHeightMin = 0, KeyHeightMax = 128;

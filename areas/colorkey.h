@@ -8,7 +8,7 @@
 
 struct ImageRecord;
 
-// KeyMode (services/settings.h, "KeyColor"): what a pixel is tested on.
+// KeyMode (areas/areasettings.h, "KeyColor"): what a pixel is tested on.
 enum KeyModeCode {
     KEY_RGB = 0,
     KEY_HUE = 1,

@@ -14,6 +14,7 @@
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "areas/tracker.h"
+#include "areas/areasettings.h"
 #include "services/settings.h"
 
 #if defined(_WIN32)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "core/messages.h"
 #include "core/safefile.h"
@@ -15,7 +16,6 @@
 #include "display/outline.h"
 #include "imagefiles/filetypes.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 char CurrentShapeName[40] = "Triangle";
 

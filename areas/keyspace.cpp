@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
@@ -14,7 +15,6 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/smallfiles.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 static int32_t Converting;   // a conversion runs: a second one is refused
 

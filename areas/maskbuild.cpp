@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -16,7 +17,6 @@
 #include "display/imagelist.h"
 #include "opframework/opregion.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 namespace {
 

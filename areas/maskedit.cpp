@@ -16,7 +16,7 @@
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
 static ImageRecord* ImageOfView(int32_t view)
 {

@@ -6,8 +6,8 @@
 
 #include "areas/selection.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/viewhost.h"
-#include "services/settings.h"
 
 OutlinePointList ImagePointList;
 OutlinePointList PreviousShapeList;

@@ -25,8 +25,10 @@
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/shellstate.h"
 
 int16_t MaskOutlineShown;
@@ -39,12 +41,6 @@ int (*AreaErasePaint)(HostWindow window, const OutlineRect* rect) = nullptr;
 #endif
 
 namespace {
-
-// Operations whose box is widened by a pixel on each side.
-enum { CLIP_OPERATION = 3171, ENLARGE_OPERATION = 3173, REDUCE_OPERATION = 3174 };
-
-const int32_t FillAndGeneratorOps[] = {3186, 3172, 3146, 3147, 3148, 3149, 3251, 3573, 3244,
-                                       3253, 3245, 3246, 3215, 3216, 3217, 3701, 3731};
 
 ImageRecord* ViewImage(int32_t viewIndex)
 {
@@ -207,6 +203,12 @@ void ControlPointsFromImage(int32_t mode)
 
 // ---- Small pieces ----
 
+const int32_t FillAndGeneratorOps[] = {
+    OP_COLOR_FILL, OP_MERGE,    OP_LINEAR_FILL, OP_CONCENTRIC, OP_RADIATING, OP_OUTLINE,
+    OP_LANDSCAPE,  OP_FLAT_MAP, OP_RULER,       OP_GRID,       OP_TEXTURE,   OP_BANG,
+    OP_RAY_TRACE,  OP_JULIA,    OP_MANDELBROT,  OP_PARTICLES,  OP_PLUGIN};
+const int32_t FillAndGeneratorOpCount = (int32_t)(sizeof FillAndGeneratorOps / sizeof FillAndGeneratorOps[0]);
+
 int IsFillOrGeneratorOp(void)
 {
     for (int32_t id : FillAndGeneratorOps)
@@ -315,7 +317,8 @@ void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex)
         SelectionCentre[0] = (width - 1) / 2, SelectionCentre[1] = (height - 1) / 2;
     } else {
         BoxFromWindow(viewIndex);
-        if (ApplyOpId == CLIP_OPERATION || ApplyOpId == ENLARGE_OPERATION || ApplyOpId == REDUCE_OPERATION) {
+        // These operations' box is widened by a pixel on each side.
+        if (ApplyOpId == OP_CLIP || ApplyOpId == OP_ENLARGE || ApplyOpId == OP_REDUCE) {
             SelectionBox[BOX_LEFT]--, SelectionBox[BOX_TOP]--;
             SelectionBox[BOX_RIGHT]++, SelectionBox[BOX_BOTTOM]++;
         }

@@ -51,7 +51,7 @@ enum {
 };
 
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
-// services/settings.h; the box, the mask and the splatter switch are
+// display/displaysettings.h and areas/areasettings.h; the box, the mask and the splatter switch are
 // services/selectionstate.h's; the window point lists are display/outline.h's) ----
 extern int32_t LastBuiltMode;        // mode of the last finished, loaded or restored selection
 extern int32_t LastBuiltWidth;       // the size of the image it was made on
@@ -96,6 +96,10 @@ void SelectionFreeMasks(void);
 void SelectionFreeMaskBlock(void);
 
 // ---- The road from a shape to the mask ----
+// The fill and generator operations (FillOrGeneratorOp of a run); IsFillOrGeneratorOp: 1 when
+// the current operation is one of them.
+extern const int32_t FillAndGeneratorOps[];
+extern const int32_t FillAndGeneratorOpCount;
 int IsFillOrGeneratorOp(void);
 // A shape finished in a view: builds the selection and, when run is set, runs the current
 // operation on the view. The run's result, else 0.

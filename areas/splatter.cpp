@@ -11,14 +11,15 @@
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/undo.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opregion.h"
 #include "opframework/opregistry.h"
+#include "opframework/runsettings.h"
 #include "services/currentop.h"
-#include "services/settings.h"
 
 // What SplatterBegin keeps for the passes and SplatterEnd.
 struct SplatterStateRecord {

@@ -14,8 +14,8 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "opframework/opstate.h"
+#include "services/filmstate.h"
 #include "services/log.h"
-#include "services/settings.h"
 
 int32_t TruncateToInt(double v)
 {

@@ -8,16 +8,18 @@
 #include <cstring>
 
 #include "areas/areahooks.h"
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/trackerint.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/opids.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 
@@ -193,7 +195,7 @@ int SharedMove(const TrackEvent& e)
 
 int ClosingApplies(void)
 {
-    return (AreaAutoFill && CurrentOpId != OP_STROKE_TRACK) || AreaAutoClose;
+    return (AreaAutoFill && CurrentOpId != OP_STROKE) || AreaAutoClose;
 }
 
 // ---- Hold constraints ----
@@ -543,7 +545,7 @@ void ShapePressBegins(HostWindow window)
 // The tools whose shape is dragged out: their press waits for the drag.
 static int DragsOutItsShape(const TrackEvent& e)
 {
-    return CurrentOpId != OP_PERSPECTIVE_TRACK && !AreaEditOn && (IsBoxMode(e.Mode) || e.Mode == AREA_FREEHAND);
+    return CurrentOpId != OP_PERSPECTIVE && !AreaEditOn && (IsBoxMode(e.Mode) || e.Mode == AREA_FREEHAND);
 }
 
 static int NearThePress(const TrackEvent& e)
@@ -616,7 +618,8 @@ void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_
     e.Mode = AreaToolMode;
     if (TrackerHost.StatusPixel)
         TrackerHost.StatusPixel(ViewWindowToImageX(e.X, viewIndex), ViewWindowToImageY(e.Y, viewIndex), e.Image);
-    if (CurrentOpId == OP_PERSPECTIVE_TRACK) {
+    // Perspective's drags change its placement instead of drawing a shape.
+    if (CurrentOpId == OP_PERSPECTIVE) {
         if (event == AREA_LEFT_DOWN) ShapePressBegins(window);
         TrackPerspective(e);
         return;
@@ -675,5 +678,5 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     case AREA_FONT: DrawFontShape(window, viewIndex); break;
     default: break;
     }
-    if (CurrentOpId == OP_PERSPECTIVE_TRACK) AreaHooks.PerspectiveOutline();
+    if (CurrentOpId == OP_PERSPECTIVE) AreaHooks.PerspectiveOutline();
 }

@@ -20,8 +20,6 @@ enum AreaToolEvent {
 };
 
 enum {
-    OP_PERSPECTIVE_TRACK = 3136,   // its drags change the placement instead of drawing
-    OP_STROKE_TRACK = 3801,        // AutoFill leaves its shapes open
     BEZIER_STEP = 4,               // Bezier samples t = 0, 4, .. 512 in 1/512
     BEZIER_SAMPLES = 129,
     FONT_GRAB_DISTANCE = 10,

@@ -12,7 +12,6 @@
 #include "areas/fontarea.h"
 #include "areas/tracker.h"
 #include "display/viewtable.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 int32_t FontFrame[FONT_FRAME_POINTS][2];

@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 enum { MSG_NO_SELECTION_TO_EDIT = 72 };

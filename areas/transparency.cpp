@@ -15,16 +15,14 @@
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "services/opids.h"
 
 namespace {
 
-enum {
-    CLOSED_LINE_PEN = 3168,   // applies no area transparency
-    MAKE_ALPHA = 3192,
-    ALPHA_OPERATIONS_FIRST = 3193,   // 3193..3197: the other alpha operations
-    ALPHA_OPERATIONS_LAST = 3197
-};
+// The other alpha operations: Key to Alpha up to Shave Alpha.
+enum { ALPHA_OPERATIONS_FIRST = OP_KEY_TO_ALPHA, ALPHA_OPERATIONS_LAST = OP_SHAVE_ALPHA };
 
 int32_t Nz(int64_t v)
 {
@@ -133,7 +131,7 @@ void SoftenEdge(uint8_t* mask, Box box)
 void TransparencyStep(uint8_t* mask)
 {
     if (TranEdge == 0 && TranLevel == 255 && TranGrow == 100) return;
-    if (CurrentOpId == CLOSED_LINE_PEN) return;
+    if (CurrentOpId == OP_CLOSED_LINE_PEN) return;
     Box box = WorkingBox();
     if (box.Right < box.Left || box.Bottom < box.Top) return;
     if (TranEdge == 0 && TranGrow == 100 && TranLevel < 255) {
@@ -153,7 +151,7 @@ void TransparencyStep(uint8_t* mask)
 
 int MergeConsidered(void)
 {
-    if (CurrentOpId == MAKE_ALPHA) return AreaHooks.MakeAlphaWithExisting() != 0;
+    if (CurrentOpId == OP_MAKE_ALPHA) return AreaHooks.MakeAlphaWithExisting() != 0;
     if (CurrentOpId >= ALPHA_OPERATIONS_FIRST && CurrentOpId <= ALPHA_OPERATIONS_LAST) return 0;
     return WithAlpha != 0;
 }

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t WandSeed[2];
 int32_t WandResample;

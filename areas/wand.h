@@ -4,7 +4,7 @@
 
 struct ImageRecord;
 
-// WandMode (services/settings.h, "WandRange"), numbered as the settings file and the dialog's
+// WandMode (areas/areasettings.h, "WandRange"), numbered as the settings file and the dialog's
 // radios keep it.
 enum WandModeCode { WAND_HSL = 0, WAND_RGB = 1, WAND_TOLERANCE = 2 };
 

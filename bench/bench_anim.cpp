@@ -20,10 +20,11 @@
 #include "core/memory.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 enum { FRAMES = 100, WIDTH = 640, HEIGHT = 480, BIG_WIDTH = 4000, BIG_HEIGHT = 3000, FLC_FRAMES = 30 };
 

@@ -19,7 +19,7 @@
 #include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "shell/programhooks.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "shell/settingsfile.h"
 
 #ifdef QV_HAVE_VIPS

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/feather.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -21,7 +22,7 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

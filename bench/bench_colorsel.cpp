@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
@@ -16,8 +17,8 @@
 #include "bench/benchphoto.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "opframework/runsettings.h"
 #include "services/currentop.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -22,7 +22,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"

@@ -16,7 +16,8 @@
 #include "display/palette.h"
 #include "display/render.h"
 #include "shell/programhooks.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "services/filmstate.h"
 #include "shell/settingsfile.h"
 
 enum {

@@ -27,7 +27,6 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

@@ -15,13 +15,13 @@
 #include "bench/benchphoto.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "services/settings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

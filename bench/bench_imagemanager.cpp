@@ -12,6 +12,7 @@
 
 #include "bench/benchutil.h"
 #include "core/image.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/readers.h"
@@ -20,7 +21,6 @@
 #include "imagemanager/imstate.h"
 #include "imagemanager/pane.h"
 #include "imagemanager/thumbfolder.h"
-#include "services/settings.h"
 
 namespace {
 

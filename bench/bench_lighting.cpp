@@ -22,6 +22,7 @@
 #include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/generators/generatorops.h"
+#include "ops/operationsettings.h"
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>

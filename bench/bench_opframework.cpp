@@ -28,7 +28,6 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/lookupfill.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 #include "tests/tools/headless.h"
 
 #ifdef QV_HAVE_VIPS

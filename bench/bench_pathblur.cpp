@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "bench/benchphoto.h"
 #include "core/labelalloc.h"
 #include "opframework/execute.h"

@@ -12,11 +12,11 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/moduleloader.h"
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
-#include "services/settings.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

@@ -34,6 +34,9 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
 #include "services/progress.h"
+#include "animation/animsettings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 
 enum { GEN_SIDE = 1024, GEN_FRAMES = 8, FILM_FRAMES = 100, FILM_WIDTH = 320, FILM_HEIGHT = 200 };
 

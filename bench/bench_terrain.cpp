@@ -19,7 +19,7 @@
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "ops/starttables.h"
 #include "shell/newimage.h"
 #include "shell/programhooks.h"

@@ -21,7 +21,7 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"

@@ -18,7 +18,7 @@
 #include "services/currentop.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "tests/tools/headless.h"
 
 // Once per process: undo on and Draw First, as the program starts with its settings.

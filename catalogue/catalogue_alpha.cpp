@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillAlphaGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3190;   // "Alpha Group"
+    const int32_t group = OPGROUP_ALPHA;
     index = RegisterOp(index, group, MakeAlphaOpRow);
     index = RegisterOp(index, group, KeyToAlphaOpRow);
     index = RegisterOp(index, group, InvertAlphaOpRow);

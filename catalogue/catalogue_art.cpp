@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillArtGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3800;   // "Art Group"
+    const int32_t group = OPGROUP_ART;
     index = RegisterOp(index, group, GouacheOpRow);
     index = RegisterOp(index, group, ToonizeOpRow);
     index = RegisterOp(index, group, OilPaintingOpRow);

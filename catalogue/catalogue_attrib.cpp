@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillAttribGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3560;   // "Attrib Group"
+    const int32_t group = OPGROUP_ATTRIB;
     index = RegisterOp(index, group, AspectRatioOpRow);
     index = RegisterOp(index, group, DpiOpRow);
     index = RegisterOp(index, group, AuthorNameOpRow);

@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/geometry/geometryops.h"
+#include "services/opids.h"
 
 int32_t FillCollageGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3170;   // "Collage Group"
+    const int32_t group = OPGROUP_COLLAGE;
     index = RegisterOp(index, group, ClipOpRow);
     index = TransitionRegister(index, group);
     index = TilerRegister(index, group);

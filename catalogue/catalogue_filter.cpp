@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillFilterGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3150;   // "Filter Group"
+    const int32_t group = OPGROUP_FILTER;
     index = RegisterOp(index, group, ReliefOpRow);
     index = RegisterOp(index, group, DitherOpRow);
     index = RegisterOp(index, group, ElevationsOpRow);

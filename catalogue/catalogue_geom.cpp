@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/geometry/geometryops.h"
+#include "services/opids.h"
 
 int32_t FillGeomGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3130;   // "Geom Group"
+    const int32_t group = OPGROUP_GEOM;
     index = RegisterOp(index, group, DomeOpRow);
     index = RegisterOp(index, group, CaricatureOpRow);
     index = RegisterOp(index, group, SwirlOpRow);

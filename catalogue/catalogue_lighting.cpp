@@ -4,11 +4,12 @@
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
+#include "services/opids.h"
 
 // The profile rows hold the profiles' own blocks, which start-up made before the table.
 int32_t FillLightingGroup(OperationDescriptor* table, int32_t index)
 {
-    const int32_t group = 3110;   // "Lighting Group"
+    const int32_t group = OPGROUP_LIGHTING;
     const int32_t first = index;
     index = RegisterOp(index, group, AsterizeOpRow);
     index = RegisterOp(index, group, AnnularOpRow);

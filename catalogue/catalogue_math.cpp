@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/geometry/geometryops.h"
+#include "services/opids.h"
 
 int32_t FillMathGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3160;   // "Math Group"
+    const int32_t group = OPGROUP_MATH;
     index = RegisterOp(index, group, DerivativeOpRow);
     index = RegisterOp(index, group, VarianceOpRow);
     index = NLogRegister(index, group);

@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
+#include "services/opids.h"
 
 int32_t FillPatternGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3140;   // "Pattern Group"
+    const int32_t group = OPGROUP_PATTERN;
     index = RegisterOp(index, group, Net3DOpRow);
     index = RegisterOp(index, group, RandomTileOpRow);
     index = RegisterOp(index, group, PixelizeOpRow);

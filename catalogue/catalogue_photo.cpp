@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillPhotoGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3550;   // "Photo Group"
+    const int32_t group = OPGROUP_PHOTO;
     index = RegisterOp(index, group, MonochromeOpRow);
     index = RegisterOp(index, group, NegativeOpRow);
     index = RegisterOp(index, group, AdjustHueOpRow);

@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
+#include "services/opids.h"
 
 int32_t FillPlasmaGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3210;   // "Plasma Group"
+    const int32_t group = OPGROUP_PLASMA;
     index = RegisterOp(index, group, LightningOpRow);
     index = RegisterOp(index, group, AuraOpRow);
     index = RegisterOp(index, group, FireOpRow);

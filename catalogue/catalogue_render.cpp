@@ -4,14 +4,15 @@
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"
-#include "services/settings.h"
+#include "services/opids.h"
+#include "services/settingsrows.h"
 
 // Ray Trace's path and file and the Particles' file are settings: their buffers hold a text row.
 static_assert((int)SETTINGS_OP_TEXT == (int)OP_TEXT_PARAM_SIZE, "text parameters have room for their rows");
 
 int32_t FillRenderGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3570;   // "Render Group"
+    const int32_t group = OPGROUP_RENDER;
     index = RegisterOp(index, group, LandscapeOpRow);
     index = RegisterOp(index, group, FlatMapOpRow);
     index = RegisterOp(index, group, ExfoliationOpRow);

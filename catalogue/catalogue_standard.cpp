@@ -4,10 +4,11 @@
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
 #include "scripting/scriptops.h"
+#include "services/opids.h"
 
 int32_t FillStandardGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3180;   // "Standard Group"
+    const int32_t group = OPGROUP_STANDARD;
     index = RegisterOp(index, group, ColorFillOpRow);
     index = RegisterScriptOp(index, group);
     index = RegisterPluginOp(index, group);

@@ -3,10 +3,11 @@
 
 #include "opframework/opregistry.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
 int32_t FillVideoGroup(OperationDescriptor*, int32_t index)
 {
-    const int32_t group = 3900;   // "Video Group"
+    const int32_t group = OPGROUP_VIDEO;
     index = RegisterOp(index, group, NtscFilterOpRow);
     index = RegisterOp(index, group, FrameRatesOpRow);
     index = RegisterOp(index, group, MakefieldsOpRow);

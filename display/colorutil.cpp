@@ -3,8 +3,8 @@
 // Divisions truncate toward zero as the drawings have always placed them.
 #include "display/colorutil.h"
 
+#include "display/displaysettings.h"
 #include "display/palette.h"
-#include "services/settings.h"
 
 enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 DitherRowSet DitherRows;
 int32_t DitherRowCapacity = DITHER_ROW_INITIAL;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/views.h"
-#include "services/settings.h"
 
 char NewImageName[QV_MAX_PATH];
 ImageRecord* LastNewImage;

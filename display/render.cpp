@@ -18,6 +18,7 @@
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
 #include "display/displayhooks.h"
+#include "display/displaysettings.h"
 #include "display/drawclip.h"
 #include "display/mappixel.h"
 #include "display/viewhost.h"

@@ -25,13 +25,11 @@
 #include "display/views.h"
 #include "display/zoom.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
-enum {
-    OP_PLUGIN = 3731,
-    UNDO_PAGE = 10
-};
+enum { UNDO_PAGE = 10 };
 
 #if defined(_WIN32)
 #define UNDO_CHOOSE_PLATFORM UndoChooseDialogRun

@@ -13,6 +13,7 @@
 #include "core/lists.h"
 #include "core/numeric.h"
 #include "display/displayhooks.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"

@@ -13,6 +13,7 @@
 #include "display/viewhost.h"
 #include "display/viewtable.h"
 #include "display/views.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"

@@ -16,7 +16,7 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewhost.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "services/shellstate.h"
 
 static HostWindow Window = (HostWindow)(uintptr_t)0x3000;

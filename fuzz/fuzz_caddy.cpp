@@ -5,7 +5,6 @@
 
 #include "fuzz/fuzzutil.h"
 #include "opframework/caddy.h"
-#include "services/settings.h"
 #include "ops/starttables.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"

@@ -16,7 +16,6 @@
 #include "core/lists.h"
 #include "fuzz/fuzzutil.h"
 #include "services/inifile.h"
-#include "services/settings.h"
 #include "shell/settingsfile.h"
 
 static std::string Folder;
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PluginSettingsLoad();
     TreePathLoad();
 
-    for (int32_t i = 0; i < SettingsKeyCount; i++) SettingsParseRow(&SettingsKeys[i], line.data());
+    for (int32_t i = 0; i < SettingsKeyCount; i++) SettingsParseRow(SettingsKeys[i], line.data());
     SettingsReset();
     PluginSettingsList = nullptr;
     IniReadCacheFree();

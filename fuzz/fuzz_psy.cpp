@@ -9,8 +9,8 @@
 #include "display/palette.h"
 #include "fuzz/fuzzutil.h"
 #include "ops/generators/particles.h"
+#include "services/filmstate.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/shellsettings.h"
 #include "shell/tips.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

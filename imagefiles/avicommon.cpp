@@ -7,11 +7,13 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "display/rendercolors.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 
 // ---- Writing ----
 

@@ -14,6 +14,7 @@
 #include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/fileio.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"

@@ -7,9 +7,9 @@
 
 #include "core/lists.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
-#include "services/settings.h"
 
 int32_t HookKind;
 int16_t AddImporterFilters;

@@ -16,9 +16,9 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/streams.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 static const char FilmMagic[4] = {'T', 'F', 'L', 'M'};

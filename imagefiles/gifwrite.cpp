@@ -9,14 +9,15 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/gif.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 int32_t GifTransparentIndex;

@@ -12,8 +12,8 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/trim.h"
 #include "imagefiles/writerstart.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 static int64_t TellIff(FILE* stream)

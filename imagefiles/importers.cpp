@@ -12,12 +12,12 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/plugstruct.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 ListHeader* ImporterList;
 int32_t ImporterCount;

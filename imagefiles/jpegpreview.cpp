@@ -10,11 +10,11 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/streams.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 // Quality 100, gain 2, live update on.
 JpegPreviewRecord JpegPreview = {nullptr, nullptr, nullptr, 100, 0, 2, "", "", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

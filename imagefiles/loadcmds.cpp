@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "display/views.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/loadimage.h"
@@ -19,9 +20,11 @@
 #include "imagefiles/thumbcache.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "services/settingsrows.h"
 #include "services/shellstate.h"
 
 char LoadDialogName[QV_MAX_PATH];

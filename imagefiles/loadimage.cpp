@@ -10,11 +10,11 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/views.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
 #include "services/chrono.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int16_t LoadInProgress;
 char LoadSplitFolder[260];

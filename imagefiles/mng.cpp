@@ -17,11 +17,12 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/rendercolors.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
 #include "services/shellmsg.h"
 
 MngWriterState MngWriter;

@@ -7,7 +7,7 @@
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/rawfiles.h"
 #include "imagefiles/selectframe.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "services/shellmsg.h"
 
 int ImageFileDialog(char*, char*, char*, char*, const char*, const char*, int, int, int32_t)

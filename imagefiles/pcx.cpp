@@ -9,15 +9,16 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
 #include "imagefiles/fileio.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 // ---- Line coding ----

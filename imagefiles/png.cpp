@@ -12,12 +12,13 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
+#include "display/displaysettings.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/streams.h"
-#include "services/settings.h"
 
 
 enum {

@@ -9,9 +9,10 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 int32_t SaveFrameOffset;
 

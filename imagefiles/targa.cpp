@@ -17,9 +17,9 @@
 #include "imagefiles/streams.h"
 #include "imagefiles/writerstart.h"
 #include "services/chrono.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 TgaRleState TgaRle;

@@ -18,12 +18,13 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "core/resample.h"
+#include "display/displaysettings.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "services/progress.h"
 #include "services/recent.h"
-#include "services/settings.h"
 
 const char ThumbFolderName[] = "vozavevo";
 char LastFileFolder[QV_MAX_PATH];

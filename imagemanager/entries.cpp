@@ -12,8 +12,8 @@
 #include "core/text.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/filesystem.h"
+#include "imagemanager/managersettings.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 static const char EntryListName[] = "thumber_list";
 

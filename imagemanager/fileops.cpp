@@ -11,13 +11,14 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/filesystem.h"
+#include "imagemanager/managersettings.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 char RenameBuffer[QV_MAX_PATH];
 int32_t MoveMode;

@@ -7,9 +7,10 @@
 
 #include "core/memory.h"
 #include "core/numeric.h"
+#include "imagefiles/filesettings.h"
 #include "imagemanager/fileops.h"
 #include "imagemanager/filesystem.h"
-#include "services/settings.h"
+#include "imagemanager/managersettings.h"
 
 ImageManagerState ImageManagerLive;
 ImageManagerState ImageManagerScratch;

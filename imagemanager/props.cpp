@@ -10,8 +10,9 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
+#include "imagemanager/managersettings.h"
 #include "imagemanager/pane.h"
-#include "services/settings.h"
 
 static const char Unknown[] = "???";
 static const char NoResolution[] = "n/a";

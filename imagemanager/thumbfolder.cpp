@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/filesystem.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 // ORDER: compared without regard to case
 static const char* const ExcludedExtensions[] = {

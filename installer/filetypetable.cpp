@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
 #include "installer/imagelib.h"
 #include "installer/savers.h"
-#include "services/settings.h"
 
 ImageFileTypeEntry ImageFileTypeTable[FILE_TYPE_ROWS + 1];
 int32_t JpegQuality = 100;

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "services/settings.h"
 
 struct ImageRecord;
 
@@ -46,7 +45,7 @@ enum {
 extern ImageFileTypeEntry ImageFileTypeTable[FILE_TYPE_ROWS + 1];
 
 // The save options, program-wide: dialog #107 sets them, the dispatcher reads them. With
-// SaveCompress (services/settings.h): compression, or PPM's binary form; 1 at start.
+// SaveCompress (imagefiles/filesettings.h): compression, or PPM's binary form; 1 at start.
 extern int32_t JpegQuality;     // 0..100; 100 at start
 extern int32_t SaveInterlace;   // 0 at start
 extern int32_t SaveBits;        // set by the dispatcher before each save

@@ -1,11 +1,11 @@
 // Borrowing the New Image settings for one creation: save them, set the caller's, create,
 // and put every one back whether or not an image came of it.
 #include "layers/newimagewith.h"
+#include "display/displaysettings.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "services/settings.h"
 #include "display/newimage.h"
 
 struct NewImageSaved {

@@ -27,10 +27,12 @@
 #include "opframework/savedimages.h"
 #include "services/chrono.h"
 #include "services/log.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/selectionstate.h"
 #include "services/generationstate.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "opframework/runsettings.h"
 #include "services/shellstate.h"
 
 OpRegionRect OpRegion;
@@ -41,14 +43,6 @@ static int32_t RunDepth;          // runs of the driver under way, a step's nest
 static int32_t StepRunAllowed;    // the next run is a step of the run under way
 
 enum {
-    OP_HISTOGRAM = 3185,
-    OP_MAKE_AREA = 3191,
-    OP_CLIP = 3171,
-    OP_CLIP_ALPHA = 3176,
-    OP_SAMPLE = 3187,
-    OP_SWAP_ACTION_AND_SOURCE = 3200,
-    OP_REMOVE_OTHER_IMAGES = 3201,
-    OP_CLONE_ACTION_AS_SOURCE = 3203,
     LAYER_MODE_WARP = 16,
     VIEW_KIND_ALPHA = 1
 };

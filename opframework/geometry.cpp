@@ -7,11 +7,11 @@
 #include "display/undo.h"
 #include "opframework/ophooks.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 
 thread_local int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;
 
-enum { OP_ROLL = 3221 };
 
 static inline int32_t ClampTo(int32_t v, int32_t lo, int32_t hi)
 {

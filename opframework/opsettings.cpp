@@ -20,6 +20,7 @@
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
 #include "opframework/tmllines.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 static int QuietTimeLineOpen(void) { return 0; }
@@ -35,25 +36,17 @@ void OpSettingsReset(void)
     OpSettingsFileName[0] = 0;
 }
 
-// The profile blocks: the operations that keep curves, the key of each profile slot and the
-// highest value written in its header.
-struct ProfileKey {
-    int32_t OpId;
-    int32_t Kind;    // OpParamKind 5..16
-    const char* Key;
-    int32_t High;
+const ProfileKey ProfileKeys[] = {
+    {OP_ASTERIZE, PARAM_PROFILE0, "Arm", 255},       {OP_ANNULAR, PARAM_PROFILE0, "Shape", 255},
+    {OP_REFRACT,  PARAM_PROFILE0, "CcH", 360},       {OP_REFRACT, PARAM_PROFILE0 + 1, "CcS", 255},
+    {OP_REFRACT,  PARAM_PROFILE0 + 2, "CcL", 255},   {OP_REFRACT, PARAM_PROFILE0 + 3, "CpH", 100},
+    {OP_REFRACT,  PARAM_PROFILE0 + 4, "CpS", 100},   {OP_REFRACT, PARAM_PROFILE0 + 5, "CpL", 100},
+    {OP_REFRACT,  PARAM_PROFILE0 + 6, "RcH", 360},   {OP_REFRACT, PARAM_PROFILE0 + 7, "RcS", 255},
+    {OP_REFRACT,  PARAM_PROFILE0 + 8, "RcL", 255},   {OP_REFRACT, PARAM_PROFILE0 + 9, "RpH", 100},
+    {OP_REFRACT,  PARAM_PROFILE0 + 10, "RpS", 100},  {OP_REFRACT, PARAM_PROFILE0 + 11, "RpL", 100},
+    {OP_CRATER,   PARAM_PROFILE0, "CRp", 256},       {OP_CRATER,  PARAM_PROFILE0 + 1, "EJp", 256},
 };
-static const ProfileKey ProfileKeys[] = {
-    {3111, PARAM_PROFILE0, "Arm", 255},       {3112, PARAM_PROFILE0, "Shape", 255},
-    {3113, PARAM_PROFILE0, "CcH", 360},       {3113, PARAM_PROFILE0 + 1, "CcS", 255},
-    {3113, PARAM_PROFILE0 + 2, "CcL", 255},   {3113, PARAM_PROFILE0 + 3, "CpH", 100},
-    {3113, PARAM_PROFILE0 + 4, "CpS", 100},   {3113, PARAM_PROFILE0 + 5, "CpL", 100},
-    {3113, PARAM_PROFILE0 + 6, "RcH", 360},   {3113, PARAM_PROFILE0 + 7, "RcS", 255},
-    {3113, PARAM_PROFILE0 + 8, "RcL", 255},   {3113, PARAM_PROFILE0 + 9, "RpH", 100},
-    {3113, PARAM_PROFILE0 + 10, "RpS", 100},  {3113, PARAM_PROFILE0 + 11, "RpL", 100},
-    {3572, PARAM_PROFILE0, "CRp", 256},       {3572, PARAM_PROFILE0 + 1, "EJp", 256},
-};
-enum { PROFILE_KEY_COUNT = sizeof ProfileKeys / sizeof ProfileKeys[0] };
+const int32_t ProfileKeyCount = (int32_t)(sizeof ProfileKeys / sizeof ProfileKeys[0]);
 
 static int IsValueKind(int32_t kind)
 {

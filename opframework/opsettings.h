@@ -47,6 +47,17 @@ struct OpSettingsHostCallbacks {
 };
 extern OpSettingsHostCallbacks OpSettingsHost;
 
+// The profile blocks: the operations that keep curves, the key of each profile slot and the
+// highest value written in its header.
+struct ProfileKey {
+    int32_t OpId;
+    int32_t Kind;    // OpParamKind 5..16
+    const char* Key;
+    int32_t High;
+};
+extern const ProfileKey ProfileKeys[];
+extern const int32_t ProfileKeyCount;
+
 extern int32_t LoadedOpId;                   // the op of the last values line read, 0 none
 extern char OpSettingsFileName[QV_MAX_PATH]; // the op-settings file last saved or loaded
 

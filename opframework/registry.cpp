@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "opframework/opcatalogue.h"
 #include "opframework/opstrings.h"
+#include "services/opids.h"
 
 OperationDescriptor* OpTable;
 int32_t OpCount;
@@ -15,7 +16,6 @@ int32_t PluginOpIndex;
 int32_t PluginRangeRow;
 
 // The op of the password row that is never written anywhere: "encrypt image" row 0.
-enum { OP_ENCRYPT_IMAGE = 3227 };
 
 int BuildOpTable(void)
 {

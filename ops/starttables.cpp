@@ -9,13 +9,13 @@
 #include "core/blend.h"
 #include "core/memory.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "opframework/opregistry.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 
 AreaObject* CurrentAreaObject;
 

@@ -1,7 +1,6 @@
 // Reads the time line's frame and frame count for the scene language and the textures.
 #include "scene3d/animclock.h"
 
-#include "services/settings.h"
 #include "services/filmstate.h"
 
 int32_t SceneFrameIndex(void)

@@ -20,6 +20,7 @@
 #include "ops/colour/colourops.h"
 #include "scene3d/terrain.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 // ---- Texture (3245) ----
@@ -59,7 +60,7 @@ static const OpRowSpec TextureRows[] = {
     {nullptr, &HeightfieldCustomPalette, 17244, 3, 0, 1, 0, 1, 0, "textpal"},   // "Palette"
 };
 const OpSpec TextureOpRow = {
-    3245, "TEXTUREDLG", OPF_KEEPS_TO_AREA,
+    OP_TEXTURE, "TEXTUREDLG", OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
     TextureRows, 15};
@@ -113,7 +114,7 @@ static const OpRowSpec BangRows[] = {
     {nullptr, &BangPalette, 17243, 3, 0, 1, 0, 1, 0, "bangpal"},   // "Palette"
 };
 const OpSpec BangOpRow = {
-    3246, "BANGDLG", OPF_KEEPS_TO_AREA,
+    OP_BANG, "BANGDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
     BangRows, 19};

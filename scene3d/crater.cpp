@@ -13,6 +13,7 @@
 #include "opframework/opregistry.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
+#include "services/opids.h"
 
 int32_t CraterImpact = 15;
 int32_t CraterVariance = 25;
@@ -160,7 +161,7 @@ static const OpRowSpec CraterRows[] = {
     {EjectaProfile, nullptr, 17220, 6, 0, 0, 0, 0, 0, ""},   // "Ejecta Profile"
 };
 const OpSpec CraterOpRow = {
-    3572, "DLG_CRATZ", OPF_WHOLE_IMAGE,
+    OP_CRATER, "DLG_CRATZ", OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
     CraterRows, 6};

@@ -20,7 +20,8 @@
 #include "opframework/opstate.h"
 #include "scene3d/terrain.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "scene3d/scenesettings.h"
 
 enum {
     DEM_SIZE = 1201,                     // elevations per profile and profiles per file

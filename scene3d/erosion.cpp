@@ -13,6 +13,7 @@
 #include "ops/colour/colourops.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ExfoliationThermalStress = 25;
@@ -196,7 +197,7 @@ static const OpRowSpec ExfoliationRows[] = {
     {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
 };
 const OpSpec ExfoliationOpRow = {
-    3571, "DLG_THERM", OPF_WHOLE_IMAGE,
+    OP_EXFOLIATION, "DLG_THERM", OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
     ExfoliationRows, 2};
@@ -209,7 +210,7 @@ static const OpRowSpec EntrainmentRows[] = {
     {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
 };
 const OpSpec EntrainmentOpRow = {
-    3759, "GAK", OPF_WHOLE_IMAGE,
+    OP_ENTRAINMENT, "GAK", OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
     EntrainmentRows, 4};

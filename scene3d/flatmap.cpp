@@ -14,6 +14,7 @@
 #include "opframework/opstate.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 
 static int FlatFromUndo;   // the heights are the action image's own, read from its undo copy
 
@@ -86,7 +87,7 @@ static const OpRowSpec FlatMapRows[] = {
     {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec FlatMapOpRow = {
-    3573, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
+    OP_FLAT_MAP, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
     FlatMapRows, 4};

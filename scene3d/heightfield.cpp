@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
 #include "display/undo.h"
 #include "display/views.h"
@@ -22,7 +23,6 @@
 #include "scene3d/textures.h"
 #include "services/globaltables.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 HeightfieldSettingsRecord HeightfieldSettings;
 char NewHeightfieldName[260];

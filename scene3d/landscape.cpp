@@ -22,6 +22,7 @@
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t LandscapeXRotation = -45;
@@ -856,7 +857,7 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec LandscapeOpRow = {
-    3251, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    OP_LANDSCAPE, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
     LandscapeRows, 29};

@@ -19,8 +19,10 @@
 #include "scene3d/keyedvars.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
+#include "scene3d/scenesettings.h"
 #include "scene3d/scenestore.h"
-#include "services/settings.h"
+#include "services/opids.h"
+#include "services/settingsrows.h"
 
 char* const RayTracePath = ScenePath;
 char* const RayTraceFile = SceneFile;
@@ -234,7 +236,7 @@ static const OpRowSpec RayTraceRows[] = {
     {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
 };
 const OpSpec RayTraceOpRow = {
-    3215, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    OP_RAY_TRACE, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
     RayTraceRows, 4};

@@ -13,8 +13,9 @@
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/inifile.h"
-#include "services/settings.h"
+#include "services/opids.h"
 
 PlugStruct MenuPlugStruct;
 ListHeader* PluginList;
@@ -25,7 +26,7 @@ PluginControlSlot PluginSlotTable[PLUGIN_SLOTS];
 void (*PluginPanelRefreshHook)(void);
 void (*PluginMenuItemsHook)(int32_t oldCount);
 
-enum { OP_PLUGIN_ID = 3731, PLUGIN_INTEGERS = 8 };
+enum { PLUGIN_INTEGERS = 8 };
 
 // The Plugin panel's controls, slot by slot: ids, kind, index, radio buttons.
 static const PluginControlSlot DefaultSlots[PLUGIN_USED_SLOTS] = {
@@ -302,7 +303,7 @@ void PluginMenuRun(int32_t index)
     CopyText(PlugPath, entry->Folder, sizeof PlugPath);
     PluginStructDefaults();
     int restored = DescribeAndRestore(path);
-    if (CurrentPlugStruct.Dirty || (restored && CurrentOpId == OP_PLUGIN_ID)) PluginResetAndRefresh();
+    if (CurrentPlugStruct.Dirty || (restored && CurrentOpId == OP_PLUGIN)) PluginResetAndRefresh();
 }
 
 // ---- The plug-ins menu list ----

@@ -8,6 +8,7 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
 #include "display/undo.h"
 #include "layers/layermodes.h"
@@ -16,7 +17,7 @@
 #include "opframework/opstate.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
-#include "services/settings.h"
+#include "services/opids.h"
 
 PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
@@ -156,7 +157,7 @@ static const OpRowSpec PluginRows[] = {
     {CurrentPluginPath, nullptr, 3937, 20, 0, 0, 0, 0, 0, ""},   // "variable"
 };
 const OpSpec PluginOpRow = {
-    3731, "PLUGIN", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_NEEDS_BRUSH,
+    OP_PLUGIN, "PLUGIN", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_NEEDS_BRUSH,
     {PluginOpSetup, nullptr, ApplyWholeImage, PluginOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(PluginResetAndRefresh), nullptr, OP_PANEL(PluginPaintSwatches), nullptr, nullptr, OP_PANEL(PluginPanelCommand), nullptr, nullptr},
     PluginRows, 50};

@@ -21,6 +21,7 @@
 #include "ops/geometry/geometryops.h"
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
+#include "services/filmstate.h"
 #include "services/generationstate.h"
 #include "services/settings.h"
 #include "services/version.h"

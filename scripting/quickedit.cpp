@@ -11,6 +11,7 @@
 #include "ops/geometry/tcffile.h"
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
+#include "services/opids.h"
 
 char QuickEditTextFolder[OP_TEXT_PARAM_SIZE];
 char QuickEditTextName[OP_TEXT_PARAM_SIZE];
@@ -19,10 +20,10 @@ const QuickEditConfig QuickEditConfigs[QUICK_EDIT_KINDS] = {
     // folder, name, panel op, save title, filter, extension, placeholder, empty, too large
     {QuickEditTextFolder, QuickEditTextName, 0, "Save File", "*.TXT\0*.txt\0All Files (*.*)\0*.*\0", "TXT", ".TXT",
      "File contains no information", "File larger than 64k!"},
-    {ScriptFolder, ScriptName, 3124, "Save Script File", "*.LVS\0*.lvs\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0", "LVS",
-     ".LVS", "Script contains no information", "Script larger than 64k!"},
-    {TransitionFolder, TransitionFileName, 3231, "Save Transition Control File", TransitionFileFilter, "TCF", ".TCF",
-     "File contains no information", "File larger than 64k!"},
+    {ScriptFolder, ScriptName, OP_SCRIPT, "Save Script File", "*.LVS\0*.lvs\0*.TXT\0*.txt\0All Files (*.*)\0*.*\0",
+     "LVS", ".LVS", "Script contains no information", "Script larger than 64k!"},
+    {TransitionFolder, TransitionFileName, OP_TRANSITION, "Save Transition Control File", TransitionFileFilter, "TCF",
+     ".TCF", "File contains no information", "File larger than 64k!"},
 };
 
 void QuickEditPath(char* out, size_t size, const QuickEditConfig* config)

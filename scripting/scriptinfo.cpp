@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/transfer.h"
@@ -18,7 +19,6 @@
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 #include "services/version.h"
 
 ScriptMenuHooks ScriptMenus;

@@ -9,7 +9,6 @@
 #include "scripting/functions.h"
 #include "scripting/script.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 
 static const double AngleConstant = 3.1415926539792;
 

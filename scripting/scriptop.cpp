@@ -11,6 +11,7 @@
 #include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
@@ -19,7 +20,8 @@
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptops.h"
-#include "services/settings.h"
+#include "scripting/scriptsettings.h"
+#include "services/opids.h"
 #include "services/shellstate.h"
 
 char ScriptFolder[OP_TEXT_PARAM_SIZE];
@@ -64,7 +66,7 @@ static const OpRowSpec ScriptRows[] = {
     {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},     // "Filename"
 };
 const OpSpec ScriptOpRow = {
-    3124, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    OP_SCRIPT, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
     ScriptRows, 2};

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/feather.h"
 #include "areas/fontarea.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "display/views.h"
@@ -22,7 +24,6 @@
 #include "scripting/opkeywords.h"
 #include "scripting/statements.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 enum { CH_RED = 0, CH_GREEN, CH_BLUE, CH_ALPHA, CH_LUMA, CH_HUE, CH_SAT };
 enum { TOOL_FREEHAND = 9750 };

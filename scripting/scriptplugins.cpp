@@ -11,8 +11,9 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
+#include "services/opids.h"
 
-enum { OP_PLUGIN = 3731, PLUGIN_COMMANDS = 30, PLUGIN_PROFILE_LAST = 200 };
+enum { PLUGIN_COMMANDS = 30, PLUGIN_PROFILE_LAST = 200 };
 
 static int32_t IntegerArgument(ScriptValue* arguments, int32_t k)
 {

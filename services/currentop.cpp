@@ -2,7 +2,9 @@
 // none for tests.
 #include "services/currentop.h"
 
-int32_t CurrentOpId = 3111;   // "Asterize"
+#include "services/opids.h"
+
+int32_t CurrentOpId = OP_ASTERIZE;
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
 ImageRecord* BrushImage;

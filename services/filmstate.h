@@ -1,10 +1,35 @@
-// The frame the time line's generation is producing: the AVI writer places it at that
-// position, and scripts and scenes read it as their clock. The animation sets it; the frame
-// count, begin frame and film size are settings (services/settings.h).
+// The state of the film every floor from the image files up reads: the time line's frames and
+// the frame the generation is producing, the filmstrip's frame and film size, the exposure
+// sheet's cells and the animation's frame time. The AVI writer places a frame at the time
+// line's current output frame, and scripts and scenes read it as their clock; the animation
+// sets it. The others are settings, kept in the settings file.
 #pragma once
 #include <cstdint>
 
-extern uint32_t TimeLineCurrentFrame;   // 0-based frame the time-line generation produces
+#include "services/settingsrows.h"
+
+extern uint32_t TimeLineCurrentFrame;      // 0-based frame the time-line generation produces
 
 // Start-up values (tests).
 void FilmStateReset(void);
+
+struct TimeLineModelRecord {
+    int32_t FrameCount;
+    int32_t FirstFrame;
+    int32_t LastFrame;
+    int32_t CurrentFrame;
+};
+struct FilmStoreRecord {
+    int32_t FrameWidth;
+    int32_t FrameHeight;
+};
+extern TimeLineModelRecord TimeLineModel;  // "FrameControl"
+extern int32_t FilmCurrentFrame;           // the filmstrip's frame, from the time line's at start-up
+extern FilmStoreRecord FilmStore;          // "FilmSize"
+extern int32_t AnimMillis;                 // "AnimMillis"
+extern int32_t CellSize[2];                // "CellSize": exposure-sheet cell width, height
+
+// The keys of these settings in the settings file.
+extern const SettingsRowTable FilmSettingsRows;
+// Puts these settings back to their start values; runs once before main.
+void FilmSettingsReset(void);

@@ -13,6 +13,7 @@
 #include "services/inifile.h"
 #include "services/progress.h"
 #include "services/settings.h"
+#include "services/settingsrows.h"
 
 // The fields of the plug-in record that the file holds:
 //   0      4     Size          18032

@@ -16,17 +16,10 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "ops/operationsettings.h"
 #include "scripting/plugins.h"
 #include "services/currentop.h"
-#include "services/settings.h"
-
-enum {
-    OP_PERSPECTIVE = 3136,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
+#include "services/opids.h"
 
 static int ResizesInPlace(void)
 {

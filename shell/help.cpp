@@ -6,8 +6,8 @@
 
 #include "core/messages.h"
 #include "core/text.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
+#include "shell/shellsettings.h"
 
 const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"asterize", "f_op_asterize"},

@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "display/displaysettings.h"
 #include "display/newimage.h"
 #include "scene3d/terrain.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
-
-LastNewImageSettings LastNewImageMade;
+#include "shell/shellsettings.h"
 
 void NewImageDialogReset(void)
 {
@@ -22,12 +21,6 @@ void NewImageDialogReset(void)
 static struct NewImageInit {
     NewImageInit() { NewImageDialogReset(); }
 } newImageInit;
-
-void RememberNewImage(void)
-{
-    LastNewImageMade = {NewImageWidth, NewImageHeight, NewImageXRes, NewImageYRes,
-                        NewImageRed,   NewImageGreen,  NewImageBlue, TransNewImage};
-}
 
 void LastNewImageMenuText(char* out, size_t size)
 {

@@ -4,21 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/displaysettings.h"
 #include "display/palette.h"
 
 enum { NEW_IMAGE_NAME_MAX = 19 };
 
-// The last image made through the dialog; not kept in the settings file.
-struct LastNewImageSettings {
-    int32_t Width, Height;
-    int32_t XRes, YRes;
-    int32_t Red, Green, Blue;
-    int32_t Transparent;
-};
-extern LastNewImageSettings LastNewImageMade;
-
-// Copies the current new-image settings into the last-new-image settings.
-void RememberNewImage(void);
 // out: size bytes. "LN&I:  [%d x %d]  [%s]  [%c]": the last size, its colour as upper-case
 // hexadecimal and 'T' for a transparent one, else '-'.
 void LastNewImageMenuText(char* out, size_t size);

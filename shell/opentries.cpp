@@ -4,10 +4,12 @@
 #include "shell/programhooks.h"
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/generation.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
+#include "areas/areasettings.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
@@ -21,17 +23,10 @@
 #include "ops/colour/lookupfill.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/operationsettings.h"
 #include "scripting/scriptops.h"
-#include "services/settings.h"
-
-enum {
-    OP_ASTERIZE = 3111,
-    OP_ANNULAR = 3112,
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
-    OP_SPERCENT = 3242,
-    OP_SPIXEL = 3243
-};
+#include "services/filmstate.h"
+#include "services/opids.h"
 
 static void ShapeAbandon(void)
 {

@@ -37,6 +37,8 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/serviceshooks.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
 #include "services/settings.h"
 
 // A destroyed image that was one of the current operation's images gives way to the first

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "services/settingsrows.h"
 
 // Reads a key the way GetPrivateProfileStringA does: a missing file, section or key gives
 // defaultText; the result is cut to size - 1 characters. Returns the length copied.
@@ -38,58 +39,18 @@ int32_t ProfileReadPortable(const char* section, const char* key, const char* de
                             const char* fileName);
 int32_t ProfileWritePortable(const char* section, const char* key, const char* value, const char* fileName);
 
-// ---- The key table: one row per key, driving reading, writing and the start values ----
+// ---- The key table: every floor's rows, in the file's order ----
 
-enum SettingsKind {
-    SK_I32 = 0,       // FieldCount consecutive int32_t from Target
-    SK_I16,           // FieldCount consecutive int16_t from Target
-    SK_FIELDS,        // FieldCount entries of the field list Fields
-    SK_RGB,           // three numbers into bytes 0..2 of a uint8_t[4] colour, byte 3 = 255
-    SK_TEXT,          // the value as it is; an empty value keeps the text
-    SK_TEXT_ALWAYS,   // the value as it is, also an empty one
-    SK_FLOAT,         // one float, "%f"
-    SK_CUSTOM_COLOR,  // custom colour Param through CustomColorSet; written from CustomColorTable
-    SK_KIND_COUNT
-};
-
-enum SettingsFieldType { SF_I32 = 0, SF_I16, SF_U8 };
-
-struct SettingsField {
-    void* Address;
-    int32_t Type;     // SettingsFieldType; SF_U8 keeps the low byte
-};
-
-enum { SKF_NO_RESET = 1 };   // the value's owner resets it
-
-struct SettingsKeyRow {
-    const char* Section;
-    const char* Key;
-    int32_t Kind;                 // SettingsKind
-    int32_t Limit;                // value buffer: values are cut to Limit - 1 characters
-    const char* DefaultText;      // given for a missing key; null: the current value as "%d"
-    const char* Initial;          // compiled-in start value; null: DefaultText
-    const char* WriteFormat;      // numbers: the fields' printf conversions; text: null
-    void* Target;
-    int32_t TargetSize;           // bytes of a text buffer
-    const SettingsField* Fields;  // SK_FIELDS
-    int32_t FieldCount;
-    int32_t Param;                // SK_CUSTOM_COLOR: the colour's index
-    uint32_t Flags;               // SKF_*
-    int (*Correct)(int32_t parsed);             // after reading; parsed: fields stored
-    int (*Format)(char* out, int32_t size);     // own write text; returns 0 to skip the key
-};
-
-extern const SettingsKeyRow SettingsKeys[];
+// The gathered rows, in the order of the keys in a fresh file.
+extern const SettingsKeyRow* SettingsKeys[];
 extern const int32_t SettingsKeyCount;
+// Every floor's row table, bottom first; a null ends the list.
+extern const SettingsRowTable* const SettingsFloorTables[];
 
-// Parses text into the row's values as reading does, then corrects. Returns the fields stored.
-int32_t SettingsParseRow(const SettingsKeyRow* row, const char* text);
-// out: size bytes. The text SettingsSave writes for the row; 0 when the key is not written.
-int SettingsFormatRow(const SettingsKeyRow* row, char* out, int32_t size);
-// The start values of every row not flagged SKF_NO_RESET (SettingsReset calls it).
-void SettingsKeysReset(void);
-// Puts every settings value back to its start value: the ones no key gives
-// (SettingsBaseReset), then the key table's compiled-in column.
+// Finds each key of the file's order among the floors' rows. Runs once before main. Returns
+// the number of faults: a key no floor has, or a floor's row no key names.
+int32_t SettingsKeysGather(void);
+// Puts every settings value back to its start value: each floor's, bottom first.
 void SettingsReset(void);
 
 // Back to the portable reader and writer, no screen measuring and "LUMQV.ini" (tests).

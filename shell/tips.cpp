@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/text.h"
-#include "services/settings.h"
+#include "shell/shellsettings.h"
 
 int32_t TipLastIndex = 1;
 int16_t TipCountKnown;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "services/settings.h"   // TipIndex and TipFolder
 
 enum {
     TIP_TEXT_SIZE = 8192,     // an expanded tip: at most 8191 characters

@@ -16,7 +16,7 @@ void QvResetAll(void)
     LogPath.clear();
     LogFileName = "QVLOG.txt";
     CoreResetAll();
-    SettingsBaseReset();
+    ServicesSettingsReset();
     ProgressReset();
     QvFloorReset();
 }

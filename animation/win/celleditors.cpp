@@ -25,7 +25,6 @@
 #include "imagemanager/imstate.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
 #include "animation/animwindows.h"
 #include "areas/selection.h"
 #include "display/win/viewwin.h"

@@ -23,7 +23,7 @@
 #include "imagefiles/saveimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "animation/animsettings.h"
 #include "services/win/appwin.h"
 
 // ---- Animation File Parameters ----

@@ -6,10 +6,11 @@
 #include "animation/filmstore.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 HPALETTE FilmPalette;
 HGLOBAL FilmPaletteIndexTable;

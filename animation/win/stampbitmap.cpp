@@ -6,9 +6,9 @@
 #include "animation/imagecell.h"
 #include "animation/stamps.h"
 #include "display/displaydepth.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 
 // The views' palette objects are remade from this bitmap; the next view paint remakes its own.

@@ -26,6 +26,7 @@
 #include "opframework/softbuttons.h"
 #include "services/log.h"
 #include "services/progress.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "opframework/win/oppanel.h"

@@ -18,7 +18,9 @@
 #include "imagefiles/win/filedlg.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "services/opids.h"
 #include "services/shellmsg.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"
@@ -44,7 +46,6 @@ enum {
     AD_SPLAT_SQUARE = 6598,
     AD_SPLAT_EDGE = 6599,
     AD_MODES = 16,
-    OP_MAKE_AREA = 3191,
     MESSAGE_NO_IMAGES = 11
 };
 

@@ -25,6 +25,8 @@
 #include "display/win/viewwin.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"

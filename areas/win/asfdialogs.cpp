@@ -6,11 +6,12 @@
 
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/asffile.h"
 #include "areas/selection.h"
 #include "core/text.h"
+#include "display/displaysettings.h"
 #include "display/viewtable.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 
 static const char AreaFilter[] = "Area Files (*.ASF)\0*.ASF\0All Images (*.*)\0*.*\0";

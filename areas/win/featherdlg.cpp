@@ -1,11 +1,11 @@
 // FEATHER "Selection Feathering": a scroll bar and an edit box over Feathering, in tenths of
 // a pixel. Every way in keeps the value within 0..200, OK included, so a typed radius can
 // never ask for a kernel the feathering could not finish. Cancel puts the old value back.
+#include "areas/areasettings.h"
 #include "areas/feather.h"
 #include "areas/win/areawin.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "services/settings.h"
 #include "services/win/dlgkit.h"
 
 static int32_t FeatherBefore;

@@ -15,7 +15,8 @@
 #include "areas/pointlists.h"
 #include "display/viewtable.h"
 #include "display/win/viewwin.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 

@@ -9,12 +9,14 @@
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/win/areawin.h"
+#include "services/opids.h"
 #include "services/win/msgdlg.h"
 #include "display/win/palettelib.h"
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/win/dlgkit.h"
 
 enum {
@@ -197,7 +199,7 @@ static void KeyDefaults(HWND dialog)
 static void CopyRanges(void)
 {
     for (int c = 0; c < 3; c++) RGBRange[c] = KeyRgbRange[c], HSLRange[c] = KeyHslRange[c];
-    if (CurrentOpId == 3187 && OpPanelWindow) FillOpPanel();
+    if (CurrentOpId == OP_SAMPLE && OpPanelWindow) FillOpPanel();
 }
 
 static void PasteRanges(HWND dialog)

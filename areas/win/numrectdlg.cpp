@@ -3,6 +3,7 @@
 // width and height when the left or top edge moves.
 #include <cstdio>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "areas/win/areawin.h"
@@ -11,7 +12,6 @@
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "qv_res.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/win/dlgkit.h"
 

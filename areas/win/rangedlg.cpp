@@ -9,7 +9,8 @@
 #include "imagefiles/selectframe.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "services/opids.h"
 #include "opframework/opregistry.h"
 #include "services/win/dlgkit.h"
 
@@ -115,7 +116,7 @@ static void RangePaste(HWND dialog)
 static void RangeCopy(void)
 {
     for (int c = 0; c < 3; c++) RGBRange[c] = WandRgbRange[c], HSLRange[c] = WandHsbRange[c];
-    if (CurrentOpId == 3187 && OpPanelWindow) FillOpPanel();
+    if (CurrentOpId == OP_SAMPLE && OpPanelWindow) FillOpPanel();
 }
 
 static void EndRangeDialog(HWND dialog, int keep)

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "areas/win/areawin.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
 #include "services/win/dlgkit.h"
 
 enum {

@@ -27,7 +27,7 @@
 #include "imagefiles/loadimage.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "shell/win/capturewin.h"
 #include "shell/win/clipboard.h"
 #include "shell/win/printing.h"

@@ -27,7 +27,8 @@
 #include "scene3d/terrainops.h"
 #include "scene3d/win/raypanel.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/opids.h"
 
 enum PanelFillKind {
     PANEL_FILL_CHECK,     // check mark = the row's value
@@ -38,159 +39,157 @@ enum PanelFillKind {
     PANEL_FILL_BRUSH
 };
 
-static const struct PanelFillRow {
-    int32_t OpId, Kind, Control, ParamId, Position;
-    const char* Text;
-} PanelFillTable[] = {
+const PanelFillRow PanelFillTable[] = {
     // op, kind, control, parameter id, position, text
-    {3114, PANEL_FILL_CAPTION, 6011, 0, 0, "Width"},
-    {3114, PANEL_FILL_CAPTION, 6021, 0, 0, "Height"},
-    {3114, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {3114, PANEL_FILL_CAPTION, 6042, 0, 0, "Threshold"},
-    {3115, PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
-    {3115, PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
-    {3115, PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
-    {3115, PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
-    {3115, PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
-    {3115, PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
-    {3717, PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
-    {3717, PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
-    {3717, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {3179, PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
-    {3713, PANEL_FILL_CHECK, 6011, 12470, 0, nullptr},
-    {3121, PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
-    {3121, PANEL_FILL_CAPTION, 6021, 0, 0, "Direction"},
-    {3121, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {3122, PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
-    {3122, PANEL_FILL_CAPTION, 6021, 0, 0, "Rotation"},
-    {3122, PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {3123, PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
-    {3123, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {3131, PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
-    {3132, PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
-    {3133, PANEL_FILL_CAPTION, 6031, 0, 0, "Angle"},
-    {3135, PANEL_FILL_CAPTION, 6011, 0, 0, "Distortion%"},
-    {3135, PANEL_FILL_CAPTION, 6021, 0, 0, "Frequency"},
-    {3135, PANEL_FILL_CAPTION, 6031, 0, 0, "Half Waves"},
-    {3135, PANEL_FILL_CAPTION, 6042, 0, 0, "Radius"},
-    {3135, PANEL_FILL_CAPTION, 6052, 0, 0, "Phase"},
-    {3135, PANEL_FILL_CAPTION, 6062, 0, 0, "Shading"},
-    {3137, PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
-    {3138, PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
-    {3139, PANEL_FILL_RADIO, 6011, 11450, 0, nullptr},
-    {3139, PANEL_FILL_RADIO, 6012, 11450, 1, nullptr},
-    {3139, PANEL_FILL_RADIO, 6013, 11450, 2, nullptr},
-    {3139, PANEL_FILL_RADIO, 6014, 11450, 3, nullptr},
-    {3116, PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
-    {3221, PANEL_FILL_CHECK, 1047, 16111, 0, nullptr},
-    {3128, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3144, PANEL_FILL_CHECK, 6011, 11840, 0, nullptr},
-    {3145, PANEL_FILL_CHECK, 6042, 11940, 0, nullptr},
-    {3145, PANEL_FILL_CAPTION, 6080, 0, 0, "Height"},
-    {3146, PANEL_FILL_CHECK, 6031, 12030, 0, nullptr},
-    {3147, PANEL_FILL_CHECK, 6042, 15040, 0, nullptr},
-    {3148, PANEL_FILL_CHECK, 6042, 15140, 0, nullptr},
-    {3149, PANEL_FILL_CHECK, 6042, 15240, 0, nullptr},
-    {3151, PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
-    {3152, PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
-    {3153, PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
-    {3154, PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
-    {3154, PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
-    {3155, PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
-    {3156, PANEL_FILL_CAPTION, 6031, 0, 0, "Samples"},
-    {3157, PANEL_FILL_RADIO, 6021, 12620, 0, nullptr},
-    {3157, PANEL_FILL_RADIO, 6022, 12620, 1, nullptr},
-    {3157, PANEL_FILL_RADIO, 6023, 12620, 2, nullptr},
-    {3158, PANEL_FILL_CHECK, 6031, 12730, 0, nullptr},
-    {3158, PANEL_FILL_CHECK, 6080, 12760, 0, nullptr},
-    {3158, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3716, PANEL_FILL_CAPTION, 6031, 0, 0, "Interval"},
-    {3159, PANEL_FILL_CHECK, 6042, 12870, 0, nullptr},
-    {3159, PANEL_FILL_CHECK, 6090, 12690, 0, nullptr},
-    {3159, PANEL_FILL_CAPTION, 6080, 0, 0, "Interval"},
-    {3719, PANEL_FILL_CHECK, 6032, 12521, 0, nullptr},
-    {3719, PANEL_FILL_CAPTION, 6021, 0, 0, "Intensity"},
-    {3719, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3166, PANEL_FILL_CAPTION, 6031, 0, 0, "Radius"},
-    {3166, PANEL_FILL_CAPTION, 6042, 0, 0, "Intensity"},
-    {3711, PANEL_FILL_CAPTION, 6031, 0, 0, "Oil Layers"},
-    {3161, PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
-    {3162, PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
-    {3163, PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
-    {3163, PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
-    {3163, PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
-    {3163, PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
-    {3163, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3202, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3164, PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
-    {3164, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3165, PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
-    {3165, PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
-    {3165, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3171, PANEL_FILL_CHECK, 6011, 13210, 0, nullptr},
-    {3171, PANEL_FILL_CHECK, 6021, 13220, 0, nullptr},
-    {3171, PANEL_FILL_CHECK, 6031, 13230, 0, nullptr},
-    {3172, PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
-    {3172, PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
-    {3172, PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
-    {3173, PANEL_FILL_CHECK, 6031, 13550, 0, nullptr},
-    {3174, PANEL_FILL_CHECK, 6031, 13650, 0, nullptr},
-    {3172, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3175, PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
-    {3175, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3177, PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
-    {3177, PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
-    {3177, PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
-    {3177, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3193, PANEL_FILL_CHECK, 6011, 14650, 0, nullptr},
-    {3193, PANEL_FILL_CHECK, 6021, 14660, 0, nullptr},
-    {3214, PANEL_FILL_CHECK, 6021, 17100, 0, nullptr},
-    {3214, PANEL_FILL_CHECK, 6031, 17080, 0, nullptr},
-    {3214, PANEL_FILL_RADIO, 6042, 17090, 0, nullptr},
-    {3214, PANEL_FILL_RADIO, 6044, 17090, 1, nullptr},
-    {3214, PANEL_FILL_RADIO, 6046, 17090, 2, nullptr},
-    {3214, PANEL_FILL_RADIO, 6048, 17090, 3, nullptr},
-    {3192, PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
-    {3192, PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
-    {3192, PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
-    {3192, PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
-    {3192, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3195, PANEL_FILL_CAPTION, 6011, 0, 0, "Threshold"},
-    {3195, PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {3196, PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
-    {3197, PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
-    {3726, PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
-    {3726, PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
-    {3726, PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
-    {3181, PANEL_FILL_CAPTION, 6031, 0, 0, "Contrast"},
-    {3182, PANEL_FILL_CAPTION, 6031, 0, 0, "Brightness"},
-    {3183, PANEL_FILL_CAPTION, 6031, 0, 0, "Gamma"},
-    {3184, PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
-    {3185, PANEL_FILL_CHECK, 6052, 14510, 0, nullptr},
-    {3187, PANEL_FILL_CHECK, 6042, 14810, 0, nullptr},
-    {3188, PANEL_FILL_CHECK, 6042, 14030, 0, nullptr},
-    {3178, PANEL_FILL_CHECK, 6011, 15070, 0, nullptr},
-    {3251, PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
-    {3251, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3573, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3727, PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
-    {3727, PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
-    {3727, PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
-    {3727, PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
-    {3727, PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
-    {3727, PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
-    {3222, PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
-    {3751, PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
-    {3752, PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
-    {3752, PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
-    {3752, PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
-    {3752, PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
-    {3754, PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {3758, PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
+    {OP_SHINE,         PANEL_FILL_CAPTION, 6011, 0, 0, "Width"},
+    {OP_SHINE,         PANEL_FILL_CAPTION, 6021, 0, 0, "Height"},
+    {OP_SHINE,         PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {OP_SHINE,         PANEL_FILL_CAPTION, 6042, 0, 0, "Threshold"},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
+    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
+    {OP_GLARE,         PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
+    {OP_GLARE,         PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
+    {OP_GLARE,         PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {OP_MONOCHROME,    PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
+    {OP_ANTIQUE,       PANEL_FILL_CHECK, 6011, 12470, 0, nullptr},
+    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6021, 0, 0, "Direction"},
+    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6021, 0, 0, "Rotation"},
+    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {OP_EXPLODE,       PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {OP_EXPLODE,       PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {OP_DOME,          PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+    {OP_CARICATURE,    PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+    {OP_SWIRL,         PANEL_FILL_CAPTION, 6031, 0, 0, "Angle"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6011, 0, 0, "Distortion%"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6021, 0, 0, "Frequency"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6031, 0, 0, "Half Waves"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6042, 0, 0, "Radius"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6052, 0, 0, "Phase"},
+    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6062, 0, 0, "Shading"},
+    {OP_ROTATE,        PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
+    {OP_FLIP,          PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
+    {OP_TURN_90,       PANEL_FILL_RADIO, 6011, 11450, 0, nullptr},
+    {OP_TURN_90,       PANEL_FILL_RADIO, 6012, 11450, 1, nullptr},
+    {OP_TURN_90,       PANEL_FILL_RADIO, 6013, 11450, 2, nullptr},
+    {OP_TURN_90,       PANEL_FILL_RADIO, 6014, 11450, 3, nullptr},
+    {OP_KALEIDOSCOPE,  PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
+    {OP_ROLL,          PANEL_FILL_CHECK, 1047, 16111, 0, nullptr},
+    {OP_SURFACE_WARP,  PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_CELLULAR,      PANEL_FILL_CHECK, 6011, 11840, 0, nullptr},
+    {OP_LINED,         PANEL_FILL_CHECK, 6042, 11940, 0, nullptr},
+    {OP_LINED,         PANEL_FILL_CAPTION, 6080, 0, 0, "Height"},
+    {OP_LINEAR_FILL,   PANEL_FILL_CHECK, 6031, 12030, 0, nullptr},
+    {OP_CONCENTRIC,    PANEL_FILL_CHECK, 6042, 15040, 0, nullptr},
+    {OP_RADIATING,     PANEL_FILL_CHECK, 6042, 15140, 0, nullptr},
+    {OP_OUTLINE,       PANEL_FILL_CHECK, 6042, 15240, 0, nullptr},
+    {OP_RELIEF,        PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
+    {OP_DITHER,        PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
+    {OP_ELEVATIONS,    PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
+    {OP_SHARPEN,       PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
+    {OP_SHARPEN,       PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
+    {OP_BLUR,          PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
+    {OP_REMOVE,        PANEL_FILL_CAPTION, 6031, 0, 0, "Samples"},
+    {OP_SHAVE,         PANEL_FILL_RADIO, 6021, 12620, 0, nullptr},
+    {OP_SHAVE,         PANEL_FILL_RADIO, 6022, 12620, 1, nullptr},
+    {OP_SHAVE,         PANEL_FILL_RADIO, 6023, 12620, 2, nullptr},
+    {OP_APPLY_CANVAS,  PANEL_FILL_CHECK, 6031, 12730, 0, nullptr},
+    {OP_APPLY_CANVAS,  PANEL_FILL_CHECK, 6080, 12760, 0, nullptr},
+    {OP_APPLY_CANVAS,  PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_BLUE_PRINT,    PANEL_FILL_CAPTION, 6031, 0, 0, "Interval"},
+    {OP_CONTOUR,       PANEL_FILL_CHECK, 6042, 12870, 0, nullptr},
+    {OP_CONTOUR,       PANEL_FILL_CHECK, 6090, 12690, 0, nullptr},
+    {OP_CONTOUR,       PANEL_FILL_CAPTION, 6080, 0, 0, "Interval"},
+    {OP_ADD_TEXTURE,   PANEL_FILL_CHECK, 6032, 12521, 0, nullptr},
+    {OP_ADD_TEXTURE,   PANEL_FILL_CAPTION, 6021, 0, 0, "Intensity"},
+    {OP_ADD_TEXTURE,   PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_GOUACHE,       PANEL_FILL_CAPTION, 6031, 0, 0, "Radius"},
+    {OP_GOUACHE,       PANEL_FILL_CAPTION, 6042, 0, 0, "Intensity"},
+    {OP_OIL_PAINTING,  PANEL_FILL_CAPTION, 6031, 0, 0, "Oil Layers"},
+    {OP_DERIVATIVE,    PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
+    {OP_VARIANCE,      PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
+    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
+    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
+    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
+    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
+    {OP_ADD_IMAGES,    PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_MULTIPLY,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_SUBTRACT,      PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
+    {OP_SUBTRACT,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_COMBINE,       PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
+    {OP_COMBINE,       PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
+    {OP_COMBINE,       PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_CLIP,          PANEL_FILL_CHECK, 6011, 13210, 0, nullptr},
+    {OP_CLIP,          PANEL_FILL_CHECK, 6021, 13220, 0, nullptr},
+    {OP_CLIP,          PANEL_FILL_CHECK, 6031, 13230, 0, nullptr},
+    {OP_MERGE,         PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
+    {OP_MERGE,         PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
+    {OP_MERGE,         PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
+    {OP_ENLARGE,       PANEL_FILL_CHECK, 6031, 13550, 0, nullptr},
+    {OP_REDUCE,        PANEL_FILL_CHECK, 6031, 13650, 0, nullptr},
+    {OP_MERGE,         PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_PLACE,         PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
+    {OP_PLACE,         PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_KEY_IN,        PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
+    {OP_KEY_IN,        PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
+    {OP_KEY_IN,        PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
+    {OP_KEY_IN,        PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_KEY_TO_ALPHA,  PANEL_FILL_CHECK, 6011, 14650, 0, nullptr},
+    {OP_KEY_TO_ALPHA,  PANEL_FILL_CHECK, 6021, 14660, 0, nullptr},
+    {OP_EXTEND,        PANEL_FILL_CHECK, 6021, 17100, 0, nullptr},
+    {OP_EXTEND,        PANEL_FILL_CHECK, 6031, 17080, 0, nullptr},
+    {OP_EXTEND,        PANEL_FILL_RADIO, 6042, 17090, 0, nullptr},
+    {OP_EXTEND,        PANEL_FILL_RADIO, 6044, 17090, 1, nullptr},
+    {OP_EXTEND,        PANEL_FILL_RADIO, 6046, 17090, 2, nullptr},
+    {OP_EXTEND,        PANEL_FILL_RADIO, 6048, 17090, 3, nullptr},
+    {OP_MAKE_ALPHA,    PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
+    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
+    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
+    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
+    {OP_MAKE_ALPHA,    PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_HARDEN_ALPHA,  PANEL_FILL_CAPTION, 6011, 0, 0, "Threshold"},
+    {OP_HARDEN_ALPHA,  PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+    {OP_SOFTEN_ALPHA,  PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+    {OP_SHAVE_ALPHA,   PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
+    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
+    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
+    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
+    {OP_CONTRAST,      PANEL_FILL_CAPTION, 6031, 0, 0, "Contrast"},
+    {OP_BRIGHTNESS,    PANEL_FILL_CAPTION, 6031, 0, 0, "Brightness"},
+    {OP_GAMMA,         PANEL_FILL_CAPTION, 6031, 0, 0, "Gamma"},
+    {OP_BALANCE,       PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
+    {OP_HISTOGRAM,     PANEL_FILL_CHECK, 6052, 14510, 0, nullptr},
+    {OP_SAMPLE,        PANEL_FILL_CHECK, 6042, 14810, 0, nullptr},
+    {OP_COLORIZE,      PANEL_FILL_CHECK, 6042, 14030, 0, nullptr},
+    {OP_BUILD_PALETTE, PANEL_FILL_CHECK, 6011, 15070, 0, nullptr},
+    {OP_LANDSCAPE,     PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
+    {OP_LANDSCAPE,     PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_FLAT_MAP,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
+    {OP_PAGECURL,      PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
+    {OP_MAKEFIELDS,    PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
+    {OP_NTSC_FILTER,   PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
+    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
+    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
+    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
+    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
+    {OP_AUTHOR_NAME,   PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+    {OP_COPYRIGHT,     PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
 };
+const int32_t PanelFillRowCount = (int32_t)(sizeof PanelFillTable / sizeof PanelFillTable[0]);
 
 // The seed boxes that have no bar of their own.
-static const int32_t SeedOps[] = {3129, 3211, 3212, 3213};
+static const int32_t SeedOps[] = {OP_TURBULENCE, OP_LIGHTNING, OP_AURA, OP_FIRE};
 enum { SEED_BOX = 6046 };
 
 static int32_t RowInt(int32_t opIndex, int32_t paramId)
@@ -336,7 +335,7 @@ static void FillDpi(HWND dialog)
 
 static void FillImageTexts(HWND dialog, int32_t op)
 {
-    if (op == 3754) {
+    if (op == OP_AUTHOR_NAME) {
         FillSourceImageCombo(dialog);
         if (ImageRecord* image = SelectedImage(dialog, 6500)) SetDlgItemTextA(dialog, 6327, image->Author);
         return;
@@ -344,8 +343,8 @@ static void FillImageTexts(HWND dialog, int32_t op)
     FillSourceImageCombo2(dialog);
     ImageRecord* image = SelectedImage(dialog, 388);
     if (!image) return;
-    if (op == 3758) SetDlgItemTextA(dialog, 6329, image->Copyright);
-    if (op == 3755 && image->Annotation) SetDlgItemTextA(dialog, 6328, image->Annotation);
+    if (op == OP_COPYRIGHT) SetDlgItemTextA(dialog, 6329, image->Copyright);
+    if (op == OP_ANNOTATION && image->Annotation) SetDlgItemTextA(dialog, 6328, image->Annotation);
 }
 
 static void FillPerspective(HWND dialog)
@@ -410,44 +409,44 @@ static void FillFractal(HWND dialog, const float* const values[5], int32_t offse
 static void FillSpecial(HWND dialog, int32_t op)
 {
     switch (op) {
-    case 3115: FillNegative(dialog); break;
-    case 3173: FillSizes(dialog, 1); break;
-    case 3174: FillSizes(dialog, 0); break;
-    case 3189: FillRemap(dialog); break;
-    case 3756:
-    case 3757: FillDpi(dialog); break;
-    case 3754:
-    case 3755:
-    case 3758: FillImageTexts(dialog, op); break;
-    case 3136: FillPerspective(dialog); break;
-    case 3215:
+    case OP_NEGATIVE: FillNegative(dialog); break;
+    case OP_ENLARGE: FillSizes(dialog, 1); break;
+    case OP_REDUCE: FillSizes(dialog, 0); break;
+    case OP_REMAP: FillRemap(dialog); break;
+    case OP_DPI:
+    case OP_ASPECT_RATIO: FillDpi(dialog); break;
+    case OP_AUTHOR_NAME:
+    case OP_ANNOTATION:
+    case OP_COPYRIGHT: FillImageTexts(dialog, op); break;
+    case OP_PERSPECTIVE: FillPerspective(dialog); break;
+    case OP_RAY_TRACE:
         SetDlgItemInt(dialog, 10102, (UINT)RayTraceRecursion, TRUE);
         SetDlgItemTextA(dialog, 10103, RayTracePath);
         SetDlgItemTextA(dialog, 10104, RayTraceFile);
         CheckFiveWayRadio(dialog);
         break;
-    case 3701: SetDlgItemTextA(dialog, 10102, ParticleSystem); break;
-    case 3574: FillConvolve(dialog); break;
-    case 3728: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
-    case 3729: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
-    case 3727:
+    case OP_PARTICLES: SetDlgItemTextA(dialog, 10102, ParticleSystem); break;
+    case OP_CONVOLVE: FillConvolve(dialog); break;
+    case OP_SHEAR: FillShearBend(dialog, ShearAmount, ShearBase, ShearWrap, ShearInsertAlpha); break;
+    case OP_BEND: FillShearBend(dialog, BendAmount, BendBase, BendWrap, BendInsertAlpha); break;
+    case OP_PAGECURL:
         SetDlgItemInt(dialog, 10102, (UINT)PageCurlTransparency, FALSE);
         SetButtonCheck(dialog, 1068, PageCurlAlpha != 0);
         break;
-    case 3216: {
+    case OP_JULIA: {
         static const float* const julia[5] = {&JuliaP1, &JuliaP2, &JuliaZoom, &JuliaXPan, &JuliaYPan};
         FillFractal(dialog, julia, JuliaPaletteOffset, 1);
         break;
     }
-    case 3217: {
+    case OP_MANDELBROT: {
         static const float* const mandelbrot[5] = {&MandelbrotP1, &MandelbrotP2, &MandelbrotZoom, &MandelbrotXPan,
                                                    &MandelbrotYPan};
         FillFractal(dialog, mandelbrot, MandelbrotPaletteOffset, 0);
         break;
     }
-    case 3179: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
-    case 3801: StrokeFillPanel(dialog); break;
-    case 3185: {
+    case OP_MONOCHROME: SetButtonCheck(dialog, 6012, MonochromeLuminance == 0); break;
+    case OP_STROKE: StrokeFillPanel(dialog); break;
+    case OP_HISTOGRAM: {
         int32_t low, high;
         PanelHistogramMarkers(HistogramBrightness, HistogramContrast, &low, &high);
         SetButtonCheck(dialog, 6062, HistogramIndependent != 0);   // a setting of its own, not a row
@@ -458,7 +457,7 @@ static void FillSpecial(HWND dialog, int32_t op)
 
 void CatalogueFillPanel(HWND dialog, int32_t op, int32_t index)
 {
-    if (op == 3212 || op == 3213 || op == 3214) PanelOpIndex = index;
+    if (op == OP_AURA || op == OP_FIRE || op == OP_EXTEND) PanelOpIndex = index;
     FillSliders(dialog, op);
     FillFromCommandRows(dialog, op, index);
     FillRows(dialog, op, index);

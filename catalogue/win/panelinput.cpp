@@ -19,12 +19,8 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/win/dlgkit.h"
-
-enum {
-    OP_PERSPECTIVE = 3136, OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_HISTOGRAM = 3185, OP_REMAP = 3189,
-    OP_AUTHOR = 3754, OP_ANNOTATION = 3755, OP_DPI = 3756, OP_ASPECT = 3757, OP_COPYRIGHT = 3758
-};
 
 static void SetBar(HWND dialog, int32_t bar, int32_t position)
 {
@@ -65,8 +61,10 @@ void CatalogueValueChanged(HWND dialog)
     case OP_REDUCE: ShowSizes(dialog); break;
     case OP_HISTOGRAM: HistogramMarkers(dialog); break;
     case OP_REMAP: break;
-    default: PanelRepaintSwatches(dialog, CurrentOpId == 3111 || CurrentOpId == 3112 || CurrentOpId == 3144 ||
-                                              CurrentOpId == 3184 || CurrentOpId == 3211);
+    default:
+        PanelRepaintSwatches(dialog, CurrentOpId == OP_ASTERIZE || CurrentOpId == OP_ANNULAR ||
+                                         CurrentOpId == OP_CELLULAR || CurrentOpId == OP_BALANCE ||
+                                         CurrentOpId == OP_LIGHTNING);
     }
 }
 
@@ -143,7 +141,7 @@ int CatalogueStoreBox(HWND dialog, int32_t e)
         if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
         return 2;
     }
-    if (op == OP_AUTHOR && e == 6327) {
+    if (op == OP_AUTHOR_NAME && e == 6327) {
         GetDlgItemTextA(dialog, e, text, sizeof text);
         PanelStoreAuthor(ComboImage(dialog, 6500), text);
         return 1;
@@ -158,7 +156,7 @@ int CatalogueStoreBox(HWND dialog, int32_t e)
         PanelStoreAnnotation(ComboImage(dialog, 388), text);
         return 1;
     }
-    if ((op == OP_DPI || op == OP_ASPECT) && (e == 6032 || e == 6034)) {
+    if ((op == OP_DPI || op == OP_ASPECT_RATIO) && (e == 6032 || e == 6034)) {
         ImageRecord* image = ComboImage(dialog, 388);
         int32_t x = ReadDpiBox(dialog, 6032), y = ReadDpiBox(dialog, 6034);
         if (!image) return 1;

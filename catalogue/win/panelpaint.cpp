@@ -14,6 +14,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 
@@ -21,29 +22,30 @@
 static const struct {
     int32_t OpId, Control, Red, Green, Blue;
 } RgbSwatches[] = {
-    {3111, 6600, 10100, 10110, 10120},   // arm colour
-    {3112, 6600, 10210, 10220, 10230},
-    {3141, 6600, 11510, 11520, 11530},
-    {3142, 6600, 11610, 11620, 11630},
-    {3143, 6600, 11710, 11720, 11730},
-    {3144, 6600, 11810, 11820, 11830},
-    {3145, 6600, 11910, 11920, 11930},
-    {3145, 6601, 11950, 11960, 11970},   // background
-    {3159, 6600, 12770, 12780, 12790},
-    {3159, 6601, 12840, 12850, 12860},   // background
-    {3177, 6600, 13810, 13820, 13830},   // the key colour, shared with Key to Alpha
-    {3193, 6600, 13810, 13820, 13830},
-    {3184, 6600, 14420, 14430, 14440},   // the target colour
-    {3211, 6600, 15700, 15710, 15720},
-    {3212, 6600, 15830, 15840, 15850},   // inner
-    {3212, 6601, 15870, 15880, 15890},   // outer
+    {OP_ASTERIZE,     6600, 10100, 10110, 10120},   // arm colour
+    {OP_ANNULAR,      6600, 10210, 10220, 10230},
+    {OP_3_D_NET,      6600, 11510, 11520, 11530},
+    {OP_RANDOM_TILE,  6600, 11610, 11620, 11630},
+    {OP_PIXELIZE,     6600, 11710, 11720, 11730},
+    {OP_CELLULAR,     6600, 11810, 11820, 11830},
+    {OP_LINED,        6600, 11910, 11920, 11930},
+    {OP_LINED,        6601, 11950, 11960, 11970},   // background
+    {OP_CONTOUR,      6600, 12770, 12780, 12790},
+    {OP_CONTOUR,      6601, 12840, 12850, 12860},   // background
+    {OP_KEY_IN,       6600, 13810, 13820, 13830},   // the key colour, shared with Key to Alpha
+    {OP_KEY_TO_ALPHA, 6600, 13810, 13820, 13830},
+    {OP_BALANCE,      6600, 14420, 14430, 14440},   // the target colour
+    {OP_LIGHTNING,    6600, 15700, 15710, 15720},
+    {OP_AURA,         6600, 15830, 15840, 15850},   // inner
+    {OP_AURA,         6601, 15870, 15880, 15890},   // outer
 };
 
 // A swatch from a packed colour row (low byte red).
 static const struct {
     int32_t OpId, Control, Param;
 } PackedSwatches[] = {
-    {3213, 6054, 15950}, {3213, 6064, 15960}, {3213, 6074, 15970}, {3213, 6081, 15980}, {3214, 6600, 17120},
+    {OP_FIRE, 6054, 15950}, {OP_FIRE, 6064, 15960}, {OP_FIRE, 6074, 15970}, {OP_FIRE, 6081, 15980},
+    {OP_EXTEND, 6600, 17120},
 };
 
 static int32_t RowInt(int32_t opIndex, int32_t paramId)
@@ -89,29 +91,35 @@ void CatalogueRepaintSwatches(HWND dialog, int32_t op, int32_t index, int frame)
         PaintColorSwatchRef(dialog, s.Control, packed & 0xFFFFFF);
     }
     switch (op) {
-    case 3111: AsterizeComputeTint(); Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame); break;
-    case 3112: AnnularComputeTint(); Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame); break;
-    case 3184: Swatch(dialog, 6601, SampleColor[0], SampleColor[1], SampleColor[2], frame); break;
-    case 3727: {
+    case OP_ASTERIZE:
+        AsterizeComputeTint();
+        Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame);
+        break;
+    case OP_ANNULAR:
+        AnnularComputeTint();
+        Swatch(dialog, 6601, LightingPeakColor[0], LightingPeakColor[1], LightingPeakColor[2], frame);
+        break;
+    case OP_BALANCE: Swatch(dialog, 6601, SampleColor[0], SampleColor[1], SampleColor[2], frame); break;
+    case OP_PAGECURL: {
         const uint8_t* e = PageCurlExposureColor;
         const uint8_t* h = PageCurlHighlightColor;
         Swatch(dialog, 6600, e[0], e[1], e[2], frame);
         Swatch(dialog, 6601, h[0], h[1], h[2], frame);
         break;
     }
-    case 3187: SampleReadouts(dialog, frame); break;
-    case 3188:
+    case OP_SAMPLE: SampleReadouts(dialog, frame); break;
+    case OP_COLORIZE:
         if (frame) FrameColorSwatch((intptr_t)dialog, 6600);
         PaintColorSwatchHSL((intptr_t)dialog, 6600, (int16_t)ColorizeHue, (int16_t)ColorizeSaturation,
                             (int16_t)ColorizeLuminance);
         break;
-    case 3189:
+    case OP_REMAP:
         FrameColorSwatch((intptr_t)dialog, 6013);
         FrameColorSwatch((intptr_t)dialog, 6016);
         PaintPaletteSwatches(dialog, 6013, &RemapFromPalette, RemapFirstShown);
         PaintPaletteSwatches(dialog, 6016, &RemapToPalette, RemapFirstShown);
         break;
-    case 3185:
+    case OP_HISTOGRAM:
         if (HistogramPanelRect[0])
             DrawHistogram(dialog, HistogramPanelRect[0], HistogramPanelRect[1], HistogramPanelRect[2],
                           HistogramPanelRect[3]);

@@ -6,11 +6,11 @@
 
 #include "core/numeric.h"
 #include "display/displayhooks.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/render.h"
 #include "display/viewtable.h"
 #include "display/win/viewwin.h"
-#include "services/settings.h"
 
 enum {
     HANDLE_HALF = 2,          // a handle is 5 x 5 around its point

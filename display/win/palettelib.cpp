@@ -9,6 +9,7 @@
 #include "display/win/displaywinhooks.h"
 #include "display/win/palentries.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
@@ -19,7 +20,6 @@ int16_t RequestColorOpen;
 int16_t RequestColorArrayOpen;
 const char* PaletteLibFileName = "qvpal.dll";
 
-enum { OP_REMAP = 3189 };
 
 enum PaletteLibEntryId { ENTRY_OPEN = 0, ENTRY_CLOSE, ENTRY_LOAD, ENTRY_SAVE, ENTRY_ASK, ENTRY_COUNT };
 

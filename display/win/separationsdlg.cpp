@@ -7,10 +7,10 @@
 
 #include "core/text.h"
 #include "display/displayhooks.h"
+#include "display/displaysettings.h"
 #include "display/separations.h"
 #include "display/win/separationswin.h"
 #include "qv_res.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
@@ -21,7 +21,7 @@ static const char CsepFilter[] = "CSEP (*.CSP)\0*.CSP\0All Files (*.*)\0*.*\0";
 static const int SeparationEdits[6] = {IDC_PSEPS_UCR,        IDC_PSEPS_GCR,       IDC_PSEPS_MAGENTA,
                                        IDC_PSEPS_YELLOW,     IDC_PSEPS_THRESHOLD, IDC_PSEPS_DOTGAIN};
 
-static int32_t* SettingsField(int i)
+static int32_t* SeparationField(int i)
 {
     SeparationValues& s = SeparationSettings;
     int32_t* fields[6] = {&s.Ucr, &s.Gcr, &s.MagentaInkMix, &s.YellowInkMix, &s.UndercolorThreshold, &s.DotGain};
@@ -30,13 +30,13 @@ static int32_t* SettingsField(int i)
 
 void SeparationSettingsFromDialog(HWND dialog)
 {
-    for (int i = 0; i < 6; i++) *SettingsField(i) = DlgItemGetInt(dialog, SeparationEdits[i], nullptr, 1);
+    for (int i = 0; i < 6; i++) *SeparationField(i) = DlgItemGetInt(dialog, SeparationEdits[i], nullptr, 1);
     SeparationSettings.NegativePlates = IsDlgButtonChecked(dialog, IDC_PSEPS_NEGATIVE) == BST_CHECKED;
 }
 
 void SeparationSettingsToDialog(HWND dialog)
 {
-    for (int i = 0; i < 6; i++) SetDlgItemInt(dialog, SeparationEdits[i], (UINT)*SettingsField(i), TRUE);
+    for (int i = 0; i < 6; i++) SetDlgItemInt(dialog, SeparationEdits[i], (UINT)*SeparationField(i), TRUE);
     CheckDlgButton(dialog, IDC_PSEPS_NEGATIVE, SeparationSettings.NegativePlates);
 }
 

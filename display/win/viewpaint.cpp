@@ -14,7 +14,7 @@
 #include "display/views.h"
 #include "display/win/viewwin.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "services/win/appwin.h"
 
 HGLOBAL DisplayDib;

@@ -10,6 +10,7 @@
 #include "core/resample.h"
 #include "core/text.h"
 #include "display/displayhooks.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
@@ -23,7 +24,7 @@
 #include "display/zoom.h"
 #include "services/chrono.h"
 #include "services/currentop.h"
-#include "services/settings.h"
+#include "services/opids.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
@@ -31,8 +32,6 @@
 #include "services/win/framehooks.h"
 
 enum {
-    OP_ENLARGE = 3173,
-    OP_REDUCE = 3174,
     SIZE_TRACK_MINIMUM = 48,    // a move or size that starts smaller is not tracked
     FRAME_TINY = 32,            // a frame this small records no window positions
     DROPPED_NAME_SIZE = 256

@@ -15,7 +15,6 @@
 #include "services/filmstate.h"
 #include "services/log.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 

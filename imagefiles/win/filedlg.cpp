@@ -11,6 +11,7 @@
 
 #include "core/labelalloc.h"
 #include "core/messages.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/thumbcache.h"

@@ -7,7 +7,7 @@
 #include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/win/filedlg.h"
 #include "services/win/dlgkit.h"
 

@@ -14,6 +14,7 @@
 #include "imagefiles/saveimage.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
+#include "imagefiles/filesettings.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "imagefiles/loadcmds.h"

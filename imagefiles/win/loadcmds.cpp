@@ -6,8 +6,8 @@
 #include "imagefiles/loadcmds.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "services/opids.h"
 
-enum { OP_APPLY_CANVAS = 3158, OP_ENLARGE = 3173, OP_REDUCE = 3174 };
 
 void LoadCommandsRefreshPanel(int32_t purpose)
 {

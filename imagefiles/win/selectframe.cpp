@@ -13,7 +13,7 @@
 #include "imagefiles/win/filedlg.h"
 #include "imagefiles/win/filewinhooks.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"

@@ -5,12 +5,13 @@
 #include <commdlg.h>
 
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/win/viewwin.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/thumbcache.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 

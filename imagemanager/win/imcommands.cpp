@@ -19,7 +19,8 @@
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "imagemanager/managersettings.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 

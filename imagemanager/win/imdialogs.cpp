@@ -7,11 +7,12 @@
 #include <cstdlib>
 
 #include "display/win/palettelib.h"
+#include "imagefiles/filesettings.h"
 #include "imagemanager/fileops.h"
+#include "imagemanager/managersettings.h"
 #include "imagemanager/props.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
-#include "services/settings.h"
 #include "services/win/dlgkit.h"
 
 enum { NUMBER_FIELD = 16, PATTERN_LENGTH = 260 };

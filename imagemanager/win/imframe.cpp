@@ -14,7 +14,7 @@
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
 #include "services/inifile.h"
-#include "services/settings.h"
+#include "imagemanager/managersettings.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"

@@ -9,6 +9,7 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/resample.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/win/filedlg.h"
 #include "imagemanager/entries.h"
@@ -16,7 +17,6 @@
 #include "imagemanager/pane.h"
 #include "imagemanager/win/imwin.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 static COLORREF ColorOf(const uint8_t* rgb)
 {

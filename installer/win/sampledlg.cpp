@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/rawfiles.h"
 #include "installer/filetypetable.h"
 #include "installer/sampleapp.h"

@@ -16,9 +16,9 @@
 #include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
+#include "opframework/panelsettings.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 

@@ -15,8 +15,10 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/panellogic.h"
+#include "opframework/panelsettings.h"
 #include "opframework/win/curvewnd.h"
 #include "opframework/win/opwinhooks.h"
+#include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
@@ -39,7 +41,6 @@ int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 
 enum { MENU_SHOW_OP_CONTROLS = 3997, HELP_BUTTON = 799 };
-enum { OP_HISTOGRAM = 3185 };
 
 static const OperationDescriptor* CurrentOp(void)
 {
@@ -59,7 +60,7 @@ static void SetPanel(HWND dialog)
 
 static int HasProfileWindow(int32_t opId)
 {
-    return opId == 3111 || opId == 3112 || opId == 3113 || opId == 3572 || opId == 3185;
+    return opId == OP_ASTERIZE || opId == OP_ANNULAR || opId == OP_REFRACT || opId == OP_CRATER || opId == OP_HISTOGRAM;
 }
 
 static void DestroyPanelWindow(void)
@@ -325,7 +326,8 @@ static void FillImageCombo(HWND dialog, int control, const ImageRecord* selected
 // Shut-down empties Apply Canvas's source list while its panel is shown, before the images go.
 void ResetApplyCanvasList(void)
 {
-    if (OpPanelDialog && CurrentOpId == 3158) SendDlgItemMessageA(OpPanelDialog, 6500, CB_RESETCONTENT, 0, 0);
+    if (OpPanelDialog && CurrentOpId == OP_APPLY_CANVAS)
+        SendDlgItemMessageA(OpPanelDialog, 6500, CB_RESETCONTENT, 0, 0);
 }
 
 void FillSourceImageCombo(HWND dialog)
@@ -340,7 +342,7 @@ void FillSourceImageCombo2(HWND dialog)
 
 void FillBrushImageCombo(HWND dialog)
 {
-    FillImageCombo(dialog, CurrentOpId == 3801 ? 1081 : 6501, BrushImage);
+    FillImageCombo(dialog, CurrentOpId == OP_STROKE ? 1081 : 6501, BrushImage);
 }
 
 // The rows by caption id with their bar and edit, then the switches and the two swatches.
@@ -365,12 +367,12 @@ void FillColorSliders(HWND dialog)
                                       {10130, 6228, 6230}, {10140, 6236, 6238}, {10150, 6244, 6246},
                                       {10160, 6252, 6254}};
     static const int32_t checks[][2] = {{6258, 10170}, {6262, 10180}, {6266, 10190}};
-    FillRowsOf(dialog, 3111, rows, 7, checks, 3);
+    FillRowsOf(dialog, OP_ASTERIZE, rows, 7, checks, 3);
 }
 
 void FillColorSliders2(HWND dialog)
 {
     static const int32_t rows[][3] = {{10210, 6204, 6206}, {10220, 6212, 6214}, {10230, 6220, 6222}, {10240, 6228, 6230}};
     static const int32_t checks[][2] = {{6262, 10250}};
-    FillRowsOf(dialog, 3112, rows, 4, checks, 1);
+    FillRowsOf(dialog, OP_ANNULAR, rows, 4, checks, 1);
 }

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "opframework/opsettings.h"
 #include "services/recent.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "opframework/win/oppanel.h"

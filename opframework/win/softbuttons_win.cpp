@@ -6,7 +6,8 @@
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
-#include "services/settings.h"
+#include "opframework/panelsettings.h"
+#include "services/opids.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 
@@ -52,7 +53,7 @@ void MeasureOpButtonText(void)
 {
     if (!FrameWindow) return;
     char caption[64] = "Apply Canvas";
-    LoadStringA(AppInstance, 3158, caption, sizeof caption);
+    LoadStringA(AppInstance, OP_APPLY_CANVAS, caption, sizeof caption);
     HDC dc = GetDC(FrameWindow);
     uint32_t extent = MeasureUiText(dc, caption, lstrlenA(caption), 1);
     ReleaseDC(FrameWindow, dc);

@@ -11,6 +11,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 
 int32_t SoftenRadius = 5;
 int32_t ShaveBumpSize = 4;
@@ -109,7 +110,7 @@ static const OpRowSpec SoftenAlphaRows[] = {
     {&SoftenRadius, nullptr, 14670, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Radius"
 };
 const OpSpec SoftenAlphaOpRow = {
-    3196, "A1Dlg", OPF_ALPHA,
+    OP_SOFTEN_ALPHA, "A1Dlg", OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
     SoftenAlphaRows, 1};
@@ -119,7 +120,7 @@ static const OpRowSpec ShaveAlphaRows[] = {
     {&ShaveBumpSize, nullptr, 14680, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Bump Size"
 };
 const OpSpec ShaveAlphaOpRow = {
-    3197, "ShaveaDlg", OPF_ALPHA,
+    OP_SHAVE_ALPHA, "ShaveaDlg", OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ShaveAlphaRows, 1};

@@ -3,11 +3,12 @@
 // selection edge keeps its alpha), except in Promote RGB, which covers the whole image.
 #include "ops/colour/colourops.h"
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t KeyInverse;
 int32_t KeySoftMatch;
@@ -121,13 +122,13 @@ static const OpRowSpec KeyToAlphaRows[] = {
     {&KeySoftMatch, nullptr, 14660, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Soft Match"
 };
 const OpSpec KeyToAlphaOpRow = {
-    3193, "KalDlg", OPF_ALPHA | OPF_BANDS,
+    OP_KEY_TO_ALPHA, "KalDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
     KeyToAlphaRows, 8};
 
 const OpSpec InvertAlphaOpRow = {
-    3194, "NoneDlg", OPF_ALPHA | OPF_BANDS,
+    OP_INVERT_ALPHA, "NoneDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -138,13 +139,13 @@ static const OpRowSpec HardenAlphaRows[] = {
     {&HardenAmount, nullptr, 14640, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Amount"
 };
 const OpSpec HardenAlphaOpRow = {
-    3195, "C2Dlg", OPF_ALPHA | OPF_BANDS,
+    OP_HARDEN_ALPHA, "C2Dlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
     HardenAlphaRows, 2};
 
 const OpSpec PromoteRGBOpRow = {
-    3223, "PROMOTERGB", OPF_ALPHA,
+    OP_PROMOTE_RGB, "PROMOTERGB", OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t AntiqueMode = 1;
 
@@ -25,7 +26,7 @@ static const OpRowSpec AntiqueRows[] = {
     {&AntiqueMode, nullptr, 12470, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
 };
 const OpSpec AntiqueOpRow = {
-    3713, "TiqDlg", OPF_BANDS,
+    OP_ANTIQUE, "TiqDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
     AntiqueRows, 1};

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "opframework/applydrivers.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 
 char AttribTextKept[256];
 char AnnotationKept[304];
@@ -89,12 +90,22 @@ int AnnotationSetup(ImageRecord* image, int32_t)
 }
 
 const OpSpec AspectRatioOpRow = {
-    3757, "ASPECTDlg", 0, {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    OP_ASPECT_RATIO, "ASPECTDlg", 0,
+    {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {}, nullptr, 0};
 const OpSpec DpiOpRow = {
-    3756, "DPIDlg", 0, {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    OP_DPI, "DPIDlg", 0,
+    {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {}, nullptr, 0};
 const OpSpec AuthorNameOpRow = {
-    3754, "AuthorDlg", 0, {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    OP_AUTHOR_NAME, "AuthorDlg", 0,
+    {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {}, nullptr, 0};
 const OpSpec AnnotationOpRow = {
-    3755, "AnnoDlg", 0, {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    OP_ANNOTATION, "AnnoDlg", 0,
+    {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {}, nullptr, 0};
 const OpSpec CopyrightOpRow = {
-    3758, "COPYRDlg", 0, {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    OP_COPYRIGHT, "COPYRDlg", 0,
+    {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
+    {}, nullptr, 0};

@@ -11,6 +11,7 @@
 #include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t BalanceForceRange;
@@ -84,7 +85,7 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec BalanceOpRow = {
-    3184, "BalDlg", OPF_BANDS | OPF_COMBINES,
+    OP_BALANCE, "BalDlg", OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BalanceRows, 4};

@@ -12,6 +12,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 
 int32_t BlurRadius = 20;
 ImageRecord* BlurSourceImage;
@@ -105,7 +106,7 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec SharpenOpRow = {
-    3154, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_SHARPEN, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, BlurFinish},
     {},
     SharpenRows, 2};
@@ -115,7 +116,7 @@ static const OpRowSpec BlurRows[] = {
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec BlurOpRow = {
-    3155, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_BLUR, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, BlurFinish},
     {},
     BlurRows, 1};

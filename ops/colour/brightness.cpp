@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/lookupfill.h"
+#include "services/opids.h"
 
 int32_t BrightnessAmount = 100;
 
@@ -13,7 +14,7 @@ static const OpRowSpec BrightnessRows[] = {
     {&BrightnessAmount, nullptr, 14210, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec BrightnessOpRow = {
-    3182, "BrightDlg", OPF_BANDS | OPF_COMBINES,
+    OP_BRIGHTNESS, "BrightDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BrightnessRows, 1};

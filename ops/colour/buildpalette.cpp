@@ -14,6 +14,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 
 int32_t PaletteClear;
 int32_t PaletteAccumulate = 1;
@@ -86,7 +87,7 @@ static const OpRowSpec BuildPaletteRows[] = {
     {nullptr, &RenderPalette, 17251, 3, 0, 255, -360, 360, 0, "renderpal"},    // "Palette"
 };
 const OpSpec BuildPaletteOpRow = {
-    3178, "PlbDlg", 0,
+    OP_BUILD_PALETTE, "PlbDlg", 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
     BuildPaletteRows, 4};

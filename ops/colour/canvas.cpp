@@ -18,6 +18,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
 #include "areas/selection.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t CanvasRadius = 20;      // tenths of a pixel
@@ -223,7 +224,7 @@ static const OpRowSpec ApplyCanvasRows[] = {
     {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
 };
 const OpSpec ApplyCanvasOpRow = {
-    3158, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_APPLY_CANVAS, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, BlurFinish},
     {},
     ApplyCanvasRows, 6};
@@ -234,7 +235,7 @@ static const OpRowSpec AddTextureRows[] = {
     {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
 };
 const OpSpec AddTextureOpRow = {
-    3719, "TEXTDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_ADD_TEXTURE, "TEXTDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
     AddTextureRows, 2};

@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ChannelMapMode;
@@ -93,7 +94,7 @@ static const OpRowSpec ChannelMapRows[] = {
     {&ChannelMapSmooth, nullptr, 17278, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Smooth"
 };
 const OpSpec ChannelMapOpRow = {
-    3247, "cmapDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_CHANNELMAP, "cmapDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},

@@ -17,6 +17,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/shellstate.h"
 
@@ -117,13 +118,13 @@ static const OpRowSpec ClipAlphaRows[] = {
     {&ClipReplaceImage, nullptr, 13730, PARAM_INT, 0, 1, 0, 1, 0, ""},        // (id 13730, no caption text)
 };
 const OpSpec ClipAlphaOpRow = {
-    3176, "ClipADlg", OPF_ALPHA,
+    OP_CLIP_ALPHA, "ClipADlg", OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ClipAlphaRows, 3};
 
 const OpSpec MakeAreaOpRow = {
-    3191, "AreDlg", 0,
+    OP_MAKE_AREA, "AreDlg", 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

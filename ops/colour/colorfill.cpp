@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/lookupfill.h"
+#include "services/opids.h"
 
 int32_t FillColor[3] = {0, 0, 255};   // settings key "ColorFill"
 
@@ -15,7 +16,7 @@ static const OpRowSpec ColorFillRows[] = {
     {&FillColor[2], nullptr, 13930, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec ColorFillOpRow = {
-    3186, "ColorDlg", OPF_BANDS | OPF_COMBINES,
+    OP_COLOR_FILL, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),
      OP_PANEL(ColorFillPaint), OP_PANEL(ColorFillParamLookup), OP_PANEL(ColorFillScrollChanged),

@@ -6,6 +6,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t GelRed;
 int32_t GelGreen;
@@ -29,7 +30,7 @@ uint32_t ColorGelWorker(uint32_t pixel)
 }
 
 const OpSpec ColorGelOpRow = {
-    3725, "GelDlg", OPF_BANDS,
+    OP_COLOR_GEL, "GelDlg", OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

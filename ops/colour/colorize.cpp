@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 
 int32_t ColorizeHue;
 int32_t ColorizeSaturation = 100;
@@ -38,7 +39,7 @@ static const OpRowSpec ColorizeRows[] = {
     {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
 };
 const OpSpec ColorizeOpRow = {
-    3188, "HueDlg", OPF_BANDS,
+    OP_COLORIZE, "HueDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
     ColorizeRows, 3};

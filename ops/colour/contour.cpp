@@ -8,6 +8,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
 #include "display/undo.h"
+#include "services/opids.h"
 
 int32_t ContourLineColor[3];
 int32_t ContourBackground[3] = {255, 255, 255};
@@ -82,7 +83,7 @@ static const OpRowSpec ContourRows[] = {
     {&ContourEdgeDetection, nullptr, 12690, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
 };
 const OpSpec ContourOpRow = {
-    3159, "ContourDlg", OPF_BANDS,
+    OP_CONTOUR, "ContourDlg", OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     ContourRows, 9};
@@ -92,7 +93,7 @@ static const OpRowSpec BluePrintRows[] = {
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
 };
 const OpSpec BluePrintOpRow = {
-    3716, "BprintDlg", OPF_BANDS,
+    OP_BLUE_PRINT, "BprintDlg", OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     BluePrintRows, 1};

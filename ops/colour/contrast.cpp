@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/lookupfill.h"
+#include "services/opids.h"
 
 int32_t ContrastAmount = 100;
 
@@ -13,7 +14,7 @@ static const OpRowSpec ContrastRows[] = {
     {&ContrastAmount, nullptr, 14110, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec ContrastOpRow = {
-    3181, "C1Dlg", OPF_BANDS | OPF_COMBINES,
+    OP_CONTRAST, "C1Dlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     ContrastRows, 1};

@@ -12,6 +12,7 @@
 #include "display/undo.h"
 #include "layers/composite.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 // The placeholder is too short to be used: the user must type a password.
@@ -147,7 +148,7 @@ static const OpRowSpec EncryptImageRows[] = {
     {EncryptPassword, nullptr, 17369, PARAM_TEXT1, 0, 0, 0, 0, 0, ""},   // "Password"
 };
 const OpSpec EncryptImageOpRow = {
-    3227, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    OP_ENCRYPT_IMAGE, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
     EncryptImageRows, 1};

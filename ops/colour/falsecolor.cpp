@@ -3,6 +3,7 @@
 
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 uint32_t FalseColorWorker(uint32_t pixel)
 {
@@ -10,7 +11,7 @@ uint32_t FalseColorWorker(uint32_t pixel)
 }
 
 const OpSpec FalseColorOpRow = {
-    3714, "None3Dlg", OPF_BANDS,
+    OP_FALSE_COLOR, "None3Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

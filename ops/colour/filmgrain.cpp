@@ -11,6 +11,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "core/luma.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t GrainWidth = 1;
@@ -134,7 +135,7 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
 const OpSpec FilmGrainOpRow = {
-    3753, "GrainDlg", OPF_KEEPS_TO_AREA,
+    OP_FILM_GRAIN, "GrainDlg", OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
     FilmGrainRows, 5};

@@ -10,6 +10,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/generators/generatorops.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 
 int32_t FlickerSeed = 42;
 int32_t FlickerProbability = 1;
@@ -70,7 +71,7 @@ static const OpRowSpec FlickerRows[] = {
     {&FlickerMin, nullptr, 17405, PARAM_INT, -50, 50, -250, 250, 0, ""},          // "Min Change (%)"
 };
 const OpSpec FlickerOpRow = {
-    3256, "flickerDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_FLICKER, "flickerDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,
      OP_PANEL(FlickerCommand), nullptr, nullptr},

@@ -6,6 +6,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ForceDynRowStride;
@@ -57,7 +58,7 @@ int ForceDynWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ForceDynOpRow = {
-    3219, "FORCEDDLG", OPF_KEEPS_TO_AREA,
+    OP_FORCEDYN, "FORCEDDLG", OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -16,6 +16,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t FrameRateMethod;
@@ -38,7 +39,8 @@ int FrameRatesSetup(ImageRecord* image, int32_t viewIndex)
 {
     if (!SequenceGenerating) {
         char detail[120];
-        snprintf(detail, sizeof detail, "Operation: %s", StringTableText(3752) ? StringTableText(3752) : "");
+        const char* name = StringTableText(OP_FRAME_RATES);
+        snprintf(detail, sizeof detail, "Operation: %s", name ? name : "");
         ShowNumberedMessage2(104, 1, detail);
         return 2;
     }
@@ -105,7 +107,7 @@ static const OpRowSpec FrameRatesRows[] = {
     {&FrameRateInterlace, nullptr, 17010, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
 };
 const OpSpec FrameRatesOpRow = {
-    3752, "FrmDlg", 0,
+    OP_FRAME_RATES, "FrmDlg", 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
     FrameRatesRows, 3};

@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
 #include "opframework/lookuptables.h"
+#include "services/opids.h"
 
 int32_t GammaAmount = 100;
 
@@ -47,7 +48,7 @@ static const OpRowSpec GammaRows[] = {
     {&GammaAmount, nullptr, 14310, PARAM_INT, -200, 200, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec GammaOpRow = {
-    3183, "GammaDlg", OPF_BANDS | OPF_COMBINES,
+    OP_GAMMA, "GammaDlg", OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     GammaRows, 1};

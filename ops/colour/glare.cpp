@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t GlareIncrease;
 int32_t GlareAmount = 50;
@@ -28,7 +29,7 @@ static const OpRowSpec GlareRows[] = {
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
 const OpSpec GlareOpRow = {
-    3717, "REGDlg", OPF_BANDS,
+    OP_GLARE, "REGDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
     GlareRows, 2};

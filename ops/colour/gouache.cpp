@@ -7,6 +7,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/colour/undocopy.h"
+#include "services/opids.h"
 
 int32_t GouacheRadius = 12;
 int32_t GouacheIntensity = 10;
@@ -68,7 +69,7 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
 const OpSpec GouacheOpRow = {
-    3166, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_GOUACHE, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
     GouacheRows, 2};

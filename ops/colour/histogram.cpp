@@ -15,6 +15,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t HistogramGather;
@@ -194,7 +195,7 @@ static const OpRowSpec HistogramRows[] = {
     {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
 };
 const OpSpec HistogramOpRow = {
-    3185, "HistDlg", 0,
+    OP_HISTOGRAM, "HistDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
     HistogramRows, 1};

@@ -8,6 +8,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t HueChange;
 int32_t SaturationPercent;
@@ -104,7 +105,7 @@ static const OpRowSpec AdjustHueRows[] = {
     {&HueChange, nullptr, 10470, PARAM_INT, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
 };
 const OpSpec AdjustHueOpRow = {
-    3722, "HUESDlg", 0,
+    OP_ADJUST_HUE, "HUESDlg", 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
     AdjustHueRows, 1};
@@ -114,7 +115,7 @@ static const OpRowSpec SaturationRows[] = {
     {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
 };
 const OpSpec SaturationOpRow = {
-    3723, "SATDlg", OPF_BANDS,
+    OP_SATURATION, "SATDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
     SaturationRows, 1};
@@ -124,7 +125,7 @@ static const OpRowSpec AdjustValueRows[] = {
     {&ValueChange, nullptr, 10490, PARAM_INT, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
 };
 const OpSpec AdjustValueOpRow = {
-    3724, "VALDlg", 0,
+    OP_ADJUST_VALUE, "VALDlg", 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
     AdjustValueRows, 1};

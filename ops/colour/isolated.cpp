@@ -19,6 +19,7 @@
 #include "core/threadslot.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t RicReplace = 100;
@@ -685,7 +686,7 @@ static const OpRowSpec RipRows[] = {
     {&RipExcludeWorst, nullptr, 17302, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Exclude Worst"
 };
 const OpSpec RipOpRow = {
-    3248, "riptDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_RIP, "riptDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
      nullptr},
@@ -702,7 +703,7 @@ static const OpRowSpec RisRows[] = {
     {&RisHorizontal, nullptr, 17422, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Horizontal %"
 };
 const OpSpec RisOpRow = {
-    3262, "risDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_RIS, "risDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
      nullptr},
@@ -719,7 +720,7 @@ static const OpRowSpec RicRows[] = {
     {&RicSize, nullptr, 17420, PARAM_INT, 1, 40, 1, 10000, 0, ""},     // "Size"
 };
 const OpSpec RicOpRow = {
-    3261, "ricDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_RIC, "ricDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
      nullptr},

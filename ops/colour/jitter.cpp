@@ -9,6 +9,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/generators/generatorops.h"
+#include "services/opids.h"
 
 int32_t JitterSeed = 45;
 int32_t JitterDirection;
@@ -71,7 +72,7 @@ static const OpRowSpec JitterRows[] = {
     {&JitterBarColor[3], nullptr, 17400, PARAM_INT, 0, 255, 0, 255, 0, ""},           // "Interstatial Region (Alpha)"
 };
 const OpSpec JitterOpRow = {
-    3255, "jitterDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_JITTER, "jitterDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr,
      OP_PANEL(JitterCommand), nullptr, nullptr},

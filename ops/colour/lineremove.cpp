@@ -4,6 +4,7 @@
 #include "core/image.h"
 #include "ops/colour/colourops.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t HRemoveChannels[7] = {1, 1, 1, 1, 1, 1, 1};
@@ -116,7 +117,7 @@ static const OpRowSpec HRemoveRows[] = {
     {&HRemoveMode, nullptr, 17324, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec HRemoveOpRow = {
-    3234, "HREMOVEDLG", OPF_KEEPS_TO_AREA,
+    OP_HREMOVE, "HREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
     HRemoveRows, 8};
@@ -138,7 +139,7 @@ static const OpRowSpec VRemoveRows[] = {
     {&VRemoveMode, nullptr, 17316, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec VRemoveOpRow = {
-    3235, "VREMOVEDLG", OPF_KEEPS_TO_AREA,
+    OP_VREMOVE, "VREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
     VRemoveRows, 8};

@@ -8,8 +8,8 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"
+#include "services/opids.h"
 
-enum { OP_CONTRAST = 3181, OP_BRIGHTNESS = 3182, OP_COLOR_FILL = 3186 };
 
 static int32_t Clamp255(int64_t v)
 {

@@ -15,6 +15,7 @@
 #include "opframework/opstate.h"
 #include "core/luma.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t MakeAlphaWithExisting;
@@ -148,7 +149,7 @@ static const OpRowSpec MakeAlphaRows[] = {
     {&MakeAlphaMode, nullptr, 14590, PARAM_INT, 0, 2, 0, 2, 0, ""},           // "Add/subtract"
 };
 const OpSpec MakeAlphaOpRow = {
-    3192, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_MAKE_ALPHA, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
     MakeAlphaRows, 3};
@@ -158,7 +159,7 @@ static const OpRowSpec SampleARows[] = {
     {&SampleAMethod, nullptr, 3730, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Mode"
 };
 const OpSpec SampleAOpRow = {
-    3726, "SAMPLEALPHA", 0,
+    OP_SAMPLE_A, "SAMPLEALPHA", 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
     SampleARows, 1};

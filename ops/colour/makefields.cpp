@@ -15,6 +15,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 
 int32_t FieldDominanceSwitch;
 int32_t FieldReplaceFrame;
@@ -89,7 +90,7 @@ static const OpRowSpec MakefieldsRows[] = {
     {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
 };
 const OpSpec MakefieldsOpRow = {
-    3222, "MAKEFIELDS", 0,
+    OP_MAKEFIELDS, "MAKEFIELDS", 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
     MakefieldsRows, 2};

@@ -13,6 +13,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t MaximumChannel;
@@ -134,7 +135,7 @@ static const OpRowSpec MinimumRows[] = {
     {&MinimumChannel, nullptr, 17332, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MinimumOpRow = {
-    3249, "minimumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_MINIMUM, "minimumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
@@ -150,7 +151,7 @@ static const OpRowSpec MaximumRows[] = {
     {&MaximumChannel, nullptr, 17333, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MaximumOpRow = {
-    3252, "maximumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_MAXIMUM, "maximumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "opframework/applydrivers.h"
 #include "opframework/ophost.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 float MeasureXScale = 1.0f;
@@ -87,7 +88,7 @@ static const OpRowSpec MeasureRows[] = {
     {&MeasureYScale, nullptr, 17417, PARAM_FLOAT, 0, 0, 0, 0, 0, ""},   // "Y Scale"
 };
 const OpSpec MeasureOpRow = {
-    3258, "measureDLG", OPF_WHOLE_IMAGE,
+    OP_MEASURE, "measureDLG", OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr,
      nullptr},

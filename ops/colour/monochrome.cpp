@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t MonochromeLuminance = 1;
 
@@ -22,7 +23,7 @@ static const OpRowSpec MonochromeRows[] = {
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
 const OpSpec MonochromeOpRow = {
-    3179, "MonDlg", OPF_BANDS,
+    OP_MONOCHROME, "MonDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
     MonochromeRows, 1};

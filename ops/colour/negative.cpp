@@ -10,6 +10,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t NegativeMode;
 int32_t NegativeChannel[3] = {1, 1, 1};
@@ -94,7 +95,7 @@ static const OpRowSpec NegativeRows[] = {
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
 const OpSpec NegativeOpRow = {
-    3115, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_NEGATIVE, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1};

@@ -8,6 +8,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/generators/generatorops.h"
+#include "services/opids.h"
 
 int32_t NtscFilter = 1;
 int32_t NtscLimit = 1;
@@ -75,7 +76,7 @@ static const OpRowSpec NtscFilterRows[] = {
     {&NtscLimit, nullptr, 16070, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "NTSC Limit"
 };
 const OpSpec NtscFilterOpRow = {
-    3751, "NTSCDlg", 0,
+    OP_NTSC_FILTER, "NTSCDlg", 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
     NtscFilterRows, 2};

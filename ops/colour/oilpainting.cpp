@@ -6,6 +6,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
 #include "ops/colour/undocopy.h"
+#include "services/opids.h"
 
 int32_t OilLayers = 95;
 
@@ -36,7 +37,7 @@ static const OpRowSpec OilPaintingRows[] = {
     {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
 };
 const OpSpec OilPaintingOpRow = {
-    3711, "OilDLG", OPF_BANDS,
+    OP_OIL_PAINTING, "OilDLG", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
     OilPaintingRows, 1};

@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 uint32_t PseudoColorWorker(uint32_t pixel)
 {
@@ -14,7 +15,7 @@ uint32_t PseudoColorWorker(uint32_t pixel)
 }
 
 const OpSpec PseudoColorOpRow = {
-    3712, "None2Dlg", OPF_BANDS,
+    OP_PSEUDO_COLOR, "None2Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

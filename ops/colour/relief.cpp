@@ -17,6 +17,7 @@
 #include "opframework/opstate.h"
 #include "areas/selection.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ReliefDepth = 4;
@@ -333,7 +334,7 @@ static const OpRowSpec ReliefRows[] = {
     {&ReliefDepth, nullptr, 15310, PARAM_INT, -20, 20, -20, 80, 0, ""},   // "Multiply"
 };
 const OpSpec ReliefOpRow = {
-    3151, "RelfDlg", OPF_KEEPS_TO_AREA,
+    OP_RELIEF, "RelfDlg", OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
     ReliefRows, 1};
@@ -347,7 +348,7 @@ static const OpRowSpec DitherRows[] = {
     {&DitherKeepGray, nullptr, 12140, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Gray"
 };
 const OpSpec DitherOpRow = {
-    3152, "DithDlg", OPF_KEEPS_TO_AREA,
+    OP_DITHER, "DithDlg", OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
     DitherRows, 5};
@@ -359,7 +360,7 @@ static const OpRowSpec ElevationsRows[] = {
     {&ElevationUsePalette, nullptr, 12230, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Use Palette"
 };
 const OpSpec ElevationsOpRow = {
-    3153, "GeogDlg", OPF_KEEPS_TO_AREA,
+    OP_ELEVATIONS, "GeogDlg", OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
     ElevationsRows, 3};
@@ -369,7 +370,7 @@ static const OpRowSpec EnhanceRows[] = {
     {&EnhanceDepth, nullptr, 17423, PARAM_INT, 1, 20, 1, 100, 0, ""},   // "Depth"
 };
 const OpSpec EnhanceOpRow = {
-    3263, "ENHANCEDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_ENHANCE, "ENHANCEDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,
      OP_PANEL(EnhanceCommand), nullptr, nullptr},

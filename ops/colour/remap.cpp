@@ -6,6 +6,7 @@
 #include "display/palette.h"
 #include "opframework/applydrivers.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 
 int32_t RemapNearness;
 int32_t RemapOffset;
@@ -38,7 +39,7 @@ static const OpRowSpec RemapRows[] = {
     {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
 };
 const OpSpec RemapOpRow = {
-    3189, "RemapDlg", OPF_BANDS,
+    OP_REMAP, "RemapDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
     RemapRows, 4};

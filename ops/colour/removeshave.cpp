@@ -14,6 +14,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "areas/selection.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t RemoveSamples = 20;
@@ -223,7 +224,7 @@ static const OpRowSpec RemoveRows[] = {
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
 const OpSpec RemoveOpRow = {
-    3156, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_REMOVE, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
     RemoveRows, 1};
@@ -234,7 +235,7 @@ static const OpRowSpec ShaveRows[] = {
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
 const OpSpec ShaveOpRow = {
-    3157, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_SHAVE, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
     ShaveRows, 2};

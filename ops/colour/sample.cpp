@@ -20,8 +20,9 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "display/viewtable.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t SampleMakeKey = 1;
 int32_t SampleExtremes;
@@ -249,7 +250,7 @@ static const OpRowSpec SampleRows[] = {
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
 const OpSpec SampleOpRow = {
-    3187, "SamDlg", 0,
+    OP_SAMPLE, "SamDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
     SampleRows, 2};

@@ -6,6 +6,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ScanlineWidth = 1;
@@ -54,7 +55,7 @@ static const OpRowSpec ScanlineRows[] = {
     {&ScanlineState, nullptr, 17198, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scanline State"
 };
 const OpSpec ScanlineOpRow = {
-    3232, "SCANLINEDLG", OPF_KEEPS_TO_AREA,
+    OP_SCANLINE, "SCANLINEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,
      OP_PANEL(ScanlineCommand), nullptr, nullptr},

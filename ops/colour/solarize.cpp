@@ -4,6 +4,7 @@
 
 #include "opframework/applydrivers.h"
 #include "ops/colour/colorword.h"
+#include "services/opids.h"
 
 int32_t SolarizeRamps[3][768];
 
@@ -24,7 +25,7 @@ uint32_t SolarizeWorker(uint32_t pixel)
 }
 
 const OpSpec SolarizeOpRow = {
-    3715, "None4Dlg", OPF_BANDS,
+    OP_SOLARIZE, "None4Dlg", OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -14,6 +14,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t StabilizePoint[2];
@@ -121,7 +122,7 @@ static const OpRowSpec StabilizeRows[] = {
     {&StabilizeEdgeType, nullptr, 17415, PARAM_INT, 0, 1, 0, 1, 0, ""},            // "Edge Type"
 };
 const OpSpec StabilizeOpRow = {
-    3257, "STABDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    OP_STABILIZE, "STABDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},
     StabilizeRows, 10};

@@ -4,6 +4,7 @@
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 
 int32_t SwapType = 1;
 ImageRecord* SwapRgbaImage;
@@ -31,7 +32,7 @@ static const OpRowSpec SwapRgbaRows[] = {
     {&SwapType, nullptr, 17195, PARAM_INT, 1, 6, 1, 6, 0, ""},   // "Swap Type"
 };
 const OpSpec SwapRgbaOpRow = {
-    3228, "SWAPDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_SWAPRGBA, "SWAPDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
      nullptr},

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/image.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 
 int32_t ToneBrightness = 100;
 int32_t ToneContrast = 100;

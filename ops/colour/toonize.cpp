@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t ToonizeStride;
@@ -50,7 +51,7 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ToonizeOpRow = {
-    3218, "BENTOONDLG", OPF_KEEPS_TO_AREA,
+    OP_TOONIZE, "BENTOONDLG", OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

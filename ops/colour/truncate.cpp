@@ -5,6 +5,7 @@
 #include "core/image.h"
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
+#include "services/opids.h"
 
 int32_t TruncateLevel = 1;
 int32_t TruncateRed = 1;
@@ -56,7 +57,7 @@ static const OpRowSpec TruncateRows[] = {
     {&TruncateN, nullptr, 17194, PARAM_INT, 2, 255, 2, 255, 0, ""},     // "Truncate N"
 };
 const OpSpec TruncateOpRow = {
-    3229, "TRUNCDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_TRUNCATE, "TRUNCDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,
      OP_PANEL(TruncateCommand), nullptr, nullptr},

@@ -11,6 +11,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "ops/generators/lightprofiles.h"
+#include "services/opids.h"
 
 int32_t AnnularRed = 64;
 int32_t AnnularGreen = 64;
@@ -80,7 +81,7 @@ static const OpRowSpec AnnularRows[] = {
     {nullptr, nullptr, 10251, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},             // "Profile": "nprof"
 };
 const OpSpec AnnularOpRow = {
-    3112, "AnnDlg", 0,
+    OP_ANNULAR, "AnnDlg", 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
     AnnularRows, 6};

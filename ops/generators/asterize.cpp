@@ -10,6 +10,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "ops/generators/lightprofiles.h"
+#include "services/opids.h"
 
 int32_t AsterizeArmRed = 64;
 int32_t AsterizeArmGreen = 64;
@@ -108,7 +109,7 @@ static const OpRowSpec AsterizeRows[] = {
     {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
 };
 const OpSpec AsterizeOpRow = {
-    3111, "ASTDLG", 0,
+    OP_ASTERIZE, "ASTDLG", 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
     AsterizeRows, 11};

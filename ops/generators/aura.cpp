@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -13,8 +14,8 @@
 #include "display/colorutil.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t AuraWidth = 20;
 int32_t AuraConnect = 100;
@@ -264,7 +265,7 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
 const OpSpec AuraOpRow = {
-    3212, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_AURA, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
     AuraRows, 16};

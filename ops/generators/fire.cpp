@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -13,6 +14,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "ops/geometry/samplers.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -290,7 +292,7 @@ static const OpRowSpec FireRows[] = {
     {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
 };
 const OpSpec FireOpRow = {
-    3213, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_FIRE, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
     FireRows, 15};

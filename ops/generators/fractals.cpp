@@ -8,6 +8,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/geometry/geometryops.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 float JuliaP1 = -0.455593f;
@@ -163,7 +164,7 @@ static const OpRowSpec JuliaRows[] = {
     {nullptr, &JuliaPalette, 17200, PARAM_PALETTE1, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
 };
 const OpSpec JuliaOpRow = {
-    3216, "JULIAD", OPF_WHOLE_IMAGE,
+    OP_JULIA, "JULIAD", OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
     JuliaRows, 7};
@@ -179,7 +180,7 @@ static const OpRowSpec MandelbrotRows[] = {
     {nullptr, &MandelbrotPalette, 17245, PARAM_PALETTE1, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
 };
 const OpSpec MandelbrotOpRow = {
-    3217, "MANDELD", OPF_WHOLE_IMAGE,
+    OP_MANDELBROT, "MANDELD", OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
     MandelbrotRows, 7};

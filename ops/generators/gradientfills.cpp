@@ -26,6 +26,7 @@
 #include "ops/colour/colourops.h"
 #include "services/generationstate.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 
 int32_t LinearFillAngle = 45;
 int32_t LinearFillCycle;
@@ -490,7 +491,7 @@ static const OpRowSpec LinearFillRows[] = {
     {nullptr, &LinearFillPalette, 17246, 3, 0, 255, -360, 360, 0, "linearpal"},   // "Palette"
 };
 const OpSpec LinearFillOpRow = {
-    3146, "BanDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    OP_LINEAR_FILL, "BanDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
     LinearFillRows, 4};
@@ -504,7 +505,7 @@ static const OpRowSpec ConcentricRows[] = {
     {nullptr, &ConcentricFillPalette, 17247, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
 };
 const OpSpec ConcentricOpRow = {
-    3147, "CenDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    OP_CONCENTRIC, "CenDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
@@ -519,7 +520,7 @@ static const OpRowSpec RadiatingRows[] = {
     {nullptr, &RadiatingFillPalette, 17248, 3, 0, 255, -360, 360, 0, "radpal"},   // "Palette" (settings once kept it as "cenpal")
 };
 const OpSpec RadiatingOpRow = {
-    3148, "RadfDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    OP_RADIATING, "RadfDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
     RadiatingRows, 5};
@@ -536,7 +537,7 @@ static const OpRowSpec OutlineRows[] = {
     {nullptr, &OutlineFillPalette, 17249, 3, 0, 255, -360, 360, 0, "outpal"},   // "Palette"
 };
 const OpSpec OutlineOpRow = {
-    3149, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
+    OP_OUTLINE, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
     OutlineRows, 8};

@@ -11,6 +11,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t GridXSpacing = 50;
@@ -223,7 +224,7 @@ static const OpRowSpec GridRows[] = {
     {GridBorderColor, nullptr, 17391, 2, 0, 0, 0, 0, 0, ""},   // "Border Colors"
 };
 const OpSpec GridOpRow = {
-    3253, "gridDLG", OPF_WHOLE_IMAGE,
+    OP_GRID, "gridDLG", OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
     GridRows, 12};

@@ -7,16 +7,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
+#include "display/displaysettings.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t LightningWidth = 5;
 int32_t LightningDirection = 45;
@@ -327,7 +329,7 @@ static const OpRowSpec LightningRows[] = {
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
 const OpSpec LightningOpRow = {
-    3211, "LigDlg", 0,
+    OP_LIGHTNING, "LigDlg", 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
     LightningRows, 11};

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "ops/generators/generatorops.h"
+#include "services/opids.h"
 
 enum { PROFILE_POINTS = 201, PROFILE_BYTES = PROFILE_POINTS * (int32_t)sizeof(int16_t) };
 
@@ -37,9 +38,9 @@ void BindLightingProfiles(OperationDescriptor* d)
     for (int32_t r = 0; r < OP_PARAM_ROWS && d->ParamId[r]; r++) {
         int32_t slot = d->ParamKind[r] - PARAM_PROFILE0;
         if (slot < 0 || slot > 11) continue;
-        if (d->OpId == 3111 && slot == 0) d->ParamValue[r] = AsterizeProfile;
-        if (d->OpId == 3112 && slot == 0) d->ParamValue[r] = AnnularProfile;
-        if (d->OpId == 3113) d->ParamValue[r] = RefractProfiles[slot];
+        if (d->OpId == OP_ASTERIZE && slot == 0) d->ParamValue[r] = AsterizeProfile;
+        if (d->OpId == OP_ANNULAR && slot == 0) d->ParamValue[r] = AnnularProfile;
+        if (d->OpId == OP_REFRACT) d->ParamValue[r] = RefractProfiles[slot];
     }
 }
 
@@ -67,12 +68,12 @@ static int LightProfileInit(int16_t** slot, const char* name, int32_t opId)
 
 int AnnularProfileInit(void)
 {
-    return LightProfileInit(&AnnularProfile, "nprof", 3112);
+    return LightProfileInit(&AnnularProfile, "nprof", OP_ANNULAR);
 }
 
 int AsterizeProfileInit(void)
 {
-    return LightProfileInit(&AsterizeProfile, "aprof", 3111);
+    return LightProfileInit(&AsterizeProfile, "aprof", OP_ASTERIZE);
 }
 
 int AllocColorProfiles(void)
@@ -81,7 +82,7 @@ int AllocColorProfiles(void)
     for (int32_t k = 0; k < 12; k++) {
         if (RefractProfiles[k]) continue;
         if (!(RefractProfiles[k] = NewProfile(ColorProfileNames[k]))) return 1;
-        OpBindProfile(3113, PARAM_PROFILE0 + k, RefractProfiles[k]);
+        OpBindProfile(OP_REFRACT, PARAM_PROFILE0 + k, RefractProfiles[k]);
         made = 1;
     }
     if (made) ColorProfilesPreset(0);
@@ -94,7 +95,7 @@ void FreeColorProfiles(void)
         if (!RefractProfiles[k]) continue;
         MemFree(RefractProfiles[k]);
         RefractProfiles[k] = nullptr;
-        OpBindProfile(3113, PARAM_PROFILE0 + k, nullptr);
+        OpBindProfile(OP_REFRACT, PARAM_PROFILE0 + k, nullptr);
     }
 }
 
@@ -109,8 +110,8 @@ static void FreeLightProfile(int16_t** slot, int32_t opId)
 void FreeLightingProfiles(void)
 {
     FreeColorProfiles();
-    FreeLightProfile(&AnnularProfile, 3112);
-    FreeLightProfile(&AsterizeProfile, 3111);
+    FreeLightProfile(&AnnularProfile, OP_ANNULAR);
+    FreeLightProfile(&AsterizeProfile, OP_ASTERIZE);
 }
 
 static void PeakTowardsWhite(int32_t r, int32_t g, int32_t b, int32_t s)
@@ -170,7 +171,7 @@ static const AnnularPresetRow AnnularPresets[] = {
 int AnnularPreset(int32_t control)
 {
     if (!AnnularProfile && !(AnnularProfile = NewProfile("nprof"))) return 1;
-    OpBindProfile(3112, PARAM_PROFILE0, AnnularProfile);
+    OpBindProfile(OP_ANNULAR, PARAM_PROFILE0, AnnularProfile);
     for (const AnnularPresetRow& row : AnnularPresets) {
         if (row.Id != control) continue;
         for (int32_t v = 0; v < PROFILE_POINTS; v++) AnnularProfile[v] = (int16_t)AnnularPresetValue(control, v);
@@ -228,7 +229,7 @@ static const AsterizePresetRow AsterizePresets[] = {
 int AsterizePreset(int32_t control)
 {
     if (!AsterizeProfile && !(AsterizeProfile = NewProfile("aprof"))) return 1;
-    OpBindProfile(3111, PARAM_PROFILE0, AsterizeProfile);
+    OpBindProfile(OP_ASTERIZE, PARAM_PROFILE0, AsterizeProfile);
     for (const AsterizePresetRow& row : AsterizePresets) {
         if (row.Id != control) continue;
         AsterizePresetCurve(control, AsterizeProfile);

@@ -11,6 +11,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t PageCurlTransparency = 50;
@@ -267,7 +268,7 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
 const OpSpec PageCurlOpRow = {
-    3727, "PAGECURL", OPF_KEEPS_TO_AREA,
+    OP_PAGECURL, "PAGECURL", OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
     PageCurlRows, 4};

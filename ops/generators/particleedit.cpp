@@ -9,7 +9,8 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "ops/generators/generatorops.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/filmstate.h"
 
 ParticleSystemRecord ParticleEditorSystem;
 int32_t ParticleEditorForceIndex;

@@ -25,8 +25,10 @@
 #include "ops/generators/shapepoints.h"
 #include "ops/geometry/planerotation.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
+#include "services/filmstate.h"
 
 ParticleSystemRecord ParticleOpSystem;
 ImageRecord* ParticleTargetImage;
@@ -446,7 +448,7 @@ static const OpRowSpec ParticlesRows[] = {
     {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
 };
 const OpSpec ParticlesOpRow = {
-    3701, "PARTIDLG", OPF_WHOLE_IMAGE,
+    OP_PARTICLES, "PARTIDLG", OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
     ParticlesRows, 1};

@@ -13,6 +13,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 // ---- 3-D Net (3141) ----
@@ -38,7 +39,7 @@ static const OpRowSpec Net3DRows[] = {
     {&Net3DLineWidth, nullptr, 11580, 0, 1, 20, 1, 20, 0, ""},   // "Line Width"
 };
 const OpSpec Net3DOpRow = {
-    3141, "NetDlg", OPF_KEEPS_TO_AREA,
+    OP_3_D_NET, "NetDlg", OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
     Net3DRows, 8};
@@ -68,7 +69,7 @@ static const OpRowSpec RandomTileRows[] = {
     {&RandomTileBorder, nullptr, 11690, 0, 0, 20, 0, 800, 0, ""},   // "Border"
 };
 const OpSpec RandomTileOpRow = {
-    3142, "TilDlg", OPF_KEEPS_TO_AREA,
+    OP_RANDOM_TILE, "TilDlg", OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
     RandomTileRows, 9};
@@ -92,7 +93,7 @@ static const OpRowSpec PixelizeRows[] = {
     {&PixelizeEdgeWidth, nullptr, 11760, 0, 0, 20, 0, 800, 0, ""},   // "Width"
 };
 const OpSpec PixelizeOpRow = {
-    3143, "PixDlg", OPF_KEEPS_TO_AREA,
+    OP_PIXELIZE, "PixDlg", OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
     PixelizeRows, 6};
@@ -120,7 +121,7 @@ static const OpRowSpec CellularRows[] = {
     {&CellularEdgeFade, nullptr, 11880, 0, 0, 100, 0, 100, 0, ""},   // "Edge Fade In"
 };
 const OpSpec CellularOpRow = {
-    3144, "CellDlg", OPF_KEEPS_TO_AREA,
+    OP_CELLULAR, "CellDlg", OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
     CellularRows, 8};
@@ -148,7 +149,7 @@ static const OpRowSpec LinedRows[] = {
     {&LinedHeight, nullptr, 11980, 0, 1, 100, 1, 800, 0, ""},   // "Height"
 };
 const OpSpec LinedOpRow = {
-    3145, "LineDlg", OPF_KEEPS_TO_AREA,
+    OP_LINED, "LineDlg", OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
     LinedRows, 8};

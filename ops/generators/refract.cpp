@@ -12,6 +12,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "ops/generators/lightprofiles.h"
+#include "services/opids.h"
 
 int32_t RefractRotation = 180;
 
@@ -98,7 +99,7 @@ static const OpRowSpec RefractRows[] = {
     {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // RLPprof
 };
 const OpSpec RefractOpRow = {
-    3113, "RefDlg", OPF_BANDS,
+    OP_REFRACT, "RefDlg", OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
     RefractRows, 13};

@@ -7,6 +7,7 @@
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 
 int32_t RulerAlign;
 int32_t RulerNumberPriority = 1;
@@ -144,7 +145,7 @@ static const OpRowSpec RulerRows[] = {
     {&RulerBorderColor[3], nullptr, 17299, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Alpha"
 };
 const OpSpec RulerOpRow = {
-    3244, "RULERDLG", OPF_WHOLE_IMAGE,
+    OP_RULER, "RULERDLG", OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},
     RulerRows, 20};

@@ -8,11 +8,11 @@
 
 #include "core/image.h"
 #include "core/lists.h"
+#include "display/displaysettings.h"
 #include "display/newimage.h"
 #include "display/viewhost.h"
 #include "display/viewtable.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellmsg.h"
 
 // Ten glyphs, 4 columns x 7 rows, row by row; 1 paints.

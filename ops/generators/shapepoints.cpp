@@ -8,9 +8,9 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/labelalloc.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "opframework/opregion.h"
-#include "services/settings.h"
 
 float ShapePathLength;
 

@@ -17,6 +17,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/generators/lightprofiles.h"
+#include "services/opids.h"
 
 int32_t ShineWidth = 5;
 int32_t ShineHeight = 20;
@@ -234,7 +235,7 @@ static const OpRowSpec ShineRows[] = {
     {&ShineThreshold, nullptr, 10440, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Threshold"
 };
 const OpSpec ShineOpRow = {
-    3114, "C4Dlg", OPF_KEEPS_TO_AREA,
+    OP_SHINE, "C4Dlg", OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
     ShineRows, 4};

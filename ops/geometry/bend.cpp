@@ -9,6 +9,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 float BendAmount = 0.2f;
 int32_t BendBase = 3;
@@ -58,7 +59,7 @@ static const OpRowSpec BendRows[] = {
     {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec BendOpRow = {
-    3729, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_BEND, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
     BendRows, 4};

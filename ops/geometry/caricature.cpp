@@ -7,6 +7,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t CaricatureDistortion = 95;
 
@@ -32,7 +33,7 @@ static const OpRowSpec CaricatureRows[] = {
     {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
 };
 const OpSpec CaricatureOpRow = {
-    3132, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_CARICATURE, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
     CaricatureRows, 1};

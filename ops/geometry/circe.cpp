@@ -4,6 +4,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
 {
@@ -15,7 +16,7 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
 }
 
 const OpSpec CirceOpRow = {
-    3241, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_CIRCE, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
     nullptr, 0};

@@ -14,6 +14,7 @@
 #include "opframework/applydrivers.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 float ConvolveKernel[9] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
@@ -198,7 +199,7 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
 const OpSpec ConvolveOpRow = {
-    3574, "CONVDLG", OPF_KEEPS_TO_AREA,
+    OP_CONVOLVE, "CONVDLG", OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
     ConvolveRows, 9};

@@ -16,6 +16,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t DofAperture = 20;   // tenths of a pixel
@@ -201,7 +202,7 @@ static const OpRowSpec DofRows[] = {
     {&DofAperture, nullptr, 17379, 0, 0, 100, 0, 100, 0, ""},   // "Aperature"
 };
 const OpSpec DofOpRow = {
-    3254, "DOFDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    OP_DOF, "DOFDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},
     DofRows, 1};

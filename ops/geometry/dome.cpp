@@ -7,6 +7,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t DomeDistortion = 200;
 
@@ -32,7 +33,7 @@ static const OpRowSpec DomeRows[] = {
     {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
 };
 const OpSpec DomeOpRow = {
-    3131, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_DOME, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
     DomeRows, 1};

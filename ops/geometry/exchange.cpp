@@ -10,6 +10,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "display/undorows.h"
 #include "display/views.h"
@@ -20,8 +21,8 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "services/log.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 
 template <typename T>
@@ -221,7 +222,7 @@ static const OpRowSpec ExtendRows[] = {
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
 const OpSpec ExtendOpRow = {
-    3214, "ExtendDlg", OPF_OWN_RESULT,
+    OP_EXTEND, "ExtendDlg", OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
     ExtendRows, 5};

@@ -10,6 +10,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/pathblur.h"
+#include "services/opids.h"
 
 int32_t ExplodeLength = 25;
 int32_t ExplodeAmount = 80;
@@ -53,7 +54,7 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
 const OpSpec ExplodeOpRow = {
-    3123, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_EXPLODE, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
     ExplodeRows, 2};

@@ -9,6 +9,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/undosource.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t FlipVertical = 1;
@@ -42,7 +43,7 @@ static const OpRowSpec FlipRows[] = {
     {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
 };
 const OpSpec FlipOpRow = {
-    3138, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_FLIP, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
     FlipRows, 2};

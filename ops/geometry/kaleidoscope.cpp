@@ -6,6 +6,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t KaleidoscopeMirrors = 6;
 int32_t KaleidoscopeRotational;
@@ -27,7 +28,7 @@ static const OpRowSpec KaleidoscopeRows[] = {
     {&KaleidoscopeRotation, nullptr, 12460, PARAM_INT, 0, 360, 0, 360, 360, ""},      // "Rotation"
 };
 const OpSpec KaleidoscopeOpRow = {
-    3116, "KaiDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_KALEIDOSCOPE, "KaiDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
     KaleidoscopeRows, 3};

@@ -21,6 +21,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t DerivativeOnGray;
@@ -556,7 +557,7 @@ static const OpRowSpec DerivativeRows[] = {
     {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
 const OpSpec DerivativeOpRow = {
-    3161, "DerDlg", OPF_KEEPS_TO_AREA,
+    OP_DERIVATIVE, "DerDlg", OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
     DerivativeRows, 3};
@@ -568,7 +569,7 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
 const OpSpec VarianceOpRow = {
-    3162, "VarDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_VARIANCE, "VarDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
     VarianceRows, 3};
@@ -578,7 +579,7 @@ static const OpRowSpec NLogRows[] = {
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
 const OpSpec NLogOpRow = {
-    3226, "LOGDLG", OPF_KEEPS_TO_AREA,
+    OP_NLOG, "LOGDLG", OPF_KEEPS_TO_AREA,
     {NoOpCallback, nullptr, ApplyGenerations, NLogWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},

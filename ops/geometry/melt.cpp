@@ -6,6 +6,7 @@
 #include "core/image.h"
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
+#include "services/opids.h"
 
 int32_t MeltAmount = 50;
 int32_t MeltDirection;
@@ -74,7 +75,7 @@ static const OpRowSpec MeltRows[] = {
     {&MeltEndGradient, nullptr, 17203, PARAM_INT, 0, 100, 0, 10000, 0, ""},          // "Ending Gradient"
 };
 const OpSpec MeltOpRow = {
-    3237, "MELTDLG", OPF_ALPHA | OPF_BANDS,
+    OP_MELT, "MELTDLG", OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},
     MeltRows, 4};

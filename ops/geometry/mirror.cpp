@@ -5,6 +5,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t MirrorAngle;
 
@@ -20,7 +21,7 @@ static const OpRowSpec MirrorRows[] = {
     {&MirrorAngle, nullptr, 12480, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Mirror Angle"
 };
 const OpSpec MirrorOpRow = {
-    3117, "MirDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_MIRROR, "MirDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
     MirrorRows, 1};

@@ -14,6 +14,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/pathblur.h"
+#include "services/opids.h"
 
 int32_t MotionBlurLength = 50;
 int32_t MotionBlurDirection;
@@ -209,7 +210,7 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
 const OpSpec MotionBlurOpRow = {
-    3121, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_MOTION_BLUR, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
     MotionBlurRows, 3};

@@ -24,6 +24,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/placedsource.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t PerspectiveRotX;
@@ -499,7 +500,7 @@ static const OpRowSpec PerspectiveRows[] = {
     {&PerspectiveMagV, nullptr, 11380, PARAM_INT, 0, 1000, 0, 9000, 0, ""},            // "Y Mag"
 };
 const OpSpec PerspectiveOpRow = {
-    3136, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
     PerspectiveRows, 8};

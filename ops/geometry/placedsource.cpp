@@ -27,8 +27,9 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/placedsource.h"
 #include "ops/geometry/samplers.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 
 int32_t MergeWarpToShape;
 int32_t MergeReflect;
@@ -542,7 +543,7 @@ static const OpRowSpec MergeRows[] = {
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
 const OpSpec MergeOpRow = {
-    3172, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_MERGE, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
     MergeRows, 3};
@@ -560,7 +561,7 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
 };
 const OpSpec KeyInOpRow = {
-    3177, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_KEY_IN, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
     KeyInRows, 9};
@@ -570,13 +571,13 @@ static const OpRowSpec PlaceRows[] = {
     {&PlaceOnlyInArea, nullptr, 13410, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Only in Area"
 };
 const OpSpec PlaceOpRow = {
-    3175, "PlaceDlg", OPF_NEEDS_SOURCE,
+    OP_PLACE, "PlaceDlg", OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
     PlaceRows, 1};
 
 const OpSpec MultiplyOpRow = {
-    3202, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_MULTIPLY, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -586,7 +587,7 @@ static const OpRowSpec AddImagesRows[] = {
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
 };
 const OpSpec AddImagesOpRow = {
-    3163, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_ADD_IMAGES, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
     AddImagesRows, 1};
@@ -596,7 +597,7 @@ static const OpRowSpec SubtractRows[] = {
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
 };
 const OpSpec SubtractOpRow = {
-    3164, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_SUBTRACT, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
     SubtractRows, 1};
@@ -606,7 +607,7 @@ static const OpRowSpec CombineRows[] = {
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
 };
 const OpSpec CombineOpRow = {
-    3165, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
+    OP_COMBINE, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
     CombineRows, 1};

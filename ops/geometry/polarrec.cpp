@@ -7,6 +7,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int PolarSetup(ImageRecord* image, int32_t)
 {
@@ -37,7 +38,7 @@ void PolarRecMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t
 }
 
 const OpSpec PolarRecOpRow = {
-    3238, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_POLAR_REC, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
     nullptr, 0};

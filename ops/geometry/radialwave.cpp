@@ -12,6 +12,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/execute.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t RadialWaveDistortion = 25;
 int32_t RadialWaveLength = 5;
@@ -107,7 +108,7 @@ static const OpRowSpec RadialWaveRows[] = {
     {&RadialWaveShading, nullptr, 11260, PARAM_INT, 0, 100, 0, 100, 0, ""},             // "Shading"
 };
 const OpSpec RadialWaveOpRow = {
-    3135, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_RADIAL_WAVE, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
     RadialWaveRows, 6};

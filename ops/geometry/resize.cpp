@@ -19,8 +19,9 @@
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/exchange.h"
+#include "ops/operationsettings.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t EnlargeXSize = 200;
 int32_t EnlargeYSize = 200;
@@ -188,7 +189,7 @@ static const OpRowSpec ClipRows[] = {
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
 const OpSpec ClipOpRow = {
-    3171, "ClipDlg", OPF_OWN_RESULT,
+    OP_CLIP, "ClipDlg", OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
     ClipRows, 3};
@@ -203,7 +204,7 @@ static const OpRowSpec EnlargeRows[] = {
     {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
 };
 const OpSpec EnlargeOpRow = {
-    3173, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
     EnlargeRows, 6};
@@ -218,7 +219,7 @@ static const OpRowSpec ReduceRows[] = {
     {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
 };
 const OpSpec ReduceOpRow = {
-    3174, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
     ReduceRows, 6};

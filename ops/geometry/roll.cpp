@@ -6,6 +6,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t RollX;
 int32_t RollY;
@@ -39,7 +40,7 @@ static const OpRowSpec RollRows[] = {
     {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
 };
 const OpSpec RollOpRow = {
-    3221, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_ROLL, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, RollMap, nullptr},
     {},
     RollRows, 3};

@@ -17,6 +17,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/shellstate.h"
 
@@ -172,7 +173,7 @@ static const OpRowSpec RotateRows[] = {
     {&RotateInPlace, nullptr, 11420, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "In Place"
 };
 const OpSpec RotateOpRow = {
-    3137, "RotDlg", OPF_ALPHA,
+    OP_ROTATE, "RotDlg", OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
     RotateRows, 2};

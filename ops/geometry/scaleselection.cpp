@@ -16,6 +16,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/exchange.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
 
@@ -150,7 +151,7 @@ static const OpRowSpec SPercentRows[] = {
     {&ScalePercentPriority, nullptr, 17331, PARAM_INT, 0, 2, 0, 2, 0, ""},        // "Priority"
 };
 const OpSpec SPercentOpRow = {
-    3242, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
+    OP_SPERCENT, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
     SPercentRows, 4};
@@ -168,7 +169,7 @@ static const OpRowSpec SPixelRows[] = {
     {&ScalePixelPriority, nullptr, 17329, PARAM_INT, 0, 2, 0, 2, 0, ""},          // "Priority"
 };
 const OpSpec SPixelOpRow = {
-    3243, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
+    OP_SPIXEL, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
     SPixelRows, 4};

@@ -8,6 +8,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 float ShearAmount = 1.0f;
 int32_t ShearBase = 3;
@@ -57,7 +58,7 @@ static const OpRowSpec ShearRows[] = {
     {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec ShearOpRow = {
-    3728, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_SHEAR, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
     ShearRows, 4};

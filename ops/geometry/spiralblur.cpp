@@ -11,6 +11,7 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/pathblur.h"
+#include "services/opids.h"
 #include "services/selectionstate.h"
 
 int32_t SpiralBlurLength = 50;
@@ -162,7 +163,7 @@ static const OpRowSpec SpiralBlurRows[] = {
     {&SpiralBlurAmount, nullptr, 10630, 0, 0, 100, 0, 100, 0, ""},                // "Amount"
 };
 const OpSpec SpiralBlurOpRow = {
-    3122, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_SPIRAL_BLUR, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
     SpiralBlurRows, 3};

@@ -17,10 +17,11 @@
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "services/filmstate.h"
 #include "services/generationstate.h"
 #include "services/globaltables.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t StrokeColorMode;
 int32_t StrokePaletteSmooth;
@@ -466,7 +467,7 @@ static const OpRowSpec StrokeRows[] = {
     {&StrokeGhostWrite, nullptr, 17368, 0, 0, 1, 0, 1, 0, ""},   // "Ghost Write"
 };
 const OpSpec StrokeOpRow = {
-    3801, "StrokeDlg", OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
+    OP_STROKE, "StrokeDlg", OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
     StrokeRows, 36};

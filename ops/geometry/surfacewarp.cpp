@@ -12,6 +12,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/samplers.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t SurfaceWarpDirection = 45;
 int32_t SurfaceWarpAmount = 20;
@@ -57,7 +58,7 @@ static const OpRowSpec SurfaceWarpRows[] = {
     {&SurfaceWarpShading, nullptr, 15370, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Shading"
 };
 const OpSpec SurfaceWarpOpRow = {
-    3128, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_SURFACE_WARP, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
     SurfaceWarpRows, 4};

@@ -6,6 +6,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t SwirlAngle = 100;
 
@@ -30,7 +31,7 @@ static const OpRowSpec SwirlRows[] = {
     {&SwirlAngle, nullptr, 11010, PARAM_INT, -360, 360, -99999, 99999, 360, ""},   // "Angle"
 };
 const OpSpec SwirlOpRow = {
-    3133, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_SWIRL, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
     SwirlRows, 1};

@@ -13,6 +13,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/progress.h"
 
 int32_t TilerCellsX = 1;
@@ -159,7 +160,7 @@ static const OpRowSpec TilerRows[] = {
     {&TilerAlign, nullptr, 17309, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Align"
 };
 const OpSpec TilerOpRow = {
-    3236, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
+    OP_TILER, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
     TilerRows, 7};

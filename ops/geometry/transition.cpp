@@ -19,6 +19,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/tcffile.h"
+#include "services/opids.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
 
@@ -359,7 +360,7 @@ static const OpRowSpec TransitionRows[] = {
     {TransitionFileName, nullptr, 17371, 18, 0, 0, 0, 0, 0, ""},            // "Filename"
 };
 const OpSpec TransitionOpRow = {
-    3231, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_TRANSITION, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
     TransitionRows, 5};

@@ -13,6 +13,7 @@
 #include "opframework/geometry.h"
 #include "opframework/opregion.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t TurbulenceWhorls = 20;
 int32_t TurbulenceSwirliness = 50;
@@ -102,7 +103,7 @@ static const OpRowSpec TurbulenceRows[] = {
     {&TurbulenceSeed, nullptr, 15330, PARAM_INT, 0, 1000, 0, 1000, 0, ""},         // "Seed"
 };
 const OpSpec TurbulenceOpRow = {
-    3129, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_TURBULENCE, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
     TurbulenceRows, 4};

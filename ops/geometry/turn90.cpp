@@ -10,12 +10,13 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/displaysettings.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/undosource.h"
+#include "services/opids.h"
 #include "services/progress.h"
-#include "services/settings.h"
 
 int32_t Turn90Mode = 1;   // quarter turns, 0..3
 
@@ -167,7 +168,7 @@ static const OpRowSpec Turn90Rows[] = {
     {&Turn90Mode, nullptr, 11450, PARAM_INT, 0, 3, 0, 3, 0, ""},   // "Steps"
 };
 const OpSpec Turn90OpRow = {
-    3139, "R90Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_TURN_90, "R90Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
     Turn90Rows, 1};

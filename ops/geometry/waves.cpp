@@ -11,6 +11,7 @@
 #include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 int32_t WavesXLength = 1;
 int32_t WavesXFront;
@@ -85,7 +86,7 @@ static const OpRowSpec WavesRows[] = {
     {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
 };
 const OpSpec WavesOpRow = {
-    3134, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_WAVES, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
     WavesRows, 9};

@@ -8,6 +8,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
+#include "services/opids.h"
 
 static const double WonkPi = 3.14159265397;
 static double* WonkCos;   // cos and sin of each column's angle, or null
@@ -49,7 +50,7 @@ void WonkMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
 }
 
 const OpSpec WonkOpRow = {
-    3239, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_WONK, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
     nullptr, 0};

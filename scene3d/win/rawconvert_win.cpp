@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "scene3d/rawconvert.h"
-#include "services/settings.h"
+#include "scene3d/scenesettings.h"
 #include "services/win/appwin.h"
 
 // One common file dialog on the file name buffer, starting in folder when it is set. 1 when a

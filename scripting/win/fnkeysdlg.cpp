@@ -13,7 +13,7 @@
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"
-#include "services/settings.h"
+#include "scripting/scriptsettings.h"
 #include "services/win/framehooks.h"
 
 enum { FIRST_PATH = 10102, FIRST_SCRIPT = 10103, SLOT_TEXT = 256, KEYS = 9 };

@@ -19,7 +19,8 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "scripting/win/quickedit.h"
-#include "services/settings.h"
+#include "scripting/scriptsettings.h"
+#include "services/opids.h"
 #include "display/viewtable.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/curvewnd.h"
@@ -29,7 +30,6 @@
 #include "services/win/framehooks.h"
 
 enum {
-    OP_PLUGIN = 3731,
     ID_SELECT_PLUGIN = 1038,
     ID_SELECTED_NAME = 1143,
     ID_FUNCTIONS_BOX = 2112,

@@ -8,6 +8,7 @@
 #include "core/numeric.h"
 #include "services/chrono.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "services/winpos.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"

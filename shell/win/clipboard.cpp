@@ -18,7 +18,7 @@
 #include "imagefiles/readers.h"
 #include "opframework/win/oppanel.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/win/shellwin.h"
 
 int32_t PasteCounter = 1;

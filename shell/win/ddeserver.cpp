@@ -22,7 +22,8 @@
 #include "opframework/opstate.h"
 #include "services/progress.h"
 #include "shell/remote.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"
 

@@ -16,8 +16,12 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
+#include "services/opids.h"
 #include "services/progress.h"
+#include "animation/animsettings.h"
+#include "opframework/panelsettings.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "services/version.h"
@@ -186,7 +190,7 @@ static void AddOpButtons(HWND frame, int32_t width, int32_t height)
         if (i > 0 && op.GroupId != OpTable[i - 1].GroupId) x += 8;
         char caption[100] = "";
         LoadStringA(AppInstance, (UINT)op.OpId, caption, sizeof caption);
-        int32_t flags = op.OpId == 3168 || op.OpId == 3169 || smallScreen ? 10 : 12;
+        int32_t flags = op.OpId == OP_CLOSED_LINE_PEN || op.OpId == OP_LINE_TOOLS_LAST || smallScreen ? 10 : 12;
         AddOpButton(frame, op.OpId, x, 3, x + width, height + 3, caption, (HBITMAP)op.Bitmap, flags);
         x += width + 2;
     }

@@ -7,7 +7,8 @@
 #include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
 #include "shell/win/shellwin.h"
 
 static void ShowQuality(HWND dialog, int32_t quality)

@@ -46,7 +46,7 @@
 #include "services/log.h"
 #include "shell/menucmd.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"

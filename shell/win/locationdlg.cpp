@@ -10,7 +10,9 @@
 
 #include "core/text.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "scripting/scriptsettings.h"
+#include "shell/shellsettings.h"
 #include "imagemanager/win/imwin.h"
 #include "shell/win/shellwin.h"
 

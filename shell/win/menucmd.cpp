@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/transfer.h"
 #include "display/newimage.h"
+#include "services/opids.h"
 #include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
@@ -27,7 +28,14 @@
 #include "shell/newimage.h"
 #include "services/progress.h"
 #include "services/recent.h"
+#include "animation/animsettings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
+#include "opframework/panelsettings.h"
+#include "opframework/runsettings.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "services/version.h"
@@ -790,7 +798,7 @@ static int CmdColorKey(HWND, int32_t)
     ClosePanelBeforeDialog();
     ShowColorKeyDialog();
     TrackButtonDown = 0;
-    if (CurrentOpId == 3177 && OpPanelWindow) FillOpPanel();
+    if (CurrentOpId == OP_KEY_IN && OpPanelWindow) FillOpPanel();
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "ops/colour/win/colourwin.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
@@ -85,7 +86,6 @@ void OpHostInstall(void)
 
 // ---- The op panel and the settings dialogs ----
 
-enum { OP_ENLARGE = 3173, OP_REDUCE = 3174, OP_PERSPECTIVE = 3136 };
 
 // Enlarge and Reduce take the only image's size as their old size; leaving Perspective
 // redraws its view without the quad.

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "services/opids.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
 #include "display/win/viewwin.h"
@@ -27,7 +28,10 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/recent.h"
+#include "animation/animsettings.h"
+#include "opframework/panelsettings.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "shell/keys.h"
 #include "shell/settingsfile.h"
 #include "services/shellmsg.h"
@@ -399,7 +403,7 @@ static void CloseToolWindows(void)
     FreeCaddyList();
     PaletteLibClose();
     CloseColorReduction();
-    if (CurrentOpId == 3158) ResetApplyCanvasList();
+    if (CurrentOpId == OP_APPLY_CANVAS) ResetApplyCanvasList();
     CloseOpPanel();
     if (SheetWindow) SheetClose();
     if (ProfileWindow) CloseProfileWindow();

@@ -11,6 +11,7 @@
 #include "qv_res.h"
 #include "shell/help.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "shell/tips.h"
 #include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"

@@ -12,7 +12,7 @@
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "display/views.h"
 #include "display/win/palettelib.h"
 #include "shell/win/shellwin.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "display/viewtable.h"
-#include "services/settings.h"
+#include "animation/animsettings.h"
 #include "services/winpos.h"
 #include "animation/animwindows.h"
 #include "areas/win/areawin.h"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "animation/animhost.h"
+#include "animation/animsettings.h"
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "animation/sheet.h"
@@ -12,7 +13,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/opregistry.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 
 TestParams Params;
 WindowRecord Windows;

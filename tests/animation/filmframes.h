@@ -12,7 +12,8 @@
 #include "display/outputpalette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 #include "tests/testutil.h"
 
 enum { FILM_FRAME_WIDTH = 24, FILM_FRAME_HEIGHT = 16 };

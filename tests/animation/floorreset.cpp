@@ -2,8 +2,10 @@
 #include "tests/testutil.h"
 
 #include "animation/animreset.h"
+#include "tests/floorsettings.h"
 
 void QvFloorReset(void)
 {
+    AnimationFloorSettingsReset();
     AnimationReset();
 }

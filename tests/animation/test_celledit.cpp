@@ -6,7 +6,7 @@
 
 #include "animation/celledit.h"
 #include "core/image.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class CellEditTest : public AnimModelTest {

@@ -6,7 +6,7 @@
 #include "animation/timeline.h"
 #include "animation/trends.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class CellRecordTest : public AnimModelTest {

@@ -17,7 +17,6 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
-#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 #include "tests/animation/filmframes.h"
 

@@ -13,8 +13,9 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/depthconv.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 #include "tests/coreutil.h"
 

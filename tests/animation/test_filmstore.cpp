@@ -17,10 +17,12 @@
 #include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/animation/animmodel.h"
 

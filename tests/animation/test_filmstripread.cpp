@@ -8,7 +8,6 @@
 #include "imagefiles/filmarray.h"
 #include "imagefiles/filmstrip.h"
 #include "imagefiles/flic.h"
-#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 namespace {

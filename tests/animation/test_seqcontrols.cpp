@@ -6,9 +6,11 @@
 #include "animation/seqcontrols.h"
 #include "animation/timeline.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/animation/animmodel.h"
 

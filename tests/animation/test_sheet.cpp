@@ -6,7 +6,7 @@
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "core/memory.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class SheetTest : public AnimModelTest {

@@ -10,8 +10,8 @@
 #include "animation/sheetgrid.h"
 #include "animation/tmlnames.h"
 #include "areas/areaobject.h"
+#include "services/filmstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "tests/animation/animmodel.h"
 
 class SheetGridTest : public AnimModelTest {

@@ -10,10 +10,11 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/displaydepth.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/formattest.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class TimeLineTest : public AnimModelTest {};

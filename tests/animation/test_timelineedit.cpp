@@ -3,6 +3,7 @@
 // (all of them or, when memory runs out, none).
 #include <cstring>
 
+#include "animation/animsettings.h"
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
@@ -11,7 +12,7 @@
 #include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class TimeLineEditTest : public AnimModelTest {};

@@ -6,7 +6,7 @@
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class TimeLineGridTest : public AnimModelTest {

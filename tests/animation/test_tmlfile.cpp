@@ -19,7 +19,7 @@
 #include "areas/wand.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 namespace {

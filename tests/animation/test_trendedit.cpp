@@ -7,7 +7,7 @@
 #include "animation/timeline.h"
 #include "animation/trendedit.h"
 #include "animation/trends.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class TrendEditTest : public AnimModelTest {};

@@ -8,9 +8,10 @@
 
 #include "animation/animwindows.h"
 #include "animation/trends.h"
+#include "areas/areasettings.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/animation/animmodel.h"
 
 class TrendTest : public AnimModelTest {};

@@ -7,7 +7,6 @@
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
-#include "services/settings.h"
 #include "tests/areas/areacell.h"
 #include "tests/coreutil.h"
 

@@ -6,14 +6,17 @@
 
 #include "areas/areahooks.h"
 #include "areas/areaobject.h"
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/spline.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
+#include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "areas/areasettings.h"
 #include "areas/asffile.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/wand.h"
 #include "core/image.h"
 #include "display/colorutil.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "services/log.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -14,7 +15,6 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "opframework/opregion.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

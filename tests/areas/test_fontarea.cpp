@@ -18,6 +18,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "display/outline.h"
+#include "areas/areasettings.h"
 #include "services/settings.h"
 #include "tests/areas/areatest.h"
 #include "tests/tools/ttengine.h"

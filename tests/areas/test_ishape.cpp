@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/ishape.h"
 #include "areas/selection.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/splatter.h"
 #include "core/image.h"
@@ -14,8 +15,8 @@
 #include "display/undo.h"
 #include "opframework/opcatalogue.h"
 #include "opframework/opregistry.h"
+#include "opframework/runsettings.h"
 #include "services/currentop.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

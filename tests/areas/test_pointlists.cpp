@@ -5,8 +5,8 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

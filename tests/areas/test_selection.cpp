@@ -12,7 +12,8 @@
 #include "display/outline.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

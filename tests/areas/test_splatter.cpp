@@ -12,9 +12,10 @@
 #include "areas/splatter.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "opframework/opregion.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
+#include "services/opids.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
 
@@ -332,7 +334,7 @@ TEST_F(TrackerTest, FreehandClosesUnderAutoFillButNotForStroke)
 {
     const struct {
         int32_t Op, AutoFill, AutoClose, Closed;
-    } cases[] = {{0, 1, 0, 1}, {OP_STROKE_TRACK, 1, 0, 0}, {OP_STROKE_TRACK, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}};
+    } cases[] = {{0, 1, 0, 1}, {OP_STROKE, 1, 0, 0}, {OP_STROKE, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}};
     for (const auto& c : cases) {
         TrackerReset();
         AreaToolMode = AREA_FREEHAND;

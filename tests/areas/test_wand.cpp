@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/numeric.h"
-#include "services/settings.h"
 #include "tests/areas/areatest.h"
 
 namespace {

@@ -4,10 +4,12 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/panelcmdlogic.h"
+#include "tests/floorsettings.h"
 #include "tests/scripting/floorstate.h"
 
 void QvFloorReset(void)
 {
+    ScriptingFloorSettingsReset();
     ScriptingFloorsReset();
     PanelCommandLogicReset();
     CatalogueInstall();

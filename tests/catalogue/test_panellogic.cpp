@@ -12,7 +12,6 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
 #include "tests/catalogue/panelboxes.h"
 #include "tests/testutil.h"
 

@@ -17,7 +17,7 @@
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "tests/testutil.h"
 
 class RegistryTest : public QvTest {

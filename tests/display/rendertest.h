@@ -8,6 +8,7 @@
 #include "core/image.h"
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
+#include "display/displaysettings.h"
 #include "display/render.h"
 #include "display/viewtable.h"
 #include "services/settings.h"

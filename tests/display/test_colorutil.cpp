@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "display/displaysettings.h"
 #include "display/palette.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/memory.h"
 #include "display/displaydepth.h"
+#include "display/displaysettings.h"
 #include "display/palette.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 class DepthConvTest : public QvTest {

@@ -18,10 +18,10 @@
 #include "core/memory.h"
 #include "display/depthconv.h"
 #include "display/displaydepth.h"
+#include "display/displaysettings.h"
 #include "display/mappixel.h"
 #include "display/viewhost.h"
 #include "display/zoom.h"
-#include "services/settings.h"
 #include "tests/display/rendertest.h"
 #include "tests/display/viewfake.h"
 

@@ -16,7 +16,7 @@
 #include "display/displayhooks.h"
 #include "display/viewhost.h"
 #include "services/currentop.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "tests/display/viewfake.h"
 
 namespace {

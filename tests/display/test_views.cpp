@@ -13,6 +13,7 @@
 #include "display/views.h"
 #include "display/zoom.h"
 #include "services/currentop.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "tests/display/viewfake.h"
 

@@ -7,6 +7,7 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "display/zoom.h"

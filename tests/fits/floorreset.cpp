@@ -1,9 +1,11 @@
 // The state of the floors above the services that this test program links, back to start-up.
 #include "tests/testutil.h"
 
+#include "tests/floorsettings.h"
 #include "tests/scripting/floorstate.h"
 
 void QvFloorReset(void)
 {
+    ScriptingFloorSettingsReset();
     ScriptingFloorsReset();
 }

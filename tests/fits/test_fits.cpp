@@ -10,12 +10,12 @@
 
 #include "core/image.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 static void FitsFolder(const char* folder, const char* pattern, ModuleFileFound found, void* context)

@@ -10,6 +10,7 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
@@ -19,7 +20,6 @@
 #include "imagefiles/mng.h"
 #include "imagefiles/selectframe.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 
 static void ResetAnimationState(void)
 {

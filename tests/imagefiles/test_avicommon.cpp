@@ -8,7 +8,8 @@
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "imagefiles/avicommon.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/formattest.h"
 
 class AviCommonTest : public FormatTest {};

@@ -6,9 +6,10 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 struct BmpLayout {

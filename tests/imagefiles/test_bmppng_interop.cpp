@@ -8,7 +8,6 @@
 
 #include "core/image.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class BmpPngInteropTest : public FormatTest {};

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/image.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/formattest.h"
 
 class EightBitTest : public FormatTest {};

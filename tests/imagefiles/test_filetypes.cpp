@@ -7,10 +7,10 @@
 
 #include "core/lists.h"
 #include "core/memory.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 class FileTypesTest : public QvTest {

@@ -11,7 +11,6 @@
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
-#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 namespace {

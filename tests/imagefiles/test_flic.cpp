@@ -9,11 +9,12 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/animtest.h"
 
 class FlicTest : public AnimTest {};

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "core/image.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/animtest.h"
 
 class GifTest : public AnimTest {};

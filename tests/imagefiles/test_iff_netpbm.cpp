@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/image.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/ifftestutil.h"
 
 class IffNetpbmTest : public FormatTest {};

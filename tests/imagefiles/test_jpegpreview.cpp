@@ -12,11 +12,11 @@
 #include <string>
 
 #include "core/image.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class LoadImageTest : public FormatTest {};

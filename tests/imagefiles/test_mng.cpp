@@ -8,12 +8,13 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/mng.h"
-#include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 
 class MngTest : public AnimTest {};

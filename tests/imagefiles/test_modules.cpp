@@ -13,12 +13,12 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class ModulesTest : public FormatTest {

@@ -5,8 +5,8 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class PngTest : public FormatTest {};

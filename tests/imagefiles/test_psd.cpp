@@ -9,6 +9,7 @@
 #include "core/hooks.h"
 #include "core/image.h"
 #include "core/lists.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "imagefiles/loadimage.h"
@@ -16,7 +17,6 @@
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 #include "tests/imagefiles/toolpixels.h"
 

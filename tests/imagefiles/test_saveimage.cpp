@@ -5,9 +5,9 @@
 
 #include "core/image.h"
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 class SaveImageTest : public FormatTest {};

@@ -6,7 +6,6 @@
 
 #include "core/host.h"
 #include "imagefiles/selectframe.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 class SelectFrameTest : public QvTest {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "imagefiles/targa.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/imagefiles/formattest.h"
 
 class TargaTest : public FormatTest {};

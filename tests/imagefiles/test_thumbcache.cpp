@@ -10,13 +10,14 @@
 
 #include "core/gausskernel.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/thumbcache.h"
 #include "services/log.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 // What the preview panel was handed.

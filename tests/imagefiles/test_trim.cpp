@@ -10,7 +10,6 @@
 #include "core/image.h"
 #include "imagefiles/trim.h"
 #include "services/log.h"
-#include "services/settings.h"
 #include "tests/imagefiles/ifftestutil.h"
 
 class TrimTest : public FormatTest {

@@ -15,8 +15,8 @@
 #include "imagefiles/saveimage.h"
 #include "imagefiles/thumbcache.h"
 #include "imagemanager/filesystem.h"
+#include "imagemanager/managersettings.h"
 #include "imagemanager/pane.h"
-#include "services/settings.h"
 
 QuestionRecord Questions;
 

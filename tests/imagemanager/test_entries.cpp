@@ -9,7 +9,7 @@
 
 #include "core/memory.h"
 #include "imagemanager/entries.h"
-#include "services/settings.h"
+#include "imagemanager/managersettings.h"
 #include "tests/imagemanager/imtest.h"
 
 typedef std::vector<std::string> Names_;

@@ -13,7 +13,7 @@
 #include "core/numeric.h"
 #include "imagemanager/fileops.h"
 #include "imagemanager/filesystem.h"
-#include "services/settings.h"
+#include "imagemanager/managersettings.h"
 #include "tests/imagemanager/imtest.h"
 
 typedef std::vector<std::string> Names_;

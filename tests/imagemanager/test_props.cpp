@@ -6,8 +6,9 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "imagefiles/filesettings.h"
+#include "imagemanager/managersettings.h"
 #include "imagemanager/props.h"
-#include "services/settings.h"
 #include "tests/imagemanager/imtest.h"
 
 TEST_F(ImageManagerTest, OpeningTakesTheSettingsAndTheCustomSize)

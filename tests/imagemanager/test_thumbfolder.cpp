@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "imagefiles/filesettings.h"
 #include "imagemanager/thumbfolder.h"
-#include "services/settings.h"
 #include "tests/imagemanager/imtest.h"
 
 static const double PsnrThreshold = 22.0;

@@ -9,7 +9,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "layers/layermodes.h"
 #include "layers/warp.h"
 #include "tests/layers/layerfixture.h"

@@ -10,6 +10,7 @@
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/undo.h"
@@ -18,7 +19,6 @@
 #include "layers/layermodes.h"
 #include "layers/newimagewith.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
 #include "tests/layers/layerfixture.h"
 
 // The core tells the layers of every image it destroys, as the program has it do.

@@ -10,6 +10,7 @@
 
 #include "core/image.h"
 #include "core/transfer.h"
+#include "display/displaysettings.h"
 #include "display/undo.h"
 #include "display/viewhost.h"
 #include "display/viewtable.h"
@@ -20,8 +21,8 @@
 #include "opframework/opregion.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/runsettings.h"
 #include "services/selectionstate.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 #include "tests/tools/headless.h"
 

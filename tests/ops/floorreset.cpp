@@ -2,11 +2,14 @@
 // with a registry of the operations on this floor.
 #include "tests/testutil.h"
 
+#include "tests/floorsettings.h"
 #include "tests/ops/floorstate.h"
 #include "tests/ops/testcatalogue.h"
 
 void QvFloorReset(void)
 {
+    AnimationFloorSettingsReset();
+    OperationSettingsReset();
     OpsFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, nullptr};
     TestCatalogueInstall(Tables);

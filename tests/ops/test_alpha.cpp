@@ -3,6 +3,7 @@
 #include "tests/ops/filtertest.h"
 
 #include "areas/areaobject.h"
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "core/lists.h"

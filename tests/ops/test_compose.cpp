@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/gausskernel.h"
 #include "core/hooks.h"

@@ -18,9 +18,9 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
+#include "imagefiles/filesettings.h"
 #include "opframework/opregion.h"
 #include "ops/colour/colourops.h"
-#include "services/settings.h"
 #include "tests/animation/filmframes.h"
 #include "tests/testutil.h"
 

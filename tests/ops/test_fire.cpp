@@ -6,6 +6,7 @@
 
 #include "areas/selection.h"
 #include "ops/generators/generatorops.h"
+#include "services/settings.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

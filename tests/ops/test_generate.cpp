@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/generation.h"
 #include "animation/imagecell.h"
@@ -21,12 +22,14 @@
 #include "display/quantise.h"
 #include "display/rendercolors.h"
 #include "display/zoom.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
+#include "services/filmstate.h"
 #include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "areas/areasettings.h"
 #include "core/transfer.h"
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/ophooks.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/lookupfill.h"
-#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "display/outputpalette.h"
 #include "display/palette.h"
 #include "display/quantise.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/readers.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/palusage.h"
-#include "services/settings.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"
 

@@ -13,8 +13,9 @@
 #include "core/image.h"
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
+#include "ops/operationsettings.h"
+#include "services/filmstate.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

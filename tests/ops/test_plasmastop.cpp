@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "areas/selection.h"
+#include "display/displaysettings.h"
 #include "ops/generators/generatorops.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

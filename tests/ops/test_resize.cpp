@@ -9,11 +9,13 @@
 #include "areas/selection.h"
 #include "core/lists.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/operationsettings.h"
 #include "services/settings.h"
 #include "tests/ops/filtertest.h"
 

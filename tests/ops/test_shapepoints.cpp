@@ -6,9 +6,9 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/labelalloc.h"
+#include "display/displaysettings.h"
 #include "display/outline.h"
 #include "ops/generators/shapepoints.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 namespace {

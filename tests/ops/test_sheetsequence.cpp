@@ -8,18 +8,22 @@
 #include <cstdio>
 #include <string>
 
+#include "animation/animsettings.h"
 #include "animation/generation.h"
 #include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
+#include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/zoom.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
+#include "services/filmstate.h"
 #include "services/generationstate.h"
 #include "tests/animation/imagecells.h"
 #include "tests/ops/runfixture.h"
@@ -71,6 +75,7 @@ protected:
         TimeLineModel = {3, 1, 3, 1};
         ASSERT_EQ(TimeLineInit(3), 0);
         SaveResult = 1;
+        WithAlpha = 0;   // the operations work the actors' pixels unmasked by their alpha
         SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24, SeqCompress = 0;
         snprintf(OutPath, sizeof OutPath, "seq");
         snprintf(OutName, sizeof OutName, "f");

@@ -14,7 +14,7 @@
 #include "display/palette.h"
 #include "ops/generators/generatorops.h"
 #include "ops/generators/lightprofiles.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "tests/testutil.h"
 
 class GlobalTablesTest : public QvTest {

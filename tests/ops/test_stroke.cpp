@@ -18,6 +18,7 @@
 #include "services/globaltables.h"
 #include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"
+#include "services/filmstate.h"
 
 static const uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu;
 

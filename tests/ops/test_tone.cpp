@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ops/colour/tone.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 #include "tests/testutil.h"
 
 namespace {

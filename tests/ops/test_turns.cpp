@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "areas/selection.h"
+#include "display/displaysettings.h"
 #include "ops/geometry/geometryops.h"
-#include "services/settings.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

@@ -2,11 +2,15 @@
 // with a registry of the operations on this floor and the operations' floor.
 #include "tests/testutil.h"
 
+#include "tests/floorsettings.h"
 #include "tests/ops/floorstate.h"
 #include "tests/ops/testcatalogue.h"
 
 void QvFloorReset(void)
 {
+    AnimationFloorSettingsReset();
+    OperationSettingsReset();
+    SceneSettingsReset();
     OpsFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, Scene3dTestEntries, nullptr};
     TestCatalogueInstall(Tables);

@@ -11,7 +11,7 @@
 #include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "tests/ops/filtertest.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "core/labelalloc.h"
 #include "scene3d/keyedvars.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "scene3d/scene.h"
 #include "scene3d/scenenumber.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "scene3d/raycast.h"
 #include "scene3d/textures.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {

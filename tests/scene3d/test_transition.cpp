@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "ops/geometry/geometryops.h"

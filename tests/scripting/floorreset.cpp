@@ -2,11 +2,13 @@
 // with a registry of the operations on this floor and those below.
 #include "tests/testutil.h"
 
+#include "tests/floorsettings.h"
 #include "tests/ops/testcatalogue.h"
 #include "tests/scripting/floorstate.h"
 
 void QvFloorReset(void)
 {
+    ScriptingFloorSettingsReset();
     ScriptingFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, Scene3dTestEntries, ScriptingTestEntries, nullptr};
     TestCatalogueInstall(Tables);

@@ -8,11 +8,11 @@
 #include "core/image.h"
 #include "core/lists.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/plugstruct.h"
 #include "scripting/plugins.h"
-#include "services/settings.h"
 #include "tests/imagefiles/formattest.h"
 
 // Each fake importer claims files whose name holds its letter, with the answer Answer.

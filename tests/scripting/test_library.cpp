@@ -7,7 +7,6 @@
 #include "core/numeric.h"
 #include "scripting/script.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "tests/scripting/scripttest.h"
 
 struct BoxCase {

@@ -23,7 +23,8 @@
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
+#include "scripting/scriptsettings.h"
 #include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 

@@ -25,6 +25,7 @@
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/inifile.h"
 #include "services/settings.h"
 #include "tests/testutil.h"

@@ -16,7 +16,7 @@
 #include "scripting/scriptops.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "tests/scripting/scripttest.h"
 
 namespace {

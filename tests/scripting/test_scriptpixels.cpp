@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "areas/areahooks.h"
+#include "areas/areasettings.h"
 #include "areas/feather.h"
 #include "areas/fontarea.h"
 #include "areas/selection.h"
 #include "core/blend.h"
 #include "core/transfer.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
-#include "services/settings.h"
 #include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 #include "tests/tools/ttengine.h"

@@ -11,7 +11,6 @@
 #include "core/lists.h"
 #include "services/inifile.h"
 #include "services/progress.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 class IniTest : public QvTest {

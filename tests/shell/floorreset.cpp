@@ -19,5 +19,5 @@ void QvFloorReset(void)
     // must not change what any script does.
     if (getenv("QV_SCRIPT_PLAIN_SCAN")) ScriptExprCacheEnabled = 0;
     ProgramHooksInstall();
-    SettingsKeysReset();
+    SettingsReset();
 }

@@ -7,8 +7,9 @@
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
+#include "display/displaysettings.h"
 #include "opframework/ophost.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/areas/areacell.h"
 #include "tests/coreutil.h"
 

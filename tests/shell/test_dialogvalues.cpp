@@ -4,15 +4,16 @@
 #include <string>
 
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/viewtable.h"
 #include "scene3d/terrain.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 #include "shell/displayinfo.h"
 #include "shell/filmdialogs.h"
 #include "shell/newimage.h"
+#include "shell/shellsettings.h"
 #include "tests/testutil.h"
 
 class DialogValuesTest : public QvTest {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "tests/testutil.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "tests/testutil.h"
 
 // The bytes a row's variable holds, by kind.

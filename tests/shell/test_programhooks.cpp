@@ -9,9 +9,9 @@
 #include "core/messages.h"
 #include "core/resample.h"
 #include "display/imagelist.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
 #include "tests/testutil.h"
 
 class CoreHooksTest : public QvTest {

@@ -7,8 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "areas/areasettings.h"
+#include "imagefiles/filesettings.h"
+#include "scripting/scriptsettings.h"
 #include "services/recent.h"
-#include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "tests/testutil.h"
 
@@ -63,7 +65,7 @@ static std::string Trimmed(const char* text)
 static void ExpectEveryKey(const std::map<std::string, std::string>& pairs)
 {
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        const SettingsKeyRow* row = &SettingsKeys[i];
+        const SettingsKeyRow* row = SettingsKeys[i];
         char value[1024];
         if (!SettingsFormatRow(row, value, sizeof value)) continue;
         auto it = pairs.find(std::string(row->Section) + "\t" + row->Key);

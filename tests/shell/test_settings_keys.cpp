@@ -10,7 +10,20 @@
 #include "ops/colour/colourops.h"
 #include "services/inifile.h"
 #include "services/recent.h"
+#include "animation/animsettings.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
+#include "imagemanager/managersettings.h"
+#include "opframework/panelsettings.h"
+#include "opframework/runsettings.h"
+#include "ops/operationsettings.h"
+#include "scene3d/scenesettings.h"
+#include "scripting/scriptsettings.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
+#include "services/settingsrows.h"
+#include "shell/shellsettings.h"
 #include "shell/settingsfile.h"
 #include "services/winpos.h"
 #include "tests/testutil.h"
@@ -49,7 +62,7 @@ protected:
 static const SettingsKeyRow* FindRow(const char* key)
 {
     for (int32_t i = 0; i < SettingsKeyCount; i++)
-        if (strcmp(SettingsKeys[i].Key, key) == 0) return &SettingsKeys[i];
+        if (strcmp(SettingsKeys[i]->Key, key) == 0) return SettingsKeys[i];
     return nullptr;
 }
 
@@ -384,7 +397,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndReadsBackTheSame)
     EXPECT_EQ(SettingsSave(), 0);
     char value[1024];
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        const SettingsKeyRow* row = &SettingsKeys[i];
+        const SettingsKeyRow* row = SettingsKeys[i];
         SCOPED_TRACE(row->Key);
         int32_t n = ProfileReadPortable(row->Section, row->Key, "(missing)", value, sizeof value, File.c_str());
         if (strcmp(row->Key, "PosExp") == 0) {
@@ -416,7 +429,7 @@ TEST_F(SettingsTest, GarbageFileGivesCorrectedValues)
 {
     std::string body;
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        body += SettingsKeys[i].Key;
+        body += SettingsKeys[i]->Key;
         body += (i % 3 == 0) ? "=-99999999999999 x\n" : (i % 3 == 1) ? "=\xff\xfe garbage \"\n" : "=999999999999\n";
     }
     FILE* f = fopen(File.c_str(), "wb");
@@ -475,10 +488,10 @@ TEST_F(SettingsTest, KeyTableIsConsistent)
 {
     int32_t prefs = 0, lastFiles = 0, lastDirs = 0, custom = 0, fkeys = 0;
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        const SettingsKeyRow* row = &SettingsKeys[i];
+        const SettingsKeyRow* row = SettingsKeys[i];
         SCOPED_TRACE(row->Key);
         for (int32_t j = 0; j < i; j++)
-            EXPECT_FALSE(strcmp(SettingsKeys[j].Key, row->Key) == 0 && strcmp(SettingsKeys[j].Section, row->Section) == 0);
+            EXPECT_FALSE(strcmp(SettingsKeys[j]->Key, row->Key) == 0 && strcmp(SettingsKeys[j]->Section, row->Section) == 0);
         if (row->Kind == SK_TEXT || row->Kind == SK_TEXT_ALWAYS) EXPECT_LE(row->Limit, row->TargetSize);
         else EXPECT_NE(row->WriteFormat, nullptr);
         EXPECT_GE(row->Kind, 0);
@@ -496,4 +509,34 @@ TEST_F(SettingsTest, KeyTableIsConsistent)
     EXPECT_EQ(fkeys, 18);
     EXPECT_EQ(PreferenceTable[PREF_ROWS].ControlId, 0);
     EXPECT_EQ(PreferenceTable[PREF_FKEY_SHIFT_REVERSE].ControlId, 1061);
+}
+
+// Each floor keeps its own rows; the file's order gathers them. Every row of every floor is
+// named by exactly one key of the order, so no setting is left out of the file or read twice.
+TEST_F(SettingsTest, GatheredKeysUseEveryFloorRowOnce)
+{
+    const SettingsRowTable* const floors[] = {
+        &ServicesSettingsRows, &FilmSettingsRows, &DisplaySettingsRows, &PanelSettingsRows, &RunSettingsRows,
+        &FileSettingsRows, &AreaSettingsRows, &ManagerSettingsRows, &AnimSettingsRows, &OperationSettingsRows,
+        &SceneSettingsRows, &ScriptSettingsRows, &ShellSettingsRows,
+    };
+    EXPECT_EQ(SettingsKeysGather(), 0);
+    int32_t floorRows = 0;
+    for (const SettingsRowTable* table : floors) {
+        int32_t listed = 0;
+        for (int32_t t = 0; SettingsFloorTables[t]; t++) listed += SettingsFloorTables[t] == table;
+        EXPECT_EQ(listed, 1) << table->Rows[0].Key;
+        for (int32_t r = 0; r < table->Count; r++) {
+            const SettingsKeyRow* row = &table->Rows[r];
+            int32_t uses = 0;
+            for (int32_t i = 0; i < SettingsKeyCount; i++) uses += SettingsKeys[i] == row;
+            EXPECT_EQ(uses, 1) << row->Section << " " << row->Key;
+        }
+        floorRows += table->Count;
+    }
+    EXPECT_EQ(floorRows, SettingsKeyCount);
+    for (int32_t i = 0; i < SettingsKeyCount; i++) EXPECT_NE(SettingsKeys[i], nullptr) << i;
+    // The reading order the corrections rely on: the frame, then the preferences.
+    EXPECT_STREQ(SettingsKeys[0]->Key, "PosMain");
+    EXPECT_STREQ(SettingsKeys[1]->Key, "UserPrefs001");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/help.h"
+#include "shell/shellsettings.h"
 #include "shell/tips.h"
 #include "tests/testutil.h"
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/shellsettings.h"
 #include "tests/testutil.h"
 
 namespace {

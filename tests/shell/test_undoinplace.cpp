@@ -5,8 +5,8 @@
 
 #include "core/image.h"
 #include "ops/geometry/geometryops.h"
+#include "ops/operationsettings.h"
 #include "services/currentop.h"
-#include "services/settings.h"
 #include "tests/display/viewfake.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "areas/areasettings.h"
 #include "areas/asffile.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -24,7 +25,6 @@
 #include "display/viewhost.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/ttengine.h"

@@ -11,8 +11,8 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/outputpalette.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

@@ -14,7 +14,6 @@
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 

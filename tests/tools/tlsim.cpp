@@ -16,7 +16,7 @@
 #include "opframework/opregistry.h"
 #include "shell/programhooks.h"
 #include "ops/starttables.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "shell/settingsfile.h"
 
 static int ShowDialog(int)

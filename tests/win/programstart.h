@@ -34,7 +34,6 @@
 #include "services/inifile.h"
 #include "services/progress.h"
 #include "services/recent.h"
-#include "services/settings.h"
 #include "scripting/plugins.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"

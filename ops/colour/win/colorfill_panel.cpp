@@ -12,6 +12,7 @@
 #include "animation/trends.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "services/opids.h"
 #include "services/win/dlgkit.h"
 
 enum {
@@ -138,7 +139,7 @@ void ColorFillCommand(HostWindow, uintptr_t wParam, intptr_t)
     int32_t id = (int32_t)LOWORD(wParam);
     for (int c = 0; c < 3; c++)
         if (id == Rows[c].Trend) TrendOpenForParameter(Rows[c].ParamId);
-    if (id == SET_COLOR && RequestColor(&FillColor[0], &FillColor[1], &FillColor[2], LoadResString(3186)) == 0)
+    if (id == SET_COLOR && RequestColor(&FillColor[0], &FillColor[1], &FillColor[2], LoadResString(OP_COLOR_FILL)) == 0)
         FillOpPanel();
     ShowHex();
 }

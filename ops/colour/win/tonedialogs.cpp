@@ -14,7 +14,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/tone.h"
 #include "ops/colour/win/tonedialogs.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 

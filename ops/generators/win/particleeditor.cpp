@@ -15,7 +15,7 @@
 #include "ops/generators/generatorops.h"
 #include "ops/generators/particleedit.h"
 #include "ops/generators/win/particledlgwin.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 #include "services/win/appwin.h"
 
 HWND ParticleEditorWindow;

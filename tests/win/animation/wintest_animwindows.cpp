@@ -12,6 +12,7 @@
 #include <string>
 
 #include "animation/animreset.h"
+#include "animation/animsettings.h"
 #include "animation/animwindows.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
@@ -23,8 +24,8 @@
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "ops/colour/colourops.h"
+#include "services/filmstate.h"
 #include "services/generationstate.h"
-#include "services/settings.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"

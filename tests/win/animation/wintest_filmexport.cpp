@@ -24,6 +24,8 @@
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "services/log.h"
+#include "animation/animsettings.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "animation/animwindows.h"

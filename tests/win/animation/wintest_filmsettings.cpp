@@ -8,7 +8,7 @@
 #include "animation/win/animwin.h"
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogscript.h"
 #include "shell/win/shellwin.h"

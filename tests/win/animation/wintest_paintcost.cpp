@@ -28,7 +28,7 @@
 #include "core/messages.h"
 #include "display/views.h"
 #include "opframework/opregistry.h"
-#include "services/settings.h"
+#include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"

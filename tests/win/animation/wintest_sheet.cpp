@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "display/views.h"

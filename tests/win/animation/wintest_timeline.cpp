@@ -21,6 +21,8 @@
 #include "imagefiles/loadcmds.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
+#include "animation/animsettings.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"

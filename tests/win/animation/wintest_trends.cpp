@@ -22,6 +22,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "services/filmstate.h"
 #include "services/settings.h"
 #include "services/log.h"
 #include "services/shellstate.h"

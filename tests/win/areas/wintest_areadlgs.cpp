@@ -23,7 +23,7 @@
 #include "display/colorutil.h"
 #include "display/outline.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "areas/areasettings.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 

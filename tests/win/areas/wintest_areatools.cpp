@@ -34,6 +34,8 @@
 #include "qv_res.h"
 #include "shell/keys.h"
 #include "services/log.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "opframework/opregistry.h"

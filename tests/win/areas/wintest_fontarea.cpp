@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "areas/areasettings.h"
 #include "areas/fontarea.h"
 #include "areas/selection.h"
 #include "core/image.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 #include "tests/win/unixtools.h"
 

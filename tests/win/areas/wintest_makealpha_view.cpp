@@ -19,7 +19,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"

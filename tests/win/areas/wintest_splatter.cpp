@@ -9,7 +9,7 @@
 
 #include "core/host.h"
 #include "services/win/msgdlg.h"
-#include "services/settings.h"
+#include "opframework/runsettings.h"
 #include "areas/win/areawin.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"

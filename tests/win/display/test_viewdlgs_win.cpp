@@ -24,7 +24,7 @@
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
 #include "qv_res.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "services/win/appwin.h"
 #include "tests/win/threaddialog.h"
 

@@ -21,7 +21,6 @@
 #include "opframework/win/oppanel.h"
 #include "services/chrono.h"
 #include "services/log.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogscript.h"

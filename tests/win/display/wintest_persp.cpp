@@ -17,6 +17,7 @@
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"

@@ -23,6 +23,7 @@
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
 #include "opframework/opstate.h"
+#include "display/displaysettings.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"

@@ -12,11 +12,11 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/importers.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/win/modulebind.h"
-#include "services/settings.h"
 #include "shell/programhooks.h"
 
 static std::string ProgramFolder(void)

@@ -21,7 +21,6 @@
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
-#include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "tests/win/unixtools.h"
 

@@ -34,7 +34,7 @@
 #include "imagefiles/win/modulebind.h"
 #include "qv_res.h"
 #include "services/recent.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
 #include "shell/settingsfile.h"
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"

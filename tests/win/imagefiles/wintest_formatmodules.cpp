@@ -15,7 +15,7 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/win/modulebind.h"
 
 static std::string TempFile(const char* name)

@@ -11,7 +11,7 @@
 #include "animation/imagecell.h"
 #include "animation/stamps.h"
 #include "core/memory.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 
 static uint8_t* MakeBlock(int32_t w, int32_t h)
 {

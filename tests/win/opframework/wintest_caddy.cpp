@@ -25,7 +25,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/generators/generatorops.h"
 #include "services/recent.h"
-#include "services/settings.h"
+#include "opframework/panelsettings.h"
 #include "shell/settingsfile.h"
 #include "animation/win/animwin.h"
 #include "display/viewtable.h"

@@ -23,7 +23,7 @@
 #include "ops/geometry/persp.h"
 #include "areas/selection.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

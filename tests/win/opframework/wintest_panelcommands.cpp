@@ -27,6 +27,7 @@
 #include "opframework/win/oppanel.h"
 #include "catalogue/panelcmdlogic.h"
 #include "catalogue/panelrows.h"
+#include "catalogue/win/cataloguewin.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/tone.h"
 #include "ops/generators/generatorops.h"
@@ -36,7 +37,8 @@
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "imagefiles/filesettings.h"
+#include "ops/operationsettings.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
@@ -560,3 +562,26 @@ TEST_F(PanelCommandTest, ContrastBrightnessAndWindowingFromTheirKeys)
 }
 
 }  // namespace
+
+// Every row of the panel's command tables and of its built-in fill names an operation that the
+// program registered: a row for an unknown id is never reached.
+TEST_F(PanelCommandTest, EveryPanelTableNamesRegisteredOperations)
+{
+    const struct {
+        const char* Name;
+        const PanelCommandTable* Table;
+    } families[] = {{"PanelCommandsRender", &PanelCommandsRender},
+                    {"PanelCommandsGeom", &PanelCommandsGeom},
+                    {"PanelCommandsFilter", &PanelCommandsFilter},
+                    {"PanelCommandsCollage", &PanelCommandsCollage},
+                    {"PanelCommandsStandard", &PanelCommandsStandard}};
+    for (const auto& f : families) {
+        EXPECT_NE(f.Table->Count, 0u) << f.Name;
+        for (size_t i = 0; i < f.Table->Count; i++)
+            EXPECT_NE(OpDescriptorById(f.Table->Rows[i].OpId), nullptr)
+                << f.Name << " row " << i << ": " << f.Table->Rows[i].OpId;
+    }
+    for (int32_t i = 0; i < PanelFillRowCount; i++)
+        EXPECT_NE(OpDescriptorById(PanelFillTable[i].OpId), nullptr)
+            << "PanelFillTable row " << i << ": " << PanelFillTable[i].OpId;
+}

@@ -25,7 +25,7 @@
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/settingsfile.h"
 #include "tests/win/paneldriver.h"
 #include "services/win/appwin.h"

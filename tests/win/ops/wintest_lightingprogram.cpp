@@ -23,7 +23,7 @@
 #include "opframework/win/oppanel.h"
 #include "ops/generators/generatorops.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"

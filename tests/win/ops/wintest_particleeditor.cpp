@@ -23,7 +23,7 @@
 #include "ops/generators/particleedit.h"
 #include "ops/generators/particles.h"
 #include "services/log.h"
-#include "services/settings.h"
+#include "ops/operationsettings.h"
 #include "shell/settingsfile.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

@@ -24,7 +24,7 @@
 #include "ops/generators/generatorops.h"
 #include "scene3d/terrainops.h"
 #include "services/globaltables.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"

@@ -23,7 +23,7 @@
 #include "ops/generators/noise.h"
 #include "scene3d/terrain.h"
 #include "scene3d/terrainops.h"
-#include "services/settings.h"
+#include "display/displaysettings.h"
 #include "shell/settingsfile.h"
 #include "opframework/opregistry.h"
 #include "services/win/appwin.h"

@@ -21,6 +21,8 @@
 #include "opframework/win/oppanel.h"
 #include "scripting/quickedit.h"
 #include "scripting/scriptops.h"
+#include "display/displaysettings.h"
+#include "scripting/scriptsettings.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/win/appwin.h"

@@ -22,6 +22,7 @@
 #include "qv_res.h"
 #include "services/chrono.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "shell/tips.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"

@@ -25,7 +25,11 @@
 #include "shell/menucmd.h"
 #include "services/progress.h"
 #include "services/recent.h"
+#include "animation/animsettings.h"
+#include "display/displaysettings.h"
+#include "opframework/runsettings.h"
 #include "services/settings.h"
+#include "shell/shellsettings.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"
 #include "services/winpos.h"
@@ -396,7 +400,7 @@ TEST_F(FrameTest, CloseWritesEveryKeyAndASecondStartReadsThemBack)
     std::string ini = InTestFolder("LUMQV.ini");
     int written = 0;
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        const SettingsKeyRow& row = SettingsKeys[i];
+        const SettingsKeyRow& row = *SettingsKeys[i];
         char value[600];
         if (!SettingsFormatRow(&row, value, sizeof value)) continue;
         char stored[600] = "";

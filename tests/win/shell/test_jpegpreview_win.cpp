@@ -14,6 +14,7 @@
 #include "imagefiles/jpegpreview.h"
 #include "imagefiles/loadimage.h"
 #include "qv_res.h"
+#include "imagefiles/filesettings.h"
 #include "services/settings.h"
 #include "display/views.h"
 #include "imagefiles/win/filedlg.h"

@@ -18,7 +18,6 @@
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
 #include "services/log.h"
-#include "services/settings.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"

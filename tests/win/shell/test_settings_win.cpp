@@ -14,6 +14,13 @@
 #include "opframework/opstate.h"
 #include "services/inifile.h"
 #include "services/recent.h"
+#include "areas/areasettings.h"
+#include "display/displaysettings.h"
+#include "imagefiles/filesettings.h"
+#include "opframework/panelsettings.h"
+#include "opframework/runsettings.h"
+#include "ops/operationsettings.h"
+#include "scripting/scriptsettings.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/winpos.h"
@@ -184,7 +191,7 @@ TEST_F(WinSettingsTest, SaveAndLoadRoundTripThroughThePlatform)
     // Every key but "ChopMem" (and "PosExp": the sheet was never opened) is in the file.
     char value[1024], expected[1024];
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
-        const SettingsKeyRow* row = &SettingsKeys[i];
+        const SettingsKeyRow* row = SettingsKeys[i];
         SCOPED_TRACE(row->Key);
         GetPrivateProfileStringA(row->Section, row->Key, "(missing)", value, sizeof value, File.c_str());
         if (!SettingsFormatRow(row, expected, sizeof expected)) {

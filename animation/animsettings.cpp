@@ -1,0 +1,53 @@
+// The animation's settings and their keys, with their start values.
+#include "animation/animsettings.h"
+
+#include <cstdio>
+
+#include "core/numeric.h"
+#include "services/settingsrowmacros.h"
+
+int16_t HideOp;
+int32_t SaveResult;
+int32_t ShowFilm;
+int32_t FilmSpeed;
+int32_t FilmPong;
+int32_t FilmReverse;
+int16_t FilmScrolling;
+char FilmPath[QV_MAX_PATH];
+char FilmAVIPath[QV_MAX_PATH];
+char FilmFLCPath[QV_MAX_PATH];
+char FilmMNGPath[QV_MAX_PATH];
+char FilmGIFPath[QV_MAX_PATH];
+char TimeLinePath[QV_MAX_PATH];
+
+static int CorrectFilmSpeed(int32_t parsed)
+{
+    FilmSpeed = ClampInt(FilmSpeed, 0, 1000);
+    return 0;
+}
+
+static const SettingsKeyRow Rows[] = {
+    SHORT("HideOp",         "%d",                  "1",                HideOp,                   nullptr),
+    INT("SaveResult",       "%d",                  "0",                SaveResult,               nullptr),
+    INT("ShowFilm",         "%d",                  "1",                ShowFilm,                 nullptr),
+    INT("FilmSpeed",        "%d",                  "70",               FilmSpeed,                CorrectFilmSpeed),
+    INT("FilmPong",         "%d",                  "1",                FilmPong,                 nullptr),
+    INT("FilmReverse",      "%d",                  "0",                FilmReverse,              nullptr),
+    SHORT("FilmScrolling",  "%d",                  "0",                FilmScrolling,            nullptr),
+    TEXT("FilmPath",        VALUE, "",                                 FilmPath),
+    TEXT("FilmAVIPath",     VALUE, "",                                 FilmAVIPath),
+    TEXT("FilmFLCPath",     VALUE, "",                                 FilmFLCPath),
+    TEXT("FilmMNGPath",     VALUE, "",                                 FilmMNGPath),
+    TEXT("FilmGIFPath",     VALUE, "",                                 FilmGIFPath),
+    TEXT("TimeLinePath",    VALUE, "",                                 TimeLinePath),
+};
+
+const SettingsRowTable AnimSettingsRows = SETTINGS_TABLE(Rows);
+
+void AnimSettingsReset(void)
+{
+    SettingsRowsReset(AnimSettingsRows);
+}
+
+// The start values, before anything else reads them, also in a program that links this floor alone.
+[[maybe_unused]] static const int Started = (AnimSettingsReset(), 1);

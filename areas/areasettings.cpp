@@ -1,0 +1,110 @@
+// The area tools' settings and their keys, with their start values.
+#include "areas/areasettings.h"
+
+#include <cstdio>
+
+#include "core/numeric.h"
+#include "services/settingsrowmacros.h"
+
+int16_t WithAlpha;
+int32_t AlphaPlaceMode;
+int32_t AreaAntialias;
+int16_t CornerShape;
+int16_t CornerRect;
+int16_t CornerRound;
+int16_t CornerOval;
+int32_t Feathering;
+int32_t KeyColor[3];
+int32_t KeyMode;
+int32_t KeyRgbRange[3];
+int32_t KeyHslRange[3];
+int32_t WandMode;
+int32_t WandRgbRange[3];
+int32_t WandHsbRange[3];
+int32_t RGBRange[3];
+int32_t HSLRange[3];
+int32_t TOLRange;
+int32_t NumMode;
+char AreaFontFace[AREA_FONT_FACE_SIZE];
+int16_t FontColor[3];
+int32_t AreaFontHeight;
+int32_t AreaFontWeight;
+uint8_t AreaFontItalic;
+char AreaPath[QV_MAX_PATH];
+char SpacePath[SETTINGS_LONGER_TEXT];
+char IShapePath[QV_MAX_PATH];
+char IShapeName[QV_MAX_PATH];
+char IShapeExtn[QV_MAX_PATH];
+
+static int CorrectFeathering(int32_t parsed)
+{
+    Feathering = ClampInt(Feathering, 0, 200);
+    return 0;
+}
+
+// The file holds the point size; the global holds it negated, as a font height.
+static int CorrectPoints(int32_t parsed)
+{
+    if (parsed <= 0) return 0;
+    // Negative sizes come only from hand edits; the bound keeps the negation in range.
+    if (AreaFontHeight > 100 || AreaFontHeight < -100) AreaFontHeight = 23;
+    AreaFontHeight = -AreaFontHeight;
+    return 0;
+}
+
+static int WritePoints(char* out, int32_t size)
+{
+    snprintf(out, size, "%d", AbsInt(AreaFontHeight));
+    return 1;
+}
+
+static const SettingsField KeyColorFields[] = {
+    {&KeyColor[0], SF_I32}, {&KeyColor[1], SF_I32}, {&KeyColor[2], SF_I32}, {&KeyMode, SF_I32},
+    {&KeyRgbRange[0], SF_I32}, {&KeyRgbRange[1], SF_I32}, {&KeyRgbRange[2], SF_I32},
+    {&KeyHslRange[0], SF_I32}, {&KeyHslRange[1], SF_I32}, {&KeyHslRange[2], SF_I32},
+};
+
+static const SettingsField WandFields[] = {
+    {&WandMode, SF_I32}, {&WandRgbRange[0], SF_I32}, {&WandRgbRange[1], SF_I32}, {&WandRgbRange[2], SF_I32},
+    {&WandHsbRange[0], SF_I32}, {&WandHsbRange[1], SF_I32}, {&WandHsbRange[2], SF_I32},
+};
+
+static const SettingsField ItalicFields[] = {{&AreaFontItalic, SF_U8}};
+
+static const SettingsKeyRow Rows[] = {
+    SHORT("WithAlpha",      "%d",                  "1",                WithAlpha,                nullptr),
+    INT("AlphaPlaceMode",   "%d",                  "0",                AlphaPlaceMode,           nullptr),
+    INT("FontAA",           "%d",                  "1",                AreaAntialias,            nullptr),
+    SHORT("CornerShape",    "%d",                  "0",                CornerShape,              nullptr),
+    SHORT("CornerRect",     "%d",                  "0",                CornerRect,               nullptr),
+    SHORT("CornerRound",    "%d",                  "0",                CornerRound,              nullptr),
+    SHORT("CornerOval",     "%d",                  "0",                CornerOval,               nullptr),
+    INT("Feathering",       "%d",                  "15",               Feathering,               CorrectFeathering),
+    FIELDS("KeyColor",      "%ld %ld %ld %ld %ld %ld %d %ld %d %d", "", "0 0 255 1 20 20 20 40 40 40",
+           KeyColorFields, nullptr, 0),
+    FIELDS("WandRange",     "%ld %ld %ld %d %ld %d %d", "",            "1 20 20 20 40 40 40", WandFields, nullptr, 0),
+    INTS("RGBRange",        "%ld %ld %ld",         "20 20 20",         RGBRange, 3,              nullptr),
+    INTS("HSLRange",        "%ld %ld %ld",         "30 20 20",         HSLRange, 3,              nullptr),
+    INT("TOLRange",         "%ld",                 "3",                TOLRange,                 nullptr),
+    INT("NumMode",          "%ld",                 "0",                NumMode,                  nullptr),
+    {LUMQV, "Font", SK_TEXT_ALWAYS, AREA_FONT_FACE_SIZE, "Arial", "Arial", nullptr, AreaFontFace, (int32_t)sizeof AreaFontFace, nullptr, 1, 0, 0, nullptr, nullptr},
+    NUM("FontColor", SK_I16, "%d %d %d", "255 0 0", nullptr, FontColor, 3, nullptr, nullptr),
+    NUM("Points", SK_I32, "%d", "23", nullptr, &AreaFontHeight, 1, CorrectPoints, WritePoints),
+    INT("Weight",           "%d",                  "400",              AreaFontWeight,           nullptr),
+    FIELDS("Italic",        "%d",                  "0",                nullptr, ItalicFields, nullptr, 0),
+    TEXT("AreaPath",        256, "",                                   AreaPath),
+    TEXT("SpacePath",       SETTINGS_LONGER_TEXT, "",                  SpacePath),
+    TEXTK("IShapes", "IShapePath", SK_TEXT, VALUE, "", IShapePath),
+    TEXTK("IShapes", "IShapeName", SK_TEXT, VALUE, "", IShapeName),
+    TEXTK("IShapes", "IShapeExtn", SK_TEXT, VALUE, "", IShapeExtn),
+};
+
+const SettingsRowTable AreaSettingsRows = SETTINGS_TABLE(Rows);
+
+void AreaSettingsReset(void)
+{
+    SettingsRowsReset(AreaSettingsRows);
+}
+
+// The start values, before anything else reads them, also in a program that links this floor alone.
+[[maybe_unused]] static const int Started = (AreaSettingsReset(), 1);

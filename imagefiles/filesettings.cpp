@@ -1,0 +1,120 @@
+// The image files' settings and their keys, with their start values.
+#include "imagefiles/filesettings.h"
+
+#include <cstdio>
+
+#include "imagefiles/saveimage.h"
+#include "services/settingsrowmacros.h"
+
+char ImporterPath[QV_MAX_PATH];
+int32_t SaveType;
+int32_t SaveDepth;
+int32_t SaveCompress;
+int32_t JPEGQuality;
+int32_t JPEGChromaSS;
+int32_t ChooseColors;
+int32_t LockAfterFirst;
+char ImagePath[QV_MAX_PATH];
+char SaveName[SETTINGS_LONG_TEXT];
+char SavePath[SETTINGS_LONG_TEXT];
+char SaveExtn[SETTINGS_LONG_TEXT];
+int32_t SeqType;
+int32_t SeqDepth;
+int32_t SeqCompress;
+int32_t SeqQuality;
+char OutName[SETTINGS_LONG_TEXT];
+char OutPath[SETTINGS_LONG_TEXT];
+char OutExtn[SETTINGS_LONG_TEXT];
+char ProjPath[QV_MAX_PATH];
+int32_t ShowThumbs;
+int32_t FastThumbs;
+int32_t UseFThumbs;
+int32_t ThumbProp;
+int32_t ThumbOLan;
+int32_t Thumbing;
+int32_t AAThumbs;
+int32_t ShThumbs;
+int32_t ThumbQ;
+int32_t ThumbX;
+int32_t ThumbY;
+uint8_t ThumbBackDrop[4];
+
+// Older files, and the missing-key defaults, store a bit count ("24") where a save-depth
+// code is meant; taken as it stands it would save 24-bit images with one bit per pixel.
+static int CorrectSaveDepth(int32_t parsed)
+{
+    SaveDepth = SaveDepthCodeFromSetting(SaveDepth);
+    return 0;
+}
+
+static int CorrectSeqDepth(int32_t parsed)
+{
+    SeqDepth = SaveDepthCodeFromSetting(SeqDepth);
+    return 0;
+}
+
+static int CorrectChroma(int32_t parsed)
+{
+    if (JPEGChromaSS < 0 || JPEGChromaSS > 100) JPEGChromaSS = 89;
+    return 0;
+}
+
+static int CorrectThumbQ(int32_t parsed)
+{
+    if (ThumbQ < 25 || ThumbQ > 100) ThumbQ = 75;
+    return 0;
+}
+
+int32_t ThumbSizeFromSetting(int32_t v)
+{
+    return (v == 64 || v == 128 || v == 192 || v == 256) ? v : 128;
+}
+
+static int CorrectThumbX(int32_t parsed) { ThumbX = ThumbSizeFromSetting(ThumbX); return 0; }
+
+static int CorrectThumbY(int32_t parsed) { ThumbY = ThumbSizeFromSetting(ThumbY); return 0; }
+
+static const SettingsKeyRow Rows[] = {
+    TEXT("ImporterPath",    VALUE, "c:\\data\\plugins",                ImporterPath),
+    INT("SaveType",         "%ld",                 "0",                SaveType,                 nullptr),
+    NUM("SaveDepth", SK_I32, "%d", "24", "2", &SaveDepth, 1, CorrectSaveDepth, nullptr),
+    INT("SaveCompress",     "%d",                  "1",                SaveCompress,             nullptr),
+    INT("JPEGQuality",      "%d",                  "75",               JPEGQuality,              nullptr),
+    INT("JPEGChromaSS",     "%d",                  "89",               JPEGChromaSS,             CorrectChroma),
+    INT("ChooseColors",     "%d",                  "0",                ChooseColors,             nullptr),
+    INT("LockAfterFirst",   "%d",                  "0",                LockAfterFirst,           nullptr),
+    TEXT("ImagePath",       VALUE, "",                                 ImagePath),
+    TEXT("SaveName",        SETTINGS_LONG_TEXT, "",                    SaveName),
+    TEXT("SavePath",        SETTINGS_LONG_TEXT, "",                    SavePath),
+    TEXT("SaveExtn",        SETTINGS_LONG_TEXT, "",                    SaveExtn),
+    INT("SeqType",          "%d",                  "9",                SeqType,                  nullptr),
+    NUM("SeqDepth", SK_I32, "%d", "24", "2", &SeqDepth, 1, CorrectSeqDepth, nullptr),
+    INT("SeqCompress",      "%d",                  "1",                SeqCompress,              nullptr),
+    INT("SeqQuality",       "%d",                  "75",               SeqQuality,               nullptr),
+    TEXT("OutName",         SETTINGS_LONG_TEXT, "",                    OutName),
+    TEXT("OutPath",         SETTINGS_LONG_TEXT, "",                    OutPath),
+    TEXT("OutExtn",         SETTINGS_LONG_TEXT, "",                    OutExtn),
+    TEXT("ProjPath",        VALUE, "",                                 ProjPath),
+    INT("ShowThumbs",       "%d",                  "1",                ShowThumbs,               nullptr),
+    INT("FastThumbs",       "%d",                  "0",                FastThumbs,               nullptr),
+    INT("UseFThumbs",       "%d",                  "1",                UseFThumbs,               nullptr),
+    INT("ThumbProp",        "%d",                  "1",                ThumbProp,                nullptr),
+    INT("ThumbOLan",        "%d",                  "0",                ThumbOLan,                nullptr),
+    INT("Thumbing",         "%d",                  "0",                Thumbing,                 nullptr),
+    INT("AAThumbs",         "%d",                  "0",                AAThumbs,                 nullptr),
+    INT("ShThumbs",         "%d",                  "15",               ShThumbs,                 nullptr),
+    INT("ThumbQ",           "%d",                  "75",               ThumbQ,                   CorrectThumbQ),
+    INT("ThumbX",           "%d",                  "128",              ThumbX,                   CorrectThumbX),
+    INT("ThumbY",           "%d",                  "128",              ThumbY,                   CorrectThumbY),
+    RGB("ThumbBackDrop",    "%d %d %d",            "0 0 0",            ThumbBackDrop),
+};
+
+const SettingsRowTable FileSettingsRows = SETTINGS_TABLE(Rows);
+
+void FileSettingsReset(void)
+{
+    SettingsRowsReset(FileSettingsRows);
+}
+
+// The start values, before anything else reads them, also in a program that links this floor alone.
+[[maybe_unused]] static const int Started = (FileSettingsReset(), 1);

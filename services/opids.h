@@ -1,0 +1,23 @@
+// The ids of every operation and op bar group, named once for every floor: the registry's rows,
+// the panel, keyword, settings and profile tables, and the floors that single an operation out
+// (undo labels, the views, the area tools, the time line) all say OP_BLUR, not 3155. Resource
+// scripts keep the numbers, which a catalogue test holds to these lists.
+#pragma once
+#include <cstdint>
+
+enum OperationId : int32_t {
+#define QV_OP_ID(name, id) name = id,
+#define QV_OP_GROUP(name, id) name = id,
+#define QV_OP_OTHER(name, id) name = id,
+#include "services/opids.tbl"
+#undef QV_OP_ID
+#undef QV_OP_GROUP
+#undef QV_OP_OTHER
+};
+
+// The ids of the QV_OP_ID rows (the operations the catalogue registers) and of the QV_OP_GROUP
+// rows, ascending.
+extern const int32_t OpIdTable[];
+extern const int32_t OpIdCount;
+extern const int32_t OpGroupIdTable[];
+extern const int32_t OpGroupIdCount;
