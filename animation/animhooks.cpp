@@ -14,10 +14,16 @@ static int NoLabel(int32_t, char*, size_t)
     return 1;
 }
 
+static int NoRun(void)
+{
+    return 0;
+}
+
 void AnimationHooksReset(void)
 {
     AnimationHooks.BuildPalette = NoPalette;
     AnimationHooks.PluginControlLabel = NoLabel;
+    AnimationHooks.RunCurrentOperation = NoRun;
 }
 
 // The table is usable before anything calls AnimationHooksReset.

@@ -12,9 +12,12 @@ struct AnimationHookTable {
     // The current plug-in's label of control slot (0..99) into out, for trend captions. 0, or
     // 1 when there is no label to give.
     int (*PluginControlLabel)(int32_t slot, char* out, size_t size);
+    // A generated frame's level runs the current operation on ActionView. 0.
+    int (*RunCurrentOperation)(void);
 };
 
 extern AnimationHookTable AnimationHooks;
 
-// Back to the defaults: no operation is there to build a palette, no plug-in to label a slot.
+// Back to the defaults: no operation is there to build a palette or to run, no plug-in to
+// label a slot.
 void AnimationHooksReset(void);

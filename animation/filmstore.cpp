@@ -20,6 +20,7 @@
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/settings.h"
+#include "animation/animsettings.h"
 
 ImageRecord** FilmFrames;
 HostBitmap* FilmFrameBitmaps;
@@ -387,5 +388,16 @@ int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t 
     FilmDirtyFrame = -1;
     FilmNeedsRender = 1;
     AnimHost.FilmInvalidate(1);
+    return 0;
+}
+
+int FilmStripTakeResult(ImageRecord* image)
+{
+    int32_t slot = -1;
+    if (FilmScrolling == 0 && FilmShiftFramesLeft() == 0) slot = TimeLineModel.FrameCount - 1;
+    if (FilmScrolling == 1) slot = TimeLineModel.CurrentFrame - 1;
+    if (slot < 0 || StoreFilmFrame(image, FilmFrames, slot) != 0) return 1;
+    FilmDirtyFrame = FilmCurrentFrame = slot;
+    FilmNeedsRender = 1;
     return 0;
 }

@@ -27,6 +27,9 @@ int FilmStoreAllocate(void);
 // frame image, made when the slot is empty. A slot beyond the frames does nothing. 0, or 1.
 int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot);
 int FilmShiftFramesLeft(void);
+// An operation's result stored in the filmstrip: appended at the end (FilmScrolling 0) or at
+// the time line's current frame (1). 0 stored, 1 when nothing was.
+int FilmStripTakeResult(ImageRecord* image);
 // Both arrays have room for count frames afterwards (content unchanged; nothing when there is
 // no store). 0, or 1 after message 4.
 int FilmReserveFrames(int32_t count);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "animation/animhooks.h"
 #include "animation/animhost.h"
 #include "animation/animsettings.h"
 #include "animation/filmstore.h"
@@ -32,7 +33,6 @@
 #include "imagefiles/mng.h"
 #include "imagefiles/saveimage.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
 #include "services/chrono.h"
@@ -511,7 +511,7 @@ static void RunLevel(GenerationRun& run, int32_t frame, int32_t level, int* whol
             return;
         }
         int32_t levels = LiveUndoLevels();
-        ExecuteCurrentOperation();
+        AnimationHooks.RunCurrentOperation();
         if (LiveUndoLevels() > levels) FrameUndoCount += LiveUndoLevels() - levels;
         if (ProgressStopRequested || GenerationStopFlag) {
             GenerationStopFlag = 0;

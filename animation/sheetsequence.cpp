@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/animhooks.h"
 #include "animation/animhost.h"
 #include "animation/animsettings.h"
 #include "animation/filmstore.h"
@@ -29,7 +30,6 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/selectframe.h"
-#include "opframework/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
@@ -86,7 +86,7 @@ static int RunCurrentOperation(void)
         ShowNumberedMessage(87, 0);
         return 1;
     }
-    return ExecuteCurrentOperation() ? 1 : 0;
+    return AnimationHooks.RunCurrentOperation() ? 1 : 0;
 }
 
 static void DiscardSource(void)

@@ -15,6 +15,9 @@ int TimeLineWrite(const char* path);
 int TimeLineRead(const char* path);
 // The "Save TimeLine" and "Load TimeLine" dialogs: 0 done, else the dialog's or the file's failure.
 int TimeLineSaveDialog(void);
+// The time line, when its window is shown, saved before a project names it: 0 saved (its
+// path in *path), 1 the save failed or was cancelled, -1 no time line is shown.
+int TimeLineSaveForProject(const char** path);
 int TimeLineLoadDialog(void);
 int SheetSaveDialog(void);
 int SheetLoadDialog(void);

@@ -51,6 +51,11 @@ static void NoScriptImage(ImageRecord*) {}
 
 static void Nothing(void) {}
 
+static int NoRun(HostWindow, int32_t)
+{
+    return 1;
+}
+
 void AreaHooksReset(void)
 {
     AreaHooks.AreaCellExists = NoAreaRow;
@@ -66,6 +71,7 @@ void AreaHooksReset(void)
     AreaHooks.ScriptImageSet = NoScriptImage;
     AreaHooks.MaskChanged = Nothing;
     AreaHooks.ImageStackClear = Nothing;
+    AreaHooks.RunOperation = NoRun;
 }
 
 static struct AreaHooksInit {

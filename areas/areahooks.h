@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "display/viewtable.h"
+
 struct AreaObject;
 struct ImageRecord;
 
@@ -35,9 +37,13 @@ struct AreaHookTable {
     void (*MaskChanged)(void);
     // The scripts' image stack is emptied (with the mask stack, at the end of a script).
     void (*ImageStackClear)(void);
+    // A finished shape applies the current operation to its view: 0 applied, 1 not applied,
+    // 2 refused by the operation.
+    int (*RunOperation)(HostWindow window, int32_t viewIndex);
 };
 
 extern AreaHookTable AreaHooks;
 
-// Back to the defaults: no time line, no trends, no sequence, no operation or script to tell.
+// Back to the defaults: no time line, no trends, no sequence, no operation or script to tell,
+// no operation run.
 void AreaHooksReset(void);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
@@ -328,4 +329,10 @@ int ApplyColorDiscriminator(ImageRecord* image)
     }
     ImageUnlock(image);
     return 0;
+}
+
+int SampleColoursForRun(void)
+{
+    if (KeyMode == 2) return SampleColorSpace(KeySampleMode);
+    return AreaHooks.SampleSelection();
 }

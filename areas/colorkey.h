@@ -27,6 +27,9 @@ extern int32_t KeyAlphaMin, KeyAlphaMax;
 
 // The start-up values (tests).
 void ColorKeyReset(void);
+// A run asked to sample: the key's colour space (KeyMode 2), else the selection's colours.
+// 0, or 1 when nothing was sampled.
+int SampleColoursForRun(void);
 
 // Takes the key colour's hue, saturation and lightness once before a pass of tests.
 void BeginKeyTest(void);

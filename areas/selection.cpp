@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "display/viewtable.h"
-#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "areas/areahooks.h"
 #include "areas/areaobject.h"
@@ -459,7 +458,7 @@ int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation)
     FinishAreaShape(window, viewIndex);
     // The run that follows keeps the views deaf itself; nothing comes between.
     ViewOperationBusy = 0;
-    return runOperation ? RunOperationOnView(window, viewIndex) : 0;
+    return runOperation ? AreaHooks.RunOperation(window, viewIndex) : 0;
 }
 
 int ApplySelectionMask(HostWindow window, int32_t viewIndex)

@@ -680,3 +680,14 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     }
     if (CurrentOpId == OP_PERSPECTIVE) AreaHooks.PerspectiveOutline();
 }
+
+void TrackerAbandonShape(void)
+{
+    ShapeIdle = 1;
+    ShapeView = nullptr;
+}
+
+void AreaRectOutlineForget(void)
+{
+    AreaRectOutlineShown = 0;
+}

@@ -110,6 +110,10 @@ void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_
 // combines or edits, the previous shape's points and outline forgotten.
 void ShapePressBegins(HostWindow window);
 void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t toolMode);
+// A run of an operation ends any half-drawn shape or open Edit Area edit.
+void TrackerAbandonShape(void);
+// The tracked rectangle's outline is no longer shown (a run repaints the view).
+void AreaRectOutlineForget(void);
 
 // ---- The arithmetic, for the tools and the tests ----
 // Two half-extents forced to the Hold square ratio.

@@ -13,8 +13,8 @@
 
 #include "bench/benchphoto.h"
 #include "core/memory.h"
+#include "execution/execute.h"
 #include "opframework/bands.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"

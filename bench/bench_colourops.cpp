@@ -17,7 +17,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "display/undo.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"

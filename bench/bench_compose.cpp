@@ -17,7 +17,7 @@
 #include "core/image.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/exchange.h"

@@ -18,7 +18,7 @@
 #include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"

@@ -16,7 +16,7 @@
 #include "areas/areasettings.h"
 #include "bench/benchphoto.h"
 #include "core/labelalloc.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"

@@ -17,7 +17,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"

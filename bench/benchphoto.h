@@ -10,7 +10,7 @@
 #include "bench/benchutil.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"

@@ -6,10 +6,10 @@
 
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "execution/opsettings.h"
 #include "fuzz/animfuzz.h"
 #include "fuzz/fuzzutil.h"
 #include "opframework/opstate.h"
-#include "opframework/opsettings.h"
 #include "shell/programhooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

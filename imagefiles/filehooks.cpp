@@ -22,6 +22,11 @@ static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
     return 1;
 }
 
+static int NoProject(const char*)
+{
+    return 1;
+}
+
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
@@ -29,6 +34,7 @@ void ImageFileHooksReset(void)
     ImageFileHooks.TurnImage = NoTurn;
     ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
+    ImageFileHooks.OpenProject = NoProject;
 }
 
 // The table is usable before anything calls ImageFileHooksReset.

@@ -21,10 +21,12 @@ struct ImageFileHookTable {
     // A film read from a file becomes the filmstrip's frames: 0 installed (the filmstrip owns
     // the array), 1 refused (reported; the caller still owns it).
     int (*InstallFilm)(ImageRecord** film, int32_t count, int32_t width, int32_t height);
+    // A project file is read (its images, operations' settings and time line): 0 read, 1 not.
+    int (*OpenProject)(const char* path);
 };
 
 extern ImageFileHookTable ImageFileHooks;
 
-// Back to the defaults: no module can be called, nothing is told, nothing is turned, and
-// no film is taken.
+// Back to the defaults: no module can be called, nothing is told, nothing is turned, no
+// film is taken and no project read.
 void ImageFileHooksReset(void);

@@ -2,7 +2,6 @@
 // and then load into views or save through the save front end, keeping the dialogs' folders,
 // the recent files, the thumbnail cache and the image's own names in step.
 #include "imagefiles/loadcmds.h"
-#include "opframework/opsettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -171,7 +170,7 @@ int OpenAnyFile(const char* path)
         return 0;
     }
     if (got >= 6 && memcmp(head, "ZAVIVE", 6) == 0) {
-        if (LoadSettingsFile(path) == 0) {
+        if (ImageFileHooks.OpenProject(path) == 0) {
             RecentFilesAdd(path);
             ProjectChanged = 0;
         }

@@ -1,6 +1,8 @@
 // The record's own helpers: the handle a module sees for an image, and an image descriptor
-// filled in both the 4-byte fields and the tail.
+// filled in both the 4-byte fields and the tail; and the Plugin operation's current record.
 #include "imagefiles/plugstruct.h"
+
+PlugStruct CurrentPlugStruct;
 
 uintptr_t ImageToPluginHandle(const void* image)
 {
@@ -20,4 +22,9 @@ void PlugSetImage(PlugStruct* plug, int slot, uintptr_t handle, void* pixels, in
     plug->Tail.ImagePixels[slot] = (uint64_t)(uintptr_t)pixels;
     d->Width = width;
     d->Height = height;
+}
+
+size_t PlugStructTextSize(const void* text)
+{
+    return text == CurrentPlugStruct.Str1 || text == CurrentPlugStruct.Str2 ? PLUGIN_STRING_SIZE : 0;
 }

@@ -199,6 +199,11 @@ uintptr_t ImageToPluginHandle(const void* image);
 // Describes a locked image (or none) in Image[slot], the 4-byte fields and the tail alike.
 void PlugSetImage(PlugStruct* plug, int slot, uintptr_t handle, void* pixels, int32_t width, int32_t height);
 
+// The Plugin operation's current record: its parameter rows point into it.
+extern PlugStruct CurrentPlugStruct;
+// The bytes of a text row that is one of the current record's strings; 0 for any other text.
+size_t PlugStructTextSize(const void* text);
+
 // The pixel address and handle of Image[slot], wherever the build keeps them. Inline, so a
 // module uses them without linking anything of the program.
 inline void* PlugImagePixels(const PlugStruct* plug, int slot)

@@ -23,6 +23,7 @@
 #include "opframework/savedimages.h"
 #include "services/progress.h"
 #include "services/selectionstate.h"
+#include "services/generationstate.h"
 
 int32_t GenerationCount;
 int32_t CurrentGeneration;
@@ -266,6 +267,12 @@ static int WholeImageRun(int32_t viewIndex, int analysis)
     }
     int failed = worker->Whole(run.Image->Pixels, SelectionMask) != 0;
     return EndRun(run, failed, 0);
+}
+
+int RefuseUnchanged(void)
+{
+    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
+    return 2;
 }
 
 int ApplyWholeImage(HostWindow, int32_t viewIndex)

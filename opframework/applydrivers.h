@@ -30,3 +30,6 @@ extern uint8_t* GenerationMask;
 int EnsureSelectionMask(int32_t width, int32_t height);
 // Unlocks the mask and forgets its address; the block stays for the next run.
 void ReleaseSelectionMask(void);
+// A setup's answer to settings that would change nothing: message 65 (none while a sequence
+// is generated), then 2, the refusal.
+int RefuseUnchanged(void);

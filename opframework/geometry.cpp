@@ -5,9 +5,7 @@
 
 #include "display/mappixel.h"
 #include "display/undo.h"
-#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
-#include "services/opids.h"
 
 thread_local int32_t GeometryOutside;
 int32_t GeometryInsertAlpha;
@@ -73,10 +71,6 @@ void GeometrySamplePixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 
 void GeometryMapPixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
 {
-    if (CurrentOpId == OP_ROLL && OpHooks.RollScrollsWarps()) {
-        GeometrySamplePixel(pixel, x, y, level);   // the positions scroll with the image
-        return;
-    }
     if (!RunOp.MapCoords) return;
     double sx = x, sy = y;
     int32_t gain = 0;

@@ -170,6 +170,9 @@ struct OperationDescriptor {
     uint16_t Banded;        // OPF_BANDS
     uint16_t Combines;      // OPF_COMBINES
     uint16_t KeepsToArea;   // OPF_KEEPS_TO_AREA
+    const int32_t* InPlace;               // the op's "in place" switch: it resizes the image itself
+    int (*RunInstead)(OpRunSlots* run);   // OpSpec::RunInstead
+    int (*MakeProfiles)(void);            // OpSpec::MakeProfiles
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -196,6 +199,13 @@ struct OpSpec {
     OpPanelSlots Panel;
     const OpRowSpec* Rows;
     int32_t RowCount;
+    // Facts only some operations have; a row that leaves them out has none of them.
+    const int32_t* InPlace = nullptr;   // a switch that, when set, makes the op resize the image in place
+    // Called by the driver in place of Setup: -1 runs the row as it stands (Setup then runs);
+    // any other value is the setup's answer, the run going on with the slots *run was changed to.
+    int (*RunInstead)(OpRunSlots* run) = nullptr;
+    // Makes the op's profile curves before a settings file's profile block is read into them.
+    int (*MakeProfiles)(void) = nullptr;
 };
 
 // ---- The registry's globals ----
@@ -228,6 +238,8 @@ int OpChangesRegionOnly(int32_t opId);
 // 1 when the operation's worker may run in bands (OPF_BANDS), 2 when only under a channel
 // transfer mode (OPF_COMBINES too), 0 when it runs on one thread.
 int OpWorkerBands(int32_t opId);
+// 1 when the current operation resizes the action image in place (its "in place" switch is set).
+int CurrentOpResizesInPlace(void);
 // The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
 // (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
 int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);

@@ -1,10 +1,12 @@
 // The execution driver's run state, one field per line in opstate.h.
 #include "opframework/opstate.h"
 
+#include "core/messages.h"
 #include "opframework/bands.h"
-#include "opframework/execute.h"
 #include "opframework/ophooks.h"
+#include "opframework/opregion.h"
 #include "opframework/savedimages.h"
+#include "services/shellstate.h"
 
 int32_t SourceWidth, SourceHeight;
 uint8_t* SourcePixels;
@@ -14,19 +16,20 @@ uint8_t* BrushPixels;
 uint32_t* BrushRows;
 int32_t OpAlphaMode;
 int32_t OperationApplying;
-int32_t RegionPreset;
+int32_t OpRunDepth;
 uint16_t OpMadeNewImage;
 uint16_t OpResizedImage;
 ImageRecord* OpResultImage;
 int32_t ApplyOpId;
 int32_t ActionView;
-int32_t AppliedOpCount;
 int32_t OpBeforeMakeArea;
 int16_t SavedWorkMethod;
 int32_t KeySampleRequest;
-int32_t SampleOnExecute;
 OpRunSlots RunOp;
 uint16_t RunMapCapable;
+OpRegionRect OpRegion;
+HostWindow ExecuteLastWindow;
+int32_t ExecuteLastView;
 
 static OpSavedImages* SavedImages;  // the newest saved set, or null
 static OpHeldImage* HeldImages;     // the newest held image, or null
@@ -37,10 +40,10 @@ void OpStateReset(void)
     SourceWidth = SourceHeight = BrushWidth = BrushHeight = 0;
     SourcePixels = BrushPixels = nullptr;
     SourceRows = BrushRows = nullptr;
-    OpAlphaMode = OperationApplying = RegionPreset = 0;
+    OpAlphaMode = OperationApplying = 0;
     OpMadeNewImage = OpResizedImage = 0;
     OpResultImage = nullptr;
-    ApplyOpId = ActionView = AppliedOpCount = OpBeforeMakeArea = 0;
+    ApplyOpId = ActionView = OpBeforeMakeArea = 0;
     SavedWorkMethod = 0;
     RunOp = OpRunSlots();
     RunMapCapable = 0;
@@ -49,6 +52,25 @@ void OpStateReset(void)
     ExecuteLastWindow = HostWindow();
     ExecuteLastView = 0;
     BandsReset();
+}
+
+int SetCurrentApplyOperation(int32_t opId)
+{
+    ApplyOpId = opId;
+    if (const OperationDescriptor* d = OpDescriptorById(opId)) RunOp.ApplyDriver = d->Run.ApplyDriver;
+    return 0;
+}
+
+int OperationUnderWay(void)
+{
+    return OpRunDepth > 0 || OperationRunning || OperationApplying || ViewOperationBusy;
+}
+
+int RefuseWhileRunning(void)
+{
+    if (!OperationUnderWay()) return 0;
+    ShowNumberedMessage(78, 0);
+    return 1;
 }
 
 static void ForgetSaved(OpSavedImages* s, const ImageRecord* image)
@@ -79,7 +101,7 @@ void OpStateForgetImage(const ImageRecord* image)
     for (OpSavedImages* s = SavedImages; s; s = s->Outer) ForgetSaved(s, image);
     for (OpHeldImage* h = HeldImages; h; h = h->Outer)
         if (h->Image == image) h->Image = nullptr;
-    OpHooks.ScriptForgetImage(image);
+    OpHooks.ForgetImage(image);
 }
 
 OpHeldImage::OpHeldImage(ImageRecord* image) : Image(image), Outer(HeldImages)

@@ -19,18 +19,21 @@ extern uint32_t* BrushRows;
 
 extern int32_t OpAlphaMode;        // the operation works on the alpha channel instead of colour
 extern int32_t OperationApplying;  // RunOperationOnView is inside ExecuteOperation
-extern int32_t RegionPreset;       // a script placed OpRegion: the next run takes it unchanged
+extern int32_t OpRunDepth;         // runs of the driver under way, a step's nested run included
 extern uint16_t OpMadeNewImage;    // the worker put its result into a new image
 extern uint16_t OpResizedImage;    // the operation changed the action image's size in place
 extern ImageRecord* OpResultImage; // the image the filmstrip takes after the run
 extern int32_t ApplyOpId;          // the op last given to SetCurrentApplyOperation
 extern int32_t ActionView;         // the view ExecuteCurrentOperation runs on
-extern int32_t AppliedOpCount;     // operations applied during the current generated sequence
 extern int32_t OpBeforeMakeArea;   // the operation that was current before Make Area, 0 none
 extern int16_t SavedWorkMethod;    // the working method before Make Area
-// Requests for the next run, which then samples colours instead of applying the operation.
-extern int32_t KeySampleRequest;   // the colour key's "Sample Now"
-extern int32_t SampleOnExecute;    // Sample: the selection's colours
+// A request for the next run, which then samples colours instead of applying the operation:
+// the colour key's "Sample Now".
+extern int32_t KeySampleRequest;
+// The window and view index the execution driver was last entered with (after it resolved
+// them): the view that the keyword operations of a running script act on.
+extern HostWindow ExecuteLastWindow;
+extern int32_t ExecuteLastView;
 
 // The run's copies of the current descriptor's slots and MapCapable flag: the drivers call
 // these, so a run uses the slots that were current when it started.
@@ -39,6 +42,16 @@ extern uint16_t RunMapCapable;
 
 // Back to the start values (tests).
 void OpStateReset(void);
+
+// Makes the op the one the apply path runs (ApplyOpId). 0.
+int SetCurrentApplyOperation(int32_t opId);
+// 1 while a run is under way: the driver runs, a sequence generates, a script of a key runs,
+// or a shape is being finished in a view (OperationRunning, OperationApplying,
+// ViewOperationBusy). What such a run works with must not change under it.
+int OperationUnderWay(void);
+// The roads that would start a run, a shape or anything a run uses ask this first: 1, after
+// message 78, while a run is under way; else 0.
+int RefuseWhileRunning(void);
 
 // An image about to be destroyed is no longer the source, brush, action or result image, nor
 // a script's image or one a run holds: the next open image takes the empty role instead of an

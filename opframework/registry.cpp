@@ -82,6 +82,9 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.Banded = (entry.Flags & OPF_BANDS) ? 1 : 0;
     d.Combines = (entry.Flags & OPF_COMBINES) ? 1 : 0;
     d.KeepsToArea = (entry.Flags & OPF_KEEPS_TO_AREA) ? 1 : 0;
+    d.InPlace = entry.InPlace;
+    d.RunInstead = entry.RunInstead;
+    d.MakeProfiles = entry.MakeProfiles;
     OpTable[index] = d;
     return index + 1;
 }
@@ -146,6 +149,12 @@ int OpWorkerBands(int32_t opId)
 {
     const OperationDescriptor* d = OpDescriptorById(opId);
     return !d || !d->Banded ? 0 : d->Combines ? 2 : 1;
+}
+
+int CurrentOpResizesInPlace(void)
+{
+    const OperationDescriptor* d = OpDescriptorById(CurrentOpId);
+    return d && d->InPlace && *d->InPlace ? 1 : 0;
 }
 
 static int FindParamRow(int32_t opIndex, int32_t paramId)

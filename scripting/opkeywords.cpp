@@ -11,7 +11,7 @@
 #include "display/colorutil.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opregistry.h"

@@ -19,7 +19,6 @@
 #include "scripting/scriptops.h"
 #include "services/opids.h"
 
-PlugStruct CurrentPlugStruct;
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
 
 int PluginControlLabel(int32_t slot, char* out, size_t size)

@@ -14,7 +14,6 @@
 #include "display/displaysettings.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
 #include "scripting/opkeywords.h"

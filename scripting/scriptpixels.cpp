@@ -18,6 +18,7 @@
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "display/views.h"
+#include "execution/execute.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"

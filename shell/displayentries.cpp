@@ -21,12 +21,6 @@
 #include "services/currentop.h"
 #include "services/opids.h"
 
-static int ResizesInPlace(void)
-{
-    return (CurrentOpId == OP_ENLARGE && EnlPlace) || (CurrentOpId == OP_REDUCE && RedPlace) ||
-           (CurrentOpId == OP_SPIXEL && SPixelInPlace) || (CurrentOpId == OP_SPERCENT && SPercentInPlace);
-}
-
 static const char* CurrentPluginName(void)
 {
     return PluginOpName;
@@ -53,7 +47,7 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpStateForgetImage = OpStateForgetImage;
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
-    DisplayHooks.ResizesInPlace = ResizesInPlace;
+    DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.PluginOpName = CurrentPluginName;
     DisplayHooks.ResizeOpsTakeSize = ResizeOpsTakeSize;
     DisplayHooks.RedrawPerspectiveOutline = RedrawPerspectiveOutline;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "opframework/execute.h"
+#include "opframework/opstate.h"
 #include "services/progress.h"
 
 const FrameCommandRow FrameCommands[] = {

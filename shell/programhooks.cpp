@@ -17,12 +17,14 @@
 #include "display/undo.h"
 #include "display/views.h"
 #include "display/viewtable.h"
+#include "execution/execute.h"
 #include "imagefiles/elf.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "layers/layerhooks.h"
 #include "layers/lifecycle.h"
+#include "opframework/ophooks.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "catalogue/catalogue.h"
@@ -227,7 +229,8 @@ void ProgramHooksInstall(void)
     ServicesHooksInstall();
     DisplayHooksInstall();
     AreaHooksInstall();
-    OpHooksInstall();
+    OpHooks.ForgetImage = ScriptForgetImage;
     AnimationHooksInstall();
     OpsHooksInstall();
+    ExecutionHooksInstall();
 }

@@ -9,5 +9,3 @@ void ProgramHooksInstall(void);
 void DisplayHooksInstall(void);
 // The area tools' entries (shell/areaentries.cpp).
 void AreaHooksInstall(void);
-// The operation framework's entries (shell/opentries.cpp).
-void OpHooksInstall(void);

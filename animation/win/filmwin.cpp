@@ -279,6 +279,14 @@ int TimeLineSaveDialog(void)
     return rc ? rc : TimeLineWrite(path);
 }
 
+int TimeLineSaveForProject(const char** path)
+{
+    if (!TimeLineShown) return -1;
+    if (TimeLineSaveDialog() != 0) return 1;
+    *path = TimeLineFileName;
+    return 0;
+}
+
 int TimeLineLoadDialog(void)
 {
     char path[QV_MAX_PATH];

@@ -29,7 +29,7 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/smallfiles.h"
-#include "opframework/execute.h"
+#include "opframework/opstate.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "services/progress.h"

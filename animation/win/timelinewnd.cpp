@@ -21,7 +21,7 @@
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "display/win/drawwin.h"
-#include "opframework/execute.h"
+#include "opframework/opstate.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "services/log.h"

@@ -14,6 +14,7 @@
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "display/win/palettelib.h"
+#include "execution/execute.h"
 #include "opframework/win/oppanel.h"
 #include "catalogue/panelcmdlogic.h"
 #include "ops/colour/colormap.h"

@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "opframework/caddy.h"
-#include "opframework/execute.h"
+#include "opframework/opstate.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
 #include "opframework/panelsettings.h"

@@ -86,10 +86,6 @@ int LoadOpBitmaps(void);
 void FreeOpBitmaps(void);
 int AddOpToCaddy(void);            // 0, or 1 when the window or an entry could not be made
 void LoadCaddy(const char* fileName);
-int LoadOpSettingsDialog(void);
-int SaveOpSettingsDialog(void);
-int LoadProjectDialog(void);
-int SaveProjectDialog(void);
 int LoadCaddyProjectDialog(void);
 int SaveCaddyProjectDialog(void);
 void ShowCaddyDimDialog(void);

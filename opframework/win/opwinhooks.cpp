@@ -1,11 +1,12 @@
-// Default entries of the op panel's Win32 hook table: no operation windows, no time line.
+// Default entries of the op panel's Win32 hook table: no operation windows, no time line, no
+// settings files.
 #include "opframework/win/opwinhooks.h"
 
 OpWinHookTable OpWinHooks;
 
 static void NoChange(int32_t, int32_t) {}
 static void Nothing(void) {}
-static int NoTimeLine(const char**) { return -1; }
+static int NoDialog(int32_t) { return 1; }
 
 void OpWinHooksReset(void)
 {
@@ -13,7 +14,7 @@ void OpWinHooksReset(void)
     OpWinHooks.PanelShutdown = Nothing;
     OpWinHooks.TrendWindowsClose = Nothing;
     OpWinHooks.CellEditEnd = Nothing;
-    OpWinHooks.TimeLineSaveForProject = NoTimeLine;
+    OpWinHooks.SettingsFileDialog = NoDialog;
 }
 
 // The table is usable before anything calls OpWinHooksReset.

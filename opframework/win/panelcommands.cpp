@@ -14,6 +14,7 @@
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/opwinhooks.h"
 #include "opframework/win/panelcatalogue.h"
 
 void* PanelParamAddress(int32_t paramId)
@@ -161,8 +162,8 @@ static void RunRow(HWND dialog, const PanelCommandRow& row, int32_t control, int
     case PCK_PALETTE_SAVE:
         if (PaletteRecord* p = RowPalette(row)) PaletteLibSavePal(p);
         break;
-    case PCK_SETTINGS_LOAD: LoadOpSettingsDialog(); break;
-    case PCK_SETTINGS_SAVE: SaveOpSettingsDialog(); break;
+    case PCK_SETTINGS_LOAD: OpWinHooks.SettingsFileDialog(0); break;
+    case PCK_SETTINGS_SAVE: OpWinHooks.SettingsFileDialog(1); break;
     case PCK_UNSIGNED: ReadUnsigned(dialog, row); break;
     case PCK_FLOAT: ReadFloat(dialog, row); break;
     case PCK_CALL:

@@ -8,7 +8,6 @@
 #include "display/undo.h"
 #include "display/views.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "services/opids.h"

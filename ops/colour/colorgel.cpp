@@ -4,7 +4,6 @@
 
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "ops/colour/colorword.h"
 #include "services/opids.h"
 

@@ -3,7 +3,6 @@
 #include "ops/colour/colourops.h"
 
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/lookuptables.h"
 #include "services/opids.h"
 

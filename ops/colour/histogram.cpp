@@ -11,10 +11,12 @@
 #include "core/messages.h"
 #include "display/colorutil.h"
 #include "opframework/applydrivers.h"
+#include "opframework/lookuptables.h"
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
+#include "ops/colour/lookupfill.h"
 #include "services/opids.h"
 #include "services/progress.h"
 
@@ -190,6 +192,17 @@ void HistogramProfileEdit(void)
     ColorMapRedraw();
 }
 
+// Gathering measures the picture as the row says; otherwise the run maps every pixel through
+// the colour map's lookup tables instead.
+static int HistogramRunInstead(OpRunSlots* run)
+{
+    if (HistogramGather) return -1;
+    if (int refused = BuildLookupTables(LOOKUP_COLOR_MAP, 0)) return refused;
+    run->ApplyDriver = ApplyPerPixel;
+    run->Worker = LookupTablePixel;
+    return 0;
+}
+
 static const OpRowSpec HistogramRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
@@ -198,4 +211,4 @@ const OpSpec HistogramOpRow = {
     OP_HISTOGRAM, "HistDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
-    HistogramRows, 1};
+    HistogramRows, 1, nullptr, HistogramRunInstead};

@@ -4,7 +4,7 @@
 
 #include "core/messages.h"
 #include "display/colorutil.h"
-#include "opframework/execute.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
 #include "ops/colour/colourops.h"

@@ -8,7 +8,7 @@
 #include "display/viewmap.h"
 #include "display/views.h"
 #include "display/viewtable.h"
-#include "opframework/execute.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 
 void OpRegionToWindowBox(int32_t viewIndex)

@@ -84,4 +84,4 @@ const OpSpec AnnularOpRow = {
     OP_ANNULAR, "AnnDlg", 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6};
+    AnnularRows, 6, nullptr, nullptr, AnnularProfileInit};

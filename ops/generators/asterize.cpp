@@ -112,4 +112,4 @@ const OpSpec AsterizeOpRow = {
     OP_ASTERIZE, "ASTDLG", 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11};
+    AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};

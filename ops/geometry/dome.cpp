@@ -4,7 +4,6 @@
 
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 #include "services/opids.h"

@@ -10,7 +10,6 @@
 #include "display/mappixel.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "ops/geometry/warpframe.h"
 #include "services/opids.h"
 

@@ -207,7 +207,7 @@ const OpSpec EnlargeOpRow = {
     OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6};
+    EnlargeRows, 6, &EnlPlace};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -222,4 +222,4 @@ const OpSpec ReduceOpRow = {
     OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6};
+    ReduceRows, 6, &RedPlace};

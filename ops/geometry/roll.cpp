@@ -3,7 +3,6 @@
 #include "ops/geometry/geometryops.h"
 
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 #include "services/opids.h"
@@ -33,6 +32,14 @@ void RollMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
     *gain = 0;
 }
 
+// On a warp layer: with "Scroll Warps" the stored positions scroll with the image like
+// colours; without, the roll is added to them as any mapping is.
+static void RollMapPixel(uint8_t* pixel, int32_t x, int32_t y, int32_t level)
+{
+    if (RollScrollWarps) GeometrySamplePixel(pixel, x, y, level);
+    else GeometryMapPixel(pixel, x, y, level);
+}
+
 static const OpRowSpec RollRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&RollX, nullptr, 17153, PARAM_INT, -9000, 9000, -9000, 9000, 0, ""},   // "Roll X"
@@ -41,6 +48,6 @@ static const OpRowSpec RollRows[] = {
 };
 const OpSpec RollOpRow = {
     OP_ROLL, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
-    {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, RollMap, nullptr},
+    {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
     RollRows, 3};

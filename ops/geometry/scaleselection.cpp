@@ -154,7 +154,7 @@ const OpSpec SPercentOpRow = {
     OP_SPERCENT, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
-    SPercentRows, 4};
+    SPercentRows, 4, &SPercentInPlace};
 
 int SPercentRegister(int32_t index, int32_t groupId)
 {
@@ -172,7 +172,7 @@ const OpSpec SPixelOpRow = {
     OP_SPIXEL, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
-    SPixelRows, 4};
+    SPixelRows, 4, &SPixelInPlace};
 
 int SPixelRegister(int32_t index, int32_t groupId)
 {

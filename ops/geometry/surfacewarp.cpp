@@ -7,7 +7,6 @@
 #include "areas/selection.h"
 #include "core/image.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/samplers.h"

@@ -3,7 +3,6 @@
 #include "ops/geometry/geometryops.h"
 
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 #include "services/opids.h"

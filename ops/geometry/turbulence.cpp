@@ -9,7 +9,6 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/opregion.h"
 #include "ops/geometry/warpframe.h"

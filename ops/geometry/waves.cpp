@@ -8,7 +8,6 @@
 
 #include "core/image.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "ops/geometry/warpframe.h"
 #include "services/opids.h"

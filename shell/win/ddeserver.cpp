@@ -18,7 +18,6 @@
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
-#include "opframework/execute.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
 #include "shell/remote.h"

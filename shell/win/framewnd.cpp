@@ -12,7 +12,6 @@
 #include "core/text.h"
 #include "display/viewtable.h"
 #include "display/views.h"
-#include "opframework/execute.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"

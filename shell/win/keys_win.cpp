@@ -25,7 +25,7 @@
 #include "display/win/separationswin.h"
 #include "imagefiles/loadcmds.h"
 #include "layers/win/layerdlg.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/colourwin.h"
 #include "ops/colour/win/tonedialogs.h"

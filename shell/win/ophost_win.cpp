@@ -114,19 +114,10 @@ static void TrendWindowsClose(void)
         if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
 }
 
-static int TimeLineSaveForProject(const char** path)
-{
-    if (!TimeLineShown) return -1;
-    if (TimeLineSaveDialog() != 0) return 1;
-    *path = TimeLineFileName;
-    return 0;
-}
-
 void OpWinHooksInstall(void)
 {
     OpWinHooks.PanelOpChanging = PanelOpChanging;
     OpWinHooks.PanelShutdown = PanelShutdown;
     OpWinHooks.TrendWindowsClose = TrendWindowsClose;
     OpWinHooks.CellEditEnd = TimeLineEndOpCellEdit;
-    OpWinHooks.TimeLineSaveForProject = TimeLineSaveForProject;
 }

@@ -65,6 +65,7 @@
 #include "opframework/lookuptables.h"
 #include "opframework/win/curvewnd.h"
 #include "opframework/win/oppanel.h"
+#include "execution/win/opsettingsdlg.h"
 #include "ops/colour/win/colourwin.h"
 #include "ops/generators/lightprofiles.h"
 #include "scripting/plugins.h"

@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/text.h"
 #include "display/views.h"
+#include "execution/win/opsettingsdlg.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filewinhooks.h"
 #include "imagemanager/win/imhooks.h"
@@ -637,5 +638,6 @@ void ShellHostInstall(void)
     ProgramHooksInstall();
     CataloguePanelsInstall();
     OpWinHooksInstall();
+    ExecutionWinHooksInstall();
     HelpHostInstall();
 }

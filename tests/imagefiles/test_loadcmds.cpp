@@ -1,6 +1,7 @@
 // The load and save commands after their dialogs: Save Image As (the file, its thumbnail,
 // the recent list and when the image takes the new names), the numbered sequence frames,
-// Open Any File and loading the files of a multiple selection.
+// Open Any File and loading the files of a multiple selection. A project opened as any file is
+// the execution tests' (its reader stands above the image files).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,9 +193,7 @@ TEST_F(LoadCommandsTest, OpenAnyFileByItsFirstBytes)
 {
     Picture("a.bmp");
     WriteBytes("film.flm", Bytes{'T', 'F', 'L', 'M', 0, 0});
-    WriteBytes("project.qvp", Bytes{'Z', 'A', 'V', 'I', 'V', 'E', '?'});
     WriteBytes("odd.dat", Bytes{'?', '?', '?', '?', '?'});
-    ProjectChanged = 1;
     struct Case {
         const char* Path;
         int Result;
@@ -205,14 +204,12 @@ TEST_F(LoadCommandsTest, OpenAnyFileByItsFirstBytes)
         {"a.bmp", 0, 1, "a.bmp"},
         {"odd.dat", 0, 1, "a.bmp"},    // opened, but no image: not recent
         {"film.flm", 0, 1, "a.bmp"},   // a film strip, not an image
-        {"project.qvp", 0, 1, "project.qvp"},   // read as a project (it names nothing)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OpenAnyFile(c.Path), c.Result) << c.Path;
         EXPECT_EQ(ImageCount, c.Images) << c.Path;
         EXPECT_STREQ(RecentFiles[0], c.Recent) << c.Path;
     }
-    EXPECT_EQ(ProjectChanged, 0);   // a project that was read clears it
     ASSERT_EQ(ImageCount, 1);
     EXPECT_STREQ(ImageList[0]->Name, "a.bmp");
     std::vector<int> shown = MessagesShown();

@@ -15,7 +15,6 @@
 #include "display/viewhost.h"
 #include "display/viewtable.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
 #include "opframework/geometry.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"

@@ -1,11 +1,11 @@
 // Banded runs: every row worked once, in waves from the top, the progress report stepped
 // only by the calling thread and only between waves, which its time cuts whatever the least
-// rows of a band; a stop leaves the rows above done and none below, and a stopped driver puts
-// the image back with its undo levels as they were; a band that throws, on a band thread or
-// the calling one, fails the run with the memory message, a failing driver puts the image
-// back, and the next run has every thread again; a region of a band or less, a worker that
-// does not declare itself pure, and one that combines under a pixel transfer mode run on the
-// calling thread; QV_THREADS holds the count, and a value that is no count is let go.
+// rows of a band; a stop leaves the rows above done and none below; a band that throws, on a
+// band thread or the calling one, fails the run with the memory message, and the next run has
+// every thread again; a region of a band or less, a worker that does not declare itself pure,
+// and one that combines under a pixel transfer mode run on the calling thread; QV_THREADS
+// holds the count, and a value that is no count is let go. The drivers' runs are the
+// execution tests'.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 
 #include "core/host.h"
 #include "core/threadslot.h"
-#include "display/imagelist.h"
 #include "opframework/bands.h"
 #include "services/progress.h"
 #include "tests/opframework/runfixture.h"
@@ -247,46 +246,6 @@ TEST_F(BandsTest, TheEnvironmentHoldsTheCountWhenNoneIsSet)
     EXPECT_EQ(BandThreadsAvailable(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
 }
 
-// A pure worker that inverts the colour of each selected pixel.
-void InvertPixel(uint8_t* p, int32_t)
-{
-    for (int c = 0; c < 3; c++) p[c] = (uint8_t)(255 - p[c]);
-}
-
-TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
-{
-    // The first step comes before any band, the second after the first wave.
-    for (int stop : {1, 2}) {
-        SetUp();
-        PureOperation(OPF_BANDS);
-        OpSpec row = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
-                      {}, nullptr, 0};
-        Substitute(row);
-        BandThreadsWanted = 4;
-        int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
-        SelectAll(view);
-        SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x % 5 ? 255 : 90); });
-        ImageRecord* image = ImageOf(view);
-        ImageListAppend(image);
-        // One finished run first: its level must stay as it was.
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_GT(BandThreadsLastRun, 1);
-        const std::string first = Pixels(image);
-        const int32_t levels = UndoLevelCount();
-        StopAtStep = stop;
-        Steps.clear();
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << stop;
-        if (stop > 1) EXPECT_GT(BandThreadsLastRun, 1);   // the first step comes before any band
-        EXPECT_TRUE(Pixels(image) == first) << stop;
-        EXPECT_EQ(UndoLevelCount(), levels) << stop;
-        StopAtStep = 0;
-        Host.ProgressPump = Pump;
-        ASSERT_EQ(UndoToChosenLevel(0), 0);
-        for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
-        Host.ProgressPump = RecordingPump;
-    }
-}
-
 TEST_F(BandsTest, WavesAreCutByTimeWhateverTheLeastRowsOfABand)
 {
     // Nine thousand rows of a millisecond on eight threads, bands of at least 1024 rows asked
@@ -338,46 +297,6 @@ TEST_F(BandsTest, ABadValueOfTheEnvironmentLeavesTheMachinesCount)
     for (const char* good : {" 3", "3 ", "03"}) {
         setenv("QV_THREADS", good, 1);
         EXPECT_EQ(BandThreadsAvailable(), 3) << "\"" << good << "\"";
-    }
-}
-
-// A pure worker that inverts each selected pixel and fails (a failed allocation) at row 350.
-void InvertOrFail(uint8_t* p, int32_t x, int32_t y, int32_t m)
-{
-    if (x == 0 && y == 350) throw std::bad_alloc();
-    for (int c = 0; c < 3; c++) p[c] = (uint8_t)(255 - p[c]);
-}
-
-TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
-{
-    for (int32_t threads : {1, 4}) {
-        SetUp();
-        OpSpec invert = {3111, "TestDlg", OPF_BANDS,
-                         {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr}, {}, nullptr, 0};
-        OpSpec failing = {3111, "TestDlg", OPF_BANDS,
-                          {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr, 0};
-        Substitute(invert);
-        BandThreadsWanted = threads;
-        int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
-        SelectAll(view);
-        ImageRecord* image = ImageOf(view);
-        ImageListAppend(image);
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        const std::string first = Pixels(image);
-        const int32_t levels = UndoLevelCount();
-        Substitute(failing);
-        Recorded = HostRecord();
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << threads;
-        EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << threads;
-        EXPECT_TRUE(Pixels(image) == first) << threads;
-        EXPECT_EQ(UndoLevelCount(), levels) << threads;
-        ASSERT_EQ(UndoToChosenLevel(0), 0);
-        for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
-        // The pool goes on with every thread.
-        Substitute(invert);
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_EQ(BandThreadsLastRun, threads);
-        EXPECT_TRUE(Pixels(image) == first);
     }
 }
 

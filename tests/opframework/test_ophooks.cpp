@@ -1,42 +1,43 @@
-// The framework's hook table: the quiet defaults that run before start-up and in anything that
-// links the framework alone. The entries the program installs are checked with the shell's tests.
-#include "core/safefile.h"
+// The framework's hook table: the run state lets go of a dying image first, then hands it to
+// the floors above; with nothing installed above, the quiet default takes it. The entry the
+// program installs is checked with the shell's tests.
+#include "core/image.h"
 #include "opframework/ophooks.h"
-#include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "tests/testutil.h"
 
 namespace {
 
 class OpHooksTest : public QvTest {};
 
-const char* NoLine(void*)
+const ImageRecord* Forgotten;
+int SourceHeldWhenTold;
+
+void RecordForget(const ImageRecord* image)
 {
-    return nullptr;
+    Forgotten = image;
+    SourceHeldWhenTold = SourceImage == image;
 }
 
-TEST_F(OpHooksTest, DefaultsDoNothingAndSayNothingWasDone)
+TEST_F(OpHooksTest, ADyingImageLeavesTheRunStateBeforeTheFloorsAboveAreTold)
 {
+    ImageRecord* image = ImageCreate(2, 2, "dying");
+    ASSERT_NE(image, nullptr);
     OpHooksReset();
-    char path[] = "nothing.bmp";
-    int32_t variable = 5;
-    // No plug-in stands below the scripts: any text row, the plug-in's strings too, is a full one.
-    char pluginText[OP_TEXT_PARAM_SIZE] = "";
-    EXPECT_EQ(OpHooks.SampleColours(), 1);
-    EXPECT_EQ(OpHooks.GenerateSequence(), 1);
-    EXPECT_EQ(OpHooks.FilmStripTake(nullptr), 1);
-    EXPECT_EQ(OpHooks.BuildColourMap(), 1);
-    EXPECT_EQ(OpHooks.LoadImage(path), nullptr);
-    EXPECT_EQ(OpHooks.TimeLineRead(path), 1);
-    EXPECT_EQ(OpHooks.TrendRead("Trend[1] 2 0 255 0", &variable, NoLine, nullptr), 1);
-    EXPECT_EQ(OpHooks.TrendForget(&variable), 1);
-    // Without the area tools nothing narrows a run: no mask step, no splatter, no fill.
-    EXPECT_EQ(OpHooks.MaskBeforeRun(HostWindow(), 0), 0);
-    EXPECT_EQ(OpHooks.IsFillOrGeneratorOp(), 0);
-    EXPECT_EQ(OpHooks.ResizesInPlace(), 0);
-    EXPECT_EQ(OpHooks.HistogramMapsColours(), 0);
-    EXPECT_EQ(OpHooks.RollScrollsWarps(), 0);
-    EXPECT_EQ(OpHooks.PluginTextSize(pluginText), 0u);
-    EXPECT_EQ(variable, 5);
+    SourceImage = ActionImage = image;
+    OpStateForgetImage(image);   // the default: nothing above holds it
+    EXPECT_EQ(SourceImage, nullptr);
+    EXPECT_EQ(ActionImage, nullptr);
+
+    Forgotten = nullptr;
+    SourceHeldWhenTold = 1;
+    OpHooks.ForgetImage = RecordForget;
+    SourceImage = image;
+    OpStateForgetImage(image);
+    EXPECT_EQ(Forgotten, image);
+    EXPECT_EQ(SourceHeldWhenTold, 0);
+    OpHooksReset();
+    ImageDestroy(image);
 }
 
 }   // namespace

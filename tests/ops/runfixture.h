@@ -5,6 +5,7 @@
 
 #include "areas/selection.h"
 #include "display/outline.h"
+#include "execution/execute.h"
 #include "ops/colour/colourops.h"
 #include "ops/starttables.h"
 #include "services/globaltables.h"

@@ -9,7 +9,6 @@
 #include "core/lists.h"
 #include "display/imagelist.h"
 #include "layers/layermodes.h"
-#include "opframework/ophooks.h"
 #include "opframework/opstate.h"
 #include "services/shellstate.h"
 
@@ -379,11 +378,6 @@ TEST_F(AlphaTest, MakeAreaCapturesNothingAndReportsAMissingCell)
 TEST_F(AlphaTest, MakeAreaHandsBackTheInterruptedOperationOnce)
 {
     int32_t view = AlphaView(3, 3, [](int32_t, int32_t) { return (uint8_t)9; });
-    // The program's entry: the driver's run hands the half-drawn shape to the area tools.
-    OpHooks.ShapeAbandon = [] {
-        ShapeIdle = 1;
-        ShapeView = nullptr;
-    };
     OpBeforeMakeArea = 3176;
     SavedWorkMethod = 1;
     WorkMethod = 0;

@@ -12,9 +12,7 @@
 #include "core/transfer.h"
 #include "display/colorutil.h"
 #include "display/undo.h"
-#include "opframework/ophooks.h"
 #include "ops/colour/colormap.h"
-#include "ops/colour/lookupfill.h"
 #include "tests/ops/filtertest.h"
 
 namespace {
@@ -37,10 +35,6 @@ protected:
         SampleExtremes = 0;
         BalanceForceRange = 0;
         HistogramResetMap();
-        // The program's entries: the Histogram maps colours unless it gathers, through the
-        // lookup tables built from the colour map.
-        OpHooks.HistogramMapsColours = [] { return HistogramGather ? 0 : 1; };
-        OpHooks.BuildColourMap = [] { return BuildLookupTables(LOOKUP_COLOR_MAP, 0); };
     }
     void TearDown() override
     {

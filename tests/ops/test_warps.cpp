@@ -317,6 +317,34 @@ TEST_F(WarpTest, OnAWarpLayerEachWarpStoresItsDisplacement)
     SetUp();
 }
 
+// With "Scroll Warps" Roll moves a warp layer's stored positions with the picture, as it moves
+// colours; the displacements themselves are kept.
+TEST_F(WarpTest, RollWithScrollWarpsMovesAWarpLayersPositions)
+{
+    const int32_t w = 9, h = 6;
+    int32_t view = MakeView(w, h, [](int32_t, int32_t) { return 0u; });
+    ImageRecord* layer = ImageOf(view);
+    layer->IsLayer = 1;
+    layer->TransferMode = 16;
+    ImageLock(layer);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) EncodeMapPixel(ImagePixel(layer, x, y), 0.5f * (float)x, -0.25f * (float)y);
+    ImageUnlock(layer);
+    SelectAll(view);
+    RollX = 3, RollY = 2, RollScrollWarps = 1;
+    ASSERT_EQ(Run(3221, view), 0);
+    ImageLock(layer);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint8_t want[4];
+            EncodeMapPixel(want, 0.5f * (float)((x + 3) % w), -0.25f * (float)((y + 2) % h));
+            const uint8_t* p = ImagePixel(layer, x, y);
+            EXPECT_EQ(DecodeMapX(p), DecodeMapX(want)) << x << "," << y;
+            EXPECT_EQ(DecodeMapY(p), DecodeMapY(want)) << x << "," << y;
+        }
+    ImageUnlock(layer);
+}
+
 // On a layer that is warped already, a warp adds its displacement to the stored one.
 TEST_F(WarpTest, OnAWarpedLayerTheDisplacementsAdd)
 {

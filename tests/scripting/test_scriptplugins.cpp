@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/opstate.h"
 #include "scripting/opkeywords.h"
 #include "scripting/plugins.h"

@@ -1,10 +1,11 @@
-// The operation framework's hook table as the program fills it: the entries of the area tools,
-// the time line, the scripts and the loader, and the plug-in's own strings as shorter text rows.
-#include "animation/generation.h"
-#include "animation/trends.h"
-#include "areas/selection.h"
-#include "areas/splatter.h"
-#include "imagefiles/loadimage.h"
+// The lower floors' entries into the execution driver and the framework as the program fills
+// them: the scripts let go of a dying image, a finished shape, a generated frame and an opened
+// project reach the driver; and the plug-in's own strings are shorter text rows.
+#include "animation/animhooks.h"
+#include "areas/areahooks.h"
+#include "execution/execute.h"
+#include "execution/opsettings.h"
+#include "imagefiles/filehooks.h"
 #include "imagefiles/plugstruct.h"
 #include "opframework/ophooks.h"
 #include "opframework/opregistry.h"
@@ -19,24 +20,22 @@ class OpHooksTest : public QvTest {};
 TEST_F(OpHooksTest, TheProgramInstallsItsSubsystems)
 {
     OpHooksReset();
+    AreaHooksReset();
+    AnimationHooksReset();
+    ImageFileHooksReset();
     ProgramHooksInstall();
-    EXPECT_EQ(OpHooks.MaskBeforeRun, &ApplySelectionMask);
-    EXPECT_EQ(OpHooks.SplatterBegin, &SplatterBegin);
-    EXPECT_EQ(OpHooks.SplatterBlob, &SplatterBlob);
-    EXPECT_EQ(OpHooks.SplatterEnd, &SplatterEnd);
-    EXPECT_EQ(OpHooks.GenerateSequence, &TimeLineGenerate);
-    EXPECT_EQ(OpHooks.IsFillOrGeneratorOp, &IsFillOrGeneratorOp);
-    EXPECT_EQ(OpHooks.ScriptForgetImage, &ScriptForgetImage);
-    EXPECT_EQ(OpHooks.TrendForget, &TrendDelete);
-    EXPECT_EQ(OpHooks.LoadImage, &LoadImageFile);
+    EXPECT_EQ(OpHooks.ForgetImage, &ScriptForgetImage);
+    EXPECT_EQ(AreaHooks.RunOperation, &RunOperationOnView);
+    EXPECT_EQ(AnimationHooks.RunCurrentOperation, &ExecuteCurrentOperation);
+    EXPECT_EQ(ImageFileHooks.OpenProject, &LoadSettingsFile);
 }
 
 TEST_F(OpHooksTest, OnlyThePluginsOwnStringsAreShorterTextRows)
 {
     char other[OP_TEXT_PARAM_SIZE] = "";
-    EXPECT_EQ(OpHooks.PluginTextSize(CurrentPlugStruct.Str1), (size_t)PLUGIN_STRING_SIZE);
-    EXPECT_EQ(OpHooks.PluginTextSize(CurrentPlugStruct.Str2), (size_t)PLUGIN_STRING_SIZE);
-    EXPECT_EQ(OpHooks.PluginTextSize(other), 0u);
+    EXPECT_EQ(PlugStructTextSize(CurrentPlugStruct.Str1), (size_t)PLUGIN_STRING_SIZE);
+    EXPECT_EQ(PlugStructTextSize(CurrentPlugStruct.Str2), (size_t)PLUGIN_STRING_SIZE);
+    EXPECT_EQ(PlugStructTextSize(other), 0u);
 }
 
 }   // namespace

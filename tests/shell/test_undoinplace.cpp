@@ -1,11 +1,12 @@
 // The undo capture of the operations that change their image's size in place (Enlarge, Reduce,
-// SPixel, SPercent with their "in place" settings), as the program tells the views which
+// SPixel, SPercent with their "in place" settings), as the registry tells the views which
 // operation that is: the level then holds the whole image.
 #include "display/undo.h"
 
 #include "core/image.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/operationsettings.h"
+#include "ops/starttables.h"
 #include "services/currentop.h"
 #include "tests/display/viewfake.h"
 
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
+        ASSERT_EQ(InitGlobalTables(), 0);   // the operations' rows name their "in place" switches
         CurrentOpId = 0;
         UndoLevels = 20;
     }
@@ -24,6 +26,7 @@ protected:
         UndoFreeAll();
         UndoReset();
         EnlPlace = RedPlace = 0;
+        FreeGlobalTables();
         ViewTest::TearDown();
     }
 };

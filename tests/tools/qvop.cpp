@@ -20,7 +20,7 @@
 #include "display/undo.h"
 #include "display/viewhost.h"
 #include "opframework/applydrivers.h"
-#include "opframework/execute.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"

@@ -14,6 +14,7 @@
 #include "areas/tracker.h"
 #include "areas/win/areawin.h"
 #include "display/colorutil.h"
+#include "execution/execute.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colormap.h"
@@ -66,6 +67,7 @@ inline void ResetProgramForStart(void)
     TransferReset();
     SelectionReset();   // the mask's handle went with the memory manager's blocks
     OpStateReset();   // and the source and brush records with them: a start keeps a named one
+    ExecutionReset();
     for (int c = 0; c < 3; c++) ChannelHistograms[c] = nullptr, ColorMapCurves[c] = nullptr;   // and these
     HistogramRed = HistogramGreen = HistogramBlue = nullptr;
     HistogramProfile = nullptr;   // built once and kept: a stale one is read by Show Map

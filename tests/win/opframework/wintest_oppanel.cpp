@@ -246,6 +246,27 @@ TEST_F(OpPanelTest, PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
     EXPECT_EQ(OpPanelDialog, nullptr);
 }
 
+// A profile panel's Load and Save buttons open the op-settings file dialogs.
+TEST_F(OpPanelTest, TheProfilePanelsLoadAndSaveButtonsOpenTheSettingsDialogs)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)3111, 0);   // Asterize from its menu
+    programrun::Pump();
+    ASSERT_NE(OpPanelDialog, nullptr);
+    ASSERT_EQ(CurrentOpId, 3111);
+    struct Case {
+        int Button;
+        const char* Caption;
+    } cases[] = {{6290, "Load Op. Settings"}, {6292, "Save Op. Settings"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        ASSERT_NE(GetDlgItem(OpPanelDialog, c.Button), nullptr);
+        ScriptDialogs({{c.Caption, [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }}});
+        SendDlgItemMessageA(OpPanelDialog, c.Button, BM_CLICK, 0, 0);   // back when the dialog closed
+        programrun::Pump();
+        ExpectScriptDone();
+    }
+}
+
 // "Show Operation Controls" is ticked while a panel is shown, whatever took the panel away:
 // a Save Op. Settings that closed it first, Auto-Close before a dialog, the menu item itself.
 // One click on the item shows the panel again, and so does choosing an operation from its

@@ -2,7 +2,7 @@
 // prepares the run state, masks, calls the operation's Setup, ApplyDriver and Finish once per
 // splatter pass, then counts the change, refreshes the views of the image and feeds the
 // filmstrip. Results: 0 applied, 1 not applied, 2 refused by the operation's setup.
-#include "opframework/execute.h"
+#include "execution/execute.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,10 +17,18 @@
 #include "display/viewmap.h"
 #include "display/views.h"
 #include "display/zoom.h"
+#include "execution/opsettings.h"
+#include "imagefiles/filehooks.h"
+#include "animation/animhooks.h"
+#include "animation/filmstore.h"
+#include "animation/generation.h"
+#include "areas/areahooks.h"
+#include "areas/colorkey.h"
+#include "areas/selection.h"
+#include "areas/splatter.h"
+#include "areas/tracker.h"
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
-#include "opframework/lookuptables.h"
-#include "opframework/ophooks.h"
 #include "opframework/opregion.h"
 #include "opframework/ophost.h"
 #include "opframework/opstate.h"
@@ -35,11 +43,10 @@
 #include "opframework/runsettings.h"
 #include "services/shellstate.h"
 
-OpRegionRect OpRegion;
-HostWindow ExecuteLastWindow;
-int32_t ExecuteLastView;
+int32_t RegionPreset;
+int32_t AppliedOpCount;
+int32_t SampleOnExecute;
 
-static int32_t RunDepth;          // runs of the driver under way, a step's nested run included
 static int32_t StepRunAllowed;    // the next run is a step of the run under way
 
 enum {
@@ -74,19 +81,6 @@ int ViewImageIsWarpLayer(int32_t viewIndex)
     return image && image->IsLayer && image->TransferMode == LAYER_MODE_WARP ? 1 : 0;
 }
 
-int RefuseUnchanged(void)
-{
-    if (!SequenceGenerating) ShowNumberedMessage(65, 0);
-    return 2;
-}
-
-int SetCurrentApplyOperation(int32_t opId)
-{
-    ApplyOpId = opId;
-    if (const OperationDescriptor* d = OpDescriptorById(opId)) RunOp.ApplyDriver = d->Run.ApplyDriver;
-    return 0;
-}
-
 // A step of the run (a setup, a worker, a script step) may have closed the view's image or
 // views before it: the run goes on only while its window still shows that image.
 static int StillShown(ExecuteRun& run)
@@ -110,7 +104,7 @@ static void Invalidate(HostWindow window)
 static void EndPasses(ExecuteRun& run)
 {
     if (run.Splatter) {
-        OpHooks.SplatterEnd(run.View);
+        SplatterEnd(run.View);
         if (!run.OverallWasRunning) EndOverallProgress();
         run.Splatter = 0;
     }
@@ -317,10 +311,10 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         return Leave(run, RefuseUnchanged(), 1);
     }
     if (d->Run.MapCoords) GeometryInsertAlpha = 0;
-    int refused;
-    int histogramMap = CurrentOpId == OP_HISTOGRAM && OpHooks.HistogramMapsColours();
-    if (histogramMap) refused = OpHooks.BuildColourMap();
-    else refused = d->Run.Setup ? d->Run.Setup(image, run.View) : 0;
+    // A row may run otherwise than it stands (Histogram maps colours unless it gathers).
+    OpRunSlots slots = d->Run;
+    int refused = d->RunInstead ? d->RunInstead(&slots) : -1;
+    if (refused == -1) refused = d->Run.Setup ? d->Run.Setup(image, run.View) : 0;
     if (refused) {
         *early = 1;
         return Leave(run, 2, StillShown(run));
@@ -329,12 +323,8 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         *early = 1;
         return Leave(run, 1, 0);
     }
-    RunOp = d->Run;
+    RunOp = slots;
     RunMapCapable = d->MapCapable;
-    if (histogramMap) {
-        RunOp.ApplyDriver = ApplyPerPixel;
-        RunOp.Worker = LookupTablePixel;
-    }
     run.Driver = RunOp.ApplyDriver;
     run.WholeImage = d->WholeImage;
     *result = 1;
@@ -388,7 +378,7 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
         int fixed = (state & (VIEWWIN_ICONIC | VIEWWIN_MAXIMISED)) != 0;
         if (OpResizedImage && (KeepAspect || fixed)) {
             ViewFitWindowToImage(v.Window);
-            if (fixed || OpHooks.ResizesInPlace()) {
+            if (fixed || CurrentOpResizesInPlace()) {
                 v.NeedsRender = 1;
                 Invalidate(v.Window);
             }
@@ -402,7 +392,7 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
         ViewRefreshRegion(i, x0, y0 < y1 ? y0 : y1, x1, y0 < y1 ? y1 : y0);
         if (OutlineWindow == v.Window) {
             if (WorkMethod == 0) OutlineWindow = nullptr;
-            else OpHooks.DrawOutline(v.Window, i, AreaToolMode);
+            else DrawSelectionOutline(v.Window, i, AreaToolMode);
         }
     }
 }
@@ -411,14 +401,14 @@ static void RefreshViews(const ExecuteRun& run, ImageRecord* image)
 static void FeedFilmstrip(void)
 {
     if (SequenceGenerating || !OpHost.FilmStripOpen() || !OpResultImage) return;
-    if (OpHooks.FilmStripTake(OpResultImage) == 0) OpHost.FilmStripChanged();
+    if (FilmStripTakeResult(OpResultImage) == 0) OpHost.FilmStripChanged();
 }
 
 static int RunOnce(HostWindow window, int32_t viewIndex)
 {
     ExecuteRun run = {};
     // Running an operation ends any half-drawn shape or open Edit Area edit.
-    OpHooks.ShapeAbandon();
+    TrackerAbandonShape();
     // The view.
     if (!ViewTable || ViewCount <= 0) {
         ShowNumberedMessage2(11, 1, "To apply the effect.");
@@ -447,7 +437,7 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
     // Timed whether or not the chronograph is open: opening it shows the last timing.
     run.ChronoStart = ChronoBegin(run.Name);
     OpResizedImage = 0;
-    OpHooks.RectOutlineForget();
+    AreaRectOutlineForget();
     LogRun(run);
     OpAlphaMode = ModAlpha == 0 ? 0 : ModAlpha == 1 ? 1 : ViewTable[viewIndex].ViewKind == VIEW_KIND_ALPHA;
     AlphaEditActive = OpAlphaMode;
@@ -461,7 +451,7 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
     if (SplatterOption) {
         passes = SplatterNumber > 0 ? SplatterNumber : 1;
         run.Splatter = 1;
-        OpHooks.SplatterBegin(viewIndex);
+        SplatterBegin(viewIndex);
         if (!run.OverallWasRunning) BeginOverallProgress("Splatter", passes);
     }
     int result = 1;
@@ -470,9 +460,9 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         viewIndex = run.View;
         if (run.Splatter) {
             if (!run.OverallWasRunning && StepOverallProgress(pass)) break;
-            OpHooks.SplatterBlob(viewIndex, pass);
+            SplatterBlob(viewIndex, pass);
         }
-        if (!SequenceGenerating && WorkMethod == 0 && OpHooks.MaskBeforeRun(window, viewIndex)) return Leave(run, 1, 1);
+        if (!SequenceGenerating && WorkMethod == 0 && ApplySelectionMask(window, viewIndex)) return Leave(run, 1, 1);
         ActionImage = ImageOfView(viewIndex);
         if (!ActionImage) return Leave(run, 1, 1);
         // With no area drawn the operation works on the whole picture, whatever box start-up,
@@ -482,7 +472,7 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         if (!run.Splatter && (!RegionPreset || WorkMethod != 0) && nothingDrawn) SelectWholeImage(ActionImage);
         RegionFromSelection(ActionImage);
         if (KeySampleRequest || SampleOnExecute) {
-            OpHooks.SampleColours();
+            SampleColoursForRun();
             ChronoEnd(run.ChronoStart, run.Name);
             KeySampleRequest = 0;
             SampleOnExecute = 0;
@@ -491,7 +481,7 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         if (GenerateRequest) {
             ActionView = viewIndex;
             GenerateRequest = 0;
-            OpHooks.GenerateSequence();
+            TimeLineGenerate();
             return Leave(run, 0, 0);
         }
         int early = 0;
@@ -524,18 +514,6 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
     return result;
 }
 
-int OperationUnderWay(void)
-{
-    return RunDepth > 0 || OperationRunning || OperationApplying || ViewOperationBusy;
-}
-
-int RefuseWhileRunning(void)
-{
-    if (!OperationUnderWay()) return 0;
-    ShowNumberedMessage(78, 0);
-    return 1;
-}
-
 // A run comes in while none is under way, or as a step of the one that is. A key, a menu or a
 // DDE command that a progress step of a run dispatches comes in as neither: the run it would
 // start frees what the first one still works with.
@@ -548,9 +526,9 @@ static int AdmitRun(void)
 
 static int RunCounted(HostWindow window, int32_t viewIndex)
 {
-    RunDepth++;
+    OpRunDepth++;
     int result = RunOnce(window, viewIndex);
-    RunDepth--;
+    OpRunDepth--;
     return result;
 }
 
@@ -621,7 +599,7 @@ int ExecuteCurrentOperation(void)
     default:
         break;
     }
-    FillOrGeneratorOp = OpHooks.IsFillOrGeneratorOp();
+    FillOrGeneratorOp = IsFillOrGeneratorOp();
     HostWindow window = ActionView < ViewCount ? ViewTable[ActionView].Window : nullptr;
     int result = RunOperationStep(window, ActionView);
     OperationRunning = 1;   // the sequence is still running
@@ -629,4 +607,17 @@ int ExecuteCurrentOperation(void)
         CurrentOpId != OP_SAMPLE && CurrentOpId != OP_MAKE_AREA)
         AppliedOpCount++;
     return 0;
+}
+
+void ExecutionReset(void)
+{
+    RegionPreset = AppliedOpCount = SampleOnExecute = 0;
+    StepRunAllowed = 0;
+}
+
+void ExecutionHooksInstall(void)
+{
+    AreaHooks.RunOperation = RunOperationOnView;
+    AnimationHooks.RunCurrentOperation = ExecuteCurrentOperation;
+    ImageFileHooks.OpenProject = LoadSettingsFile;
 }

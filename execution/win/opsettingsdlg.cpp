@@ -7,14 +7,16 @@
 
 #include <cstring>
 
+#include "execution/win/opsettingsdlg.h"
+
+#include "animation/timelinefile.h"
 #include "core/text.h"
-#include "opframework/opsettings.h"
+#include "execution/opsettings.h"
+#include "opframework/win/opwinhooks.h"
 #include "services/recent.h"
 #include "opframework/runsettings.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
-#include "opframework/win/oppanel.h"
-#include "opframework/win/opwinhooks.h"
 #include "services/win/appwin.h"
 
 static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
@@ -64,7 +66,7 @@ int SaveProjectDialog(void)
     if (RunSettingsDialog(ProjectPath, "Save Project", ProjectFilter, 1)) return 1;
     // The project names its time line only when the time line was saved just now.
     const char* timeLine = nullptr;
-    if (OpWinHooks.TimeLineSaveForProject(&timeLine) > 0)
+    if (TimeLineSaveForProject(&timeLine) > 0)
         ShowMessage("The time line was not saved: the project does not name it.", nullptr);
     if (WriteProjectFile(ProjectPath, timeLine) == 0) ProjectChanged = 0;
     return 0;
@@ -75,4 +77,14 @@ int LoadProjectDialog(void)
     if (RunSettingsDialog(ProjectPath, "Load Project", ProjectFilter, 0)) return 1;
     if (LoadSettingsFile(ProjectPath) == 0) RecentFilesAdd(ProjectPath);
     return 0;
+}
+
+static int SettingsFileDialog(int32_t save)
+{
+    return save ? SaveOpSettingsDialog() : LoadOpSettingsDialog();
+}
+
+void ExecutionWinHooksInstall(void)
+{
+    OpWinHooks.SettingsFileDialog = SettingsFileDialog;
 }

@@ -1,12 +1,15 @@
 // Op-settings and project files (the format is drawn in opsettings.h): the writers, which
 // go through a temporary file so a failed save leaves the old file, and the reader, which
 // checks every count, index and length it takes from the file.
-#include "opframework/opsettings.h"
+#include "execution/opsettings.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "animation/animhost.h"
+#include "animation/timelinefile.h"
+#include "animation/trends.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -14,7 +17,8 @@
 #include "display/imagelist.h"
 #include "display/palette.h"
 #include "display/views.h"
-#include "opframework/ophooks.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/plugstruct.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
@@ -66,7 +70,7 @@ static int TextKindNumber(int32_t kind)
 // The bytes a text row's buffer holds: the plug-in's own two strings are shorter.
 static size_t TextRowSize(const OperationDescriptor& d, int32_t row)
 {
-    size_t plugin = OpHooks.PluginTextSize(d.ParamValue[row]);
+    size_t plugin = PlugStructTextSize(d.ParamValue[row]);
     return plugin ? plugin : (size_t)OP_TEXT_PARAM_SIZE;
 }
 
@@ -184,6 +188,12 @@ static int WriteProfiles(SafeFile* file, int32_t index)
     return rc;
 }
 
+// A trend line of the variable under the key, when it has a trend. 0, or 1 on a failed write.
+static int TrendWrite(SafeFile* file, const int32_t* variable, const char* key)
+{
+    return TrendTable ? TrendWriteProjectLine(file, variable, key) : 0;
+}
+
 static int WriteTrends(SafeFile* file, int32_t index)
 {
     const OperationDescriptor& d = OpTable[index];
@@ -192,7 +202,7 @@ static int WriteTrends(SafeFile* file, int32_t index)
         if (d.ParamKind[r] != PARAM_INT || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
         char key[16];
         snprintf(key, sizeof key, "%ld", (long)d.ParamId[r]);
-        rc |= OpHooks.TrendWrite(file, (const int32_t*)d.ParamValue[r], key);
+        rc |= TrendWrite(file, (const int32_t*)d.ParamValue[r], key);
     }
     return rc;
 }
@@ -343,7 +353,7 @@ static void ReadImageLine(const char* line, int32_t role)
 {
     char name[QV_MAX_PATH];
     if (NameAfterKeyword(line, name)) return;
-    ImageRecord* image = OpHooks.LoadImage(name);
+    ImageRecord* image = LoadImageFile(name);
     if (!image) return;
     if (ImageAddAndView(image, 1)) {
         ImageDestroy(image);
@@ -365,7 +375,7 @@ static void ReadTimeLineLine(const char* line)
     char name[QV_MAX_PATH];
     if (NameAfterKeyword(line, name)) return;
     OpSettingsHost.TimeLineOpen();
-    OpHooks.TimeLineRead(name);
+    TimeLineRead(name);
 }
 
 // A profile block: its header's last point says how many values follow (20 to a line); the
@@ -378,7 +388,9 @@ static void ReadProfileBlock(SettingsReader* r, const char* header, const Profil
     for (int32_t& f : fields)
         if (NextNumber(&p, &f) != 1) break;
     int32_t last = fields[1];
-    OpHooks.ProfileRead(key.OpId);
+    // The op makes its curves on first use: the block needs them now.
+    const OperationDescriptor* owner = OpDescriptorById(key.OpId);
+    if (owner && owner->MakeProfiles) owner->MakeProfiles();
     int32_t index = IndexOfOp(key.OpId);
     int16_t* curve = index >= 0 ? (int16_t*)ProfileOfKind(OpTable[index], key.Kind) : nullptr;
     if (!curve && index >= 0) {
@@ -559,13 +571,21 @@ static int32_t* CaptionKeyVariable(const OperationDescriptor& d, int32_t index, 
     return matches == 1 ? found : nullptr;
 }
 
+// Reads a trend's lines for the variable; its open window repaints. 0 read, 1 not.
+static int TrendRead(const char* header, int32_t* variable, const char* (*nextLine)(void*), void* context)
+{
+    if (TrendReadProjectLines(header, variable, nextLine, context)) return 1;
+    if (TrendRecord* trend = TrendFindForVariable(variable)) AnimHost.TrendWindowRepaint(trend);
+    return 0;
+}
+
 static int ReadTrendLine(SettingsReader* r, const char* line)
 {
     const OperationDescriptor& d = OpTable[r->Index];
     int64_t id = BracketId(line, "NoTrend");
     if (id >= 0) {
         for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++)
-            if (int32_t* var = TrendVariable(d, r->Index, row, id)) OpHooks.TrendForget(var);
+            if (int32_t* var = TrendVariable(d, r->Index, row, id)) TrendDelete(var);
         return 1;
     }
     id = BracketId(line, "Trend");
@@ -573,18 +593,18 @@ static int ReadTrendLine(SettingsReader* r, const char* line)
         for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
             int32_t* var = TrendVariable(d, r->Index, row, id);
             if (!var) continue;
-            OpHooks.TrendRead(line, var, NextLine, r);
+            TrendRead(line, var, NextLine, r);
             break;
         }
         return 1;
     }
     // The caption-key form names a row by the start of its caption.
     if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "NoTrend")) {
-        OpHooks.TrendForget(var);
+        TrendDelete(var);
         return 1;
     }
     if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "Trend")) {
-        OpHooks.TrendRead(line, var, NextLine, r);
+        TrendRead(line, var, NextLine, r);
         return 1;
     }
     return 0;

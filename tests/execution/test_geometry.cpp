@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "display/mappixel.h"
+#include "execution/execute.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {
