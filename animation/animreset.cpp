@@ -5,7 +5,7 @@
 #include "animation/filmplay.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/sheet.h"
 #include "animation/sheetgrid.h"
 #include "animation/timeline.h"

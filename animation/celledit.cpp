@@ -159,8 +159,8 @@ static void StoreAt(TrackCell* track, int32_t frame, ImageCellRecord* record)
     track[frame] = TrackCellOf(record);
 }
 
-ImageCellRecord* TimeLinePlaceFiles(int32_t kind, const char* list, ImageCellRecord* record, int32_t level,
-                                    int32_t frame)
+static ImageCellRecord* TimeLinePlaceFiles(int32_t kind, const char* list, ImageCellRecord* record, int32_t level,
+                                           int32_t frame)
 {
     char path[IMAGE_CELL_NAME_SIZE];
     if (!record || !list || !ListPath(list, 0, path, sizeof path)) return record;

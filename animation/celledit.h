@@ -46,8 +46,6 @@ void TimeLineRemoveCellHold(int32_t level, int32_t kind, int32_t frame);
 
 // The placers: a file list (one full path, or a folder, NUL, names each ended by NUL, and an
 // empty name) onto the role's track at (level, frame). The record to keep editing.
-ImageCellRecord* TimeLinePlaceFiles(int32_t kind, const char* list, ImageCellRecord* record, int32_t level,
-                                    int32_t frame);
 ImageCellRecord* TimeLinePlaceSourceFiles(const char* list, ImageCellRecord* record, int32_t level, int32_t frame);
 ImageCellRecord* TimeLinePlaceActionFiles(const char* list, ImageCellRecord* record, int32_t level, int32_t frame);
 ImageCellRecord* TimeLinePlaceBrushFiles(const char* list, ImageCellRecord* record, int32_t level, int32_t frame);

@@ -1,7 +1,8 @@
 // Generation: the time line rendered frame by frame and level by level through the execution
 // driver, each finished frame written to numbered files, an AVI, MNG or GIF animation and the
 // filmstrip, and rolled back through undo unless changes accumulate.
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
+#include "services/generationstate.h"
 
 #include <cstdio>
 #include <cstring>

@@ -65,30 +65,6 @@ void* SheetCopyCell(const void* record)
     return nullptr;
 }
 
-int SheetCopyCellInto(const void* source, void* destination)
-{
-    switch (*(const uint16_t*)source) {
-    case CELL_IMAGE: {
-        ImageCellRecord* to = (ImageCellRecord*)destination;
-        PostageStampDropBitmap(to);
-        if (to->StampBlock) MemFree(to->StampBlock);
-        ImageCellRecord* copy = ImageCellCopyNew((const ImageCellRecord*)source, "EXtf", "EXts");
-        if (!copy) {
-            *to = *(const ImageCellRecord*)source;
-            to->StampBlock = nullptr;
-            to->StampBitmap = nullptr;
-            return 0;
-        }
-        *to = *copy;
-        MemFree(copy);
-        return 0;
-    }
-    case CELL_OP: *(OpSettingsRecord*)destination = *(const OpSettingsRecord*)source; return 0;
-    case CELL_AREA: return AreaCopyInto((AreaObject*)destination, (const AreaObject*)source, "EXap", "EXat");
-    }
-    return 1;
-}
-
 void* SheetCellAt(int32_t column, int32_t frame)
 {
     if (!SheetColumns || column < 0 || column >= SHEET_COLUMNS || frame < 0 || frame >= TimeLineFrames()) return nullptr;

@@ -35,9 +35,6 @@ extern int32_t ActorRepeat;                // and in the other columns
 
 int SheetEnsureColumn(int32_t column);
 void* SheetCopyCell(const void* record);
-// The copy by kind into a record the caller owns (what it held is released first). 0, or 1
-// for an unknown kind.
-int SheetCopyCellInto(const void* source, void* destination);
 void SheetFreeCell(void* record);
 void SheetSetCursorCell(int32_t frame, int32_t column);
 void SheetSetSelection(int32_t firstColumn, int32_t firstFrame, int32_t lastColumn, int32_t lastFrame);

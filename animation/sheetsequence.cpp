@@ -2,7 +2,8 @@
 // column by column (background, merged actors, areas, operations) into numbered files and the
 // film; Perform and Preview apply the current operation to every image cell of the selection.
 // The remote "Sheet" command runs one frame into the file it names.
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
+#include "services/generationstate.h"
 
 #include <cstdio>
 #include <cstring>

@@ -80,11 +80,6 @@ static int32_t KindOfCode(int32_t loadCode)
     return 0;
 }
 
-TrackCell** TimeLineTableOfCode(int32_t loadCode)
-{
-    return TimeLineTableOfKind(KindOfCode(loadCode));
-}
-
 static const char* TableName(int32_t trackKind)
 {
     for (const TrackTableRow& row : TrackTables)

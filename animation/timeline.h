@@ -61,9 +61,8 @@ extern AreaObject* AreaResolveCopy[2]; // work copies of the area resolver: in e
 
 // The frame count, at least 1: the length every animation store is made for.
 int32_t TimeLineFrames(void);
-// The table of a TrackKind or a TrackLoadCode, or null for another number.
+// The table of a TrackKind, or null for another number.
 TrackCell** TimeLineTableOfKind(int32_t trackKind);
-TrackCell** TimeLineTableOfCode(int32_t loadCode);
 // The track array of a level and TrackKind, or null.
 TrackCell* TimeLineTrack(int32_t level, int32_t trackKind);
 // The cell at (frame, level) of a TrackKind 1..4; 0 for another kind or a missing track.

@@ -52,21 +52,3 @@ int32_t TimeLineParamRowInOp(int32_t opId, const char* caption, int32_t from)
         if (d->ParamValue[r] && NameIs(d->ParamId[r], caption)) return r;
     return -1;
 }
-
-void* TimeLineParamByCaptionInOp(int32_t opId, const char* caption, uint32_t* captionId)
-{
-    int32_t row = TimeLineParamRowInOp(opId, caption, 0);
-    if (row < 0) return nullptr;
-    const OperationDescriptor* d = OpDescriptorById(opId);
-    if (captionId) *captionId = (uint32_t)d->ParamId[row];
-    return d->ParamValue[row];
-}
-
-void* TimeLineParamByCaption(const char* caption, uint32_t* captionId)
-{
-    for (int32_t i = 0; OpTable && i < OpCount; i++) {
-        void* var = TimeLineParamByCaptionInOp(OpTable[i].OpId, caption, captionId);
-        if (var) return var;
-    }
-    return nullptr;
-}

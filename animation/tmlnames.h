@@ -20,10 +20,5 @@ const char* AreaToolName(int32_t mode);
 int32_t AreaToolFromName(const char* name);
 // The op id of the operation with that name; 0 when none has it.
 int32_t TimeLineOpIdFromName(const char* name);
-// The variable of the first row of any operation whose caption is the text (its id into
-// *captionId); null when none.
-void* TimeLineParamByCaption(const char* caption, uint32_t* captionId);
-// The same over the rows of one operation only (a caption it lacks binds nothing).
-void* TimeLineParamByCaptionInOp(int32_t opId, const char* caption, uint32_t* captionId);
 // The row of that operation from `from` on whose caption is the text; -1 when none.
 int32_t TimeLineParamRowInOp(int32_t opId, const char* caption, int32_t from);

@@ -187,11 +187,6 @@ void Spline(CurveLists c, int16_t closed)
 
 }  // namespace
 
-void PolyArcSegmentWindow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    PolyArcSegment(AddWindowPoint, x0, y0, x1, y1, x2, y2);
-}
-
 void PolyArcSegmentImage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     PolyArcSegment(AddImagePoint, x0, y0, x1, y1, x2, y2);

@@ -75,7 +75,6 @@ void HitTestControlPoint(int32_t x, int32_t y);
 // ---- Curves ----
 void PolyArcWindowPoints(int16_t closed);
 void PolyArcImagePoints(int16_t closed);
-void PolyArcSegmentWindow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void PolyArcSegmentImage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void SplineWindowPoints(int16_t closed);
 void SplineImagePoints(int16_t closed);

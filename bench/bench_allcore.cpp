@@ -61,9 +61,9 @@ static double OneRun(BenchPhoto& p, int32_t op)
 static void OneThread(benchmark::State& state, const std::string& key, double (*run)(void))
 {
     double s = ReferenceOnce("ours one thread " + key, [&] {
-        BandThreads = 1;
+        BandThreadsWanted = 1;
         double t = run();
-        BandThreads = 0;
+        BandThreadsWanted = 0;
         return t;
     });
     if (s > 0) state.counters["vs_onethread"] = VersusReference(s);
@@ -74,10 +74,10 @@ static void OneThread(benchmark::State& state, const std::string& key, double (*
 static void Ours(benchmark::State& state, int32_t op, int small = 0)
 {
     BenchPhoto& p = Photo(small);
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     OneRun(p, op);
     BenchTimeOperation(state, p, op);
-    state.counters["threads"] = BandRunThreads;
+    state.counters["threads"] = BandThreadsLastRun;
     state.counters["Mpix/s"] = MegapixelRate((double)p.Image->Width * p.Image->Height);
 }
 
@@ -230,12 +230,12 @@ BENCHMARK(Ric)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 // run for hours.
 static double PeakMegabytes(BenchPhoto& p, int32_t threads)
 {
-    BandThreads = threads;
+    BandThreadsWanted = threads;
     BenchPrepareRun(p, 3261);
     const int32_t before = MemRealBytes;
     MemPeakRealBytes = before;
     const bool ran = ExecuteOperation(nullptr, p.View) == 0;
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     return ran ? (MemPeakRealBytes - before) / 1e6 : -1;
 }
 
@@ -279,14 +279,14 @@ BENCHMARK(Blur)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseReal
 static void GaussianBlurImage200(benchmark::State& state)
 {
     BenchPhoto& p = Photo(1);
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchPhotoRestore(p);
         state.ResumeTiming();
         if (GaussianBlurImage(p.Image, 200) != 0) state.SkipWithError("not blurred");
     }
-    state.counters["threads"] = BandRunThreads;
+    state.counters["threads"] = BandThreadsLastRun;
     OneThread(state, "gaussian 200", [] {
         BenchPhoto& q = Photo(1);
         BenchPhotoRestore(q);

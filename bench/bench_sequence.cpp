@@ -20,7 +20,7 @@
 #include "animation/filmexport.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/timeline.h"
 #include "bench/benchphoto.h"
 #include "core/memory.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "areas/selection.h"
 #include "bench/benchutil.h"
 #include "core/host.h"

@@ -222,11 +222,6 @@ int ImageRebuildRowOffsets(ImageRecord* image)
     return 0;
 }
 
-int ImageIsNull(const ImageRecord* image)
-{
-    return image == nullptr;
-}
-
 int ImageSetOpaque(ImageRecord* image)
 {
     if (image->HasAlpha) return 0;

@@ -77,7 +77,6 @@ int ImageDestroy(ImageRecord* image);
 int ImageLock(ImageRecord* image);
 int ImageUnlock(ImageRecord* image);
 int ImageRebuildRowOffsets(ImageRecord* image);
-int ImageIsNull(const ImageRecord* image);
 // The palette every new image starts with into three 256-byte planes: a 7 x 8 x 4 colour cube
 // (index r * 32 + g * 4 + b), 21 greys, then white.
 void CopyDefaultPalette(uint8_t* red, uint8_t* green, uint8_t* blue);

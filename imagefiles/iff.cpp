@@ -71,11 +71,6 @@ uint32_t BigEndianU32(const uint8_t* b)
     return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
 }
 
-uint16_t BigEndianU16(const uint8_t* b)
-{
-    return (uint16_t)(b[0] << 8 | b[1]);
-}
-
 const char* ChunkIdText(const uint8_t* id)
 {
     static char text[5];

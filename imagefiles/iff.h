@@ -43,7 +43,6 @@ int ReadIffBitmapHeader(FILE* stream, IffBitmapHeader* header);
 int WriteIffBitmapHeader(FILE* stream, const IffBitmapHeader* header);
 
 uint32_t BigEndianU32(const uint8_t* bytes);
-uint16_t BigEndianU16(const uint8_t* bytes);
 // The identifier as text (a static buffer) for the chunk log line.
 const char* ChunkIdText(const uint8_t* id);
 

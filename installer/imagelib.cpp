@@ -37,15 +37,12 @@ int32_t HostProgressValue(int32_t value)
 }
 
 int32_t HostProgressClose(void) { return Call(HOSTSLOT_PROGRESS_CLOSE, nullptr); }
-int32_t HostProgressStep(void) { return Call(HOSTSLOT_PROGRESS_STEP, nullptr); }
 
 int32_t HostProgressOpenStoppable(const char* text, int32_t total, int32_t kind)
 {
     Request = {text ? text : "", total, kind};
     return Call(HOSTSLOT_PROGRESS_OPEN_STOPPABLE, &Request);
 }
-
-int32_t HostProgressStepAbortable(void) { return Call(HOSTSLOT_PROGRESS_STEP_ABORTABLE, nullptr); }
 
 int32_t HostProgressValueAbortable(int32_t value)
 {

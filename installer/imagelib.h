@@ -40,9 +40,7 @@ int32_t HostReportError(const char* text);
 int32_t HostProgressOpen(const char* text, int32_t total, int32_t kind);
 int32_t HostProgressValue(int32_t value);
 int32_t HostProgressClose(void);
-int32_t HostProgressStep(void);
 int32_t HostProgressOpenStoppable(const char* text, int32_t total, int32_t kind);
-int32_t HostProgressStepAbortable(void);
 int32_t HostProgressValueAbortable(int32_t value);
 
 // Every slot at a stub that returns 0, the file-type table built, the colour renderer's

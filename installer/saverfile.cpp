@@ -27,12 +27,6 @@ int SaverCommit(SafeFile* file, const char* failText)
     return 1;
 }
 
-int SaverPutBe16(SafeFile* file, uint32_t value)
-{
-    const uint8_t b[2] = {(uint8_t)(value >> 8), (uint8_t)value};
-    return SafeFileWrite(file, b, 2);
-}
-
 int SaverPutBe32(SafeFile* file, uint32_t value)
 {
     const uint8_t b[4] = {(uint8_t)(value >> 24), (uint8_t)(value >> 16), (uint8_t)(value >> 8), (uint8_t)value};

@@ -44,5 +44,4 @@ int SaverOpen(SafeFile* file, const char* path, const char* failText);
 int SaverFail(SafeFile* file, const char* failText);
 int SaverCommit(SafeFile* file, const char* failText);
 // Big-endian fields: 0 written, 1 failed.
-int SaverPutBe16(SafeFile* file, uint32_t value);
 int SaverPutBe32(SafeFile* file, uint32_t value);

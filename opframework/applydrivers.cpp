@@ -23,7 +23,7 @@
 #include "opframework/savedimages.h"
 #include "services/progress.h"
 #include "services/selectionstate.h"
-#include "services/sequencestate.h"
+#include "services/generationstate.h"
 
 int32_t GenerationCount;
 int32_t CurrentGeneration;
@@ -234,7 +234,14 @@ static int32_t RunSlots(const DriverRun& run)
 // The run's rows through RunBands. Non-zero when the user stopped or a band failed.
 static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
 {
-    BandJob job = {work, beforeWave, context, run.Top, run.Bottom, run.Top, slots, BAND_ROWS, 0};
+    BandJob job;
+    job.Work = work;
+    job.BeforeWave = beforeWave;
+    job.Context = context;
+    job.Top = run.Top;
+    job.Bottom = run.Bottom;
+    job.ProgressBase = run.Top;
+    job.Slots = slots;
     return RunBands(job);
 }
 

@@ -18,8 +18,8 @@
 #include "services/currentop.h"
 #include "services/progress.h"
 
-int32_t BandThreads;
-int32_t BandRunThreads;
+int32_t BandThreadsWanted;
+int32_t BandThreadsLastRun;
 // A wave lasts about this long: the bar moves and a Stop is seen that often.
 static const double WAVE_SECONDS = 0.06;
 double BandWaveSeconds = WAVE_SECONDS;
@@ -209,7 +209,7 @@ int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
             return BANDS_FAILED;
         }
         const int32_t taking = threads < count ? threads : count;
-        if (taking > BandRunThreads) BandRunThreads = taking;
+        if (taking > BandThreadsLastRun) BandThreadsLastRun = taking;
         const Clock::time_point start = Clock::now();
         const Wave wave = {job.Work, job.Context, top, bottom, bandRows, count, WaveEnd(start)};
         const int32_t taken = RunWave(p, wave, taking);
@@ -224,9 +224,9 @@ int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
 
 }  // namespace
 
-int32_t BandThreadCount(void)
+int32_t BandThreadsAvailable(void)
 {
-    int64_t n = BandThreads;
+    int64_t n = BandThreadsWanted;
     if (n <= 0) {
         // A value with anything but blanks after its number is no count.
         const char* text = getenv("QV_THREADS");
@@ -249,18 +249,18 @@ static int CombineIsPerPixel(void)
     return TransferModeRows[PixelTransferMode].Channel != nullptr;
 }
 
-int32_t OpBandThreads(void)
+int32_t BandThreadsForCurrentOp(void)
 {
     int bands = OpWorkerBands(CurrentOpId);
     if (!bands || (bands == 2 && !CombineIsPerPixel())) return 1;
-    return BandThreadCount();
+    return BandThreadsAvailable();
 }
 
 int32_t BandThreadsFor(const BandJob& job)
 {
     // A band thread must not wait for the pool it works in.
     if (!job.Work || job.Bottom < job.Top || ThreadSlot != 0) return 1;
-    int32_t threads = job.Own ? BandThreadCount() : OpBandThreads();
+    int32_t threads = job.Own ? BandThreadsAvailable() : BandThreadsForCurrentOp();
     if (job.Slots < threads) threads = job.Slots;
     const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
     const int32_t most = (job.Bottom - job.Top + 1) / minRows;
@@ -273,7 +273,7 @@ int RunBands(const BandJob& job)
     // One banded run at a time: another (one a message of the progress pump starts, or one
     // from another thread) runs inline.
     static std::atomic<int> running{0};
-    BandRunThreads = 1;
+    BandThreadsLastRun = 1;
     if (!job.Work || job.Bottom < job.Top) return BANDS_DONE;
     // Inside a band its failure is the band's.
     if (ThreadSlot != 0) return RunInline(job, 0);
@@ -298,7 +298,7 @@ int RunBands(const BandJob& job)
 
 void BandsReset(void)
 {
-    BandThreads = 0;
-    BandRunThreads = 0;
+    BandThreadsWanted = 0;
+    BandThreadsLastRun = 0;
     BandWaveSeconds = WAVE_SECONDS;
 }

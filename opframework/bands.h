@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/threadslot.h"
+
 enum {
     BAND_ROWS = 16   // the least rows of a band: a region of no more rows runs on the calling thread
 };
@@ -16,38 +18,39 @@ enum {
 // What RunBands gives back.
 enum { BANDS_DONE = 0, BANDS_STOPPED = 1, BANDS_FAILED = 2 };
 
-extern int32_t BandThreads;      // threads of a banded run; 0 follows QV_THREADS, else the machine
-extern int32_t BandRunThreads;   // threads the last RunBands used; 1 when it ran on the calling thread
-extern double BandWaveSeconds;   // how long a wave lasts: the bar moves and a Stop is seen that often
+extern int32_t BandThreadsWanted;    // threads asked for a banded run; 0 follows QV_THREADS, else the machine
+extern int32_t BandThreadsLastRun;   // threads the last RunBands used; 1 when it ran on the calling thread
+extern double BandWaveSeconds;       // how long a wave lasts: the bar moves and a Stop is seen that often
 
 // Works rows top..bottom on scratch set `slot` (0 .. the job's Slots - 1); never calls the host.
 typedef void (*BandWorkFn)(void* context, int32_t slot, int32_t top, int32_t bottom);
 // Called on the calling thread before the rows up to `bottom` are worked.
 typedef void (*BandWaveFn)(void* context, int32_t bottom);
 
+// Filled by field name: what a job leaves out keeps the value given here.
 struct BandJob {
-    BandWorkFn Work;
-    BandWaveFn BeforeWave;   // or null
-    void* Context;
-    int32_t Top, Bottom;     // the rows, inclusive
-    int32_t ProgressBase;    // the progress report steps to Top - ProgressBase + the rows done
-    int32_t Slots;           // scratch sets the work has: the most threads it may use
-    int32_t MinRows;         // the least rows of a band that the pace allows; BAND_ROWS when smaller
+    BandWorkFn Work = nullptr;
+    BandWaveFn BeforeWave = nullptr;   // or null
+    void* Context = nullptr;
+    int32_t Top = 0, Bottom = 0;       // the rows, inclusive
+    int32_t ProgressBase = 0;          // the progress report steps to Top - ProgressBase + the rows done
+    int32_t Slots = THREAD_SLOTS;      // scratch sets the work has: the most threads it may use
+    int32_t MinRows = BAND_ROWS;       // the least rows of a band that the pace allows; BAND_ROWS when smaller
     // 1: the work is the caller's own loop, which reads only what it does not change and
     // writes only its rows, and may run in bands whatever operation is current; 0: the
-    // current operation's descriptor decides (OpBandThreads).
-    int Own;
+    // current operation's descriptor decides (BandThreadsForCurrentOp).
+    int Own = 0;
 };
 
-// The threads a banded run may use: BandThreads, else QV_THREADS when it is a number above 0,
-// else the machine's processors; 1 .. THREAD_SLOTS.
-int32_t BandThreadCount(void);
-// The threads the current operation's worker may use now: BandThreadCount() when its
+// The threads a banded run may use: BandThreadsWanted, else QV_THREADS when it is a number
+// above 0, else the machine's processors; 1 .. THREAD_SLOTS.
+int32_t BandThreadsAvailable(void);
+// The threads the current operation's worker may use now: BandThreadsAvailable() when its
 // descriptor lets it run in bands (under a channel transfer mode if it combines), else 1.
-int32_t OpBandThreads(void);
-// The threads RunBands would give the job now, 1 .. its Slots: min(OpBandThreads(), Slots)
-// (BandThreadCount() for a job of the caller's own), and no more than can each have MinRows
-// of its rows. A worker asks before it sets scratch aside: more sets would never be used.
+int32_t BandThreadsForCurrentOp(void);
+// The threads RunBands would give the job now, 1 .. its Slots: min(BandThreadsForCurrentOp(),
+// Slots) (BandThreadsAvailable() for a job of the caller's own), and no more than can each have
+// MinRows of its rows. A worker asks before it sets scratch aside: more sets would never be used.
 int32_t BandThreadsFor(const BandJob& job);
 // Works the job's rows, in bands on BandThreadsFor(job) threads when that is more than one,
 // else row by row on the calling thread as a row loop does: a progress step, BeforeWave and

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "areas/feather.h"
 #include "areas/selection.h"
 #include "core/colormodel.h"
@@ -23,6 +22,7 @@
 #include "scripting/plugins.h"
 #include "scripting/scriptops.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "services/settings.h"
 #include "services/version.h"
 

@@ -359,15 +359,11 @@ void FreeNonCommonVariables(void);
 void FreeAllVariables(void);
 int CheckSubscripts(ScriptValue* variable, const int32_t* subscripts);
 uint32_t ElementOffset(ScriptValue* variable, const int32_t* subscripts);
-int32_t* IntElementAddress(ScriptValue* variable, const int32_t* subscripts);
-double* DoubleElementAddress(ScriptValue* variable, const int32_t* subscripts);
-float* SingleElementAddress(ScriptValue* variable, const int32_t* subscripts);
 ScriptString* StringElementAddress(ScriptValue* variable, const int32_t* subscripts);
 // Address of the element the subscripts name, of whatever type; null after "Value out of range".
 void* ElementAddress(ScriptValue* variable, const int32_t* subscripts);
 int StoreIntInVariable(ScriptValue* variable, int32_t value);
 double VariableAsDouble(ScriptValue* variable);
-double VariableAsSingle(ScriptValue* variable);
 int32_t VariableAsInt(ScriptValue* variable);
 ScriptString* VariableAsString(ScriptValue* variable);
 // Makes a function's static result a plain value of the type (its old string released).
@@ -378,13 +374,11 @@ ScriptValue* ScriptResultInt(ScriptValue* result, int32_t value);
 ScriptValue* ScriptResultText(ScriptValue* result, const char* text, int32_t length);
 // Releases what a value owns (elements, strings, shape) and leaves it empty.
 void ReleaseValueStorage(ScriptValue* value);
-int CopyScriptString(ScriptString* destination, const ScriptString* source);
 int SetScriptString(ScriptString* destination, const char* text);
 // Sets a string from length bytes (zero bytes allowed), cut at 255.
 int SetScriptStringBytes(ScriptString* destination, const char* bytes, int32_t length);
 void ReleaseScriptString(ScriptString* string);
 void ScriptStringToText(char* out, const ScriptString* string);
-void ConcatScriptStrings(ScriptString* left, const ScriptString* right);
 int CompareScriptStrings(const ScriptString* a, const ScriptString* b);
 void ReadVariableWord(const char* text, char* out, int32_t* position);
 void ReadQuotedName(const char* text, char* out, int32_t* position);
@@ -408,7 +402,6 @@ ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int3
 // Evaluates length characters of text as an expression of their own.
 ScriptExprElement* EvaluateSlice(const char* text, int32_t length, int32_t assignment);
 double ElementAsDouble(ScriptExprElement* element);
-double ElementAsSingle(ScriptExprElement* element);
 int32_t ElementAsInt(ScriptExprElement* element);
 ScriptString* ElementAsString(ScriptExprElement* element);
 int PushExprElement(void);

@@ -193,11 +193,6 @@ double ElementAsDouble(ScriptExprElement* e)
     return 0;
 }
 
-double ElementAsSingle(ScriptExprElement* e)
-{
-    return ElementAsDouble(e);
-}
-
 int32_t ElementAsInt(ScriptExprElement* e)
 {
     if (e->Kind == SKIND_NUMBER && e->Type == STYPE_INTEGER) return e->Integer;

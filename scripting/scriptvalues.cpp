@@ -64,12 +64,6 @@ int SetScriptStringBytes(ScriptString* destination, const char* bytes, int32_t l
     return -1;
 }
 
-int CopyScriptString(ScriptString* destination, const ScriptString* source)
-{
-    if (destination == source) return -1;
-    return SetScriptStringBytes(destination, source->Text ? source->Text : "", source->Text ? source->Length : 0);
-}
-
 int SetScriptString(ScriptString* destination, const char* text)
 {
     return SetScriptStringBytes(destination, text, (int32_t)strnlen(text, SCRIPT_STRING_MAX));
@@ -80,15 +74,6 @@ void ScriptStringToText(char* out, const ScriptString* string)
     int32_t length = string->Text ? string->Length : 0;
     if (length) memcpy(out, string->Text, (size_t)length);
     out[length] = 0;
-}
-
-void ConcatScriptStrings(ScriptString* left, const ScriptString* right)
-{
-    char text[2 * SCRIPT_TEXT_SIZE];
-    int32_t a = left->Text ? left->Length : 0, b = right->Text ? right->Length : 0;
-    if (a) memcpy(text, left->Text, (size_t)a);
-    if (b) memcpy(text + a, right->Text, (size_t)b);
-    SetScriptStringBytes(left, text, a + b);
 }
 
 int CompareScriptStrings(const ScriptString* a, const ScriptString* b)
@@ -366,21 +351,6 @@ static void* TypedAddress(ScriptValue* variable, const int32_t* subscripts, int3
     return ElementAddress(variable, subscripts);
 }
 
-int32_t* IntElementAddress(ScriptValue* variable, const int32_t* subscripts)
-{
-    return (int32_t*)TypedAddress(variable, subscripts, STYPE_INTEGER);
-}
-
-double* DoubleElementAddress(ScriptValue* variable, const int32_t* subscripts)
-{
-    return (double*)TypedAddress(variable, subscripts, STYPE_DOUBLE);
-}
-
-float* SingleElementAddress(ScriptValue* variable, const int32_t* subscripts)
-{
-    return (float*)TypedAddress(variable, subscripts, STYPE_SINGLE);
-}
-
 ScriptString* StringElementAddress(ScriptValue* variable, const int32_t* subscripts)
 {
     return (ScriptString*)TypedAddress(variable, subscripts, STYPE_STRING);
@@ -411,11 +381,6 @@ double VariableAsDouble(ScriptValue* variable)
     if (variable->Type == STYPE_INTEGER) return *(int32_t*)address;
     if (variable->Type == STYPE_DOUBLE) return *(double*)address;
     return *(float*)address;
-}
-
-double VariableAsSingle(ScriptValue* variable)
-{
-    return VariableAsDouble(variable);
 }
 
 int32_t VariableAsInt(ScriptValue* variable)

@@ -4,7 +4,6 @@
 #include "shell/programhooks.h"
 
 #include "animation/animhost.h"
-#include "animation/sequencestate.h"
 #include "animation/timeline.h"
 #include "animation/trends.h"
 #include "areas/areahooks.h"
@@ -15,6 +14,7 @@
 #include "ops/geometry/persp.h"
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
+#include "services/generationstate.h"
 
 static int AreaCellExists(int32_t level, int32_t frame)
 {

@@ -182,9 +182,12 @@ static void ShowImageFields(HWND dialog)
     SetDlgItemInt(dialog, ID_INCREMENT, (UINT)(r ? r->Increment : 1), TRUE);
 }
 
+// Through the placer of the cell's role.
 static ImageCellRecord* Place(const char* list, ImageCellRecord* record)
 {
-    return TimeLinePlaceFiles(ImageKind, list, record, CellEditLevel, CellEditFrame);
+    if (ImageKind == TRACK_ACTION) return TimeLinePlaceActionFiles(list, record, CellEditLevel, CellEditFrame);
+    if (ImageKind == TRACK_BRUSH) return TimeLinePlaceBrushFiles(list, record, CellEditLevel, CellEditFrame);
+    return TimeLinePlaceSourceFiles(list, record, CellEditLevel, CellEditFrame);
 }
 
 static ImageCellRecord* RecordToFill(void)

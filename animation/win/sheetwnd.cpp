@@ -15,7 +15,7 @@
 #include "animation/celledit.h"
 #include "animation/cellcopy.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/sheet.h"
 #include "animation/sheetgrid.h"
 #include "animation/timeline.h"

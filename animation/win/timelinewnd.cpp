@@ -9,7 +9,7 @@
 #include "animation/animwindows.h"
 #include "animation/celledit.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "animation/timelinegrid.h"

@@ -10,32 +10,6 @@ static const COLORREF DarkGrey = RGB(63, 63, 63);
 static const COLORREF BarGrey = RGB(127, 127, 127);
 static const COLORREF CurveColors[3] = {RGB(63, 63, 255), RGB(63, 255, 63), RGB(255, 63, 63)};
 
-int32_t TextExtentPacked(HDC dc, const char* text, int32_t length)
-{
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, text, length, &size);
-    return PackPair(size.cx, size.cy);
-}
-
-int32_t ViewportOriginGetPacked(HDC dc)
-{
-    POINT p = {};
-    GetViewportOrgEx(dc, &p);
-    return PackPair(p.x, p.y);
-}
-
-int ViewportOriginOffset(HDC dc, int32_t dx, int32_t dy)
-{
-    OffsetViewportOrgEx(dc, dx, dy, nullptr);
-    return 0;
-}
-
-int ViewportOriginSet(HDC dc, int32_t x, int32_t y)
-{
-    SetViewportOrgEx(dc, x, y, nullptr);
-    return 0;
-}
-
 // The paint bracket of every routine here: the rectangle is invalidated without erasing and
 // painting is limited to it.
 static HDC BeginRectPaint(HWND window, const RECT* r, PAINTSTRUCT* ps)

@@ -7,11 +7,6 @@
 #include <cstdint>
 
 // ---- Drawing utilities ----
-// Packed width and height of the text in the context's font.
-int32_t TextExtentPacked(HDC dc, const char* text, int32_t length);
-int32_t ViewportOriginGetPacked(HDC dc);
-int ViewportOriginOffset(HDC dc, int32_t dx, int32_t dy);
-int ViewportOriginSet(HDC dc, int32_t x, int32_t y);
 // Each paints into the window at once (client coordinates) and returns 0 or the end-paint
 // result.
 int DrawFilledRect(HWND window, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t red, uint8_t green,

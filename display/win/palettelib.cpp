@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/win/displaywinhooks.h"
+#include "display/win/palentries.h"
 #include "services/currentop.h"
 #include "services/opids.h"
 #include "services/win/appwin.h"
@@ -19,14 +20,6 @@ int16_t RequestColorOpen;
 int16_t RequestColorArrayOpen;
 const char* PaletteLibFileName = "qvpal.dll";
 
-
-typedef int(QVAPI* OpenPalFn)(HINSTANCE host, HWND owner, PaletteRecord* pal, HINSTANCE library, PalClosedFn closed,
-                              PalAllocFn allocate, PalFreeFn release, PalMessageFn message, HWND* dialog);
-typedef int (*ClosePalFn)(void);
-typedef int(QVAPI* RecordPalFn)(PaletteRecord* pal);
-typedef int(QVAPI* AskColFn)(HINSTANCE host, HWND owner, int* red, int* green, int* blue, HINSTANCE library,
-                             PalAllocFn allocate, PalFreeFn release, PalMessageFn message, uint8_t* custom,
-                             const char* title);
 
 enum PaletteLibEntryId { ENTRY_OPEN = 0, ENTRY_CLOSE, ENTRY_LOAD, ENTRY_SAVE, ENTRY_ASK, ENTRY_COUNT };
 

@@ -301,14 +301,6 @@ void FormatHexColor(char* buffer, int32_t red, int32_t green, int32_t blue)
     UpperCaseString(buffer);
 }
 
-int SetDlgItemHexByte(HWND dialog, int32_t value, int control)
-{
-    char text[16];
-    snprintf(text, sizeof text, "%02x", value);
-    UpperCaseString(text);
-    return SetDlgItemTextA(dialog, control, text);
-}
-
 void RgbToHsbTriple(HsbTriple* c)
 {
     HueColor h = {};

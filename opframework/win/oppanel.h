@@ -43,7 +43,6 @@ int SetParamScroll(HWND dialog, int scrollId, int editId, int32_t opIndex, int32
 void UpperCaseString(char* text);
 // "RR.GG.BB" in upper case; buffer of at least 9 bytes.
 void FormatHexColor(char* buffer, int32_t red, int32_t green, int32_t blue);
-int SetDlgItemHexByte(HWND dialog, int32_t value, int control);
 // red, green, blue in; hue 0..360, saturation and brightness 0..100 out.
 struct HsbTriple {
     int16_t Red, Green, Blue, Hue, Saturation, Brightness;
@@ -83,7 +82,6 @@ int AllocSoftButtons(void);        // the table, painted by the Windows painter
 HBITMAP ToolBitmapOf(int32_t id);  // the bitmap of a tool-strip button, null when none
 void MeasureOpButtonText(void);
 uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont);
-int MeasureUiTextWidth(const char* text, int useUiFont);
 int LoadOpBitmaps(void);
 void FreeOpBitmaps(void);
 int AddOpToCaddy(void);            // 0, or 1 when the window or an entry could not be made

@@ -36,13 +36,6 @@ static HFONT CreateUiFont(void)
     return CreateFontIndirectA(&f);
 }
 
-int MeasureTextHeight(HDC dc, const char* text)
-{
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    return size.cy;
-}
-
 uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont)
 {
     HFONT font = useUiFont ? CreateUiFont() : nullptr;
@@ -54,15 +47,6 @@ uint32_t MeasureUiText(HDC dc, const char* text, int32_t length, int useUiFont)
         DeleteObject(font);
     }
     return (uint32_t)(size.cx & 0xFFFF) | ((uint32_t)(size.cy & 0xFFFF) << 16);
-}
-
-int MeasureUiTextWidth(const char* text, int useUiFont)
-{
-    HWND window = StatusWindow ? StatusWindow : ChronographWindow ? ChronographWindow : FrameWindow;
-    HDC dc = GetDC(window);
-    uint32_t extent = MeasureUiText(dc, text, lstrlenA(text), useUiFont);
-    ReleaseDC(window, dc);
-    return LOWORD(extent);
 }
 
 void MeasureOpButtonText(void)
@@ -260,11 +244,6 @@ int AllocSoftButtons(void)
 {
     SoftButtonPaint = &Win32Painter;
     return SoftButtonTableAlloc();
-}
-
-void PaintOpButton(HWND window, int32_t row)
-{
-    if (window && row >= 0 && row < SoftButtonCount) PaintButtonRow(row);
 }
 
 // ---- Bitmaps ----

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "opframework/applydrivers.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 
 char AttribTextKept[256];

@@ -4,7 +4,6 @@
 // mid-grey. Both weight the effect by the source's alpha and the mask.
 #include "ops/colour/colourops.h"
 
-#include "animation/sequencestate.h"
 #include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"

@@ -3,13 +3,13 @@
 // frame and the same on every regeneration.
 #include "ops/colour/colourops.h"
 
-#include "animation/sequencestate.h"
 #include "core/colormodel.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "opframework/applydrivers.h"
 #include "ops/generators/generatorops.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 
 int32_t FlickerSeed = 42;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/timeline.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -15,6 +15,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
 

@@ -471,7 +471,11 @@ int RicWorker(uint8_t* pixels, uint8_t* mask)
     int32_t size = RicSize > 10000 ? 10000 : RicSize;
     int32_t w = image->Width, h = image->Height, half = (size + 1) / 2;
     RicRun run = {pixels, mask, w, h, half, replace, nullptr};
-    BandJob job = {RicBandRows, nullptr, &run, 0, h - 1, 0, THREAD_SLOTS, BAND_ROWS, 0};
+    BandJob job;
+    job.Work = RicBandRows;
+    job.Context = &run;
+    job.Top = 0;
+    job.Bottom = h - 1;
     // Large rings slide their windows: one set for each thread that will run. A column window
     // never holds more rows than the picture has.
     RicBlocks blocks = {0, 0, nullptr, nullptr, nullptr};

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "display/undo.h"

@@ -4,7 +4,6 @@
 // the selection instead.
 #include "ops/colour/colourops.h"
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/resample.h"
@@ -14,6 +13,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
 

@@ -12,7 +12,6 @@
 
 #include "core/image.h"
 #include "core/numeric.h"
-#include "core/threadslot.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
@@ -288,7 +287,11 @@ int WatercolorWorker(uint8_t* pixels, uint8_t* mask)
     int fast = w >= 12 && h >= 5 && p > 0 && p <= 100;
     WaterRun run = {};
     run.Pixels = pixels, run.Mask = mask, run.W = w, run.H = h, run.P = p, run.Fast = fast;
-    BandJob job = {WaterRowsOf, nullptr, &run, 0, h - 1, 0, THREAD_SLOTS, BAND_ROWS, 0};
+    BandJob job;
+    job.Work = WaterRowsOf;
+    job.Context = &run;
+    job.Top = 0;
+    job.Bottom = h - 1;
 #if defined(__SSE2__)
     // Each thread codes and sorts its rows in buffers of its own; without any, pixel by pixel.
     std::vector<WaterRows> rows;

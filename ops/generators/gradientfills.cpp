@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/blend.h"
 #include "core/image.h"
@@ -25,6 +24,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
+#include "services/generationstate.h"
 #include "services/globaltables.h"
 #include "services/opids.h"
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/messages.h"

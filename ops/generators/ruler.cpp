@@ -2,11 +2,11 @@
 // that edge, or into a new image made to fit it that can become a layer of a layered image.
 #include "ops/generators/generatorops.h"
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/undo.h"
 #include "opframework/applydrivers.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 
 int32_t RulerAlign;

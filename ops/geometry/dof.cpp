@@ -11,7 +11,6 @@
 #include "core/memory.h"
 #include "display/viewtable.h"
 #include "imagefiles/loadimage.h"
-#include "core/threadslot.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
 #include "opframework/opregion.h"
@@ -69,7 +68,12 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
     int rc = BlurSetup(image, view < 0 ? 0 : view) ? 1 : 0;
     if (rc == 0) {
         BeginProgressAbortable(title, image->Height, 2);
-        BandJob job = {BlurRowsFromCopy, nullptr, image, 0, image->Height - 1, 0, THREAD_SLOTS, BAND_ROWS, 1};
+        BandJob job;
+        job.Work = BlurRowsFromCopy;
+        job.Context = image;
+        job.Top = 0;
+        job.Bottom = image->Height - 1;
+        job.Own = 1;
         if (RunBands(job) == BANDS_FAILED) {
             memcpy(image->Pixels, copy->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
             rc = 1;

@@ -479,7 +479,13 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
     VarianceRun run = {pixels, mask, r, nullptr, nullptr};
     // A band of planes converts the 2r rows about it as well: bands no lower than that.
     const int32_t least = r <= VARIANCE_PLANES_RADIUS && 2 * r > BAND_ROWS ? 2 * r : BAND_ROWS;
-    BandJob job = {VarianceBandRows, nullptr, &run, OpRegion.Top, OpRegion.Bottom, OpRegion.Top, THREAD_SLOTS, least, 0};
+    BandJob job;
+    job.Work = VarianceBandRows;
+    job.Context = &run;
+    job.Top = OpRegion.Top;
+    job.Bottom = OpRegion.Bottom;
+    job.ProgressBase = OpRegion.Top;
+    job.MinRows = least;
     TakeVarianceSets(r, BandThreadsFor(job), bands, &slots, planes, &planeSlots);
     if (slots) run.Bands = bands, job.Slots = slots;
     if (planeSlots) run.Planes = planes, job.Slots = planeSlots;

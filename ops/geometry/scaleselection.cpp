@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/resample.h"
@@ -16,6 +15,7 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/exchange.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"

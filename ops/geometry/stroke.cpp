@@ -3,7 +3,6 @@
 // same stroke again; a layered brush can pour its visible layers one per stamp.
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
@@ -19,6 +18,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "services/globaltables.h"
 #include "services/opids.h"
 #include "services/progress.h"

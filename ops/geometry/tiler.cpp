@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "core/image.h"
 #include "core/resample.h"
 #include "core/transfer.h"
@@ -13,6 +12,7 @@
 #include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/generationstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
 

@@ -8,19 +8,10 @@
 
 #include "core/host.h"
 #include "core/messages.h"
+#include "display/win/palentries.h"
 #include "paletteeditor/namedcolors.h"
 #include "paletteeditor/win/pallibwin.h"
 #include "qvpal_res.h"
-
-extern "C" {
-int QVAPI LoadPal(PaletteRecord* pal);
-int QVAPI OpenPal(HINSTANCE host, HWND owner, PaletteRecord* pal, HINSTANCE library, PalClosedFn closed,
-                  PalAllocFn allocate, PalFreeFn release, PalMessageFn message, HWND* dialog);
-int ClosePal(void);
-int QVAPI AskCol(HINSTANCE host, HWND owner, int* red, int* green, int* blue, HINSTANCE library, PalAllocFn allocate,
-                 PalFreeFn release, PalMessageFn message, uint8_t* custom, const char* title);
-int QVAPI SavePal(PaletteRecord* pal);
-}
 
 HINSTANCE PalHostInstance;
 HINSTANCE PalLibInstance;

@@ -200,11 +200,6 @@ int EditPluginTextFile(char* folder, char* name, int32_t size)
     return 0;
 }
 
-void QuickEditLoadText(int32_t existing)
-{
-    QuickEditRun(QUICK_EDIT_PLUGIN_TEXT, existing);
-}
-
 void QuickEditLoadScript(int32_t existing)
 {
     QuickEditRun(QUICK_EDIT_SCRIPT, existing);

@@ -12,7 +12,6 @@ int QuickEditRun(int32_t kind, int32_t existing);
 // Service 15: the editor on folder + name (an empty name: a new text); afterwards folder and
 // name (size bytes each) hold where the text was saved. 0 ran, 1 failed.
 int EditPluginTextFile(char* folder, char* name, int32_t size);
-void QuickEditLoadText(int32_t existing);
 void QuickEditLoadScript(int32_t existing);
 void EditTransitionFile(int32_t existing);
 INT_PTR CALLBACK QuickEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

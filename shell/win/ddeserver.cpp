@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
+#include "animation/generation.h"
 #include "animation/sheet.h"
 #include "core/image.h"
 #include "core/text.h"

@@ -26,7 +26,7 @@
 #include "services/version.h"
 #include "services/winpos.h"
 #include "animation/animwindows.h"
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "animation/win/animwin.h"
 #include "display/win/drawwin.h"
 #include "display/zoom.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "animation/timeline.h"
 #include "animation/win/animwin.h"
 #include "core/host.h"

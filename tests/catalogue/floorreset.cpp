@@ -3,6 +3,7 @@
 #include "tests/testutil.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/panelcmdlogic.h"
 #include "tests/floorsettings.h"
 #include "tests/scripting/floorstate.h"
 
@@ -10,5 +11,6 @@ void QvFloorReset(void)
 {
     ScriptingFloorSettingsReset();
     ScriptingFloorsReset();
+    PanelCommandLogicReset();
     CatalogueInstall();
 }

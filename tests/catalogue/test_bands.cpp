@@ -77,8 +77,8 @@ protected:
     // before and after.
     int RunOn(int32_t opId, const BandCase& c, int32_t threads, std::string* before, std::string* after)
     {
-        BandThreads = threads;
-        BandRunThreads = 0;
+        BandThreadsWanted = threads;
+        BandThreadsLastRun = 0;
         SetWorkingValues();
         int32_t view = MakeView(c.W, c.H, PictureAt, c.Alpha);
         ImageRecord* image = ImageOf(view);
@@ -123,13 +123,13 @@ TEST_F(BandsTest, PureWorkersGiveTheSameBytesOnOneThreadAndOnMany)
             BandWaveSeconds = c.WaveSeconds > 0 ? c.WaveSeconds : BandWaveSeconds;
             std::string before, one;
             int rcOne = RunOn(d.OpId, c, 1, &before, &one);
-            EXPECT_EQ(BandRunThreads, 1) << d.OpId << " " << c.Name;
+            EXPECT_EQ(BandThreadsLastRun, 1) << d.OpId << " " << c.Name;
             if (c.Banded == 1) EXPECT_NE(one, before) << d.OpId << " " << c.Name << ": the run changed nothing";
             for (int32_t threads : c.Threads) {
                 if (!threads) break;
                 std::string many;
                 int rcMany = RunOn(d.OpId, c, threads, &before, &many);
-                const int32_t used = BandRunThreads;
+                const int32_t used = BandThreadsLastRun;
                 EXPECT_EQ(rcMany, rcOne) << d.OpId << " " << c.Name << " " << threads;
                 EXPECT_TRUE(many == one) << d.OpId << " " << c.Name << " " << threads;
                 if (c.Banded == 1 || (c.Banded == 2 && !d.Combines)) {
@@ -162,7 +162,7 @@ TEST_F(BandsTest, RicSetsAsideWindowsForTheThreadsThatRunAndFewBytesEach)
         std::string Result;
     } runs[] = {{5, 1, 0, ""}, {500, 1, 0, ""}, {500, 8, 0, ""}};
     for (Run& r : runs) {
-        BandThreads = r.Threads;
+        BandThreadsWanted = r.Threads;
         int32_t view = MakeView(w, h, PictureAt);
         SelectAll(view);
         RicSize = r.Size, RicReplace = 100;
@@ -170,7 +170,7 @@ TEST_F(BandsTest, RicSetsAsideWindowsForTheThreadsThatRunAndFewBytesEach)
         const int32_t before = MemRealBytes;
         MemPeakRealBytes = before;
         ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_EQ(BandRunThreads, r.Threads) << r.Size;
+        EXPECT_EQ(BandThreadsLastRun, r.Threads) << r.Size;
         r.Peak = MemPeakRealBytes - before;
         r.Result = Pixels(ImageOf(view));
     }

@@ -64,7 +64,7 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         OpSpec row = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
                       {}, nullptr, 0};
         Substitute(row);
-        BandThreads = 4;
+        BandThreadsWanted = 4;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
         SelectAll(view);
         SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x % 5 ? 255 : 90); });
@@ -72,13 +72,13 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         ImageListAppend(image);
         // One finished run first: its level must stay as it was.
         ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_GT(BandRunThreads, 1);
+        EXPECT_GT(BandThreadsLastRun, 1);
         const std::string first = Pixels(image);
         const int32_t levels = UndoLevelCount();
         StopAtStep = stop;
         Steps.clear();
         EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << stop;
-        if (stop > 1) EXPECT_GT(BandRunThreads, 1);   // the first step comes before any band
+        if (stop > 1) EXPECT_GT(BandThreadsLastRun, 1);   // the first step comes before any band
         EXPECT_TRUE(Pixels(image) == first) << stop;
         EXPECT_EQ(UndoLevelCount(), levels) << stop;
         StopAtStep = 0;
@@ -105,7 +105,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         OpSpec failing = {3111, "TestDlg", OPF_BANDS,
                           {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr, 0};
         Substitute(invert);
-        BandThreads = threads;
+        BandThreadsWanted = threads;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
         SelectAll(view);
         ImageRecord* image = ImageOf(view);
@@ -124,7 +124,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         // The pool goes on with every thread.
         Substitute(invert);
         ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-        EXPECT_EQ(BandRunThreads, threads);
+        EXPECT_EQ(BandThreadsLastRun, threads);
         EXPECT_TRUE(Pixels(image) == first);
     }
 }

@@ -122,7 +122,15 @@ protected:
     {
         s.Count.assign((size_t)bottom + 1, 0);
         BeginProgressAbortable("bands", bottom - top + 1, 1);
-        BandJob job = {work, Announce, &s, top, bottom, top, slots, minRows, 0};
+        BandJob job;
+        job.Work = work;
+        job.BeforeWave = Announce;
+        job.Context = &s;
+        job.Top = top;
+        job.Bottom = bottom;
+        job.ProgressBase = top;
+        job.Slots = slots;
+        job.MinRows = minRows;
         int rc = RunBands(job);
         EndProgress();
         return rc;
@@ -133,7 +141,7 @@ protected:
 TEST_F(BandsTest, EveryRowIsWorkedOnceOnTheThreadsAskedForWithStepsFromTheCallerBetweenWaves)
 {
     struct Case {
-        int32_t Threads, Slots, Top, Bottom, MinRows, Used;   // Used: BandRunThreads after the run
+        int32_t Threads, Slots, Top, Bottom, MinRows, Used;   // Used: BandThreadsLastRun after the run
     } cases[] = {
         {4, THREAD_SLOTS, 0, 999, BAND_ROWS, 4},   // 1000 rows on four threads
         {8, 3, 5, 404, BAND_ROWS, 3},              // the job's scratch sets hold it to three
@@ -146,10 +154,10 @@ TEST_F(BandsTest, EveryRowIsWorkedOnceOnTheThreadsAskedForWithStepsFromTheCaller
     for (const Case& c : cases) {
         Steps.clear();
         StepThreads.clear();
-        BandThreads = c.Threads;
+        BandThreadsWanted = c.Threads;
         Seen s;
         ASSERT_EQ(Run(s, c.Top, c.Bottom, c.Slots, c.MinRows), 0);
-        EXPECT_EQ(BandRunThreads, c.Used) << c.Threads << " " << c.Bottom;
+        EXPECT_EQ(BandThreadsLastRun, c.Used) << c.Threads << " " << c.Bottom;
         for (int32_t y = 0; y <= c.Bottom; y++) EXPECT_EQ(s.Count[y], y < c.Top ? 0 : 1) << y;
         // A thread that wakes after the others took every band works none.
         EXPECT_LE((int32_t)s.Threads.size(), c.Used);
@@ -179,7 +187,7 @@ TEST_F(BandsTest, AStopEndsTheRunBetweenWavesWithTheRowsAboveDoneAndNoneBelow)
             const int32_t threads = c.Threads;
             const int stop = c.Stop;
             Steps.clear();
-            BandThreads = threads;
+            BandThreadsWanted = threads;
             StopAtStep = stop;
             Seen s;
             ASSERT_EQ(Run(s, 0, 2999, THREAD_SLOTS), 1) << threads << " " << stop;
@@ -205,15 +213,15 @@ TEST_F(BandsTest, OnlyDeclaredWorkersUseThreadsAndThoseThatCombineOnlyUnderChann
         {OPF_BANDS | OPF_COMBINES, TRANSFER_DISSOLVE, 0, 1},
         {OPF_BANDS | OPF_COMBINES, TRANSFER_MATTE, 1, 1},
     };
-    BandThreads = 5;
+    BandThreadsWanted = 5;
     for (const Case& c : cases) {
         PureOperation(c.Flags);
         PixelTransferMode = c.Mode;
         AlphaEditActive = c.AlphaEdit;
-        EXPECT_EQ(OpBandThreads(), c.Threads) << c.Flags << " " << c.Mode;
+        EXPECT_EQ(BandThreadsForCurrentOp(), c.Threads) << c.Flags << " " << c.Mode;
         Seen s;
         ASSERT_EQ(Run(s, 0, 199, THREAD_SLOTS), 0);
-        EXPECT_EQ(BandRunThreads, c.Threads) << c.Flags << " " << c.Mode;
+        EXPECT_EQ(BandThreadsLastRun, c.Threads) << c.Flags << " " << c.Mode;
     }
     PixelTransferMode = TRANSFER_MATTE;
     AlphaEditActive = 0;
@@ -229,13 +237,13 @@ TEST_F(BandsTest, TheEnvironmentHoldsTheCountWhenNoneIsSet)
     };
     for (const Case& c : cases) {
         setenv("QV_THREADS", c.Env, 1);
-        BandThreads = c.Set;
-        EXPECT_EQ(BandThreadCount(), c.Count) << c.Env << " " << c.Set;
+        BandThreadsWanted = c.Set;
+        EXPECT_EQ(BandThreadsAvailable(), c.Count) << c.Env << " " << c.Set;
     }
     unsetenv("QV_THREADS");
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     const int32_t machine = (int32_t)std::thread::hardware_concurrency();
-    EXPECT_EQ(BandThreadCount(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
+    EXPECT_EQ(BandThreadsAvailable(), machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine);
 }
 
 TEST_F(BandsTest, WavesAreCutByTimeWhateverTheLeastRowsOfABand)
@@ -243,10 +251,10 @@ TEST_F(BandsTest, WavesAreCutByTimeWhateverTheLeastRowsOfABand)
     // Nine thousand rows of a millisecond on eight threads, bands of at least 1024 rows asked
     // for: the steps still come a few hundredths of a second apart.
     PureOperation(OPF_BANDS);
-    BandThreads = 8;
+    BandThreadsWanted = 8;
     Seen s;
     ASSERT_EQ(Run(s, 0, 8999, THREAD_SLOTS, 1024, SlowRows), BANDS_DONE);
-    EXPECT_EQ(BandRunThreads, 8);
+    EXPECT_EQ(BandThreadsLastRun, 8);
     for (int32_t y = 0; y < 9000; y++) ASSERT_EQ(s.Count[y], 1) << y;
     EXPECT_GE(Steps.size(), 5u);
     for (size_t i = 1; i < StepTimes.size(); i++)
@@ -262,7 +270,7 @@ TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn
     PureOperation(OPF_BANDS);
     for (const Case& c : cases) {
         Recorded = HostRecord();
-        BandThreads = c.Threads;
+        BandThreadsWanted = c.Threads;
         Failing f;
         f.OnCaller = c.OnCaller;
         EXPECT_EQ(Run(f, 0, 1999, THREAD_SLOTS, BAND_ROWS, FailOnce), BANDS_FAILED) << c.Threads << " " << c.OnCaller;
@@ -270,10 +278,10 @@ TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn
         EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << c.Threads << " " << c.OnCaller;
         EXPECT_EQ(ProgressState.LevelCount, 0);
         // The next run has every thread it asks for and works every row.
-        BandThreads = 8;
+        BandThreadsWanted = 8;
         Seen s;
         ASSERT_EQ(Run(s, 0, 999, THREAD_SLOTS), BANDS_DONE);
-        EXPECT_EQ(BandRunThreads, 8) << c.Threads << " " << c.OnCaller;
+        EXPECT_EQ(BandThreadsLastRun, 8) << c.Threads << " " << c.OnCaller;
         for (int32_t y = 0; y < 1000; y++) ASSERT_EQ(s.Count[y], 1) << y;
     }
 }
@@ -284,11 +292,11 @@ TEST_F(BandsTest, ABadValueOfTheEnvironmentLeavesTheMachinesCount)
     const int32_t expected = machine < 1 ? 1 : machine > THREAD_SLOTS ? THREAD_SLOTS : machine;
     for (const char* bad : {"0", "-2", "abc", "8x", "", " ", "4.5"}) {
         setenv("QV_THREADS", bad, 1);
-        EXPECT_EQ(BandThreadCount(), expected) << "\"" << bad << "\"";
+        EXPECT_EQ(BandThreadsAvailable(), expected) << "\"" << bad << "\"";
     }
     for (const char* good : {" 3", "3 ", "03"}) {
         setenv("QV_THREADS", good, 1);
-        EXPECT_EQ(BandThreadCount(), 3) << "\"" << good << "\"";
+        EXPECT_EQ(BandThreadsAvailable(), 3) << "\"" << good << "\"";
     }
 }
 

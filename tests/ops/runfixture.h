@@ -3,7 +3,6 @@
 #pragma once
 #include <cstring>
 
-#include "animation/sequencestate.h"
 #include "areas/selection.h"
 #include "display/outline.h"
 #include "execution/execute.h"

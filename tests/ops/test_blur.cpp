@@ -7,6 +7,7 @@
 
 #include "core/gausskernel.h"
 #include "ops/colour/blur.h"
+#include "services/generationstate.h"
 #include "tests/ops/filtertest.h"
 
 class BlurTest : public FilterTest {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sequencestate.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "core/gausskernel.h"
@@ -16,6 +15,7 @@
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
+#include "services/generationstate.h"
 #include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"
 #include "tests/ops/qvoptest.h"

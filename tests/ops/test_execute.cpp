@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "services/generationstate.h"
 
 #include "tests/ops/runfixture.h"
 

@@ -12,8 +12,8 @@
 
 #include "animation/animsettings.h"
 #include "animation/filmstore.h"
+#include "animation/generation.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
@@ -30,6 +30,7 @@
 #include "imagefiles/selectframe.h"
 #include "ops/colour/lookupfill.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

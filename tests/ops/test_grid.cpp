@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "animation/sequencestate.h"
 #include "core/host.h"
 #include "core/lists.h"
 #include "display/newimage.h"
 #include "ops/generators/generatorops.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

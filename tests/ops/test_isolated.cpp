@@ -146,13 +146,13 @@ TEST_F(IsolatedTest, RicOfLargeRingsEqualsScipyOnOneThreadAndOnMany)
                   "ok\n");
         const std::string expected = FileText(out);
         for (int32_t threads : {1, 8}) {
-            BandThreads = threads;
+            BandThreadsWanted = threads;
             view = MakeView(c.W, c.H, picture);
             ASSERT_EQ(Run(3261, view), 0);
             EXPECT_TRUE(Pixels(ImageOf(view)) == expected) << c.Size << " " << c.W << "x" << c.H << " " << threads;
             EXPECT_TRUE(Pixels(ImageOf(view)) != before) << c.Size << ": nothing replaced";
         }
-        BandThreads = 0;
+        BandThreadsWanted = 0;
     }
 }
 
@@ -166,12 +166,12 @@ TEST_F(IsolatedTest, RicRunsOnTheThreadsItHasMemoryForAndFailsWithTheMemoryMessa
     auto start = [&] {
         SetUp();
         RicSize = 151, RicReplace = 100;
-        BandThreads = 4;
+        BandThreadsWanted = 4;
         return MakeView(100, 200, picture);
     };
     int32_t view = start();
     ASSERT_EQ(Run(3261, view), 0);
-    ASSERT_EQ(BandRunThreads, 4);
+    ASSERT_EQ(BandThreadsLastRun, 4);
     const std::string expected = Pixels(ImageOf(view));
     std::set<int32_t> threads;
     int memoryMessages = 0;
@@ -192,14 +192,14 @@ TEST_F(IsolatedTest, RicRunsOnTheThreadsItHasMemoryForAndFailsWithTheMemoryMessa
             continue;
         }
         EXPECT_TRUE(Pixels(ImageOf(view)) == expected) << k;
-        threads.insert(BandRunThreads);
+        threads.insert(BandThreadsLastRun);
         if (!injected) break;
     }
     EXPECT_GT(memoryMessages, 0);
     EXPECT_EQ(*threads.rbegin(), 4);
     EXPECT_GT(threads.size(), 2u) << "no run on fewer threads than asked for";
     EXPECT_GT(*threads.begin(), 0);
-    BandThreads = 0;
+    BandThreadsWanted = 0;
 }
 
 TEST_F(IsolatedTest, RicLeavesPixelsWithoutARingAlone)

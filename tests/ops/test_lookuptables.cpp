@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "ops/colour/lookupfill.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

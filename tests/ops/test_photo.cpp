@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "animation/sequencestate.h"
+#include "services/generationstate.h"
 #include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "animation/sequencestate.h"
 #include "core/host.h"
 #include "core/lists.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "ops/generators/generatorops.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "display/imagelist.h"
 #include "imagefiles/readers.h"
+#include "services/generationstate.h"
 
 // What the generation loop does per frame: the frame's image on a view, the sequence state
 // set, the operations run in order, the frame written out, and the newest undo level written

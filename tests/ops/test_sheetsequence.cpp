@@ -9,8 +9,8 @@
 #include <string>
 
 #include "animation/animsettings.h"
+#include "animation/generation.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
@@ -24,6 +24,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "tests/animation/imagecells.h"
 #include "tests/ops/runfixture.h"
 

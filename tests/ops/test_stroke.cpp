@@ -14,6 +14,7 @@
 #include "ops/generators/rgbrange.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/stroke.h"
+#include "services/generationstate.h"
 #include "services/globaltables.h"
 #include "tests/mattemodel.h"
 #include "tests/ops/filtertest.h"

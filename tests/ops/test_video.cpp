@@ -4,6 +4,7 @@
 
 #include "core/colormodel.h"
 #include "display/imagelist.h"
+#include "services/generationstate.h"
 
 class VideoTest : public FilterTest {
 protected:

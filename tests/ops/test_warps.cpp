@@ -12,6 +12,7 @@
 #include "layers/layermodes.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/warpframe.h"
+#include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
 #include "tests/ops/qvoptest.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's scripts on small inputs: deb-src entries mirrored from apt source files of
-# both forms, and the benchmark table made from Google Benchmark results.
+# both forms, the benchmark table made from Google Benchmark results, and the floor check on a
+# tree of two floors where the lower one climbs in every form an include can take.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(mktemp -d)
@@ -105,4 +106,39 @@ ratio: the reference's time over ours (above 1 we are faster); medians of the re
 TXT
 "$root/tools/bench" --table "$dir/demo.json" >"$dir/got-table"
 check "bench table" "$dir/want-table" "$dir/got-table"
+# ---- floors ----
+tree="$dir/floors"
+mkdir -p "$tree/tools" "$tree/lower/win" "$tree/upper"
+cp "$root/tools/floors" "$tree/tools/floors"
+printf 'lower\nupper\n' >"$tree/tools/floors.list"
+echo '#pragma once' >"$tree/lower/low.h"
+echo '#pragma once' >"$tree/upper/up.h"
+printf '#include "low.h"\n#include "lower/low.h"\n#include <lower/low.h>\n#include <vector>\n#include "../low.h"\n' >"$tree/lower/win/fine.cpp"
+printf '#include "lower/low.h"\n#include <lower/low.h>\n#include "up.h"\n' >"$tree/upper/fine.cpp"
+printf '#include <stdio.h>\n#include <sys/types.h>\n#define OWN "lower/low.h"\n#include OWN\n' >"$tree/lower/fine.cpp"
+"$tree/tools/floors" >"$dir/got-floors-clean" 2>&1 && rc=0 || rc=$?
+check "floors of a clean tree" /dev/null "$dir/got-floors-clean"
+[ "$rc" = 0 ] || { echo "FAILED: floors of a clean tree exit $rc"; fail=1; }
+printf '#include <upper/up.h>\n' >"$tree/lower/angle.cpp"
+printf '\n#include "upper/up.h"\n' >"$tree/lower/inline.inl"
+printf '#include "upper/up.h"\n' >"$tree/lower/plain.hpp"
+printf '#  include"upper/up.h"\n' >"$tree/lower/spaced.cc"
+printf '#include "lower/../upper/up.h"\n#include "../upper/up.h"\n#include "../../outside.h"\n' >"$tree/lower/dots.cpp"
+printf '#define UP <upper/up.h>\n#include UP\n#include ELSEWHERE\n' >"$tree/lower/macro.cpp"
+cat >"$dir/want-floors" <<'TXT'
+lower/angle.cpp:1: includes <upper/up.h>: climbs from lower to upper
+lower/dots.cpp:1: includes "lower/../upper/up.h": climbs from lower to upper
+lower/dots.cpp:2: includes "../upper/up.h": climbs from lower to upper
+lower/dots.cpp:3: includes "../../outside.h": leaves the source tree
+lower/inline.inl:2: includes "upper/up.h": climbs from lower to upper
+lower/macro.cpp:2: includes UP (<upper/up.h>): climbs from lower to upper
+lower/macro.cpp:3: includes ELSEWHERE: through a macro the file does not define as a header
+lower/plain.hpp:1: includes "upper/up.h": climbs from lower to upper
+lower/spaced.cc:1: includes "upper/up.h": climbs from lower to upper
+TXT
+"$tree/tools/floors" >"$dir/got-floors" 2>"$dir/got-floors-err" && rc=0 || rc=$?
+check "floors of a climbing tree" "$dir/want-floors" "$dir/got-floors"
+echo 'floors: 9 includes break the floors of tools/floors.list' >"$dir/want-floors-err"
+check "floors' count of a climbing tree" "$dir/want-floors-err" "$dir/got-floors-err"
+[ "$rc" = 1 ] || { echo "FAILED: floors of a climbing tree exit $rc"; fail=1; }
 exit $fail

@@ -401,21 +401,6 @@ static INT_PTR ToneDialog(int32_t kind)
     return DialogBoxParamA(AppInstance, ToneKinds[kind].Template, FrameWindow, ToneProcs[kind], 0);
 }
 
-INT_PTR ContrastBrightnessDialog(void)
-{
-    return ToneDialog(TONE_CB);
-}
-
-INT_PTR LevelsDialog(void)
-{
-    return ToneDialog(TONE_LEVELS);
-}
-
-INT_PTR WindowingDialog(void)
-{
-    return ToneDialog(TONE_WINDOWING);
-}
-
 // ---- Entry ----
 
 static void ToneRun(HostWindow window, int32_t kind)

@@ -35,4 +35,3 @@ void ParticleTestRender(HWND dialog);   // the empty preview
 // The system file at the time into the preview; the caller writes and deletes the file.
 void ParticleTestRenderAt(HWND dialog, const char* path, float time);
 void ParticlePreviewPaint(HWND dialog);
-void ParticlePreviewFree(void);

@@ -43,11 +43,6 @@ static void PreviewFree(void)
     ParticlePreviewBitmap = nullptr;
 }
 
-void ParticlePreviewFree(void)
-{
-    PreviewFree();
-}
-
 void ParticlePreviewPaint(HWND dialog)
 {
     HWND frame = GetDlgItem(dialog, ID_PREVIEW);

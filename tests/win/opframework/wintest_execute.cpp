@@ -309,12 +309,12 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     const int ctrl = 1 << HOSTKEY_CTRL;
 
     // ---- Stopped ----
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     Percents.clear();
     StopClick = stop;
     programrun::Key(View, 'E', ctrl);
     EXPECT_EQ(StopClick.x, -1) << "the bar never moved";
-    EXPECT_GT(BandRunThreads, 1);
+    EXPECT_GT(BandThreadsLastRun, 1);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
     bool moved = false;
     for (int p : Percents) moved = moved || (p > 0 && p < 100);
@@ -328,16 +328,16 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     EXPECT_EQ(levels, 0);
 
     // ---- To the end, on one thread and on all ----
-    BandThreads = 1;
+    BandThreadsWanted = 1;
     programrun::Key(View, 'E', ctrl);
-    EXPECT_EQ(BandRunThreads, 1);
+    EXPECT_EQ(BandThreadsLastRun, 1);
     const std::string one = Pixels(Image);
     EXPECT_FALSE(one == Original);
     programrun::Key(View, 'U', ctrl);
     EXPECT_TRUE(Pixels(Image) == Original);
-    BandThreads = 0;
+    BandThreadsWanted = 0;
     programrun::Key(View, 'E', ctrl);
-    EXPECT_GT(BandRunThreads, 1);
+    EXPECT_GT(BandThreadsLastRun, 1);
     EXPECT_TRUE(Pixels(Image) == one);
     EXPECT_EQ(Image->ChangeCount, 1);
     programrun::Key(View, 'U', ctrl);
@@ -369,7 +369,7 @@ TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecon
         programrun::Pump();
         ASSERT_EQ(CurrentOpId, c.Op);
         c.Set();
-        BandThreads = 0;
+        BandThreadsWanted = 0;
         Clock::time_point clicked{};
         std::thread clicker([&] {
             Sleep(1000);
@@ -383,7 +383,7 @@ TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecon
         const double answer = std::chrono::duration<double>(ended - clicked).count();
         EXPECT_GT(answer, 0.0) << c.Op << ": the run ended before the click";
         EXPECT_LT(answer, 0.5) << c.Op;
-        EXPECT_GT(BandRunThreads, 1) << c.Op;
+        EXPECT_GT(BandThreadsLastRun, 1) << c.Op;
         EXPECT_TRUE(Notes.empty()) << Notes[0];
         EXPECT_TRUE(Pixels(Image) == Original) << c.Op;
         EXPECT_EQ(Image->ChangeCount, 0) << c.Op;

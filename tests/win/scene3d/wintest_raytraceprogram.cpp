@@ -17,7 +17,6 @@
 #include "animation/animreset.h"
 #include "animation/animsettings.h"
 #include "animation/imagecell.h"
-#include "animation/sequencestate.h"
 #include "animation/timeline.h"
 #include "core/host.h"
 #include "core/image.h"

@@ -1,11 +1,9 @@
 // The generation of a sequence as the rest of the program calls it: the cells' images made
 // current, the exposure sheet's runs and the time line's generation; its state stands in
-// services/sequencestate.h. The generation itself is animation/sequence.cpp; the filmstrip's
+// services/generationstate.h. The generation itself is animation/sequence.cpp; the filmstrip's
 // frames are animation/filmstore.h's.
 #pragma once
 #include <cstdint>
-
-#include "services/sequencestate.h"
 
 struct ImageRecord;
 

@@ -1,6 +1,6 @@
-// The generated sequence's program-wide state (services/sequencestate.h); SequenceReset in
+// The generated sequence's program-wide state (services/generationstate.h); SequenceReset in
 // the animation puts it back.
-#include "services/sequencestate.h"
+#include "services/generationstate.h"
 
 int32_t SequenceGenerating;
 int32_t GenerateFrameIndex;
