@@ -26,7 +26,7 @@
 #include "opframework/opstate.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/sequencestate.h"
+#include "services/generationstate.h"
 #include "areas/areasettings.h"
 #include "display/displaysettings.h"
 #include "services/shellstate.h"
