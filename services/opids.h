@@ -14,10 +14,3 @@ enum OperationId : int32_t {
 #undef QV_OP_GROUP
 #undef QV_OP_OTHER
 };
-
-// The ids of the QV_OP_ID rows (the operations the catalogue registers) and of the QV_OP_GROUP
-// rows, ascending.
-extern const int32_t OpIdTable[];
-extern const int32_t OpIdCount;
-extern const int32_t OpGroupIdTable[];
-extern const int32_t OpGroupIdCount;

@@ -110,19 +110,23 @@ TEST_F(OpIdsTest, TheListNamesWhatTheCatalogueRegisters)
     for (int32_t i = 0; i < OpCount; i++) registeredGroups.insert(OpTable[i].GroupId);
     EXPECT_EQ(registeredGroups, groups);
 
-    // The lists the header exports: the same ids, ascending.
-    ASSERT_EQ(OpIdCount, (int32_t)listed.size());
-    ASSERT_EQ(OpGroupIdCount, (int32_t)groups.size());
-    EXPECT_EQ(std::vector<int32_t>(OpIdTable, OpIdTable + OpIdCount), std::vector<int32_t>(listed.begin(), listed.end()));
-    EXPECT_EQ(std::vector<int32_t>(OpGroupIdTable, OpGroupIdTable + OpGroupIdCount),
-              std::vector<int32_t>(groups.begin(), groups.end()));
+    // The list keeps its operations and its groups ascending, so a new id has one place to go.
+    std::vector<int32_t> ops, groupsInOrder;
+    for (const IdRow& r : IdRows) {
+        if (r.Kind == 'o') ops.push_back(r.Id);
+        if (r.Kind == 'g') groupsInOrder.push_back(r.Id);
+    }
+    EXPECT_EQ(ops, std::vector<int32_t>(listed.begin(), listed.end()));
+    EXPECT_EQ(groupsInOrder, std::vector<int32_t>(groups.begin(), groups.end()));
 }
 
 // An operation string that is neither an operation, a group nor a caption of a parameter of
 // a registered operation names something no table can reach.
 TEST_F(OpIdsTest, EveryOperationStringBelongsToTheRegistry)
 {
-    std::set<int32_t> groups(OpGroupIdTable, OpGroupIdTable + OpGroupIdCount), captions;
+    std::set<int32_t> groups, captions;
+    for (const IdRow& r : IdRows)
+        if (r.Kind == 'g') groups.insert(r.Id);
     for (int32_t i = 0; i < OpCount; i++)
         for (int32_t r = 0; r < OP_PARAM_ROWS && OpTable[i].ParamId[r]; r++) captions.insert(OpTable[i].ParamId[r]);
     for (int32_t id = 3100; id < 3900; id++) {
