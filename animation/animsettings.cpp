@@ -42,7 +42,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("TimeLinePath",    VALUE, "",                                 TimeLinePath),
 };
 
-const SettingsRowTable AnimSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable AnimSettingsRows = SETTINGS_TABLE(Rows, AnimSettingsReset);
 
 void AnimSettingsReset(void)
 {

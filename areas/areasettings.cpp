@@ -99,7 +99,7 @@ static const SettingsKeyRow Rows[] = {
     TEXTK("IShapes", "IShapeExtn", SK_TEXT, VALUE, "", IShapeExtn),
 };
 
-const SettingsRowTable AreaSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable AreaSettingsRows = SETTINGS_TABLE(Rows, AreaSettingsReset);
 
 void AreaSettingsReset(void)
 {

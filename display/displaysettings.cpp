@@ -158,7 +158,7 @@ static const SettingsKeyRow Rows[] = {
            CorrectNewImage, 0),
 };
 
-const SettingsRowTable DisplaySettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable DisplaySettingsRows = SETTINGS_TABLE(Rows, DisplaySettingsReset);
 
 void DisplaySettingsReset(void)
 {

@@ -109,7 +109,7 @@ static const SettingsKeyRow Rows[] = {
     RGB("ThumbBackDrop",    "%d %d %d",            "0 0 0",            ThumbBackDrop),
 };
 
-const SettingsRowTable FileSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable FileSettingsRows = SETTINGS_TABLE(Rows, FileSettingsReset);
 
 void FileSettingsReset(void)
 {

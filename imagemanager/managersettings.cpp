@@ -50,7 +50,7 @@ static const SettingsKeyRow Rows[] = {
     RGB("IMcPapr",          "%d %d %d",            "128 0 128",        IMcPapr),
 };
 
-const SettingsRowTable ManagerSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable ManagerSettingsRows = SETTINGS_TABLE(Rows, ManagerSettingsReset);
 
 void ManagerSettingsReset(void)
 {

@@ -58,7 +58,7 @@ static const SettingsKeyRow Rows[] = {
     NUM("dlg_yp", SK_I32, "%ld", "130", nullptr, &DlgYPos, 1, nullptr, WriteDlgY),
 };
 
-const SettingsRowTable PanelSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable PanelSettingsRows = SETTINGS_TABLE(Rows, PanelSettingsReset);
 
 void PanelSettingsReset(void)
 {

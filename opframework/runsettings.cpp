@@ -35,7 +35,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("SettingsPath",    256, "",                                   SettingsPath),
 };
 
-const SettingsRowTable RunSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable RunSettingsRows = SETTINGS_TABLE(Rows, RunSettingsReset);
 
 void RunSettingsReset(void)
 {

@@ -35,7 +35,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("PalUsePath",      256, "",                                   PalUsePath),
 };
 
-const SettingsRowTable OperationSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable OperationSettingsRows = SETTINGS_TABLE(Rows, OperationSettingsReset);
 
 void OperationSettingsReset(void)
 {

@@ -23,7 +23,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("SceneFile",       VALUE, "scene9.l3d",                       SceneFile),
 };
 
-const SettingsRowTable SceneSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable SceneSettingsRows = SETTINGS_TABLE(Rows, SceneSettingsReset);
 
 void SceneSettingsReset(void)
 {

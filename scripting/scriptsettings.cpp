@@ -30,7 +30,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("PlugFile",        VALUE, "",                                 PlugFile),
 };
 
-const SettingsRowTable ScriptSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable ScriptSettingsRows = SETTINGS_TABLE(Rows, ScriptSettingsReset);
 
 void ScriptSettingsReset(void)
 {

@@ -45,7 +45,7 @@ static const SettingsKeyRow Rows[] = {
     INTS("CellSize",        "%d %d",               "36 32",            CellSize, 2,              CorrectCellSize),
 };
 
-const SettingsRowTable FilmSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable FilmSettingsRows = SETTINGS_TABLE(Rows, FilmSettingsReset);
 
 void FilmSettingsReset(void)
 {

@@ -147,7 +147,7 @@ static const SettingsKeyRow Rows[] = {
     NUM("PosExp", SK_I32, "%ld %ld %ld %ld", "20 20 300 300", nullptr, PosExp, 4, nullptr, WritePosExp),
 };
 
-const SettingsRowTable ServicesSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable ServicesSettingsRows = SETTINGS_TABLE(Rows, ServicesSettingsReset);
 
 void ServicesSettingsReset(void)
 {

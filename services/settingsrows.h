@@ -64,6 +64,7 @@ struct SettingsKeyRow {
 struct SettingsRowTable {
     const SettingsKeyRow* Rows;
     int32_t Count;
+    void (*Reset)(void);   // the floor's start values: these rows and what it keeps beside them
 };
 
 enum { SETTINGS_MAX_FIELDS = 10 };
@@ -77,4 +78,4 @@ int32_t SettingsRowValues(const SettingsKeyRow* row, int32_t* values);
 // The start values of every row of the table not flagged SKF_NO_RESET.
 void SettingsRowsReset(const SettingsRowTable& table);
 
-#define SETTINGS_TABLE(rows) {rows, (int32_t)(sizeof rows / sizeof rows[0])}
+#define SETTINGS_TABLE(rows, reset) {rows, (int32_t)(sizeof rows / sizeof rows[0]), reset}

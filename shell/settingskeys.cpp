@@ -103,15 +103,9 @@ const SettingsRowTable* const SettingsFloorTables[] = {
     &FileSettingsRows, &AreaSettingsRows, &ManagerSettingsRows, &AnimSettingsRows, &OperationSettingsRows,
     &SceneSettingsRows, &ScriptSettingsRows, &ShellSettingsRows, nullptr,
 };
-static void (*const FloorResets[])(void) = {
-    ServicesSettingsReset, FilmSettingsReset, DisplaySettingsReset, PanelSettingsReset, RunSettingsReset,
-    FileSettingsReset, AreaSettingsReset, ManagerSettingsReset, AnimSettingsReset, OperationSettingsReset,
-    SceneSettingsReset, ScriptSettingsReset, ShellSettingsReset,
-};
-
 void SettingsReset(void)
 {
-    for (void (*reset)(void) : FloorResets) reset();
+    for (int32_t t = 0; SettingsFloorTables[t]; t++) SettingsFloorTables[t]->Reset();
 }
 
 static const SettingsKeyRow* FindFloorRow(const char* section, const char* key)

@@ -76,7 +76,7 @@ static const SettingsKeyRow Rows[] = {
     TEXT("TTR_File",        SETTINGS_TTR_TEXT, "",                     TTR_File),
 };
 
-const SettingsRowTable ShellSettingsRows = SETTINGS_TABLE(Rows);
+const SettingsRowTable ShellSettingsRows = SETTINGS_TABLE(Rows, ShellSettingsReset);
 
 void ShellSettingsReset(void)
 {
