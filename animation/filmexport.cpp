@@ -30,9 +30,6 @@ int FilmBuildCommonPalette(void)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight, count = TimeLineFrames();
     if (!FilmFrames || width < 1 || height < 1) return 1;
-    uint8_t* mask = (uint8_t*)LabelAlloc(width, height, "filmmask");
-    if (!mask) return 1;
-    memset(mask, 255, (size_t)width * (size_t)height);
     BeginProgress("Generating palette", count, 1);
     int rc = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
@@ -43,14 +40,13 @@ int FilmBuildCommonPalette(void)
         const int32_t clear = i == 0, generate = i == count - 1;
         if (!frame || ImageLock(frame)) {
             if (!frame) ShowNumberedMessage(11, 0);
-            rc = BuildPaletteWith(nullptr, nullptr, mask, 0, 0, width - 1, height - 1, clear, 0, generate);
+            rc = BuildPaletteFrom(nullptr, nullptr, nullptr, 0, 0, width - 1, height - 1, clear, 0, generate);
             continue;
         }
-        rc = BuildPaletteWith(frame, frame->Pixels, mask, 0, 0, width - 1, height - 1, clear, 1, generate);
+        rc = BuildPaletteFrom(frame, frame->Pixels, nullptr, 0, 0, width - 1, height - 1, clear, 1, generate);
         ImageUnlock(frame);
     }
     EndProgress();
-    LabelFree(mask);
     return rc;
 }
 

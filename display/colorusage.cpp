@@ -37,16 +37,16 @@ void ColorUsageCubeFree(void)
 }
 
 int BuildPaletteFrom(const ImageRecord* image, uint8_t* pixels, uint8_t* mask, int32_t left, int32_t top, int32_t right,
-                     int32_t bottom)
+                     int32_t bottom, int32_t clear, int32_t accumulate, int32_t generate)
 {
     if (!ColorUsageCube) {
         ColorUsageCube = (uint8_t*)MemAlloc(QUANT_CELLS, "plbuse");
         if (!ColorUsageCube) return 1;
         memset(ColorUsageCube, 0, QUANT_CELLS);
-    } else if (PaletteClear) {
+    } else if (clear) {
         memset(ColorUsageCube, 0, QUANT_CELLS);
     }
-    if (PaletteAccumulate && image && pixels && image->RowOffsets) {
+    if (accumulate && image && pixels && image->RowOffsets) {
         // A region left by another image is held inside this one.
         left = left < 0 ? 0 : left;
         top = top < 0 ? 0 : top;
@@ -55,20 +55,10 @@ int BuildPaletteFrom(const ImageRecord* image, uint8_t* pixels, uint8_t* mask, i
         MarkUsedColors(ColorUsageCube, pixels, image->RowOffsets, image->Width, mask, left, top, right, bottom,
                        BuildPaletteTransparent);
     }
-    if (PaletteGenerate && RenderPalette) {
+    if (generate && RenderPalette) {
         int32_t count = RenderPalette->Count ? (int32_t)RenderPalette->Count : 256;
         if (QuantSelectColorsFromUsage(ColorUsageCube, RenderPalette, count > 256 ? 256 : count, 1)) return 1;
         if (ReductionWindowRefresh) ReductionWindowRefresh();
     }
     return 0;
-}
-
-int BuildPaletteWith(const ImageRecord* image, uint8_t* pixels, uint8_t* mask, int32_t left, int32_t top, int32_t right,
-                     int32_t bottom, int32_t clear, int32_t accumulate, int32_t generate)
-{
-    const int32_t was[3] = {PaletteClear, PaletteAccumulate, PaletteGenerate};
-    PaletteClear = clear, PaletteAccumulate = accumulate, PaletteGenerate = generate;
-    int rc = BuildPaletteFrom(image, pixels, mask, left, top, right, bottom);
-    PaletteClear = was[0], PaletteAccumulate = was[1], PaletteGenerate = was[2];
-    return rc;
 }

@@ -12,16 +12,13 @@ extern int32_t PaletteGenerate;           // "Select": the render palette is cho
 extern int32_t BuildPaletteTransparent;   // "Render Transparent Color": unselected pixels count too
 extern uint8_t* ColorUsageCube;           // "plbuse": 64 x 64 x 64 cells, 1 where a colour was seen
 
-// Marks the colours of image's rows top..bottom, columns left..right (held inside the image;
-// masked, or every pixel with "Render Transparent Color") and, with Generate, lets the
-// quantiser choose the render palette from the cube, keeping the entries marked "use as is"
-// and leaving out those marked "skip". pixels are the image's; null marks nothing. 0, or 1
-// when the cube could not be had or no palette could be chosen.
+// With clear, empties the cube; with accumulate, marks the colours of image's rows
+// top..bottom, columns left..right (held inside the image; masked, every pixel with a null mask
+// or "Render Transparent Color"); with generate, lets the quantiser choose the render palette
+// from the cube, keeping the entries marked "use as is" and leaving out those marked "skip".
+// pixels are the image's; null marks nothing. 0, or 1 when the cube could not be had or no
+// palette could be chosen.
 int BuildPaletteFrom(const ImageRecord* image, uint8_t* pixels, uint8_t* mask, int32_t left, int32_t top, int32_t right,
-                     int32_t bottom);
-// The same with Clear, Accumulate and Select set for this call alone (the film's common
-// palette, one frame a call).
-int BuildPaletteWith(const ImageRecord* image, uint8_t* pixels, uint8_t* mask, int32_t left, int32_t top, int32_t right,
                      int32_t bottom, int32_t clear, int32_t accumulate, int32_t generate);
 // The marking alone: rows top..bottom, columns left..right of an image's pixels (RowOffsets
 // in pixels), mask bytes width to a row; a null mask or allPixels marks every pixel.

@@ -11,7 +11,8 @@
 
 int BuildPalette(uint8_t* pixels, uint8_t* mask)
 {
-    return BuildPaletteFrom(ActionImage, pixels, mask, OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom);
+    return BuildPaletteFrom(ActionImage, pixels, mask, OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom,
+                            PaletteClear, PaletteAccumulate, PaletteGenerate);
 }
 
 static const OpRowSpec BuildPaletteRows[] = {
