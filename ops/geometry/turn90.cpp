@@ -15,6 +15,7 @@
 #include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "ops/colour/neighbourhood.h"
 #include "ops/geometry/undosource.h"
 #include "services/opids.h"
 #include "services/progress.h"
@@ -96,15 +97,16 @@ static int StepTurn(void*, int32_t done)
 static int TurnWholeImage(ImageRecord* image)
 {
     const int32_t w = image->Width, h = image->Height;
-    if (OpAlphaMode && (!UndoCopyPixels || UndoX0 != 0 || UndoY0 != 0 || UndoWidth != w || UndoHeight != h)) return 1;
+    if (OpAlphaMode && !UndoCopyIsWhole(image)) return 1;
     BeginProgressAbortable("R90", h, 5);
     int stopped = ImageQuarterTurn(image, Turn90Mode, StepTurn, nullptr);
     EndProgress();
     if (stopped) return 1;
     if (OpAlphaMode) {
-        for (size_t k = 0, n = (size_t)w * (size_t)h; k < n; k++) {
-            const uint8_t* old = UndoCopyPixels + ((size_t)UndoCopyRows[k / (size_t)w] + k % (size_t)w) * 4;
-            memcpy(image->Pixels + k * 4, old, 3);
+        uint8_t* to = image->Pixels;
+        for (int32_t y = 0; y < h; y++) {
+            const uint8_t* old = UndoCopyPixels + (size_t)UndoCopyRows[y] * 4;
+            for (int32_t x = 0; x < w; x++, to += 4, old += 4) memcpy(to, old, 3);
         }
     }
     // Undo restores the old size from a whole-image level.
