@@ -51,10 +51,8 @@ static ImageRecord* ImageToCopy(void)
     if (ImageCount <= 0) return nullptr;
     if (ImageCount == 1) return ImageList[0];
     CloseOpPanel();
-    ImageChoicePurpose = 5;
-    ImageChoiceIndex = ActiveViewImageIndex();
-    if (RunModalDialog(SelectImageDlgProc, "SaveImage") == -1) return nullptr;
-    return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
+    int32_t index = RunImageChoice(5, "SaveImage", -1, nullptr);
+    return index >= 0 ? ImageList[index] : nullptr;
 }
 
 // Rows move between an image and a bitmap in bands of this many, one transfer a band: a

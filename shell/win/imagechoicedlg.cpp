@@ -14,6 +14,7 @@
 #include "qv_res.h"
 #include "shell/imageinfo.h"
 #include "services/shellmsg.h"
+#include "services/win/msgdlg.h"
 #include "shell/win/shellwin.h"
 
 int16_t ImageChoicePurpose;
@@ -156,4 +157,16 @@ INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         break;
     }
     return FALSE;
+}
+
+int32_t RunImageChoice(int16_t purpose, const char* templateName, int32_t preselect, HWND owner)
+{
+    ImageChoicePurpose = purpose;
+    // A save or a copy starts on the picture the user is looking at.
+    if (preselect < 0) preselect = purpose == 0 || purpose == 5 ? ActiveViewImageIndex() : 0;
+    ImageChoiceIndex = preselect;
+    INT_PTR shown = owner ? DialogBoxParamA(AppInstance, templateName, owner, SelectImageDlgProc, 0)
+                          : RunModalDialog(SelectImageDlgProc, templateName);
+    if (shown == -1) return -1;
+    return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageChoiceIndex : -1;
 }

@@ -98,15 +98,10 @@ static void SetMenuCheck(int32_t id, int checked)
     CheckMenuItem(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The image choice dialog owned by the window: the chosen index, or -1. A save starts on the
-// picture of the active view.
+// The image choice dialog owned by the window: the chosen index, or -1.
 static int32_t ChooseImage(int16_t purpose, HWND owner)
 {
-    ImageChoicePurpose = purpose;
-    ImageChoiceIndex = purpose == CHOICE_SAVE ? ActiveViewImageIndex() : 0;
-    INT_PTR shown = DialogBoxParamA(AppInstance, "SaveImage", owner, SelectImageDlgProc, 0);
-    if (shown == -1) return -1;
-    return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageChoiceIndex : -1;
+    return RunImageChoice(purpose, "SaveImage", -1, owner);
 }
 
 static void OpenAlphaView(HWND view)

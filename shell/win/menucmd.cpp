@@ -160,20 +160,16 @@ static int NoImageMessage(int32_t n)
 // The image choice: the chosen index into ImageList, or -1 when cancelled or not shown.
 static int32_t ChooseImage(int16_t purpose, const char* templateName, int32_t preselect, int tracked)
 {
-    ImageChoicePurpose = purpose;
-    ImageChoiceIndex = preselect;
-    INT_PTR shown = RunModalDialog(SelectImageDlgProc, templateName);
+    int32_t index = RunImageChoice(purpose, templateName, preselect, nullptr);
     if (tracked) TrackButtonDown = 0;
-    if (shown == -1) return -1;
-    return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageChoiceIndex : -1;
+    return index;
 }
 
-// The only image, or the one the user picks; -1 when none. A save starts on the picture of
-// the active view, the one the user is looking at.
+// The only image, or the one the user picks; -1 when none.
 static int32_t OnlyOrChosenImage(int16_t purpose, const char* templateName, int tracked)
 {
     if (ImageCount == 1) return 0;
-    return ChooseImage(purpose, templateName, purpose == 0 ? ActiveViewImageIndex() : 0, tracked);
+    return ChooseImage(purpose, templateName, -1, tracked);
 }
 
 static void SetCheck(int32_t id, int checked)
@@ -258,7 +254,7 @@ static int CmdSaveImage(HWND, int32_t)
     int32_t index = 0;
     if (ImageCount > 1) {
         ClosePanelBeforeDialog();
-        index = ChooseImage(0, "SaveImage", ActiveViewImageIndex(), 1);
+        index = ChooseImage(0, "SaveImage", -1, 1);
         if (index < 0) return 0;
     }
     ImageRecord* image = ImageList[index];
@@ -286,7 +282,7 @@ static int CmdSaveImageAs(HWND, int32_t)
     ClosePanelBeforeDialog();
     if (ImageCount < 1) return NoImageMessage(11);
     if (ImageCount == 1) return SaveImageAsCommand(ImageList[0]);
-    int32_t index = ChooseImage(0, "SaveImage", ActiveViewImageIndex(), 1);
+    int32_t index = ChooseImage(0, "SaveImage", -1, 1);
     if (index < 0) return 0;
     ImageRecord* image = ImageList[index];
     ImageRecord* master = MasterOf(image);

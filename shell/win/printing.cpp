@@ -283,10 +283,8 @@ static ImageRecord* ImageToPrint(ImageRecord* image)
     if (image) return image;
     if (ImageCount < 1) return nullptr;
     if (ImageCount == 1) return ImageList[0];
-    ImageChoicePurpose = 4;
-    ImageChoiceIndex = 0;
-    if (RunModalDialog(SelectImageDlgProc, "SaveImage") == -1) return nullptr;
-    return ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
+    int32_t index = RunImageChoice(4, "SaveImage", 0, nullptr);
+    return index >= 0 ? ImageList[index] : nullptr;
 }
 
 void PrintImage(ImageRecord* image, HWND owner)

@@ -164,6 +164,11 @@ void ChronographClose(void);
 int PreferencesDialog(void);
 void MenuUpdateLastNewImage(void);
 INT_PTR CALLBACK SelectImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The image choice dialog for the purpose (0 save, 1 clone, 2 view, 3 source, 4 print, 5 copy,
+// 6 separate), owned by owner or, when null, by the program's modal owner: the chosen index
+// into ImageList, or -1. It starts on preselect; -1 starts a save or a copy on the active
+// view's picture and anything else on the first.
+int32_t RunImageChoice(int16_t purpose, const char* templateName, int32_t preselect, HWND owner);
 INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NewHeightfieldDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
