@@ -146,19 +146,15 @@ int32_t RunWave(BandPool& p, const Wave& wave, int32_t threads)
 // calling thread's, whose failure ends here; else a band's, whose failure is its band's.
 int RunInline(const BandJob& job, int own)
 {
-    for (int32_t y = job.Top; y <= job.Bottom; y++) {
-        if (own && StepProgress(y - job.ProgressBase)) return BANDS_STOPPED;
-        if (!own) {
+    try {
+        for (int32_t y = job.Top; y <= job.Bottom; y++) {
+            if (own && StepProgress(y - job.ProgressBase)) return BANDS_STOPPED;
             if (job.BeforeWave) job.BeforeWave(job.Context, y);
             job.Work(job.Context, 0, y, y);
-            continue;
         }
-        try {
-            if (job.BeforeWave) job.BeforeWave(job.Context, y);
-            job.Work(job.Context, 0, y, y);
-        } catch (...) {
-            return BANDS_FAILED;
-        }
+    } catch (...) {
+        if (!own) throw;
+        return BANDS_FAILED;
     }
     return BANDS_DONE;
 }

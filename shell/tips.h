@@ -42,8 +42,8 @@ int LoadTip(void);
 void TipCountOnce(void);
 // The tip TipIndex, else the first: 1 when shown. 0 when there is none; TipText then says
 // where the tips were looked for.
-// The next tip shown (index + 1), wrapping to the first; the previous one, wrapping to the last.
 int TipShow(void);
+// The next tip shown (index + 1), wrapping to the first; the previous one, wrapping to the last.
 int TipShowNext(void);
 int TipShowPrevious(void);
 

@@ -10,7 +10,6 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/messages.h"
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "display/undo.h"
