@@ -631,7 +631,7 @@ static void BezierEditMove(const TrackEvent& e)
     int32_t i = EditHandle - 1;
     if (IsShiftDown())
         MoveBezierPoint(i, 0, e.X, e.Y);
-    else if (IsCtrlDownAsync())
+    else if (IsCtrlDown())
         MoveBezierPoint(i, 1, e.X, e.Y);
     else
         SetCurvePoint(i, e.X, e.Y);

@@ -18,8 +18,8 @@ enum MessageDialogKind {
 enum HostIcon { HOSTICON_ERROR = 0, HOSTICON_INFO, HOSTICON_STOP, HOSTICON_QUESTION };
 
 // Keys whose state the core asks for.
-// Shift, Alt and Ctrl as the message being handled found them; Ctrl also as held right now.
-enum HostKey { HOSTKEY_SHIFT = 0, HOSTKEY_ALT, HOSTKEY_CTRL_ASYNC, HOSTKEY_CTRL };
+// Shift, Alt and Ctrl as the message being handled found them.
+enum HostKey { HOSTKEY_SHIFT = 0, HOSTKEY_ALT, HOSTKEY_CTRL };
 
 // Figures of the machine behind the System Information dialog, as the platform reports them.
 struct PlatformFacts {

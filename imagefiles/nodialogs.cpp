@@ -30,7 +30,7 @@ int RunRawDialog(void)
 
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {
-    facts->CtrlDown = IsCtrlDownAsync();
+    facts->CtrlDown = IsCtrlDown();
     facts->TimeLineFrame = TimeLineModel.CurrentFrame;
 }
 

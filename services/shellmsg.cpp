@@ -75,11 +75,6 @@ int IsAltDown(void)
     return Host.KeyDown(HOSTKEY_ALT);
 }
 
-int IsCtrlDownAsync(void)
-{
-    return Host.KeyDown(HOSTKEY_CTRL_ASYNC);
-}
-
 int IsCtrlDown(void)
 {
     return Host.KeyDown(HOSTKEY_CTRL);

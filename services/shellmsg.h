@@ -22,12 +22,11 @@ void ShowHelpTopic(const char* key);
 void* FileMemAlloc(uint32_t size, int32_t number);
 int FileMemFree(void* block);
 
-// Shift, Alt and Ctrl as they were when the message being handled was sent: a key's meaning
-// is read with the key, whatever was released since. IsCtrlDownAsync is Ctrl held now.
+// Shift, Alt and Ctrl as they were when the message being handled was sent: a key's or a
+// click's meaning is read with it, whatever was released since.
 int IsShiftDown(void);
 int IsAltDown(void);
 int IsCtrlDown(void);
-int IsCtrlDownAsync(void);
 
 // The leading decimal number of a dialog field's text ("%ld"): 0 without one, and 0 for a
 // negative number unless allowNegative.

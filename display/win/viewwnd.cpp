@@ -457,7 +457,7 @@ static void LeftDown(HWND window, LPARAM lParam)
 {
     if (ViewOperationBusy) return;
     int32_t x = PointX(lParam), y = PointY(lParam);
-    ButtonModifiers = (uint16_t)((IsShiftDown() ? 1 : 0) | (IsCtrlDownAsync() ? 2 : 0));
+    ButtonModifiers = (uint16_t)((IsShiftDown() ? 1 : 0) | (IsCtrlDown() ? 2 : 0));
     DisplayWinHooks.AreaPressBegins();
     BringToTopAndUpdate(window);
     SetFocus(window);

@@ -159,7 +159,7 @@ static void OnQualityScroll(HWND dialog, int code, int thumb)
 
 static void Arrow(HWND dialog, int id)
 {
-    int32_t step = JpegPreviewArrowStep(IsShiftDown(), IsAltDown(), IsCtrlDownAsync());
+    int32_t step = JpegPreviewArrowStep(IsShiftDown(), IsAltDown(), IsCtrlDown());
     int32_t dx = id == IDC_JPEGLIVE_RIGHT ? step : id == IDC_JPEGLIVE_LEFT ? -step : 0;
     int32_t dy = id == IDC_JPEGLIVE_DOWN ? step : id == IDC_JPEGLIVE_UP ? -step : 0;
     JpegPreviewReadout(dialog, dx, dy, 0, 1);

@@ -21,7 +21,7 @@
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {
     ImageFileWinHooks.TimeLineFacts(facts);
-    facts->CtrlDown = IsCtrlDownAsync();
+    facts->CtrlDown = IsCtrlDown();
     facts->TimeLineFrame = TimeLineModel.CurrentFrame;
 }
 

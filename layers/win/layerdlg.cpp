@@ -199,7 +199,7 @@ static void SaveCommand(void)
 static void ArrowCommand(HWND dialog, int control)
 {
     for (const ArrowButton& arrow : ArrowButtons)
-        if (arrow.Control == control) LayerDialogArrow(arrow.Dx, arrow.Dy, IsShiftDown(), IsCtrlDownAsync());
+        if (arrow.Control == control) LayerDialogArrow(arrow.Dx, arrow.Dy, IsShiftDown(), IsCtrlDown());
     ShowLayerProperties(dialog, LayerDialogRow, LayerDialogMaster);
 }
 

@@ -338,7 +338,6 @@ static int WinKeyDown(int key)
     switch (key) {
     case HOSTKEY_SHIFT: return GetKeyState(VK_SHIFT) < 0;
     case HOSTKEY_ALT: return GetKeyState(VK_MENU) < 0;
-    case HOSTKEY_CTRL_ASYNC: return GetAsyncKeyState(VK_CONTROL) < 0;
     case HOSTKEY_CTRL: return GetKeyState(VK_CONTROL) < 0;
     }
     return 0;

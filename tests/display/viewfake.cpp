@@ -175,7 +175,7 @@ static int FrameExtra(HostWindow window, int32_t* width, int32_t* height)
 
 static int KeyDown(int key)
 {
-    return key == HOSTKEY_CTRL || key == HOSTKEY_CTRL_ASYNC ? Fake.KeyCtrl : key == HOSTKEY_SHIFT ? Fake.KeyShift : 0;
+    return key == HOSTKEY_CTRL ? Fake.KeyCtrl : key == HOSTKEY_SHIFT ? Fake.KeyShift : 0;
 }
 
 void InstallFakeViewHost(void)
