@@ -606,9 +606,18 @@ int GaussDiffuseBlock(uint8_t* pixels, const uint32_t* rows, int32_t w, int32_t 
     for (int32_t y = 0; y < h && !stopped; y++) {
         stopped = step && step(context, y);
         uint8_t* row = pixels + (rows ? (size_t)rows[y] : (size_t)y * (size_t)w) * 4;
+        const uint8_t* averages = alphaOnly || stopped ? nullptr : GaussRowAverages(copy, nullptr, w, h, y);
+        if (averages) {
+            memcpy(row, averages, (size_t)w * 4);
+            continue;
+        }
         for (int32_t x = 0; x < w && !stopped; x++)
             GaussBlendAverage(row + (size_t)x * 4, 255, copy, nullptr, w, h, x, y, alphaOnly);
     }
+    // The caches name the copy: a later block at its address must not find them.
+    Mine().Pixels = nullptr;
+    Mine().Row = -1;
+    ForgetAlpha();
     LabelFree(copy);
     return stopped;
 }

@@ -21,6 +21,8 @@ int GaussKernelFree(void);
 // The kernel for a radius in tenths of a pixel: (tenths + 9) / 10 pixels wide, reaching
 // tenths / 10. As GaussKernelBuild.
 int GaussKernelForTenths(int32_t tenths);
+// The widest radius a blur is run at, in tenths of a pixel.
+enum { GAUSS_MAX_TENTHS = 800 };
 
 // The kernel-weighted sums of R, G and B over the window about (cx, cy) of a w x h block whose
 // row y starts at pixel rows[y] (y x w without rows), the window clamped to the block; the

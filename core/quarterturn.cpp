@@ -20,24 +20,26 @@ int PixelBlockQuarterTurn(const uint8_t* src, const uint32_t* srcRows, int32_t w
 {
     turns = TurnsOf(turns);
     const int32_t nw = turns & 1 ? h : w, nh = turns & 1 ? w : h;   // the turned shape
+    auto sourceRow = [&](int32_t y) { return srcRows ? (size_t)srcRows[y] : (size_t)y * (size_t)w; };
+    // A target pixel (c, r) reads the source at a part of its column plus a part of its row:
+    // one of them is a source row's start, the other a source column.
+    auto columnPart = [&](int32_t c) {
+        return turns == 0 ? (size_t)c : turns == 1 ? sourceRow(h - 1 - c) : turns == 2 ? (size_t)(w - 1 - c) : sourceRow(c);
+    };
+    auto rowPart = [&](int32_t r) {
+        return turns == 0 ? sourceRow(r) : turns == 1 ? (size_t)r : turns == 2 ? sourceRow(h - 1 - r) : (size_t)(w - 1 - r);
+    };
     for (int32_t r0 = 0; r0 < nh; r0 += TILE) {
         if (step && step(context, (int32_t)((int64_t)r0 * h / nh))) return 1;
         const int32_t r1 = r0 + TILE < nh ? r0 + TILE : nh;
         for (int32_t c0 = 0; c0 < nw; c0 += TILE) {
             const int32_t c1 = c0 + TILE < nw ? c0 + TILE : nw;
+            size_t columns[TILE];
+            for (int32_t c = c0; c < c1; c++) columns[c - c0] = columnPart(c);
             for (int32_t r = r0; r < r1; r++) {
-                uint8_t* row = dst + (size_t)r * (size_t)nw * 4;
-                for (int32_t c = c0; c < c1; c++) {
-                    int32_t sx, sy;
-                    switch (turns) {
-                    case 1: sx = r, sy = h - 1 - c; break;
-                    case 2: sx = w - 1 - c, sy = h - 1 - r; break;
-                    case 3: sx = w - 1 - r, sy = c; break;
-                    default: sx = c, sy = r; break;
-                    }
-                    const size_t at = srcRows ? (size_t)srcRows[sy] + (size_t)sx : (size_t)sy * (size_t)w + (size_t)sx;
-                    memcpy(row + (size_t)c * 4, src + at * 4, 4);
-                }
+                uint8_t* row = dst + ((size_t)r * (size_t)nw + (size_t)c0) * 4;
+                const uint8_t* from = src + rowPart(r) * 4;
+                for (int32_t c = 0; c < c1 - c0; c++) memcpy(row + (size_t)c * 4, from + columns[c] * 4, 4);
             }
         }
     }

@@ -188,12 +188,6 @@ static int WriteProfiles(SafeFile* file, int32_t index)
     return rc;
 }
 
-// A trend line of the variable under the key, when it has a trend. 0, or 1 on a failed write.
-static int TrendWrite(SafeFile* file, const int32_t* variable, const char* key)
-{
-    return TrendTable ? TrendWriteProjectLine(file, variable, key) : 0;
-}
-
 static int WriteTrends(SafeFile* file, int32_t index)
 {
     const OperationDescriptor& d = OpTable[index];
@@ -202,7 +196,7 @@ static int WriteTrends(SafeFile* file, int32_t index)
         if (d.ParamKind[r] != PARAM_INT || !d.ParamValue[r] || !OpParamRowIsKept(index, r)) continue;
         char key[16];
         snprintf(key, sizeof key, "%ld", (long)d.ParamId[r]);
-        rc |= TrendWrite(file, (const int32_t*)d.ParamValue[r], key);
+        rc |= TrendWriteProjectLine(file, (const int32_t*)d.ParamValue[r], key);
     }
     return rc;
 }

@@ -315,18 +315,13 @@ static int PlanThumbnail(ThumbJob* job, int withPanel)
     return 0;
 }
 
-static int StepTurn(void*, int32_t done)
-{
-    return StepProgress(done);
-}
-
 // Turns the loaded image as the image manager's Re-Thumb asks; a stopped turn leaves it as
 // it was.
 static void TurnLoadedImage(ImageRecord* image)
 {
     if (ThumbRotation < 1 || ThumbRotation > 3) return;
     BeginProgressAbortable("R90", image->Height, 5);
-    ImageQuarterTurn(image, ThumbRotation, StepTurn, nullptr);
+    ImageQuarterTurn(image, ThumbRotation, StepProgressFor, nullptr);
     EndProgress();
 }
 

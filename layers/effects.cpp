@@ -225,30 +225,18 @@ static int32_t FirstViewOf(const ImageRecord* image)
     return 0;
 }
 
-// The widest diffusion, as Blur holds its radius.
-enum { MAX_DIFFUSION_TENTHS = 800 };
-
-static int StepDiffusion(void*, int32_t y)
-{
-    return StepProgress(y);
-}
-
 // The diffusion is a blur of the whole image by amount tenths of a pixel (at most 80 pixels),
 // of the alpha alone when the run works on alpha. An amount of 0 is refused as an operation
 // refuses settings that change nothing. A stop keeps the rows done.
 static int DiffuseLocked(ImageRecord* image, int32_t amount)
 {
-    amount = ClampInt(amount, 0, MAX_DIFFUSION_TENTHS);
-    if (amount == 0) {
-        const int32_t view = FirstViewOf(image);
-        if (ViewTable && view < ViewCount && ViewTable[view].Window) ViewInvalidate(ViewTable[view].Window);
-        return RefuseUnchanged();
-    }
+    amount = ClampInt(amount, 0, GAUSS_MAX_TENTHS);
+    if (amount == 0) return RefuseNoChange(FirstViewOf(image), 1);
     if (GaussKernelForTenths(amount)) return 1;
     OpRegion = {0, 0, image->Width - 1, image->Height - 1};
     BeginProgressAbortable("Diffusing", image->Height, 2);
     int rc = GaussDiffuseBlock(image->Pixels, image->RowOffsets, image->Width, image->Height, OpAlphaMode,
-                               StepDiffusion, nullptr);
+                               StepProgressFor, nullptr);
     EndProgress();
     GaussKernelFree();
     return rc == 2 ? 1 : 0;

@@ -19,6 +19,7 @@
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "display/views.h"
 #include "display/viewtable.h"
 #include "opframework/savedimages.h"
 #include "services/progress.h"
@@ -273,6 +274,13 @@ int RefuseUnchanged(void)
 {
     if (!SequenceGenerating) ShowNumberedMessage(65, 0);
     return 2;
+}
+
+int RefuseNoChange(int32_t viewIndex, int repaint)
+{
+    if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
+        ViewInvalidate(ViewTable[viewIndex].Window);
+    return RefuseUnchanged();
 }
 
 int ApplyWholeImage(HostWindow, int32_t viewIndex)

@@ -33,3 +33,5 @@ void ReleaseSelectionMask(void);
 // A setup's answer to settings that would change nothing: message 65 (none while a sequence
 // is generated), then 2, the refusal.
 int RefuseUnchanged(void);
+// The same answer, the view repainted first when asked.
+int RefuseNoChange(int32_t viewIndex, int repaint);

@@ -15,8 +15,6 @@ int32_t OpCount;
 int32_t PluginOpIndex;
 int32_t PluginRangeRow;
 
-// The op of the password row that is never written anywhere: "encrypt image" row 0.
-
 int BuildOpTable(void)
 {
     // Without the catalogue there is nothing to register: no table that only looks built.

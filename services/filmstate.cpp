@@ -49,8 +49,7 @@ const SettingsRowTable FilmSettingsRows = SETTINGS_TABLE(Rows, FilmSettingsReset
 
 void FilmSettingsReset(void)
 {
-    FilmCurrentFrame = 0;
-    SettingsRowsReset(FilmSettingsRows);
+    SettingsRowsReset(FilmSettingsRows);   // FrameControl's correction sets FilmCurrentFrame
 }
 
 // The start values, before anything else reads them, also in a program that links this floor alone.

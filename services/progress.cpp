@@ -128,6 +128,11 @@ int StepProgressNext(void)
     return StepProgress(ProgressState.Levels[0].Step + 1);
 }
 
+int StepProgressFor(void*, int32_t step)
+{
+    return StepProgress(step);
+}
+
 int SetProgressTotal(int32_t total)
 {
     ProgressState.Levels[0].Total = total;

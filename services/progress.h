@@ -45,6 +45,8 @@ int BeginProgressAbortable(const char* title, int32_t total, int32_t granularity
 // 1 when a stop was requested, else 0.
 int StepProgress(int32_t step);
 int StepProgressNext(void);
+// StepProgress in the form of a step callback that takes a context (unused).
+int StepProgressFor(void* context, int32_t step);
 // No check for 0: a total of 0 makes the following steps do nothing.
 int SetProgressTotal(int32_t total);
 int EndProgress(void);

@@ -18,10 +18,6 @@ void NewImageDialogReset(void)
     HeightfieldSettingsReset();
 }
 
-static struct NewImageInit {
-    NewImageInit() { NewImageDialogReset(); }
-} newImageInit;
-
 void LastNewImageMenuText(char* out, size_t size)
 {
     const LastNewImageSettings& last = LastNewImageMade;

@@ -85,7 +85,12 @@ int SettingsSave(void)
     char value[SETTINGS_WRITE_SIZE];
     for (int32_t i = 0; i < SettingsKeyCount; i++) {
         const SettingsKeyRow* row = SettingsKeys[i];
-        if (!row || !SettingsFormatRow(row, value, sizeof value)) continue;
+        if (!row) {   // a key no floor keeps a row for: the file would lose it unnoticed
+            LogPrintf("Settings key %ld has no row\n", (long)i);
+            failed++;
+            continue;
+        }
+        if (!SettingsFormatRow(row, value, sizeof value)) continue;
         if (HasLineBreak(value) || ProfileWriteKey(row->Section, row->Key, value, SettingsFileName) != 0) {
             LogPrintf("Settings key not written: %s\n", row->Key);
             failed++;

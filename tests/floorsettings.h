@@ -46,10 +46,20 @@ inline void AnimationFloorSettingsReset(void)
     AnimSettingsReset();
 }
 
-inline void ScriptingFloorSettingsReset(void)
+inline void OpsFloorSettingsReset(void)
 {
     AnimationFloorSettingsReset();
     OperationSettingsReset();
+}
+
+inline void Scene3dFloorSettingsReset(void)
+{
+    OpsFloorSettingsReset();
     SceneSettingsReset();
+}
+
+inline void ScriptingFloorSettingsReset(void)
+{
+    Scene3dFloorSettingsReset();
     ScriptSettingsReset();
 }

@@ -52,7 +52,7 @@ static void PerspectiveHold(HWND dialog, int32_t control, int32_t)
     if (!PerspectiveHoldRatio) return;
     PerspectiveMagV = PerspectiveMagH;
     SetDlgItemInt(dialog, 6082, (UINT)PerspectiveMagV, TRUE);
-    if (PerspectiveQuadShown && ImagesOpen()) DrawPerspectiveOutline();
+    PerspectiveRedrawOutline();
 }
 
 static void PerspectiveActionViewCombo(HWND dialog, int32_t control, int32_t)

@@ -367,7 +367,7 @@ static void FillPerspective(HWND dialog)
     }
     PerspectiveResetQuad();
     FillSourceImageCombo(dialog);
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+    PerspectiveRedrawOutline();
 }
 
 static void FillFloat(HWND dialog, int control, float value)

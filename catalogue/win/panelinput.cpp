@@ -90,7 +90,7 @@ void CatalogueArrowStepped(HWND dialog, int32_t bar)
         PerspectiveMagH = PerspectiveMagV;
         SetDlgItemInt(dialog, 6075, (UINT)PerspectiveMagH, TRUE);
     }
-    if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+    PerspectiveRedrawOutline();
 }
 
 // ---- Typed values ----
@@ -138,7 +138,7 @@ int CatalogueStoreBox(HWND dialog, int32_t e)
     int32_t op = CurrentOpId;
     if (op == OP_PERSPECTIVE) {
         if (int32_t* v = PanelPerspectiveValue(e)) *v = ReadSigned(dialog, e);
-        if (PerspectiveQuadShown && ImageCount > 0) DrawPerspectiveOutline();
+        PerspectiveRedrawOutline();
         return 2;
     }
     if (op == OP_AUTHOR_NAME && e == 6327) {

@@ -20,8 +20,6 @@ uint8_t* BlurSourcePixels;
 int32_t SharpenAmount = 100;
 int32_t SharpenRadius = 20;
 
-enum { MAX_RADIUS_TENTHS = 800 };
-
 // Shared setup of Blur and Sharpen: the region grown by the radius, the kernel built.
 static int KernelSetup(ImageRecord* image, int32_t viewIndex, int32_t tenths)
 {
@@ -31,14 +29,14 @@ static int KernelSetup(ImageRecord* image, int32_t viewIndex, int32_t tenths)
 
 int BlurSetup(ImageRecord* image, int32_t viewIndex)
 {
-    HoldToRange(&BlurRadius, 0, MAX_RADIUS_TENTHS);
+    HoldToRange(&BlurRadius, 0, GAUSS_MAX_TENTHS);
     if (BlurRadius == 0) return RefuseNoChange(viewIndex, 1);
     return KernelSetup(image, viewIndex, BlurRadius);
 }
 
 int SharpenSetup(ImageRecord* image, int32_t viewIndex)
 {
-    HoldToRange(&SharpenRadius, 0, MAX_RADIUS_TENTHS);
+    HoldToRange(&SharpenRadius, 0, GAUSS_MAX_TENTHS);
     HoldToRange(&SharpenAmount, 0, 200);
     if (SharpenAmount == 0 || SharpenRadius == 0) return RefuseNoChange(viewIndex, 1);
     return KernelSetup(image, viewIndex, SharpenRadius);

@@ -30,13 +30,6 @@ void GrowOpRegion(const ImageRecord* image, int32_t viewIndex, int32_t by)
     OpRegionToWindowBox(viewIndex);
 }
 
-int RefuseNoChange(int32_t viewIndex, int repaint)
-{
-    if (repaint && ViewTable && viewIndex >= 0 && viewIndex < ViewCount && ViewTable[viewIndex].Window)
-        ViewInvalidate(ViewTable[viewIndex].Window);
-    return RefuseUnchanged();
-}
-
 int GaussKernelFinish(ImageRecord*, int32_t)
 {
     return GaussKernelFree();

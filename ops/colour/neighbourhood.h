@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/image.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
@@ -14,9 +15,6 @@
 void GrowOpRegion(const ImageRecord* image, int32_t viewIndex, int32_t by);
 // Maps OpRegion unchanged into the view's window box.
 void OpRegionToWindowBox(int32_t viewIndex);
-// The setup answer for settings that change nothing: repaints the view when asked, shows
-// message 65 unless a sequence is being generated, and returns 2.
-int RefuseNoChange(int32_t viewIndex, int repaint);
 // The kernel freed at a run's end (GaussKernelFree), as a finish callback. 0.
 int GaussKernelFinish(ImageRecord* image, int32_t viewIndex);
 // Locks the value to lo..hi.

@@ -450,7 +450,7 @@ ImageRecord* MakeShadowImage(ImageRecord* brush)
 int BlurShadowImage(ImageRecord* image, int32_t softness)
 {
     if (!image) return 0;
-    if ((softness + 9) / 10 <= 0) return 0;   // each pixel's only neighbour is itself
+    if (softness <= 0) return 0;   // each pixel's only neighbour is itself
     int rc = GaussKernelForTenths(softness);
     if (rc) return rc;
     ImageRecord* tmp = ImageClone(image, 0);

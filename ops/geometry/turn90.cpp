@@ -86,11 +86,6 @@ static int TurnInPlace(ImageRecord* image)
     return 0;
 }
 
-static int StepTurn(void*, int32_t done)
-{
-    return StepProgress(done);
-}
-
 // The whole image turned a quarter into new blocks of the new shape. Under the alpha mode each
 // pixel keeps the colour bytes that stood at its place in the buffer, read back from the undo
 // copy of the unturned image.
@@ -99,7 +94,7 @@ static int TurnWholeImage(ImageRecord* image)
     const int32_t w = image->Width, h = image->Height;
     if (OpAlphaMode && !UndoCopyIsWhole(image)) return 1;
     BeginProgressAbortable("R90", h, 5);
-    int stopped = ImageQuarterTurn(image, Turn90Mode, StepTurn, nullptr);
+    int stopped = ImageQuarterTurn(image, Turn90Mode, StepProgressFor, nullptr);
     EndProgress();
     if (stopped) return 1;
     if (OpAlphaMode) {

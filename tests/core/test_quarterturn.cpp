@@ -123,6 +123,7 @@ TEST_F(QuarterTurnTest, WholeImagesTakeTheTurnedShapeAndAStopLeavesThemAsTheyWer
             const int32_t tw = turns == 2 ? w : h, th = turns == 2 ? h : w;
             ASSERT_EQ(image->Width * 1000 + image->Height, tw * 1000 + th) << w << "x" << h << " " << turns;
             EXPECT_EQ(image->XResNum * 10 + image->XResDen, turns == 2 ? 3001 : 1502);
+            EXPECT_EQ(image->YResNum * 10 + image->YResDen, turns == 2 ? 1502 : 3001);
             EXPECT_EQ(image->Pixels, nullptr);   // unlocked again
             ASSERT_EQ(ImageLock(image), 0);
             for (int32_t y = 0; y < th; y++) EXPECT_EQ(image->RowOffsets[y], (uint32_t)(y * tw));

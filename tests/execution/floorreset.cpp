@@ -1,26 +1,12 @@
-// The state of the floors above the services that this test program links, back to start-up:
-// every linked floor's way up to its quiet defaults, the animation, and the execution driver
-// with its entries in the lower tables.
+// The state of the floors above the services that this test program links, back to start-up,
+// their settings at a fresh file's values.
 #include "tests/testutil.h"
 
-#include "animation/animhooks.h"
-#include "animation/animreset.h"
-#include "areas/areahooks.h"
-#include "display/displayhooks.h"
-#include "execution/execute.h"
-#include "imagefiles/filehooks.h"
-#include "layers/layerhooks.h"
-#include "opframework/ophooks.h"
+#include "tests/execution/floorstate.h"
+#include "tests/floorsettings.h"
 
 void QvFloorReset(void)
 {
-    DisplayHooksReset();
-    OpHooksReset();
-    LayerHooksReset();
-    ImageFileHooksReset();
-    AreaHooksReset();
-    AnimationHooksReset();
-    AnimationReset();
-    ExecutionReset();
-    ExecutionHooksInstall();
+    AnimationFloorSettingsReset();
+    ExecutionFloorsReset();
 }

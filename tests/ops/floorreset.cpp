@@ -8,8 +8,7 @@
 
 void QvFloorReset(void)
 {
-    AnimationFloorSettingsReset();
-    OperationSettingsReset();
+    OpsFloorSettingsReset();
     OpsFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, nullptr};
     TestCatalogueInstall(Tables);

@@ -1,28 +1,11 @@
-// The floors up to the operations back to start-up, for the test programs that link them: every
-// linked floor's way up to its quiet defaults (a test that puts an entry of its own in a hook
-// table leaves it to that test alone), the animation, the operations' profiles and the
-// execution driver, whose entries in the lower tables go back in.
+// The floors up to the operations back to start-up, for the test programs that link them: the
+// floors up to the execution driver, and the operations' profiles.
 #pragma once
-#include "animation/animhooks.h"
-#include "animation/animreset.h"
-#include "areas/areahooks.h"
-#include "display/displayhooks.h"
-#include "execution/execute.h"
-#include "imagefiles/filehooks.h"
-#include "layers/layerhooks.h"
-#include "opframework/ophooks.h"
 #include "ops/generators/lightprofiles.h"
+#include "tests/execution/floorstate.h"
 
 inline void OpsFloorsReset(void)
 {
-    DisplayHooksReset();
-    OpHooksReset();
-    LayerHooksReset();
-    ImageFileHooksReset();
-    AreaHooksReset();
-    AnimationHooksReset();
-    AnimationReset();
     LightingProfilesReset();
-    ExecutionReset();
-    ExecutionHooksInstall();   // the floors below run operations through the execution driver
+    ExecutionFloorsReset();
 }

@@ -8,9 +8,7 @@
 
 void QvFloorReset(void)
 {
-    AnimationFloorSettingsReset();
-    OperationSettingsReset();
-    SceneSettingsReset();
+    Scene3dFloorSettingsReset();
     OpsFloorsReset();
     static const TestOpEntry* const Tables[] = {OpsTestEntries, Scene3dTestEntries, nullptr};
     TestCatalogueInstall(Tables);

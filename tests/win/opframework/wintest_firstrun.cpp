@@ -42,8 +42,8 @@
 
 namespace {
 
-enum { OP_NEGATIVE = 3115, OP_BLUR = 3155, OP_SPERCENT = 3242, OP_LANDSCAPE = 3251, EXECUTE = 124 };
-// Keys read Ctrl with their message, the mouse as it moves: a held Ctrl is both.
+enum { EXECUTE = 124 };
+// Ctrl as the message being handled found it, for keys and clicks alike.
 const int Ctrl = 1 << HOSTKEY_CTRL;
 
 std::vector<std::string> Notes;   // the boxes the program showed
