@@ -672,7 +672,20 @@ static inline void UnionAndShare(int da, int a, int* u, int* b)
     *u = da == 255 ? 255 : joined;
 }
 
-enum { ALPHA_KEPT = 0, ALPHA_UNION = 1 };
+// A channel or ink layer brings one part of the pixels it lies on, not a pixel of its own:
+// the alpha is the larger of the two, so that layers made of one picture's channels show its
+// alpha again, and the layer's coverage is its share of that alpha.
+static inline void CoverAndShare(int da, int a, int* u, int* b)
+{
+    if (da == 255) {
+        UnionAndShare(da, a, u, b);
+        return;
+    }
+    *u = da > a ? da : a;
+    *b = *u == a ? 255 : AlphaShareTable[*u * 256 + a];
+}
+
+enum { ALPHA_KEPT = 0, ALPHA_UNION = 1, ALPHA_COVER = 2 };
 
 // The common loop: pixels with coverage a > 0 (and, when asked, a destination alpha above 0)
 // take MIX of the new colour with the share b; all new values come from the old pixel. Full
@@ -692,15 +705,19 @@ static void MixRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPixel
             d[0] = (uint8_t)n[0];
             d[1] = (uint8_t)n[1];
             d[2] = (uint8_t)n[2];
-            if (AlphaRule == ALPHA_UNION) d[3] = 255;
+            if (AlphaRule != ALPHA_KEPT) d[3] = 255;
             continue;
         }
         int u, b;
-        UnionAndShare(d[3], a, &u, &b);
-        d[0] = (uint8_t)LayerMixPartial(d[0], n[0], b);
-        d[1] = (uint8_t)LayerMixPartial(d[1], n[1], b);
-        d[2] = (uint8_t)LayerMixPartial(d[2], n[2], b);
-        if (AlphaRule == ALPHA_UNION) d[3] = (uint8_t)u;
+        if (AlphaRule == ALPHA_COVER) CoverAndShare(d[3], a, &u, &b);
+        else UnionAndShare(d[3], a, &u, &b);
+        // A union that is the layer pixel's own alpha (nothing beneath shows) is all its
+        // colour: the full share, where the table's gives 254.
+        if (AlphaRule == ALPHA_UNION && u == a) b = 255;
+        d[0] = (uint8_t)LayerMix(d[0], n[0], b);
+        d[1] = (uint8_t)LayerMix(d[1], n[1], b);
+        d[2] = (uint8_t)LayerMix(d[2], n[2], b);
+        if (AlphaRule != ALPHA_KEPT) d[3] = (uint8_t)u;
     }
 }
 
@@ -864,6 +881,7 @@ static void BehindRow(uint8_t* d, const uint8_t* s, int32_t count, const LayerPi
 
 #define KEPT(fn) MixRow<fn, ALPHA_KEPT, 0>
 #define UNION(fn) MixRow<fn, ALPHA_UNION, 0>
+#define COVER(fn) MixRow<fn, ALPHA_COVER, 0>
 #define KEPT_OVER_ALPHA(fn) MixRow<fn, ALPHA_KEPT, 1>
 
 // ORDER: LayerTransferMode
@@ -885,9 +903,9 @@ const LayerModeRowFn LayerModeRows[LAYER_MODE_COUNT] = {
     KEPT(ColMonochrome),                // 14 Monochrome
     MaskRow<1>,                         // 15 Inverted Mask
     nullptr,                            // 16 Warp: resampled by the compositor
-    UNION(ColRedChannel),               // 17 Red Channel
-    UNION(ColGreenChannel),             // 18 Green Channel
-    UNION(ColBlueChannel),              // 19 Blue Channel
+    COVER(ColRedChannel),               // 17 Red Channel
+    COVER(ColGreenChannel),             // 18 Green Channel
+    COVER(ColBlueChannel),              // 19 Blue Channel
     KEPT(ColChannelMaximum),            // 20 Channel Maximum
     KEPT(ColScreen),                    // 21 Screen
     KEPT(ColOverlay),                   // 22 Overlay
@@ -923,10 +941,10 @@ const LayerModeRowFn LayerModeRows[LAYER_MODE_COUNT] = {
     KEPT(ColSoftLight),                 // 52 Soft Light
     DissolveRow,                        // 53 Dissolve
     KEPT(ColSoftDissolve),              // 54 Soft Dissolve
-    UNION(ColAddAsCyan),                // 55 Add as Cyan
-    UNION(ColAddAsMagenta),             // 56 Add as Magenta
-    UNION(ColAddAsYellow),              // 57 Add as Yellow
-    UNION(ColAddAsBlack),               // 58 Add as Black
+    COVER(ColAddAsCyan),                // 55 Add as Cyan
+    COVER(ColAddAsMagenta),             // 56 Add as Magenta
+    COVER(ColAddAsYellow),              // 57 Add as Yellow
+    COVER(ColAddAsBlack),               // 58 Add as Black
     KEPT(ColAnd),                       // 59 And
     KEPT(ColOr),                        // 60 Or
     KEPT(ColXor),                       // 61 Xor
@@ -946,4 +964,5 @@ static_assert(sizeof LayerModeRows / sizeof LayerModeRows[0] == LAYER_MODE_COUNT
 
 #undef KEPT
 #undef UNION
+#undef COVER
 #undef KEPT_OVER_ALPHA

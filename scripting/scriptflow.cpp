@@ -108,10 +108,18 @@ ScriptLine* ExecuteStatementText(ScriptLine* line, const char* text)
             if (ScriptRun.CurrentLine == Temporary) ScriptRun.CurrentLine = Line;
         }
     } restore = {line, &temporary};
+    // A subroutine sets every other line back to its start, this one included: the
+    // statements after this one on its line run when it returns.
+    int32_t position = line->Position;
     ScriptLine* next = ExecuteScriptLine(&temporary);
     ScriptRun.CurrentLine = line;
     ScriptRun.CurrentNumber = line->Number;
-    if (temporary.StatementIndex == ScriptGotoIndex || temporary.StatementIndex == ScriptGosubIndex) return next;
+    line->Position = position;
+    if (temporary.StatementIndex == ScriptGotoIndex) {
+        line->StatementIndex = ScriptGotoIndex;     // the jump ends this line as well
+        return next;
+    }
+    if (temporary.StatementIndex == ScriptGosubIndex) return next;
     if (temporary.StatementIndex == ScriptReturnIndex) {
         line->StatementIndex = ScriptReturnIndex;
         return next;

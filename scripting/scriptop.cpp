@@ -101,6 +101,10 @@ void FunctionKeysRestore(void)
 const char KeyScriptWorkMethodText[] = "You must be in \"Draw First\" mode so that you are able to create\r\n"
                                        "an active selection before you invoke a function-key script.";
 
+// A key whose slot names no script: the run would only fail to open a file of no name.
+static const char KeyScriptUnassignedText[] =
+    "No script is assigned to the function key F%d.\r\nThe Shifted Function Key Scripts dialog assigns one.";
+
 int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
 {
     if (WorkMethod == 0) {
@@ -108,6 +112,12 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
         return 1;
     }
     if (slot < 1 || slot > 9 || !image) return 1;
+    if (!FunctionKeyScripts[slot - 1][0]) {
+        char text[160];
+        snprintf(text, sizeof text, KeyScriptUnassignedText, (int)slot);
+        Host.MessageBox(text, "Script Engine Error", HOSTICON_INFO);
+        return 1;
+    }
     // A key's script works on the mask and the undo copy as a run does: none starts while a
     // run is under way, and only its own keywords' steps come in while it runs.
     if (RefuseWhileRunning()) return 1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/host.h"
 #include "core/memory.h"
@@ -30,8 +31,11 @@ int ShowNoteBox(const char* text)
 int AskOption(const char* question, const char* meaningOfNo)
 {
     char box[SHELL_MESSAGE_SIZE];
-    snprintf(box, sizeof box, "%s ?\n ( A NO response means\n%s  )", question ? question : "",
-             meaningOfNo ? meaningOfNo : "");
+    const char* q = question ? question : "";
+    // A question that brings its own mark gets no second one.
+    size_t n = strlen(q);
+    const char* mark = n > 0 && q[n - 1] == '?' ? "" : " ?";
+    snprintf(box, sizeof box, "%s%s\n ( A NO response means\n%s  )", q, mark, meaningOfNo ? meaningOfNo : "");
     return Host.AskYesNo(box, "Option") ? 1 : 0;
 }
 

@@ -11,7 +11,8 @@ enum { SHELL_MESSAGE_SIZE = 200 };  // composed box texts keep at most 199 chara
 int ShowMessage(const char* text, const char* detail);
 // A "Note!" box with the stop icon and the text as it is.
 int ShowNoteBox(const char* text);
-// "question ?" with what a No means below it, in a box titled "Option": 1 Yes, 0 No.
+// "question ?" (the question alone when it ends in "?") with what a No means below it, in a
+// box titled "Option": 1 Yes, 0 No.
 int AskOption(const char* question, const char* meaningOfNo);
 // Numbered message 78: a long operation is running.
 int ShowBusyMessage(void);

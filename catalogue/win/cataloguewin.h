@@ -36,7 +36,7 @@ void CatalogueRepaintSwatches(HWND dialog, int32_t op, int32_t index, int frame)
 // What follows a step or a typed value of the current operation (panelinput.cpp).
 void CatalogueArrowStepped(HWND dialog, int32_t bar);
 void CatalogueScrolled(HWND dialog, int32_t bar);
-void CatalogueValueChanged(HWND dialog);
+void CatalogueValueChanged(HWND dialog, int32_t control);
 // A box left by the focus: stored by itself (1), or bound to no variable.
 int CatalogueStoreBox(HWND dialog, int32_t e);
 void CatalogueUnboundBox(HWND dialog, int32_t e);

@@ -27,18 +27,20 @@ static void SetBar(HWND dialog, int32_t bar, int32_t position)
     if (bar) SetScrollPos(GetDlgItem(dialog, bar), SB_CTL, position, TRUE);
 }
 
-// Enlarge's and Reduce's pixel sizes follow their percentages.
-static void ShowSizes(HWND dialog)
+// Enlarge's and Reduce's pixel size of an axis follows its percentage when the user changed
+// that percentage (bar or box); a size typed for the other axis stays as typed.
+static void ShowSizes(HWND dialog, int32_t control)
 {
     int enlarge = CurrentOpId == OP_ENLARGE;
-    int32_t xs = enlarge ? EnlargeXSize : ReduceXSize, ys = enlarge ? EnlargeYSize : ReduceYSize;
-    int32_t ow = enlarge ? EnlargeOldWidth : ReduceOldWidth, oh = enlarge ? EnlargeOldHeight : ReduceOldHeight;
-    int32_t& xd = enlarge ? EnlargeXDim : ReduceXDim;
-    int32_t& yd = enlarge ? EnlargeYDim : ReduceYDim;
-    xd = PanelSizeFromPercent(xs, ow);
-    yd = PanelSizeFromPercent(ys, oh);
-    SetDlgItemInt(dialog, 6015, (UINT)xd, TRUE);
-    SetDlgItemInt(dialog, 6025, (UINT)yd, TRUE);
+    if (control == 6012 || control == 6013) {
+        int32_t& xd = enlarge ? EnlargeXDim : ReduceXDim;
+        xd = PanelSizeFromPercent(enlarge ? EnlargeXSize : ReduceXSize, enlarge ? EnlargeOldWidth : ReduceOldWidth);
+        SetDlgItemInt(dialog, 6015, (UINT)xd, TRUE);
+    } else if (control == 6022 || control == 6023) {
+        int32_t& yd = enlarge ? EnlargeYDim : ReduceYDim;
+        yd = PanelSizeFromPercent(enlarge ? EnlargeYSize : ReduceYSize, enlarge ? EnlargeOldHeight : ReduceOldHeight);
+        SetDlgItemInt(dialog, 6025, (UINT)yd, TRUE);
+    }
 }
 
 static void HistogramMarkers(HWND dialog)
@@ -54,11 +56,11 @@ static void HistogramMarkers(HWND dialog)
 }
 
 // What follows a changed value: the swatches, read-outs and sizes that show it.
-void CatalogueValueChanged(HWND dialog)
+void CatalogueValueChanged(HWND dialog, int32_t control)
 {
     switch (CurrentOpId) {
     case OP_ENLARGE:
-    case OP_REDUCE: ShowSizes(dialog); break;
+    case OP_REDUCE: ShowSizes(dialog, control); break;
     case OP_HISTOGRAM: HistogramMarkers(dialog); break;
     case OP_REMAP: break;
     default:

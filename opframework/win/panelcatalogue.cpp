@@ -10,7 +10,7 @@ static int NoBinding(int32_t, int32_t, PanelBinding* out)
     return 1;
 }
 static void NoBarStep(HWND, int32_t) {}
-static void NoChange(HWND) {}
+static void NoChange(HWND, int32_t) {}
 static int NoBox(HWND, int32_t) { return 0; }
 static int NotLoaded(void) { return 1; }
 static int NoTrend(uint32_t) { return 1; }

@@ -23,8 +23,9 @@ struct PanelCatalogueTable {
     void (*ArrowStepped)(HWND dialog, int32_t bar);
     // After every scroll of a bar of the operation, whether or not a value changed.
     void (*Scrolled)(HWND dialog, int32_t bar);
-    // A bound value changed by a bar or a typed number: the read-outs that show it.
-    void (*ValueChanged)(HWND dialog);
+    // A bound value changed by a bar or a typed number (control: that bar or box): the
+    // read-outs that show it.
+    void (*ValueChanged)(HWND dialog, int32_t control);
     // A box left by the focus that stores what it holds itself: 1 when it was one.
     int (*StoreBox)(HWND dialog, int32_t edit);
     // The variable a box drives: 0 bound, 1 not (out cleared).

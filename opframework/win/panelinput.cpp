@@ -40,7 +40,7 @@ INT_PTR PanelVScroll(HWND dialog, WPARAM wParam, LPARAM lParam)
     if (op && op->Panel.ScrollChanged)
         op->Panel.ScrollChanged((HostWindow)dialog);
     else
-        PanelCatalogue.ValueChanged(dialog);
+        PanelCatalogue.ValueChanged(dialog, bar);
     return FALSE;
 }
 
@@ -159,7 +159,7 @@ static void CommitBox(HWND dialog, int32_t e)
     if (op && op->Panel.EditChanged)
         op->Panel.EditChanged();
     else
-        PanelCatalogue.ValueChanged(dialog);
+        PanelCatalogue.ValueChanged(dialog, e);
 }
 
 INT_PTR PanelEditFocusStep(HWND dialog)

@@ -9,13 +9,11 @@
 #include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/memory.h"
-#include "display/viewtable.h"
+#include "core/numeric.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
-#include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/blur.h"
 #include "services/opids.h"
 #include "services/progress.h"
 
@@ -28,29 +26,41 @@ int StoreDofOpImage(ImageRecord* image, int32_t)
     return 0;
 }
 
-// Rows of the image from the blur of its copy (BlurSourceImage): whole rows at once where the
-// kernel's row form serves the copy and every channel is blurred, what the pixel loop copies
-// out of it one by one.
+// One whole-image blur: the image, and the copy its rows read.
+struct WholeBlur {
+    ImageRecord* Image;
+    const uint8_t* Copy;
+};
+
+// Rows of the image from the kernel's averages of the copy: whole rows at once where the row
+// form serves the copy and every channel is blurred, else pixel by pixel.
 static void BlurRowsFromCopy(void* context, int32_t, int32_t top, int32_t bottom)
 {
-    ImageRecord* image = (ImageRecord*)context;
+    const WholeBlur* blur = (const WholeBlur*)context;
+    ImageRecord* image = blur->Image;
     const int32_t w = image->Width, h = image->Height;
     for (int32_t y = top; y <= bottom; y++) {
-        const uint8_t* row = OpAlphaMode ? nullptr : GaussRowAverages(BlurSourcePixels, nullptr, w, h, y);
+        const uint8_t* row = OpAlphaMode ? nullptr : GaussRowAverages(blur->Copy, nullptr, w, h, y);
         if (row) {
             memcpy(ImagePixel(image, 0, y), row, (size_t)w * 4);
             continue;
         }
-        for (int32_t x = 0; x < w; x++) BlurPixelFromImage(ImagePixel(image, x, y), x, y, 255);
+        for (int32_t x = 0; x < w; x++)
+            GaussBlendAverage(ImagePixel(image, x, y), 255, blur->Copy, nullptr, w, h, x, y, OpAlphaMode);
     }
 }
 
-// The whole image blurred in place through the blur loop, in bands: each row reads only the
-// copy. 0, or 1 when the copy, a lock or the kernel could not be had or a band failed
+// The whole image blurred in place by radius tenths of a pixel (held to the blur's range), in
+// bands: each row reads only the copy. It stands apart from the operation that may be running
+// (its region, its settings and its refusals stay as they are): a radius of 0 leaves the image
+// as it is. 0, or 1 when the copy, a lock or the kernel could not be had or a band failed
 // (nothing is blurred then). A stop keeps the rows done.
 static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
 {
-    ImageRecord* copy = image ? LoaderCreateImage(image->Width, image->Height, "ai_bu", 0) : nullptr;
+    if (!image) return 1;
+    radius = ClampInt(radius, 0, GAUSS_MAX_TENTHS);
+    if (radius == 0) return 0;
+    ImageRecord* copy = LoaderCreateImage(image->Width, image->Height, "ai_bu", 0);
     if (!copy) return 1;
     if (ImageLock(copy) || ImageLock(image)) {
         ImageUnlock(copy);
@@ -58,19 +68,13 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
         return 1;
     }
     memcpy(copy->Pixels, image->Pixels, (size_t)image->Width * (size_t)image->Height * 4);
-    ImageRecord* const savedSource = BlurSourceImage;
-    uint8_t* const savedPixels = BlurSourcePixels;
-    const int32_t savedRadius = BlurRadius;
-    BlurSourceImage = copy;
-    BlurSourcePixels = copy->Pixels;
-    BlurRadius = radius;
-    int32_t view = ViewIndexOfImage(image);
-    int rc = BlurSetup(image, view < 0 ? 0 : view) ? 1 : 0;
+    int rc = GaussKernelForTenths(radius) ? 1 : 0;
     if (rc == 0) {
         BeginProgressAbortable(title, image->Height, 2);
+        WholeBlur blur = {image, copy->Pixels};
         BandJob job;
         job.Work = BlurRowsFromCopy;
-        job.Context = image;
+        job.Context = &blur;
         job.Top = 0;
         job.Bottom = image->Height - 1;
         job.Own = 1;
@@ -82,9 +86,6 @@ static int BlurWholeImage(ImageRecord* image, int32_t radius, const char* title)
         GaussKernelFree();
     }
     ImageUnlock(image);
-    BlurSourceImage = savedSource;
-    BlurSourcePixels = savedPixels;
-    BlurRadius = savedRadius;
     ImageUnlock(copy);
     ImageDestroy(copy);
     return rc;
@@ -184,9 +185,7 @@ int DofWorker(uint8_t*, uint8_t*)
         if (ImageLock(sBlur) == 0) {
             const uint64_t bytes = (uint64_t)a->Width * (uint64_t)a->Height;
             compray = bytes <= 0xFFFFFFF0u ? (uint8_t*)MemAlloc((uint32_t)bytes, "compray") : nullptr;
-            const OpRegionRect region = OpRegion;   // the blur's setup moves it
             if (compray) rc = DofMerge(a, s, aBlur, sBlur, compray);
-            OpRegion = region;
             ImageUnlock(sBlur);
         }
         ImageUnlock(aBlur);

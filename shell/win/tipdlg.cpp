@@ -21,11 +21,13 @@ static int32_t& ShowTips(void)
     return PreferenceTable[PREF_TIP_OF_THE_DAY].Value;
 }
 
-// Shows the tip that TipShow, TipShowNext or TipShowPrevious read.
-static void ShowTipFields(HWND dialog)
+// Shows the tip that TipShow, TipShowNext or TipShowPrevious read (shown: their result).
+// Without a tip there is nothing to step to.
+static void ShowTipFields(HWND dialog, int shown)
 {
     SetDlgItemTextA(dialog, IDC_TIP_TEXT, TipText);
-    EnableWindow(GetDlgItem(dialog, IDC_TIP_PREV), TipLastIndex != 0);
+    EnableWindow(GetDlgItem(dialog, IDC_TIP_PREV), shown && TipLastIndex != 0);
+    EnableWindow(GetDlgItem(dialog, IDC_TIP_NEXT), shown);
     EnableWindow(GetDlgItem(dialog, IDC_TIP_MORE), TipLink[0] != 0);
     char number[32];
     snprintf(number, sizeof number, "Tip #%d", (int)TipIndex + 1);
@@ -53,22 +55,15 @@ INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         CheckDlgButton(dialog, IDC_TIP_SHOW, ShowTips() == 1 ? BST_CHECKED : BST_UNCHECKED);
-        TipShow();
-        ShowTipFields(dialog);
+        ShowTipFields(dialog, TipShow());
         // The focus on Close, not in the tip: an edit box taking it would show the tip selected.
         SetFocus(GetDlgItem(dialog, IDCANCEL));
         return FALSE;
     case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDC_TIP_NEXT:
-            TipShowNext();
-            ShowTipFields(dialog);
-            return TRUE;
-        case IDC_TIP_PREV:
-            TipShowPrevious();
-            ShowTipFields(dialog);
-            return TRUE;
+        case IDC_TIP_NEXT: ShowTipFields(dialog, TipShowNext()); return TRUE;
+        case IDC_TIP_PREV: ShowTipFields(dialog, TipShowPrevious()); return TRUE;
         case IDC_TIP_MORE: OpenTipLink(); return TRUE;
         case IDC_TIP_SHOW: ShowTips() = IsDlgButtonChecked(dialog, IDC_TIP_SHOW) == BST_CHECKED; return TRUE;
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;

@@ -1,9 +1,12 @@
 // The 73 layer transfer modes written again from their descriptions, for the tests' expected
 // pixels: the coverage, the alpha union and share by the tables' float rules (computed here,
 // not read from the program's tables), the mix by two shifts, the colour and alpha of every
-// mode, the blend functions and the generator the dissolves draw from. Two rules stand beside
-// the descriptions: a full share (255) lands exactly on the new value, and the union of an
-// opaque pixel with any other is opaque. Only the colour-model conversions are the program's.
+// mode, the blend functions and the generator the dissolves draw from. Rules that stand beside
+// the descriptions: a full share (255) lands exactly on the new value, and so does a union
+// that a mode takes for its alpha when it is the layer pixel's own; the union of an opaque
+// pixel with any other is opaque; and the channel and ink modes take the larger of the two
+// alphas, the layer's share of it mixing the colour. Only the colour-model conversions are the
+// program's.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +109,10 @@ inline void Pixel(int mode, int o, int f, uint8_t* d, const uint8_t* s, Generato
     const int sa = s[3], da = d[3], a = Coverage(sa, o);
     const int u = mattemodel::Union(da, a), b = mattemodel::Weight(u, a);
     const int joined = da == 255 ? 255 : u;
+    // The channel and ink modes: the larger alpha, and the layer's share of it.
+    const int larger = da == 255 ? 255 : std::max(da, a);
+    const int largerShare = da == 255 ? b : larger == a ? 255 : mattemodel::Weight(larger, a);
+    int weight = b;
     int n[3] = {d[0], d[1], d[2]};
     int alpha = da;
     if (mode == 6 || mode == 15) {   // "Mask", "Inverted Mask": every pixel, alpha only
@@ -157,6 +164,7 @@ inline void Pixel(int mode, int o, int f, uint8_t* d, const uint8_t* s, Generato
     case 0:
         for (int k = 0; k < 3; k++) n[k] = s[k];
         alpha = joined;
+        if (joined == a) weight = 255;   // the union is the layer pixel's own
         break;
     case 1: for (int k = 0; k < 3; k++) n[k] = Clamp(d[k] + s[k] * f / 100); break;
     case 2: for (int k = 0; k < 3; k++) n[k] = Clamp(d[k] + ((s[k] - 127) * f / 100) * a / 255); break;
@@ -194,7 +202,8 @@ inline void Pixel(int mode, int o, int f, uint8_t* d, const uint8_t* s, Generato
     case 16: return;   // "Warp" is the compositor's own
     case 17: case 18: case 19:   // one channel; the others mix to themselves
         n[mode - 17] = s[mode - 17];
-        alpha = joined;
+        alpha = larger;
+        weight = largerShare;
         break;
     case 20: n[0] = n[1] = n[2] = std::max(s[0], std::max(s[1], s[2])); break;
     case 21: for (int k = 0; k < 3; k++) n[k] = 255 - Div255((255 - d[k]) * (255 - s[k])); break;
@@ -273,7 +282,8 @@ inline void Pixel(int mode, int o, int f, uint8_t* d, const uint8_t* s, Generato
                                                                                         : (s[0] + s[1] + s[2]) / 3;
         for (int k = 0; k < 3; k++)
             if (mode == 58 || k == mode - 55) n[k] = Clamp((da == 0 ? 255 : d[k]) - (255 - ink));
-        alpha = joined;
+        alpha = larger;
+        weight = largerShare;
         break;
     }
     case 59: for (int k = 0; k < 3; k++) n[k] = d[k] & s[k]; break;
@@ -296,7 +306,7 @@ inline void Pixel(int mode, int o, int f, uint8_t* d, const uint8_t* s, Generato
     case 72: for (int k = 0; k < 3; k++) n[k] = Burn(d[k], s[k]); break;
     default: return;   // outside 0..72: nothing changes
     }
-    for (int k = 0; k < 3; k++) d[k] = (uint8_t)Mix(d[k], n[k], b);
+    for (int k = 0; k < 3; k++) d[k] = (uint8_t)Mix(d[k], n[k], weight);
     d[3] = (uint8_t)alpha;
 }
 

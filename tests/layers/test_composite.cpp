@@ -9,6 +9,7 @@
 #include "core/labelalloc.h"
 #include "core/lists.h"
 #include "core/numeric.h"
+#include "display/separations.h"
 #include "layers/layermodes.h"
 #include "services/progress.h"
 #include "tests/layers/layerfixture.h"
@@ -66,6 +67,67 @@ TEST_F(CompositeTest, APictureOverAnOpaqueBaseStaysOpaqueAndAnOpaqueTopLandsExac
     EXPECT_EQ(PixelAt(master, 0, 0), Rgba(200, 100, 50, 255));
     for (int32_t x = 1; x < 4; x++)
         EXPECT_EQ(PixelAt(master, x, 0), Rgba(want[x][0], want[x][1], want[x][2], 255)) << x;
+}
+
+// The greys a separation layer holds for one colour: the channels, or each ink's percentage
+// as 255 - P x 255 / 100.
+static std::vector<uint8_t> SeparationGreysOf(int kind, const uint8_t* p)
+{
+    if (kind == SEPKIND_RGB) return {p[0], p[1], p[2]};
+    ColorComponents c = {p[0], p[1], p[2], 0, 0, 0, 0};
+    if (kind == SEPKIND_CMY) RgbToCmy(&c);
+    else RgbToCmyk(&c);
+    std::vector<uint8_t> greys;
+    for (int32_t percent : {c.Cyan, c.Magenta, c.Yellow, c.Black})
+        greys.push_back((uint8_t)(255 - percent * 255 / 100));
+    greys.resize(kind == SEPKIND_CMY ? 3 : 4);
+    return greys;
+}
+
+// Each kind's separations of a picture with partly transparent pixels composite back at the
+// source's own alpha: the channel layers give the source pixel itself, the ink layers what
+// their modes make of the greys, deepest first over transparent white.
+TEST_F(CompositeTest, SeparationsCompositeBackAtTheSourcesAlpha)
+{
+    static const uint8_t pixels[][4] = {
+        {200, 100, 50, 128}, {200, 100, 50, 200}, {200, 100, 50, 255}, {255, 255, 255, 128}, {0, 0, 0, 128},
+        {12, 250, 99, 254},  {255, 0, 128, 1},    {77, 77, 77, 64},    {9, 8, 7, 0},         {0, 255, 0, 129},
+    };
+    const int32_t count = (int32_t)(sizeof pixels / sizeof pixels[0]);
+    ImageRecord* source = MakeImage(count, 1, 0);
+    source->HasAlpha = 1;
+    for (int32_t x = 0; x < count; x++)
+        SetPixel(source, x, 0, Rgba(pixels[x][0], pixels[x][1], pixels[x][2], pixels[x][3]));
+    const struct {
+        int Kind;
+        std::vector<int32_t> Modes;   // nearest first
+    } kinds[] = {
+        {SEPKIND_RGB, {LAYER_MODE_RED_CHANNEL, LAYER_MODE_GREEN_CHANNEL, LAYER_MODE_BLUE_CHANNEL}},
+        {SEPKIND_CMY, {LAYER_MODE_ADD_AS_CYAN, LAYER_MODE_ADD_AS_MAGENTA, LAYER_MODE_ADD_AS_YELLOW}},
+        {SEPKIND_CMYK,
+         {LAYER_MODE_ADD_AS_CYAN, LAYER_MODE_ADD_AS_MAGENTA, LAYER_MODE_ADD_AS_YELLOW, LAYER_MODE_ADD_AS_BLACK}},
+    };
+    for (const auto& k : kinds) {
+        ASSERT_EQ(ImageLock(source), 0);
+        ImageRecord* master = MakeSeparationLayers(source, k.Kind);
+        ImageUnlock(source);
+        ASSERT_NE(master, nullptr);
+        Composite(master);
+        for (int32_t x = 0; x < count; x++) {
+            const uint8_t* p = pixels[x];
+            const std::vector<uint8_t> greys = SeparationGreysOf(k.Kind, p);
+            uint8_t want[4] = {255, 255, 255, 0};
+            for (size_t i = greys.size(); i-- > 0;) {
+                const uint8_t s[4] = {greys[i], greys[i], greys[i], p[3]};
+                layermodel::Row(k.Modes[i], 100, 100, want, s, 1);
+            }
+            const uint32_t got = PixelAt(master, x, 0);
+            EXPECT_EQ(got, Rgba(want[0], want[1], want[2], want[3])) << "kind " << k.Kind << " pixel " << x;
+            EXPECT_EQ(got >> 24, p[3]) << "kind " << k.Kind << " pixel " << x;
+            if (k.Kind == SEPKIND_RGB && p[3] > 0)
+                EXPECT_EQ(got, Rgba(p[0], p[1], p[2], p[3])) << "pixel " << x;
+        }
+    }
 }
 
 TEST_F(CompositeTest, OffsetsPlaceTheLayerAndClipAtEveryEdge)

@@ -12,6 +12,8 @@
 #include "core/gausskernel.h"
 #include "core/hooks.h"
 #include "core/transfer.h"
+#include "display/outline.h"
+#include "opframework/opregion.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
@@ -690,11 +692,33 @@ TEST_F(ComposeTest, GaussianBlurImageEqualsTheBlurOperationOverTheWholeImage)
         EXPECT_EQ(GaussKernel, nullptr);
         OpAlphaMode = 0;
     }
-    // A radius of 0 blurs nothing and says so.
-    ImageRecord* image = ImageOf(NoiseView(5, 5, 1));
-    std::string before = Pixels(image);
-    EXPECT_NE(GaussianBlurImage(image, 0), 0);
-    EXPECT_EQ(Pixels(image), before);
+}
+
+// The blur that a plug-in asks of the host, or that DOF runs on its shots, stands apart from the
+// operation under way: its region and window box stay as they are, Blur's radius too, and a
+// radius of 0 (which Blur itself would refuse) leaves the picture as it is without a word.
+TEST_F(ComposeTest, TheWholeImageBlurLeavesTheRunningOperationAlone)
+{
+    const int32_t view = NoiseView(30, 20, 5);
+    ImageRecord* image = ImageOf(view);
+    const OpRegionRect region = {10, 8, 12, 9};
+    const int32_t box[4] = {101, 102, 103, 104};
+    BlurRadius = 7;
+    for (int32_t radius : {40, 0, -5}) {
+        OpRegion = region;
+        memcpy(WindowBox, box, sizeof box);
+        const std::string before = Pixels(image);
+        Recorded = HostRecord();
+        EXPECT_EQ(GaussianBlurImage(image, radius), 0) << radius;
+        EXPECT_TRUE(MessagesShown().empty()) << radius;
+        EXPECT_TRUE(OpRegion.Left == 10 && OpRegion.Top == 8 && OpRegion.Right == 12 && OpRegion.Bottom == 9)
+            << radius << ": " << OpRegion.Left << "," << OpRegion.Top << " " << OpRegion.Right << "," << OpRegion.Bottom;
+        EXPECT_EQ(memcmp(WindowBox, box, sizeof box), 0) << radius;
+        EXPECT_EQ(BlurRadius, 7);
+        EXPECT_EQ(GaussKernel, nullptr);
+        if (radius > 0) EXPECT_NE(Pixels(image), before);
+        else EXPECT_EQ(Pixels(image), before) << radius;
+    }
 }
 
 }   // namespace

@@ -112,6 +112,18 @@ static const BoxCase ColonCases[] = {
     {"10 IF 1 THEN@ PRINT \"a\"\n", "a"},
     {"10 IF 0 THEN PRINT \"a\" ELSE@ PRINT \"b\"\n", "b"},
     {"10 X = 2 END@ PRINT X\n", ""},
+    // ON's jump ends its line as GOTO's does; its subroutine comes back to the statement after it
+    {"10 ON 2 GOTO 30, 40@ PRINT \"no\"\n20 PRINT 20\n30 PRINT 30\n40 PRINT 40\n", " 40"},
+    {"10 ON 1 GOTO 30@ PRINT \"no\"\n30 PRINT 30\n", " 30"},
+    {"10 ON 1 GOSUB 100@ PRINT \"after\"\n20 END\n100 PRINT \"sub\"@ RETURN\n", "sub|after"},
+    {"10 ON 2 GOSUB 100, 200@ PRINT \"after\"@ PRINT 2\n20 END\n100 RETURN\n200 PRINT 200\n210 RETURN\n",
+     " 200|after| 2"},
+    {"10 GOSUB 100@ PRINT \"back\"\n20 END\n100 ON 1 GOTO 110@ PRINT \"no\"\n110 RETURN\n", "back"},
+    {"10 GOSUB 100@ PRINT \"back\"\n20 END\n100 ON 1 GOSUB 200@ RETURN\n200 PRINT \"deep\"@ RETURN\n",
+     "deep|back"},
+    {"10 IF 1 THEN ON 2 GOTO 30, 40@ PRINT \"no\"\n30 PRINT 30\n40 PRINT 40\n", " 40"},
+    {"10 FOR I = 1 TO 3@ ON I GOSUB 100, 200, 300@ NEXT I\n20 END\n100 PRINT 1@ RETURN\n"
+     "200 PRINT 2@ RETURN\n300 PRINT 3@ RETURN\n", " 1| 2| 3"},
 };
 
 static std::string WithColon(const char* program, const char* colon)

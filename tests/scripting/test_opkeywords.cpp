@@ -471,6 +471,19 @@ TEST_F(OpKeywordRunTest, KeyScriptsRunTheirSlotAndLeaveTheCurrentScript)
     EXPECT_EQ(ScriptTargetImage, nullptr);
     EXPECT_EQ(UndoImage(Image), 0);
     EXPECT_EQ(Pixels(Image), Before);
+    // A key with no script says so, names the key, and takes no undo level.
+    UndoReset();
+    Boxes.clear();
+    Host.MessageBox = [](const char* text, const char* caption, int) {
+        return Boxes.push_back(std::string(caption) + ": " + text), 1;
+    };
+    FunctionKeyScripts[4][0] = 0;
+    snprintf(FunctionKeyFolders[4], QV_MAX_PATH, "C:\\scripts");
+    EXPECT_EQ(RunKeyScriptOnImage(5, Image), 1);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Script Engine Error: No script is assigned to the function key F5.\r\n"
+                                              "The Shifted Function Key Scripts dialog assigns one."});
+    EXPECT_EQ(UndoLevelCount(), 0);
+    EXPECT_EQ(Pixels(Image), Before);
     // Immediate Painting refuses with the box.
     Boxes.clear();
     std::vector<std::string> captions;

@@ -395,6 +395,10 @@ static void RunServiceCases(PluginHostServiceFn service, PlugStruct*)
     ServiceResults[n++] = Service(service, &r, 16);   // released early
     ServiceResults[n++] = ImageRegistryCount;
     reset(1);
+    r.Value = 0;
+    ServiceResults[n++] = Service(service, &r, 35);   // a blur of radius 0: nothing to do
+    ServiceResults[n++] = (int32_t)MessagesShown().size();
+    reset(1);
     ServiceResults[n++] = Service(service, &r, 28);
     ServiceResults[n++] = r.X * 100 + r.Y;
     ServiceResults[n++] = r.Value;
@@ -405,6 +409,7 @@ TEST_F(PluginHostTest, ServicesCheckTheirInputsAndFailOnlyThroughCode)
 {
     ServiceImage = ImageCreate(4, 3, "svct");
     ASSERT_NE(ServiceImage, nullptr);
+    InstallHostRecorder();
     PixelTransferMode = 2;
     PluginSelectByPath("c:\\plugs\\inv.lvp");
     InsideCall = RunServiceCases;
@@ -426,6 +431,7 @@ TEST_F(PluginHostTest, ServicesCheckTheirInputsAndFailOnlyThroughCode)
         0,              // a resampled copy beyond the cap
         1, 132, 2,      // a 3 x 2 copy lent
         16, 1,          // and released
+        35, 0,          // a blur of radius 0 done, without a message
         28, 750,        // the version
     };
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++)

@@ -66,6 +66,11 @@ TEST_F(MessageBoxTest, AskOptionShowsThreeLinesAndReturnsTheAnswer)
     }
     EXPECT_EQ(AskedText, "Replace the palette ?\n ( A NO response means\nthe old palette is kept  )");
     EXPECT_EQ(AskedCaption, "Option");
+    // A question with its own mark is asked once.
+    AskOption("This image will be larger than 10 Megabytes.  This is a very large image.  Do you wish to continue?",
+              "this operation will be aborted.");
+    EXPECT_EQ(AskedText, "This image will be larger than 10 Megabytes.  This is a very large image.  Do you wish to "
+                         "continue?\n ( A NO response means\nthis operation will be aborted.  )");
     AskOption(std::string(250, 'q').c_str(), "no");
     EXPECT_EQ(AskedText, std::string(199, 'q'));
 }

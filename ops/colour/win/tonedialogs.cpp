@@ -429,7 +429,9 @@ static void ToneRun(HostWindow window, int32_t kind)
             ToneRunning = kind;
             ToneDialog(kind);
             ToneRunning = -1;
+            // OK keeps the adjusted picture: it counts as changed, as a run does.
             if (ToneRestore[kind]) ToneRestoreBackup(s);
+            else s->Image->ChangeCount++;
             ToneRefreshView(s->ViewIndex);
             ImageUnlock(s->Image);
         }

@@ -1,6 +1,7 @@
 // The panels of SPercent and SPixel: X and Y in edits 10102 and 10103 with scroll bars 1094 and
 // 1095, the priority radio buttons that enable one or both, Replace Image, the Trend buttons
-// and SPercent's presets. A value typed below 4 becomes 4 when the edit is left.
+// and SPercent's presets. A value typed below 4 becomes 4 when the edit is left; SPercent's
+// greyed box shows the percentage that runs for both sides.
 #include <windows.h>
 
 #include "animation/trends.h"
@@ -39,6 +40,21 @@ static void EnableByPriority(HWND dialog, int32_t priority)
     EnableWindow(GetDlgItem(dialog, SCROLL_Y), y);
 }
 
+static int ShowingGreyed;   // the greyed box is being filled: its text is no typing
+
+// SPercent scales both sides by the percentage its priority names: the greyed box shows that
+// one, which is what runs, and each box shows its own value again under XY. The variables
+// keep what was typed into them.
+static void ShowGreyedPercent(HWND dialog, const ScalePanel& p)
+{
+    if (p.X != &ScalePercentX) return;
+    const int32_t priority = *p.Priority;
+    ShowingGreyed = 1;
+    if (priority != 1) SetDlgItemInt(dialog, EDIT_X, (UINT)(priority == 2 ? *p.Y : *p.X), FALSE);
+    if (priority != 2) SetDlgItemInt(dialog, EDIT_Y, (UINT)(priority == 1 ? *p.X : *p.Y), FALSE);
+    ShowingGreyed = 0;
+}
+
 static void Init(const ScalePanel& p)
 {
     HWND dialog = OpPanelDialog;
@@ -48,6 +64,7 @@ static void Init(const ScalePanel& p)
     const int32_t priority = *p.Priority >= 1 && *p.Priority <= 3 ? *p.Priority : 3;
     CheckRadioButton(dialog, PRIORITY_X, PRIORITY_X + 2, PRIORITY_X + priority - 1);
     EnableByPriority(dialog, priority);
+    ShowGreyedPercent(dialog, p);
     CheckDlgButton(dialog, REPLACE, *p.Replace == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -64,6 +81,7 @@ static void Command(const ScalePanel& p, HWND dialog, uintptr_t wParam)
 {
     const int32_t id = (int32_t)LOWORD(wParam), code = (int32_t)HIWORD(wParam);
     if (id == EDIT_X || id == EDIT_Y) {
+        if (ShowingGreyed) return;
         int32_t* v = id == EDIT_X ? p.X : p.Y;
         BOOL ok = FALSE;
         int32_t typed = DlgItemGetInt(dialog, id, &ok, 0);
@@ -72,9 +90,11 @@ static void Command(const ScalePanel& p, HWND dialog, uintptr_t wParam)
             *v = 4;
             SetDlgItemInt(dialog, id, 4, FALSE);
         }
+        if (*p.Priority == (id == EDIT_X ? 1 : 2)) ShowGreyedPercent(dialog, p);
     } else if (id >= PRIORITY_X && id <= PRIORITY_X + 2) {
         *p.Priority = id - PRIORITY_X + 1;
         EnableByPriority(dialog, *p.Priority);
+        ShowGreyedPercent(dialog, p);
     } else if (id == REPLACE) {
         *p.Replace = IsDlgButtonChecked(dialog, REPLACE) == BST_CHECKED;
     } else if (id == TREND_X || id == TREND_Y) {

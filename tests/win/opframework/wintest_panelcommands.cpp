@@ -40,6 +40,7 @@
 #include "services/globaltables.h"
 #include "imagefiles/filesettings.h"
 #include "ops/operationsettings.h"
+#include "qv_res.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
@@ -486,6 +487,20 @@ void Scroll(HWND dialog, int bar, int code, int position = 0)
     SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, position), (LPARAM)GetDlgItem(dialog, bar));
 }
 
+// The "Changed" that "Select Image to Save" (Ctrl+S) shows for the view's picture.
+std::string ChangedInTheSaveChoice(HWND view)
+{
+    std::string changed = "(no dialog)";
+    WhenShown("Select Image to Save", [&](HWND dialog) {
+        char text[16] = "";
+        GetDlgItemTextA(dialog, IDC_CHOICE_CHANGED, text, sizeof text);
+        changed = text;
+        SendMessageA(dialog, WM_COMMAND, IDC_CANCEL_BUTTON, 0);
+    });
+    programrun::Key(view, 'S', 1 << HOSTKEY_CTRL);
+    return changed;
+}
+
 TEST_F(PanelCommandTest, LevelsCancelLeavesTheImageAndOkAppliesTheTable)
 {
     HWND view = (HWND)ViewTable[0].Window;
@@ -514,6 +529,7 @@ TEST_F(PanelCommandTest, LevelsCancelLeavesTheImageAndOkAppliesTheTable)
     EXPECT_EQ(Driven, 1);
     EXPECT_EQ(during, 200);
     EXPECT_EQ(Pixels(image), before) << "Cancel puts every byte back";
+    EXPECT_EQ(ChangedInTheSaveChoice(view), "NO");
 
     WhenShown("Levels", [&](HWND dialog) {
         Scroll(dialog, 1148, SB_THUMBTRACK, 40);   // Darks 40, the bar is not moved
@@ -529,6 +545,8 @@ TEST_F(PanelCommandTest, LevelsCancelLeavesTheImageAndOkAppliesTheTable)
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); i++)
         ASSERT_EQ(after[i], i % 4 == 3 ? before[i] : table[before[i]]) << "byte " << i;
+    // The picture OK kept is a changed one, as the save choice and the closing question say.
+    EXPECT_EQ(ChangedInTheSaveChoice(view), "YES");
     printf("capture levels.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
 }
 

@@ -21,13 +21,14 @@ struct ScaleCase {
     void (*Lookup)(int32_t, int32_t*, int32_t*, int32_t*, int32_t**);
     int32_t *X, *Y, *Priority, *Replace;
     int32_t Minimum;
+    bool GreyedShowsTheOther;   // both sides scale by the enabled box's percentage
 };
 
 const ScaleCase ScaleCases[] = {
     {"SPERCENTDLG", {SPercentDialogInit, SPercentCommand}, SPercentParamLookup, &ScalePercentX, &ScalePercentY,
-     &ScalePercentPriority, &SPercentInPlace, 1},
+     &ScalePercentPriority, &SPercentInPlace, 1, true},
     {"SPIXELDLG", {SPixelDialogInit, SPixelCommand}, SPixelParamLookup, &ScalePixelX, &ScalePixelY,
-     &ScalePixelPriority, &SPixelInPlace, 4},
+     &ScalePixelPriority, &SPixelInPlace, 4, false},
 };
 
 TEST(ScalePanelTest, PriorityEnablesItsEditsAndTwoBecomesFourOnLeaving)
@@ -37,7 +38,7 @@ TEST(ScalePanelTest, PriorityEnablesItsEditsAndTwoBecomesFourOnLeaving)
         *c.X = 120, *c.Y = 80, *c.Priority = 2, *c.Replace = 1;
         HWND dialog = Open(c.Template, c.Slots);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(Text(dialog, 10102), "120");
+        EXPECT_EQ(Text(dialog, 10102), c.GreyedShowsTheOther ? "80" : "120");
         EXPECT_EQ(Text(dialog, 10103), "80");
         EXPECT_TRUE(Checked(dialog, 1060));
         EXPECT_TRUE(Checked(dialog, 1047));
@@ -53,6 +54,8 @@ TEST(ScalePanelTest, PriorityEnablesItsEditsAndTwoBecomesFourOnLeaving)
         for (const auto& r : radios) {
             Click(dialog, r.Radio);
             EXPECT_EQ(*c.Priority, r.Priority) << r.Radio;
+            EXPECT_EQ(*c.X, 120) << r.Radio;
+            EXPECT_EQ(*c.Y, 80) << r.Radio;
             EXPECT_EQ(Enabled(dialog, 10102), r.X) << r.Radio;
             EXPECT_EQ(Enabled(dialog, 1094), r.X) << r.Radio;
             EXPECT_EQ(Enabled(dialog, 10103), r.Y) << r.Radio;
@@ -86,6 +89,36 @@ TEST(ScalePanelTest, PriorityEnablesItsEditsAndTwoBecomesFourOnLeaving)
     }
     ScalePercentX = ScalePercentY = 100, ScalePercentPriority = 1, SPercentInPlace = 0;
     ScalePixelX = ScalePixelY = 256, ScalePixelPriority = 1, SPixelInPlace = 0;
+}
+
+// SPercent's greyed box shows the percentage both sides are scaled by, as it is typed, moved by
+// its bar or chosen; under XY each box shows its own value again.
+TEST(ScalePanelTest, SPercentsGreyedBoxShowsThePercentageThatRuns)
+{
+    ScalePercentX = ScalePercentY = 100, ScalePercentPriority = 1;
+    HWND dialog = Open("SPERCENTDLG", {SPercentDialogInit, SPercentCommand});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Text(dialog, 10103), "100");
+    Type(dialog, 10102, "900");
+    EXPECT_EQ(ScalePercentX, 900);
+    EXPECT_FALSE(Enabled(dialog, 10103));
+    EXPECT_EQ(Text(dialog, 10103), "900") << "the greyed Y% box";
+    EXPECT_EQ(ScalePercentY, 100);
+    SetDlgItemInt(dialog, 10102, 901, FALSE);   // what a step of the X bar writes into its box
+    EXPECT_EQ(Text(dialog, 10103), "901");
+    Click(dialog, 1061);
+    EXPECT_EQ(Text(dialog, 10102), "901");
+    EXPECT_EQ(Text(dialog, 10103), "100");
+    Click(dialog, 1060);
+    EXPECT_EQ(Text(dialog, 10102), "100") << "the greyed X% box";
+    Type(dialog, 10103, "30");
+    EXPECT_EQ(Text(dialog, 10102), "30");
+    EXPECT_EQ(ScalePercentX, 901);
+    Click(dialog, 1040);   // the preset 200 sets both
+    EXPECT_EQ(Text(dialog, 10102), "200");
+    EXPECT_EQ(Text(dialog, 10103), "200");
+    Close(dialog);
+    ScalePercentX = ScalePercentY = 100, ScalePercentPriority = 1;
 }
 
 TEST(ScalePanelTest, SPercentPresetsSetBothSidesAndAnOddPriorityShowsXY)

@@ -3,8 +3,8 @@
 // 2 run as 4 and shown so in the panel; Enlarge, Reduce and Clip into new "NEW_n" views; a
 // Tiler cell count the worker cut back and wrote into the panel, and a 3 x 2 contact sheet
 // made by six runs; DOF taking each side from the sharper shot; the other operations of the
-// group run and undone byte for byte. Captures of the sheet and of
-// the clip in its view are written for a look (kept with QV_KEEP_SHOTS).
+// group run and undone byte for byte. Captures of the sheet, of the clip in its view and of
+// the Enlarge panel with a typed width are written for a look (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "ops/operationsettings.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -202,9 +203,9 @@ protected:
             if (ViewTable[i].Image == image) return (HWND)ViewTable[i].Window;
         return nullptr;
     }
-    void Shot(const char* name)
+    void Shot(const char* name, HWND window = nullptr)
     {
-        programrun::Capture c = programrun::CaptureWindow(FrameWindow);
+        programrun::Capture c = programrun::CaptureWindow(window ? window : FrameWindow);
         WriteBmpFixture(InFolder(name), c.Width, c.Height, [&c](int32_t x, int32_t y) { return c.At(x, y); });
     }
     HWND View = nullptr;
@@ -394,6 +395,62 @@ TEST_F(ResizeProgramTest, EnlargeKeepsATypedWidthAndHeightAndRunsThem)
     programrun::Pump();
     EXPECT_NE(Text(6013), "208");
     EXPECT_EQ(Text(6015), std::to_string(EnlargeXSize * 160 / 100));
+    EnlPlace = 1;
+    EnlargeXDim = 640, EnlargeYDim = 480, EnlargeXSize = EnlargeYSize = 200;
+}
+
+// Keys and clicks as the user gives them: New Width 333 typed over what the panel proposes and
+// left with Tab, then the Height% arrow clicked. The width stays 333 while the height follows
+// its percentage, and 333 is what runs; the Width% arrow then moves the width.
+TEST_F(ResizeProgramTest, ATypedWidthStaysWhileTheHeightPercentageMoves)
+{
+    ImageRecord* image = StartWith("typed.png", 160, 120, Photo);
+    ASSERT_NE(image, nullptr);
+    EnlPlace = 0, EnlargeConstantZoom = 0;
+    EnlargeXSize = EnlargeYSize = 200;
+    Choose(3173);
+    TypeAndTab(6016, "160");
+    TypeAndTab(6026, "120");
+    auto runFor = [](DWORD ms) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+            programrun::Pump();
+            Sleep(10);
+        }
+    };
+    // The arrow half of a spin bar: its upper half raises the value.
+    auto clickUpArrow = [&](int bar) {
+        RECT r;
+        GetWindowRect(GetDlgItem(OpPanelDialog, bar), &r);
+        ClickScreen({(r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4});
+        runFor(300);
+    };
+    ClickMiddle(GetDlgItem(OpPanelDialog, 6015));
+    runFor(300);
+    Keys({VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, '3', '3', '3', VK_TAB});
+    runFor(300);
+    ASSERT_EQ(Text(6015), "333");
+    EXPECT_EQ(EnlargeXDim, 333);
+    EXPECT_EQ(Text(6013), "208");
+
+    const int32_t heightPercent = EnlargeYSize + 1, height = heightPercent * 120 / 100;
+    clickUpArrow(6022);
+    ASSERT_EQ(EnlargeYSize, heightPercent) << "the Height% arrow was not clicked";
+    EXPECT_EQ(Text(6023), std::to_string(heightPercent));
+    EXPECT_EQ(Text(6025), std::to_string(height));
+    EXPECT_EQ(Text(6015), "333") << "New Width typed, then lost to the other percentage";
+    Shot("enlarge-typed.bmp", OpPanelDialog);
+    printf("capture enlarge-typed.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+    const int32_t before = ImageCount;
+    Key('E', ctrl);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    ASSERT_EQ(ImageCount, before + 1);
+    EXPECT_EQ(ImageList[before]->Width, 333);
+    EXPECT_EQ(ImageList[before]->Height, height);
+
+    clickUpArrow(6012);
+    EXPECT_EQ(Text(6013), "209");
+    EXPECT_EQ(Text(6015), "334");
+    EXPECT_EQ(Text(6025), std::to_string(height));
     EnlPlace = 1;
     EnlargeXDim = 640, EnlargeYDim = 480, EnlargeXSize = EnlargeYSize = 200;
 }

@@ -441,6 +441,17 @@ TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
     programrun::Key(View, 'U', ctrl);
     EXPECT_EQ(programrun::Pixels(Image), Original);
 
+    // "FKey Shift Reverse": plain F5 is slot 5's key, and with no script there it says so.
+    PreferenceTable[PREF_FKEY_SHIFT_REVERSE].Value = 1;
+    FunctionKeyScripts[4][0] = 0;
+    programrun::Key(View, VK_F5, 0);
+    PreferenceTable[PREF_FKEY_SHIFT_REVERSE].Value = 0;
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Script Engine Error: No script is assigned to the function key F5.\r\n"
+                        "The Shifted Function Key Scripts dialog assigns one.");
+    EXPECT_EQ(programrun::Pixels(Image), Original);
+    Notes.clear();
+
     // Immediate Painting: the key refuses with the box and changes nothing.
     WorkMethod = 0;
     programrun::Key(View, VK_F3, shift);

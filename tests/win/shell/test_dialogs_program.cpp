@@ -307,15 +307,18 @@ TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
     EXPECT_EQ(offered.substr(0, strlen(ImageList[2]->Name)), ImageList[2]->Name);
 }
 
-// Without a tips file, Tip of The Day names the file it looked for, and where its folder is set.
+// Without a tips file, Tip of The Day names the file it looked for, and where its folder is set;
+// Prev and Next have nothing to step to.
 TEST_F(DialogProgramTest, TipOfTheDayWithoutTipsSaysWhereItLooked)
 {
     ASSERT_EQ(Start(), 1);
-    std::string tip, more;
+    std::string tip, more, steps;
     ScriptDialogs({DialogStep("Tip of The Day",
                               [&](HWND d) {
                                   tip = DialogText(d, IDC_TIP_TEXT);
                                   more = IsWindowEnabled(GetDlgItem(d, IDC_TIP_MORE)) ? "on" : "off";
+                                  for (int id : {IDC_TIP_PREV, IDC_TIP_NEXT})
+                                      steps += IsWindowEnabled(GetDlgItem(d, id)) ? "on " : "off ";
                                   ShotWindow(d, "tipwithouttips");
                                   CloseBox(d);
                               },
@@ -325,4 +328,5 @@ TEST_F(DialogProgramTest, TipOfTheDayWithoutTipsSaysWhereItLooked)
     EXPECT_EQ(tip, "No tips could be read from " + InProgramTestFolder("qv.tod") +
                        ".\r\n\r\nHelp > Tip of The Day Location names the folder that holds the tips file.");
     EXPECT_EQ(more, "off");
+    EXPECT_EQ(steps, "off off ") << "Prev and Next with no tip to step to";
 }
