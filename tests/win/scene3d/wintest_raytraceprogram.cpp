@@ -377,8 +377,8 @@ TEST_F(RayTraceProgramTest, AnAntialiasChosenWhileTracingIsRefusedAndNotMixedIn)
     Host.ProgressShow = KeptShow;
     programrun::Pump();
     EXPECT_EQ(RadioPosted, 1);
-    ASSERT_EQ(Notes.size(), 1u);
-    EXPECT_NE(Notes[0].find("Message 078"), std::string::npos) << Notes[0];
+    EXPECT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes.empty() ? std::string::npos : Notes[0].find("Message 078"), std::string::npos);
     EXPECT_EQ(RayTraceAntialias, 0);
     EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1059), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1063), BST_UNCHECKED);
