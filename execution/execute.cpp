@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/image.h"
 #include "core/memory.h"
@@ -65,6 +66,7 @@ struct ExecuteRun {
     int32_t SavedSplatter;      // Make Area's switch, restored at the end
     OpHeldImage* Image;         // the view's image when the run started (null once closed)
     int NothingDrawn;           // no area was drawn when the run began
+    int AreaOutside;            // the area's box lies beyond the picture
     int SourceLocked, BrushLocked;
     int WholeImage;
     OpDriverFn Driver;
@@ -204,13 +206,17 @@ static int KeepsToItsArea(OpDriverFn driver)
            driver == ApplyPerPixelAt || driver == ApplyGeometry;
 }
 
-// A mask made for this image that is zero all over the rectangle (inclusive).
-static int MaskEmptyIn(const ImageRecord* image, int32_t left, int32_t top, int32_t right, int32_t bottom)
+// The mask is zero all over the rectangle (inclusive). A mask drawn on another picture keeps
+// its pixels where they were drawn: beyond its edges nothing is selected.
+static int MaskEmptyIn(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (MaskWidth != image->Width || MaskHeight != image->Height) return 0;
     int locked;
     const uint8_t* mask = LookAtMask(&locked);
     if (!mask) return 0;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > MaskWidth - 1) right = MaskWidth - 1;
+    if (bottom > MaskHeight - 1) bottom = MaskHeight - 1;
     int empty = 1;
     for (int32_t y = top; empty && y <= bottom; y++) {
         const uint8_t* row = mask + (size_t)y * (size_t)MaskWidth;
@@ -224,18 +230,33 @@ static int MaskEmptyIn(const ImageRecord* image, int32_t left, int32_t top, int3
     return empty;
 }
 
-// The run would change nothing: no pixel of the region is selected for a driver that keeps to
-// it; none of the picture for a marked operation, whose setup may move the region and whose
-// worker may reach past it from any selected pixel.
-static int AreaChangesNothing(const OperationDescriptor* d, const ImageRecord* image)
+// The run would change nothing: its area lies beyond the picture; or no pixel of the region is
+// selected for a driver that keeps to it; or none of the picture for a marked operation, whose
+// setup may move the region and whose worker may reach past it from any selected pixel.
+static int AreaChangesNothing(const OperationDescriptor* d, const ImageRecord* image, int areaOutside)
 {
-    if (KeepsToItsArea(d->Run.ApplyDriver))
-        return MaskEmptyIn(image, OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom);
-    return d->KeepsToArea && MaskEmptyIn(image, 0, 0, image->Width - 1, image->Height - 1);
+    int keepsToRegion = KeepsToItsArea(d->Run.ApplyDriver);
+    if (!keepsToRegion && !d->KeepsToArea) return 0;
+    if (areaOutside) return 1;
+    if (keepsToRegion) return MaskEmptyIn(OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom);
+    return MaskEmptyIn(0, 0, image->Width - 1, image->Height - 1);
 }
 
-static void RegionFromSelection(const ImageRecord* image)
+// 1 when the box (inclusive, either corner first) has no pixel in the image.
+static int BoxMissesImage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const ImageRecord* image)
 {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    return x1 < 0 || y1 < 0 || x0 > image->Width - 1 || y0 > image->Height - 1;
+}
+
+// OpRegion from the selection's box, or as a script placed it, kept to the image. 1 when the
+// box lay wholly beyond the image (an area drawn on a larger picture): the area holds none of
+// its pixels, though the region kept to the image is a pixel of its edge.
+static int RegionFromSelection(const ImageRecord* image)
+{
+    int outside = RegionPreset ? BoxMissesImage(OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom, image)
+                               : BoxMissesImage(SelectionBox[0], SelectionBox[1], SelectionBox[2], SelectionBox[3], image);
     if (!RegionPreset) {
         OpRegion.Left = Clamp(SelectionBox[0], 0, image->Width - 1);
         OpRegion.Right = Clamp(SelectionBox[2], 0, image->Width - 1);
@@ -253,6 +274,7 @@ static void RegionFromSelection(const ImageRecord* image)
         OpRegion.Top = OpRegion.Bottom;
         OpRegion.Bottom = t;
     }
+    return outside;
 }
 
 // Locks the run's second image (the action image when none was chosen) and copies its fields.
@@ -306,7 +328,7 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
         return 0;
     }
     // An area without a pixel would change nothing but still leave an undo level.
-    if (!run.Splatter && image && AreaChangesNothing(d, image)) {
+    if (!run.Splatter && image && AreaChangesNothing(d, image, run.AreaOutside)) {
         *early = 1;
         return Leave(run, RefuseUnchanged(), 1);
     }
@@ -470,7 +492,7 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         int nothingDrawn = NothingSelected(ActionImage);
         if (pass == 0) run.NothingDrawn = nothingDrawn;
         if (!run.Splatter && (!RegionPreset || WorkMethod != 0) && nothingDrawn) SelectWholeImage(ActionImage);
-        RegionFromSelection(ActionImage);
+        run.AreaOutside = RegionFromSelection(ActionImage);
         if (KeySampleRequest || SampleOnExecute) {
             SampleColoursForRun();
             ChronoEnd(run.ChronoStart, run.Name);

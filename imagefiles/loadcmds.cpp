@@ -24,6 +24,7 @@
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/settingsrows.h"
+#include "services/shellmsg.h"
 #include "services/shellstate.h"
 
 char LoadDialogName[QV_MAX_PATH];
@@ -165,11 +166,18 @@ int OpenAnyFile(const char* path)
     char head[OPEN_PROBE_BYTES] = {};
     size_t got = fread(head, 1, sizeof head, f);
     fclose(f);
-    if (got >= 4 && memcmp(head, "TFLM", 4) == 0) {
+    // A film replaces the film's frames and a project the operations' settings and pictures,
+    // which a run under way holds and reads: they wait for its end. A picture opens at once.
+    int film = got >= 4 && memcmp(head, "TFLM", 4) == 0, project = got >= 6 && memcmp(head, "ZAVIVE", 6) == 0;
+    if ((film || project) && (OperationRunning || ViewOperationBusy)) {
+        ShowBusyMessage();
+        return 1;
+    }
+    if (film) {
         if (ReadFilmStripFile(path) == 0) RecentFilesAdd(path);
         return 0;
     }
-    if (got >= 6 && memcmp(head, "ZAVIVE", 6) == 0) {
+    if (project) {
         if (ImageFileHooks.OpenProject(path) == 0) {
             RecentFilesAdd(path);
             ProjectChanged = 0;

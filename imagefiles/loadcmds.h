@@ -36,7 +36,8 @@ int SaveAsKeepsNames(const ImageRecord* image);
 int SaveSequenceFrame(ImageRecord* image);
 // 0 chosen (OutPath, OutName, OutExtn), 1 cancelled.
 int AskOutputFileName(void);
-// 0 when the file could be opened (whatever happened next), 1 when not (message 71).
+// 0 when the file could be opened (whatever happened next), 1 when not (message 71) or when
+// it is a film or a project while an operation runs (message 78).
 int OpenAnyFile(const char* path);
 
 // The platform's part: refills the operation panel after an image was loaded for a purpose,

@@ -337,12 +337,13 @@ void PutAveragedPixel(const RayColor* sum, int32_t x, int32_t y, int32_t k, int3
     for (int c = 0; c < 4; c++) p[c] = ChannelByte(((n - k) * (p[c] / 255.0) + sums[c]) / n);
 }
 
-static void TracePixel(int32_t x, int32_t y)
+// One pixel with antialias 0..4 (1, 4, 9, 16 or 25 samples).
+static void TracePixel(int32_t x, int32_t y, int32_t antialias)
 {
     Ray ray;
     RayColor color;
     size_t index = (size_t)y * TraceWidth + x;
-    if (RayTraceAntialias <= 0) {
+    if (antialias <= 0) {
         PrimaryRay(x, y, &ray);
         ray.InsideTop = -1;
         double t = Trace(&ray, &color);
@@ -350,7 +351,7 @@ static void TracePixel(int32_t x, int32_t y)
         if (DepthBuffer) DepthBuffer[index] = (float)t;
         return;
     }
-    int32_t a = RayTraceAntialias > 4 ? 4 : RayTraceAntialias;
+    int32_t a = antialias > 4 ? 4 : antialias;
     double step = 1.0 / (a + 1);
     RayColor sum = {0, 0, 0, 0};
     double depthSum = 0.0;
@@ -379,6 +380,9 @@ int RenderScene(void)
     // The inside stack holds the refraction nesting, which this limit bounds.
     int32_t recursion = RayTraceRecursion < 0 ? 0 : (RayTraceRecursion > RECURSION_LIMIT ? RECURSION_LIMIT : RayTraceRecursion);
     MaxTraceDepth = (uint32_t)recursion;
+    // The antialias the render began with holds for every pixel: the panel may change the
+    // setting while the rows below pump messages.
+    const int32_t antialias = RayTraceAntialias;
     NextRayId = 1;
     for (SceneObject* o = ObjectList; o; o = o->Next) o->RayId = o->TestedRayId = 0;
     BuildOctree();
@@ -389,7 +393,7 @@ int RenderScene(void)
             EndProgress();
             return 1;
         }
-        for (int32_t x = 0; x < TraceWidth; x++) TracePixel(x, y);
+        for (int32_t x = 0; x < TraceWidth; x++) TracePixel(x, y, antialias);
     }
     OctreeFree();
     EndProgress();

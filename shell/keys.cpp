@@ -4,13 +4,15 @@
 #include "shell/keys.h"
 
 #include "areas/tracker.h"
+#include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "services/settings.h"
+#include "shell/menucmd.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"
 
 const KeyRow KeyRows[] = {
-#define QV_KEY(key, care, want, context, handler) {key, care, want, context, #handler},
+#define QV_KEY(key, care, want, context, busy, handler) {key, care, want, context, busy, #handler},
 #include "shell/keys.tbl"
 #undef QV_KEY
 };
@@ -89,6 +91,14 @@ int32_t KeyTableFindAltRow(int32_t key, int32_t modifiers, int32_t context)
 {
     int32_t row = KeyTableFind(key, modifiers | KEYMOD_ALT, context);
     return row >= 0 && (KeyRows[row].Care & KeyRows[row].Want & KEYMOD_ALT) ? row : -1;
+}
+
+int32_t RefuseKeyWhileBusy(int32_t row)
+{
+    if (row < 0 || row >= KeyRowCount) return 0;
+    int32_t message = BusyRefusal(KeyRows[row].Busy);
+    if (message) ShowNumberedMessage(message, 0);
+    return message;
 }
 
 int32_t KeyModifiers(int shift, int ctrl, int alt)

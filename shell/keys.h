@@ -31,6 +31,7 @@ struct KeyRow {
     uint8_t Care;         // KeyModifier bits tested
     uint8_t Want;         // their wanted state
     uint8_t Context;      // KeyContext
+    uint8_t Busy;         // CommandBusyRule (shell/menucmd.h)
     const char* Handler;  // the handler's name
 };
 
@@ -44,6 +45,9 @@ int32_t KeyModifiers(int shift, int ctrl, int alt);
 // The row found for a key pressed with Alt held that asks for Alt itself: -1 when the key is
 // the menus' (no such row), so that plain Alt and Alt+letter keep opening the menus.
 int32_t KeyTableFindAltRow(int32_t key, int32_t modifiers, int32_t context);
+// The busy test of a key press of the row: shows the refusing message and returns its
+// number, or 0 when the key may act now.
+int32_t RefuseKeyWhileBusy(int32_t row);
 int IsFunctionKey(int32_t key);
 // Whether a key pressed in a control of the operation panel is the program's, not the
 // control's: F1, and Ctrl with a letter other than the ones every edit box keeps (select all,

@@ -42,6 +42,8 @@ void TimeLineLayoutButtons(void);
 // setting one redraws it, which costs more than painting the cells.
 void SetScrollBarIfChanged(HWND window, int bar, int32_t max, int32_t position);
 void TimeLineDrawDigits(HDC dc, const char* text, const RECT* box);
+// The cell's editor; a move of the pressed cell or level. 0, or 1 refused (message 78) while
+// an operation runs.
 int TimeLineCellDoubleClick(int32_t level, int32_t frame, int32_t kind);
 int TimeLineSelectAreaNow(int32_t level, int32_t frame, int32_t kind);
 void TimeLineApplyCellNow(void);
@@ -84,7 +86,8 @@ int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at n
 int TimeLineOpen(void);            // 0 open, 1 failure
 void TimeLineClose(void);
 int TimeLineQuerySave(void);       // 1 cancels the exit
-int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);   // 0, 1 out of memory
+// 0 (also when refused with message 78 while an operation runs), 1 out of memory.
+int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind);
 int SheetOpen(void);               // 0 open, 1 the window failed, -1 no memory for the grid
 void SheetClose(void);
 int SheetQuerySave(void);          // 1 cancels the exit

@@ -494,8 +494,11 @@ int TimeLineQuerySave(void)
 
 // ---- Cells ----
 
+// The cells' editors, moves, copies and drops change what a generated sequence reads frame by
+// frame (and may free a record it holds): they wait for the end of a run.
 int TimeLineCellDoubleClick(int32_t level, int32_t frame, int32_t kind)
 {
+    if (RefuseWhileRunning()) return 1;
     if (kind != TRACK_AREA) {
         TimeLineEditCell(level, frame, kind);
         Repaint();
@@ -590,6 +593,7 @@ int TimeLineMoveCursor(int32_t direction)
 
 int TimeLineMoveCell(void)
 {
+    if (RefuseWhileRunning()) return 1;
     TimeLineMoveCellFrames(Press.Level, Press.Kind, Press.Frame, Press.ReleaseFrame);
     InfoShown = (TrackCell)-1;
     Repaint();
@@ -598,6 +602,7 @@ int TimeLineMoveCell(void)
 
 int TimeLineMoveLevel(int32_t y)
 {
+    if (RefuseWhileRunning()) return 1;
     int32_t frame = 0, level = 0, kind = 0;
     TimeLineHitTest(TimeLineLayout.LabelWidth, y, &frame, &level, &kind);
     if (TimeLineMoveLevelTo(Press.Level, level, y)) Repaint();
@@ -606,6 +611,7 @@ int TimeLineMoveLevel(int32_t y)
 
 int TimeLineDropItem(int32_t item, int32_t x, int32_t y, int32_t kind)
 {
+    if (RefuseWhileRunning()) return 0;
     TimeLineEndOpCellEdit();
     int32_t frame = 0, level = 0;
     if (TimeLineDropTarget(x, y, &frame, &level)) return 0;
@@ -679,7 +685,7 @@ static void Click(int32_t level, int32_t frame, int32_t kind, int edit)
         LastClickTime = 0;
         if (edit) {
             TimeLineCellDoubleClick(level, frame, kind);
-        } else {
+        } else if (!RefuseWhileRunning()) {
             TimeLineAddDialog(level, frame, kind);
             TimeLineChanged = 1;
             Repaint();
@@ -750,8 +756,7 @@ static void LeftUp(HWND window, int32_t x, int32_t y)
     } else if (held == 1 && level >= Press.Level - 1 && level <= Press.Level + 1) {
         TimeLineCursor = {Press.Level, frame, Press.Kind};
         Press.ReleaseFrame = frame;
-        TimeLineMoveCell();
-        TimeLineChanged = 1;
+        if (TimeLineMoveCell() == 0) TimeLineChanged = 1;
     } else if (held == 2 && x < TimeLineLayout.LabelWidth) {
         TimeLineMoveLevel(y);
     } else {
@@ -790,7 +795,7 @@ static void RightUp(int32_t x, int32_t y)
     TimeLineHitTest(x, y, &frame, &level, &kind);
     if (frame == Press.Frame && level == Press.Level)
         SequenceControlsIfIdle();
-    else
+    else if (!RefuseWhileRunning())
         TimeLineCopyCells(Press.Frame, Press.Level, Press.Kind, frame, level, kind);
 }
 

@@ -16,6 +16,7 @@
 #include "animation/win/animwin.h"
 #include "core/sysinfo.h"
 #include "opframework/opregistry.h"
+#include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "services/settings.h"
 #include "areas/selection.h"
@@ -327,6 +328,9 @@ static void Command(HWND window, int32_t id)
 {
     int32_t index = IndexOfWindow(window);
     if (index < 0) return;
+    // A generated sequence reads the trends frame by frame, and Kill frees one: an edit waits
+    // for the end of a run. Close only closes the window.
+    if (id != TREND_CLOSE && id != TREND_COPY && RefuseWhileRunning()) return;
     TrendRecord* t = TrendTable[index];
     if (id == TREND_KILL || id == TREND_CLOSE) {
         if (id == TREND_CLOSE) RememberPosition(window);
@@ -352,6 +356,10 @@ static void LeftDown(HWND window, int32_t x, int32_t y)
     if (TrendPressedButton >= 0) return;
     int32_t index = IndexOfWindow(window);
     if (index < 0 || TrendPlotZone(TrendTable[index], x, y) != 1) return;
+    if (RefuseWhileRunning()) {
+        ReleaseCapture();
+        return;
+    }
     TrendDragIndex = index;
     TrendDragging = 1;
     TrendMousePress(TrendTable[index], x, y);

@@ -351,7 +351,7 @@ static const PanelCommandRow Rows[] = {
     PcCall(OP_PAGECURL, 1039, PageCurlHighlight),
     // Particles
     PcCall(OP_PARTICLES, 10102, ParticlesFileEdit),
-    PcCall(OP_PARTICLES, 1036, ParticlesEditSystem),
+    PcCall(OP_PARTICLES, 1036, ParticlesEditSystem, PCF_ANY_TIME),   // its test draws a copy of its own
     PcCall(OP_PARTICLES, 1049, ParticlesEditPalette),
     // Ray Trace
     PcCall(OP_RAY_TRACE, 1059, RayTraceAntialiasRadio),

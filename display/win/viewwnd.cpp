@@ -190,48 +190,54 @@ static int CmdCopyName(HWND window)
 
 enum ViewMenuRowKind { MENU_ITEM, MENU_SEPARATOR, MENU_POPUP, MENU_POPUP_END, MENU_SIZE, MENU_NAME };
 
+// Whether a command waits for the end of a run: the ones that convert the picture, open
+// another view of it, change it or what a run holds (its source and brush, the film's frames)
+// answer the busy message while an operation runs, as the frame's commands do.
+enum ViewMenuBusy { VIEW_ANY_TIME, VIEW_REFUSED_BUSY };
+
 struct ViewMenuRow {
     int32_t Kind;       // ViewMenuRowKind
     int32_t Id;
     const char* Text;
+    int32_t Busy;       // ViewMenuBusy
     int (*Command)(HWND window);
 };
 
-//  kind            id    text                                   command
+//  kind            id    text                                   busy               command
 static const ViewMenuRow ViewMenuRows[] = {
-    {MENU_SEPARATOR, 6195, nullptr,                                nullptr},
-    {MENU_ITEM,      9883, "Layers (L)",                           CmdLayers},
-    {MENU_SEPARATOR, 6195, nullptr,                                nullptr},
-    {MENU_POPUP,     0,    "View Control",                         nullptr},
-    {MENU_ITEM,      9879, "Zoom &in 10% (1)",                     CmdZoomIn10},
-    {MENU_ITEM,      9880, "Zoo&m in 20% (2)",                     CmdZoomIn20},
-    {MENU_ITEM,      9881, "Zoom &Out (3)",                        CmdZoomOut},
-    {MENU_ITEM,      9882, "Zoom O&ff (4)",                        CmdZoomOff},
-    {MENU_SEPARATOR, 6195, nullptr,                                nullptr},
-    {MENU_ITEM,      9889, "1:4 (.&25) View Size (Shift-5)",       CmdSize1to4},
-    {MENU_ITEM,      9890, "1:3 (.&333...) View Size (Shift-6)",   CmdSize1to3},
-    {MENU_ITEM,      9878, "1:2 (.&5) View Size (5)",              CmdSize1to2},
-    {MENU_ITEM,      504,  "&1:1 View Size (6)",                   CmdSize1to1},
-    {MENU_ITEM,      9876, "&2:1 View Size (7)",                   CmdSize2to1},
-    {MENU_ITEM,      9877, "&3:1 View Size (8)",                   CmdSize3to1},
-    {MENU_ITEM,      503,  "Full Screen &View (9)",                CmdFullScreen},
-    {MENU_POPUP_END, 0,    nullptr,                                nullptr},
-    {MENU_SEPARATOR, 6195, nullptr,                                nullptr},
-    {MENU_POPUP,     0,    "Quick Ops",                            nullptr},
-    {MENU_ITEM,      9891, "Dup @ View Size",                      CmdDuplicateAtViewSize},
-    {MENU_ITEM,      9884, "Assign as Source",                     CmdAssignSource},
-    {MENU_ITEM,      9885, "Assign as Brush",                      CmdAssignBrush},
-    {MENU_ITEM,      9886, "Copy to Clipboard",                    CmdCopyImage},
-    {MENU_ITEM,      9887, "Clone Image",                          CmdCloneImage},
-    {MENU_ITEM,      9888, "Print Image",                          CmdPrintImage},
-    {MENU_ITEM,      9983, "Insert to Filmstrip",                  CmdInsertToFilmstrip},
-    {MENU_ITEM,      9982, "Levels (^L)",                          CmdLevels},
-    {MENU_ITEM,      9981, "Windowing (^W)",                       CmdWindowing},
-    {MENU_ITEM,      9980, "Contrast, Brightness (^A)",            CmdContrastBrightness},
-    {MENU_POPUP_END, 0,    nullptr,                                nullptr},
-    {MENU_SEPARATOR, 6195, nullptr,                                nullptr},
-    {MENU_SIZE,      505,  "width=%d height=%d",                   CmdCopySize},   // the image's size
-    {MENU_NAME,      506,  "%s",                                   CmdCopyName},   // the image's name
+    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9883, "Layers (L)",                           VIEW_REFUSED_BUSY, CmdLayers},
+    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_POPUP,     0,    "View Control",                         VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9879, "Zoom &in 10% (1)",                     VIEW_ANY_TIME,     CmdZoomIn10},
+    {MENU_ITEM,      9880, "Zoo&m in 20% (2)",                     VIEW_ANY_TIME,     CmdZoomIn20},
+    {MENU_ITEM,      9881, "Zoom &Out (3)",                        VIEW_ANY_TIME,     CmdZoomOut},
+    {MENU_ITEM,      9882, "Zoom O&ff (4)",                        VIEW_ANY_TIME,     CmdZoomOff},
+    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9889, "1:4 (.&25) View Size (Shift-5)",       VIEW_ANY_TIME,     CmdSize1to4},
+    {MENU_ITEM,      9890, "1:3 (.&333...) View Size (Shift-6)",   VIEW_ANY_TIME,     CmdSize1to3},
+    {MENU_ITEM,      9878, "1:2 (.&5) View Size (5)",              VIEW_ANY_TIME,     CmdSize1to2},
+    {MENU_ITEM,      504,  "&1:1 View Size (6)",                   VIEW_ANY_TIME,     CmdSize1to1},
+    {MENU_ITEM,      9876, "&2:1 View Size (7)",                   VIEW_ANY_TIME,     CmdSize2to1},
+    {MENU_ITEM,      9877, "&3:1 View Size (8)",                   VIEW_ANY_TIME,     CmdSize3to1},
+    {MENU_ITEM,      503,  "Full Screen &View (9)",                VIEW_REFUSED_BUSY, CmdFullScreen},
+    {MENU_POPUP_END, 0,    nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_POPUP,     0,    "Quick Ops",                            VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9891, "Dup @ View Size",                      VIEW_REFUSED_BUSY, CmdDuplicateAtViewSize},
+    {MENU_ITEM,      9884, "Assign as Source",                     VIEW_REFUSED_BUSY, CmdAssignSource},
+    {MENU_ITEM,      9885, "Assign as Brush",                      VIEW_REFUSED_BUSY, CmdAssignBrush},
+    {MENU_ITEM,      9886, "Copy to Clipboard",                    VIEW_ANY_TIME,     CmdCopyImage},
+    {MENU_ITEM,      9887, "Clone Image",                          VIEW_REFUSED_BUSY, CmdCloneImage},
+    {MENU_ITEM,      9888, "Print Image",                          VIEW_ANY_TIME,     CmdPrintImage},
+    {MENU_ITEM,      9983, "Insert to Filmstrip",                  VIEW_REFUSED_BUSY, CmdInsertToFilmstrip},
+    {MENU_ITEM,      9982, "Levels (^L)",                          VIEW_REFUSED_BUSY, CmdLevels},
+    {MENU_ITEM,      9981, "Windowing (^W)",                       VIEW_REFUSED_BUSY, CmdWindowing},
+    {MENU_ITEM,      9980, "Contrast, Brightness (^A)",            VIEW_REFUSED_BUSY, CmdContrastBrightness},
+    {MENU_POPUP_END, 0,    nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SIZE,      505,  "width=%d height=%d",                   VIEW_ANY_TIME,     CmdCopySize},   // the image's size
+    {MENU_NAME,      506,  "%s",                                   VIEW_ANY_TIME,     CmdCopyName},   // the image's name
 };
 
 void ViewSystemMenuExtend(HWND window, const ImageRecord* image)
@@ -269,7 +275,10 @@ int ViewSystemCommand(HWND window, int32_t id)
 {
     for (const ViewMenuRow& row : ViewMenuRows)
         if (row.Command && row.Id == id) {
-            row.Command(window);
+            if (row.Busy == VIEW_REFUSED_BUSY && (OperationRunning || ViewOperationBusy))
+                ShowBusyMessage();
+            else
+                row.Command(window);
             return 1;
         }
     return 0;

@@ -161,9 +161,51 @@ static void UserClosedPanel(HWND window)
     CloseOpPanel();
 }
 
+// ---- While an operation runs ----
+
+// The panel's values are the ones a run under way reads, and its choosers change what it holds
+// (the source, a palette, a trend): a control the user works then is refused with the busy
+// message, and the panel shows the values kept. Help and the rows marked to run at any time
+// still answer. 1 when refused.
+static int RefuseUserInput(void)
+{
+    if (!RefuseWhileRunning()) return 0;
+    FillOpPanel();
+    return 1;
+}
+
+// A click, a choice, typing into the box that has the keyboard, or leaving a box typed into.
+static int IsUserCommand(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    int32_t control = LOWORD(wParam), code = HIWORD(wParam);
+    if (control == IDOK) {
+        HWND focus = GetFocus();
+        return focus && GetParent(focus) == dialog && PanelEditTyped(dialog, GetDlgCtrlID(focus));
+    }
+    if (control == IDCANCEL || PanelFillInProgress) return 0;
+    if (PanelIsEdit(dialog, control))
+        return (code == EN_CHANGE && GetFocus() == (HWND)lParam) ||
+               (code == EN_KILLFOCUS && PanelEditTyped(dialog, control));
+    return code == BN_CLICKED || code == CBN_SELCHANGE;
+}
+
+static int RefusedCommand(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    if (!OperationUnderWay() || !IsUserCommand(dialog, wParam, lParam)) return 0;
+    if (PanelControlRunsAnyTime(CurrentOpId, LOWORD(wParam))) return 0;
+    return RefuseUserInput();
+}
+
+static INT_PTR ScrollMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) != SB_ENDSCROLL && RefuseUserInput()) return TRUE;
+    return PanelVScroll(dialog, wParam, lParam);
+}
+
 static INT_PTR PanelCommandMessage(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == HELP_BUTTON) return TRUE;
+    if (RefusedCommand(dialog, wParam, lParam)) return TRUE;
     // No panel has a control 1: this is Enter, which stores what was typed into the box.
     if (LOWORD(wParam) == IDOK) {
         PanelTakeFocusedBox(dialog);
@@ -183,7 +225,10 @@ static void PanelMouseDown(HWND dialog, WPARAM wParam, LPARAM lParam)
     BringToTopAndUpdate(dialog);
     SetFocus(dialog);
     const OperationDescriptor* op = CurrentOp();
-    if (op && op->Panel.MouseDown) op->Panel.MouseDown((HostWindow)dialog, wParam, lParam);
+    if (!op || !op->Panel.MouseDown) return;
+    // A click into a swatch picks a colour the run under way may read.
+    if (RefuseUserInput()) return;
+    op->Panel.MouseDown((HostWindow)dialog, wParam, lParam);
 }
 
 // A window manager that gives a newly shown window the focus asks first with a click on the
@@ -234,7 +279,7 @@ INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         FillOpPanel();
         return FALSE;
     case WM_PAINT: PanelPaint(dialog); return FALSE;
-    case WM_VSCROLL: return AsPanelOp(PanelVScroll, dialog, wParam, lParam);
+    case WM_VSCROLL: return AsPanelOp(ScrollMessage, dialog, wParam, lParam);
     case WM_HSCROLL: return TRUE;
     case WM_COMMAND: return AsPanelOp(PanelCommandMessage, dialog, wParam, lParam);
     case WM_LBUTTONDOWN: PanelMouseDown(dialog, wParam, lParam); return FALSE;

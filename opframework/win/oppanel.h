@@ -72,6 +72,8 @@ void PanelClearTyped(HWND dialog);                 // after a fill: no edit coun
 void PanelShowKept(HWND dialog, int32_t edit, int32_t value, int isSigned);
 // Built-in commands; 1 when the message ends there (no edit-focus tail).
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM lParam);
+// 1 when a row of the operation for the control is marked to run while an operation runs.
+int PanelControlRunsAnyTime(int32_t opId, int32_t control);
 void PanelRepaintSwatches(HWND dialog, int frame);                // the swatches of the current op
 
 extern HWND CaddyWindow;

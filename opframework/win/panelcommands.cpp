@@ -216,6 +216,18 @@ static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32
     return end;
 }
 
+int PanelControlRunsAnyTime(int32_t opId, int32_t control)
+{
+    for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
+        const PanelCommandTable* family = PanelCatalogue.Families[f];
+        for (size_t i = 0; i < family->Count; i++) {
+            const PanelCommandRow& row = family->Rows[i];
+            if (row.OpId == opId && row.Control == control && (row.Flags & PCF_ANY_TIME)) return 1;
+        }
+    }
+    return 0;
+}
+
 int PanelCommand(HWND dialog, WPARAM wParam, LPARAM)
 {
     if (PanelFillInProgress) return 0;

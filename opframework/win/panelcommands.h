@@ -38,7 +38,8 @@ enum PanelCommandFlags {
     PCF_ON_LEAVE = 2,     // only when the edit loses the focus (EN_KILLFOCUS)
     PCF_BEFORE = 4,       // runs first on every command of the operation, whatever the control
     PCF_AFTER = 8,        // runs last on every command of the operation
-    PCF_END = 16          // the message ends: no edit-focus tail
+    PCF_END = 16,         // the message ends: no edit-focus tail
+    PCF_ANY_TIME = 32     // also while an operation runs: it touches nothing a run holds or reads
 };
 
 typedef void (*PanelCommandFn)(HWND dialog, int32_t control, int32_t notification);

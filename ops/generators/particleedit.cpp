@@ -1,5 +1,5 @@
 // The particle editors' model: the edited system's force list, the ranges of its fields, the
-// force list's lines and the test render through the Particles operation.
+// force list's lines and the test render, drawn as the Particles operation draws.
 #include "ops/generators/particleedit.h"
 
 #include <cmath>
@@ -8,9 +8,12 @@
 
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/numeric.h"
+#include "display/palette.h"
 #include "ops/generators/generatorops.h"
 #include "ops/operationsettings.h"
 #include "services/filmstate.h"
+#include "services/globaltables.h"
 
 ParticleSystemRecord ParticleEditorSystem;
 int32_t ParticleEditorForceIndex;
@@ -121,15 +124,20 @@ void ParticleTestRestore(ParticleSystemRecord* s, const ParticleTestKeep* keep)
 
 int ParticleTestRenderFile(const char* path, float time, ImageRecord* image)
 {
-    if (!image || !path || strlen(path) >= sizeof ParticleSystem) return 1;
+    if (!image || !path) return 1;
+    // A Particles run may be under way, paused in a progress step: it draws from
+    // ParticleOpSystem, its target, the particle palette and the shared random numbers. The test
+    // draws a system of its own and puts everything else back as it found it.
     TimeLineModelRecord keptModel = TimeLineModel;
-    char keptPath[sizeof ParticleSystem];
-    memcpy(keptPath, ParticleSystem, sizeof keptPath);
     ImageRecord* keptTarget = ParticleTargetImage;
     uint8_t* keptMask = ParticleTargetMask;
+    PaletteRecord keptPalette = {};
+    if (ParticlePalette) keptPalette = *ParticlePalette;
+    uint32_t keptRandom = QvRandState;
     TimeLineModel.FrameCount = 100;
     TimeLineModel.CurrentFrame = (int32_t)(99.0f * time);
-    snprintf(ParticleSystem, sizeof ParticleSystem, "%s", path);
+    ParticleTargetImage = image;
+    ParticleTargetMask = nullptr;
     int rc = 1;
     if (ImageLock(image) == 0) {
         for (int32_t y = 0; y < image->Height; y++)
@@ -137,10 +145,17 @@ int ParticleTestRenderFile(const char* path, float time, ImageRecord* image)
                 uint8_t* p = ImagePixel(image, x, y);
                 p[0] = p[1] = p[2] = 0;
             }
-        if (ParticlesSetup(image, 0) == 0) rc = ParticlesWorker(image->Pixels, nullptr);
+        ParticleSystemRecord system;
+        memset(&system, 0, sizeof system);
+        if (ReadParticleSystem(path, &system, 1) == 0) {
+            RenderParticles(&system, image);
+            rc = 0;
+        }
+        FreeParticleSystem(&system);
         ImageUnlock(image);
     }
-    memcpy(ParticleSystem, keptPath, sizeof keptPath);
+    QvRandState = keptRandom;
+    if (ParticlePalette) *ParticlePalette = keptPalette;
     TimeLineModel = keptModel;
     ParticleTargetImage = keptTarget;
     ParticleTargetMask = keptMask;

@@ -42,9 +42,11 @@ struct ParticleTestKeep {
 // sizes are scaled.
 void ParticleTestPrepare(ParticleSystemRecord* system, float scale, ParticleTestKeep* keep);
 void ParticleTestRestore(ParticleSystemRecord* system, const ParticleTestKeep* keep);
-// Renders the system file at `path` into the image (black first) through the Particles
-// operation at frame trunc(99 * time) of 100; the time line, the operation's file name and its
-// target are left as they were. 0 rendered, 1 the operation refused.
+// Renders the system file at `path` into the image (black first) as the Particles operation
+// draws, at frame trunc(99 * time) of 100, from a system of its own: the time line, the
+// operation's system, file name and target, the particle palette and the random numbers are
+// left as they were, so a run paused under it goes on as before. 0 rendered, 1 the file was
+// refused.
 int ParticleTestRenderFile(const char* path, float time, ImageRecord* image);
 
 // Back to the start-up state without freeing (tests).

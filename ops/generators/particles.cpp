@@ -310,7 +310,8 @@ static void ComputeParticle(const ParticleSystemRecord* s, int32_t i, float t, f
     p->Age = age;
 }
 
-static void DrawParticle(const ParticleSystemRecord* s, const ParticleRecord* p, ImageRecord* image, int32_t entries)
+static void DrawParticle(const ParticleSystemRecord* s, const ParticleRecord* p, ImageRecord* image,
+                         const PaletteRecord* palette, int32_t entries)
 {
     int32_t W = image->Width, H = image->Height, halfW = W >> 1, halfH = H >> 1;
     float c = p->Advance * p->PaletteAdvance + (s->stickypalette == 1 ? p->TimeAdvance : p->Age);
@@ -319,7 +320,7 @@ static void DrawParticle(const ParticleSystemRecord* s, const ParticleRecord* p,
     if (!(c >= 0.0f)) c = 0.0f;   // below 0, or NaN
     int32_t k = (int32_t)((float)(entries - 1) * c);
     k = k < 0 ? 0 : k > entries - 1 ? entries - 1 : k;
-    const int32_t colour[3] = {ParticlePalette->Red[k], ParticlePalette->Green[k], ParticlePalette->Blue[k]};
+    const int32_t colour[3] = {palette->Red[k], palette->Green[k], palette->Blue[k]};
     int32_t px = PixelOf((float)halfW * p->PosX), py = PixelOf((float)halfH * p->PosY);
     if (px == INT32_MIN / 2 || py == INT32_MIN / 2) return;
     px += halfW, py += halfH;
@@ -359,7 +360,10 @@ void RenderParticles(ParticleSystemRecord* s, ImageRecord* image)
     int32_t n = s->agewrap == 1 ? TimeLineModel.FrameCount : TimeLineModel.FrameCount - 1;
     if (n < 1) n = 1;
     float t = (float)TimeLineModel.CurrentFrame / (float)n, dt = 1.0f / (float)n;
-    int32_t entries = ParticlePalette->Count == 0 || ParticlePalette->Count > 256 ? 256 : (int32_t)ParticlePalette->Count;
+    // The colours as the render began: the palette editor may change the particle palette
+    // while the steps below pump messages.
+    const PaletteRecord palette = *ParticlePalette;
+    int32_t entries = palette.Count == 0 || palette.Count > 256 ? 256 : (int32_t)palette.Count;
     int32_t count = s->particlecount, every = count / 50 > 1 ? count / 50 : 1;
     BeginProgressAbortable("Calc particles", count, 2);
     for (int32_t i = 0; i < count; i++) {
@@ -376,7 +380,7 @@ void RenderParticles(ParticleSystemRecord* s, ImageRecord* image)
                      [](const ParticleRecord& a, const ParticleRecord& b) { return CompareParticleDepth(&a, &b) < 0; });
     BeginProgressAbortable("Draw particles", count, 2);
     for (int32_t i = 0; i < count; i++) {
-        DrawParticle(s, &s->particles[i], image, entries);
+        DrawParticle(s, &s->particles[i], image, &palette, entries);
         if (i % every == 0 && StepProgress(i)) break;
     }
     EndProgress();

@@ -53,13 +53,13 @@
 
 typedef int (*KeyHandler)(HWND window, int32_t key, int up);
 
-#define QV_KEY(key, care, want, context, handler) static int handler(HWND, int32_t, int);
+#define QV_KEY(key, care, want, context, busy, handler) static int handler(HWND, int32_t, int);
 #include "shell/keys.tbl"
 #undef QV_KEY
 
 // ORDER: KeyRows (the same table file)
 static const KeyHandler KeyHandlers[] = {
-#define QV_KEY(key, care, want, context, handler) handler,
+#define QV_KEY(key, care, want, context, busy, handler) handler,
 #include "shell/keys.tbl"
 #undef QV_KEY
 };
@@ -164,6 +164,7 @@ int KeystrokeDispatch(int up, int32_t key, HWND window)
         LogPrintf("Key %3ld\n", (long)key);
         return 0;
     }
+    if (!up && RefuseKeyWhileBusy(row)) return 0;
     KeyHandlers[row](window, key, up);
     return 0;
 }
@@ -219,8 +220,9 @@ static int KeyEnter(HWND, int32_t, int up)
 static int KeyEscape(HWND, int32_t, int)
 {
     if (IsProgressActive()) return RequestProgressAbort();
+    // A full-screen view may show the picture a run holds: closing one waits for its end.
     for (int32_t i = 0; i < ViewCount; i++)
-        if (!IsViewMdiChild(ViewTable[i].Window)) return ViewClose(ViewTable[i].Window);
+        if (!IsViewMdiChild(ViewTable[i].Window)) return RefuseWhileRunning() ? 0 : ViewClose(ViewTable[i].Window);
     return 0;
 }
 
@@ -336,10 +338,8 @@ static int KeyCloseAreaTools(HWND, int32_t, int)
     return 0;
 }
 
-// The tone dialogs change the picture and its undo levels, which a run under way works on.
 static int KeyContrastBrightness(HWND window, int32_t, int)
 {
-    if (RefuseWhileRunning()) return 0;
     RunContrastBrightness(window);
     return 0;
 }
@@ -447,14 +447,12 @@ static int KeyLayerDialog(HWND window, int32_t, int)
 
 static int KeyLevels(HWND window, int32_t, int)
 {
-    if (RefuseWhileRunning()) return 0;
     RunLevels(window);
     return 0;
 }
 
 static int KeyNewImage(HWND window, int32_t, int)
 {
-    if (RefuseWhileBusy()) return 0;
     NewImageNumber++;
     snprintf(NewImageName, sizeof NewImageName, "NEW_%d", (int)NewImageNumber);
     DialogBoxParamA(AppInstance, "NewImage", window, NewImageDlgProc, 0);
@@ -481,11 +479,7 @@ static int KeyOpPanelClose(HWND, int32_t, int)
     return CloseOpPanel();
 }
 
-static int KeyLoadImage(HWND, int32_t, int)
-{
-    if (RefuseWhileBusy()) return 0;
-    return LoadImageCommand();
-}
+static int KeyLoadImage(HWND, int32_t, int) { return LoadImageCommand(); }
 
 static int KeyFilmPlay(HWND, int32_t, int)
 {
@@ -497,23 +491,18 @@ static int KeyQuickReference(HWND, int32_t, int) { return QuickReferenceOpen(); 
 
 static int KeyParticleTest(HWND, int32_t, int)
 {
-    // The test draws with an undo copy of its own, which a run under way reads.
-    if (RefuseWhileRunning()) return 0;
     RenderParticleTestFile();
     return 0;
 }
 
 static int KeySequenceControls(HWND, int32_t, int)
 {
-    if (RefuseWhileBusy()) return 0;
-    if (IsProgressActive()) return ShowNumberedMessage(86, 0);
     SequenceControlsDialog();
     return 0;
 }
 
 static int KeySaveImage(HWND window, int32_t, int)
 {
-    if (RefuseWhileBusy()) return 0;
     if (ImageCount < 1) return ShowNumberedMessage(11, 0);
     int32_t index = ChooseImage(CHOICE_SAVE, window);
     TrackButtonDown = 0;
@@ -540,21 +529,10 @@ static int KeyTimeLineClose(HWND, int32_t, int)
     return 0;
 }
 
-static int KeyUndoAsk(HWND, int32_t, int)
-{
-    if (RefuseWhileBusy()) return 0;
-    return UndoToChosenLevelAsk();
-}
-
-static int KeyRedoAsk(HWND, int32_t, int)
-{
-    if (RefuseWhileBusy()) return 0;
-    return DeUndoToChosenLevelAsk();
-}
-
-// Not under a run: a level put back would swap the picture and the copy the run works with.
-static int KeyUndoOne(HWND, int32_t, int) { return RefuseWhileRunning() ? 0 : UndoToChosenLevel(0); }
-static int KeyRedoOne(HWND, int32_t, int) { return RefuseWhileRunning() ? 0 : DeUndoToChosenLevel(0); }
+static int KeyUndoAsk(HWND, int32_t, int) { return UndoToChosenLevelAsk(); }
+static int KeyRedoAsk(HWND, int32_t, int) { return DeUndoToChosenLevelAsk(); }
+static int KeyUndoOne(HWND, int32_t, int) { return UndoToChosenLevel(0); }
+static int KeyRedoOne(HWND, int32_t, int) { return DeUndoToChosenLevel(0); }
 
 // V steps from the view of the active or foreground window (or the one kept) to the next.
 static int CycleViews(int backwards)
@@ -592,7 +570,6 @@ static int KeyFrameToTop(HWND, int32_t, int)
 
 static int KeyWindowing(HWND window, int32_t, int)
 {
-    if (RefuseWhileRunning()) return 0;
     RunWindowing(window);
     return 0;
 }
@@ -614,7 +591,6 @@ static int KeyAlphaOrClose(HWND, int32_t, int)
 static int ArmZoomClick(int out)
 {
     if (ImageCount < 1) return ShowNumberedMessage(58, 0);
-    if (RefuseWhileBusy()) return 0;
     int16_t* other = out ? &ZoomInPending : &ZoomOutPending;
     if (*other) {
         if (SavedDragCursor) SetCursor(SavedDragCursor);
@@ -702,7 +678,6 @@ static int KeyFunctionScript(HWND window, int32_t key, int)
 
 static int ResizeSelection(HWND window, int grow)
 {
-    if (RefuseWhileRunning()) return 0;   // the mask belongs to the run under way
     if (grow)
         GrowSelectionMask(1);
     else

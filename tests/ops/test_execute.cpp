@@ -379,6 +379,48 @@ TEST_F(ExecuteTest, AMarkedOperationIsRefusedWhenNoPixelOfThePictureIsSelected)
     EXPECT_EQ(C.Setup, 1);
 }
 
+// An area drawn on a larger picture, beyond the edges of a smaller one, holds no pixel of the
+// smaller one: a run there that would keep to the area says message 65, leaves no level and no
+// change, in either working method (the box kept to the picture would be its corner pixel).
+// Where the area reaches into the smaller picture the run works there; a worker that may
+// draw beyond the area still runs.
+TEST_F(ExecuteTest, AnAreaDrawnOnALargerPictureBeyondASmallerOneIsRefused)
+{
+    const OpSpec* keeping[] = {&ColorOp, &AtOp, &GeometryOp, &MarkedOp};
+    for (int16_t method : {0, 1})
+        for (const OpSpec* op : keeping) {
+            SCOPED_TRACE(method);
+            SetUp();
+            WorkMethod = method;
+            int32_t big = MakeView(20, 16, Grey), small = MakeView(10, 8, Grey);
+            const std::string before = Pixels(ImageOf(small));
+            SelectionBox[0] = 12, SelectionBox[1] = 10, SelectionBox[2] = 15, SelectionBox[3] = 13;
+            SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 12 && x <= 15 && y >= 10 && y <= 13 ? 255 : 0); });
+            Substitute(*op);
+            EXPECT_EQ(ExecuteOperation(nullptr, small), 2);
+            EXPECT_EQ(RunOperationOnView(nullptr, small), 2);
+            EXPECT_EQ(C.Setup, 0);
+            EXPECT_EQ(MessagesShown(), (std::vector<int>{65, 65}));
+            EXPECT_EQ(UndoLevelCount(), 0);
+            EXPECT_EQ(ImageOf(small)->ChangeCount, 0);
+            EXPECT_EQ(Pixels(ImageOf(small)), before);
+            // The area reaching into the smaller picture at its bottom right corner.
+            SelectionBox[0] = 8, SelectionBox[1] = 6, SelectionBox[2] = 12, SelectionBox[3] = 9;
+            SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 8 && x <= 12 && y >= 6 && y <= 9 ? 255 : 0); });
+            EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+            EXPECT_EQ(ImageOf(small)->ChangeCount, 1);
+            EXPECT_NE(Pixels(ImageOf(small)), before);
+            TearDown();
+        }
+    SetUp();
+    int32_t big = MakeView(20, 16, Grey), small = MakeView(10, 8, Grey);
+    SelectionBox[0] = 12, SelectionBox[1] = 10, SelectionBox[2] = 15, SelectionBox[3] = 13;
+    SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 12 && y >= 10 ? 255 : 0); });
+    Substitute(WholeOp);
+    EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+    EXPECT_EQ(C.Whole, 1);
+}
+
 // What a pumped key, menu command, view or DDE command would start while a run is under way.
 int SecondRunsAnswers[3];
 int StartsSecondRuns(uint8_t* pixels, uint8_t* mask)

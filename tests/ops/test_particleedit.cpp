@@ -12,7 +12,9 @@
 
 #include "core/image.h"
 #include "display/palette.h"
+#include "core/numeric.h"
 #include "ops/generators/generatorops.h"
+#include "ops/generators/particles.h"
 #include "ops/operationsettings.h"
 #include "services/filmstate.h"
 #include "services/globaltables.h"
@@ -182,4 +184,62 @@ TEST_F(ParticleEditTest, TheTestRenderLeavesEverythingAsItWas)
     ASSERT_FALSE(Recorded.Boxes.empty());
     EXPECT_EQ(Recorded.Boxes.back(), "PSL Error #2 - Particle System Creation Failed");
     ImageDestroy(image);
+}
+
+// The editor's Test while a Particles run is paused in a progress step (the run's system
+// generated, its target and mask set): the test draws its own system with a palette of its
+// own, and the run's system, target, palette and random numbers are as they were, so the run
+// draws on as it would have.
+TEST_F(ParticleEditTest, TheTestRenderLeavesARunUnderWayItsSystemPaletteAndRandomNumbers)
+{
+    std::string runPath = TempPath(".psy"), testPath = TempPath(".psy"), palettePath = TempPath(".act");
+    Files.insert(Files.end(), {runPath, testPath, palettePath});
+    PaletteRecord blue = {};
+    blue.Count = 2;
+    blue.Blue[0] = blue.Blue[1] = 250;
+    ASSERT_EQ(SavePaletteFile(palettePath.c_str(), &blue, PALKIND_ACT), 0);
+    ParticleSystemRecord s;
+    InitParticleSystem(&s);
+    s.particlecount = 300;
+    s.xw = s.yw = 1.0f;
+    s.minsize = 2, s.maxsize = 4;
+    ASSERT_EQ(WriteParticleSystem(runPath.c_str(), &s), 0);
+    s.particlecount = 500;
+    snprintf(s.palette, sizeof s.palette, "%s", palettePath.c_str());
+    ASSERT_EQ(WriteParticleSystem(testPath.c_str(), &s), 0);
+    FreeParticleSystem(&s);
+
+    ImageRecord* target = ImageCreate(64, 48, "run");
+    ImageRecord* preview = ImageCreate(PARTICLE_TEST_SIZE, PARTICLE_TEST_SIZE, "particletest");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(preview, nullptr);
+    ParticleTargetImage = target;
+    ASSERT_EQ(ReadParticleSystem(runPath.c_str(), &ParticleOpSystem, 1), 0);
+    const ParticleRecord* particles = ParticleOpSystem.particles;
+    ASSERT_NE(particles, nullptr);
+    const std::vector<uint8_t> generated((const uint8_t*)particles, (const uint8_t*)(particles + ParticleOpSystem.particlecount));
+    const PaletteRecord palette = Palette;
+    QvRandState = 12345;
+
+    ASSERT_EQ(ParticleTestRenderFile(testPath.c_str(), 0.5f, preview), 0);
+    EXPECT_EQ(ParticleOpSystem.particles, particles);
+    ASSERT_EQ(ParticleOpSystem.particlecount, 300);
+    EXPECT_TRUE(std::vector<uint8_t>((const uint8_t*)particles, (const uint8_t*)(particles + 300)) == generated);
+    EXPECT_EQ(ParticleTargetImage, target);
+    EXPECT_EQ(memcmp(&Palette, &palette, sizeof palette), 0) << "the test's own palette is gone again";
+    EXPECT_EQ(QvRandState, 12345u);
+    ImageLock(preview);
+    EXPECT_EQ(ImagePixel(preview, 0, 0)[1], 0);
+    int32_t blueLit = 0;
+    for (int32_t y = 0; y < preview->Height; y++)
+        for (int32_t x = 0; x < preview->Width; x++) blueLit += ImagePixel(preview, x, y)[2] != 0;
+    ImageUnlock(preview);
+    EXPECT_GT(blueLit, 0) << "the test drew with its own palette";
+
+    // The run draws on with what it has.
+    RenderParticles(&ParticleOpSystem, target);
+    FreeParticleSystem(&ParticleOpSystem);
+    ParticleTargetImage = nullptr;
+    ImageDestroy(target);
+    ImageDestroy(preview);
 }

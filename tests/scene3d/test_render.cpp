@@ -3,11 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/host.h"
 #include "scene3d/octree.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/raycast.h"
 #include "scene3d/scenelang.h"
 #include "scene3d/scenestore.h"
+#include "services/progress.h"
 #include "tests/scene3d/scenetest.h"
 
 namespace {
@@ -438,6 +440,39 @@ TEST_F(RenderTest, TheNewestOfThirtyCopiesShowsWithAnInfiniteSphereWrittenFirstO
         }
         EXPECT_GT(newest, 100) << text.substr(0, 60);
         EXPECT_EQ(older, 0) << text.substr(0, 60);
+    }
+}
+
+// A step of the render pumps messages, and the panel may set another antialias then: the
+// picture is drawn to its end with the antialias it began with, the same bytes as alone.
+int PumpsSeen;
+int32_t AntialiasSetByPump;
+int SetAntialiasOnSecondPump(void)
+{
+    if (strcmp(ProgressState.Levels[0].Title, "Tracing") == 0 && ++PumpsSeen == 2) RayTraceAntialias = AntialiasSetByPump;
+    return 0;
+}
+
+TEST_F(RenderTest, AnAntialiasSetWhileTheRenderRunsWaitsForTheNextRender)
+{
+    const std::string scene = "<diffuse 1><color 1 1 1><position 3 4 -8><object light \"l\">"
+                              "<color 0.9 0.3 0.2><radius 3><object sphere \"s\">";
+    struct {
+        int32_t Start, SetMidway;
+    } cases[] = {{2, 0}, {0, 4}, {1, 3}};
+    int (*kept)(void) = Host.ProgressPump;
+    for (const auto& c : cases) {
+        Scene3dReset();
+        const TracedImage alone = TraceScene(scene, 40, 30, c.Start);
+        Scene3dReset();
+        PumpsSeen = 0;
+        AntialiasSetByPump = c.SetMidway;
+        Host.ProgressPump = SetAntialiasOnSecondPump;
+        const TracedImage changed = TraceScene(scene, 40, 30, c.Start);
+        Host.ProgressPump = kept;
+        EXPECT_GT(PumpsSeen, 10);
+        EXPECT_EQ(RayTraceAntialias, c.SetMidway) << "kept for the next render";
+        EXPECT_TRUE(changed.Pixels == alone.Pixels) << c.Start << " then " << c.SetMidway;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "opframework/opregistry.h"
 #include "shell/keys.h"
+#include "services/progress.h"
 #include "services/settings.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"
@@ -128,6 +129,49 @@ TEST_F(KeysTest, AltKeysGoToTheMenusUnlessARowAsksForAlt)
         if (!(row.Care & row.Want & KEYMOD_ALT)) continue;
         EXPECT_EQ(KeyTableFindAltRow(row.Key, row.Want & ~KEYMOD_ALT, row.Context), i) << row.Handler;
     }
+}
+
+// While an operation runs, the keys that close, replace or convert a picture (L offers to make
+// the picture layered), or change what the run holds or reads (the undo levels, the mask, the
+// source and brush, the film, the time line a generation reads), are refused with message 78
+// before their handler; S and the filmstrip keys say 86 while only a progress runs. Escape,
+// which stops the run, and the keys that only show or move windows still act.
+TEST_F(KeysTest, KeysThatChangeWhatARunHoldsAreRefusedWhileOneRuns)
+{
+    struct Case {
+        int32_t Key, Modifiers;
+        int32_t WhileRunning, WhileProgress;
+    } cases[] = {
+        {'L', 0, 78, 0},     {'L', C, 78, 0},     {'E', C, 78, 0},     {'E', 0, 78, 0},     {0x08, 0, 78, 0},
+        {0x2E, 0, 78, 0},    {0x0D, 0, 78, 0},    {'Y', 0, 78, 0},     {'9', 0, 78, 0},     {'B', 0, 78, 0},
+        {'B', C, 78, 0},     {'G', 0, 78, 0},     {'O', C, 78, 0},     {'N', 0, 78, 0},     {'R', 0, 78, 0},
+        {'U', 0, 78, 0},     {'U', C, 78, 0},     {'U', S, 78, 0},     {'U', S | C, 78, 0}, {'Z', C, 78, 0},
+        {'Z', 0, 78, 0},     {'Z', S, 78, 0},     {'A', C, 78, 0},     {'W', C, 78, 0},     {'S', C, 78, 0},
+        {0xBC, 0, 78, 0},    {0xBE, 0, 78, 0},    {0x78, 0, 78, 0},    {0x70, S, 78, 0},    {0x74, S, 78, 0},
+        {'S', 0, 78, 86},    {'F', 0, 78, 86},    {'F', S, 78, 86},
+        {0x1B, 0, 0, 0},     {'1', 0, 0, 0},      {'V', 0, 0, 0},      {'C', C, 0, 0},      {'P', 0, 0, 0},
+        {'K', 0, 0, 0},      {'T', 0, 0, 0},      {'T', S, 0, 0},      {'H', 0, 0, 0},      {'A', 0, 0, 0},
+        {'O', 0, 0, 0},      {'O', S, 0, 0},      {0x09, 0, 0, 0},     {0x25, 0, 0, 0},     {0x70, 0, 0, 0},
+        {0x74, 0, 0, 0},     {'0', 0, 0, 0},      {'D', 0, 0, 0},      {'I', 0, 0, 0},      {'V', C, 0, 0},
+    };
+    InstallHostRecorder();
+    for (const Case& c : cases) {
+        int32_t row = KeyTableFind(c.Key, c.Modifiers, 0);
+        ASSERT_GE(row, 0) << std::hex << c.Key;
+        ProgressReset();
+        OperationRunning = 0;
+        EXPECT_EQ(RefuseKeyWhileBusy(row), 0) << KeyRows[row].Handler << " idle";
+        OperationRunning = 1;
+        EXPECT_EQ(RefuseKeyWhileBusy(row), c.WhileRunning) << KeyRows[row].Handler << " running";
+        OperationRunning = 0;
+        BeginProgress("Work", 10, 1);
+        EXPECT_EQ(RefuseKeyWhileBusy(row), c.WhileProgress) << KeyRows[row].Handler << " progress";
+        EndProgress();
+    }
+    ProgressReset();
+    EXPECT_EQ(RefuseKeyWhileBusy(-1), 0);
+    ASSERT_FALSE(Recorded.Titles.empty());
+    EXPECT_EQ(Recorded.Titles[0], "Message 078");
 }
 
 // In a box of the operation panel the program's Ctrl keys run as from a view; the box keeps

@@ -2,8 +2,9 @@
 // them: a parameter's trend opens titled with its operation, caption and level; a press in the
 // plot adds a point and a drag holds it between its neighbours; the buttons edit the points;
 // Delete removes the selected point; "Set Trend Extents" keeps the extents apart; a check-box
-// parameter paints its states; "Set Trends" lists an operation's parameters and opens one.
-// A capture of a window is written as trend.bmp (kept with QV_KEEP_SHOTS).
+// parameter paints its states; "Set Trends" lists an operation's parameters and opens one;
+// while an operation runs the points are neither edited nor deleted. A capture of a window is
+// written as trend.bmp (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "animation/trends.h"
 #include "animation/win/animwin.h"
 #include "core/host.h"
+#include "core/messages.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
@@ -339,4 +341,47 @@ TEST_F(TrendWindowTest, SetTrendsListsTheParametersAndOpensOne)
     ASSERT_EQ(TrendOpenForParameter(14710), 0);
     ASSERT_NE(CurrentTrend, nullptr);
     EXPECT_EQ(Title(CurrentTrend->Window), "Trend - Transparency: Level (Level: 1)");
+}
+
+// A generated sequence reads the trends frame by frame: while an operation runs, a press in
+// the plot, a button that edits the points and Off (which deletes the trend) are refused with
+// message 78 and leave the trend as it was; OK still closes the window and keeps the trend.
+namespace {
+std::vector<std::string> Numbered;
+int RecordNumbered(int)
+{
+    Numbered.push_back(MsgBuf.Title);
+    return IDOK;
+}
+}  // namespace
+
+TEST_F(TrendWindowTest, WhileARunIsUnderWayTheTrendIsNeitherEditedNorDeleted)
+{
+    Row row = FindRow(false);
+    ASSERT_NE(row.OpId, 0);
+    ASSERT_EQ(TrendOpenForParameterInOp(row.OpId, row.ParamId), 0);
+    TrendRecord* t = CurrentTrend;
+    ASSERT_NE(t, nullptr);
+    HWND w = t->Window;
+    programrun::Pump();
+    t->PointValues[0] = t->Lower;
+    t->PointValues[1] = t->Upper;
+    const std::vector<int32_t> values(t->PointValues, t->PointValues + t->PointCount);
+    int (*kept)(int) = Host.RunMessageDialog;
+    Host.RunMessageDialog = RecordNumbered;
+    Numbered.clear();
+    OperationRunning = 1;
+    Click(w, At(t, 4, t->Lower + (t->Upper - t->Lower) / 2));
+    Click(w, SoftButton(w, 8029));
+    Click(w, SoftButton(w, 8031));
+    EXPECT_EQ(Numbered, (std::vector<std::string>(3, "Message 078")));
+    ASSERT_EQ(TrendCount, 1);
+    EXPECT_EQ(std::vector<int32_t>(t->PointValues, t->PointValues + t->PointCount), values);
+    EXPECT_TRUE(IsWindow(w));
+    Click(w, SoftButton(w, 8032));
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(TrendCount, 1);
+    OperationRunning = 0;
+    Host.RunMessageDialog = kept;
+    EXPECT_EQ(Numbered.size(), 3u);
 }

@@ -2,9 +2,11 @@
 // and Execute Operation work on the whole picture, SPercent enlarges the whole picture; a
 // click in a view (the way a view is made active) draws no area and runs nothing, a drag does
 // and the area stays through later clicks; an area that holds no pixel is refused with message
-// 65 by Negative and by Blur; and a key, a menu command or a view press that arrives while
-// Blur, or a Landscape started from the view, runs is refused with message 78 instead of
-// running a second time.
+// 65 by Negative and by Blur, as is one drawn on a larger picture past where a smaller one
+// ends, in Draw First; a key, a menu command or a view press that arrives while Blur, or a
+// Landscape started from the view, runs is refused with message 78 instead of running a
+// second time; and so are Close Project, L and the view's close box, which would close or
+// convert the picture the run works on.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/imagelist.h"
 #include "display/undo.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
@@ -36,9 +39,14 @@
 #include "display/displaysettings.h"
 #include "opframework/runsettings.h"
 #include "services/win/appwin.h"
+#include "shell/win/shellwin.h"
+#include "services/shellstate.h"
+#include "services/settings.h"
+#include "imagefiles/loadcmds.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/paneldriver.h"
 #include "tests/win/programrun.h"
+#include "tests/win/threaddialog.h"
 
 namespace {
 
@@ -127,18 +135,16 @@ int32_t UndoLevels(void)
     return n;
 }
 
-// While a run shows its progress the first time past 0 %, a user's keys and clicks arrive:
-// Ctrl+E in the view, Execute Operation and another operation from the menus, a press in the
-// view. They are posted, so the run's own progress steps hand them out.
+// While a run shows its progress the first time past 0 %, a user's keys and clicks arrive.
+// They are posted, so the run's own progress steps hand them out.
 HWND PostTo;
 int Posted;
 void (*KeptShow)(const char*, int, int);
 
-void ShowAndInterrupt(const char* title, int percent, int level)
+// Ctrl+E in the view, Execute Operation and another operation from the menus, a press in the
+// view.
+void PostSecondRuns(void)
 {
-    KeptShow(title, percent, level);
-    if (Posted || !PostTo || percent <= 0) return;
-    Posted = 1;
     programrun::HeldKeys() = Ctrl;   // held until the keys are handed out
     PostMessageA(PostTo, WM_KEYDOWN, 'E', 0);
     PostMessageA(PostTo, WM_KEYUP, 'E', 0);
@@ -147,6 +153,43 @@ void ShowAndInterrupt(const char* title, int percent, int level)
     PostMessageA(PostTo, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
     PostMessageA(PostTo, WM_MOUSEMOVE, MK_LBUTTON, At(60, 50));
     PostMessageA(PostTo, WM_LBUTTONUP, 0, At(60, 50));
+}
+
+enum { CLOSE_PROJECT = 3050, VIEW_LAYERS = 9883, CLEAR_SELECTION = 609 };
+
+// File > Close Project, L in the view and the view's "Layers (L)", which offer to make the
+// picture layered, and the view's close box.
+void PostClosers(void)
+{
+    programrun::HeldKeys() = 0;
+    PostMessageA(FrameWindow, WM_COMMAND, CLOSE_PROJECT, 0);
+    PostMessageA(PostTo, WM_KEYDOWN, 'L', 0);
+    PostMessageA(PostTo, WM_KEYUP, 'L', 0);
+    PostMessageA(PostTo, WM_SYSCOMMAND, VIEW_LAYERS, 0);
+    PostMessageA(PostTo, WM_CLOSE, 0, 0);
+}
+
+void (*PostWhileRunning)(void) = PostSecondRuns;
+
+void ShowAndInterrupt(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (Posted || !PostTo || percent <= 0) return;
+    Posted = 1;
+    PostWhileRunning();
+}
+
+// The captions of the dialogs that came up, each cancelled at once: a refused command opens none.
+std::vector<std::string> DialogsSeen;
+
+void CALLBACK CancelDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = FindThreadDialog(nullptr, OpPanelDialog);
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    char caption[256] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    DialogsSeen.push_back(caption);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 class FirstRunTest : public ::testing::Test {
@@ -206,10 +249,11 @@ protected:
         programrun::Pump();
         ASSERT_EQ(CurrentOpId, opId);
     }
-    void Interrupt(HWND view)
+    void Interrupt(HWND view, void (*post)(void) = PostSecondRuns)
     {
         PostTo = view;
         Posted = 0;
+        PostWhileRunning = post;
         KeptShow = Host.ProgressShow;
         Host.ProgressShow = ShowAndInterrupt;
     }
@@ -415,6 +459,97 @@ TEST_F(FirstRunTest, WhileAViewStartedLandscapeRunsCtrlEIsRefused)
     ASSERT_TRUE(WriteBmpFixture(InFolder("landscape.bmp"), shot.Width, shot.Height,
                                 [&shot](int32_t x, int32_t y) { return shot.At(x, y); }));
     printf("capture landscape.bmp in %s (kept with QV_KEEP_SHOTS)\n", programrun::SettingsFolder());
+}
+
+// Commands that would close or convert the picture a long Blur works on, arriving while it
+// runs: File > Close Project (with a project to offer for saving first), L in the view and the
+// view's "Layers (L)" (asking first whether to make the picture layered), the view's close
+// box. Each is refused with message 78 and opens no dialog; the blur ends as it ends alone,
+// on the same picture in the same view, neither closed nor layered.
+TEST_F(FirstRunTest, ClosingOrConvertingThePictureOfARunIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("project.png", 640, 480, Photo));
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_BLUR));
+    BlurRadius = 400;
+    programrun::Key(View, 'E', Ctrl);
+    ASSERT_TRUE(Notes.empty()) << Notes[0];
+    const std::string alone = programrun::Pixels(Image);
+    programrun::Key(View, 'U', Ctrl);
+    ASSERT_TRUE(programrun::Pixels(Image) == Original);
+
+    ProjectChanged = 1;
+    PreferenceTable[PREF_CONVERT_TO_LAYER].Value = 1;
+    DialogsSeen.clear();
+    UINT_PTR canceller = SetTimer(nullptr, 0, 40, CancelDialogs);
+    Interrupt(View, PostClosers);
+    programrun::Key(View, 'E', Ctrl);
+    ASSERT_NO_FATAL_FAILURE(EndInterruptRefused(OP_BLUR));
+    KillTimer(nullptr, canceller);
+    EXPECT_EQ(NotesSaying(Busy), 4);
+    EXPECT_TRUE(DialogsSeen.empty()) << DialogsSeen[0];
+    ASSERT_EQ(ViewCount, 1);
+    EXPECT_EQ(ViewTable[0].Image, Image);
+    EXPECT_EQ((HWND)ViewTable[0].Window, View);
+    EXPECT_EQ(ImageCount, 1);
+    EXPECT_FALSE(Image->IsMaster || Image->IsLayer);
+    EXPECT_TRUE(programrun::Pixels(Image) == alone);
+}
+
+// The Draw First session: clicks in two views, an ellipse drawn on the larger picture past
+// where the smaller one ends, the display depths switched, then the smaller picture opened.
+// Dome, Caricature, Swirl, Waves, Radial Wave and Kaleidoscope, each from the op bar and by
+// Ctrl+E on the smaller picture, find no pixel of it in the area: message 65 twelve times, no
+// undo level, no change mark, the same pixels. Clear area selection lets Dome work on it all.
+TEST_F(FirstRunTest, InDrawFirstAnAreaBeyondThePictureLeavesNoUndoLevel)
+{
+    const std::string small = InFolder("a.png");
+    ASSERT_TRUE(programrun::WritePngFixture(small, 160, 120, Photo));
+    ASSERT_NO_FATAL_FAILURE(Launch("larger.png", 320, 240, Photo));
+    programrun::Key(View, 'D', 0);
+    ASSERT_EQ(WorkMethod, 1);
+    Press(View, 100, 100, 100, 100);
+    Press(View, 250, 190, 262, 200);   // an ellipse about (250, 190), inside this picture only
+    SendMessageA(FrameWindow, WM_COMMAND, 303, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, 302, 0);
+    programrun::Pump();
+    ASSERT_EQ(OpenAnyFile(small.c_str()), 0);
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 2);
+    HWND smallView = (HWND)ViewTable[1].Window;
+    ImageRecord* smallImage = ViewTable[1].Image;
+    ASSERT_EQ(smallImage->Width, 160);
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)smallView, 0);
+    SendMessageA(smallView, WM_MOUSEACTIVATE, 0, 0);
+    Press(smallView, 50, 40, 50, 40);
+    ASSERT_EQ(ActiveViewWindow, (HostWindow)smallView);
+    const std::string before = programrun::Pixels(smallImage);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+
+    // Chosen from the menus, which under Draw First runs nothing, then Ctrl+E; then from the
+    // op bar, which under Draw First runs the operation on the area at once.
+    const int32_t ops[] = {OP_DOME, OP_CARICATURE, OP_SWIRL, OP_WAVES, OP_RADIAL_WAVE, OP_KALEIDOSCOPE};
+    for (int32_t op : ops) {
+        ASSERT_NO_FATAL_FAILURE(Choose(op));
+        programrun::Key(smallView, 'E', Ctrl);
+    }
+    for (int32_t op : ops) {
+        ToolbarButtonCommand(FrameWindow, op);
+        programrun::Pump();
+        ASSERT_EQ(CurrentOpId, op);
+    }
+    EXPECT_EQ(NotesSaying(NoChange), 12);
+    EXPECT_EQ((int)Notes.size(), 12);
+    EXPECT_EQ(smallImage->ChangeCount, 0);
+    EXPECT_EQ(UndoLevels(), 0);
+    EXPECT_TRUE(programrun::Pixels(smallImage) == before);
+
+    SendMessageA(FrameWindow, WM_COMMAND, CLEAR_SELECTION, 0);
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_DOME));
+    programrun::Key(smallView, 'E', Ctrl);
+    EXPECT_EQ((int)Notes.size(), 12);
+    EXPECT_EQ(smallImage->ChangeCount, 1);
+    EXPECT_EQ(UndoLevels(), 1);
+    EXPECT_FALSE(programrun::Pixels(smallImage) == before);
 }
 
 }   // namespace

@@ -1,12 +1,14 @@
 // Particles as a user runs them: a system file named in the panel's File field, the operation
 // chosen from the Render popup, Ctrl+E equal byte for byte to qvop with the same file and
-// frame, Ctrl+U giving the file's pixels back; and key R drawing the fixed test file into the
-// first view, undone by Ctrl+U.
+// frame, Ctrl+U giving the file's pixels back; key R drawing the fixed test file into the
+// first view, undone by Ctrl+U; and the particle editor's Test while a run draws, which leaves
+// the run whole.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "opframework/win/oppanel.h"
 #include "ops/generators/particles.h"
 #include "services/log.h"
+#include "services/opids.h"
+#include "services/progress.h"
 #include "ops/operationsettings.h"
 #include "services/filmstate.h"
 #include "shell/settingsfile.h"
@@ -25,6 +29,7 @@
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"
+#include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
 using programrun::Pixels;
@@ -161,6 +166,77 @@ TEST_F(ParticlesProgramTest, KeyRDrawsTheTestFileAndCtrlUTakesItBack)
     programrun::Key(view, 'U', 1 << HOSTKEY_CTRL);
     EXPECT_EQ(Pixels(image) == original, true);
     remove(ParticleTestFile);
+}
+
+// The particle editor opened from the panel while a Particles run draws, its Test clicked and
+// the editor left by Exit Dialog: the test draws a system of its own, so the run draws on
+// with its own particles and palette and leaves the picture it leaves alone, one change and
+// one undo level. Edit System is not refused: the run reads nothing the editor changes.
+enum { EDIT_SYSTEM = 1036, EDITOR_TEST = 1049, EDITOR_EXIT = 1041 };
+void (*KeptShow)(const char*, int, int);
+int EditorOpened, EditorTested;
+
+void ShowAndEditSystem(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (EditorOpened || percent < 20 || strcmp(ProgressState.Levels[0].Title, "Calc particles") != 0) return;
+    EditorOpened = 1;
+    PostMessageA(OpPanelDialog, WM_COMMAND, MAKEWPARAM(EDIT_SYSTEM, BN_CLICKED), (LPARAM)GetDlgItem(OpPanelDialog, EDIT_SYSTEM));
+}
+
+void CALLBACK TestInEditor(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND editor = FindThreadDialog("Particle System Editor");
+    if (!editor || !IsWindowVisible(editor)) return;
+    KillTimer(nullptr, timer);
+    SendMessageA(editor, WM_COMMAND, EDITOR_TEST, (LPARAM)GetDlgItem(editor, EDITOR_TEST));
+    EditorTested++;
+    PostMessageA(editor, WM_COMMAND, EDITOR_EXIT, (LPARAM)GetDlgItem(editor, EDITOR_EXIT));
+}
+
+int32_t UndoLevelsHeld(void)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; UndoStack && i < UndoStackSlots; i++) n += UndoStack[i] != nullptr;
+    return n;
+}
+
+TEST_F(ParticlesProgramTest, TheEditorsTestWhileARunDrawsLeavesTheRunWhole)
+{
+    std::string psy = InFolder("crowd.psy");
+    std::string crowd = System;
+    crowd.replace(crowd.find("particlecount 400"), 17, "particlecount 150000");
+    ASSERT_TRUE(WriteText(psy, crowd.c_str()));
+    HWND view = StartOnScene();
+    ASSERT_NE(view, nullptr);
+    ImageRecord* image = ViewTable[0].Image;
+    const std::string original = Pixels(image);
+    SendMessageA(FrameWindow, WM_COMMAND, OP_PARTICLES, 0);
+    programrun::Pump();
+    ASSERT_NE(OpPanelDialog, nullptr);
+    snprintf(ParticleSystem, sizeof ParticleSystem, "%s", psy.c_str());
+    const int ctrl = 1 << HOSTKEY_CTRL;
+    programrun::Key(view, 'E', ctrl);
+    const std::string alone = Pixels(image);
+    ASSERT_NE(alone, original);
+    programrun::Key(view, 'U', ctrl);
+    ASSERT_EQ(Pixels(image) == original, true);
+
+    EditorOpened = EditorTested = 0;
+    KeptShow = Host.ProgressShow;
+    Host.ProgressShow = ShowAndEditSystem;
+    UINT_PTR tester = SetTimer(nullptr, 0, 30, TestInEditor);
+    programrun::Key(view, 'E', ctrl);
+    Host.ProgressShow = KeptShow;
+    KillTimer(nullptr, tester);
+    programrun::Pump();
+    EXPECT_EQ(EditorOpened, 1);
+    EXPECT_EQ(EditorTested, 1);
+    EXPECT_EQ(FindThreadDialog("Particle System Editor"), nullptr);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(Pixels(image) == alone, true) << "the run drew on as alone";
+    EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_EQ(UndoLevelsHeld(), 1);
 }
 
 }   // namespace

@@ -2,7 +2,7 @@
 // (antialias, recursion, the scene file found through Browse), run by Ctrl+E on a view and
 // taken back by Ctrl+U; a scene that cannot be read leaves the picture and its undo alone; and a
 // five-frame time line of Ray Trace cells moves a keyed sphere, each frame equal to the native
-// qvtrace at that frame.
+// qvtrace at that frame; an antialias chosen while a trace runs waits for the next trace.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -35,6 +35,8 @@
 #include "scene3d/raycast.h"
 #include "scene3d/raytrace.h"
 #include "services/filmstate.h"
+#include "services/opids.h"
+#include "services/progress.h"
 #include "services/settingsrows.h"
 #include "services/win/appwin.h"
 #include "shell/settingsfile.h"
@@ -329,6 +331,59 @@ TEST_F(RayTraceProgramTest, AFiveFrameTimeLineMovesAKeyedSphere)
     EXPECT_LT(column[0], 80);
     EXPECT_GT(column[3], 80);
     EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == before) << "each frame rolled back";
+}
+
+// While a trace runs, the antialias chosen in its panel (25 samples where the trace began with
+// one) is refused with message 78 and the panel shows the antialias kept; the trace draws
+// every pixel with the one it began with: the same picture as alone, not two settings mixed.
+void (*KeptShow)(const char*, int, int);
+int RadioPosted;
+
+void ShowAndClickAntialias(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (RadioPosted || percent < 30 || strcmp(ProgressState.Levels[0].Title, "Tracing") != 0) return;
+    RadioPosted = 1;
+    PostMessageA(GetDlgItem(OpPanelDialog, 1063), BM_CLICK, 0, 0);
+}
+
+TEST_F(RayTraceProgramTest, AnAntialiasChosenWhileTracingIsRefusedAndNotMixedIn)
+{
+    Write("ball.l3d", "<ambient 0.1><diffuse 0.9><specular 0.5><roughness 20><color 1 1 1><position 4 6 -9>"
+                      "<object light \"key\"><color 0.9 0.3 0.2><radius 3><position 0 0 0><object sphere \"ball\">"
+                      "<color 0.2 0.6 0.9><radius 1.2><position 2.6 1.5 -2><object sphere \"moon\">");
+    std::string png = InFolder("plain.png");
+    ASSERT_TRUE(programrun::WritePngFixture(png, 160, 120, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(10 + x / 4), 20, (uint8_t)(30 + y / 4)};
+    }));
+    ImageRecord* image = StartOn(png);
+    ASSERT_NE(image, nullptr);
+    SendMessageA(FrameWindow, WM_COMMAND, OP_RAY_TRACE, 0);
+    programrun::Pump();
+    ASSERT_NE(OpPanelDialog, nullptr);
+    Click(1059);
+    ASSERT_EQ(RayTraceAntialias, 0);
+    Type(10103, programrun::SettingsFolder());
+    Type(10104, "ball.l3d");
+    Key('E', ctrl);
+    ASSERT_TRUE(Notes.empty()) << Notes[0];
+    const std::string alone = programrun::Pixels(image);
+    Key('U', ctrl);
+
+    RadioPosted = 0;
+    KeptShow = Host.ProgressShow;
+    Host.ProgressShow = ShowAndClickAntialias;
+    Key('E', ctrl);
+    Host.ProgressShow = KeptShow;
+    programrun::Pump();
+    EXPECT_EQ(RadioPosted, 1);
+    EXPECT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes.empty() ? std::string::npos : Notes[0].find("Message 078"), std::string::npos);
+    EXPECT_EQ(RayTraceAntialias, 0);
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1059), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(OpPanelDialog, 1063), BST_UNCHECKED);
+    EXPECT_TRUE(programrun::Pixels(image) == alone) << "one antialias for the whole picture";
+    EXPECT_EQ(image->ChangeCount, 1);
 }
 
 }  // namespace
