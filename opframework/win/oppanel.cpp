@@ -81,29 +81,33 @@ static WindowRect32 Rect32(const RECT& r)
     return out;
 }
 
-// The strip at a view's top that the user clicks to make it active, as far as its MDI client
-// shows it; 0 for a view that shows none (maximised, full screen, hidden).
-static int ViewCaption(HWND view, WindowRect32* out)
+// The part of a view its MDI client shows, and the strip at its top that the user clicks to
+// make it active; 0 for a view that shows no caption (maximised, full screen, hidden).
+static int ViewShown(HWND view, WindowRect32* caption, WindowRect32* whole)
 {
     LONG style = view ? GetWindowLongA(view, GWL_STYLE) : 0;
     if (!view || !IsWindowVisible(view) || IsZoomed(view) || (style & WS_CAPTION) != WS_CAPTION) return 0;
-    RECT caption, shown = {};
-    GetWindowRect(view, &caption);
-    POINT clientTop = {0, 0};
-    if (!IsIconic(view) && ClientToScreen(view, &clientTop)) caption.bottom = clientTop.y;
+    RECT outer, strip, visible, shown;
+    GetWindowRect(view, &outer);
+    visible = outer;
     HWND parent = (style & WS_CHILD) ? GetParent(view) : nullptr;
-    RECT visible = caption;
     if (parent) {
         GetClientRect(parent, &visible);
         MapWindowPoints(parent, nullptr, (POINT*)&visible, 2);
     }
-    if (!IntersectRect(&shown, &caption, &visible)) return 0;
-    *out = Rect32(shown);
+    strip = outer;
+    POINT clientTop = {0, 0};
+    if (!IsIconic(view) && ClientToScreen(view, &clientTop)) strip.bottom = clientTop.y;
+    if (!IntersectRect(&shown, &strip, &visible)) return 0;
+    *caption = Rect32(shown);
+    IntersectRect(&shown, &outer, &visible);
+    *whole = Rect32(shown);
     return 1;
 }
 
 // What a panel leaves free for clicks, what matters most first: the caddy's buttons, the op
-// bar above the MDI client, the captions of the views. Screen rectangles; the count.
+// bar above the MDI client, the views' captions, and where there is room the MDI client's
+// other tool windows and the views' pictures. Screen rectangles; the count.
 static int32_t PanelObstacles(WindowRect32* out)
 {
     int32_t n = 0;
@@ -114,8 +118,16 @@ static int32_t PanelObstacles(WindowRect32* out)
         MapWindowPoints(FrameWindow, nullptr, (POINT*)&client, 2);
         if (mdi.top > client.top) out[n++] = {client.left, client.top, client.right - client.left, mdi.top - client.top};
     }
-    for (int32_t i = 0; i < ViewCount && n < PANEL_OBSTACLES_MAX; i++)
-        if (ViewCaption((HWND)ViewTable[i].Window, &out[n])) n++;
+    WindowRect32 pictures[PANEL_OBSTACLES_MAX];
+    int32_t views = 0;
+    for (int32_t i = 0; i < ViewCount && n < PANEL_OBSTACLES_MAX / 2; i++)
+        if (ViewShown((HWND)ViewTable[i].Window, &out[n], &pictures[views])) n++, views++;
+    HWND child = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr;
+    for (; child && n + views < PANEL_OBSTACLES_MAX; child = GetWindow(child, GW_HWNDNEXT))
+        if (child != CaddyWindow && IsWindowVisible(child) && ViewIndexFromWindow((HostWindow)child) < 0 &&
+            GetWindowRect(child, &r))
+            out[n++] = Rect32(r);
+    for (int32_t k = 0; k < views; k++) out[n++] = pictures[k];
     return n;
 }
 
