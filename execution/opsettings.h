@@ -41,7 +41,8 @@ enum {
 };
 
 // What the reader asks of the windows: open (or raise) the time-line window before a project's
-// time line is read. Tests and the native build leave it quiet.
+// time line is read. The program fills it at start-up (ExecutionWinHooksInstall); native tests
+// leave it quiet.
 struct OpSettingsHostCallbacks {
     int (*TimeLineOpen)(void);
 };

@@ -156,6 +156,65 @@ WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstac
     return *window;
 }
 
+enum { PLACE_OBSTACLES_MAX = 32 };
+
+// The nearest corner inside the area whose window clears the first `clear` obstacles; 0 when
+// there is none. The candidates are the window's own coordinates, the area's edges and the
+// obstacles' edges on either side: a nearest clear place always lies on one of each.
+static int NearestInside(const WindowRect32* w, const WindowRect32* obstacles, int32_t clear,
+                         const WindowRect32* area, WindowRect32* best)
+{
+    int32_t xs[2 * PLACE_OBSTACLES_MAX + 3], ys[2 * PLACE_OBSTACLES_MAX + 3];
+    int32_t n = 0;
+    xs[n] = w->X, ys[n++] = w->Y;
+    xs[n] = area->X, ys[n++] = area->Y;
+    xs[n] = area->X + area->Width - w->Width, ys[n++] = area->Y + area->Height - w->Height;
+    for (int32_t i = 0; i < clear; i++) {
+        xs[n] = obstacles[i].X + obstacles[i].Width, ys[n++] = obstacles[i].Y + obstacles[i].Height;
+        xs[n] = obstacles[i].X - w->Width, ys[n++] = obstacles[i].Y - w->Height;
+    }
+    int64_t bestDistance = -1;
+    for (int32_t i = 0; i < n; i++)
+        for (int32_t j = 0; j < n; j++) {
+            const WindowRect32 p = {xs[i], ys[j], w->Width, w->Height};
+            if (!Inside(&p, area)) continue;
+            int covered = 0;
+            for (int32_t k = 0; k < clear && !covered; k++) covered = Overlap(&p, &obstacles[k]);
+            if (covered) continue;
+            int64_t distance = Distance(&p, w);
+            if (bestDistance < 0 || distance < bestDistance) {
+                *best = p;
+                bestDistance = distance;
+            }
+        }
+    return bestDistance >= 0;
+}
+
+// A start on one axis that keeps the length inside the range, or the range's start when it
+// cannot.
+static int32_t HeldInside(int32_t start, int32_t length, int32_t low, int32_t range)
+{
+    if (start > low + range - length) start = low + range - length;
+    return start < low ? low : start;
+}
+
+WindowRect32 PlaceOnScreenClearOf(const WindowRect32* window, const WindowRect32* obstacles, int32_t count,
+                                  const WindowRect32* areas, int32_t areaCount)
+{
+    if (count > PLACE_OBSTACLES_MAX) count = PLACE_OBSTACLES_MAX;
+    if (count < 0) count = 0;
+    WindowRect32 placed = *window;
+    for (int32_t clear = count; clear >= 0; clear--)
+        for (int32_t a = 0; a < areaCount; a++)
+            if (NearestInside(window, obstacles, clear, &areas[a], &placed)) return placed;
+    if (areaCount < 1) return placed;
+    // Too large for the screen: as far on it as it goes, its caption first.
+    const WindowRect32& screen = areas[areaCount - 1];
+    placed.X = HeldInside(placed.X, placed.Width, screen.X, screen.Width);
+    placed.Y = HeldInside(placed.Y, placed.Height, screen.Y, screen.Height);
+    return placed;
+}
+
 void WinPosReset(void)
 {
     FramePlacementShow = 0;

@@ -50,4 +50,13 @@ int CorrectPosFixedArea(int32_t* pos);  // "PosProfile", "PosTrend"
 WindowRect32 PlaceClearOf(const WindowRect32* window, const WindowRect32* obstacles, int32_t count,
                           const WindowRect32* area);
 
+// The place nearest the window's own that lies wholly inside one of the areas and overlaps
+// none of the obstacles (an operation panel beside the caddy and the views' captions, on the
+// screen). Areas come in the order they are wanted, the screen last; where no place clears every
+// obstacle, the nearest that clears the most of them counted from the first (the one that
+// matters most). A window larger than the last area lies as far inside it as it can, its
+// top-left corner inside.
+WindowRect32 PlaceOnScreenClearOf(const WindowRect32* window, const WindowRect32* obstacles, int32_t count,
+                                  const WindowRect32* areas, int32_t areaCount);
+
 void WinPosReset(void);

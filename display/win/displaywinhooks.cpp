@@ -20,6 +20,7 @@ static int Nothing(void)
     return 0;
 }
 
+static void NoPanelMove(void) {}
 static void NoOverlay(HWND, int32_t) {}
 static void NoPress(void) {}
 
@@ -40,6 +41,7 @@ void DisplayWinHooksReset(void)
     DisplayWinHooks.InsertToFilmstrip = NoFilm;
     DisplayWinHooks.OpPanelShown = Nothing;
     DisplayWinHooks.FillOpPanel = Nothing;
+    DisplayWinHooks.OpPanelStepAside = NoPanelMove;
     DisplayWinHooks.RedrawOverlay = NoOverlay;
     DisplayWinHooks.AreaPressBegins = NoPress;
     DisplayWinHooks.AreaMouse = NoMouse;

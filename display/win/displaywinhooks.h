@@ -26,6 +26,7 @@ struct DisplayWinHookTable {
     // ---- The operation panel ----
     int (*OpPanelShown)(void);   // 1 while the panel is open
     int (*FillOpPanel)(void);    // the panel shows the current operation afresh
+    void (*OpPanelStepAside)(void);   // a view opened under the panel: it moves off the view
 
     // ---- What the area tools draw and track in a view ----
     // After a paint: the first of the area outlines, the text outline, Perspective's outline,

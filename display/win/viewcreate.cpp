@@ -96,6 +96,7 @@ static void ShowNewView(HostWindow window, int mdiChild, const ImageRecord* imag
     BringWindowToTop(window);
     UpdateWindow(window);
     if (mdiChild) ViewSystemMenuExtend(window, image);
+    DisplayWinHooks.OpPanelStepAside();
 }
 
 static void DestroyView(HostWindow window, int mdiChild)
@@ -105,6 +106,8 @@ static void DestroyView(HostWindow window, int mdiChild)
         SendMessageA(GetParent(window), WM_MDIDESTROY, (WPARAM)window, 0);
     else
         DestroyWindow(window);
+    // The last view took the keyboard with it.
+    KeyboardBackToFrame();
 }
 
 static uint32_t WindowState(HostWindow window)

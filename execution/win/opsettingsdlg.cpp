@@ -10,6 +10,7 @@
 #include "execution/win/opsettingsdlg.h"
 
 #include "animation/timelinefile.h"
+#include "animation/win/animwin.h"
 #include "core/text.h"
 #include "execution/opsettings.h"
 #include "opframework/win/opwinhooks.h"
@@ -87,4 +88,5 @@ static int SettingsFileDialog(int32_t save)
 void ExecutionWinHooksInstall(void)
 {
     OpWinHooks.SettingsFileDialog = SettingsFileDialog;
+    OpSettingsHost.TimeLineOpen = TimeLineOpen;
 }

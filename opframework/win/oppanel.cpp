@@ -24,6 +24,7 @@
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
+#include "services/winpos.h"
 
 HWND OpPanelDialog;
 HWND OpPanelWindow;
@@ -70,6 +71,97 @@ static void DestroyPanelWindow(void)
     OpenPanelProc = nullptr;
 }
 
+// ---- Placing ----
+
+enum { PANEL_OBSTACLES_MAX = 32 };
+
+static WindowRect32 Rect32(const RECT& r)
+{
+    WindowRect32 out = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return out;
+}
+
+// The part of a view its MDI client shows, and the strip at its top that the user clicks to
+// make it active; 0 for a view that shows no caption (maximised, full screen, hidden).
+static int ViewShown(HWND view, WindowRect32* caption, WindowRect32* whole)
+{
+    LONG style = view ? GetWindowLongA(view, GWL_STYLE) : 0;
+    if (!view || !IsWindowVisible(view) || IsZoomed(view) || (style & WS_CAPTION) != WS_CAPTION) return 0;
+    RECT outer, strip, visible, shown;
+    GetWindowRect(view, &outer);
+    visible = outer;
+    HWND parent = (style & WS_CHILD) ? GetParent(view) : nullptr;
+    if (parent) {
+        GetClientRect(parent, &visible);
+        MapWindowPoints(parent, nullptr, (POINT*)&visible, 2);
+    }
+    strip = outer;
+    POINT clientTop = {0, 0};
+    if (!IsIconic(view) && ClientToScreen(view, &clientTop)) strip.bottom = clientTop.y;
+    if (!IntersectRect(&shown, &strip, &visible)) return 0;
+    *caption = Rect32(shown);
+    IntersectRect(&shown, &outer, &visible);
+    *whole = Rect32(shown);
+    return 1;
+}
+
+// What a panel leaves free for clicks, what matters most first: the caddy's buttons, the op
+// bar above the MDI client, the views' captions, and where there is room the MDI client's
+// other tool windows and the views' pictures. Screen rectangles; the count.
+static int32_t PanelObstacles(WindowRect32* out)
+{
+    int32_t n = 0;
+    RECT r;
+    if (CaddyWindow && IsWindowVisible(CaddyWindow) && GetWindowRect(CaddyWindow, &r)) out[n++] = Rect32(r);
+    RECT client, mdi;
+    if (FrameWindow && MdiClientWindow && GetClientRect(FrameWindow, &client) && GetWindowRect(MdiClientWindow, &mdi)) {
+        MapWindowPoints(FrameWindow, nullptr, (POINT*)&client, 2);
+        if (mdi.top > client.top) out[n++] = {client.left, client.top, client.right - client.left, mdi.top - client.top};
+    }
+    WindowRect32 pictures[PANEL_OBSTACLES_MAX];
+    int32_t views = 0;
+    for (int32_t i = 0; i < ViewCount && n < PANEL_OBSTACLES_MAX / 2; i++)
+        if (ViewShown((HWND)ViewTable[i].Window, &out[n], &pictures[views])) n++, views++;
+    HWND child = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr;
+    for (; child && n + views < PANEL_OBSTACLES_MAX; child = GetWindow(child, GW_HWNDNEXT))
+        if (child != CaddyWindow && IsWindowVisible(child) && ViewIndexFromWindow((HostWindow)child) < 0 &&
+            GetWindowRect(child, &r))
+            out[n++] = Rect32(r);
+    for (int32_t k = 0; k < views; k++) out[n++] = pictures[k];
+    return n;
+}
+
+// Where a panel may lie, in the order wanted: inside the frame, then anywhere on the screen
+// that shows the place asked for (its work area).
+static int32_t PanelAreas(const WindowRect32& wanted, WindowRect32* areas)
+{
+    RECT asked = {wanted.X, wanted.Y, wanted.X + wanted.Width, wanted.Y + wanted.Height};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoA(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+    int32_t n = 0;
+    RECT frame, inside;
+    if (FrameWindow && IsWindowVisible(FrameWindow) && !IsIconic(FrameWindow) && GetWindowRect(FrameWindow, &frame) &&
+        IntersectRect(&inside, &frame, &work))
+        areas[n++] = Rect32(inside);
+    areas[n++] = Rect32(work);
+    return n;
+}
+
+// The panel at the place asked for, or the nearest where it covers none of what the user
+// clicks and lies wholly on the screen. The place the user left it ("dlg_xp", "dlg_yp") stays
+// the one the next panel starts from.
+static void MovePanel(HWND dialog, const WindowRect32& wanted, HWND after, UINT flags)
+{
+    WindowRect32 obstacles[PANEL_OBSTACLES_MAX], areas[2];
+    int32_t count = PanelObstacles(obstacles);
+    WindowRect32 placed = PlaceOnScreenClearOf(&wanted, obstacles, count, areas, PanelAreas(wanted, areas));
+    const int32_t keptX = DlgXPos, keptY = DlgYPos;
+    SetWindowPos(dialog, after, placed.X, placed.Y, placed.Width, placed.Height, flags | SWP_NOACTIVATE);
+    DlgXPos = keptX, DlgYPos = keptY;
+}
+
 // The panel shows without taking the keyboard from the frame or the view: it takes it when
 // the user clicks into it.
 static void PlacePanel(HWND dialog)
@@ -80,9 +172,16 @@ static void PlacePanel(HWND dialog)
     PosOp[1] = LowIfOutside(PosOp[1], 0, frame.bottom - 60);
     RECT client;
     GetClientRect(dialog, &client);
-    SetWindowPos(dialog, HWND_TOPMOST, DlgXPos, DlgYPos, client.right,
-                 client.bottom + GetSystemMetrics(SM_CYCAPTION), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    const WindowRect32 wanted = {DlgXPos, DlgYPos, client.right, client.bottom + GetSystemMetrics(SM_CYCAPTION)};
+    MovePanel(dialog, wanted, HWND_TOPMOST, SWP_SHOWWINDOW);
     UpdateWindow(dialog);
+}
+
+void OpPanelStepAside(void)
+{
+    RECT r;
+    if (!OpPanelDialog || !IsWindowVisible(OpPanelDialog) || !GetWindowRect(OpPanelDialog, &r)) return;
+    MovePanel(OpPanelDialog, Rect32(r), nullptr, SWP_NOZORDER);
 }
 
 static void HistogramOpening(HWND dialog)

@@ -22,6 +22,10 @@ extern int32_t HistogramPanelRect[4];
 
 // Makes newOpId current and, when the panel is wanted, re-creates it from its template.
 void OpenOpPanel(int32_t previousOpId, int32_t newOpId);
+// The open panel moves the least that uncovers the caddy, the op bar, the views' captions and,
+// where there is room, the MDI client's other windows (a view opened under it), staying on the
+// screen.
+void OpPanelStepAside(void);
 // Records positions, ends an OP-cell edit, destroys the panel; Close also focuses the frame.
 int CloseOpPanel(void);
 void DestroyOpPanel(void);

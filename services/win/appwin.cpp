@@ -20,6 +20,14 @@ int16_t ZoomInPending;
 int16_t ZoomToOneToOne;
 HWND ChronographWindow;
 
+int KeyboardBackToFrame(void)
+{
+    if (!FrameWindow || !IsWindow(FrameWindow) || GetFocus() || GetActiveWindow() != FrameWindow) return 0;
+    if (IsIconic(FrameWindow) || !IsWindowEnabled(FrameWindow)) return 0;
+    SetFocus(FrameWindow);
+    return GetFocus() != nullptr;
+}
+
 BOOL OpenClipboardWaiting(HWND owner)
 {
     for (int tries = 0; tries < 40; tries++) {

@@ -39,6 +39,11 @@ extern int16_t ZoomToOneToOne;        // the pending zoom-in goes to 1:1; the vi
 extern HWND ChronographWindow;
 
 
+// When the frame is the active window and no window holds the keyboard (the one that held it
+// closed), the frame takes it and hands it on to the active view or the MDI client. 1 when it
+// did so.
+int KeyboardBackToFrame(void);
+
 // OpenClipboard, tried again for up to a second while another program (a clipboard manager
 // taking in what was just set, say) holds it open for a moment.
 BOOL OpenClipboardWaiting(HWND owner);

@@ -104,6 +104,7 @@ void DisplayWinHooksInstall(void)
     DisplayWinHooks.InsertToFilmstrip = InsertToFilmstrip;
     DisplayWinHooks.OpPanelShown = OpPanelShown;
     DisplayWinHooks.FillOpPanel = FillOpPanel;
+    DisplayWinHooks.OpPanelStepAside = OpPanelStepAside;
     DisplayWinHooks.RedrawOverlay = RedrawOverlay;
     DisplayWinHooks.AreaPressBegins = AreaPressBegins;
     DisplayWinHooks.AreaMouse = AreaMouse;

@@ -326,8 +326,22 @@ int InitInstance(HINSTANCE instance, int showCommand)
 
 // ---- Message loop ----
 
+// A window that held the keyboard closed (a tool window, a dialog, the last view): the frame
+// takes it back before the next message. A key that came meanwhile was made a system key of
+// the frame, which only opens menus: it goes where the keyboard now is, unless Alt was held
+// with it or it is F10.
+static void TakeBackLostKeyboard(MSG* msg)
+{
+    if (!KeyboardBackToFrame()) return;
+    int sys = msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP;
+    if (!sys || msg->hwnd != FrameWindow || (msg->lParam & (1 << 29)) || msg->wParam == VK_F10) return;
+    msg->message = msg->message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP;
+    msg->hwnd = GetFocus();
+}
+
 void DispatchLoopMessage(MSG* msg)
 {
+    TakeBackLostKeyboard(msg);
     // The program's keys pressed in a control of the op panel are the panel's, with the value
     // typed into the box: F1 there would only ask the panel for help, which it does not answer,
     // and Ctrl+E would do nothing.

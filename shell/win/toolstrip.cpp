@@ -341,6 +341,7 @@ LRESULT CALLBACK BlankAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_SYSKEYDOWN:
     case WM_SYSCHAR: if (SysKeyDispatch(message, (int32_t)wParam, window)) return 0; break;
     case WM_RBUTTONUP: PasteMenu(window, lParam); return 0;
+    case WM_LBUTTONDOWN: KeyboardBackToFrame(); break;
     }
     // As the hook of the MDI client its result is ignored and the message is dispatched after.
     if (window == MdiClientWindow) return 0;

@@ -1,5 +1,5 @@
 // A window placed clear of the tool windows that stay over it: the least move along one axis
-// that keeps it inside the area, or no move.
+// that keeps it inside the area, or no move; and an operation panel kept on the screen.
 #include "services/winpos.h"
 #include "tests/testutil.h"
 
@@ -48,5 +48,44 @@ TEST(PlaceClearTest, MovesTheLeastThatClearsTheObstacleInsideTheArea)
         EXPECT_EQ(placed.Y, c.Placed.Y) << c.What;
         EXPECT_EQ(placed.Width, c.Placed.Width) << c.What;
         EXPECT_EQ(placed.Height, c.Placed.Height) << c.What;
+    }
+}
+
+// An operation panel placed where the user left it unless that leaves the frame or the screen or
+// covers the caddy, the op bar or a view's caption: the nearest place that clears them inside
+// the frame, else on the screen; clear of those that come first when nothing clears them all.
+// The expected places were found by trying every pixel position.
+TEST(PlaceClearTest, APanelGoesToTheNearestPlaceOnTheScreenClearOfWhatItWouldCover)
+{
+    const WindowRect32 frame = {0, 0, 1020, 765}, screen = {0, 0, 1280, 1024};
+    const WindowRect32 caddy = {101, 208, 113, 300}, opBar = {4, 23, 1012, 90};
+    const WindowRect32 firstCaption = {140, 199, 320, 19}, secondCaption = {150, 222, 200, 19};
+    const std::vector<WindowRect32> frameThenScreen = {frame, screen};
+    struct ScreenCase {
+        const char* What;
+        WindowRect32 Window;
+        std::vector<WindowRect32> Obstacles, Areas;
+        int32_t X, Y;
+    };
+    const ScreenCase cases[] = {
+        {"apart and inside stays", {130, 130, 300, 90}, {{500, 500, 100, 100}}, frameThenScreen, 130, 130},
+        {"past the frame's right edge", {130, 130, 906, 440}, {}, frameThenScreen, 114, 130},
+        {"past the screen's bottom: back inside the frame", {100, 900, 300, 200}, {}, frameThenScreen, 100, 565},
+        {"wider than the frame: inside the screen", {700, 100, 1100, 300}, {}, frameThenScreen, 180, 100},
+        {"over the caddy's first row", {130, 130, 300, 90}, {caddy}, frameThenScreen, 130, 118},
+        {"clear of the caddy, the op bar and both captions", {130, 130, 300, 90},
+         {caddy, opBar, firstCaption, secondCaption}, frameThenScreen, 214, 241},
+        {"nothing clears both: the first counts most", {50, 20, 100, 100}, {{100, 0, 300, 300}, {0, 0, 100, 300}},
+         {{0, 0, 400, 300}}, 0, 20},
+        {"wider than the screen: its left edge on it", {100, 100, 1400, 500}, {}, {screen}, 0, 100},
+        {"taller than the screen and off its top", {100, -50, 300, 1100}, {}, {screen}, 100, 0},
+    };
+    for (const ScreenCase& c : cases) {
+        WindowRect32 placed = PlaceOnScreenClearOf(&c.Window, c.Obstacles.data(), (int32_t)c.Obstacles.size(),
+                                                   c.Areas.data(), (int32_t)c.Areas.size());
+        EXPECT_EQ(placed.X, c.X) << c.What;
+        EXPECT_EQ(placed.Y, c.Y) << c.What;
+        EXPECT_EQ(placed.Width, c.Window.Width) << c.What;
+        EXPECT_EQ(placed.Height, c.Window.Height) << c.What;
     }
 }

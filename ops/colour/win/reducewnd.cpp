@@ -361,6 +361,8 @@ int CloseColorReduction(void)
     ReduceDialog = nullptr;
     if (ReduceWindow) DestroyWindow(ReduceWindow);
     ReduceWindow = nullptr;
+    // Its OK button held the keyboard and went with it.
+    KeyboardBackToFrame();
     return 0;
 }
 

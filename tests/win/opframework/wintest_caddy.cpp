@@ -2,9 +2,10 @@
 // menu item, takes an operation dragged from the operation bar, makes a clicked operation
 // current and opens a right-clicked one's panel, moves a dragged button to another cell and
 // drops one dragged onto the MDI client; its files go through their dialogs, CADDYDIM keeps
-// the grid within 1..8, and the close box keeps the position. The op-settings and project
-// dialogs save and load through the menu, a project naming its time line only when that was
-// saved.
+// the grid within 1..8, and the close box keeps the position. The panel a caddy button opens
+// leaves the caddy, the op bar and the views' captions free and lies on the screen. The
+// op-settings and project dialogs save and load through the menu, a project naming its time
+// line only when that was saved and opening the time-line window with it.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -29,11 +30,17 @@
 #include "opframework/panelsettings.h"
 #include "shell/settingsfile.h"
 #include "animation/win/animwin.h"
+#include "display/displaysettings.h"
 #include "display/viewtable.h"
+#include "imagefiles/loadcmds.h"
+#include "opframework/opstrings.h"
+#include "services/filmstate.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 #include "tests/win/unixtools.h"
 
@@ -78,6 +85,28 @@ POINT CellCentre(int32_t cell)
 void Mouse(HWND window, UINT message, POINT p)
 {
     SendMessageA(window, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+}
+
+// Lets the program run its loop for a while, as it does between a user's clicks.
+void RunFor(DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        programrun::Pump();
+        Sleep(10);
+    }
+}
+
+RECT ScreenRect(HWND window)
+{
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    RECT both;
+    return IntersectRect(&both, &a, &b) != 0;
 }
 
 // A left drag inside the caddy from one point to another (either may lie outside it).
@@ -397,4 +426,120 @@ TEST_F(CaddyProgramTest, OpSettingsAndProjectsThroughTheMenu)
     bytes = FileBytes(qvp);
     EXPECT_NE(bytes.find("\r\nTIMELINE: \"" + tml + "\"\r\n"), std::string::npos) << bytes.substr(bytes.size() - 200);
     EXPECT_EQ(FileBytes(tml).rfind("TIMELINE", 0), 0u);
+}
+
+// The user left the panel over the caddy's first buttons, with two pictures open. Each button
+// clicked opens its operation's panel where it covers neither the caddy nor the op bar nor a
+// view's caption and lies wholly on the screen (Landscape's, wider than most, too): the next
+// click on the caddy picks the next operation, and the first view's caption, clicked, makes it
+// the active view. The place the user left the panel at stays the one to start from.
+TEST_F(CaddyProgramTest, ThePanelOfACaddyButtonLeavesTheCaddyAndTheCaptionsFree)
+{
+    for (const char* name : {"first.bmp", "second.bmp"}) {
+        ASSERT_TRUE(WriteBmpFixture(InFolder(name), 200, 150, [](int32_t x, int32_t y) {
+            return FixtureRgb{(uint8_t)x, (uint8_t)y, 90};
+        }));
+        ASSERT_EQ(OpenAnyFile(InFolder(name).c_str()), 0) << name;
+    }
+    RunFor(200);
+    ASSERT_EQ(ViewCount, 2);
+    if (OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, 3997, 0);   // the start's panel goes
+    ASSERT_EQ(OpPanelDialog, nullptr);
+    ShowOpControls = 1;
+    WorkMethod = 0;   // under Immediate Painting a chosen operation's panel opens
+    SendMessageA(FrameWindow, WM_COMMAND, 40246, 0);
+    const int32_t ops[] = {OP_SHINE, OP_NEGATIVE, OP_LANDSCAPE, OP_BLUR};
+    for (int32_t id : ops) {
+        DraggedOp = id;
+        ASSERT_EQ(AddOpToCaddy(), 0);
+    }
+    DraggedOp = 0;
+    RunFor(200);
+    const RECT caddy = ScreenRect(CaddyWindow);
+    DlgXPos = caddy.left + 10;
+    DlgYPos = caddy.top + 10;
+
+    RECT frameClient, mdi = ScreenRect(MdiClientWindow);
+    GetClientRect(FrameWindow, &frameClient);
+    MapWindowPoints(FrameWindow, nullptr, (POINT*)&frameClient, 2);
+    const RECT opBar = {frameClient.left, frameClient.top, frameClient.right, mdi.top};
+    std::vector<RECT> captions;
+    for (int32_t v = 0; v < ViewCount; v++) {
+        HWND view = (HWND)ViewTable[v].Window;
+        RECT caption = ScreenRect(view);
+        POINT clientTop = {0, 0};
+        ClientToScreen(view, &clientTop);
+        caption.bottom = clientTop.y;
+        captions.push_back(caption);
+    }
+    RECT screen;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0));
+    for (int32_t k = 0; k < 4; k++) {
+        SCOPED_TRACE(OpStringText(ops[k]));
+        POINT at = CellCentre(k);
+        ClientToScreen(CaddyWindow, &at);
+        ClickScreen(at);
+        RunFor(400);
+        EXPECT_EQ(CurrentOpId, ops[k]) << "the click meant for the caddy went elsewhere";
+        ASSERT_NE(OpPanelDialog, nullptr);
+        const RECT panel = ScreenRect(OpPanelDialog);
+        EXPECT_FALSE(Overlap(panel, caddy)) << "over the caddy";
+        EXPECT_FALSE(Overlap(panel, opBar)) << "over the op bar";
+        for (size_t v = 0; v < captions.size(); v++) EXPECT_FALSE(Overlap(panel, captions[v])) << "over caption " << v;
+        EXPECT_TRUE(panel.left >= screen.left && panel.top >= screen.top && panel.right <= screen.right &&
+                    panel.bottom <= screen.bottom)
+            << "off the screen: " << panel.left << "," << panel.top << " " << panel.right << "," << panel.bottom;
+    }
+    EXPECT_EQ(DlgXPos, caddy.left + 10);
+    EXPECT_EQ(DlgYPos, caddy.top + 10);
+
+    // The first view's caption, left of its buttons, makes that view active.
+    HWND first = (HWND)ViewTable[0].Window;
+    POINT onCaption = {captions[0].left + (captions[0].right - captions[0].left) / 3,
+                       (captions[0].top + captions[0].bottom) / 2};
+    EXPECT_EQ(WindowFromPoint(onCaption), first) << "the first view's caption is covered";
+    ClickScreen(onCaption);
+    RunFor(300);
+    EXPECT_EQ((HWND)SendMessageA(ViewClientWindow, WM_MDIGETACTIVE, 0, 0), first);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+}
+
+// A project whose last line names a time line opens the time-line window on it, as Show
+// TimeLine does, whether loaded from the menu or named on the command line.
+TEST_F(CaddyProgramTest, AProjectNamingATimeLineOpensTheTimeLineWindow)
+{
+    const std::string tml = InFolder("walk.tml"), qvp = InFolder("walk.qvp");
+    FILE* f = fopen(tml.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("TIMELINE - walk.tml\r\nFrames:12\r\n* Empty TimeLine\r\n", f);
+    fclose(f);
+    f = fopen(qvp.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs((PROJECT_MAGIC "\r\n\r\nTIMELINE: \"" + tml + "\"\r\n").c_str(), f);
+    fclose(f);
+    auto expectTimeLineOpen = [] {
+        ASSERT_NE(TimeLineWindow, nullptr) << "no Time Line window";
+        EXPECT_TRUE(IsWindowVisible((HWND)TimeLineWindow));
+        char title[32] = "";
+        GetWindowTextA((HWND)TimeLineWindow, title, sizeof title);
+        EXPECT_STREQ(title, "Time Line");
+        EXPECT_EQ(TimeLineShown, 1);
+        EXPECT_TRUE(GetMenuState(GetMenu(FrameWindow), 209, MF_BYCOMMAND) & MF_CHECKED) << "Show TimeLine unticked";
+        EXPECT_EQ(TimeLineModel.FrameCount, 12);
+    };
+
+    ASSERT_EQ(TimeLineWindow, nullptr);
+    WhenShown("Load Project", [&](HWND dialog) { ChooseFile(dialog, qvp); });
+    SendMessageA(FrameWindow, WM_COMMAND, 3030, 0);
+    ASSERT_EQ(Driven, 1);
+    RunFor(200);
+    expectTimeLineOpen();
+
+    TearDown();
+    ASSERT_EQ(programrun::Start("\"" + qvp + "\""), 1);
+    Host.MessageBox = RecordBox;
+    Host.RunMessageDialog = RecordDialog;
+    RunFor(200);
+    expectTimeLineOpen();
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
 }

@@ -3,15 +3,19 @@
 // view has the keyboard: Alt+F opens the File menu and a letter does not land in the panel's
 // box. A click into the box gives it the keyboard; there Ctrl+E runs with the number typed,
 // Enter stores one and Ctrl+U undoes. Ctrl+O, released as quickly as a typist does, opens the
-// Load Image dialog every time, wherever the keyboard is.
+// Load Image dialog every time, wherever the keyboard is, and after the window that held it
+// closed (Output Color Reduction, the script box of Shift+F5, the time line, the last view).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "animation/animwindows.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "opframework/opstate.h"
@@ -56,6 +60,16 @@ bool FocusInPanel(void)
 {
     HWND focus = GetFocus();
     return OpPanelDialog && focus && (focus == OpPanelDialog || IsChild(OpPanelDialog, focus));
+}
+
+// Ctrl+O pressed as a user does: 1 when the Load Image dialog came up (and was cancelled).
+int CtrlOOpensLoadImage(void)
+{
+    WhenShown("Load Image", [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    Chord({VK_CONTROL, 'O'});
+    for (int wait = 0; wait < 100 && !Driven; wait++) RunFor(20);
+    RunFor(100);
+    return Driven;
 }
 
 // The popup menu a timer found open, and closes.
@@ -185,6 +199,78 @@ TEST_F(KeysProgramTest, CtrlOAlwaysOpensTheLoadDialog)
     // The dialog closed the panel (Auto-Close Op Window): a plain O would have opened it again.
     EXPECT_EQ(OpPanelDialog, nullptr) << "an O opened the panel";
     EXPECT_EQ(ImageCount, 1);
+}
+
+// Each window closes with the keyboard in it; the keys that follow reach the frame or the view
+// left active: D chooses Draw First and Ctrl+O opens Load Image, with no view left too.
+TEST_F(KeysProgramTest, TheKeysReachTheProgramAfterTheWindowHoldingThemCloses)
+{
+    struct Closing {
+        const char* What;
+        std::function<void()> Close;
+        int TryCtrlO;   // Ctrl+O is tried too (its file dialog takes a second to come)
+    };
+    const Closing closings[] = {
+        {"Output Color Reduction closed with its OK button",
+         [] {
+             Keys({VK_F5});
+             RunFor(300);
+             HWND window = FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr);
+             ASSERT_NE(window, nullptr) << "F5 opened no Output Color Reduction";
+             ClickMiddle(GetDlgItem(GetWindow(window, GW_CHILD), IDOK));
+             RunFor(300);
+             ASSERT_EQ(FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr), nullptr);
+         },
+         1},
+        {"the script box of Shift+F5 closed with OK",
+         [] {
+             WorkMethod = 0;   // under Immediate Painting the key's script is refused in a box
+             WhenShown("Script Engine Error", TakeBox);
+             Chord({VK_SHIFT, VK_F5});
+             for (int wait = 0; wait < 100 && !Driven; wait++) RunFor(20);
+             ASSERT_EQ(Driven, 1) << "Shift+F5 showed no box";
+             RunFor(200);
+         },
+         1},
+        {"the time line clicked into and closed by its close box",
+         [] {
+             SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+             RunFor(200);
+             HWND timeLine = (HWND)TimeLineWindow;
+             ASSERT_NE(timeLine, nullptr);
+             RECT r;
+             GetClientRect(timeLine, &r);
+             MapWindowPoints(timeLine, nullptr, (POINT*)&r, 2);
+             ClickScreen({r.right - 8, r.top + 8});
+             RunFor(300);
+             ASSERT_EQ(GetFocus(), timeLine) << "the click gave the time line no keyboard";
+             SendMessageA(timeLine, WM_SYSCOMMAND, SC_CLOSE, 0);
+             RunFor(300);
+             ASSERT_EQ(TimeLineWindow, nullptr);
+         },
+         0},
+        {"the last view closed by its close box",
+         [] {
+             SendMessageA((HWND)ViewTable[0].Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+             RunFor(300);
+             ASSERT_EQ(ViewCount, 0);
+         },
+         1},
+    };
+    for (const Closing& closing : closings) {
+        SCOPED_TRACE(closing.What);
+        closing.Close();
+        if (HasFatalFailure()) return;
+        WorkMethod = 0;
+        Keys({'D'});
+        RunFor(200);
+        EXPECT_EQ(WorkMethod, 1) << "D chose no Draw First";
+        if (closing.TryCtrlO) {
+            EXPECT_EQ(CtrlOOpensLoadImage(), 1) << "Ctrl+O opened no Load Image";
+        }
+        HWND focus = GetFocus();
+        EXPECT_TRUE(focus && (focus == FrameWindow || IsChild(FrameWindow, focus))) << "the keyboard is nowhere";
+    }
 }
 
 }  // namespace
