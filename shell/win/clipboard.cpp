@@ -1,9 +1,10 @@
-// Images to and from the clipboard as display bitmaps (a paste also takes the packed bitmaps
-// and PNG pictures that other programs offer), and the TWAIN scanners reached through
+// Images to and from the clipboard as display bitmaps and PNG pictures (a paste also takes
+// the packed bitmaps that other programs offer), and the TWAIN scanners reached through
 // eztw32.dll, which leaves what it acquired on the clipboard for the paste to take.
 #include "shell/win/clipboard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -88,6 +89,25 @@ static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
     EndProgress();
 }
 
+// The image as a PNG, with its alpha, in a block the clipboard can own; null when none was made.
+static HGLOBAL PngBlock(ImageRecord* image)
+{
+    uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+    if (WritePngMemory(image, &bytes, &size)) return nullptr;
+    HGLOBAL block = size <= (SIZE_T)-1 ? GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)size) : nullptr;
+    void* at = block ? GlobalLock(block) : nullptr;
+    if (at) {
+        memcpy(at, bytes, (size_t)size);
+        GlobalUnlock(block);
+    } else if (block) {
+        GlobalFree(block);
+        block = nullptr;
+    }
+    free(bytes);
+    return block;
+}
+
 int CopyImageToClipboard(ImageRecord* image)
 {
     if (!image) image = ImageToCopy();
@@ -103,6 +123,9 @@ int CopyImageToClipboard(ImageRecord* image)
             EmptyClipboard();
             // The clipboard owns the bitmap once it took it.
             if (SetClipboardData(CF_BITMAP, bitmap)) rc = 0;
+            // Beside it a PNG, which keeps the alpha and which other systems' programs ask for.
+            HGLOBAL png = rc == 0 ? PngBlock(image) : nullptr;
+            if (png && !SetClipboardData(RegisterClipboardFormatA("PNG"), png)) GlobalFree(png);
             CloseClipboard();
         }
         if (rc) DeleteObject(bitmap);
