@@ -449,6 +449,8 @@ static int WriteMemory(PngWriteState* s, ImageRecord* image, int colorType, PngM
     if (!s->Png || !s->Info) return 1;
     if (setjmp(png_jmpbuf(s->Png))) return 1;
     png_set_write_fn(s->Png, out, WriteToBlock, FlushNothing);
+    // A picture in memory is passed on at once: speed counts more than size.
+    png_set_compression_level(s->Png, 1);
     WriteSteps(s, image, colorType);
     return 0;
 }

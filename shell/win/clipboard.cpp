@@ -62,7 +62,8 @@ enum { CLIP_BAND_ROWS = 64 };
 
 // Draws the image's rows into the bitmap band by band; a stop keeps the rows drawn so far.
 // A band's rows lie bottom-up at the end of the buffer, as the bottom-up bitmap takes them.
-static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
+// 1 when stopped.
+static int DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
 {
     int32_t width = image->Width, height = image->Height;
     std::vector<int32_t> columns((size_t)width);
@@ -87,6 +88,7 @@ static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
                   (BITMAPINFO*)&header, DIB_RGB_COLORS);
     }
     EndProgress();
+    return stop;
 }
 
 // The image as a PNG, with its alpha, in a block the clipboard can own; null when none was made.
@@ -118,13 +120,14 @@ int CopyImageToClipboard(ImageRecord* image)
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, image->Width, image->Height) : nullptr;
     if (bitmap) {
         SetMapMode(memory, GetMapMode(screen));
-        DrawRows(image, memory, bitmap);
+        int stopped = DrawRows(image, memory, bitmap);
         if (OpenClipboardWaiting(FrameWindow)) {
             EmptyClipboard();
             // The clipboard owns the bitmap once it took it.
             if (SetClipboardData(CF_BITMAP, bitmap)) rc = 0;
-            // Beside it a PNG, which keeps the alpha and which other systems' programs ask for.
-            HGLOBAL png = rc == 0 ? PngBlock(image) : nullptr;
+            // Beside it a PNG, which keeps the alpha and which other systems' programs ask for;
+            // a stopped copy has only the rows drawn, so no whole picture goes with them.
+            HGLOBAL png = rc == 0 && !stopped ? PngBlock(image) : nullptr;
             if (png && !SetClipboardData(RegisterClipboardFormatA("PNG"), png)) GlobalFree(png);
             CloseClipboard();
         }
