@@ -1,20 +1,91 @@
-// Temporary file beside the target, replaced over it only after a clean flush and close.
+// Temporary file beside the target, replaced over it only after a clean flush and close. Its
+// name is as long as the target's: a name added to the target would not fit where the target
+// just fits (a path at the platform's limit, a file name of the folder's longest).
 #include "core/safefile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
-static const char TempSuffix[] = ".qvtmp";
+enum {
+    SAFEFILE_TEMP_TRIES = 1296,   // "~" with up to two base-36 digits
+    SAFEFILE_ASIDE_TRIES = 64
+};
+
+// Where the file name of path starts.
+static size_t NameStart(const char* path)
+{
+    size_t start = 0;
+    for (size_t i = 0; path[i]; i++)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+    return start;
+}
+
+static int SameNameNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; a++, b++) {
+        char x = *a >= 'A' && *a <= 'Z' ? (char)(*a + 32) : *a, y = *b >= 'A' && *b <= 'Z' ? (char)(*b + 32) : *b;
+        if (x != y) return 0;
+    }
+    return *a == *b;
+}
+
+int SafeFileTempName(char* out, size_t size, const char* target, uint32_t k)
+{
+    size_t length = strlen(target), start = NameStart(target), n = length - start;
+    if (n == 0 || length + 1 > size) return 1;
+    static const char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    char mark[16], reversed[16];
+    size_t m = 0, d = 0;
+    for (uint32_t v = k; v; v /= 36) reversed[d++] = Digits[v % 36];
+    mark[m++] = '~';
+    while (d) mark[m++] = reversed[--d];
+    // A name shorter than the mark takes the mark's last characters.
+    size_t kept = m <= n ? n - m : 0;
+    memcpy(out, target, start + kept);
+    memcpy(out + start + kept, m <= n ? mark : mark + (m - n), n - kept);
+    out[length] = 0;
+    return 0;
+}
+
+// The file made new for writing; null when the name is taken or it cannot be made.
+static FILE* CreateNew(const char* path)
+{
+#if defined(_WIN32)
+    int handle = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    FILE* stream = handle >= 0 ? _fdopen(handle, "wb") : nullptr;
+    if (handle >= 0 && !stream) _close(handle);
+#else
+    int handle = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    FILE* stream = handle >= 0 ? fdopen(handle, "wb") : nullptr;
+    if (handle >= 0 && !stream) close(handle);
+#endif
+    if (handle >= 0 && !stream) remove(path);
+    return stream;
+}
 
 int SafeFileOpen(SafeFile* file, const char* target)
 {
     memset(file, 0, sizeof *file);
     if (!target || !*target) return 1;
     size_t length = strlen(target);
-    if (length + sizeof TempSuffix > SAFEFILE_PATH_SIZE) return 1;
+    if (length + 1 > SAFEFILE_PATH_SIZE || length == NameStart(target)) return 1;
     memcpy(file->Target, target, length + 1);
-    memcpy(file->Temp, target, length);
-    memcpy(file->Temp + length, TempSuffix, sizeof TempSuffix);
-    file->Stream = fopen(file->Temp, "wb");
+    // A name another file holds (a temporary file left by a crash) is passed over.
+    for (uint32_t k = 0; k < SAFEFILE_TEMP_TRIES && !file->Stream; k++) {
+        SafeFileTempName(file->Temp, sizeof file->Temp, target, k);
+        if (SameNameNoCase(file->Temp, target)) continue;
+        errno = 0;
+        file->Stream = CreateNew(file->Temp);
+        if (!file->Stream && errno != EEXIST) break;
+    }
+    if (!file->Stream) file->Temp[0] = 0;
     return file->Stream ? 0 : 1;
 }
 
@@ -25,15 +96,19 @@ int SafeFileWrite(SafeFile* file, const void* data, uint32_t size)
     return file->Failed;
 }
 
-// rename() does not replace an existing file on Windows: the old file is moved aside first
-// and put back when the new one cannot take its place.
+// rename() does not replace an existing file on Windows: the old file is moved aside (under
+// a name of the same length) first and put back when the new one cannot take its place.
 static int ReplaceTarget(const char* temp, const char* target)
 {
 #if defined(_WIN32)
-    char aside[SAFEFILE_PATH_SIZE + 8];
-    snprintf(aside, sizeof aside, "%s.qvold", target);
-    remove(aside);
-    int hadTarget = rename(target, aside) == 0;
+    char aside[SAFEFILE_PATH_SIZE];
+    int hadTarget = 0;
+    for (uint32_t k = 1; k < SAFEFILE_ASIDE_TRIES && !hadTarget; k++) {
+        SafeFileTempName(aside, sizeof aside, target, k);
+        if (SameNameNoCase(aside, target) || SameNameNoCase(aside, temp) || _access(aside, 0) == 0) continue;
+        if (rename(target, aside) != 0) break;   // no old file, or one that cannot be moved
+        hadTarget = 1;
+    }
     if (rename(temp, target) != 0) {
         if (hadTarget) rename(aside, target);
         return 1;

@@ -3,6 +3,7 @@
 // temporary file replace the target. Any failure removes the temporary file and leaves the
 // target as it was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -17,8 +18,14 @@ struct SafeFile {
     char Temp[SAFEFILE_PATH_SIZE];
 };
 
-// Opens the temporary file beside target for binary writing. 0 open, 1 failure (nothing made).
+// Opens the temporary file beside target for binary writing: a new file under the first
+// SafeFileTempName that no file holds. 0 open, 1 failure (nothing made).
 int SafeFileOpen(SafeFile* file, const char* target);
+// out: size bytes. Name k of a temporary file beside target: the target's file name with its
+// last characters replaced by '~' and k in base 36 (k = 0: '~' alone), as long as the target's
+// name, so that it fits wherever the target fits. 0 made; 1 when the target names no file or
+// out has no room.
+int SafeFileTempName(char* out, size_t size, const char* target, uint32_t k);
 // Writes size bytes; 0 written, 1 failed (remembered, so Commit refuses).
 int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
 // Flush, close, replace the target. 0 replaced; 1 any step failed (the temporary file is

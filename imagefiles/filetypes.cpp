@@ -169,6 +169,31 @@ int SetDepthAllowed(int32_t type)
     return 0;
 }
 
+// GIF keeps an alpha picture's clear pixels as its transparent colour.
+int SaveTypeKeepsAlpha(int32_t type)
+{
+    if (type == FILETYPE_GIF) return 1;
+    for (const DepthRow& row : DepthRows)
+        if (row.Type == type) return (row.Offered >> SAVEDEPTH_ALPHA) & 1;
+    return 0;
+}
+
+void ProposeSaveFormat(int32_t ownType, int32_t ownBits, int32_t hasAlpha)
+{
+    int own = ownType >= 0 && FilterIndexToSaveFormat(SaveFormatToFilterIndex(ownType)) == ownType;
+    if (own) {
+        SaveType = ownType;
+        SaveDepth = SaveDepthCodeFromBits(ownBits, hasAlpha);
+    }
+    if (!hasAlpha) {
+        // Alpha a picture lacks is not proposed; its full colours are.
+        if (SaveDepthCodeFromSetting(SaveDepth) == SAVEDEPTH_ALPHA) SaveDepth = SAVEDEPTH_24;
+        return;
+    }
+    if (!SaveTypeKeepsAlpha(SaveType)) SaveType = FILETYPE_PNG;
+    SaveDepth = SAVEDEPTH_ALPHA;
+}
+
 int32_t ChooseOfferedDepth(int32_t current)
 {
     // The settings' default "24" is a bit count: taken as a code it would offer 1-bit BMPs.

@@ -55,6 +55,14 @@ void TakeChosenSaveFormat(const char* name, int32_t chosen);
 // Sets DepthAllowed for a save format; a format without a row leaves the flags as they are.
 // 1 when the format has a row.
 int SetDepthAllowed(int32_t type);
+// 1 when a save format keeps a picture's alpha: one that offers the alpha depth, or GIF (its
+// transparent colour).
+int SaveTypeKeepsAlpha(int32_t type);
+// What Save Image As proposes for a picture, in SaveType and SaveDepth: its own type (-1: it
+// has none) at its own depth when that type is in the save list, else the type and depth the
+// last save left; a picture with alpha at the alpha depth, as PNG when the type cannot keep
+// alpha; one without alpha never at the alpha depth.
+void ProposeSaveFormat(int32_t ownType, int32_t ownBits, int32_t hasAlpha);
 // The offered depth a save starts at: the largest offered code not above the current one (a
 // bit count left in the setting is taken as its code), else the first offered code; -1 when
 // nothing is offered.

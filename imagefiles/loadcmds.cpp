@@ -32,9 +32,11 @@ char LoadDialogExtn[QV_MAX_PATH];
 int16_t SequencePathIsRemote;
 char SequencePath[QV_MAX_PATH];
 int32_t SequenceCounter;
+int16_t SaveAsInSavePath;
 
 void LoadCommandsReset(void)
 {
+    SaveAsInSavePath = 0;
     LoadDialogName[0] = LoadDialogExtn[0] = 0;
     SequencePathIsRemote = 0;
     SequencePath[0] = 0;
@@ -230,15 +232,44 @@ int SaveImageAsChosen(ImageRecord* image, char* path)
     return 0;
 }
 
+// The folder Save Image As starts in (QV_MAX_PATH): the picture's own, else the folder of
+// the last save, else that of the last load; a recent folder chosen for the save comes first.
+static void ProposeSaveFolder(const ImageRecord* image, char* folder)
+{
+    folder[0] = 0;
+    if (image->FileName[0] && !SaveAsInSavePath) DirectoryOfPath(folder, image->FileName);
+    SaveAsInSavePath = 0;
+    if (!folder[0]) snprintf(folder, QV_MAX_PATH, "%s", SavePath[0] ? SavePath : ImagePath);
+}
+
+// The dialog and the save; 1 when the dialog was cancelled.
+static int AskAndSave(ImageRecord* image, char* folder)
+{
+    if (image->Name[0]) snprintf(SaveName, sizeof SaveName, "%s", image->Name);
+    char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
+    MakePath(folder, SaveName, SaveExtn, path);
+    FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
+    if (ImageFileDialog(path, folder, SaveName, SaveExtn, "Save Image As...", filter, 0, 1, 0)) return 1;
+    snprintf(SavePath, sizeof SavePath, "%s", folder);
+    SaveImageAsChosen(image, path);
+    return 0;
+}
+
+int SaveImageAsDialog(ImageRecord* image, char* folder)
+{
+    AskAndSave(image, folder);
+    return 0;
+}
+
 int SaveImageAsCommand(ImageRecord* image)
 {
     if (!image) return 0;
-    if (image->Name[0]) snprintf(SaveName, sizeof SaveName, "%s", image->Name);
-    char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
-    MakePath(SavePath, SaveName, SaveExtn, path);
-    FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
-    if (ImageFileDialog(path, SavePath, SaveName, SaveExtn, "Save Image As...", filter, 0, 1, 0)) return 0;
-    SaveImageAsChosen(image, path);
+    char folder[QV_MAX_PATH];
+    int32_t type = SaveType, depth = SaveDepth;
+    ProposeSaveFolder(image, folder);
+    ProposeSaveFormat(image->FileName[0] ? image->FileType : -1, image->BitsPerPixel, image->HasAlpha);
+    // A cancelled dialog leaves the last save's type and depth for the next.
+    if (AskAndSave(image, folder)) SaveType = type, SaveDepth = depth;
     return 0;
 }
 

@@ -14,6 +14,8 @@ extern char LoadDialogExtn[QV_MAX_PATH];   // and extension
 extern int16_t SequencePathIsRemote;       // the running sequence writes to SequencePath as a remote command gave it
 extern char SequencePath[QV_MAX_PATH];     // the path of the last sequence frame
 extern int32_t SequenceCounter;            // frames the running sequence has saved
+extern int16_t SaveAsInSavePath;           // the next Save Image As starts in SavePath (a recent
+                                           // folder was chosen for it), not the picture's own
 
 // What a load is for.
 enum LoadPurpose { LOAD_AS_IMAGE = 0, LOAD_AS_SOURCE, LOAD_AS_BRUSH };
@@ -25,8 +27,12 @@ int LoadBrushImage(void);
 // Loads each file of a dialog result (one full path, or a folder and names) into a view; the
 // first one's folder, name and extension become the dialog's start. Images shown.
 int32_t LoadChosenFiles(const char* result);
-// 0 (the image's ChangeCount tells whether it was saved).
+// 0 (the image's ChangeCount tells whether it was saved). The dialog proposes the picture's
+// own folder, type and depth (ProposeSaveFormat).
 int SaveImageAsCommand(ImageRecord* image);
+// Save Image As with the type and depth as they are set, starting in folder (QV_MAX_PATH,
+// which receives the folder chosen; SavePath takes it too). 0.
+int SaveImageAsDialog(ImageRecord* image, char* folder);
 // After the dialog: saves to path (room for QV_MAX_PATH), refreshes its thumbnail, records it
 // as recent and renames the image unless it keeps its names. 0 saved, 1 failed.
 int SaveImageAsChosen(ImageRecord* image, char* path);

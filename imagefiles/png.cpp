@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/host.h"
@@ -353,7 +354,7 @@ static void WriteSteps(PngWriteState* s, ImageRecord* image, int colorType)
     png_text texts[PNG_TEXT_MAX];
     char software[32], author[sizeof image->Author + 1];
     int textCount = BuildTexts(image, texts, software, author);
-    png_init_io(s->Png, s->File.Stream);
+    if (s->File.Stream) png_init_io(s->Png, s->File.Stream);
     png_set_IHDR(s->Png, s->Info, (png_uint_32)image->Width, (png_uint_32)image->Height, 8, colorType,
                  PngWriteInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -412,4 +413,70 @@ done:
     WriteCleanup(s);
     ImageUnlock(image);
     return rc;
+}
+
+// ---- Into memory ----
+
+// The growing block a memory write fills; realloc'd, so the caller frees it with free().
+struct PngMemoryOut {
+    uint8_t* Bytes;
+    uint64_t Size, Room;
+};
+
+static void PNGCBAPI WriteToBlock(png_structp png, png_bytep data, png_size_t count)
+{
+    PngMemoryOut* out = (PngMemoryOut*)png_get_io_ptr(png);
+    if (count > ImageMaxPixelBytes - out->Size) png_error(png, "too large");
+    if (out->Size + count > out->Room) {
+        uint64_t room = out->Room ? out->Room : 65536;
+        while (room < out->Size + count) room *= 2;
+        uint8_t* grown = (uint8_t*)realloc(out->Bytes, (size_t)room);
+        if (!grown) png_error(png, "out of memory");
+        out->Bytes = grown;
+        out->Room = room;
+    }
+    memcpy(out->Bytes + out->Size, data, count);
+    out->Size += count;
+}
+
+static void PNGCBAPI FlushNothing(png_structp) {}
+
+// 0 when libpng wrote the whole file into out.
+static int WriteMemory(PngWriteState* s, ImageRecord* image, int colorType, PngMemoryOut* out)
+{
+    s->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (s->Png) s->Info = png_create_info_struct(s->Png);
+    if (!s->Png || !s->Info) return 1;
+    if (setjmp(png_jmpbuf(s->Png))) return 1;
+    png_set_write_fn(s->Png, out, WriteToBlock, FlushNothing);
+    // A picture in memory is passed on at once: speed counts more than size.
+    png_set_compression_level(s->Png, 1);
+    WriteSteps(s, image, colorType);
+    return 0;
+}
+
+int WritePngMemory(ImageRecord* image, uint8_t** bytes, uint64_t* size)
+{
+    *bytes = nullptr;
+    *size = 0;
+    int colorType = image->HasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    if ((uint64_t)image->Height * sizeof(png_bytep) > ImageMaxPixelBytes || ImageLock(image)) return 1;
+    PngWriteState state = {};
+    PngWriteState* s = &state;
+    PngMemoryOut out = {};
+    int rc = 1;
+    s->Rows = (png_bytep*)MemAlloc((uint32_t)image->Height * (uint32_t)sizeof(png_bytep), "wpng_rowptrs");
+    if (s->Rows) {
+        for (int32_t y = 0; y < image->Height; y++) s->Rows[y] = ImagePixel(image, 0, y);
+        rc = WriteMemory(s, image, colorType, &out);
+    }
+    WriteCleanup(s);
+    ImageUnlock(image);
+    if (rc) {
+        free(out.Bytes);
+        return 1;
+    }
+    *bytes = out.Bytes;
+    *size = out.Size;
+    return 0;
 }

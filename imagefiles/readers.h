@@ -36,6 +36,9 @@ ImageRecord* ReadPng(const char* path);
 // messages.
 ImageRecord* ReadPngMemory(const uint8_t* bytes, uint64_t size, const char* name);
 int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compress);
+// The image as a PNG file in memory (RGBA when it has alpha, else RGB), as the clipboard
+// offers one: 0 and *bytes (free() it) of *size bytes; 1 and null when it could not be made.
+int WritePngMemory(ImageRecord* image, uint8_t** bytes, uint64_t* size);
 // Set around a WritePng call for an Adam7-interlaced file; 0 otherwise.
 extern int32_t PngWriteInterlaced;
 void PngReaderMessage(const char* text);                // "Note!" box with "\"%s\" message"

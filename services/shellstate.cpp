@@ -13,6 +13,7 @@ int16_t SuppressPanelImageLists;
 int16_t StartIconic;
 int16_t ProjectChanged;
 char* CommandLine;
+const wchar_t* CommandLineWide;
 char* TypedText;
 int32_t TypedTextLength;
 int32_t NewImageNumber;
@@ -81,6 +82,7 @@ void ShellStateReset(void)
     StartIconic = 0;
     ProjectChanged = 0;
     CommandLine = nullptr;
+    CommandLineWide = nullptr;
     TypedText = nullptr;
     TypedTextLength = 0;
     NewImageNumber = 0;

@@ -17,6 +17,8 @@ extern int16_t SuppressPanelImageLists;   // set with ShutdownInProgress: the op
 extern int16_t StartIconic;               // the first command-line word began with "/icon"
 extern int16_t ProjectChanged;            // the project would need saving
 extern char* CommandLine;                 // as the entry received it; null before start-up
+extern const wchar_t* CommandLineWide;    // the same words as the system keeps them (UTF-16), for
+                                          // names the 8-bit line cannot carry; null: none
 extern char* TypedText;                   // "textin": text typed into a view, null until start-up
 extern int32_t TypedTextLength;
 extern int32_t NewImageNumber;           // numbers new image names ("NEW_%d", ...); raised before each use

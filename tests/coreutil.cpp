@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/safefile.h"
 
 HostRecord Recorded;
 static std::string LoggedText;
@@ -85,6 +86,12 @@ std::string TempPath(const char* suffix)
     char path[512];
     snprintf(path, sizeof path, "%s/qvtest-%ld-%d%s", dir && *dir ? dir : "/tmp", (long)getpid(), ++counter, suffix);
     return path;
+}
+
+std::string SafeTempOf(const std::string& target)
+{
+    char temp[SAFEFILE_PATH_SIZE];
+    return SafeFileTempName(temp, sizeof temp, target.c_str(), 0) ? "" : temp;
 }
 
 static int RecordDialog(int kind)

@@ -44,6 +44,9 @@ std::string BuildDir(void);
 
 // Path of a fresh temporary file name (not created).
 std::string TempPath(const char* suffix);
+// The name a safe save's temporary file first takes beside target (SafeFileTempName 0): a
+// file there after a save is one the save left behind.
+std::string SafeTempOf(const std::string& target);
 // The whole file as bytes; empty when it cannot be read.
 std::string FileText(const std::string& path);
 // The standard output of a shell command; empty when it could not run.

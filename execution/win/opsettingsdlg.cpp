@@ -19,6 +19,7 @@
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
+#include "services/win/dlgkit.h"
 
 static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
 static const char SettingsLoadFilter[] = "Op. Settings (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
@@ -27,11 +28,13 @@ static const char ProjectFilter[] = "Projects (*.QVP)\0*.QVP\0All Images (*.*)\0
 enum { SETTINGS_DIALOG_NAME = 256 };
 
 // 0 when a file was chosen into name (QV_MAX_PATH bytes), 1 when the dialog was cancelled.
-static int RunSettingsDialog(char* name, const char* title, const char* filter, int save)
+// A name typed without an extension is given extension (no '.'), so that the load dialog's
+// filter shows the file; a save writes it in the case given.
+static int RunSettingsDialog(char* name, const char* title, const char* filter, const char* extension, int save)
 {
     if (strlen(name) <= 4) name[0] = 0;
-    char folder[QV_MAX_PATH];
-    DirectoryOfPath(folder, name);
+    char folder[QV_MAX_PATH], last[QV_MAX_PATH];
+    DirectoryOfPath(last, name);
     OPENFILENAMEA ofn;
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = sizeof ofn;
@@ -40,31 +43,38 @@ static int RunSettingsDialog(char* name, const char* title, const char* filter, 
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = name;
     ofn.nMaxFile = SETTINGS_DIALOG_NAME;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
     ofn.lpstrTitle = title;
+    ofn.lpstrDefExt = extension;
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     if (FrameWindow) UpdateWindow(FrameWindow);
-    return chosen ? 0 : 1;
+    if (!chosen) return 1;
+    // The dialog may add the extension in lower case; the file kind's own is written.
+    size_t length = strlen(name), added = strlen(extension);
+    if (save && length > added && name[length - added - 1] == '.' &&
+        EqualNoCase(name + length - added, extension) == 0)
+        memcpy(name + length - added, extension, added);
+    return 0;
 }
 
 int SaveOpSettingsDialog(void)
 {
-    if (RunSettingsDialog(OpSettingsFileName, "Save Op. Settings", SettingsSaveFilter, 1)) return 1;
+    if (RunSettingsDialog(OpSettingsFileName, "Save Op. Settings", SettingsSaveFilter, "QVS", 1)) return 1;
     WriteOpSettingsFile(OpSettingsFileName);
     return 0;
 }
 
 int LoadOpSettingsDialog(void)
 {
-    if (RunSettingsDialog(OpSettingsFileName, "Load Op. Settings", SettingsLoadFilter, 0)) return 1;
+    if (RunSettingsDialog(OpSettingsFileName, "Load Op. Settings", SettingsLoadFilter, "QVS", 0)) return 1;
     LoadSettingsFile(OpSettingsFileName);
     return 0;
 }
 
 int SaveProjectDialog(void)
 {
-    if (RunSettingsDialog(ProjectPath, "Save Project", ProjectFilter, 1)) return 1;
+    if (RunSettingsDialog(ProjectPath, "Save Project", ProjectFilter, "QVP", 1)) return 1;
     // The project names its time line only when the time line was saved just now.
     const char* timeLine = nullptr;
     if (TimeLineSaveForProject(&timeLine) > 0)
@@ -75,7 +85,7 @@ int SaveProjectDialog(void)
 
 int LoadProjectDialog(void)
 {
-    if (RunSettingsDialog(ProjectPath, "Load Project", ProjectFilter, 0)) return 1;
+    if (RunSettingsDialog(ProjectPath, "Load Project", ProjectFilter, "QVP", 0)) return 1;
     if (LoadSettingsFile(ProjectPath) == 0) RecentFilesAdd(ProjectPath);
     return 0;
 }

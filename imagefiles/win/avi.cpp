@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/selectframe.h"
 #include "services/filmstate.h"
@@ -26,7 +27,7 @@ uint32_t StreamFailed;
 uint32_t FirstFramePending;
 
 // The target of the file being written and the temporary file AVIFile writes; the temporary
-// name keeps ".avi" last so that the default handler takes it.
+// name keeps the target's ".avi" last so that the default handler takes it.
 static char AviTarget[QV_MAX_PATH];
 static char AviTemp[QV_MAX_PATH + 16];
 
@@ -152,6 +153,27 @@ int AviLibraryExit(void)
 
 // ---- Writing ----
 
+// out: size bytes. A temporary name beside path that no file holds: the name with the end
+// before its extension marked (SafeFileTempName), so as long as the target's and fitting
+// wherever it fits. 0 made, 1 none.
+static int AviTempName(char* out, size_t size, const char* path)
+{
+    size_t length = strlen(path);
+    const char* name = path + FileNameOffset(path);
+    const char* point = strrchr(name, '.');
+    size_t stemLength = point && point > name ? (size_t)(point - path) : length;
+    char stem[QV_MAX_PATH];
+    if (stemLength >= sizeof stem) return 1;
+    memcpy(stem, path, stemLength);
+    stem[stemLength] = 0;
+    for (uint32_t k = 0; k < 64; k++) {
+        if (length >= size || SafeFileTempName(out, size, stem, k)) return 1;
+        memcpy(out + stemLength, path + stemLength, length - stemLength + 1);
+        if (EqualNoCase(out, path) != 0 && GetFileAttributesA(out) == INVALID_FILE_ATTRIBUTES) return 0;
+    }
+    return 1;
+}
+
 // Starts the library and creates the temporary file of the target. 0, or 1 after the box
 // with the text (the library is then ended again), or after message 86 while another file
 // is being written (its file and streams stay as they are).
@@ -165,10 +187,8 @@ static int AviOpenTarget(const char* path, const char* failureText)
         AviBox("Could not initialize Windows AVI system (must be VFW 1.1 or later)");
         return 1;
     }
-    if (strlen(path) < QV_MAX_PATH) {
+    if (strlen(path) < QV_MAX_PATH && AviTempName(AviTemp, sizeof AviTemp, path) == 0) {
         snprintf(AviTarget, sizeof AviTarget, "%s", path);
-        snprintf(AviTemp, sizeof AviTemp, "%s.qvtmp.avi", path);
-        DeleteFileA(AviTemp);
         if (AviFileCreate(&AviFile, AviTemp)) return 0;
     }
     AviBox(failureText);

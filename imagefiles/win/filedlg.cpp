@@ -58,7 +58,7 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     DialogInitialFileText(initial, name, extension);
     snprintf(path, QV_MAX_PATH, "%s", initial);
     snprintf(call->Chosen, sizeof call->Chosen, "%s", initial);
-    snprintf(call->InitialFolder, sizeof call->InitialFolder, "%s", folder ? folder : "");
+    FileDialogStartFolder(call->InitialFolder, sizeof call->InitialFolder, folder);
     OPENFILENAMEA& ofn = call->Ofn;
     ofn.lStructSize = sizeof ofn;
     // Opened from a modal dialog (Save Settings of the separations), it belongs to that dialog:
@@ -172,8 +172,21 @@ static HWND FileNameControl(HWND dialog)
     return control ? control : GetDlgItem(dialog, edt1);
 }
 
-// The typed name takes the new type's extension (a save dialog's panel only).
-static void RetypeFileName(HWND panel)
+// The edit box of the file name: the combo box's own (the combo box may sit in a
+// ComboBoxEx32), or the plain one.
+static HWND FileNameEdit(HWND dialog)
+{
+    HWND control = FileNameControl(dialog);
+    if (!control) return nullptr;
+    HWND inner = FindWindowExA(control, nullptr, "ComboBox", nullptr);
+    HWND edit = FindWindowExA(inner ? inner : control, nullptr, "Edit", nullptr);
+    return edit ? edit : control;
+}
+
+// The typed name takes the new type's extension (a save dialog's panel only). The proposed
+// name (selected: proposed) is selected again after, and so is one that was, so that typing
+// replaces it rather than going in front of it.
+static void RetypeFileName(HWND panel, int proposed)
 {
     HWND dialog = GetParent(panel);
     if (HookKind != HOOK_SAVE_OPTIONS || !dialog) return;
@@ -184,8 +197,13 @@ static void RetypeFileName(HWND panel)
     snprintf(forced, sizeof forced, "%s", name);
     FormatSaveExtension(extension);
     ForceFileExtension(forced, extension);
-    HWND control = FileNameControl(dialog);
-    if (control) SetWindowTextA(control, forced);
+    HWND edit = FileNameEdit(dialog);
+    if (!edit || strcmp(forced, name) == 0) return;
+    DWORD first = 0, last = 0;
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
+    int whole = first == 0 && last > 0 && (int)last >= GetWindowTextLengthA(edit);
+    SetWindowTextA(edit, forced);
+    if (whole || proposed) SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
 static void ShowQuality(HWND panel)
@@ -197,9 +215,9 @@ static void ShowQuality(HWND panel)
     SetDlgItemTextA(panel, IDC_SAVEOPT_QUALITY_VALUE, text);
 }
 
-void SaveOptionsUpdate(HWND panel)
+// The depth list, the compression box and the JPEG quality controls of SaveType.
+static void ShowSaveOptions(HWND panel)
 {
-    RetypeFileName(panel);
     HWND depths = GetDlgItem(panel, IDC_SAVEOPT_DEPTH);
     SendMessageA(depths, CB_RESETCONTENT, 0, 0);
     SetDepthAllowed(SaveType);
@@ -219,6 +237,12 @@ void SaveOptionsUpdate(HWND panel)
                                           IDC_SAVEOPT_QUALITY_MAX, IDC_SAVEOPT_QUALITY_VALUE};
     for (int id : QualityControls) EnableWindow(GetDlgItem(panel, id), jpeg);
     if (jpeg) ShowQuality(panel);
+}
+
+void SaveOptionsUpdate(HWND panel)
+{
+    RetypeFileName(panel, 0);
+    ShowSaveOptions(panel);
 }
 
 static void SaveOptionsNotify(HWND panel, const OFNOTIFYA* notice)
@@ -249,7 +273,8 @@ UINT_PTR CALLBACK SaveOptionsHookProc(HWND panel, UINT message, WPARAM wParam, L
     case WM_INITDIALOG:
         SaveCompress = CompressForSaveType(SaveType, SaveCompress);
         ShowQuality(panel);
-        SaveOptionsUpdate(panel);
+        RetypeFileName(panel, 1);
+        ShowSaveOptions(panel);
         // FALSE: the dialog keeps the keyboard in its file name, where a typed name belongs.
         return FALSE;
     case WM_NOTIFY: SaveOptionsNotify(panel, (const OFNOTIFYA*)lParam); return 0;

@@ -277,7 +277,9 @@ int JpegQualityPreview(ImageRecord* image)
         SaveType = FILETYPE_JPEG;
         SaveDepth = SAVEDEPTH_24;
         JPEGQuality = JpegPreview.PreviewQuality;
-        SaveImageAsCommand(image);
+        char folder[QV_MAX_PATH];
+        snprintf(folder, sizeof folder, "%s", SavePath);
+        SaveImageAsDialog(image, folder);
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
+#include "services/win/dlgkit.h"
 
 HWND CaddyWindow;
 int32_t CaddyButtonCount;        // buttons placed so far; the next goes into this cell
@@ -143,8 +144,8 @@ static const char CaddyLoadFilter[] = "Projects (*.CDY)\0*.CDY\0All Files (*.*)\
 static int RunCaddyFileDialog(const char* title, const char* filter, int save)
 {
     if (strlen(CaddyPath) < 5) CaddyPath[0] = 0;
-    char folder[QV_MAX_PATH];
-    DirectoryOfPath(folder, CaddyPath);
+    char folder[QV_MAX_PATH], last[QV_MAX_PATH];
+    DirectoryOfPath(last, CaddyPath);
     OPENFILENAMEA ofn;
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = sizeof ofn;
@@ -153,7 +154,7 @@ static int RunCaddyFileDialog(const char* title, const char* filter, int save)
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = CaddyPath;
     ofn.nMaxFile = 256;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
     BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);

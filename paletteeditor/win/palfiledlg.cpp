@@ -9,6 +9,7 @@
 
 #include "paletteeditor/palpath.h"
 #include "paletteeditor/win/pallibwin.h"
+#include "services/win/dlgkit.h"
 
 enum { FILE_NAME_SIZE = 250, SAVE_FILTER_PAL = 2 };
 
@@ -54,7 +55,8 @@ int PalLoadDialog(void)
     ofn.nFilterIndex = (DWORD)PalFilterIndex;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = PalettePath[0] ? PalettePath : nullptr;
+    char folder[PAL_PATH_SIZE];
+    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, PalettePath);
     ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : nullptr;
     if (!GetOpenFileNameA(&ofn)) {
         RepaintOwner();
@@ -80,7 +82,8 @@ int PalSaveDialog(void)
     ofn.nFilterIndex = SAVE_FILTER_PAL;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = PalettePath[0] ? PalettePath : nullptr;
+    char folder[PAL_PATH_SIZE];
+    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, PalettePath);
     // A name typed without an extension takes the last one used, or that of the RIFF palette
     // written, so that the open dialog's "*.PAL" shows the file.
     ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : "PAL";

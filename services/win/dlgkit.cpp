@@ -1,8 +1,11 @@
 // Small routines every dialog of the program shares: numbers from edit boxes, control hit
-// tests, colour swatches and sunken bevels around controls or on a device context, and the
-// Help button that opens the page named after a dialog's title.
+// tests, colour swatches and sunken bevels around controls or on a device context, the Help
+// button that opens the page named after a dialog's title, and the folder a file dialog
+// starts in.
 #include <windows.h>
+#include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/colormodel.h"
@@ -222,4 +225,16 @@ int HelpForWindowTitle(HWND window)
     GetWindowTextA(window, title, sizeof title);
     ShowHelpTopic(title);
     return 0;
+}
+
+const char* FileDialogStartFolder(char* out, int32_t size, const char* folder)
+{
+    if (folder && folder[0]) {
+        snprintf(out, (size_t)size, "%s", folder);
+        return out;
+    }
+    char documents[MAX_PATH] = "";
+    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) != S_OK) documents[0] = 0;
+    snprintf(out, (size_t)size, "%s", documents);
+    return out[0] ? out : nullptr;
 }

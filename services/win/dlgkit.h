@@ -1,5 +1,6 @@
 // Small routines every dialog of the program shares: numbers from edit boxes, control hit
-// tests, colour swatches and sunken bevels, and the Help button's page.
+// tests, colour swatches and sunken bevels, the Help button's page and where a file dialog
+// starts.
 #pragma once
 #include <windows.h>
 
@@ -24,3 +25,7 @@ int BringToTopAndUpdate(HWND window);
 // that shows. 1 when it moved.
 int PlaceClearOfToolWindows(HWND window, HWND first);
 int HelpForWindowTitle(HWND window);
+// out: size bytes. The folder a file dialog starts in: folder when it names one, else the
+// user's documents folder; never the folder the program was started in, where the dialog
+// would go without one. Returns out, or null when no folder is known.
+const char* FileDialogStartFolder(char* out, int32_t size, const char* folder);

@@ -1,9 +1,10 @@
-// Images to and from the clipboard as display bitmaps (a paste also takes the packed bitmaps
-// and PNG pictures that other programs offer), and the TWAIN scanners reached through
+// Images to and from the clipboard as display bitmaps and PNG pictures (a paste also takes
+// the packed bitmaps that other programs offer), and the TWAIN scanners reached through
 // eztw32.dll, which leaves what it acquired on the clipboard for the paste to take.
 #include "shell/win/clipboard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -61,7 +62,8 @@ enum { CLIP_BAND_ROWS = 64 };
 
 // Draws the image's rows into the bitmap band by band; a stop keeps the rows drawn so far.
 // A band's rows lie bottom-up at the end of the buffer, as the bottom-up bitmap takes them.
-static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
+// 1 when stopped.
+static int DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
 {
     int32_t width = image->Width, height = image->Height;
     std::vector<int32_t> columns((size_t)width);
@@ -86,6 +88,26 @@ static void DrawRows(ImageRecord* image, HDC dc, HBITMAP bitmap)
                   (BITMAPINFO*)&header, DIB_RGB_COLORS);
     }
     EndProgress();
+    return stop;
+}
+
+// The image as a PNG, with its alpha, in a block the clipboard can own; null when none was made.
+static HGLOBAL PngBlock(ImageRecord* image)
+{
+    uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+    if (WritePngMemory(image, &bytes, &size)) return nullptr;
+    HGLOBAL block = size <= (SIZE_T)-1 ? GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)size) : nullptr;
+    void* at = block ? GlobalLock(block) : nullptr;
+    if (at) {
+        memcpy(at, bytes, (size_t)size);
+        GlobalUnlock(block);
+    } else if (block) {
+        GlobalFree(block);
+        block = nullptr;
+    }
+    free(bytes);
+    return block;
 }
 
 int CopyImageToClipboard(ImageRecord* image)
@@ -98,11 +120,15 @@ int CopyImageToClipboard(ImageRecord* image)
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, image->Width, image->Height) : nullptr;
     if (bitmap) {
         SetMapMode(memory, GetMapMode(screen));
-        DrawRows(image, memory, bitmap);
+        int stopped = DrawRows(image, memory, bitmap);
         if (OpenClipboardWaiting(FrameWindow)) {
             EmptyClipboard();
             // The clipboard owns the bitmap once it took it.
             if (SetClipboardData(CF_BITMAP, bitmap)) rc = 0;
+            // Beside it a PNG, which keeps the alpha and which other systems' programs ask for;
+            // a stopped copy has only the rows drawn, so no whole picture goes with them.
+            HGLOBAL png = rc == 0 && !stopped ? PngBlock(image) : nullptr;
+            if (png && !SetClipboardData(RegisterClipboardFormatA("PNG"), png)) GlobalFree(png);
             CloseClipboard();
         }
         if (rc) DeleteObject(bitmap);

@@ -274,7 +274,10 @@ static int CmdSaveImage(HWND, int32_t)
 static int CmdSaveAsFromFolder(HWND frame, int32_t id)
 {
     CopyText(SavePath, RecentFolders[id - 40035], QV_MAX_PATH);
-    return FrameCommand(frame, 111);
+    SaveAsInSavePath = 1;
+    int rc = FrameCommand(frame, 111);
+    SaveAsInSavePath = 0;   // also when no Save Image As came of it
+    return rc;
 }
 
 static int CmdSaveImageAs(HWND, int32_t)

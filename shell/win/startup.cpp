@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "areas/ishape.h"
 #include "core/image.h"
 #include "core/labelalloc.h"
@@ -297,6 +299,63 @@ static void PrepareMenusAndExtras(void)
     ShowTipOfTheDay(0);
 }
 
+// ---- Names the 8-bit command line cannot carry ----
+
+// out: size bytes. The text in the program's code page, only where every character has its
+// own there: 0; 1 when one was replaced (by '?', or by a look-alike of another name).
+static int ExactCodePageText(char* out, int size, const wchar_t* text)
+{
+    UINT page = GetACP();
+    BOOL replaced = FALSE;
+    int n = page == CP_UTF8 ? WideCharToMultiByte(page, 0, text, -1, out, size, nullptr, nullptr)
+                            : WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text, -1, out, size, nullptr, &replaced);
+    if (n <= 0) out[0] = 0;
+    return n <= 0 || replaced;
+}
+
+// out: QV_ARGUMENT_SIZE wide characters. Word n of CommandLineWide, with the rules of
+// GetArgument (its UTF-8 form splits at the same blanks and quotes); empty when there is none.
+static void WideCommandWord(wchar_t* out, int32_t n)
+{
+    out[0] = 0;
+    if (!CommandLineWide) return;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, CommandLineWide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return;
+    char* line = (char*)LocalAlloc(LMEM_FIXED, (SIZE_T)bytes);
+    if (!line) return;
+    WideCharToMultiByte(CP_UTF8, 0, CommandLineWide, -1, line, bytes, nullptr, nullptr);
+    char word[QV_ARGUMENT_SIZE];
+    GetArgument(word, line, n);
+    LocalFree(line);
+    if (!MultiByteToWideChar(CP_UTF8, 0, word, -1, out, QV_ARGUMENT_SIZE)) out[0] = 0;
+}
+
+// Opens word n of the command line. The 8-bit word names the file unless the system had to
+// replace characters of the name to make it: then the file is opened under its short name,
+// which the code page carries, and a file without one is named in message 71.
+static void OpenCommandLineFile(const char* word, int32_t n)
+{
+    wchar_t wide[QV_ARGUMENT_SIZE];
+    WideCommandWord(wide, n);
+    char given[QV_ARGUMENT_SIZE];
+    // Only a wide word that the system turns into this very word is its source.
+    int same = wide[0] && WideCharToMultiByte(CP_ACP, 0, wide, -1, given, sizeof given, nullptr, nullptr) > 0 &&
+               strcmp(given, word) == 0;
+    char exact[QV_ARGUMENT_SIZE];
+    if (!same || !ExactCodePageText(exact, sizeof exact, wide)) {
+        OpenAnyFile(word);
+        return;
+    }
+    wchar_t shortName[MAX_PATH];
+    DWORD length = GetShortPathNameW(wide, shortName, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && !ExactCodePageText(exact, sizeof exact, shortName)) {
+        OpenAnyFile(exact);
+        return;
+    }
+    ExactCodePageText(exact, sizeof exact, wide);
+    ShowNumberedMessage2(71, 0, exact);
+}
+
 void RunCommandLineWords(void)
 {
     if (!CommandLine || !CommandLine[0]) return;
@@ -307,7 +366,7 @@ void RunCommandLineWords(void)
         if (word[0] == '/')
             RunRemoteCommand(word);
         else
-            OpenAnyFile(word);
+            OpenCommandLineFile(word, n);
     }
 }
 
@@ -375,9 +434,26 @@ int RunMessageLoop(void)
     return (int)msg.wParam;
 }
 
+// The words of the process's command line after the program's own name, as the entry's
+// 8-bit line holds them.
+static const wchar_t* WideArguments(void)
+{
+    const wchar_t* line = GetCommandLineW();
+    if (!line) return nullptr;
+    if (*line == L'"') {
+        for (line++; *line && *line != L'"'; line++) {}
+        if (*line) line++;
+    } else {
+        while (*line > L' ') line++;
+    }
+    while (*line == L' ' || *line == L'\t') line++;
+    return line;
+}
+
 int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand)
 {
     CommandLine = commandLine;
+    CommandLineWide = WideArguments();
     StartIconic = (int16_t)IsIconicCommandLine(commandLine);
     ShellHostInstall();
     SettingsUsePlatform();

@@ -451,7 +451,7 @@ TEST_F(PaletteTest, EveryKindReadsBackWhatItsWriterWrote)
             ASSERT_EQ(back.Blue[i], inRecord ? source.Blue[i] : 0) << c.Kind << " entry " << i;
         }
         EXPECT_TRUE(Recorded.Boxes.empty());
-        EXPECT_FALSE(FileExists((path + ".qvtmp").c_str()));
+        EXPECT_FALSE(FileExists(SafeTempOf(path).c_str()));
         // Small files seed the palette fuzz target.
         if (c.Count <= 28) {
             std::string dir = corpus + "/fuzz-corpus/fuzz_palette";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/text.h"
 #include "display/palettelib.h"
 #include "tests/testutil.h"
 
@@ -162,6 +163,6 @@ TEST_F(PaletteLibTest, RiffWriteFailuresAreReportedAndKeepTheOldFile)
     EXPECT_NE(fgets(text, sizeof text, back), nullptr);
     fclose(back);
     EXPECT_STREQ(text, "old palette");
-    EXPECT_NE(system(("ls '" + path + "'.qvtmp* >/dev/null 2>&1").c_str()), 0) << "temporary file left";
+    EXPECT_FALSE(FileExists(SafeTempOf(path).c_str())) << "temporary file left";
     remove(path.c_str());
 }

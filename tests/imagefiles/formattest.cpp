@@ -31,7 +31,7 @@ void FormatTest::TearDown()
 {
     for (const std::string& path : Made) {
         remove(path.c_str());
-        remove((path + ".qvtmp").c_str());
+        remove(SafeTempOf(path).c_str());
     }
     OutputPaletteReset();
     LoaderReset();

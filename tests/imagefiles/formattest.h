@@ -16,7 +16,7 @@ class FormatTest : public QvTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // A temporary path that TearDown removes (with its ".qvtmp" sibling).
+    // A temporary path that TearDown removes (with the temporary file a save may have left beside it).
     std::string Temp(const char* suffix);
     std::vector<std::string> Made;
 };

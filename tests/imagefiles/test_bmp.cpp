@@ -395,7 +395,7 @@ TEST_F(BmpTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(WriteBmp(image, path.c_str(), 24), 1);
     MemFailAfter = -1;
     EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(ReadBytes(path + ".qvtmp"), Bytes());
+    EXPECT_EQ(ReadBytes(SafeTempOf(path)), Bytes());
     EXPECT_EQ(image->LockCount, 0);
 
     Recorded = HostRecord();

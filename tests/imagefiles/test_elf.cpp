@@ -689,7 +689,7 @@ TEST_F(ElfTest, WriteFailuresKeepTheOldFileAndAreReported)
         MemFailAfter = after;
         int rc = WriteElfFile(path.c_str(), master, 1);
         MemFailAfter = -1;
-        EXPECT_FALSE(FileExists((path + ".qvtmp").c_str()));
+        EXPECT_FALSE(FileExists(SafeTempOf(path).c_str()));
         if (rc == 0) break;
         failures++;
         EXPECT_EQ(ReadBytes(path), Bytes({'o', 'l', 'd'})) << "allocation " << after;

@@ -183,6 +183,39 @@ TEST_F(FileTypesTest, SaveStartsAtTheLargestOfferedDepthNotAboveTheCurrent)
     EXPECT_EQ(ChooseOfferedDepth(2), -1);
 }
 
+// What Save Image As proposes: a picture's own type at its own depth when the save list
+// writes that type, else the last save's type; a picture with alpha at the alpha depth, as
+// PNG when the type cannot keep alpha (GIF keeps it as its transparent colour); none
+// without alpha at the alpha depth.
+TEST_F(FileTypesTest, SaveProposesThePicturesOwnTypeAndADepthThatKeepsItsAlpha)
+{
+    struct Case {
+        const char* Picture;
+        int32_t OwnType, Bits, Alpha;
+        int32_t LastType, LastDepth;
+        int32_t Type, Depth;
+    } cases[] = {
+        {"24-bit PNG", FILETYPE_PNG, 24, 0, FILETYPE_BMP, SAVEDEPTH_24, FILETYPE_PNG, SAVEDEPTH_24},
+        {"8-bit PNG", FILETYPE_PNG, 8, 0, FILETYPE_JPEG, SAVEDEPTH_LOSSY, FILETYPE_PNG, SAVEDEPTH_8},
+        {"PNG with alpha", FILETYPE_PNG, 32, 1, FILETYPE_BMP, SAVEDEPTH_24, FILETYPE_PNG, SAVEDEPTH_ALPHA},
+        {"Targa with alpha", FILETYPE_TGA, 32, 1, FILETYPE_PNG, SAVEDEPTH_8, FILETYPE_TGA, SAVEDEPTH_ALPHA},
+        {"JPEG", FILETYPE_JPEG, 24, 0, FILETYPE_PNG, SAVEDEPTH_ALPHA, FILETYPE_JPEG, SAVEDEPTH_24},
+        {"JPEG given alpha", FILETYPE_JPEG, 24, 1, FILETYPE_BMP, SAVEDEPTH_24, FILETYPE_PNG, SAVEDEPTH_ALPHA},
+        {"GIF with a clear colour", FILETYPE_GIF, 8, 1, FILETYPE_BMP, SAVEDEPTH_24, FILETYPE_GIF, SAVEDEPTH_ALPHA},
+        {"Photoshop", FILETYPE_PSD, 24, 0, FILETYPE_TGA, SAVEDEPTH_LOSSY, FILETYPE_TGA, SAVEDEPTH_LOSSY},
+        {"brush", -1, 32, 1, FILETYPE_BMP, SAVEDEPTH_24, FILETYPE_PNG, SAVEDEPTH_ALPHA},
+        {"brush, Targa last", -1, 32, 1, FILETYPE_TGA, SAVEDEPTH_24, FILETYPE_TGA, SAVEDEPTH_ALPHA},
+        {"new picture", -1, 24, 0, FILETYPE_BMP, SAVEDEPTH_8, FILETYPE_BMP, SAVEDEPTH_8},
+        {"new picture, alpha last", -1, 24, 0, FILETYPE_PNG, SAVEDEPTH_ALPHA, FILETYPE_PNG, SAVEDEPTH_24},
+    };
+    for (const Case& c : cases) {
+        SaveType = c.LastType, SaveDepth = c.LastDepth;
+        ProposeSaveFormat(c.OwnType, c.Bits, c.Alpha);
+        EXPECT_EQ(SaveType, c.Type) << c.Picture;
+        EXPECT_EQ(SaveDepth, c.Depth) << c.Picture;
+    }
+}
+
 // A name typed with the extension of a format the save list writes is saved in that format;
 // any other name in the format of the list's entry. Depth and compression then follow the
 // typed format's offer: BMP at 1 bit becomes PNG at 8 bits, BMP at 24 bits stays 24.

@@ -856,7 +856,7 @@ TEST_F(FlicTest, AppendingPastTheLargestFrameCountKeepsTheOldFile)
             EXPECT_EQ(file, full) << c.Index;
             EXPECT_EQ(MessagesShown(), std::vector<int>({26})) << c.Index;
         }
-        EXPECT_TRUE(ReadBytes(path + ".qvtmp").empty()) << c.Index;
+        EXPECT_TRUE(ReadBytes(SafeTempOf(path)).empty()) << c.Index;
     }
     ImageDestroy(image);
 }

@@ -182,7 +182,7 @@ TEST_F(MngTest, NothingReachesTheFileBeforeTheLastFrame)
     EXPECT_EQ(MngWriter.Open, 1);
     MngClose();
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_TRUE(ReadBytes(path + ".qvtmp").empty());
+    EXPECT_TRUE(ReadBytes(SafeTempOf(path)).empty());
 
     // The last frame cannot be written: code 13, the old file stays.
     ASSERT_EQ(MngOpen(1, 64, 48, path.c_str(), 4, 1, 0), 0);
@@ -231,7 +231,7 @@ TEST_F(MngTest, AnEarlierFailedFrameKeepsTheOldFile)
         EXPECT_EQ(Recorded.Boxes.size(), 1u) << c.Name;
         MngClose();
         EXPECT_EQ(ReadBytes(path), old) << c.Name;
-        EXPECT_TRUE(ReadBytes(path + ".qvtmp").empty()) << c.Name;
+        EXPECT_TRUE(ReadBytes(SafeTempOf(path)).empty()) << c.Name;
     }
     ImageDestroy(frame);
     ImageDestroy(other);

@@ -1,6 +1,7 @@
 // The PNG reader and writer: round trips at 24, 32 and palette depths, the text chunks and
 // resolution written and read, libpng's failures ending in the reader's message with
 // nothing left behind, and fixtures of every colour type made by Pillow.
+#include <cstdlib>
 #include <cstring>
 
 #include "core/image.h"
@@ -164,6 +165,34 @@ TEST_F(PngTest, APngHeldInMemoryReadsAsItsFile)
     ImageDestroy(back);
     ImageDestroy(image);
     EXPECT_EQ(ReadPngMemory(nullptr, 100, "clip"), nullptr);
+}
+
+// A PNG made in memory (as Copy offers one) is a whole file that Pillow decodes to the
+// picture: RGBA with the alpha when the picture has one, RGB (opaque) when not.
+TEST_F(PngTest, APngMadeInMemoryIsTheWholePicture)
+{
+    for (int16_t alpha : {1, 0}) {
+        ImageRecord* image = MakeImage(9, 7, Colorful);
+        image->HasAlpha = alpha;
+        uint8_t* bytes = nullptr;
+        uint64_t size = 0;
+        ASSERT_EQ(WritePngMemory(image, &bytes, &size), 0);
+        ASSERT_NE(bytes, nullptr);
+        std::string path = Temp(".png");
+        WriteBytes(path, Bytes(bytes, bytes + size));
+        free(bytes);
+        EXPECT_EQ(ColorType(ReadBytes(path)), alpha ? 6 : 2);
+        int32_t w = 0, h = 0;
+        Bytes decoded;
+        ASSERT_TRUE(PillowRgba(path, &w, &h, &decoded));
+        EXPECT_EQ(w * 1000 + h, 9007);
+        Bytes want = ImageRgba(image);
+        if (!alpha)
+            for (size_t i = 3; i < want.size(); i += 4) want[i] = 255;
+        EXPECT_EQ(decoded, want) << "alpha " << alpha;
+        EXPECT_EQ(image->LockCount, 0);
+        ImageDestroy(image);
+    }
 }
 
 TEST_F(PngTest, FailedSaveKeepsTheOldFile)

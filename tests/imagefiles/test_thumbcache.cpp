@@ -174,7 +174,7 @@ TEST_F(ThumbCacheTest, FastThumbsWriteAJpegOfExactlyThumbSizeAtThumbQuality)
         MakeThumbnail(nullptr);
         EXPECT_EQ(Identify(Cached(c.Name, ".jpg")), c.Identified) << c.Name << " " << c.X;
         EXPECT_FALSE(Exists(Cached(c.Name, ".bad"))) << c.Name;
-        EXPECT_FALSE(Exists(Cached(c.Name, ".jpg.qvtmp"))) << c.Name;
+        EXPECT_FALSE(Exists(SafeTempOf(Cached(c.Name, ".jpg")))) << c.Name;
     }
     EXPECT_EQ(SaveType, FILETYPE_PNG);   // the save settings are the user's again
     EXPECT_EQ(SaveDepth, 5);

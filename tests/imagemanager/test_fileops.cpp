@@ -214,7 +214,7 @@ TEST_F(FileOpsTest, CopyLeavesTheEntriesAndMoveRemovesThem)
     EXPECT_EQ(Titles.back(), "The Image Manager 7 Files shown - Filter = *.* ");
     EXPECT_TRUE(Recorded.Boxes.empty());
     // Nothing is left half-written beside the copies.
-    EXPECT_FALSE(Exists(Dest + "/n3.png.qvtmp"));
+    EXPECT_FALSE(Exists(SafeTempOf(Dest + "/n3.png")));
 }
 
 TEST_F(FileOpsTest, AMoveThatCannotWriteItsCopyKeepsTheSource)
@@ -235,7 +235,7 @@ TEST_F(FileOpsTest, AMoveThatCannotWriteItsCopyKeepsTheSource)
     EXPECT_EQ(FileText(Path("a.png")), "a.pnga.png");
     EXPECT_FALSE(Exists(Dest + "/empty.png"));
     EXPECT_FALSE(Exists(Dest + "/short.png"));
-    EXPECT_FALSE(Exists(Dest + "/short.png.qvtmp"));
+    EXPECT_FALSE(Exists(SafeTempOf(Dest + "/short.png")));
     EXPECT_EQ(Names(), (Names_{"a.png", "empty.png", "short.png"}));   // b.png moved
     ASSERT_EQ(Recorded.Boxes.size(), 1u);
     EXPECT_EQ(Recorded.Boxes[0],

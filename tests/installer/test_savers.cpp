@@ -520,7 +520,7 @@ TEST_F(SaversTest, WriteFailureKeepsTheOldFile)
         EXPECT_EQ(rc, 1) << c.Name;
         EXPECT_EQ(Slots.Errors.size(), 1u) << c.Name;
         EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'})) << c.Name;
-        EXPECT_FALSE(FileExists((path + ".qvtmp").c_str())) << c.Name;
+        EXPECT_FALSE(FileExists(SafeTempOf(path).c_str())) << c.Name;
     }
     ImageDestroy(image);
 }

@@ -26,6 +26,7 @@
 #include "ops/colour/win/colourwin.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
+#include "services/win/dlgkit.h"
 
 HWND ReduceWindow;
 HWND ReduceDialog;
@@ -143,8 +144,8 @@ static const char UsageFilter[] = "Palette Usage (*.PLU)\0*.PLU\0All Files (*.*)
 // 0 when a file was chosen into PalUsePath.
 static int ChooseUsageFile(const char* title, int save)
 {
-    char folder[QV_MAX_PATH];
-    DirectoryOfPath(folder, PalUsePath);
+    char folder[QV_MAX_PATH], last[QV_MAX_PATH];
+    DirectoryOfPath(last, PalUsePath);
     OPENFILENAMEA ofn;
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = sizeof ofn;
@@ -153,7 +154,7 @@ static int ChooseUsageFile(const char* title, int save)
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = PalUsePath;
     ofn.nMaxFile = sizeof PalUsePath;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
     ofn.lpstrTitle = title;
     ofn.lpstrDefExt = "PLU";
     ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);

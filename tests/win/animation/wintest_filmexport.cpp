@@ -320,7 +320,7 @@ static void CALLBACK CancelUnaskedExports(HWND, UINT, UINT_PTR, DWORD)
 TEST_F(FilmExportProgramTest, AviQuestionHoldsTheFrameASecondExportIsRefusedAndFailuresAreSaid)
 {
     StartOnFilm();
-    std::string avi8 = Track("film8.avi"), temp = avi8 + ".qvtmp.avi";
+    std::string avi8 = Track("film8.avi"), temp = Track("film~.avi");
     bool ownedByFrame = false;
     BOOL frameEnabled = TRUE;
     ScriptDialogs({{"Save Film as AVI", [&](HWND d) { TypeFileName(d, avi8); }},
@@ -372,8 +372,8 @@ TEST_F(FilmExportProgramTest, AviQuestionHoldsTheFrameASecondExportIsRefusedAndF
 }
 
 // A name that leaves no room for an extension the writers add is refused with message 84 and
-// nothing is written, rather than cut into another file's name. A shorter one is written (the
-// writer's temporary file beside it takes six characters more).
+// nothing is written, rather than cut into another file's name. A shorter one is written, up
+// to the longest path the system takes (the writer's temporary file beside it is no longer).
 TEST_F(FilmExportProgramTest, NamesLongerThanAPathAreRefused)
 {
     StartOnFilm();
@@ -381,7 +381,7 @@ TEST_F(FilmExportProgramTest, NamesLongerThanAPathAreRefused)
     struct Case {
         size_t Length;
         bool Written;
-    } cases[] = {{QV_MAX_PATH - 7, true}, {QV_MAX_PATH - 4, false}};
+    } cases[] = {{QV_MAX_PATH - 7, true}, {QV_MAX_PATH - 5, true}, {QV_MAX_PATH - 4, false}};
     for (const Case& c : cases) {
         const std::string name = start + std::string(c.Length - start.size() - 4, 'f') + ".flc";
         ASSERT_EQ(name.size(), c.Length);

@@ -314,7 +314,7 @@ TEST_F(AviTest, SequenceFramesGoToTheTimeLinePositions)
     EXPECT_EQ(AviWriteFrame(nullptr, Path("seq.avi").c_str(), 24), 0);
     AviSequenceEnd();
     EXPECT_EQ(DialogsAnswered.size(), 1u);
-    EXPECT_EQ(GetFileAttributesA(Path("seq.avi.qvtmp.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(Path("se~.avi").c_str()), INVALID_FILE_ATTRIBUTES);
     std::string probe = Probe("seq.avi");
     EXPECT_TRUE(Says(probe, "nb_frames=4")) << probe;
     EXPECT_TRUE(Says(probe, "nb_read_frames=3")) << probe;
@@ -339,7 +339,7 @@ TEST_F(AviTest, CancelAndFailedFramesAreFailures)
     DialogAnswer = IDCANCEL;
     EXPECT_EQ(WriteFilmAvi(Path("kept.avi").c_str(), frames, 24), 1);
     EXPECT_EQ(ReadFileBytes(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
-    EXPECT_EQ(GetFileAttributesA(Path("kept.avi.qvtmp.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(Path("kep~.avi").c_str()), INVALID_FILE_ATTRIBUTES);
 
     AviSequenceBegin();
     EXPECT_EQ(AviWriteFrame(frames[0], Path("cancelled.avi").c_str(), 24), 1);

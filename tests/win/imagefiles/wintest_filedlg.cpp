@@ -163,6 +163,7 @@ static std::string FocusedControl(void)
 struct SaveDialogSeen {
     std::string Focus;
     std::string NameBefore, NameAfter;
+    std::string SelectedBefore;   // the part of the name selected
     std::vector<std::string> Depths;
     int QualityOn = -1, CompressOn = -1;
     int32_t DepthAfterPick = -1;
@@ -174,6 +175,22 @@ static HWND FileNameControl(HWND dialog)
     return control ? control : GetDlgItem(dialog, edt1);
 }
 
+// The part of the file name that is selected (its edit may sit in a combo box in a
+// ComboBoxEx32).
+static std::string SelectedFileName(HWND dialog)
+{
+    HWND control = FileNameControl(dialog);
+    HWND inner = FindWindowExA(control, nullptr, "ComboBox", nullptr);
+    HWND edit = FindWindowExA(inner ? inner : control, nullptr, "Edit", nullptr);
+    if (!edit) edit = control;
+    char text[MAX_PATH] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    std::string shown = text;
+    DWORD first = 0, last = 0;
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
+    return first <= last && last <= shown.size() ? shown.substr(first, last - first) : "?";
+}
+
 static void FillSaveDialog(HWND dialog, SaveDialogSeen* seen, const char* typed, int typeEntry, int depthPosition)
 {
     HWND panel = FindWindowExA(dialog, nullptr, "#32770", nullptr);
@@ -182,6 +199,7 @@ static void FillSaveDialog(HWND dialog, SaveDialogSeen* seen, const char* typed,
     char text[MAX_PATH] = "";
     GetWindowTextA(name, text, sizeof text);
     seen->NameBefore = text;
+    seen->SelectedBefore = SelectedFileName(dialog);
     SetWindowTextA(name, typed);
     HWND types = GetDlgItem(dialog, cmb1);
     SendMessageA(types, CB_SETCURSEL, (WPARAM)(typeEntry - 1), 0);
@@ -219,6 +237,7 @@ TEST_F(FileDialogTest, SaveImageAsWritesTheFileOfTheTypedNameAndPickedType)
     // The keyboard starts in the file name, where a typed name belongs.
     EXPECT_EQ(seen.Focus, "Edit " + std::to_string(cmb13) + " in ComboBox " + std::to_string(cmb13));
     EXPECT_EQ(seen.NameBefore, "NEW_1.jpg");   // the image's name with the save type's extension
+    EXPECT_EQ(seen.SelectedBefore, "NEW_1.jpg");   // all of it: typing replaces it
     EXPECT_EQ(seen.NameAfter, "shot.png");     // picking PNG puts its extension on the typed name
     EXPECT_EQ(seen.Depths, std::vector<std::string>({"24/32-bit with Alpha", "24-bit full color", "8-bit 256 colors"}));
     EXPECT_EQ(seen.QualityOn, 0);
@@ -260,16 +279,27 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     image->ChangeCount = 4;
     SaveType = FILETYPE_BMP;
     snprintf(SavePath, sizeof SavePath, "%s", Folder.c_str());
-    std::string nameShown;
+    std::string nameShown, retyped, selected;
     WhenShown("Save Image As...", [&](HWND dialog) {
         char text[MAX_PATH] = "";
         GetWindowTextA(FileNameControl(dialog), text, sizeof text);
         nameShown = text;
+        // Another type, nothing typed: the proposal takes its extension and stays selected.
+        HWND types = GetDlgItem(dialog, cmb1);
+        SendMessageA(types, CB_SETCURSEL, 9, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)types);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
+        GetWindowTextA(FileNameControl(dialog), text, sizeof text);
+        retyped = text;
+        selected = SelectedFileName(dialog);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(SaveImageAsCommand(image), 0);
     EXPECT_EQ(Driven, 1);
     EXPECT_EQ(nameShown, "keep.bmp");
+    EXPECT_EQ(retyped, "keep.png");
+    EXPECT_EQ(selected, "keep.png");
+    EXPECT_EQ(SaveType, FILETYPE_BMP);   // a cancel leaves the last save's type
     EXPECT_EQ(image->ChangeCount, 4);
     EXPECT_STREQ(image->Name, "keep.bmp");
     EXPECT_EQ(GetFileAttributesA((Folder + "keep.bmp").c_str()), INVALID_FILE_ATTRIBUTES);

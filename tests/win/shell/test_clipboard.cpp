@@ -1,5 +1,5 @@
 // The clipboard as X11 sees it through Wine: texts read back by xclip, a copied image read
-// by xclip as a BMP and decoded by ImageMagick, a BMP that ImageMagick wrote offered by xclip
+// by xclip as a BMP and as a PNG with its alpha and decoded by ImageMagick, a BMP that ImageMagick wrote offered by xclip
 // and pasted as "Glue_1" and "Glue_2", a PNG offered alone pasted by Ctrl+V; packed bitmaps
 // and PNG left by Windows programs, and broken ones refused. The HTML gradient dialog's copy
 // goes the same way.
@@ -208,6 +208,34 @@ TEST_F(ClipboardTest, ACopiedImageIsTheBitmapImageMagickDecodes)
     std::string pixels = Unix("xclip -selection clipboard -t image/bmp -o > clip.bmp && convert clip.bmp -depth 8 rgb:-");
     EXPECT_EQ(pixels, PatternBytes(7, 5));
     EXPECT_EQ(Unix("identify -format '%w %h' clip.bmp"), "7 5");
+}
+
+// Ctrl+C offers the picture as PNG beside the bitmap, with its alpha: xclip takes it as
+// image/png, as Linux programs ask for pictures, and ImageMagick decodes it pixel for pixel.
+TEST_F(ClipboardTest, CtrlCOffersAPngWithItsAlphaBesideTheBitmap)
+{
+    if (!HaveXclip()) GTEST_SKIP() << "no xclip";
+    ImageRecord* image = PatternImage(7, 5, "pattern");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(ImageLock(image), 0);
+    for (int32_t y = 0; y < 5; y++)
+        for (int32_t x = 0; x < 7; x++) ImagePixel(image, x, y)[3] = (uint8_t)(x * 40 + y * 9);
+    image->HasAlpha = 1;
+    ImageUnlock(image);
+    std::string expected = Rgba(image);
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'C'});
+    UINT png = RegisterClipboardFormatA("PNG");
+    for (int i = 0; i < 100 && !IsClipboardFormatAvailable(CF_BITMAP); i++) {
+        programrun::Pump();
+        Sleep(20);
+    }
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_BITMAP)) << "Ctrl+C copied nothing";
+    EXPECT_TRUE(IsClipboardFormatAvailable(png));
+    EXPECT_NE(Unix("xclip -selection clipboard -t TARGETS -o").find("image/png"), std::string::npos);
+    std::string pixels = Unix("xclip -selection clipboard -t image/png -o > clip.png && convert clip.png -depth 8 rgba:-");
+    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(Unix("identify -format '%m %w %h %[png:IHDR.color-type-orig]' clip.png"), "PNG 7 5 6");
 }
 
 TEST_F(ClipboardTest, APastedBitmapBecomesGlueImagesWithTheirOwnSettings)

@@ -66,16 +66,20 @@ static std::string InTestFolder(const char* name)
     return std::string(TestFolder) + "\\" + name;
 }
 
-// Texts of the numbered-message dialogs that the closer pressed OK on.
-static std::vector<std::string> ClosedTexts;
+// Texts of the numbered-message dialogs that the closer pressed OK on, and their other lines
+// (detail and second text, joined by '|').
+static std::vector<std::string> ClosedTexts, ClosedDetails;
 
 static void CALLBACK CloseMessageDialogs(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND dialog = FindThreadDialog("Note !");
     if (!dialog) return;
-    char text[400] = "";
+    char text[400] = "", detail[400] = "", second[400] = "";
     GetDlgItemTextA(dialog, IDC_MSG_TEXT, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_MSG_DETAIL, detail, sizeof detail);
+    GetDlgItemTextA(dialog, IDC_MSG_SECOND, second, sizeof second);
     ClosedTexts.push_back(text);
+    ClosedDetails.push_back(std::string(detail) + "|" + second);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -127,8 +131,9 @@ protected:
         FrameWindow = nullptr;
     }
 
-    // A start as the program makes it, with the settings in the test folder.
-    static int Start(const char* commandLine)
+    // A start as the program makes it, with the settings in the test folder; wide, when
+    // given, is the line as the system keeps it beside the 8-bit one.
+    static int Start(const char* commandLine, const wchar_t* wide = nullptr)
     {
         ResetProgramForStart();
         IniFolderQuery = QueryTestFolder;
@@ -136,6 +141,7 @@ protected:
         static char line[600];
         snprintf(line, sizeof line, "%s", commandLine);
         CommandLine = line;
+        CommandLineWide = wide;
         StartIconic = (int16_t)IsIconicCommandLine(line);
         return StartProgramInstance(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
     }
@@ -472,6 +478,57 @@ TEST_F(FrameTest, CommandLineWordsOpenUpToNineteenFilesAndStopAtAnEmptyWord)
         snprintf(name, sizeof name, "w%02d.bmp", i);
         DeleteFileA(InTestFolder(name).c_str());
     }
+}
+
+// File names the 8-bit command line cannot carry (Greek, Chinese) reach the program as '?'
+// or as look-alikes. A file that is there opens under its short name, which the code page
+// carries; a name of no file is said in message 71, and the file of its look-alike ("nosucha.bmp"
+// for "nosuch" with a Greek alpha) is not opened in its place.
+TEST_F(FrameTest, CommandLineNamesOutsideTheCodePageOpenTheirOwnFiles)
+{
+    struct Case {
+        const wchar_t* Name;
+        uint8_t Red;   // 0: no such file
+    } cases[] = {
+        {L"\u03b5\u03b9\u03ba\u03cc\u03bd\u03b1.bmp", 10},   // Greek
+        {L"\u56fe\u7247.bmp", 20},                     // Chinese
+        {L"nosucha.bmp", 30},                            // a name the code page carries
+        {L"nosuch\u03b1.bmp", 0},                       // looks like it, names no file
+    };
+    wchar_t folder[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, TestFolder, -1, folder, MAX_PATH);
+    std::wstring wide;
+    for (const Case& c : cases) {
+        std::wstring path = std::wstring(folder) + L"\\" + c.Name;
+        if (c.Red) {
+            ASSERT_TRUE(WriteBmpFixture(InTestFolder("w.bmp"), 2, 2, [&c](int32_t, int32_t) {
+                return FixtureRgb{c.Red, 0, 0};
+            }));
+            std::wstring written = std::wstring(folder) + L"\\w.bmp";
+            ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        if (c.Red != 30) wide += std::wstring(wide.empty() ? L"" : L" ") + L"\"" + path + L"\"";
+    }
+    // The 8-bit line as the system makes it of the wide one.
+    char narrow[600] = "";
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr), 0);
+    ClosedTexts.clear();
+    ClosedDetails.clear();
+    CloseDialogsWithOk();
+    ASSERT_EQ(Start(narrow, wide.c_str()), 1);
+    KillTimer(nullptr, CloserTimer);
+    std::vector<int> reds;
+    for (int32_t i = 0; i < ImageCount; i++) {
+        ASSERT_EQ(ImageLock(ImageList[i]), 0);
+        reds.push_back(ImageList[i]->Pixels[0]);
+        ImageUnlock(ImageList[i]);
+    }
+    EXPECT_EQ(reds, std::vector<int>({10, 20}));
+    EXPECT_EQ(ClosedTexts, std::vector<std::string>({"Could not open the requested file."}));
+    std::string missing = InTestFolder("nosuch?.bmp");
+    ASSERT_EQ(ClosedDetails.size(), 1u);
+    EXPECT_NE(ClosedDetails[0].find(missing), std::string::npos) << ClosedDetails[0];
+    for (const Case& c : cases) DeleteFileW((std::wstring(folder) + L"\\" + c.Name).c_str());
 }
 
 TEST_F(FrameTest, IconicStartMinimisesAndRestoresLayout)

@@ -1,0 +1,345 @@
+// Saving as a newcomer does: the program started fresh in this process on a picture (or on
+// nothing, for a brush), Ctrl+S and the other save commands, and a name typed on the keyboard
+// into the real save dialog over the name it proposes. The proposal is selected, so the typed
+// name replaces it; a picture is proposed in its own folder and type, a brush with its alpha;
+// op settings and projects typed without an extension get ".QVS" and ".QVP".
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "qv_res.h"
+#include "services/log.h"
+#include "services/win/appwin.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+const int MENU_SAVE_OP_SETTINGS = 629;
+const int MENU_SAVE_PROJECT = 3040;
+
+FixtureRgb Ramp(int32_t x, int32_t y)
+{
+    return {(uint8_t)(x * 5 + 20), (uint8_t)(y * 6 + 10), (uint8_t)(x + y)};
+}
+
+// Lets the program run its loop for a while, as it does between a user's keys.
+void RunFor(DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        programrun::Pump();
+        Sleep(10);
+    }
+}
+
+// Runs the loop until the dialog script has taken all its steps (or gave up), then a little
+// more for what the last step started.
+void RunScript(void)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+        const DialogScriptState& s = DialogScript();
+        if (s.Next >= s.Steps.size()) break;
+        programrun::Pump();
+        Sleep(10);
+    }
+    RunFor(300);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+// What a save dialog showed when it came up.
+struct DialogSeen {
+    std::string Folder;     // where it started, in lower case
+    std::string Name;       // the proposed name
+    std::string Selected;   // the part of it selected
+    std::string SelectedAtOnce;   // ... as the dialog first showed, before anything else ran
+    std::string Type;       // the file type list's entry
+    std::string Depth;      // the save options' colour depth ("" without the panel)
+};
+
+// The part of the proposed name that is selected.
+std::string SelectedName(HWND dialog)
+{
+    // The name box: a combo box, inside a ComboBoxEx32 in newer dialogs, with its edit.
+    HWND name = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    HWND inner = FindWindowExA(name, nullptr, "ComboBox", nullptr);
+    HWND edit = FindWindowExA(inner ? inner : name, nullptr, "Edit", nullptr);
+    if (!edit) edit = name;
+    char text[MAX_PATH] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    std::string shown = text;
+    DWORD first = 0, last = 0;
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
+    return first <= last && last <= shown.size() ? shown.substr(first, last - first) : "?";
+}
+
+DialogSeen ReadSaveDialog(HWND dialog)
+{
+    DialogSeen seen;
+    char text[MAX_PATH] = "";
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, (LPARAM)text);
+    seen.Folder = Lower(text);
+    GetDlgItemTextA(dialog, cmb13, text, sizeof text);
+    seen.Name = text;
+    seen.Selected = SelectedName(dialog);
+    GetDlgItemTextA(dialog, cmb1, text, sizeof text);
+    seen.Type = text;
+    HWND panel = FindWindowExA(dialog, nullptr, "#32770", nullptr);
+    text[0] = 0;
+    if (panel) GetDlgItemTextA(panel, IDC_SAVEOPT_DEPTH, text, sizeof text);
+    seen.Depth = text;
+    return seen;
+}
+
+// The files (not folders) a folder holds.
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The folder with everything in it (the thumbnails a save made beside the picture too).
+void DeleteTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                DeleteTree(folder + "\\" + name);
+            else
+                DeleteFileA((folder + "\\" + name).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+std::string FirstLine(const std::string& path)
+{
+    char line[80] = "";
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return "<none>";
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+class SaveDialogsProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(programrun::StartSuite("qvsaves"));
+        CreateDirectoryA(Pictures().c_str(), nullptr);
+        CreateDirectoryA(Elsewhere().c_str(), nullptr);
+        ASSERT_TRUE(programrun::WritePngFixture(Pictures() + "\\c256.png", 40, 30, Ramp));
+    }
+    static void TearDownTestSuite()
+    {
+        DeleteTree(Pictures());
+        DeleteTree(Elsewhere());
+        programrun::EndSuite();
+    }
+    void TearDown() override { Stop(); }
+    // The program gone, as a start finds it.
+    static void Stop()
+    {
+        ExpectScriptDone();
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        MdiClientWindow = nullptr;
+        LogClose();
+        ViewTablesReset();
+        SettingsReset();
+    }
+    static std::string Pictures() { return std::string(programrun::SettingsFolder()) + "\\pics"; }
+    static std::string Elsewhere() { return std::string(programrun::SettingsFolder()) + "\\last"; }
+    // A start without tip or splash whose last save was a bitmap at 24 bits in another folder.
+    static int Start(const std::string& commandLine)
+    {
+        std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nSaveType=0\nSaveDepth=2\nSavePath=" +
+                               Elsewhere() + "\n";
+        int rc = programrun::Start(commandLine, settings.c_str());
+        RunFor(300);
+        return rc;
+    }
+    // Ctrl+S on the keyboard: the image choice taken with Enter, the save dialog read, the name
+    // typed and Enter pressed.
+    static DialogSeen SaveByKeys(const char* typed, const char* shot)
+    {
+        DialogSeen seen;
+        std::string atOnce;
+        ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                       DialogStep("Save Image As...", [&](HWND dialog) { atOnce = SelectedName(dialog); }),
+                       DialogStep("Save Image As...",
+                                  [&](HWND dialog) {
+                                      seen = ReadSaveDialog(dialog);
+                                      seen.SelectedAtOnce = atOnce;
+                                      ShotWindow(dialog, shot);
+                                      TypeText(typed);
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(400))});
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_CONTROL, 'S'});
+        RunScript();
+        return seen;
+    }
+    // A menu command whose save dialog is read, then gets the typed name and Enter.
+    static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
+    {
+        DialogSeen seen;
+        ScriptDialogs({DialogStep(title,
+                                  [&](HWND dialog) {
+                                      seen = ReadSaveDialog(dialog);
+                                      TypeText(typed.c_str());
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(300))});
+        PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)command, 0);
+        RunScript();
+        return seen;
+    }
+};
+
+// Pictures in their folder, the last save a bitmap elsewhere: Ctrl+S proposes the picture's
+// folder and, for a type the program writes, its type; the name is selected as the dialog
+// shows, so the name typed replaces it. A PPM, which the program only reads, is proposed as
+// the last save's type under that type's extension.
+TEST_F(SaveDialogsProgramTest, CtrlSProposesThePicturesFolderAndTypeAndTheTypedNameReplacesIt)
+{
+    ASSERT_TRUE(WritePpmFixture(Pictures() + "\\p6.ppm", 40, 30, Ramp));
+    struct Case {
+        const char* Picture;
+        const char* Proposed;
+        const char* Type;
+        const char* Typed;
+        const char* Identified;   // the file written, as identify sees it
+    } cases[] = {
+        {"c256.png", "c256.png", "PNG (*.PNG)", "typed.png", "PNG 40 30"},
+        {"p6.ppm", "p6.bmp", "Bitmap (*.BMP)", "typed.bmp", "BMP3 40 30"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Start("\"" + Pictures() + "\\" + c.Picture + "\""), 1) << c.Picture;
+        ASSERT_EQ(ImageCount, 1) << c.Picture;
+        DialogSeen seen = SaveByKeys(c.Typed, (std::string("savedialog_") + c.Picture).c_str());
+        ExpectScriptDone();
+        EXPECT_EQ(seen.Folder, Lower(Pictures())) << c.Picture;
+        EXPECT_EQ(seen.Name, c.Proposed) << c.Picture;
+        EXPECT_EQ(seen.SelectedAtOnce, c.Proposed) << c.Picture;
+        EXPECT_EQ(seen.Selected, c.Proposed) << c.Picture;
+        EXPECT_EQ(seen.Type, c.Type) << c.Picture;
+        EXPECT_EQ(seen.Depth, "24-bit full color") << c.Picture;
+        EXPECT_EQ(FilesIn(Pictures()), (std::set<std::string>{"c256.png", "p6.ppm", c.Typed})) << c.Picture;
+        EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>()) << c.Picture;
+        EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                             std::string("identify -format '%m %w %h' pics/") + c.Typed),
+                  c.Identified)
+            << c.Picture;
+        EXPECT_STREQ(ImageList[0]->Name, c.Typed);
+        DeleteFileA((Pictures() + "\\" + c.Typed).c_str());
+        Stop();
+    }
+}
+
+// A brush from Create Brush (Ctrl+B) is 32-bit with alpha and has no file: with a bitmap last
+// saved, Ctrl+S proposes PNG with alpha, and the file keeps the alpha.
+TEST_F(SaveDialogsProgramTest, ABrushIsProposedAtADepthThatKeepsItsAlpha)
+{
+    ASSERT_EQ(Start(""), 1);
+    ScriptDialogs({DialogStep("Create Brush", [](HWND) { PressKey(VK_RETURN); }, UpFor(200))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'B'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    ASSERT_TRUE(ImageList[0]->HasAlpha);
+    std::string typed = Elsewhere() + "\\brush";
+    DialogSeen seen = SaveByKeys(typed.c_str(), "savedialog_brush");
+    ExpectScriptDone();
+    EXPECT_EQ(seen.Folder, Lower(Elsewhere()));   // no folder of its own: where the last save went
+    EXPECT_EQ(seen.SelectedAtOnce, seen.Name);
+    EXPECT_EQ(seen.Selected, seen.Name);
+    EXPECT_EQ(seen.Type, "PNG (*.PNG)");
+    EXPECT_EQ(seen.Depth, "24/32-bit with Alpha");
+    EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>{"brush.png"});
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                         "identify -format '%m %[png:IHDR.color-type-orig]' last/brush.png"),
+              "PNG 6");
+    DeleteFileA((Elsewhere() + "\\brush.png").c_str());
+}
+
+// Save Op. Settings and Save Project: the first starts in the user's documents folder, never
+// the program's; a name typed without an extension gets the one the load dialog lists; the
+// next save proposes the last file, selected, and a typed name replaces it.
+TEST_F(SaveDialogsProgramTest, OpSettingsAndProjectsGetTheirExtensionsAndStartWhereTheLastOneWent)
+{
+    // Started from the program's own folder, as a shortcut or tools/run starts it.
+    char documents[MAX_PATH] = "", kept[MAX_PATH] = "", program[MAX_PATH] = "";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents), S_OK);
+    GetCurrentDirectoryA(sizeof kept, kept);
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    *strrchr(program, '\\') = 0;
+    ASSERT_TRUE(SetCurrentDirectoryA(program));
+    ASSERT_EQ(Start(""), 1);
+    struct Case {
+        int Command;
+        const char* Title;
+        const char* Extension;
+        const char* Header;
+    } cases[] = {
+        {MENU_SAVE_OP_SETTINGS, "Save Op. Settings", ".QVS", "QVOPSET Lumivexor:Q/v File"},
+        {MENU_SAVE_PROJECT, "Save Project", ".QVP", "ZAVIVEECT Lumivexor:Q/v File"},
+    };
+    for (const Case& c : cases) {
+        DialogSeen first = SaveByMenu(c.Command, c.Title, Elsewhere() + "\\first");
+        ExpectScriptDone();
+        EXPECT_EQ(first.Folder, Lower(documents)) << c.Title;
+        EXPECT_NE(first.Folder, Lower(program)) << c.Title;
+        EXPECT_EQ(FirstLine(Elsewhere() + "\\first" + c.Extension), c.Header) << c.Title;
+
+        DialogSeen second = SaveByMenu(c.Command, c.Title, "second");
+        ExpectScriptDone();
+        EXPECT_EQ(second.Folder, Lower(Elsewhere())) << c.Title;
+        EXPECT_EQ(second.Name, std::string("first") + c.Extension) << c.Title;
+        EXPECT_EQ(second.Selected, second.Name) << c.Title;
+        EXPECT_EQ(FirstLine(Elsewhere() + "\\second" + c.Extension), c.Header) << c.Title;
+        EXPECT_EQ(FilesIn(Elsewhere()), (std::set<std::string>{std::string("first") + c.Extension,
+                                                              std::string("second") + c.Extension}))
+            << c.Title;
+        for (const std::string& name : FilesIn(Elsewhere())) DeleteFileA((Elsewhere() + "\\" + name).c_str());
+        SetCurrentDirectoryA(program);   // the dialog went to the folder it saved in
+    }
+    SetCurrentDirectoryA(kept);
+}
+
+}  // namespace
