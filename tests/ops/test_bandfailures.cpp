@@ -13,8 +13,12 @@ namespace {
 
 class BandFailureTest : public FilterTest {
 protected:
+    // The operations' settings are the program's: the tests after this one see them as they were.
+    int32_t Kept[6] = {RicSize, RicReplace, VarianceRadius, VarianceMultiply, VarianceAdd, WatercolorPercent};
     void TearDown() override
     {
+        RicSize = Kept[0], RicReplace = Kept[1], VarianceRadius = Kept[2], VarianceMultiply = Kept[3];
+        VarianceAdd = Kept[4], WatercolorPercent = Kept[5];
         BandsReset();
         FilterTest::TearDown();
     }

@@ -132,10 +132,12 @@ TEST_F(OpHooksTest, AProjectOpenedAsAFileIsRead)
         ASSERT_NE(f, nullptr);
         fputs("ZAVIVE\nShine: 9\n", f);
         fclose(f);
+        const int32_t width = ShineWidth;
         ShineWidth = 1;
         ProjectChanged = 1;
         EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
         EXPECT_EQ(ShineWidth, program ? 9 : 1) << program;
+        ShineWidth = width;
         EXPECT_STREQ(RecentFiles[0], program ? path.c_str() : "") << program;
         EXPECT_EQ(ProjectChanged, program ? 0 : 1);
         remove(path.c_str());
