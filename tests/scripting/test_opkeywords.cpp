@@ -296,14 +296,13 @@ const ListedKeyword KeywordList[] = {
 };
 
 // The listed arguments of a keyword, split at "; ".
-std::vector<std::string> ListedArgs(const char* text)
+std::vector<std::string> ListedArgs(const std::string& text)
 {
     std::vector<std::string> out;
-    std::string all = text;
-    for (size_t at = 0; !all.empty();) {
-        size_t end = all.find("; ", at);
-        out.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("; ", at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
         at = end + 2;
     }
     return out;
