@@ -546,18 +546,13 @@ static int AdmitRun(void)
     return step ? 0 : RefuseWhileRunning();
 }
 
-static int RunCounted(HostWindow window, int32_t viewIndex)
+int ExecuteOperation(HostWindow window, int32_t viewIndex)
 {
+    if (AdmitRun()) return 1;
     OpRunDepth++;
     int result = RunOnce(window, viewIndex);
     OpRunDepth--;
     return result;
-}
-
-int ExecuteOperation(HostWindow window, int32_t viewIndex)
-{
-    if (AdmitRun()) return 1;
-    return RunCounted(window, viewIndex);
 }
 
 int RunOperationOnView(HostWindow window, int32_t viewIndex)
@@ -567,7 +562,8 @@ int RunOperationOnView(HostWindow window, int32_t viewIndex)
     int32_t applying = OperationApplying, busy = ViewOperationBusy;
     OperationApplying = 1;
     ViewOperationBusy = 1;
-    int result = RunCounted(window, viewIndex);
+    StepRunAllowed = 1;   // let in above: the driver takes it as the run under way
+    int result = ExecuteOperation(window, viewIndex);
     ViewOperationBusy = busy;
     OperationApplying = applying;
     return result;

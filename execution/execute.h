@@ -13,8 +13,9 @@ extern int32_t SampleOnExecute;   // Sample: the next run samples the selection'
 // an index beyond the views becomes 0). 0 applied, 1 not applied, 2 refused by its setup (or
 // not available).
 int ExecuteOperation(HostWindow window, int32_t viewIndex);
-// ExecuteOperation with OperationApplying set around it: the road of the menu, the keys, the
-// area tools and the op bar. Both refuse (1, after message 78) while a run is under way.
+// ExecuteOperation with OperationApplying and ViewOperationBusy set around it: the road of the
+// menu, the keys, the area tools, the op bar and the scripts. Both refuse (1, after message 78)
+// while a run is under way.
 int RunOperationOnView(HostWindow window, int32_t viewIndex);
 // A step of the run under way (a script's keyword, a generated sequence's frame): the one run
 // let in while another is under way.

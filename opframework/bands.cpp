@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "core/messages.h"
@@ -23,6 +24,7 @@ int32_t BandThreadsLastRun;
 // A wave lasts about this long: the bar moves and a Stop is seen that often.
 static const double WAVE_SECONDS = 0.06;
 double BandWaveSeconds = WAVE_SECONDS;
+int32_t BandFailRow = -1;
 
 namespace {
 
@@ -60,13 +62,20 @@ BandPool& Pool(void)
     return *pool;
 }
 
+// The work on rows top..bottom, or the failure a test asks for among them.
+void WorkRows(BandWorkFn work, void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    if (BandFailRow >= top && BandFailRow <= bottom) throw std::bad_alloc();
+    work(context, slot, top, bottom);
+}
+
 // Works band i of the wave on `slot`; false when it threw: that fails the run and ends the
 // handing out.
 bool WorkBand(BandPool& p, const Wave& w, int32_t slot, int32_t i)
 {
     try {
         const int32_t first = w.Top + i * w.Rows, last = first + w.Rows - 1;
-        w.Work(w.Context, slot, first, last < w.Bottom ? last : w.Bottom);
+        WorkRows(w.Work, w.Context, slot, first, last < w.Bottom ? last : w.Bottom);
         return true;
     } catch (...) {
         p.Failed.store(1);
@@ -150,7 +159,7 @@ int RunInline(const BandJob& job, int own)
         for (int32_t y = job.Top; y <= job.Bottom; y++) {
             if (own && StepProgress(y - job.ProgressBase)) return BANDS_STOPPED;
             if (job.BeforeWave) job.BeforeWave(job.Context, y);
-            job.Work(job.Context, 0, y, y);
+            WorkRows(job.Work, job.Context, 0, y, y);
         }
     } catch (...) {
         if (!own) throw;
@@ -297,4 +306,5 @@ void BandsReset(void)
     BandThreadsWanted = 0;
     BandThreadsLastRun = 0;
     BandWaveSeconds = WAVE_SECONDS;
+    BandFailRow = -1;
 }

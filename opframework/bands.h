@@ -21,6 +21,9 @@ enum { BANDS_DONE = 0, BANDS_STOPPED = 1, BANDS_FAILED = 2 };
 extern int32_t BandThreadsWanted;    // threads asked for a banded run; 0 follows QV_THREADS, else the machine
 extern int32_t BandThreadsLastRun;   // threads the last RunBands used; 1 when it ran on the calling thread
 extern double BandWaveSeconds;       // how long a wave lasts: the bar moves and a Stop is seen that often
+// Test hook: every band that holds this row throws a failed allocation before it is worked, in
+// every run and on any number of threads, as a band whose memory is not there (-1: none).
+extern int32_t BandFailRow;
 
 // Works rows top..bottom on scratch set `slot` (0 .. the job's Slots - 1); never calls the host.
 typedef void (*BandWorkFn)(void* context, int32_t slot, int32_t top, int32_t bottom);

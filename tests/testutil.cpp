@@ -21,6 +21,26 @@ void QvResetAll(void)
     QvFloorReset();
 }
 
+namespace {
+
+// gtest sets its global environments up before the first test runs.
+class StartReader : public ::testing::Environment {
+public:
+    explicit StartReader(void (*read)(void)) : Read(read) {}
+    void SetUp() override { Read(); }
+
+private:
+    void (*Read)(void);
+};
+
+}   // namespace
+
+bool AtProgramStart(void (*read)(void))
+{
+    ::testing::AddGlobalTestEnvironment(new StartReader(read));
+    return true;
+}
+
 void LogToTempFile(void)
 {
     static std::string path;

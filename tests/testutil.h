@@ -11,6 +11,11 @@ void QvResetAll(void);
 // has its own (tests/<folder>/floorreset.cpp).
 void QvFloorReset(void);
 
+// Calls read once as the test program starts: after every static initialiser and before the
+// first test, so before any reset. Register it from a static of the test's file:
+//     static const bool Registered = AtProgramStart(ReadTheGlobals);
+bool AtProgramStart(void (*read)(void));
+
 // Opens the log in a fresh temporary file; LogText reads what was written so far.
 void LogToTempFile(void);
 std::string LogText(void);

@@ -102,7 +102,7 @@ protected:
         RandomSeed(1234);
         CurrentOpId = opId;
         *before = Pixels(image);
-        int rc = ExecuteOperation(nullptr, view);
+        int rc = RunOperationOnView(nullptr, view);
         PixelTransferMode = TRANSFER_MATTE;
         ModAlpha = 0;
         SourceImage = nullptr;
@@ -169,7 +169,7 @@ TEST_F(BandsTest, RicSetsAsideWindowsForTheThreadsThatRunAndFewBytesEach)
         CurrentOpId = 3261;
         const int32_t before = MemRealBytes;
         MemPeakRealBytes = before;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(BandThreadsLastRun, r.Threads) << r.Size;
         r.Peak = MemPeakRealBytes - before;
         r.Result = Pixels(ImageOf(view));

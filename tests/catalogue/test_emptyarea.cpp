@@ -115,7 +115,7 @@ TEST_F(EmptyAreaTest, EveryOperationThatKeepsToItsAreaRefusesAnAreaWithoutAPixel
         const std::string before = Pixels(ImageOf(view));
         const int32_t levels = UndoLevelCount();
         CurrentOpId = d.OpId;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 2) << d.OpId;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 2) << d.OpId;
         EXPECT_EQ(MessagesShown(), std::vector<int>{65}) << d.OpId;
         EXPECT_TRUE(Recorded.Boxes.empty()) << d.OpId;
         EXPECT_EQ(UndoLevelCount(), levels) << d.OpId;
@@ -135,7 +135,7 @@ TEST_F(EmptyAreaTest, OperationsThatDrawBeyondTheAreaStillRun)
         const std::string before = Pixels(ImageOf(view));
         const int32_t levels = UndoLevelCount();
         CurrentOpId = opId;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0) << opId;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0) << opId;
         EXPECT_TRUE(MessagesShown().empty()) << opId;
         EXPECT_EQ(UndoLevelCount(), levels + 1) << opId;
         EXPECT_GT(ImageOf(view)->ChangeCount, 0) << opId;

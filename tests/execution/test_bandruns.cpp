@@ -71,13 +71,13 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         ImageRecord* image = ImageOf(view);
         ImageListAppend(image);
         // One finished run first: its level must stay as it was.
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_GT(BandThreadsLastRun, 1);
         const std::string first = Pixels(image);
         const int32_t levels = UndoLevelCount();
         StopAtStep = stop;
         Steps.clear();
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << stop;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 1) << stop;
         if (stop > 1) EXPECT_GT(BandThreadsLastRun, 1);   // the first step comes before any band
         EXPECT_TRUE(Pixels(image) == first) << stop;
         EXPECT_EQ(UndoLevelCount(), levels) << stop;
@@ -110,12 +110,12 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         SelectAll(view);
         ImageRecord* image = ImageOf(view);
         ImageListAppend(image);
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         const std::string first = Pixels(image);
         const int32_t levels = UndoLevelCount();
         Substitute(failing);
         Recorded = HostRecord();
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << threads;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 1) << threads;
         EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << threads;
         EXPECT_TRUE(Pixels(image) == first) << threads;
         EXPECT_EQ(UndoLevelCount(), levels) << threads;
@@ -123,7 +123,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         for (int32_t y = 0; y < 700; y += 99) EXPECT_EQ(At(image, 7, y), 0xFF000000u | (uint32_t)(21 + y)) << y;
         // The pool goes on with every thread.
         Substitute(invert);
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(BandThreadsLastRun, threads);
         EXPECT_TRUE(Pixels(image) == first);
     }

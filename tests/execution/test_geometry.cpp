@@ -47,7 +47,7 @@ protected:
     int32_t Run(int32_t view)
     {
         Substitute(MapOp);
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(GeometryTest, TheAlphaModeResamplesOnlyAlphaAndOutsideSourcesInsertAlpha)
                                GeometrySamplePixel, GeometryMapPixel, TestMap, nullptr},
                               {}, nullptr, 0};
     Substitute(inserting);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(image, 4, 1) >> 24, 0u);
     EXPECT_EQ(At(image, 4, 1) & 0xFFFFFF, Pattern(4, 1) & 0xFFFFFF);
 }

@@ -4,6 +4,7 @@
 // blend tables.
 #include "layers/layermodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -338,17 +339,26 @@ TEST_F(LayerModeTest, QuotedEdgeValues)
         EXPECT_EQ(RunRow(c.Mode, c.Opacity, c.Factor, c.Dest, c.Layer, 1), Hex(c.Expected, 4)) << c.What;
 }
 
-// The mix by its two shifts, and a full share landing on the new value, for every pair of
-// channel values and every share.
+// The mix of n into d at share b is d + b (n - d) / 255: for every pair of channel values and
+// every share it lies between d and n, at most one level below that exact value and never above
+// it (the divisions floor), and lands exactly on d with no share and on n with the full share.
+// Below the full share it is the two-shift division of the layer modes to the byte.
 TEST_F(LayerModeTest, TheMixOfEveryPairAndShareAndAFullShareLandsExactly)
 {
     for (int b = 0; b < 256; b++)
         for (int d = 0; d < 256; d++)
             for (int n = 0; n < 256; n++) {
+                const int mix = LayerMix(d, n, b);
+                const int exact255 = 255 * d + b * (n - d);   // the exact mix, times 255
+                const bool between = mix >= std::min(d, n) && mix <= std::max(d, n);
+                const bool withinALevel = 255 * mix <= exact255 && 255 * (mix + 1) >= exact255;
+                const bool ends = (b != 0 || mix == d) && (b != 255 || mix == n);
                 const int t = b * (n - d);
-                const int want = b == 255 ? n : (d + ((t + (t >> 8)) >> 8)) & 0xFF;
-                if (LayerMix(d, n, b) != want) {
-                    ADD_FAILURE() << "share " << b << ", " << d << " to " << n << ": " << LayerMix(d, n, b);
+                const bool shifts = b == 255 || mix == ((d + ((t + (t >> 8)) >> 8)) & 0xFF);
+                if (!between || !withinALevel || !ends || !shifts) {
+                    ADD_FAILURE() << "share " << b << ", " << d << " to " << n << ": " << mix
+                                  << (between ? "" : ", not between") << (withinALevel ? "" : ", off the exact mix")
+                                  << (ends ? "" : ", off its end") << (shifts ? "" : ", not the shifts' value");
                     return;
                 }
             }

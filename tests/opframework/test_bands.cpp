@@ -1,11 +1,11 @@
 // Banded runs: every row worked once, in waves from the top, the progress report stepped
 // only by the calling thread and only between waves, which its time cuts whatever the least
 // rows of a band; a stop leaves the rows above done and none below; a band that throws, on a
-// band thread or the calling one, fails the run with the memory message, and the next run has
-// every thread again; a region of a band or less, a worker that does not declare itself pure,
-// and one that combines under a pixel transfer mode run on the calling thread; QV_THREADS
-// holds the count, and a value that is no count is let go. The drivers' runs are the
-// execution tests'.
+// band thread or the calling one, or a step between waves that fails, fails the run with the
+// memory message, and the next run has every thread again; a stop never hides a failure; a
+// region of a band or less, a worker that does not declare itself pure, and one that combines
+// under a pixel transfer mode run on the calling thread; QV_THREADS holds the count, and a
+// value that is no count is let go. The drivers' runs are the execution tests'.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -69,6 +69,25 @@ void FailOnce(void* context, int32_t slot, int32_t top, int32_t bottom)
     Record(context, slot, top, bottom);
 }
 
+// A step between waves that fails (what the rows to come need cannot be had) once the rows it
+// announces reach FailFrom.
+int32_t FailFrom;
+void AnnounceOrFail(void* context, int32_t bottom)
+{
+    if (bottom >= FailFrom) throw std::bad_alloc();
+    Announce(context, bottom);
+}
+
+// The rows worked once from the first: their count, or -1 when another row was worked too.
+int32_t DonePrefix(const Seen& s)
+{
+    int32_t done = 0;
+    while (done < (int32_t)s.Count.size() && s.Count[done] == 1) done++;
+    for (int32_t y = done; y < (int32_t)s.Count.size(); y++)
+        if (s.Count[y]) return -1;
+    return done;
+}
+
 // Rows that take a millisecond each.
 void SlowRows(void* context, int32_t slot, int32_t top, int32_t bottom)
 {
@@ -118,13 +137,13 @@ protected:
     // Runs rows top..bottom through RunBands under an open progress report, with `work` (its
     // context starting with the Seen). RunBands' result.
     static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS,
-                   BandWorkFn work = Record)
+                   BandWorkFn work = Record, BandWaveFn beforeWave = Announce)
     {
         s.Count.assign((size_t)bottom + 1, 0);
         BeginProgressAbortable("bands", bottom - top + 1, 1);
         BandJob job;
         job.Work = work;
-        job.BeforeWave = Announce;
+        job.BeforeWave = beforeWave;
         job.Context = &s;
         job.Top = top;
         job.Bottom = bottom;
@@ -283,6 +302,72 @@ TEST_F(BandsTest, ABandThatThrowsFailsTheRunWithTheMemoryMessageAndThePoolGoesOn
         ASSERT_EQ(Run(s, 0, 999, THREAD_SLOTS), BANDS_DONE);
         EXPECT_EQ(BandThreadsLastRun, 8) << c.Threads << " " << c.OnCaller;
         for (int32_t y = 0; y < 1000; y++) ASSERT_EQ(s.Count[y], 1) << y;
+    }
+}
+
+// A step between waves that fails ends the run before the wave it announced: the rows of the
+// waves before it are done once and none after, the memory message is shown once, and the next
+// run has every thread again.
+TEST_F(BandsTest, AStepBetweenWavesThatFailsEndsTheRunBeforeItsWave)
+{
+    PureOperation(OPF_BANDS);
+    BandWaveSeconds = 0.0005;
+    for (int32_t threads : {1, 4}) {
+        Recorded = HostRecord();
+        BandThreadsWanted = threads;
+        FailFrom = 1000;
+        Seen s;
+        EXPECT_EQ(Run(s, 0, 1999, THREAD_SLOTS, BAND_ROWS, Record, AnnounceOrFail), BANDS_FAILED) << threads;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << threads;
+        const int32_t done = DonePrefix(s);
+        EXPECT_GE(done, threads == 1 ? 1000 : 1) << threads;
+        EXPECT_LE(done, 1000) << threads;
+        EXPECT_EQ(s.RowsBeforeAnnounced, 0);
+        EXPECT_EQ(ProgressState.LevelCount, 0);
+        BandThreadsWanted = 8;
+        Seen next;
+        ASSERT_EQ(Run(next, 0, 999, THREAD_SLOTS), BANDS_DONE);
+        EXPECT_EQ(BandThreadsLastRun, 8) << threads;
+        EXPECT_EQ(DonePrefix(next), 1000);
+    }
+}
+
+// A stop asked for at each step in turn of a run whose band holding row 700 fails: a stop is
+// seen only at a step before that band's wave, and leaves the rows above it done, none below
+// and no message; once the band has failed, the run fails with the memory message whatever
+// stop comes after. A failure is never answered as a stop.
+TEST_F(BandsTest, AStopAndAFailingBandTogetherNeverHideTheFailure)
+{
+    PureOperation(OPF_BANDS);
+    BandWaveSeconds = 0.0005;
+    for (int32_t threads : {1, 4}) {
+        BandThreadsWanted = threads;
+        BandFailRow = 700;
+        int stops = 0, failed = 0;
+        for (int stop = 1; stop < 3000 && !failed; stop++) {
+            ProgressReset();
+            Steps.clear();
+            StopAtStep = stop;
+            Recorded = HostRecord();
+            Seen s;
+            const int rc = Run(s, 0, 1999, THREAD_SLOTS);
+            if (rc == BANDS_STOPPED) {
+                stops++;
+                ASSERT_EQ((int)Steps.size(), stop) << threads;
+                EXPECT_LE(Steps.back(), 700) << threads << " stop " << stop;
+                EXPECT_EQ(DonePrefix(s), Steps.back()) << threads << " stop " << stop;
+                EXPECT_TRUE(MessagesShown().empty()) << threads << " stop " << stop;
+                continue;
+            }
+            ASSERT_EQ(rc, BANDS_FAILED) << threads << " stop " << stop;
+            failed = 1;
+            EXPECT_LT((int)Steps.size(), stop) << threads;
+            EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << threads;
+            EXPECT_EQ(s.Count[700], 0);
+        }
+        EXPECT_GT(stops, 0) << threads;
+        EXPECT_EQ(failed, 1) << threads;
+        BandFailRow = -1;
     }
 }
 

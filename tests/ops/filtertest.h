@@ -32,12 +32,12 @@ protected:
             return alpha ? v : (v | 0xFF000000u);
         });
     }
-    // Runs the op on the whole image of the view; the result of ExecuteOperation.
+    // Runs the op on the whole image of the view as the menu and the keys do; the driver's result.
     static int Run(int32_t opId, int32_t view)
     {
         SelectAll(view);
         CurrentOpId = opId;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // Writes the bytes to a fresh file; its path.
     std::string WriteBytes(const std::string& bytes, const char* suffix = ".raw")

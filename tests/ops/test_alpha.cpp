@@ -30,7 +30,7 @@ protected:
         SelectionCentre[0] = SelectionRadii[0] = ImageOf(view)->Width / 2;
         SelectionCentre[1] = SelectionRadii[1] = ImageOf(view)->Height / 2;
         CurrentOpId = opId;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     static headless::Raster ReadPam(const std::string& path)
     {
@@ -215,7 +215,7 @@ TEST_F(AlphaTest, SoftenAlphaLowersAlongTheFalloffWithUndoLevelsZero)
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 1 ? 255 : 0); });
     SelectionBox[0] = 1, SelectionBox[1] = 0, SelectionBox[2] = 1, SelectionBox[3] = 2;
     CurrentOpId = 3196;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(AlphaAt(view, 3, 1), 191);
     ASSERT_EQ(UndoImage(ImageOf(view)), 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
@@ -287,7 +287,7 @@ TEST_F(AlphaTest, ClipAlphaCutsTheAlphaOutAsANewImage)
         SelectionBox[0] = 1, SelectionBox[1] = 0, SelectionBox[2] = 3, SelectionBox[3] = 3;
         CurrentOpId = 3176;
         int32_t number = NewImageNumber, images = ImageCount;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         ASSERT_EQ(ImageCount, images + 1);
         ImageRecord* cut = ImageList[ImageCount - 1];
         EXPECT_EQ(NewImageNumber, number + 1);
@@ -343,7 +343,7 @@ TEST_F(AlphaTest, ClipAlphaReplacingKeepsTheLayerRelation)
         SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 0 ? 0 : 200); });
         SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 1, SelectionBox[3] = 0;
         CurrentOpId = 3176;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(image->Width, 2);
         EXPECT_EQ(image->Height, 1);
         EXPECT_EQ(At(image, 1, 0), 0xC8FFFFFFu);   // opaque white alpha, mask 200

@@ -216,7 +216,7 @@ TEST_F(BlurTest, OutOfRangeRadiiAreHeldAndTheRegionGrowsByTheRadius)
     BlurRadius = 5000;   // a script's value: held to 800 tenths
     SelectionBox[0] = 10, SelectionBox[1] = 8, SelectionBox[2] = 12, SelectionBox[3] = 9;
     CurrentOpId = 3155;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(BlurRadius, 800);
     EXPECT_EQ(OpRegion.Left, 0);
     EXPECT_EQ(OpRegion.Right, 29);
@@ -229,9 +229,9 @@ TEST_F(BlurTest, OutOfRangeRadiiAreHeldAndTheRegionGrowsByTheRadius)
     // A rectangle drawn over the box: without an area the run takes the whole picture.
     SelectionBox[0] = 10, SelectionBox[1] = 8, SelectionBox[2] = 12, SelectionBox[3] = 9;
     SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(x >= 10 && x <= 12 && y >= 8 && y <= 9 ? 255 : 0); });
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     CurrentOpId = 3155;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(OpRegion.Left, 7);
     EXPECT_EQ(OpRegion.Top, 5);
     EXPECT_EQ(OpRegion.Right, 15);
@@ -424,7 +424,7 @@ TEST_P(BlurFormTest, RowWorkerEqualsTheWorkerPixelByPixel)
                 bool selected = false;
                 for (int32_t y = 0; y < sh.H; y++)
                     for (int32_t x = 0; x < sh.W; x++) selected = selected || level(x, y) != 0;
-                ASSERT_EQ(ExecuteOperation(nullptr, view), selected ? 0 : 2);
+                ASSERT_EQ(RunOperationOnView(nullptr, view), selected ? 0 : 2);
                 result[form] = Pixels(ImageOf(view));
             }
             EXPECT_TRUE(result[0] == result[1]) << sh.W << "x" << sh.H << " at " << st.Tenths << " tenths, partial "

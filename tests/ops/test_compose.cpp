@@ -49,7 +49,7 @@ protected:
         SelectWhole(view);
         SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
         CurrentOpId = opId;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     static std::string Rgb(const std::string& rgba)
     {
@@ -246,7 +246,7 @@ TEST_F(ComposeTest, PlaceOfAHalfTransparentSourceKeepsAnOpaquePictureOpaque)
         SelectWhole(view);
         SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(y * 16 + x); });
         CurrentOpId = 3175;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         ImageRecord* image = ImageOf(view);
         for (int32_t y = 0; y < 16; y++)
             for (int32_t x = 0; x < 16; x++) {
@@ -299,7 +299,7 @@ TEST_F(ComposeTest, MergeWarpToShapeFitsEachRowToTheMask)
     // Row y selects columns 2 + y .. 17 - y.
     SetMask(view, [](int32_t x, int32_t y) { return (uint8_t)(x >= 2 + y && x <= 17 - y ? 255 : 0); });
     CurrentOpId = 3172;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     for (int32_t y = 0; y < 6; y++) {
         EXPECT_EQ(At(image, 1 + y, y), under) << y;
@@ -646,7 +646,7 @@ TEST_F(ComposeTest, DofReportsFailureWhenItsWorkImagesCannotBeHad)
         SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
         CurrentOpId = 3254;
         MemFailAfter = k;   // allocation k and every later one fail
-        int rc = ExecuteOperation(nullptr, view);
+        int rc = RunOperationOnView(nullptr, view);
         const bool injected = MemFailAfter == 0;
         MemFailAfter = -1;
         EXPECT_EQ(Pixels(SourceImage), sourceBefore) << "allocation " << k;

@@ -133,7 +133,7 @@ protected:
 
 TEST_F(ExecuteTest, NoViewShowsMessage11)
 {
-    EXPECT_EQ(ExecuteOperation(nullptr, 0), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, 0), 1);
     ASSERT_EQ(Recorded.Texts.size(), 1u);
     EXPECT_NE(Recorded.Titles[0].find("011"), std::string::npos);
 }
@@ -145,7 +145,7 @@ TEST_F(ExecuteTest, AppliedRunCountsTheChangeAndKeepsOneUndoLevel)
     Substitute(WholeOp);
     std::string before = Pixels(ImageOf(view));
     // A null window and an index past the views run on view 0.
-    EXPECT_EQ(ExecuteOperation(nullptr, ViewCount), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, ViewCount), 0);
     EXPECT_EQ(C.Setup, 1);
     EXPECT_EQ(C.Whole, 1);
     EXPECT_EQ(C.Finish, 1);
@@ -162,7 +162,7 @@ TEST_F(ExecuteTest, RefusedSetupCapturesNothingAndCountsNothing)
     SelectAll(view);
     Substitute(WholeOp);
     C.SetupAnswer = 2;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     EXPECT_EQ(C.Whole, 0);
     EXPECT_EQ(C.Finish, 0);
     EXPECT_EQ(UndoLevelCount(), 0);
@@ -170,11 +170,11 @@ TEST_F(ExecuteTest, RefusedSetupCapturesNothingAndCountsNothing)
     // Contrast 0 refuses with message 65, and silently while a sequence is generated.
     CurrentOpId = 3181;
     ContrastAmount = 0;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     ASSERT_EQ(Recorded.Titles.size(), 1u);
     EXPECT_NE(Recorded.Titles[0].find("065"), std::string::npos);
     SequenceGenerating = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     SequenceGenerating = 0;
     EXPECT_EQ(Recorded.Titles.size(), 1u);
 }
@@ -186,18 +186,18 @@ TEST_F(ExecuteTest, AFailingWorkerIsRolledBackAndFinishStillRuns)
     Substitute(WholeOp);
     C.WholeAnswer = 1;
     std::string before = Pixels(ImageOf(view));
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     EXPECT_EQ(C.Finish, 1);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
     EXPECT_EQ(UndoLevelCount(), 0);
     // No driver: nothing is applied, Finish runs.
     Substitute(NoDriverOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     EXPECT_EQ(C.Finish, 2);
     // A worker of the wrong form is never called.
     Substitute(MisformedOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
 }
 
@@ -214,7 +214,7 @@ TEST_F(ExecuteTest, AStopAtAnyRowRestoresTheImageByteForByte)
             Pumped = 0;
             StopAt = row;
             Host.ProgressPump = StoppingPump;
-            EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << undo << " " << row;
+            EXPECT_EQ(RunOperationOnView(nullptr, view), 1) << undo << " " << row;
             EXPECT_EQ(Pixels(ImageOf(view)), before) << undo << " " << row;
             EXPECT_EQ(ImageOf(view)->ChangeCount, 0);
             EXPECT_EQ(UndoLevelCount(), 0);
@@ -233,14 +233,14 @@ TEST_F(ExecuteTest, TheBoxIsOrderedAndClampedUnlessAScriptPlacedTheRegion)
     SelectionBox[1] = 5;
     SelectionBox[2] = 3;
     SelectionBox[3] = -4;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(OpRegion.Left, 3);
     EXPECT_EQ(OpRegion.Right, 9);
     EXPECT_EQ(OpRegion.Top, 0);
     EXPECT_EQ(OpRegion.Bottom, 5);
     OpRegion = {1, 2, 4, 3};
     RegionPreset = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(OpRegion.Left, 1);
     EXPECT_EQ(OpRegion.Bottom, 3);
     EXPECT_EQ(RegionPreset, 0);
@@ -248,7 +248,7 @@ TEST_F(ExecuteTest, TheBoxIsOrderedAndClampedUnlessAScriptPlacedTheRegion)
     MemFreeVirtual(SelectionMaskHandle);
     SelectionMaskHandle = 0;
     SelectionBox[0] = SelectionBox[1] = SelectionBox[2] = SelectionBox[3] = 2;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(OpRegion.Right, 9);
     EXPECT_EQ(OpRegion.Bottom, 7);
     EXPECT_EQ(SelectionCentre[0], 5);
@@ -286,26 +286,26 @@ TEST_F(ExecuteTest, WithNoAreaDrawnEveryRunTakesTheWholePicture)
         Substitute(ColorOp);
         int32_t big = MakeView(10, 8, Grey), small = MakeView(6, 5, Grey);
         // Start-up: no mask, the box a single pixel.
-        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, big), 0);
         EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 0, 0, 9, 7, InvertedGrey));
         EXPECT_EQ(SelectionCentre[0], 5);
         EXPECT_EQ(SelectionRadii[1], 4);
         // Another picture, smaller, then the first again after a setup moved the box.
-        EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, small), 0);
         EXPECT_EQ(Pixels(ImageOf(small)), GreyWith(6, 5, 0, 0, 5, 4, InvertedGrey));
         SelectionBox[0] = SelectionBox[1] = 1, SelectionBox[2] = SelectionBox[3] = 2;
-        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, big), 0);
         EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 0, 0, 9, 7, Grey));
         // A rectangle drawn on the first picture: the run keeps to it.
         SelectionBox[0] = 2, SelectionBox[1] = 1, SelectionBox[2] = 4, SelectionBox[3] = 3;
         SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 2 && x <= 4 && y >= 1 && y <= 3 ? 255 : 0); });
-        EXPECT_EQ(ExecuteOperation(nullptr, big), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, big), 0);
         EXPECT_EQ(Pixels(ImageOf(big)), GreyWith(10, 8, 2, 1, 4, 3, InvertedGrey));
         EXPECT_EQ(OpRegion.Left, 2);
         EXPECT_EQ(OpRegion.Bottom, 3);
         // Clear area selection: every pixel again, on the other picture too.
         ASSERT_EQ(AreaSelectAll(), 0);
-        EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, small), 0);
         EXPECT_EQ(Pixels(ImageOf(small)), GreyWith(6, 5, 0, 0, 5, 4, Grey));
         TearDown();
     }
@@ -326,7 +326,7 @@ TEST_F(ExecuteTest, AnAreaWithoutAPixelChangesNothingAndSaysSo)
         SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 3, SelectionBox[3] = 3;
         SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 9 ? 255 : 0); });
         Substitute(*op);
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
         EXPECT_EQ(C.Setup, 0);
         EXPECT_EQ(C.Finish, 0);
         ASSERT_EQ(Recorded.Titles.size(), 1u);
@@ -336,11 +336,11 @@ TEST_F(ExecuteTest, AnAreaWithoutAPixelChangesNothingAndSaysSo)
         EXPECT_EQ(Pixels(ImageOf(view)), before);
         EXPECT_EQ(OperationRunning, 0);
         SequenceGenerating = 1;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
         SequenceGenerating = 0;
         EXPECT_EQ(Recorded.Titles.size(), 1u);
         Substitute(WholeOp);
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(C.Whole, 1);
         TearDown();
     }
@@ -358,14 +358,14 @@ TEST_F(ExecuteTest, AMarkedOperationIsRefusedWhenNoPixelOfThePictureIsSelected)
     SelectionBox[0] = 0, SelectionBox[1] = 0, SelectionBox[2] = 3, SelectionBox[3] = 3;
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 9 ? 255 : 0); });
     Substitute(MarkedOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(C.Setup, 1);
     EXPECT_EQ(C.Pixel, 16);
     EXPECT_TRUE(Recorded.Titles.empty());
     EXPECT_EQ(UndoLevelCount(), 1);
     EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
     SetMask(view, [](int32_t, int32_t) { return (uint8_t)0; });
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     EXPECT_EQ(C.Setup, 1);
     EXPECT_EQ(C.Finish, 1);
     EXPECT_EQ(MessagesShown(), std::vector<int>{65});
@@ -373,7 +373,7 @@ TEST_F(ExecuteTest, AMarkedOperationIsRefusedWhenNoPixelOfThePictureIsSelected)
     EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     SequenceGenerating = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     SequenceGenerating = 0;
     EXPECT_EQ(MessagesShown(), std::vector<int>{65});
     EXPECT_EQ(C.Setup, 1);
@@ -465,13 +465,58 @@ TEST_F(ExecuteTest, ASecondRunWhileOneIsUnderWayIsRefused)
     EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
 }
 
+// What the views and a script's keywords read while a run works on a view: the views ignore
+// the mouse and a run is applying. A run from the menu or the keys leaves both clear; a step
+// of a run under way (a script's keyword, a generated frame) hands them back as it found them.
+struct Busy {
+    int32_t Views, Applying;
+    bool operator==(const Busy& o) const { return Views == o.Views && Applying == o.Applying; }
+};
+std::vector<Busy> BusySeen;
+int RecordsBusy(uint8_t* pixels, uint8_t* mask)
+{
+    BusySeen.push_back({ViewOperationBusy, OperationApplying});
+    return TestWhole(pixels, mask);
+}
+
+TEST_F(ExecuteTest, TheViewsAreBusyWhileARunWorksAndAsTheyWereAfterIt)
+{
+    int32_t view = MakeView(8, 6, Grey);
+    SelectAll(view);
+    const OpSpec recording = {3186, "ColorDlg", 0,
+                              {TestSetup, nullptr, ApplyWholeImage, RecordsBusy, nullptr, nullptr, TestFinish}, {},
+                              nullptr, 0};
+    Substitute(recording);
+    BusySeen.clear();
+    EXPECT_EQ(RunOperationOnView(ViewTable[view].Window, view), 0);
+    EXPECT_EQ(BusySeen, (std::vector<Busy>{{1, 1}}));
+    EXPECT_EQ(ViewOperationBusy, 0);
+    EXPECT_EQ(OperationApplying, 0);
+    // A generated frame: busy while it works, the views free again and the sequence running.
+    ActionView = view;
+    EXPECT_EQ(ExecuteCurrentOperation(), 0);
+    EXPECT_EQ(BusySeen.back(), (Busy{1, 1}));
+    EXPECT_EQ(ViewOperationBusy, 0);
+    EXPECT_EQ(OperationRunning, 1);
+    OperationRunning = 0;
+    // A script's keyword inside a run whose views are busy leaves them busy.
+    ViewOperationBusy = 1;
+    EXPECT_EQ(RunOperationStep(ViewTable[view].Window, view), 0);
+    EXPECT_EQ(BusySeen.back(), (Busy{1, 1}));
+    EXPECT_EQ(ViewOperationBusy, 1);
+    EXPECT_EQ(OperationApplying, 0);
+    ViewOperationBusy = 0;
+    EXPECT_EQ(ImageOf(view)->ChangeCount, 3);
+    EXPECT_EQ(C.Whole, 3);
+}
+
 TEST_F(ExecuteTest, ColourFunctionsBlendByTheMaskAndSkipItsZeros)
 {
     int32_t view = MakeView(4, 1, [](int32_t, int32_t) { return 0xFF000000u; });
     SelectAll(view);
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 0 ? 0 : x == 1 ? 128 : 255); });
     Substitute(FullOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(ImageOf(view), 0, 0), 0xFF000000u);   // mask 0: not touched
     EXPECT_EQ(At(ImageOf(view), 1, 0), 0xFF808080u);   // 255 x 128 / 255 = 128, alpha left
     EXPECT_EQ(At(ImageOf(view), 2, 0), 0xFFFFFFFFu);
@@ -483,18 +528,18 @@ TEST_F(ExecuteTest, TheAlphaModeChangesOnlyAlpha)
     SelectAll(view);
     Substitute(ColorOp);
     ModAlpha = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(ImageOf(view), 0, 0), 0x3F302010u);   // the worker saw (A, A, A, A) and inverted it
     EXPECT_EQ(At(ImageOf(view), 1, 0), 0xBF302010u);
     // Mode 2: only in alpha views; this is none.
     ModAlpha = 2;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(ImageOf(view), 0, 0), 0x3FCFDFEFu);
     // An image without alpha gains it when the alpha mode is on.
     int32_t plain = MakeView(1, 1, Grey);
     SelectAll(plain);
     ModAlpha = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, plain), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, plain), 0);
     EXPECT_EQ(ImageOf(plain)->HasAlpha, 1);
 }
 
@@ -504,7 +549,7 @@ TEST_F(ExecuteTest, ThreeGenerationsSeeTheirNumberAndTheMaskEachTime)
     SelectAll(view);
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x * 100); });
     Substitute(GenerationsOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(C.Generations, (std::vector<int32_t>{0, 1, 2}));
     // Each generation started from the saved mask: every pixel was worked three times.
     EXPECT_EQ(At(ImageOf(view), 2, 1) >> 8 & 0xFF, (Grey(2, 1) >> 8 & 0xFF) + 3);
@@ -516,7 +561,7 @@ TEST_F(ExecuteTest, ThreeGenerationsSeeTheirNumberAndTheMaskEachTime)
     const OpSpec one = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr},
                         {}, nullptr, 0};
     Substitute(one);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     ASSERT_EQ(EnsureSelectionMask(3, 2), 0);
     EXPECT_EQ(SelectionMask[2], 0);
     ReleaseSelectionMask();
@@ -530,7 +575,7 @@ TEST_F(ExecuteTest, PerPixelWorkersReadTheUnchangedCopyAtAnyUndoLevels)
         int32_t view = MakeView(4, 3, Grey);
         SelectAll(view);
         Substitute(AtOp);
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         ASSERT_EQ(C.SeenCopy.size(), 12u) << undo;
         for (int32_t i = 0; i < 12; i++) EXPECT_EQ(C.SeenCopy[i], Grey(i % 4, i / 4)) << undo;
         // Levels 0: the copy is dropped afterwards and the image has no undo level.
@@ -546,11 +591,11 @@ TEST_F(ExecuteTest, ChangeCountOnlyWhenApplied)
     int32_t view = MakeView(3, 3, Grey);
     SelectAll(view);
     CurrentOpId = 3181;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
     ContrastAmount = 0;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     EXPECT_EQ(ImageOf(view)->ChangeCount, 2);
 }
 
@@ -563,7 +608,7 @@ TEST_F(ExecuteTest, SplatterRunsOnePassPerBlobAndOneForZero)
     for (int32_t blobs : {0, 1, 3}) {
         C = Calls();
         SplatterNumber = blobs;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(C.Whole, blobs ? blobs : 1) << blobs;
         EXPECT_EQ(IsOverallProgressActive(), 0);
     }
@@ -582,7 +627,7 @@ TEST_F(ExecuteTest, ANonMapOperationOnAWarpLayerRunsNeitherSetupNorFinish)
     std::string before = Pixels(ImageOf(view));
     Substitute(WholeOp);
     EXPECT_EQ(ViewImageIsWarpLayer(view), 1);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     EXPECT_EQ(C.Setup, 0);
     EXPECT_EQ(C.Finish, 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
@@ -595,7 +640,7 @@ TEST_F(ExecuteTest, MessagesOfTheDrivers)
     CurrentOpId = 3181;
     // The mask cannot be had: 59, then 62 with the per-pixel driver's letter.
     MemFailAfter = 0;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     MemFailAfter = -1;
     ASSERT_EQ(Recorded.Titles.size(), 2u);
     EXPECT_NE(Recorded.Titles[0].find("059"), std::string::npos);
@@ -606,7 +651,7 @@ TEST_F(ExecuteTest, MessagesOfTheDrivers)
     ImageRecord* image = ImageOf(view);
     uint32_t handle = image->PixelHandle;
     image->PixelHandle = 0x7FFFFFF0u;   // a handle the memory manager does not know
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 1);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
     image->PixelHandle = handle;
     ASSERT_FALSE(Recorded.Titles.empty());
     EXPECT_NE(Recorded.Titles.back().find("060"), std::string::npos);
@@ -620,11 +665,11 @@ TEST_F(ExecuteTest, TheLogNamesTheOperationAndTheView)
     snprintf(ImageOf(view)->Name, sizeof ImageOf(view)->Name, "photo.png");
     SelectAll(view);
     CurrentOpId = 3181;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     SequenceGenerating = 1;
     GenerateFrameIndex = 4;
     GenerateLevel = 1;
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     SequenceGenerating = 0;
     std::string log = LogText();
     EXPECT_NE(log.find("Operation : Contrast\nOn : photo.png\n"), std::string::npos) << log;

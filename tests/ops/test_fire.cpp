@@ -40,7 +40,7 @@ protected:
             return (uint8_t)(!empty && x >= L && x <= R && y >= T && y <= B ? 255 : 0);
         });
         CurrentOpId = 3213;
-        int rc = ExecuteOperation(nullptr, view);
+        int rc = RunOperationOnView(nullptr, view);
         if (result) *result = rc;
         else EXPECT_EQ(rc, 0);
         return Pixels(ImageOf(view));

@@ -132,7 +132,7 @@ TEST_F(FoldTest, MeltRunsBrightPixelsAndLeavesDarkOnes)
     ImageRecord* image = ImageOf(view);
     uint16_t locks = image->LockCount;
     CurrentOpId = 3237;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(image->LockCount, locks);
     EXPECT_EQ(At(image, 0, 0) & 0xFF, 255u);
     EXPECT_EQ(At(image, 6, 30), 0xFF000000u);
@@ -141,7 +141,7 @@ TEST_F(FoldTest, MeltRunsBrightPixelsAndLeavesDarkOnes)
     // A direction outside 0..3 moves nothing.
     std::string before = Pixels(image);
     MeltDirection = 9;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(image), before);
 }
 
@@ -155,7 +155,7 @@ TEST_F(FoldTest, MeltIsNotRunOnAWarpLayerAndTheLockComesBack)
     std::string before = Pixels(layer);
     uint16_t locks = layer->LockCount;
     CurrentOpId = 3237;
-    EXPECT_NE(ExecuteOperation(nullptr, view), 0);
+    EXPECT_NE(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(layer->LockCount, locks);
     EXPECT_EQ(Pixels(layer), before);
 }
@@ -175,7 +175,7 @@ TEST_F(FoldTest, KaleidoscopeAfterAnUndoneSwirlIsTheSameAsFresh)
         SelectionCentre[0] = SelectionRadii[0] = 80;
         SelectionCentre[1] = SelectionRadii[1] = 60;
         CurrentOpId = op;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     };
     std::string original = Pixels(ImageOf(view));
     ASSERT_EQ(runOn(3116), 0);

@@ -104,7 +104,7 @@ protected:
             JuliaLambda = c.Kind == 'L';
         }
         CurrentOpId = c.Kind == 'M' ? 3217 : 3216;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         return IndexMap(ImageOf(view));
     }
 };
@@ -179,7 +179,7 @@ TEST_F(FractalTest, DrawsOverTheWholeImageAndKeepsAlpha)
     SelectionBox[0] = 2, SelectionBox[1] = 2, SelectionBox[2] = 5, SelectionBox[3] = 5;
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x < 10 ? 0 : 255); });
     CurrentOpId = 3217;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     EXPECT_EQ(At(image, 0, 0), 0x4D010000u);     // entry 0 outside the box and the mask
     EXPECT_EQ(At(image, 10, 8), 0x4D000000u);    // the centre: black, alpha kept

@@ -114,7 +114,7 @@ protected:
     int Run(int32_t view, int32_t op)
     {
         CurrentOpId = op;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // 64 x 64 of varied colours, the box (10, 12) .. (49, 41) selected.
     int32_t BoxView(void)
@@ -463,7 +463,7 @@ TEST_F(FillTest, OutlineTableGivesTheSearchsPicture)
                         bool selected = false;
                         for (int32_t y = 0; y < size.H; y++)
                             for (int32_t x = 0; x < size.W; x++) selected = selected || mask(x, y, size.W, size.H) != 0;
-                        EXPECT_EQ(ExecuteOperation(nullptr, view), selected ? 0 : 2);
+                        EXPECT_EQ(RunOperationOnView(nullptr, view), selected ? 0 : 2);
                         OutlineSearchOnly = 0;
                         picture[searchOnly] = Pixels(image);
                     }
@@ -487,7 +487,7 @@ TEST_F(FillTest, OutlineTableGivesTheSearchsPicture)
         SelectAll(view);
         OutlineSearchOnly = searchOnly;
         CurrentOpId = 3149;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         OutlineSearchOnly = 0;
         picture[searchOnly] = Pixels(ImageOf(view));
     }
@@ -508,7 +508,7 @@ TEST_F(FillTest, OutlineWithoutItsTableStillSearches)
     SelectAll(view);
     OutlineSearchOnly = 1;
     CurrentOpId = 3149;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     OutlineSearchOnly = 0;
     const std::string expected = Pixels(ImageOf(view));
     int withoutTable = 0;
@@ -518,7 +518,7 @@ TEST_F(FillTest, OutlineWithoutItsTableStillSearches)
         SelectAll(view);
         CurrentOpId = 3149;
         MemFailAfter = fail;
-        const int rc = ExecuteOperation(nullptr, view);
+        const int rc = RunOperationOnView(nullptr, view);
         const bool refused = MemFailAfter == 0;   // an allocation was refused (the last one is the table)
         MemFailAfter = -1;
         if (rc != 0) continue;

@@ -60,7 +60,7 @@ protected:
     {
         SelectAll(view);
         CurrentOpId = 3253;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // Columns of row y from `first` on, 'x' painted black and '.' white.
     static std::string Row(ImageRecord* image, int32_t y, int32_t first, int32_t count)

@@ -49,7 +49,7 @@ protected:
         SetMask(view, f);
         SelectAll(view);
         CurrentOpId = op;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // A table colour written at mask 255: exactly the table's colour, with the pixel's alpha
     // kept (these images have none, so it counts as 255).

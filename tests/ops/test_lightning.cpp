@@ -43,7 +43,7 @@ protected:
         SelectionRadii[0] = W / 2, SelectionRadii[1] = H / 2;
         SetMask(view, mask ? mask : [](int32_t, int32_t) { return (uint8_t)255; });
         CurrentOpId = 3211;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         return Pixels(ImageOf(view));
     }
     static std::string Original(void)

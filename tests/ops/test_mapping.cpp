@@ -220,7 +220,7 @@ TEST_F(MappingTest, MeasureCountsRowsColumnsAndAreas)
     });
     std::string before = Pixels(ImageOf(view));
     CurrentOpId = 3258;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     EXPECT_FLOAT_EQ(MeasureXDistance, 11.0f);
     EXPECT_FLOAT_EQ(MeasureYDistance, 4.0f);
@@ -234,7 +234,7 @@ TEST_F(MappingTest, MeasureCountsRowsColumnsAndAreas)
     SetMask(view, [](int32_t x, int32_t y) -> uint8_t { return y < 3 && (x < 2 || (x > 10 && x < 14)) ? 255 : 0; });
     MeasureXScale = 0.5f;
     MeasureYScale = 2.0f;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_FLOAT_EQ(MeasureXDistance, 2.5f);
     EXPECT_FLOAT_EQ(MeasureYDistance, 6.0f);
     EXPECT_FLOAT_EQ(MeasureFullArea, 15.0f);
@@ -277,7 +277,7 @@ TEST_F(MappingTest, MeasureAgreesWithMasksDrawnByImageMagick)
         SetMask(view, [](int32_t x, int32_t y) { return (*drawn)[(size_t)y * 40 + (size_t)x]; });
         MeasureXScale = c.XScale, MeasureYScale = c.YScale;
         CurrentOpId = 3258;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Draw;
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << c.Draw;
         char ours[96];
         snprintf(ours, sizeof ours, "%g %g %g %.4f", MeasureXDistance, MeasureYDistance, MeasureFullArea, MeasureSoftArea);
         EXPECT_EQ(ours, expected) << c.Draw;
@@ -311,8 +311,8 @@ TEST_F(MappingTest, MeasureShowsTruncatedButKeepsTheScales)
     OpHost.PanelRefresh = [] { (*counter)++; };
     int32_t view = MakeView(6, 2, [](int32_t, int32_t) { return 0xFF000000u; });
     CurrentOpId = 3258;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(shows, 2);
     EXPECT_FLOAT_EQ(MeasureXScale, 0.5f);
     EXPECT_FLOAT_EQ(MeasureXDistance, 3.0f);

@@ -418,7 +418,7 @@ TEST_F(MathFilterTest, VarianceOnASelectionMixesTheWholePictureResultByTheMask)
         SetMask(view, level);
         VarianceRadius = radius, VarianceMultiply = 4, VarianceAdd = 0;
         CurrentOpId = 3162;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(Pixels(ImageOf(view)), expected) << radius;
     }
 }

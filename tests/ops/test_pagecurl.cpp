@@ -26,7 +26,7 @@ protected:
         SelectAll(view);
         PageCurlCorner = corner, PageCurlVertical = vertical;
         CurrentOpId = 3727;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
         if (viewOut) *viewOut = view;
         return Pixels(ImageOf(view));
     }
@@ -128,7 +128,7 @@ TEST_F(PageCurlTest, TheMaskBlendsEveryWrite)
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x < 45 ? 0 : 128); });
     PageCurlShading = 0;
     CurrentOpId = 3727;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(ImageOf(view), 49, 49), 0xFF7F7F7Fu);   // black exposure half mixed in
     for (int32_t y = 0; y < n; y++)
         for (int32_t x = 0; x < 45; x++) ASSERT_EQ(At(ImageOf(view), x, y), 0xFFFFFFFFu);

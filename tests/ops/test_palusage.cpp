@@ -222,7 +222,7 @@ TEST_F(PalUsageTest, BuildPaletteCellsEqualImageMagicksUniqueColours)
     // Only the selected pixels count, unless "Render Transparent Color" is ticked.
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x == 0 ? 255 : 0); });
     CurrentOpId = 3178;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     std::set<int32_t> column;
     for (int32_t y = 0; y < h; y++) {
         uint32_t c = colour(0, y);
@@ -230,7 +230,7 @@ TEST_F(PalUsageTest, BuildPaletteCellsEqualImageMagicksUniqueColours)
     }
     EXPECT_EQ(CubeCells(), column);
     BuildPaletteTransparent = 1;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(CubeCells(), expected);
     BuildPaletteTransparent = 0;
 

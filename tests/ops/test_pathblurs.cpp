@@ -316,7 +316,7 @@ TEST_F(PathBlurTest, ExplodeLengthsOfOneChangeNothingAndOnlyPositiveLengthsGrow)
         Centre(image, 30, 30, 20, 20, 40, 40);
         CurrentOpId = 3123;
         ExplodeLength = length, ExplodeAmount = 100;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         std::string after = Pixels(image);
         int32_t outside = 0, beyond = 0;
         for (int32_t y = 0; y < 61; y++)

@@ -114,7 +114,7 @@ protected:
     static int Apply(int32_t view, int32_t op)
     {
         CurrentOpId = op;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     static uint32_t Rgb(ImageRecord* image, int32_t x, int32_t y) { return At(image, x, y) & 0xFFFFFFu; }
     // A 64 x 64 picture of varied colours with the box (10, 12) .. (49, 41) selected, the columns

@@ -106,7 +106,7 @@ protected:
         SelectAll(view);
         SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
         CurrentOpId = 3136;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // The bounding box of the mask's non-zero bytes: left, top, right, bottom; -1s when none.
     static std::vector<int32_t> MaskBox(int32_t w, int32_t h)

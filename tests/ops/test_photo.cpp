@@ -218,7 +218,7 @@ TEST_F(NegativeRowTest, RowsEqualThePixelByPixelPath)
             SetMask(view, mask);
             SelectAll(view);
             CurrentOpId = 3115;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
             for (int32_t y = 0; y < H; y++)
                 for (int32_t x = 0; x < W; x++) {
                     uint32_t old = before[(size_t)y * W + x], fresh = NegativeWorker(old), m = mask(x, y);
@@ -273,7 +273,7 @@ protected:
     static int Negate(int32_t view)
     {
         CurrentOpId = 3115;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
 };
 
@@ -476,7 +476,7 @@ TEST_F(ColourUndoTest, EveryOperationIsUndoneAndRedoneByteForByte)
             ImageRecord* image = ImageOf(view);
             std::string before = Pixels(image);
             CurrentOpId = o.Op;
-            EXPECT_EQ(ExecuteOperation(nullptr, view), 0) << o.Name << " " << soft;
+            EXPECT_EQ(RunOperationOnView(nullptr, view), 0) << o.Name << " " << soft;
             std::string after = Pixels(image);
             EXPECT_EQ(after != before, o.Changes) << o.Name << " " << soft;
             if (after == before) continue;
@@ -502,7 +502,7 @@ TEST_F(ColourUndoTest, OperationsReadingTheirCopyWorkWithUndoLevelsZero)
             int32_t view = Photo();
             std::string before = Pixels(ImageOf(view));
             CurrentOpId = op;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << op << " " << levels;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << op << " " << levels;
             results[levels ? 0 : 1] = Pixels(ImageOf(view));
             EXPECT_NE(results[levels ? 0 : 1], before) << op << " " << levels;
             EXPECT_EQ(UndoLevelCount(), levels ? 1 : 0) << op;

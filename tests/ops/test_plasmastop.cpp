@@ -56,13 +56,13 @@ TEST_F(PlasmaStopTest, AStopThroughProgressRollsEachBack)
         int (*pump)(void) = Host.ProgressPump;
         Host.ProgressPump = StopAtOnce;
         CurrentOpId = op.Op;
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 1) << op.Name;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 1) << op.Name;
         Host.ProgressPump = pump;
         EXPECT_GT(Pumped, 0) << op.Name;
         EXPECT_EQ(Pixels(ImageOf(view)), before) << op.Name;
         EXPECT_EQ(UndoLevelCount(), 0) << op.Name;
         // Without the stop each changes the picture.
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 0) << op.Name;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 0) << op.Name;
         EXPECT_NE(Pixels(ImageOf(view)), before) << op.Name;
         UndoReset();
     }

@@ -31,7 +31,7 @@ protected:
     int32_t Run(int32_t opId, int32_t view)
     {
         CurrentOpId = opId;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
 };
 

@@ -31,7 +31,7 @@ TEST_F(RemoveShaveTest, RemoveFillsABoxInAUniformBackgroundWithTheBackground)
     });
     SelectBox(view, 6, 5, 12, 9);
     CurrentOpId = 3156;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     for (int32_t y = 0; y < 16; y++)
         for (int32_t x = 0; x < 20; x++) {
             bool inside = x >= 6 && x <= 12 && y >= 5 && y <= 9;
@@ -48,7 +48,7 @@ TEST_F(RemoveShaveTest, RemoveOverTheWholeImageTakesPixelZero)
     SelectAll(view);
     SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
     CurrentOpId = 3156;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(RemoveSampleCount, 1);
     for (int32_t y = 0; y < 7; y++)
         for (int32_t x = 0; x < 9; x++) EXPECT_EQ(At(ImageOf(view), x, y) & 0xFFFFFF, first & 0xFFFFFF);
@@ -67,7 +67,7 @@ TEST_F(RemoveShaveTest, RemoveSampleTablesHoldEveryScanFind)
         SelectionBox[0] = 1, SelectionBox[1] = 1, SelectionBox[2] = size - 2, SelectionBox[3] = size - 2;
         RemoveSamples = samples;
         CurrentOpId = 3156;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << samples;
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << samples;
         EXPECT_LE(RemoveSampleCount, RemoveCapacity);
         EXPECT_GT(RemoveSampleCount, 0);
         if (samples == 100) EXPECT_GT(RemoveSampleCount, (samples + 16) * 6);

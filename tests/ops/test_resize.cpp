@@ -141,7 +141,7 @@ TEST_F(ResizeTest, ExtendMatchesNumpyPadOnEverySide)
                 std::string maskFile = WriteBytes(m);
                 WorkMethod = 1;
                 CurrentOpId = 3214;
-                ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+                ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
                 ImageRecord* image = ImageOf(view);
                 EXPECT_EQ(image->Width, direction % 2 ? 9 + amount : 9);
                 EXPECT_EQ(image->Height, direction % 2 ? 7 : 7 + amount);
@@ -159,7 +159,7 @@ TEST_F(ResizeTest, ExtendOutsideTheEntireModeIsRefused)
     int32_t view = MakeView(6, 4, Pattern);
     AreaToolMode = AREA_RECT;
     CurrentOpId = 3214;
-    EXPECT_NE(ExecuteOperation(nullptr, view), 0);
+    EXPECT_NE(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(ImageOf(view)->Height, 4);
     EXPECT_EQ(MessagesShown(), std::vector<int>{109});
 }
@@ -180,7 +180,7 @@ TEST_F(ResizeTest, ExtendRefusesANewSizeBeyondTheImageLimit)
         std::string before = Pixels(ImageOf(view));
         ExtendDirection = c.Direction, ExtendAmount = c.Amount;
         CurrentOpId = 3214;
-        EXPECT_NE(ExecuteOperation(nullptr, view), 0) << c.Direction << " " << c.Amount;
+        EXPECT_NE(RunOperationOnView(nullptr, view), 0) << c.Direction << " " << c.Amount;
         ImageRecord* image = ImageOf(view);
         EXPECT_EQ(image->Width, 16) << c.Direction << " " << c.Amount;
         EXPECT_EQ(image->Height, 12) << c.Direction << " " << c.Amount;
@@ -213,7 +213,7 @@ TEST_F(ResizeTest, ClipMatchesPamcutWithTheMaskAsAlpha)
         SelectionBox[0] = c.Left, SelectionBox[1] = c.Top, SelectionBox[2] = c.Right, SelectionBox[3] = c.Bottom;
         const int32_t number = NewImageNumber + 1;
         CurrentOpId = 3171;
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         ImageRecord* clip = OpResultImage;
         ASSERT_TRUE(OpMadeNewImage);
         ASSERT_EQ(clip->Width, c.Right - c.Left + 1);
@@ -273,7 +273,7 @@ TEST_F(ResizeTest, ReplaceThenUndoBringsBackTheOldSizeAndPixels)
             c.Set(1);
             SelectAll(view);
             CurrentOpId = c.OpId;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Name;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << c.Name;
             EXPECT_FALSE(OpMadeNewImage) << c.Name;
             EXPECT_EQ(ImageOf(view), image) << c.Name;
             EXPECT_EQ(image->Width, c.Width) << c.Name;
@@ -302,7 +302,7 @@ TEST_F(ResizeTest, WithoutReplaceTheActionImageAndItsUndoStay)
         for (int run = 0; run < 2; run++) {
             SelectAll(view);
             CurrentOpId = c.OpId;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Name;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << c.Name;
             ASSERT_TRUE(OpMadeNewImage) << c.Name;
             ImageRecord* made = OpResultImage;
             EXPECT_EQ(made->Width, c.Width) << c.Name;
@@ -338,7 +338,7 @@ TEST_F(ResizeTest, LayeredImagesSurviveEveryReplacePath)
             int32_t view = layerActs ? layerView : masterView;
             SelectAll(view);
             CurrentOpId = c.OpId;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Name;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << c.Name;
             ImageRecord* acted = ImageOf(view);
             EXPECT_EQ(acted->Width, c.Width) << c.Name;
             EXPECT_EQ(master->IsMaster, 1) << c.Name;
@@ -365,7 +365,7 @@ TEST_F(ResizeTest, EnlargeWithConstantZoomScalesTheBoxSizeButResamplesTheWholeIm
     SelectionBox[0] = 5, SelectionBox[1] = 5, SelectionBox[2] = 14, SelectionBox[3] = 9;
     SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
     CurrentOpId = 3173;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(ImageOf(view)->Width, 20);
     EXPECT_EQ(ImageOf(view)->Height, 10);
     EXPECT_EQ(MaskWidth, 20);
@@ -452,7 +452,7 @@ TEST_F(ResizeTest, SPixelRunsWithAtLeastFourAndKeepsMaskedOutPixelsTransparent)
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x < 8 ? 255 : 0); });
     SelectAll(view);
     CurrentOpId = 3243;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(ScalePixelX, 4);
     EXPECT_EQ(ScalePixelY, 4);
     ImageRecord* made = OpResultImage;

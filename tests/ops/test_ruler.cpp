@@ -48,7 +48,7 @@ protected:
     {
         SelectAll(view);
         CurrentOpId = 3244;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
 };
 

@@ -43,7 +43,10 @@ protected:
             SelectAll(view);
             for (int32_t op : ops) {
                 CurrentOpId = op;
-                ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << "op " << op << " frame " << f;
+                ActionView = view;
+                const int32_t applied = AppliedOpCount;
+                ASSERT_EQ(ExecuteCurrentOperation(), 0);
+                ASSERT_EQ(AppliedOpCount, applied + 1) << "op " << op << " frame " << f;
             }
             Written.push_back(Pixels(ImageOf(view)));
             if (Written_) Written_(f, ImageOf(view));
@@ -53,6 +56,7 @@ protected:
             }
         }
         SequenceGenerating = 0;
+        OperationRunning = 0;   // the generation's end
     }
     // Frame f as made, with its even rows from frame f - 1 (row y + shift of it).
     std::string Mixed(int32_t f, int32_t shift = 0)
@@ -133,7 +137,7 @@ TEST_F(SequenceTest, FrameRatesRefusesOutsideASequenceAndFailsWithoutThePrevious
     int32_t view = FrameView(2);
     CurrentOpId = 3752;
     SelectAll(view);
-    EXPECT_EQ(ExecuteOperation(nullptr, view), 2);
+    EXPECT_EQ(RunOperationOnView(nullptr, view), 2);
     EXPECT_EQ(MessagesShown(), std::vector<int>({104}));
     EXPECT_STREQ(MsgBuf.Detail, "Operation: Frame Rates");
     // Frame 2 needs frame 1; with no source image the run fails and asks for no extra frame.
@@ -143,7 +147,7 @@ TEST_F(SequenceTest, FrameRatesRefusesOutsideASequenceAndFailsWithoutThePrevious
     FrameRateTarget = 0;
     SourceImage = nullptr;
     std::string before = Pixels(ImageOf(view));
-    EXPECT_NE(ExecuteOperation(nullptr, view), 0);
+    EXPECT_NE(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     EXPECT_EQ(FrameRepeatRequest, 0);
 }
@@ -166,7 +170,7 @@ TEST_F(SequenceTest, StabilizeGathersTheSelectionCentreOutsideASequence)
         SelectionBox[0] = 10, SelectionBox[1] = 20, SelectionBox[2] = 30, SelectionBox[3] = 41;
         CurrentOpId = 3257;
         std::string before = Pixels(ImageOf(view));
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
         EXPECT_EQ(StabilizePoint[0], c.Point[0]);
         EXPECT_EQ(StabilizePoint[1], c.Point[1]);
         EXPECT_EQ(StabilizeDisplacement[0], c.Displacement[0]);
@@ -247,7 +251,7 @@ TEST_F(SequenceTest, StabilizeSplicesLikeImageMagickAndTilesTheSource)
     SourceImage = source;
     SelectAll(view);
     CurrentOpId = 3257;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     SequenceGenerating = 0;
     for (int32_t y = 0; y < 8; y++)
         for (int32_t x = 0; x < 10; x++) EXPECT_EQ(At(ImageOf(view), x, y), 0xFF000000u | (uint32_t)(100 + x % 3 + 10 * (y % 2)) << 16);
@@ -265,7 +269,7 @@ TEST_F(SequenceTest, AttributesRefuseOutsideASequence)
         snprintf(image->Author, sizeof image->Author, "someone");
         CurrentOpId = op;
         SelectAll(view);
-        EXPECT_EQ(ExecuteOperation(nullptr, view), 2) << op;
+        EXPECT_EQ(RunOperationOnView(nullptr, view), 2) << op;
         EXPECT_EQ(MessagesShown(), std::vector<int>({107})) << op;
         EXPECT_EQ(image->ChangeCount, 0);
         EXPECT_STREQ(image->Author, "someone");

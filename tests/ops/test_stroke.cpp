@@ -91,7 +91,7 @@ protected:
     int RunOn(int32_t view)
     {
         CurrentOpId = 3801;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // What painting grey g at level on the black canvas (no alpha) gives, by Matte's rules.
     static int Painted(int g, int level)

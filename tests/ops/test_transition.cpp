@@ -50,7 +50,7 @@ protected:
     int RunOn(int32_t view)
     {
         CurrentOpId = 3231;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // The resampled source is red give or take the resampling's rounding.
     static bool IsRed(uint32_t v) { return (v & 0xFF) > 200 && (v >> 8 & 0xFF) < 50; }

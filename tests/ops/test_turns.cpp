@@ -73,7 +73,7 @@ TEST_F(TurnTest, FlipAndTurn90MatchPamflip)
             std::string theirs = Through(image, std::string("pamflip ") + c.Flag, &w, &h);
             std::string before = Pixels(image);
             CurrentOpId = c.OpId;
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << c.Flag;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0) << c.Flag;
             EXPECT_EQ(image->Width, w) << c.Flag;
             EXPECT_EQ(image->Height, h) << c.Flag;
             EXPECT_EQ(Rgb(image), theirs) << c.OpId << " " << c.Flag << " " << size.first;
@@ -93,7 +93,7 @@ TEST_F(TurnTest, AQuarterTurnSwapsResolutionsAndSpareRowsFit)
     image->XResNum = 300, image->YResNum = 100;
     SelectAll(view);
     CurrentOpId = 3139;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ASSERT_EQ(image->Width, 50);
     ASSERT_EQ(image->Height, 3);
     EXPECT_EQ(image->XResNum, 100);
@@ -114,7 +114,7 @@ TEST_F(TurnTest, Turn90AboutTheCentreOutsideTheEntireMode)
     SelectionCentre[0] = 5, SelectionCentre[1] = 4;
     Turn90Mode = 1;
     CurrentOpId = 3139;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     EXPECT_EQ(image->Width, 12);
     // Target (x, y) comes from (cx + (y - cy), cy - (x - cx)), 0 where that leaves the image;
@@ -138,12 +138,12 @@ TEST_F(TurnTest, RotateByZeroChangesNothingAndIntoANewImageIsTransparentOutside)
     RotateAngle = 0;
     CurrentOpId = 3137;
     std::string before = Pixels(ImageOf(view));
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
 
     SelectAll(view);
     RotateAngle = 90, RotateInPlace = 0;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     ASSERT_TRUE(OpMadeNewImage);
     ImageRecord* made = OpResultImage;
@@ -196,7 +196,7 @@ TEST_F(TurnTest, Rotate17MatchesImageMagickInside)
     theirs.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(theirs.size(), (size_t)w * h * 3);
     CurrentOpId = 3137;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     std::string ours = Rgb(ImageOf(view));
     int worst = 0;
     for (int32_t y = 15; y < 45; y++)

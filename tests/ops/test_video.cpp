@@ -82,7 +82,7 @@ TEST_F(VideoTest, ScanlineKeepsAlphaFollowsTheMaskAndRefusesWidthZero)
     ScanlineWidth = 1;
     ScanlineState = 0;
     CurrentOpId = 3232;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     EXPECT_EQ(At(image, 0, 0), 0x80000000u);   // alpha kept
     EXPECT_EQ(At(image, 2, 2), 0x80000000u);   // any non-zero mask byte blackens whole
@@ -91,7 +91,7 @@ TEST_F(VideoTest, ScanlineKeepsAlphaFollowsTheMaskAndRefusesWidthZero)
 
     std::string before = Pixels(image);
     ScanlineWidth = 0;
-    EXPECT_NE(ExecuteOperation(nullptr, view), 0);
+    EXPECT_NE(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(Pixels(image), before);
     ASSERT_FALSE(Recorded.Captions.empty());
     EXPECT_EQ(Recorded.Captions.back(), "Scanline Error");

@@ -42,7 +42,7 @@ protected:
     int32_t Run(int32_t opId, int32_t view)
     {
         CurrentOpId = opId;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
     // A frame of the given centre and radii for calling the maps directly.
     static void Frame(int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t rx, int32_t ry)

@@ -73,7 +73,7 @@ protected:
     int Apply(int32_t view, int32_t op)
     {
         CurrentOpId = op;
-        return ExecuteOperation(nullptr, view);
+        return RunOperationOnView(nullptr, view);
     }
 };
 

@@ -96,7 +96,7 @@ TEST_F(CraterTest, RunThrowsOutTheRemovedMaterial)
     SelectionCentre[0] = SelectionCentre[1] = 24;
     UpdateSelectionRadii();
     CurrentOpId = 3572;
-    ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+    ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
     ImageRecord* image = ImageOf(view);
     EXPECT_LT(At(image, 24, 24) & 0xFF, 120u);
     int raised = 0;

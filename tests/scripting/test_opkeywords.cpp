@@ -1,6 +1,7 @@
-// The operation keywords: the table against the registry (a golden dump), what the keywords
+// The operation keywords: the table against the keyword list and the registry, what the keywords
 // with exceptions store, the op ids they run, and the undo level of a script run on a headless
 // view when its operations apply, are refused or fail.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "opframework/ophooks.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
+#include "opframework/opstrings.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
@@ -70,27 +72,238 @@ void NameScript(const std::string& path, char* folder, size_t folderSize, char* 
 
 const char KindLetter[] = "-IFRBTCZXS";
 
-// One line per keyword: keyword, op id, count, runs, then each argument as kind letter and
-// target (row index and caption id, or "global").
-std::string DumpTable(void)
+// The keywords in their order, each with its operation, its argument count (-1 any), whether
+// it runs the operation (0: it only stores) and whether it has code of its own; then its
+// arguments in order: the kind (I integer, F flag, R real, B byte of a colour, T text,
+// C clamped, Z fade mode, X class with 0 and 1 exchanged, S stored by the keyword's own code),
+// the parameter row it goes to with the byte of a colour row after a dot, and the row's caption
+// (none where the row has no text); or "-" and the setting it goes to where no row takes it.
+struct ListedKeyword {
+    const char* Keyword;
+    int32_t OpId, Count, Runs, Special;
+    const char* Args;
+};
+
+const ListedKeyword KeywordList[] = {
+    {"BRIGHT", 3182, 1, 1, 0, "I0 Amount"},
+    {"CONTRAST", 3181, 1, 1, 0, "I0 Amount"},
+    {"GAMMA", 3183, 1, 1, 0, "I0 Amount"},
+    {"SWAPRGBA", 3228, 1, 1, 0, "I0 Swap Type"},
+    {"HISTO", 3185, 1, 1, 1, "F0 Gather"},
+    {"REMAP", 3189, 2, 1, 0, "I0 Nearness; I1 Offset"},
+    {"CHANMAP", 3247, 2, 1, 0, "I1 Mode; I2 Smooth"},
+    {"SAMPLE", 3187, 2, 1, 0, "F0 Make Key Color; F1 Include Extremes"},
+    {"COLORFILL", 3186, 3, 1, 0, "I0 Red; I1 Green; I2 Blue"},
+    {"BALANCE", 3184, 4, 1, 0, "I1 Red; I2 Green; I3 Blue; F0 Dynamic Range"},
+    {"COLORIZE", 3188, 4, 1, 0, "I0 Hue; I1 Saturation; I- ColorizeLuminance; F2 Apply Sat"},
+    {"BUILDPAL", 3178, 4, 1, 0, "F0 Clear; F1 Accumulate; F2 Select; F- BuildPaletteTransparent"},
+    {"MAKEAREA", 3191, 1, 1, 0, "F- MakeAreaUpdateTimeLine"},
+    {"SAMPLEA", 3726, 1, 1, 1, "I0 Mode"},
+    {"SHAVEALPHA", 3197, 1, 1, 0, "I0 Bump Size"},
+    {"SOFTALPHA", 3196, 1, 1, 0, "I0 Radius"},
+    {"HARDALPHA", 3195, 2, 1, 0, "I0 Threshold; I1 Amount"},
+    {"CLIPALPHA", 3176, 3, 1, 0, "F0; F1 Display Clip; F2"},
+    {"MAKEALPHA", 3192, 4, 1, 0, "F1 With Source; F0 With Existing; I2 Add/subtract; I- MakeAlphaLevel"},
+    {"PROMOTERGB", 3223, 5, 1, 0,
+     "F- PromoteRed; F- PromoteGreen; F- PromoteBlue; F- PromoteGreyscale; F- PromoteInvert"},
+    {"KEYTOALPHA", 3193, 8, 1, 0,
+     "F6 Inverse; F7 Soft Match; I0 Red; I1 Green; I2 Blue; I3 Red Range; I4 Green Range; I5 Blue Range"},
+    {"MONOCHROME", 3179, 1, 1, 0, "F0 Luminance"},
+    {"HUE", 3722, 1, 1, 0, "I0 Hue Adjust"},
+    {"SAT", 3723, 1, 1, 0, "I0 Saturation Adjust"},
+    {"VALUE", 3724, 1, 1, 0, "I0"},
+    {"ANTIQUE", 3713, 1, 1, 0, "F0 Antique Mode"},
+    {"GLARE", 3717, 2, 1, 0, "F0 Glare Setting; I1 Glare Amount"},
+    {"GEL", 3725, 3, 1, 0, "F- GelRed; F- GelGreen; F- GelBlue"},
+    {"NEGATIVE", 3115, 5, 1, 0,
+     "I0 Mode; F- NegativeChannel[0]; F- NegativeChannel[1]; F- NegativeChannel[2]; F- NegativeBlack"},
+    {"REMOVE", 3156, 1, 1, 0, "I0 Amount"},
+    {"BLUR", 3155, 1, 1, 0, "I0 Radius /10"},
+    {"RELIEF", 3151, 1, 1, 0, "I0 Multiply"},
+    {"ENCRYPT", 3227, 1, 1, 0, "T0 Password"},
+    {"MINIMUM", 3249, 2, 1, 1, "I0 Channel; S-"},
+    {"MAXIMUM", 3252, 2, 1, 1, "I0 Channel; S-"},
+    {"ADDTEXTURE", 3719, 2, 1, 0, "I0 Intensity; F1 Tile"},
+    {"SHARPEN", 3154, 2, 1, 0, "I0 Amount; I1 Radius /10"},
+    {"SHAVE", 3157, 2, 1, 0, "I0 Severity; I1 Direction"},
+    {"RIS", 3262, 2, 1, 0, "C0 Vertical %; C1 Horizontal %"},
+    {"RIC", 3261, 2, 1, 0, "C0 Replace %; C1 Size"},
+    {"ELEVATIONS", 3153, 3, 1, 0, "I0 Sea Level; I1 Shading; F2 Use Palette"},
+    {"DITHER", 3152, 5, 1, 0, "I0 X spacing; I1 Y spacing; I2 Amount; I3 Seed; F4 Gray"},
+    {"HREMOVE", 3234, 5, 1, 1, "I7 RGBA/HSV; S-; S-; S-; S-"},
+    {"VREMOVE", 3235, 5, 1, 1, "I7 RGBA/HSV; S-; S-; S-; S-"},
+    {"CANVAS", 3158, 6, 1, 0, "I0 Radius /10; I1 Amount; F2 Tile; I3 Transparency; I4 Emboss; F5 B+W Emboss"},
+    {"CONTOUR", 3159, 9, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; I3 Red backgound; I4 Green background; I5 Blue background; F6 Apply Background; "
+     "I7 Interval; F8 Edge Detection"},
+    {"RIP", 3248, 19, 1, 0,
+     "I0 Metric TL; I1 Metric ML; I2 Metric TR; I3 Metric R; I4 Metric BR; I5 Metric BM; I6 Metric BL; "
+     "I7 Metric L; I8 Rebuild TL; I9 Rebuild TM; I10 Rebuild TR; I11 Rebuild R; I12 Rebuild BR; I13 Rebuild BM; "
+     "I14 Rebuild BL; I15 Rebuild L; I16 RIP Threshold; I17 RIP Mode; F18 Exclude Worst"},
+    {"EXPBLUR", 3123, 2, 1, 0, "I0 Length; I1 Amount"},
+    {"MOTIONBLUR", 3121, 3, 1, 0, "I0 Length; I1 Direction; I2 Amount"},
+    {"SPIRALBLUR", 3122, 3, 1, 0, "I0 Length; I1 Direction; I2 Amount"},
+    {"TURN90", 3139, 1, 1, 0, "I0 Steps"},
+    {"MIRROR", 3117, 1, 1, 0, "I0 Mirror Angle"},
+    {"SWIRL", 3133, 1, 1, 0, "I0 Angle"},
+    {"CARIC", 3132, 1, 1, 0, "I0 Distortion"},
+    {"DOME", 3131, 1, 1, 0, "I0 Distortion"},
+    {"FLIP", 3138, 2, 1, 0, "F1 Horizontal; F0 Vertical"},
+    {"ROTATE", 3137, 2, 1, 0, "I0 Angle; F1 In Place"},
+    {"ROLL", 3221, 3, 1, 0, "I0 Roll X; I1 Roll Y; I2 Scroll Warps"},
+    {"KALEIDO", 3116, 3, 1, 0, "I0 Mirror; F1 Rotate; I2 Rotation"},
+    {"TURBULENCE", 3129, 4, 1, 0, "I0 Whorls; I1 Swirliness; I2 Movement; I3 Seed"},
+    {"SURFWARP", 3128, 4, 1, 0, "I0 Direction; I1 Amount; I2 Mid Level; I3 Shading"},
+    {"SHEAR", 3728, 4, 1, 0, "R0 Shear Amount; I1 Shear Base; F2 Shear Wrap; F3 Alpha Insertion"},
+    {"BEND", 3729, 4, 1, 0, "R0 Bend Amount; I1 Bend Base; F2 Bend Wrap; F3 Alpha Insertion"},
+    {"MELT", 3237, 4, 1, 0, "I0 Melt Amount; I1 Melt Direction; I2 Starting Gradient; I3 Ending Gradient"},
+    {"RADWAVE", 3135, 6, 1, 0, "I0 Distortion; I1 Length; I2 Half-waves; I3 Radius; I4 Phase; I5 Shading"},
+    {"PERSPECTIVE", 3136, 8, 1, 0, "I0 X Rot; I1 Y Rot; I2 Z Rot; I3 X Dist; I4 Y Dist; I5 Z Dist; I6 X Mag; I7 Y Mag"},
+    {"WAVES", 3134, 9, 1, 0,
+     "I0 X Length; I1 X Front; I2 X Side; I3 Y Length; I4 Y Front; I5 Y Side; I6 Shading; I7 X Phase; I8 Y Phase"},
+    {"LINFILL", 3146, 3, 1, 0, "I0 Angle; I1 Cycle; F2 Smooth"},
+    {"CONCENTRIC", 3147, 4, 1, 0, "I0 Cycle; I1 X Bias; I2 Y Bias; F3 Smooth"},
+    {"RADIAL", 3148, 4, 1, 0, "I0 Cycle; I1 X Bias; I2 Y Bias; F3 Smooth"},
+    {"PIXELIZE", 3143, 6, 1, 0, "I0 Red; I1 Green; I2 Blue; I3 X size; I4 Y size; I5 Width"},
+    {"OUTFILL", 3149, 7, 1, 0, "I0 Width; I1 Generations; I2 Cycle; F3 Inside; F4 Smooth; F5 Repeat; F6 Crystal"},
+    {"NET", 3141, 8, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; I3 X Spacing; I4 Y Spacing; I5 X movement; I6 Y movement; I7 Line Width"},
+    {"CELL", 3144, 8, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; F3 Discrete Edge; F4 Translucent; I5 Width; I6 Height; I7 Edge Fade In"},
+    {"LINED", 3145, 8, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; F3 Place Background; I4 Background Red; I5 Background Green; I6 Background Blue; "
+     "I7 Height"},
+    {"RTILE", 3142, 9, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; I3 Width; I4 Height; I5 X movement; I6 Y movement; I7 Amount; I8 Border"},
+    {"WATERCOLOR", 3259, 1, 1, 0, "I0 Watercolor Value"},
+    {"GOUACHE", 3166, 2, 1, 0, "I0 Radius; I1 Intensity"},
+    {"ADD", 3163, 1, 1, 0, "I0 On Gray"},
+    {"SUBTRACT", 3164, 1, 1, 0, "I0 On Gray"},
+    {"COMBINE", 3165, 1, 1, 0, "I0 Mode"},
+    {"NLOG", 3226, 1, 1, 0, "I0 Logarithmatize Colors"},
+    {"DERIVATIVE", 3161, 3, 1, 0, "I1 Multiply; F0 On Gray; F2 Add"},
+    {"VARIANCE", 3162, 3, 1, 0, "I0 Multiply; I1 Radius; F2 Add"},
+    {"CONVOLVE", 3574, 13, 1, 0,
+     "R0 Cell 1; R3 Cell 4; R6 Cell 7; R1 Cell 2; R4 Cell 5; R7 Cell 8; R2 Cell 3; R5 Cell 6; R8 Cell 9; "
+     "R- ConvolveThresholdLevel; F- ConvolveUseThreshold; R- ConvolveBias; F- ConvolveTwoPass"},
+    {"PLACE", 3175, 1, 1, 0, "I0 Only in Area"},
+    {"DOF", 3254, 1, 1, 0, "I0 Aperature"},
+    {"CLIP", 3171, 3, 1, 0, "F0 As Source; F1 Display Clip; F2"},
+    {"MERGE", 3172, 3, 1, 0, "F0 Warp to Shape; F1; F2 Tile Source"},
+    {"SPERCENT", 3242, 4, 1, 0,
+     "I0 Scale Percent, X percent; I1 Scale Percent, Y percent; F2 Replace Image; I3 Priority"},
+    {"SPIXEL", 3243, 4, 1, 0, "I0 Scale Pixelwise, Xwidth; I1 Scale Pixelwise, Y width; F2 Replace Image; I3 Priority"},
+    {"TRANSITION", 3231, 5, 1, 0, "R0 Transition Time; I1 Priority; F2 Scale To Transition; T3 Path; T4 Filename"},
+    {"TILER", 3236, 7, 1, 0,
+     "I0 # of Cells, X; I1 # of Cells, Y; I2 Current Cell, X (Not Trendable); I3 Current Cell, Y (Not Trendable); "
+     "I4 Priority; I5 Scaling; I6 Align"},
+    {"EXTEND", 3214, 7, 1, 0,
+     "F0 Replicate; F1 Replace Image; I2 Direction; I3 Amount; B4.0 Edge Color; B4.1 Edge Color; B4.2 Edge Color"},
+    {"KEYIN", 3177, 9, 1, 0,
+     "I0 Red; I1 Green; I2 Blue; I3 Red Range; I4 Green Range; I5 Blue Range; F6 On Source; F7 Inverse; "
+     "F8 Soft Replace"},
+    {"STROKE", 3801, -1, 1, 0, ""},
+    {"STPOS", 3801, 5, 0, 0,
+     "I31 Interval; I32 Roughness; I33 Displacement Seed; F34 Zero Displacement; F35 Ghost Write"},
+    {"STAPP", 3801, 3, 0, 0, "F28 Transparency Mode; F29 Hue Lock; F30 Smooth Absolute Transparency"},
+    {"STPAL", 3801, 2, 0, 0, "F26 Smooth Mode; F27 Wrap"},
+    {"STFADE", 3801, 1, 0, 0, "Z25 Fade Mode"},
+    {"STFLIP", 3801, 4, 0, 1, "I23 Brush Flip Seed; F24 Brush Flip Reseed; S-; S-"},
+    {"STROTATE", 3801, 5, 0, 0,
+     "R18 Upsize Value; R19 Downsize Value; I20 Size Seed; F21 Size Reseed; I22 Brush Size Mode"},
+    {"STSIZING", 3801, 5, 0, 0,
+     "R13 Rotate Amount 1; R14 Rotate Amount 2; I15 Rotate Seed; F16 Rotate Reseed; I17 Brush Rotation"},
+    {"STSHADOW", 3801, 5, 0, 0,
+     "F8 Shadow; I9 Blend; I10 Shadow Diffusion; I11 Shadow Offset, X; I12 Shadow Offset, Y"},
+    {"STBARREL", 3801, 7, 0, 0,
+     "F1 Image Barrel; F2 Barrel Random; F3 No Random; F4 Barrel Reverse; F5 Barrel Zero; F6 Barrel Random; "
+     "I7 Barrel Seed"},
+    {"REFRACT", 3113, 1, 1, 0, "I0 Rotation"},
+    {"SHINE", 3114, 4, 1, 0, "I0 Width; I1 Height; I2 Amount; I3 Threshold"},
+    {"ANNULAR", 3112, 5, 1, 0, "I0 Red; I1 Green; I2 Blue; I3 Saturation; F4 Additive"},
+    {"ASTERIZE", 3111, 10, 1, 0,
+     "I0 Arm Red; I1 Arm Green; I2 Arm Blue; I3 Center Saturation; I4 Arm Width; I5 Rotation; I6 Number of Arms; "
+     "F7 Center Spot; F8 Additive; F9 Taper Arms"},
+    {"LIGHTNING", 3211, 12, 1, 0,
+     "I0 Width; I1 Direction; I2 Branching; I3 Seed; I4 Zagging; I5 Red; I6 Green; I7 Blue; I8 Saturation; "
+     "I9 Glow; I10 Taper; F- LightningAdditive"},
+    {"AURA", 3212, 16, 1, 0,
+     "I0 Width; I1 Connect; I2 Radiate; I3 Seed; I4 Spokes; I5 Spoke Var; I6 Rings; I7 Ring Var; I8 Inner Fade; "
+     "I9 Inner Red; I10 Inner Green; I11 Inner Blue; I12 Outer Fade; I13 Outer Red; I14 Outer Green; I15 Outer Blue"},
+    {"FIRE", 3213, 24, 1, 0,
+     "I0 Length; I1 Direction; I2 Propagate; I3 Seed; I8 Lat Structure; I9 Lat Turb; I10 Long Structure; "
+     "I11 Long Turb; I12 Wobbles; I13 Wobble Amount; I14 Distortion; F- FireAdditive; B4.0 Base Color; "
+     "B4.1 Base Color; B4.2 Base Color; B5.0 Mid Color; B5.1 Mid Color; B5.2 Mid Color; B6.0 End Color; "
+     "B6.1 End Color; B6.2 End Color; B7.0 Tip Color; B7.1 Tip Color; B7.2 Tip Color"},
+    {"PARTICLES", 3701, 1, 1, 0, "T0 File"},
+    {"FLATMAP", 3573, 2, 1, 0, "I0 Sea Level; I1 Steepness"},
+    {"EXFOLIATE", 3571, 2, 1, 0, "I0 Thermal Stress; I1 Angle Of Rill"},
+    {"ENTRAIN", 3759, 4, 1, 0, "I0 Amount of Rain; I1 Sea Level; I2 Amount of Erosion; I3 Sediment Deposition"},
+    {"RAYTRACE", 3215, 4, 1, 0, "I0 Antialias; I1 Recusion; T2 Path; T3 Filename"},
+    {"CRATER", 3572, 5, 1, 0, "I0 Impact; I1 Variance; I2 Random Seed; I3 Leveling; I- CraterBurrowing"},
+    {"MANDELBROT", 3217, 6, 1, 0,
+     "R0 Mandelbrot p1; R1 Mandelbrot p2; R2 Mandel Zoom; R3 Mandel X Pan; R4 Mandel Y Pan; I5 Palette Offset"},
+    {"JULIA", 3216, 7, 1, 0,
+     "R0 Julia P1; R1 Julia P2; R2 Julia Zoom; R3 Julia X Pan; R4 Julia Y Pan; I5 Palette Offset; F- JuliaLambda"},
+    {"PAGECURL", 3727, 11, 1, 0,
+     "F1 Shading; F3 HorV; I2 Corner; I0 Transparency; B- PageCurlExposureColor[0]; B- PageCurlExposureColor[1]; "
+     "B- PageCurlExposureColor[2]; B- PageCurlHighlightColor[0]; B- PageCurlHighlightColor[1]; "
+     "B- PageCurlHighlightColor[2]; I- PageCurlAlpha"},
+    {"TEXTURE", 3245, 15, 1, 0,
+     "I0 Texture Type; I1 Scroll Direction; F2 Illuminated; R3 T-Variance; R4 Detail; I5 Texture Detail; I6 Seed; "
+     "I7 Depth; I8 Turbulance; X9 Texture Class; I10 Lo Threshold; I11 Hi Threshold; F12 Max Dynamic; "
+     "F13 Inversion; F- TextureOverwrite"},
+    {"BANG", 3246, 18, 1, 0,
+     "I0 Scroll Direction; I1 Peaking; R2 T-Variance; R3 Minimum Radius; R4 Maximum Radius; R5 Detail; "
+     "I6 Texture Resolution; I7 Transparency; I8 Seed; I9 Depth; I10 Turbulance; X11 Class; I12 Lo Threshold; "
+     "I13 Hi Threshold; I14 Max Dynamic; I15 Inversion; I17 Overfill; I16 Lock Palette"},
+    {"RULER", 3244, 21, 1, 0,
+     "I0 Ruler Align; I1 Ruler Offset; I2 Ruler Start; F- RulerNumberPriority; F3 New Image; I4 Number Color Red; "
+     "I5 Number Color Green; I6 Number Color Blue; I7 Number Color Alpha; I8 Gradient Color Red; "
+     "I9 Gradient Color Green; I10 Gradient Color Blue; I11 Gradient Color Alpha; I12 Background Color Red; "
+     "I13 Background Color Green; I14 Background Color Blue; I15 Background Color Alpha; I16 Border Color Red; "
+     "I17 Border Color Green; I18 Border Color Blue; I19 Border Color Alpha"},
+    {"GRID", 3253, 24, 1, 1,
+     "I0 Xwidth; I1 Ywidth; I2 X,Y,XY Priority; I3 Line Weight; I4 Starting Number; F5 Number Priority; "
+     "F6 New Image (not operative in timeline); F7 Number Every Intersection; B8.0 Number Colors; "
+     "B8.1 Number Colors; B8.2 Number Colors; B8.3 Number Colors; B9.0 Gradient Colors; B9.1 Gradient Colors; "
+     "B9.2 Gradient Colors; B9.3 Gradient Colors; B10.0 Background Colors; B10.1 Background Colors; "
+     "B10.2 Background Colors; B10.3 Background Colors; B11.0 Border Colors; B11.1 Border Colors; "
+     "B11.2 Border Colors; B11.3 Border Colors"},
+    {"LANDSCAPE", 3251, 4, 1, 0, "I6 Elevation; I7 Mixture; I11 Grid Scale; F13 Solid"},
+    {"LANDROT", 3251, 6, 0, 0,
+     "I0 X Rotation; I1 Y Rotation; I2 Z Rotation; I3 Light X Rot; I4 Light Y Rot; I5 Light Z Rot"},
+    {"LANDTEXT", 3251, 7, 0, 0,
+     "I23 Z Delta; I24 Texture Depth; I25 Camera Depth; F16 Texturing; F17 Stereo; F18 Perspective; "
+     "I20 Land Ambient Lighting"},
+    {"LANDSCALE", 3251, 3, 0, 0, "I8 Land XS; I9 Land YS; I10 Land ZS"},
+    {"LANDCLIFF", 3251, 2, 0, 0, "F19 Cliff Threshold; I15 Steepness"},
+    {"LANDWATER", 3251, 3, 0, 0, "F14 Steepness; I12 Sea Level; I22 Sky Reflection"},
+    {"LANDHAZE", 3251, 2, 0, 0, "I21 Haze Level; I26 Fog Linearity"},
+    {"MAKEFIELDS", 3222, 2, 1, 0, "F0 Even Field Dominant; F1 Replace Frame"},
+    {"SCANLINE", 3232, 2, 1, 0, "F1 Scanline State; I0 Scanline Width"},
+    {"NTSC", 3751, 2, 1, 0, "F0 NTSC Filter; F1 NTSC Limit"},
+    {"FRATE", 3752, 3, 1, 0, "I0 Method; I1 NTSC/PAL; I2 Interlace Method"},
+    {"FLICKER", 3256, 4, 1, 0, "I0 Seed; C1 Probability 1/X; I2 Max Change (%); I3 Min Change (%)"},
+    {"FILMGRAIN", 3753, 5, 1, 0, "I0 Grain Width; I1 Grain Height; I2 Intensity; I3 Seed Value; F4"},
+    {"JITTER", 3255, 10, 1, 0,
+     "I0 Seed; I1 Jitter Direction (0=up, 1=down, 2=rand); I2 Probablilty (1/ X); I3 Spoke Interval; "
+     "I4 Max Spokes; I5 Interstatial Region (width); I6 Interstatial Region (Red); I7 Interstatial Region (Green); "
+     "I8 Interstatial Region (Blue); I9 Interstatial Region (Alpha)"},
+    {"STABILIZE", 3257, 10, 1, 0,
+     "I0 Point Of Interest (X); I1 Point of Interest (Y); R2 Displacement (X); R3 Displacement (Y); I4 Gather; "
+     "C5 Red; C6 Green; C7 Blue; C8 Alpha; F9 Edge Type"},
+};
+
+// The listed arguments of a keyword, split at "; ".
+std::vector<std::string> ListedArgs(const std::string& text)
 {
-    std::string out;
-    char line[128];
-    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
-        const OpKeywordRow& row = OpKeywordTable[i];
-        snprintf(line, sizeof line, "%s %d %d %d%s", row.Keyword, row.OpId, row.Count, row.Runs, row.Special ? " special" : "");
-        out += line;
-        for (int32_t a = 0; a < row.Count; a++) {
-            const OpKeywordArg& arg = row.Args[a];
-            const OperationDescriptor* d = OpDescriptorById(row.OpId);
-            if (arg.Row >= 0)
-                snprintf(line, sizeof line, " %c%d:%d", KindLetter[arg.Kind], arg.Row, d ? d->ParamId[arg.Row] : -1);
-            else
-                snprintf(line, sizeof line, " %c:%s", KindLetter[arg.Kind], arg.Global ? arg.GlobalName : "special");
-            out += line;
-            if (arg.Kind == KWA_BYTE && arg.Row >= 0) out += "." + std::to_string(arg.Part);
-        }
-        out += "\n";
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("; ", at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
     }
     return out;
 }
@@ -112,12 +325,43 @@ protected:
     }
 };
 
-TEST_F(OpKeywordTest, TableMatchesTheGoldenDumpAndTheRegistry)
+TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
 {
-    std::string golden = ReadWholeFile(SourceDir() + "/tests/scripting/opkeywords.golden");
-    std::string dump = DumpTable();
-    if (getenv("QV_WRITE_GOLDEN")) WriteWholeFile(SourceDir() + "/tests/scripting/opkeywords.golden", dump);
-    EXPECT_EQ(dump, golden);
+    ASSERT_EQ((int32_t)(sizeof KeywordList / sizeof KeywordList[0]), OP_KEYWORD_COUNT);
+    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
+        const ListedKeyword& listed = KeywordList[i];
+        const OpKeywordRow& row = OpKeywordTable[i];
+        SCOPED_TRACE(listed.Keyword);
+        ASSERT_STREQ(row.Keyword, listed.Keyword);
+        EXPECT_EQ(row.OpId, listed.OpId);
+        EXPECT_EQ(row.Count, listed.Count);
+        EXPECT_EQ(row.Runs, listed.Runs);
+        EXPECT_EQ(row.Special != nullptr, listed.Special != 0);
+        const std::vector<std::string> args = ListedArgs(listed.Args);
+        ASSERT_EQ((int32_t)args.size(), row.Count < 0 ? 0 : row.Count);
+        const OperationDescriptor* d = OpDescriptorById(row.OpId);
+        ASSERT_NE(d, nullptr);
+        for (size_t a = 0; a < args.size(); a++) {
+            const OpKeywordArg& arg = row.Args[a];
+            const std::string& want = args[a];
+            SCOPED_TRACE(want);
+            EXPECT_EQ(KindLetter[arg.Kind], want[0]) << a;
+            const size_t blank = want.find(' ');
+            const std::string name = blank == std::string::npos ? "" : want.substr(blank + 1);
+            if (want[1] == '-') {
+                EXPECT_LT(arg.Row, 0) << a;
+                if (want[0] == 'S') EXPECT_EQ(arg.Global, nullptr) << a;
+                else EXPECT_STREQ(arg.Global ? arg.GlobalName : "(none)", name.c_str()) << a;
+                continue;
+            }
+            const int32_t target = atoi(want.c_str() + 1);
+            EXPECT_EQ(arg.Row, target) << a;
+            const size_t dot = want.find('.');
+            if (dot != std::string::npos && dot < blank) EXPECT_EQ(arg.Part, atoi(want.c_str() + dot + 1)) << a;
+            const char* caption = arg.Row >= 0 ? OpStringText(d->ParamId[arg.Row]) : nullptr;
+            EXPECT_STREQ(caption ? caption : "", name.c_str()) << a;
+        }
+    }
     // Every row target exists with a kind that takes the argument.
     for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
         const OpKeywordRow& row = OpKeywordTable[i];

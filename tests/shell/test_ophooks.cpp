@@ -1,33 +1,161 @@
-// The lower floors' entries into the execution driver and the framework as the program fills
-// them: the scripts let go of a dying image, a finished shape, a generated frame and an opened
-// project reach the driver; and the plug-in's own strings are shorter text rows.
+// The lower floors' entries into the execution driver and the scripts as the program fills
+// them, seen by what they do: a finished shape runs the current operation as the menu does, a
+// generated frame runs it on the action view, a project opened as a file is read, and a closed
+// image is let go by the script that worked on it. Each floor's own entry does none of it; and
+// the plug-in's own strings are shorter text rows.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "animation/animhooks.h"
 #include "areas/areahooks.h"
-#include "execution/execute.h"
-#include "execution/opsettings.h"
+#include "areas/areasettings.h"
+#include "areas/selection.h"
+#include "display/outline.h"
+#include "display/views.h"
 #include "imagefiles/filehooks.h"
+#include "imagefiles/loadcmds.h"
 #include "imagefiles/plugstruct.h"
+#include "ops/generators/generatorops.h"
 #include "opframework/ophooks.h"
 #include "opframework/opregistry.h"
-#include "scripting/scriptops.h"
+#include "scripting/opkeywords.h"
+#include "services/generationstate.h"
+#include "services/recent.h"
+#include "services/shellstate.h"
 #include "shell/programhooks.h"
-#include "tests/testutil.h"
+#include "tests/ops/runfixture.h"
 
 namespace {
 
-class OpHooksTest : public QvTest {};
+// What the test operation saw of each run: the views' busy state and whether a run applied.
+struct Seen {
+    int32_t ViewsBusy, Applying;
+};
+std::vector<Seen> Runs;
 
-TEST_F(OpHooksTest, TheProgramInstallsItsSubsystems)
+// Darkens the region's red and records the run.
+int RecordingWorker(uint8_t*, uint8_t*)
 {
-    OpHooksReset();
-    AreaHooksReset();
-    AnimationHooksReset();
-    ImageFileHooksReset();
-    ProgramHooksInstall();
-    EXPECT_EQ(OpHooks.ForgetImage, &ScriptForgetImage);
-    EXPECT_EQ(AreaHooks.RunOperation, &RunOperationOnView);
-    EXPECT_EQ(AnimationHooks.RunCurrentOperation, &ExecuteCurrentOperation);
-    EXPECT_EQ(ImageFileHooks.OpenProject, &LoadSettingsFile);
+    Runs.push_back({ViewOperationBusy, OperationApplying});
+    for (int32_t y = OpRegion.Top; y <= OpRegion.Bottom; y++)
+        for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) ImagePixel(ActionImage, x, y)[0] -= 10;
+    return 0;
+}
+
+const OpSpec RecordingOp = {3186, "ColorDlg", 0,
+                            {nullptr, nullptr, ApplyWholeImage, RecordingWorker, nullptr, nullptr, nullptr}, {},
+                            nullptr, 0};
+
+class OpHooksTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        Runs.clear();
+        Substitute(RecordingOp);
+    }
+    void TearDown() override
+    {
+        SetScriptTarget(nullptr);
+        ScriptRunCapture = nullptr;
+        OperationRunning = 0;
+        RunTest::TearDown();
+    }
+    // The floors' own entries, or the program's.
+    static void Entries(int program)
+    {
+        OpHooksReset();
+        AreaHooksReset();
+        AnimationHooksReset();
+        ImageFileHooksReset();
+        if (program) ProgramHooksInstall();
+    }
+    static uint32_t Grey(int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 20 + y) * 0x010101u; }
+};
+
+TEST_F(OpHooksTest, AFinishedShapeRunsTheCurrentOperationAsTheMenuDoes)
+{
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        int32_t view = MakeView(12, 8, Grey);
+        AreaToolMode = AREA_RECT;
+        Feathering = 0;
+        WindowBox[0] = 2, WindowBox[1] = 1, WindowBox[2] = 6, WindowBox[3] = 4;
+        WindowCentre[0] = 4, WindowCentre[1] = 2;
+        const std::string before = Pixels(ImageOf(view));
+        EXPECT_EQ(StartAreaSelection(ViewTable[view].Window, view, 1), program ? 0 : 1) << program;
+        if (!program) {
+            EXPECT_TRUE(Runs.empty());
+            EXPECT_TRUE(Pixels(ImageOf(view)) == before);
+            continue;
+        }
+        ASSERT_EQ(Runs.size(), 1u);
+        EXPECT_EQ(Runs[0].ViewsBusy, 1);
+        EXPECT_EQ(Runs[0].Applying, 1);
+        EXPECT_EQ(At(ImageOf(view), 4, 2), Grey(4, 2) - 10);
+        EXPECT_EQ(At(ImageOf(view), 8, 6), Grey(8, 6));
+        EXPECT_EQ(ImageOf(view)->ChangeCount, 1);
+        EXPECT_EQ(ViewOperationBusy, 0);
+        EXPECT_EQ(OperationApplying, 0);
+    }
+}
+
+TEST_F(OpHooksTest, AGeneratedFrameRunsTheCurrentOperationOnTheActionView)
+{
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        MakeView(5, 5, Grey);
+        int32_t view = MakeView(6, 4, Grey);
+        SelectAll(view);
+        ActionView = view;
+        AppliedOpCount = 0;
+        AnimationHooks.RunCurrentOperation();
+        EXPECT_EQ(Runs.size(), (size_t)program) << program;
+        EXPECT_EQ(ImageOf(view)->ChangeCount, program);
+        EXPECT_EQ(AppliedOpCount, program);
+        EXPECT_EQ(OperationRunning, program);   // the sequence goes on
+        if (program) EXPECT_EQ(At(ImageOf(view), 5, 3), Grey(5, 3) - 10);
+    }
+}
+
+TEST_F(OpHooksTest, AProjectOpenedAsAFileIsRead)
+{
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        RecentReset();
+        const std::string path = TempPath(".qvp");
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("ZAVIVE\nShine: 9\n", f);
+        fclose(f);
+        const int32_t width = ShineWidth;
+        ShineWidth = 1;
+        ProjectChanged = 1;
+        EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
+        EXPECT_EQ(ShineWidth, program ? 9 : 1) << program;
+        ShineWidth = width;
+        EXPECT_STREQ(RecentFiles[0], program ? path.c_str() : "") << program;
+        EXPECT_EQ(ProjectChanged, program ? 0 : 1);
+        remove(path.c_str());
+    }
+}
+
+TEST_F(OpHooksTest, AClosedImageIsLetGoByTheScriptThatWorkedOnIt)
+{
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        MakeView(5, 5, Grey);
+        int32_t view = MakeView(6, 4, Grey);
+        ImageRecord* image = ImageOf(view);
+        SetScriptTarget(image);
+        ASSERT_EQ(ViewClose(ViewTable[view].Window), 0);
+        EXPECT_EQ(ScriptTargetImage == nullptr, program == 1) << program;
+    }
 }
 
 TEST_F(OpHooksTest, OnlyThePluginsOwnStringsAreShorterTextRows)

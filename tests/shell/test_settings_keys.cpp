@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/palette.h"
 #include "display/separations.h"
@@ -539,4 +541,52 @@ TEST_F(SettingsTest, GatheredKeysUseEveryFloorRowOnce)
     // The reading order the corrections rely on: the frame, then the preferences.
     EXPECT_STREQ(SettingsKeys[0]->Key, "PosMain");
     EXPECT_STREQ(SettingsKeys[1]->Key, "UserPrefs001");
+}
+
+// Settings of every floor as the program starts, before anything resets or reads them: each
+// floor sets its own start values, so the program starts at a fresh file's values before its
+// settings file is read and a program that links the floor alone starts there too.
+static std::vector<std::pair<std::string, std::string>> SettingsAtStart;
+
+static void ReadSettingsAtStart(void)
+{
+    SettingsAtStart = {
+        {"PosView", std::to_string(PosView[0]) + " " + std::to_string(PosView[3])},
+        {"PosTool", std::to_string(PosTool[0]) + " " + std::to_string(PosTool[1])},
+        {"FrameControl", std::to_string(TimeLineModel.FrameCount)},
+        {"CellSize", std::to_string(CellSize[0]) + " " + std::to_string(CellSize[1])},
+        {"UndoWant", std::to_string(UndoWant)},
+        {"GridColor", std::to_string(GridColor[0]) + " " + std::to_string(GridColor[3])},
+        {"ModAlpha", std::to_string(ModAlpha)},
+        {"Splatter", std::to_string(SplatterNumber) + " " + std::to_string(SplatterSizing)},
+        {"CVTools", std::to_string(CVTools)},
+        {"ShThumbs", std::to_string(ShThumbs)},
+        {"Feathering", std::to_string(Feathering)},
+        {"IMgrWidth", std::to_string(IMgrWidth)},
+        {"FilmSpeed", std::to_string(FilmSpeed)},
+        {"HideOp", std::to_string(HideOp)},
+        {"RedPlace", std::to_string(RedPlace)},
+        {"ColorFill", std::to_string(FillColor[2])},
+        {"PartiPath", PartiPath},
+        {"SceneFile", SceneFile},
+        {"PlugPath", PlugPath},
+        {"CapType", std::to_string(CapType)},
+        {"HelpLoc", HelpLoc},
+    };
+}
+
+static const bool StartRead = AtProgramStart(ReadSettingsAtStart);
+
+TEST(SettingsStart, EveryFloorsSettingsHoldAFreshFilesValuesAsTheProgramStarts)
+{
+    ASSERT_TRUE(StartRead);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"PosView", "136 184"},  {"PosTool", "3 69"},    {"FrameControl", "7"},     {"CellSize", "36 32"},
+        {"UndoWant", "20"},      {"GridColor", "127 255"}, {"ModAlpha", "2"},       {"Splatter", "20 100"},
+        {"CVTools", "8"},        {"ShThumbs", "15"},     {"Feathering", "15"},      {"IMgrWidth", "810"},
+        {"FilmSpeed", "70"},     {"HideOp", "1"},        {"RedPlace", "1"},         {"ColorFill", "255"},
+        {"PartiPath", "c:"},     {"SceneFile", "scene9.l3d"}, {"PlugPath", "c:\\data\\plugins"},
+        {"CapType", "9"},        {"HelpLoc", "html_docs"},
+    };
+    EXPECT_EQ(SettingsAtStart, want);
 }

@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     UpdateSelectionRadii();
     if (!mapPaths[0] != !mapPaths[1]) return Usage();
     if (mapPaths[0] && RecordPositions(opId, image)) return 64;
-    int result = ExecuteOperation(nullptr, view);
+    int result = RunOperationOnView(nullptr, view);
     printf("result %d\n", result);
     if (headless::WritePam(image, argv[3])) {
         fprintf(stderr, "qvop: cannot write %s\n", argv[3]);
