@@ -407,7 +407,7 @@ TEST_F(ExecuteTest, AnAreaDrawnOnALargerPictureBeyondASmallerOneIsRefused)
             // The area reaching into the smaller picture at its bottom right corner.
             SelectionBox[0] = 8, SelectionBox[1] = 6, SelectionBox[2] = 12, SelectionBox[3] = 9;
             SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 8 && x <= 12 && y >= 6 && y <= 9 ? 255 : 0); });
-            EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+            EXPECT_EQ(RunOperationOnView(nullptr, small), 0);
             EXPECT_EQ(ImageOf(small)->ChangeCount, 1);
             EXPECT_NE(Pixels(ImageOf(small)), before);
             TearDown();
@@ -417,7 +417,7 @@ TEST_F(ExecuteTest, AnAreaDrawnOnALargerPictureBeyondASmallerOneIsRefused)
     SelectionBox[0] = 12, SelectionBox[1] = 10, SelectionBox[2] = 15, SelectionBox[3] = 13;
     SetMask(big, [](int32_t x, int32_t y) { return (uint8_t)(x >= 12 && y >= 10 ? 255 : 0); });
     Substitute(WholeOp);
-    EXPECT_EQ(ExecuteOperation(nullptr, small), 0);
+    EXPECT_EQ(RunOperationOnView(nullptr, small), 0);
     EXPECT_EQ(C.Whole, 1);
 }
 
