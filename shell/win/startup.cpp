@@ -465,7 +465,7 @@ int ShutDown(void)
     SaveSideFiles();
     CloseToolWindows();
     SaveWindowPositions();
-    SettingsSave();
+    SettingsSaveAtExit();
     MemReportClose();
     StatusBarDestroy();
     MngClose();
