@@ -20,20 +20,17 @@ char FilmMNGPath[QV_MAX_PATH];
 char FilmGIFPath[QV_MAX_PATH];
 char TimeLinePath[QV_MAX_PATH];
 
-static int CorrectFilmSpeed(int32_t parsed)
-{
-    FilmSpeed = ClampInt(FilmSpeed, 0, 1000);
-    return 0;
-}
+static const SettingsRange SpeedRange[] = {{0, 1000, SETTINGS_CLAMP}};
+static const SettingsRange ScrollingRange[] = {{0, 2, SETTINGS_KEEP}};
 
 static const SettingsKeyRow Rows[] = {
-    SHORT("HideOp",         "%d",                  "1",                HideOp,                   nullptr),
-    INT("SaveResult",       "%d",                  "0",                SaveResult,               nullptr),
-    INT("ShowFilm",         "%d",                  "1",                ShowFilm,                 nullptr),
-    INT("FilmSpeed",        "%d",                  "70",               FilmSpeed,                CorrectFilmSpeed),
-    INT("FilmPong",         "%d",                  "1",                FilmPong,                 nullptr),
-    INT("FilmReverse",      "%d",                  "0",                FilmReverse,              nullptr),
-    SHORT("FilmScrolling",  "%d",                  "0",                FilmScrolling,            nullptr),
+    FLAG16("HideOp",                               "1",                HideOp),
+    FLAG("SaveResult",                             "0",                SaveResult),
+    FLAG("ShowFilm",                               "1",                ShowFilm),
+    INT("FilmSpeed",        "%d",                  "70",               FilmSpeed, SpeedRange,    nullptr),
+    FLAG("FilmPong",                               "1",                FilmPong),
+    FLAG("FilmReverse",                            "0",                FilmReverse),
+    SHORT("FilmScrolling",  "%d",                  "0",                FilmScrolling, ScrollingRange, nullptr),
     TEXT("FilmPath",        VALUE, "",                                 FilmPath),
     TEXT("FilmAVIPath",     VALUE, "",                                 FilmAVIPath),
     TEXT("FilmFLCPath",     VALUE, "",                                 FilmFLCPath),

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-enum { FILM_SIZE_MIN = 4, FILM_SIZE_MAX = 2048 };
+#include "services/filmstate.h"
 
 extern int32_t FilmPlayFrame;   // the frame the next play tick shows
 extern int32_t FilmPlayStep;    // +1 or -1

@@ -38,6 +38,21 @@ static int32_t Capacity(const void* array)
     return array ? (int32_t)(MemSizeOf(array) / sizeof(void*)) : 0;
 }
 
+// Bytes of a slot table for count frames and the spare slots, worked out in 64 bits; 0 for a
+// count no store is made for.
+static uint32_t TableBytes(int64_t count)
+{
+    if (count < 1 || count > ANIMATION_MAX_FRAMES) return 0;
+    return (uint32_t)(((uint64_t)count + FILM_SPARE_FRAMES) * sizeof(void*));
+}
+
+int32_t FilmStoreFrames(void)
+{
+    int32_t held = Capacity(FilmFrames);
+    if (FilmFrameBitmaps && Capacity(FilmFrameBitmaps) < held) held = Capacity(FilmFrameBitmaps);
+    return TimeLineFrames() < held ? TimeLineFrames() : held;
+}
+
 static void DropBitmap(HostBitmap* slot)
 {
     if (*slot) ViewHost.DeleteBitmap(*slot);
@@ -80,9 +95,9 @@ void FilmStoreReset(void)
 int FilmStoreAllocate(void)
 {
     FilmFreeFrames();
-    uint32_t bytes = (uint32_t)(TimeLineFrames() + FILM_SPARE_FRAMES) * (uint32_t)sizeof(void*);
-    FilmFrames = (ImageRecord**)MemAlloc(bytes, "film_a");
-    FilmFrameBitmaps = (HostBitmap*)MemAlloc(bytes, "hBmp4");
+    uint32_t bytes = TableBytes(TimeLineFrames());
+    FilmFrames = bytes ? (ImageRecord**)MemAlloc(bytes, "film_a") : nullptr;
+    FilmFrameBitmaps = bytes ? (HostBitmap*)MemAlloc(bytes, "hBmp4") : nullptr;
     if (FilmFrames && FilmFrameBitmaps) return 0;
     FilmFreeFrames();
     Host.MessageBox("No real memory for film image", "Error", HOSTICON_STOP);
@@ -91,7 +106,7 @@ int FilmStoreAllocate(void)
 
 int FilmHasFrames(void)
 {
-    for (int32_t i = 0; FilmFrames && i < TimeLineFrames(); i++)
+    for (int32_t i = 0; i < FilmStoreFrames(); i++)
         if (FilmFrames[i]) return 1;
     return 0;
 }
@@ -164,6 +179,7 @@ int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot)
 {
     if (slot < 0 || slot >= TimeLineModel.FrameCount) return 0;
     if (!image || !frames) return 1;
+    if (slot >= Capacity(frames)) return 1;   // a count the store could not grow to
     if (ImageLock(image)) {
         ShowNumberedMessage(2, 0);
         return 1;
@@ -197,8 +213,8 @@ int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot)
 
 int FilmShiftFramesLeft(void)
 {
-    if (!FilmFrames) return 1;
-    int32_t n = TimeLineFrames();
+    int32_t n = FilmStoreFrames();
+    if (!FilmFrames || n < TimeLineFrames()) return 1;
     ImageRecord* first = FilmFrames[0];
     memmove(FilmFrames, FilmFrames + 1, (size_t)(n - 1) * sizeof *FilmFrames);
     FilmFrames[n - 1] = first;
@@ -215,9 +231,9 @@ int FilmShiftFramesLeft(void)
 int FilmReserveFrames(int32_t count)
 {
     if (!FilmFrames || (Capacity(FilmFrames) >= count && Capacity(FilmFrameBitmaps) >= count)) return 0;
-    uint32_t bytes = (uint32_t)(count + FILM_SPARE_FRAMES) * (uint32_t)sizeof(void*);
-    ImageRecord** frames = (ImageRecord**)MemAlloc(bytes, "new film_a");
-    HostBitmap* bitmaps = (HostBitmap*)MemAlloc(bytes, "new hBmp4");
+    uint32_t bytes = TableBytes(count);
+    ImageRecord** frames = bytes ? (ImageRecord**)MemAlloc(bytes, "new film_a") : nullptr;
+    HostBitmap* bitmaps = bytes ? (HostBitmap*)MemAlloc(bytes, "new hBmp4") : nullptr;
     if (!frames || !bitmaps) {
         if (frames) MemFree(frames);
         if (bitmaps) MemFree(bitmaps);
@@ -279,12 +295,17 @@ int FilmRescaleFrames(int32_t, int32_t, int32_t newWidth, int32_t newHeight)
 {
     if (!FilmFrames) return 0;
     if (newWidth < 1 || newHeight < 1) return 1;
+    if (newWidth > FILM_SIZE_MAX || newHeight > FILM_SIZE_MAX) {
+        ShowNumberedMessage2(22, 0, "For Filmstrip Drawing");
+        return 1;
+    }
+    int32_t frames = FilmStoreFrames();
     int32_t* xmap = (int32_t*)MemAlloc((uint32_t)newWidth * sizeof(int32_t), "xmap");
     int32_t* ymap = (int32_t*)MemAlloc((uint32_t)newHeight * sizeof(int32_t), "xmap");
-    ImageRecord** made = (ImageRecord**)MemAlloc((uint32_t)TimeLineFrames() * sizeof(ImageRecord*), "tflma");
+    ImageRecord** made = (ImageRecord**)MemAlloc(TableBytes(frames), "tflma");
     int rc = xmap && ymap && made ? 0 : 22;
-    BeginProgress("Scaling film", TimeLineFrames(), 1);
-    for (int32_t i = 0; rc == 0 && i < TimeLineFrames(); i++) {
+    BeginProgress("Scaling film", frames, 1);
+    for (int32_t i = 0; rc == 0 && i < frames; i++) {
         StepProgress(i);
         if (!FilmFrames[i]) continue;
         made[i] = ImageCreate(newWidth, newHeight, "tflm");
@@ -292,7 +313,7 @@ int FilmRescaleFrames(int32_t, int32_t, int32_t newWidth, int32_t newHeight)
     }
     EndProgress();
     // Every new frame exists before any old one goes: a failure leaves the film as it was.
-    for (int32_t i = 0; made && i < TimeLineFrames(); i++) {
+    for (int32_t i = 0; made && i < frames; i++) {
         if (!made[i]) continue;
         if (rc) {
             ImageDestroy(made[i]);
@@ -325,7 +346,7 @@ int FilmClearFrames(void)
 
 ImageRecord* ImageCloneFilmFrame(ImageRecord* image, int16_t show)
 {
-    if (!FilmFrames || FilmCurrentFrame < 0 || FilmCurrentFrame >= TimeLineFrames() || !FilmFrames[FilmCurrentFrame]) {
+    if (!FilmFrames || FilmCurrentFrame < 0 || FilmCurrentFrame >= FilmStoreFrames() || !FilmFrames[FilmCurrentFrame]) {
         ShowNumberedMessage(19, 0);
         return nullptr;
     }

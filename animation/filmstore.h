@@ -24,9 +24,15 @@ extern int32_t AnimFileParmsCancelled; // the parameters dialog was last left by
 
 int FilmStoreAllocate(void);
 // The image fitted (its pixel shape kept, centred, the bands in BackColor) into the slot's
-// frame image, made when the slot is empty. A slot beyond the frames does nothing. 0, or 1.
+// frame image, made when the slot is empty. A slot beyond the frames does nothing (0); 1 after
+// a failure, or for a slot beyond the store (a count it could not grow to).
 int StoreFilmFrame(ImageRecord* image, ImageRecord** frames, int32_t slot);
+// Frame 0 moves to the end, the others one place toward the start. 1 when there is no store
+// or it holds fewer slots than the frame count (nothing moves).
 int FilmShiftFramesLeft(void);
+// The frames the store holds slots for: the frame count, or fewer when the store is shorter
+// (0 while there is none). Every walk over the frames stops here.
+int32_t FilmStoreFrames(void);
 // An operation's result stored in the filmstrip: appended at the end (FilmScrolling 0) or at
 // the time line's current frame (1). 0 stored, 1 when nothing was.
 int FilmStripTakeResult(ImageRecord* image);

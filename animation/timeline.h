@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "services/filmstate.h"
+
 struct ImageRecord;
 struct AreaObject;
 struct ImageCellRecord;
@@ -35,10 +37,7 @@ enum TrackKind { TRACK_ACTION = 1, TRACK_SOURCE = 2, TRACK_AREA = 3, TRACK_OP = 
 // TrackLoadCode: the files' and TimeLineSetCell's numbering.
 enum TrackLoadCode { LOAD_SRC = 1, LOAD_AREA = 2, LOAD_OP = 3, LOAD_ACT = 4, LOAD_BRU = 5 };
 
-enum {
-    TIMELINE_LEVEL_SLOTS = 100,
-    ANIMATION_MAX_FRAMES = 1 << 20   // the longest animation every store can be made for
-};
+enum { TIMELINE_LEVEL_SLOTS = 100 };
 
 struct TimeLineCursorRecord {
     int32_t Level;   // from 0

@@ -36,18 +36,12 @@ char IShapePath[QV_MAX_PATH];
 char IShapeName[QV_MAX_PATH];
 char IShapeExtn[QV_MAX_PATH];
 
-static int CorrectFeathering(int32_t parsed)
-{
-    Feathering = ClampInt(Feathering, 0, 200);
-    return 0;
-}
-
 // The file holds the point size; the global holds it negated, as a font height.
 static int CorrectPoints(int32_t parsed)
 {
     if (parsed <= 0) return 0;
-    // Negative sizes come only from hand edits; the bound keeps the negation in range.
-    if (AreaFontHeight > 100 || AreaFontHeight < -100) AreaFontHeight = 23;
+    // No size at all, or one too large for an area, takes the default.
+    if (AreaFontHeight < 1 || AreaFontHeight > 100) AreaFontHeight = 23;
     AreaFontHeight = -AreaFontHeight;
     return 0;
 }
@@ -71,27 +65,45 @@ static const SettingsField WandFields[] = {
 
 static const SettingsField ItalicFields[] = {{&AreaFontItalic, SF_U8}};
 
+#define BYTE_RANGE {0, 255, SETTINGS_CLAMP}
+static const SettingsRange FeatherRange[] = {{0, 200, SETTINGS_CLAMP}};
+// Key colour, key mode (0..5), red, green and blue ranges, hue, saturation and lightness ranges.
+static const SettingsRange KeyColorRanges[] = {
+    BYTE_RANGE, BYTE_RANGE, BYTE_RANGE, {0, 5, SETTINGS_KEEP}, BYTE_RANGE, BYTE_RANGE, BYTE_RANGE,
+    {0, 180, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP},
+};
+// Wand mode (0..2), red, green and blue ranges, hue, saturation and brightness ranges.
+static const SettingsRange WandRanges[] = {
+    {0, 2, SETTINGS_KEEP}, BYTE_RANGE, BYTE_RANGE, BYTE_RANGE, {0, 180, SETTINGS_CLAMP}, BYTE_RANGE, BYTE_RANGE,
+};
+static const SettingsRange HslRanges[] = {{0, 180, SETTINGS_CLAMP}, BYTE_RANGE, BYTE_RANGE};
+static const SettingsRange ToleranceRange[] = {BYTE_RANGE};
+static const SettingsRange WeightRange[] = {{0, 1000, SETTINGS_CLAMP}};   // the font weights there are
+
 static const SettingsKeyRow Rows[] = {
-    SHORT("WithAlpha",      "%d",                  "1",                WithAlpha,                nullptr),
-    INT("AlphaPlaceMode",   "%d",                  "0",                AlphaPlaceMode,           nullptr),
-    INT("FontAA",           "%d",                  "1",                AreaAntialias,            nullptr),
-    SHORT("CornerShape",    "%d",                  "0",                CornerShape,              nullptr),
-    SHORT("CornerRect",     "%d",                  "0",                CornerRect,               nullptr),
-    SHORT("CornerRound",    "%d",                  "0",                CornerRound,              nullptr),
-    SHORT("CornerOval",     "%d",                  "0",                CornerOval,               nullptr),
-    INT("Feathering",       "%d",                  "15",               Feathering,               CorrectFeathering),
+    FLAG16("WithAlpha",                            "1",                WithAlpha),
+    FLAG("AlphaPlaceMode",                         "0",                AlphaPlaceMode),
+    FLAG("FontAA",                                 "1",                AreaAntialias),
+    FLAG16("CornerShape",                          "0",                CornerShape),
+    FLAG16("CornerRect",                           "0",                CornerRect),
+    FLAG16("CornerRound",                          "0",                CornerRound),
+    FLAG16("CornerOval",                           "0",                CornerOval),
+    INT("Feathering",       "%d",                  "15",               Feathering, FeatherRange, nullptr),
     FIELDS("KeyColor",      "%ld %ld %ld %ld %ld %ld %d %ld %d %d", "", "0 0 255 1 20 20 20 40 40 40",
-           KeyColorFields, nullptr, 0),
-    FIELDS("WandRange",     "%ld %ld %ld %d %ld %d %d", "",            "1 20 20 20 40 40 40", WandFields, nullptr, 0),
-    INTS("RGBRange",        "%ld %ld %ld",         "20 20 20",         RGBRange, 3,              nullptr),
-    INTS("HSLRange",        "%ld %ld %ld",         "30 20 20",         HSLRange, 3,              nullptr),
-    INT("TOLRange",         "%ld",                 "3",                TOLRange,                 nullptr),
-    INT("NumMode",          "%ld",                 "0",                NumMode,                  nullptr),
-    {LUMQV, "Font", SK_TEXT_ALWAYS, AREA_FONT_FACE_SIZE, "Arial", "Arial", nullptr, AreaFontFace, (int32_t)sizeof AreaFontFace, nullptr, 1, 0, 0, nullptr, nullptr},
-    NUM("FontColor", SK_I16, "%d %d %d", "255 0 0", nullptr, FontColor, 3, nullptr, nullptr),
-    NUM("Points", SK_I32, "%d", "23", nullptr, &AreaFontHeight, 1, CorrectPoints, WritePoints),
-    INT("Weight",           "%d",                  "400",              AreaFontWeight,           nullptr),
-    FIELDS("Italic",        "%d",                  "0",                nullptr, ItalicFields, nullptr, 0),
+           KeyColorFields, KeyColorRanges, nullptr, 0),
+    FIELDS("WandRange",     "%ld %ld %ld %d %ld %d %d", "",            "1 20 20 20 40 40 40", WandFields, WandRanges,
+           nullptr, 0),
+    INTS("RGBRange",        "%ld %ld %ld",         "20 20 20",         RGBRange, 3, SettingsBytes, nullptr),
+    INTS("HSLRange",        "%ld %ld %ld",         "30 20 20",         HSLRange, 3, HslRanges,   nullptr),
+    INT("TOLRange",         "%ld",                 "3",                TOLRange, ToleranceRange, nullptr),
+    INT("NumMode",          "%ld",                 "0",                NumMode, SettingsFlag,    nullptr),
+    {LUMQV, "Font", SK_TEXT_ALWAYS, AREA_FONT_FACE_SIZE, "Arial", "Arial", nullptr, AreaFontFace, (int32_t)sizeof AreaFontFace,
+     nullptr, 1, 0, 0, nullptr, nullptr, nullptr},
+    NUM("FontColor", SK_I16, "%d %d %d", "255 0 0", nullptr, FontColor, 3, SettingsBytes, nullptr, nullptr),
+    NUM("Points", SK_I32, "%d", "23", nullptr, &AreaFontHeight, 1, nullptr, CorrectPoints, WritePoints),
+    INT("Weight",           "%d",                  "400",              AreaFontWeight, WeightRange, nullptr),
+    // The low byte, as the font record keeps it.
+    FIELDS("Italic",        "%d",                  "0",                nullptr, ItalicFields, nullptr, nullptr, 0),
     TEXT("AreaPath",        256, "",                                   AreaPath),
     TEXT("SpacePath",       SETTINGS_LONGER_TEXT, "",                  SpacePath),
     TEXTK("IShapes", "IShapePath", SK_TEXT, VALUE, "", IShapePath),

@@ -122,20 +122,33 @@ static void SetCustomColor(int32_t index, const int32_t* values)
 static SettingsAccess CustomColorAccess = {GetCustomColor, SetCustomColor};
 
 #define CUSTOM(key, index, own) \
-    {LUMQV, key, SK_THROUGH, VALUE, "0 0 0", nullptr, "%3d %3d %3d", &CustomColorAccess, 0, nullptr, 3, index, SKF_NO_RESET, nullptr, own}
+    {LUMQV, key, SK_THROUGH, VALUE, "0 0 0", nullptr, "%3d %3d %3d", &CustomColorAccess, 0, nullptr, 3, index, \
+     SKF_NO_RESET, SettingsBytes, nullptr, own}
+
+static const SettingsRange UndoRange[] = {{0, 32000, SETTINGS_CLAMP}};   // what the undo dialog offers
+static const SettingsRange PlateRanges[] = {
+    {0, 100, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP},
+    {200, 300, SETTINGS_CLAMP}, {0, 100, SETTINGS_CLAMP}, {0, 1, SETTINGS_KEEP},
+};
+// Sides the views' 16-bit mouse positions reach (0 takes the default size), resolutions up to
+// 65535 dots per inch (0 takes 100), and colour bytes.
+static const SettingsRange NewImageRanges[] = {
+    {0, 32767, SETTINGS_CLAMP}, {0, 32767, SETTINGS_CLAMP}, {0, 65535, SETTINGS_CLAMP}, {0, 65535, SETTINGS_CLAMP},
+    {0, 255, SETTINGS_CLAMP},   {0, 255, SETTINGS_CLAMP},   {0, 255, SETTINGS_CLAMP},
+};
 
 static const SettingsKeyRow Rows[] = {
-    NUM("DisplayMode", SK_I32, "%d", "20", "20", &DisplayModeRead, 1, CorrectDisplayMode, WriteDisplayMode),
-    INT("GridDisplayMode",  "%d",                  "0",                GridDisplayMode,          nullptr),
+    NUM("DisplayMode", SK_I32, "%d", "20", "20", &DisplayModeRead, 1, nullptr, CorrectDisplayMode, WriteDisplayMode),
+    FLAG("GridDisplayMode",                        "0",                GridDisplayMode),
     RGB("GridColor",        "%d %d %d",            "127 127 127",      GridColor),
-    INT("CheckerAlpha",     "%d",                  "0",                CheckerAlpha,             nullptr),
-    INT("AlphaBack",        "%d",                  "1",                AlphaBack,                nullptr),
+    FLAG("CheckerAlpha",                           "0",                CheckerAlpha),
+    FLAG("AlphaBack",                              "1",                AlphaBack),
     RGB("AlphaColor",       "%d %d %d",            "0 0 255",          AlphaColor),
     RGB("AlphaCheck",       "%d %d %d",            "127 127 127",      AlphaCheck),
     RGB("BackColor",        "%d %d %d",            "0 0 0",            BackColor),
-    SHORT("KeepAspect",     "%d",                  "1",                KeepAspect,               nullptr),
-    INT("TransNewImage",    "%d",                  "0",                TransNewImage,            nullptr),
-    INT("UndoWant",         "%ld",                 "20",               UndoWant,                 nullptr),
+    FLAG16("KeepAspect",                           "1",                KeepAspect),
+    FLAG("TransNewImage",                          "0",                TransNewImage),
+    INT("UndoWant",         "%ld",                 "20",               UndoWant, UndoRange,      nullptr),
     CUSTOM("CustomColor1", 0, nullptr), CUSTOM("CustomColor2", 1, nullptr), CUSTOM("CustomColor3", 2, nullptr),
     CUSTOM("CustomColor4", 3, nullptr), CUSTOM("CustomColor5", 4, nullptr), CUSTOM("CustomColor6", 5, nullptr),
     CUSTOM("CustomColor7", 6, nullptr), CUSTOM("CustomColor8", 7, nullptr), CUSTOM("CustomColor9", 8, nullptr),
@@ -147,15 +160,16 @@ static const SettingsKeyRow Rows[] = {
     RGB("LineHandle",       "%d %d %d",            "255 255 255",      LineHandle),
     RGB("PrevDash1",        "%d %d %d",            "255 255 255",      PrevDash1),
     RGB("PrevDash2",        "%d %d %d",            "0 0 0",            PrevDash2),
-    SHORT("AreaMode",       "%d",                  "6",                AreaToolMode,             CorrectAreaMode),
-    SHORT("WorkMethod",     "%d",                  "0",                WorkMethod,               nullptr),
-    INT("Ordered",          "%d",                  "0",                Ordered,                  nullptr),
-    FIELDS("CMYKPlates",    "%d %d %d %d %d %d %d", "25 75 32 40 300 7 0", nullptr, PlateFields, nullptr, SKF_NO_RESET),
+    SHORT("AreaMode",       "%d",                  "6",                AreaToolMode, nullptr,    CorrectAreaMode),
+    FLAG16("WorkMethod",                           "0",                WorkMethod),   // 1: Draw First
+    FLAG("Ordered",                                "0",                Ordered),
+    FIELDS("CMYKPlates",    "%d %d %d %d %d %d %d", "25 75 32 40 300 7 0", nullptr, PlateFields, PlateRanges, nullptr,
+           SKF_NO_RESET),
     TEXT("CSepPath",        SETTINGS_LONGER_TEXT, "c:\\",              CSepPath),
     TEXT("CSepName",        SETTINGS_LONG_TEXT, "default",             CSepName),
     TEXT("CSepExtn",        SETTINGS_LONG_TEXT, ".CSP",                CSepExtn),
     FIELDS("NewImage",      "%ld %ld %ld %ld %ld %ld %ld", "320 200 100 100 30 30 70", nullptr, NewImageFields,
-           CorrectNewImage, 0),
+           NewImageRanges, CorrectNewImage, 0),
 };
 
 const SettingsRowTable DisplaySettingsRows = SETTINGS_TABLE(Rows, DisplaySettingsReset);

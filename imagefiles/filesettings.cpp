@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "imagefiles/loadimage.h"
 #include "imagefiles/saveimage.h"
 #include "services/settingsrowmacros.h"
 
@@ -53,18 +54,6 @@ static int CorrectSeqDepth(int32_t parsed)
     return 0;
 }
 
-static int CorrectChroma(int32_t parsed)
-{
-    if (JPEGChromaSS < 0 || JPEGChromaSS > 100) JPEGChromaSS = 89;
-    return 0;
-}
-
-static int CorrectThumbQ(int32_t parsed)
-{
-    if (ThumbQ < 25 || ThumbQ > 100) ThumbQ = 75;
-    return 0;
-}
-
 int32_t ThumbSizeFromSetting(int32_t v)
 {
     return (v == 64 || v == 128 || v == 192 || v == 256) ? v : 128;
@@ -74,38 +63,46 @@ static int CorrectThumbX(int32_t parsed) { ThumbX = ThumbSizeFromSetting(ThumbX)
 
 static int CorrectThumbY(int32_t parsed) { ThumbY = ThumbSizeFromSetting(ThumbY); return 0; }
 
+// The types that have a writer; another keeps the type it had.
+static const SettingsRange SaveTypeRange[] = {{0, FILETYPE_PNG, SETTINGS_KEEP}};
+static const SettingsRange QualityRange[] = {{0, 100, SETTINGS_CLAMP}};
+static const SettingsRange ChromaRange[] = {{0, 100, 89}};
+static const SettingsRange PaletteChoiceRange[] = {{0, 3, SETTINGS_KEEP}};
+static const SettingsRange SharpenRange[] = {{10, 100, SETTINGS_CLAMP}};
+static const SettingsRange ThumbQualityRange[] = {{25, 100, 75}};
+
 static const SettingsKeyRow Rows[] = {
     TEXT("ImporterPath",    VALUE, "c:\\data\\plugins",                ImporterPath),
-    INT("SaveType",         "%ld",                 "0",                SaveType,                 nullptr),
-    NUM("SaveDepth", SK_I32, "%d", "24", "2", &SaveDepth, 1, CorrectSaveDepth, nullptr),
-    INT("SaveCompress",     "%d",                  "1",                SaveCompress,             nullptr),
-    INT("JPEGQuality",      "%d",                  "75",               JPEGQuality,              nullptr),
-    INT("JPEGChromaSS",     "%d",                  "89",               JPEGChromaSS,             CorrectChroma),
-    INT("ChooseColors",     "%d",                  "0",                ChooseColors,             nullptr),
-    INT("LockAfterFirst",   "%d",                  "0",                LockAfterFirst,           nullptr),
+    INT("SaveType",         "%ld",                 "0",                SaveType, SaveTypeRange,  nullptr),
+    NUM("SaveDepth", SK_I32, "%d", "24", "2", &SaveDepth, 1, nullptr, CorrectSaveDepth, nullptr),
+    FLAG("SaveCompress",                           "1",                SaveCompress),
+    INT("JPEGQuality",      "%d",                  "75",               JPEGQuality, QualityRange, nullptr),
+    INT("JPEGChromaSS",     "%d",                  "89",               JPEGChromaSS, ChromaRange, nullptr),
+    INT("ChooseColors",     "%d",                  "0",                ChooseColors, PaletteChoiceRange, nullptr),
+    FLAG("LockAfterFirst",                         "0",                LockAfterFirst),
     TEXT("ImagePath",       VALUE, "",                                 ImagePath),
     TEXT("SaveName",        SETTINGS_LONG_TEXT, "",                    SaveName),
     TEXT("SavePath",        SETTINGS_LONG_TEXT, "",                    SavePath),
     TEXT("SaveExtn",        SETTINGS_LONG_TEXT, "",                    SaveExtn),
-    INT("SeqType",          "%d",                  "9",                SeqType,                  nullptr),
-    NUM("SeqDepth", SK_I32, "%d", "24", "2", &SeqDepth, 1, CorrectSeqDepth, nullptr),
-    INT("SeqCompress",      "%d",                  "1",                SeqCompress,              nullptr),
-    INT("SeqQuality",       "%d",                  "75",               SeqQuality,               nullptr),
+    INT("SeqType",          "%d",                  "9",                SeqType, SaveTypeRange,   nullptr),
+    NUM("SeqDepth", SK_I32, "%d", "24", "2", &SeqDepth, 1, nullptr, CorrectSeqDepth, nullptr),
+    FLAG("SeqCompress",                            "1",                SeqCompress),
+    INT("SeqQuality",       "%d",                  "75",               SeqQuality, QualityRange, nullptr),
     TEXT("OutName",         SETTINGS_LONG_TEXT, "",                    OutName),
     TEXT("OutPath",         SETTINGS_LONG_TEXT, "",                    OutPath),
     TEXT("OutExtn",         SETTINGS_LONG_TEXT, "",                    OutExtn),
     TEXT("ProjPath",        VALUE, "",                                 ProjPath),
-    INT("ShowThumbs",       "%d",                  "1",                ShowThumbs,               nullptr),
-    INT("FastThumbs",       "%d",                  "0",                FastThumbs,               nullptr),
-    INT("UseFThumbs",       "%d",                  "1",                UseFThumbs,               nullptr),
-    INT("ThumbProp",        "%d",                  "1",                ThumbProp,                nullptr),
-    INT("ThumbOLan",        "%d",                  "0",                ThumbOLan,                nullptr),
-    INT("Thumbing",         "%d",                  "0",                Thumbing,                 nullptr),
-    INT("AAThumbs",         "%d",                  "0",                AAThumbs,                 nullptr),
-    INT("ShThumbs",         "%d",                  "15",               ShThumbs,                 nullptr),
-    INT("ThumbQ",           "%d",                  "75",               ThumbQ,                   CorrectThumbQ),
-    INT("ThumbX",           "%d",                  "128",              ThumbX,                   CorrectThumbX),
-    INT("ThumbY",           "%d",                  "128",              ThumbY,                   CorrectThumbY),
+    FLAG("ShowThumbs",                             "1",                ShowThumbs),
+    FLAG("FastThumbs",                             "0",                FastThumbs),
+    FLAG("UseFThumbs",                             "1",                UseFThumbs),
+    FLAG("ThumbProp",                              "1",                ThumbProp),
+    FLAG("ThumbOLan",                              "0",                ThumbOLan),
+    FLAG("Thumbing",                               "0",                Thumbing),
+    FLAG("AAThumbs",                               "0",                AAThumbs),
+    INT("ShThumbs",         "%d",                  "15",               ShThumbs, SharpenRange,   nullptr),
+    INT("ThumbQ",           "%d",                  "75",               ThumbQ, ThumbQualityRange, nullptr),
+    INT("ThumbX",           "%d",                  "128",              ThumbX, nullptr,          CorrectThumbX),
+    INT("ThumbY",           "%d",                  "128",              ThumbY, nullptr,          CorrectThumbY),
     RGB("ThumbBackDrop",    "%d %d %d",            "0 0 0",            ThumbBackDrop),
 };
 

@@ -6,6 +6,7 @@
 #include "core/numeric.h"
 #include "services/settings.h"
 #include "services/settingsrowmacros.h"
+#include "services/winpos.h"
 
 int32_t ToolText;
 int32_t CHTools;
@@ -16,18 +17,17 @@ char CaddyPath[QV_MAX_PATH];
 int32_t DlgXPos;
 int32_t DlgYPos;
 
-static int CorrectCHTools(int32_t parsed)
-{
-    if (CHTools < 1 || CHTools > 8) CHTools = 3;
-    return 0;
-}
+static const SettingsRange ColumnRange[] = {{1, 8, 3}};
+static const SettingsRange RowRange[] = {{1, 8, 5}};   // not the default 8
 
-// Not the default 8: an unusable row count gives 5.
-static int CorrectCVTools(int32_t parsed)
-{
-    if (CVTools < 1 || CVTools > 8) CVTools = 5;
-    return 0;
-}
+// The caddy lies on the frame, the panel on the screen, each with a corner the user can take.
+static int CorrectCaddyX(int32_t parsed) { CHPos = OnScreenCorner(CHPos, PosMain[2], WINDOW_VISIBLE_WIDTH); return 0; }
+
+static int CorrectCaddyY(int32_t parsed) { CVPos = OnScreenCorner(CVPos, PosMain[3], WINDOW_VISIBLE_HEIGHT); return 0; }
+
+static int CorrectDlgX(int32_t parsed) { DlgXPos = OnScreenCorner(DlgXPos, ScreenWidth, WINDOW_VISIBLE_WIDTH); return 0; }
+
+static int CorrectDlgY(int32_t parsed) { DlgYPos = OnScreenCorner(DlgYPos, ScreenHeight, WINDOW_VISIBLE_HEIGHT); return 0; }
 
 // "Dialog Pos Safety Net" keeps a panel that was dragged off screen from reopening there;
 // the running program keeps its own value.
@@ -48,14 +48,14 @@ static int WriteDlgY(char* out, int32_t size)
 }
 
 static const SettingsKeyRow Rows[] = {
-    INT("ToolText",         "%d",                  "1",                ToolText,                 nullptr),
-    INT("CHTools",          "%d",                  "3",                CHTools,                  CorrectCHTools),
-    INT("CVTools",          "%d",                  "8",                CVTools,                  CorrectCVTools),
-    INT("CHPos",            "%d",                  "100",              CHPos,                    nullptr),
-    INT("CVPos",            "%d",                  "100",              CVPos,                    nullptr),
+    FLAG("ToolText",                               "1",                ToolText),
+    INT("CHTools",          "%d",                  "3",                CHTools, ColumnRange,     nullptr),
+    INT("CVTools",          "%d",                  "8",                CVTools, RowRange,        nullptr),
+    INT("CHPos",            "%d",                  "100",              CHPos, nullptr,           CorrectCaddyX),
+    INT("CVPos",            "%d",                  "100",              CVPos, nullptr,           CorrectCaddyY),
     TEXT("CaddyPath",       256, "",                                   CaddyPath),
-    NUM("dlg_xp", SK_I32, "%ld", "130", nullptr, &DlgXPos, 1, nullptr, WriteDlgX),
-    NUM("dlg_yp", SK_I32, "%ld", "130", nullptr, &DlgYPos, 1, nullptr, WriteDlgY),
+    NUM("dlg_xp", SK_I32, "%ld", "130", nullptr, &DlgXPos, 1, nullptr, CorrectDlgX, WriteDlgX),
+    NUM("dlg_yp", SK_I32, "%ld", "130", nullptr, &DlgYPos, 1, nullptr, CorrectDlgY, WriteDlgY),
 };
 
 const SettingsRowTable PanelSettingsRows = SETTINGS_TABLE(Rows, PanelSettingsReset);

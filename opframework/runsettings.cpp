@@ -28,9 +28,16 @@ static const SettingsField SplatterFields[] = {
     {&SplatterSizing, SF_I32}, {&SplatterHoldSquare, SF_I16}, {&SplatterInFromEdge, SF_I16},
 };
 
+static const SettingsRange ModAlphaRange[] = {{0, 2, SETTINGS_KEEP}};
+// Blobs, seed and sizing as the splatter dialog takes them; three flags.
+static const SettingsRange SplatterRanges[] = {
+    {1, 999999, SETTINGS_CLAMP}, {0, 999999, SETTINGS_CLAMP}, {0, 1, SETTINGS_KEEP},
+    {1, 100000, SETTINGS_CLAMP}, {0, 1, SETTINGS_KEEP},       {0, 1, SETTINGS_KEEP},
+};
+
 static const SettingsKeyRow Rows[] = {
-    NUM("ModAlpha", SK_I32, "%d", "2", nullptr, &ModAlpha, 1, nullptr, WriteModAlpha),
-    FIELDS("Splatter",      "%ld %ld %d %ld %d %d", "20 9 0 100 1 0",  nullptr, SplatterFields, nullptr, 0),
+    NUM("ModAlpha", SK_I32, "%d", "2", nullptr, &ModAlpha, 1, ModAlphaRange, nullptr, WriteModAlpha),
+    FIELDS("Splatter",      "%ld %ld %d %ld %d %d", "20 9 0 100 1 0",  nullptr, SplatterFields, SplatterRanges, nullptr, 0),
     TEXT("ProjectPath",     256, "",                                   ProjectPath),
     TEXT("SettingsPath",    256, "",                                   SettingsPath),
 };

@@ -20,17 +20,17 @@ char ConvoPath[SETTINGS_LONG_TEXT];
 char PalUsePath[QV_MAX_PATH];
 
 static const SettingsKeyRow Rows[] = {
-    INT("RedPlace",         "%d",                  "1",                RedPlace,                 nullptr),
-    INT("EnlPlace",         "%d",                  "1",                EnlPlace,                 nullptr),
-    INT("CBFull",           "%d",                  "0",                CBFull,                   nullptr),
-    INT("LevelsFull",       "%d",                  "0",                LevelsFull,               nullptr),
-    INT("WindowFull",       "%d",                  "0",                WindowFull,               nullptr),
-    INT("WindowCWhite",     "%d",                  "0",                WindowCWhite,             nullptr),
-    INTS("ColorFill",       "%3d %3d %3d",         "0 0 255",          FillColor, 3,             nullptr),
+    FLAG("RedPlace",                               "1",                RedPlace),
+    FLAG("EnlPlace",                               "1",                EnlPlace),
+    FLAG("CBFull",                                 "0",                CBFull),
+    FLAG("LevelsFull",                             "0",                LevelsFull),
+    FLAG("WindowFull",                             "0",                WindowFull),
+    FLAG("WindowCWhite",                           "0",                WindowCWhite),
+    INTS("ColorFill",       "%3d %3d %3d",         "0 0 255",          FillColor, 3, SettingsBytes, nullptr),
     TEXT("ParticleSystem",  SETTINGS_LONG_TEXT, "",                    ParticleSystem),
     TEXT("PartiPath",       SETTINGS_LONG_TEXT, "c:",                  PartiPath),
     TEXT("PartiPalPath",    SETTINGS_LONG_TEXT, "c:",                  PartiPalPath),
-    NUM("PartiScale", SK_FLOAT, "%f", "1.0", nullptr, &PartiScale, 1, nullptr, nullptr),
+    NUM("PartiScale", SK_FLOAT, "%f", "1.0", nullptr, &PartiScale, 1, nullptr, nullptr, nullptr),
     TEXT("ConvoPath",       SETTINGS_LONG_TEXT, "c:",                  ConvoPath),
     TEXT("PalUsePath",      256, "",                                   PalUsePath),
 };

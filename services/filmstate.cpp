@@ -2,6 +2,7 @@
 // that read them: the animation sets them.
 #include "services/filmstate.h"
 
+#include "core/numeric.h"
 #include "services/settingsrowmacros.h"
 
 uint32_t TimeLineCurrentFrame;
@@ -17,10 +18,29 @@ FilmStoreRecord FilmStore;
 int32_t AnimMillis;
 int32_t CellSize[2];
 
+void FilmSizeKeepInRange(int32_t* width, int32_t* height)
+{
+    if (*width < FILM_SIZE_MIN || *width > FILM_SIZE_MAX || *height < FILM_SIZE_MIN || *height > FILM_SIZE_MAX) {
+        *width = FILM_DEFAULT_WIDTH;
+        *height = FILM_DEFAULT_HEIGHT;
+    }
+}
+
+// A frame count no store can be made for keeps the count it had; the generated range and the
+// current frame lie within the frames, and the filmstrip's frame follows the current one.
 static int CorrectFrameControl(int32_t parsed)
 {
-    FilmCurrentFrame = TimeLineModel.CurrentFrame > 1 ? TimeLineModel.CurrentFrame - 1 : 0;
-    if (TimeLineModel.CurrentFrame < 1) TimeLineModel.CurrentFrame = 1;
+    TimeLineModelRecord& m = TimeLineModel;
+    m.FirstFrame = ClampInt(m.FirstFrame, 1, m.FrameCount);
+    m.LastFrame = ClampInt(m.LastFrame, m.FirstFrame, m.FrameCount);
+    m.CurrentFrame = ClampInt(m.CurrentFrame, 1, m.FrameCount);
+    FilmCurrentFrame = m.CurrentFrame - 1;
+    return 0;
+}
+
+static int CorrectFilmSize(int32_t parsed)
+{
+    FilmSizeKeepInRange(&FilmStore.FrameWidth, &FilmStore.FrameHeight);
     return 0;
 }
 
@@ -37,12 +57,21 @@ static const SettingsField FrameControlFields[] = {
 
 static const SettingsField FilmSizeFields[] = {{&FilmStore.FrameWidth, SF_I32}, {&FilmStore.FrameHeight, SF_I32}};
 
+static const SettingsRange FrameControlRanges[] = {
+    {ANIMATION_MIN_FRAMES, ANIMATION_MAX_FRAMES, SETTINGS_KEEP}, {1, ANIMATION_MAX_FRAMES, SETTINGS_CLAMP},
+    {1, ANIMATION_MAX_FRAMES, SETTINGS_CLAMP}, {1, ANIMATION_MAX_FRAMES, SETTINGS_CLAMP},
+};
+// Below 1 as the frame-rate dialog takes it; at most a minute a frame.
+static const SettingsRange MillisRange[] = {{1, 60000, 40}};
+static const SettingsRange CellRanges[] = {{24, 64, SETTINGS_CLAMP}, {24, 64, SETTINGS_CLAMP}};
+
 static const SettingsKeyRow Rows[] = {
     // Only the first four numbers of the default count.
-    FIELDS("FrameControl",  "%ld %ld %ld %ld",     "7 1 7 4  320 200", nullptr, FrameControlFields, CorrectFrameControl, 0),
-    FIELDS("FilmSize",      "%ld %ld",             "96 72",            nullptr, FilmSizeFields, nullptr, 0),
-    INT("AnimMillis",       "%ld",                 "70",               AnimMillis,               nullptr),
-    INTS("CellSize",        "%d %d",               "36 32",            CellSize, 2,              CorrectCellSize),
+    FIELDS("FrameControl",  "%ld %ld %ld %ld",     "7 1 7 4  320 200", nullptr, FrameControlFields, FrameControlRanges,
+           CorrectFrameControl, 0),
+    FIELDS("FilmSize",      "%ld %ld",             "96 72",            nullptr, FilmSizeFields, nullptr, CorrectFilmSize, 0),
+    INT("AnimMillis",       "%ld",                 "70",               AnimMillis, MillisRange,  nullptr),
+    INTS("CellSize",        "%d %d",               "36 32",            CellSize, 2, CellRanges,  CorrectCellSize),
 };
 
 const SettingsRowTable FilmSettingsRows = SETTINGS_TABLE(Rows, FilmSettingsReset);

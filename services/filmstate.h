@@ -8,6 +8,13 @@
 
 #include "services/settingsrows.h"
 
+enum {
+    FILM_SIZE_MIN = 4, FILM_SIZE_MAX = 2048,          // a side of the film's frames
+    FILM_DEFAULT_WIDTH = 96, FILM_DEFAULT_HEIGHT = 72,
+    ANIMATION_MIN_FRAMES = 2,                          // an animation has more than one frame
+    ANIMATION_MAX_FRAMES = 1 << 20                     // the longest every store can be made for
+};
+
 extern uint32_t TimeLineCurrentFrame;      // 0-based frame the time-line generation produces
 
 // Start-up values (tests).
@@ -28,6 +35,9 @@ extern int32_t FilmCurrentFrame;           // the filmstrip's frame, from the ti
 extern FilmStoreRecord FilmStore;          // "FilmSize"
 extern int32_t AnimMillis;                 // "AnimMillis"
 extern int32_t CellSize[2];                // "CellSize": exposure-sheet cell width, height
+
+// A film size with either side outside FILM_SIZE_MIN..FILM_SIZE_MAX becomes 96 x 72.
+void FilmSizeKeepInRange(int32_t* width, int32_t* height);
 
 // The keys of these settings in the settings file.
 extern const SettingsRowTable FilmSettingsRows;

@@ -213,6 +213,11 @@ int IsProgressActive(void)
     return ProgressState.Levels[0].Total != 0 || ProgressState.OverallTotal != 0;
 }
 
+int IsProgressPumping(void)
+{
+    return ProgressState.PumpDepth > 0;
+}
+
 int IsOverallProgressActive(void)
 {
     return ProgressState.OverallTotal != 0;

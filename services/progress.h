@@ -54,6 +54,9 @@ int BeginOverallProgress(const char* title, int32_t total);
 int StepOverallProgress(int32_t step);
 int EndOverallProgress(void);
 int IsProgressActive(void);
+// 1 while a step of an open report lets messages through: the work that opened the report
+// waits beneath the message being handled and needs its windows and blocks when it goes on.
+int IsProgressPumping(void);
 int IsOverallProgressActive(void);
 int32_t ProgressLevelCount(void);
 // The Stop button and the Escape key, and the Pause button: ignored unless a stoppable

@@ -82,9 +82,25 @@ static void ScreenReset(void)
 
 // ---- Corrections and own write texts ----
 
+static int IsOperationId(int32_t id)
+{
+    switch (id) {
+#define QV_OP_ID(name, value) case value:
+#define QV_OP_GROUP(name, value)
+#define QV_OP_OTHER(name, value)
+#include "services/opids.tbl"
+#undef QV_OP_ID
+#undef QV_OP_GROUP
+#undef QV_OP_OTHER
+        return 1;
+    }
+    return 0;
+}
+
+// 0, and a number that names no operation at all, give the first operation of the Geom group.
 static int CorrectOperation(int32_t parsed)
 {
-    if (CurrentOpId == 0) CurrentOpId = OP_DOME;
+    if (!IsOperationId(CurrentOpId)) CurrentOpId = OP_DOME;
     return 0;
 }
 
@@ -108,6 +124,8 @@ static int CorrectPosProfile(int32_t parsed) { return CorrectPosFixedArea(PosPro
 
 static int CorrectPosTrend(int32_t parsed) { return CorrectPosFixedArea(PosTrend); }
 
+static int CorrectPosExp(int32_t parsed) { return CorrectPosLarge(PosExp); }
+
 static int WritePosExp(char* out, int32_t size)
 {
     if (!SheetWasOpened) return 0;
@@ -116,35 +134,38 @@ static int WritePosExp(char* out, int32_t size)
 }
 
 #define PREF(key, row) \
-    {LUMQV, key, SK_I32, VALUE, nullptr, nullptr, "%d", &PreferenceTable[row].Value, 0, nullptr, 1, 0, SKF_NO_RESET, nullptr, nullptr}
+    {LUMQV, key, SK_I32, VALUE, nullptr, nullptr, "%d", &PreferenceTable[row].Value, 0, nullptr, 1, 0, SKF_NO_RESET, \
+     SettingsFlag, nullptr, nullptr}
 #define RECENT(key, var) TEXTK(LUMQV, key, SK_TEXT_ALWAYS, QV_MAX_PATH, "", var)
 
 // "PosMain" comes first: the other positions are corrected against the frame.
 static const SettingsKeyRow Rows[] = {
-    NUM("PosMain", SK_I32, "%ld %ld %ld %ld", "0 0 1024 768", "0 0 640 480", PosMain, 4, CorrectPosMainKey, nullptr),
+    NUM("PosMain", SK_I32, "%ld %ld %ld %ld", "0 0 1024 768", "0 0 640 480", PosMain, 4, nullptr, CorrectPosMainKey,
+        nullptr),
     PREF("UserPrefs001", 0), PREF("UserPrefs002", 1), PREF("UserPrefs003", 2), PREF("UserPrefs004", 3),
     PREF("UserPrefs005", 4), PREF("UserPrefs006", 5), PREF("UserPrefs007", 6), PREF("UserPrefs008", 7),
     PREF("UserPrefs009", 8), PREF("UserPrefs010", 9), PREF("UserPrefs011", 10), PREF("UserPrefs012", 11),
     PREF("UserPrefs013", 12), PREF("UserPrefs014", 13), PREF("UserPrefs015", 14), PREF("UserPrefs016", 15),
     PREF("UserPrefs017", 16), PREF("UserPrefs018", 17), PREF("UserPrefs019", 18), PREF("UserPrefs020", 19),
     PREF("UserPrefs021", 20),
-    INTS("PosView",         "%ld %ld %ld %ld",     "136 69 278 184",   PosView, 4,               CorrectPosView),
-    INTS("PosTool",         "%ld %ld",             "3 69",             PosTool, 2,               CorrectPosTool),
-    {LUMQV, "Operation", SK_I32, VALUE, "0", nullptr, "%d", &CurrentOpId, 0, nullptr, 1, 0, SKF_NO_RESET, CorrectOperation, nullptr},
+    INTS("PosView",         "%ld %ld %ld %ld",     "136 69 278 184",   PosView, 4, nullptr, CorrectPosView),
+    INTS("PosTool",         "%ld %ld",             "3 69",             PosTool, 2, nullptr, CorrectPosTool),
+    {LUMQV, "Operation", SK_I32, VALUE, "0", nullptr, "%d", &CurrentOpId, 0, nullptr, 1, 0, SKF_NO_RESET, nullptr,
+     CorrectOperation, nullptr},
     RECENT("LastDir1", RecentFolders[0]), RECENT("LastDir2", RecentFolders[1]), RECENT("LastDir3", RecentFolders[2]),
     RECENT("LastDir4", RecentFolders[3]), RECENT("LastDir5", RecentFolders[4]), RECENT("LastDir6", RecentFolders[5]),
     RECENT("LastDir7", RecentFolders[6]), RECENT("LastDir8", RecentFolders[7]), RECENT("LastDir9", RecentFolders[8]),
     RECENT("LastFile1", RecentFiles[0]), RECENT("LastFile2", RecentFiles[1]), RECENT("LastFile3", RecentFiles[2]),
     RECENT("LastFile4", RecentFiles[3]), RECENT("LastFile5", RecentFiles[4]), RECENT("LastFile6", RecentFiles[5]),
     RECENT("LastFile7", RecentFiles[6]), RECENT("LastFile8", RecentFiles[7]), RECENT("LastFile9", RecentFiles[8]),
-    INTS("PosChron",        "%ld %ld",             "40 40",            PosChron, 2,              CorrectPosChron),
-    INTS("PosOp",           "%ld %ld",             "150 125",          PosOp, 2,                 CorrectPosOp),
-    INTS("PosFilm",         "%ld %ld %ld %ld",     "137 256 394 98",   PosFilm, 4,               CorrectPosFilm),
-    INTS("PosProfile",      "%ld %ld %ld %ld",     "10 10 200 100",    PosProfile, 4,            CorrectPosProfile),
-    INTS("PosTrend",        "%ld %ld %ld %ld",     "100 100 520 120",  PosTrend, 4,              CorrectPosTrend),
-    INTS("PosProg",         "%ld %ld %ld %ld",     "60 60 300 120",    PosProg, 4,               CorrectPosProg),
-    INTS("PosTime",         "%ld %ld %ld %ld",     "40 40 400 200",    PosTime, 4,               CorrectPosTime),
-    NUM("PosExp", SK_I32, "%ld %ld %ld %ld", "20 20 300 300", nullptr, PosExp, 4, nullptr, WritePosExp),
+    INTS("PosChron",        "%ld %ld",             "40 40",            PosChron, 2, nullptr, CorrectPosChron),
+    INTS("PosOp",           "%ld %ld",             "150 125",          PosOp, 2, nullptr, CorrectPosOp),
+    INTS("PosFilm",         "%ld %ld %ld %ld",     "137 256 394 98",   PosFilm, 4, nullptr, CorrectPosFilm),
+    INTS("PosProfile",      "%ld %ld %ld %ld",     "10 10 200 100",    PosProfile, 4, nullptr, CorrectPosProfile),
+    INTS("PosTrend",        "%ld %ld %ld %ld",     "100 100 520 120",  PosTrend, 4, nullptr, CorrectPosTrend),
+    INTS("PosProg",         "%ld %ld %ld %ld",     "60 60 300 120",    PosProg, 4, nullptr, CorrectPosProg),
+    INTS("PosTime",         "%ld %ld %ld %ld",     "40 40 400 200",    PosTime, 4, nullptr, CorrectPosTime),
+    NUM("PosExp", SK_I32, "%ld %ld %ld %ld", "20 20 300 300", nullptr, PosExp, 4, nullptr, CorrectPosExp, WritePosExp),
 };
 
 const SettingsRowTable ServicesSettingsRows = SETTINGS_TABLE(Rows, ServicesSettingsReset);

@@ -9,6 +9,9 @@
 
 #include "services/inifile.h"
 
+const SettingsRange SettingsFlag[1] = {{0, 1, SETTINGS_KEEP}};
+const SettingsRange SettingsBytes[3] = {{0, 255, SETTINGS_CLAMP}, {0, 255, SETTINGS_CLAMP}, {0, 255, SETTINGS_CLAMP}};
+
 // Copies at most size - 1 characters and always terminates.
 static void CopyBounded(char* dest, int32_t size, const char* source)
 {
@@ -71,6 +74,14 @@ static void StoreValues(const SettingsKeyRow* row, const int32_t values[], int32
     if (row->Kind == SK_THROUGH && n > 0) ((const SettingsAccess*)row->Target)->Set(row->Param, values);
 }
 
+static int32_t HeldInRange(const SettingsRange& range, int32_t value, int32_t before)
+{
+    if (value >= range.Low && value <= range.High) return value;
+    if (range.Outside == SETTINGS_KEEP && before >= range.Low && before <= range.High) return before;
+    if (range.Outside == SETTINGS_KEEP || range.Outside == SETTINGS_CLAMP) return value < range.Low ? range.Low : range.High;
+    return range.Outside;
+}
+
 static int32_t ParseText(const SettingsKeyRow* row, const char* text)
 {
     if (!text[0] && row->Kind == SK_TEXT) return 0;
@@ -97,9 +108,11 @@ int32_t SettingsParseRow(const SettingsKeyRow* row, const char* text)
     } else if (row->Kind == SK_FLOAT) {
         parsed = ParseFloat(row, text);
     } else {
-        int32_t values[SETTINGS_MAX_FIELDS];
+        int32_t values[SETTINGS_MAX_FIELDS], before[SETTINGS_MAX_FIELDS];
         int32_t n = SettingsRowValues(row, values);
+        memcpy(before, values, sizeof values);
         parsed = IniParseLongs(text, values, n);
+        for (int32_t i = 0; row->Ranges && i < parsed; i++) values[i] = HeldInRange(row->Ranges[i], values[i], before[i]);
         StoreValues(row, values, parsed);
     }
     if (row->Correct) row->Correct(parsed);

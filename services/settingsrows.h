@@ -42,6 +42,18 @@ struct SettingsAccess {
 
 enum { SKF_NO_RESET = 1 };   // the value's owner resets it
 
+// What a field read from the file may hold. A value outside Low..High becomes Outside, or
+// with SETTINGS_CLAMP the nearer bound, or with SETTINGS_KEEP the value the field had before
+// the read (as for a value that is no number).
+struct SettingsRange {
+    int32_t Low, High, Outside;
+};
+enum : int32_t { SETTINGS_CLAMP = INT32_MIN, SETTINGS_KEEP = INT32_MIN + 1 };
+
+// Ranges many rows share: a flag (0 or 1; another value keeps the flag) and colour bytes.
+extern const SettingsRange SettingsFlag[1];
+extern const SettingsRange SettingsBytes[3];
+
 struct SettingsKeyRow {
     const char* Section;
     const char* Key;
@@ -56,6 +68,7 @@ struct SettingsKeyRow {
     int32_t FieldCount;
     int32_t Param;                // SK_THROUGH: which value of the owner's
     uint32_t Flags;               // SKF_*
+    const SettingsRange* Ranges;  // one per field, held before Correct runs; null: none
     int (*Correct)(int32_t parsed);             // after reading; parsed: fields stored
     int (*Format)(char* out, int32_t size);     // own write text; returns 0 to skip the key
 };
@@ -69,7 +82,8 @@ struct SettingsRowTable {
 
 enum { SETTINGS_MAX_FIELDS = 10 };
 
-// Parses text into the row's values as reading does, then corrects. Returns the fields stored.
+// Parses text into the row's values as reading does, holds them to the row's ranges, then
+// corrects. Returns the fields stored.
 int32_t SettingsParseRow(const SettingsKeyRow* row, const char* text);
 // out: size bytes. The text the settings file gets for the row; 0 when the key is not written.
 int SettingsFormatRow(const SettingsKeyRow* row, char* out, int32_t size);

@@ -3,6 +3,7 @@
 // measured (shell/win/winpos.cpp gathers them).
 #include "services/winpos.h"
 
+#include "core/numeric.h"
 #include "services/settings.h"
 
 int32_t FramePlacementShow;
@@ -27,6 +28,10 @@ int CorrectPosMain(int found)
     }
     if (PosMain[2] > ScreenWidth) PosMain[2] = ScreenWidth;
     if (PosMain[3] > ScreenHeight) PosMain[3] = ScreenHeight;
+    // The whole frame on the screen: a frame left beyond an edge shows nothing and cannot be
+    // taken back by its caption.
+    PosMain[0] = ClampInt(PosMain[0], 0, ScreenWidth - PosMain[2]);
+    PosMain[1] = ClampInt(PosMain[1], 0, ScreenHeight - PosMain[3]);
     return 0;
 }
 
@@ -37,11 +42,17 @@ int CorrectPosSmall(int32_t* pos)
     return 0;
 }
 
+// A size that no window can have, or one the frame cannot hold, becomes half the frame's.
+static void CorrectSize(int32_t* pos)
+{
+    if (pos[2] < 1 || pos[2] >= PosMain[2]) pos[2] = PosMain[2] / 2 - 8;
+    if (pos[3] < 1 || pos[3] >= PosMain[3]) pos[3] = PosMain[3] / 2 - 4;
+}
+
 int CorrectPosLarge(int32_t* pos)
 {
     CorrectPosSmall(pos);
-    if (pos[2] >= PosMain[2]) pos[2] = PosMain[2] / 2 - 8;
-    if (pos[3] >= PosMain[3]) pos[3] = PosMain[3] / 2 - 4;
+    CorrectSize(pos);
     return 0;
 }
 
@@ -49,7 +60,15 @@ int CorrectPosFixedArea(int32_t* pos)
 {
     if (pos[0] < 0 || pos[0] >= 620) pos[0] = 8;
     if (pos[1] < 0 || pos[1] >= 380) pos[1] = 8;
+    CorrectSize(pos);
     return 0;
+}
+
+int32_t OnScreenCorner(int32_t v, int32_t screen, int32_t keep)
+{
+    // Before the screen (or the frame) has a size, only a corner beyond its top left is held.
+    if (screen < keep) return v < 0 ? 0 : v;
+    return ClampInt(v, 0, screen - keep);
 }
 
 static int IsUsableSize(const WindowRect32* r)

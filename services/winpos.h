@@ -38,9 +38,13 @@ int RecordWindowPositions(const WindowLayoutFacts* facts);
 
 // Corrections right after a position key was read (the key table calls them).
 int CorrectPosMain(int found);
-int CorrectPosLarge(int32_t* pos);    // "PosView", "PosFilm", "PosProg", "PosTime"
+int CorrectPosLarge(int32_t* pos);    // "PosView", "PosFilm", "PosProg", "PosTime", "PosExp"
 int CorrectPosSmall(int32_t* pos);    // "PosTool", "PosChron", "PosOp"
 int CorrectPosFixedArea(int32_t* pos);  // "PosProfile", "PosTrend"
+// A window's corner along one axis of the screen (or of the frame), held so that at least keep
+// pixels of the window lie on it; while the screen is smaller than that, held at 0 or beyond.
+int32_t OnScreenCorner(int32_t v, int32_t screen, int32_t keep);
+enum { WINDOW_VISIBLE_WIDTH = 60, WINDOW_VISIBLE_HEIGHT = 40 };   // a corner that can still be taken
 
 // The window's rectangle moved along one axis, the least distance that takes it clear of
 // every obstacle while it stays inside the area (all in one coordinate space): a window the

@@ -2,26 +2,18 @@
 // show them.
 #include "shell/filmdialogs.h"
 
-static void KeepSizeInRange(int32_t* width, int32_t* height)
-{
-    if (*width < FILM_SIZE_MIN || *width > FILM_SIZE_MAX || *height < FILM_SIZE_MIN || *height > FILM_SIZE_MAX) {
-        *width = FILM_DEFAULT_WIDTH;
-        *height = FILM_DEFAULT_HEIGHT;
-    }
-}
-
 void FilmMatchOutputAspect(int32_t* width, int32_t* height)
 {
     // Widths that would overflow are out of range anyway.
     *height = *width > FILM_SIZE_MAX || *width < 0 ? 0 : *width * 96 / 72;
-    KeepSizeInRange(width, height);
+    FilmSizeKeepInRange(width, height);
 }
 
 void FilmMatchOutputSize(int32_t* width, int32_t* height)
 {
     *width = 320;
     *height = 200;
-    KeepSizeInRange(width, height);
+    FilmSizeKeepInRange(width, height);
 }
 
 int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight)

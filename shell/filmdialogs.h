@@ -3,10 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum {
-    FILM_SIZE_MIN = 4, FILM_SIZE_MAX = 2048,
-    FILM_DEFAULT_WIDTH = 96, FILM_DEFAULT_HEIGHT = 72
-};
+#include "services/filmstate.h"
 
 // "Match Output Aspect": height = width x 96 / 72. "Match Output Size": 320 x 200. Both then
 // fall back to 96 x 72 when either side lies outside 4..2048.

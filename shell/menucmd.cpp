@@ -28,7 +28,9 @@ int32_t BusyRefusal(int32_t rule)
     if (rule == BUSY_ANY) return 0;
     if (OperationUnderWay()) return 78;
     if (!IsProgressActive()) return 0;
-    if (rule == BUSY_REFUSED_PROGRESS) return 78;
+    // Exit waits for work that is under way beneath it; a report left open with nothing
+    // working through it any more must not hold the user in.
+    if (rule == BUSY_REFUSED_PROGRESS) return IsProgressPumping() ? 78 : 0;
     if (rule == BUSY_REFUSED_PROGRESS_86) return 86;
     return 0;
 }

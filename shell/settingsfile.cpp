@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
 #include "display/displaysettings.h"
+#include "services/inifile.h"
 #include "services/log.h"
 #include "services/settings.h"
 #include "services/settingsrows.h"
@@ -96,6 +98,19 @@ int SettingsSave(void)
             failed++;
         }
     }
+    return failed;
+}
+
+int SettingsSaveAtExit(void)
+{
+    int failed = SettingsSave();
+    if (!failed) return 0;
+    // A name without a folder is in the Windows directory, where the user would look.
+    char path[QV_MAX_PATH];
+    IniFilePath();
+    if (strpbrk(SettingsFileName, "\\/:") || IniBuildPath(path, SettingsFileName))
+        CopyBounded(path, QV_MAX_PATH, SettingsFileName);
+    ShowNumberedMessage2(26, 0, path);
     return failed;
 }
 

@@ -27,6 +27,9 @@ extern char SettingsFileName[QV_MAX_PATH];
 int SettingsLoad(void);
 // Writes every key (never "ChopMem"). 0 when every write succeeded, else the number that failed.
 int SettingsSave(void);
+// SettingsSave at an orderly exit: a file that did not take every key is said (numbered
+// message 26 with the file's path), since the run's settings are lost. The failures.
+int SettingsSaveAtExit(void);
 // 1 when "ChopMem" is present with an empty value (the GIF reader then refuses), else 0.
 int IsChopMemUnset(void);
 // Writes "ChopMem=1". Returns 0.

@@ -88,7 +88,8 @@ HGLOBAL FilmRenderFrames(ImageRecord** frames, HWND window, HGLOBAL previous)
         }
     }
 
-    int32_t count = TimeLineModel.FrameCount;
+    // Only the slots the store holds: a frame count it could not grow to draws no further.
+    int32_t count = FilmStoreFrames();
     int32_t first = 0, last = count - 1;
     if (FilmDirtyFrame >= 0 && FilmDirtyFrame < count) first = last = FilmDirtyFrame;
     const BYTE* bits = (const BYTE*)header + DIB_HEADER_SIZE + 4 * header->ClrUsed;

@@ -62,9 +62,11 @@ static void SetMenuCheck(UINT id, int checked)
     if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The frames the strip shows: the frame count, as far as the store holds slots for them.
 static int32_t Frames(void)
 {
-    return TimeLineModel.FrameCount < 1 ? 1 : TimeLineModel.FrameCount;
+    int32_t n = FilmFrames ? FilmStoreFrames() : TimeLineModel.FrameCount;
+    return n < 1 ? 1 : n;
 }
 
 static HBITMAP Picture(int32_t id)

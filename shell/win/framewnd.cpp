@@ -17,6 +17,7 @@
 #include "qv_res.h"
 #include "services/opids.h"
 #include "services/progress.h"
+#include "shell/menucmd.h"
 #include "animation/animsettings.h"
 #include "opframework/panelsettings.h"
 #include "services/settings.h"
@@ -499,7 +500,7 @@ static void FrameHScroll(int code, int position)
 
 static LRESULT FrameClose(void)
 {
-    if (OperationRunning || IsProgressActive()) return ShowBusyMessage();
+    if (BusyRefusal(BUSY_REFUSED_PROGRESS)) return ShowBusyMessage();
     ShutdownInProgress = 1;
     ShutDown();
     return 0;

@@ -555,7 +555,7 @@ int ShutDown(void)
     SaveSideFiles();
     CloseToolWindows();
     SaveWindowPositions();
-    SettingsSave();
+    SettingsSaveAtExit();
     MemReportClose();
     StatusBarDestroy();
     MngClose();

@@ -225,6 +225,39 @@ TEST_F(FilmStoreTest, ScrollingRotatesTheSlotsAndReusesTheOldestFrame)
     EXPECT_EQ(FilmShiftFramesLeft(), 1) << "no store";
 }
 
+// A frame count at either end of 32 bits: no slot table is made for it (its size worked out
+// without wrapping), and a store shorter than the count is never walked past its slots.
+TEST_F(FilmStoreTest, FrameCountsAtTheExtremesNeverOverrunTheSlots)
+{
+    ImageRecord* image = Ramp(20, 20);
+    for (int32_t count : {(int32_t)INT32_MAX, (int32_t)ANIMATION_MAX_FRAMES + 1}) {
+        SCOPED_TRACE(count);
+        ASSERT_NE(FilmFrames, nullptr);
+        TimeLineModel.FrameCount = count;   // the count ran ahead of the store of 7
+        EXPECT_EQ(FilmStoreFrames(), 7 + FILM_SPARE_FRAMES);
+        EXPECT_EQ(FilmShiftFramesLeft(), 1);
+        EXPECT_EQ(FilmStripTakeResult(image), 1);
+        EXPECT_EQ(StoreFilmFrame(image, FilmFrames, count - 1), 1);
+        EXPECT_EQ(FilmHasFrames(), 0);
+        Recorded = HostRecord();
+        EXPECT_EQ(FilmReserveFrames(count), 1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>({4}));
+        FilmFreeFrames();
+        EXPECT_EQ(FilmStoreAllocate(), 1);
+        EXPECT_EQ(FilmFrames, nullptr);
+        EXPECT_EQ(FilmFrameBitmaps, nullptr);
+        EXPECT_EQ(Recorded.Boxes.size(), 1u) << "said";
+        TimeLineModel.FrameCount = 7;
+        ASSERT_EQ(FilmStoreAllocate(), 0);
+    }
+    // Below one frame the store holds one, and rotating it moves nothing past it.
+    TimeLineModel.FrameCount = INT32_MIN;
+    ASSERT_EQ(FilmStoreAllocate(), 0);
+    EXPECT_EQ(FilmStoreFrames(), 1);
+    EXPECT_EQ(FilmShiftFramesLeft(), 0);
+    ImageDestroy(image);
+}
+
 TEST_F(FilmStoreTest, ResizingKeepsOrDropsFramesAndRescalingIsAllOrNothing)
 {
     for (int32_t i = 0; i < 7; i++) ASSERT_EQ(StoreFilmFrame(Ramp(8, 6), FilmFrames, i), 0);

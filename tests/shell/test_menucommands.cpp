@@ -38,7 +38,7 @@ TEST_F(MenuCommandTest, BusyRulesRefuseWithTheirMessage)
         // commands that close a picture or change what a run holds or reads
         {3050, 78, 0},   {205, 78, 0},    {608, 78, 0},    {609, 78, 0},    {908, 78, 0},
         {42000, 78, 0},  {42500, 78, 0},
-        {9898, 78, 78},  {613, 78, 86},   {901, 78, 86},
+        {9898, 78, 0},   {613, 78, 86},   {901, 78, 86},   // Exit: see ExitWaitsOnlyForWorkUnderWay
         {124, 78, 0},    // executing an operation while one runs is refused as well
         // commands that start no work run at any time
         {40024, 0, 0},   {40035, 0, 0},   {40046, 0, 0},   {40158, 0, 0},   {40055, 0, 0},
@@ -66,6 +66,32 @@ TEST_F(MenuCommandTest, BusyRulesRefuseWithTheirMessage)
         EXPECT_EQ(RefuseCommandWhileBusy(index), c.WhileProgress) << c.Id << " overall";
         EndOverallProgress();
     }
+}
+
+// Exit waits for the work of a report while it is under way beneath the exit (a step of it
+// let the exit through its message pump), never for a report that nothing works through.
+TEST_F(MenuCommandTest, ExitWaitsOnlyForWorkUnderWay)
+{
+    static int32_t inPump[2];
+    Host.ProgressPump = [] {
+        inPump[0] = BusyRefusal(BUSY_REFUSED_PROGRESS);
+        inPump[1] = RefuseCommandWhileBusy(FrameCommandIndex(9898));
+        return 0;
+    };
+    for (int overall = 0; overall < 2; overall++) {
+        SCOPED_TRACE(overall);
+        ProgressReset();
+        inPump[0] = inPump[1] = -1;
+        if (overall) BeginOverallProgress("Generating", 3);
+        BeginProgress("Film render", 10, 1);
+        StepProgress(1);
+        EXPECT_EQ(inPump[0], 78);
+        EXPECT_EQ(inPump[1], 78);
+        EXPECT_EQ(BusyRefusal(BUSY_REFUSED_PROGRESS), 0) << "left open, nothing under way";
+        EXPECT_EQ(RefuseCommandWhileBusy(FrameCommandIndex(9898)), 0);
+        EXPECT_EQ(RefuseCommandWhileBusy(FrameCommandIndex(613)), 86) << "other work still waits";
+    }
+    ProgressReset();
 }
 
 TEST_F(MenuCommandTest, RefusalShowsTheNumberedMessageOnce)

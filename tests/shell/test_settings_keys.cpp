@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "core/messages.h"
 #include "display/palette.h"
 #include "display/separations.h"
 #include "opframework/opstate.h"
@@ -166,8 +169,10 @@ static const NumberCase NumberCases[] = {
     // garbage: no number keeps the value, then the correction runs
     {"CVTools=abc\n", "CVTools", [] { return (int64_t)CVTools; }, 8, "8"},
     {"Feathering=9999999999999999999999\n", "Feathering", [] { return (int64_t)Feathering; }, 200, "200"},
-    {"UndoWant=-99999999999\n", "UndoWant", [] { return (int64_t)UndoWant; }, INT32_MIN, "-2147483648"},
-    {"KeepAspect=70000\n", "KeepAspect", [] { return (int64_t)KeepAspect; }, 32767, "32767"},
+    {"UndoWant=-99999999999\n", "UndoWant", [] { return (int64_t)UndoWant; }, 0, "0"},
+    {"UndoWant=32001\n", "UndoWant", [] { return (int64_t)UndoWant; }, 32000, "32000"},
+    {"KeepAspect=70000\n", "KeepAspect", [] { return (int64_t)KeepAspect; }, 1, "1"},
+    {"KeepAspect=0\n", "KeepAspect", [] { return (int64_t)KeepAspect; }, 0, "0"},
     {"Italic=257\n", "Italic", [] { return (int64_t)AreaFontItalic; }, 1, "1"},
     {"CapDelay= 7 \n", "CapDelay", [] { return (int64_t)CapDelay; }, 7, "7"},
     // byte colours: three bytes and alpha 255; an empty value keeps the colour
@@ -292,8 +297,10 @@ static const PositionCase PositionCases[] = {
     {"PosMain=0 0 800 600\nPosView=10 10 800 100\n", PosView, {10, 10, 392, 100}},
     {"PosMain=0 0 800 600\nPosFilm=-1 600 10 700\n", PosFilm, {8, 8, 10, 296}},
     {"PosTrend=700 10 520 120\n", PosTrend, {8, 10, 520, 120}},
-    {"PosProfile=10 380 5000 5000\n", PosProfile, {10, 8, 5000, 5000}},
-    {"PosExp=-100 -100 5 5\n", PosExp, {-100, -100, 5, 5}},
+    {"PosProfile=10 380 5000 5000\n", PosProfile, {10, 8, 504, 380}},
+    {"PosExp=-100 -100 5 5\n", PosExp, {8, 8, 5, 5}},
+    {"PosMain=900 700 300 200\n", PosMain, {724, 568, 300, 200}},
+    {"PosMain=0 0 800 600\nPosView=10 10 0 -5\n", PosView, {10, 10, 392, 296}},
 };
 
 TEST_F(SettingsTest, PositionsAreKeptOnTheFrame)
@@ -325,13 +332,13 @@ TEST_F(SettingsTest, DisplayModeFollowsTheScreenDepth)
 
 TEST_F(SettingsTest, DialogPositionIsClampedOnlyInTheFile)
 {
-    LoadBody("dlg_xp=900\ndlg_yp=-20\n");
+    LoadBody("dlg_xp=900\ndlg_yp=500\n");
     EXPECT_EQ(DlgXPos, 900);
     EXPECT_EQ(Written("dlg_xp"), "600");
-    EXPECT_EQ(Written("dlg_yp"), "0");
+    EXPECT_EQ(Written("dlg_yp"), "400");
     PreferenceTable[PREF_DIALOG_POS_SAFETY].Value = 0;
     EXPECT_EQ(Written("dlg_xp"), "900");
-    EXPECT_EQ(Written("dlg_yp"), "-20");
+    EXPECT_EQ(Written("dlg_yp"), "500");
 }
 
 TEST_F(SettingsTest, PosExpIsWrittenOnlyAfterTheSheetWasOpened)
@@ -454,6 +461,21 @@ TEST_F(SettingsTest, GarbageFileGivesCorrectedValues)
     EXPECT_GE(TimeLineModel.CurrentFrame, 1);
     EXPECT_GE(FilmCurrentFrame, 0);
     EXPECT_EQ(SettingsSave(), 0);
+}
+
+// At exit a file that takes no key (here a folder stands where it should be) is said with
+// its path; one that takes them all says nothing.
+TEST_F(SettingsTest, SettingsThatCannotBeWrittenAtExitAreSaid)
+{
+    InstallHostRecorder();
+    remove(File.c_str());
+    ASSERT_EQ(mkdir(File.c_str(), 0700), 0);
+    EXPECT_GT(SettingsSaveAtExit(), 0);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{26});
+    EXPECT_STREQ(MsgBuf.Detail, File.c_str());
+    rmdir(File.c_str());
+    EXPECT_EQ(SettingsSaveAtExit(), 0);
+    EXPECT_EQ(MessagesShown().size(), 1u);
 }
 
 TEST_F(SettingsTest, MissingFileGivesEveryDefault)
@@ -589,4 +611,333 @@ TEST(SettingsStart, EveryFloorsSettingsHoldAFreshFilesValuesAsTheProgramStarts)
         {"CapType", "9"},        {"HelpLoc", "html_docs"},
     };
     EXPECT_EQ(SettingsAtStart, want);
+}
+
+// ---- Every key of the file at its extremes ----
+
+// What each numeric key holds after a file gave every key -99999999999 in every field, then
+// one gave them 99999999999 (both beyond 32 bits), then one gave them no number at all (each
+// time from a fresh start, on a 1024 x 768 screen).
+struct ExtremeCase {
+    const char* Section;
+    const char* Key;
+    const char* AtLow;
+    const char* AtHigh;
+    const char* AtGarbage;
+};
+
+#define LQ "LumQv"
+static const ExtremeCase ExtremeCases[] = {
+    // the frame wholly on the screen; the windows on the frame at a size it can hold
+    {LQ, "PosMain", "0 0 1024 768", "0 0 1024 768", "0 0 640 480"},
+    {LQ, "PosView", "8 8 504 380", "8 8 504 380", "136 69 278 184"},
+    {LQ, "PosTool", "8 8", "8 8", "3 69"},
+    {LQ, "PosChron", "8 8", "8 8", "40 40"},
+    {LQ, "PosOp", "8 8", "8 8", "150 125"},
+    {LQ, "PosFilm", "8 8 504 380", "8 8 504 380", "137 256 394 98"},
+    {LQ, "PosProfile", "8 8 504 380", "8 8 504 380", "10 10 200 100"},
+    {LQ, "PosTrend", "8 8 504 380", "8 8 504 380", "100 100 520 120"},
+    {LQ, "PosProg", "8 8 504 380", "8 8 504 380", "60 60 300 120"},
+    {LQ, "PosTime", "8 8 504 380", "8 8 504 380", "40 40 400 200"},
+    {LQ, "PosExp", "8 8 504 380", "8 8 504 380", "20 20 300 300"},
+    {LQ, "CHPos", "0", "964", "100"},
+    {LQ, "CVPos", "0", "728", "100"},
+    {LQ, "dlg_xp", "0", "964", "130"},
+    {LQ, "dlg_yp", "0", "728", "130"},
+    {LQ, "IMgrWidth", "105", "1024", "810"},
+    {LQ, "IMgrHeight", "100", "768", "590"},
+    {LQ, "IMgrXPos", "0", "0", "0"},   // at the high end the window is as wide as the screen
+    {LQ, "IMgrYPos", "0", "0", "0"},
+    {LQ, "IMgrDirWidth", "50", "969", "220"},
+    // flags and choices keep their value; counts and sizes are held at their ends
+    {LQ, "UserPrefs001", "1", "1", "1"}, {LQ, "UserPrefs002", "1", "1", "1"}, {LQ, "UserPrefs003", "1", "1", "1"},
+    {LQ, "UserPrefs004", "1", "1", "1"}, {LQ, "UserPrefs005", "1", "1", "1"}, {LQ, "UserPrefs006", "1", "1", "1"},
+    {LQ, "UserPrefs007", "1", "1", "1"}, {LQ, "UserPrefs008", "1", "1", "1"}, {LQ, "UserPrefs009", "1", "1", "1"},
+    {LQ, "UserPrefs010", "1", "1", "1"}, {LQ, "UserPrefs011", "1", "1", "1"}, {LQ, "UserPrefs012", "1", "1", "1"},
+    {LQ, "UserPrefs013", "1", "1", "1"}, {LQ, "UserPrefs014", "1", "1", "1"}, {LQ, "UserPrefs015", "1", "1", "1"},
+    {LQ, "UserPrefs016", "0", "0", "0"}, {LQ, "UserPrefs017", "1", "1", "1"}, {LQ, "UserPrefs018", "1", "1", "1"},
+    {LQ, "UserPrefs019", "1", "1", "1"}, {LQ, "UserPrefs020", "1", "1", "1"}, {LQ, "UserPrefs021", "0", "0", "0"},
+    {LQ, "OpenSplash", "1", "1", "1"},
+    {LQ, "ShowChron", "0", "0", "0"},
+    {LQ, "KeepLog", "0", "0", "0"},
+    {LQ, "TODIdx", "0", "0", "0"},
+    {LQ, "Operation", "3131", "3131", "3131"},
+    {LQ, "HideOp", "1", "1", "1"},
+    {LQ, "ToolText", "1", "1", "1"},
+    {LQ, "ProgressLight", "0", "0", "0"},
+    {LQ, "DarkBack", "1", "1", "1"},
+    {LQ, "PaletteBeep", "0", "0", "0"},
+    {LQ, "ViewAdjust", "0", "0", "0"},
+    {LQ, "ModeZoom", "0", "0", "0"},
+    {LQ, "No Re-Size", "0", "0", "0"},
+    {LQ, "Cstate", "0", "0", "0"},
+    {LQ, "CHTools", "3", "3", "3"},
+    {LQ, "CVTools", "5", "5", "8"},
+    {LQ, "DisplayMode", "0", "0", "0"},   // the depth in use, not the number read
+    {LQ, "GridDisplayMode", "0", "0", "0"},
+    {LQ, "GridColor", "0 0 0", "255 255 255", "127 127 127"},
+    {LQ, "CheckerAlpha", "0", "0", "0"},
+    {LQ, "AlphaBack", "1", "1", "1"},
+    {LQ, "AlphaColor", "0 0 0", "255 255 255", "0 0 255"},
+    {LQ, "AlphaCheck", "0 0 0", "255 255 255", "127 127 127"},
+    {LQ, "BackColor", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "KeepAspect", "1", "1", "1"},
+    {LQ, "ModAlpha", "2", "2", "2"},
+    {LQ, "WithAlpha", "1", "1", "1"},
+    {LQ, "AlphaPlaceMode", "0", "0", "0"},
+    {LQ, "TransNewImage", "0", "0", "0"},
+    {LQ, "UndoWant", "0", "32000", "20"},
+    {LQ, "CustomColor1", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor2", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor3", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor4", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor5", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor6", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor7", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor8", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor9", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor10", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor11", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor12", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor13", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor14", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "CustomColor15", "0 0 0", "255 255 255", "0 0 0"}, {LQ, "CustomColor16", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "LineDash1", "0 0 0", "255 255 255", "255 255 255"},
+    {LQ, "LineDash2", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "LineHandle", "0 0 0", "255 255 255", "255 255 255"},
+    {LQ, "PrevDash1", "0 0 0", "255 255 255", "255 255 255"},
+    {LQ, "PrevDash2", "0 0 0", "255 255 255", "0 0 0"},
+    {LQ, "AreaMode", "9755", "9755", "9755"},
+    {LQ, "WorkMethod", "0", "0", "0"},
+    {LQ, "FontAA", "1", "1", "1"},
+    {LQ, "CornerShape", "0", "0", "0"},
+    {LQ, "CornerRect", "0", "0", "0"},
+    {LQ, "CornerRound", "0", "0", "0"},
+    {LQ, "CornerOval", "0", "0", "0"},
+    {LQ, "Feathering", "0", "200", "15"},
+    {LQ, "Splatter", "1 0 0 1 1 0", "999999 999999 0 100000 1 0", "20 9 0 100 1 0"},
+    {LQ, "KeyColor", "0 0 0 1 0 0 0 0 0 0", "255 255 255 1 255 255 255 180 100 100", "0 0 255 1 20 20 20 40 40 40"},
+    {LQ, "WandRange", "1 0 0 0 0 0 0", "1 255 255 255 180 255 255", "1 20 20 20 40 40 40"},
+    {LQ, "RGBRange", "0 0 0", "255 255 255", "20 20 20"},
+    {LQ, "HSLRange", "0 0 0", "180 255 255", "30 20 20"},
+    {LQ, "TOLRange", "0", "255", "3"},
+    {LQ, "NumMode", "0", "0", "0"},
+    {LQ, "FontColor", "0 0 0", "255 255 255", "255 0 0"},
+    {LQ, "Points", "-23", "-23", "-23"},   // held negated, as a font height
+    {LQ, "Weight", "0", "1000", "400"},
+    {LQ, "Italic", "0", "255", "0"},       // the low byte
+    {LQ, "SaveType", "0", "0", "0"},
+    {LQ, "SaveDepth", "2", "2", "2"},
+    {LQ, "SaveCompress", "1", "1", "1"},
+    {LQ, "JPEGQuality", "0", "100", "75"},
+    {LQ, "JPEGChromaSS", "89", "89", "89"},
+    {LQ, "Ordered", "0", "0", "0"},
+    {LQ, "ChooseColors", "0", "0", "0"},
+    {LQ, "LockAfterFirst", "0", "0", "0"},
+    {LQ, "CMYKPlates", "0 0 0 0 200 0 0", "100 100 100 100 300 100 0", "25 75 32 40 300 7 0"},
+    {LQ, "SeqType", "9", "9", "9"},
+    {LQ, "SeqDepth", "2", "2", "2"},
+    {LQ, "SeqCompress", "1", "1", "1"},
+    {LQ, "SeqQuality", "0", "100", "75"},
+    {LQ, "SaveResult", "0", "0", "0"},
+    {LQ, "CapCounter", "0", "2147483646", "1"},
+    {LQ, "CapType", "9", "9", "9"},
+    {LQ, "CapDepth", "2", "2", "2"},
+    {LQ, "CapCompress", "1", "1", "1"},
+    {LQ, "CapQuality", "0", "100", "75"},
+    {LQ, "CapDelay", "0", "20", "2"},
+    {LQ, "CapMem", "1", "1", "1"},
+    // a frame count no store is made for keeps the count; the frames lie within it
+    {LQ, "FrameControl", "7 1 1 1", "7 7 7 7", "7 1 7 4"},
+    {LQ, "ShowFilm", "1", "1", "1"},
+    {LQ, "FilmSpeed", "0", "1000", "70"},
+    {LQ, "FilmPong", "1", "1", "1"},
+    {LQ, "FilmReverse", "0", "0", "0"},
+    {LQ, "FilmScrolling", "0", "0", "0"},
+    {LQ, "FilmSize", "96 72", "96 72", "96 72"},
+    {LQ, "AnimMillis", "40", "40", "70"},
+    {LQ, "CellSize", "24 24", "64 64", "36 32"},
+    {LQ, "NewImage", "320 200 100 100 0 0 0", "32767 32767 65535 65535 255 255 255", "320 200 100 100 30 30 70"},
+    {LQ, "newcust1", "1 1", "32767 32767", "320 240"},
+    {LQ, "newcust2", "1 1", "32767 32767", "640 480"},
+    {LQ, "newcust3", "1 1", "32767 32767", "800 600"},
+    {LQ, "newcust4", "1 1", "32767 32767", "768 1024"},
+    {LQ, "newcustd1", "0 0 0 0", "255 255 255 0", "0 0 0 0"},
+    {LQ, "newcustd2", "0 0 0 0", "255 255 255 0", "0 0 0 0"},
+    {LQ, "newcustd3", "0 0 0 0", "255 255 255 0", "0 0 0 0"},
+    {LQ, "newcustd4", "0 0 0 0", "255 255 255 0", "0 0 0 0"},
+    {LQ, "RedPlace", "1", "1", "1"},
+    {LQ, "EnlPlace", "1", "1", "1"},
+    {LQ, "CBFull", "0", "0", "0"},
+    {LQ, "LevelsFull", "0", "0", "0"},
+    {LQ, "WindowFull", "0", "0", "0"},
+    {LQ, "WindowCWhite", "0", "0", "0"},
+    {LQ, "ColorFill", "0 0 0", "255 255 255", "0 0 255"},
+    {LQ, "ShowThumbs", "1", "1", "1"},
+    {LQ, "FastThumbs", "0", "0", "0"},
+    {LQ, "UseFThumbs", "1", "1", "1"},
+    {LQ, "ThumbProp", "1", "1", "1"},
+    {LQ, "ThumbOLan", "0", "0", "0"},
+    {LQ, "Thumbing", "0", "0", "0"},
+    {LQ, "AAThumbs", "0", "0", "0"},
+    {LQ, "ShThumbs", "10", "100", "15"},
+    {LQ, "ThumbQ", "75", "75", "75"},
+    {LQ, "ThumbX", "128", "128", "128"},
+    {LQ, "ThumbY", "128", "128", "128"},
+    {LQ, "DThumbX", "128", "128", "128"},
+    {LQ, "DThumbY", "128", "128", "128"},
+    {LQ, "CtSize", "0", "0", "0"},
+    {LQ, "DelDes", "1", "1", "1"},
+    {LQ, "IMnameshow", "1", "1", "1"},
+    {LQ, "IMsortmode", "1", "1", "1"},
+    {LQ, "IMmovecheck", "1", "1", "1"},
+    {LQ, "IMfiltermode", "1", "1", "1"},
+    {LQ, "IMcBack", "0 0 0", "255 255 255", "0 0 128"},
+    {LQ, "IMcSele", "0 0 0", "255 255 255", "255 255 0"},
+    {LQ, "IMcText", "0 0 0", "255 255 255", "255 128 0"},
+    {LQ, "IMcPapr", "0 0 0", "255 255 255", "128 0 128"},
+    {LQ, "ThumbBackDrop", "0 0 0", "255 255 255", "0 0 0"},
+};
+
+// Text keys: the characters a 600-character value leaves them.
+struct TextLimitCase {
+    const char* Section;
+    const char* Key;
+    size_t Held;
+};
+
+static const TextLimitCase TextLimitCases[] = {
+    {LQ, "HelpLoc", 254}, {LQ, "TodPath", 179}, {LQ, "PlugPath", 179}, {LQ, "ImporterPath", 179},
+    {LQ, "LastDir1", 259}, {LQ, "LastDir2", 259}, {LQ, "LastDir3", 259}, {LQ, "LastDir4", 259}, {LQ, "LastDir5", 259},
+    {LQ, "LastDir6", 259}, {LQ, "LastDir7", 259}, {LQ, "LastDir8", 259}, {LQ, "LastDir9", 259},
+    {LQ, "LastFile1", 259}, {LQ, "LastFile2", 259}, {LQ, "LastFile3", 259}, {LQ, "LastFile4", 259},
+    {LQ, "LastFile5", 259}, {LQ, "LastFile6", 259}, {LQ, "LastFile7", 259}, {LQ, "LastFile8", 259},
+    {LQ, "LastFile9", 259},
+    {"FKeys", "F1", 179}, {"FKeys", "F2", 179}, {"FKeys", "F3", 179}, {"FKeys", "F4", 179}, {"FKeys", "F5", 179},
+    {"FKeys", "F6", 179}, {"FKeys", "F7", 179}, {"FKeys", "F8", 179}, {"FKeys", "F9", 179},
+    {"FKeys", "PF1", 179}, {"FKeys", "PF2", 179}, {"FKeys", "PF3", 179}, {"FKeys", "PF4", 179}, {"FKeys", "PF5", 179},
+    {"FKeys", "PF6", 179}, {"FKeys", "PF7", 179}, {"FKeys", "PF8", 179}, {"FKeys", "PF9", 179},
+    {LQ, "Font", 31}, {LQ, "AreaPath", 255}, {LQ, "SpacePath", 301},
+    {"IShapes", "IShapePath", 179}, {"IShapes", "IShapeName", 179}, {"IShapes", "IShapeExtn", 179},
+    {LQ, "ImagePath", 179}, {LQ, "SaveName", 299}, {LQ, "SavePath", 299}, {LQ, "SaveExtn", 299},
+    {LQ, "CSepPath", 301}, {LQ, "CSepName", 299}, {LQ, "CSepExtn", 299},
+    {LQ, "OutName", 299}, {LQ, "OutPath", 299}, {LQ, "OutExtn", 299}, {LQ, "SeqImagesPath", 255},
+    {LQ, "SeqListPath", 255}, {LQ, "CapFile", 301},
+    {LQ, "FilmPath", 179}, {LQ, "FilmAVIPath", 179}, {LQ, "FilmFLCPath", 179}, {LQ, "FilmMNGPath", 179},
+    {LQ, "FilmGIFPath", 179}, {LQ, "TimeLinePath", 179}, {LQ, "ProjPath", 179}, {LQ, "ProjectPath", 255},
+    {LQ, "ParticleSystem", 299}, {LQ, "PartiPath", 299}, {LQ, "PartiPalPath", 299}, {LQ, "ConvoPath", 299},
+    {LQ, "SettingsPath", 255}, {LQ, "CaddyPath", 255}, {LQ, "PalUsePath", 255}, {LQ, "TTR_Path", 518},
+    {LQ, "TTR_File", 518}, {LQ, "ScriptPath", 179}, {LQ, "ScriptFilename", 179}, {LQ, "PlugFile", 179},
+    {LQ, "DEMPath", 179}, {LQ, "RawTriPath", 179}, {LQ, "RawTriFN", 179}, {LQ, "L3DPath", 179}, {LQ, "L3DFN", 179},
+    {LQ, "ScenePath", 179}, {LQ, "SceneFile", 179}, {LQ, "IMfilter", 179},
+};
+#undef LQ
+
+static const SettingsKeyRow* FindSectionRow(const char* section, const char* key)
+{
+    for (int32_t i = 0; i < SettingsKeyCount; i++)
+        if (strcmp(SettingsKeys[i]->Section, section) == 0 && strcmp(SettingsKeys[i]->Key, key) == 0)
+            return SettingsKeys[i];
+    return nullptr;
+}
+
+// The numbers the globals behind the key hold, in field order.
+static std::string HeldNumbers(const SettingsKeyRow* row)
+{
+    if (strcmp(row->Key, "DisplayMode") == 0) return std::to_string(DisplayDepthMode);
+    int32_t values[SETTINGS_MAX_FIELDS];
+    int32_t n = SettingsRowValues(row, values);
+    std::string text;
+    for (int32_t i = 0; i < n; i++) text += (i ? " " : "") + std::to_string(values[i]);
+    return text;
+}
+
+class SettingsExtremesTest : public SettingsTest {
+protected:
+    // A fresh start reading a file that gives every key of every section the value.
+    void LoadEveryKey(const std::string& value)
+    {
+        SettingsReset();
+        PaletteGlobalsReset();
+        SeparationGlobalsReset();
+        CurrentOpId = 0;
+        std::string body;
+        for (const char* section : {"LumQv", "FKeys", "IShapes"}) {
+            body += std::string("[") + section + "]\n";
+            for (int32_t i = 0; i < SettingsKeyCount; i++)
+                if (strcmp(SettingsKeys[i]->Section, section) == 0) body += std::string(SettingsKeys[i]->Key) + "=" + value + "\n";
+        }
+        FILE* f = fopen(File.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(body.c_str(), f);
+        fclose(f);
+        SettingsLoad();
+    }
+};
+
+TEST_F(SettingsExtremesTest, EveryNumberKeyIsHeldInItsRange)
+{
+    std::string low, high;
+    for (int i = 0; i < SETTINGS_MAX_FIELDS; i++) {
+        low += "-99999999999 ";   // ten fields within the 180-character value buffer
+        high += "99999999999 ";
+    }
+    const struct {
+        std::string Value;
+        const char* ExtremeCase::*Expected;
+    } files[] = {{low, &ExtremeCase::AtLow}, {high, &ExtremeCase::AtHigh}, {"\xff\xfe garbage \"", &ExtremeCase::AtGarbage}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.Value);
+        LoadEveryKey(file.Value);
+        for (const ExtremeCase& c : ExtremeCases) {
+            const SettingsKeyRow* row = FindSectionRow(c.Section, c.Key);
+            ASSERT_NE(row, nullptr) << c.Key;
+            EXPECT_EQ(HeldNumbers(row), c.*file.Expected) << c.Key;
+        }
+    }
+}
+
+TEST_F(SettingsExtremesTest, EveryTextKeyIsCutToItsLimit)
+{
+    LoadEveryKey(std::string(600, 'v'));
+    for (const TextLimitCase& c : TextLimitCases) {
+        const SettingsKeyRow* row = FindSectionRow(c.Section, c.Key);
+        ASSERT_NE(row, nullptr) << c.Key;
+        EXPECT_EQ(strlen((const char*)row->Target), c.Held) << c.Key;
+    }
+}
+
+// The two tables name every key of the file once, so a key added later needs its range here.
+TEST_F(SettingsExtremesTest, TheTablesNameEveryKey)
+{
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        const SettingsKeyRow* row = SettingsKeys[i];
+        int named = 0;
+        for (const ExtremeCase& c : ExtremeCases) named += strcmp(c.Section, row->Section) == 0 && strcmp(c.Key, row->Key) == 0;
+        for (const TextLimitCase& c : TextLimitCases)
+            named += strcmp(c.Section, row->Section) == 0 && strcmp(c.Key, row->Key) == 0;
+        // the one float is nobody's measure: any finite value is kept (PartiScaleIsAFloat)
+        if (row->Kind == SK_FLOAT) named++;
+        EXPECT_EQ(named, 1) << row->Section << " " << row->Key;
+    }
+}
+
+// What the issue's file held: the frame count at either end of 32 bits, the frame off the
+// screen, the film size and the undo levels at their extremes.
+TEST_F(SettingsExtremesTest, ExtremeFileGivesAFilmAndAFrameThatWork)
+{
+    for (const char* body : {"FrameControl=2147483647 1 7 4  320 200\nFilmSize=2147483647 2147483647\n"
+                             "PosMain=2147483647 2147483647 2147483647 2147483647\nUndoWant=2147483647\n",
+                             "FrameControl=-2147483648 -2147483648 -2147483648 -2147483648\n"
+                             "FilmSize=-2147483648 -2147483648\nPosMain=-2147483648 -2147483648 -2147483648 -2147483648\n"
+                             "UndoWant=-2147483648\n"}) {
+        SCOPED_TRACE(body);
+        SettingsReset();
+        LoadBody(body);
+        EXPECT_EQ(TimeLineModel.FrameCount, 7);
+        EXPECT_GE(TimeLineModel.FirstFrame, 1);
+        EXPECT_LE(TimeLineModel.LastFrame, 7);
+        EXPECT_GE(TimeLineModel.CurrentFrame, 1);
+        EXPECT_LE(TimeLineModel.CurrentFrame, 7);
+        EXPECT_EQ(FilmCurrentFrame, TimeLineModel.CurrentFrame - 1);
+        EXPECT_EQ(FilmStore.FrameWidth, 96);
+        EXPECT_EQ(FilmStore.FrameHeight, 72);
+        EXPECT_EQ(Written("FilmSize"), "96 72");
+        EXPECT_EQ((int64_t)PosMain[0] + PosMain[2], 1024);
+        EXPECT_EQ((int64_t)PosMain[1] + PosMain[3], 768);
+        EXPECT_TRUE(UndoWant == 0 || UndoWant == 32000) << UndoWant;
+    }
 }

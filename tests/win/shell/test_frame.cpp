@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -355,19 +356,45 @@ TEST_F(FrameTest, CommandsAreRefusedWhileALongOperationRunsAndStopEndsIt)
     EXPECT_FALSE(IsProgressActive());
 }
 
-TEST_F(FrameTest, ExitIsRefusedWhileProgressIsOpenWithoutAnOperation)
+// Exit, the close box and Sequence controls reach the frame while a step of some work lets
+// messages through: they wait for it. A report left open that nothing works through any more
+// holds nobody in.
+TEST_F(FrameTest, ExitWaitsForWorkUnderAProgressButNotForAReportLeftOpen)
 {
     ASSERT_EQ(Start(""), 1);
     CloseDialogsWithOk();
     BeginProgress("Saving", 10, 1);
-    SendMessageA(FrameWindow, WM_COMMAND, 9898, 0);
-    SendMessageA(FrameWindow, WM_COMMAND, 613, 0);  // Sequence controls: message 86
+    PostMessageA(FrameWindow, WM_COMMAND, 9898, 0);
+    PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    PostMessageA(FrameWindow, WM_COMMAND, 613, 0);  // Sequence controls: message 86
+    StepProgress(1);
     EndProgress();
-    KillTimer(nullptr, CloserTimer);
-    ASSERT_EQ(ClosedTexts.size(), 2u);
-    EXPECT_EQ(ClosedTexts[0], "This operation cannot be done while Q/v is Running or Paused.");
-    EXPECT_EQ(ClosedTexts[1], "This cannot be done while an operation is in progress.");
+    const std::string busy = "This operation cannot be done while Q/v is Running or Paused.";
+    EXPECT_EQ(std::count(ClosedTexts.begin(), ClosedTexts.end(), busy), 2);
+    EXPECT_EQ(std::count(ClosedTexts.begin(), ClosedTexts.end(), "This cannot be done while an operation is in progress."), 1);
     EXPECT_TRUE(IsWindow(FrameWindow));
+    EXPECT_EQ(ShutdownInProgress, 0);
+
+    ClosedTexts.clear();
+    BeginProgress("Film render", 10, 1);
+    SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ClosedTexts.empty());
+    EXPECT_FALSE(IsWindow(MdiClientWindow)) << "the exit was refused";
+    ShutdownDone = !IsWindow(MdiClientWindow);
+    DrainQuit();
+}
+
+// Settings that cannot be written at the exit (a folder stands where the file should be) are
+// said, and the exit goes on.
+TEST_F(FrameTest, SettingsThatCannotBeWrittenAtExitAreSaid)
+{
+    ASSERT_EQ(Start(""), 1);
+    ASSERT_TRUE(CreateDirectoryA(InTestFolder("LUMQV.ini").c_str(), nullptr));
+    CloseDialogsWithOk();
+    EXPECT_EQ(CloseAndRunLoop(), 0);
+    RemoveDirectoryA(InTestFolder("LUMQV.ini").c_str());
+    EXPECT_EQ(ClosedTexts, std::vector<std::string>{"Problem writing file."});
+    EXPECT_FALSE(IsWindow(MdiClientWindow));
 }
 
 TEST_F(FrameTest, CancelledExitSavesNothingAndClosesNothing)

@@ -1,6 +1,7 @@
 // End to end: the real Qv.exe started with "/icon" comes up minimised and ends when its
 // frame is asked to close; started as tools/run starts it, a file named by its Linux path
-// opens in a view; Alt keys from the keyboard reach the key table or the menus.
+// opens in a view; Alt keys from the keyboard reach the key table or the menus; a settings
+// file at the ends of 32 bits leaves it usable and lets Alt+F4 end it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -264,4 +265,129 @@ TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 20000);
+}
+
+// The settings file the real program reads, in the prefix's Windows folder.
+static std::string ProgramSettingsPath(void)
+{
+    char folder[MAX_PATH] = "";
+    GetWindowsDirectoryA(folder, sizeof folder);
+    return std::string(folder) + "\\LUMQV.ini";
+}
+
+static std::string FileContents(const std::string& path)
+{
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+// A settings file with the frame count, the film size, the frame's place and the undo levels
+// at the end of 32 bits: the program starts usable, an operation on an open
+// picture runs, Alt+F4 ends it within seconds, and the file it writes holds usable values.
+TEST(FrameProgramTest, ExtremeSettingsLockNothing)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string picture = std::string(temp) + "extremes" + std::to_string(GetCurrentProcessId()) + ".bmp";
+    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
+    }));
+    std::string settings = ProgramSettingsPath(), kept = settings + ".kept";
+    DeleteFileA(kept.c_str());
+    MoveFileA(settings.c_str(), kept.c_str());
+    FILE* f = fopen(settings.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    // No splash, tip or unsaved-picture question, so the keys meet the program at once.
+    fputs("[LumQv]\r\nFrameControl=2147483647 1 7 4  320 200\r\nFilmSize=99999999999999999999 99999999999999999999\r\n"
+          "PosMain=2147483647 2147483647 400 300\r\nUndoWant=99999999999999999999\r\n"
+          "UserPrefs001=0\r\nOpenSplash=0\r\nUserPrefs004=0\r\nUserPrefs018=0\r\n",
+          f);
+    fclose(f);
+
+    std::string program = ProgramPath();
+    std::string commandLine = "\"" + program + "\" \"" + picture + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    struct Ender {
+        PROCESS_INFORMATION& Process;
+        const std::string& Picture;
+        const std::string& Settings;
+        const std::string& Kept;
+        ~Ender()
+        {
+            if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
+            WaitForSingleObject(Process.hProcess, 5000);
+            CloseHandle(Process.hThread);
+            CloseHandle(Process.hProcess);
+            DeleteFileA(Picture.c_str());
+            DeleteFileA(Settings.c_str());
+            MoveFileA(Kept.c_str(), Settings.c_str());
+        }
+    } ender = {process, picture, settings, kept};
+    WaitForInputIdle(process.hProcess, 15000);
+    const DWORD id = process.dwProcessId;
+    HWND frame = WaitForProgramWindow(id, "mainClass", nullptr, 150);
+    ASSERT_NE(frame, nullptr);
+    ViewSearch view = {"extremes", nullptr};
+    for (int i = 0; i < 300 && !view.Found; i++) {
+        if (HWND tip = WaitForProgramWindow(id, nullptr, "Tip of The Day", 1)) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
+        EnumChildWindows(frame, FindView, (LPARAM)&view);
+        if (!view.Found) Sleep(100);
+    }
+    ASSERT_NE(view.Found, nullptr);
+    // The frame's client on the screen.
+    RECT client, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, shown;
+    GetClientRect(frame, &client);
+    MapWindowPoints(frame, nullptr, (POINT*)&client, 2);
+    IntersectRect(&shown, &client, &screen);
+    int64_t clientArea = (int64_t)(client.right - client.left) * (client.bottom - client.top);
+    int64_t shownArea = (int64_t)(shown.right - shown.left) * (shown.bottom - shown.top);
+    EXPECT_GT(clientArea, 0);
+    EXPECT_GE(shownArea * 100, clientArea * 98) << "client " << client.left << "," << client.top << " - "
+                                                 << client.right << "," << client.bottom;
+    for (int i = 0; i < 50 && GetForegroundWindow() != frame; i++) {
+        SetForegroundWindow(frame);
+        Sleep(100);
+    }
+    ASSERT_EQ(GetForegroundWindow(), frame) << "the program did not come to the front";
+    Sleep(300);
+
+    Chord({VK_CONTROL, 'E'});
+    Sleep(1500);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 0), (DWORD)WAIT_TIMEOUT) << "Ctrl+E ended the program";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer), 0)
+        << "the program no longer answers after Ctrl+E";
+    EXPECT_EQ(WaitForProgramWindow(id, nullptr, "Message 050", 1), nullptr) << "no film frame could be made";
+    EXPECT_EQ(WaitForProgramWindow(id, nullptr, "Message 078", 1), nullptr);
+
+    for (int i = 0; i < 50 && GetForegroundWindow() != frame; i++) {
+        SetForegroundWindow(frame);
+        Sleep(100);
+    }
+    DWORD before = GetTickCount();
+    Chord({VK_MENU, VK_F4});
+    DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+    EXPECT_EQ(waited, (DWORD)WAIT_OBJECT_0) << "Alt+F4 did not end the program"
+                                            << (WaitForProgramWindow(id, nullptr, "Message 078", 1) ? " (message 78)" : "");
+    if (waited == WAIT_OBJECT_0) {
+        EXPECT_LT(GetTickCount() - before, 5000u);
+    }
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+
+    // What the orderly exit wrote back is what the next start can use.
+    std::string written = FileContents(settings);
+    EXPECT_NE(written.find("FrameControl=7 1 7 4"), std::string::npos) << written;
+    EXPECT_NE(written.find("FilmSize=96 72"), std::string::npos) << written;
+    EXPECT_NE(written.find("UndoWant=32000"), std::string::npos) << written;
 }
