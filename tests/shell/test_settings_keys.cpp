@@ -915,7 +915,7 @@ TEST_F(SettingsExtremesTest, TheTablesNameEveryKey)
     }
 }
 
-// What the file held: the frame count at either end of 32 bits, the frame off the
+// A file that once locked the program: frame count at either end of 32 bits, the frame off the
 // screen, the film size and the undo levels at their extremes.
 TEST_F(SettingsExtremesTest, ExtremeFileGivesAFilmAndAFrameThatWork)
 {
