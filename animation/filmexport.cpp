@@ -29,7 +29,7 @@ int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
 int FilmBuildCommonPalette(void)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight, count = TimeLineFrames();
-    if (!FilmFrames || width < 1 || height < 1) return 1;
+    if (!FilmFrames || width < 1 || height < 1 || FilmStoreWhole()) return 1;
     BeginProgress("Generating palette", count, 1);
     int rc = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
@@ -55,7 +55,7 @@ int FilmBuildCommonPalette(void)
 static int32_t* BeginExport(int32_t* total, int* paletteBuilt)
 {
     int32_t count = TimeLineFrames();
-    if (!FilmFrames || count < 1) return nullptr;
+    if (!FilmFrames || count < 1 || FilmStoreWhole()) return nullptr;
     int32_t* order = (int32_t*)LabelAlloc(2 * count, (int32_t)sizeof(int32_t), "filmordr");
     if (!order) {
         ShowNumberedMessage(22, 0);

@@ -111,6 +111,13 @@ int FilmHasFrames(void)
     return 0;
 }
 
+int FilmStoreWhole(void)
+{
+    if (FilmFrames && FilmStoreFrames() >= TimeLineFrames()) return 0;
+    ShowNumberedMessage(1, 0);
+    return 1;
+}
+
 // ---- Storing a frame ----
 
 // The content box of a W x H image of that pixel shape inside an fw x fh frame.

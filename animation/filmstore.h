@@ -48,6 +48,9 @@ int FilmFreeFrames(void);
 ImageRecord* ImageCloneFilmFrame(ImageRecord* image, int16_t show);
 // 1 when some slot holds a frame.
 int FilmHasFrames(void);
+// 0 when the store holds a slot for every frame; else message 1 and 1. The writers of the
+// whole film walk the frame count, so they ask this first.
+int FilmStoreWhole(void);
 // Forgets the store without freeing (tests).
 void FilmStoreReset(void);
 

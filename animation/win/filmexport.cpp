@@ -193,7 +193,7 @@ static int SaveFlic(int)
     char path[QV_MAX_PATH];
     int rc = ChooseExportFile(path, FlicExport);
     if (rc) return rc < 0 ? 0 : 1;
-    SaveFilmAsFlic(path, FilmFrames);
+    if (FilmStoreWhole() == 0) SaveFilmAsFlic(path, FilmFrames);
     return 0;
 }
 
@@ -203,7 +203,7 @@ static int SaveAvi(int bits)
     int rc = ChooseExportFile(path, AviExport);
     if (rc) return rc < 0 ? 0 : 1;
     AppendExtensionIfMissing(path, ".avi");
-    SaveFilmAsAvi(path, FilmFrames, bits);
+    if (FilmStoreWhole() == 0) SaveFilmAsAvi(path, FilmFrames, bits);
     return 0;
 }
 

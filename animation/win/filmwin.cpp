@@ -237,6 +237,7 @@ int FilmSaveStripDialog(void)
     if (FilmFileName[0]) ForceFileExtension(FilmFileName, ".flm");
     char chosen[DIALOG_PATH_SIZE];
     if (RunFilmDialog(chosen, "Save Film strip", FilmSaveFilter, 84)) return 1;
+    if (FilmStoreWhole()) return 1;
     return WriteFilmStripFile(chosen, FilmFrames) ? 1 : 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "animation/animhost.h"
 #include "animation/animwindows.h"
+#include "animation/filmexport.h"
 #include "animation/filmstore.h"
 #include "animation/sheet.h"
 #include "animation/trends.h"
@@ -239,6 +240,12 @@ TEST_F(FilmStoreTest, FrameCountsAtTheExtremesNeverOverrunTheSlots)
         EXPECT_EQ(FilmStripTakeResult(image), 1);
         EXPECT_EQ(StoreFilmFrame(image, FilmFrames, count - 1), 1);
         EXPECT_EQ(FilmHasFrames(), 0);
+        // The writers of the whole film walk the count: they refuse before the first frame.
+        Recorded = HostRecord();
+        EXPECT_EQ(FilmExportGif("never.gif"), 1);
+        EXPECT_EQ(FilmExportMng("never.mng"), 1);
+        EXPECT_EQ(FilmBuildCommonPalette(), 1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>({1, 1, 1}));
         Recorded = HostRecord();
         EXPECT_EQ(FilmReserveFrames(count), 1);
         EXPECT_EQ(MessagesShown(), std::vector<int>({4}));
