@@ -92,7 +92,7 @@ static void Magick(benchmark::State& state, const std::string& work, int small =
 }
 
 #ifdef QV_HAVE_VIPS
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81 };
 
 // The local standard deviation over a side x side window from box sums of the values and
 // their squares: the same class of work as Variance's mean deviation.
@@ -134,6 +134,7 @@ static double VipsSeconds(VipsWork work, double value, int small)
         case V_MEDIAN5: rc = vips_rank(in, &out, 5, 5, 12, nullptr); break;
         case V_MIN101: rc = vips_rank(in, &out, 101, 101, 0, nullptr); break;
         case V_DEVIATION21: rc = VipsDeviation(in, &out, 21); break;
+        case V_DEVIATION81: rc = VipsDeviation(in, &out, 81); break;
         }
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
@@ -154,7 +155,7 @@ static void Vips(benchmark::State& state, VipsWork work, double value, int small
     if (s > 0) state.counters["vs_vips"] = VersusReference(s);
 }
 #else
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81 };
 static void Vips(benchmark::State&, VipsWork, double, int = 0) {}
 #endif
 
@@ -210,6 +211,18 @@ static void Variance(benchmark::State& state)
     Vips(state, V_DEVIATION21, 0);
 }
 BENCHMARK(Variance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Variance at radius 40, beyond the planes: column histograms in strips, whose set-up each
+// band pays; beside the 81 x 81 standard deviation of libvips (ImageMagick's window statistic
+// grows with the window's area and would run for many minutes).
+static void VarianceWide(benchmark::State& state)
+{
+    VarianceRadius = 40, VarianceMultiply = 4;
+    Ours(state, 3162);
+    OneThread(state, "variance 40", [] { return OneRun(Photo(0), 3162); });
+    Vips(state, V_DEVIATION81, 0);
+}
+BENCHMARK(VarianceWide)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // RIC at size 101: least, greatest and mean of a 101-pixel ring about each pixel, beside
 // libvips' least value of the 101 x 101 square (ImageMagick's window statistics grow with the
