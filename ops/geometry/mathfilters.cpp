@@ -1,6 +1,6 @@
 // Derivative, Variance and NLog: per-pixel quantities written back as colour. Derivative and
 // Variance read the unchanged image from the undo copy; NLog maps each channel through a
-// table of b^c modulo 255 built once per run.
+// table of b^c modulo 255 built before the run, a row at a time.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -720,15 +720,46 @@ static uint8_t NLogTable[256];
 static int32_t NLogTableBase;
 static int32_t NLogTableBuilt;
 
-void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+static const uint8_t* NLogCurrentTable(void)
 {
-    if (m == 0) return;
     if (!NLogTableBuilt || NLogTableBase != NLogBase) {
         NLogBuildTable(NLogBase, NLogTable);
         NLogTableBase = NLogBase;
         NLogTableBuilt = 1;
     }
-    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + NLogTable[pixel[c]] * m) / 255);
+    return NLogTable;
+}
+
+// The table is made before the run, so that the bands only read it.
+static int NLogSetup(ImageRecord*, int32_t)
+{
+    NLogCurrentTable();
+    return 0;
+}
+
+void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+{
+    if (m == 0) return;
+    const uint8_t* table = NLogCurrentTable();
+    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + table[pixel[c]] * m) / 255);
+}
+
+// NLogWorker along a row: at mask 255 each channel is its table entry, alpha kept.
+static void NLogRow(uint8_t* row, int32_t, int32_t, const uint8_t* levels, int32_t count)
+{
+    const uint8_t* table = NLogCurrentTable();
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* p = row + (size_t)i * 4;
+        if (levels[i] != 255) {
+            NLogWorker(p, 0, 0, levels[i]);
+            continue;
+        }
+        uint32_t v;
+        memcpy(&v, p, sizeof v);
+        v = (v & 0xFF000000u) | table[v & 0xFF] | (uint32_t)table[(v >> 8) & 0xFF] << 8 |
+            (uint32_t)table[(v >> 16) & 0xFF] << 16;
+        memcpy(p, &v, sizeof v);
+    }
 }
 
 static const OpRowSpec DerivativeRows[] = {
@@ -760,8 +791,8 @@ static const OpRowSpec NLogRows[] = {
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
 const OpSpec NLogOpRow = {
-    OP_NLOG, "LOGDLG", OPF_KEEPS_TO_AREA,
-    {NoOpCallback, nullptr, ApplyGenerations, NLogWorker, nullptr, nullptr, nullptr},
+    OP_NLOG, "LOGDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
     NLogRows, 1};

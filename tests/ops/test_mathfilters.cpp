@@ -215,6 +215,8 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
         {{-1, -2, -1, 0, 0, 0, 1, 2, 1}},
         {{0.3f, -0.7f, 0.0f, 1.1f, 0.45f, -0.2f, 0.0f, 0.6f, -0.15f}},
         {{-0.0f, 0.1f, 2.5f, -3.3f, 0.01f, 1.7f, -0.9f, 0.0f, 0.333f}},
+        {{3e38f, -3e38f, 0.0f, 2e-40f, 1e30f, 0.0f, -1e30f, 0.0f, 3e38f}},   // infinities, NaN, a denormal
+        {{0, 0, -70000, 0, 1, 0, 0, 65536, 0}},   // whole numbers past and at 2^16
     };
     struct Size {
         int32_t W, H;
@@ -231,6 +233,7 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
         for (const Size& size : sizes)
             for (const Switches& sw : switches) {
                 seed++;
+                GaussWideVectors = seed % 2 ? 0 : 2;   // both vector widths
                 int32_t view = NoiseView(size.W, size.H, seed, sw.Alpha);
                 ImageOf(view)->HasAlpha = (int16_t)sw.Alpha;
                 // A whole selection, or one with holes and partial bytes.
@@ -542,6 +545,36 @@ TEST_F(MathFilterTest, NLogTablesEqualExactPowersForEveryBase)
     EXPECT_EQ(t[8], 1);
     EXPECT_EQ(t[31], 128);
     EXPECT_EQ(t[32], 0);
+}
+
+// Rows of every mask level over a picture of every byte: each selected channel mixed with its
+// table entry by the mask, alpha kept, the unselected left.
+TEST_F(MathFilterTest, NLogRowsEqualTheTableMixedByTheMask)
+{
+    for (int32_t base : {2, 10, 37, 255}) {
+        int32_t view = NoiseView(61, 29, (uint32_t)base, 1);
+        auto level = [](int32_t x, int32_t y) -> uint8_t {
+            const int32_t v = (x * 37 + y * 11) % 300;
+            return (uint8_t)(v < 40 ? 0 : v > 255 ? 255 : v);
+        };
+        SelectAll(view);
+        SetMask(view, level);
+        const std::string before = Pixels(ImageOf(view));
+        uint8_t table[256];
+        NLogBuildTable(base, table);
+        std::string want = before;
+        for (int32_t i = 0; i < 61 * 29; i++) {
+            const int32_t m = level(i % 61, i / 61);
+            for (int c = 0; c < 3 && m; c++) {
+                const int32_t p = (uint8_t)before[(size_t)i * 4 + c];
+                want[(size_t)i * 4 + c] = (char)((p * (255 - m) + table[p] * m) / 255);
+            }
+        }
+        NLogBase = base;
+        CurrentOpId = 3226;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_TRUE(Pixels(ImageOf(view)) == want) << base;
+    }
 }
 
 TEST_F(MathFilterTest, NLogRunsThroughTheMaskAndLeavesAlpha)
