@@ -20,6 +20,7 @@
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/lookupfill.h"
+#include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
 
 #ifdef QV_HAVE_VIPS
@@ -94,7 +95,7 @@ static void Magick(benchmark::State& state, const std::string& work, int small =
 }
 
 #ifdef QV_HAVE_VIPS
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT, V_PERLIN };
 
 // The local standard deviation over a side x side window from box sums of the values and
 // their squares: the same class of work as Variance's mean deviation.
@@ -149,6 +150,7 @@ static double VipsSeconds(VipsWork work, double value, int small)
         case V_DEVIATION81: rc = VipsDeviation(in, &out, 81); break;
         case V_CONV3: rc = vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
         case V_MAPLUT: rc = vips_maplut(in, &out, lut, nullptr); break;
+        case V_PERLIN: rc = vips_perlin(&out, (int)value, (int)value, "cell_size", 64, nullptr); break;
         }
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
@@ -169,7 +171,7 @@ static void Vips(benchmark::State& state, VipsWork work, double value, int small
     if (s > 0) state.counters["vs_vips"] = VersusReference(s);
 }
 #else
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT, V_PERLIN };
 static void Vips(benchmark::State&, VipsWork, double, int = 0) {}
 static uint8_t ReferenceTable[256];
 static double ReferenceKernel[9];
@@ -328,6 +330,51 @@ static void Lookup(benchmark::State& state)
     Vips(state, V_MAPLUT, op);
 }
 BENCHMARK(Lookup)->Arg(3226)->Arg(3181)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The gradient noise of bench_noise's row at four octaves, a 1024 x 1024 field of 64-pixel
+// cells, its rows in bands on every core as the height field makes them, beside libvips' own
+// (single-octave) gradient noise of the same size and cell at its default threads.
+enum { NOISE_SIDE = 1024, NOISE_CELL = 64 };
+static std::vector<float> NoiseOut((size_t)NOISE_SIDE * NOISE_SIDE);
+
+static void NoiseRows(void*, int32_t, int32_t top, int32_t bottom)
+{
+    enum { ROWS = 16 };
+    float xs[NOISE_SIDE], ys[ROWS], zs[ROWS];
+    std::vector<double> band((size_t)ROWS * NOISE_SIDE);
+    for (int32_t x = 0; x < NOISE_SIDE; x++) xs[x] = (float)x / NOISE_CELL;
+    for (int32_t y = top; y <= bottom; y += ROWS) {
+        const int32_t rows = bottom + 1 - y < ROWS ? bottom + 1 - y : ROWS;
+        for (int32_t r = 0; r < rows; r++) ys[r] = (float)(y + r) / NOISE_CELL, zs[r] = 0.5f;
+        NoiseTurbulenceRows(xs, NOISE_SIDE, ys, zs, rows, 8.0f, band.data());
+        for (size_t i = 0; i < (size_t)rows * NOISE_SIDE; i++) NoiseOut[(size_t)y * NOISE_SIDE + i] = (float)band[i];
+    }
+}
+
+static double NoiseField(void)
+{
+    RandomSeed(1);
+    InitNoiseTables();
+    BandJob job;
+    job.Work = NoiseRows;
+    job.Top = 0;
+    job.Bottom = NOISE_SIDE - 1;
+    job.Own = 1;
+    auto start = std::chrono::steady_clock::now();
+    return RunBands(job) == BANDS_DONE ? Since(start) : -1.0;
+}
+
+static void NoiseOctaves(benchmark::State& state)
+{
+    BandThreadsWanted = 0;
+    NoiseField();
+    for (auto _ : state)
+        if (NoiseField() < 0) state.SkipWithError("not made");
+    state.counters["threads"] = BandThreadsLastRun;
+    OneThread(state, "noise", [] { return NoiseField(); });
+    Vips(state, V_PERLIN, NOISE_SIDE);
+}
+BENCHMARK(NoiseOctaves)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Blur at 200 tenths beside the gaussians at sigma = 0.42 x reach, as the single-thread row.
 static void Blur(benchmark::State& state)
