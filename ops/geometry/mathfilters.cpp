@@ -170,8 +170,8 @@ static void WriteVariance(uint8_t* p, int32_t m, const int64_t dev[3], int64_t n
 
 // Columns of a strip: with those its windows reach beyond it, a few hundred kilobytes.
 enum { VARIANCE_STRIP = 256 };
-// Rows of a band's set-up that cost as much as one of its rows.
-enum { VARIANCE_ROWS_A_SETUP_ROW = 12 };
+// Rows of a band's set-up that cost as much as one of its rows: of the histograms, of the planes.
+enum { VARIANCE_ROWS_A_SETUP_ROW = 12, VARIANCE_PLANE_ROWS_A_ROW = 40 };
 
 // Sixteen lanes of bytes and words (the bins of a channel, or the counts of one), and eight of
 // double words and words (half of them).
@@ -632,10 +632,12 @@ static void TakeVarianceSets(int32_t r, int32_t want, VarianceBand* bands, int32
     }
 }
 
-// Rows' worth of time a band of the histograms spends making its strips' columns for its first
-// row: the window's rows added, against a row's two rows moved and its pixels.
+// Rows' worth of time a band spends before its first row: the histograms' strips made of the
+// window's rows (against a row's two rows moved and its pixels), or the planes of the 2r rows
+// about the band split from the copy.
 static int32_t VarianceSetupRows(int32_t r)
 {
+    if (r <= VARIANCE_PLANES_RADIUS) return 1 + 2 * r / VARIANCE_PLANE_ROWS_A_ROW;
     return (2 * r + 1) / VARIANCE_ROWS_A_SETUP_ROW + 1;
 }
 
@@ -665,7 +667,7 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
     job.Bottom = OpRegion.Bottom;
     job.ProgressBase = OpRegion.Top;
     job.MinRows = least;
-    if (r > VARIANCE_PLANES_RADIUS) job.SetupRows = VarianceSetupRows(r);
+    job.SetupRows = VarianceSetupRows(r);
     TakeVarianceSets(r, BandThreadsFor(job), bands, &slots, planes, &planeSlots);
     if (slots) run.Bands = bands, job.Slots = slots;
     if (planeSlots) run.Planes = planes, job.Slots = planeSlots;
