@@ -15,9 +15,12 @@
 #include "core/memory.h"
 #include "execution/execute.h"
 #include "opframework/bands.h"
+#include "opframework/lookuptables.h"
 #include "opframework/opstate.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/lookupfill.h"
+#include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
 
 #ifdef QV_HAVE_VIPS
@@ -92,7 +95,7 @@ static void Magick(benchmark::State& state, const std::string& work, int small =
 }
 
 #ifdef QV_HAVE_VIPS
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT, V_PERLIN };
 
 // The local standard deviation over a side x side window from box sums of the values and
 // their squares: the same class of work as Variance's mean deviation.
@@ -111,6 +114,11 @@ static int VipsDeviation(VipsImage* in, VipsImage** out, int side)
     return rc;
 }
 
+// The table vips maps each band through (V_MAPLUT), and the 3 x 3 kernel it convolves with
+// (V_CONV3), as the rows set them.
+static uint8_t ReferenceTable[256];
+static double ReferenceKernel[9];
+
 // Fastest of three evaluations at vips' default concurrency, memory to memory; -1 on failure.
 static double VipsSeconds(VipsWork work, double value, int small)
 {
@@ -126,7 +134,12 @@ static double VipsSeconds(VipsWork work, double value, int small)
     for (int i = 0; i < 3; i++) {
         VipsImage* in = vips_image_new_from_memory(p.Rgb.data(), p.Rgb.size(), p.Image->Width, p.Image->Height, 3,
                                                    VIPS_FORMAT_UCHAR);
-        VipsImage* out = nullptr;
+        VipsImage *out = nullptr, *mask = nullptr, *lut = nullptr;
+        if (work == V_CONV3) {
+            mask = vips_image_new_matrix_from_array(3, 3, ReferenceKernel, 9);
+            vips_image_set_double(mask, "scale", 1);
+        }
+        if (work == V_MAPLUT) lut = vips_image_new_from_memory_copy(ReferenceTable, 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
         auto start = std::chrono::steady_clock::now();
         int rc = 1;
         switch (work) {
@@ -134,12 +147,16 @@ static double VipsSeconds(VipsWork work, double value, int small)
         case V_MEDIAN5: rc = vips_rank(in, &out, 5, 5, 12, nullptr); break;
         case V_MIN101: rc = vips_rank(in, &out, 101, 101, 0, nullptr); break;
         case V_DEVIATION21: rc = VipsDeviation(in, &out, 21); break;
+        case V_DEVIATION81: rc = VipsDeviation(in, &out, 81); break;
+        case V_CONV3: rc = vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
+        case V_MAPLUT: rc = vips_maplut(in, &out, lut, nullptr); break;
+        case V_PERLIN: rc = vips_perlin(&out, (int)value, (int)value, "cell_size", 64, nullptr); break;
         }
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
         double s = Since(start);
         if (result) g_free(result);
-        for (VipsImage* v : {in, out})
+        for (VipsImage* v : {in, out, mask, lut})
             if (v) g_object_unref(v);
         if (!result) return -1;
         best = best < 0 || s < best ? s : best;
@@ -154,8 +171,10 @@ static void Vips(benchmark::State& state, VipsWork work, double value, int small
     if (s > 0) state.counters["vs_vips"] = VersusReference(s);
 }
 #else
-enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21 };
+enum VipsWork { V_GAUSS, V_MEDIAN5, V_MIN101, V_DEVIATION21, V_DEVIATION81, V_CONV3, V_MAPLUT, V_PERLIN };
 static void Vips(benchmark::State&, VipsWork, double, int = 0) {}
+static uint8_t ReferenceTable[256];
+static double ReferenceKernel[9];
 #endif
 
 // Spiral Blur (3122) and Explode (3123) at their start values beside -rotational-blur 10, as
@@ -211,6 +230,18 @@ static void Variance(benchmark::State& state)
 }
 BENCHMARK(Variance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Variance at radius 40, beyond the planes: column histograms in strips, whose set-up each
+// band pays; beside the 81 x 81 standard deviation of libvips (ImageMagick's window statistic
+// grows with the window's area and would run for many minutes).
+static void VarianceWide(benchmark::State& state)
+{
+    VarianceRadius = 40, VarianceMultiply = 4;
+    Ours(state, 3162);
+    OneThread(state, "variance 40", [] { return OneRun(Photo(0), 3162); });
+    Vips(state, V_DEVIATION81, 0);
+}
+BENCHMARK(VarianceWide)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // RIC at size 101: least, greatest and mean of a 101-pixel ring about each pixel, beside
 // libvips' least value of the 101 x 101 square (ImageMagick's window statistics grow with the
 // window's area and would run for many minutes).
@@ -262,6 +293,88 @@ static void Watercolor(benchmark::State& state)
     Vips(state, V_MEDIAN5, 0);
 }
 BENCHMARK(Watercolor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Convolve with the single-thread row's kernel (-1 top left, 1 in the middle) beside the same
+// 3 x 3 convolution of both tools.
+static void Convolve3x3(benchmark::State& state)
+{
+    for (float& k : ConvolveKernel) k = 0.0f;
+    ConvolveKernel[0] = -1.0f;
+    ConvolveKernel[4] = 1.0f;
+    Ours(state, 3574);
+    OneThread(state, "convolve", [] { return OneRun(Photo(0), 3574); });
+    Magick(state, "-morphology Convolve '3x3:-1,0,0,0,1,0,0,0,0'");
+    for (double& k : ReferenceKernel) k = 0.0;
+    ReferenceKernel[0] = -1.0, ReferenceKernel[4] = 1.0;
+    Vips(state, V_CONV3, 0);
+    ConvolveKernel[0] = 0.0f;
+}
+BENCHMARK(Convolve3x3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// NLog 10 and Contrast 50, table operations, beside libvips mapping each band through the
+// same table.
+static void Lookup(benchmark::State& state)
+{
+    static int32_t op;
+    op = (int32_t)state.range(0);
+    NLogBase = 10, ContrastAmount = 50;
+    state.SetLabel(op == 3226 ? "NLog" : "Contrast");
+    Ours(state, op);
+    OneThread(state, "lookup " + std::to_string(op), [] { return OneRun(Photo(0), op); });
+    if (op == 3226) {
+        NLogBuildTable(10, ReferenceTable);
+    } else {
+        BuildLookupTables(LOOKUP_CONTRAST, 50);
+        for (int i = 0; i < 256; i++) ReferenceTable[i] = (uint8_t)LookupRed[i];
+    }
+    Vips(state, V_MAPLUT, op);
+}
+BENCHMARK(Lookup)->Arg(3226)->Arg(3181)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The gradient noise of bench_noise's row at four octaves, a 1024 x 1024 field of 64-pixel
+// cells, its rows in bands on every core as the height field makes them, beside libvips' own
+// (single-octave) gradient noise of the same size and cell at its default threads.
+enum { NOISE_SIDE = 1024, NOISE_CELL = 64 };
+static std::vector<float> NoiseOut((size_t)NOISE_SIDE * NOISE_SIDE);
+
+static void NoiseRows(void*, int32_t, int32_t top, int32_t bottom)
+{
+    enum { ROWS = 16 };
+    float xs[NOISE_SIDE], ys[ROWS], zs[ROWS];
+    std::vector<double> band((size_t)ROWS * NOISE_SIDE);
+    for (int32_t x = 0; x < NOISE_SIDE; x++) xs[x] = (float)x / NOISE_CELL;
+    for (int32_t y = top; y <= bottom; y += ROWS) {
+        const int32_t rows = bottom + 1 - y < ROWS ? bottom + 1 - y : ROWS;
+        for (int32_t r = 0; r < rows; r++) ys[r] = (float)(y + r) / NOISE_CELL, zs[r] = 0.5f;
+        NoiseTurbulenceRows(xs, NOISE_SIDE, ys, zs, rows, 8.0f, band.data());
+        for (size_t i = 0; i < (size_t)rows * NOISE_SIDE; i++) NoiseOut[(size_t)y * NOISE_SIDE + i] = (float)band[i];
+    }
+}
+
+static double NoiseField(void)
+{
+    RandomSeed(1);
+    InitNoiseTables();
+    BandJob job;
+    job.Work = NoiseRows;
+    job.Top = 0;
+    job.Bottom = NOISE_SIDE - 1;
+    job.Own = 1;
+    auto start = std::chrono::steady_clock::now();
+    return RunBands(job) == BANDS_DONE ? Since(start) : -1.0;
+}
+
+static void NoiseOctaves(benchmark::State& state)
+{
+    BandThreadsWanted = 0;
+    NoiseField();
+    for (auto _ : state)
+        if (NoiseField() < 0) state.SkipWithError("not made");
+    state.counters["threads"] = BandThreadsLastRun;
+    OneThread(state, "noise", [] { return NoiseField(); });
+    Vips(state, V_PERLIN, NOISE_SIDE);
+}
+BENCHMARK(NoiseOctaves)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Blur at 200 tenths beside the gaussians at sigma = 0.42 x reach, as the single-thread row.
 static void Blur(benchmark::State& state)

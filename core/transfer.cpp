@@ -509,6 +509,19 @@ void CombineResultSpan(uint32_t* dest, const uint32_t* newPixels, const uint8_t*
     s.Row->Span(s, dest, newPixels, levels, count);
 }
 
+// Matte at full level and full alpha takes MixInto's whole path: new's colour where it is
+// written, alpha 255 where Matte writes it or dest counts as opaque, else dest's.
+int CombineFullLevelCopy(uint32_t* keep, uint32_t* set)
+{
+    if (!AlphaUnionTable || !AlphaShareTable || AlphaEditActive) return 0;
+    if (RowOfMode(PixelTransferMode) != &TransferModeRows[TRANSFER_MATTE]) return 0;
+    const CombineSetup s = ReadSetup(1);
+    const bool opaque = (s.WriteAlpha && !s.KeepAlpha) || s.ForceOpaque;
+    *keep = s.KeepMask | (opaque ? 0u : 0xFF000000u);
+    *set = opaque ? 0xFF000000u : 0u;
+    return 1;
+}
+
 void TransferReset(void)
 {
     PixelTransferMode = TRANSFER_MATTE;

@@ -83,5 +83,10 @@ uint32_t CombineResultPixel(uint32_t dest, uint32_t newPixel, int32_t level);
 // mode and the steering values read once; null levels mean 255 throughout.
 void CombineResultSpan(uint32_t* dest, const uint32_t* newPixels, const uint8_t* levels, int32_t count);
 
+// Whether the combine of a new pixel of alpha 255 at level 255 is a plain copy under the
+// current mode and switches (Matte without alpha editing): then it gives
+// (new & ~*keep) | (dest & *keep) | *set, and 1; else 0 (as without the alpha tables).
+int CombineFullLevelCopy(uint32_t* keep, uint32_t* set);
+
 // Mode, gray level, write enables and exchange values back to their start-up values.
 void TransferReset(void);

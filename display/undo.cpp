@@ -59,6 +59,7 @@ int (*UndoChooseDialog)(int32_t which) = UNDO_CHOOSE_PLATFORM;
 
 static ImageRecord* FillingLevel;   // an unfilled capture until it is complete
 static int32_t RowsFilled;          // its rows saved so far, from the top
+static ImageRecord* AlphaLaidInto;  // the capture whose alpha came from before a merge, or null
 
 // ---- The stack ----
 
@@ -145,10 +146,12 @@ static void CopyRows(ImageRecord* level, const ImageRecord* image, int32_t x0, i
 static void TakePendingAlpha(ImageRecord* level, const ImageRecord* image, int32_t x0, int32_t y0)
 {
     if (!PendingAlphaPlane) return;
-    if (image->Width == PendingAlphaWidth && image->Height == PendingAlphaHeight)
+    if (image->Width == PendingAlphaWidth && image->Height == PendingAlphaHeight) {
+        AlphaLaidInto = level;
         for (int32_t r = 0; r < level->Height; r++)
             for (int32_t c = 0; c < level->Width; c++)
                 ImagePixel(level, c, r)[3] = PendingAlphaPlane[(size_t)(y0 + r) * (size_t)image->Width + (size_t)(x0 + c)];
+    }
     MemFree(PendingAlphaPlane);
     PendingAlphaPlane = nullptr;
     PendingAlphaWidth = PendingAlphaHeight = -1;
@@ -216,6 +219,7 @@ static void Publish(ImageRecord* level, const ImageRecord* image, int32_t x0, in
 static int CaptureLevel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ImageRecord* image, int fill)
 {
     UndoCompleteCapture();
+    AlphaLaidInto = nullptr;
     if (!image) return CaptureFailed();
     if (DisplayHooks.ResizesInPlace()) x0 = 0, y0 = 0, x1 = image->Width - 1, y1 = image->Height - 1;
     if (x1 < x0) std::swap(x0, x1);
@@ -286,6 +290,21 @@ int UndoFillCaptureThrough(int32_t y)
 int UndoCompleteCapture(void)
 {
     if (FillingLevel) FillLevelFrom(FillingLevel->Origin, FillingLevel->Height, 1);
+    return 0;
+}
+
+int UndoPutRowsBack(ImageRecord* image, int32_t top, int32_t bottom)
+{
+    ImageRecord* level = CurrentUndoCapture;
+    if (!image || !level || level->Origin != image || level == AlphaLaidInto || !level->RowOffsets ||
+        !image->RowOffsets)
+        return 1;
+    const int32_t saved = level == FillingLevel ? RowsFilled : level->Height;
+    const int32_t first = top - level->OriginY, last = bottom - level->OriginY;
+    if (first < 0 || last >= saved || first > last || bottom >= image->Height) return 1;
+    if (level->OriginX < 0 || level->OriginX + level->Width > image->Width) return 1;
+    for (int32_t r = first; r <= last; r++)
+        memcpy(ImagePixel(image, level->OriginX, level->OriginY + r), ImagePixel(level, 0, r), (size_t)level->Width * 4);
     return 0;
 }
 

@@ -16,6 +16,10 @@ int UndoFillCaptureThrough(int32_t y);
 // The unfilled capture's remaining rows are copied from the image, which must still hold
 // them, and the capture is complete. Nothing to do after CaptureUndo. 0.
 int UndoCompleteCapture(void);
+// Image rows top..bottom put back from the current capture as they were when it was taken, so
+// that an operation can work them again. 0, or 1 when the capture does not hold them so (none
+// of the image's, rows outside it or not saved yet, alpha laid in from before a merge).
+int UndoPutRowsBack(ImageRecord* image, int32_t top, int32_t bottom);
 // The unfilled capture of image completed from old, a record that holds the buffers image had
 // before they were exchanged for a result of another size: a capture of the whole image takes
 // old's buffers (old gets the capture's), any other gets its remaining rows copied from old.

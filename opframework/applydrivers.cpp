@@ -232,12 +232,21 @@ static int32_t RunSlots(const DriverRun& run)
     return THREAD_SLOTS;
 }
 
-// The run's rows through RunBands. Non-zero when the user stopped or a band failed.
+// Rows of a failed wave put back from the run's capture, to be worked again.
+static int PutRowsBack(void* context, int32_t top, int32_t bottom)
+{
+    const RowWork& w = *(const RowWork*)context;
+    return UndoPutRowsBack(w.Run->Image, top, bottom);
+}
+
+// The run's rows through RunBands (context: its RowWork). Non-zero when the user stopped or a
+// band failed.
 static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
 {
     BandJob job;
     job.Work = work;
     job.BeforeWave = beforeWave;
+    job.Restore = PutRowsBack;
     job.Context = context;
     job.Top = run.Top;
     job.Bottom = run.Bottom;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -151,15 +152,26 @@ int32_t RunWave(BandPool& p, const Wave& wave, int32_t threads)
     return taken < wave.Count ? taken : wave.Count;
 }
 
-// Row by row on the calling thread, as a single-thread row loop steps. `own`: a run of the
-// calling thread's, whose failure ends here; else a band's, whose failure is its band's.
+// The least rows of the job's bands: BAND_SETUP_SHARE times its set-up, else 1.
+int32_t SetupBand(const BandJob& job)
+{
+    const int64_t rows = (int64_t)job.SetupRows * BAND_SETUP_SHARE;
+    return rows < 1 ? 1 : rows > INT32_MAX ? INT32_MAX : (int32_t)rows;
+}
+
+// Row by row on the calling thread, as a single-thread row loop steps (a job with a set-up
+// takes its least band at a time). `own`: a run of the calling thread's, whose failure ends
+// here; else a band's, whose failure is its band's.
 int RunInline(const BandJob& job, int own)
 {
+    const int32_t step = SetupBand(job);
     try {
-        for (int32_t y = job.Top; y <= job.Bottom; y++) {
+        for (int32_t y = job.Top; y <= job.Bottom;) {
+            const int32_t last = job.Bottom - y < step - 1 ? job.Bottom : y + step - 1;
             if (own && StepProgress(y - job.ProgressBase)) return BANDS_STOPPED;
-            if (job.BeforeWave) job.BeforeWave(job.Context, y);
-            WorkRows(job.Work, job.Context, 0, y, y);
+            if (job.BeforeWave) job.BeforeWave(job.Context, last);
+            WorkRows(job.Work, job.Context, 0, y, last);
+            y = last + 1;
         }
     } catch (...) {
         if (!own) throw;
@@ -191,23 +203,28 @@ int32_t BandRowsAt(double pace, int32_t minRows, int32_t left, int32_t threads)
 }
 
 // The job's rows in waves of bands on `threads` threads of the pool, handed out from the top.
-// The first wave gives each thread a row, to learn the pace; later waves are cut by time.
+// The first wave gives each thread a row (its least band, with a set-up), to learn the pace;
+// later waves are cut by time. A wave whose band threw is put back and worked again on half
+// the threads.
 int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
 {
+    const int32_t least = SetupBand(job);
     double rowsPerSecond = 0;
     for (int32_t top = job.Top; top <= job.Bottom;) {
         if (StepProgress(top - job.ProgressBase)) return BANDS_STOPPED;
         const int32_t left = job.Bottom - top + 1;
-        int32_t bandRows = 1, rows = threads;
+        int32_t bandRows = least;
+        int64_t rows = (int64_t)least * threads;
         if (rowsPerSecond > 0) {
             bandRows = BandRowsAt(rowsPerSecond / threads, minRows, left, threads);
+            if (bandRows < least) bandRows = least;
             // Room for twice what a wave's time should take: the time ends the wave.
             const double wanted = rowsPerSecond * BandWaveSeconds * 2;
-            rows = wanted > left ? left : (int32_t)wanted;
-            if (rows < bandRows * threads) rows = bandRows * threads;
+            rows = wanted > left ? left : (int64_t)wanted;
+            if (rows < (int64_t)bandRows * threads) rows = (int64_t)bandRows * threads;
         }
         if (rows > left) rows = left;
-        const int32_t count = (rows + bandRows - 1) / bandRows, bottom = top + rows - 1;
+        const int32_t count = (int32_t)((rows - 1) / bandRows + 1), bottom = top + (int32_t)rows - 1;
         try {
             if (job.BeforeWave) job.BeforeWave(job.Context, bottom);
         } catch (...) {
@@ -218,8 +235,13 @@ int RunWaves(BandPool& p, const BandJob& job, int32_t threads, int32_t minRows)
         const Clock::time_point start = Clock::now();
         const Wave wave = {job.Work, job.Context, top, bottom, bandRows, count, WaveEnd(start)};
         const int32_t taken = RunWave(p, wave, taking);
-        if (p.Failed.load()) return BANDS_FAILED;
-        const int32_t done = taken * bandRows < rows ? taken * bandRows : rows;
+        if (p.Failed.load()) {
+            if (taking <= 1 || !job.Restore || job.Restore(job.Context, top, bottom)) return BANDS_FAILED;
+            p.Failed.store(0);
+            threads = taking / 2;
+            continue;
+        }
+        const int32_t done = (int64_t)taken * bandRows < rows ? taken * bandRows : (int32_t)rows;
         const double seconds = SecondsSince(start);
         if (seconds > 0) rowsPerSecond = done / seconds;
         top += done;
@@ -267,7 +289,8 @@ int32_t BandThreadsFor(const BandJob& job)
     if (!job.Work || job.Bottom < job.Top || ThreadSlot != 0) return 1;
     int32_t threads = job.Own ? BandThreadsAvailable() : BandThreadsForCurrentOp();
     if (job.Slots < threads) threads = job.Slots;
-    const int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
+    int32_t minRows = job.MinRows > BAND_ROWS ? job.MinRows : BAND_ROWS;
+    if (SetupBand(job) > minRows) minRows = SetupBand(job);
     const int32_t most = (job.Bottom - job.Top + 1) / minRows;
     if (most < threads) threads = most;
     return threads < 1 ? 1 : threads;

@@ -12,7 +12,8 @@
 #include "core/threadslot.h"
 
 enum {
-    BAND_ROWS = 16   // the least rows of a band: a region of no more rows runs on the calling thread
+    BAND_ROWS = 16,        // the least rows of a band: a region of no more rows runs on the calling thread
+    BAND_SETUP_SHARE = 8   // a band is at least this many times its set-up
 };
 
 // What RunBands gives back.
@@ -29,16 +30,24 @@ extern int32_t BandFailRow;
 typedef void (*BandWorkFn)(void* context, int32_t slot, int32_t top, int32_t bottom);
 // Called on the calling thread before the rows up to `bottom` are worked.
 typedef void (*BandWaveFn)(void* context, int32_t bottom);
+// Puts rows top..bottom back as they were before the run, so that they can be worked again;
+// 0, or non-zero when it cannot.
+typedef int (*BandRestoreFn)(void* context, int32_t top, int32_t bottom);
 
 // Filled by field name: what a job leaves out keeps the value given here.
 struct BandJob {
     BandWorkFn Work = nullptr;
     BandWaveFn BeforeWave = nullptr;   // or null
+    BandRestoreFn Restore = nullptr;   // or null: a band that throws fails the run
     void* Context = nullptr;
     int32_t Top = 0, Bottom = 0;       // the rows, inclusive
     int32_t ProgressBase = 0;          // the progress report steps to Top - ProgressBase + the rows done
     int32_t Slots = THREAD_SLOTS;      // scratch sets the work has: the most threads it may use
     int32_t MinRows = BAND_ROWS;       // the least rows of a band that the pace allows; BAND_ROWS when smaller
+    // Rows' worth of time a band spends before its first row (sums over the rows above it): a
+    // band, on the calling thread too, is then made BAND_SETUP_SHARE times that at least, so
+    // the set-up costs a small share whatever the threads.
+    int32_t SetupRows = 0;
     // 1: the work is the caller's own loop, which reads only what it does not change and
     // writes only its rows, and may run in bands whatever operation is current; 0: the
     // current operation's descriptor decides (BandThreadsForCurrentOp).
@@ -57,9 +66,10 @@ int32_t BandThreadsForCurrentOp(void);
 int32_t BandThreadsFor(const BandJob& job);
 // Works the job's rows, in bands on BandThreadsFor(job) threads when that is more than one,
 // else row by row on the calling thread as a row loop does: a progress step, BeforeWave and
-// the row. BANDS_DONE when every row was worked; BANDS_STOPPED when a step asked to stop: the
-// rows from Top up to some row are done and none after it; BANDS_FAILED when a band threw,
-// after message 22: the rows are done in part.
+// the row (a job with a set-up: its least band at a time). BANDS_DONE when every row was
+// worked; BANDS_STOPPED when a step asked to stop: the rows from Top up to some row are done
+// and none after it; BANDS_FAILED when a band threw on one thread or its rows could not be put
+// back, after message 22: the rows are done in part.
 int RunBands(const BandJob& job);
 
 // Back to the start values (tests shorten the waves); the threads already made stay.

@@ -66,20 +66,39 @@ void LookupTablePixel(uint8_t* pixel, int32_t level)
     pixel[3] = (uint8_t)(v >> 24);
 }
 
-// Runs of selected pixels are combined a row at a time; the pixels between them are left
-// alone entirely, as the per-pixel form leaves them (the dissolves draw no number for them).
+// Runs of fully selected pixels under a combine that copies at full level take the tables'
+// colours directly; other runs of selected pixels are combined a chunk at a time; the pixels
+// between them are left alone entirely, as the per-pixel form leaves them (the dissolves draw
+// no number for them).
 void LookupTableSpan(uint8_t* pixels, const uint8_t* levels, int32_t count)
 {
     enum { CHUNK = 256 };
     uint32_t fresh[CHUNK];
     KeepAlphaWhile keep;
+    uint32_t kept = 0, set = 0;
+    const bool copies = CombineFullLevelCopy(&kept, &set) != 0;
+    const int32_t *red = LookupRed, *green = LookupGreen, *blue = LookupBlue;
     int32_t i = 0;
     while (i < count) {
         while (i < count && !levels[i]) i++;
-        int32_t n = 0;
-        while (i + n < count && levels[i + n] && n < CHUNK) n++;
-        if (!n) break;
         uint32_t* dest = (uint32_t*)(pixels + (size_t)i * 4);
+        int32_t n = 0;
+        if (copies) {
+            while (i + n < count && levels[i + n] == 255) n++;
+            for (int32_t k = 0; k < n; k++) {
+                const uint32_t d = dest[k];
+                const uint32_t mapped = (uint32_t)(uint8_t)red[d & 0xFF] | (uint32_t)(uint8_t)green[(d >> 8) & 0xFF] << 8 |
+                                        (uint32_t)(uint8_t)blue[(d >> 16) & 0xFF] << 16;
+                dest[k] = (mapped & ~kept) | (d & kept) | set;
+            }
+            i += n;
+            n = 0;
+            while (i + n < count && levels[i + n] && levels[i + n] != 255 && n < CHUNK) n++;
+        } else {
+            while (i + n < count && levels[i + n] && n < CHUNK) n++;
+        }
+        if (!n) continue;
+        dest = (uint32_t*)(pixels + (size_t)i * 4);
         for (int32_t k = 0; k < n; k++) fresh[k] = Mapped(dest[k], levels[i + k]);
         CombineResultSpan(dest, fresh, levels + i, n);
         i += n;

@@ -15,6 +15,7 @@
 #include "display/undo.h"
 #include "display/views.h"
 #include "imagefiles/loadcmds.h"
+#include "opframework/bands.h"
 #include "opframework/opstate.h"
 #include "ops/generators/noise.h"
 #include "ops/geometry/geometryops.h"
@@ -125,33 +126,60 @@ void FractalTexture(float* a, int32_t n, int32_t seed, float scale, float roughn
 
 // The noise field where the rows follow the arc: a row's y and z are the same all along it
 // and the columns' x the same in every row, so the turbulence goes a few rows and a stretch of
-// columns at a time.
-static void NoiseFieldRows(float* a, int32_t n, double phase, double s, double c, double q, double w, double gain)
+// columns at a time, and bands of rows on every core.
+struct NoiseFieldRun {
+    float* A;
+    int32_t N;
+    double Phase, S, C, Q, W, Gain;
+};
+
+static void NoiseFieldBand(void* context, int32_t, int32_t top, int32_t bottom)
 {
     enum { ROWS = 4, COLUMNS = 256 };
+    const NoiseFieldRun& run = *(const NoiseFieldRun*)context;
+    const int32_t n = run.N;
     const float turbulence = (float)HeightfieldSettings.Turbulence;
     float xs[COLUMNS], ys[ROWS], z1[ROWS], z2[ROWS];
     double t1[ROWS * COLUMNS], t2[ROWS * COLUMNS];
-    for (int32_t i0 = 0; i0 <= n; i0 += ROWS) {
-        const int32_t rows = n + 1 - i0 < ROWS ? n + 1 - i0 : ROWS;
+    for (int32_t i0 = top; i0 <= bottom; i0 += ROWS) {
+        const int32_t rows = bottom + 1 - i0 < ROWS ? bottom + 1 - i0 : ROWS;
         for (int32_t r = 0; r < rows; r++) {
-            const double b = (double)(i0 + r) / n + phase;
-            ys[r] = (float)(std::sin(b) * q + 128);
-            z1[r] = (float)(std::sin(b) * q + 128 + w * s - 0.5);
-            z2[r] = (float)(std::cos(b) * q + 128 + w * c + 0.5);
+            const double b = (double)(i0 + r) / n + run.Phase;
+            ys[r] = (float)(std::sin(b) * run.Q + 128);
+            z1[r] = (float)(std::sin(b) * run.Q + 128 + run.W * run.S - 0.5);
+            z2[r] = (float)(std::cos(b) * run.Q + 128 + run.W * run.C + 0.5);
         }
         for (int32_t j0 = 0; j0 <= n; j0 += COLUMNS) {
             const int32_t columns = n + 1 - j0 < COLUMNS ? n + 1 - j0 : COLUMNS;
-            for (int32_t j = 0; j < columns; j++) xs[j] = (float)((double)(j0 + j) / n * q + 128);
+            for (int32_t j = 0; j < columns; j++) xs[j] = (float)((double)(j0 + j) / n * run.Q + 128);
             NoiseTurbulenceRows(xs, columns, ys, z1, rows, turbulence, t1);
             NoiseTurbulenceRows(xs, columns, ys, z2, rows, turbulence, t2);
             for (int32_t r = 0; r < rows; r++)
                 for (int32_t j = 0; j < columns; j++) {
                     const double u1 = t1[r * columns + j], u2 = t2[r * columns + j];
-                    a[(size_t)(i0 + r) * (n + 1) + j0 + j] = (float)((gain * u1 + gain * u2) / 2);
+                    run.A[(size_t)(i0 + r) * (n + 1) + j0 + j] = (float)((run.Gain * u1 + run.Gain * u2) / 2);
                 }
         }
     }
+}
+
+static void NoiseFieldRows(float* a, int32_t n, double phase, double s, double c, double q, double w, double gain)
+{
+    NoiseFieldRun run = {a, n, phase, s, c, q, w, gain};
+    // The bands only read the tables.
+    if (NoiseTablesPending) InitNoiseTables();
+    // A progress report already open (a script's, a generation's) is not the field's to step.
+    if (ProgressState.LevelCount > 0) {
+        NoiseFieldBand(&run, 0, 0, n);
+        return;
+    }
+    BandJob job;
+    job.Work = NoiseFieldBand;
+    job.Context = &run;
+    job.Top = 0;
+    job.Bottom = n;
+    job.Own = 1;
+    if (RunBands(job) != BANDS_DONE) NoiseFieldBand(&run, 0, 0, n);
 }
 
 void NoiseField(float* a, int32_t n)

@@ -22,6 +22,7 @@
 #include "display/printrender.h"
 #include "display/render.h"
 #include "display/views.h"
+#include "display/viewtable.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/loadcmds.h"
 #include "imagefiles/loadimage.h"
@@ -465,6 +466,25 @@ void PumpUntilIdle(void)
     }
 }
 
+// The newest image's view drawn: its paint asked for now and waited for until the picture is
+// rendered into it (a view made under Wine may be painted only after the messages already
+// waiting have gone); false when that did not come within the bound.
+bool DrawNewestView(void)
+{
+    const int32_t view = ImageCount > 0 ? ViewIndexOfImage(ImageList[ImageCount - 1]) : -1;
+    if (view < 0 || !ViewTable[view].Window) return false;
+    const double start = Now();
+    for (;;) {
+        PumpUntilIdle();
+        HWND window = (HWND)ViewTable[view].Window;
+        if (!ViewTable[view].NeedsRender && !ViewTable[view].ViewRenderState) break;
+        if (Now() - start > Bound) return false;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    GdiFlush();
+    return true;
+}
+
 // The newest image and its views go, so the next open starts as the first did.
 void CloseNewest(void)
 {
@@ -472,8 +492,9 @@ void CloseNewest(void)
     PumpUntilIdle();
 }
 
-// Opening as the command line and Open Any File do, until the new view is drawn and nothing
-// is left to do, beside ImageMagick reading the same file into raw pixels; then the read alone.
+// Opening as the command line and Open Any File do, until the new view has drawn the picture
+// and nothing is left to do, beside ImageMagick reading the same file into raw pixels; then
+// the read alone, which the open includes.
 void OpenRows(const char* kind, const char* file, const std::string& made)
 {
     ASSERT_EQ(UnixOutput(Folder(), made + " && echo made"), "made\n") << kind;
@@ -481,7 +502,7 @@ void OpenRows(const char* kind, const char* file, const std::string& made)
     int32_t before = ImageCount;
     double open = Best(REPEATS, [&] {
         EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
-        PumpUntilIdle();
+        EXPECT_TRUE(DrawNewestView()) << kind << ": the view was not drawn";
     }, [&] { if (ImageCount > before) CloseNewest(); });
     ASSERT_EQ(ImageCount, before + 1) << kind << " did not open";
     ImageRecord* opened = ImageList[ImageCount - 1];

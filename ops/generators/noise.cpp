@@ -10,6 +10,7 @@
 #endif
 
 #include "core/numeric.h"
+#include "core/threadslot.h"
 
 #define QV_OUT_OF_LINE __attribute__((noinline))
 
@@ -41,7 +42,8 @@ struct alignas(16) NoiseCellTerms {
 // first such octave after p pairs uses set 1 + p, each later one the next, the last set all
 // that are left.
 enum { NOISE_KEPT = 6 };
-static NoiseCellTerms NoiseKept[NOISE_KEPT];
+// One of each per thread slot: bands of rows on several threads keep terms of their own.
+static NoiseCellTerms NoiseKept[THREAD_SLOTS][NOISE_KEPT];
 
 #ifdef __SSE2__
 // The kept terms of two octaves of the turbulence side by side, octave 2p + j in lane j of
@@ -55,7 +57,7 @@ struct alignas(16) NoisePairTerms {
     int32_t Bx[2];
 };
 enum { NOISE_PAIRS = 4 };   // the first eight octaves
-static NoisePairTerms NoisePairs[NOISE_PAIRS];
+static NoisePairTerms NoisePairs[THREAD_SLOTS][NOISE_PAIRS];
 #endif
 
 int32_t NoiseRandom(void)
@@ -115,10 +117,12 @@ void InitNoiseTables(void)
         for (int32_t j = 0; j < 3; j++) NoiseGrad3[NOISE_B + i][j] = NoiseGrad3[i][j];
     }
     NoiseTablesPending = 0;
-    for (int32_t i = 0; i < NOISE_KEPT; i++) NoiseKept[i].Lo = HUGE_VAL;   // made from the old tables
+    for (NoiseCellTerms(&kept)[NOISE_KEPT] : NoiseKept)
+        for (NoiseCellTerms& k : kept) k.Lo = HUGE_VAL;   // made from the old tables
     NoiseRowForgetLines();
 #ifdef __SSE2__
-    for (int32_t i = 0; i < NOISE_PAIRS; i++) NoisePairs[i].Lo[0] = NoisePairs[i].Lo[1] = HUGE_VAL;
+    for (NoisePairTerms(&pairs)[NOISE_PAIRS] : NoisePairs)
+        for (NoisePairTerms& k : pairs) k.Lo[0] = k.Lo[1] = HUGE_VAL;
 #endif
 }
 
@@ -301,7 +305,7 @@ static inline double NoiseWith(NoiseCellTerms& kept, float x, float y, float z)
 
 double Noise3(const float v[3])
 {
-    return NoiseWith(NoiseKept[0], v[0], v[1], v[2]);
+    return NoiseWith(NoiseKept[ThreadSlot][0], v[0], v[1], v[2]);
 }
 
 #ifdef __SSE2__
@@ -427,7 +431,7 @@ static double NoiseTurbulencePairs(const float v[3], float* f, int32_t* pairs)
     double total = 0.0, alone[2][2];
     int32_t p = 0;
     for (; p + 1 < NOISE_PAIRS && *f >= 8.0f; p += 2) {
-        NoisePairTerms* const kept[2] = {&NoisePairs[p], &NoisePairs[p + 1]};
+        NoisePairTerms* const kept[2] = {&NoisePairs[ThreadSlot][p], &NoisePairs[ThreadSlot][p + 1]};
         const __m128 next = _mm_mul_ps(fg, _mm_set1_ps(0.25f));   // halved twice, exactly
         __m128d x0[2], n[2];
         const int found0 = NoisePairReady(*kept[0], fg, vx, vyz, &x0[0], alone[0]);
@@ -443,7 +447,7 @@ static double NoiseTurbulencePairs(const float v[3], float* f, int32_t* pairs)
         *f = *f / 16.0f;
     }
     if (p < NOISE_PAIRS && *f >= 2.0f) {
-        NoisePairTerms* const kept[1] = {&NoisePairs[p]};
+        NoisePairTerms* const kept[1] = {&NoisePairs[ThreadSlot][p]};
         __m128d x0[1], n[1];
         const int found = NoisePairReady(*kept[0], fg, vx, vyz, &x0[0], alone[0]);
         NoiseBlendPairs<1>(kept, x0, n);
@@ -463,7 +467,7 @@ double NoiseTurbulence(const float v[3], float frequency)
     if (std::isinf(frequency)) return 0.0;
     if (frequency < 2.0f) {
         if (!(frequency >= 1.0f)) return 0.0;
-        return fabs(NoiseWith(NoiseKept[1], frequency * v[0], frequency * v[1], frequency * v[2])) / frequency;
+        return fabs(NoiseWith(NoiseKept[ThreadSlot][1], frequency * v[0], frequency * v[1], frequency * v[2])) / frequency;
     }
     double total = 0.0;
     float f = frequency;
@@ -475,7 +479,7 @@ double NoiseTurbulence(const float v[3], float frequency)
     }
 #endif
     for (int32_t set = 1 + pairs; f >= 1.0f; f /= 2.0f, set += set < NOISE_KEPT - 1)
-        total += fabs(NoiseWith(NoiseKept[set], f * v[0], f * v[1], f * v[2])) / f;
+        total += fabs(NoiseWith(NoiseKept[ThreadSlot][set], f * v[0], f * v[1], f * v[2])) / f;
     return total;
 }
 
@@ -518,15 +522,18 @@ struct NoiseRowLine {
     double Terms[NOISE_LINE_TERMS * 2];
     double Gy[4], Gz[4];    // the corners' y and z gradients
     uint64_t Ry, Rz;        // the offsets the products were made with, bit for bit
-    int32_t By, Bz;         // the lattice row and layer looked up; By -1: none
+    int32_t By, Bz;         // the lattice row and layer looked up
     int32_t Lanes;
+    uint32_t Tables;        // NoiseTablesMade when it was made; another: none
 };
-alignas(32) static NoiseRowLine NoiseRowLines[NOISE_B];
+// One set of lines per thread slot.
+alignas(32) static NoiseRowLine NoiseRowLines[THREAD_SLOTS][NOISE_B];
+static uint32_t NoiseTablesMade = 1;   // counts the tables drawn; lines never made hold 0
 
 // Every line forgotten (the tables they came from are gone).
 static void NoiseRowForgetLines(void)
 {
-    for (NoiseRowLine& line : NoiseRowLines) line.By = -1;
+    NoiseTablesMade++;
 }
 
 static inline uint64_t NoiseBits(double d)
@@ -538,11 +545,11 @@ static inline uint64_t NoiseBits(double d)
 
 // Makes line bx's terms for the row octave o, looking its gradients up afresh or, in the cell
 // they were looked up for, scaling them anew.
-QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+QV_OUT_OF_LINE static void NoiseRowMakeLine(NoiseRowLine* lines, int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
-    NoiseRowLine& line = NoiseRowLines[bx];
+    NoiseRowLine& line = lines[bx];
     double* t = line.Terms;
-    const bool cell = line.By == o.By[0] && line.Bz == o.Bz[0] && line.Lanes == lanes;
+    const bool cell = line.Tables == NoiseTablesMade && line.By == o.By[0] && line.Bz == o.Bz[0] && line.Lanes == lanes;
     const int32_t p = NoisePerm[bx];
     for (int32_t c = 0; c < 4; c++) {
         const int32_t ey = c & 1, ez = c >> 1;
@@ -558,16 +565,16 @@ QV_OUT_OF_LINE static void NoiseRowMakeLine(int32_t bx, int32_t lanes, const Noi
         }
     }
     line.Ry = NoiseBits(o.Ry[0]), line.Rz = NoiseBits(o.Rz[0]);
-    line.By = o.By[0], line.Bz = o.Bz[0], line.Lanes = lanes;
+    line.By = o.By[0], line.Bz = o.Bz[0], line.Lanes = lanes, line.Tables = NoiseTablesMade;
 }
 
 // Line bx's terms for the row octave o, made when they are not.
-static inline const double* NoiseRowLineFor(int32_t bx, int32_t lanes, const NoiseRowOctave& o)
+static inline const double* NoiseRowLineFor(NoiseRowLine* lines, int32_t bx, int32_t lanes, const NoiseRowOctave& o)
 {
-    const NoiseRowLine& line = NoiseRowLines[bx];
-    if (line.By != o.By[0] || line.Bz != o.Bz[0] || line.Ry != NoiseBits(o.Ry[0]) || line.Rz != NoiseBits(o.Rz[0]) ||
-        line.Lanes != lanes)
-        NoiseRowMakeLine(bx, lanes, o);
+    const NoiseRowLine& line = lines[bx];
+    if (line.Tables != NoiseTablesMade || line.By != o.By[0] || line.Bz != o.Bz[0] || line.Ry != NoiseBits(o.Ry[0]) ||
+        line.Rz != NoiseBits(o.Rz[0]) || line.Lanes != lanes)
+        NoiseRowMakeLine(lines, bx, lanes, o);
     return line.Terms;
 }
 
@@ -587,12 +594,12 @@ static double NoiseRowBlendOne(const double* near, const double* far, int32_t la
 
 // The points of a blend (lanes of them) in more than one column, each blended on its own
 // into out.
-QV_OUT_OF_LINE static void NoiseRowStraddle(const int32_t* columns, const double* x0s, int32_t lanes, int32_t kept,
-                                            const NoiseRowOctave& o, double* out)
+QV_OUT_OF_LINE static void NoiseRowStraddle(NoiseRowLine* lines, const int32_t* columns, const double* x0s,
+                                            int32_t lanes, int32_t kept, const NoiseRowOctave& o, double* out)
 {
     for (int32_t j = 0; j < lanes; j++) {
-        const double* n = NoiseRowLineFor(columns[j], kept, o);
-        const double* f = NoiseRowLineFor((columns[j] + 1) & NOISE_MASK, kept, o);
+        const double* n = NoiseRowLineFor(lines, columns[j], kept, o);
+        const double* f = NoiseRowLineFor(lines, (columns[j] + 1) & NOISE_MASK, kept, o);
         out[j] = NoiseRowBlendOne(n, f, kept, x0s[j], o.Sy, o.Sz);
     }
 }
@@ -694,6 +701,7 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
         return !nan && (double)(f * lowest) + NOISE_N > -2147483648.0 && (double)(f * highest) + NOISE_N < 2147483647.0;
     };
     const NoiseRowPoints* at = &points;
+    NoiseRowLine* const lines = NoiseRowLines[ThreadSlot];
     int32_t octave = 0;
 #define G(g, t) (R == 2 ? *(const D*)((g) + 2 * (t)) : (g)[t] - D{})
 #define DOT(g, c, x) (G(g, c) * (x) + G(g, 4 + (c)) + G(g, 8 + (c)))
@@ -726,8 +734,8 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
             for (int32_t run = 0; run < at->Runs; run++) {
                 const int32_t c = at->RunColumn[run];
                 if (c < 0) continue;
-                NoiseRowLineFor(c, R, o);
-                NoiseRowLineFor((c + 1) & NOISE_MASK, R, o);
+                NoiseRowLineFor(lines, c, R, o);
+                NoiseRowLineFor(lines, (c + 1) & NOISE_MASK, R, o);
             }
             int32_t last = -1;   // the group whose blend waits for its second half
             D la0, lb0, la1, lb1;
@@ -735,15 +743,15 @@ __attribute__((always_inline)) static inline void NoiseRowStretch(const float* x
                 const int32_t end = at->RunEnd[run], c = at->RunColumn[run];
                 if (c < 0) {
                     double lanes[L];
-                    NoiseRowStraddle(at->Columns + i, at->X0 + i, L, R, o, lanes);
+                    NoiseRowStraddle(lines, at->Columns + i, at->X0 + i, L, R, o, lanes);
                     D n;
                     memcpy(&n, lanes, sizeof n);
                     ADD_TERM(n, i);
                     i = end;
                     continue;
                 }
-                const double* near = NoiseRowLines[c].Terms;
-                const double* far = NoiseRowLines[(c + 1) & NOISE_MASK].Terms;
+                const double* near = lines[c].Terms;
+                const double* far = lines[(c + 1) & NOISE_MASK].Terms;
                 for (; i < end; i += L) {
                     // Each lane blends the eight dot products in the single point's order, in
                     // two halves: this group's first beside the group before's second, so that

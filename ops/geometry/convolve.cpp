@@ -1,5 +1,6 @@
 // Convolve: a typed 3 x 3 kernel over the whole image, with bias, threshold and a second
-// pass of the transposed kernel combined as a magnitude. The border is left as it is.
+// pass of the transposed kernel combined as a magnitude. The border is left as it is. The rows
+// go in bands; each pass's sums are taken eight values at a time.
 #include "ops/geometry/convolve.h"
 
 #include <cmath>
@@ -7,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
 #include "display/undo.h"
+#include "display/undorows.h"
 #include "opframework/applydrivers.h"
+#include "opframework/bands.h"
 #include "ops/colour/neighbourhood.h"
 #include "ops/geometry/geometryops.h"
 #include "services/opids.h"
@@ -29,30 +33,181 @@ static const int32_t CellDy[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 // The cell whose weight the transposed pass gives to cell i's offset.
 static const int32_t Transposed[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 
-// One pass's sums for n pixels of a row from pixel x0 on, the four bytes of every pixel side
-// by side (the alpha lane is summed and never read): each product rounded to single
-// precision, added in double precision in the order of the cells. A cell of weight 0 adds a
-// zero, which leaves a sum as it was, so it is skipped.
-static void ConvolveSums(const float* k, const int32_t* order, const uint8_t* const rows[3], int32_t x0, int32_t n,
-                         double* sums)
+// A pass's cells of weight other than 0, in the cells' order: a cell of weight 0 adds a zero,
+// which leaves a sum as it was. Integral: every weight a whole number of at most 2^16, so each
+// product is exact in single precision and their sum exact in double: the sums are integers.
+struct ConvolvePass {
+    int32_t Count;
+    int32_t Row[9];      // 0 above, 1 the row, 2 below
+    int32_t Offset[9];   // bytes from the pixel's
+    float Weight[9];
+    int32_t Whole[9];
+    int Integral;
+};
+
+static void MakePass(const float* k, const int32_t* order, ConvolvePass* pass)
 {
-    const int32_t count = 4 * n;
-    for (int32_t i = 0; i < count; i++) sums[i] = 0.0;
+    pass->Count = 0;
+    pass->Integral = 1;
     for (int cell = 0; cell < 9; cell++) {
         const float weight = k[order ? order[cell] : cell];
         if (weight == 0.0f) continue;
-        const uint8_t* q = rows[CellDy[cell] + 1] + 4 * (x0 + CellDx[cell]);
-        for (int32_t i = 0; i < count; i++) sums[i] += (double)(weight * (float)q[i]);
+        const int32_t i = pass->Count++;
+        pass->Row[i] = CellDy[cell] + 1;
+        pass->Offset[i] = 4 * CellDx[cell];
+        pass->Weight[i] = weight;
+        const bool whole = std::fabs(weight) <= 65536.0f && weight == std::trunc(weight);
+        pass->Whole[i] = whole ? (int32_t)weight : 0;
+        pass->Integral &= whole;
     }
 }
 
 // A sum truncated toward zero and held to 0..255; a sum out of any sensible range is held
-// at the end it lies toward.
+// at the end it lies toward, NaN at 0.
 static inline int32_t TruncClamp(double v)
 {
     if (!(v > -1e9 && v < 1e9)) return v > 0 ? 255 : 0;
     int32_t t = (int32_t)v;
     return t < 0 ? 0 : t > 255 ? 255 : t;
+}
+
+// Eight values at once: bytes in, sums as integers, in single and in double precision.
+typedef uint8_t ConvolveBytes __attribute__((vector_size(8)));
+typedef int32_t ConvolveInts __attribute__((vector_size(32)));
+typedef float ConvolveFloats __attribute__((vector_size(32)));
+typedef double ConvolveDoubles __attribute__((vector_size(32)));
+typedef uint8_t ConvolveBytes4 __attribute__((vector_size(4)));
+typedef int32_t ConvolveInts4 __attribute__((vector_size(16)));
+typedef float ConvolveFloats4 __attribute__((vector_size(16)));
+
+// The pass's sums, truncated and held to 0..255 (TruncClamp), for `count` values of a row (the
+// four bytes of each pixel side by side: the alpha lane is summed and never read) from byte
+// `at` on: each product rounded to single precision, added in double precision in the order of
+// the cells; or for an integral pass, the same sums as integers.
+__attribute__((always_inline)) static inline void ConvolvePassBytesOf(const ConvolvePass& pass,
+                                                                      const uint8_t* const rows[3], size_t at,
+                                                                      int32_t count, uint8_t* out)
+{
+    int32_t i = 0;
+    if (pass.Integral) {
+        for (; i + 8 <= count; i += 8) {
+            ConvolveInts sum = {};
+            for (int32_t c = 0; c < pass.Count; c++) {
+                ConvolveBytes q;
+                memcpy(&q, rows[pass.Row[c]] + at + pass.Offset[c] + i, sizeof q);
+                sum += __builtin_convertvector(q, ConvolveInts) * pass.Whole[c];
+            }
+            sum = sum < 0 ? 0 : sum;
+            sum = sum > 255 ? 255 : sum;
+            const ConvolveBytes b = __builtin_convertvector(sum, ConvolveBytes);
+            memcpy(out + i, &b, sizeof b);
+        }
+    } else {
+        for (; i + 8 <= count; i += 8) {
+            ConvolveDoubles lo = {}, hi = {};
+            for (int32_t c = 0; c < pass.Count; c++) {
+                ConvolveBytes q;
+                memcpy(&q, rows[pass.Row[c]] + at + pass.Offset[c] + i, sizeof q);
+                const ConvolveFloats product = __builtin_convertvector(q, ConvolveFloats) * pass.Weight[c];
+                ConvolveFloats4 a = __builtin_shufflevector(product, product, 0, 1, 2, 3);
+                ConvolveFloats4 b = __builtin_shufflevector(product, product, 4, 5, 6, 7);
+                lo += __builtin_convertvector(a, ConvolveDoubles);
+                hi += __builtin_convertvector(b, ConvolveDoubles);
+            }
+            // NaN and all below 0 to 0, all above 255 to 255, then truncated.
+            lo = lo > 0.0 ? lo : 0.0;
+            hi = hi > 0.0 ? hi : 0.0;
+            lo = lo < 255.0 ? lo : 255.0;
+            hi = hi < 255.0 ? hi : 255.0;
+            const ConvolveInts4 a = __builtin_convertvector(lo, ConvolveInts4), b = __builtin_convertvector(hi, ConvolveInts4);
+            const ConvolveBytes4 ba = __builtin_convertvector(a, ConvolveBytes4), bb = __builtin_convertvector(b, ConvolveBytes4);
+            memcpy(out + i, &ba, sizeof ba);
+            memcpy(out + i + 4, &bb, sizeof bb);
+        }
+    }
+    for (; i < count; i++) {
+        double sum = 0.0;
+        for (int32_t c = 0; c < pass.Count; c++)
+            sum += (double)(pass.Weight[c] * (float)rows[pass.Row[c]][at + pass.Offset[c] + i]);
+        out[i] = (uint8_t)TruncClamp(sum);
+    }
+}
+
+typedef void (*ConvolvePassFn)(const ConvolvePass&, const uint8_t* const[3], size_t, int32_t, uint8_t*);
+
+static void ConvolvePassBytes(const ConvolvePass& pass, const uint8_t* const rows[3], size_t at, int32_t count,
+                              uint8_t* out)
+{
+    ConvolvePassBytesOf(pass, rows, at, count, out);
+}
+
+__attribute__((target("avx2"))) static void ConvolvePassBytesAvx2(const ConvolvePass& pass,
+                                                                  const uint8_t* const rows[3], size_t at,
+                                                                  int32_t count, uint8_t* out)
+{
+    ConvolvePassBytesOf(pass, rows, at, count, out);
+}
+
+struct ConvolveRun {
+    uint8_t* Pixels;
+    const uint8_t* Mask;
+    int32_t W;
+    int32_t Bias;
+    int HasAlpha;
+    ConvolvePass Passes[2];   // the second for the transposed kernel, when asked
+    ConvolvePassFn PassBytes;
+    ImageRecord* Image;
+};
+
+// Rows top..bottom (1 .. H - 2), a piece at a time: the pass's values first, then each selected
+// pixel. At full mask a plain pass's values are the pixel's colour, its alpha kept.
+static void ConvolveBandRows(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    const ConvolveRun& run = *(const ConvolveRun*)context;
+    const int32_t w = run.W;
+    const bool plain = !ConvolveTwoPass && !run.Bias && !ConvolveUseThreshold;
+    // Rows are summed a piece at a time, short enough for the values to stay in the nearest cache.
+    enum { PIECE = 256 };
+    uint8_t values[2][4 * PIECE];
+    for (int32_t y = top; y <= bottom; y++) {
+        const uint8_t* rows[3];
+        for (int dy = -1; dy <= 1; dy++) rows[dy + 1] = UndoCopyPixels + (size_t)UndoCopyRows[y + dy] * 4;
+        const uint8_t* m = run.Mask ? run.Mask + (size_t)y * w : nullptr;
+        for (int32_t x0 = 1; x0 <= w - 2; x0 += PIECE) {
+            const int32_t n = w - 1 - x0 < PIECE ? w - 1 - x0 : PIECE;
+            run.PassBytes(run.Passes[0], rows, (size_t)x0 * 4, 4 * n, values[0]);
+            if (ConvolveTwoPass) run.PassBytes(run.Passes[1], rows, (size_t)x0 * 4, 4 * n, values[1]);
+            for (int32_t i = 0; i < n; i++) {
+                const int32_t x = x0 + i, mv = m ? m[x] : 255;
+                if (mv == 0) continue;
+                uint8_t* p = run.Pixels + ((size_t)y * w + x) * 4;
+                const uint8_t* v1 = values[0] + 4 * i;
+                if (plain && mv == 255) {
+                    p[0] = v1[0], p[1] = v1[1], p[2] = v1[2];
+                    continue;
+                }
+                int32_t out[3];
+                for (int c = 0; c < 3; c++) {
+                    int32_t v = v1[c];
+                    if (ConvolveTwoPass) {
+                        const int32_t v2 = values[1][4 * i + c];
+                        v = ClampByte((int32_t)std::sqrt((double)(v * v + v2 * v2)));
+                    }
+                    if (run.Bias) v = ClampByte(v + run.Bias);
+                    if (ConvolveUseThreshold) v = v / 255.0 > ConvolveThresholdLevel ? 255 : 0;
+                    out[c] = v;
+                }
+                for (int c = 0; c < 3; c++) p[c] = (uint8_t)((mv * out[c] + (255 - mv) * p[c]) / 255);
+                if (run.HasAlpha) p[3] = (uint8_t)(mv * p[3] / 255);
+            }
+        }
+    }
+}
+
+// Rows of a failed wave put back from the undo copy.
+static int ConvolvePutBack(void* context, int32_t top, int32_t bottom)
+{
+    return UndoPutRowsBack(((const ConvolveRun*)context)->Image, top, bottom);
 }
 
 int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
@@ -61,45 +216,23 @@ int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
     if (!image || !pixels || image->Width < 3 || image->Height < 3) return 1;
     int32_t w = image->Width, h = image->Height;
     if (!UndoCopyIsWhole(image)) return 1;
-    int32_t bias = ConvolveBias != 0.0f ? (int32_t)std::fmax(-1e6, std::fmin(1e6, ConvolveBias * 255.0)) : 0;
-    // Rows are summed a piece at a time, short enough for the sums to stay in the nearest cache.
-    enum { PIECE = 256 };
-    double sums[2][4 * PIECE];
+    ConvolveRun run = {};
+    run.Pixels = pixels, run.Mask = mask, run.W = w, run.HasAlpha = image->HasAlpha != 0, run.Image = image;
+    run.Bias = ConvolveBias != 0.0f ? (int32_t)std::fmax(-1e6, std::fmin(1e6, ConvolveBias * 255.0)) : 0;
+    MakePass(ConvolveKernel, nullptr, &run.Passes[0]);
+    MakePass(ConvolveKernel, Transposed, &run.Passes[1]);
+    // The blur kernel's choice of vector width (tests hold it to four lanes) serves here too.
+    run.PassBytes = GaussVectorForm() >= 1 ? ConvolvePassBytesAvx2 : ConvolvePassBytes;
+    BandJob job;
+    job.Work = ConvolveBandRows;
+    job.Restore = ConvolvePutBack;
+    job.Context = &run;
+    job.Top = 1;
+    job.Bottom = h - 2;
     BeginProgressAbortable("Convolution", h - 1, 2);
-    for (int32_t y = 1; y <= h - 2; y++) {
-        if (StepProgress(y)) {
-            EndProgress();
-            return 1;
-        }
-        const uint8_t* rows[3];
-        for (int dy = -1; dy <= 1; dy++) rows[dy + 1] = UndoCopyPixels + (size_t)UndoCopyRows[y + dy] * 4;
-        const uint8_t* m = mask ? mask + (size_t)y * w : nullptr;
-        for (int32_t x0 = 1; x0 <= w - 2; x0 += PIECE) {
-            const int32_t n = w - 1 - x0 < PIECE ? w - 1 - x0 : PIECE;
-            ConvolveSums(ConvolveKernel, nullptr, rows, x0, n, sums[0]);
-            if (ConvolveTwoPass) ConvolveSums(ConvolveKernel, Transposed, rows, x0, n, sums[1]);
-            for (int32_t i = 0; i < n; i++) {
-                const int32_t x = x0 + i, mv = m ? m[x] : 255;
-                if (mv == 0) continue;
-                uint8_t* p = pixels + ((size_t)y * w + x) * 4;
-                int32_t out[3];
-                for (int c = 0; c < 3; c++) {
-                    int32_t v = TruncClamp(sums[0][4 * i + c]);
-                    if (ConvolveTwoPass) {
-                        int32_t v2 = TruncClamp(sums[1][4 * i + c]);
-                        v = ClampByte((int32_t)std::sqrt((double)(v * v + v2 * v2)));
-                    }
-                    if (bias) v = ClampByte(v + bias);
-                    if (ConvolveUseThreshold) v = v / 255.0 > ConvolveThresholdLevel ? 255 : 0;
-                    out[c] = v;
-                }
-                for (int c = 0; c < 3; c++) p[c] = (uint8_t)((mv * out[c] + (255 - mv) * p[c]) / 255);
-                if (image->HasAlpha) p[3] = (uint8_t)(mv * p[3] / 255);
-            }
-        }
-    }
+    const int rc = RunBands(job);
     EndProgress();
-    return 0;
+    return rc == BANDS_DONE ? 0 : 1;
 }
 
 // ---- Kernel files ----
@@ -199,7 +332,7 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
 const OpSpec ConvolveOpRow = {
-    OP_CONVOLVE, "CONVDLG", OPF_KEEPS_TO_AREA,
+    OP_CONVOLVE, "CONVDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
     ConvolveRows, 9};

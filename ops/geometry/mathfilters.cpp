@@ -1,6 +1,6 @@
 // Derivative, Variance and NLog: per-pixel quantities written back as colour. Derivative and
 // Variance read the unchanged image from the undo copy; NLog maps each channel through a
-// table of b^c modulo 255 built once per run.
+// table of b^c modulo 255 built before the run, a row at a time.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -98,53 +98,55 @@ int VarianceSetup(ImageRecord* image, int32_t viewIndex)
     return 0;
 }
 
-// The mean deviation of a channel from the window's histogram: values below the truncated
-// mean count mean - v, the others v - mean.
-static int64_t MeanDeviation(const uint16_t* counts, int64_t sum, int64_t n, int32_t* mean)
-{
-    int32_t mu = (int32_t)(sum / n);
-    int64_t below = 0, belowSum = 0;
-    for (int32_t v = 0; v < mu; v++) {
-        below += counts[v];
-        belowSum += (int64_t)v * counts[v];
-    }
-    *mean = mu;
-    return (sum - (int64_t)mu * n) + 2 * ((int64_t)mu * below - belowSum);
-}
+// ---- Variance from column histograms ----
+//
+// The mean deviation is (sum - mean x n) + 2 x (mean x below - the sum of the values below),
+// `below` counting the window's values under its truncated mean. Per column of a strip of the
+// copy the histogram of the window's rows is kept, with the count and sum of each bin of 16
+// values; along a row the window takes the column entering and drops the one leaving. Below
+// the mean's bin the bins answer; within it the 16 counts of the window's histogram are needed,
+// kept per bin and brought up to the window's columns when the mean falls into it. The strip's
+// columns stay in the nearest caches while its rows go down.
 
-// Per column of the copy, the histogram of the window's rows.
-struct VarianceColumns {
-    uint16_t* Counts;   // per column, 3 x 256
-    int32_t* Sums;      // per column, 3
+// One column's histograms of the window's rows (counts at most 201).
+struct VarianceColumn {
+    uint8_t Counts[3][256];
+    uint16_t BinCounts[3][16];
+    uint16_t BinSums[3][16];   // at most 201 x 255
+    int32_t Sums[3];
+    int32_t Pad;
 };
 
-static void ColumnRow(VarianceColumns& t, int32_t uy, int sign)
+// The window along a row (counts at most 201 x 201, below 2^16): its bins and sums, and per
+// channel and bin its 16 counts as they were for columns From..To (From > To: never made).
+struct VarianceWindow {
+    uint16_t BinCounts[3][16];
+    uint32_t BinSums[3][16];
+    int32_t Sums[3];
+    uint16_t Counts[3][16][16];
+    int32_t From[3][16], To[3][16];
+};
+
+// One thread's columns: those of a strip and the windows its rows reach across.
+struct VarianceBand {
+    VarianceColumn* Columns;
+};
+
+// Copy row v into (sign 1) or out of (-1) the histograms of columns uL..uR.
+static void VarianceColumnsRow(VarianceColumn* columns, int32_t uL, int32_t uR, int32_t v, int sign)
 {
-    for (int32_t u = 0; u < UndoWidth; u++) {
-        const uint8_t* q = CopyAt(u, uy);
-        uint16_t* counts = t.Counts + (size_t)u * 768;
+    const uint8_t* q = CopyAt(uL, v);
+    for (int32_t u = uL; u <= uR; u++, q += 4) {
+        VarianceColumn& t = columns[u - uL];
         for (int c = 0; c < 3; c++) {
-            counts[c * 256 + q[c]] = (uint16_t)(counts[c * 256 + q[c]] + sign);
-            t.Sums[(size_t)u * 3 + c] += sign * q[c];
+            const int32_t value = q[c], bin = value >> 4;
+            t.Counts[c][value] = (uint8_t)(t.Counts[c][value] + sign);
+            t.BinCounts[c][bin] = (uint16_t)(t.BinCounts[c][bin] + sign);
+            t.BinSums[c][bin] = (uint16_t)(t.BinSums[c][bin] + sign * value);
+            t.Sums[c] += sign * value;
         }
     }
 }
-
-static void WindowColumn(const VarianceColumns& t, uint16_t* window, int64_t* sums, int32_t u, int sign)
-{
-    const uint16_t* counts = t.Counts + (size_t)u * 768;
-    if (sign > 0)
-        for (int i = 0; i < 768; i++) window[i] = (uint16_t)(window[i] + counts[i]);
-    else
-        for (int i = 0; i < 768; i++) window[i] = (uint16_t)(window[i] - counts[i]);
-    for (int c = 0; c < 3; c++) sums[c] += sign * t.Sums[(size_t)u * 3 + c];
-}
-
-// One thread's column histograms and the copy rows they hold (top > bottom: none).
-struct VarianceBand {
-    VarianceColumns T;
-    int32_t Top, Bottom;
-};
 
 struct VarianceRun {
     uint8_t* Pixels;
@@ -166,43 +168,218 @@ static void WriteVariance(uint8_t* p, int32_t m, const int64_t dev[3], int64_t n
     WriteResult(p, out, m);
 }
 
-// Row y from the column histograms, moved down to it (or made afresh when the band starts
-// away from the rows they hold).
-static void VarianceHistogramRow(const VarianceRun& run, VarianceBand& band, int32_t y)
+// Columns of a strip: with those its windows reach beyond it, a few hundred kilobytes.
+enum { VARIANCE_STRIP = 256 };
+// Rows of a band's set-up that cost as much as one of its rows: of the histograms, of the planes.
+enum { VARIANCE_ROWS_A_SETUP_ROW = 12, VARIANCE_PLANE_ROWS_A_ROW = 40 };
+
+// Sixteen lanes of bytes and words (the bins of a channel, or the counts of one), and eight of
+// double words and words (half of them).
+typedef uint8_t VarianceBytes __attribute__((vector_size(16)));
+typedef uint16_t VarianceWords __attribute__((vector_size(32)));
+typedef uint16_t VarianceWords8 __attribute__((vector_size(16)));
+typedef uint32_t VarianceLongs8 __attribute__((vector_size(32)));
+typedef uint32_t VarianceLongs4 __attribute__((vector_size(16)));
+
+static const VarianceColumn VarianceNoColumn = {};
+
+// Lanes below n, for n = 0..16: all ones in words and in double words; and each lane's index.
+struct VarianceLaneMasks {
+    uint16_t Words[17][16];
+    uint32_t Longs[17][16];
+    uint32_t Lanes[16];
+    constexpr VarianceLaneMasks() : Words(), Longs(), Lanes()
+    {
+        for (int n = 0; n <= 16; n++)
+            for (int i = 0; i < n; i++) Words[n][i] = 0xFFFF, Longs[n][i] = 0xFFFFFFFFu;
+        for (int i = 0; i < 16; i++) Lanes[i] = (uint32_t)i;
+    }
+};
+static constexpr VarianceLaneMasks VarianceBelow{};
+
+// The window with column `in` taken in and `out` dropped.
+__attribute__((always_inline)) static inline void VarianceWindowMove(VarianceWindow& w, const VarianceColumn& in,
+                                                                     const VarianceColumn& out)
+{
+    for (int c = 0; c < 3; c++) {
+        VarianceWords counts, add, drop;
+        memcpy(&counts, w.BinCounts[c], sizeof counts);
+        memcpy(&add, in.BinCounts[c], sizeof add);
+        memcpy(&drop, out.BinCounts[c], sizeof drop);
+        counts += add - drop;
+        memcpy(w.BinCounts[c], &counts, sizeof counts);
+        for (int half = 0; half < 2; half++) {
+            VarianceLongs8 sums;
+            VarianceWords8 more, less;
+            memcpy(&sums, &w.BinSums[c][8 * half], sizeof sums);
+            memcpy(&more, &in.BinSums[c][8 * half], sizeof more);
+            memcpy(&less, &out.BinSums[c][8 * half], sizeof less);
+            sums += __builtin_convertvector(more, VarianceLongs8) - __builtin_convertvector(less, VarianceLongs8);
+            memcpy(&w.BinSums[c][8 * half], &sums, sizeof sums);
+        }
+        w.Sums[c] += in.Sums[c] - out.Sums[c];
+    }
+}
+
+// The sum of the sixteen words at p in lanes below n (modulo 2^16: the words of a window add
+// up below it).
+__attribute__((always_inline)) static inline uint32_t VarianceWordsBelow(const uint16_t* p, int32_t n)
+{
+    VarianceWords v, mask;
+    memcpy(&v, p, sizeof v);
+    memcpy(&mask, VarianceBelow.Words[n], sizeof mask);
+    v &= mask;
+    VarianceWords8 s = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
+                       __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+    s += __builtin_shufflevector(s, s, 4, 5, 6, 7, 0, 1, 2, 3);
+    s += __builtin_shufflevector(s, s, 2, 3, 0, 1, 6, 7, 4, 5);
+    s += __builtin_shufflevector(s, s, 1, 0, 3, 2, 5, 4, 7, 6);
+    return s[0];
+}
+
+// The sum of two halves of eight double words in lanes below n.
+__attribute__((always_inline)) static inline uint32_t VarianceLongsBelow(const VarianceLongs8& lo,
+                                                                          const VarianceLongs8& hi, int32_t n)
+{
+    VarianceLongs8 mlo, mhi;
+    memcpy(&mlo, &VarianceBelow.Longs[n][0], sizeof mlo);
+    memcpy(&mhi, &VarianceBelow.Longs[n][8], sizeof mhi);
+    const VarianceLongs8 v = (lo & mlo) + (hi & mhi);
+    VarianceLongs4 s = __builtin_shufflevector(v, v, 0, 1, 2, 3) + __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    s += __builtin_shufflevector(s, s, 2, 3, 0, 1);
+    s += __builtin_shufflevector(s, s, 1, 0, 3, 2);
+    return s[0];
+}
+
+// Channel c's counts of bin k for the window's columns u0..u1 (indices into `columns`): the
+// columns that came and went since they were last made, or all of them anew when that is less.
+__attribute__((always_inline)) static inline const uint16_t* VarianceBinCounts(VarianceWindow& w,
+                                                                               const VarianceColumn* columns, int c,
+                                                                               int k, int32_t u0, int32_t u1)
+{
+    uint16_t* at = w.Counts[c][k];
+    int32_t& from = w.From[c][k];
+    int32_t& to = w.To[c][k];
+    VarianceWords counts;
+    if (from > to || (u1 - to) + (u0 - from) > u1 - u0 + 1) {
+        counts = VarianceWords{};
+        from = u0, to = u0 - 1;
+    } else {
+        memcpy(&counts, at, sizeof counts);
+    }
+    VarianceBytes bytes;
+    for (int32_t u = to + 1; u <= u1; u++) {
+        memcpy(&bytes, &columns[u].Counts[c][16 * k], sizeof bytes);
+        counts += __builtin_convertvector(bytes, VarianceWords);
+    }
+    for (int32_t u = from; u < u0; u++) {
+        memcpy(&bytes, &columns[u].Counts[c][16 * k], sizeof bytes);
+        counts -= __builtin_convertvector(bytes, VarianceWords);
+    }
+    memcpy(at, &counts, sizeof counts);
+    from = u0, to = u1;
+    return at;
+}
+
+// Channel c's mean deviation over the window of n values (columns u0..u1 of `columns`).
+__attribute__((always_inline)) static inline int64_t VarianceDeviation(VarianceWindow& w,
+                                                                       const VarianceColumn* columns, int c,
+                                                                       int32_t u0, int32_t u1, int32_t n)
+{
+    const int32_t sum = w.Sums[c], mean = sum / n, k = mean >> 4, t = mean & 15;
+    uint32_t below = VarianceWordsBelow(w.BinCounts[c], k);
+    VarianceLongs8 lo, hi;
+    memcpy(&lo, &w.BinSums[c][0], sizeof lo);
+    memcpy(&hi, &w.BinSums[c][8], sizeof hi);
+    uint32_t belowSum = VarianceLongsBelow(lo, hi, k);
+    if (t) {
+        // The values of bin k are 16k + lane.
+        const uint16_t* counts = VarianceBinCounts(w, columns, c, k, u0, u1);
+        const uint32_t fine = VarianceWordsBelow(counts, t);
+        VarianceWords8 a, b;
+        VarianceLongs8 lanesLo, lanesHi;
+        memcpy(&a, counts, sizeof a);
+        memcpy(&b, counts + 8, sizeof b);
+        memcpy(&lanesLo, &VarianceBelow.Lanes[0], sizeof lanesLo);
+        memcpy(&lanesHi, &VarianceBelow.Lanes[8], sizeof lanesHi);
+        below += fine;
+        belowSum += (uint32_t)(16 * k) * fine +
+                    VarianceLongsBelow(__builtin_convertvector(a, VarianceLongs8) * lanesLo,
+                                       __builtin_convertvector(b, VarianceLongs8) * lanesHi, t);
+    }
+    return (sum - (int64_t)mean * n) + 2 * ((int64_t)mean * below - (int64_t)belowSum);
+}
+
+// Target rows top..bottom of the strip of image columns x0..x1 from its column histograms,
+// made for the first row and moved down a row at a time.
+__attribute__((always_inline)) static inline void VarianceStripRowsOf(const VarianceRun& run, VarianceColumn* columns,
+                                                                      int32_t x0, int32_t x1, int32_t top,
+                                                                      int32_t bottom)
 {
     const int32_t w = ActionImage->Width, r = run.R;
-    VarianceColumns& t = band.T;
-    uint16_t window[768];
-    int32_t uy = y - UndoY0;
-    int32_t v0 = uy - r < 0 ? 0 : uy - r, v1 = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
-    if (v0 > band.Bottom || v1 < band.Top) {
-        memset(t.Counts, 0, (size_t)UndoWidth * 768 * 2);
-        memset(t.Sums, 0, (size_t)UndoWidth * 3 * 4);
-        band.Top = v0, band.Bottom = v0 - 1;
+    const int32_t uL = x0 - UndoX0 - r < 0 ? 0 : x0 - UndoX0 - r;
+    const int32_t uR = x1 - UndoX0 + r > UndoWidth - 1 ? UndoWidth - 1 : x1 - UndoX0 + r;
+    if (uL > uR) return;
+    VarianceWindow window;
+    int32_t v0 = 0, v1 = -1;   // the copy rows the columns hold
+    for (int32_t y = top; y <= bottom; y++) {
+        const int32_t uy = y - UndoY0;
+        const int32_t a = uy - r < 0 ? 0 : uy - r, b = uy + r > UndoHeight - 1 ? UndoHeight - 1 : uy + r;
+        if (a > b) continue;
+        if (v0 > v1 || a > v1 || b < v0) {
+            memset(columns, 0, sizeof *columns * (size_t)(uR - uL + 1));
+            v0 = a, v1 = a - 1;
+        }
+        while (v1 < b) VarianceColumnsRow(columns, uL, uR, ++v1, 1);
+        while (v0 < a) VarianceColumnsRow(columns, uL, uR, v0++, -1);
+        const int32_t rows = v1 - v0 + 1;
+        memset(window.BinCounts, 0, sizeof window.BinCounts);
+        memset(window.BinSums, 0, sizeof window.BinSums);
+        memset(window.Sums, 0, sizeof window.Sums);
+        for (int c = 0; c < 3; c++)
+            for (int k = 0; k < 16; k++) window.From[c][k] = 1, window.To[c][k] = 0;
+        // The window's columns u0..u1 of the copy.
+        int32_t u0 = uL, u1 = uL - 1;
+        for (int32_t x = x0; x <= x1; x++) {
+            const int32_t ux = x - UndoX0;
+            const int32_t first = ux - r < 0 ? 0 : ux - r, last = ux + r > UndoWidth - 1 ? UndoWidth - 1 : ux + r;
+            while (u1 < last || u0 < first) {
+                const bool take = u1 < last, drop = u0 < first;
+                VarianceWindowMove(window, take ? columns[++u1 - uL] : VarianceNoColumn,
+                                   drop ? columns[u0++ - uL] : VarianceNoColumn);
+            }
+            const int32_t m = run.Mask ? run.Mask[(size_t)y * w + x] : 255;
+            if (!m || u0 > u1) continue;
+            const int32_t n = (u1 - u0 + 1) * rows;
+            int64_t dev[3];
+            for (int c = 0; c < 3; c++) dev[c] = VarianceDeviation(window, columns, c, u0 - uL, u1 - uL, n);
+            WriteVariance(run.Pixels + ((size_t)y * w + x) * 4, m, dev, n);
+        }
     }
-    while (band.Bottom < v1) ColumnRow(t, ++band.Bottom, 1);
-    while (band.Top < v0) ColumnRow(t, band.Top++, -1);
-    int32_t left = OpRegion.Left - UndoX0;
-    int32_t u0 = left - r < 0 ? 0 : left - r, u1 = left + r > UndoWidth - 1 ? UndoWidth - 1 : left + r;
-    memset(window, 0, sizeof window);
-    int64_t sums[3] = {0, 0, 0};
-    for (int32_t u = u0; u <= u1; u++) WindowColumn(t, window, sums, u, 1);
-    int64_t rows = v1 - v0 + 1;
-    for (int32_t x = OpRegion.Left; x <= OpRegion.Right; x++) {
-        int32_t ux = x - UndoX0;
-        if (ux > left) {
-            if (ux + r <= UndoWidth - 1) WindowColumn(t, window, sums, ux + r, 1), u1++;
-            if (ux - r - 1 >= 0) WindowColumn(t, window, sums, ux - r - 1, -1), u0++;
-        }
-        int32_t m = run.Mask ? run.Mask[(size_t)y * w + x] : 255;
-        if (!m) continue;
-        int64_t n = rows * (u1 - u0 + 1);
-        int64_t dev[3];
-        for (int c = 0; c < 3; c++) {
-            int32_t mean;
-            dev[c] = MeanDeviation(window + c * 256, sums[c], n, &mean);
-        }
-        WriteVariance(run.Pixels + ((size_t)y * w + x) * 4, m, dev, n);
+}
+
+typedef void (*VarianceStripFn)(const VarianceRun&, VarianceColumn*, int32_t, int32_t, int32_t, int32_t);
+
+static void VarianceStripRowsSse2(const VarianceRun& run, VarianceColumn* columns, int32_t x0, int32_t x1, int32_t top,
+                                  int32_t bottom)
+{
+    VarianceStripRowsOf(run, columns, x0, x1, top, bottom);
+}
+
+__attribute__((target("avx2"))) static void VarianceStripRowsAvx2(const VarianceRun& run, VarianceColumn* columns,
+                                                                  int32_t x0, int32_t x1, int32_t top, int32_t bottom)
+{
+    VarianceStripRowsOf(run, columns, x0, x1, top, bottom);
+}
+
+// Target rows top..bottom, a strip at a time.
+static void VarianceHistogramRows(const VarianceRun& run, VarianceBand& band, int32_t top, int32_t bottom)
+{
+    // The blur kernel's choice of vector width (tests hold it to four lanes) serves here too.
+    const VarianceStripFn strip = GaussVectorForm() >= 1 ? VarianceStripRowsAvx2 : VarianceStripRowsSse2;
+    for (int32_t x0 = OpRegion.Left; x0 <= OpRegion.Right; x0 += VARIANCE_STRIP) {
+        const int32_t x1 = OpRegion.Right - x0 < VARIANCE_STRIP - 1 ? OpRegion.Right : x0 + VARIANCE_STRIP - 1;
+        strip(run, band.Columns, x0, x1, top, bottom);
     }
 }
 
@@ -409,19 +586,17 @@ static void VarianceBandRows(void* context, int32_t slot, int32_t top, int32_t b
         }
         return;
     }
-    for (int32_t y = top; y <= bottom; y++) {
-        if (run.Bands) VarianceHistogramRow(run, run.Bands[slot], y);
-        else VarianceDirectRow(run, y);
+    if (run.Bands) {
+        VarianceHistogramRows(run, run.Bands[slot], top, bottom);
+        return;
     }
+    for (int32_t y = top; y <= bottom; y++) VarianceDirectRow(run, y);
 }
 
 // Frees what TakeVarianceSets took.
 static void FreeVarianceSets(VarianceBand* bands, int32_t slots, VariancePlanes* planes, int32_t planeSlots)
 {
-    for (int32_t i = 0; i < slots; i++) {
-        MemFree(bands[i].T.Counts);
-        MemFree(bands[i].T.Sums);
-    }
+    for (int32_t i = 0; i < slots; i++) MemFree(bands[i].Columns);
     for (int32_t i = 0; i < planeSlots; i++) {
         MemFree(planes[i].Planes);
         MemFree(planes[i].Columns);
@@ -449,22 +624,28 @@ static void TakeVarianceSets(int32_t r, int32_t want, VarianceBand* bands, int32
         }
         return;
     }
-    uint64_t counts = (uint64_t)UndoWidth * 768 * 2, sums = (uint64_t)UndoWidth * 3 * 4;
-    for (; *slots < want && counts <= 0x7fffffffu; ++*slots) {
-        VarianceBand& b = bands[*slots];
-        b.T.Counts = (uint16_t*)MemAlloc((uint32_t)counts, "varcols");
-        b.T.Sums = b.T.Counts ? (int32_t*)MemAlloc((uint32_t)sums, "varsums") : nullptr;
-        b.Top = 0, b.Bottom = -1;
-        if (b.T.Sums) continue;
-        if (b.T.Counts) MemFree(b.T.Counts);
-        break;
+    const int32_t span = VARIANCE_STRIP + 2 * r < UndoWidth ? VARIANCE_STRIP + 2 * r : UndoWidth;
+    const uint32_t bytes = (uint32_t)sizeof(VarianceColumn) * (uint32_t)span;
+    for (; *slots < want; ++*slots) {
+        bands[*slots].Columns = (VarianceColumn*)MemAlloc(bytes, "varcols");
+        if (!bands[*slots].Columns) break;
     }
 }
 
+// Rows' worth of time a band spends before its first row: the histograms' strips made of the
+// window's rows (against a row's two rows moved and its pixels), or the planes of the 2r rows
+// about the band split from the copy.
+static int32_t VarianceSetupRows(int32_t r)
+{
+    if (r <= VARIANCE_PLANES_RADIUS) return 1 + 2 * r / VARIANCE_PLANE_ROWS_A_ROW;
+    return (2 * r + 1) / VARIANCE_ROWS_A_SETUP_ROW + 1;
+}
+
 // Radii up to VARIANCE_PLANES_RADIUS read each window from planes of the channels. Larger
-// ones keep per column of the copy a histogram of the rows in the window, moved down a row
-// at a time; along a row the window's histogram takes the column entering and drops the one
-// leaving, so the cost hardly grows with the radius. The result is the same integers either
+// ones keep per column of a strip of the copy a histogram of the rows in the window, moved
+// down a row at a time; along a row the window's histogram takes the column entering and drops
+// the one leaving, so the cost hardly grows with the radius; a band makes its strips' columns
+// afresh, so bands are several times that set-up. The result is the same integers either
 // way. Each thread of a banded run has planes or histograms of its own, as many as can be
 // had; with none, windows up to VARIANCE_WALK_RADIUS are read value by value, larger ones
 // fail with the memory message. 0 done, 1 stopped or failed.
@@ -486,11 +667,13 @@ int VarianceWorker(uint8_t* pixels, uint8_t* mask)
     job.Bottom = OpRegion.Bottom;
     job.ProgressBase = OpRegion.Top;
     job.MinRows = least;
+    job.SetupRows = VarianceSetupRows(r);
     TakeVarianceSets(r, BandThreadsFor(job), bands, &slots, planes, &planeSlots);
     if (slots) run.Bands = bands, job.Slots = slots;
     if (planeSlots) run.Planes = planes, job.Slots = planeSlots;
     if (!slots && !planeSlots) {
         job.MinRows = BAND_ROWS;
+        job.SetupRows = 0;
         if (r > VARIANCE_WALK_RADIUS) {
             ShowNumberedMessage(22, 0);
             return 1;
@@ -539,15 +722,46 @@ static uint8_t NLogTable[256];
 static int32_t NLogTableBase;
 static int32_t NLogTableBuilt;
 
-void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+static const uint8_t* NLogCurrentTable(void)
 {
-    if (m == 0) return;
     if (!NLogTableBuilt || NLogTableBase != NLogBase) {
         NLogBuildTable(NLogBase, NLogTable);
         NLogTableBase = NLogBase;
         NLogTableBuilt = 1;
     }
-    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + NLogTable[pixel[c]] * m) / 255);
+    return NLogTable;
+}
+
+// The table is made before the run, so that the bands only read it.
+static int NLogSetup(ImageRecord*, int32_t)
+{
+    NLogCurrentTable();
+    return 0;
+}
+
+void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+{
+    if (m == 0) return;
+    const uint8_t* table = NLogCurrentTable();
+    for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + table[pixel[c]] * m) / 255);
+}
+
+// NLogWorker along a row: at mask 255 each channel is its table entry, alpha kept.
+static void NLogRow(uint8_t* row, int32_t, int32_t, const uint8_t* levels, int32_t count)
+{
+    const uint8_t* table = NLogCurrentTable();
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* p = row + (size_t)i * 4;
+        if (levels[i] != 255) {
+            NLogWorker(p, 0, 0, levels[i]);
+            continue;
+        }
+        uint32_t v;
+        memcpy(&v, p, sizeof v);
+        v = (v & 0xFF000000u) | table[v & 0xFF] | (uint32_t)table[(v >> 8) & 0xFF] << 8 |
+            (uint32_t)table[(v >> 16) & 0xFF] << 16;
+        memcpy(p, &v, sizeof v);
+    }
 }
 
 static const OpRowSpec DerivativeRows[] = {
@@ -579,8 +793,8 @@ static const OpRowSpec NLogRows[] = {
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
 const OpSpec NLogOpRow = {
-    OP_NLOG, "LOGDLG", OPF_KEEPS_TO_AREA,
-    {NoOpCallback, nullptr, ApplyGenerations, NLogWorker, nullptr, nullptr, nullptr},
+    OP_NLOG, "LOGDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
     NLogRows, 1};

@@ -5,6 +5,7 @@
 // that combine through the mode keep to one thread under a dissolve, and on alpha, whose
 // combine goes through the pixel modes. RIC at a large size sets aside on eight threads about
 // what it does on one, and little beside the picture's undo copy.
+#include <cstring>
 #include <string>
 
 #include "core/memory.h"
@@ -49,6 +50,8 @@ void SetWorkingValues(void)
     SaturationPercent = 40;
     RemapNearness = 250, RemapOffset = 1;                               // near red, green and blue
     MotionBlurLength = 120, MotionBlurDirection = 0;   // a trail whose weights fall in runs: running sums
+    const float edges[9] = {-1.0f, 0.0f, 0.5f, 0.0f, 1.25f, 0.0f, -0.25f, 0.0f, 0.5f};   // Convolve
+    memcpy(ConvolveKernel, edges, sizeof edges);
 }
 
 // Shading, grain, specks and a hard edge, so that every operation finds something to do.
@@ -67,8 +70,14 @@ uint32_t PictureAt(int32_t x, int32_t y)
 
 class BandsTest : public RunTest {
 protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        memcpy(Kernel, ConvolveKernel, sizeof Kernel);
+    }
     void TearDown() override
     {
+        memcpy(ConvolveKernel, Kernel, sizeof Kernel);
         BandsReset();
         RunTest::TearDown();
     }
@@ -109,13 +118,14 @@ protected:
         *after = Pixels(image);
         return rc;
     }
+    float Kernel[9] = {};
 };
 
 TEST_F(BandsTest, PureWorkersGiveTheSameBytesOnOneThreadAndOnMany)
 {
     // The long operations run in bands: Motion Blur, Spiral Blur, Explode, Blur, Variance,
-    // RIC and Watercolor.
-    for (int32_t opId : {3121, 3122, 3123, 3155, 3162, 3261, 3259}) EXPECT_EQ(OpWorkerBands(opId), 1) << opId;
+    // RIC, Watercolor and Convolve.
+    for (int32_t opId : {3121, 3122, 3123, 3155, 3162, 3261, 3259, 3574}) EXPECT_EQ(OpWorkerBands(opId), 1) << opId;
     for (int32_t i = 0; i < OpCount; i++) {
         const OperationDescriptor& d = OpTable[i];
         if (!d.Banded) continue;

@@ -3,6 +3,7 @@
 // whole-image restores after a resize, a region level of an image that shrank since, the
 // number of levels changing, and the views refreshed afterwards.
 #include "display/undo.h"
+#include "display/undorows.h"
 
 #include <cstring>
 #include <string>
@@ -447,6 +448,51 @@ TEST_F(UndoTest, ThePendingAlphaPlaneGoesIntoTheCopy)
         EXPECT_EQ(ImagePixel(CurrentUndoCapture, 1, 1)[3], c.Expected) << c.Width;
         EXPECT_EQ(PendingAlphaPlane, nullptr);
         EXPECT_EQ(PendingAlphaWidth, -1);
+    }
+}
+
+// A banded run whose bands failed puts their rows back from its capture: rows the capture
+// holds as they were are put back, no others, and nothing where it cannot.
+TEST_F(UndoTest, RowsArePutBackFromTheCaptureOnlyWhereItHoldsThemAsTheyWere)
+{
+    struct Case {
+        const char* Name;
+        int Unfilled, SavedThrough, PendingAlpha, OtherImage;   // SavedThrough: image row, unfilled
+        int32_t Top, Bottom;
+        int Result;
+    } cases[] = {
+        {"rows inside", 0, 0, 0, 0, 4, 5, 0},
+        {"all the rows", 0, 0, 0, 0, 3, 6, 0},
+        {"a row above the capture", 0, 0, 0, 0, 2, 4, 1},
+        {"a row below the capture", 0, 0, 0, 0, 5, 7, 1},
+        {"rows saved row by row", 1, 5, 0, 0, 3, 5, 0},
+        {"a row not saved yet", 1, 5, 0, 0, 4, 6, 1},
+        {"alpha from before a merge", 0, 0, 1, 0, 4, 5, 1},
+        {"another image", 0, 0, 0, 1, 4, 5, 1},
+    };
+    for (const Case& c : cases) {
+        UndoFreeAll();
+        ImageRecord* image = MakeListedImage(10, 8, "bands");
+        ImageRecord* other = MakeListedImage(10, 8, "other");
+        if (c.PendingAlpha) {
+            PendingAlphaPlane = (uint8_t*)MemAlloc(80, "alpha plane");
+            PendingAlphaWidth = 10, PendingAlphaHeight = 8;
+        }
+        ASSERT_EQ(c.Unfilled ? CaptureUndoUnfilled(2, 3, 5, 6, image) : CaptureUndo(2, 3, 5, 6, image), 0) << c.Name;
+        if (c.Unfilled) UndoFillCaptureThrough(c.SavedThrough);
+        ImageLock(image);
+        ImageLock(other);
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 10; x++) ImagePixel(image, x, y)[2] = 200;
+        EXPECT_EQ(UndoPutRowsBack(c.OtherImage ? other : image, c.Top, c.Bottom), c.Result) << c.Name;
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 10; x++) {
+                const bool back = c.Result == 0 && y >= c.Top && y <= c.Bottom && x >= 2 && x <= 5;
+                EXPECT_EQ(ImagePixel(image, x, y)[2], back ? Blue(other, x, y) : 200) << c.Name << " " << x << "," << y;
+            }
+        ImageUnlock(other);
+        ImageUnlock(image);
+        UndoCompleteCapture();
     }
 }
 

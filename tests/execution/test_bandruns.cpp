@@ -1,6 +1,6 @@
 // Banded runs through the execution driver: a stopped driver puts the image back with its undo
 // levels as they were, a failing band does the same after the memory message, and the next
-// run has every thread again.
+// run has every thread again; bands that fail only on many threads are worked again on fewer.
 #include <new>
 #include <string>
 #include <vector>
@@ -8,6 +8,8 @@
 #include "core/host.h"
 #include "display/imagelist.h"
 #include "execution/execute.h"
+#include "core/threadslot.h"
+#include "display/undo.h"
 #include "opframework/bands.h"
 #include "services/progress.h"
 #include "tests/opframework/runfixture.h"
@@ -127,6 +129,56 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
         EXPECT_EQ(BandThreadsLastRun, threads);
         EXPECT_TRUE(Pixels(image) == first);
     }
+}
+
+// Pure workers that invert each selected pixel, but whose scratch fits only two threads: on a
+// third (slot 2 and above) they throw a failed allocation, here after changing the pixel.
+void InvertOnTwoThreads(uint8_t* p, int32_t)
+{
+    for (int c = 0; c < 3; c++) p[c] = (uint8_t)(255 - p[c]);
+    if (ThreadSlot >= 2) throw std::bad_alloc();
+}
+
+void InvertAtOnTwoThreads(uint8_t* p, int32_t, int32_t, int32_t level)
+{
+    InvertOnTwoThreads(p, level);
+}
+
+TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
+{
+    // Through the driver that captures row by row and one that captures first: what one
+    // thread gives, with no message and one undo level more.
+    const OpSpec rows[] = {
+        {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertOnTwoThreads, nullptr, nullptr, nullptr},
+         {}, nullptr, 0},
+        {3111, "TestDlg", OPF_BANDS,
+         {nullptr, nullptr, ApplyPerPixelAt, InvertAtOnTwoThreads, nullptr, nullptr, nullptr}, {}, nullptr, 0},
+    };
+    auto picture = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y) | (uint32_t)(x ^ y) << 8; };
+    auto mask = [](int32_t x, int32_t y) { return (uint8_t)((x + y) % 7 ? 255 : 40 + x); };
+    for (const OpSpec& row : rows)
+        for (int32_t threads : {1, 8}) {
+            SetUp();
+            Substitute(row);
+            BandThreadsWanted = threads;
+            int32_t view = MakeView(61, 500, picture);
+            SelectAll(view);
+            SetMask(view, mask);
+            ImageRecord* image = ImageOf(view);
+            ImageListAppend(image);
+            const std::string before = Pixels(image);
+            const int32_t levels = UndoLevelCount();
+            Recorded = HostRecord();
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << threads;
+            EXPECT_TRUE(MessagesShown().empty()) << threads;
+            EXPECT_EQ(UndoLevelCount(), levels + 1) << threads;
+            // Every pixel is selected, and inverted once.
+            for (int32_t y = 0; y < 500; y++)
+                for (int32_t x = 0; x < 61; x++)
+                    ASSERT_EQ(At(image, x, y), picture(x, y) ^ 0x00FFFFFFu) << threads << " " << x << "," << y;
+            ASSERT_EQ(UndoToChosenLevel(0), 0);
+            EXPECT_TRUE(Pixels(image) == before) << threads;
+        }
 }
 
 }   // namespace

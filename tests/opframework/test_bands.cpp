@@ -2,10 +2,12 @@
 // only by the calling thread and only between waves, which its time cuts whatever the least
 // rows of a band; a stop leaves the rows above done and none below; a band that throws, on a
 // band thread or the calling one, or a step between waves that fails, fails the run with the
-// memory message, and the next run has every thread again; a stop never hides a failure; a
-// region of a band or less, a worker that does not declare itself pure, and one that combines
-// under a pixel transfer mode run on the calling thread; QV_THREADS holds the count, and a
-// value that is no count is let go. The drivers' runs are the execution tests'.
+// memory message, and the next run has every thread again, unless its rows can be put back:
+// then its wave goes again on fewer threads; a stop never hides a failure; a job with a set-up
+// gets bands of many times it; a region of a band or less, a worker that does not declare
+// itself pure, and one that combines under a pixel transfer mode run on the calling thread;
+// QV_THREADS holds the count, and a value that is no count is let go. The drivers' runs are
+// the execution tests'.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -88,6 +90,53 @@ int32_t DonePrefix(const Seen& s)
     return done;
 }
 
+// A job whose scratch fits only so many threads: a band worked on slot Slots or above throws a
+// failed allocation before it touches its rows. Each row counts how often it was worked (its
+// second working would be wrong, as a blend applied twice is); Restore puts rows back to none.
+struct Scarce : Seen {
+    int32_t Slots = 0;
+    std::atomic<int> Thrown{0};
+    std::atomic<int> Restores{0};
+    int RestoreFails = 0;
+};
+
+void ScarceRows(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    Scarce& f = *static_cast<Scarce*>((Seen*)context);
+    if (slot >= f.Slots) {
+        f.Thrown.fetch_add(1);
+        throw std::bad_alloc();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(150 * (bottom - top + 1)));
+    Record(context, slot, top, bottom);
+}
+
+int PutBack(void* context, int32_t top, int32_t bottom)
+{
+    Scarce& f = *static_cast<Scarce*>((Seen*)context);
+    f.Restores.fetch_add(1);
+    if (f.RestoreFails) return 1;
+    std::lock_guard<std::mutex> hold(f.Lock);
+    for (int32_t y = top; y <= bottom; y++) f.Count[y] = 0;
+    return 0;
+}
+
+// The bands a job was given: their tops and bottoms, in the order they were worked.
+struct Bands : Seen {
+    std::vector<std::pair<int32_t, int32_t>> Given;
+};
+
+void RecordBands(void* context, int32_t slot, int32_t top, int32_t bottom)
+{
+    Bands& b = *static_cast<Bands*>((Seen*)context);
+    {
+        std::lock_guard<std::mutex> hold(b.Lock);
+        b.Given.push_back({top, bottom});
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * (bottom - top + 1)));
+    Record(context, slot, top, bottom);
+}
+
 // Rows that take a millisecond each.
 void SlowRows(void* context, int32_t slot, int32_t top, int32_t bottom)
 {
@@ -137,7 +186,8 @@ protected:
     // Runs rows top..bottom through RunBands under an open progress report, with `work` (its
     // context starting with the Seen). RunBands' result.
     static int Run(Seen& s, int32_t top, int32_t bottom, int32_t slots, int32_t minRows = BAND_ROWS,
-                   BandWorkFn work = Record, BandWaveFn beforeWave = Announce)
+                   BandWorkFn work = Record, BandWaveFn beforeWave = Announce, BandRestoreFn restore = nullptr,
+                   int32_t setupRows = 0)
     {
         s.Count.assign((size_t)bottom + 1, 0);
         BeginProgressAbortable("bands", bottom - top + 1, 1);
@@ -150,6 +200,8 @@ protected:
         job.ProgressBase = top;
         job.Slots = slots;
         job.MinRows = minRows;
+        job.Restore = restore;
+        job.SetupRows = setupRows;
         int rc = RunBands(job);
         EndProgress();
         return rc;
@@ -368,6 +420,68 @@ TEST_F(BandsTest, AStopAndAFailingBandTogetherNeverHideTheFailure)
         EXPECT_GT(stops, 0) << threads;
         EXPECT_EQ(failed, 1) << threads;
         BandFailRow = -1;
+    }
+}
+
+TEST_F(BandsTest, AWaveWhoseBandThrowsIsPutBackAndWorkedAgainOnFewerThreads)
+{
+    // Scratch for `Fits` threads: asked for `Threads`, the run halves them until the bands fit
+    // and every row is worked once, with no message; where even one thread's does not fit, or
+    // the rows cannot be put back, it fails with the memory message once.
+    struct Case {
+        int32_t Threads, Fits;
+        int RestoreFails;
+        int Result;
+    } cases[] = {
+        {8, 2, 0, BANDS_DONE},   {8, 1, 0, BANDS_DONE},   {6, 3, 0, BANDS_DONE},
+        {8, 0, 0, BANDS_FAILED}, {8, 2, 1, BANDS_FAILED}, {1, 0, 0, BANDS_FAILED},
+    };
+    PureOperation(OPF_BANDS);
+    for (const Case& c : cases) {
+        Recorded = HostRecord();
+        BandThreadsWanted = c.Threads;
+        Scarce f;
+        f.Slots = c.Fits;
+        f.RestoreFails = c.RestoreFails;
+        ASSERT_EQ(Run(f, 0, 1999, THREAD_SLOTS, BAND_ROWS, ScarceRows, Announce, PutBack), c.Result) << c.Threads << " " << c.Fits;
+        EXPECT_GT(f.Thrown.load(), 0) << c.Threads << " " << c.Fits;
+        EXPECT_EQ(ProgressState.LevelCount, 0);
+        if (c.Result == BANDS_DONE) {
+            EXPECT_TRUE(MessagesShown().empty()) << c.Threads << " " << c.Fits;
+            EXPECT_GT(f.Restores.load(), 0);
+            for (int32_t y = 0; y < 2000; y++) ASSERT_EQ(f.Count[y], 1) << c.Threads << " " << c.Fits << " row " << y;
+        } else {
+            EXPECT_EQ(MessagesShown(), std::vector<int>{22}) << c.Threads << " " << c.Fits;
+        }
+    }
+    // The pool goes on with every thread.
+    BandThreadsWanted = 8;
+    Seen s;
+    ASSERT_EQ(Run(s, 0, 999, THREAD_SLOTS), BANDS_DONE);
+    EXPECT_EQ(BandThreadsLastRun, 8);
+}
+
+TEST_F(BandsTest, AJobWithASetUpGetsBandsOfManyTimesItsSetUpOnOneThreadAndOnMany)
+{
+    // Set-up of 3 rows: bands of 24 at least (the last of a run may be shorter), the first
+    // wave's too; on one thread a progress step before each band.
+    PureOperation(OPF_BANDS);
+    const int32_t setup = 3, least = setup * BAND_SETUP_SHARE;
+    for (int32_t threads : {1, 4, 64}) {
+        Steps.clear();
+        BandThreadsWanted = threads;
+        Bands b;
+        ASSERT_EQ(Run(b, 5, 1204, THREAD_SLOTS, BAND_ROWS, RecordBands, Announce, nullptr, setup), BANDS_DONE) << threads;
+        for (int32_t y = 5; y <= 1204; y++) ASSERT_EQ(b.Count[y], 1) << threads << " row " << y;
+        for (const auto& band : b.Given)
+            if (band.second != 1204) EXPECT_GE(band.second - band.first + 1, least) << threads << " " << band.first;
+        // No more threads than bands of that height.
+        EXPECT_LE(BandThreadsLastRun, 1200 / least) << threads;
+        if (threads == 1) {
+            ASSERT_EQ(b.Given.size(), (size_t)(1200 + least - 1) / least);
+            EXPECT_EQ(Steps.size(), b.Given.size());
+            for (size_t i = 0; i < b.Given.size(); i++) EXPECT_EQ(Steps[i], b.Given[i].first - 5) << i;
+        }
     }
 }
 

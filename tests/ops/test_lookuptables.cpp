@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
+#include "core/hooks.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/transfer.h"
 #include "ops/colour/lookupfill.h"
 #include "services/generationstate.h"
 #include "tests/ops/runfixture.h"
@@ -98,25 +100,49 @@ TEST_F(LookupTest, ColorFillTablesAreConstantWithAnIdentityAlpha)
     EXPECT_EQ(LookupRed[0], 99);
 }
 
+int OpaqueTarget(void)
+{
+    return 1;
+}
+
 TEST_F(LookupTest, TheRowFormGivesThePixelFormInEveryTransferMode)
 {
+    // Runs of full, partial and no selection, some pixels opaque; every mode under each write
+    // enable, with alpha editing, and with a target that has no alpha (counted as opaque).
     std::mt19937 random(7);
     ASSERT_EQ(BuildLookupTables(LOOKUP_CONTRAST, 35), 0);
     enum { N = 700 };
     std::vector<uint8_t> pixels(N * 4), levels(N);
     for (auto& b : pixels) b = (uint8_t)random();
-    for (auto& l : levels) l = (uint8_t)(random() % 3 == 0 ? 0 : random());
-    for (int32_t mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
-        PixelTransferMode = mode;
-        std::vector<uint8_t> one = pixels, row = pixels;
-        // The dissolves draw random numbers: both forms start from the same seed.
-        RandomSeed(3);
-        for (int32_t i = 0; i < N; i++)
-            if (levels[i]) LookupTablePixel(&one[i * 4], levels[i]);
-        RandomSeed(3);
-        LookupTableSpan(row.data(), levels.data(), N);
-        EXPECT_EQ(one == row, true) << "mode " << mode;
+    for (int32_t i = 0; i < N; i += 3) pixels[i * 4 + 3] = 255;
+    for (int32_t i = 0; i < N;) {
+        const int32_t run = 1 + (int32_t)(random() % 9), kind = (int32_t)(random() % 3);
+        for (int32_t k = 0; k < run && i < N; k++, i++) levels[i] = kind == 0 ? 0 : kind == 1 ? 255 : (uint8_t)random();
     }
+    struct Switches {
+        int32_t Red, Green, Blue, Alpha, AlphaEdit, Opaque;
+    } switches[] = {
+        {1, 1, 1, 1, 0, 0}, {1, 0, 1, 1, 0, 0}, {0, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 0},
+        {1, 1, 1, 1, 1, 0}, {1, 1, 1, 1, 0, 1}, {0, 1, 1, 0, 0, 1},
+    };
+    int (*const targetWas)(void) = CoreHooks.TargetIsOpaque;
+    for (const Switches& sw : switches)
+        for (int32_t mode = 0; mode < TRANSFER_MODE_COUNT; mode++) {
+            PixelTransferMode = mode;
+            ChannelWriteRed = sw.Red, ChannelWriteGreen = sw.Green, ChannelWriteBlue = sw.Blue;
+            ChannelWriteAlpha = sw.Alpha, AlphaEditActive = sw.AlphaEdit;
+            CoreHooks.TargetIsOpaque = sw.Opaque ? OpaqueTarget : targetWas;
+            std::vector<uint8_t> one = pixels, row = pixels;
+            // The dissolves draw random numbers: both forms start from the same seed.
+            RandomSeed(3);
+            for (int32_t i = 0; i < N; i++)
+                if (levels[i]) LookupTablePixel(&one[i * 4], levels[i]);
+            RandomSeed(3);
+            LookupTableSpan(row.data(), levels.data(), N);
+            EXPECT_EQ(one == row, true) << "mode " << mode << " writes " << sw.Red << sw.Green << sw.Blue << sw.Alpha
+                                        << " alpha edit " << sw.AlphaEdit << " opaque " << sw.Opaque;
+        }
+    CoreHooks.TargetIsOpaque = targetWas;
 }
 
 // ---- Against vips maplut ----

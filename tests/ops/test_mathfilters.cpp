@@ -215,6 +215,8 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
         {{-1, -2, -1, 0, 0, 0, 1, 2, 1}},
         {{0.3f, -0.7f, 0.0f, 1.1f, 0.45f, -0.2f, 0.0f, 0.6f, -0.15f}},
         {{-0.0f, 0.1f, 2.5f, -3.3f, 0.01f, 1.7f, -0.9f, 0.0f, 0.333f}},
+        {{3e38f, -3e38f, 0.0f, 2e-40f, 1e30f, 0.0f, -1e30f, 0.0f, 3e38f}},   // infinities, NaN, a denormal
+        {{0, 0, -70000, 0, 1, 0, 0, 65536, 0}},   // whole numbers past and at 2^16
     };
     struct Size {
         int32_t W, H;
@@ -231,6 +233,7 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
         for (const Size& size : sizes)
             for (const Switches& sw : switches) {
                 seed++;
+                GaussWideVectors = seed % 2 ? 0 : 2;   // both vector widths
                 int32_t view = NoiseView(size.W, size.H, seed, sw.Alpha);
                 ImageOf(view)->HasAlpha = (int16_t)sw.Alpha;
                 // A whole selection, or one with holes and partial bytes.
@@ -383,6 +386,79 @@ TEST_F(MathFilterTest, VarianceEqualsScipyWithTheBordersIncluded)
     EXPECT_EQ(VarianceRadius, 100);
 }
 
+// The mean deviation from how often each value stands in each pixel's window (running sums of
+// each value's places over the window clipped at the borders), not from the values one by one:
+// quick enough for pictures wider than a few hundred pixels under large windows.
+static const char* VarianceCountsOracle = R"PY(
+import sys, numpy as np
+src, w, h, r, mult, add, out = sys.argv[1:]
+w, h, r, mult, add = int(w), int(h), int(r), int(mult), int(add)
+px = np.fromfile(src, dtype=np.uint8).reshape(h, w, 4)
+res = px.copy()
+ys, xs = np.arange(h), np.arange(w)
+y0, y1 = np.maximum(ys - r, 0), np.minimum(ys + r, h - 1) + 1
+x0, x1 = np.maximum(xs - r, 0), np.minimum(xs + r, w - 1) + 1
+def counts(channel, values):
+    # How often each value stands in each pixel's window: running sums of its places.
+    run = np.zeros((len(values), h, w + 1), np.int32)
+    np.cumsum(channel[None] == values, axis=2, out=run[:, :, 1:])
+    rows = run[:, :, x1] - run[:, :, x0]
+    run = np.zeros((len(values), h + 1, w), np.int32)
+    np.cumsum(rows, axis=1, out=run[:, 1:, :])
+    return run[:, y1, :] - run[:, y0, :]
+chunks = [np.arange(v, v + 32, dtype=np.int64)[:, None, None] for v in range(0, 256, 32)]
+for c in range(3):
+    channel = px[:, :, c]
+    n = np.zeros((h, w), np.int64)
+    total = np.zeros((h, w), np.int64)
+    for values in chunks:
+        k = counts(channel, values)
+        n += k.sum(0)
+        total += (k * values).sum(0)
+    mean = total // n
+    dev = np.zeros((h, w), np.int64)
+    for values in chunks:
+        dev += (counts(channel, values) * np.abs(values - mean[None])).sum(0)
+    res[:, :, c] = np.minimum(255, dev * mult // n + (channel if add else 0))
+res.tofile(out)
+print("ok")
+)PY";
+
+// Radii past the planes on pictures wider than the histograms' strips of columns: shading whose
+// means sweep every run of values along the rows and down the columns, a flat field that fills
+// the largest window with one value (40401 of it), and hard edges; both vector widths.
+TEST_F(MathFilterTest, VarianceOfWidePicturesUnderLargeWindowsEqualsTheWindowsCounts)
+{
+    if (!HaveScipy()) GTEST_SKIP() << "numpy is not installed";
+    struct Case {
+        int32_t Radius, Multiply, Add, W, H, Vectors;
+    } cases[] = {{32, 9, 0, 300, 90, 0}, {100, 3, 1, 210, 205, 2}};
+    for (const Case& c : cases) {
+        GaussWideVectors = c.Vectors;
+        const int32_t w = c.W, h = c.H;
+        int32_t view = MakeView(w, h, [w, h](int32_t x, int32_t y) {
+            uint32_t g = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+            g ^= g >> 13;
+            const int32_t grain = (int32_t)(g % 23) - 11;
+            int32_t r = x * 255 / w + grain, gr = y * 255 / h - grain, b = (x + 2 * y) % 256;
+            if (x > w / 2 && y > h / 3) r = gr = b = 200;                                   // flat
+            if ((x - w / 4) * (x - w / 4) + (y - h / 2) * (y - h / 2) < h * h / 16) r = 255, b = 0;   // a disc
+            r = r < 0 ? 0 : r > 255 ? 255 : r;
+            gr = gr < 0 ? 0 : gr > 255 ? 255 : gr;
+            return 0xFF000000u | (uint32_t)r | (uint32_t)gr << 8 | (uint32_t)b << 16;
+        });
+        std::string before = Pixels(ImageOf(view));
+        VarianceRadius = c.Radius, VarianceMultiply = c.Multiply, VarianceAdd = c.Add;
+        ASSERT_EQ(Run(3162, view), 0);
+        std::string out = Temp(".raw");
+        ASSERT_EQ(Python(VarianceCountsOracle, WriteBytes(before) + " " + std::to_string(w) + " " + std::to_string(h) +
+                                                   " " + std::to_string(c.Radius) + " " + std::to_string(c.Multiply) +
+                                                   " " + std::to_string(c.Add) + " " + out),
+                  "ok\n");
+        EXPECT_TRUE(Pixels(ImageOf(view)) == FileText(out)) << c.Radius << " " << w << "x" << h << " " << c.Vectors;
+    }
+}
+
 // A selection inside the picture with a mask of many levels: each selected pixel is its
 // whole-picture result (scipy's) mixed with the pixel by the mask, the others stay; radii
 // read from planes and by histograms, with windows cut by the picture's edges.
@@ -469,6 +545,36 @@ TEST_F(MathFilterTest, NLogTablesEqualExactPowersForEveryBase)
     EXPECT_EQ(t[8], 1);
     EXPECT_EQ(t[31], 128);
     EXPECT_EQ(t[32], 0);
+}
+
+// Rows of every mask level over a picture of every byte: each selected channel mixed with its
+// table entry by the mask, alpha kept, the unselected left.
+TEST_F(MathFilterTest, NLogRowsEqualTheTableMixedByTheMask)
+{
+    for (int32_t base : {2, 10, 37, 255}) {
+        int32_t view = NoiseView(61, 29, (uint32_t)base, 1);
+        auto level = [](int32_t x, int32_t y) -> uint8_t {
+            const int32_t v = (x * 37 + y * 11) % 300;
+            return (uint8_t)(v < 40 ? 0 : v > 255 ? 255 : v);
+        };
+        SelectAll(view);
+        SetMask(view, level);
+        const std::string before = Pixels(ImageOf(view));
+        uint8_t table[256];
+        NLogBuildTable(base, table);
+        std::string want = before;
+        for (int32_t i = 0; i < 61 * 29; i++) {
+            const int32_t m = level(i % 61, i / 61);
+            for (int c = 0; c < 3 && m; c++) {
+                const int32_t p = (uint8_t)before[(size_t)i * 4 + c];
+                want[(size_t)i * 4 + c] = (char)((p * (255 - m) + table[p] * m) / 255);
+            }
+        }
+        NLogBase = base;
+        CurrentOpId = 3226;
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0);
+        EXPECT_TRUE(Pixels(ImageOf(view)) == want) << base;
+    }
 }
 
 TEST_F(MathFilterTest, NLogRunsThroughTheMaskAndLeavesAlpha)

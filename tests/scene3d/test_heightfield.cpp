@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "opframework/bands.h"
 #include "scene3d/terrain.h"
 #include "display/imagelist.h"
 #include "ops/generators/noise.h"
@@ -238,7 +239,7 @@ TEST_F(HeightfieldTest, AdjustmentsAndClamp)
 // The "3d Noise" field on every sampling path, as its text makes each point: rows or columns
 // along the arc, a frame part way through the time line, radii that cross many lattice cells
 // or stay in one, whole and fractional turbulence, sizes that end part way into a band of rows
-// and a stretch of columns. Every value the same to the bit.
+// and a stretch of columns. Every value the same to the bit, and the same on eight threads.
 TEST_F(HeightfieldTest, NoiseFieldIsTheMeanOfTheTwoTurbulencesAtEachPoint)
 {
     struct Case {
@@ -256,8 +257,14 @@ TEST_F(HeightfieldTest, NoiseFieldIsTheMeanOfTheTwoTurbulencesAtEachPoint)
         hs.Seed = k.Seed, hs.Turbulence = k.Turbulence, hs.NoiseMode = k.Mode;
         hs.NoiseRadius = k.Radius, hs.NoiseOffset = k.Offset, hs.Depth = 65;
         TimeLineCurrentFrame = k.Frame, TimeLineModel.FrameCount = k.Frames;
-        std::vector<float> field((size_t)(k.N + 1) * (k.N + 1));
+        std::vector<float> field((size_t)(k.N + 1) * (k.N + 1)), banded(field.size());
+        BandThreadsWanted = 8;
+        NoiseField(banded.data(), k.N);
+        if (k.N > 200 && (k.Mode == 0 || k.Mode == 2)) EXPECT_GT(BandThreadsLastRun, 1) << k.N;
+        BandThreadsWanted = 1;
         NoiseField(field.data(), k.N);
+        BandThreadsWanted = 0;
+        EXPECT_TRUE(memcmp(field.data(), banded.data(), field.size() * sizeof(float)) == 0) << k.N << " " << k.Mode;
         const double a = 6.2831855 * ((double)k.Frame / (double)k.Frames);
         const double phase = k.Mode != 0 ? a : 0.0, q = k.Radius, w = k.Offset, gain = 2.55 * 65 * 2.0;
         const bool columnArc = k.Mode == 1 || k.Mode == 3;
