@@ -100,10 +100,7 @@ static void ReadCleanup(PngReadState* s, bool keepImage)
 static void PNGCBAPI ReadFromBlock(png_structp png, png_bytep out, png_size_t count)
 {
     PngReadState* s = (PngReadState*)png_get_io_ptr(png);
-    if (count > s->Size - s->At) {
-        s->At = s->Size;   // the block ran out: the picture is cut short
-        png_error(png, "truncated");
-    }
+    if (count > s->Size - s->At) png_error(png, "the data ends early");
     memcpy(out, s->Bytes + s->At, count);
     s->At += count;
 }
@@ -200,7 +197,10 @@ static bool ChunksFit(PngReadState* s)
 static int ReadSteps(PngReadState* s, const char* name)
 {
     if (!ChunksFit(s)) {
-        ShowNumberedMessage2(25, 0, name);
+        if (s->File)
+            ShowNumberedMessage2(25, 0, name);
+        else
+            PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, "a chunk runs past the end of the data");
         return 1;
     }
     if (s->File)
@@ -273,8 +273,8 @@ static ImageRecord* ReadFromState(PngReadState* s, const char* name)
         return nullptr;
     }
     if (setjmp(png_jmpbuf(s->Png))) {
-        // The data ran out before libpng had the picture: the file is cut short.
-        bool ended = s->File ? feof(s->File) != 0 : s->At >= s->Size;
+        // The file ran out before libpng had the picture: it is cut short.
+        bool ended = s->File && feof(s->File);
         ReadCleanup(s, false);
         if (ended)
             ShowNumberedMessage2(25, 0, name);

@@ -120,16 +120,18 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
     hugeChunk.insert(hugeChunk.end(), claim.begin(), claim.end());
     hugeChunk.insert(hugeChunk.end(), file.begin() + 33, file.end());
     // A file cut short says so with its name, as the other readers do; the box of a damaged
-    // file names the file and libpng's cause under the usual line.
+    // file, and of any damaged picture held in memory, names it and the cause under the usual
+    // line.
     struct Case {
         const char* What;
         Bytes Content;
         bool Truncated;
-        const char* Cause;   // part of libpng's text in the box
+        const char* Cause;   // part of the cause in the box (libpng's text, or where the data ended)
     } cases[] = {
-        {"chunk longer than the file", hugeChunk, true, ""},
-        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2), true, ""},
-        {"cut after the header", Bytes(file.begin(), file.begin() + 40), true, ""},
+        {"chunk longer than the file", hugeChunk, true, "a chunk runs past the end of the data"},
+        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2), true,
+         "a chunk runs past the end of the data"},
+        {"cut after the header", Bytes(file.begin(), file.begin() + 40), true, "the data ends early"},
         {"header checksum", badCrc, false, "CRC error"},
         {"corrupt image data", badData, false, ""},
     };
@@ -145,7 +147,7 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
                 name == path ? LoadPath(path) : ReadPngMemory(c.Content.data(), c.Content.size(), "clip");
             EXPECT_EQ(read, nullptr) << c.What;
             EXPECT_EQ(Recorded.Boxes.size() + Recorded.Titles.size(), 1u) << c.What;
-            if (c.Truncated) {
+            if (c.Truncated && name == path) {
                 EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << c.What;
                 EXPECT_EQ(Recorded.Details, std::vector<std::string>{name}) << c.What;
             } else if (Recorded.Boxes.size() == 1) {
