@@ -17,6 +17,11 @@ int TimeLineLoadActionImage(void* cell);
 int TimeLineNextFrameNeedsUndo(int32_t frame);
 // Renders the exposure sheet's frames from the begin to the finish frame and saves them.
 void SheetGenerateSequence(void);
+// Before the remote "Sheet" command reads a sheet and renders a frame into outName: a sheet
+// file that is missing is named as such (message 15); an output name whose extension names a
+// type frames are saved in makes that the sequence type, so the name given is the name
+// written, and one naming no such type is refused (message 103). 0 to go on.
+int SheetRemotePrepare(const char* sheetFile, const char* outName, int render);
 // Perform (1) or Preview (0): the current operation applied to every image cell of columns
 // a0..a1 in frames f0..f1 (counted from 0); Perform saves each row's image to its own file. 0.
 int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f1);

@@ -13,6 +13,7 @@
 #include "animation/animsettings.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
+#include "animation/seqcontrols.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
@@ -281,6 +282,22 @@ void SheetGenerateSequence(void)
     }
     UndoSetLevels(UndoLevels, run.UndoLevelsBefore);
     ChronoEnd(run.ChronoStart, "Sequence");
+}
+
+int SheetRemotePrepare(const char* sheetFile, const char* outName, int render)
+{
+    if (!FileExists(sheetFile)) {
+        ShowNumberedMessage2(15, 0, sheetFile);
+        return 1;
+    }
+    int32_t dot = render ? ExtensionOffset(outName) : 0;
+    if (!dot) return 0;   // no extension: the type's own is added
+    if (SeqTypeOfExtension(outName + dot, -1) < 0) {
+        ShowNumberedMessage2(103, 0, outName);
+        return 1;
+    }
+    SeqApplyExtension(outName + dot, &SeqType, &SeqDepth);
+    return 0;
 }
 
 // ---- Perform and Preview ----

@@ -74,6 +74,14 @@ static int FillOpaqueBlack(ImageRecord* image, int fill)
     return 0;
 }
 
+// Sizes from files can be anything: computed in 64 bits, the pixel block and the row table.
+int ImageSizeFits(int32_t width, int32_t height)
+{
+    uint64_t w = width < 1 ? 1 : (uint64_t)width, h = height < 1 ? 1 : (uint64_t)height;
+    uint64_t rows = h + 4 > w ? h + 4 : w;
+    return w * (h + 4) * 4 <= ImageMaxPixelBytes && rows * 4 <= ImageMaxPixelBytes;
+}
+
 static ImageRecord* CreateImage(int32_t width, int32_t height, const char* label, int fill)
 {
     if (width < 1) width = 1;
@@ -84,14 +92,13 @@ static ImageRecord* CreateImage(int32_t width, int32_t height, const char* label
     image->Width = width;
     image->Height = height;
 
-    // Sizes from files can be anything: compute in 64 bits and refuse what cannot be held.
-    uint64_t pixelBytes = (uint64_t)width * ((uint64_t)height + 4) * 4;
-    uint64_t rows = (uint64_t)height + 4 > (uint64_t)width ? (uint64_t)height + 4 : (uint64_t)width;
-    if (pixelBytes > ImageMaxPixelBytes || rows * 4 > ImageMaxPixelBytes) {
+    if (!ImageSizeFits(width, height)) {
         ImageDestroy(image);
         ShowNumberedMessage(7, 0);
         return nullptr;
     }
+    uint64_t pixelBytes = (uint64_t)width * ((uint64_t)height + 4) * 4;
+    uint64_t rows = (uint64_t)height + 4 > (uint64_t)width ? (uint64_t)height + 4 : (uint64_t)width;
     image->PixelHandle = MemAllocVirtual((uint32_t)pixelBytes, "iHrgba");
     if (!image->PixelHandle) {
         ImageDestroy(image);

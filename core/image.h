@@ -69,6 +69,8 @@ extern ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 extern int32_t ImageRegistryCount;
 
 ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label);
+// 1 when an image of that size (sizes below 1 count as 1) stays within ImageMaxPixelBytes.
+int ImageSizeFits(int32_t width, int32_t height);
 // ImageCreate without the black fill, for a caller that writes every pixel before reading one
 // (a copy of a region): writing 4 bytes a pixel twice costs as much as the copy.
 ImageRecord* ImageCreateForCopy(int32_t width, int32_t height, const char* label);

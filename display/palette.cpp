@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "display/diagnostic.h"
 #include "display/palfile.h"
 
@@ -69,18 +70,19 @@ struct PaletteKindRow {
     PaletteMatchFn Match;
     PaletteReadFn Read;
     PaletteWriteFn Write;
+    int Quiet;   // the reader shows nothing of its failures: the dispatcher says them
 };
 
 // ORDER: PaletteKind. The dispatcher takes the first row that matches.
 static const PaletteKindRow PaletteKinds[] = {
-    // kind            match        read                 write
-    {PALKIND_IFF,      IsIff,       ReadIffPalette,      WriteIffPalette},
-    {PALKIND_COLORSET, IsColorset,  ReadColorsetPalette, WriteColorsetPalette},
-    {PALKIND_RIFF,     IsRiff,      ReadRiffPalette,     WriteRiffPalette},
-    {PALKIND_COUNTED,  IsCounted,   ReadCountedPalette,  WriteCountedPalette},
-    {PALKIND_ACT,      IsAct,       ReadActPalette,      WriteActPalette},
-    {PALKIND_CTAG,     IsCTag,      ReadCTagPalette,     WriteCTagPalette},
-    {PALKIND_BMP,      IsBmp,       ReadBmpPalette,      WriteBmpPalette},
+    // kind            match        read                 write                 quiet
+    {PALKIND_IFF,      IsIff,       ReadIffPalette,      WriteIffPalette,      0},
+    {PALKIND_COLORSET, IsColorset,  ReadColorsetPalette, WriteColorsetPalette, 1},
+    {PALKIND_RIFF,     IsRiff,      ReadRiffPalette,     WriteRiffPalette,     1},
+    {PALKIND_COUNTED,  IsCounted,   ReadCountedPalette,  WriteCountedPalette,  1},
+    {PALKIND_ACT,      IsAct,       ReadActPalette,      WriteActPalette,      1},
+    {PALKIND_CTAG,     IsCTag,      ReadCTagPalette,     WriteCTagPalette,     1},
+    {PALKIND_BMP,      IsBmp,       ReadBmpPalette,      WriteBmpPalette,      0},
 };
 static_assert(sizeof PaletteKinds / sizeof PaletteKinds[0] == PALKIND_COUNT, "one row per palette kind");
 
@@ -112,7 +114,11 @@ int LoadPaletteFile(const char* fileName, PaletteRecord* pal)
         ShowDiagnostic("Unknown palette type");
         return PALFILE_UNKNOWN;
     }
-    return PaletteKinds[kind].Read(fileName, pal);
+    int rc = PaletteKinds[kind].Read(fileName, pal);
+    // Cut short, too few colours, or not the kind its first bytes promised.
+    if (rc && PaletteKinds[kind].Quiet)
+        ShowNumberedMessage2(rc == PALFILE_SHORT ? 25 : rc == PALFILE_BAD_TYPE ? 102 : 17, 0, fileName);
+    return rc;
 }
 
 int SavePaletteFile(const char* fileName, const PaletteRecord* pal, int kind)

@@ -26,6 +26,7 @@
 #include "opframework/tmllines.h"
 #include "services/opids.h"
 #include "services/progress.h"
+#include "services/shellmsg.h"
 
 static int QuietTimeLineOpen(void) { return 0; }
 
@@ -613,19 +614,45 @@ static const ProfileKey* ProfileKeyOf(const char* line)
     return nullptr;
 }
 
-static void ReadLine(SettingsReader* r, const char* line)
+static int IsBlankLine(const char* line)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    return *line == 0;
+}
+
+// 1 when a rule took the line (blank lines are taken as they are), 0 when none understood it.
+static int ReadLine(SettingsReader* r, const char* line)
 {
     static const struct {
         const char* Key;
         int32_t Role;
     } images[] = {{"SOURCE:", ROLE_SOURCE}, {"BRUSH:", ROLE_BRUSH}, {"TARGET:", ROLE_TARGET}, {"IMAGE:", ROLE_IMAGE}};
+    if (IsBlankLine(line)) return 1;
     for (const auto& k : images)
-        if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) return ReadImageLine(line, k.Role);
-    if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) return ReadTimeLineLine(line);
-    if (const ProfileKey* key = ProfileKeyOf(line)) return ReadProfileBlock(r, line, *key);
-    if (ReadValuesLine(r, line) || ReadTableLine(r, line) || r->Index < 0) return;
-    if (ReadTrendLine(r, line)) return;
-    ReadTextLine(r, line);
+        if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) {
+            ReadImageLine(line, k.Role);
+            return 1;
+        }
+    if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) {
+        ReadTimeLineLine(line);
+        return 1;
+    }
+    if (const ProfileKey* key = ProfileKeyOf(line)) {
+        ReadProfileBlock(r, line, *key);
+        return 1;
+    }
+    if (ReadValuesLine(r, line) || ReadTableLine(r, line)) return 1;
+    if (r->Index < 0) return 0;
+    return ReadTrendLine(r, line) || ReadTextLine(r, line);
+}
+
+// The first line no rule took is named once, after what could be read was applied.
+static void SayLineNotUnderstood(const char* path, int32_t number, const char* line)
+{
+    char text[QV_MAX_PATH + 64], detail[64];
+    snprintf(text, sizeof text, "Line %ld of %s was not understood:", (long)number, path);
+    snprintf(detail, sizeof detail, "%.60s", line);
+    ShowMessage(text, detail);
 }
 
 int LoadSettingsFile(const char* path)
@@ -643,8 +670,15 @@ int LoadSettingsFile(const char* path)
         ShowNumberedMessage(42, 0);
         return 1;
     }
-    while (const char* line = TmlNext(&r.Source)) ReadLine(&r, line);
+    int32_t strange = 0;
+    char strangeLine[64] = "";
+    while (const char* line = TmlNext(&r.Source))
+        if (!ReadLine(&r, line) && !strange) {
+            strange = r.Source.Line;
+            snprintf(strangeLine, sizeof strangeLine, "%s", line);
+        }
     TmlClose(&r.Source);
     OpHost.PanelRefresh();
+    if (strange) SayLineNotUnderstood(path, strange, strangeLine);
     return 0;
 }

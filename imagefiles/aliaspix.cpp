@@ -1,6 +1,6 @@
-// Alias pix reader. A file too short for its header's size is refused before anything is
-// allocated, and a row that ends early fails the whole picture: a part-read image would be
-// shown as if it were the file.
+// Alias pix reader. A file too short for even one row of its header's size is refused before
+// anything is allocated; one that ends later keeps the rows it holds, and the loader says
+// that the file is truncated.
 #include "imagefiles/aliaspix.h"
 
 #include <cstring>
@@ -65,11 +65,11 @@ int ReadAliasRow(FILE* stream, uint8_t* pixels, int64_t first, int32_t matte, in
     return 0;
 }
 
-// The fewest bytes the rows can take: one packet per 255 pixels.
+// The fewest bytes the first row can take: one packet per 255 pixels.
 static int64_t AliasLeastBytes(const AliasHeader* h)
 {
     int64_t packets = ((int64_t)h->Width + 254) / 255;
-    return ALIAS_HEADER_SIZE + (int64_t)h->Height * packets * (h->BitsPerPixel == 8 ? 2 : 4);
+    return ALIAS_HEADER_SIZE + packets * (h->BitsPerPixel == 8 ? 2 : 4);
 }
 
 static ImageRecord* AliasMakeImage(const AliasHeader* h)
@@ -98,7 +98,10 @@ static int AliasReadRows(FILE* stream, ImageRecord* image, int32_t matte)
         failed = ReadAliasRow(stream, image->Pixels, (int64_t)y * image->Width, matte, image->Width);
     }
     EndProgress();
-    if (failed) TraceDiscard("Alias loader: could not read a scan line");
+    if (failed) {
+        TraceDiscard("Alias loader: could not read a scan line");
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    }
     return failed;
 }
 
@@ -111,18 +114,23 @@ ImageRecord* ReadAliasPix(const char* path)
     }
     AliasHeader header;
     ImageRecord* image = nullptr;
-    if (AliasReadHeader(stream, &header))
+    int headerRead = AliasReadHeader(stream, &header) == 0;
+    if (!headerRead || header.Width == 0 || header.Height == 0) {
         TraceDiscard("Alias loader: could not read image header");
-    else if (header.BitsPerPixel != 24 && header.BitsPerPixel != 8)
+        LoaderNoteFailure(headerRead ? LOADFAIL_NOT_THIS_TYPE : LOADFAIL_TRUNCATED);
+    } else if (header.BitsPerPixel != 24 && header.BitsPerPixel != 8) {
         TraceDiscard("Alias loader: Unrecognized image depth, not 8 or 24 bits");
-    else if (header.Width == 0 || header.Height == 0 || AliasLeastBytes(&header) > FileLength(stream))
+        LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
+    } else if (LoaderRefusesSize(header.Width, header.Height)) {
+        TraceDiscard("Alias loader: could not get image memory");
+    } else if (AliasLeastBytes(&header) > FileLength(stream)) {
         TraceDiscard("Alias loader: could not read image header");
-    else
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    } else {
         image = AliasMakeImage(&header);
-    if (image && AliasReadRows(stream, image, header.BitsPerPixel == 8)) {
-        ImageDestroy(image);
-        image = nullptr;
     }
+    // A short row ends the reading; the rows before it are the picture.
+    if (image) AliasReadRows(stream, image, header.BitsPerPixel == 8);
     fclose(stream);
     if (image) ImageUnlock(image);
     return image;

@@ -725,13 +725,19 @@ static void WalkIffChunks(IffReader* r)
 {
     while (r->Position < r->Limit && !r->Failure) {
         uint8_t id[4], sizeBytes[4];
-        if (FileReadExact(id, 4, r->Stream) || FileReadExact(sizeBytes, 4, r->Stream)) break;
+        if (FileReadExact(id, 4, r->Stream) || FileReadExact(sizeBytes, 4, r->Stream)) {
+            // Bytes left over after a picture are no damage; the end of a file before one is.
+            if (!r->Image) LoaderNoteFailure(LOADFAIL_TRUNCATED);
+            break;
+        }
         uint32_t size = BigEndianU32(sizeBytes);
         LogPrintf("Chunk : %s\n", ChunkIdText(id));
         const IffChunkKind* kind = FindChunkKind(id);
         memcpy(r->ChunkId, id, 4);
         if (kind && ChunkCanBeRead(r, kind)) kind->Read(r, size);
         r->Position += 8 + (int64_t)size + (size & 1);
+        bool pastEnd = r->FileSize >= 0 && r->Position - (size & 1) > r->FileSize;
+        if (pastEnd && !r->Image) LoaderNoteFailure(LOADFAIL_TRUNCATED);
         if (SeekIff(r->Stream, r->Position)) break;
     }
 }
@@ -744,9 +750,10 @@ static ImageRecord* FinishIff(IffReader* r)
     if (r->Progress) EndProgress();
     if (r->Image && r->Locked) ImageUnlock(r->Image);
     // Another form type, a list of forms, a form without a bitmap header: not a picture of
-    // ours, and nothing to say about it (the open dialog's thumbnails meet such files). A
-    // bitmap header that made no picture is refused.
+    // ours, which the loader says (unless the file ended first). A bitmap header that made no
+    // picture is refused.
     if (!r->Image && !r->Failure && r->HaveHeader) r->Failure = IFF_MSG_REFUSED;
+    if (!r->Image && !r->Failure) LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
     if (r->Failure > 0) ShowNumberedMessage2(r->Failure, 0, r->Path);
     if (!r->Failure && r->Damage && r->Image) ShowNumberedMessage2(r->Damage, 0, r->Path);
     if (r->Failure && r->Image) {
@@ -778,6 +785,9 @@ ImageRecord* ReadIff(FILE* stream, const char* path)
     }
     r->FileSize = FileLength(stream);
     SeekIff(stream, 0);
-    if (ReadIffContainer(r) == 0) WalkIffChunks(r);
+    if (ReadIffContainer(r) == 0)
+        WalkIffChunks(r);
+    else if (feof(stream))
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
     return FinishIff(r);
 }

@@ -1,11 +1,13 @@
 // The load dispatcher: path repair, the header windows, the table of file kinds in the order
 // their magic tests run, and the completion every loaded image gets (resolution, names,
-// format name). Readers report their own failures; the dispatcher reports only its own.
+// format name). Readers report their own failures; one that fails without a word gets the
+// dispatcher's one message, naming the file and the cause the reader noted.
 #include "imagefiles/loadimage.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -22,6 +24,7 @@ char LoadSplitName[260];
 char LoadSplitExtension[260];
 int64_t LoaderMaxPixels;
 int32_t LoaderMaxFilmFrames;
+int32_t LoaderFailure;
 
 void LoaderReset(void)
 {
@@ -29,6 +32,12 @@ void LoaderReset(void)
     LoadSplitFolder[0] = LoadSplitName[0] = LoadSplitExtension[0] = 0;
     LoaderMaxPixels = 0;
     LoaderMaxFilmFrames = 0;
+    LoaderFailure = LOADFAIL_UNKNOWN;
+}
+
+void LoaderNoteFailure(int32_t reason)
+{
+    if (LoaderFailure == LOADFAIL_UNKNOWN) LoaderFailure = reason;
 }
 
 // ---- Small tests on the header windows ----
@@ -88,7 +97,12 @@ static int IsTiff(const LoadProbe* p)
 }
 static int IsFilm(const LoadProbe* p) { return Starts(p->A, "TFLM"); }
 static int IsPpm(const LoadProbe* p) { return Starts(p->A, "P6"); }
-static int IsPsd(const LoadProbe* p) { return IsPsdFile(p->Path); }
+// A file with the PSD signature and version whose sections do not hold together is the PSD
+// reader's to refuse, with the reason, not an unknown kind.
+static int IsPsd(const LoadProbe* p)
+{
+    return IsPsdFile(p->Path) || (Starts(p->A, "8BPS") && p->A[4] == 0 && p->A[5] == 1);
+}
 static int IsElf(const LoadProbe* p) { return IsElfFile(p->Path); }
 static int IsSoftimage(const LoadProbe* p) { return IsSoftimageFile(p->Path); }
 static int IsRla(const LoadProbe* p) { return IsWavefrontRlaFile(p->Path); }
@@ -259,6 +273,61 @@ const LoaderKind LoaderKinds[LOADKIND_COUNT] = {
 };
 static_assert(sizeof LoaderKinds / sizeof LoaderKinds[0] == LOADKIND_COUNT, "one row per LoaderKindIndex");
 
+// ---- What a reader shows ----
+
+// While a reader runs, its boxes, questions and dialogs pass through here on their way to the
+// host and are counted: one that fails having shown nothing gets the dispatcher's message.
+// While thumbnails are made nothing reaches the user: notes end with OK, questions with No.
+static HostCallbacks ReaderOuterHost;
+static int32_t ReaderShown;
+
+static int ReaderDialog(int kind)
+{
+    ReaderShown++;
+    if (!Thumbing) return ReaderOuterHost.RunMessageDialog(kind);
+    return kind == MSGDLG_NOTE || kind == MSGDLG_NOTE2 ? 1 : 0;
+}
+
+static int ReaderBox(const char* text, const char* caption, int icon)
+{
+    ReaderShown++;
+    return Thumbing ? 1 : ReaderOuterHost.MessageBox(text, caption, icon);
+}
+
+static int ReaderYesNo(const char* text, const char* caption)
+{
+    ReaderShown++;
+    return Thumbing ? 0 : ReaderOuterHost.AskYesNo(text, caption);
+}
+
+static ImageRecord* RunReader(const LoaderKind& kind, LoadProbe* probe)
+{
+    ReaderOuterHost = Host;
+    ReaderShown = 0;
+    LoaderFailure = LOADFAIL_UNKNOWN;
+    Host.RunMessageDialog = ReaderDialog;
+    Host.MessageBox = ReaderBox;
+    Host.AskYesNo = ReaderYesNo;
+    ImageRecord* image = kind.Load(probe);
+    Host.RunMessageDialog = ReaderOuterHost.RunMessageDialog;
+    Host.MessageBox = ReaderOuterHost.MessageBox;
+    Host.AskYesNo = ReaderOuterHost.AskYesNo;
+    return image;
+}
+
+// ORDER: LoadFailureReason
+static const int32_t LoadFailureMessages[LOADFAIL_COUNT] = {110, 25, 7, 17, 45, 0};
+
+// The one message of a reader that said nothing: it failed, or it kept what it could read of
+// a damaged file.
+static void SayLoadFailed(const ImageRecord* image, const char* path)
+{
+    int32_t reason = LoaderFailure >= 0 && LoaderFailure < LOADFAIL_COUNT ? LoaderFailure : LOADFAIL_UNKNOWN;
+    if (ReaderShown || Thumbing || !LoadFailureMessages[reason]) return;
+    if (image && reason == LOADFAIL_UNKNOWN) return;
+    ShowNumberedMessage2(LoadFailureMessages[reason], 0, path);
+}
+
 // ---- The dispatcher ----
 
 // Reads count bytes at offset; what lies past the end stays zero.
@@ -363,9 +432,10 @@ static ImageRecord* Dispatch(char* path)
         fclose(probe.Header);
         probe.Header = nullptr;
     }
-    ImageRecord* image = kind.Load(&probe);
+    ImageRecord* image = RunReader(kind, &probe);
     if (probe.Header) fclose(probe.Header);
     if (image) CompleteImage(image, path, kind.FileType);
+    SayLoadFailed(image, path);
     return image;
 }
 
@@ -427,13 +497,15 @@ int FileTypeShortName(char* out, int32_t code)
 
 // ---- Entries for the readers ----
 
-static bool LoaderRefusesSize(int32_t width, int32_t height)
+bool LoaderRefusesSize(int32_t width, int32_t height)
 {
-    if (LoaderMaxPixels > 0 && (int64_t)width * height > LoaderMaxPixels) {
+    bool capped = LoaderMaxPixels > 0 && (int64_t)width * height > LoaderMaxPixels;
+    if (!capped && ImageSizeFits(width, height)) return false;
+    if (LoadInProgress)
+        LoaderNoteFailure(LOADFAIL_TOO_LARGE);
+    else
         ShowNumberedMessage(7, 0);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t)

@@ -53,6 +53,23 @@ extern char LoadSplitFolder[260];   // split of the last loaded path
 extern char LoadSplitName[260];
 extern char LoadSplitExtension[260];
 
+// Why the reader running now gave no image. A reader that fails without a box, a question
+// or a dialog of its own names the cause here, and the loader says it once with the file's
+// name; a user's Cancel is no failure to report.
+enum LoadFailureReason {
+    LOADFAIL_UNKNOWN = 0,    // message 110 "Problem Loading Image File"
+    LOADFAIL_TRUNCATED,      // message 25 "File is truncated."
+    LOADFAIL_TOO_LARGE,      // message 7 "Not enough memory for new image."
+    LOADFAIL_NOT_THIS_TYPE,  // message 17 "Incorrect file type."
+    LOADFAIL_OVERRUN,        // message 45 "Decompression over-run in file."
+    LOADFAIL_CANCELLED,      // nothing is said
+    LOADFAIL_COUNT
+};
+// A reader that keeps what it read of a damaged file notes the reason too: the image is
+// shown, and the loader says what is wrong with it.
+extern int32_t LoaderFailure;   // the first reason noted since the reader started
+void LoaderNoteFailure(int32_t reason);
+
 // Test hook: images from LoaderCreateImage above this many pixels are refused like an
 // allocation failure (0: only the image record's own cap). The fuzz targets set it.
 extern int64_t LoaderMaxPixels;
@@ -79,8 +96,13 @@ int ImageSetFormatName(ImageRecord* image, int32_t code);
 // out: 4 bytes. The default extension stem of codes 0..17, 22, 23.
 int FileTypeShortName(char* out, int32_t code);
 
-// The creation and progress entries the readers use.
+// The creation and progress entries the readers use. While a file is loaded, a size that
+// cannot be held is only noted (LOADFAIL_TOO_LARGE) for the one message of the load;
+// elsewhere it is refused with message 7.
 ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t ignored);
+// The same size test on its own, for a reader that measures its file against the size
+// first: true (noted or said as above) when an image of that size would be refused.
+bool LoaderRefusesSize(int32_t width, int32_t height);
 // LoaderCreateImage without the black fill, for a reader that writes every pixel before it
 // hands the image back and destroys it on any failure: a 12-megapixel picture was written twice.
 ImageRecord* LoaderCreateImageToFill(int32_t width, int32_t height, const char* label);

@@ -232,7 +232,10 @@ static int PcxPrepare(PcxReadJob* job)
     job->Depth = PcxDepth(h);
     job->LineLength = h->BytesPerLine * (job->Depth == 4 ? 4 : 1);
     PcxLogHeader(job);
-    if (h->Manufacturer != PCX_MANUFACTURER || job->Width < 1 || job->Height < 1 || !PcxLayoutKnown(job)) return 3;
+    if (h->Manufacturer != PCX_MANUFACTURER || job->Width < 1 || job->Height < 1) return 3;
+    // A size that cannot be held is said as such (by the loader), whatever else is wrong.
+    if (LoaderRefusesSize(job->Width, job->Height)) return 4;
+    if (!PcxLayoutKnown(job)) return 3;
     // A line is coded line by line: each pair gives at most 63 bytes and a last piece of one
     // byte may be a literal. A shorter file cannot hold the picture.
     int64_t lines = (int64_t)job->Height * (job->Depth == 24 ? 3 : 1);

@@ -3,6 +3,7 @@
 // palette with the "Software", "Author" and "Description" texts and the resolution in pHYs.
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
+#include "core/text.h"
 #include "display/displaysettings.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
@@ -25,7 +27,8 @@
 enum {
     PNG_SIGNATURE_BYTES = 8,
     PNG_AUTHOR_CHARS = 99,
-    PNG_CHUNK_MAX_BYTES = 8000000   // largest ancillary chunk libpng is let allocate
+    PNG_CHUNK_MAX_BYTES = 8000000,  // largest ancillary chunk libpng is let allocate
+    PNG_CAUSE_CHARS = 160           // what libpng said of a fatal error
 };
 
 int32_t PngWriteInterlaced;
@@ -39,6 +42,22 @@ static void PngMessage(const char* text, const char* caption)
 
 void PngReaderMessage(const char* text) { PngMessage(text, "Note!"); }
 void PngWriterMessage(const char* text) { PngMessage(text, "PNG Writer:"); }
+
+// The unrecoverable error's box names the file and what went wrong below the usual line.
+static void PngFatalMessage(const char* text, const char* caption, const char* path, const char* cause)
+{
+    char box[200 + QV_MAX_PATH + PNG_CAUSE_CHARS];
+    snprintf(box, sizeof box, "\"%s\" message\n%s\n%s", text, path ? path : "", cause);
+    Host.MessageBox(box, caption, HOSTICON_INFO);
+}
+
+// libpng's fatal errors: the text is kept for the message, then libpng's recovery point runs.
+static void PNGCBAPI KeepPngError(png_structp png, png_const_charp text)
+{
+    char* cause = (char*)png_get_error_ptr(png);
+    if (cause) snprintf(cause, PNG_CAUSE_CHARS, "%s", text ? text : "");
+    png_longjmp(png, 1);
+}
 
 int IsPngFile(const char* path)
 {
@@ -64,6 +83,7 @@ struct PngReadState {
     png_infop EndInfo;
     png_bytep* Rows;
     ImageRecord* Image;
+    char Cause[PNG_CAUSE_CHARS];   // libpng's text of a fatal error
 };
 
 static void ReadCleanup(PngReadState* s, bool keepImage)
@@ -81,7 +101,7 @@ static void ReadCleanup(PngReadState* s, bool keepImage)
 static void PNGCBAPI ReadFromBlock(png_structp png, png_bytep out, png_size_t count)
 {
     PngReadState* s = (PngReadState*)png_get_io_ptr(png);
-    if (count > s->Size - s->At) png_error(png, "truncated");
+    if (count > s->Size - s->At) png_error(png, "the data ends early");
     memcpy(out, s->Bytes + s->At, count);
     s->At += count;
 }
@@ -178,7 +198,10 @@ static bool ChunksFit(PngReadState* s)
 static int ReadSteps(PngReadState* s, const char* name)
 {
     if (!ChunksFit(s)) {
-        PngReaderMessage("PNG Reader Unrecoverable Error");
+        if (s->File)
+            ShowNumberedMessage2(25, 0, name);
+        else
+            PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, "a chunk runs past the end of the data");
         return 1;
     }
     if (s->File)
@@ -238,7 +261,7 @@ static int ReadSteps(PngReadState* s, const char* name)
 // The read of a state whose source is set; the image, or null after the reader's message.
 static ImageRecord* ReadFromState(PngReadState* s, const char* name)
 {
-    s->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, s->Cause, KeepPngError, nullptr);
     if (!s->Png) {
         ReadCleanup(s, false);
         return nullptr;
@@ -251,8 +274,13 @@ static ImageRecord* ReadFromState(PngReadState* s, const char* name)
         return nullptr;
     }
     if (setjmp(png_jmpbuf(s->Png))) {
+        // The file ran out before libpng had the picture: it is cut short.
+        bool ended = s->File && feof(s->File);
         ReadCleanup(s, false);
-        PngReaderMessage("PNG Reader Unrecoverable Error");
+        if (ended)
+            ShowNumberedMessage2(25, 0, name);
+        else
+            PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, s->Cause);
         return nullptr;
     }
     if (ReadSteps(s, name)) {
@@ -287,7 +315,22 @@ struct PngWriteState {
     png_infop Info;
     png_bytep* Rows;
     uint8_t* Index;   // one palette index per pixel, palette images only
+    char Cause[PNG_CAUSE_CHARS];   // libpng's text of a fatal error, or why a write failed
 };
+
+// libpng's writes, failing with the system's reason (a full disk says so).
+static void PNGCBAPI WriteToFile(png_structp png, png_bytep data, png_size_t count)
+{
+    PngWriteState* s = (PngWriteState*)png_get_io_ptr(png);
+    if (fwrite(data, 1, count, s->File.Stream) == count) return;
+    png_error(png, errno ? strerror(errno) : "Write Error");
+}
+
+static void PNGCBAPI FlushFile(png_structp png)
+{
+    PngWriteState* s = (PngWriteState*)png_get_io_ptr(png);
+    if (fflush(s->File.Stream)) png_error(png, errno ? strerror(errno) : "Write Error");
+}
 
 static void WriteCleanup(PngWriteState* s)
 {
@@ -354,7 +397,10 @@ static void WriteSteps(PngWriteState* s, ImageRecord* image, int colorType)
     png_text texts[PNG_TEXT_MAX];
     char software[32], author[sizeof image->Author + 1];
     int textCount = BuildTexts(image, texts, software, author);
-    if (s->File.Stream) png_init_io(s->Png, s->File.Stream);
+    if (s->File.Stream) {   // a memory write has set its own functions
+        errno = 0;
+        png_set_write_fn(s->Png, s, WriteToFile, FlushFile);
+    }
     png_set_IHDR(s->Png, s->Info, (png_uint_32)image->Width, (png_uint_32)image->Height, 8, colorType,
                  PngWriteInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -375,7 +421,7 @@ static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
-    s->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, s->Cause, KeepPngError, nullptr);
     if (s->Png) s->Info = png_create_info_struct(s->Png);
     if (!s->Png || !s->Info) {
         SafeFileAbort(&s->File);
@@ -383,7 +429,7 @@ static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int
     }
     if (setjmp(png_jmpbuf(s->Png))) {
         SafeFileAbort(&s->File);
-        PngWriterMessage("PNG Writer Unrecoverable Error");
+        PngFatalMessage("PNG Writer Unrecoverable Error", "PNG Writer:", path, s->Cause);
         return 1;
     }
     WriteSteps(s, image, colorType);

@@ -1,6 +1,7 @@
 // Raw PPM ("P6") reader: three text numbers, one whitespace character, then the samples,
 // one byte each up to a maximum of 255 and two (most significant first) above it. A file that
-// ends inside the samples still gives the image, with what was read.
+// ends inside the samples still gives the image, with what was read, and the loader says that
+// the file is truncated.
 #include "imagefiles/ppm.h"
 
 #include <cstdio>
@@ -82,7 +83,10 @@ static int PpmReadPixels(FILE* stream, ImageRecord* image, int32_t maxValue)
         size_t got = fread(row, 1, rowBytes, stream);
         PpmConvertRow(row, got, ImagePixel(image, 0, y), image->Width, maxValue);
         LoaderProgressStep(y + 1);
-        if (got < rowBytes) break;
+        if (got < rowBytes) {
+            LoaderNoteFailure(LOADFAIL_TRUNCATED);
+            break;
+        }
     }
     MemFree(row);
     return 0;
@@ -99,6 +103,7 @@ ImageRecord* ReadPpm(const char* path)
     int64_t width = PpmReadToken(stream);
     int64_t height = width > 0 ? PpmReadToken(stream) : -1;
     if (width <= 0 || height <= 0) {
+        LoaderNoteFailure(feof(stream) ? LOADFAIL_TRUNCATED : LOADFAIL_NOT_THIS_TYPE);
         fclose(stream);
         return nullptr;
     }
@@ -107,6 +112,8 @@ ImageRecord* ReadPpm(const char* path)
     ImageRecord* image = nullptr;
     if (maxValue >= 1 && maxValue <= PPM_MAX_VALUE)
         image = LoaderCreateImage((int32_t)width, (int32_t)height, "ppm", 0);
+    else
+        LoaderNoteFailure(feof(stream) ? LOADFAIL_TRUNCATED : LOADFAIL_NOT_THIS_TYPE);
     if (image && ImageLock(image)) {
         ImageDestroy(image);
         image = nullptr;

@@ -166,35 +166,40 @@ static int PsdReadSection(FILE* stream, PsdFile* f, int64_t fileBytes, const cha
 }
 
 // The header, the sections and the byte counts; leaves the stream at the pixel data.
-// load 0 only checks them (the probe). 0, or 1 when the file is not a readable PSD.
+// load 0 only checks them (the probe); a load also holds the document's size to what an
+// image can be. 0, or the LoadFailureReason of a file that is not a readable PSD.
 static int ReadPsdHeader(FILE* stream, PsdFile* f, int load)
 {
     ByteOrderReset();
     FileIsBigEndian = 1;
     int64_t fileBytes = FileLength(stream);
     uint32_t resources;
-    if (fileBytes < 0 || PsdReadFixedHeader(stream, &f->Header) ||
-        PsdReadSection(stream, f, fileBytes, "PSD-1", &f->ColorModeLength, load ? &f->ColorModeData : nullptr) ||
+    if (fileBytes < 0 || PsdReadFixedHeader(stream, &f->Header)) return LOADFAIL_NOT_THIS_TYPE;
+    const PsdHeader* h = &f->Header;
+    bool huge = h->Rows > INT32_MAX || h->Columns > INT32_MAX;
+    if (load && (huge || LoaderRefusesSize((int32_t)h->Columns, (int32_t)h->Rows))) return LOADFAIL_TOO_LARGE;
+    if (PsdReadSection(stream, f, fileBytes, "PSD-1", &f->ColorModeLength, load ? &f->ColorModeData : nullptr) ||
         PsdReadSection(stream, f, fileBytes, "PSD-2", &resources, nullptr) ||
         PsdReadSection(stream, f, fileBytes, "PSD-3", &f->LayerLength, load ? &f->LayerData : nullptr))
-        return 1;
+        return LOADFAIL_TRUNCATED;
     uint8_t b[2];
-    if (FileReadExact(b, 2, stream)) return 1;
+    if (FileReadExact(b, 2, stream)) return LOADFAIL_TRUNCATED;
     f->Compression = (uint16_t)PsdBe(b, 2);
     int64_t at = ftell(stream);
     if (f->Compression == 1) {
         int64_t counts = (int64_t)f->Header.Rows * f->Header.Channels;
-        if (at < 0 || at + counts * 2 > fileBytes) return 1;
+        if (at < 0 || at + counts * 2 > fileBytes) return LOADFAIL_TRUNCATED;
         at += counts * 2;
         if (load) {
             f->ByteCounts = (uint16_t*)LabelAllocGrouped((int32_t)counts, 2, "PSD-4", f->Group);
-            if (!f->ByteCounts || FileReadExact(f->ByteCounts, (uint32_t)counts * 2, stream)) return 1;
+            if (!f->ByteCounts) return LOADFAIL_TOO_LARGE;
+            if (FileReadExact(f->ByteCounts, (uint32_t)counts * 2, stream)) return LOADFAIL_TRUNCATED;
             for (int64_t i = 0; i < counts; i++) f->ByteCounts[i] = FileSwap16(f->ByteCounts[i]);
         }
     }
     f->PixelOffset = at;
     f->PixelBytes = fileBytes - at;
-    return PsdSeek(stream, at);
+    return PsdSeek(stream, at) ? LOADFAIL_TRUNCATED : 0;
 }
 
 int IsPsdFile(const char* path)
@@ -291,7 +296,10 @@ static int PsdReadRunPlanes(FILE* stream, PsdFile* f, const PsdClass* cls, uint8
     for (int32_t c = 0; c < cls->Used; c++) {
         uint64_t made;
         UnpackPsdRuns(data + start, (uint64_t)(need - start), planes[c], (uint64_t)pixels, &made);
-        if ((int64_t)made != pixels) return 1;
+        if ((int64_t)made != pixels) {
+            LoaderNoteFailure(LOADFAIL_OVERRUN);
+            return 1;
+        }
         for (int64_t r = 0; r < rows; r++) start += f->ByteCounts[c * rows + r];
     }
     return 0;
@@ -312,7 +320,10 @@ static void PsdPlaceComposite(const PsdFile* f, const PsdClass* cls, uint8_t** p
 static ImageRecord* PsdReadComposite(FILE* stream, PsdFile* f, const PsdClass* cls)
 {
     int64_t pixels = (int64_t)f->Header.Columns * f->Header.Rows;
-    if (f->Compression > 1 || !PsdCompositeFits(f, cls, pixels)) return nullptr;
+    if (f->Compression > 1 || !PsdCompositeFits(f, cls, pixels)) {
+        LoaderNoteFailure(f->Compression > 1 ? LOADFAIL_NOT_THIS_TYPE : LOADFAIL_TRUNCATED);
+        return nullptr;
+    }
     ImageRecord* image = LoaderCreateImage((int32_t)f->Header.Columns, (int32_t)f->Header.Rows, "PSD", 0);
     if (!image) return nullptr;
     uint8_t* planes[PSD_PLANES] = {nullptr};
@@ -714,7 +725,9 @@ ImageRecord* ReadPsd(const char* path, int32_t thumbing, char* name)
     memset(&f, 0, sizeof f);
     f.Group = LabelGroupNew();
     ImageRecord* image = nullptr;
-    const PsdClass* cls = ReadPsdHeader(stream, &f, 1) == 0 ? PsdClassify(&f.Header) : nullptr;
+    int reason = ReadPsdHeader(stream, &f, 1);
+    const PsdClass* cls = reason == 0 ? PsdClassify(&f.Header) : nullptr;
+    LoaderNoteFailure(reason ? reason : cls ? LOADFAIL_UNKNOWN : LOADFAIL_NOT_THIS_TYPE);
     PsdLayerRecord* records = nullptr;
     int32_t count = 0;
     if (cls && !thumbing && PsdParseLayers(&f, &records, &count) == 0)

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "imagefiles/fileio.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
 #include "services/progress.h"
@@ -197,6 +198,8 @@ ImageRecord* ReadRawChannels(const char* path, int64_t startByte, int32_t width,
 
 ImageRecord* ReadRawWithDialog(const char* path)
 {
+    // Raw data has no size without the dialog, and thumbnails are made without asking.
+    if (Thumbing) return nullptr;
     FILE* stream = path ? fopen(path, "rb") : nullptr;
     if (!stream) return nullptr;
     int64_t length = FileLength(stream);
@@ -204,6 +207,9 @@ ImageRecord* ReadRawWithDialog(const char* path)
     CopyText(RawLoad.FileName, path, sizeof RawLoad.FileName);
     RawLoad.FileLength = length < 0 ? 0 : length;
     RawLoad.DialogResult = RawDialogHook ? RawDialogHook() : RunRawDialog();
-    if (RawLoad.DialogResult != 1) return nullptr;
+    if (RawLoad.DialogResult != 1) {
+        LoaderNoteFailure(LOADFAIL_CANCELLED);
+        return nullptr;
+    }
     return ReadRawChannels(path, RawLoad.StartByte, RawLoad.Width, RawLoad.Height, RawLoad.Layout);
 }

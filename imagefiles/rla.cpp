@@ -1,6 +1,7 @@
 // Wavefront RLA reader. Rows are found through the file's row offsets, since writers store
-// them in either order; each channel's runs are held to the byte length stored before them,
-// and a row that cannot be read fails the picture.
+// them in either order; each channel's runs are held to the byte length stored before them.
+// A row that cannot be read ends the reading: the rows before it are the picture, and the
+// loader says what was wrong.
 #include "imagefiles/rla.h"
 
 #include <cstring>
@@ -95,11 +96,12 @@ struct RlaReadJob {
     ImageRecord* Image;
 };
 
-// The fewest bytes a row can take: per channel its length and one run per 128 values.
+// The fewest bytes that hold the row offsets and one row: per channel its length and one run
+// per 128 values.
 static int64_t RlaLeastBytes(const RlaReadJob* job)
 {
     int64_t row = (int64_t)job->Channels * (2 + 2 * (((int64_t)job->Width + 127) / 128));
-    return RLA_HEADER_SIZE + (int64_t)job->Height * (4 + row);
+    return RLA_HEADER_SIZE + (int64_t)job->Height * 4 + row;
 }
 
 // Size, channels and the row offsets. 0, or 1 for a file that cannot hold its picture.
@@ -110,7 +112,15 @@ static int RlaReadLayout(RlaReadJob* job)
     job->Height = (int32_t)h->ActiveTop - h->ActiveBottom + 1;
     job->Channels = 3 + h->Mattes;
     int64_t fileBytes = FileLength(job->Stream);
-    if (!RlaHeaderUsable(h) || job->Width < 1 || job->Height < 1 || RlaLeastBytes(job) > fileBytes) return 1;
+    if (!RlaHeaderUsable(h) || job->Width < 1 || job->Height < 1) {
+        LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
+        return 1;
+    }
+    if (LoaderRefusesSize(job->Width, job->Height)) return 1;
+    if (RlaLeastBytes(job) > fileBytes) {
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
+        return 1;
+    }
     job->Offsets = (uint32_t*)LabelAlloc(job->Height, 4, "RLA Row Offsets");
     if (!job->Offsets || FileReadExact(job->Offsets, (uint32_t)job->Height * 4, job->Stream)) return 1;
     for (int32_t r = 0; r < job->Height; r++) job->Offsets[r] = FileSwap32(job->Offsets[r]);
@@ -137,7 +147,8 @@ static int RlaMakeImage(RlaReadJob* job)
     return 0;
 }
 
-static int RlaReadRows(RlaReadJob* job)
+// Reads rows until one fails; that one's cause goes to the loader.
+static void RlaReadRows(RlaReadJob* job)
 {
     int failed = 0;
     LoaderProgressBegin("Loading Wavefront Picture", job->Height, 5);
@@ -152,7 +163,7 @@ static int RlaReadRows(RlaReadJob* job)
         }
     }
     EndProgress();
-    return failed;
+    if (failed) LoaderNoteFailure(feof(job->Stream) ? LOADFAIL_TRUNCATED : LOADFAIL_OVERRUN);
 }
 
 ImageRecord* ReadWavefrontRla(const char* path)
@@ -161,8 +172,10 @@ ImageRecord* ReadWavefrontRla(const char* path)
     memset(&job, 0, sizeof job);
     job.Stream = path ? fopen(path, "rb") : nullptr;
     if (!job.Stream) return nullptr;
-    int failed = RlaReadHeader(job.Stream, &job.Header) || RlaReadLayout(&job) || RlaMakeImage(&job) ||
-                 RlaReadRows(&job);
+    int failed = RlaReadHeader(job.Stream, &job.Header);
+    if (failed) LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    failed = failed || RlaReadLayout(&job) || RlaMakeImage(&job);
+    if (!failed) RlaReadRows(&job);
     if (job.Offsets) LabelFree(job.Offsets);
     fclose(job.Stream);
     if (failed) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "core/numeric.h"
+#include "imagefiles/filesettings.h"
+#include "imagefiles/loadimage.h"
 
 int32_t VideoFrameCountAsked;
 double VideoFrameSecondsAsked;
@@ -44,6 +46,8 @@ int32_t SelectFrameRememberedAnswer(void)
 
 int32_t SelectVideoFrame(int32_t frameCount, double secondsPerFrame, const char* fileName)
 {
+    // A thumbnail is made quietly, of the first frame.
+    if (Thumbing) return 0;
     if (SelectFrameHook) return SelectFrameHook(frameCount, secondsPerFrame, fileName);
     SelectFrameFacts facts = {};
     SelectFrameGatherFacts(&facts);
@@ -54,8 +58,12 @@ int32_t SelectVideoFrame(int32_t frameCount, double secondsPerFrame, const char*
     int32_t answer = SelectFrameDecide(&facts, frameCount);
     if (answer != SELFRAME_ASK) return answer;
     answer = SelectFrameRunDialog();
+    if (answer < 0) {
+        LoaderNoteFailure(LOADFAIL_CANCELLED);
+        return -1;
+    }
     // Typed frame numbers are taken as they are; the readers get an index of the file.
-    return answer < 0 ? -1 : ClampInt(answer, 0, frameCount - 1);
+    return ClampInt(answer, 0, frameCount - 1);
 }
 
 // ---- The dialog's arithmetic ----

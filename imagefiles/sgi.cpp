@@ -134,10 +134,16 @@ static int32_t SgiComponent(const SgiReadJob* job, int32_t channel)
     return job->Header.ZSize == 1 ? -1 : channel;
 }
 
+static int SgiTruncated(void)
+{
+    LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    return 1;
+}
+
 static int SgiReadTables(SgiReadJob* job)
 {
     int32_t entries = job->Header.ZSize * job->Header.YSize;
-    if (SGI_HEADER_SIZE + (int64_t)entries * 8 > job->FileBytes) return 1;
+    if (SGI_HEADER_SIZE + (int64_t)entries * 8 > job->FileBytes) return SgiTruncated();
     job->Offsets = (uint32_t*)LabelAlloc(entries, 4, "SGI Offset Positions Table");
     job->Lengths = (uint32_t*)LabelAlloc(entries, 4, "SGI Lengths Table");
     if (!job->Offsets || !job->Lengths) return 1;
@@ -147,7 +153,7 @@ static int SgiReadTables(SgiReadJob* job)
     for (int32_t i = 0; i < entries; i++) {
         job->Offsets[i] = FileSwap32(job->Offsets[i]);
         job->Lengths[i] = FileSwap32(job->Lengths[i]);
-        if ((int64_t)job->Offsets[i] + job->Lengths[i] > job->FileBytes) return 1;
+        if ((int64_t)job->Offsets[i] + job->Lengths[i] > job->FileBytes) return SgiTruncated();
     }
     return 0;
 }
@@ -158,9 +164,12 @@ static int SgiReadRunLine(SgiReadJob* job, int32_t entry, int32_t y, int32_t com
     int32_t width = job->Image->Width;
     uint32_t length = job->Lengths[entry];
     uint32_t bps = job->Header.BytesPerSample;
-    if (length > SgiScanUnits(width) * bps) return 1;
-    if (SgiSeek(job->Stream, job->Offsets[entry]) || FileReadExact(job->Scan, length, job->Stream))
+    if (length > SgiScanUnits(width) * bps) {
+        LoaderNoteFailure(LOADFAIL_OVERRUN);
         return 1;
+    }
+    if (SgiSeek(job->Stream, job->Offsets[entry]) || FileReadExact(job->Scan, length, job->Stream))
+        return SgiTruncated();
     uint8_t* row = ImagePixel(job->Image, 0, y);
     int32_t got;
     if (bps == 1) {
@@ -170,7 +179,9 @@ static int SgiReadRunLine(SgiReadJob* job, int32_t entry, int32_t y, int32_t com
         for (uint32_t i = 0; i < length / 2; i++) words[i] = FileSwap16(words[i]);
         got = SgiDecodeRow16(words, length / 2, row, width, component, &job->Range);
     }
-    return got == width ? 0 : 1;
+    if (got == width) return 0;
+    LoaderNoteFailure(LOADFAIL_OVERRUN);
+    return 1;
 }
 
 static int SgiReadRunLength(SgiReadJob* job)
@@ -193,13 +204,13 @@ static int SgiReadVerbatim(SgiReadJob* job)
 {
     int32_t width = job->Image->Width, height = job->Image->Height;
     uint32_t bps = job->Header.BytesPerSample;
-    if (SGI_HEADER_SIZE + (int64_t)job->Header.ZSize * width * height * bps > job->FileBytes) return 1;
+    if (SGI_HEADER_SIZE + (int64_t)job->Header.ZSize * width * height * bps > job->FileBytes) return SgiTruncated();
     job->Scan = (uint8_t*)LabelAlloc(width, (int32_t)bps, "SGI Scan Line");
     if (!job->Scan) return 1;
     for (int32_t c = 0; c < job->Header.ZSize; c++)
         for (int32_t r = 0; r < height; r++) {
             LoaderProgressStep(c * height + r);
-            if (FileReadExact(job->Scan, (uint32_t)width * bps, job->Stream)) return 1;
+            if (FileReadExact(job->Scan, (uint32_t)width * bps, job->Stream)) return SgiTruncated();
             uint8_t* row = ImagePixel(job->Image, 0, height - 1 - r);
             for (int32_t x = 0; x < width; x++) {
                 int32_t v = bps == 1 ? job->Scan[x] : job->Scan[2 * x] << 8 | job->Scan[2 * x + 1];
@@ -246,9 +257,13 @@ ImageRecord* ReadSgi(const char* path)
     FileIsBigEndian = 1;
     job.FileBytes = FileLength(job.Stream);
     int failed = FileReadExact(&job.Header, SGI_HEADER_SIZE, job.Stream);
-    if (!failed) {
+    if (failed) {
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    } else {
         SwapSgiHeader(&job.Header);
-        failed = SgiCheckHeader(&job.Header) || SgiReadPixels(&job);
+        failed = SgiCheckHeader(&job.Header);
+        if (failed) LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
+        failed = failed || SgiReadPixels(&job);
     }
     if (job.Offsets) LabelFree(job.Offsets);
     if (job.Lengths) LabelFree(job.Lengths);

@@ -4,6 +4,7 @@
 #include "imagefiles/targa.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -33,6 +34,15 @@ static int TgaSeek(FILE* stream, int64_t offset, int whence)
     return _fseeki64(stream, offset, whence);
 #else
     return fseeko(stream, (off_t)offset, whence);
+#endif
+}
+
+static int64_t TgaTell(FILE* stream)
+{
+#if defined(_WIN32)
+    return _ftelli64(stream);
+#else
+    return (int64_t)ftello(stream);
 #endif
 }
 
@@ -259,8 +269,27 @@ static void TgaReadFooter(FILE* stream, int64_t length, uint32_t* extension, uin
     LogPrintf("EAOffs: %ld  DAOffs: %ld\n", (long)e, (long)d);
 }
 
+// Where the pixel data must end: at the first Targa 2 area that lies after its start (the
+// developer and extension areas, the stamp, the scan line and colour tables), else at the
+// end of the file. Data that runs into them was placed by a lying ID or map length.
+static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uint32_t extension, uint32_t developer)
+{
+    uint32_t areas[5] = {extension, developer, 0, 0, 0};
+    if (extension && (int64_t)extension + TGA_EXTENSION_SIZE <= length &&
+        TgaSeek(stream, (int64_t)extension + 482, SEEK_SET) == 0) {
+        areas[2] = FileReadU32(stream);   // colour correction table
+        areas[3] = FileReadU32(stream);   // stamp
+        areas[4] = FileReadU32(stream);   // scan line table
+    }
+    int64_t limit = length;
+    for (uint32_t at : areas)
+        if ((int64_t)at > dataStart && (int64_t)at < limit) limit = at;
+    return limit;
+}
+
 struct TgaReadJob {
     FILE* Stream;
+    int64_t DataLimit;   // the pixel data ends here at the latest
     TgaHeader Header;
     TgaColorMap Map;
     ImageRecord* Image;
@@ -280,29 +309,37 @@ static int TgaReadPixels(TgaReadJob* job)
         StepProgress(r);
         int failed = rle ? ReadTgaRlePixels(job->Row, rowBytes, job->Stream, job->Bpp)
                          : FileReadExact(job->Row, (uint32_t)rowBytes, job->Stream);
-        if (failed) return 1;
+        if (failed || TgaTell(job->Stream) > job->DataLimit) return 1;
         int32_t y = topDown ? r : image->Height - 1 - r;
         TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
     }
+    // A packet that runs on past the last pixel was read from the wrong place (a lying ID or
+    // map length): the picture is kept, and the loader says so.
+    if (rle && TgaRle.Kind != TGA_PACKET_NONE) LoaderNoteFailure(LOADFAIL_OVERRUN);
     return 0;
 }
 
-// Checks the header against the file and makes the locked image. 0, or 1 to give up.
-static int TgaPrepare(TgaReadJob* job, int64_t length)
+// Checks the header against the file and makes the locked image. 0, or 1 to give up (the
+// cause noted for the loader).
+static int TgaPrepare(TgaReadJob* job, int64_t length, uint32_t extension, uint32_t developer)
 {
     const TgaHeader* h = &job->Header;
     job->Bpp = TgaPixelBytes(h);
     if (!job->Bpp || h->Width == 0 || h->Height == 0) {
         LogPrintf("TGA layout not supported.\n");
+        LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
         return 1;
     }
+    if (LoaderRefusesSize(h->Width, h->Height)) return 1;
     int64_t dataStart = TGA_HEADER_SIZE + (int64_t)h->IdLength + TgaMapBytes(h);
+    job->DataLimit = length >= 0 ? TgaDataLimit(job->Stream, length, dataStart, extension, developer) : INT64_MAX;
     int64_t rawBytes = (int64_t)job->Bpp * h->Width * h->Height;
     int rle = h->ImageType == 9 || h->ImageType == 10;
     // The least the pixel data can take: every byte, or 1 + pixel per 128 pixels when packed.
     int64_t least = rle ? ((int64_t)h->Width * h->Height + 127) / 128 * (1 + job->Bpp) : rawBytes;
-    if (length >= 0 && dataStart + least > length) {
+    if (dataStart + least > job->DataLimit) {
         LogPrintf("TGA file is truncated.\n");
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
         return 1;
     }
     if ((h->ImageType == 1 || h->ImageType == 9) && TgaReadColorMap(job->Stream, h, &job->Map)) return 1;
@@ -329,6 +366,7 @@ ImageRecord* ReadTga(FILE* stream)
     if (TgaReadHeader(stream, &job.Header)) {
         fclose(stream);
         LogPrintf("TGA file header read failed.\n");
+        LoaderNoteFailure(LOADFAIL_TRUNCATED);
         return nullptr;
     }
     TgaLogHeader(&job.Header);
@@ -338,12 +376,15 @@ ImageRecord* ReadTga(FILE* stream)
     LogPrintf("ImgType: %d  is \"%s\"\n", job.Header.ImageType, TgaTypeName(job.Header.ImageType));
     LogPrintf("Image orientation: %d\n", (job.Header.Descriptor & 0x20) ? 0 : 1);
 
-    int failed = TgaPrepare(&job, length);
+    int failed = TgaPrepare(&job, length, extension, developer);
     if (!failed) {
         BeginProgress("Reading TGA", job.Image->Height, 5);
         failed = TgaReadPixels(&job);
         EndProgress();
-        if (failed) LogPrintf("TGA pixel data ended early.\n");
+        if (failed) {
+            LogPrintf("TGA pixel data ended early.\n");
+            LoaderNoteFailure(LOADFAIL_TRUNCATED);
+        }
     }
     if (job.Row) FileMemFree(job.Row);
     if (!failed) {

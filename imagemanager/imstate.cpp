@@ -66,6 +66,12 @@ void ImageManagerTitleText(const ImageManagerState* state, char* out)
         snprintf(out + n, IM_TITLE_SIZE - n, " - Filter = %s ", state->FilterPattern);
 }
 
+void ImageManagerProgressTitle(const ImageManagerState* state, int32_t made, int32_t total, char* out)
+{
+    snprintf(out, IM_TITLE_SIZE, "%s Thumb Folder: %d of %d made - Stop or Esc ends it", state->BaseTitle, (int)made,
+             (int)total);
+}
+
 void ImageManagerSetTitle(ImageManagerState* state)
 {
     char title[IM_TITLE_SIZE];

@@ -140,6 +140,9 @@ struct ImageManagerHooks {
     void (*SetTitle)(ImageManagerState* state, const char* title);
     // Runs TV_MOVECHECK on MoveCheckName, MoveCheckSkip and MoveCheckNoMore (fileops.h).
     void (*MoveCheckDialog)(ImageManagerState* state);
+    // Between two thumbnails of a long run: the windows paint and take the user's Stop
+    // (RequestProgressAbort), and nothing else of the manager is done meanwhile.
+    void (*LetUserStop)(ImageManagerState* state);
 };
 extern ImageManagerHooks ImageManagerHook;
 
@@ -150,6 +153,9 @@ void ImageManagerInitState(ImageManagerState* state, int32_t treeWidth, int32_t 
 void ImageManagerTitleText(const ImageManagerState* state, char* out);
 // Renews the frame's title through the hook.
 void ImageManagerSetTitle(ImageManagerState* state);
+// out: IM_TITLE_SIZE. The title while "Thumbnail this Directory" runs: how many of the
+// folder's thumbnails are made, and how to stop.
+void ImageManagerProgressTitle(const ImageManagerState* state, int32_t made, int32_t total, char* out);
 // Columns and rows that fit a client area of that size (each at least 1).
 int32_t ImageManagerColumnsFor(const ImageManagerState* state, int32_t clientWidth);
 int32_t ImageManagerRowsFor(const ImageManagerState* state, int32_t clientHeight);

@@ -1,7 +1,9 @@
 // Filling the thumbnail cache from the manager: "Thumbnail this Directory" makes the missing
 // thumbnails of the folder shown, "Re-Thumb" remakes those of the selected entries (turned as
 // asked). Both go through the thumbnail maker with fast thumbnails forced on, at the size the
-// manager makes thumbnails, with progress that pumps no messages.
+// manager makes thumbnails, with progress that pumps no messages while an image loads. A
+// folder of thousands of pictures takes minutes: between two of them the title tells how far
+// the run is and the user may stop it, keeping what was made.
 #include "imagemanager/thumbfolder.h"
 
 #include <cstdio>
@@ -63,10 +65,21 @@ static void MakeOne(const ImageManagerState* state, const char* folder, size_t f
 // ---- Thumbnail this Directory ----
 
 struct FolderPass {
-    const ImageManagerState* State;
+    ImageManagerState* State;
     int32_t Counting;
     int32_t Count;
+    int32_t Total;   // what the counting pass found
 };
+
+// 1 when the user asked to stop after the thumbnails made so far.
+static int ShowFolderProgress(FolderPass* pass)
+{
+    char title[IM_TITLE_SIZE];
+    ImageManagerProgressTitle(pass->State, pass->Count - 1, pass->Total, title);
+    if (ImageManagerHook.SetTitle) ImageManagerHook.SetTitle(pass->State, title);
+    if (ImageManagerHook.LetUserStop) ImageManagerHook.LetUserStop(pass->State);
+    return StepOverallProgress(pass->Count) ? 1 : 0;
+}
 
 // A file of the folder that needs a thumbnail: allowed, neither thumbnail nor marker yet.
 static int NeedsThumbnail(const char* folder, const char* name)
@@ -86,7 +99,7 @@ static int VisitFolderFile(const char* name, int32_t isFolder, void* user)
     if (isFolder || !NeedsThumbnail(folder, name)) return 0;
     pass->Count++;
     if (pass->Counting) return 0;
-    StepOverallProgress(pass->Count);
+    if (ShowFolderProgress(pass)) return 1;
     MakeOne(pass->State, folder, ImagePathFolderLength(folder), name);
     return 0;
 }
@@ -101,9 +114,10 @@ void ThumbnailFolder(ImageManagerState* state)
     int ready = folder[0] && ThumbCacheFolder(cache, folder) == 0;
     if (ready && (ImageFiles.Facts(cache, &facts) != 0 || !facts.IsFolder)) ready = ImageFiles.MakeFolder(cache) == 0;
     if (ready) {
-        FolderPass pass = {state, 1, 0};
+        FolderPass pass = {state, 1, 0, 0};
         ImageFiles.List(folder, VisitFolderFile, &pass);
         BeginOverallProgress("Thumb Folder", pass.Count);
+        pass.Total = pass.Count;
         pass.Counting = 0, pass.Count = 0;
         ImageFiles.List(folder, VisitFolderFile, &pass);
         EndOverallProgress();

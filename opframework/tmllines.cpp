@@ -58,6 +58,7 @@ const char* TmlNext(TmlSource* s)
         if (length > 0 && s->Buffer[length - 1] == '\n') break;
     }
     if (length == 0 && feof(s->Stream)) return nullptr;
+    s->Line++;
     while (length > 0 && (s->Buffer[length - 1] == '\n' || s->Buffer[length - 1] == '\r')) s->Buffer[--length] = 0;
     return s->Buffer;
 }

@@ -15,6 +15,7 @@ struct TmlSource {
     uint32_t Size;     // the buffer's size
     int32_t HandedBack;
     int32_t Failed;    // a line did not fit in memory: reading stops
+    int32_t Line;      // the number of the line last handed out, 1 the first
 };
 int TmlOpen(TmlSource* source, const char* path);
 void TmlClose(TmlSource* source);

@@ -260,6 +260,8 @@
 #define IDM_TV2_FIND 40185
 #define IDM_TV2_PREFERENCES 40166
 #define IDM_TV2_CANCEL 40167
+// The Stop button the pane shows while "Thumbnail this Directory" runs.
+#define IDC_TV_THUMB_STOP 40198
 // ---- Shell: preferences, folder locations, tip of the day, splash ----
 #define IDC_PREF_HELP 1034
 #define IDC_LOC_EDIT 10102

@@ -99,6 +99,7 @@ static int RecordDialog(int kind)
     Recorded.Dialogs.push_back(kind);
     Recorded.Titles.push_back(MsgBuf.Title);
     Recorded.Texts.push_back(MsgBuf.Text);
+    Recorded.Details.push_back(kind == MSGDLG_NOTE2 ? MsgBuf.Detail : "");
     return Recorded.DialogAnswer;
 }
 

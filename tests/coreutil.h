@@ -21,6 +21,7 @@ struct HostRecord {
     std::vector<int> Dialogs;            // MessageDialogKind of each dialog run
     std::vector<std::string> Titles;     // MsgBuf.Title at each dialog
     std::vector<std::string> Texts;      // MsgBuf.Text at each dialog
+    std::vector<std::string> Details;    // MsgBuf.Detail at each two-line note, "" at the others
     std::vector<std::string> Boxes;      // text of each message box
     std::vector<std::string> Captions;   // caption of each message box
     int Beeps = 0;

@@ -136,7 +136,11 @@ static void ConvolveLoad(HWND, int32_t, int32_t)
 {
     char path[QV_MAX_PATH];
     if (ConvolveDialog("Load Convolution", path) != 0) return;
-    if (ConvolveLoadFile(path) == CNV_OK) FillOpPanel();
+    int rc = ConvolveLoadFile(path);
+    if (rc == CNV_OK)
+        FillOpPanel();
+    else   // the old kernel stays; the user learns why the file was not taken
+        ShowNumberedMessage2(rc == CNV_CANNOT_OPEN ? 71 : 42, 0, path);
 }
 
 static void ConvolveSave(HWND, int32_t, int32_t)

@@ -54,12 +54,28 @@ static void AfterCopyBack(ImageManagerState* state, int32_t oldTopRow)
 
 // ---- Thumbnails ----
 
+enum { STOP_WIDTH = 80, STOP_HEIGHT = 26 };
+
+// A long run shows its progress in the title and a Stop button in the pane's top right
+// corner; the thumbnails made before a stop are read in as the finished run's are.
 static void CmdThumbnailFolder(ImageManagerState* state)
 {
+    RECT pane;
+    GetClientRect(PaneOf(state), &pane);
+    HWND stop = CreateWindowExA(0, "BUTTON", "Stop", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                pane.right - STOP_WIDTH - IM_GAP, IM_GAP, STOP_WIDTH, STOP_HEIGHT, PaneOf(state),
+                                (HMENU)(INT_PTR)IDC_TV_THUMB_STOP, Instance(), nullptr);
     ThumbnailFolder(state);
+    if (stop) DestroyWindow(stop);
     ThumbCellsInvalidate(state);
     RereadCurrentFolder(state);
+    ImageManagerSetTitle(state);
     InvalidateRect(PaneOf(state), nullptr, TRUE);
+}
+
+static void CmdStopThumbs(ImageManagerState*)
+{
+    RequestProgressAbort();
 }
 
 static void ReThumb(ImageManagerState* state, int32_t turns)
@@ -264,6 +280,7 @@ static const PaneCommand PaneCommands[] = {
     // id                     handler
     {IDM_TV_THUMB_FOLDER,     CmdThumbnailFolder},
     {IDM_TV2_THUMB_FOLDER,    CmdThumbnailFolder},
+    {IDC_TV_THUMB_STOP,       CmdStopThumbs},
     {IDM_TV_OPEN,             CmdOpen},
     {IDM_TV_RETHUMB,          CmdReThumb},
     {IDM_TV_RETHUMB_90,       CmdReThumb90},

@@ -10,6 +10,8 @@
 #include "core/text.h"
 #include "imagemanager/filesystem.h"
 #include "imagemanager/win/imwin.h"
+#include "qv_res.h"
+#include "services/progress.h"
 #include "services/win/appwin.h"
 
 static int WinFacts(const char* path, ImageFileFacts* out)
@@ -95,6 +97,39 @@ static void RunMoveCheck(ImageManagerState* state)
                     ThumbMoveCheckDlgProc, 0);
 }
 
+static bool IsInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+// The messages waiting between two thumbnails: paints and timers run, Escape and the pane's
+// Stop button stop the run, every other key and click is dropped, as a modal dialog would
+// have it, so that nothing changes the folder under the run. A close or quit stops the run
+// and waits for it in the queue.
+static void LetUserStop(ImageManagerState* state)
+{
+    HWND stop = GetDlgItem(PaneOf(state), IDC_TV_THUMB_STOP);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT || msg.message == WM_CLOSE) {
+            RequestProgressAbort();
+            if (msg.message == WM_QUIT)
+                PostQuitMessage((int)msg.wParam);
+            else
+                PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            return;
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            RequestProgressAbort();
+            continue;
+        }
+        if (IsInput(msg.message) && (!stop || msg.hwnd != stop)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void ImageManagerInstallWin(void)
 {
     static int comReady;
@@ -109,4 +144,5 @@ void ImageManagerInstallWin(void)
     ImageManagerHook.DeleteBitmap = DeleteCellBitmap;
     ImageManagerHook.SetTitle = SetFrameTitle;
     ImageManagerHook.MoveCheckDialog = RunMoveCheck;
+    ImageManagerHook.LetUserStop = LetUserStop;
 }

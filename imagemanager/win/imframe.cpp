@@ -137,7 +137,9 @@ int ImageManagerCreateWindows(ImageManagerState* state, int32_t treeWidth, int32
     ShowWindow(frame, SW_SHOW);
     state->Splitter = CreateChild(SplitterClass, 0, state->TreeWidth, state->SplitterWidth, frame, state);
     state->PaneWidth = state->FrameWidth - (state->SplitterWidth + state->TreeWidth);
-    state->Pane = CreateChild(PaneClass, WS_VSCROLL, state->TreeWidth + state->SplitterWidth, state->PaneWidth, frame, state);
+    // The pane's painting leaves its Stop button alone while a thumbnail run shows one.
+    state->Pane = CreateChild(PaneClass, WS_VSCROLL | WS_CLIPCHILDREN, state->TreeWidth + state->SplitterWidth,
+                              state->PaneWidth, frame, state);
     PaneSetScroll(state, state->Scroll.Minimum, state->Scroll.Maximum, (int32_t)state->Scroll.Page, state->Scroll.Position);
     ImageManagerBuildTree(state);
     ThumbCellsAlloc(state, 1);

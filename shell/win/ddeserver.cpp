@@ -62,8 +62,9 @@ static void RunSheet(const RemoteCommandFields& f)
         SeqQuality = ActionImage->Quality;
     }
     RemoteCommandRunning = 1;
-    SheetRead(f.Argument1);
-    if (f.Argument2[0]) {
+    // A sheet that could not be read renders nothing: not the sheet left from before.
+    if (SheetRemotePrepare(f.Argument1, RemoteLastArgument, f.Argument2[0] != 0) == 0 && SheetRead(f.Argument1) == 0 &&
+        f.Argument2[0]) {
         TimeLineModelRecord kept = TimeLineModel;
         int32_t frame = RemoteSheetFrame(f.Argument2, TimeLineModel.FrameCount);
         TimeLineModel.FirstFrame = TimeLineModel.LastFrame = frame;

@@ -194,7 +194,8 @@ TEST_F(PaletteTest, KindIsChosenByFirstBytesThenName)
 }
 
 // One hand-made file: the result, the count afterwards (77 = unchanged), entries to check
-// (index, R, G, B) and the diagnostic box shown (empty: none).
+// (index, R, G, B), the diagnostic box shown (empty: none) and the numbered message shown
+// with the file's name (0: none).
 struct FileCase {
     const char* What;
     const char* Suffix;
@@ -203,6 +204,7 @@ struct FileCase {
     uint32_t Count;
     std::vector<std::vector<int>> Checks;
     const char* Diagnostic;
+    int Message = 0;
 };
 
 static void RunFileCases(PaletteTest* test, const std::vector<FileCase>& cases,
@@ -229,6 +231,8 @@ static void RunFileCases(PaletteTest* test, const std::vector<FileCase>& cases,
         } else {
             EXPECT_TRUE(Recorded.Boxes.empty()) << c.What;
         }
+        EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{}) << c.What;
+        if (c.Message) EXPECT_EQ(Recorded.Details, std::vector<std::string>{path}) << c.What;
     }
 }
 
@@ -270,12 +274,12 @@ TEST_F(PaletteTest, RiffCountedActAndCTagFiles)
     act772.push_back(9);
     std::vector<FileCase> cases = {
         {"riff of 3", ".pal", RiffFile(3, 3), PALFILE_OK, 3, {{0, 0, 0, 0}, {2, 2, 4, 6}, {3, 0xEE, 0xEE, 0xEE}}, ""},
-        {"riff count 1", ".pal", RiffFile(1, 1), PALFILE_BAD_TYPE, 77, {}, ""},
+        {"riff count 1", ".pal", RiffFile(1, 1), PALFILE_BAD_TYPE, 77, {}, "", 102},
         {"riff count 5000", ".pal", RiffFile(5000, 1024), PALFILE_OK, 1024, {{1023, 255, 254, 253}}, ""},
         {"riff entries cut short", ".pal", Concat({RiffFile(4, 3), Bytes{1, 2}}), PALFILE_SHORT, 77,
-         {{0, 0xEE, 0xEE, 0xEE}}, ""},
+         {{0, 0xEE, 0xEE, 0xEE}}, "", 25},
         {"riff header cut short", ".pal", Head(RiffFile(4, 0), 20), PALFILE_SHORT, 77,
-         {}, ""},
+         {}, "", 25},
         {"counted, 3 entries", ".pal",
          Concat({Bytes{2, 0, 1, 3}, Be16(5), Be16(0), Zeros(5), Zeros(3), Bytes{3}, Entries(3, 4, true)}), PALFILE_OK, 3,
          {{2, 2, 4, 6}}, ""},
@@ -284,19 +288,19 @@ TEST_F(PaletteTest, RiffCountedActAndCTagFiles)
          {{255, 255, 254, 253}}, ""},
         {"counted, entries cut short", ".pal",
          Concat({Bytes{2, 0, 1, 3}, Be16(2), Be16(0), Zeros(2), Zeros(3), Bytes{3}, Entries(2, 4, true)}), PALFILE_SHORT,
-         77, {}, ""},
+         77, {}, "", 25},
         {"counted, block longer than the file", ".pal", Concat({Bytes{2, 0, 1, 3}, Be16(60000), Be16(0), Zeros(10)}),
-         PALFILE_SHORT, 77, {}, ""},
+         PALFILE_SHORT, 77, {}, "", 25},
         {"act of 772 bytes", "-sunset.act.bak", act772, PALFILE_OK, 257, {{256, 0, 0, 0}, {255, 255, 254, 253}}, ""},
         {"act of 3000 bytes", ".ACT", Entries(1000, 3), PALFILE_OK, 1000, {{999, 999 & 255, 1998 & 255, 2997 & 255}},
          ""},
-        {"act of 2 bytes", ".act", Bytes{1, 2}, PALFILE_SHORT, 77, {}, ""},
+        {"act of 2 bytes", ".act", Bytes{1, 2}, PALFILE_SHORT, 77, {}, "", 25},
         {"c-tag of 162 bytes", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(48), Entries(28, 4)}), PALFILE_OK, 28,
          {{0, 0, 0, 0}, {14, 1, 2, 3}, {1, 2, 4, 6}, {27, 27, 54, 81}, {13, 26, 52, 78}}, ""},
         {"c-tag of 166 bytes", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(48), Entries(29, 4)}), PALFILE_OK, 29,
          {{14, 14, 28, 42}, {1, 1, 2, 3}}, ""},
-        {"c-tag of one entry", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(48), Entries(1, 4)}), PALFILE_BAD_TYPE, 77, {}, ""},
-        {"c-tag header cut short", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(30)}), PALFILE_SHORT, 77, {}, ""},
+        {"c-tag of one entry", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(48), Entries(1, 4)}), PALFILE_BAD_TYPE, 77, {}, "", 102},
+        {"c-tag header cut short", ".pal", Concat({Bytes{'C', 0x1C}, Zeros(30)}), PALFILE_SHORT, 77, {}, "", 25},
     };
     RUN_FILE_CASES(cases);
 }

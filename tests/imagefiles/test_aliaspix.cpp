@@ -105,11 +105,24 @@ TEST_F(AliasPixTest, ProbeAndRefusals)
             ImageDestroy(image);
         }
     }
-    // A file that ends inside its rows is refused whole, not returned half read.
+    // A file that ends inside its rows keeps the rows it holds, and the loader is told that
+    // it is truncated; one too short for its first row is refused.
     Bytes cut = AliasHeaderBytes(4, 3, 24);
     cut.insert(cut.end(), {4, 1, 2, 3, 4, 1, 2, 3, 2, 1, 2, 3});
     std::string path = Temp(".pix");
     WriteBytes(path, cut);
+    LoaderFailure = LOADFAIL_UNKNOWN;
+    ImageRecord* kept = ReadAliasPix(path.c_str());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(LoaderFailure, LOADFAIL_TRUNCATED);
+    Bytes pixels = ImageRgba(kept);
+    const Bytes read = {3, 2, 1, 255}, untouched = {0, 0, 0, 255};
+    for (int32_t i = 0; i < 12; i++)
+        EXPECT_EQ(Bytes(pixels.begin() + i * 4, pixels.begin() + i * 4 + 4), i < 10 ? read : untouched) << i;
+    ImageDestroy(kept);
+    WriteBytes(path, Bytes(cut.begin(), cut.begin() + 13));
+    LoaderFailure = LOADFAIL_UNKNOWN;
     EXPECT_EQ(ReadAliasPix(path.c_str()), nullptr);
+    EXPECT_EQ(LoaderFailure, LOADFAIL_TRUNCATED);
     EXPECT_EQ(ImageRegistryCount, 0);
 }

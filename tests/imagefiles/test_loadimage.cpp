@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/image.h"
@@ -11,6 +12,8 @@
 #include "core/text.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/rawfiles.h"
+#include "imagefiles/readers.h"
 #include "tests/imagefiles/formattest.h"
 
 class LoadImageTest : public FormatTest {};
@@ -293,4 +296,176 @@ TEST_F(LoadImageTest, LoaderEntriesForTheReaders)
     ImageDestroy(image);
     EXPECT_EQ(LoaderProgressBegin("Reading", 10, 5), 0);
     EXPECT_EQ(LoaderProgressStep(3), 0);
+}
+
+// ---- Damaged files: one message each, naming the file ----
+
+static void SetLe16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = (uint8_t)v, b[at + 1] = (uint8_t)(v >> 8);
+}
+
+static void SetBe16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = (uint8_t)(v >> 8), b[at + 1] = (uint8_t)v;
+}
+
+static void SetBe32(Bytes& b, size_t at, uint32_t v)
+{
+    SetBe16(b, at, v >> 16), SetBe16(b, at + 2, v & 0xFFFF);
+}
+
+static size_t Find(const Bytes& b, const Bytes& what)
+{
+    auto at = std::search(b.begin(), b.end(), what.begin(), what.end());
+    return at == b.end() ? 0 : (size_t)(at - b.begin());
+}
+
+static Bytes Cut(const Bytes& b)
+{
+    return Bytes(b.begin(), b.begin() + (long)(b.size() * 6 / 10));
+}
+
+// Width and height tags of a little-endian TIFF (types SHORT or LONG).
+static Bytes TiffClaiming(Bytes b, uint32_t side)
+{
+    uint32_t ifd = b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24;
+    uint32_t count = b[ifd] | b[ifd + 1] << 8;
+    for (uint32_t k = 0; k < count; k++) {
+        size_t e = ifd + 2 + 12 * k;
+        uint32_t tag = b[e] | b[e + 1] << 8, type = b[e + 2] | b[e + 3] << 8;
+        if (tag != 256 && tag != 257) continue;
+        SetLe16(b, e + 8, side);
+        if (type == 4) SetLe16(b, e + 10, 0);
+    }
+    return b;
+}
+
+// Rows of single-pixel runs of an Alias picture, count first.
+static Bytes AliasPicture(uint16_t width, uint16_t height)
+{
+    Bytes b;
+    for (uint16_t v : {width, height, (uint16_t)0, (uint16_t)0, (uint16_t)24})
+        b.push_back((uint8_t)(v >> 8)), b.push_back((uint8_t)v);
+    for (int32_t i = 0; i < width * height; i++) b.insert(b.end(), {1, (uint8_t)i, (uint8_t)(i * 3), 7});
+    return b;
+}
+
+static void Paint(int32_t x, int32_t y, uint8_t* p)
+{
+    p[0] = (uint8_t)(x * 9), p[1] = (uint8_t)(y * 13), p[2] = (uint8_t)(x + y), p[3] = 255;
+}
+
+// Every damaged file that a reader refused in silence, or said twice, or said something else
+// of, now says one thing: the numbered message with the file's name (0 stands for the
+// reader's own box, where it has one). A reader that keeps what it read keeps it. While
+// thumbnails are made the same files show nothing at all.
+TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
+{
+    if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ppmtoilbm"))
+        GTEST_SKIP() << "ImageMagick and netpbm make the fixtures";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 40, 30);
+    auto made = [&](const char* options, const char* suffix) {
+        std::string out = Temp(suffix);
+        EXPECT_EQ(RunTool("/usr/bin/convert " + ppm + " " + options + " " + out), 0) << suffix;
+        return ReadBytes(out);
+    };
+    Bytes tga = made("-compress none", ".tga"), sgi = made("-compress RLE", ".sgi");
+    Bytes psd = made("-compress RLE", ".psd"), pcx = made("", ".pcx"), png = made("", ".png");
+    Bytes gif = made("", ".gif"), jpg = made("", ".jpg"), tif = made("-compress none", ".tif");
+    std::string iffPath = Temp(".iff");
+    EXPECT_EQ(RunTool("/usr/bin/ppmtoilbm " + ppm + " > " + iffPath), 0);
+    Bytes iff = ReadBytes(iffPath), ppmBytes = ReadBytes(ppm);
+    // Targa files of our own writer end in a stamp, an extension area and the footer.
+    ImageRecord* picture = MakeImage(40, 30, Paint);
+    std::string ours = Temp(".tga"), oursPacked = Temp(".tga");
+    ASSERT_EQ(WriteTga(picture, ours.c_str(), 24, 0), 0);
+    ASSERT_EQ(WriteTga(picture, oursPacked.c_str(), 24, 1), 0);
+    ImageDestroy(picture);
+    Bytes stamped = ReadBytes(ours), packed = ReadBytes(oursPacked);
+
+    Bytes tgaHuge = tga, tgaId = tga, stampedId = stamped, packedId = packed;
+    SetLe16(tgaHuge, 12, 60000), SetLe16(tgaHuge, 14, 60000);
+    tgaId[0] = stampedId[0] = packedId[0] = 0x40;   // 64 bytes of ID field that are pixels
+    Bytes sgiHuge = sgi, sgiTable = sgi;
+    SetBe16(sgiHuge, 6, 60000), SetBe16(sgiHuge, 8, 60000);
+    sgiTable[512 + 4 * 40] ^= 0x40;   // a line's offset far past the end
+    Bytes psdSection = psd, psdHuge = psd;
+    SetBe32(psdSection, 26, 0x00FF0000);   // the colour-mode section runs past the end
+    SetBe32(psdHuge, 14, 60000), SetBe32(psdHuge, 18, 60000);
+    Bytes pixHuge = AliasPicture(40, 30);
+    SetBe16(pixHuge, 0, 60000), SetBe16(pixHuge, 2, 60000);
+    Bytes pcxHuge = pcx;
+    SetLe16(pcxHuge, 8, 59999), SetLe16(pcxHuge, 10, 59999);
+    Bytes gifHuge = gif;
+    size_t descriptor = Find(gif, {0x2C, 0, 0, 0, 0});
+    SetLe16(gifHuge, 6, 60000), SetLe16(gifHuge, 8, 60000);
+    SetLe16(gifHuge, descriptor + 5, 60000), SetLe16(gifHuge, descriptor + 7, 60000);
+    Bytes iffHuge = iff;
+    size_t bmhd = Find(iff, Text("BMHD"));
+    SetBe16(iffHuge, bmhd + 8, 60000), SetBe16(iffHuge, bmhd + 10, 60000);
+    Bytes jpgHuge = jpg;
+    size_t sof = Find(jpg, {0xFF, 0xC0});
+    SetBe16(jpgHuge, sof + 5, 60000), SetBe16(jpgHuge, sof + 7, 60000);
+
+    struct Case {
+        const char* What;
+        const char* Suffix;
+        Bytes File;
+        int Message;
+        bool Kept;
+    } cases[] = {
+        {"Targa cut short", ".tga", Cut(tga), 25, false},
+        {"Targa of 60000 x 60000", ".tga", tgaHuge, 7, false},
+        {"Targa whose ID length runs its pixels past the end", ".tga", tgaId, 25, false},
+        {"Targa whose ID length runs its pixels into the stamp", ".tga", stampedId, 25, false},
+        {"packed Targa read from a lying ID length", ".tga", packedId, 45, true},
+        {"SGI cut short", ".sgi", Cut(sgi), 25, false},
+        {"SGI of 60000 x 60000", ".sgi", sgiHuge, 7, false},
+        {"SGI line table pointing past the end", ".sgi", sgiTable, 25, false},
+        {"PSD section running past the end", ".psd", psdSection, 25, false},
+        {"packed PSD of 60000 x 60000", ".psd", psdHuge, 7, false},
+        {"Alias cut short", ".pix", Cut(AliasPicture(40, 30)), 25, true},
+        {"Alias of 60000 x 60000", ".pix", pixHuge, 7, false},
+        {"PCX of 60000 x 60000", ".pcx", pcxHuge, 7, false},
+        {"PPM cut short", ".ppm", Cut(ppmBytes), 25, true},
+        {"PNG cut short", ".png", Cut(png), 25, false},
+        {"GIF of 60000 x 60000", ".gif", gifHuge, 0, false},
+        {"IFF of 60000 x 60000", ".iff", iffHuge, 0, false},
+        {"JPEG of 60000 x 60000", ".jpg", jpgHuge, 7, false},
+        {"TIFF of 60000 x 60000", ".tif", TiffClaiming(tif, 60000), 7, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = Temp(c.Suffix);
+        WriteBytes(path, c.File);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        ImageRecord* image = LoadPath(path);
+        EXPECT_EQ(image != nullptr, c.Kept) << c.What;
+        EXPECT_EQ(Recorded.Titles.size() + Recorded.Boxes.size(), 1u) << c.What;
+        if (c.Message) {
+            EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+            EXPECT_EQ(Recorded.Details, std::vector<std::string>{path}) << c.What;
+        } else {
+            EXPECT_EQ(Recorded.Boxes.size(), 1u) << c.What;
+        }
+        ImageDestroy(image);
+
+        Thumbing = 1;
+        Recorded = HostRecord();
+        image = LoadPath(path);
+        Thumbing = 0;
+        EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty()) << c.What << ": a thumbnail shows nothing";
+        ImageDestroy(image);
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+
+    // A question the user cancelled is no failure to report.
+    std::string raw = Temp(".raw");
+    WriteBytes(raw, Pad({1, 2, 3}, 300));
+    RawDialogHook = [] { return 0; };
+    Recorded = HostRecord();
+    EXPECT_EQ(LoadPath(raw), nullptr);
+    EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty());
 }

@@ -1,6 +1,10 @@
 // The PNG reader and writer: round trips at 24, 32 and palette depths, the text chunks and
-// resolution written and read, libpng's failures ending in the reader's message with
-// nothing left behind, and fixtures of every colour type made by Pillow.
+// resolution written and read, libpng's failures ending in one message that names the file
+// and the cause with nothing left behind, and fixtures of every colour type made by Pillow.
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,34 +120,48 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
     Bytes claim = {0x7F, 0, 0, 0, 't', 'E', 'X', 't', 'A', 'u', 't', 'h', 'o', 'r', 0, 'x'};
     hugeChunk.insert(hugeChunk.end(), claim.begin(), claim.end());
     hugeChunk.insert(hugeChunk.end(), file.begin() + 33, file.end());
+    // A file cut short says so with its name, as the other readers do; the box of a damaged
+    // file, and of any damaged picture held in memory, names it and the cause under the usual
+    // line.
     struct Case {
         const char* What;
         Bytes Content;
+        bool Truncated;
+        const char* Cause;   // part of the cause in the box (libpng's text, or where the data ended)
     } cases[] = {
-        {"chunk longer than the file", hugeChunk},
-        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2)},
-        {"cut after the header", Bytes(file.begin(), file.begin() + 40)},
-        {"header checksum", badCrc},
-        {"corrupt image data", badData},
+        {"chunk longer than the file", hugeChunk, true, "a chunk runs past the end of the data"},
+        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2), true,
+         "a chunk runs past the end of the data"},
+        {"cut after the header", Bytes(file.begin(), file.begin() + 40), true, "the data ends early"},
+        {"header checksum", badCrc, false, "CRC error"},
+        {"corrupt image data", badData, false, ""},
     };
     int32_t places = MemPlacesInUse;
     for (const Case& c : cases) {
         std::string path = Temp(".png");
         WriteBytes(path, c.Content);
-        Recorded = HostRecord();
-        InstallHostRecorder();
-        EXPECT_EQ(LoadPath(path), nullptr) << c.What;
-        EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"\"PNG Reader Unrecoverable Error\" message"}) << c.What;
-        EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"Note!"}) << c.What;
-        EXPECT_EQ(ImageRegistryCount, 0) << c.What;
-        EXPECT_EQ(MemPlacesInUse, places) << c.What;
-        // The same bytes held in memory, as the clipboard holds a picture.
-        Recorded = HostRecord();
-        InstallHostRecorder();
-        EXPECT_EQ(ReadPngMemory(c.Content.data(), c.Content.size(), "clip"), nullptr) << c.What;
-        EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"\"PNG Reader Unrecoverable Error\" message"}) << c.What;
-        EXPECT_EQ(ImageRegistryCount, 0) << c.What;
-        EXPECT_EQ(MemPlacesInUse, places) << c.What;
+        for (const std::string& name : {path, std::string("clip")}) {
+            Recorded = HostRecord();
+            InstallHostRecorder();
+            // The same bytes held in memory, as the clipboard holds a picture.
+            ImageRecord* read =
+                name == path ? LoadPath(path) : ReadPngMemory(c.Content.data(), c.Content.size(), "clip");
+            EXPECT_EQ(read, nullptr) << c.What;
+            EXPECT_EQ(Recorded.Boxes.size() + Recorded.Titles.size(), 1u) << c.What;
+            if (c.Truncated && name == path) {
+                EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << c.What;
+                EXPECT_EQ(Recorded.Details, std::vector<std::string>{name}) << c.What;
+            } else if (Recorded.Boxes.size() == 1) {
+                std::string first = "\"PNG Reader Unrecoverable Error\" message\n" + name + "\n";
+                const std::string& box = Recorded.Boxes[0];
+                EXPECT_EQ(box.substr(0, first.size()), first) << c.What;
+                EXPECT_GT(box.size(), first.size()) << c.What << ": the cause is given";
+                EXPECT_NE(box.find(c.Cause, first.size()), std::string::npos) << c.What << ": " << box;
+                EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"Note!"}) << c.What;
+            }
+            EXPECT_EQ(ImageRegistryCount, 0) << c.What;
+            EXPECT_EQ(MemPlacesInUse, places) << c.What;
+        }
     }
 }
 
@@ -208,6 +226,38 @@ TEST_F(PngTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(WritePng(image, nowhere.c_str(), 24, 0), 1);
     EXPECT_EQ(MessagesShown(), std::vector<int>{37});
     EXPECT_EQ(image->LockCount, 0);
+    ImageDestroy(image);
+}
+
+static void Noise(int32_t x, int32_t y, uint8_t* p)
+{
+    uint32_t v = (uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u) * 2246822519u;
+    p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8), p[2] = (uint8_t)(v >> 16), p[3] = 255;
+}
+
+// A disk that fills while libpng writes: the box names the file and the system's reason, and
+// the old file stays. The file size limit stands in for the full disk.
+TEST_F(PngTest, AWriteThatFailsSaysWhichFileAndWhy)
+{
+    ImageRecord* image = MakeImage(200, 200, Noise);
+    std::string path = Temp(".png");
+    WriteBytes(path, {'o', 'l', 'd'});
+    InstallHostRecorder();
+    struct rlimit kept;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = kept;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int rc = WritePng(image, path.c_str(), 24, 0);
+    setrlimit(RLIMIT_FSIZE, &kept);
+    signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(rc, 1);
+    ASSERT_EQ(Recorded.Boxes.size(), 1u);
+    EXPECT_EQ(Recorded.Boxes[0], "\"PNG Writer Unrecoverable Error\" message\n" + path + "\n" + strerror(EFBIG));
+    EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"PNG Writer:"});
+    EXPECT_TRUE(Recorded.Titles.empty());
+    EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
     ImageDestroy(image);
 }
 

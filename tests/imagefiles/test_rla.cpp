@@ -151,20 +151,30 @@ TEST_F(RlaTest, ProbeAndDamagedFiles)
     Bytes farOffset = good, shortLength = RlaFile(layout, {Row({{0xFD, 1, 2, 3}, {2, 2}, {2, 3}})}, false);
     farOffset[740] = 0x7F;
     shortLength[745] = 3;   // the red channel's stored length, one byte short of its runs
+    // A row that cannot be read ends the reading: the rows before it are kept (here none of
+    // the one row), and the loader is told why for its message. A file too short for even
+    // one row is refused.
     struct Damage {
         const char* Name;
         Bytes File;
+        bool Kept;
+        int32_t Reason;
     } damaged[] = {
-        {"offset past the end", farOffset},
-        {"channel runs short of the width", RlaFile(layout, {Row({{2, 1}, {1, 2}, {2, 3}})}, false)},
-        {"stored length shorter than its runs", shortLength},
-        {"file cut in the last channel", Bytes(good.begin(), good.end() - 1)},
-        {"window upside down", RlaFile({0, 2, 5, 0, 0, 8, 0}, {plain}, false)},
+        {"offset past the end", farOffset, true, LOADFAIL_TRUNCATED},
+        {"channel runs short of the width", RlaFile(layout, {Row({{2, 1}, {1, 2}, {2, 3}})}, false), true,
+         LOADFAIL_OVERRUN},
+        {"stored length shorter than its runs", shortLength, true, LOADFAIL_OVERRUN},
+        {"file cut in the only row", Bytes(good.begin(), good.end() - 1), false, LOADFAIL_TRUNCATED},
+        {"window upside down", RlaFile({0, 2, 5, 0, 0, 8, 0}, {plain}, false), false, LOADFAIL_NOT_THIS_TYPE},
     };
     for (const Damage& d : damaged) {
         std::string path = Temp(".rla");
         WriteBytes(path, d.File);
-        EXPECT_EQ(ReadWavefrontRla(path.c_str()), nullptr) << d.Name;
+        LoaderFailure = LOADFAIL_UNKNOWN;
+        ImageRecord* kept = ReadWavefrontRla(path.c_str());
+        EXPECT_EQ(kept != nullptr, d.Kept) << d.Name;
+        EXPECT_EQ(LoaderFailure, d.Reason) << d.Name;
+        ImageDestroy(kept);
     }
     std::string path = Temp(".rla");
     WriteBytes(path, good);

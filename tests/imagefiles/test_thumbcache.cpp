@@ -1,6 +1,7 @@
 // The thumbnail cache: the "vozavevo" folder layout and its ".bad" markers, the cached JPEG
 // (checked with identify for its exact size and quality), when the cache is used, made or
-// left alone, cleaning stale entries, and the sampling with its backdrop and checkerboard.
+// left alone, cleaning stale entries, the sampling with its backdrop and checkerboard, and
+// the quiet preview of a damaged file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/readers.h"
+#include "imagefiles/selectframe.h"
 #include "imagefiles/thumbcache.h"
 #include "services/log.h"
 #include "tests/imagefiles/formattest.h"
@@ -206,6 +208,49 @@ TEST_F(ThumbCacheTest, AFailedLoadLeavesItsMarkerAndIsNotTriedAgain)
     EXPECT_EQ(PreviewCalls, 2);
     EXPECT_EQ(PreviewFailed, 1);
     EXPECT_EQ(LogText().find("Loading image"), std::string::npos);
+}
+
+static int FramesAsked;
+
+// The open dialog previews the file last chosen every time it opens: a damaged one shows no
+// box, no frame chooser and no preview, however often it is previewed. An animation's
+// preview is its first frame, taken without asking.
+TEST_F(ThumbCacheTest, ThePreviewOfADamagedFileIsQuiet)
+{
+    ImageRecord* image = MakeImage(30, 20, Gradient);
+    std::string png = Folder + "/cut.png", bmp = Folder + "/cut.bmp";
+    ASSERT_EQ(WritePng(image, png.c_str(), 24, 0), 0);
+    ASSERT_EQ(WriteBmp(image, bmp.c_str(), 24), 0);
+    ASSERT_EQ(WriteFlicFrame(image, (Folder + "/frames.flc").c_str(), 0), 0);
+    ImageDestroy(image);
+    for (const std::string& path : {png, bmp}) {
+        Bytes whole = ReadBytes(path);
+        WriteBytes(path, Bytes(whole.begin(), whole.begin() + (long)whole.size() / 2));
+    }
+    Bytes avi = {'R', 'I', 'F', 'F', 0, 1, 0, 0, 'A', 'V', 'I', ' ', 'L', 'I', 'S', 'T'};
+    avi.resize(64, 0);
+    WriteBytes(Folder + "/clip.avi", avi);
+    ThumbPreviewShow = RecordPreview;
+    SelectFrameHook = [](int32_t, double, const char*) { return ++FramesAsked, 0; };
+    FramesAsked = 0;
+    struct Case {
+        const char* Name;
+        int Failed;
+    } cases[] = {{"cut.png", 1}, {"cut.bmp", 1}, {"clip.avi", 1}, {"frames.flc", 0}};
+    for (const Case& c : cases)
+        for (int time = 0; time < 2; time++) {
+            Select(c.Name);
+            Recorded = HostRecord();
+            InstallHostRecorder();
+            PreviewCalls = 0;
+            MakeThumbnail(&Panel);
+            EXPECT_EQ(Recorded.Titles, std::vector<std::string>{}) << c.Name;
+            EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{}) << c.Name;
+            EXPECT_EQ(PreviewCalls, 1) << c.Name;
+            EXPECT_EQ(PreviewFailed, c.Failed) << c.Name;
+        }
+    EXPECT_EQ(FramesAsked, 0);
+    EXPECT_EQ(ImageRegistryCount, 0);
 }
 
 TEST_F(ThumbCacheTest, WhenThePreviewUsesTheCacheAndWhenItWrites)

@@ -11,6 +11,7 @@
 
 #include "imagefiles/filesettings.h"
 #include "imagemanager/thumbfolder.h"
+#include "services/progress.h"
 #include "tests/imagemanager/imtest.h"
 
 static const double PsnrThreshold = 22.0;
@@ -65,6 +66,42 @@ TEST_F(ImageManagerTest, ThumbnailThisDirectoryMakesOnlyTheMissingImageThumbnail
     EXPECT_TRUE(Recorded.Boxes.empty());
     Read();
     EXPECT_EQ(Names(), std::vector<std::string>{"a.png"});
+}
+
+static std::vector<std::string> Titles;
+static int StopAfter;
+
+// A folder of many pictures: the title tells how far the run is before each thumbnail, and a
+// Stop ends the run between two of them; the thumbnails made stay, and the next run makes
+// only the rest.
+TEST_F(ImageManagerTest, ThumbnailThisDirectoryShowsHowFarItIsAndStops)
+{
+    for (int i = 0; i < 6; i++) PutImage("p" + std::to_string(i) + ".png", 12, 8);
+    snprintf(State->FolderPath, sizeof State->FolderPath, "%s/", Folder.c_str());
+    snprintf(State->BaseTitle, sizeof State->BaseTitle, "The Image Manager");
+    Titles.clear();
+    StopAfter = 2;
+    ImageManagerHook.SetTitle = [](ImageManagerState*, const char* title) { Titles.push_back(title); };
+    ImageManagerHook.LetUserStop = [](ImageManagerState*) {
+        if ((int)Titles.size() > StopAfter) RequestProgressAbort();
+    };
+    ThumbnailFolder(State);
+    EXPECT_EQ(Titles, (std::vector<std::string>{
+                          "The Image Manager Thumb Folder: 0 of 6 made - Stop or Esc ends it",
+                          "The Image Manager Thumb Folder: 1 of 6 made - Stop or Esc ends it",
+                          "The Image Manager Thumb Folder: 2 of 6 made - Stop or Esc ends it",
+                      }));
+    EXPECT_EQ(CacheFiles(Folder).size(), 2u);
+    EXPECT_EQ(ProgressStopRequested, 0) << "the stop ended with the run";
+    Read();
+    EXPECT_EQ(Names().size(), 2u);
+
+    Titles.clear();
+    StopAfter = 100;
+    ThumbnailFolder(State);
+    EXPECT_EQ(CacheFiles(Folder).size(), 6u);
+    ASSERT_EQ(Titles.size(), 4u);
+    EXPECT_EQ(Titles[3], "The Image Manager Thumb Folder: 3 of 4 made - Stop or Esc ends it");
 }
 
 TEST_F(ImageManagerTest, AnImageThatCannotBeLoadedLeavesAMarkerAndIsNotTriedAgain)

@@ -220,6 +220,43 @@ TEST_F(SheetSequenceTest, OperationColumnRunsOverTheWholeImage)
     EXPECT_TRUE(MessagesShown().empty());
 }
 
+// The remote "Sheet" command's run: a missing sheet is named as missing and nothing runs; the
+// output name's extension sets the type, so a framestore's settings write the Targa named;
+// an extension that names no type frames are saved in is said and nothing is written.
+TEST_F(SheetSequenceTest, RemoteRunNamesAMissingSheetAndWritesTheNameGiven)
+{
+    EXPECT_EQ(SheetRemotePrepare("nosuch.tml", "out.tga", 1), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{15});
+    EXPECT_EQ(Recorded.Details, std::vector<std::string>{"nosuch.tml"});
+
+    for (int32_t f = 0; f < 3; f++) Put(0, f, "bg.png");
+    ASSERT_EQ(SheetWrite("run.tml"), 0);
+    char path[QV_MAX_PATH] = "bg.png";
+    ImageRecord* target = LoadImageFile(path);
+    ASSERT_NE(target, nullptr);
+    ActionView = headless::AddView(target);
+    ActionImage = target;
+    SeqType = FILETYPE_FS, SeqDepth = SAVEDEPTH_16;
+    Recorded = HostRecord();
+    ASSERT_EQ(SheetRemotePrepare("run.tml", "out.tga", 1), 0);
+    EXPECT_EQ(SeqType, FILETYPE_TGA);
+    RemoteCommandRunning = 1;
+    snprintf(RemoteLastArgument, sizeof RemoteLastArgument, "out.tga");
+    ASSERT_EQ(SheetRead("run.tml"), 0);
+    TimeLineModel.FirstFrame = TimeLineModel.LastFrame = 2;
+    SheetGenerateSequence();
+    RemoteCommandRunning = 0;
+    EXPECT_EQ(RgbOf("out.tga"), Background);
+    struct stat info;
+    EXPECT_NE(stat("out.tga.fs", &info), 0) << "no second extension";
+    EXPECT_TRUE(MessagesShown().empty());
+
+    EXPECT_EQ(SheetRemotePrepare("run.tml", "out.xyz", 1), 1);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{103});
+    EXPECT_EQ(SheetRemotePrepare("run.tml", "out.xyz", 0), 0) << "no frame asked for: no output";
+    Dropped(ActionView);
+}
+
 TEST_F(SheetSequenceTest, EmptySheetDeclinedWritesNothing)
 {
     Recorded.DialogAnswer = 0;

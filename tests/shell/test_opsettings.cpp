@@ -174,6 +174,7 @@ TEST_F(OpSettingsTest, EveryOperationRoundTripsAndDefaultsStayAsTheyAre)
         EXPECT_EQ(CurrentOpId, opId);
     }
     EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_TRUE(Recorded.Boxes.empty()) << "every line written is understood: " << Recorded.Boxes[0];
 }
 
 TEST_F(OpSettingsTest, ThePasswordIsNeverWrittenNorRead)
@@ -267,6 +268,35 @@ TEST_F(OpSettingsTest, HeaderAndLineEnds)
     ShineWidth = 1;
     ASSERT_EQ(LoadSettingsFile(path.c_str()), 0);
     EXPECT_EQ(ShineWidth, 13);
+}
+
+// Garbage after a good header: what could be read is applied, and the first line no rule
+// understood is named once, with the file; a file of ours reads without a word.
+TEST_F(OpSettingsTest, TheFirstLineNotUnderstoodIsNamed)
+{
+    struct Case {
+        const char* Text;
+        int32_t Width;
+        int Line;            // 0: nothing is said
+        const char* Shown;   // the line as the box shows it
+    } cases[] = {
+        {"QVOPSET\nShine: 7\n\x01\x7f#garbage%\nmore garbage\n", 7, 3, "\x01\x7f#garbage%"},
+        {"ZAVIVE\n\nNoSuchOperation: 1 2\nShine: 8\n", 8, 3, "NoSuchOperation: 1 2"},
+        {"QVOPSET\n\n  \nShine: 9\n\n", 9, 0, ""},
+    };
+    for (const Case& c : cases) {
+        ShineWidth = 1;
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        std::string path = Fixture(c.Text);
+        EXPECT_EQ(LoadSettingsFile(path.c_str()), 0) << c.Text;
+        EXPECT_EQ(ShineWidth, c.Width) << c.Text;
+        EXPECT_TRUE(Recorded.Titles.empty()) << c.Text;
+        std::vector<std::string> said;
+        if (c.Line)
+            said.push_back("Line " + std::to_string(c.Line) + " of " + path + " was not understood:\n" + c.Shown);
+        EXPECT_EQ(Recorded.Boxes, said) << c.Text;
+    }
 }
 
 TEST_F(OpSettingsTest, ValuesLinesAreTakenByTheWholeNameAndItsColon)
@@ -582,6 +612,7 @@ TEST_F(OpSettingsTest, ProjectOfThreeImagesAndItsTimeLine)
     EXPECT_EQ(ShineAmount, 321);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(TimeLineModel.FrameCount, 9) << "the time line came back";
+    EXPECT_TRUE(Recorded.Boxes.empty()) << "a project of ours is understood line by line: " << Recorded.Boxes[0];
     // A missing image is skipped and the lines after it still load.
     ShineAmount = 1;
     std::string missing = Fixture("ZAVIVEECT\n\nIMAGE: \"" + folder + "/none.bmp\"\nShine: 5 20 77\n");

@@ -25,7 +25,9 @@
 #include "services/generationstate.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
+#include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "imagefiles/filmarray.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/loadcmds.h"
@@ -499,6 +501,42 @@ TEST_F(FilmProgramTest, SheetRunWritesNumberedFramesAnAviAndTheRemoteCommandsFil
     ImageDestroy(remote);
     EXPECT_EQ(TimeLineModel.FirstFrame * 10 + TimeLineModel.LastFrame, 13) << "the range is restored";
     EXPECT_EQ(RemoteCommandRunning, 0);
+
+    // A sheet that is not there is named as missing: nothing is asked and nothing written.
+    // The output's extension names the type: the PNG target's settings write the Targa named.
+    static std::vector<int> shown;
+    shown.clear();
+    int (*dialogs)(int) = Host.RunMessageDialog;
+    Host.RunMessageDialog = [](int) {
+        int n = -1;
+        sscanf(MsgBuf.Title, "Message %d", &n);
+        return shown.push_back(n), 0;
+    };
+    std::string named = Track("named.tga"), missing = Output + "\\nosuch.tml";
+    ASSERT_EQ(RunRemoteCommand(("Sheet " + missing + ",1," + named).c_str()), 0);
+    Pump();
+    EXPECT_EQ(shown, std::vector<int>{15});
+    EXPECT_EQ(GetFileAttributesA(named.c_str()), INVALID_FILE_ATTRIBUTES);
+    shown.clear();
+    ASSERT_EQ(RunRemoteCommand(("Sheet " + sheet + ",1," + named).c_str()), 0);
+    Pump();
+    EXPECT_EQ(shown, std::vector<int>{});
+    snprintf(outPath, sizeof outPath, "%s", named.c_str());
+    ImageRecord* targa = LoadImageFile(outPath);
+    ASSERT_NE(targa, nullptr) << "the name given is the name written";
+    EXPECT_EQ(targa->FileType, FILETYPE_TGA);
+    EXPECT_EQ(targa->Width * 1000 + targa->Height, 32024);
+    ImageDestroy(targa);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA twin;
+    HANDLE twins = FindFirstFileA((named + "*").c_str(), &twin);
+    if (twins != INVALID_HANDLE_VALUE) {
+        do names.push_back(twin.cFileName);
+        while (FindNextFileA(twins, &twin));
+        FindClose(twins);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"named.tga"}) << "no name with a second extension";
+    Host.RunMessageDialog = dialogs;
     // The tools' answers go with the folder.
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "out*").c_str(), &found);

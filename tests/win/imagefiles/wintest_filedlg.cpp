@@ -583,6 +583,48 @@ TEST_F(FileDialogTest, LoadImageTakesTypedNamesAndPreviewsTheClickedFile)
     }
 }
 
+static std::vector<std::string> Boxes;
+
+// A damaged file clicked in the open dialog is previewed without a word: no box, no frame
+// chooser, the cross for no preview; and the next Ctrl+O, which previews the file chosen
+// last, shows nothing either.
+TEST_F(FileDialogTest, ADamagedFileIsPreviewedQuietlyEveryTime)
+{
+    Boxes.clear();
+    Host.MessageBox = [](const char* text, const char*, int) { return Boxes.push_back(text), 1; };
+    FILE* f = fopen((Folder + "clip.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("RIFF\x10\0\0\0AVI LIST", f);   // an AVI with no streams
+    fclose(f);
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    snprintf(ImagePath, sizeof ImagePath, "%.*s", (int)Folder.size() - 1, Folder.c_str());
+    LoadDialogName[0] = LoadDialogExtn[0] = 0;
+    const COLORREF cross = RGB(220, 0, 0);
+    COLORREF shown[2] = {0, 0};
+    for (int time = 0; time < 2; time++) {
+        SCOPED_TRACE(time);
+        std::vector<DialogStep> steps;
+        if (time == 0)
+            steps.push_back(DialogStep("Load Image", [](HWND d) {
+                POINT at;
+                if (EntryPoint(d, "clip.avi", &at)) ClickAt(at, 1);
+            }, UpFor(400)));
+        steps.push_back(DialogStep("Load Image", [&shown, time](HWND d) {
+            shown[time] = PreviewMiddle(d);
+            PostCommand(d, IDCANCEL);
+        }, UpFor(700)));
+        ScriptDialogs(steps);
+        EXPECT_EQ(LoadImageCommand(), 1);   // cancelled
+        ExpectScriptDone();
+        EXPECT_EQ(Messages, std::vector<int>{});
+        EXPECT_EQ(Boxes, std::vector<std::string>{});
+        EXPECT_EQ(shown[time], cross) << std::hex << shown[time];
+        // A load of the file leaves its name for the next dialog, which starts on it.
+        snprintf(LoadDialogName, sizeof LoadDialogName, "clip");
+        snprintf(LoadDialogExtn, sizeof LoadDialogExtn, "avi");
+    }
+}
+
 // ---- Raw Image Load ----
 
 TEST_F(FileDialogTest, RawDialogProposesSizesAndTakesItsFields)

@@ -2,7 +2,8 @@
 // ImageMagick photos chosen in the tree, thumbnailed, sorted, filtered, found, selected by
 // clicks and keys, a file renamed, destroyed and cut, its properties and the preferences
 // shown, the splitter dragged to its limits, a double click opening a view; after the exit the
-// folder path is in "LUMQVtv.ini" and a restart opens the manager on the same folder.
+// folder path is in "LUMQVtv.ini" and a restart opens the manager on the same folder. A long
+// thumbnail run counts in the title and stops at the pane's Stop button.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -502,6 +503,77 @@ TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolde
     ASSERT_EQ(Manager()->Open, 1u);
     EXPECT_EQ(std::string(Manager()->FolderPath), Pics + "\\");
     EXPECT_EQ(Title(), Shown(PhotoCount - 2 + kept));
+}
+
+// ---- A long thumbnail run ----
+
+std::vector<std::string> ProgressTitles;
+HWND RunFrame, RunPane;
+int StoppedAt = -1;
+
+// On a timer that fires between two thumbnails: the title as the user sees it, and the Stop
+// button clicked once three thumbnails are made.
+void CALLBACK StopAfterAFew(HWND, UINT, UINT_PTR, DWORD)
+{
+    char text[300] = "";
+    GetWindowTextA(RunFrame, text, sizeof text);
+    const char* counts = strstr(text, "Thumb Folder: ");
+    if (!counts || StoppedAt >= 0) return;
+    if (ProgressTitles.empty() || ProgressTitles.back() != text) ProgressTitles.push_back(text);
+    int made = 0, total = 0;
+    HWND stop = GetDlgItem(RunPane, IDC_TV_THUMB_STOP);
+    if (sscanf(counts, "Thumb Folder: %d of %d", &made, &total) != 2 || made < 3 || !stop) return;
+    const char* keep = getenv("QV_MANAGER_STOP_SHOT");
+    if (keep && keep[0]) {
+        Capture shot = CaptureWindow(RunFrame);
+        WriteBmpFixture(keep, shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+    }
+    StoppedAt = made;
+    SendMessageA(stop, BM_CLICK, 0, 0);
+}
+
+// Thumbnailing a folder of many pictures takes long: the title counts the thumbnails made
+// and the pane's Stop button ends the run between two of them; the pane then shows the
+// thumbnails made, and the button is gone.
+TEST_F(ManagerProgramTest, ALongThumbnailRunShowsHowFarItIsAndStopsWhenAsked)
+{
+    const int count = 40;
+    std::string many = std::string(SettingsFolder()) + "\\many";
+    CreateDirectoryA(many.c_str(), nullptr);
+    for (int i = 0; i < count; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "\\shot%02d.png", i);
+        ASSERT_TRUE(WritePngFixture(many + name, 160, 120, [i](int32_t x, int32_t y) {
+            return FixtureRgb{(uint8_t)(x + 3 * i), (uint8_t)(y * 2), (uint8_t)(i * 6)};
+        }));
+    }
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    ASSERT_TRUE(SelectFolder(many));
+    EXPECT_EQ(Title(), Shown(0));
+    RunFrame = FrameOf(Manager()), RunPane = Pane();
+    ProgressTitles.clear();
+    StoppedAt = -1;
+    UINT_PTR timer = SetTimer(nullptr, 0, 15, StopAfterAFew);
+    Command(IDM_TV2_THUMB_FOLDER);
+    KillTimer(nullptr, timer);
+
+    int made = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((many + "\\vozavevo\\*.jpg").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do made++;
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    ASSERT_FALSE(ProgressTitles.empty());
+    EXPECT_EQ(ProgressTitles[0], "The Image Manager Thumb Folder: 0 of 40 made - Stop or Esc ends it");
+    EXPECT_GE(StoppedAt, 3);
+    EXPECT_EQ(made, StoppedAt) << "the run ends before the next thumbnail";
+    EXPECT_EQ(Manager()->EntryCount, made) << "what was made is shown";
+    EXPECT_EQ(Title(), Shown(made));
+    EXPECT_EQ(GetDlgItem(Pane(), IDC_TV_THUMB_STOP), nullptr);
+    UnixOutput(std::string(SettingsFolder()) + "\\", "rm -rf many; echo");
 }
 
 }  // namespace

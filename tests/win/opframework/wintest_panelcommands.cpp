@@ -428,7 +428,7 @@ void TypeIntoFileDialog(const char* title, const std::string& name)
     });
 }
 
-TEST_F(PanelCommandTest, ConvolveSavesLoadsAndReportsAFileItCannotCreate)
+TEST_F(PanelCommandTest, ConvolveSavesLoadsAndReportsAFileItCannotCreateOrRead)
 {
     std::string path = std::string(programrun::SettingsFolder()) + "\\kernel.cnv";
     DeleteFileA(path.c_str());
@@ -468,6 +468,20 @@ TEST_F(PanelCommandTest, ConvolveSavesLoadsAndReportsAFileItCannotCreate)
     EXPECT_EQ(Driven, 1);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0], 84);
+
+    // A file that holds no kernel is refused with message 42, and the kernel stays.
+    std::string bad = std::string(programrun::SettingsFolder()) + "\\notes.cnv";
+    FILE* notes = fopen(bad.c_str(), "wb");
+    ASSERT_NE(notes, nullptr);
+    fputs("0 1 0 1 four 1 0 1 0\r\n", notes);
+    fclose(notes);
+    Messages.clear();
+    TypeIntoFileDialog("Load Convolution", bad);
+    Click(1034);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_EQ(Messages, std::vector<int>{42});
+    EXPECT_EQ(ConvolveKernel[4], -4.0f);
+    DeleteFileA(bad.c_str());
     DeleteFileA(path.c_str());
 }
 

@@ -490,6 +490,27 @@ TEST_F(PaletteLibWinTest, LoadReadsAFileAndRemembersItsFolder)
     Press(dialog, 1019);   // Undo brings the palette before the load back
     EXPECT_EQ(pal.Count, 256u);
     EXPECT_STREQ(pal.Name, "start.pal");
+    // A file cut short inside its colours is refused with its name; the palette stays.
+    std::string cut = folder + "\\cut.pal";
+    FILE* whole = fopen(file.c_str(), "rb");
+    ASSERT_NE(whole, nullptr);
+    char head[30];
+    ASSERT_EQ(fread(head, 1, sizeof head, whole), sizeof head);
+    fclose(whole);
+    FILE* part = fopen(cut.c_str(), "wb");
+    ASSERT_NE(part, nullptr);
+    fwrite(head, 1, sizeof head, part);
+    fclose(part);
+    Messages.clear();
+    WhenFileDialogShows(cut);
+    Press(dialog, 1003);
+    EXPECT_EQ(Driven, 1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Number, 25);
+    EXPECT_EQ(Messages[0].Detail, cut);
+    EXPECT_EQ(pal.Count, 256u);
+    EXPECT_STREQ(pal.Name, "start.pal");
+    DeleteFileA(cut.c_str());
     Press(dialog, 1005);
     std::string ini = UnixName(WindowsFolderFile("LUMQV.ini"));
     std::string read = UnixOutput(folder + "\\", "crudini --get '" + ini + "' LumQv PalettePath");
