@@ -25,6 +25,7 @@
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 #include "services/winpos.h"
+#include "qv_res.h"
 
 HWND OpPanelDialog;
 HWND OpPanelWindow;
@@ -41,7 +42,7 @@ static int32_t PanelOpId;
 int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 
-enum { MENU_SHOW_OP_CONTROLS = 3997, HELP_BUTTON = 799 };
+enum { HELP_BUTTON = 799 };
 
 static const OperationDescriptor* CurrentOp(void)
 {
@@ -54,7 +55,7 @@ static void SetPanel(HWND dialog)
 {
     OpPanelDialog = OpPanelWindow = dialog;
     if (FrameWindow)
-        CheckMenuItem(GetMenu(FrameWindow), MENU_SHOW_OP_CONTROLS, MF_BYCOMMAND | (dialog ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(GetMenu(FrameWindow), IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND | (dialog ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // ---- Opening and closing ----
