@@ -55,9 +55,6 @@ void RgbToHsbTriple(HsbTriple* c);
 void FillSourceImageCombo(HWND dialog);
 void FillSourceImageCombo2(HWND dialog);
 void FillBrushImageCombo(HWND dialog);
-// Asterize's (Annular's) colour, width, rotation and count rows, its switches and swatches.
-void FillColorSliders(HWND dialog);
-void FillColorSliders2(HWND dialog);
 
 // Built-in parts, one file each.
 void PanelPaint(HWND dialog);                                     // WM_PAINT
