@@ -2,7 +2,8 @@
 # it (and so everything under that). In the Windows tree a floor's library holds its win/ half
 # too: the operations' rows name their panel callbacks, so the two halves are one unit there.
 # A link check per floor takes every object of the floor and only the floors below, so a call
-# that climbs fails to build rather than waiting for a test to find it.
+# that climbs fails to build rather than waiting for a test to find it; a failing one names its
+# floor.
 
 # Every floor's folders, bottom first, from tools/floors.list; QV_APART_<name> holds what a
 # folder apart stands on.
@@ -88,7 +89,8 @@ function(qv_floor_check folder)
   endif()
   add_executable(${target}_stands ${PROJECT_SOURCE_DIR}/cmake/floorcheck.cpp)
   target_link_libraries(${target}_stands PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" ${below})
-  set_target_properties(${target}_stands PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floorcheck)
+  set_target_properties(${target}_stands PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floorcheck
+                        RULE_LAUNCH_LINK "${CMAKE_COMMAND} -DQV_FLOOR=${folder} -P ${PROJECT_SOURCE_DIR}/cmake/FloorLink.cmake --")
 endfunction()
 
 macro(qv_build_floors)
@@ -115,8 +117,13 @@ macro(qv_build_floors)
   endforeach()
 endmacro()
 
+# The includes are held by tools/floors, run by every build (a target that is never up to
+# date), so a climbing include fails the build as a climbing call does.
 macro(qv_check_floors)
   foreach(folder ${QV_FLOORS} ${QV_APART})
     qv_floor_check(${folder})
   endforeach()
+  find_program(QV_PYTHON python3 REQUIRED)
+  add_custom_target(qv_floor_includes ALL COMMAND ${QV_PYTHON} ${PROJECT_SOURCE_DIR}/tools/floors
+                    COMMENT "Checking the floors' includes" VERBATIM)
 endmacro()

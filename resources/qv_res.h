@@ -44,6 +44,10 @@
 #define IDS_DRAG_REFUSED 26901
 #define IDS_CONVERT_FAILED 26902
 #define IDS_LAST_ERROR 26903
+// The op bar's arrows and the View menu's "Show Operation Controls".
+#define IDM_OP_BAR_BACK 3090
+#define IDM_OP_BAR_FORWARD 3091
+#define IDM_SHOW_OP_CONTROLS 3997
 
 // ---- Image files: "Trim diagnostics" (TrimDlg) ----
 #define IDC_TRIM_RAW 6011

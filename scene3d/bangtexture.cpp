@@ -60,6 +60,7 @@ static const OpRowSpec TextureRows[] = {
     {nullptr, &HeightfieldCustomPalette, 17244, 3, 0, 1, 0, 1, 0, "textpal"},   // "Palette"
 };
 const OpSpec TextureOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TEXTURE, "TEXTUREDLG", OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
@@ -114,6 +115,7 @@ static const OpRowSpec BangRows[] = {
     {nullptr, &BangPalette, 17243, 3, 0, 1, 0, 1, 0, "bangpal"},   // "Palette"
 };
 const OpSpec BangOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BANG, "BANGDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},

@@ -161,6 +161,7 @@ static const OpRowSpec CraterRows[] = {
     {EjectaProfile, nullptr, 17220, 6, 0, 0, 0, 0, 0, ""},   // "Ejecta Profile"
 };
 const OpSpec CraterOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CRATER, "DLG_CRATZ", OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},

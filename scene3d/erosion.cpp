@@ -197,6 +197,7 @@ static const OpRowSpec ExfoliationRows[] = {
     {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
 };
 const OpSpec ExfoliationOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXFOLIATION, "DLG_THERM", OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
@@ -210,6 +211,7 @@ static const OpRowSpec EntrainmentRows[] = {
     {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
 };
 const OpSpec EntrainmentOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ENTRAINMENT, "GAK", OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},

@@ -87,6 +87,7 @@ static const OpRowSpec FlatMapRows[] = {
     {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec FlatMapOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FLAT_MAP, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},

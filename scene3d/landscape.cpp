@@ -857,6 +857,7 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
 const OpSpec LandscapeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LANDSCAPE, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},

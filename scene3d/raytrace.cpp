@@ -236,6 +236,7 @@ static const OpRowSpec RayTraceRows[] = {
     {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
 };
 const OpSpec RayTraceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RAY_TRACE, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},

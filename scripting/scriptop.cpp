@@ -65,6 +65,7 @@ static const OpRowSpec ScriptRows[] = {
     {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},     // "Filename"
 };
 const OpSpec ScriptOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SCRIPT, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},

@@ -29,6 +29,7 @@
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
+#include "qv_res.h"
 
 char FilmFileName[QV_MAX_PATH];
 
@@ -91,7 +92,7 @@ static void OpPanelFollowWin(int32_t previousOpId, int32_t newOpId)
 static void OpPanelHideWin(void)
 {
     ShowOpControls = 0;
-    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), 3997, MF_BYCOMMAND | MF_UNCHECKED);
+    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND | MF_UNCHECKED);
     if (OpPanelWindow) CloseOpPanel();
 }
 

@@ -25,6 +25,7 @@
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 #include "services/winpos.h"
+#include "qv_res.h"
 
 HWND OpPanelDialog;
 HWND OpPanelWindow;
@@ -41,7 +42,7 @@ static int32_t PanelOpId;
 int32_t HistogramPanelRect[4];
 static DLGPROC OpenPanelProc;   // the procedure the open panel was created with
 
-enum { MENU_SHOW_OP_CONTROLS = 3997, HELP_BUTTON = 799 };
+enum { HELP_BUTTON = 799 };
 
 static const OperationDescriptor* CurrentOp(void)
 {
@@ -54,7 +55,7 @@ static void SetPanel(HWND dialog)
 {
     OpPanelDialog = OpPanelWindow = dialog;
     if (FrameWindow)
-        CheckMenuItem(GetMenu(FrameWindow), MENU_SHOW_OP_CONTROLS, MF_BYCOMMAND | (dialog ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(GetMenu(FrameWindow), IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND | (dialog ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // ---- Opening and closing ----
@@ -487,36 +488,4 @@ void FillSourceImageCombo2(HWND dialog)
 void FillBrushImageCombo(HWND dialog)
 {
     FillImageCombo(dialog, CurrentOpId == OP_STROKE ? 1081 : 6501, BrushImage);
-}
-
-// The rows by caption id with their bar and edit, then the switches and the two swatches.
-static void FillRowsOf(HWND dialog, int32_t opId, const int32_t (*rows)[3], int count, const int32_t (*checks)[2],
-                       int checkCount)
-{
-    if (!OpTable) return;
-    int32_t index = FindOpIndex(opId);
-    for (int i = 0; i < count; i++) SetParamScroll(dialog, rows[i][1], rows[i][2], index, rows[i][0]);
-    for (int i = 0; i < checkCount; i++) {
-        void* value = nullptr;
-        int32_t lo, hi;
-        if (FindParamEntryRange(index, checks[i][1], &value, &lo, &hi) == 0 && value)
-            SetButtonCheck(dialog, checks[i][0], *(int32_t*)value != 0);
-    }
-    PanelRepaintSwatches(dialog, 1);
-}
-
-void FillColorSliders(HWND dialog)
-{
-    static const int32_t rows[][3] = {{10100, 6204, 6206}, {10110, 6212, 6214}, {10120, 6220, 6222},
-                                      {10130, 6228, 6230}, {10140, 6236, 6238}, {10150, 6244, 6246},
-                                      {10160, 6252, 6254}};
-    static const int32_t checks[][2] = {{6258, 10170}, {6262, 10180}, {6266, 10190}};
-    FillRowsOf(dialog, OP_ASTERIZE, rows, 7, checks, 3);
-}
-
-void FillColorSliders2(HWND dialog)
-{
-    static const int32_t rows[][3] = {{10210, 6204, 6206}, {10220, 6212, 6214}, {10230, 6220, 6222}, {10240, 6228, 6230}};
-    static const int32_t checks[][2] = {{6262, 10250}};
-    FillRowsOf(dialog, OP_ANNULAR, rows, 4, checks, 1);
 }

@@ -15,7 +15,7 @@
 extern HWND OpPanelDialog;        // the open panel, null when none
 extern HWND OpPanelWindow;        // the same window, under the shell's name
 extern HWND OpPanelDrawDialog;    // the dialog the operations' drawing code draws on
-extern int16_t ShowOpControls;    // the user wants the panel (menu item 3997 is ticked while one is shown)
+extern int16_t ShowOpControls;    // the user wants the panel (IDM_SHOW_OP_CONTROLS is ticked while one is shown)
 extern int32_t OpPanelLastEdit;   // the control that had the focus after the last WM_COMMAND
 extern int32_t PanelFillInProgress;  // the built-in fill is putting values into the controls
 extern int32_t HistogramPanelRect[4];
@@ -55,9 +55,6 @@ void RgbToHsbTriple(HsbTriple* c);
 void FillSourceImageCombo(HWND dialog);
 void FillSourceImageCombo2(HWND dialog);
 void FillBrushImageCombo(HWND dialog);
-// Asterize's (Annular's) colour, width, rotation and count rows, its switches and swatches.
-void FillColorSliders(HWND dialog);
-void FillColorSliders2(HWND dialog);
 
 // Built-in parts, one file each.
 void PanelPaint(HWND dialog);                                     // WM_PAINT

@@ -110,6 +110,7 @@ static const OpRowSpec SoftenAlphaRows[] = {
     {&SoftenRadius, nullptr, 14670, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Radius"
 };
 const OpSpec SoftenAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SOFTEN_ALPHA, "A1Dlg", OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
@@ -120,6 +121,7 @@ static const OpRowSpec ShaveAlphaRows[] = {
     {&ShaveBumpSize, nullptr, 14680, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Bump Size"
 };
 const OpSpec ShaveAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHAVE_ALPHA, "ShaveaDlg", OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},

@@ -122,12 +122,14 @@ static const OpRowSpec KeyToAlphaRows[] = {
     {&KeySoftMatch, nullptr, 14660, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Soft Match"
 };
 const OpSpec KeyToAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KEY_TO_ALPHA, "KalDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
     KeyToAlphaRows, 8};
 
 const OpSpec InvertAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_INVERT_ALPHA, "NoneDlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
@@ -139,12 +141,14 @@ static const OpRowSpec HardenAlphaRows[] = {
     {&HardenAmount, nullptr, 14640, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Amount"
 };
 const OpSpec HardenAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_HARDEN_ALPHA, "C2Dlg", OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
     HardenAlphaRows, 2};
 
 const OpSpec PromoteRGBOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PROMOTE_RGB, "PROMOTERGB", OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},

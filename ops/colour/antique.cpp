@@ -26,6 +26,7 @@ static const OpRowSpec AntiqueRows[] = {
     {&AntiqueMode, nullptr, 12470, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
 };
 const OpSpec AntiqueOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ANTIQUE, "TiqDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},

@@ -90,22 +90,27 @@ int AnnotationSetup(ImageRecord* image, int32_t)
 }
 
 const OpSpec AspectRatioOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ASPECT_RATIO, "ASPECTDlg", 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
 const OpSpec DpiOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DPI, "DPIDlg", 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
 const OpSpec AuthorNameOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_AUTHOR_NAME, "AuthorDlg", 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
 const OpSpec AnnotationOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ANNOTATION, "AnnoDlg", 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
 const OpSpec CopyrightOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COPYRIGHT, "COPYRDlg", 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};

@@ -84,6 +84,7 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec BalanceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BALANCE, "BalDlg", OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},

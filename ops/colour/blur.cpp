@@ -97,6 +97,7 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec SharpenOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHARPEN, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
@@ -107,6 +108,7 @@ static const OpRowSpec BlurRows[] = {
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
 const OpSpec BlurOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BLUR, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},

@@ -23,6 +23,7 @@ static const OpRowSpec BuildPaletteRows[] = {
     {nullptr, &RenderPalette, 17251, 3, 0, 255, -360, 360, 0, "renderpal"},    // "Palette"
 };
 const OpSpec BuildPaletteOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BUILD_PALETTE, "PlbDlg", 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},

@@ -221,6 +221,7 @@ static const OpRowSpec ApplyCanvasRows[] = {
     {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
 };
 const OpSpec ApplyCanvasOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_APPLY_CANVAS, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
@@ -232,6 +233,7 @@ static const OpRowSpec AddTextureRows[] = {
     {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
 };
 const OpSpec AddTextureOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADD_TEXTURE, "TEXTDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},

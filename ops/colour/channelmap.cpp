@@ -94,6 +94,7 @@ static const OpRowSpec ChannelMapRows[] = {
     {&ChannelMapSmooth, nullptr, 17278, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Smooth"
 };
 const OpSpec ChannelMapOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CHANNELMAP, "cmapDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,

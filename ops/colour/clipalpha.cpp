@@ -118,12 +118,14 @@ static const OpRowSpec ClipAlphaRows[] = {
     {&ClipReplaceImage, nullptr, 13730, PARAM_INT, 0, 1, 0, 1, 0, ""},        // (id 13730, no caption text)
 };
 const OpSpec ClipAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CLIP_ALPHA, "ClipADlg", OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ClipAlphaRows, 3};
 
 const OpSpec MakeAreaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKE_AREA, "AreDlg", 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},

@@ -16,6 +16,7 @@ static const OpRowSpec ColorFillRows[] = {
     {&FillColor[2], nullptr, 13930, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
 const OpSpec ColorFillOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLOR_FILL, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),

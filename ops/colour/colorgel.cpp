@@ -29,6 +29,7 @@ uint32_t ColorGelWorker(uint32_t pixel)
 }
 
 const OpSpec ColorGelOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLOR_GEL, "GelDlg", OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},

@@ -39,6 +39,7 @@ static const OpRowSpec ColorizeRows[] = {
     {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
 };
 const OpSpec ColorizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLORIZE, "HueDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},

@@ -83,6 +83,7 @@ static const OpRowSpec ContourRows[] = {
     {&ContourEdgeDetection, nullptr, 12690, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
 };
 const OpSpec ContourOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONTOUR, "ContourDlg", OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
@@ -93,6 +94,7 @@ static const OpRowSpec BluePrintRows[] = {
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
 };
 const OpSpec BluePrintOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BLUE_PRINT, "BprintDlg", OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},

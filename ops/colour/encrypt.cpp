@@ -148,6 +148,7 @@ static const OpRowSpec EncryptImageRows[] = {
     {EncryptPassword, nullptr, 17369, PARAM_TEXT1, 0, 0, 0, 0, 0, ""},   // "Password"
 };
 const OpSpec EncryptImageOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ENCRYPT_IMAGE, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},

@@ -11,6 +11,7 @@ uint32_t FalseColorWorker(uint32_t pixel)
 }
 
 const OpSpec FalseColorOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FALSE_COLOR, "None3Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},

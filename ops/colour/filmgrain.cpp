@@ -135,6 +135,7 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
 const OpSpec FilmGrainOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FILM_GRAIN, "GrainDlg", OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},

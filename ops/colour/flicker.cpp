@@ -71,6 +71,7 @@ static const OpRowSpec FlickerRows[] = {
     {&FlickerMin, nullptr, 17405, PARAM_INT, -50, 50, -250, 250, 0, ""},          // "Min Change (%)"
 };
 const OpSpec FlickerOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FLICKER, "flickerDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,

@@ -58,6 +58,7 @@ int ForceDynWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ForceDynOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FORCEDYN, "FORCEDDLG", OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},

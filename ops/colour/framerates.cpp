@@ -107,6 +107,7 @@ static const OpRowSpec FrameRatesRows[] = {
     {&FrameRateInterlace, nullptr, 17010, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
 };
 const OpSpec FrameRatesOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FRAME_RATES, "FrmDlg", 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},

@@ -47,6 +47,7 @@ static const OpRowSpec GammaRows[] = {
     {&GammaAmount, nullptr, 14310, PARAM_INT, -200, 200, -99999, 99999, 0, ""},   // "Amount"
 };
 const OpSpec GammaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GAMMA, "GammaDlg", OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},

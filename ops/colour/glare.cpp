@@ -29,6 +29,7 @@ static const OpRowSpec GlareRows[] = {
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
 const OpSpec GlareOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GLARE, "REGDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},

@@ -69,6 +69,7 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
 const OpSpec GouacheOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GOUACHE, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},

@@ -208,6 +208,8 @@ static const OpRowSpec HistogramRows[] = {
     {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
 };
 const OpSpec HistogramOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place, run instead
     OP_HISTOGRAM, "HistDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},

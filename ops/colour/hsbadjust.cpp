@@ -105,6 +105,7 @@ static const OpRowSpec AdjustHueRows[] = {
     {&HueChange, nullptr, 10470, PARAM_INT, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
 };
 const OpSpec AdjustHueOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADJUST_HUE, "HUESDlg", 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
@@ -115,6 +116,7 @@ static const OpRowSpec SaturationRows[] = {
     {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
 };
 const OpSpec SaturationOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SATURATION, "SATDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
@@ -125,6 +127,7 @@ static const OpRowSpec AdjustValueRows[] = {
     {&ValueChange, nullptr, 10490, PARAM_INT, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
 };
 const OpSpec AdjustValueOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADJUST_VALUE, "VALDlg", 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},

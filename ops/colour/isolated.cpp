@@ -685,6 +685,7 @@ static const OpRowSpec RipRows[] = {
     {&RipExcludeWorst, nullptr, 17302, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Exclude Worst"
 };
 const OpSpec RipOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RIP, "riptDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
@@ -702,6 +703,7 @@ static const OpRowSpec RisRows[] = {
     {&RisHorizontal, nullptr, 17422, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Horizontal %"
 };
 const OpSpec RisOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RIS, "risDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
@@ -719,6 +721,7 @@ static const OpRowSpec RicRows[] = {
     {&RicSize, nullptr, 17420, PARAM_INT, 1, 40, 1, 10000, 0, ""},     // "Size"
 };
 const OpSpec RicOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RIC, "ricDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,

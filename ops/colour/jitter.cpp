@@ -72,6 +72,7 @@ static const OpRowSpec JitterRows[] = {
     {&JitterBarColor[3], nullptr, 17400, PARAM_INT, 0, 255, 0, 255, 0, ""},           // "Interstatial Region (Alpha)"
 };
 const OpSpec JitterOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_JITTER, "jitterDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr,

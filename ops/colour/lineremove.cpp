@@ -117,6 +117,7 @@ static const OpRowSpec HRemoveRows[] = {
     {&HRemoveMode, nullptr, 17324, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec HRemoveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_HREMOVE, "HREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
@@ -139,6 +140,7 @@ static const OpRowSpec VRemoveRows[] = {
     {&VRemoveMode, nullptr, 17316, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
 const OpSpec VRemoveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_VREMOVE, "VREMOVEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},

@@ -148,6 +148,7 @@ static const OpRowSpec MakeAlphaRows[] = {
     {&MakeAlphaMode, nullptr, 14590, PARAM_INT, 0, 2, 0, 2, 0, ""},           // "Add/subtract"
 };
 const OpSpec MakeAlphaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKE_ALPHA, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
@@ -158,6 +159,7 @@ static const OpRowSpec SampleARows[] = {
     {&SampleAMethod, nullptr, 3730, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Mode"
 };
 const OpSpec SampleAOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SAMPLE_A, "SAMPLEALPHA", 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},

@@ -90,6 +90,7 @@ static const OpRowSpec MakefieldsRows[] = {
     {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
 };
 const OpSpec MakefieldsOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKEFIELDS, "MAKEFIELDS", 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},

@@ -135,6 +135,7 @@ static const OpRowSpec MinimumRows[] = {
     {&MinimumChannel, nullptr, 17332, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MinimumOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MINIMUM, "minimumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
@@ -151,6 +152,7 @@ static const OpRowSpec MaximumRows[] = {
     {&MaximumChannel, nullptr, 17333, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
 const OpSpec MaximumOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAXIMUM, "maximumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,

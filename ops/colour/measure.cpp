@@ -88,6 +88,7 @@ static const OpRowSpec MeasureRows[] = {
     {&MeasureYScale, nullptr, 17417, PARAM_FLOAT, 0, 0, 0, 0, 0, ""},   // "Y Scale"
 };
 const OpSpec MeasureOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MEASURE, "measureDLG", OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr,

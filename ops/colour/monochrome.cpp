@@ -23,6 +23,7 @@ static const OpRowSpec MonochromeRows[] = {
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
 const OpSpec MonochromeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MONOCHROME, "MonDlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},

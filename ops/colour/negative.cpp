@@ -95,6 +95,7 @@ static const OpRowSpec NegativeRows[] = {
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
 const OpSpec NegativeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_NEGATIVE, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},

@@ -76,6 +76,7 @@ static const OpRowSpec NtscFilterRows[] = {
     {&NtscLimit, nullptr, 16070, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "NTSC Limit"
 };
 const OpSpec NtscFilterOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_NTSC_FILTER, "NTSCDlg", 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},

@@ -37,6 +37,7 @@ static const OpRowSpec OilPaintingRows[] = {
     {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
 };
 const OpSpec OilPaintingOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_OIL_PAINTING, "OilDLG", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},

@@ -15,6 +15,7 @@ uint32_t PseudoColorWorker(uint32_t pixel)
 }
 
 const OpSpec PseudoColorOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PSEUDO_COLOR, "None2Dlg", OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},

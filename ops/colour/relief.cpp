@@ -334,6 +334,7 @@ static const OpRowSpec ReliefRows[] = {
     {&ReliefDepth, nullptr, 15310, PARAM_INT, -20, 20, -20, 80, 0, ""},   // "Multiply"
 };
 const OpSpec ReliefOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RELIEF, "RelfDlg", OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
@@ -348,6 +349,7 @@ static const OpRowSpec DitherRows[] = {
     {&DitherKeepGray, nullptr, 12140, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Gray"
 };
 const OpSpec DitherOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DITHER, "DithDlg", OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
@@ -360,6 +362,7 @@ static const OpRowSpec ElevationsRows[] = {
     {&ElevationUsePalette, nullptr, 12230, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Use Palette"
 };
 const OpSpec ElevationsOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ELEVATIONS, "GeogDlg", OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
@@ -370,6 +373,7 @@ static const OpRowSpec EnhanceRows[] = {
     {&EnhanceDepth, nullptr, 17423, PARAM_INT, 1, 20, 1, 100, 0, ""},   // "Depth"
 };
 const OpSpec EnhanceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ENHANCE, "ENHANCEDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,

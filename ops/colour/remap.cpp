@@ -39,6 +39,7 @@ static const OpRowSpec RemapRows[] = {
     {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
 };
 const OpSpec RemapOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REMAP, "RemapDlg", OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},

@@ -224,6 +224,7 @@ static const OpRowSpec RemoveRows[] = {
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
 const OpSpec RemoveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REMOVE, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
@@ -235,6 +236,7 @@ static const OpRowSpec ShaveRows[] = {
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
 const OpSpec ShaveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHAVE, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},

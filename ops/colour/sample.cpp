@@ -250,6 +250,7 @@ static const OpRowSpec SampleRows[] = {
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
 const OpSpec SampleOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SAMPLE, "SamDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},

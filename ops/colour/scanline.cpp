@@ -55,6 +55,7 @@ static const OpRowSpec ScanlineRows[] = {
     {&ScanlineState, nullptr, 17198, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scanline State"
 };
 const OpSpec ScanlineOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SCANLINE, "SCANLINEDLG", OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,

@@ -25,6 +25,7 @@ uint32_t SolarizeWorker(uint32_t pixel)
 }
 
 const OpSpec SolarizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SOLARIZE, "None4Dlg", OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},

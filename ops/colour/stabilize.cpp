@@ -122,6 +122,7 @@ static const OpRowSpec StabilizeRows[] = {
     {&StabilizeEdgeType, nullptr, 17415, PARAM_INT, 0, 1, 0, 1, 0, ""},            // "Edge Type"
 };
 const OpSpec StabilizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_STABILIZE, "STABDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},

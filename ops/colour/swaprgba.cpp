@@ -32,6 +32,7 @@ static const OpRowSpec SwapRgbaRows[] = {
     {&SwapType, nullptr, 17195, PARAM_INT, 1, 6, 1, 6, 0, ""},   // "Swap Type"
 };
 const OpSpec SwapRgbaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SWAPRGBA, "SWAPDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,

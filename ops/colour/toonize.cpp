@@ -51,6 +51,7 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 }
 
 const OpSpec ToonizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TOONIZE, "BENTOONDLG", OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},

@@ -57,6 +57,7 @@ static const OpRowSpec TruncateRows[] = {
     {&TruncateN, nullptr, 17194, PARAM_INT, 2, 255, 2, 255, 0, ""},     // "Truncate N"
 };
 const OpSpec TruncateOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TRUNCATE, "TRUNCDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,

@@ -315,6 +315,7 @@ static const OpRowSpec WatercolorRows[] = {
     {&WatercolorPercent, nullptr, 17418, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Watercolor Value"
 };
 const OpSpec WatercolorOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_WATERCOLOR, "watercolorDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,

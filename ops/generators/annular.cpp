@@ -81,6 +81,8 @@ static const OpRowSpec AnnularRows[] = {
     {nullptr, nullptr, 10251, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},             // "Profile": "nprof"
 };
 const OpSpec AnnularOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place, run instead, profiles
     OP_ANNULAR, "AnnDlg", 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},

@@ -109,6 +109,8 @@ static const OpRowSpec AsterizeRows[] = {
     {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
 };
 const OpSpec AsterizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place, run instead, profiles
     OP_ASTERIZE, "ASTDLG", 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},

@@ -265,6 +265,7 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
 const OpSpec AuraOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_AURA, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},

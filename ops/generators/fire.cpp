@@ -292,6 +292,7 @@ static const OpRowSpec FireRows[] = {
     {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
 };
 const OpSpec FireOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FIRE, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},

@@ -164,6 +164,7 @@ static const OpRowSpec JuliaRows[] = {
     {nullptr, &JuliaPalette, 17200, PARAM_PALETTE1, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
 };
 const OpSpec JuliaOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_JULIA, "JULIAD", OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
@@ -180,6 +181,7 @@ static const OpRowSpec MandelbrotRows[] = {
     {nullptr, &MandelbrotPalette, 17245, PARAM_PALETTE1, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
 };
 const OpSpec MandelbrotOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MANDELBROT, "MANDELD", OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},

@@ -491,6 +491,7 @@ static const OpRowSpec LinearFillRows[] = {
     {nullptr, &LinearFillPalette, 17246, 3, 0, 255, -360, 360, 0, "linearpal"},   // "Palette"
 };
 const OpSpec LinearFillOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LINEAR_FILL, "BanDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
@@ -505,6 +506,7 @@ static const OpRowSpec ConcentricRows[] = {
     {nullptr, &ConcentricFillPalette, 17247, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
 };
 const OpSpec ConcentricOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONCENTRIC, "CenDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
@@ -520,6 +522,7 @@ static const OpRowSpec RadiatingRows[] = {
     {nullptr, &RadiatingFillPalette, 17248, 3, 0, 255, -360, 360, 0, "radpal"},   // "Palette" (settings once kept it as "cenpal")
 };
 const OpSpec RadiatingOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RADIATING, "RadfDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
@@ -537,6 +540,7 @@ static const OpRowSpec OutlineRows[] = {
     {nullptr, &OutlineFillPalette, 17249, 3, 0, 255, -360, 360, 0, "outpal"},   // "Palette"
 };
 const OpSpec OutlineOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_OUTLINE, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},

@@ -224,6 +224,7 @@ static const OpRowSpec GridRows[] = {
     {GridBorderColor, nullptr, 17391, 2, 0, 0, 0, 0, 0, ""},   // "Border Colors"
 };
 const OpSpec GridOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GRID, "gridDLG", OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},

@@ -329,6 +329,7 @@ static const OpRowSpec LightningRows[] = {
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
 const OpSpec LightningOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LIGHTNING, "LigDlg", 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},

@@ -268,6 +268,7 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
 const OpSpec PageCurlOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PAGECURL, "PAGECURL", OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},

@@ -452,6 +452,7 @@ static const OpRowSpec ParticlesRows[] = {
     {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
 };
 const OpSpec ParticlesOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PARTICLES, "PARTIDLG", OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},

@@ -39,6 +39,7 @@ static const OpRowSpec Net3DRows[] = {
     {&Net3DLineWidth, nullptr, 11580, 0, 1, 20, 1, 20, 0, ""},   // "Line Width"
 };
 const OpSpec Net3DOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_3_D_NET, "NetDlg", OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
@@ -69,6 +70,7 @@ static const OpRowSpec RandomTileRows[] = {
     {&RandomTileBorder, nullptr, 11690, 0, 0, 20, 0, 800, 0, ""},   // "Border"
 };
 const OpSpec RandomTileOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RANDOM_TILE, "TilDlg", OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
@@ -93,6 +95,7 @@ static const OpRowSpec PixelizeRows[] = {
     {&PixelizeEdgeWidth, nullptr, 11760, 0, 0, 20, 0, 800, 0, ""},   // "Width"
 };
 const OpSpec PixelizeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PIXELIZE, "PixDlg", OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
@@ -121,6 +124,7 @@ static const OpRowSpec CellularRows[] = {
     {&CellularEdgeFade, nullptr, 11880, 0, 0, 100, 0, 100, 0, ""},   // "Edge Fade In"
 };
 const OpSpec CellularOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CELLULAR, "CellDlg", OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
@@ -149,6 +153,7 @@ static const OpRowSpec LinedRows[] = {
     {&LinedHeight, nullptr, 11980, 0, 1, 100, 1, 800, 0, ""},   // "Height"
 };
 const OpSpec LinedOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LINED, "LineDlg", OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},

@@ -99,6 +99,7 @@ static const OpRowSpec RefractRows[] = {
     {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // RLPprof
 };
 const OpSpec RefractOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REFRACT, "RefDlg", OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},

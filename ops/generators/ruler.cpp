@@ -145,6 +145,7 @@ static const OpRowSpec RulerRows[] = {
     {&RulerBorderColor[3], nullptr, 17299, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Alpha"
 };
 const OpSpec RulerOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RULER, "RULERDLG", OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},

@@ -235,6 +235,7 @@ static const OpRowSpec ShineRows[] = {
     {&ShineThreshold, nullptr, 10440, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Threshold"
 };
 const OpSpec ShineOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHINE, "C4Dlg", OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},

@@ -58,6 +58,7 @@ static const OpRowSpec BendRows[] = {
     {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec BendOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BEND, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},

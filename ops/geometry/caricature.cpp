@@ -32,6 +32,7 @@ static const OpRowSpec CaricatureRows[] = {
     {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
 };
 const OpSpec CaricatureOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CARICATURE, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},

@@ -16,6 +16,7 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
 }
 
 const OpSpec CirceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CIRCE, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},

@@ -332,6 +332,7 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
 const OpSpec ConvolveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONVOLVE, "CONVDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},

@@ -201,6 +201,7 @@ static const OpRowSpec DofRows[] = {
     {&DofAperture, nullptr, 17379, 0, 0, 100, 0, 100, 0, ""},   // "Aperature"
 };
 const OpSpec DofOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DOF, "DOFDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},

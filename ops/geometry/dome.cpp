@@ -32,6 +32,7 @@ static const OpRowSpec DomeRows[] = {
     {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
 };
 const OpSpec DomeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DOME, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},

@@ -222,6 +222,7 @@ static const OpRowSpec ExtendRows[] = {
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
 const OpSpec ExtendOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXTEND, "ExtendDlg", OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},

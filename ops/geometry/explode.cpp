@@ -54,6 +54,7 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
 const OpSpec ExplodeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXPLODE, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},

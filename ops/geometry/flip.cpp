@@ -43,6 +43,7 @@ static const OpRowSpec FlipRows[] = {
     {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
 };
 const OpSpec FlipOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FLIP, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},

@@ -28,6 +28,7 @@ static const OpRowSpec KaleidoscopeRows[] = {
     {&KaleidoscopeRotation, nullptr, 12460, PARAM_INT, 0, 360, 0, 360, 360, ""},      // "Rotation"
 };
 const OpSpec KaleidoscopeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KALEIDOSCOPE, "KaiDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},

@@ -771,6 +771,7 @@ static const OpRowSpec DerivativeRows[] = {
     {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
 const OpSpec DerivativeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DERIVATIVE, "DerDlg", OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
@@ -783,6 +784,7 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
 const OpSpec VarianceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_VARIANCE, "VarDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
@@ -793,6 +795,7 @@ static const OpRowSpec NLogRows[] = {
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
 const OpSpec NLogOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_NLOG, "LOGDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),

@@ -75,6 +75,7 @@ static const OpRowSpec MeltRows[] = {
     {&MeltEndGradient, nullptr, 17203, PARAM_INT, 0, 100, 0, 10000, 0, ""},          // "Ending Gradient"
 };
 const OpSpec MeltOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MELT, "MELTDLG", OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},

@@ -21,6 +21,7 @@ static const OpRowSpec MirrorRows[] = {
     {&MirrorAngle, nullptr, 12480, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Mirror Angle"
 };
 const OpSpec MirrorOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MIRROR, "MirDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},

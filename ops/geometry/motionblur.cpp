@@ -210,6 +210,7 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
 const OpSpec MotionBlurOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MOTION_BLUR, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},

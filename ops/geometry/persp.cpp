@@ -543,6 +543,7 @@ static const OpRowSpec PerspectiveRows[] = {
     {&PerspectiveMagV, nullptr, 11380, PARAM_INT, 0, 1000, 0, 9000, 0, ""},            // "Y Mag"
 };
 const OpSpec PerspectiveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},

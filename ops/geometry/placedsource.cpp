@@ -543,6 +543,7 @@ static const OpRowSpec MergeRows[] = {
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
 const OpSpec MergeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MERGE, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
@@ -561,6 +562,7 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
 };
 const OpSpec KeyInOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KEY_IN, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
@@ -571,12 +573,14 @@ static const OpRowSpec PlaceRows[] = {
     {&PlaceOnlyInArea, nullptr, 13410, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Only in Area"
 };
 const OpSpec PlaceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PLACE, "PlaceDlg", OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
     PlaceRows, 1};
 
 const OpSpec MultiplyOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MULTIPLY, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
@@ -587,6 +591,7 @@ static const OpRowSpec AddImagesRows[] = {
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
 };
 const OpSpec AddImagesOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADD_IMAGES, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
@@ -597,6 +602,7 @@ static const OpRowSpec SubtractRows[] = {
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
 };
 const OpSpec SubtractOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SUBTRACT, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
@@ -607,6 +613,7 @@ static const OpRowSpec CombineRows[] = {
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
 };
 const OpSpec CombineOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COMBINE, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},

@@ -38,6 +38,7 @@ void PolarRecMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t
 }
 
 const OpSpec PolarRecOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_POLAR_REC, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},

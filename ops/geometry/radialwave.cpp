@@ -107,6 +107,7 @@ static const OpRowSpec RadialWaveRows[] = {
     {&RadialWaveShading, nullptr, 11260, PARAM_INT, 0, 100, 0, 100, 0, ""},             // "Shading"
 };
 const OpSpec RadialWaveOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RADIAL_WAVE, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},

@@ -205,6 +205,7 @@ static const OpRowSpec ClipRows[] = {
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
 const OpSpec ClipOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CLIP, "ClipDlg", OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
@@ -220,6 +221,8 @@ static const OpRowSpec EnlargeRows[] = {
     {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
 };
 const OpSpec EnlargeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place
     OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
@@ -235,6 +238,8 @@ static const OpRowSpec ReduceRows[] = {
     {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
 };
 const OpSpec ReduceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place
     OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},

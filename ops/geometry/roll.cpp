@@ -47,6 +47,7 @@ static const OpRowSpec RollRows[] = {
     {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
 };
 const OpSpec RollOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ROLL, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},

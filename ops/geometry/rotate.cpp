@@ -173,6 +173,7 @@ static const OpRowSpec RotateRows[] = {
     {&RotateInPlace, nullptr, 11420, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "In Place"
 };
 const OpSpec RotateOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ROTATE, "RotDlg", OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},

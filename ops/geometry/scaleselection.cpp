@@ -151,6 +151,8 @@ static const OpRowSpec SPercentRows[] = {
     {&ScalePercentPriority, nullptr, 17331, PARAM_INT, 0, 2, 0, 2, 0, ""},        // "Priority"
 };
 const OpSpec SPercentOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place
     OP_SPERCENT, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
@@ -169,6 +171,8 @@ static const OpRowSpec SPixelRows[] = {
     {&ScalePixelPriority, nullptr, 17329, PARAM_INT, 0, 2, 0, 2, 0, ""},          // "Priority"
 };
 const OpSpec SPixelOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, in place
     OP_SPIXEL, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},

@@ -57,6 +57,7 @@ static const OpRowSpec ShearRows[] = {
     {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
 const OpSpec ShearOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHEAR, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},

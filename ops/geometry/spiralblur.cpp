@@ -163,6 +163,7 @@ static const OpRowSpec SpiralBlurRows[] = {
     {&SpiralBlurAmount, nullptr, 10630, 0, 0, 100, 0, 100, 0, ""},                // "Amount"
 };
 const OpSpec SpiralBlurOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SPIRAL_BLUR, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},

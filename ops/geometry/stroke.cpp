@@ -467,6 +467,7 @@ static const OpRowSpec StrokeRows[] = {
     {&StrokeGhostWrite, nullptr, 17368, 0, 0, 1, 0, 1, 0, ""},   // "Ghost Write"
 };
 const OpSpec StrokeOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_STROKE, "StrokeDlg", OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},

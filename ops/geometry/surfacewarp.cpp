@@ -57,6 +57,7 @@ static const OpRowSpec SurfaceWarpRows[] = {
     {&SurfaceWarpShading, nullptr, 15370, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Shading"
 };
 const OpSpec SurfaceWarpOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SURFACE_WARP, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},

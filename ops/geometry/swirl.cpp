@@ -30,6 +30,7 @@ static const OpRowSpec SwirlRows[] = {
     {&SwirlAngle, nullptr, 11010, PARAM_INT, -360, 360, -99999, 99999, 360, ""},   // "Angle"
 };
 const OpSpec SwirlOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SWIRL, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},

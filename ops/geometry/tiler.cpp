@@ -160,6 +160,7 @@ static const OpRowSpec TilerRows[] = {
     {&TilerAlign, nullptr, 17309, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Align"
 };
 const OpSpec TilerOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TILER, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},

@@ -360,6 +360,7 @@ static const OpRowSpec TransitionRows[] = {
     {TransitionFileName, nullptr, 17371, 18, 0, 0, 0, 0, 0, ""},            // "Filename"
 };
 const OpSpec TransitionOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TRANSITION, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},

@@ -102,6 +102,7 @@ static const OpRowSpec TurbulenceRows[] = {
     {&TurbulenceSeed, nullptr, 15330, PARAM_INT, 0, 1000, 0, 1000, 0, ""},         // "Seed"
 };
 const OpSpec TurbulenceOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TURBULENCE, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},

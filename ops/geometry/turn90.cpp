@@ -122,6 +122,7 @@ static const OpRowSpec Turn90Rows[] = {
     {&Turn90Mode, nullptr, 11450, PARAM_INT, 0, 3, 0, 3, 0, ""},   // "Steps"
 };
 const OpSpec Turn90OpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TURN_90, "R90Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},

@@ -85,6 +85,7 @@ static const OpRowSpec WavesRows[] = {
     {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
 };
 const OpSpec WavesOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_WAVES, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},

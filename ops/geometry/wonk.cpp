@@ -50,6 +50,7 @@ void WonkMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
 }
 
 const OpSpec WonkOpRow = {
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_WONK, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},

@@ -63,7 +63,7 @@ void FrameStateReset(void)
     MenuCommandsReset();
 }
 
-enum { OP_BAR_BACK = 3090, OP_BAR_FORWARD = 3091, OP_FIRST = 3100, OP_LAST = 4000 };
+enum { OP_FIRST = 3100, OP_LAST = 4000 };
 
 static int IsOpButton(int32_t id)
 {
@@ -159,8 +159,8 @@ static void AddToolButtons(HWND frame, int32_t opTextHeight)
     } const buttons[] = {{9723, 46}, {9724, 46}, {9722, 46}, {9721, 54}};
     int32_t x = ClientWidth(frame) - 217;
     int32_t s = 19 + opTextHeight / 2;
-    AddOpButton(frame, OP_BAR_FORWARD, x, 0, x + 16, s - 1, ">", ToolBitmapOf(OP_BAR_FORWARD), 0);
-    AddOpButton(frame, OP_BAR_BACK, x, s, x + 16, 37 + opTextHeight, "<", ToolBitmapOf(OP_BAR_BACK), 0);
+    AddOpButton(frame, IDM_OP_BAR_FORWARD, x, 0, x + 16, s - 1, ">", ToolBitmapOf(IDM_OP_BAR_FORWARD), 0);
+    AddOpButton(frame, IDM_OP_BAR_BACK, x, s, x + 16, 37 + opTextHeight, "<", ToolBitmapOf(IDM_OP_BAR_BACK), 0);
     x += 18;
     for (const ToolButton& b : buttons) {
         AddOpButton(frame, b.Id, x, 0, x + b.Width, 38, nullptr, ToolBitmapOf(b.Id), 0);
@@ -256,8 +256,8 @@ void ToolStripRelayout(HWND frame)
     RecordGroups();
     int32_t x = ClientWidth(frame) - 217;
     int32_t s = 19 + t / 2;
-    SetSoftButtonRect(frame, OP_BAR_FORWARD, x, 0, x + 16, s - 1);
-    SetSoftButtonRect(frame, OP_BAR_BACK, x, s, x + 16, 37 + t);
+    SetSoftButtonRect(frame, IDM_OP_BAR_FORWARD, x, 0, x + 16, s - 1);
+    SetSoftButtonRect(frame, IDM_OP_BAR_BACK, x, s, x + 16, 37 + t);
     OpBarLayout();
     OpBarSelectOp(CurrentOpId, CurrentOpId);
     InvalidateRect(frame, nullptr, TRUE);
@@ -356,7 +356,7 @@ static void LeftDown(HWND frame, int32_t x, int32_t y)
     SetCapture(frame);
     PressedButton = SoftButtonMouse(frame, x, y, 0);
     DraggedOp = IsOpButton(PressedButton) ? PressedButton : 0;
-    if (!OperationRunning && !SequenceGenerating && (PressedButton == OP_BAR_BACK || PressedButton == OP_BAR_FORWARD)) {
+    if (!OperationRunning && !SequenceGenerating && (PressedButton == IDM_OP_BAR_BACK || PressedButton == IDM_OP_BAR_FORWARD)) {
         RepeatButton = PressedButton;
         ToolbarButtonCommand(frame, PressedButton);
         SetTimer(frame, TIMER_OP_BAR_REPEAT, 500, nullptr);
@@ -391,7 +391,7 @@ static void LeftUp(HWND frame, int32_t x, int32_t y)
     DraggedOp = 0;
     ReleaseCapture();
     if (PressedButton >= 0 && SoftButtonMouse(frame, x, y, 2) == PressedButton) {
-        int arrow = PressedButton == OP_BAR_BACK || PressedButton == OP_BAR_FORWARD;
+        int arrow = PressedButton == IDM_OP_BAR_BACK || PressedButton == IDM_OP_BAR_FORWARD;
         if (arrow && !OperationRunning && !SequenceGenerating)
             KillTimer(frame, TIMER_OP_BAR_REPEAT);
         else
@@ -459,7 +459,7 @@ static void FrameTimer(HWND frame)
         return;
     }
     if (OperationRunning || SequenceGenerating) return;
-    if (PressedButton != OP_BAR_BACK && PressedButton != OP_BAR_FORWARD) return;
+    if (PressedButton != IDM_OP_BAR_BACK && PressedButton != IDM_OP_BAR_FORWARD) return;
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(frame, &p);

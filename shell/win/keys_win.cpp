@@ -50,6 +50,7 @@
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"
+#include "qv_res.h"
 
 typedef int (*KeyHandler)(HWND window, int32_t key, int up);
 
@@ -65,11 +66,8 @@ static const KeyHandler KeyHandlers[] = {
 };
 
 enum {
-    MENU_OP_CONTROLS = 3997,
     MENU_TIME_LINE = 209,
     MENU_CADDY = 40246,
-    OP_BAR_BACK = 3090,
-    OP_BAR_FORWARD = 3091,
     FILM_BACK = 9711,
     FILM_FORWARD = 9710,
     CHOICE_SAVE = 0,
@@ -256,14 +254,14 @@ static int KeyArrow(HWND, int32_t key, int)
         BringToTopAndUpdate(TimeLineWindow);
         TimeLineMoveCursor(key == VK_LEFT ? 1 : key == VK_RIGHT ? 2 : key == VK_UP ? 3 : 4);
     } else if (horizontal) {
-        ToolbarButtonCommand(FrameWindow, key == VK_LEFT ? OP_BAR_BACK : OP_BAR_FORWARD);
+        ToolbarButtonCommand(FrameWindow, key == VK_LEFT ? IDM_OP_BAR_BACK : IDM_OP_BAR_FORWARD);
     } else if (key == VK_UP && OpPanelWindow) {
         ShowOpControls = 0;
-        SetMenuCheck(MENU_OP_CONTROLS, 0);
+        SetMenuCheck(IDM_SHOW_OP_CONTROLS, 0);
         CloseOpPanel();
     } else if (key == VK_DOWN && !OpPanelWindow) {
         ShowOpControls = 1;
-        SetMenuCheck(MENU_OP_CONTROLS, 1);
+        SetMenuCheck(IDM_SHOW_OP_CONTROLS, 1);
         OpenOpPanel(0, CurrentOpId);
     }
     return 0;
@@ -467,7 +465,7 @@ static int KeyOpPanelOpen(HWND, int32_t, int)
         return 0;
     }
     ShowOpControls = 1;
-    SetMenuCheck(MENU_OP_CONTROLS, 1);
+    SetMenuCheck(IDM_SHOW_OP_CONTROLS, 1);
     OpenOpPanel(0, CurrentOpId);
     return 0;
 }
@@ -475,7 +473,7 @@ static int KeyOpPanelOpen(HWND, int32_t, int)
 static int KeyOpPanelClose(HWND, int32_t, int)
 {
     ShowOpControls = 0;
-    SetMenuCheck(MENU_OP_CONTROLS, 0);
+    SetMenuCheck(IDM_SHOW_OP_CONTROLS, 0);
     return CloseOpPanel();
 }
 

@@ -1365,7 +1365,7 @@ static void CheckSettings(void)
     for (const CheckRow& row : rows) SetCheck(row.Id, row.Checked);
     MenuMoveCheck(0, CurrentOpId);
     MenuCheckFilmUpdateMode();
-    SetCheck(3997, OpPanelDialog != nullptr);
+    SetCheck(IDM_SHOW_OP_CONTROLS, OpPanelDialog != nullptr);
     SetCheck(115, ModAlpha != 1 && ModAlpha != 2);
     SetCheck(116, ModAlpha == 1);
     SetCheck(117, ModAlpha == 2);
@@ -1428,7 +1428,7 @@ static HMENU OperationsMenu(HMENU bar)
 {
     for (int i = 0; i < GetMenuItemCount(bar); i++) {
         HMENU popup = GetSubMenu(bar, i);
-        if (popup && ItemPosition(popup, 3997) >= 0) return popup;
+        if (popup && ItemPosition(popup, IDM_SHOW_OP_CONTROLS) >= 0) return popup;
     }
     return nullptr;
 }

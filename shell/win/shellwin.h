@@ -33,7 +33,7 @@ extern int16_t ToolStripBuilt;
 extern int32_t ToolStripBottom;       // top of the MDI client; 40 until computed
 extern int32_t LayoutReference[2];    // client width and height at the last proportional layout
 extern int32_t PressedButton;         // frame soft button pressed with a mouse button, -1 none
-extern int32_t RepeatButton;          // 3090 or 3091 while an op-bar arrow is held
+extern int32_t RepeatButton;          // IDM_OP_BAR_BACK or IDM_OP_BAR_FORWARD while an op-bar arrow is held
 extern HCURSOR SavedDragCursor;
 extern int16_t ZoomOutPending;
 extern int16_t CaptureTimerArmed;

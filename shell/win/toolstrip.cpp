@@ -28,6 +28,7 @@
 #include "opframework/win/oppanel.h"
 #include "shell/win/clipboard.h"
 #include "shell/win/shellwin.h"
+#include "qv_res.h"
 
 int32_t OpBarFirst;
 int32_t OpBarOffset;
@@ -36,7 +37,7 @@ int32_t OpBarGroupIds[OP_BAR_MAX_GROUPS];
 int32_t OpBarGroupFirst[OP_BAR_MAX_GROUPS];
 int32_t OpBarGroupCount;
 
-enum { OP_BAR_BACK = 3090, OP_BAR_FORWARD = 3091, GROUP_GAP = 8 };
+enum { GROUP_GAP = 8 };
 
 static int32_t OpButtonHeight(void)
 {
@@ -68,8 +69,8 @@ void ToolStripLayout(void)
     OpBarSpanLeft = 1;
     OpBarSpanRight = r - 219;
     int32_t x = r - 217, t = ToolText ? OpTextHeight : 0, s = 19 + t / 2;
-    SetSoftButtonRect(FrameWindow, OP_BAR_FORWARD, x, 0, x + 16, s - 1);
-    SetSoftButtonRect(FrameWindow, OP_BAR_BACK, x, s, x + 16, 37 + t);
+    SetSoftButtonRect(FrameWindow, IDM_OP_BAR_FORWARD, x, 0, x + 16, s - 1);
+    SetSoftButtonRect(FrameWindow, IDM_OP_BAR_BACK, x, s, x + 16, 37 + t);
     x += 18;
     for (int32_t id : {9723, 9724, 9722}) {
         MoveSoftButton(FrameWindow, id, x, 0);
@@ -276,13 +277,13 @@ int ToolbarButtonCommand(HWND window, int32_t id)
         return 0;
     }
     switch (id) {
-    case OP_BAR_BACK:
+    case IDM_OP_BAR_BACK:
         if (OpBarFirst > 0) {
             OpBarFirst--;
             OpBarScrollToFirst();
         }
         return 0;
-    case OP_BAR_FORWARD:
+    case IDM_OP_BAR_FORWARD:
         if (OpBarFirst < OpCount - 1) {
             OpBarFirst++;
             OpBarScrollToFirst();

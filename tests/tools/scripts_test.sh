@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The project's scripts on small inputs: deb-src entries mirrored from apt source files of
 # both forms, the benchmark table made from Google Benchmark results, and the floor check on a
-# tree of two floors where the lower one climbs in every form an include can take.
+# tree of two floors where the lower one climbs in every form an include can take, in any file,
+# through comments and line splices.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(mktemp -d)
@@ -116,6 +117,7 @@ echo '#pragma once' >"$tree/upper/up.h"
 printf '#include "low.h"\n#include "lower/low.h"\n#include <lower/low.h>\n#include <vector>\n#include "../low.h"\n' >"$tree/lower/win/fine.cpp"
 printf '#include "lower/low.h"\n#include <lower/low.h>\n#include "up.h"\n' >"$tree/upper/fine.cpp"
 printf '#include <stdio.h>\n#include <sys/types.h>\n#define OWN "lower/low.h"\n#include OWN\n' >"$tree/lower/fine.cpp"
+printf '/*\n#include "upper/up.h"\n*/\n// #include "upper/up.h" \\\n#include "upper/up.h"\n#include "lower/low.h" // "upper/up.h"\n' >"$tree/lower/commented.cpp"
 "$tree/tools/floors" >"$dir/got-floors-clean" 2>&1 && rc=0 || rc=$?
 check "floors of a clean tree" /dev/null "$dir/got-floors-clean"
 [ "$rc" = 0 ] || { echo "FAILED: floors of a clean tree exit $rc"; fail=1; }
@@ -125,20 +127,30 @@ printf '#include "upper/up.h"\n' >"$tree/lower/plain.hpp"
 printf '#  include"upper/up.h"\n' >"$tree/lower/spaced.cc"
 printf '#include "lower/../upper/up.h"\n#include "../upper/up.h"\n#include "../../outside.h"\n' >"$tree/lower/dots.cpp"
 printf '#define UP <upper/up.h>\n#include UP\n#include ELSEWHERE\n' >"$tree/lower/macro.cpp"
+printf '#include /* the floor above */ "upper/up.h"\n' >"$tree/lower/comment.cpp"
+printf '#include \\\n"upper/up.h"\n#inc\\\nlude <upper/up.h>\n' >"$tree/lower/split.cpp"
+printf '#include "upper/up.h"\n' >"$tree/lower/part.inc"
+printf 'const char* a = "/* no comment";\n#include "upper/up.h"\nconst char* b = R"x(/*)x";\n#include "upper/up.h"\n' >"$tree/lower/quoted.cpp"
 cat >"$dir/want-floors" <<'TXT'
 lower/angle.cpp:1: includes <upper/up.h>: climbs from lower to upper
+lower/comment.cpp:1: includes "upper/up.h": climbs from lower to upper
 lower/dots.cpp:1: includes "lower/../upper/up.h": climbs from lower to upper
 lower/dots.cpp:2: includes "../upper/up.h": climbs from lower to upper
 lower/dots.cpp:3: includes "../../outside.h": leaves the source tree
 lower/inline.inl:2: includes "upper/up.h": climbs from lower to upper
 lower/macro.cpp:2: includes UP (<upper/up.h>): climbs from lower to upper
 lower/macro.cpp:3: includes ELSEWHERE: through a macro the file does not define as a header
+lower/part.inc:1: includes "upper/up.h": climbs from lower to upper
 lower/plain.hpp:1: includes "upper/up.h": climbs from lower to upper
+lower/quoted.cpp:2: includes "upper/up.h": climbs from lower to upper
+lower/quoted.cpp:4: includes "upper/up.h": climbs from lower to upper
 lower/spaced.cc:1: includes "upper/up.h": climbs from lower to upper
+lower/split.cpp:1: includes "upper/up.h": climbs from lower to upper
+lower/split.cpp:3: includes <upper/up.h>: climbs from lower to upper
 TXT
 "$tree/tools/floors" >"$dir/got-floors" 2>"$dir/got-floors-err" && rc=0 || rc=$?
 check "floors of a climbing tree" "$dir/want-floors" "$dir/got-floors"
-echo 'floors: 9 includes break the floors of tools/floors.list' >"$dir/want-floors-err"
+echo 'floors: 15 includes break the floors of tools/floors.list' >"$dir/want-floors-err"
 check "floors' count of a climbing tree" "$dir/want-floors-err" "$dir/got-floors-err"
 [ "$rc" = 1 ] || { echo "FAILED: floors of a climbing tree exit $rc"; fail=1; }
 exit $fail

@@ -43,6 +43,7 @@
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 #include "tests/win/unixtools.h"
+#include "qv_res.h"
 
 namespace {
 
@@ -443,7 +444,7 @@ TEST_F(CaddyProgramTest, ThePanelOfACaddyButtonLeavesTheCaddyAndTheCaptionsFree)
     }
     RunFor(200);
     ASSERT_EQ(ViewCount, 2);
-    if (OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, 3997, 0);   // the start's panel goes
+    if (OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, IDM_SHOW_OP_CONTROLS, 0);   // the start's panel goes
     ASSERT_EQ(OpPanelDialog, nullptr);
     ShowOpControls = 1;
     WorkMethod = 0;   // under Immediate Painting a chosen operation's panel opens

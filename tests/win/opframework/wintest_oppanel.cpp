@@ -34,6 +34,7 @@
 #include "tests/win/dialoglayout.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "qv_res.h"
 
 namespace {
 
@@ -234,12 +235,12 @@ TEST_F(OpPanelTest, PanelRemembersItsPlaceAndItsCloseBoxClearsTheMenuCheck)
     EXPECT_EQ(reopened.left, moved.left);
     EXPECT_EQ(reopened.top, moved.top);
 
-    CheckMenuItem(GetMenu(FrameWindow), 3997, MF_BYCOMMAND | MF_CHECKED);
+    CheckMenuItem(GetMenu(FrameWindow), IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND | MF_CHECKED);
     SendMessageA(OpPanelDialog, WM_CLOSE, 0, 0);
     programrun::Pump();
     EXPECT_EQ(OpPanelDialog, nullptr);
     EXPECT_EQ(ShowOpControls, 0);
-    EXPECT_EQ(GetMenuState(GetMenu(FrameWindow), 3997, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(GetMenu(FrameWindow), IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND) & MF_CHECKED, 0u);
     // With the panel switched off, choosing an operation makes it current and opens nothing.
     OpenOpPanel(CurrentOpId, 3182);
     EXPECT_EQ(CurrentOpId, 3182);
@@ -279,7 +280,7 @@ TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
     // What the user sees when the menu opens.
     auto ticked = [&]() {
         SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)menu, 0);
-        return (GetMenuState(menu, 3997, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        return (GetMenuState(menu, IDM_SHOW_OP_CONTROLS, MF_BYCOMMAND) & MF_CHECKED) != 0;
     };
     auto menuCommand = [&](int32_t id) {
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)id, 0);
@@ -298,7 +299,7 @@ TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
     cancelled(629, "Save Op. Settings");
     EXPECT_EQ(OpPanelDialog, nullptr);
     EXPECT_FALSE(ticked());
-    menuCommand(3997);   // one click brings it back
+    menuCommand(IDM_SHOW_OP_CONTROLS);   // one click brings it back
     EXPECT_NE(OpPanelDialog, nullptr);
     EXPECT_TRUE(ticked());
 
@@ -310,7 +311,7 @@ TEST_F(OpPanelTest, ShowOperationControlsTickFollowsThePanel)
     EXPECT_EQ(CurrentOpId, 3155);
     EXPECT_TRUE(ticked());
 
-    menuCommand(3997);   // switched off by the user
+    menuCommand(IDM_SHOW_OP_CONTROLS);   // switched off by the user
     EXPECT_EQ(OpPanelDialog, nullptr);
     EXPECT_EQ(ShowOpControls, 0);
     EXPECT_FALSE(ticked());
@@ -436,16 +437,16 @@ TEST_F(OpPanelTest, OpBarArrowsStopAtTheEndsAndGroupTabsScroll)
     OpBarFirst = 0;
     OpBarScrollToFirst();
     int32_t offset = OpBarOffset;
-    ToolbarButtonCommand(FrameWindow, 3090);
+    ToolbarButtonCommand(FrameWindow, IDM_OP_BAR_BACK);
     EXPECT_EQ(OpBarFirst, 0);
     EXPECT_EQ(OpBarOffset, offset);
     OpBarFirst = OpCount - 1;
     OpBarScrollToFirst();
     offset = OpBarOffset;
-    ToolbarButtonCommand(FrameWindow, 3091);
+    ToolbarButtonCommand(FrameWindow, IDM_OP_BAR_FORWARD);
     EXPECT_EQ(OpBarFirst, OpCount - 1);
     EXPECT_EQ(OpBarOffset, offset);
-    ToolbarButtonCommand(FrameWindow, 3090);
+    ToolbarButtonCommand(FrameWindow, IDM_OP_BAR_BACK);
     EXPECT_EQ(OpBarFirst, OpCount - 2);
 
     ASSERT_GT(OpBarGroupCount, 2);

@@ -18,6 +18,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
+#include "qv_res.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(HelpProgramTest, F1AsksForWhatIsUnderThePointer)
     }
 
     // F1 typed into a box of the operation panel, as the key arrives from the keyboard.
-    if (!OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, 3997, 0);
+    if (!OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, IDM_SHOW_OP_CONTROLS, 0);
     programrun::Pump();
     ASSERT_NE(OpPanelDialog, nullptr);
     HWND box = FindWindowExA(OpPanelDialog, nullptr, "Edit", nullptr);
