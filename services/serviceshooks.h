@@ -1,6 +1,7 @@
 // The services' way up: where program-wide services must ask a floor above them, they call
-// through this table. The program fills it at start-up (shell/programhooks.cpp); until then,
-// and in anything that links the services without the program, the quiet defaults run.
+// through this table. The program fills it at start-up (shell/install_serviceshooks.cpp);
+// until then, and in anything that links the services without the program, the quiet
+// defaults run.
 #pragma once
 #include <cstdint>
 

@@ -1,28 +1,14 @@
-// Help pages and tip links go to the shell's "open", owned by the frame. Opening any help
-// topic first closes the operation dialog of the op panel. A relative help folder is taken
-// from the folder the program started in.
+// Help pages and tip links go to the shell's "open", owned by the frame. A relative help
+// folder is taken from the folder the program started in.
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/host.h"
 #include "shell/help.h"
-#include "opframework/win/oppanel.h"
 #include "shell/win/shellwin.h"
 
 intptr_t ShellOpenDocument(const char* target)
 {
     return (intptr_t)ShellExecuteA(FrameWindow, "open", target, nullptr, "", SW_SHOWNORMAL);
-}
-
-static void WinShowHelpTopic(const char* key)
-{
-    CloseOpPanel();
-    ShowHelpTopicWith(key, ShellOpenDocument);
-}
-
-void HelpHostInstall(void)
-{
-    Host.ShowHelpTopic = WinShowHelpTopic;
 }
 
 void RememberHelpStartFolder(void)

@@ -86,27 +86,33 @@ void StatusShowControlHelp(HWND window, int32_t x, int32_t y);
 void StatusShowHelpString(int32_t id);
 int32_t StatusTextWidth(const char* text);
 int32_t StatusTextHeight(const char* text);
-// Fills the progress entries of the host table with the status bar, cursor and pump, and
-// the core's hooks with the program's subsystems and the help entry with the pages of the
-// help folder.
-void ShellHostInstall(void);
-// The view windows' table (shell/win/displayentries_win.cpp); ShellHostInstall calls it.
-void DisplayWinHooksInstall(void);
-void HelpHostInstall(void);
+// The Stop and Pause buttons drawn live or idle.
+void StatusShowButtons(int live);
 // HelpStartFolder from the current folder, as start-up finds it.
 void RememberHelpStartFolder(void);
 // F1: the help of what is under the mouse pointer, or of the window the key went to when the
 // pointer is over no window of the program: the soft button or operation there, else the
 // window's own page, else the contents.
 void HelpForPointer(HWND keyWindow);
-// The Area Tools window's entries (shell/win/areawinentries.cpp).
-void AreaWinHooksInstall(void);
-// Fills OpHost with the frame's menu, op bar, status bar, panel, filmstrip and curve windows.
-void OpHostInstall(void);
-// Fills the op panel's Win32 hook table with the operations, trend windows and time line.
-void OpWinHooksInstall(void);
 // The shell's "open" of a document or address, owned by the frame: its result (above 32 worked).
 intptr_t ShellOpenDocument(const char* target);
+
+// ---- The program's entries in the floors' Win32 tables ----
+// Fills every table below the shell, the portable ones through ProgramHooksInstall, in
+// start-up's order (shell/win/shellhost.cpp). Each table's entries are filled in a file named
+// for it, shell/win/install_<table>.cpp.
+void ShellHostInstall(void);
+void HostInstall(void);                   // shell/win/install_host.cpp
+void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
+void ImageFileWinHooksInstall(void);      // shell/win/install_imagefilewinhooks.cpp
+void ImageManagerWinHooksInstall(void);   // shell/win/install_imagemanagerwinhooks.cpp
+void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
+void AreaWinHooksInstall(void);           // shell/win/install_areawinhooks.cpp
+void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp
+void OpWinHooksInstall(void);             // shell/win/install_opwinhooks.cpp
+// The frame's side of OpHost (shell/win/install_ophost.cpp); start-up fills it with the
+// views' before anything loads an image.
+void OpHostInstall(void);
 
 // ---- Main-menu dialogs, splash, tips and chronograph ----
 extern HWND SplashWindow;             // the splash window while it shows

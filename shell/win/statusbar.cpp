@@ -6,36 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/generationstate.h"
-#include "animation/timeline.h"
-#include "animation/win/animwin.h"
-#include "core/host.h"
 #include "core/memory.h"
 #include "core/text.h"
 #include "display/views.h"
-#include "execution/win/opsettingsdlg.h"
-#include "imagefiles/selectframe.h"
-#include "imagefiles/win/filewinhooks.h"
-#include "imagemanager/win/imhooks.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
-#include "catalogue/win/cataloguewin.h"
-#include "ops/win/opswinhooks.h"
 #include "qv_res.h"
-#include "scripting/win/quickedit.h"
 #include "services/progress.h"
 #include "display/displaysettings.h"
 #include "shell/shellsettings.h"
 #include "services/shellmsg.h"
 #include "services/win/framehooks.h"
-#include "services/win/msgdlg.h"
-#include "shell/programhooks.h"
 #include "shell/help.h"
 #include "shell/statustext.h"
-#include "shell/win/clipboard.h"
-#include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 
@@ -498,146 +483,10 @@ LRESULT CALLBACK StatusWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// ---- The progress display of the host table ----
-
-static void WinProgressShow(const char* title, int percent, int level)
-{
-    if (level == 0) {
-        if (title) StatusShowOverallTitle(title);
-        if (percent >= 0) StatusShowOverallBar(percent);
-    } else {
-        if (title) StatusShowProgressTitle(title);
-        if (percent >= 0) StatusShowProgressBar(percent);
-    }
-}
-
-// Pending messages only: peek, then take and dispatch; a quit message is put back.
-static int WinProgressPump(void)
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            if (got == 0) PostQuitMessage((int)msg.wParam);
-            return 1;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
-}
-
-static int WinProgressWait(void)
-{
-    MSG msg;
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0 || got == -1) {
-        if (got == 0) PostQuitMessage((int)msg.wParam);
-        return 1;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    return 0;
-}
-
-static void ShowButtons(int live)
+// The Stop and Pause buttons drawn live (a run can be stopped) or idle.
+void StatusShowButtons(int live)
 {
     if (!StatusWindow) return;
     SetSoftButtonBitmap(StatusWindow, BUTTON_STOP, ButtonBitmaps[live ? 0 : 1]);
     SetSoftButtonBitmap(StatusWindow, BUTTON_PAUSE, ButtonBitmaps[live ? 2 : 3]);
-}
-
-static void WinProgressIdle(void)
-{
-    ShowButtons(0);
-}
-
-static void WinProgressLive(void)
-{
-    ShowButtons(1);
-}
-
-static void* WinProgressCursor(int cursorId, int capture)
-{
-    if (capture) {
-        HWND view = ViewGetMaximizedOrFirst();
-        if (view) SetCapture(view);
-    }
-    return (void*)SetCursor(LoadCursorA(AppInstance, MAKEINTRESOURCEA(cursorId)));
-}
-
-static void WinProgressCursorRestore(void* saved, int releaseCapture)
-{
-    SetCursor((HCURSOR)saved);
-    if (releaseCapture) ReleaseCapture();
-}
-
-static void WinSetFrameTitle(const char* title)
-{
-    if (FrameWindow) SetWindowTextA(FrameWindow, title);
-}
-
-// The frame's entries for the windows below it.
-static void FrameHooksInstall(void)
-{
-    FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
-    FrameHooks.SysKeyDispatch = SysKeyDispatch;
-    FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
-    FrameHooks.SaveWindowPositions = SaveWindowPositions;
-    FrameHooks.StatusShowText = StatusShowText;
-    FrameHooks.StatusShowCurrentOp = StatusShowCurrentOp;
-    FrameHooks.StatusShowPixel = StatusShowPixel;
-    FrameHooks.StatusShowControlHelp = StatusShowControlHelp;
-    FrameHooks.StatusTextWidth = StatusTextWidth;
-    FrameHooks.StatusTextHeight = StatusTextHeight;
-    FrameHooks.MenuMoveCheck = MenuMoveCheck;
-    FrameHooks.MenuCheckPixelTransferMode = MenuCheckPixelTransferMode;
-    FrameHooks.MenuCheckMaskWithAlpha = MenuCheckMaskWithAlpha;
-    FrameHooks.OpBarSelectOp = OpBarSelectOp;
-    FrameHooks.ToolbarButtonCommand = ToolbarButtonCommand;
-    FrameHooks.CreateBrushImage = CreateBrushImage;
-    FrameHooks.BrowseForFolder = BrowseForFolder;
-    FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
-    FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
-    FrameHooks.CopyText = CopyTextToClipboard;
-}
-
-// What the time line tells the frame question of the image files.
-static void TimeLineFacts(SelectFrameFacts* facts)
-{
-    facts->Generating = SequenceGenerating != 0;
-    facts->CellVideoFrame = facts->Generating ? TimeLineCellVideoFrame() : 0;
-    facts->TimeLineOpen = TimeLineShown != 0;
-}
-
-// The Win32 entries of the floors below the shell other than the frame's own.
-static void WinHooksInstall(void)
-{
-    ImageFileWinHooks.TimeLineFacts = TimeLineFacts;
-    ImageManagerWinHooks.CopyImageToClipboard = CopyImageToClipboard;
-    ImageManagerWinHooks.CopyTextToClipboard = CopyTextToClipboard;
-    ImageManagerWinHooks.PrintImage = PrintImage;
-}
-
-void ShellHostInstall(void)
-{
-    WinHostInstall();
-    FrameHooksInstall();
-    WinHooksInstall();
-    DisplayWinHooksInstall();
-    AreaWinHooksInstall();
-    Host.ProgressShow = WinProgressShow;
-    Host.ProgressPump = WinProgressPump;
-    Host.ProgressWait = WinProgressWait;
-    Host.ProgressIdle = WinProgressIdle;
-    Host.ProgressLive = WinProgressLive;
-    Host.ProgressCursor = WinProgressCursor;
-    Host.ProgressCursorRestore = WinProgressCursorRestore;
-    Host.SetFrameTitle = WinSetFrameTitle;
-    OpsWinHooks.EditTransitionFile = EditTransitionFile;
-    ProgramHooksInstall();
-    CataloguePanelsInstall();
-    OpWinHooksInstall();
-    ExecutionWinHooksInstall();
-    HelpHostInstall();
 }

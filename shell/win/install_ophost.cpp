@@ -1,7 +1,7 @@
-// The operation framework's window-system seams as the program fills them on Windows: the
-// frame's menu check, op bar, status bar and panel follow an operation change; the filmstrip
-// window; window titles; the panel filled again; the operation's view raised again; and the
-// op panel's and settings dialogs' reach into the operations, trend windows and time line.
+// The program's entries in the operation framework's host table on Windows: the frame's menu
+// check, op bar, status bar and panel follow an operation change; the filmstrip window; window
+// titles; the panel filled again; the operation's view raised again; the profile and colour
+// map windows.
 #include <windows.h>
 
 #include "animation/animwindows.h"
@@ -82,27 +82,4 @@ void OpHostInstall(void)
     OpHost.ActionViewToTop = ActionViewToTop;
     OpHost.ProfileWindowOpen = OpenProfileWindow;
     OpHost.ColorMapRepaint = ColorMapRepaintWindow;
-}
-
-// ---- The op panel and the settings dialogs ----
-
-// Enlarge and Reduce take the only image's size as their old size; leaving Perspective
-// redraws its view without the quad.
-static void PanelOpChanging(int32_t previous, int32_t next)
-{
-    if (!ResizeOpsPanelOpening(next)) PerspectivePanelLeaving(previous);
-}
-
-static void TrendWindowsClose(void)
-{
-    for (int32_t i = 0; TrendTable && i < TrendCount; i++)
-        if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
-}
-
-void OpWinHooksInstall(void)
-{
-    OpWinHooks.PanelOpChanging = PanelOpChanging;
-    OpWinHooks.PanelShutdown = PerspectivePanelShutdown;
-    OpWinHooks.TrendWindowsClose = TrendWindowsClose;
-    OpWinHooks.CellEditEnd = TimeLineEndOpCellEdit;
 }

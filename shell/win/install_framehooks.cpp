@@ -1,0 +1,33 @@
+// The frame's entries in the frame hook table of the windows below it: keys, the status bar,
+// menu checks, the op bar and tool strip, the folder browser, the main-menu dialogs they
+// open and the clipboard.
+#include <windows.h>
+
+#include "services/win/framehooks.h"
+#include "shell/win/clipboard.h"
+#include "shell/win/shellwin.h"
+#include "shell/win/winsettings.h"
+
+void FrameHooksInstall(void)
+{
+    FrameHooks.KeystrokeDispatch = KeystrokeDispatch;
+    FrameHooks.SysKeyDispatch = SysKeyDispatch;
+    FrameHooks.ClosePanelBeforeDialog = ClosePanelBeforeDialog;
+    FrameHooks.SaveWindowPositions = SaveWindowPositions;
+    FrameHooks.StatusShowText = StatusShowText;
+    FrameHooks.StatusShowCurrentOp = StatusShowCurrentOp;
+    FrameHooks.StatusShowPixel = StatusShowPixel;
+    FrameHooks.StatusShowControlHelp = StatusShowControlHelp;
+    FrameHooks.StatusTextWidth = StatusTextWidth;
+    FrameHooks.StatusTextHeight = StatusTextHeight;
+    FrameHooks.MenuMoveCheck = MenuMoveCheck;
+    FrameHooks.MenuCheckPixelTransferMode = MenuCheckPixelTransferMode;
+    FrameHooks.MenuCheckMaskWithAlpha = MenuCheckMaskWithAlpha;
+    FrameHooks.OpBarSelectOp = OpBarSelectOp;
+    FrameHooks.ToolbarButtonCommand = ToolbarButtonCommand;
+    FrameHooks.CreateBrushImage = CreateBrushImage;
+    FrameHooks.BrowseForFolder = BrowseForFolder;
+    FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
+    FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
+    FrameHooks.CopyText = CopyTextToClipboard;
+}
