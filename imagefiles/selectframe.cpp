@@ -48,7 +48,12 @@ int32_t SelectVideoFrame(int32_t frameCount, double secondsPerFrame, const char*
 {
     // A thumbnail is made quietly, of the first frame.
     if (Thumbing) return 0;
-    if (SelectFrameHook) return SelectFrameHook(frameCount, secondsPerFrame, fileName);
+    if (SelectFrameHook) {
+        // A host that answers later (it asks its user and loads again) has nothing to report.
+        int32_t hooked = SelectFrameHook(frameCount, secondsPerFrame, fileName);
+        if (hooked < 0) LoaderNoteFailure(LOADFAIL_CANCELLED);
+        return hooked;
+    }
     SelectFrameFacts facts = {};
     SelectFrameGatherFacts(&facts);
     if (facts.Generating) return SelectFrameDecide(&facts, frameCount);

@@ -14,6 +14,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/rawfiles.h"
 #include "imagefiles/readers.h"
+#include "imagefiles/selectframe.h"
 #include "tests/imagefiles/formattest.h"
 
 class LoadImageTest : public FormatTest {};
@@ -467,5 +468,16 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
     RawDialogHook = [] { return 0; };
     Recorded = HostRecord();
     EXPECT_EQ(LoadPath(raw), nullptr);
+    EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty());
+    RawDialogHook = nullptr;
+    // Nor is a frame question a host answers later: it asks its user, then loads again.
+    std::string film = Temp(".flc");
+    ImageRecord* frame = ImageCreate(8, 6, "frame");
+    ASSERT_EQ(WriteFlicFrame(frame, film.c_str(), 0), 0);
+    ImageDestroy(frame);
+    SelectFrameHook = [](int32_t, double, const char*) { return -1; };
+    Recorded = HostRecord();
+    EXPECT_EQ(LoadPath(film), nullptr);
+    SelectFrameHook = nullptr;
     EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty());
 }
