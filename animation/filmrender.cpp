@@ -91,11 +91,6 @@ int32_t FilmDepthColors(int32_t depth)
     return depth == DEPTH_GRAY64 ? 64 : 1 << bits;
 }
 
-int32_t FilmDepthRowBytes(int32_t depth, int32_t width)
-{
-    return DibRowStride(width, FilmDepthBits(depth));
-}
-
 static int32_t KnownDepth(int32_t depth)
 {
     return depth >= 0 && depth < DISPLAY_DEPTH_COUNT ? depth : DEPTH_GRAY256;

@@ -42,7 +42,6 @@ int32_t FilmCentredOffset(int32_t frame);
 // (an unknown depth is shown as 256 grey).
 int32_t FilmDepthBits(int32_t depth);
 int32_t FilmDepthColors(int32_t depth);
-int32_t FilmDepthRowBytes(int32_t depth, int32_t width);
 
 // Steps before the frames: lays out again when the film size, frame count, depth or band
 // height changed (every frame is then dirty), replaces *block by a new locked "FmhDIB" with

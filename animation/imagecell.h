@@ -76,6 +76,7 @@ OpSettingsRecord* TimeLineInterpolateOpValues(OpSettingsRecord* a, OpSettingsRec
 // re-applies its trends at the frame. 0 (also for null).
 int ApplyOpSettingsRecord(OpSettingsRecord* record, int32_t frame);
 // The ParamKind of row `row` of the first operation whose name begins with the text; 0 when none.
+// Part of the cell records' interface, kept for its callers; the program itself does not call it.
 int32_t OpParamKindByName(const char* name, int32_t row);
 // The interpolation scratch record is freed (shut-down), or forgotten (tests).
 void OpInterpolationScratchFree(void);

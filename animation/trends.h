@@ -76,6 +76,7 @@ int TrendsLevelMapBegin(void);
 int TrendsLevelMapEnd(void);
 uint32_t TrendParameterIdOfVariable(const int32_t* variable);
 uint32_t TrendParamIdFromCaption(const char* caption);
+// Part of the trends' interface, kept for its callers; the program itself does not call it.
 uint32_t TrendParamIdFromCaptionInOp(int32_t opId, const char* caption);
 // The caption text of a trendable id (an operation's caption or a transparency one), or null.
 const char* TrendCaptionOfId(uint32_t paramId);

@@ -25,6 +25,7 @@ extern uint16_t* FeatherKernel;   // "gauss": (H + 1) x (H + 1) weights, [dy * (
 int SetFeatherRadius(int32_t tenths);
 void FreeFeatherKernel(void);
 // One output byte: the weighted mean of source around (x, y), written at index.
+// Part of the feather's interface, kept for its callers; the program itself does not call it.
 void FeatherPixel(const uint8_t* source, int32_t x, int32_t y, int32_t index);
 // Feathers source (width x height) into out with the current kernel; pixels whose window is
 // all 0 or all 255 keep their value. 0, or 1 when stopped.
@@ -35,6 +36,7 @@ void MaskPush(void);
 void MaskPop(void);
 void MaskDrop(void);
 // The top entry's bytes, or the mask itself when the stack is empty.
+// Part of the feather's interface, kept for its callers; the program itself does not call it.
 uint8_t* MaskStackTop(void);
 void MaskStackClear(void);
 void FreeMaskAndImageStacks(void);

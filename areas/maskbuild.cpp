@@ -733,15 +733,6 @@ int FillShapeIntoMask(ImageRecord* image, uint8_t* mask)
     return 0;
 }
 
-int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain)
-{
-    MaskBuiltForget();
-    int64_t box[4];
-    if (!chain) return 0;
-    FillChainBoxed(image, mask, *chain, box);
-    return 0;
-}
-
 int FillChainIntoBox(ImageRecord* image, uint8_t* mask, const OutlinePointList* chain, int32_t written[4])
 {
     MaskBuiltForget();

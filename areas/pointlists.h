@@ -75,6 +75,7 @@ void HitTestControlPoint(int32_t x, int32_t y);
 // ---- Curves ----
 void PolyArcWindowPoints(int16_t closed);
 void PolyArcImagePoints(int16_t closed);
+// Part of the point lists' interface, kept for its callers; the program itself does not call it.
 void PolyArcSegmentImage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void SplineWindowPoints(int16_t closed);
 void SplineImagePoints(int16_t closed);
@@ -87,7 +88,9 @@ struct QuadSegment {
 struct PolyPoint {
     int32_t X, Y;
 };
+// Part of the point lists' interface, kept for its callers; the program itself does not call it.
 int32_t FixedToLong(FixedPoint value);
+// Part of the point lists' interface, kept for its callers; the program itself does not call it.
 FixedPoint LongToFixed(int32_t value);
 // Writes the points of the segment to out (x, y pairs); the number of points. Callers pass
 // level -1 and count 0.

@@ -179,13 +179,13 @@ int BuildEllipseMask(ImageRecord* image);
 int BuildRoundRectMask(ImageRecord* image);
 int BuildPolygonMask(ImageRecord* image);
 int FillShapeIntoMask(ImageRecord* image, uint8_t* mask);
-// The same fill of a caller's own point chain; the selection's box, the region and the
-// area point lists are left as they are.
-int FillChainIntoMask(ImageRecord* image, uint8_t* mask, const struct OutlinePointList* chain);
-// The same clearing only the part of the mask the fill can write, reported in written (left, top,
-// right, bottom, inside the image); outside it the mask is left as it was. 1 when nothing of
+// The same fill of a caller's own point chain (the selection's box, the region and the area
+// point lists are left as they are), clearing only the part of the mask the fill can write,
+// reported in written (left, top, right, bottom, inside the image); outside it the mask is
+// left as it was. 1 when nothing of
 // the chain lies in the image (written is then not set).
 int FillChainIntoBox(ImageRecord* image, uint8_t* mask, const struct OutlinePointList* chain, int32_t written[4]);
+// Part of the mask builders' interface, kept for its callers; the program itself does not call it.
 void DrawMaskSpan(uint8_t* buffer, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Box, centre, radii and (view >= 0) WindowBox from the mask. 0, or 1 when it cannot be locked.
 int ComputeMaskBounds(ImageRecord* image, int32_t viewIndex);

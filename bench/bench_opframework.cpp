@@ -23,7 +23,7 @@
 #include "opframework/geometry.h"
 #include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/lookupfill.h"

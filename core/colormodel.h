@@ -30,4 +30,5 @@ void RgbToCmy(ColorComponents* c);
 void CmyToRgb(ColorComponents* c);
 void YiqToRgb(ColorComponents* c);
 // p * 255 / 100, kept inside the 32-bit range.
+// Part of the colour models' interface, kept for its callers; the program itself does not call it.
 int32_t PercentToByte(int32_t p);

@@ -56,8 +56,10 @@ void LabelCleanup(void);
 
 uint32_t LabelGroupNew(void);
 // 0: *slot holds the new block, entered in the group with that slot; 1: *slot = null.
+// Part of the labelled allocator's interface, kept for its callers; the program itself does not call it.
 int LabelAllocToSlot(void** slot, int32_t count, int32_t size, const char* label, uint32_t group);
 void* LabelAllocGrouped(int32_t count, int32_t size, const char* label, uint32_t group);
+// Part of the labelled allocator's interface, kept for its callers; the program itself does not call it.
 void LabelFreeSlot(void** slot);
 void LabelFreeGrouped(void* data);
 void LabelGroupFree(uint32_t group);

@@ -42,12 +42,14 @@ ListNode* ListPrepend(ListHeader* list);
 // A new node behind `after` (null: at the front); null on failure.
 ListNode* ListInsertNewNode(ListHeader* list, ListNode* after);
 // Links an unlinked node of this list behind `after` (null: at the front).
+// Part of the lists' interface, kept for its callers; the program itself does not call it.
 void ListInsertNode(ListHeader* list, ListNode* after, ListNode* node);
 void ListRemoveNode(ListNode* node);
 void ListFree(ListHeader* list);
 // 0 ok; 1 null node; 2 node key bad; 3 node without list; 4 list key bad.
 int ListCheckNode(const ListNode* node);
 // Takes the node out of its list; the node's own links are left as they were.
+// Part of the lists' interface, kept for its callers; the program itself does not call it.
 void ListUnlinkNode(ListNode* node);
 int ListMoveNodeUp(ListNode* node);
 int ListMoveNodeDown(ListNode* node);
@@ -58,6 +60,7 @@ int32_t ListCount(const ListHeader* list);
 // Moves the node at `from` behind (from < to) or in front of (from > to) the node at `to`;
 // out-of-range indices do nothing.
 void ListMoveIndex(int32_t from, int32_t to, ListHeader* list);
+// Part of the lists' interface, kept for its callers; the program itself does not call it.
 void ListMoveNodeTo(ListNode* node, ListNode* target, ListHeader* list);
 
 void ListResetForTests(void);

@@ -525,11 +525,6 @@ int32_t MemBytesInUse(void)
     return MemVirtualBytes;
 }
 
-uint32_t MemKeptBytes(void)
-{
-    return (uint32_t)SpareBytes;
-}
-
 const char* MemTagText(uint32_t tag)
 {
     static char text[5];

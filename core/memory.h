@@ -30,11 +30,9 @@ uint32_t MemAllocVirtual(uint32_t size, const char* name);
 void* MemLock(uint32_t handle);
 int MemUnlock(uint32_t handle);
 int MemFreeVirtual(uint32_t handle);
+// Part of the memory manager's interface, kept for its callers; the program itself does not call it.
 uint32_t MemHandleOf(const void* block);
 int32_t MemBytesInUse(void);
-// Bytes of freed large blocks kept for the next allocations of about their size: no places, so
-// in none of the counters; they go at shut-down and when an allocation fails.
-uint32_t MemKeptBytes(void);
 const char* MemTagText(uint32_t tag);
 int MemReportClose(void);
 int MemFreeAll(void);

@@ -13,12 +13,14 @@ extern int32_t SmoothedHistory[SMOOTHED_HISTORY_SIZE];      // latest draws, new
 int32_t ClampByte(int32_t v);
 int32_t ClampNonNegative(int32_t v);
 int32_t Clamp0To100(int32_t v);
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 int32_t Clamp0To256(int32_t v);
 // lo when v < lo, else the smaller of v and hi (so hi when lo > hi and v >= lo).
 int32_t ClampInt(int32_t v, int32_t lo, int32_t hi);
 // v inside lo..hi, else lo (also above hi).
 int32_t LowIfOutside(int32_t v, int32_t lo, int32_t hi);
 // hi below lo, lo above hi, else v.
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 int32_t WrapAround(int32_t v, int32_t lo, int32_t hi);
 int32_t MaxInt(int32_t a, int32_t b);
 int32_t MinInt(int32_t a, int32_t b);
@@ -27,9 +29,11 @@ int32_t AbsInt(int32_t v);
 // -1 for negative v, else 1.
 int32_t SignOf(int32_t v);
 // Wraps on overflow like 32-bit hardware.
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 int32_t SquareInt(int32_t v);
 int32_t NonZeroDivisor(int32_t v);
 int32_t AtLeastOne(int32_t v);
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 int32_t WithinTen(int32_t a, int32_t b);
 // Rounded square root; 0 for negative v.
 int32_t IntSqrt(int32_t v);
@@ -43,10 +47,14 @@ int32_t UnscaleCoordinate(int32_t v, int32_t a, int32_t b);
 int64_t MulDivWide(int64_t a, int64_t b, int64_t c);
 
 // Anything not >= 0, NaN included, is negated.
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 double AbsDouble(double d);
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 double SquareDouble(double d);
 double NonZeroDouble(double d);
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 double NonZeroDoubleHalf(double d);
+// Part of the numeric helpers' interface, kept for its callers; the program itself does not call it.
 double AtLeastTinyDouble(double d);
 double Atan2Safe(double y, double x);
 

@@ -53,6 +53,7 @@ int32_t InsertChar(char* text, char c, int32_t position);
 // out: QV_MAX_FIELD; reads at most QV_FILTER_LIST_SIZE bytes. 1 and description n, else 0.
 int32_t FilterDescriptionAt(const char* list, char* out, int32_t n);
 int32_t ReplaceCharCount(char* text, char from, char to);
+// Part of the text helpers' interface, kept for its callers; the program itself does not call it.
 char* ReplaceChar(char* text, char from, char to);
 // Null when part is empty or absent.
 const char* FindTextNoCase(const char* text, const char* part);

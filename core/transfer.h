@@ -76,7 +76,9 @@ extern int32_t TransferLevel;
 extern uint8_t TransferExchangeAlpha;
 
 // Pixels are R, G, B, A bytes in memory order, R in the low byte of the word.
+// Part of the transfer modes' interface, kept for its callers; the program itself does not call it.
 int BlendValues(int dest, int newValue);
+// Part of the transfer modes' interface, kept for its callers; the program itself does not call it.
 uint32_t BlendPixels(uint32_t dest, uint32_t newPixel);
 uint32_t CombineResultPixel(uint32_t dest, uint32_t newPixel, int32_t level);
 // dest[i] = CombineResultPixel(dest[i], newPixels[i], levels[i]) for each i, with the

@@ -25,11 +25,6 @@ PointPair PointFromLParam(int64_t param)
     return {(int16_t)(word & 0xFFFF), word >> 16};
 }
 
-int32_t PackPair(int32_t first, int32_t second)
-{
-    return (int32_t)((uint32_t)first + ((uint32_t)second << 16));
-}
-
 // ---- Custom colours ----
 
 int CustomColorSet(int32_t index, int32_t red, int32_t green, int32_t blue)

@@ -19,9 +19,8 @@ struct PointPair {
 
 // A mouse message's 32-bit position: x the low 16 bits as a signed value, y the rest shifted
 // down with its sign. Only the low 32 bits of the parameter count.
+// Part of the colour helpers' interface, kept for its callers; the program itself does not call it.
 PointPair PointFromLParam(int64_t param);
-// first in the low 16 bits, second shifted left by 16: first + (second << 16).
-int32_t PackPair(int32_t first, int32_t second);
 
 // One straight segment of the transparency ramp; Green marks the slopes of the narrow
 // transition, drawn green instead of white.

@@ -56,14 +56,3 @@ void PaletteSwatchRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t k
     if (rect[3] > y1) rect[3] = y1;
 }
 
-int32_t PaletteSwatchesShown(const PaletteRecord* pal, int32_t first, int32_t w, int32_t h)
-{
-    if (!pal) return 0;
-    int32_t n = PaletteSwatchCount(w, h), shown = 0;
-    for (int32_t k = 0; k < n; k++) {
-        int32_t i = first + k;
-        if (i >= (int32_t)pal->Count || i < 0 || i >= PALETTE_MAX_ENTRIES) break;
-        shown++;
-    }
-    return shown;
-}

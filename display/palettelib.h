@@ -22,6 +22,7 @@ enum {
 
 // 1 when the records differ in their counts (as stored: 0 and 256 differ) or in an entry
 // below a's count; 0 when they agree or either is missing.
+// Part of the palette library's interface, kept for its callers; the program itself does not call it.
 int PaletteRecordsDiffer(const PaletteRecord* a, const PaletteRecord* b);
 
 // A MemAlloc block "lpal" of 1032 bytes in the platform's logical-palette layout holding the
@@ -33,5 +34,3 @@ int32_t PaletteSwatchCount(int32_t w, int32_t h);
 // Swatch k inside the control's client-relative edges x0, y0, x1, y1: (x0 + 1, y0 + w k + 1,
 // x1, y0 + w k + w - 1), its bottom cut to y1. Edges as left, top, right, bottom.
 void PaletteSwatchRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t k, int32_t rect[4]);
-// Swatches painted for a record from entry first: the count stops at the record's Count.
-int32_t PaletteSwatchesShown(const PaletteRecord* pal, int32_t first, int32_t w, int32_t h);

@@ -64,6 +64,7 @@ int ViewSize1to2(HostWindow window);
 int ViewSize1to1(HostWindow window);
 int ViewSize2to1(HostWindow window);
 int ViewSize3to1(HostWindow window);
+// Part of the zoom's interface, kept for its callers; the program itself does not call it.
 int ViewSizeByFactor(HostWindow window, double factor);
 void ViewFitWindowToImage(HostWindow window);
 // A new view's first size: factor (1 for 1:1) of what it shows, unless its frame would then

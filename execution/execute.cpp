@@ -18,7 +18,7 @@
 #include "display/viewmap.h"
 #include "display/views.h"
 #include "display/zoom.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "imagefiles/filehooks.h"
 #include "animation/animhooks.h"
 #include "animation/filmstore.h"

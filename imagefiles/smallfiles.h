@@ -12,6 +12,7 @@ int32_t CountSelectedFiles(const char* result);
 // exists. Returns the index reached.
 int32_t GetSelectedFilePath(char* out, const char* result, int32_t index);
 // destination: QV_MAX_PATH (longer texts are cut). The source's length + 1.
+// Part of the small files' interface, kept for its callers; the program itself does not call it.
 int32_t CopyCountString(const char* source, char* destination);
 // 1 when the name contains ".avi", ".flc", ".fli", ".mov", ".mpg" or ".flm" in any case.
 int32_t IsAnimationFileName(const char* name);

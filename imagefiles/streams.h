@@ -20,4 +20,5 @@ uint32_t FileWriteInPieces(const void* buffer, uint32_t itemSize, uint32_t itemC
 // 0 equal; -1 when a sorts first, 1 when b does (signed bytes; a shorter text sorts first).
 int32_t CompareChunkId(const char* a, const char* b);
 
+// Part of the stream readers' interface, kept for its callers; the program itself does not call it.
 int32_t IdentityValue(int32_t value);

@@ -63,13 +63,6 @@ ImageRecord* AtomicImageAt(int32_t row)
     return nullptr;
 }
 
-ImageRecord* LayerDialogMasterOf(ImageRecord* image)
-{
-    if (!image) return nullptr;
-    if (image->IsLayer) return image->Master;
-    return image->IsMaster ? image : nullptr;
-}
-
 void LayerDialogStart(ImageRecord* master)
 {
     LayerDialogMaster = master;

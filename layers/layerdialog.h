@@ -22,9 +22,6 @@ ImageRecord* LayerAtIndex(ImageRecord* master, int32_t row);
 int32_t CountAtomicImages(void);
 ImageRecord* AtomicImageAt(int32_t row);
 
-// The master a view's image is edited through: its own master for a layer, itself for a
-// master, null for an atomic image (to be converted first) and for a layer without master.
-ImageRecord* LayerDialogMasterOf(ImageRecord* image);
 // The dialog opens on the master: the alphabetic mode list, row and anchor 0.
 void LayerDialogStart(ImageRecord* master);
 

@@ -34,16 +34,6 @@ int PanelScanLong(const char* text, int32_t* out)
     return 1;
 }
 
-int PanelScanWord(const char* text, char* out, size_t size)
-{
-    char buffer[256], word[256];
-    Bounded(text, buffer);
-    if (!size || sscanf(buffer, "%255s", word) != 1) return 0;
-    if (strlen(word) >= size) return 0;
-    memcpy(out, word, strlen(word) + 1);
-    return 1;
-}
-
 int PanelScanUnsigned(const char* text, uint32_t* out)
 {
     char buffer[256];

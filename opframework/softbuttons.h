@@ -96,6 +96,7 @@ int MoveSoftButton(HostWindow window, int32_t id, int32_t x, int32_t y);
 int SetSoftButtonRect(HostWindow window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int SetSoftSliderRect(HostWindow window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
                       int32_t value);
+// Part of the soft buttons' interface, kept for its callers; the program itself does not call it.
 int GetSoftButtonSpan(HostWindow window, int32_t id, int32_t* left, int32_t* right);
 
 // The slider value at x for a row: 0..1000, 0 when the track is 8 pixels or less.

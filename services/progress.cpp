@@ -223,11 +223,6 @@ int IsOverallProgressActive(void)
     return ProgressState.OverallTotal != 0;
 }
 
-int32_t ProgressLevelCount(void)
-{
-    return ProgressState.LevelCount;
-}
-
 static int Stoppable(void)
 {
     return ProgressState.OverallTotal != 0 || ProgressState.Levels[0].Abortable;

@@ -58,7 +58,6 @@ int IsProgressActive(void);
 // waits beneath the message being handled and needs its windows and blocks when it goes on.
 int IsProgressPumping(void);
 int IsOverallProgressActive(void);
-int32_t ProgressLevelCount(void);
 // The Stop button and the Escape key, and the Pause button: ignored unless a stoppable
 // report runs (the current level abortable, or an overall report open).
 int RequestProgressAbort(void);

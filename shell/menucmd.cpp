@@ -43,13 +43,6 @@ int32_t RefuseCommandWhileBusy(int32_t index)
     return message;
 }
 
-int32_t RefuseWhileBusy(void)
-{
-    int32_t message = BusyRefusal(BUSY_REFUSED);
-    if (message) ShowNumberedMessage(message, 0);
-    return message ? 1 : 0;
-}
-
 int32_t MediaPlayerCommandLine(char* out, int32_t size, const char* player, const char* file)
 {
     if (size > 0) out[0] = 0;

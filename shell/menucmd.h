@@ -27,9 +27,6 @@ int32_t FrameCommandIndex(int32_t id);
 int32_t BusyRefusal(int32_t rule);
 // The busy test of a command: shows the refusing message and returns its number, or 0.
 int32_t RefuseCommandWhileBusy(int32_t index);
-// For keys and buttons that start work (Ctrl+E, Ctrl+U, the tool strip): message 78 and 1
-// while an operation runs, else 0.
-int32_t RefuseWhileBusy(void);
 
 // out: size bytes. The command line that plays a file with the system's media player, the
 // file quoted as one word: 0, or 1 when the name holds a quote or does not fit.

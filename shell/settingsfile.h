@@ -31,6 +31,7 @@ int SettingsSave(void);
 // message 26 with the file's path), since the run's settings are lost. The failures.
 int SettingsSaveAtExit(void);
 // 1 when "ChopMem" is present with an empty value (the GIF reader then refuses), else 0.
+// Part of the settings file's interface, kept for its callers; the program itself does not call it.
 int IsChopMemUnset(void);
 // Writes "ChopMem=1". Returns 0.
 int ChopMemSet(void);

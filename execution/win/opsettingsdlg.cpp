@@ -12,7 +12,7 @@
 #include "animation/timelinefile.h"
 #include "animation/win/animwin.h"
 #include "core/text.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "opframework/win/opwinhooks.h"
 #include "services/recent.h"
 #include "opframework/runsettings.h"

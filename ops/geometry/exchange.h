@@ -9,6 +9,7 @@ struct ImageRecord;
 // ExchangeImageBuffers (core/image.h) plus the layer relation and the layer settings
 // (IsMaster, IsLayer, LayerNumber, offsets, mode, flags, opacity, LayersChanged, Master,
 // Layers, LayerReserved1). 0.
+// Part of Exchange's interface, kept for its callers; the program itself does not call it.
 int ExchangeImageContents(ImageRecord* a, ImageRecord* b);
 
 // "NEW_n" with the next number, the action image's resolution, one change.

@@ -14,6 +14,7 @@ extern HCONV DdeSiblingConversation;          // null while not connected
 extern const char* DdeSiblingCommandLine;     // how Twistel is started when it does not answer
 extern DWORD DdeSiblingStartWait;             // ms given to a started Twistel to reach its loop
 
+// Part of the DDE client's interface, kept for its callers; the program itself does not call it.
 int TransferImagesToSibling(const char* pointFile, int32_t distort);
 int DdeConnectSibling(const char* service, const char* topic);
 // One synchronous text poke; a length of 0 sends the text with its NUL.

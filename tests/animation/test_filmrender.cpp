@@ -107,7 +107,7 @@ TEST_F(FilmRenderTest, DepthTables)
         SCOPED_TRACE(c.Depth);
         EXPECT_EQ(FilmDepthBits(c.Depth), c.Bits);
         EXPECT_EQ(FilmDepthColors(c.Depth), c.Colors);
-        EXPECT_EQ(FilmDepthRowBytes(c.Depth, 13), c.RowBytes13);
+        EXPECT_EQ(DibRowStride(13, FilmDepthBits(c.Depth)), c.RowBytes13);
         DibHeader* header = Begin(13, 11, c.Depth, 15);   // P 1, DH 13 x 13 / 11 ...
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(header->Size, 40u);

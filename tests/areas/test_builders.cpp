@@ -379,7 +379,7 @@ TEST_F(BuilderTest, AChainFilledIntoItsBoxMatchesAWholeFill)
             AreaAntialias = (int16_t)antialias;
             SetPolygon(c);
             std::vector<uint8_t> whole((size_t)w * h, 0), boxed((size_t)w * h, 0x77);
-            ASSERT_EQ(FillChainIntoMask(image, whole.data(), &ImagePointList), 0);
+            ASSERT_EQ(FillShapeIntoMask(image, whole.data()), 0);
             int32_t box[4] = {-1, -1, -1, -1};
             const int rc = FillChainIntoBox(image, boxed.data(), &ImagePointList, box);
             for (int32_t y = 0; y < h; y++)

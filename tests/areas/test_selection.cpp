@@ -159,7 +159,7 @@ TEST_F(SelectionTest, TheMaskingStep)
     // No image in the view: 1, with the progress report closed again.
     EXPECT_EQ(SelectionNeverMasked, 1);
     EXPECT_EQ(ApplySelectionMask(nullptr, 7), 1);
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     // Draw First with no mask: the whole image.
     WorkMethod = 1;
     ASSERT_EQ(ApplySelectionMask(ViewWindow(View), View), 0);

@@ -13,7 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/panelrows.h"
 #include "opframework/opregistry.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "opframework/opstrings.h"
 #include "ops/starttables.h"
 #include "scripting/opkeywords.h"

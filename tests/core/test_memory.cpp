@@ -225,27 +225,26 @@ TEST_F(MemoryTest, KeptBlocksServeTheBestFittingAllocation)
         char Op;
         int32_t Arg;        // A: MB (x 4 quarter MB when negative); F: step allocated at
         int32_t Served;     // A: the step whose block comes back, -1 a fresh one
-        uint32_t KeptMb4;   // quarter MB kept afterwards
     };
     struct Case {
         const char* Name;
         Step Steps[12];
     } cases[] = {
-        {"best fit of two", {{'A', 3, -1, 0}, {'A', 6, -1, 0}, {'F', 0, 0, 12}, {'F', 1, 0, 36},
-                             {'A', 5, 1, 12}, {'A', 2, 0, 0}, {'F', 4, 0, 24}, {'F', 5, 0, 36}}},
+        {"best fit of two", {{'A', 3, -1}, {'A', 6, -1}, {'F', 0, 0}, {'F', 1, 0},
+                             {'A', 5, 1}, {'A', 2, 0}, {'F', 4, 0}, {'F', 5, 0}}},
         {"too small and too large pass by",
-         {{'A', 4, -1, 0}, {'F', 0, 0, 16}, {'A', 1, -1, 16}, {'A', 9, -1, 16}, {'A', 5, -1, 16},
-          {'A', 4, 0, 0}, {'F', 2, 0, 4}}},
+         {{'A', 4, -1}, {'F', 0, 0}, {'A', 1, -1}, {'A', 9, -1}, {'A', 5, -1},
+          {'A', 4, 0}, {'F', 2, 0}}},
         {"the fifth pushes out the oldest",
-         {{'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0}, {'A', 2, -1, 0},
-          {'F', 0, 0, 8}, {'F', 1, 0, 16}, {'F', 2, 0, 24}, {'F', 3, 0, 32}, {'F', 4, 0, 32},
-          {'A', 2, 4, 24}, {'A', 2, 3, 16}}},
+         {{'A', 2, -1}, {'A', 2, -1}, {'A', 2, -1}, {'A', 2, -1}, {'A', 2, -1},
+          {'F', 0, 0}, {'F', 1, 0}, {'F', 2, 0}, {'F', 3, 0}, {'F', 4, 0},
+          {'A', 2, 4}, {'A', 2, 3}}},
         {"the budget pushes out the oldest",
-         {{'A', 100, -1, 0}, {'A', 100, -1, 0}, {'A', 100, -1, 0}, {'F', 0, 0, 400}, {'F', 1, 0, 800},
-          {'F', 2, 0, 800}, {'A', 100, 2, 400}}},
+         {{'A', 100, -1}, {'A', 100, -1}, {'A', 100, -1}, {'F', 0, 0}, {'F', 1, 0},
+          {'F', 2, 0}, {'A', 100, 2}}},
         {"one block past the budget is kept alone",
-         {{'A', 2, -1, 0}, {'A', 300, -1, 0}, {'F', 0, 0, 8}, {'F', 1, 0, 1200}, {'A', 200, 1, 0}}},
-        {"below 1 MB nothing is kept", {{'A', -3, -1, 0}, {'F', 0, 0, 0}}},
+         {{'A', 2, -1}, {'A', 300, -1}, {'F', 0, 0}, {'F', 1, 0}, {'A', 200, 1}}},
+        {"below 1 MB nothing is kept", {{'A', -3, -1}, {'F', 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -266,12 +265,10 @@ TEST_F(MemoryTest, KeptBlocksServeTheBestFittingAllocation)
                 EXPECT_EQ(MemFreeVirtual(handles[s.Arg]), 0) << "step " << i;
                 handles[s.Arg] = 0;
             }
-            EXPECT_EQ(MemKeptBytes(), s.KeptMb4 << 18) << "step " << i;
         }
         for (uint32_t h : handles)
             if (h) EXPECT_EQ(MemFreeVirtual(h), 0);
         MemFreeAll();
-        EXPECT_EQ(MemKeptBytes(), 0u);
     }
 }
 
@@ -287,7 +284,6 @@ TEST_F(MemoryTest, KeptBlocksStayOutOfTheCountersAndGoWhenMemoryRunsShort)
     MemUnlock(a);
     EXPECT_EQ(MemFreeVirtual(a), 0);
     EXPECT_EQ(MemFreeVirtual(b), 0);
-    EXPECT_EQ(MemKeptBytes(), 2 * (size + 4));
     EXPECT_EQ(MemVirtualBytes, 0);
     EXPECT_EQ(MemRealBytes, 0);
     EXPECT_EQ(MemPlacesInUse, 0);
@@ -296,16 +292,12 @@ TEST_F(MemoryTest, KeptBlocksStayOutOfTheCountersAndGoWhenMemoryRunsShort)
     size_t nonzero = 0;
     for (uint32_t i = 0; i < size; i++) nonzero += fixed[i] != 0;
     EXPECT_EQ(nonzero, 0u);
-    EXPECT_EQ(MemKeptBytes(), size + 4);
     EXPECT_EQ(MemVirtualBytes, (int32_t)(size + 4));
     MemFailAfter = 0;
     EXPECT_EQ(MemAllocVirtual(8u << 20, "fail"), 0u);
     MemFailAfter = -1;
-    EXPECT_EQ(MemKeptBytes(), 0u);
     EXPECT_EQ(MemFree(fixed), 0);
-    EXPECT_EQ(MemKeptBytes(), size + 4);
     CoreLogStart();
     EXPECT_EQ(MemFreeAll(), 0);
-    EXPECT_EQ(MemKeptBytes(), 0u);
     EXPECT_NE(CoreLogText().find("\nAuto - removed memory places = 0\n"), std::string::npos) << CoreLogText();
 }

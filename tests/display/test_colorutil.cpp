@@ -37,8 +37,6 @@ TEST_F(ColorUtilTest, PositionsAndPackedPairs)
         EXPECT_EQ(p.X, c.X) << std::hex << c.Param;
         EXPECT_EQ(p.Y, c.Y) << std::hex << c.Param;
     }
-    EXPECT_EQ(PackPair(3, 5), 0x00050003);
-    EXPECT_EQ(PackPair(-1, 2), 0x0001FFFF);
 }
 
 TEST_F(ColorUtilTest, CustomColoursAndTheOperationsColour)

@@ -99,12 +99,6 @@ TEST_F(PaletteLibTest, SwatchesAreSquaresDownTheControl)
     EXPECT_EQ(std::vector<int32_t>(r, r + 4), (std::vector<int32_t>{11, 121, 30, 139}));
     PaletteSwatchRect(10, 40, 30, 130, 4, r);   // the last one cut to the control
     EXPECT_EQ(r[3], 130);
-    PaletteRecord pal = Ramp(3);
-    EXPECT_EQ(PaletteSwatchesShown(&pal, 1, 20, 100), 2);
-    EXPECT_EQ(PaletteSwatchesShown(&pal, 0, 20, 100), 3);
-    pal.Count = 256;
-    EXPECT_EQ(PaletteSwatchesShown(&pal, 0, 20, 100), 5);
-    EXPECT_EQ(PaletteSwatchesShown(&pal, 254, 20, 100), 2);
 }
 
 TEST_F(PaletteLibTest, RiffPaletteReadsBackWithIndependentTools)

@@ -187,7 +187,4 @@ TEST_F(LayerDialogTest, AtomicImagesAreCountedInListOrder)
     EXPECT_EQ(LayerDialogAttach(b), 0);
     EXPECT_EQ(LayerDialogRow, 4);
     EXPECT_EQ(CountAtomicImages(), 1);
-    EXPECT_EQ(LayerDialogMasterOf(b), LayerDialogMaster);
-    EXPECT_EQ(LayerDialogMasterOf(LayerDialogMaster), LayerDialogMaster);
-    EXPECT_EQ(LayerDialogMasterOf(a), nullptr);
 }

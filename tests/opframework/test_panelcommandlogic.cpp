@@ -37,13 +37,6 @@ TEST_F(PanelCommandLogicTest, TypedTextsConvertOrLeaveTheValue)
     EXPECT_EQ(PanelScanUnsigned("99999999999", &u), 1);
     EXPECT_EQ(u, 0xFFFFFFFFu);
 
-    char word[8] = "keep";
-    EXPECT_EQ(PanelScanWord("   ", word, sizeof word), 0);
-    EXPECT_STREQ(word, "keep");
-    EXPECT_EQ(PanelScanWord("  scene.l3d other", word, sizeof word), 0);   // 9 characters do not fit in 8
-    EXPECT_STREQ(word, "keep");
-    EXPECT_EQ(PanelScanWord("a.l3d b", word, sizeof word), 1);
-    EXPECT_STREQ(word, "a.l3d");
     // Only the first 255 characters of a text are looked at.
     std::string longText(300, '7');
     EXPECT_EQ(PanelScanLong(longText.c_str(), &l), 1);

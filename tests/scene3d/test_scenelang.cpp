@@ -197,7 +197,7 @@ TEST_F(SceneLangTest, LibrariesNestAndAreBounded)
     EXPECT_EQ(ObjectCount, 1);
     EXPECT_EQ(SceneTrait.Diffuse, 0.25);
     EXPECT_EQ(SceneTrait.Ambient, 0.5);
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     EXPECT_STREQ(LibraryFolder, folder.c_str());
     // A chain deeper than the nesting limit stops opening libraries there.
     for (int i = 0; i < LIBRARY_NESTING + 5; i++) {
@@ -209,7 +209,7 @@ TEST_F(SceneLangTest, LibrariesNestAndAreBounded)
     SceneFree();
     ASSERT_EQ(ParseScene("<lib \"n0\">"), 0);
     EXPECT_EQ(ObjectCount, LIBRARY_NESTING);
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     ASSERT_EQ(system(("rm -rf " + folder).c_str()), 0);
 }
 
@@ -228,13 +228,13 @@ TEST_F(SceneLangTest, AStopInsideALibraryFreesEveryBuffer)
     buffer.resize(scene.size() + 10, 0);
     // A stop requested while the library is read ends the parse at its next step.
     Host.ProgressPump = [] {
-        if (LibraryFolder[0] && ProgressLevelCount() == 2) ProgressStopRequested = 1;
+        if (LibraryFolder[0] && ProgressState.LevelCount == 2) ProgressStopRequested = 1;
         return 0;
     };
     EXPECT_EQ(ParseSceneText(buffer.data(), (int32_t)scene.size()), SCENE_STOPPED);
     ProgressStopRequested = 0;
     EXPECT_EQ(LabelTableCount, blocks);
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     ASSERT_EQ(system(("rm -rf " + folder).c_str()), 0);
 }
 

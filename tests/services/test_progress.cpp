@@ -134,7 +134,7 @@ TEST_F(ProgressTest, NestedLevelsRestoreTheEnclosingTitleAndPercent)
     BeginProgressAbortable("Outer", 10, 1);
     StepProgress(4);
     BeginProgress("Inner", 100, 10);
-    EXPECT_EQ(ProgressLevelCount(), 2);
+    EXPECT_EQ(ProgressState.LevelCount, 2);
     EXPECT_TRUE(Rec.LastLive);
     StepProgress(55);
     Clear();
@@ -142,7 +142,7 @@ TEST_F(ProgressTest, NestedLevelsRestoreTheEnclosingTitleAndPercent)
     ASSERT_EQ(Rec.Shows.size(), 1u);
     EXPECT_EQ(Rec.Shows[0].Title, "Outer");
     EXPECT_EQ(Rec.Shows[0].Percent, 40);
-    EXPECT_EQ(ProgressLevelCount(), 1);
+    EXPECT_EQ(ProgressState.LevelCount, 1);
     // The outer level goes on at its own total; the last percent was reset by the End.
     Clear();
     StepProgress(4);
@@ -160,7 +160,7 @@ TEST_F(ProgressTest, LevelsBeyondFourContinueWithTheOutermostKeptLevel)
         BeginProgress(titles[i], 10 * (i + 1), 1);
         StepProgress(i + 1);
     }
-    EXPECT_EQ(ProgressLevelCount(), 6);
+    EXPECT_EQ(ProgressState.LevelCount, 6);
     // Unwinding: L5, L4, L3 come back; L2 and L1 were dropped and repeat L3's values.
     const char* restored[] = {"L5", "L4", "L3", "L3", "L3"};
     for (const char* title : restored) {
@@ -172,13 +172,13 @@ TEST_F(ProgressTest, LevelsBeyondFourContinueWithTheOutermostKeptLevel)
     Clear();
     EndProgress();
     EXPECT_EQ(Rec.Shows[0].Title, "");
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     EXPECT_FALSE(IsProgressActive());
     // An End too many only clears the fields.
     EndProgress();
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
     BeginProgress("Again", 1, 1);
-    EXPECT_EQ(ProgressLevelCount(), 1);
+    EXPECT_EQ(ProgressState.LevelCount, 1);
 }
 
 TEST_F(ProgressTest, StopReachesNestedAbortableLevelsAndClearsAtTheLastEnd)
@@ -396,12 +396,12 @@ TEST_F(ProgressTest, ModuleEntriesForwardToTheReporter)
 {
     EXPECT_EQ(PluginBeginProgressAbortable("Plug-in", 4, 1), 0);
     EXPECT_EQ(PluginBeginProgress("Inner", 2, 1), 0);
-    EXPECT_EQ(ProgressLevelCount(), 2);
+    EXPECT_EQ(ProgressState.LevelCount, 2);
     EXPECT_EQ(PluginStepProgress(1), 0);
     EXPECT_EQ(BarsOf(1).back(), 50);
     EXPECT_EQ(PluginEndProgress(), 0);
     RequestProgressAbort();
     EXPECT_EQ(PluginStepProgress(1), 1);
     EXPECT_EQ(PluginEndProgress(), 0);
-    EXPECT_EQ(ProgressLevelCount(), 0);
+    EXPECT_EQ(ProgressState.LevelCount, 0);
 }

@@ -108,13 +108,13 @@ TEST_F(MenuCommandTest, RefusalShowsTheNumberedMessageOnce)
     EXPECT_EQ(Recorded.Texts[1], "This cannot be done while an operation is in progress.");
 }
 
-TEST_F(MenuCommandTest, KeysAndButtonsRefuseOnlyWhileAnOperationRuns)
+TEST_F(MenuCommandTest, WorkCommandsRefuseOnlyWhileAnOperationRuns)
 {
-    EXPECT_EQ(RefuseWhileBusy(), 0);
+    EXPECT_EQ(RefuseCommandWhileBusy(FrameCommandIndex(103)), 0);
     BeginProgress("Work", 10, 1);
-    EXPECT_EQ(RefuseWhileBusy(), 0);
+    EXPECT_EQ(RefuseCommandWhileBusy(FrameCommandIndex(103)), 0);
     OperationRunning = 1;
-    EXPECT_EQ(RefuseWhileBusy(), 1);
+    EXPECT_EQ(RefuseCommandWhileBusy(FrameCommandIndex(103)), 78);
     EXPECT_EQ(Recorded.Titles, std::vector<std::string>{"Message 078"});
 }
 

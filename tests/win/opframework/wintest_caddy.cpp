@@ -21,7 +21,7 @@
 #include "core/messages.h"
 #include "opframework/caddy.h"
 #include "opframework/opregistry.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "execution/win/opsettingsdlg.h"

@@ -23,7 +23,7 @@
 #include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadcmds.h"
 #include "opframework/opregistry.h"

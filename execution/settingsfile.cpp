@@ -1,7 +1,7 @@
-// Op-settings and project files (the format is drawn in opsettings.h): the writers, which
+// Op-settings and project files (the format is drawn in settingsfile.h): the writers, which
 // go through a temporary file so a failed save leaves the old file, and the reader, which
 // checks every count, index and length it takes from the file.
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 
 #include <cmath>
 #include <cstdio>

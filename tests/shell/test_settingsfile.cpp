@@ -25,7 +25,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/opstrings.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"

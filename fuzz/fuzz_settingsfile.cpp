@@ -6,7 +6,7 @@
 
 #include "core/image.h"
 #include "display/imagelist.h"
-#include "execution/opsettings.h"
+#include "execution/settingsfile.h"
 #include "fuzz/animfuzz.h"
 #include "fuzz/fuzzutil.h"
 #include "opframework/opstate.h"
@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const char* const path = FuzzScratchPath("fuzz_opsettings", ".qvp");
-    static const char* const copy = FuzzScratchPath("fuzz_opsettings_copy", ".qvs");
+    static const char* const path = FuzzScratchPath("fuzz_settingsfile", ".qvp");
+    static const char* const copy = FuzzScratchPath("fuzz_settingsfile_copy", ".qvs");
     static bool built = false;
     if (!built) {
         built = true;
