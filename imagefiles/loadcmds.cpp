@@ -8,6 +8,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "display/views.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/filesettings.h"
@@ -239,7 +240,8 @@ static void ProposeSaveFolder(const ImageRecord* image, char* folder)
     folder[0] = 0;
     if (image->FileName[0] && !SaveAsInSavePath) DirectoryOfPath(folder, image->FileName);
     SaveAsInSavePath = 0;
-    if (!folder[0]) snprintf(folder, QV_MAX_PATH, "%s", SavePath[0] ? SavePath : ImagePath);
+    // A last-save folder too long for a path is no folder to start in.
+    if (!folder[0]) CopyText(folder, SavePath[0] && strlen(SavePath) < QV_MAX_PATH ? SavePath : ImagePath, QV_MAX_PATH);
 }
 
 // The dialog and the save; 1 when the dialog was cancelled.

@@ -68,8 +68,9 @@ void ImageManagerTitleText(const ImageManagerState* state, char* out)
 
 void ImageManagerProgressTitle(const ImageManagerState* state, int32_t made, int32_t total, char* out)
 {
-    snprintf(out, IM_TITLE_SIZE, "%s Thumb Folder: %d of %d made - Stop or Esc ends it", state->BaseTitle, (int)made,
-             (int)total);
+    // The count and the way out stay in view however long the folder's title is.
+    snprintf(out, IM_TITLE_SIZE, "%.400s Thumb Folder: %d of %d made - Stop or Esc ends it", state->BaseTitle,
+             (int)made, (int)total);
 }
 
 void ImageManagerSetTitle(ImageManagerState* state)
