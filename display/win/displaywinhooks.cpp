@@ -6,13 +6,6 @@ DisplayWinHookTable DisplayWinHooks;
 
 static void NoWindowCommand(HostWindow) {}
 
-static int NotCopied(ImageRecord*)
-{
-    return 1;
-}
-
-static void NoText(const char*) {}
-static void NoPrint(ImageRecord*, HWND) {}
 static void NoFilm(ImageRecord*) {}
 
 static int Nothing(void)
@@ -35,9 +28,6 @@ void DisplayWinHooksReset(void)
     DisplayWinHooks.RunLevels = NoWindowCommand;
     DisplayWinHooks.RunWindowing = NoWindowCommand;
     DisplayWinHooks.RunContrastBrightness = NoWindowCommand;
-    DisplayWinHooks.CopyImageToClipboard = NotCopied;
-    DisplayWinHooks.CopyTextToClipboard = NoText;
-    DisplayWinHooks.PrintImage = NoPrint;
     DisplayWinHooks.InsertToFilmstrip = NoFilm;
     DisplayWinHooks.OpPanelShown = Nothing;
     DisplayWinHooks.FillOpPanel = Nothing;

@@ -17,9 +17,6 @@ struct DisplayWinHookTable {
     void (*RunLevels)(HostWindow window);                // "Levels (^L)"
     void (*RunWindowing)(HostWindow window);             // "Windowing (^W)"
     void (*RunContrastBrightness)(HostWindow window);    // "Contrast, Brightness (^A)"
-    int (*CopyImageToClipboard)(ImageRecord* image);     // 0 when the clipboard took it
-    void (*CopyTextToClipboard)(const char* text);       // the size and name items
-    void (*PrintImage)(ImageRecord* image, HWND owner);
     // "Insert to Filmstrip": the image becomes the filmstrip's last frame when a film is open.
     void (*InsertToFilmstrip)(ImageRecord* image);
 

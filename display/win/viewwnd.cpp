@@ -128,7 +128,7 @@ static int CmdAssignBrush(HWND window)
 static int CmdCopyImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) DisplayWinHooks.CopyImageToClipboard(image);
+    if (image) FrameHooks.CopyImage(image);
     return 0;
 }
 
@@ -142,7 +142,7 @@ static int CmdCloneImage(HWND window)
 static int CmdPrintImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) DisplayWinHooks.PrintImage(image, window);
+    if (image) FrameHooks.PrintImage(image, window);
     return 0;
 }
 
@@ -177,14 +177,14 @@ static int CmdCopySize(HWND window)
     if (!image) return 0;
     char text[64];
     snprintf(text, sizeof text, " width=%d height=%d ", (int)image->Width, (int)image->Height);
-    DisplayWinHooks.CopyTextToClipboard(text);
+    FrameHooks.CopyText(text);
     return 0;
 }
 
 static int CmdCopyName(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) DisplayWinHooks.CopyTextToClipboard(image->Name);
+    if (image) FrameHooks.CopyText(image->Name);
     return 0;
 }
 

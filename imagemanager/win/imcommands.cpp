@@ -15,7 +15,6 @@
 #include "imagemanager/pane.h"
 #include "imagemanager/props.h"
 #include "imagemanager/thumbfolder.h"
-#include "imagemanager/win/imhooks.h"
 #include "imagemanager/win/imwin.h"
 #include "qv_res.h"
 #include "services/progress.h"
@@ -103,7 +102,7 @@ static void CmdCopyImage(ImageManagerState* state)
 {
     ImageRecord* image = LoadCurrent(state);
     if (!image) return;
-    ImageManagerWinHooks.CopyImageToClipboard(image);
+    FrameHooks.CopyImage(image);
     ImageDestroy(image);
 }
 
@@ -111,23 +110,23 @@ static void CmdPrint(ImageManagerState* state)
 {
     ImageRecord* image = LoadCurrent(state);
     if (!image) return;
-    ImageManagerWinHooks.PrintImage(image, PaneOf(state));
+    FrameHooks.PrintImage(image, PaneOf(state));
     ImageDestroy(image);
 }
 
 static void CmdCopyName(ImageManagerState* state)
 {
-    if (state->CurrentEntry) ImageManagerWinHooks.CopyTextToClipboard(state->CurrentEntry->Name);
+    if (state->CurrentEntry) FrameHooks.CopyText(state->CurrentEntry->Name);
 }
 
 static void CmdCopyPath(ImageManagerState* state)
 {
-    if (state->CurrentEntry) ImageManagerWinHooks.CopyTextToClipboard(state->CurrentEntry->ImagePath);
+    if (state->CurrentEntry) FrameHooks.CopyText(state->CurrentEntry->ImagePath);
 }
 
 static void CmdCut(ImageManagerState* state)
 {
-    CutSingleImage(state, state->CurrentEntry, ImageManagerWinHooks.CopyImageToClipboard);
+    CutSingleImage(state, state->CurrentEntry, FrameHooks.CopyImage);
     Repaint(state);
 }
 

@@ -8,6 +8,8 @@ static int NoSysKey(UINT, int32_t, HWND) { return 0; }
 static int Nothing(void) { return 0; }
 static int Cancelled(void) { return 1; }
 static void NoText(const char*) {}
+static int NotCopied(ImageRecord*) { return 1; }
+static void NoPrint(ImageRecord*, HWND) {}
 static void NoOp(void) {}
 static void NoPixel(int32_t, int32_t, ImageRecord*) {}
 static void NoControlHelp(HWND, int32_t, int32_t) {}
@@ -46,6 +48,8 @@ void FrameHooksReset(void)
     FrameHooks.RunFilmSettingsDialog = NoFilmSettings;
     FrameHooks.RunEjectFilmDialog = NoEject;
     FrameHooks.CopyText = NoText;
+    FrameHooks.CopyImage = NotCopied;
+    FrameHooks.PrintImage = NoPrint;
 }
 
 // The table is usable before start-up fills it.

@@ -1,8 +1,9 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
 // texts, the op bar and the menu checks, the panel closed before a modal dialog, the window
-// positions to record, the frame's own dialogs they open, and text put on the clipboard. The
-// shell fills the table at start-up (FrameHooksInstall); until then the entries do nothing and
-// answer 0.
+// positions to record, the frame's own dialogs they open, text and images put on the clipboard
+// and images printed. The shell fills the table at start-up (FrameHooksInstall); until then the
+// entries do nothing and answer 0, but CopyImage answers 1 (nothing copied, so a cut keeps the
+// file).
 #pragma once
 #include <windows.h>
 
@@ -35,8 +36,13 @@ struct FrameHookTable {
     // "Filmstrip Settings" and "Eject Film", the frame's dialogs the filmstrip opens.
     INT_PTR (*RunFilmSettingsDialog)(HWND owner, int32_t oldWidth, int32_t oldHeight);
     INT_PTR (*RunEjectFilmDialog)(void);
-    // Plain text onto the clipboard, owned by the frame (a panel's "Copy").
+    // Plain text onto the clipboard, owned by the frame (a panel's "Copy", a view's size and
+    // name items, the image manager's name and path).
     void (*CopyText)(const char* text);
+    // The image onto the clipboard as a bitmap: 0 when the clipboard took it, non-zero when not.
+    int (*CopyImage)(ImageRecord* image);
+    // Prints the image with the print dialogs owned by the window.
+    void (*PrintImage)(ImageRecord* image, HWND owner);
 };
 
 extern FrameHookTable FrameHooks;

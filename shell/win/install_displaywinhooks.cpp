@@ -1,5 +1,5 @@
 // The program's entries in the view windows' hook table: the system menu's items that the
-// layers, tone dialogs, clipboard, printing and filmstrip carry out, the operation panel, and
+// layers, tone dialogs and filmstrip carry out, the operation panel, and
 // what the area tools and Perspective draw and track in a view.
 #include <windows.h>
 
@@ -20,8 +20,6 @@
 #include "ops/colour/win/tonedialogs.h"
 #include "services/filmstate.h"
 #include "services/shellstate.h"
-#include "shell/win/clipboard.h"
-#include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 
 // Nothing is inserted while no filmstrip is open or its frames cannot move up.
@@ -98,9 +96,6 @@ void DisplayWinHooksInstall(void)
     DisplayWinHooks.RunLevels = RunLevels;
     DisplayWinHooks.RunWindowing = RunWindowing;
     DisplayWinHooks.RunContrastBrightness = RunContrastBrightness;
-    DisplayWinHooks.CopyImageToClipboard = CopyImageToClipboard;
-    DisplayWinHooks.CopyTextToClipboard = CopyTextToClipboard;
-    DisplayWinHooks.PrintImage = PrintImage;
     DisplayWinHooks.InsertToFilmstrip = InsertToFilmstrip;
     DisplayWinHooks.OpPanelShown = OpPanelShown;
     DisplayWinHooks.FillOpPanel = FillOpPanel;

@@ -1,10 +1,11 @@
 // The frame's entries in the frame hook table of the windows below it: keys, the status bar,
 // menu checks, the op bar and tool strip, the folder browser, the main-menu dialogs they
-// open and the clipboard.
+// open, the clipboard and printing.
 #include <windows.h>
 
 #include "services/win/framehooks.h"
 #include "shell/win/clipboard.h"
+#include "shell/win/printing.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 
@@ -30,4 +31,6 @@ void FrameHooksInstall(void)
     FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
     FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
     FrameHooks.CopyText = CopyTextToClipboard;
+    FrameHooks.CopyImage = CopyImageToClipboard;
+    FrameHooks.PrintImage = PrintImage;
 }

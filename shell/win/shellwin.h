@@ -105,7 +105,6 @@ void ShellHostInstall(void);
 void HostInstall(void);                   // shell/win/install_host.cpp
 void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
 void ImageFileWinHooksInstall(void);      // shell/win/install_imagefilewinhooks.cpp
-void ImageManagerWinHooksInstall(void);   // shell/win/install_imagemanagerwinhooks.cpp
 void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
 void AreaWinHooksInstall(void);           // shell/win/install_areawinhooks.cpp
 void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp
