@@ -48,8 +48,6 @@ struct TrackerHostCallbacks {
     // Runs the numeric rectangle dialog modally; the tracker reads NumRectAccepted after it.
     void (*NumRectDialog)(void);
     void (*DrawFontFrame)(HostWindow window);
-    // The Perspective panel shows the changed placement.
-    void (*PerspectiveChanged)(void);
 };
 extern TrackerHostCallbacks TrackerHost;
 #if defined(_WIN32)

@@ -14,8 +14,6 @@ static int NoSizeFields(int32_t, int32_t)
     return 0;
 }
 
-static void NoTracker(void) {}
-
 // Without the animation there is no filmstrip to take a film.
 static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
 {
@@ -31,7 +29,6 @@ void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
     ImageFileHooks.ImageSizeTaken = NoSizeFields;
-    ImageFileHooks.ForgetTrackPress = NoTracker;
     ImageFileHooks.InstallFilm = NoFilmstrip;
     ImageFileHooks.OpenProject = NoProject;
 }

@@ -9,12 +9,9 @@ static int NoLayeredSave(ImageRecord*)
     return 1;
 }
 
-static void NoTracker(void) {}
-
 void LayerHooksReset(void)
 {
     LayerHooks.SaveLayeredAs = NoLayeredSave;
-    LayerHooks.ForgetTrackPress = NoTracker;
 }
 
 // The table is usable before anything calls LayerHooksReset.

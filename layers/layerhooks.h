@@ -1,6 +1,5 @@
-// The layers' way up: the layered save that Layer Control offers and the area tracker its
-// dialogs release. The program fills the table at start-up; until then the quiet defaults
-// below run.
+// The layers' way up: the layered save that Layer Control offers. The program fills the table
+// at start-up; until then the quiet default below runs.
 #pragma once
 #include <cstdint>
 
@@ -9,11 +8,9 @@ struct ImageRecord;
 struct LayerHookTable {
     // "Save Extended Layer Files" for the layered image: 0 saved, else not.
     int (*SaveLayeredAs)(ImageRecord* image);
-    // A modal dialog closed: the area tracker forgets the press that was under way.
-    void (*ForgetTrackPress)(void);
 };
 
 extern LayerHookTable LayerHooks;
 
-// Back to the defaults: nothing is saved, and nothing is told.
+// Back to the default: nothing is saved.
 void LayerHooksReset(void);

@@ -1,5 +1,5 @@
 // The program's entries in the image files' hook table: the plug-in call, the size a loaded
-// image hands the resizes, the area tracker the file dialogs release and the film a file fills.
+// image hands the resizes and the film a file fills.
 #include "shell/programhooks.h"
 
 #include "animation/filmstore.h"
@@ -21,7 +21,6 @@ void ImageFileHooksInstall(void)
 {
     ImageFileHooks.CallPlugin = LoadPluginModule;
     ImageFileHooks.ImageSizeTaken = ResizeOpsTakeSize;
-    ImageFileHooks.ForgetTrackPress = ForgetTrackPress;
     ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)
     // The loader's table was made before start-up without it; later resets enter it again.

@@ -15,5 +15,3 @@ void DisplayHooksInstall(void);     // shell/install_displayhooks.cpp
 void AreaHooksInstall(void);        // shell/install_areahooks.cpp
 void OpHooksInstall(void);          // shell/install_ophooks.cpp
 void AnimationHooksInstall(void);   // shell/install_animationhooks.cpp
-// A dialog that takes the mouse ends the area tracker's press (the layers' and files' entry).
-void ForgetTrackPress(void);

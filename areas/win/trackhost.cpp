@@ -9,7 +9,6 @@
 #include "display/outline.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
-#include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 
@@ -68,11 +67,6 @@ static void StatusPixel(int32_t x, int32_t y, ImageRecord* image)
     FrameHooks.StatusShowPixel(x, y, image);
 }
 
-static void PerspectiveChanged(void)
-{
-    if (OpPanelWindow) FillOpPanel();
-}
-
 void TrackerHostInstallWin(TrackerHostCallbacks* host)
 {
     host->Capture = Capture;
@@ -87,5 +81,4 @@ void TrackerHostInstallWin(TrackerHostCallbacks* host)
     host->StatusPixel = StatusPixel;
     host->NumRectDialog = NumRectDialog;
     host->DrawFontFrame = FontFrameDraw;
-    host->PerspectiveChanged = PerspectiveChanged;
 }

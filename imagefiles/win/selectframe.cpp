@@ -8,7 +8,6 @@
 
 #include "core/numeric.h"
 #include "services/win/msgdlg.h"
-#include "imagefiles/filehooks.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filedlg.h"
 #include "imagefiles/win/filewinhooks.h"
@@ -17,6 +16,7 @@
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {
@@ -30,7 +30,7 @@ int32_t SelectFrameRunDialog(void)
 {
     if (!FrameWindow) return SelectFrameRememberedAnswer();
     INT_PTR shown = RunModalDialog(SelFrameDlgProc, "SelFrame");
-    ImageFileHooks.ForgetTrackPress();
+    FrameHooks.ForgetPressAfterDialog();
     return shown == -1 ? -1 : VideoFrameAnswer;
 }
 

@@ -308,7 +308,7 @@ void OpenLayerDialog(HostWindow window)
     LayerDialogStart(image);
     if (!PreferenceTable[PREF_ALPHABETIC_LAYER_MODES].Value) LayerModeTable = LayerModesGrouped;
     RunModalDialog(LayerDialogProc, "LAYER_DIALOG");
-    LayerHooks.ForgetTrackPress();
+    FrameHooks.ForgetPressAfterDialog();
 }
 
 // ---- Attach Loaded Image As Layer ----

@@ -9,7 +9,6 @@
 #include <initializer_list>
 
 #include "areas/selection.h"
-#include "areas/tracker.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
@@ -20,6 +19,7 @@
 #include "display/undo.h"
 #include "display/viewmap.h"
 #include "opframework/applydrivers.h"
+#include "opframework/ophost.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 #include "ops/colour/neighbourhood.h"
@@ -250,7 +250,7 @@ int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
     case 7: PerspectiveMagH += dx, PerspectiveMagV += dy; break;
     default: break;
     }
-    if (TrackerHost.PerspectiveChanged) TrackerHost.PerspectiveChanged();
+    OpHost.PanelRefresh();
     PerspectiveRedrawOutline();
     return 1;
 }

@@ -31,6 +31,7 @@ void FrameHooksReset(void)
     FrameHooks.KeystrokeDispatch = NoKey;
     FrameHooks.SysKeyDispatch = NoSysKey;
     FrameHooks.ClosePanelBeforeDialog = Nothing;
+    FrameHooks.ForgetPressAfterDialog = NoOp;
     FrameHooks.SaveWindowPositions = Nothing;
     FrameHooks.StatusShowText = NoText;
     FrameHooks.StatusShowCurrentOp = NoOp;

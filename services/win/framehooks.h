@@ -1,9 +1,9 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
-// texts, the op bar and the menu checks, the panel closed before a modal dialog, the window
-// positions to record, the frame's own dialogs they open, text and images put on the clipboard
-// and images printed. The shell fills the table at start-up (FrameHooksInstall); until then the
-// entries do nothing and answer 0, but CopyImage answers 1 (nothing copied, so a cut keeps the
-// file).
+// texts, the op bar and the menu checks, the panel closed before a modal dialog and the view's
+// press forgotten after one, the window positions to record, the frame's own dialogs they open,
+// text and images put on the clipboard and images printed. The shell fills the table at
+// start-up (FrameHooksInstall); until then the entries do nothing and answer 0, but CopyImage
+// answers 1 (nothing copied, so a cut keeps the file).
 #pragma once
 #include <windows.h>
 
@@ -17,6 +17,9 @@ struct FrameHookTable {
     // answers 0); 0 leaves the message to the default processing and so to the menus.
     int (*SysKeyDispatch)(UINT message, int32_t key, HWND window);
     int (*ClosePanelBeforeDialog)(void);
+    // A modal dialog closed: a press the views were tracking ended in the dialog, so it is
+    // forgotten.
+    void (*ForgetPressAfterDialog)(void);
     // Records the frame's and the tool windows' rectangles in the position settings; 0.
     int (*SaveWindowPositions)(void);
     void (*StatusShowText)(const char* text);

@@ -1,7 +1,7 @@
 // Perspective: the placement at its own size against netpbm's pamcomp, the magnified and
 // collapsed placements, transparent source pixels, the covered selection, the quad's checks,
 // a run whose source no view shows, far positions, the area transparency on the placed
-// picture, and the XOR outline on a recording canvas.
+// picture, the XOR outline on a recording canvas, and a drag of the grabbed values.
 #include <cmath>
 #include <map>
 #include <utility>
@@ -9,6 +9,7 @@
 #include "areas/selection.h"
 #include "display/colorutil.h"
 #include "display/imagelist.h"
+#include "opframework/ophost.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/persp.h"
 #include "tests/mattemodel.h"
@@ -407,6 +408,45 @@ TEST_F(PerspectiveTest, TheOutlineIsDrawnWithXorAndErasedOnce)
     PerspectiveViewIndex = -1;
     DrawPerspectiveOutline();
     EXPECT_EQ(Draws, before);
+}
+
+// A drag in the outline's view changes the grabbed pair at once and the open panel shows it;
+// a drag in another view is not Perspective's.
+TEST_F(PerspectiveTest, ADragChangesTheGrabbedValuesAndRefreshesThePanel)
+{
+    static int refreshes;
+    OpHost.PanelRefresh = [] { refreshes++; };
+    int32_t* values[8] = {&PerspectiveRotX,  &PerspectiveRotY,  &PerspectiveRotZ, &PerspectiveDistX,
+                          &PerspectiveDistY, &PerspectiveDistZ, &PerspectiveMagH, &PerspectiveMagV};
+    const int32_t start[8] = {0, 0, 0, 0, 0, 480, 480, 480};
+    struct Case {
+        int32_t Grab, Dx, Dy;
+        int32_t After[8];
+    } cases[] = {
+        {0, 3, 7, {7, -3, 0, 0, 0, 480, 480, 480}},
+        {1, -2, 4, {4, 2, 0, 0, 0, 480, 480, 480}},
+        {2, 3, 7, {0, 0, 7, 0, 0, 480, 480, 480}},
+        {3, 3, -7, {0, 0, 0, 3, -7, 480, 480, 480}},
+        {4, 3, 7, {0, 0, 0, 3, 7, 480, 480, 480}},
+        {5, 3, 7, {0, 0, 0, 0, 0, 487, 480, 480}},   // the mouse up by 7 raises Z by 7
+        {6, 3, 7, {0, 0, 0, 0, 0, 480, 483, 487}},
+        {7, -5, -1, {0, 0, 0, 0, 0, 480, 475, 479}},
+    };
+    int32_t target = Listed(20, 16, Smooth);
+    int32_t other = Listed(20, 16, Smooth);
+    for (const Case& c : cases) {
+        for (int k = 0; k < 8; k++) *values[k] = start[k];
+        PerspectiveViewIndex = target;
+        PerspectiveGrabIndex = c.Grab;
+        refreshes = 0;
+        EXPECT_EQ(PerspectiveDragBy(other, c.Dx, c.Dy), 0) << c.Grab;
+        for (int k = 0; k < 8; k++) EXPECT_EQ(*values[k], start[k]) << c.Grab << " " << k;
+        EXPECT_EQ(refreshes, 0) << c.Grab;
+        EXPECT_EQ(PerspectiveDragBy(target, c.Dx, c.Dy), 1) << c.Grab;
+        for (int k = 0; k < 8; k++) EXPECT_EQ(*values[k], c.After[k]) << c.Grab << " " << k;
+        EXPECT_EQ(refreshes, 1) << c.Grab;
+    }
+    OpHostReset();
 }
 
 }   // namespace
