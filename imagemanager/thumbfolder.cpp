@@ -78,7 +78,9 @@ static int ShowFolderProgress(FolderPass* pass)
     ImageManagerProgressTitle(pass->State, pass->Count - 1, pass->Total, title);
     if (ImageManagerHook.SetTitle) ImageManagerHook.SetTitle(pass->State, title);
     if (ImageManagerHook.LetUserStop) ImageManagerHook.LetUserStop(pass->State);
-    return StepOverallProgress(pass->Count) ? 1 : 0;
+    // The overall step does not stop while its report sits in the minimised frame's title;
+    // the manager's own Stop still does.
+    return StepOverallProgress(pass->Count) || ProgressStopRequested ? 1 : 0;
 }
 
 // A file of the folder that needs a thumbnail: allowed, neither thumbnail nor marker yet.

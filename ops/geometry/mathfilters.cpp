@@ -739,21 +739,25 @@ static int NLogSetup(ImageRecord*, int32_t)
     return 0;
 }
 
-void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+static void NLogMix(uint8_t* pixel, const uint8_t* table, int32_t m)
 {
-    if (m == 0) return;
-    const uint8_t* table = NLogCurrentTable();
     for (int c = 0; c < 3; c++) pixel[c] = (uint8_t)((pixel[c] * (255 - m) + table[pixel[c]] * m) / 255);
 }
 
-// NLogWorker along a row: at mask 255 each channel is its table entry, alpha kept.
+void NLogWorker(uint8_t* pixel, int32_t, int32_t, int32_t m)
+{
+    if (m != 0) NLogMix(pixel, NLogCurrentTable(), m);
+}
+
+// NLogWorker along a row: at mask 255 each channel is its table entry, alpha kept. The bands
+// only read the table NLogSetup made.
 static void NLogRow(uint8_t* row, int32_t, int32_t, const uint8_t* levels, int32_t count)
 {
-    const uint8_t* table = NLogCurrentTable();
+    const uint8_t* table = NLogTable;
     for (int32_t i = 0; i < count; i++) {
         uint8_t* p = row + (size_t)i * 4;
         if (levels[i] != 255) {
-            NLogWorker(p, 0, 0, levels[i]);
+            if (levels[i] != 0) NLogMix(p, table, levels[i]);
             continue;
         }
         uint32_t v;

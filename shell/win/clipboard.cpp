@@ -121,16 +121,18 @@ int CopyImageToClipboard(ImageRecord* image)
     if (bitmap) {
         SetMapMode(memory, GetMapMode(screen));
         int stopped = DrawRows(image, memory, bitmap);
+        // Beside the bitmap a PNG, which keeps the alpha and which other systems' programs ask
+        // for; a stopped copy has only the rows drawn, so no whole picture goes with them. It is
+        // made before the clipboard opens, so other programs do not wait on the compression.
+        HGLOBAL png = !stopped ? PngBlock(image) : nullptr;
         if (OpenClipboardWaiting(FrameWindow)) {
             EmptyClipboard();
             // The clipboard owns the bitmap once it took it.
             if (SetClipboardData(CF_BITMAP, bitmap)) rc = 0;
-            // Beside it a PNG, which keeps the alpha and which other systems' programs ask for;
-            // a stopped copy has only the rows drawn, so no whole picture goes with them.
-            HGLOBAL png = rc == 0 && !stopped ? PngBlock(image) : nullptr;
-            if (png && !SetClipboardData(RegisterClipboardFormatA("PNG"), png)) GlobalFree(png);
+            if (rc == 0 && png && SetClipboardData(RegisterClipboardFormatA("PNG"), png)) png = nullptr;
             CloseClipboard();
         }
+        if (png) GlobalFree(png);
         if (rc) DeleteObject(bitmap);
     }
     if (memory) DeleteDC(memory);

@@ -40,8 +40,6 @@ static void EnableByPriority(HWND dialog, int32_t priority)
     EnableWindow(GetDlgItem(dialog, SCROLL_Y), y);
 }
 
-static int ShowingGreyed;   // the greyed box is being filled: its text is no typing
-
 // SPercent scales both sides by the percentage its priority names: the greyed box shows that
 // one, which is what runs, and each box shows its own value again under XY. The variables
 // keep what was typed into them.
@@ -49,10 +47,11 @@ static void ShowGreyedPercent(HWND dialog, const ScalePanel& p)
 {
     if (p.X != &ScalePercentX) return;
     const int32_t priority = *p.Priority;
-    ShowingGreyed = 1;
+    const int32_t filling = PanelFillInProgress;   // the greyed box's text is no typing
+    PanelFillInProgress = 1;
     if (priority != 1) SetDlgItemInt(dialog, EDIT_X, (UINT)(priority == 2 ? *p.Y : *p.X), FALSE);
     if (priority != 2) SetDlgItemInt(dialog, EDIT_Y, (UINT)(priority == 1 ? *p.X : *p.Y), FALSE);
-    ShowingGreyed = 0;
+    PanelFillInProgress = filling;
 }
 
 static void Init(const ScalePanel& p)
@@ -81,7 +80,7 @@ static void Command(const ScalePanel& p, HWND dialog, uintptr_t wParam)
 {
     const int32_t id = (int32_t)LOWORD(wParam), code = (int32_t)HIWORD(wParam);
     if (id == EDIT_X || id == EDIT_Y) {
-        if (ShowingGreyed) return;
+        if (PanelFillInProgress) return;
         int32_t* v = id == EDIT_X ? p.X : p.Y;
         BOOL ok = FALSE;
         int32_t typed = DlgItemGetInt(dialog, id, &ok, 0);
