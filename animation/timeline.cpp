@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "animation/animhost.h"
+#include "animation/areacells.h"
 #include "animation/cellcopy.h"
 #include "animation/imagecell.h"
 #include "areas/areaobject.h"
-#include "areas/spline.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"

@@ -1,25 +1,22 @@
-// The area object dialogs' model: the cell they edit, the detail page's fields and ranges,
-// and the Make Area step that puts a new snapshot into that cell.
+// The area object dialogs' model: the cell they edit and the detail page's fields and ranges.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "areas/areadetail.h"
-#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "display/displaysettings.h"
-#include "opframework/ophost.h"
 #include "opframework/runsettings.h"
 
 AreaDlgContextRecord AreaDlgContext;
 uint16_t KeepSplined;
 int32_t MakeAreaUpdateTimeLine;
 
-enum { FIELD_LIMIT = 1000000, TEXT_LONGEST = 101, FLOAT_READ = 37, MESSAGE_ROW_LOST = 81 };
+enum { FIELD_LIMIT = 1000000, TEXT_LONGEST = 101, FLOAT_READ = 37 };
 
 #define FIELD(control, kind, member, lo, hi) {control, kind, offsetof(AreaObject, member), lo, hi}
 static const AreaDetailField DetailFields[] = {
@@ -155,25 +152,4 @@ void SetAreaKeyMethod(AreaObject* object, int32_t method)
     if (!object) return;
     object->OnHue = method == KEY_METHOD_HUE;
     object->KeySpace = method == KEY_METHOD_SPACE;
-}
-
-int ReplaceCellAreaObject(int32_t)
-{
-    int32_t level = AreaDlgContext.Level, frame = AreaDlgContext.Frame;
-    if (!AreaHooks.AreaCellExists(level, frame)) {
-        ShowNumberedMessage(MESSAGE_ROW_LOST, 0);
-        return 1;
-    }
-    AreaObject* fresh = CreateAreaObject(AreaToolMode);
-    if (fresh) {
-        fresh->Splined = KeepSplined;
-        AreaDlgContext.Object = fresh;
-        AreaHooks.AreaCellPut(level, frame, fresh);
-    }
-    // The option works once.
-    if (MakeAreaUpdateTimeLine) {
-        MakeAreaUpdateTimeLine = 0;
-        OpHost.PanelRefresh();
-    }
-    return 0;
 }

@@ -4,19 +4,6 @@
 
 AreaHookTable AreaHooks;
 
-static int NoAreaRow(int32_t, int32_t)
-{
-    return 0;
-}
-
-// No cell can exist to take it: NoAreaRow keeps this from being asked.
-static void NoAreaPut(int32_t, int32_t, AreaObject*) {}
-
-static const AreaObject* NoAreaCell(int32_t, int32_t)
-{
-    return nullptr;
-}
-
 static int NoTrend(int32_t*, int32_t)
 {
     return 0;
@@ -48,9 +35,6 @@ static int NoRun(HostWindow, int32_t)
 
 void AreaHooksReset(void)
 {
-    AreaHooks.AreaCellExists = NoAreaRow;
-    AreaHooks.AreaCellPut = NoAreaPut;
-    AreaHooks.AreaCellAt = NoAreaCell;
     AreaHooks.TrendApply = NoTrend;
     AreaHooks.TrendOpen = NoTrendWindow;
     AreaHooks.OpOutlineDrag = NoOutlineDrag;

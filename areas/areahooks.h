@@ -6,16 +6,9 @@
 
 #include "display/viewtable.h"
 
-struct AreaObject;
 struct ImageRecord;
 
 struct AreaHookTable {
-    // 1 when the time line has an area row at the level and the frame lies within the frames.
-    int (*AreaCellExists)(int32_t level, int32_t frame);
-    // The area cell takes the object and frees the one it held; the time line is repainted.
-    void (*AreaCellPut)(int32_t level, int32_t frame, AreaObject* object);
-    // The area object keyed in the cell, or null.
-    const AreaObject* (*AreaCellAt)(int32_t frame, int32_t level);
     // The variable takes its trend's value at the frame; 1 when that changed it.
     int (*TrendApply)(int32_t* variable, int32_t frame);
     // Shows the trend window of an area setting (0..upper) for the operation: 0, or 1.

@@ -87,8 +87,4 @@ void AreaObjectsReset(void);
 
 // ---- The time line's area cells ----
 extern int32_t MakeAreaUpdateTimeLine;   // Make Area's "Update the Time Line": its next run replaces the cell
-// A snapshot of the current selection replaces the object of the cell the area object dialogs
-// last named (areas/areadetail.h), keeping that object's Splined, and Make Area's Update the
-// Time Line option switches itself off. 0, or 1 after message 81 when the time line has no
-// area row there any more. The view is the one Make Area ran on.
-int ReplaceCellAreaObject(int32_t viewIndex);
+                                         // (animation/areacells.h)

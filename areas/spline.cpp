@@ -1,20 +1,14 @@
 // The interpolating spline: slopes from a tridiagonal system with not-a-knot ends (a parabola
-// through three knots), evaluated as cubic Hermite pieces; per-frame series for trends, positions at a frame, and the area
-// centres that follow a spline through a level's keyed objects.
+// through three knots), evaluated as cubic Hermite pieces; per-frame series for trends and
+// positions at a frame.
 #include "areas/spline.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "areas/areahooks.h"
-#include "areas/areaobject.h"
-#include "areas/selection.h"
-#include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
-#include "opframework/opstate.h"
-#include "services/filmstate.h"
 #include "services/log.h"
 
 int32_t TruncateToInt(double v)
@@ -281,49 +275,4 @@ AreaPoint SplinePositionAt(int32_t n, const int32_t* frames, const int32_t* xs, 
     p.Y = TruncateToInt(ry);
     FreeAll(T, X, Y);
     return p;
-}
-
-static void MoveObject(AreaObject* o, int32_t dx, int32_t dy)
-{
-    o->CentreX += dx, o->CentreY += dy;
-    o->Left += dx, o->Right += dx, o->Top += dy, o->Bottom += dy;
-    o->TextX += dx, o->TextY += dy;
-    if (o->Mode == AREA_ISHAPE || !o->Points) return;   // I-shape points are relative to the box
-    for (int32_t i = 0; i < o->PointCount; i++) o->Points[i].X += dx, o->Points[i].Y += dy;
-}
-
-int InterpolateAreaCentres(AreaObject* a, AreaObject* b, int32_t level, int32_t frame, int32_t frameA,
-                           int32_t frameB)
-{
-    if (!a || !b || frame == frameA || frame == frameB) return 0;
-    int32_t w = ActionImage ? ActionImage->Width : a->Width;
-    int32_t h = ActionImage ? ActionImage->Height : a->Height;
-    int32_t frames = TimeLineModel.FrameCount;
-    if (frames <= 0) return 0;
-    int32_t* keys = (int32_t*)MemAlloc((uint32_t)frames * 4, "SPtt");
-    int32_t* xs = (int32_t*)MemAlloc((uint32_t)frames * 4, "SPxx");
-    int32_t* ys = (int32_t*)MemAlloc((uint32_t)frames * 4, "SPyy");
-    if (!keys || !xs || !ys) {
-        FreeAll(keys, xs, ys);
-        ShowNumberedMessage2(22, 0, "for area interpolation.");
-        return 1;
-    }
-    int32_t n = 0;
-    for (int32_t f = 0; f < frames; f++) {
-        const AreaObject* o = AreaHooks.AreaCellAt(f, level);
-        if (!o) continue;
-        keys[n] = f;
-        xs[n] = UnscaleCoordinate(o->CentreX, w, NonZeroDivisor(o->Width));
-        ys[n] = UnscaleCoordinate(o->CentreY, h, NonZeroDivisor(o->Height));
-        n++;
-    }
-    if (n >= 3) {
-        AreaPoint p = SplinePositionAt(n, keys, xs, ys, frame);
-        AreaObject* both[2] = {a, b};
-        for (AreaObject* o : both)
-            MoveObject(o, ScaleCoordinate(p.X, w, NonZeroDivisor(o->Width)) - o->CentreX,
-                       ScaleCoordinate(p.Y, h, NonZeroDivisor(o->Height)) - o->CentreY);
-    }
-    FreeAll(keys, xs, ys);
-    return 0;
 }

@@ -1,11 +1,9 @@
 // The interpolating cubic spline (not-a-knot ends) shared by the Spline area mode, the trends
-// of the time line and the area centres that follow a path over frames.
+// of the time line and the area centres that follow a path over frames (animation/areacells.h).
 #pragma once
 #include <cstdint>
 
 #include "areas/pointlists.h"
-
-struct AreaObject;
 
 // out[k] = the spline through (T[i], Y[i]), n >= 3, at u[k] (u non-decreasing). 0; when a
 // sample lies outside T[0]..T[n - 1] nothing is written (a log line says so).
@@ -25,9 +23,5 @@ int SplineTimeSeries(int32_t n, const int32_t* frames, const int32_t* values, in
                      int32_t min, int32_t max, int32_t* out, int16_t splined);
 // The spline through (frame, x) and (frame, y) at the frame, each truncated; flag 0.
 AreaPoint SplinePositionAt(int32_t n, const int32_t* frames, const int32_t* xs, const int32_t* ys, int32_t frame);
-// Moves both objects so that their centres lie on the spline through the level's keyed
-// centres at the frame. 0, or 1 when its arrays cannot be allocated.
-int InterpolateAreaCentres(AreaObject* a, AreaObject* b, int32_t level, int32_t frame, int32_t frameA,
-                           int32_t frameB);
 // A double truncated toward zero into 32 bits; NaN gives 0, the ends saturate.
 int32_t TruncateToInt(double v);

@@ -3,8 +3,6 @@
 // scripts' image, as the area tools see them.
 #include "shell/programhooks.h"
 
-#include "animation/animhost.h"
-#include "animation/timeline.h"
 #include "animation/trends.h"
 #include "areas/areahooks.h"
 #include "areas/tracker.h"
@@ -15,26 +13,6 @@
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
 #include "services/generationstate.h"
-
-static int AreaCellExists(int32_t level, int32_t frame)
-{
-    return TimeLineTrack(level, TRACK_AREA) && frame >= 0 && frame < TimeLineFrames();
-}
-
-static void AreaCellPut(int32_t level, int32_t frame, AreaObject* object)
-{
-    TrackCell* track = TimeLineTrack(level, TRACK_AREA);
-    if (!track || frame < 0 || frame >= TimeLineFrames()) return;
-    TimeLineFreeCellRecord(track[frame]);
-    track[frame] = TrackCellOf(object);
-    TimeLineChanged = 1;
-    AnimHost.TimeLineRedraw();
-}
-
-static const AreaObject* AreaCellAt(int32_t frame, int32_t level)
-{
-    return TrackCellRecord<const AreaObject>(TimeLineCellAt(frame, level, TRACK_AREA));
-}
 
 static int TrendOpen(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper)
 {
@@ -48,9 +26,6 @@ static void SetScriptImage(ImageRecord* image)
 
 void AreaHooksInstall(void)
 {
-    AreaHooks.AreaCellExists = AreaCellExists;
-    AreaHooks.AreaCellPut = AreaCellPut;
-    AreaHooks.AreaCellAt = AreaCellAt;
     AreaHooks.TrendApply = TrendApplyToVariable;
     AreaHooks.TrendOpen = TrendOpen;
     AreaHooks.OpOutlineDrag = PerspectiveDragBy;

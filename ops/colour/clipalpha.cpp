@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "animation/animwindows.h"
+#include "animation/areacells.h"
 #include "areas/areaobject.h"
 #include "core/image.h"
 #include "core/messages.h"

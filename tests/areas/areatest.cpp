@@ -99,14 +99,6 @@ void SetMask(const Plane& plane)
     MaskRelease(locked);
 }
 
-bool HaveTool(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
-}
-
 std::string RunCommand(const std::string& command)
 {
     std::string out;

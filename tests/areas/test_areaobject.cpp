@@ -1,6 +1,5 @@
 // Area objects: the snapshot, the free of cell markers, restoring into a view of another size,
-// the in-between object of two keys, the mask blend when shapes do not match, and the moves
-// of area centres over frames.
+// the in-between object of two keys and the mask blend when shapes do not match.
 #include <cstring>
 #include <string>
 
@@ -8,7 +7,6 @@
 #include "areas/areaobject.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
-#include "areas/spline.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
 #include "display/displaysettings.h"
@@ -262,51 +260,4 @@ TEST_F(AreaObjectTest, BlendingTwoMasksSpanBySpan)
     EXPECT_EQ(InterpolateMasks(second.Bytes.data(), first.Bytes.data(), 40, 20, 5, 0, 10), 1);
     MemFailAfter = -1;
     EXPECT_EQ(second.Bytes, kept.Bytes);
-}
-
-// Three keyed centres on level 0: x = 100, 200, 150 on frames 0, 10, 20 (y 50 throughout).
-static AreaObject* KeyedCentres[3];
-static const AreaObject* KeyedCentreAt(int32_t frame, int32_t level)
-{
-    return level == 0 && frame % 10 == 0 && frame <= 20 ? KeyedCentres[frame / 10] : nullptr;
-}
-
-// With three keys the centre follows the parabola through them (numpy's polyfit of degree 2).
-TEST_F(AreaObjectTest, ThreeKeyedCentresFollowTheParabolaThroughThem)
-{
-    const int32_t xs[3] = {100, 200, 150};
-    for (int32_t k = 0; k < 3; k++) KeyedCentres[k] = Object(AREA_RECT, 64, 48, xs[k], 50, xs[k] - 5, 45, xs[k] + 5, 55);
-    const AreaObject* (*kept)(int32_t, int32_t) = AreaHooks.AreaCellAt;
-    AreaHooks.AreaCellAt = KeyedCentreAt;
-    TimeLineModel.FrameCount = 30;
-    ActionImage = nullptr;
-    const struct {
-        int32_t Frame, X;
-    } cases[] = {{5, 168}, {13, 200}, {15, 193}, {17, 180}};
-    for (const auto& c : cases) {
-        AreaObject* a = Object(AREA_RECT, 64, 48, 200, 50, 195, 45, 205, 55);
-        AreaObject* b = Object(AREA_RECT, 64, 48, 150, 50, 145, 45, 155, 55);
-        const int32_t from = c.Frame < 10 ? 0 : 10;
-        EXPECT_EQ(InterpolateAreaCentres(a, b, 0, c.Frame, from, from + 10), 0);
-        EXPECT_EQ(a->CentreX, c.X) << c.Frame;
-        EXPECT_EQ(a->CentreY, 50) << c.Frame;
-        EXPECT_EQ(b->CentreX, c.X) << c.Frame;
-        FreeAreaObject(a);
-        FreeAreaObject(b);
-    }
-    AreaHooks.AreaCellAt = kept;
-    for (AreaObject* o : KeyedCentres) FreeAreaObject(o);
-}
-
-TEST_F(AreaObjectTest, CentresFollowASplineOnlyWithThreeKeys)
-{
-    AreaObject* a = Object(AREA_RECT, 64, 48, 10, 10, 5, 5, 15, 15);
-    AreaObject* b = Object(AREA_RECT, 64, 48, 50, 30, 45, 25, 55, 35);
-    TimeLineModel.FrameCount = 30;
-    EXPECT_EQ(InterpolateAreaCentres(a, b, 0, 0, 0, 10), 0);
-    EXPECT_EQ(InterpolateAreaCentres(a, b, 0, 5, 0, 10), 0);   // no keyed objects on the level
-    EXPECT_EQ(a->CentreX, 10);
-    EXPECT_EQ(b->Left, 45);
-    FreeAreaObject(a);
-    FreeAreaObject(b);
 }

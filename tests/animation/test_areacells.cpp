@@ -1,14 +1,15 @@
 // Make Area putting a new snapshot of the area into the time-line cell the area dialogs named,
-// through the program's entries for the time line's area cells, and nothing replaced without them.
+// and the area centres that follow a spline through a level's keyed objects.
 #include "animation/animhost.h"
+#include "animation/areacells.h"
 #include "animation/timeline.h"
 #include "areas/areadetail.h"
-#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "display/displaysettings.h"
 #include "opframework/ophost.h"
+#include "services/currentop.h"
 #include "services/filmstate.h"
 #include "tests/areas/areacell.h"
 #include "tests/coreutil.h"
@@ -101,22 +102,53 @@ TEST_F(AreaCellTest, LostTimeLinePositionKeepsTheCell)
     EXPECT_EQ(MakeAreaUpdateTimeLine, 0);
 }
 
-// Linked without the program's entries, the area tools see no time line: the cell and the
-// option stay as they were.
-TEST_F(AreaCellTest, WithoutTheProgramsEntriesNoCellIsReplaced)
+// An area object of that size whose box lies around the centre.
+AreaObject* Keyed(int32_t w, int32_t h, int32_t cx, int32_t cy)
 {
-    TimeLineModel.FrameCount = 5;
-    ASSERT_EQ(TimeLineInit(5), 0);
-    AreaObject* old = NewObject(AREA_RECT);
-    ASSERT_EQ(TimeLineSetCell(1, 0, LOAD_AREA, TrackCellOf(old)), 0);
-    AreaHooksReset();
-    SetAreaDlgContext(old, 1, 0);
-    MakeAreaUpdateTimeLine = 1;
-    EXPECT_EQ(ReplaceCellAreaObject(0), 1);
-    EXPECT_EQ(MakeAreaUpdateTimeLine, 1);
-    EXPECT_EQ(MessagesShown(), std::vector<int>(1, 81));
-    EXPECT_EQ(TimeLineCellAt(0, 1, TRACK_AREA), TrackCellOf(old));
-    EXPECT_EQ(Redraws, 0);
+    AreaObject* o = NewObject(AREA_RECT);
+    o->Width = w, o->Height = h, o->CentreX = cx, o->CentreY = cy;
+    o->Left = cx - 5, o->Top = cy - 5, o->Right = cx + 5, o->Bottom = cy + 5;
+    return o;
+}
+
+// With three keys the centre follows the parabola through them (numpy's polyfit of degree 2):
+// x = 100, 200, 150 keyed on frames 0, 10, 20 of level 0 (y 50 throughout).
+TEST_F(AreaCellTest, ThreeKeyedCentresFollowTheParabolaThroughThem)
+{
+    TimeLineModel.FrameCount = 30;
+    ASSERT_EQ(TimeLineInit(30), 0);
+    const int32_t xs[3] = {100, 200, 150};
+    for (int32_t k = 0; k < 3; k++)
+        ASSERT_EQ(TimeLineSetCell(0, 10 * k, LOAD_AREA, TrackCellOf(Keyed(64, 48, xs[k], 50))), 0);
+    ActionImage = nullptr;
+    const struct {
+        int32_t Frame, X;
+    } cases[] = {{5, 168}, {13, 200}, {15, 193}, {17, 180}};
+    for (const auto& c : cases) {
+        AreaObject* a = Keyed(64, 48, 200, 50);
+        AreaObject* b = Keyed(64, 48, 150, 50);
+        const int32_t from = c.Frame < 10 ? 0 : 10;
+        EXPECT_EQ(InterpolateAreaCentres(a, b, 0, c.Frame, from, from + 10), 0);
+        EXPECT_EQ(a->CentreX, c.X) << c.Frame;
+        EXPECT_EQ(a->CentreY, 50) << c.Frame;
+        EXPECT_EQ(b->CentreX, c.X) << c.Frame;
+        FreeAreaObject(a);
+        FreeAreaObject(b);
+    }
+}
+
+TEST_F(AreaCellTest, CentresFollowASplineOnlyWithThreeKeys)
+{
+    AreaObject* a = Keyed(64, 48, 10, 10);
+    AreaObject* b = Keyed(64, 48, 50, 30);
+    TimeLineModel.FrameCount = 30;
+    ASSERT_EQ(TimeLineInit(30), 0);
+    EXPECT_EQ(InterpolateAreaCentres(a, b, 0, 0, 0, 10), 0);
+    EXPECT_EQ(InterpolateAreaCentres(a, b, 0, 5, 0, 10), 0);   // no keyed objects on the level
+    EXPECT_EQ(a->CentreX, 10);
+    EXPECT_EQ(b->Left, 45);
+    FreeAreaObject(a);
+    FreeAreaObject(b);
 }
 
 }  // namespace
