@@ -12,6 +12,8 @@ extern char FilmFileName[];   // QV_MAX_PATH: the name the film file dialogs sta
 
 // Fills AnimHost with the real windows (start-up).
 void AnimHostInstall(void);
+// The time line and the exposure sheet become the Area Tools window's drop targets (start-up).
+void AnimDropTargetsInstall(void);
 int FilmStripOpen(void);       // 0 open (an empty film store), 1 failure
 int FilmStripClose(void);      // 0 closed, 1 refused while the film renders
 void FilmStripShutdown(void);

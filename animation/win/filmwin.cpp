@@ -1,5 +1,6 @@
 // The filmstrip window's life (opening makes an empty film store, closing releases it), the
-// window seam of the animation model, and the film, time-line and sheet file dialogs.
+// window seam of the animation model, the drop targets it lends the Area Tools window, and the
+// film, time-line and sheet file dialogs.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
 #include "animation/win/animwin.h"
+#include "areas/win/areadrop.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/filetypes.h"
@@ -107,6 +109,12 @@ void AnimHostInstall(void)
     AnimHost.TrendWindowDestroy = TrendDestroyWin;
     AnimHost.OpPanelFollow = OpPanelFollowWin;
     AnimHost.OpPanelHide = OpPanelHideWin;
+}
+
+void AnimDropTargetsInstall(void)
+{
+    AreaDropTargetAdd(&TimeLineWindow, TimeLineDropItem, 1);
+    AreaDropTargetAdd(&SheetWindow, SheetDropItem, 0);
 }
 
 // ---- The filmstrip window ----

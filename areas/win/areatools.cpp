@@ -1,17 +1,16 @@
 // The Area Tools window: the floating palette of 29 soft buttons from which the user picks the
 // area tool and the options that shape a selection, the strip that names the current tool,
-// dragging a button out onto the time line or the exposure sheet, and the aspect dialog of
+// dragging a button out onto a window that takes drops (areadrop.h), and the aspect dialog of
 // Hold square. The window holds no selection: every button reads or writes a global.
 #include <windows.h>
 
 #include <cstdio>
-#include <initializer_list>
 
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
+#include "areas/win/areadrop.h"
 #include "areas/win/areawin.h"
-#include "areas/win/areawinhooks.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"
@@ -407,8 +406,11 @@ static void MouseMove(HWND window, int32_t x, int32_t y)
     if (!DragId || SavedCursor || HoverId == PressedId) return;
     SavedCursor = SetCursor(LoadCursorA(AppInstance, MAKEINTRESOURCEA(DRAG_CURSOR)));
     if (!SavedCursor) SavedCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    HWND timeLine = AreaWinHooks.TimeLineWindow();
-    if (timeLine && GetSystemMetrics(SM_CXSCREEN) <= SMALL_SCREEN) BringToTopAndUpdate(timeLine);
+    for (int32_t i = 0; i < AreaDropTargetCount; i++) {
+        HWND target = (HWND)*AreaDropTargets[i].Window;
+        if (AreaDropTargets[i].Raise && target && GetSystemMetrics(SM_CXSCREEN) <= SMALL_SCREEN)
+            BringToTopAndUpdate(target);
+    }
 }
 
 // A button let go outside the window becomes an area cell where it lands.
@@ -420,15 +422,12 @@ static void DropDragged(HWND window, int32_t x, int32_t y)
     POINT p = {x, y};
     ClientToScreen(window, &p);
     HWND under = WindowFromPoint(p);
-    HWND timeLine = AreaWinHooks.TimeLineWindow();
-    for (HWND target : {timeLine, AreaWinHooks.SheetWindow()}) {
+    for (int32_t i = 0; i < AreaDropTargetCount; i++) {
+        HWND target = (HWND)*AreaDropTargets[i].Window;
         if (!target || (under != target && !IsChild(target, under))) continue;
         POINT q = p;
         ScreenToClient(target, &q);
-        if (target == timeLine)
-            AreaWinHooks.TimeLineDrop(DragId, q.x, q.y, 1);
-        else
-            AreaWinHooks.SheetDrop(DragId, q.x, q.y, 1);
+        AreaDropTargets[i].Drop(DragId, q.x, q.y, 1);
         break;
     }
     DragId = 0;

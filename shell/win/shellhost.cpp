@@ -2,6 +2,7 @@
 // the portable ones; each table's entries are in shell/win/install_<table>.cpp.
 #include <windows.h>
 
+#include "animation/win/animwin.h"
 #include "catalogue/win/cataloguewin.h"
 #include "execution/win/opsettingsdlg.h"
 #include "shell/programhooks.h"
@@ -13,7 +14,7 @@ void ShellHostInstall(void)
     FrameHooksInstall();
     ImageFileWinHooksInstall();
     DisplayWinHooksInstall();
-    AreaWinHooksInstall();
+    AnimDropTargetsInstall();
     OpsWinHooksInstall();
     ProgramHooksInstall();
     CataloguePanelsInstall();

@@ -106,7 +106,6 @@ void HostInstall(void);                   // shell/win/install_host.cpp
 void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
 void ImageFileWinHooksInstall(void);      // shell/win/install_imagefilewinhooks.cpp
 void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
-void AreaWinHooksInstall(void);           // shell/win/install_areawinhooks.cpp
 void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp
 void OpWinHooksInstall(void);             // shell/win/install_opwinhooks.cpp
 // The frame's side of OpHost (shell/win/install_ophost.cpp); start-up fills it with the
