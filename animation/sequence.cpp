@@ -11,6 +11,7 @@
 #include "animation/animhooks.h"
 #include "animation/animhost.h"
 #include "animation/animsettings.h"
+#include "animation/areaapply.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/timeline.h"

@@ -4,11 +4,6 @@
 
 AreaHookTable AreaHooks;
 
-static int NoTrend(int32_t*, int32_t)
-{
-    return 0;
-}
-
 static int NoTrendWindow(int32_t*, uint32_t, int32_t, int32_t)
 {
     return 1;
@@ -35,7 +30,6 @@ static int NoRun(HostWindow, int32_t)
 
 void AreaHooksReset(void)
 {
-    AreaHooks.TrendApply = NoTrend;
     AreaHooks.TrendOpen = NoTrendWindow;
     AreaHooks.OpOutlineDrag = NoOutlineDrag;
     AreaHooks.RedrawOpOutline = Nothing;

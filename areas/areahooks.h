@@ -9,8 +9,6 @@
 struct ImageRecord;
 
 struct AreaHookTable {
-    // The variable takes its trend's value at the frame; 1 when that changed it.
-    int (*TrendApply)(int32_t* variable, int32_t frame);
     // Shows the trend window of an area setting (0..upper) for the operation: 0, or 1.
     int (*TrendOpen)(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper);
     // A right-button drag of the outline tool in the view by (dx, dy, y up): 1 when the

@@ -1,5 +1,5 @@
 // Area objects: frozen copies of the area-tool state that time-line and sheet cells hold,
-// taken from the selection state and put back into it for a view's image.
+// taken from the selection state, and the masking pass's step for a stored selection.
 #include "areas/areaobject.h"
 
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "display/viewtable.h"
-#include "areas/areahooks.h"
 #include "areas/ishape.h"
 #include "areas/selection.h"
 #include "core/image.h"
@@ -18,11 +17,9 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewmap.h"
-#include "services/log.h"
 #include "areas/areasettings.h"
 #include "display/displaysettings.h"
 #include "opframework/runsettings.h"
-#include "services/filmstate.h"
 #include "services/shellstate.h"
 
 static int IsPointMode(int32_t m)
@@ -119,125 +116,6 @@ int FreeAreaObject(AreaObject* object)
     if (object->Text) MemFree(object->Text);
     MemFree(object);
     return 0;
-}
-
-// ---- Restoring ----
-
-static int32_t ScaledPoint(int32_t v, int32_t size, int32_t stored)
-{
-    if (size == stored) return ClampCoordinate(v);
-    return ClampCoordinate((int64_t)v * size / NonZeroDivisor(stored));
-}
-
-static void RestorePoints(const AreaObject* o, int32_t w, int32_t h)
-{
-    int32_t mode = o->Mode;
-    if (mode == AREA_ISHAPE) {
-        IShapeTemplate.Count = 0;
-        for (int32_t i = 0; i < o->PointCount; i++) AddShapePoint(o->Points[i].X, o->Points[i].Y, o->Points[i].Flag);
-        ImagePointList.Count = 0;
-        int64_t l = SelectionBox[BOX_LEFT], t = SelectionBox[BOX_TOP];
-        int64_t r = SelectionBox[BOX_RIGHT], b = SelectionBox[BOX_BOTTOM];
-        for (int32_t i = 0; i < o->PointCount; i++)
-            AddImagePoint((int32_t)(l + (r - l) * o->Points[i].X / 1000), (int32_t)(t + (b - t) * o->Points[i].Y / 1000),
-                          o->Points[i].Flag);
-        return;
-    }
-    OutlinePointList* list = mode == AREA_FREEHAND || mode == AREA_POLYGON ? &ImagePointList : &ImageControlPoints;
-    int32_t (*append)(int32_t, int32_t, int32_t) =
-        list == &ImagePointList ? AddImagePoint : AddImageControlPoint;
-    list->Count = 0;
-    for (int32_t i = 0; i < o->PointCount; i++)
-        append(ScaledPoint(o->Points[i].X, w, o->Width), ScaledPoint(o->Points[i].Y, h, o->Height), o->Points[i].Flag);
-}
-
-static void RestoreSettings(const AreaObject* o)
-{
-    FontW = o->MagX, FontH = o->MagY, FontRot = o->Rotation, FontShear = o->Shear;
-    Feathering = o->Feather;
-    CopyName(AreaFontFace, sizeof AreaFontFace, o->FontFace);
-    AreaFontHeight = o->FontHeight < 0 ? o->FontHeight : -o->FontHeight;
-    CopyName(CurrentShapeName, sizeof CurrentShapeName, o->ShapeName);
-    RoundRectPercent = o->Roundness;
-    TranLevel = o->TranLevel, TranEdge = o->TranEdge, TranGrow = o->TranGrow;
-    if (o->Interpolate) {
-        int32_t frame = TimeLineModel.CurrentFrame;
-        AreaHooks.TrendApply(&TranLevel, frame);
-        AreaHooks.TrendApply(&TranEdge, frame);
-        AreaHooks.TrendApply(&TranGrow, frame);
-        AreaHooks.TrendApply(&Feathering, frame);
-    }
-    SelectionCombineMode = o->Modify;
-    ExcludeArea = o->Exclude;
-    DiscriminatorOn = o->DiscriminatorOn;
-    DiscriminatorFrom[0] = o->DiscRedLow, DiscriminatorTo[0] = o->DiscRedHigh;
-    DiscriminatorFrom[1] = o->DiscGreenLow, DiscriminatorTo[1] = o->DiscGreenHigh;
-    DiscriminatorFrom[2] = o->DiscBlueLow, DiscriminatorTo[2] = o->DiscBlueHigh;
-    // The text may come from a time-line file: it is kept within the typed text's bound.
-    if (o->Text) TypedTextSet(o->Text);
-}
-
-static void RestoreKeyAndSplatter(const AreaObject* o)
-{
-    KeyColor[0] = o->KeyRed, KeyColor[1] = o->KeyGreen, KeyColor[2] = o->KeyBlue;
-    KeyMode = o->OnHue ? 1 : o->KeySpace ? 2 : 0;
-    KeyRgbRange[0] = o->RangeRed, KeyRgbRange[1] = o->RangeGreen, KeyRgbRange[2] = o->RangeBlue;
-    ColorKeyOption = o->Use;
-    SplatterOption = o->SplatterOn;
-    if (!o->SplatterOn) return;
-    SplatterNumber = o->SplatterNumber, SplatterSeed = o->SplatterSeed, SplatterSizing = o->SplatterSize;
-    SplatterRects = (int16_t)o->SplatterRectangle;
-    SplatterHoldSquare = (int16_t)o->SplatterHoldSquare;
-    SplatterInFromEdge = (int16_t)o->SplatterEdge;
-}
-
-static int Restore(AreaObject* o, HostWindow window, int32_t viewIndex)
-{
-    if (ImageCount <= 0) {
-        ShowNumberedMessage2(105, 0, "Action Images.");
-        return 1;
-    }
-    AreaToolMode = (int16_t)o->Mode;
-    LastBuiltMode = o->Mode;
-    if (o->Mode == AREA_REDO) return 0;
-    if (viewIndex < 0 || viewIndex >= ViewCount || !ViewTable[viewIndex].Image) return 1;
-    LogPrintf("Area Center:  %d,%d\n", (int)o->CentreX, (int)o->CentreY);
-    ImageRecord* image = ViewTable[viewIndex].Image;
-    int32_t w = image->Width, h = image->Height;
-    // An object may come from a time-line file: its coordinates are kept within bounds.
-    SelectionCentre[0] = ClampCoordinate(o->CentreX), SelectionCentre[1] = ClampCoordinate(o->CentreY);
-    SelectionBox[BOX_LEFT] = ClampCoordinate(o->Left), SelectionBox[BOX_TOP] = ClampCoordinate(o->Top);
-    SelectionBox[BOX_RIGHT] = ClampCoordinate(o->Right), SelectionBox[BOX_BOTTOM] = ClampCoordinate(o->Bottom);
-    FontPosX = ClampCoordinate(o->TextX), FontPosY = ClampCoordinate(o->TextY);
-    if (w != o->Width) {
-        int32_t* xs[4] = {&SelectionCentre[0], &SelectionBox[BOX_LEFT], &SelectionBox[BOX_RIGHT], &FontPosX};
-        for (int32_t* x : xs) *x = UnscaleCoordinate(*x, w, o->Width);
-    }
-    if (h != o->Height) {
-        int32_t* ys[4] = {&SelectionCentre[1], &SelectionBox[BOX_TOP], &SelectionBox[BOX_BOTTOM], &FontPosY};
-        for (int32_t* y : ys) *y = UnscaleCoordinate(*y, h, o->Height);
-    }
-    RestoreSettings(o);
-    RestorePoints(o, w, h);
-    RestoreKeyAndSplatter(o);
-    LastBuiltWidth = o->Width, LastBuiltHeight = o->Height;
-    SelectionRadii[0] = HalfDistance(SelectionBox[BOX_RIGHT], SelectionBox[BOX_LEFT]);
-    SelectionRadii[1] = HalfDistance(SelectionBox[BOX_BOTTOM], SelectionBox[BOX_TOP]);
-    SelectionFromRecord = 1;
-    // A restored selection starts no press: no stale key combines it.
-    SelectionCombineCode = 0;
-    if (FinishAreaShape(window, viewIndex) != 0) return 1;
-    return ApplySelectionMask(window, viewIndex) != 0 ? 1 : 0;
-}
-
-int RestoreAreaObject(AreaObject* object, HostWindow window, int32_t viewIndex)
-{
-    if ((uintptr_t)object < AREA_CELL_MARKERS) return 1;
-    int32_t busy = ViewOperationBusy;
-    ViewOperationBusy = 1;
-    int rc = Restore(object, window, viewIndex);
-    ViewOperationBusy = busy;
-    return rc;
 }
 
 // ---- The masking pass's step for a stored selection ----

@@ -1,5 +1,6 @@
-// Area objects: snapshots of the area-tool state that the time line and area files keep,
-// restored into a view's selection, and blended between two keyed objects over frames.
+// Area objects: snapshots of the area-tool state that the time line and area files keep
+// (restored into a view's selection at a frame by animation/areaapply.h), and blended between
+// two keyed objects over frames.
 #pragma once
 #include <cstdint>
 
@@ -54,9 +55,6 @@ AreaObject* CreateAreaObject(int32_t mode);
 // Frees an object with its point list and text; values below 11 are time-line markers and
 // are ignored. Returns 0.
 int FreeAreaObject(AreaObject* object);
-// Puts the object into the selection state, scaled to the view's image, and builds and applies
-// its mask. 0, or 1.
-int RestoreAreaObject(AreaObject* object, HostWindow window, int32_t viewIndex);
 // The masking pass's step for a stored selection: its mode made current for the pass, box,
 // centre and radii derived for an image of that size. Returns 0.
 int RestoreShapeGeometry(int32_t width, int32_t height, int32_t viewIndex);
@@ -74,7 +72,6 @@ extern MaskBlendRecord MaskBlendState;
 
 // The object to restore at frame f between keys at f0 and f1 (f1 0: the frame count).
 AreaObject* InterpolateAreaObjects(AreaObject* first, AreaObject* second, int32_t f0, int32_t f1, int32_t f);
-int ApplyAreaObjectAtFrame(AreaObject* object, HostWindow window, int32_t viewIndex);
 // Blends the first key's mask into mask (the second key's) span by span. 0, or 1.
 int InterpolateMasks(uint8_t* mask, const uint8_t* first, int32_t width, int32_t height, int32_t frame,
                      int32_t firstFrame, int32_t secondFrame);

@@ -26,7 +26,6 @@ static void SetScriptImage(ImageRecord* image)
 
 void AreaHooksInstall(void)
 {
-    AreaHooks.TrendApply = TrendApplyToVariable;
     AreaHooks.TrendOpen = TrendOpen;
     AreaHooks.OpOutlineDrag = PerspectiveDragBy;
     AreaHooks.RedrawOpOutline = PerspectiveRedrawOutline;
