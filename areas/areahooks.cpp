@@ -4,10 +4,7 @@
 
 AreaHookTable AreaHooks;
 
-static int NoTrendWindow(int32_t*, uint32_t, int32_t, int32_t)
-{
-    return 1;
-}
+static void NoTrend(int32_t*, uint32_t, int32_t) {}
 
 static int NoOutlineDrag(int32_t, int32_t, int32_t)
 {
@@ -30,7 +27,7 @@ static int NoRun(HostWindow, int32_t)
 
 void AreaHooksReset(void)
 {
-    AreaHooks.TrendOpen = NoTrendWindow;
+    AreaHooks.SettingTrendAsked = NoTrend;
     AreaHooks.OpOutlineDrag = NoOutlineDrag;
     AreaHooks.RedrawOpOutline = Nothing;
     AreaHooks.SampleSelection = NoSample;

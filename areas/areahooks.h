@@ -1,4 +1,4 @@
-// The area tools' way up: where they must reach the time line, an operation or the scripts
+// The area tools' way up: where they must reach the trends, an operation or the scripts
 // built on them, they call through this table. The program fills it at start-up; until then,
 // and in anything that links the areas without those subsystems, the quiet defaults run.
 #pragma once
@@ -9,8 +9,9 @@
 struct ImageRecord;
 
 struct AreaHookTable {
-    // Shows the trend window of an area setting (0..upper) for the operation: 0, or 1.
-    int (*TrendOpen)(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper);
+    // The user asked for the trend of an area setting (a Trend button of its dialog): the
+    // setting, its caption id and its range 0..upper.
+    void (*SettingTrendAsked)(int32_t* setting, uint32_t captionId, int32_t upper);
     // A right-button drag of the outline tool in the view by (dx, dy, y up): 1 when the
     // current operation's outline is in that view and its placement followed.
     int (*OpOutlineDrag)(int32_t view, int32_t dx, int32_t dy);
@@ -31,6 +32,6 @@ struct AreaHookTable {
 
 extern AreaHookTable AreaHooks;
 
-// Back to the defaults: no time line, no trends, no sequence, no operation or script to tell,
+// Back to the defaults: no trends, no sequence, no operation or script to tell,
 // no operation run.
 void AreaHooksReset(void);

@@ -1,4 +1,4 @@
-// The program's entries in the area tools' hook table: the time line's area cells, the trends,
+// The program's entries in the area tools' hook table: the trends,
 // the sequence being generated, the Perspective, Make Alpha and Sample operations and the
 // scripts' image, as the area tools see them.
 #include "shell/programhooks.h"
@@ -12,11 +12,13 @@
 #include "ops/geometry/persp.h"
 #include "scripting/opkeywords.h"
 #include "scripting/scriptbindings.h"
+#include "services/currentop.h"
 #include "services/generationstate.h"
 
-static int TrendOpen(int32_t* variable, uint32_t paramId, int32_t opId, int32_t upper)
+// The setting's trend window opens for the current operation.
+static void SettingTrendAsked(int32_t* setting, uint32_t captionId, int32_t upper)
 {
-    return TrendWindowOpen(variable, paramId, opId, 0, upper, 0, 0, upper, 0);
+    TrendWindowOpen(setting, captionId, CurrentOpId, 0, upper, 0, 0, upper, 0);
 }
 
 static void SetScriptImage(ImageRecord* image)
@@ -26,7 +28,7 @@ static void SetScriptImage(ImageRecord* image)
 
 void AreaHooksInstall(void)
 {
-    AreaHooks.TrendOpen = TrendOpen;
+    AreaHooks.SettingTrendAsked = SettingTrendAsked;
     AreaHooks.OpOutlineDrag = PerspectiveDragBy;
     AreaHooks.RedrawOpOutline = PerspectiveRedrawOutline;
     AreaHooks.SampleSelection = SampleSelectionColors;

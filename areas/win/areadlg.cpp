@@ -295,7 +295,7 @@ static void DetailCommand(HWND dialog, int id)
 {
     AreaObject* o = AreaDlgContext.Object;
     for (const DetailTrend& t : DetailTrends)
-        if (id == t.Button) AreaHooks.TrendOpen(t.Variable, t.Caption, CurrentOpId, t.Upper);
+        if (id == t.Button) AreaHooks.SettingTrendAsked(t.Variable, t.Caption, t.Upper);
     switch (id) {
     case AD_METHOD:
         if (TakeMethod(dialog, o)) {

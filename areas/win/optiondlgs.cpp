@@ -129,7 +129,7 @@ static void TranCommand(HWND dialog, int id, int code)
             return;
         }
         if (id == r.Trend) {
-            AreaHooks.TrendOpen(r.Value, r.TrendId, CurrentOpId, r.Max);
+            AreaHooks.SettingTrendAsked(r.Value, r.TrendId, r.Max);
             return;
         }
     }
