@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/animwindows.h"
 #include "animation/timeline.h"
+#include "animation/timelinegrid.h"
+#include "animation/win/animwin.h"
 #include "areas/areaobject.h"
 #include "areas/asffile.h"
 #include "areas/colorkey.h"
@@ -465,6 +468,43 @@ TEST_F(AreaToolsProgramTest, MakeNowThenAShapeReplacesTheTimeLineCell)
     EXPECT_TRUE(Shown.empty());
     TimeLineSetCell(0, 0, LOAD_AREA, CELL_EMPTY);
     CurrentOpId = 0;
+}
+
+// A tool button dragged out of the window and let go over the time line becomes an area cell
+// where it lands.
+TEST_F(AreaToolsProgramTest, AButtonDroppedOnTheTimeLineBecomesAnAreaCell)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+    programrun::Pump();
+    HWND line = (HWND)TimeLineWindow;
+    ASSERT_NE(line, nullptr);
+    RECT tools;
+    GetWindowRect(AreaToolsWindow, &tools);
+    MoveWindow(line, tools.right + 10, 0, 600, 300, TRUE);
+    BringWindowToTop(line);
+    UpdateWindow(line);
+    programrun::Pump();
+    // The middle of frame 2 on the first row.
+    POINT p = {TimeLineLayout.LabelWidth + (1 - TimeLineFirstFrame) * TimeLineCellWidth() + TimeLineCellWidth() / 2,
+               TimeLineCellHeight() / 2};
+    ClientToScreen(line, &p);
+    ASSERT_EQ(WindowFromPoint(p), line);
+    ScreenToClient(AreaToolsWindow, &p);
+    POINT from = CentreOf(AREA_ELLIPSE);
+    SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
+    SendMessageA(AreaToolsWindow, WM_MOUSEMOVE, MK_LBUTTON, At(p.x, p.y));
+    SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, At(p.x, p.y));
+    programrun::Pump();
+    int32_t found = -1;
+    for (int32_t level = 0; level < TimeLineLevelCount() && found < 0; level++) {
+        const AreaObject* a = TrackCellRecord<const AreaObject>(TimeLineCellAt(1, level, TRACK_AREA));
+        if (a && a->Mode == AREA_ELLIPSE) found = level;
+    }
+    ASSERT_GE(found, 0);
+    TimeLineSetCell(found, 1, LOAD_AREA, CELL_EMPTY);
+    TimeLineChanged = 0;
+    TimeLineClose();
+    programrun::Pump();
 }
 
 // The wand's seed is the pixel clicked; an I-shape is dragged out from its centre.
