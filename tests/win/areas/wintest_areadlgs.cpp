@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/animhost.h"
+#include "animation/trends.h"
 #include "areas/areadetail.h"
+#include "areas/areahooks.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
@@ -25,6 +28,8 @@
 #include "qv_res.h"
 #include "areas/areasettings.h"
 #include "services/win/appwin.h"
+#include "services/currentop.h"
+#include "shell/programhooks.h"
 #include "tests/win/dialogdriver.h"
 
 namespace {
@@ -106,6 +111,43 @@ TEST_F(AreaDialogsTest, RoundnessHoldsTypedValuesAndCancelRestores)
     });
     RunModalDialog(RoundnessDlgProc, "Roundness");
     EXPECT_EQ(RoundRectPercent, 20);
+}
+
+// A Trend button of the dialog opens the trend of its setting, over the setting's range, for
+// the current operation.
+TrendRecord* ShownTrend;
+int32_t ShownForOp;
+int RecordTrendShown(TrendRecord* trend, int32_t opId)
+{
+    ShownTrend = trend, ShownForOp = opId;
+    return 0;
+}
+
+TEST_F(AreaDialogsTest, TransparencyTrendButtonOpensTheSettingsTrend)
+{
+    AreaHooksInstall();
+    AnimHost.TrendWindowShow = RecordTrendShown;
+    ShownTrend = nullptr, ShownForOp = -1;
+    int32_t kept = CurrentOpId;
+    CurrentOpId = 3176;
+    TranEdge = 10;
+    WhenShown("Transparency Controls", [&](HWND dialog) {
+        Press(dialog, IDC_TRAN_EDGE_TREND);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    RunModalDialog(TransparencyDlgProc, "TranDlg");
+    TrendRecord* t = TrendFindForVariable(&TranEdge);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(ShownTrend, t);
+    EXPECT_EQ(ShownForOp, 3176);
+    EXPECT_EQ(t->ParamId, 14720u);
+    EXPECT_EQ(t->Lower, 0);
+    EXPECT_EQ(t->Upper, 100);
+    TrendsFreeAll();
+    AnimHostReset();
+    AreaHooksReset();
+    CurrentOpId = kept;
+    TranEdge = 0;
 }
 
 TEST_F(AreaDialogsTest, TransparencyPresetsAndRanges)
