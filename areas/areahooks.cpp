@@ -27,19 +27,7 @@ static int NoTrendWindow(int32_t*, uint32_t, int32_t, int32_t)
     return 1;
 }
 
-static int NoOutlineDrag(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-static int NoSample(void)
-{
-    return 1;
-}
-
-static void NoScriptImage(ImageRecord*) {}
-
-static void Nothing(void) {}
+static void NoMaskEvent(ImageRecord*, int32_t) {}
 
 static int NoRun(HostWindow, int32_t)
 {
@@ -53,12 +41,7 @@ void AreaHooksReset(void)
     AreaHooks.AreaCellAt = NoAreaCell;
     AreaHooks.TrendApply = NoTrend;
     AreaHooks.TrendOpen = NoTrendWindow;
-    AreaHooks.OpOutlineDrag = NoOutlineDrag;
-    AreaHooks.RedrawOpOutline = Nothing;
-    AreaHooks.SampleSelection = NoSample;
-    AreaHooks.ScriptImageSet = NoScriptImage;
-    AreaHooks.MaskChanged = Nothing;
-    AreaHooks.ImageStackClear = Nothing;
+    AreaHooks.MaskChanged = NoMaskEvent;
     AreaHooks.RunOperation = NoRun;
 }
 

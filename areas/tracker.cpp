@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -491,7 +490,7 @@ static void TrackSingleClick(const TrackEvent& e)
 // The operation turns, moves or magnifies its placement by the drag since the last move.
 static void PerspectiveDrag(const TrackEvent& e)
 {
-    if (AreaHooks.OpOutlineDrag(e.View, e.X - DragLastX, DragLastY - e.Y)) DragLastX = e.X, DragLastY = e.Y;
+    if (CurrentOpOutlineDragBy(e.View, e.X - DragLastX, DragLastY - e.Y)) DragLastX = e.X, DragLastY = e.Y;
 }
 
 static void TrackPerspective(const TrackEvent& e)
@@ -678,7 +677,7 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     case AREA_FONT: DrawFontShape(window, viewIndex); break;
     default: break;
     }
-    if (CurrentOpId == OP_PERSPECTIVE) AreaHooks.RedrawOpOutline();
+    CurrentOpOutlineRedraw();
 }
 
 void TrackerAbandonShape(void)
