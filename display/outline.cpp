@@ -205,6 +205,11 @@ static const OpOutlineCalls* CurrentOutline(void)
     return OutlineCalls && OutlineOpId && CurrentOpId == OutlineOpId ? OutlineCalls : nullptr;
 }
 
+int CurrentOpHasOutline(void)
+{
+    return CurrentOutline() != nullptr;
+}
+
 int CurrentOpOutlineRedrawInView(int32_t viewIndex)
 {
     const OpOutlineCalls* c = CurrentOutline();

@@ -122,6 +122,8 @@ struct OpOutlineCalls {
 void OpOutlineRegister(int32_t opId, const OpOutlineCalls* calls);
 // No operation has an outline (tests).
 void OpOutlineReset(void);
+// 1 when the current operation has the outline.
+int CurrentOpHasOutline(void);
 // The current operation's calls; with no outline they do nothing (0).
 int CurrentOpOutlineRedrawInView(int32_t viewIndex);
 void CurrentOpOutlineRedraw(void);
