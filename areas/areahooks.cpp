@@ -6,19 +6,7 @@ AreaHookTable AreaHooks;
 
 static void NoTrend(int32_t*, uint32_t, int32_t) {}
 
-static int NoOutlineDrag(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-static int NoSample(void)
-{
-    return 1;
-}
-
-static void NoScriptImage(ImageRecord*) {}
-
-static void Nothing(void) {}
+static void NoMaskEvent(ImageRecord*, int32_t) {}
 
 static int NoRun(HostWindow, int32_t)
 {
@@ -28,12 +16,7 @@ static int NoRun(HostWindow, int32_t)
 void AreaHooksReset(void)
 {
     AreaHooks.SettingTrendAsked = NoTrend;
-    AreaHooks.OpOutlineDrag = NoOutlineDrag;
-    AreaHooks.RedrawOpOutline = Nothing;
-    AreaHooks.SampleSelection = NoSample;
-    AreaHooks.ScriptImageSet = NoScriptImage;
-    AreaHooks.MaskChanged = Nothing;
-    AreaHooks.ImageStackClear = Nothing;
+    AreaHooks.MaskChanged = NoMaskEvent;
     AreaHooks.RunOperation = NoRun;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/keyspace.h"
 #include "areas/selection.h"
@@ -15,6 +14,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "opframework/opregistry.h"
 #include "services/progress.h"
 
 int32_t KeySteepMin = 10, KeySteepMax = 255;
@@ -334,5 +334,5 @@ int ApplyColorDiscriminator(ImageRecord* image)
 int SampleColoursForRun(void)
 {
     if (KeyMode == 2) return SampleColorSpace(KeySampleMode);
-    return AreaHooks.SampleSelection();
+    return OpSampleSelection();
 }

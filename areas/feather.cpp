@@ -229,7 +229,7 @@ static uint8_t* BeginEdit(int* locked)
 
 static void EndEdit(int locked)
 {
-    AreaHooks.MaskChanged();
+    AreaHooks.MaskChanged(nullptr, MASK_EDITED);
     if (locked && SelectionMaskHandle) MemUnlock(SelectionMaskHandle);
     if (locked) SelectionMask = nullptr;
 }
@@ -327,7 +327,7 @@ void MaskStackClear(void)
 void FreeMaskAndImageStacks(void)
 {
     MaskStackClear();
-    AreaHooks.ImageStackClear();
+    AreaHooks.MaskChanged(nullptr, MASK_STACKS_FREED);
 }
 
 static void SwapWithTop(uint8_t* mask, uint8_t* top, size_t n)

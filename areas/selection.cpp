@@ -435,7 +435,7 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     SetSelectionBoxFromWindow(image->Width, image->Height, viewIndex);
     if (Feathering && mode != AREA_REDO) {
         ActionImage = image;
-        AreaHooks.ScriptImageSet(image);
+        AreaHooks.MaskChanged(image, MASK_FEATHERING);
         // The mask was just built: feathering takes it as it is.
         int locked = 0;
         MaskBytes(&locked);

@@ -1,13 +1,12 @@
 // The entry of area tracking: every mouse event of a view comes here and goes to the current
 // tool's handler. This file holds the state, the rules every tool shares, the box tools with
-// their from-corner and hold constraints, the single-click tools, the Perspective drags and
-// the redrawing of the current outline.
+// their from-corner and hold constraints, the single-click tools, the drags of the current
+// operation's outline and the redrawing of the current outline.
 #include "areas/tracker.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/pointlists.h"
 #include "areas/selection.h"
@@ -486,15 +485,15 @@ static void TrackSingleClick(const TrackEvent& e)
     TrackFinish(e.Window, e.View);
 }
 
-// ---- Perspective ----
+// ---- The current operation's outline ----
 
-// The operation turns, moves or magnifies its placement by the drag since the last move.
-static void PerspectiveDrag(const TrackEvent& e)
+// The operation moves its placement by the drag since the last move.
+static void OutlineDrag(const TrackEvent& e)
 {
-    if (AreaHooks.OpOutlineDrag(e.View, e.X - DragLastX, DragLastY - e.Y)) DragLastX = e.X, DragLastY = e.Y;
+    if (CurrentOpOutlineDragBy(e.View, e.X - DragLastX, DragLastY - e.Y)) DragLastX = e.X, DragLastY = e.Y;
 }
 
-static void TrackPerspective(const TrackEvent& e)
+static void TrackOpOutline(const TrackEvent& e)
 {
     switch (e.Event) {
     case AREA_LEFT_DOWN:
@@ -518,7 +517,7 @@ static void TrackPerspective(const TrackEvent& e)
         EditHandle = 0;
         break;
     case AREA_MOUSE_MOVE:
-        if (ShapeMoving) PerspectiveDrag(e);
+        if (ShapeMoving) OutlineDrag(e);
         break;
     default: break;
     }
@@ -545,7 +544,7 @@ void ShapePressBegins(HostWindow window)
 // The tools whose shape is dragged out: their press waits for the drag.
 static int DragsOutItsShape(const TrackEvent& e)
 {
-    return CurrentOpId != OP_PERSPECTIVE && !AreaEditOn && (IsBoxMode(e.Mode) || e.Mode == AREA_FREEHAND);
+    return !CurrentOpHasOutline() && !AreaEditOn && (IsBoxMode(e.Mode) || e.Mode == AREA_FREEHAND);
 }
 
 static int NearThePress(const TrackEvent& e)
@@ -618,10 +617,10 @@ void TrackAreaShape(HostWindow window, int32_t viewIndex, int32_t event, intptr_
     e.Mode = AreaToolMode;
     if (TrackerHost.StatusPixel)
         TrackerHost.StatusPixel(ViewWindowToImageX(e.X, viewIndex), ViewWindowToImageY(e.Y, viewIndex), e.Image);
-    // Perspective's drags change its placement instead of drawing a shape.
-    if (CurrentOpId == OP_PERSPECTIVE) {
+    // With an outline on the view the drags change the operation's placement instead of drawing a shape.
+    if (CurrentOpHasOutline()) {
         if (event == AREA_LEFT_DOWN) ShapePressBegins(window);
-        TrackPerspective(e);
+        TrackOpOutline(e);
         return;
     }
     for (const ToolRow& row : ToolRows)
@@ -678,7 +677,7 @@ void DrawSelectionOutline(HostWindow window, int32_t viewIndex, int32_t mode)
     case AREA_FONT: DrawFontShape(window, viewIndex); break;
     default: break;
     }
-    if (CurrentOpId == OP_PERSPECTIVE) AreaHooks.RedrawOpOutline();
+    CurrentOpOutlineRedraw();
 }
 
 void TrackerAbandonShape(void)

@@ -51,11 +51,6 @@ static int NoSize(int32_t, int32_t)
     return 0;
 }
 
-static int NoOutline(int32_t)
-{
-    return 0;
-}
-
 static int NoBand(int)
 {
     return 0;
@@ -83,7 +78,6 @@ void DisplayHooksReset(void)
     DisplayHooks.OpNeedsBrush = NoNeed;
     DisplayHooks.ResizesInPlace = NotInPlace;
     DisplayHooks.ImageSizeTaken = NoSize;
-    DisplayHooks.RedrawOpOutline = NoOutline;
     DisplayHooks.EraseRubberBand = NoBand;
     DisplayHooks.DrawSelectionOutline = NoSelection;
     DisplayHooks.SelectionToWindowPoints = NoPoints;

@@ -42,9 +42,6 @@ struct DisplayHookTable {
     // A click in a view took its image's size: the operations that start from an image's size
     // take it. 1 when the current operation's panel shows it.
     int (*ImageSizeTaken)(int32_t width, int32_t height);
-    // Draws the current operation's outline again over the view's fresh picture when it shows
-    // one there; 1 when it did.
-    int (*RedrawOpOutline)(int32_t viewIndex);
 
     // ---- Area tools ----
     int (*EraseRubberBand)(int repaint);

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "display/viewhost.h"
+#include "services/currentop.h"
 
 #if defined(_WIN32)
 #define VIEW_REFRESH_PLATFORM ViewRefreshPaintWin
@@ -180,4 +181,58 @@ void OutlineReset(void)
     OutlineWindow = nullptr;
     OutlineBounds = OutlineRect{};
     ViewRefreshPaint = VIEW_REFRESH_PLATFORM;
+}
+
+// ---- The current operation's outline ----
+
+static int32_t OutlineOpId;                    // the operation that has one, 0 none
+static const OpOutlineCalls* OutlineCalls;
+
+void OpOutlineRegister(int32_t opId, const OpOutlineCalls* calls)
+{
+    OutlineOpId = calls ? opId : 0;
+    OutlineCalls = calls;
+}
+
+void OpOutlineReset(void)
+{
+    OpOutlineRegister(0, nullptr);
+}
+
+// The calls when the current operation has the outline, or null.
+static const OpOutlineCalls* CurrentOutline(void)
+{
+    return OutlineCalls && OutlineOpId && CurrentOpId == OutlineOpId ? OutlineCalls : nullptr;
+}
+
+int CurrentOpHasOutline(void)
+{
+    return CurrentOutline() != nullptr;
+}
+
+int CurrentOpOutlineRedrawInView(int32_t viewIndex)
+{
+    const OpOutlineCalls* c = CurrentOutline();
+    return c ? c->RedrawInView(viewIndex) : 0;
+}
+
+void CurrentOpOutlineRedraw(void)
+{
+    if (const OpOutlineCalls* c = CurrentOutline()) c->Redraw();
+}
+
+int CurrentOpOutlineDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
+{
+    const OpOutlineCalls* c = CurrentOutline();
+    return c ? c->DragBy(viewIndex, dx, dy) : 0;
+}
+
+void OpOutlineLeaving(int32_t opId)
+{
+    if (OutlineCalls && OutlineOpId && opId == OutlineOpId) OutlineCalls->PanelLeaving();
+}
+
+void OpOutlineShutdown(void)
+{
+    if (OutlineCalls) OutlineCalls->PanelShutdown();
 }

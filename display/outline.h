@@ -1,7 +1,8 @@
 // Rubber bands and selection outlines over views: the one outline on screen (its window and
 // the rectangle that covers it), the growable point buffer the drawers build polylines in,
 // the geometry of every drawer on plain values, and the refresh of a band of a view's rows.
-// The drawing itself is Win32 (display/win/outline.cpp).
+// The drawing itself is Win32 (display/win/outline.cpp). Also the current operation's outline:
+// the figure an operation shows live over a view while it is current.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -99,3 +100,35 @@ int ViewRefreshPaintWin(int32_t viewIndex, int32_t y0, int32_t y1);   // display
 
 // The buffer forgotten, no outline on screen (tests).
 void OutlineReset(void);
+
+// ---- The current operation's outline ----
+// An operation that shows its placement live over a view (a figure dragged with the right
+// button) brings these calls with its registry row; the views, the area tools and the op panel
+// reach that figure only here, for whichever operation is current.
+struct OpOutlineCalls {
+    // Over the view's fresh picture: drawn anew when it is shown in that view; 1 when it was.
+    int (*RedrawInView)(int32_t viewIndex);
+    // Drawn again where it is shown.
+    void (*Redraw)(void);
+    // A right-button drag in the view by (dx, dy, y up): 1 when the figure is in that view and
+    // its placement followed.
+    int (*DragBy)(int32_t viewIndex, int32_t dx, int32_t dy);
+    // The panel leaves the operation: a shown figure is wiped from its view.
+    void (*PanelLeaving)(void);
+    // Shut-down reached the panel: nothing is drawn from now on.
+    void (*PanelShutdown)(void);
+};
+// The operation opId has the outline (the registry registers a row that brings one).
+void OpOutlineRegister(int32_t opId, const OpOutlineCalls* calls);
+// No operation has an outline (tests).
+void OpOutlineReset(void);
+// 1 when the current operation has the outline.
+int CurrentOpHasOutline(void);
+// The current operation's calls; with no outline they do nothing (0).
+int CurrentOpOutlineRedrawInView(int32_t viewIndex);
+void CurrentOpOutlineRedraw(void);
+int CurrentOpOutlineDragBy(int32_t viewIndex, int32_t dx, int32_t dy);
+// The panel leaves operation opId: its outline, when it has one, is wiped.
+void OpOutlineLeaving(int32_t opId);
+// Shut-down reached the panel: the outline is drawn no more, whichever operation is current.
+void OpOutlineShutdown(void);

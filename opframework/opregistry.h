@@ -10,6 +10,7 @@
 #include "services/currentop.h"
 
 struct ImageRecord;
+struct OpOutlineCalls;
 struct PaletteRecord;
 
 enum {
@@ -173,6 +174,8 @@ struct OperationDescriptor {
     const int32_t* InPlace;               // the op's "in place" switch: it resizes the image itself
     int (*RunInstead)(OpRunSlots* run);   // OpSpec::RunInstead
     int (*MakeProfiles)(void);            // OpSpec::MakeProfiles
+    int (*PanelOpening)(void);            // OpSpec::PanelOpening
+    int (*SampleSelection)(void);         // OpSpec::SampleSelection
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -206,6 +209,15 @@ struct OpSpec {
     int (*RunInstead)(OpRunSlots* run) = nullptr;
     // Makes the op's profile curves before a settings file's profile block is read into them.
     int (*MakeProfiles)(void) = nullptr;
+    // The figure the op shows live over a view while it is current (display/outline.h): the
+    // registration makes it the current operation's outline whenever the op is current.
+    const OpOutlineCalls* Outline = nullptr;
+    // The panel turns to the op: 1 when the op took what it starts from (the only open image's
+    // size); the outline of the op the panel leaves is then left on its view.
+    int (*PanelOpening)(void) = nullptr;
+    // Takes the selection's colours into the op's colour statistics and the colour key (the
+    // colour key's sample): 0, or 1.
+    int (*SampleSelection)(void) = nullptr;
 };
 
 // ---- The registry's globals ----
@@ -240,6 +252,11 @@ int OpChangesRegionOnly(int32_t opId);
 int OpWorkerBands(int32_t opId);
 // 1 when the current operation resizes the action image in place (its "in place" switch is set).
 int CurrentOpResizesInPlace(void);
+// The panel turns to opId: the op's PanelOpening answer, 0 when it has none.
+int OpPanelOpening(int32_t opId);
+// The selection's colours taken by the registered op that samples them (its SampleSelection):
+// its answer, or 1 when no registered op samples.
+int OpSampleSelection(void);
 // The first row of descriptor opIndex whose ParamId is paramId: its value address and slider
 // (or entry) range. 0, or 1 when no row of the 55 has the id (the outputs are left alone).
 int FindParamSliderRange(int32_t opIndex, int32_t paramId, void** value, int32_t* minimum, int32_t* maximum);
@@ -275,5 +292,6 @@ constexpr int32_t OpTableCapacity()
 }
 static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the catalogue registers 149 operations");
 
-// Back to no table (tests); the table is forgotten, not freed. CurrentOpId is left alone.
+// Back to no table (tests); the table is forgotten, not freed, and no op has an outline.
+// CurrentOpId is left alone.
 void OpRegistryReset(void);

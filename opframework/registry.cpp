@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/outline.h"
 #include "opframework/opcatalogue.h"
 #include "opframework/opstrings.h"
 #include "services/opids.h"
@@ -83,6 +84,9 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.InPlace = entry.InPlace;
     d.RunInstead = entry.RunInstead;
     d.MakeProfiles = entry.MakeProfiles;
+    d.PanelOpening = entry.PanelOpening;
+    d.SampleSelection = entry.SampleSelection;
+    if (entry.Outline) OpOutlineRegister(entry.OpId, entry.Outline);
     OpTable[index] = d;
     return index + 1;
 }
@@ -149,6 +153,19 @@ int OpWorkerBands(int32_t opId)
     return !d || !d->Banded ? 0 : d->Combines ? 2 : 1;
 }
 
+int OpPanelOpening(int32_t opId)
+{
+    const OperationDescriptor* d = OpDescriptorById(opId);
+    return d && d->PanelOpening ? d->PanelOpening() : 0;
+}
+
+int OpSampleSelection(void)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].SampleSelection) return OpTable[i].SampleSelection();
+    return 1;
+}
+
 int CurrentOpResizesInPlace(void)
 {
     const OperationDescriptor* d = OpDescriptorById(CurrentOpId);
@@ -207,6 +224,7 @@ void OpBindProfile(int32_t opId, int32_t kind, int16_t* curve)
 
 void OpRegistryReset(void)
 {
+    OpOutlineReset();
     OpTable = nullptr;
     OpCount = 0;
     PluginOpIndex = 0;

@@ -5,6 +5,8 @@
 
 #include "scripting/script.h"
 
+struct ImageRecord;
+
 // ---- Pixels, masks and selections (scriptpixels.cpp) ----
 ScriptValue* GetRedFunction(int32_t count, ScriptValue* arguments);
 ScriptValue* GetGreenFunction(int32_t count, ScriptValue* arguments);
@@ -51,6 +53,11 @@ ScriptValue* ProgressFunction(int32_t count, ScriptValue* arguments);
 ScriptLine* MaskStatement(ScriptLine* line);
 // The selection box, centre and radii again from the mask of the script's image.
 void MaskChangedUpdateBounds(void);
+// The area tools' mask events (AreaMaskEvent): a mask built to be feathered makes its image the
+// script's image, an ended edit takes the mask box again, the end of a run empties the image stack.
+void ScriptMaskChanged(ImageRecord* image, int32_t event);
+// Start-up: the area tools tell the scripts of their mask through ScriptMaskChanged.
+void ScriptMaskEventsInstall(void);
 
 // ---- The script image stack (imagestack.cpp) ----
 enum { SCRIPT_IMAGE_STACK_SLOTS = 100, TRANSFER_MODE_NAME_COUNT = 34 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/feather.h"
 #include "areas/fontarea.h"
@@ -243,6 +244,21 @@ void MaskChangedUpdateBounds(void)
 {
     if (!ScriptTargetImage || ImageCount <= 0 || ImageListIndexOf(ScriptTargetImage) < 0) return;
     ComputeMaskBounds(ScriptTargetImage, -1);
+}
+
+void ScriptMaskChanged(ImageRecord* image, int32_t event)
+{
+    switch (event) {
+    case MASK_FEATHERING: ScriptTargetImage = image; break;
+    case MASK_EDITED: MaskChangedUpdateBounds(); break;
+    case MASK_STACKS_FREED: ImageStackClear(); break;
+    default: break;
+    }
+}
+
+void ScriptMaskEventsInstall(void)
+{
+    AreaHooks.MaskChanged = ScriptMaskChanged;
 }
 
 // ---- Selections and regions ----

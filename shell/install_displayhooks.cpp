@@ -15,7 +15,6 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
-#include "ops/geometry/persp.h"
 #include "services/currentop.h"
 #include "services/opids.h"
 
@@ -34,7 +33,6 @@ void DisplayHooksInstall(void)
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
-    DisplayHooks.RedrawOpOutline = PerspectiveRedrawInView;
     DisplayHooks.EraseRubberBand = EraseRubberBand;
     DisplayHooks.DrawSelectionOutline = DrawSelectionOutline;
     DisplayHooks.SelectionToWindowPoints = SelectionToWindowPoints;

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "execution/execute.h"
+#include "scripting/scriptbindings.h"
 
 void ProgramHooksInstall(void)
 {
@@ -14,6 +15,7 @@ void ProgramHooksInstall(void)
     ServicesHooksInstall();
     DisplayHooksInstall();
     AreaHooksInstall();
+    ScriptMaskEventsInstall();
     OpHooksInstall();
     AnimationHooksInstall();
     ExecutionHooksInstall();

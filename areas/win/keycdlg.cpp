@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "areas/areahooks.h"
 #include "areas/colorkey.h"
 #include "areas/keyspace.h"
 #include "areas/win/areawin.h"
@@ -13,6 +12,7 @@
 #include "services/win/msgdlg.h"
 #include "display/win/palettelib.h"
 #include "imagefiles/selectframe.h"
+#include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "areas/areasettings.h"
@@ -279,5 +279,5 @@ INT_PTR CALLBACK KeyColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void ShowColorKeyDialog(void)
 {
     RunModalDialog(KeyColorDlgProc, "KeyCDlg");
-    if (KeySampleRequest && WorkMethod == 1) AreaHooks.SampleSelection();
+    if (KeySampleRequest && WorkMethod == 1) OpSampleSelection();
 }

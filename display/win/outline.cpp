@@ -5,7 +5,6 @@
 #include "display/win/drawwin.h"
 
 #include "core/numeric.h"
-#include "display/displayhooks.h"
 #include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/render.h"
@@ -483,6 +482,6 @@ int ViewRefreshPaintWin(int32_t i, int32_t y0, int32_t y1)
     DisplayDib = nullptr;
     EndPaint(window, &ps);
     i = ViewIndexFromWindow(window);   // a palette message box pumps messages too
-    if (i >= 0) DisplayHooks.RedrawOpOutline(i);
+    if (i >= 0) CurrentOpOutlineRedrawInView(i);
     return failed;
 }

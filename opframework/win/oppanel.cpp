@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/imagelist.h"
+#include "display/outline.h"
 #include "display/viewtable.h"
 #include "display/win/drawwin.h"
 #include "opframework/opregistry.h"
@@ -200,7 +201,8 @@ static void HistogramOpening(HWND dialog)
 void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
 {
     CurrentOpId = newOpId;
-    OpWinHooks.PanelOpChanging(previousOpId, newOpId);
+    // Unless the op turned to takes what it starts from, the outline of the op left is wiped.
+    if (!OpPanelOpening(newOpId)) OpOutlineLeaving(previousOpId);
     OpWinHooks.TrendWindowsClose();
     if (HasProfileWindow(previousOpId)) CloseProfileWindow();
     DestroyPanelWindow();
@@ -368,7 +370,7 @@ void OpPanelTakeTyped(void)
 INT_PTR CALLBACK OpPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ShutdownInProgress) {
-        OpWinHooks.PanelShutdown();
+        OpOutlineShutdown();
         return FALSE;
     }
     switch (message) {

@@ -1,17 +1,14 @@
-// Default entries of the op panel's Win32 hook table: no operation windows, no time line, no
+// Default entries of the op panel's Win32 hook table: no trend windows, no time line, no
 // settings files.
 #include "opframework/win/opwinhooks.h"
 
 OpWinHookTable OpWinHooks;
 
-static void NoChange(int32_t, int32_t) {}
 static void Nothing(void) {}
 static int NoDialog(int32_t) { return 1; }
 
 void OpWinHooksReset(void)
 {
-    OpWinHooks.PanelOpChanging = NoChange;
-    OpWinHooks.PanelShutdown = Nothing;
     OpWinHooks.TrendWindowsClose = Nothing;
     OpWinHooks.CellEditEnd = Nothing;
     OpWinHooks.SettingsFileDialog = NoDialog;

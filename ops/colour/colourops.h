@@ -634,5 +634,6 @@ int CopyrightSetup(ImageRecord* image, int32_t viewIndex);
 int NoOpCallback(ImageRecord* image, int32_t viewIndex);
 int NoOpCallback(uint8_t* pixels, uint8_t* mask);
 
-// The selection's mean colour and ranges into the sample statistics and the colour key.
+// The selection's mean colour and ranges into the sample statistics and the colour key (the
+// row's selection sample, which the colour key asks of the registry).
 int SampleSelectionColors(void);

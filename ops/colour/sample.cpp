@@ -250,8 +250,9 @@ static const OpRowSpec SampleRows[] = {
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
 const OpSpec SampleOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // in place, run instead, profiles, outline, panel opening, selection sample
     OP_SAMPLE, "SamDlg", 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
-    SampleRows, 2};
+    SampleRows, 2, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

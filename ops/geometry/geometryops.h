@@ -442,7 +442,8 @@ int SourcePlacementSetup(ImageRecord* image, int32_t viewIndex);
 // The old-size fields of Enlarge and Reduce take the size of a clicked or loaded image; 1 when
 // one of them is the current operation (its panel shows the size).
 int ResizeOpsTakeSize(int32_t width, int32_t height);
-// The panel turns to opId: Enlarge or Reduce takes the only open image's size. 1 when it did.
+// The panel turns to opId: Enlarge or Reduce takes the only open image's size. 1 when it did
+// (their rows' panel opening).
 int ResizeOpsPanelOpening(int32_t opId);
 extern int32_t SPixelInPlace;     // SPixel (3243) changes the image's size in place
 extern int32_t SPercentInPlace;   // SPercent (3242) likewise

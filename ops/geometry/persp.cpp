@@ -255,9 +255,9 @@ int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy)
     return 1;
 }
 
-void PerspectivePanelLeaving(int32_t opId)
+void PerspectivePanelLeaving(void)
 {
-    if (opId == OP_PERSPECTIVE && PerspectiveQuadShown) PerspectiveRefreshView();
+    if (PerspectiveQuadShown) PerspectiveRefreshView();
 }
 
 void PerspectivePanelShutdown(void)
@@ -542,9 +542,13 @@ static const OpRowSpec PerspectiveRows[] = {
     {&PerspectiveMagH, nullptr, 11370, PARAM_INT, 0, 1000, 0, 9000, 0, ""},            // "X Mag"
     {&PerspectiveMagV, nullptr, 11380, PARAM_INT, 0, 1000, 0, 9000, 0, ""},            // "Y Mag"
 };
+static const OpOutlineCalls PerspectiveOutline = {
+    PerspectiveRedrawInView, PerspectiveRedrawOutline, PerspectiveDragBy, PerspectivePanelLeaving,
+    PerspectivePanelShutdown};
 const OpSpec PerspectiveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // in place, run instead, profiles, outline
     OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
-    PerspectiveRows, 8};
+    PerspectiveRows, 8, nullptr, nullptr, nullptr, &PerspectiveOutline};

@@ -56,7 +56,7 @@ int PerspectiveSourceOf(const double a[3][3], const int32_t viewCentre[2], const
 // The eight values in row order.
 void PerspectiveValues(int32_t values[8]);
 
-// ---- The functions the views, the shell and the panel call ----
+// ---- The outline's calls (the row's outline, display/outline.h) and the panel's ----
 // 0, or 1 when there is no image, no source image, the source is shown in no view, or the
 // action view names no open view (nothing changes then).
 int PerspectiveResetQuad(void);
@@ -73,8 +73,8 @@ int PerspectiveRedrawInView(int32_t viewIndex);
 // A right-button drag in the action view by (dx, dy, y up): the grab handle under it chooses
 // the pair of values that follow. 1 when the view is the action view.
 int PerspectiveDragBy(int32_t viewIndex, int32_t dx, int32_t dy);
-// The panel leaves operation opId: leaving Perspective with its outline shown repaints the view.
-void PerspectivePanelLeaving(int32_t opId);
+// The panel leaves Perspective: with its outline shown the view is repainted.
+void PerspectivePanelLeaving(void);
 // Shut-down reached the panel: no outline is drawn from now on.
 void PerspectivePanelShutdown(void);
 

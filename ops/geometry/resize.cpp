@@ -220,13 +220,17 @@ static const OpRowSpec EnlargeRows[] = {
     {&EnlPlace, nullptr, 13550, PARAM_INT, 0, 1, 0, 1, 0, ""},               // "Replace"
     {&EnlargeConstantZoom, nullptr, 13560, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Constant zoom"
 };
+static int EnlargePanelOpening(void)
+{
+    return ResizeOpsPanelOpening(OP_ENLARGE);
+}
 const OpSpec EnlargeOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
+    // panel, rows, count, in place, run instead, profiles, outline, panel opening
     OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6, &EnlPlace};
+    EnlargeRows, 6, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -237,10 +241,14 @@ static const OpRowSpec ReduceRows[] = {
     {&RedPlace, nullptr, 13650, PARAM_INT, 0, 1, 0, 1, 0, ""},             // "Replace"
     {&ReduceConstantZoom, nullptr, 13660, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Constant zoom"
 };
+static int ReducePanelOpening(void)
+{
+    return ResizeOpsPanelOpening(OP_REDUCE);
+}
 const OpSpec ReduceOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
+    // panel, rows, count, in place, run instead, profiles, outline, panel opening
     OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6, &RedPlace};
+    ReduceRows, 6, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

@@ -9,7 +9,6 @@
 #include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
-#include "display/displayhooks.h"
 #include "display/displaysettings.h"
 #include "display/outline.h"
 #include "display/viewtable.h"
@@ -51,7 +50,7 @@ static void RedrawOverlay(HWND window, int32_t i)
         DrawFontOutline(i, image, AreaTextOutlineX, AreaTextOutlineY, TypedText);
         return;
     }
-    if (DisplayHooks.RedrawOpOutline(i)) return;
+    if (CurrentOpOutlineRedrawInView(i)) return;
     if (AreaEditOn && AreaViewIndex == i && !ShapeIdle && !AreaRedrawSuppressed) {
         TrackAreaShape(window, i, AREA_REDRAW, 0);
     } else if (window == OutlineWindow) {

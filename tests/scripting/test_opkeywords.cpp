@@ -540,7 +540,7 @@ protected:
         // and the run's end empties the script's image stack.
         DisplayHooks.OpStateForgetImage = OpStateForgetImage;
         OpHooks.ForgetImage = ScriptForgetImage;
-        AreaHooks.ImageStackClear = ImageStackClear;
+        ScriptMaskEventsInstall();
         View = MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15) | (uint32_t)(y * 20) << 8 | 0x400000u; });
         Image = ImageOf(View);
         SelectAll(View);

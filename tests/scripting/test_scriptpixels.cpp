@@ -48,8 +48,9 @@ protected:
         ExecuteLastView = View;
         ImageStackClear();
         MaskStackClear();
-        // The program's entry: the area tools' end of a run empties the script's image stack.
-        AreaHooks.ImageStackClear = ImageStackClear;
+        // The program's entry: the area tools tell the script of their mask (the end of a run
+        // empties its image stack).
+        ScriptMaskEventsInstall();
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
+#include "display/outline.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/win/viewwin.h"
@@ -60,6 +61,8 @@ protected:
         ZoomStackReset();
         PerspectiveReset();
         PerspectiveOutlineInstall();
+        // What registering the operation's row does: the views draw its outline while it is current.
+        OpOutlineRegister(PerspectiveOpRow.OpId, PerspectiveOpRow.Outline);
         SourceImage = BrushImage = ActionImage = nullptr;
         FrameWindow = CreateWindowExA(WS_EX_TOPMOST, "outlineTestFrame", "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
                                       0, 0, 600, 500, nullptr, nullptr, AppInstance, nullptr);
@@ -93,6 +96,7 @@ protected:
     void TearDown() override
     {
         PerspectiveReset();
+        OpOutlineReset();
         CurrentOpId = 0;
         for (int32_t i = 0; i < ViewCount; i++)
             if (IsWindow((HWND)ViewTable[i].Window)) DestroyWindow((HWND)ViewTable[i].Window);
