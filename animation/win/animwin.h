@@ -81,6 +81,11 @@ void FilmTogglePlay(void);
 void FilmStripScrollFrames(int code, int position);
 void FilmStripScrollSpeed(int code, int position);
 void FilmSettingsDialog(HWND owner);
+// "Filmstrip Settings" owned by the window; Cancel and the close box put back the size given.
+// FilmSettingsDialog runs it and holds the size it leaves.
+INT_PTR RunFilmSettingsDialog(HWND owner, int32_t oldWidth, int32_t oldHeight);
+// The frame menu's marks of the film's update mode (FilmScrolling).
+int MenuCheckFilmUpdateMode(void);
 void FilmStripDrawCounters(void);
 int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at now
 int TimeLineOpen(void);            // 0 open, 1 failure
@@ -97,3 +102,5 @@ int TimeLineOpenCellFromKey(void);
 int TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
 void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
 void FilmEjectDialog(void);
+// "Eject Film Strip": 0 cancelled, else 1 (OK clears the film, Save clears it once written).
+INT_PTR RunEjectFilmDialog(void);

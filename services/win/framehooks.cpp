@@ -21,8 +21,6 @@ static void NoFolder(HWND, const char* current, char* out, const char*)
 {
     if (out && current && out != current) strcpy(out, current);
 }
-static INT_PTR NoFilmSettings(HWND, int32_t, int32_t) { return IDCANCEL; }
-static INT_PTR NoEject(void) { return IDCANCEL; }
 
 FrameHookTable FrameHooks;
 
@@ -46,8 +44,6 @@ void FrameHooksReset(void)
     FrameHooks.ToolbarButtonCommand = NoButton;
     FrameHooks.CreateBrushImage = Cancelled;
     FrameHooks.BrowseForFolder = NoFolder;
-    FrameHooks.RunFilmSettingsDialog = NoFilmSettings;
-    FrameHooks.RunEjectFilmDialog = NoEject;
     FrameHooks.CopyText = NoText;
     FrameHooks.CopyImage = NotCopied;
     FrameHooks.PrintImage = NoPrint;

@@ -36,9 +36,6 @@ struct FrameHookTable {
     int (*CreateBrushImage)(void);
     // A chosen folder's full path, else the current folder, in out (QV_MAX_PATH bytes).
     void (*BrowseForFolder)(HWND owner, const char* current, char* out, const char* title);
-    // "Filmstrip Settings" and "Eject Film", the frame's dialogs the filmstrip opens.
-    INT_PTR (*RunFilmSettingsDialog)(HWND owner, int32_t oldWidth, int32_t oldHeight);
-    INT_PTR (*RunEjectFilmDialog)(void);
     // Plain text onto the clipboard, owned by the frame (a panel's "Copy", a view's size and
     // name items, the image manager's name and path).
     void (*CopyText)(const char* text);

@@ -36,8 +36,6 @@ void FrameHooksInstall(void)
     FrameHooks.ToolbarButtonCommand = ToolbarButtonCommand;
     FrameHooks.CreateBrushImage = CreateBrushImage;
     FrameHooks.BrowseForFolder = BrowseForFolder;
-    FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
-    FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
     FrameHooks.CopyText = CopyTextToClipboard;
     FrameHooks.CopyImage = CopyImageToClipboard;
     FrameHooks.PrintImage = PrintImage;

@@ -845,14 +845,6 @@ static int CmdFilmSettings(HWND frame, int32_t)
     return 0;
 }
 
-int MenuCheckFilmUpdateMode(void)
-{
-    SetCheck(3027, FilmScrolling <= 0);
-    SetCheck(3025, FilmScrolling == 1);
-    SetCheck(3029, FilmScrolling == 2);
-    return 0;
-}
-
 static int CmdFilmUpdateMode(HWND, int32_t id)
 {
     FilmScrolling = id == 3025 ? 1 : id == 3029 ? 2 : 0;

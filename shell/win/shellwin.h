@@ -57,7 +57,6 @@ int MenuMoveCheck(int32_t oldId, int32_t newId);
 int MenuCheckIfEqual(int32_t id, int32_t value);
 int MenuCheckPixelTransferMode(void);
 int MenuCheckMaskWithAlpha(void);
-int MenuCheckFilmUpdateMode(void);
 // The operation-group popups are built again at the next menu opening (tests).
 void MenuCommandsReset(void);
 INT_PTR CALLBACK AtomicQueryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -124,15 +123,10 @@ void OpenTipLink(void);
 int CreateBrushDialog(void);          // 1 when the dialog was cancelled
 void StoreNewImageFields(HWND dialog);
 void FillImageSizeFields(HWND dialog, double xRes, double yRes, const ImageRecord* image);
-// "Filmstrip Settings" owned by the window; Cancel and the close box put back the size given.
-INT_PTR RunFilmSettingsDialog(HWND owner, int32_t oldWidth, int32_t oldHeight);
-INT_PTR RunEjectFilmDialog(void);
 void ViewColorsRedraw(int rule);
 INT_PTR CALLBACK PreferencesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK FilmSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK EjectFilmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern int16_t LocationChanged;            // a location dialog changed its folder
