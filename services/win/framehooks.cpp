@@ -6,7 +6,6 @@
 static int NoKey(int, int32_t, HWND) { return 0; }
 static int NoSysKey(UINT, int32_t, HWND) { return 0; }
 static int Nothing(void) { return 0; }
-static int Cancelled(void) { return 1; }
 static void NoText(const char*) {}
 static int NotCopied(ImageRecord*) { return 1; }
 static void NoPrint(ImageRecord*, HWND) {}
@@ -42,7 +41,6 @@ void FrameHooksReset(void)
     FrameHooks.MenuCheckMaskWithAlpha = Nothing;
     FrameHooks.OpBarSelectOp = NoSelect;
     FrameHooks.ToolbarButtonCommand = NoButton;
-    FrameHooks.CreateBrushImage = Cancelled;
     FrameHooks.BrowseForFolder = NoFolder;
     FrameHooks.CopyText = NoText;
     FrameHooks.CopyImage = NotCopied;

@@ -35,6 +35,7 @@
 #include "display/views.h"
 #include "display/win/viewwin.h"
 #include "display/zoom.h"
+#include "imagefiles/win/brushdlg.h"
 #include "imagefiles/win/trimdlg.h"
 #include "layers/composite.h"
 #include "layers/layerlist.h"

@@ -120,13 +120,11 @@ void ChronographPaint(void);
 // (QV_MAX_PATH bytes; out may be current).
 void BrowseForFolder(HWND owner, const char* current, char* out, const char* title);
 void OpenTipLink(void);
-int CreateBrushDialog(void);          // 1 when the dialog was cancelled
 void StoreNewImageFields(HWND dialog);
 void FillImageSizeFields(HWND dialog, double xRes, double yRes, const ImageRecord* image);
 void ViewColorsRedraw(int rule);
 INT_PTR CALLBACK PreferencesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern int16_t LocationChanged;            // a location dialog changed its folder
@@ -183,4 +181,3 @@ INT_PTR CALLBACK TipLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK PluginLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ImporterLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern int32_t OpBarFirst;             // index of the operation the op bar shows first
-int CreateBrushImage(void);
