@@ -12,6 +12,9 @@ extern char FilmFileName[];   // QV_MAX_PATH: the name the film file dialogs sta
 
 // Fills AnimHost with the real windows (start-up).
 void AnimHostInstall(void);
+// The op panel's events (OpPanelEvent): as it opens for an operation the trend windows close;
+// as it goes the time line's op cell editor ends, taking the panel's values into its cell.
+void AnimPanelEvent(int32_t event);
 int FilmStripOpen(void);       // 0 open (an empty film store), 1 failure
 int FilmStripClose(void);      // 0 closed, 1 refused while the film renders
 void FilmStripShutdown(void);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "animation/animhooks.h"
+#include "animation/celledit.h"
 #include "animation/timeline.h"
 #include "animation/tmlnames.h"
 #include "animation/trendedit.h"
@@ -22,6 +23,7 @@
 #include "areas/selection.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/opwinhooks.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
@@ -613,4 +615,14 @@ int TrendChooseDialog(int32_t opId, int32_t)
     ChooseEntry = 0;
     DialogBoxParamA(AppInstance, "TREDLG", FrameWindow, ChooseProc, 0);
     return 0;
+}
+
+void AnimPanelEvent(int32_t event)
+{
+    if (event == OPPANEL_CLOSING) {
+        TimeLineEndOpCellEdit();
+        return;
+    }
+    for (int32_t i = 0; TrendTable && i < TrendCount; i++)
+        if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
 }

@@ -201,7 +201,7 @@ void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
 {
     CurrentOpId = newOpId;
     OpWinHooks.PanelOpChanging(previousOpId, newOpId);
-    OpWinHooks.TrendWindowsClose();
+    OpWinHooks.PanelEvent(OPPANEL_OPENING);
     if (HasProfileWindow(previousOpId)) CloseProfileWindow();
     DestroyPanelWindow();
     if (!ShowOpControls || !OpTable) return;
@@ -238,7 +238,7 @@ int CloseOpPanel(void)
 void DestroyOpPanel(void)
 {
     FrameHooks.SaveWindowPositions();
-    OpWinHooks.CellEditEnd();
+    OpWinHooks.PanelEvent(OPPANEL_CLOSING);
     DestroyPanelWindow();
 }
 

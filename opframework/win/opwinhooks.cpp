@@ -6,14 +6,14 @@ OpWinHookTable OpWinHooks;
 
 static void NoChange(int32_t, int32_t) {}
 static void Nothing(void) {}
+static void NoEvent(int32_t) {}
 static int NoDialog(int32_t) { return 1; }
 
 void OpWinHooksReset(void)
 {
     OpWinHooks.PanelOpChanging = NoChange;
     OpWinHooks.PanelShutdown = Nothing;
-    OpWinHooks.TrendWindowsClose = Nothing;
-    OpWinHooks.CellEditEnd = Nothing;
+    OpWinHooks.PanelEvent = NoEvent;
     OpWinHooks.SettingsFileDialog = NoDialog;
 }
 
