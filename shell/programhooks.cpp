@@ -15,6 +15,5 @@ void ProgramHooksInstall(void)
     DisplayHooksInstall();
     AreaHooksInstall();
     OpHooksInstall();
-    AnimationHooksInstall();
     ExecutionHooksInstall();
 }
