@@ -72,7 +72,6 @@ int SheetCommand(HWND window, int32_t id);   // a button of the sheet's frame
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);
 
-extern int16_t TimeLineShown;
 extern int16_t FilmPlaying;
 extern int16_t FilmBusy;           // the film is being rendered
 LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,6 +44,7 @@
 #include "opframework/opstate.h"
 #include "scripting/win/scriptwin.h"
 #include "shell/keys.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "shell/menucmd.h"
 #include "services/progress.h"

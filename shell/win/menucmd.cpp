@@ -23,6 +23,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "shell/menucmd.h"
 #include "shell/newimage.h"

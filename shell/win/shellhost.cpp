@@ -11,7 +11,6 @@ void ShellHostInstall(void)
 {
     HostInstall();
     FrameHooksInstall();
-    ImageFileWinHooksInstall();
     DisplayWinHooksInstall();
     AreaWinHooksInstall();
     OpsWinHooksInstall();

@@ -103,7 +103,6 @@ intptr_t ShellOpenDocument(const char* target);
 void ShellHostInstall(void);
 void HostInstall(void);                   // shell/win/install_host.cpp
 void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
-void ImageFileWinHooksInstall(void);      // shell/win/install_imagefilewinhooks.cpp
 void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
 void AreaWinHooksInstall(void);           // shell/win/install_areawinhooks.cpp
 void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp
