@@ -1,6 +1,7 @@
 // The state of a generated sequence that every floor reads: whether the time line or the
-// exposure sheet is generating, which frame and level, the clip frame of its image cell, and the requests an operation leaves
-// for the generation loop. The loop itself and its reset are the animation's.
+// exposure sheet is generating, which frame and level, the clip frame of its image cell, and
+// the requests an operation leaves for the generation loop. The loop itself and its reset are
+// the animation's.
 #pragma once
 #include <cstdint>
 
