@@ -4,11 +4,6 @@
 
 AnimationHookTable AnimationHooks;
 
-static int NoLabel(int32_t, char*, size_t)
-{
-    return 1;
-}
-
 static int NoRun(void)
 {
     return 0;
@@ -16,7 +11,6 @@ static int NoRun(void)
 
 void AnimationHooksReset(void)
 {
-    AnimationHooks.PluginControlLabel = NoLabel;
     AnimationHooks.RunCurrentOperation = NoRun;
 }
 

@@ -55,3 +55,22 @@ int32_t FilmSizeClamp(int32_t side)
 {
     return side < FILM_SIZE_MIN ? FILM_SIZE_MIN : side > FILM_SIZE_MAX ? FILM_SIZE_MAX : side;
 }
+
+void FilmMatchOutputAspect(int32_t* width, int32_t* height)
+{
+    // Widths that would overflow are out of range anyway.
+    *height = *width > FILM_SIZE_MAX || *width < 0 ? 0 : *width * 96 / 72;
+    FilmSizeKeepInRange(width, height);
+}
+
+void FilmMatchOutputSize(int32_t* width, int32_t* height)
+{
+    *width = 320;
+    *height = 200;
+    FilmSizeKeepInRange(width, height);
+}
+
+int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight)
+{
+    return height + (int32_t)(((int64_t)filmHeight - shownHeight) * 5 / 4);
+}

@@ -20,3 +20,10 @@ int32_t FilmPlayTick(int32_t frameCount, int32_t pong, int32_t reverse);
 int32_t FilmRecentreOffset(int32_t width, int32_t frameWidth, int32_t length, int32_t current);
 // A film side the settings may give: 4..2048.
 int32_t FilmSizeClamp(int32_t side);
+// The settings' size buttons. "Match Output Aspect": height = width x 96 / 72. "Match Output
+// Size": 320 x 200. Both then fall back to 96 x 72 when either side lies outside 4..2048.
+void FilmMatchOutputAspect(int32_t* width, int32_t* height);
+void FilmMatchOutputSize(int32_t* width, int32_t* height);
+// The outer height that shows a film frame of filmHeight where the window now shows one of
+// shownHeight: height + (filmHeight - shownHeight) x 5 / 4.
+int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight);

@@ -27,7 +27,6 @@ TrackCell** ActTracks;
 ImageRecord** LevelResults;
 TimeLineCursorRecord TimeLineCursor;
 int16_t TimeLineChanged;
-int32_t VideoFrame;
 AreaObject* AreaResolveCopy[2];
 
 // The five tables in the order a resize visits them, with their block names.

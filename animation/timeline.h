@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 
 struct ImageRecord;
 struct AreaObject;
@@ -55,7 +56,6 @@ extern TrackCell** ActTracks;          // "targs"
 extern ImageRecord** LevelResults;     // 100 result images kept for "Level(n)" source cells
 extern TimeLineCursorRecord TimeLineCursor;
 extern int16_t TimeLineChanged;        // set by every edit, cleared when the time line is written
-extern int32_t VideoFrame;             // clip frame of the last image cell resolved
 extern AreaObject* AreaResolveCopy[2]; // work copies of the area resolver: in effect, next
 
 // The frame count, at least 1: the length every animation store is made for.

@@ -21,14 +21,6 @@
 
 char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
 
-int PluginControlLabel(int32_t slot, char* out, size_t size)
-{
-    if (slot < 0 || slot >= PLUGIN_SLOTS) return 1;
-    const char* label = CurrentPlugStruct.ControlLabel[slot];
-    snprintf(out, size, "%.*s", (int)sizeof CurrentPlugStruct.ControlLabel[0], label);
-    return 0;
-}
-
 int PluginOpSetup(ImageRecord*, int32_t)
 {
     return 0;

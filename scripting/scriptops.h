@@ -33,5 +33,3 @@ void PluginPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 // The Plugin operation's module path (its record, CurrentPlugStruct, is the image files'): its
 // parameter rows point into them.
 extern char CurrentPluginPath[OP_TEXT_PARAM_SIZE];
-// The label of the current record's control slot (0..99) into out. 0; 1 for another slot.
-int PluginControlLabel(int32_t slot, char* out, size_t size);

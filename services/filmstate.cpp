@@ -17,6 +17,7 @@ int32_t FilmCurrentFrame;
 FilmStoreRecord FilmStore;
 int32_t AnimMillis;
 int32_t CellSize[2];
+int16_t TimeLineShown;
 
 void FilmSizeKeepInRange(int32_t* width, int32_t* height)
 {

@@ -2,7 +2,8 @@
 // the frame the generation is producing, the filmstrip's frame and film size, the exposure
 // sheet's cells and the animation's frame time. The AVI writer places a frame at the time
 // line's current output frame, and scripts and scenes read it as their clock; the animation
-// sets it. The others are settings, kept in the settings file.
+// sets it, and whether the time-line window is open (the frame question asks). The others are
+// settings, kept in the settings file.
 #pragma once
 #include <cstdint>
 
@@ -35,6 +36,7 @@ extern int32_t FilmCurrentFrame;           // the filmstrip's frame, from the ti
 extern FilmStoreRecord FilmStore;          // "FilmSize"
 extern int32_t AnimMillis;                 // "AnimMillis"
 extern int32_t CellSize[2];                // "CellSize": exposure-sheet cell width, height
+extern int16_t TimeLineShown;              // the time-line window is open
 
 // A film size with either side outside FILM_SIZE_MIN..FILM_SIZE_MAX becomes 96 x 72.
 void FilmSizeKeepInRange(int32_t* width, int32_t* height);

@@ -10,6 +10,7 @@ int16_t AccumulateChanges;
 int16_t GenerateRequest;
 int16_t NoOperationInFrame;
 int32_t CurrentFrameNumber;
+int32_t VideoFrame;
 int16_t FrameRepeatRequest;
 int16_t GenerationStopFlag;
 int32_t FrameUndoCount;

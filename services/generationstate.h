@@ -1,6 +1,7 @@
 // The state of a generated sequence that every floor reads: whether the time line or the
-// exposure sheet is generating, which frame and level, and the requests an operation leaves
-// for the generation loop. The loop itself and its reset are the animation's.
+// exposure sheet is generating, which frame and level, the clip frame of its image cell, and
+// the requests an operation leaves for the generation loop. The loop itself and its reset are
+// the animation's.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,9 @@ extern int16_t AccumulateChanges;      // "Accumulate Changes": a frame's change
 extern int16_t GenerateRequest;        // the time line asks the next run to generate from its view
 extern int16_t NoOperationInFrame;     // the current level holds no operation: the driver skips runs
 extern int32_t CurrentFrameNumber;     // the number of the frame being generated (from 0)
+// The clip frame (1-based) of the last image cell the time line resolved: the frame a film
+// file loaded for that cell is read at.
+extern int32_t VideoFrame;
 // Set by an operation after its frame: the generation loop writes the frame as it was before
 // the operation as one more frame of the sequence, then clears it.
 extern int16_t FrameRepeatRequest;

@@ -1,25 +1,5 @@
-// Film frame sizes and frame rates of the filmstrip dialogs, in whole numbers as the dialogs
-// show them.
+// The frame rate's three units, in whole numbers as the dialog shows them.
 #include "shell/filmdialogs.h"
-
-void FilmMatchOutputAspect(int32_t* width, int32_t* height)
-{
-    // Widths that would overflow are out of range anyway.
-    *height = *width > FILM_SIZE_MAX || *width < 0 ? 0 : *width * 96 / 72;
-    FilmSizeKeepInRange(width, height);
-}
-
-void FilmMatchOutputSize(int32_t* width, int32_t* height)
-{
-    *width = 320;
-    *height = 200;
-    FilmSizeKeepInRange(width, height);
-}
-
-int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight)
-{
-    return height + (int32_t)(((int64_t)filmHeight - shownHeight) * 5 / 4);
-}
 
 static int32_t AtLeastOne(int32_t v)
 {

@@ -1,17 +1,8 @@
-// The arithmetic of the filmstrip's small dialogs: the film frame size buttons of
-// "Filmstrip Settings" and the three linked units of "Animation (File) Frame Rate".
+// The arithmetic of "Animation (File) Frame Rate": its three linked units.
 #pragma once
 #include <cstdint>
 
 #include "services/filmstate.h"
-
-// "Match Output Aspect": height = width x 96 / 72. "Match Output Size": 320 x 200. Both then
-// fall back to 96 x 72 when either side lies outside 4..2048.
-void FilmMatchOutputAspect(int32_t* width, int32_t* height);
-void FilmMatchOutputSize(int32_t* width, int32_t* height);
-// The outer height that shows a film frame of filmHeight where the window now shows one of
-// shownHeight: height + (filmHeight - shownHeight) x 5 / 4.
-int32_t FilmWindowHeightFor(int32_t height, int32_t filmHeight, int32_t shownHeight);
 
 // The three units of the frame rate, as the dialog shows them.
 struct FrameRateShown {

@@ -17,6 +17,5 @@ void ProgramHooksInstall(void)
     AreaHooksInstall();
     ScriptMaskEventsInstall();
     OpHooksInstall();
-    AnimationHooksInstall();
     ExecutionHooksInstall();
 }

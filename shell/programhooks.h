@@ -14,4 +14,3 @@ void ServicesHooksInstall(void);    // shell/install_serviceshooks.cpp
 void DisplayHooksInstall(void);     // shell/install_displayhooks.cpp
 void AreaHooksInstall(void);        // shell/install_areahooks.cpp
 void OpHooksInstall(void);          // shell/install_ophooks.cpp
-void AnimationHooksInstall(void);   // shell/install_animationhooks.cpp

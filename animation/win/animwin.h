@@ -14,6 +14,9 @@ extern char FilmFileName[];   // QV_MAX_PATH: the name the film file dialogs sta
 void AnimHostInstall(void);
 // The time line and the exposure sheet become the Area Tools window's drop targets (start-up).
 void AnimDropTargetsInstall(void);
+// The op panel's events (OpPanelEvent): as it opens for an operation the trend windows close;
+// as it goes the time line's op cell editor ends, taking the panel's values into its cell.
+void AnimPanelEvent(int32_t event);
 int FilmStripOpen(void);       // 0 open (an empty film store), 1 failure
 int FilmStripClose(void);      // 0 closed, 1 refused while the film renders
 void FilmStripShutdown(void);
@@ -71,7 +74,6 @@ int SheetCommand(HWND window, int32_t id);   // a button of the sheet's frame
 // "Cell Sizing": the time line's and the sheet's "CellSize". 0 changed, 1 cancelled.
 int CellSizeDialog(HWND owner);
 
-extern int16_t TimeLineShown;
 extern int16_t FilmPlaying;
 extern int16_t FilmBusy;           // the film is being rendered
 LRESULT CALLBACK FilmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -83,6 +85,11 @@ void FilmTogglePlay(void);
 void FilmStripScrollFrames(int code, int position);
 void FilmStripScrollSpeed(int code, int position);
 void FilmSettingsDialog(HWND owner);
+// "Filmstrip Settings" owned by the window; Cancel and the close box put back the size given.
+// FilmSettingsDialog runs it and holds the size it leaves.
+INT_PTR RunFilmSettingsDialog(HWND owner, int32_t oldWidth, int32_t oldHeight);
+// The frame menu's marks of the film's update mode (FilmScrolling).
+int MenuCheckFilmUpdateMode(void);
 void FilmStripDrawCounters(void);
 int32_t FilmDisplayFrameHeight(void); // the height the strip shows a frame at now
 int TimeLineOpen(void);            // 0 open, 1 failure
@@ -99,3 +106,5 @@ int TimeLineOpenCellFromKey(void);
 int TimeLineMoveCursor(int32_t direction);      // 1 left, 2 right, 3 up, 4 down
 void FilmStripCommand(HWND window, int32_t id);  // 9700..9713
 void FilmEjectDialog(void);
+// "Eject Film Strip": 0 cancelled, else 1 (OK clears the film, Save clears it once written).
+INT_PTR RunEjectFilmDialog(void);

@@ -509,7 +509,7 @@ void FilmEjectDialog(void)
         return;
     }
     FilmDirtyFrame = -1;
-    FrameHooks.RunEjectFilmDialog();
+    RunEjectFilmDialog();
 }
 
 // The frame window's horizontal scroll: steps through the frames while the film stands and

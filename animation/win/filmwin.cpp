@@ -200,7 +200,7 @@ void FilmFrameBitmapsFree(void)
 void FilmSettingsDialog(HWND owner)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
-    FrameHooks.RunFilmSettingsDialog(owner, width, height);
+    RunFilmSettingsDialog(owner, width, height);
     FilmStore.FrameWidth = FilmSizeClamp(FilmStore.FrameWidth);
     FilmStore.FrameHeight = FilmSizeClamp(FilmStore.FrameHeight);
     if (!FilmWindow || (FilmStore.FrameWidth == width && FilmStore.FrameHeight == height)) return;

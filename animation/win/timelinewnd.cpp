@@ -34,8 +34,6 @@
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 
-int16_t TimeLineShown;
-
 enum {
     BUTTON_LOAD = 6400, BUTTON_SAVE = 6401, BUTTON_GENERATE = 6402, AREA_FRAME = 6403, AREA_TIME = 6404,
     AREA_LEVEL = 6405, AREA_INFO = 6406, BUTTON_CLOSE = 6407, BUTTON_ERASE = 6408, BUTTON_SIZING = 6409,

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/animhooks.h"
+#include "animation/celledit.h"
 #include "animation/timeline.h"
 #include "animation/tmlnames.h"
 #include "animation/trendedit.h"
@@ -15,6 +15,7 @@
 #include "animation/trendwindows.h"
 #include "animation/win/animwin.h"
 #include "core/sysinfo.h"
+#include "imagefiles/plugstruct.h"
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
@@ -22,6 +23,7 @@
 #include "areas/selection.h"
 #include "display/viewtable.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/opwinhooks.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
@@ -53,13 +55,16 @@ static TrendRecord* TrendOfWindow(HWND window)
     return i < 0 ? nullptr : TrendTable[i];
 }
 
-// The caption of a parameter id: a plug-in's control label (ids plugFirst..plugLast), or the
-// id's string.
+// The caption of a parameter id: the current plug-in's control label (ids plugFirst..plugLast,
+// slots 0..99 from 3901), as the plug-in host left it in the plug-in's record, or the id's string.
 static void CaptionOf(uint32_t paramId, uint32_t plugFirst, uint32_t plugLast, char* out, size_t size)
 {
-    if (paramId >= plugFirst && paramId <= plugLast &&
-        AnimationHooks.PluginControlLabel((int32_t)(paramId - 3901), out, size) == 0)
+    const int64_t slot = (int64_t)paramId - 3901;
+    if (paramId >= plugFirst && paramId <= plugLast && slot >= 0 && slot < PLUGIN_SLOTS) {
+        const char* label = CurrentPlugStruct.ControlLabel[slot];
+        snprintf(out, size, "%.*s", (int)sizeof CurrentPlugStruct.ControlLabel[0], label);
         return;
+    }
     const char* text = TrendCaptionOfId(paramId);
     snprintf(out, size, "%s", text ? text : "");
 }
@@ -613,4 +618,14 @@ int TrendChooseDialog(int32_t opId, int32_t)
     ChooseEntry = 0;
     DialogBoxParamA(AppInstance, "TREDLG", FrameWindow, ChooseProc, 0);
     return 0;
+}
+
+void AnimPanelEvent(int32_t event)
+{
+    if (event == OPPANEL_CLOSING) {
+        TimeLineEndOpCellEdit();
+        return;
+    }
+    for (int32_t i = 0; TrendTable && i < TrendCount; i++)
+        if (TrendTable[i] && TrendTable[i]->Window) TrendWindowClose(TrendTable[i]->Window);
 }

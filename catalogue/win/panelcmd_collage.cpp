@@ -7,6 +7,7 @@
 
 #include "display/imagelist.h"
 #include "imagefiles/loadcmds.h"
+#include "imagefiles/win/brushdlg.h"
 #include "opframework/opstate.h"
 #include "opframework/panelcommandlogic.h"
 #include "opframework/win/oppanel.h"
@@ -15,7 +16,6 @@
 #include "services/globaltables.h"
 #include "areas/areasettings.h"
 #include "services/opids.h"
-#include "services/win/framehooks.h"
 
 // ---- Stroke ----
 
@@ -33,7 +33,7 @@ static void BrushLoad(HWND, int32_t, int32_t)
 
 static void BrushMake(HWND, int32_t, int32_t)
 {
-    FrameHooks.CreateBrushImage();
+    CreateBrushImage();
 }
 
 static void ColorModeCombo(HWND dialog, int32_t control, int32_t)

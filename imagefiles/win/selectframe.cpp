@@ -10,9 +10,9 @@
 #include "services/win/msgdlg.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/filedlg.h"
-#include "imagefiles/win/filewinhooks.h"
 #include "qv_res.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
@@ -20,7 +20,9 @@
 
 void SelectFrameGatherFacts(SelectFrameFacts* facts)
 {
-    ImageFileWinHooks.TimeLineFacts(facts);
+    facts->Generating = SequenceGenerating != 0;
+    facts->CellVideoFrame = facts->Generating ? VideoFrame : 0;
+    facts->TimeLineOpen = TimeLineShown != 0;
     facts->CtrlDown = IsCtrlDown();
     facts->TimeLineFrame = TimeLineModel.CurrentFrame;
 }

@@ -203,7 +203,7 @@ void OpenOpPanel(int32_t previousOpId, int32_t newOpId)
     CurrentOpId = newOpId;
     // Unless the op turned to takes what it starts from, the outline of the op left is wiped.
     if (!OpPanelOpening(newOpId)) OpOutlineLeaving(previousOpId);
-    OpWinHooks.TrendWindowsClose();
+    OpWinHooks.PanelEvent(OPPANEL_OPENING);
     if (HasProfileWindow(previousOpId)) CloseProfileWindow();
     DestroyPanelWindow();
     if (!ShowOpControls || !OpTable) return;
@@ -240,7 +240,7 @@ int CloseOpPanel(void)
 void DestroyOpPanel(void)
 {
     FrameHooks.SaveWindowPositions();
-    OpWinHooks.CellEditEnd();
+    OpWinHooks.PanelEvent(OPPANEL_CLOSING);
     DestroyPanelWindow();
 }
 

@@ -4,13 +4,12 @@
 
 OpWinHookTable OpWinHooks;
 
-static void Nothing(void) {}
+static void NoEvent(int32_t) {}
 static int NoDialog(int32_t) { return 1; }
 
 void OpWinHooksReset(void)
 {
-    OpWinHooks.TrendWindowsClose = Nothing;
-    OpWinHooks.CellEditEnd = Nothing;
+    OpWinHooks.PanelEvent = NoEvent;
     OpWinHooks.SettingsFileDialog = NoDialog;
 }
 

@@ -3,11 +3,11 @@
 
 OpsWinHookTable OpsWinHooks;
 
-static void NoEditor(int32_t) {}
+static void NoEditor(int32_t, int32_t) {}
 
 void OpsWinHooksReset(void)
 {
-    OpsWinHooks.EditTransitionFile = NoEditor;
+    OpsWinHooks.EditPanelFile = NoEditor;
 }
 
 // The table is usable before start-up fills it.

@@ -1,11 +1,12 @@
-// The operation panels' way up to windows of subsystems built on the operations (the Quick
-// Edit editor). The shell fills the table at start-up; until then nothing opens.
+// The operation panels' way up to windows of subsystems built on the operations: a text editor
+// for the file a panel names. The shell fills the table at start-up; until then nothing opens.
 #pragma once
 #include <cstdint>
 
 struct OpsWinHookTable {
-    // The Quick Edit editor on the current transition control file (existing 1) or a new one.
-    void (*EditTransitionFile)(int32_t existing);
+    // The text editor on the file the operation's panel names (existing 1) or on a new one; the
+    // panel's name and folder fields follow a save under another name.
+    void (*EditPanelFile)(int32_t opId, int32_t existing);
 };
 
 extern OpsWinHookTable OpsWinHooks;

@@ -205,7 +205,11 @@ void QuickEditLoadScript(int32_t existing)
     QuickEditRun(QUICK_EDIT_SCRIPT, existing);
 }
 
-void EditTransitionFile(int32_t existing)
+void QuickEditPanelFile(int32_t opId, int32_t existing)
 {
-    QuickEditRun(QUICK_EDIT_TRANSITION, existing);
+    for (int32_t kind = 0; opId && kind < QUICK_EDIT_KINDS; kind++) {
+        if (QuickEditConfigs[kind].PanelOpId != opId) continue;
+        QuickEditRun(kind, existing);
+        return;
+    }
 }

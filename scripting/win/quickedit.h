@@ -13,7 +13,9 @@ int QuickEditRun(int32_t kind, int32_t existing);
 // name (size bytes each) hold where the text was saved. 0 ran, 1 failed.
 int EditPluginTextFile(char* folder, char* name, int32_t size);
 void QuickEditLoadScript(int32_t existing);
-void EditTransitionFile(int32_t existing);
+// The editor on the file the operation's panel names (the configuration whose PanelOpId it is),
+// existing 1 or a new one; nothing for an operation without one.
+void QuickEditPanelFile(int32_t opId, int32_t existing);
 INT_PTR CALLBACK QuickEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // 0 saved; 1 not saved (the editor stays open with its text).
 int QuickEditSave(HWND dialog);

@@ -6,7 +6,6 @@
 static int NoKey(int, int32_t, HWND) { return 0; }
 static int NoSysKey(UINT, int32_t, HWND) { return 0; }
 static int Nothing(void) { return 0; }
-static int Cancelled(void) { return 1; }
 static void NoText(const char*) {}
 static int NotCopied(ImageRecord*) { return 1; }
 static void NoPrint(ImageRecord*, HWND) {}
@@ -21,8 +20,6 @@ static void NoFolder(HWND, const char* current, char* out, const char*)
 {
     if (out && current && out != current) strcpy(out, current);
 }
-static INT_PTR NoFilmSettings(HWND, int32_t, int32_t) { return IDCANCEL; }
-static INT_PTR NoEject(void) { return IDCANCEL; }
 
 FrameHookTable FrameHooks;
 
@@ -44,10 +41,7 @@ void FrameHooksReset(void)
     FrameHooks.MenuCheckMaskWithAlpha = Nothing;
     FrameHooks.OpBarSelectOp = NoSelect;
     FrameHooks.ToolbarButtonCommand = NoButton;
-    FrameHooks.CreateBrushImage = Cancelled;
     FrameHooks.BrowseForFolder = NoFolder;
-    FrameHooks.RunFilmSettingsDialog = NoFilmSettings;
-    FrameHooks.RunEjectFilmDialog = NoEject;
     FrameHooks.CopyText = NoText;
     FrameHooks.CopyImage = NotCopied;
     FrameHooks.PrintImage = NoPrint;

@@ -1,6 +1,6 @@
 // What the windows below the shell ask of the frame: the keys they pass on, the status bar's
 // texts, the op bar and the menu checks, the panel closed before a modal dialog and the view's
-// press forgotten after one, the window positions to record, the frame's own dialogs they open,
+// press forgotten after one, the window positions to record, the frame's folder browser,
 // text and images put on the clipboard and images printed. The shell fills the table at
 // start-up (FrameHooksInstall); until then the entries do nothing and answer 0, but CopyImage
 // answers 1 (nothing copied, so a cut keeps the file).
@@ -33,12 +33,8 @@ struct FrameHookTable {
     int (*MenuCheckMaskWithAlpha)(void);
     void (*OpBarSelectOp)(int32_t oldOpId, int32_t newOpId);
     int (*ToolbarButtonCommand)(HWND window, int32_t id);
-    int (*CreateBrushImage)(void);
     // A chosen folder's full path, else the current folder, in out (QV_MAX_PATH bytes).
     void (*BrowseForFolder)(HWND owner, const char* current, char* out, const char* title);
-    // "Filmstrip Settings" and "Eject Film", the frame's dialogs the filmstrip opens.
-    INT_PTR (*RunFilmSettingsDialog)(HWND owner, int32_t oldWidth, int32_t oldHeight);
-    INT_PTR (*RunEjectFilmDialog)(void);
     // Plain text onto the clipboard, owned by the frame (a panel's "Copy", a view's size and
     // name items, the image manager's name and path).
     void (*CopyText)(const char* text);

@@ -1,6 +1,6 @@
 // The frame's entries in the frame hook table of the windows below it: keys, the status bar,
 // menu checks, the op bar and tool strip, the area tracker a modal dialog releases, the folder
-// browser, the main-menu dialogs they open, the clipboard and printing.
+// browser, the clipboard and printing.
 #include <windows.h>
 
 #include "areas/tracker.h"
@@ -34,10 +34,7 @@ void FrameHooksInstall(void)
     FrameHooks.MenuCheckMaskWithAlpha = MenuCheckMaskWithAlpha;
     FrameHooks.OpBarSelectOp = OpBarSelectOp;
     FrameHooks.ToolbarButtonCommand = ToolbarButtonCommand;
-    FrameHooks.CreateBrushImage = CreateBrushImage;
     FrameHooks.BrowseForFolder = BrowseForFolder;
-    FrameHooks.RunFilmSettingsDialog = RunFilmSettingsDialog;
-    FrameHooks.RunEjectFilmDialog = RunEjectFilmDialog;
     FrameHooks.CopyText = CopyTextToClipboard;
     FrameHooks.CopyImage = CopyImageToClipboard;
     FrameHooks.PrintImage = PrintImage;

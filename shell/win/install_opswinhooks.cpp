@@ -1,4 +1,4 @@
-// The program's entries in the operations' Win32 hook table: Transition's file editor.
+// The program's entries in the operations' Win32 hook table: the Quick Edit editor.
 #include <windows.h>
 
 #include "ops/win/opswinhooks.h"
@@ -7,5 +7,5 @@
 
 void OpsWinHooksInstall(void)
 {
-    OpsWinHooks.EditTransitionFile = EditTransitionFile;
+    OpsWinHooks.EditPanelFile = QuickEditPanelFile;
 }

@@ -23,6 +23,7 @@
 #include "opframework/opregistry.h"
 #include "opframework/opstate.h"
 #include "qv_res.h"
+#include "services/filmstate.h"
 #include "services/log.h"
 #include "shell/menucmd.h"
 #include "shell/newimage.h"
@@ -842,14 +843,6 @@ static int CmdSplatter(HWND, int32_t)
 static int CmdFilmSettings(HWND frame, int32_t)
 {
     FilmSettingsDialog(frame);
-    return 0;
-}
-
-int MenuCheckFilmUpdateMode(void)
-{
-    SetCheck(3027, FilmScrolling <= 0);
-    SetCheck(3025, FilmScrolling == 1);
-    SetCheck(3029, FilmScrolling == 2);
     return 0;
 }
 

@@ -12,7 +12,6 @@ void ShellHostInstall(void)
 {
     HostInstall();
     FrameHooksInstall();
-    ImageFileWinHooksInstall();
     DisplayWinHooksInstall();
     AnimDropTargetsInstall();
     OpsWinHooksInstall();

@@ -57,7 +57,6 @@ int MenuMoveCheck(int32_t oldId, int32_t newId);
 int MenuCheckIfEqual(int32_t id, int32_t value);
 int MenuCheckPixelTransferMode(void);
 int MenuCheckMaskWithAlpha(void);
-int MenuCheckFilmUpdateMode(void);
 // The operation-group popups are built again at the next menu opening (tests).
 void MenuCommandsReset(void);
 INT_PTR CALLBACK AtomicQueryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -104,7 +103,6 @@ intptr_t ShellOpenDocument(const char* target);
 void ShellHostInstall(void);
 void HostInstall(void);                   // shell/win/install_host.cpp
 void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
-void ImageFileWinHooksInstall(void);      // shell/win/install_imagefilewinhooks.cpp
 void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
 void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp
 void OpWinHooksInstall(void);             // shell/win/install_opwinhooks.cpp
@@ -120,18 +118,11 @@ void ChronographPaint(void);
 // (QV_MAX_PATH bytes; out may be current).
 void BrowseForFolder(HWND owner, const char* current, char* out, const char* title);
 void OpenTipLink(void);
-int CreateBrushDialog(void);          // 1 when the dialog was cancelled
 void StoreNewImageFields(HWND dialog);
 void FillImageSizeFields(HWND dialog, double xRes, double yRes, const ImageRecord* image);
-// "Filmstrip Settings" owned by the window; Cancel and the close box put back the size given.
-INT_PTR RunFilmSettingsDialog(HWND owner, int32_t oldWidth, int32_t oldHeight);
-INT_PTR RunEjectFilmDialog(void);
 void ViewColorsRedraw(int rule);
 INT_PTR CALLBACK PreferencesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TipDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK FilmSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK EjectFilmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 INT_PTR CALLBACK FrameRateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern int16_t LocationChanged;            // a location dialog changed its folder
@@ -188,4 +179,3 @@ INT_PTR CALLBACK TipLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK PluginLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ImporterLocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern int32_t OpBarFirst;             // index of the operation the op bar shows first
-int CreateBrushImage(void);

@@ -12,7 +12,7 @@
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "shell/displayinfo.h"
-#include "shell/filmdialogs.h"
+#include "animation/filmplay.h"
 #include "display/displaysettings.h"
 #include "services/filmstate.h"
 #include "services/settings.h"

@@ -1,5 +1,5 @@
-// The filmstrip's play speed, play order, strip position and the film sizes its settings
-// accept.
+// The filmstrip's play speed, play order, strip position, the film sizes its settings accept
+// and its size buttons.
 #include <string>
 
 #include "animation/filmplay.h"
@@ -60,4 +60,27 @@ TEST_F(FilmPlayTest, FilmSidesAreHeldTo4Through2048)
         int32_t Side, Kept;
     } cases[] = {{0, 4}, {-20, 4}, {3, 4}, {4, 4}, {96, 96}, {2048, 2048}, {2049, 2048}, {2000000000, 2048}};
     for (const Case& c : cases) EXPECT_EQ(FilmSizeClamp(c.Side), c.Kept) << c.Side;
+}
+
+TEST_F(FilmPlayTest, FilmFrameSizeButtons)
+{
+    struct Case {
+        int32_t Width, Height;
+        int32_t AspectWidth, AspectHeight;
+    } cases[] = {
+        {96, 72, 96, 128}, {3000, 10, 96, 72}, {4, 4, 4, 5}, {3, 50, 96, 72},
+        {1536, 0, 1536, 2048}, {1537, 0, 96, 72}, {-5, 0, 96, 72}, {INT32_MAX, 0, 96, 72},
+    };
+    for (const Case& c : cases) {
+        int32_t w = c.Width, h = c.Height;
+        FilmMatchOutputAspect(&w, &h);
+        EXPECT_EQ(w, c.AspectWidth) << c.Width;
+        EXPECT_EQ(h, c.AspectHeight) << c.Width;
+    }
+    int32_t w = 5000, h = 1;
+    FilmMatchOutputSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(FilmWindowHeightFor(98, 144, 72), 188);
+    EXPECT_EQ(FilmWindowHeightFor(98, 72, 75), 95);
 }

@@ -1,6 +1,6 @@
-// The arithmetic of the small settings dialogs: film frame sizes, the three units of the
-// frame rate, the new-image size texts, presets and "LN&I", the heightfield numbers, screen
-// depths and window scales.
+// The arithmetic of the small settings dialogs: the three units of the frame rate, the
+// new-image size texts, presets and "LN&I", the heightfield numbers, screen depths and window
+// scales.
 #include <string>
 
 #include "core/image.h"
@@ -31,29 +31,6 @@ protected:
         QvTest::TearDown();
     }
 };
-
-TEST_F(DialogValuesTest, FilmFrameSizeButtons)
-{
-    struct Case {
-        int32_t Width, Height;
-        int32_t AspectWidth, AspectHeight;
-    } cases[] = {
-        {96, 72, 96, 128}, {3000, 10, 96, 72}, {4, 4, 4, 5}, {3, 50, 96, 72},
-        {1536, 0, 1536, 2048}, {1537, 0, 96, 72}, {-5, 0, 96, 72}, {INT32_MAX, 0, 96, 72},
-    };
-    for (const Case& c : cases) {
-        int32_t w = c.Width, h = c.Height;
-        FilmMatchOutputAspect(&w, &h);
-        EXPECT_EQ(w, c.AspectWidth) << c.Width;
-        EXPECT_EQ(h, c.AspectHeight) << c.Width;
-    }
-    int32_t w = 5000, h = 1;
-    FilmMatchOutputSize(&w, &h);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 200);
-    EXPECT_EQ(FilmWindowHeightFor(98, 144, 72), 188);
-    EXPECT_EQ(FilmWindowHeightFor(98, 72, 75), 95);
-}
 
 TEST_F(DialogValuesTest, FrameRateUnits)
 {

@@ -15,6 +15,7 @@
 #include "ops/geometry/tcffile.h"
 #include "ops/geometry/transitiontime.h"
 #include "ops/win/opswinhooks.h"
+#include "services/opids.h"
 #include "services/win/framehooks.h"
 
 enum {
@@ -99,8 +100,8 @@ void TransitionCommand(HostWindow panel, uintptr_t wParam, intptr_t)
         break;
     case EDIT_TIME: TimeEdit(dialog, code); break;
     case BROWSE: Browse(); break;
-    case EDIT: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditTransitionFile(1); break;
-    case NEW: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditTransitionFile(0); break;
+    case EDIT: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditPanelFile(OP_TRANSITION, 1); break;
+    case NEW: FrameHooks.ClosePanelBeforeDialog(), OpsWinHooks.EditPanelFile(OP_TRANSITION, 0); break;
     case PRIORITY_X:
     case PRIORITY_X + 1:
     case PRIORITY_X + 2: TransitionPriority = id - PRIORITY_X; break;

@@ -11,6 +11,7 @@
 #include "ops/geometry/geometryops.h"
 #include "ops/geometry/transitiontime.h"
 #include "scripting/win/quickedit.h"
+#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/paneldriver.h"
@@ -96,7 +97,7 @@ TEST_F(TransitionWinTest, ASaveThatCannotBeWrittenShowsTheBoxAndStaysOpen)
         kept = text;
         SendMessageA(editor, WM_COMMAND, IDCANCEL, 0);
     });
-    EditTransitionFile(1);
+    QuickEditPanelFile(OP_TRANSITION, 1);
     EXPECT_EQ(SeenBox.Caption, "Edit Error");
     EXPECT_EQ(SeenBox.Text, "Cannot open file for write!");
     EXPECT_TRUE(stayedOpen);
@@ -110,7 +111,7 @@ TEST_F(TransitionWinTest, ASaveThatCannotBeWrittenShowsTheBoxAndStaysOpen)
         SetDlgItemTextA(editor, 10102, "xscales 0 1\r\n");
         SendMessageA(editor, WM_COMMAND, 4, 0);
     });
-    EditTransitionFile(1);
+    QuickEditPanelFile(OP_TRANSITION, 1);
     FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char text[64] = "";
@@ -141,7 +142,7 @@ TEST_F(TransitionWinTest, SixtyFourThousandBytesAreRefused)
             shown = (size_t)GetWindowTextLengthA(GetDlgItem(window, 10102));
             SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
         });
-        EditTransitionFile(1);
+        QuickEditPanelFile(OP_TRANSITION, 1);
         EXPECT_EQ(opened, c.Opens) << c.Bytes;
         EXPECT_EQ(shown, c.Opens ? c.Bytes : 0) << c.Bytes;
         EXPECT_EQ(SeenBox.Text, c.Opens ? "" : "File larger than 64k!") << c.Bytes;

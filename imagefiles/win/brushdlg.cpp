@@ -13,8 +13,10 @@
 #include "display/win/palettelib.h"
 #include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
-#include "shell/brush.h"
-#include "shell/win/shellwin.h"
+#include "imagefiles/brush.h"
+#include "imagefiles/win/brushdlg.h"
+#include "services/win/dlgkit.h"
+#include "services/win/framehooks.h"
 
 static int16_t BrushDialogCancelled;
 
@@ -68,7 +70,7 @@ static void AskBrushColor(HWND dialog)
     PaintBrushSwatch(dialog);
 }
 
-INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -95,7 +97,8 @@ INT_PTR CALLBACK CreateBrushDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
-int CreateBrushDialog(void)
+// 1 when the dialog was cancelled.
+static int CreateBrushDialog(void)
 {
     BrushDialogCancelled = 1;
     RunModalDialog(CreateBrushDlgProc, "MAKEBRU_DLG");
@@ -105,7 +108,7 @@ int CreateBrushDialog(void)
 int CreateBrushImage(void)
 {
     int panelWasOpen = OpPanelDialog != nullptr;
-    if (panelWasOpen) ClosePanelBeforeDialog();
+    if (panelWasOpen) FrameHooks.ClosePanelBeforeDialog();
     int reopen = panelWasOpen && !OpPanelWindow;
     int rc = 0;
     if (CreateBrushDialog() == 0) {

@@ -1,6 +1,6 @@
 // The brush computation of Create Brush: full opacity inside the core (the hardness's share
 // of the radius), a linear fall-off to 0 one pixel beyond the radius.
-#include "shell/brush.h"
+#include "imagefiles/brush.h"
 
 #include <cmath>
 #include <cstdio>
