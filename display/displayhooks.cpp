@@ -34,8 +34,6 @@ static int NoFileDialog(char*, char*, char*, char*, const char*, const char*, in
     return 1;
 }
 
-static void NothingHolds(const ImageRecord*) {}
-
 static int NoNeed(int32_t)
 {
     return 0;
@@ -73,7 +71,6 @@ void DisplayHooksReset(void)
     DisplayHooks.SaveElfFileAs = NotSaved;
     DisplayHooks.LoadImageFile = NotLoaded;
     DisplayHooks.FileDialog = NoFileDialog;
-    DisplayHooks.OpStateForgetImage = NothingHolds;
     DisplayHooks.OpNeedsSource = NoNeed;
     DisplayHooks.OpNeedsBrush = NoNeed;
     DisplayHooks.ResizesInPlace = NotInPlace;

@@ -67,7 +67,9 @@ struct ExecuteRun {
     OpHeldImage* Image;         // the view's image when the run started (null once closed)
     int NothingDrawn;           // no area was drawn when the run began
     int AreaOutside;            // the area's box lies beyond the picture
-    int SourceLocked, BrushLocked;
+    // The second images the pass locked, null once a step closed one (the role itself then
+    // names another open image): only these are unlocked. Valid during the pass.
+    OpHeldImage *SourceLocked, *BrushLocked;
     int WholeImage;
     OpDriverFn Driver;
 };
@@ -279,14 +281,14 @@ static int RegionFromSelection(const ImageRecord* image)
 
 // Locks the run's second image (the action image when none was chosen) and copies its fields.
 static int TakeSecondImage(ImageRecord** image, int32_t* width, int32_t* height, uint8_t** pixels, uint32_t** rows,
-                           int* locked)
+                           OpHeldImage* locked)
 {
     if (!*image) *image = ActionImage;
-    *locked = 0;
+    locked->Image = nullptr;
     if (!*image) return 1;
     if (!(*image)->Pixels) {
         if (ImageLock(*image)) return 1;
-        *locked = 1;
+        locked->Image = *image;
     }
     *width = (*image)->Width;
     *height = (*image)->Height;
@@ -297,9 +299,11 @@ static int TakeSecondImage(ImageRecord** image, int32_t* width, int32_t* height,
 
 static void ReleaseSecondImages(ExecuteRun& run)
 {
-    if (run.SourceLocked && SourceImage && SourceImage != ActionImage && SourceImage->Pixels) ImageUnlock(SourceImage);
-    if (run.BrushLocked && BrushImage && BrushImage != ActionImage && BrushImage->Pixels) ImageUnlock(BrushImage);
-    run.SourceLocked = run.BrushLocked = 0;
+    for (OpHeldImage* locked : {run.SourceLocked, run.BrushLocked}) {
+        ImageRecord* image = locked->Image;
+        if (image && image != ActionImage && image->Pixels) ImageUnlock(image);
+        locked->Image = nullptr;
+    }
 }
 
 // One application of the operation. Sets *result; non-zero when the run
@@ -309,6 +313,9 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     RunOp.Prepare = nullptr;
     RunOp.Finish = nullptr;
     GenerationCount = 0;
+    OpHeldImage sourceLocked(nullptr), brushLocked(nullptr);
+    run.SourceLocked = &sourceLocked;
+    run.BrushLocked = &brushLocked;
     if (NoOperationInFrame) {
         RegionPreset = 0;
         KeySampleRequest = 0;
@@ -354,12 +361,12 @@ static int RunPass(ExecuteRun& run, int* result, int* early)
     OpResultImage = ActionImage;
     OpMadeNewImage = 0;
     if (d->NeedsSource &&
-        TakeSecondImage(&SourceImage, &SourceWidth, &SourceHeight, &SourcePixels, &SourceRows, &run.SourceLocked)) {
+        TakeSecondImage(&SourceImage, &SourceWidth, &SourceHeight, &SourcePixels, &SourceRows, run.SourceLocked)) {
         ShowNumberedMessage(60, 0);
         return 0;
     }
     if (d->NeedsBrush &&
-        TakeSecondImage(&BrushImage, &BrushWidth, &BrushHeight, &BrushPixels, &BrushRows, &run.BrushLocked)) {
+        TakeSecondImage(&BrushImage, &BrushWidth, &BrushHeight, &BrushPixels, &BrushRows, run.BrushLocked)) {
         ShowNumberedMessage(60, 0);
         ReleaseSecondImages(run);
         return 0;

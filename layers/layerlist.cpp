@@ -257,9 +257,8 @@ ImageRecord* ResizeMasterTo(ImageRecord* master, int32_t width, int32_t height)
             layer->ChangeCount = 1;
         }
     HandOver(master, fresh);
-    // Whatever still names the old record (a saved role, a script, its undo levels of the old
-    // size) lets go of it before it is destroyed.
-    OpStateForgetImage(master);
+    // Its undo levels of the old size go with it; whatever else still names the old record (a
+    // saved role, a script) lets go of it as it is destroyed.
     UndoDropImage(master);
     ImageUnlock(master);
     ImageDestroy(master);

@@ -11,7 +11,6 @@
 #include "display/undo.h"
 #include "display/views.h"
 #include "layers/composite.h"
-#include "opframework/opstate.h"
 
 int LayerHasView(const ImageRecord* image)
 {
@@ -48,7 +47,6 @@ static int DetachRecord(ImageRecord* master, ImageRecord* layer)
 
 static void DestroyUnlisted(ImageRecord* image)
 {
-    OpStateForgetImage(image);
     ImageListRemove(image);
     UndoDropImage(image);
     ImageDestroy(image);

@@ -2,6 +2,7 @@
 #include "opframework/opstate.h"
 
 #include "core/messages.h"
+#include "display/imagelist.h"
 #include "opframework/bands.h"
 #include "opframework/ophooks.h"
 #include "opframework/opregion.h"
@@ -73,30 +74,45 @@ int RefuseWhileRunning(void)
     return 1;
 }
 
+// The one rule for the current operation's images: a role that names the dying image passes to
+// the first image still open, or to none. The dying record is passed over should it still be
+// listed, so that no role names a freed record.
+static void PassRole(ImageRecord** role, const ImageRecord* image)
+{
+    if (*role != image) return;
+    *role = nullptr;
+    for (int32_t i = 0; ImageList && i < ImageCount; i++)
+        if (ImageList[i] && ImageList[i] != image) {
+            *role = ImageList[i];
+            return;
+        }
+}
+
+// A saved set's roles follow the same rule; its copies of the dying image's fields go.
 static void ForgetSaved(OpSavedImages* s, const ImageRecord* image)
 {
     if (s->Source == image) {
-        s->Source = nullptr;
+        PassRole(&s->Source, image);
         s->SourceWidth = s->SourceHeight = 0;
         s->SourcePixels = nullptr;
         s->SourceRows = nullptr;
     }
     if (s->Brush == image) {
-        s->Brush = nullptr;
+        PassRole(&s->Brush, image);
         s->BrushWidth = s->BrushHeight = 0;
         s->BrushPixels = nullptr;
         s->BrushRows = nullptr;
     }
-    if (s->Action == image) s->Action = nullptr;
+    PassRole(&s->Action, image);
     if (s->Result == image) s->Result = nullptr;
 }
 
 void OpStateForgetImage(const ImageRecord* image)
 {
     if (!image) return;
-    if (SourceImage == image) SourceImage = nullptr;
-    if (BrushImage == image) BrushImage = nullptr;
-    if (ActionImage == image) ActionImage = nullptr;
+    PassRole(&SourceImage, image);
+    PassRole(&BrushImage, image);
+    PassRole(&ActionImage, image);
     if (OpResultImage == image) OpResultImage = nullptr;
     for (OpSavedImages* s = SavedImages; s; s = s->Outer) ForgetSaved(s, image);
     for (OpHeldImage* h = HeldImages; h; h = h->Outer)

@@ -53,7 +53,8 @@ int OperationUnderWay(void);
 // message 78, while a run is under way; else 0.
 int RefuseWhileRunning(void);
 
-// An image about to be destroyed is no longer the source, brush, action or result image, nor
-// a script's image or one a run holds: the next open image takes the empty role instead of an
-// operation locking a freed record.
+// An image about to be destroyed (the core's ImageDestroyed, once it has left the image list)
+// is no longer the source, brush or action image, saved ones included: each of those roles
+// passes to the first open image, or to none. Nor is it the result image, a script's image or
+// one a run holds: those become null, so that nothing locks or reads a freed record.
 void OpStateForgetImage(const ImageRecord* image);

@@ -1,7 +1,7 @@
 // The image roles of the execution driver saved around an operation that runs inside another
 // run (a script step), and the images a run keeps across its steps, kept valid: forgetting an
-// image (OpStateForgetImage) clears it there too, so that nothing puts back or reads a freed
-// record.
+// image (OpStateForgetImage) passes a saved role on as it does the current one and clears the
+// rest, so that nothing puts back or reads a freed record.
 #pragma once
 #include <cstdint>
 

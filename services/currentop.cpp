@@ -2,9 +2,7 @@
 // none for tests.
 #include "services/currentop.h"
 
-#include "services/opids.h"
-
-int32_t CurrentOpId = OP_ASTERIZE;
+int32_t CurrentOpId = StartOpId;
 ImageRecord* ActionImage;
 ImageRecord* SourceImage;
 ImageRecord* BrushImage;

@@ -4,9 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "services/opids.h"
+
 struct ImageRecord;
 
-extern int32_t CurrentOpId;        // the current operation; "Asterize" until the settings are read
+// The operation the program starts on: the one a fresh settings file ("Operation" 0) makes
+// current, and the current one until the settings are read or in anything that reads none.
+constexpr int32_t StartOpId = OP_DOME;
+
+extern int32_t CurrentOpId;        // the current operation
 extern ImageRecord* ActionImage;   // the image the current operation changes
 extern ImageRecord* SourceImage;   // its source image, or null (the action image then)
 extern ImageRecord* BrushImage;    // its brush image, or null (the action image then)

@@ -97,10 +97,10 @@ static int IsOperationId(int32_t id)
     return 0;
 }
 
-// 0, and a number that names no operation at all, give the first operation of the Geom group.
+// 0, a fresh file's value, and a number that names no operation at all start on StartOpId.
 static int CorrectOperation(int32_t parsed)
 {
-    if (!IsOperationId(CurrentOpId)) CurrentOpId = OP_DOME;
+    if (!IsOperationId(CurrentOpId)) CurrentOpId = StartOpId;
     return 0;
 }
 

@@ -19,20 +19,12 @@
 #include "services/progress.h"
 #include "services/settings.h"
 
-// A destroyed image that was one of the current operation's images gives way to the first
-// open image, or to none.
-static void ReplaceCurrent(ImageRecord** ref, ImageRecord* image)
-{
-    if (*ref != image) return;
-    *ref = ImageCount != 0 && ImageList ? ImageList[0] : nullptr;
-}
-
+// A dying image leaves the current operation's state first (its roles pass to the first open
+// image), then its layered image.
 static void ForgetImage(ImageRecord* image)
 {
+    OpStateForgetImage(image);
     LayerImageDestroyed(image);
-    ReplaceCurrent(&SourceImage, image);
-    ReplaceCurrent(&BrushImage, image);
-    ReplaceCurrent(&ActionImage, image);
 }
 
 static int ShowInView(ImageRecord* image)

@@ -13,7 +13,6 @@
 #include "layers/layerlist.h"
 #include "layers/lifecycle.h"
 #include "opframework/opregistry.h"
-#include "opframework/opstate.h"
 #include "ops/geometry/geometryops.h"
 #include "services/currentop.h"
 #include "services/opids.h"
@@ -28,7 +27,6 @@ void DisplayHooksInstall(void)
     DisplayHooks.SaveElfFileAs = SaveElfFileAs;
     DisplayHooks.LoadImageFile = LoadImageFile;
     DisplayHooks.FileDialog = FileDialog;
-    DisplayHooks.OpStateForgetImage = OpStateForgetImage;
     DisplayHooks.OpNeedsSource = OpNeedsSource;
     DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;

@@ -21,13 +21,20 @@
 #include "opframework/opstate.h"
 #include "tests/layers/layerfixture.h"
 
-// The core tells the layers of every image it destroys, as the program has it do.
+// The core tells the run state and the layers of every image it destroys, as the program has
+// it do.
+static void ForgetDestroyed(ImageRecord* image)
+{
+    OpStateForgetImage(image);
+    LayerImageDestroyed(image);
+}
+
 class LifecycleTest : public LayerTest {
 protected:
     void SetUp() override
     {
         LayerTest::SetUp();
-        CoreHooks.ImageDestroyed = LayerImageDestroyed;
+        CoreHooks.ImageDestroyed = ForgetDestroyed;
     }
 };
 

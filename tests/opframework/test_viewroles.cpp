@@ -1,10 +1,11 @@
-// Images leaving the views with the current operation's state as the program installs it in
-// the views' hook table: a discarded image or one whose last view closed is no longer the
-// operations' source, brush, action or result image, and the next picture opened takes the roles.
+// Images leaving the views with the current operation's state told of each destroyed image, as
+// the program installs it in the core's hook table: a discarded image or one whose last view
+// closed is no longer the operations' source, brush, action or result image; its roles pass to
+// the first image still open, and with none left the next picture opened takes them.
 #include <gtest/gtest.h>
 
+#include "core/hooks.h"
 #include "core/image.h"
-#include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "display/views.h"
@@ -18,12 +19,12 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        DisplayHooks.OpStateForgetImage = OpStateForgetImage;
+        CoreHooks.ImageDestroyed = [](ImageRecord* image) { OpStateForgetImage(image); };
     }
     void TearDown() override
     {
         ViewTest::TearDown();
-        DisplayHooksReset();
+        CoreHooksReset();
         OpResultImage = nullptr;
     }
 };
@@ -56,11 +57,12 @@ TEST_F(ViewRolesTest, DiscardingAnImageClosesAllItsViewsWithoutAsking)
     EXPECT_EQ(ViewIndexFromWindow(k), 0);
     EXPECT_EQ(ViewTable[1].Image, kept);
     EXPECT_EQ(ImageCount, 1);
-    EXPECT_NE(SourceImage, gone);
+    EXPECT_EQ(SourceImage, kept);
 }
 
 // An image closed with its last view is forgotten as the operations' source, brush and action
-// image, so the next picture opened takes the roles; a view of it that stays keeps them.
+// image: with no image left the roles are empty, so the next picture opened takes them; a view
+// of it that stays keeps them.
 TEST_F(ViewRolesTest, ClosingAnImagesLastViewForgetsItsOperationRoles)
 {
     ImageRecord* a = MakeViewImage(40, 30, "a");
@@ -81,4 +83,28 @@ TEST_F(ViewRolesTest, ClosingAnImagesLastViewForgetsItsOperationRoles)
     Show(b);
     EXPECT_EQ(SourceImage, b);
     EXPECT_EQ(BrushImage, b);
+}
+
+// The roles of an image whose last view closes pass to the first image still open, whichever
+// list position the closed one had; the result image is not passed on.
+TEST_F(ViewRolesTest, ClosingAnImagesLastViewPassesItsRolesToTheFirstOpenImage)
+{
+    ImageRecord* first = MakeViewImage(40, 30, "first");
+    ImageRecord* second = MakeViewImage(40, 30, "second");
+    ImageRecord* third = MakeViewImage(40, 30, "third");
+    HostWindow w1 = Show(first);
+    Show(second);
+    HostWindow w3 = Show(third);
+    SourceImage = BrushImage = third;
+    ActionImage = OpResultImage = third;
+    EXPECT_EQ(ViewClose(w3), 0);
+    EXPECT_EQ(SourceImage, first);
+    EXPECT_EQ(BrushImage, first);
+    EXPECT_EQ(ActionImage, first);
+    EXPECT_EQ(OpResultImage, nullptr);
+    BrushImage = second;
+    EXPECT_EQ(ViewClose(w1), 0);
+    EXPECT_EQ(SourceImage, second);
+    EXPECT_EQ(ActionImage, second);
+    EXPECT_EQ(BrushImage, second);
 }

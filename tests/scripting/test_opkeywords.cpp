@@ -8,7 +8,8 @@
 
 #include "areas/areahooks.h"
 #include "areas/feather.h"
-#include "display/displayhooks.h"
+#include "core/hooks.h"
+#include "display/imagelist.h"
 #include "display/views.h"
 #include "opframework/ophooks.h"
 #include "opframework/opregistry.h"
@@ -536,9 +537,9 @@ protected:
     void SetUp() override
     {
         RunTest::SetUp();
-        // The program's entries: a closed image is let go by the run state and the script,
+        // The program's entries: a destroyed image is let go by the run state and the script,
         // and the run's end empties the script's image stack.
-        DisplayHooks.OpStateForgetImage = OpStateForgetImage;
+        CoreHooks.ImageDestroyed = [](ImageRecord* image) { OpStateForgetImage(image); };
         OpHooks.ForgetImage = ScriptForgetImage;
         ScriptMaskEventsInstall();
         View = MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15) | (uint32_t)(y * 20) << 8 | 0x400000u; });
@@ -614,13 +615,17 @@ int KeepWorker(uint8_t*, uint8_t*)
     return 0;
 }
 
-// A step whose operation closes an image that the run around it holds: the roles come back
-// empty instead of naming the freed record, and the script goes on.
+// A step whose operation closes an image that the run around it holds: its roles pass to the
+// first open image instead of naming the freed record, the result image and the run's copies
+// of the closed one's fields come back empty, and the script goes on.
 TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
 {
     const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
     Substitute(closing);
     ImageRecord* second = ImageOf(MakeView(8, 6, [](int32_t, int32_t) { return 0xFF102030u; }));
+    // both open, as the views' pictures are in the program
+    ASSERT_EQ(ImageListAppend(Image), 0);
+    ASSERT_EQ(ImageListAppend(second), 0);
     CurrentOpId = 3124;
     BeginScriptRun();
     // the run around the script took the second picture as its source, brush and result
@@ -633,8 +638,8 @@ TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
     SourceRows = BrushRows = second->RowOffsets;
     Closing = second;
     EXPECT_EQ(RunProgram("10 X = BRIGHT(40)\n20 X = PUTRED(1, 1, 9)\n"), "");
-    EXPECT_EQ(SourceImage, nullptr);
-    EXPECT_EQ(BrushImage, nullptr);
+    EXPECT_EQ(SourceImage, Image);
+    EXPECT_EQ(BrushImage, Image);
     EXPECT_EQ(OpResultImage, nullptr);
     EXPECT_EQ(SourcePixels, nullptr);
     EXPECT_EQ(BrushRows, nullptr);
@@ -799,6 +804,8 @@ TEST_F(OpKeywordRunTest, AStepThatClosesTheScriptsOwnImageLeavesTheScriptWithout
         Image = ImageOf(MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 15 + y); }));
         // the picture that takes the closed view's place in the view table
         ImageRecord* other = ImageOf(MakeView(16, 12, [](int32_t x, int32_t y) { return 0xFF203040u | (uint32_t)(x + y); }));
+        ASSERT_EQ(ImageListAppend(Image), 0);
+        ASSERT_EQ(ImageListAppend(other), 0);
         std::string otherBefore = Pixels(other);
         SelectAll(0);
         Substitute(c.closing);
@@ -817,7 +824,9 @@ TEST_F(OpKeywordRunTest, AStepThatClosesTheScriptsOwnImageLeavesTheScriptWithout
         }
         EXPECT_EQ(Boxes, (std::vector<std::string>{" 0 0 0", "on"}));
         EXPECT_EQ(ScriptTargetImage, nullptr);
-        EXPECT_EQ(ActionImage, nullptr);
+        // The Script operation ran on the image: its action role passes to the first image
+        // still open. A key's run leaves the role as it found it.
+        EXPECT_EQ(ActionImage, c.byKey ? nullptr : other);
         ASSERT_EQ(ViewCount, 1);
         EXPECT_EQ(ImageOf(0), other);
         EXPECT_EQ(Pixels(other), otherBefore);
