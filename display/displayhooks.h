@@ -39,8 +39,8 @@ struct DisplayHookTable {
     int (*OpNeedsBrush)(int32_t opId);
     // 1 when the current operation changes its image's size in place: the capture takes it whole.
     int (*ResizesInPlace)(void);
-    // A click in a view took its image's size: the operations that start from an image's size
-    // take it. 1 when the current operation's panel shows it.
+    // A view's image was clicked, or a file was loaded into a new view: the operations that
+    // start from an image's size take it. 1 when the current operation shows it.
     int (*ImageSizeTaken)(int32_t width, int32_t height);
     // Draws the current operation's outline again over the view's fresh picture when it shows
     // one there; 1 when it did.
