@@ -75,7 +75,7 @@ void DisplayHooksReset(void)
     DisplayHooks.LayerViewClosing = NotHidden;
     DisplayHooks.LayersMarkUnchanged = NoMark;
     DisplayHooks.SaveImageAsCommand = NotSaved;
-    DisplayHooks.SaveElfFileAs = NotSaved;
+    DisplayHooks.SaveLayeredAs = NotSaved;
     DisplayHooks.LoadImageFile = NotLoaded;
     DisplayHooks.FileDialog = NoFileDialog;
     DisplayHooks.OpStateForgetImage = NothingHolds;

@@ -24,8 +24,8 @@ struct DisplayHookTable {
     // ---- Image files ----
     // "Save As" for a changed image; its ChangeCount tells whether it was saved.
     int (*SaveImageAsCommand)(ImageRecord* image);
-    // Saves a layered image as a layer file: 0 saved.
-    int (*SaveElfFileAs)(ImageRecord* master);
+    // "Save As" for a layered image, in the one kind of file that keeps its layers: 0 saved.
+    int (*SaveLayeredAs)(ImageRecord* master);
     // A file dropped on a view as a new unlocked image, or null.
     ImageRecord* (*LoadImageFile)(char* path);
     // The file dialog for any other kind of file: 0 chosen, 1 cancelled.

@@ -26,7 +26,7 @@ void DisplayHooksInstall(void)
     DisplayHooks.LayerViewClosing = LayerViewClosing;
     DisplayHooks.LayersMarkUnchanged = LayersMarkUnchanged;
     DisplayHooks.SaveImageAsCommand = SaveImageAsCommand;
-    DisplayHooks.SaveElfFileAs = SaveElfFileAs;
+    DisplayHooks.SaveLayeredAs = SaveElfFileAs;
     DisplayHooks.LoadImageFile = LoadImageFile;
     DisplayHooks.FileDialog = FileDialog;
     DisplayHooks.OpStateForgetImage = OpStateForgetImage;
