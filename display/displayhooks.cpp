@@ -36,11 +36,6 @@ static int NoFileDialog(char*, char*, char*, char*, const char*, const char*, in
 
 static void NothingHolds(const ImageRecord*) {}
 
-static int NoNeed(int32_t)
-{
-    return 0;
-}
-
 static int NotInPlace(void)
 {
     return 0;
@@ -79,8 +74,6 @@ void DisplayHooksReset(void)
     DisplayHooks.LoadImageFile = NotLoaded;
     DisplayHooks.FileDialog = NoFileDialog;
     DisplayHooks.OpStateForgetImage = NothingHolds;
-    DisplayHooks.OpNeedsSource = NoNeed;
-    DisplayHooks.OpNeedsBrush = NoNeed;
     DisplayHooks.ResizesInPlace = NotInPlace;
     DisplayHooks.ImageSizeTaken = NoSize;
     DisplayHooks.RedrawOpOutline = NoOutline;

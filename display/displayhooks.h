@@ -35,8 +35,6 @@ struct DisplayHookTable {
     // ---- The current operation ----
     // An image about to be destroyed stops being any of the operation's images.
     void (*OpStateForgetImage)(const ImageRecord* image);
-    int (*OpNeedsSource)(int32_t opId);
-    int (*OpNeedsBrush)(int32_t opId);
     // 1 when the current operation changes its image's size in place: the capture takes it whole.
     int (*ResizesInPlace)(void);
     // A view's image was clicked, or a file was loaded into a new view: the operations that

@@ -30,8 +30,6 @@ void DisplayHooksInstall(void)
     DisplayHooks.LoadImageFile = LoadImageFile;
     DisplayHooks.FileDialog = FileDialog;
     DisplayHooks.OpStateForgetImage = OpStateForgetImage;
-    DisplayHooks.OpNeedsSource = OpNeedsSource;
-    DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
     DisplayHooks.RedrawOpOutline = PerspectiveRedrawInView;
