@@ -34,11 +34,6 @@ static int NoFileDialog(char*, char*, char*, char*, const char*, const char*, in
     return 1;
 }
 
-static int NoNeed(int32_t)
-{
-    return 0;
-}
-
 static int NotInPlace(void)
 {
     return 0;
@@ -68,11 +63,9 @@ void DisplayHooksReset(void)
     DisplayHooks.LayerViewClosing = NotHidden;
     DisplayHooks.LayersMarkUnchanged = NoMark;
     DisplayHooks.SaveImageAsCommand = NotSaved;
-    DisplayHooks.SaveElfFileAs = NotSaved;
+    DisplayHooks.SaveLayeredAs = NotSaved;
     DisplayHooks.LoadImageFile = NotLoaded;
     DisplayHooks.FileDialog = NoFileDialog;
-    DisplayHooks.OpNeedsSource = NoNeed;
-    DisplayHooks.OpNeedsBrush = NoNeed;
     DisplayHooks.ResizesInPlace = NotInPlace;
     DisplayHooks.ImageSizeTaken = NoSize;
     DisplayHooks.EraseRubberBand = NoBand;

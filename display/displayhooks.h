@@ -24,8 +24,8 @@ struct DisplayHookTable {
     // ---- Image files ----
     // "Save As" for a changed image; its ChangeCount tells whether it was saved.
     int (*SaveImageAsCommand)(ImageRecord* image);
-    // Saves a layered image as a layer file: 0 saved.
-    int (*SaveElfFileAs)(ImageRecord* master);
+    // "Save As" for a layered image, in the one kind of file that keeps its layers: 0 saved.
+    int (*SaveLayeredAs)(ImageRecord* master);
     // A file dropped on a view as a new unlocked image, or null.
     ImageRecord* (*LoadImageFile)(char* path);
     // The file dialog for any other kind of file: 0 chosen, 1 cancelled.
@@ -33,12 +33,10 @@ struct DisplayHookTable {
                       int multiple, int32_t ignored);
 
     // ---- The current operation ----
-    int (*OpNeedsSource)(int32_t opId);
-    int (*OpNeedsBrush)(int32_t opId);
     // 1 when the current operation changes its image's size in place: the capture takes it whole.
     int (*ResizesInPlace)(void);
-    // A click in a view took its image's size: the operations that start from an image's size
-    // take it. 1 when the current operation's panel shows it.
+    // A view's image was clicked, or a file was loaded into a new view: the operations that
+    // start from an image's size take it. 1 when the current operation shows it.
     int (*ImageSizeTaken)(int32_t width, int32_t height);
 
     // ---- Area tools ----

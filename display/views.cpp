@@ -419,7 +419,7 @@ static int AskAboutLayered(ImageRecord* master, int ask, int withMaster)
     if (!changed) return LAYERED_CLOSED;
     int answer = AskAbout(master, VIEWDLG_ASK_SAVE);
     if (answer == 1) {
-        if (DisplayHooks.SaveElfFileAs(master) != 0) return LAYERED_KEPT;
+        if (DisplayHooks.SaveLayeredAs(master) != 0) return LAYERED_KEPT;
         DisplayHooks.LayersMarkUnchanged(master);
         return LAYERED_CLOSED;
     }

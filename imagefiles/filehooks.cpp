@@ -9,11 +9,6 @@ static int NoPlugin(PlugStruct*, const char*, uint32_t)
     return 1;
 }
 
-static int NoSizeFields(int32_t, int32_t)
-{
-    return 0;
-}
-
 // Without the animation there is no filmstrip to take a film.
 static int NoFilmstrip(ImageRecord**, int32_t, int32_t, int32_t)
 {
@@ -28,7 +23,6 @@ static int NoProject(const char*)
 void ImageFileHooksReset(void)
 {
     ImageFileHooks.CallPlugin = NoPlugin;
-    ImageFileHooks.ImageSizeTaken = NoSizeFields;
     ImageFileHooks.InstallFilm = NoFilmstrip;
     ImageFileHooks.OpenProject = NoProject;
 }

@@ -1,6 +1,6 @@
-// The image files' way up: the plug-in call that importers are made through, the size of a
-// loaded image handed up, the film a file fills and the project a file names. The program
-// fills the table at start-up; until then the quiet defaults below run.
+// The image files' way up: the plug-in call that importers are made through, the film a file
+// fills and the project a file names. The program fills the table at start-up; until then the
+// quiet defaults below run.
 #pragma once
 #include <cstdint>
 
@@ -11,9 +11,6 @@ struct ImageFileHookTable {
     // One call of an importer module (the plug-in convention): 0 when it was loaded and
     // called, 1 when it could not be.
     int (*CallPlugin)(PlugStruct* record, const char* path, uint32_t mode);
-    // A file loaded into a new view: the operations that start from an image's size take it.
-    // 1 when the current operation's panel shows it.
-    int (*ImageSizeTaken)(int32_t width, int32_t height);
     // A film read from a file becomes the filmstrip's frames: 0 installed (the filmstrip owns
     // the array), 1 refused (reported; the caller still owns it).
     int (*InstallFilm)(ImageRecord** film, int32_t count, int32_t width, int32_t height);

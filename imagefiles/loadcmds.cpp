@@ -9,6 +9,7 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/displayhooks.h"
 #include "display/views.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/filesettings.h"
@@ -68,7 +69,7 @@ static ImageRecord* LoadIntoView(const char* path, char* opened)
         if (image) ImageDestroy(image);
         return nullptr;
     }
-    ImageFileHooks.ImageSizeTaken(image->Width, image->Height);
+    DisplayHooks.ImageSizeTaken(image->Width, image->Height);
     LoadCommandsRefreshPanel(LOAD_AS_IMAGE);
     return image;
 }

@@ -24,11 +24,9 @@ void DisplayHooksInstall(void)
     DisplayHooks.LayerViewClosing = LayerViewClosing;
     DisplayHooks.LayersMarkUnchanged = LayersMarkUnchanged;
     DisplayHooks.SaveImageAsCommand = SaveImageAsCommand;
-    DisplayHooks.SaveElfFileAs = SaveElfFileAs;
+    DisplayHooks.SaveLayeredAs = SaveElfFileAs;
     DisplayHooks.LoadImageFile = LoadImageFile;
     DisplayHooks.FileDialog = FileDialog;
-    DisplayHooks.OpNeedsSource = OpNeedsSource;
-    DisplayHooks.OpNeedsBrush = OpNeedsBrush;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
     DisplayHooks.EraseRubberBand = EraseRubberBand;

@@ -1,11 +1,10 @@
-// The program's entries in the image files' hook table: the plug-in call, the size a loaded
-// image hands the resizes and the film a file fills.
+// The program's entries in the image files' hook table: the plug-in call and the film a file
+// fills.
 #include "shell/programhooks.h"
 
 #include "animation/filmstore.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/moduleloader.h"
-#include "ops/geometry/geometryops.h"
 #include "plugins/fits/fits.h"
 #include "scripting/plugins.h"
 
@@ -20,7 +19,6 @@ static void LinkFitsImporter(void)
 void ImageFileHooksInstall(void)
 {
     ImageFileHooks.CallPlugin = LoadPluginModule;
-    ImageFileHooks.ImageSizeTaken = ResizeOpsTakeSize;
     ImageFileHooks.InstallFilm = FilmInstallFrames;
 #if defined(QV_LINKED_FORMAT_MODULES)
     // The loader's table was made before start-up without it; later resets enter it again.

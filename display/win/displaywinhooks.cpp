@@ -1,18 +1,12 @@
 // Default entries of the view windows' hook table: without the subsystems above the display
-// the menu items do nothing, no panel is open and the area tools take no mouse message.
+// the menu items do nothing, no one hears of the operation's images, no panel moves and the
+// area tools take no mouse message.
 #include "display/win/displaywinhooks.h"
 
 DisplayWinHookTable DisplayWinHooks;
 
-static void NoWindowCommand(HostWindow) {}
-
-static void NoFilm(ImageRecord*) {}
-
-static int Nothing(void)
-{
-    return 0;
-}
-
+static void NoMenuItem(HostWindow, int32_t) {}
+static void NoInputChange(int32_t) {}
 static void NoPanelMove(void) {}
 static void NoOverlay(HWND, int32_t) {}
 static void NoPress(void) {}
@@ -24,13 +18,8 @@ static int NoMouse(HWND, UINT, LPARAM)
 
 void DisplayWinHooksReset(void)
 {
-    DisplayWinHooks.OpenLayerDialog = NoWindowCommand;
-    DisplayWinHooks.RunLevels = NoWindowCommand;
-    DisplayWinHooks.RunWindowing = NoWindowCommand;
-    DisplayWinHooks.RunContrastBrightness = NoWindowCommand;
-    DisplayWinHooks.InsertToFilmstrip = NoFilm;
-    DisplayWinHooks.OpPanelShown = Nothing;
-    DisplayWinHooks.FillOpPanel = Nothing;
+    DisplayWinHooks.RunViewMenuItem = NoMenuItem;
+    DisplayWinHooks.OpInputsChanged = NoInputChange;
     DisplayWinHooks.OpPanelStepAside = NoPanelMove;
     DisplayWinHooks.RedrawOverlay = NoOverlay;
     DisplayWinHooks.AreaPressBegins = NoPress;

@@ -8,8 +8,6 @@
 #include "core/messages.h"
 #include "display/win/displaywinhooks.h"
 #include "display/win/palentries.h"
-#include "services/currentop.h"
-#include "services/opids.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
@@ -84,7 +82,7 @@ int PaletteLibOpen(PaletteRecord* pal)
 void QVAPI PaletteEditorClosed(void)
 {
     PaletteEditorWindow = nullptr;
-    if (CurrentOpId == OP_REMAP) DisplayWinHooks.FillOpPanel();
+    DisplayWinHooks.OpInputsChanged(OPINPUT_PALETTES);
 }
 
 int PaletteLibClose(void)

@@ -4,12 +4,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "display/displayhooks.h"
 #include "display/viewhost.h"
 #include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "display/win/viewwin.h"
-#include "services/currentop.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
@@ -226,8 +224,7 @@ static int RunDialog(int dialog)
 
 static void RefreshOpPanel(void)
 {
-    if (DisplayHooks.OpNeedsSource(CurrentOpId) || DisplayHooks.OpNeedsBrush(CurrentOpId))
-        DisplayWinHooks.FillOpPanel();
+    DisplayWinHooks.OpInputsChanged(OPINPUT_VIEWS);
 }
 
 void ViewHostInstall(void)

@@ -65,12 +65,6 @@ static LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARA
 
 // ---- The system menu ----
 
-static int CmdLayers(HWND window)
-{
-    DisplayWinHooks.OpenLayerDialog(window);
-    return 0;
-}
-
 static int CmdZoomIn10(HWND window) { return ViewZoomIn10(window); }
 static int CmdZoomIn20(HWND window) { return ViewZoomIn20(window); }
 static int CmdZoomOff(HWND window) { return ViewZoomOff(window); }
@@ -114,14 +108,14 @@ static int CmdDuplicateAtViewSize(HWND window)
 static int CmdAssignSource(HWND window)
 {
     SourceImage = ImageOfView(window);
-    if (DisplayWinHooks.OpPanelShown() && DisplayHooks.OpNeedsSource(CurrentOpId)) DisplayWinHooks.FillOpPanel();
+    DisplayWinHooks.OpInputsChanged(OPINPUT_SOURCE);
     return 0;
 }
 
 static int CmdAssignBrush(HWND window)
 {
     BrushImage = ImageOfView(window);
-    if (DisplayWinHooks.OpPanelShown() && DisplayHooks.OpNeedsBrush(CurrentOpId)) DisplayWinHooks.FillOpPanel();
+    DisplayWinHooks.OpInputsChanged(OPINPUT_BRUSH);
     return 0;
 }
 
@@ -143,31 +137,6 @@ static int CmdPrintImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
     if (image) FrameHooks.PrintImage(image, window);
-    return 0;
-}
-
-static int CmdInsertToFilmstrip(HWND window)
-{
-    ImageRecord* image = ImageOfView(window);
-    if (image) DisplayWinHooks.InsertToFilmstrip(image);
-    return 0;
-}
-
-static int CmdLevels(HWND window)
-{
-    DisplayWinHooks.RunLevels(window);
-    return 0;
-}
-
-static int CmdWindowing(HWND window)
-{
-    DisplayWinHooks.RunWindowing(window);
-    return 0;
-}
-
-static int CmdContrastBrightness(HWND window)
-{
-    DisplayWinHooks.RunContrastBrightness(window);
     return 0;
 }
 
@@ -200,44 +169,44 @@ struct ViewMenuRow {
     int32_t Id;
     const char* Text;
     int32_t Busy;       // ViewMenuBusy
-    int (*Command)(HWND window);
+    int (*Command)(HWND window);   // none: carried out above the display (RunViewMenuItem)
 };
 
-//  kind            id    text                                   busy               command
+//  kind            id                  text                                   busy               command
 static const ViewMenuRow ViewMenuRows[] = {
-    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_ITEM,      9883, "Layers (L)",                           VIEW_REFUSED_BUSY, CmdLayers},
-    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_POPUP,     0,    "View Control",                         VIEW_ANY_TIME,     nullptr},
-    {MENU_ITEM,      9879, "Zoom &in 10% (1)",                     VIEW_ANY_TIME,     CmdZoomIn10},
-    {MENU_ITEM,      9880, "Zoo&m in 20% (2)",                     VIEW_ANY_TIME,     CmdZoomIn20},
-    {MENU_ITEM,      9881, "Zoom &Out (3)",                        VIEW_ANY_TIME,     CmdZoomOut},
-    {MENU_ITEM,      9882, "Zoom O&ff (4)",                        VIEW_ANY_TIME,     CmdZoomOff},
-    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_ITEM,      9889, "1:4 (.&25) View Size (Shift-5)",       VIEW_ANY_TIME,     CmdSize1to4},
-    {MENU_ITEM,      9890, "1:3 (.&333...) View Size (Shift-6)",   VIEW_ANY_TIME,     CmdSize1to3},
-    {MENU_ITEM,      9878, "1:2 (.&5) View Size (5)",              VIEW_ANY_TIME,     CmdSize1to2},
-    {MENU_ITEM,      504,  "&1:1 View Size (6)",                   VIEW_ANY_TIME,     CmdSize1to1},
-    {MENU_ITEM,      9876, "&2:1 View Size (7)",                   VIEW_ANY_TIME,     CmdSize2to1},
-    {MENU_ITEM,      9877, "&3:1 View Size (8)",                   VIEW_ANY_TIME,     CmdSize3to1},
-    {MENU_ITEM,      503,  "Full Screen &View (9)",                VIEW_REFUSED_BUSY, CmdFullScreen},
-    {MENU_POPUP_END, 0,    nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_POPUP,     0,    "Quick Ops",                            VIEW_ANY_TIME,     nullptr},
-    {MENU_ITEM,      9891, "Dup @ View Size",                      VIEW_REFUSED_BUSY, CmdDuplicateAtViewSize},
-    {MENU_ITEM,      9884, "Assign as Source",                     VIEW_REFUSED_BUSY, CmdAssignSource},
-    {MENU_ITEM,      9885, "Assign as Brush",                      VIEW_REFUSED_BUSY, CmdAssignBrush},
-    {MENU_ITEM,      9886, "Copy to Clipboard",                    VIEW_ANY_TIME,     CmdCopyImage},
-    {MENU_ITEM,      9887, "Clone Image",                          VIEW_REFUSED_BUSY, CmdCloneImage},
-    {MENU_ITEM,      9888, "Print Image",                          VIEW_ANY_TIME,     CmdPrintImage},
-    {MENU_ITEM,      9983, "Insert to Filmstrip",                  VIEW_REFUSED_BUSY, CmdInsertToFilmstrip},
-    {MENU_ITEM,      9982, "Levels (^L)",                          VIEW_REFUSED_BUSY, CmdLevels},
-    {MENU_ITEM,      9981, "Windowing (^W)",                       VIEW_REFUSED_BUSY, CmdWindowing},
-    {MENU_ITEM,      9980, "Contrast, Brightness (^A)",            VIEW_REFUSED_BUSY, CmdContrastBrightness},
-    {MENU_POPUP_END, 0,    nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_SEPARATOR, 6195, nullptr,                                VIEW_ANY_TIME,     nullptr},
-    {MENU_SIZE,      505,  "width=%d height=%d",                   VIEW_ANY_TIME,     CmdCopySize},   // the image's size
-    {MENU_NAME,      506,  "%s",                                   VIEW_ANY_TIME,     CmdCopyName},   // the image's name
+    {MENU_SEPARATOR, 6195,               nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      VIEWMENU_LAYERS,    "Layers (L)",                           VIEW_REFUSED_BUSY, nullptr},
+    {MENU_SEPARATOR, 6195,               nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_POPUP,     0,                  "View Control",                         VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9879,               "Zoom &in 10% (1)",                     VIEW_ANY_TIME,     CmdZoomIn10},
+    {MENU_ITEM,      9880,               "Zoo&m in 20% (2)",                     VIEW_ANY_TIME,     CmdZoomIn20},
+    {MENU_ITEM,      9881,               "Zoom &Out (3)",                        VIEW_ANY_TIME,     CmdZoomOut},
+    {MENU_ITEM,      9882,               "Zoom O&ff (4)",                        VIEW_ANY_TIME,     CmdZoomOff},
+    {MENU_SEPARATOR, 6195,               nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9889,               "1:4 (.&25) View Size (Shift-5)",       VIEW_ANY_TIME,     CmdSize1to4},
+    {MENU_ITEM,      9890,               "1:3 (.&333...) View Size (Shift-6)",   VIEW_ANY_TIME,     CmdSize1to3},
+    {MENU_ITEM,      9878,               "1:2 (.&5) View Size (5)",              VIEW_ANY_TIME,     CmdSize1to2},
+    {MENU_ITEM,      504,                "&1:1 View Size (6)",                   VIEW_ANY_TIME,     CmdSize1to1},
+    {MENU_ITEM,      9876,               "&2:1 View Size (7)",                   VIEW_ANY_TIME,     CmdSize2to1},
+    {MENU_ITEM,      9877,               "&3:1 View Size (8)",                   VIEW_ANY_TIME,     CmdSize3to1},
+    {MENU_ITEM,      503,                "Full Screen &View (9)",                VIEW_REFUSED_BUSY, CmdFullScreen},
+    {MENU_POPUP_END, 0,                  nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SEPARATOR, 6195,               nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_POPUP,     0,                  "Quick Ops",                            VIEW_ANY_TIME,     nullptr},
+    {MENU_ITEM,      9891,               "Dup @ View Size",                      VIEW_REFUSED_BUSY, CmdDuplicateAtViewSize},
+    {MENU_ITEM,      9884,               "Assign as Source",                     VIEW_REFUSED_BUSY, CmdAssignSource},
+    {MENU_ITEM,      9885,               "Assign as Brush",                      VIEW_REFUSED_BUSY, CmdAssignBrush},
+    {MENU_ITEM,      9886,               "Copy to Clipboard",                    VIEW_ANY_TIME,     CmdCopyImage},
+    {MENU_ITEM,      9887,               "Clone Image",                          VIEW_REFUSED_BUSY, CmdCloneImage},
+    {MENU_ITEM,      9888,               "Print Image",                          VIEW_ANY_TIME,     CmdPrintImage},
+    {MENU_ITEM,      VIEWMENU_FILMSTRIP, "Insert to Filmstrip",                  VIEW_REFUSED_BUSY, nullptr},
+    {MENU_ITEM,      VIEWMENU_LEVELS,    "Levels (^L)",                          VIEW_REFUSED_BUSY, nullptr},
+    {MENU_ITEM,      VIEWMENU_WINDOWING, "Windowing (^W)",                       VIEW_REFUSED_BUSY, nullptr},
+    {MENU_ITEM,      VIEWMENU_CONTRAST,  "Contrast, Brightness (^A)",            VIEW_REFUSED_BUSY, nullptr},
+    {MENU_POPUP_END, 0,                  nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SEPARATOR, 6195,               nullptr,                                VIEW_ANY_TIME,     nullptr},
+    {MENU_SIZE,      505,                "width=%d height=%d",                   VIEW_ANY_TIME,     CmdCopySize},   // the image's size
+    {MENU_NAME,      506,                "%s",                                   VIEW_ANY_TIME,     CmdCopyName},   // the image's name
 };
 
 void ViewSystemMenuExtend(HWND window, const ImageRecord* image)
@@ -274,11 +243,13 @@ void ViewSystemMenuExtend(HWND window, const ImageRecord* image)
 int ViewSystemCommand(HWND window, int32_t id)
 {
     for (const ViewMenuRow& row : ViewMenuRows)
-        if (row.Command && row.Id == id) {
+        if ((row.Command || row.Kind == MENU_ITEM) && row.Id == id) {
             if (row.Busy == VIEW_REFUSED_BUSY && (OperationRunning || ViewOperationBusy))
                 ShowBusyMessage();
-            else
+            else if (row.Command)
                 row.Command(window);
+            else
+                DisplayWinHooks.RunViewMenuItem(window, id);
             return 1;
         }
     return 0;
@@ -477,8 +448,7 @@ static void LeftDown(HWND window, LPARAM lParam)
         return;
     }
     ImageRecord* image = ViewTable[i].Image;
-    const int sizeShown = DisplayHooks.ImageSizeTaken(image->Width, image->Height);
-    if (DisplayWinHooks.OpPanelShown() && sizeShown) DisplayWinHooks.FillOpPanel();
+    if (DisplayHooks.ImageSizeTaken(image->Width, image->Height)) DisplayWinHooks.OpInputsChanged(OPINPUT_SIZE);
     BringToTopAndUpdate(window);
     SetFocus(window);
     if ((ZoomTool || ZoomInPending) && !IsShiftDown()) {

@@ -1,6 +1,7 @@
 // The program's entries in the view windows' hook table: the system menu's items that the
-// layers, tone dialogs and filmstrip carry out, the operation panel, and
-// what the area tools and Perspective draw and track in a view.
+// layers, tone dialogs and filmstrip carry out, the operation panel showing what changed of
+// the current operation's images, and what the area tools and Perspective draw and track in
+// a view.
 #include <windows.h>
 
 #include "animation/animwindows.h"
@@ -15,9 +16,12 @@
 #include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
 #include "layers/win/layerdlg.h"
+#include "opframework/opregistry.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/win/tonedialogs.h"
+#include "services/currentop.h"
 #include "services/filmstate.h"
+#include "services/opids.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"
 
@@ -32,9 +36,43 @@ static void InsertToFilmstrip(ImageRecord* image)
     InvalidateRect(FilmWindow, nullptr, FALSE);
 }
 
-static int OpPanelShown(void)
+static void RunViewMenuItem(HostWindow window, int32_t id)
 {
-    return OpPanelWindow != nullptr;
+    switch (id) {
+    case VIEWMENU_LAYERS: OpenLayerDialog(window); break;
+    case VIEWMENU_FILMSTRIP: {
+        int32_t i = ViewIndexFromWindow(window);
+        ImageRecord* image = i >= 0 ? ViewTable[i].Image : nullptr;
+        if (image) InsertToFilmstrip(image);
+        break;
+    }
+    case VIEWMENU_LEVELS: RunLevels(window); break;
+    case VIEWMENU_WINDOWING: RunWindowing(window); break;
+    case VIEWMENU_CONTRAST: RunContrastBrightness(window); break;
+    }
+}
+
+// The panel is filled again when the current operation shows what changed; the fill itself
+// does nothing while no panel is open.
+static void OpInputsChanged(int32_t change)
+{
+    switch (change) {
+    case OPINPUT_SOURCE:
+        if (OpPanelWindow && OpNeedsSource(CurrentOpId)) FillOpPanel();
+        break;
+    case OPINPUT_BRUSH:
+        if (OpPanelWindow && OpNeedsBrush(CurrentOpId)) FillOpPanel();
+        break;
+    case OPINPUT_SIZE:
+        if (OpPanelWindow) FillOpPanel();
+        break;
+    case OPINPUT_PALETTES:
+        if (CurrentOpId == OP_REMAP) FillOpPanel();
+        break;
+    case OPINPUT_VIEWS:
+        if (OpNeedsSource(CurrentOpId) || OpNeedsBrush(CurrentOpId)) FillOpPanel();
+        break;
+    }
 }
 
 // At most one overlay is drawn again over the fresh picture: the first that applies.
@@ -91,13 +129,8 @@ static int AreaMouse(HWND window, UINT message, LPARAM lParam)
 
 void DisplayWinHooksInstall(void)
 {
-    DisplayWinHooks.OpenLayerDialog = OpenLayerDialog;
-    DisplayWinHooks.RunLevels = RunLevels;
-    DisplayWinHooks.RunWindowing = RunWindowing;
-    DisplayWinHooks.RunContrastBrightness = RunContrastBrightness;
-    DisplayWinHooks.InsertToFilmstrip = InsertToFilmstrip;
-    DisplayWinHooks.OpPanelShown = OpPanelShown;
-    DisplayWinHooks.FillOpPanel = FillOpPanel;
+    DisplayWinHooks.RunViewMenuItem = RunViewMenuItem;
+    DisplayWinHooks.OpInputsChanged = OpInputsChanged;
     DisplayWinHooks.OpPanelStepAside = OpPanelStepAside;
     DisplayWinHooks.RedrawOverlay = RedrawOverlay;
     DisplayWinHooks.AreaPressBegins = AreaPressBegins;

@@ -346,6 +346,29 @@ TEST_F(ViewWinTest, FunctionKeysOnAViewOpenTheirDialogs)
     HeldKey = -1;
 }
 
+// The view menu's items that the layers and the tone dialogs carry out open their dialogs for
+// the view's image; the closer answers each with its close box, which leaves the image as it was.
+TEST_F(ViewWinTest, ViewMenuItemsAboveTheViewsOpenTheirDialogs)
+{
+    PreferenceTable[PREF_CONVERT_TO_LAYER].Value = 1;
+    HWND view = Show(MakeImage(64, 48, "above"));
+    struct Case {
+        UINT Id;
+        const char* Caption;
+    } cases[] = {
+        {9982, "Levels"},
+        {9981, "Windowing"},
+        {9980, "Contrast and Brightness"},
+        {9883, "Convert Atomic Image to Layered?"},
+    };
+    for (const Case& c : cases) {
+        ClosedDialogs.clear();
+        SendMessageA(view, WM_SYSCOMMAND, c.Id, 0);
+        EXPECT_EQ(ClosedDialogs, std::vector<std::string>{c.Caption}) << c.Id;
+    }
+    EXPECT_EQ(ViewTable[0].Image->IsMaster, 0);
+}
+
 // The colour of the view's screen bitmap at (x, y), as BGR in a COLORREF.
 static COLORREF ScreenBitmapPixel(HWND view, int32_t x, int32_t y)
 {
