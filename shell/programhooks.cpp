@@ -10,7 +10,6 @@ void ProgramHooksInstall(void)
 {
     CoreHooksInstall();
     CatalogueInstall();
-    LayerHooksInstall();
     ImageFileHooksInstall();
     ServicesHooksInstall();
     DisplayHooksInstall();

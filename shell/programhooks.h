@@ -8,7 +8,6 @@
 // (shell/programhooks.cpp).
 void ProgramHooksInstall(void);
 void CoreHooksInstall(void);        // shell/install_corehooks.cpp
-void LayerHooksInstall(void);       // shell/install_layerhooks.cpp
 void ImageFileHooksInstall(void);   // shell/install_imagefilehooks.cpp
 void ServicesHooksInstall(void);    // shell/install_serviceshooks.cpp
 void DisplayHooksInstall(void);     // shell/install_displayhooks.cpp

@@ -9,11 +9,11 @@
 #include "core/image.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "display/displayhooks.h"
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "layers/convert.h"
 #include "layers/layerdialog.h"
-#include "layers/layerhooks.h"
 #include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "layers/win/layerconvertdlg.h"
@@ -191,7 +191,7 @@ static void ResizeMasterCommand(HWND dialog)
 
 static void SaveCommand(void)
 {
-    if (LayerHooks.SaveLayeredAs(LayerDialogMaster) != 0) return;
+    if (DisplayHooks.SaveLayeredAs(LayerDialogMaster) != 0) return;
     LayersMarkUnchanged(LayerDialogMaster);
     ViewUpdateTitles(LayerDialogMaster);
 }

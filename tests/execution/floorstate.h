@@ -9,14 +9,12 @@
 #include "display/displayhooks.h"
 #include "execution/execute.h"
 #include "imagefiles/filehooks.h"
-#include "layers/layerhooks.h"
 #include "opframework/ophooks.h"
 
 inline void ExecutionFloorsReset(void)
 {
     DisplayHooksReset();
     OpHooksReset();
-    LayerHooksReset();
     ImageFileHooksReset();
     AreaHooksReset();
     AnimationHooksReset();

@@ -7,8 +7,8 @@
 #include "core/gausskernel.h"
 #include "core/labelalloc.h"
 #include "core/lists.h"
+#include "display/displayhooks.h"
 #include "display/undo.h"
-#include "layers/layerhooks.h"
 #include "layers/layermodes.h"
 #include "opframework/opstate.h"
 #include "tests/layers/layerfixture.h"
@@ -224,7 +224,7 @@ TEST_F(EffectsTest, DiffusionSpreadsEvenlyWithNothingAboveAndLeavesTheUndoLevels
         EXPECT_TRUE(UndoStack[i] == nullptr || UndoStack[i] == level) << i;
     EXPECT_EQ(UndoStack[0], level);
     EXPECT_EQ(level->Undone, 0);
-    EXPECT_NE(LayerHooks.SaveLayeredAs(other), 0);   // nothing is saved without the files above
+    EXPECT_NE(DisplayHooks.SaveLayeredAs(other), 0);   // nothing is saved without the files above
 }
 
 TEST_F(EffectsTest, ParameterFieldsTakeNumbersOnly)
