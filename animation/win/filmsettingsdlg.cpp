@@ -15,16 +15,16 @@
 #include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 
-static void SetUpdateModeCheck(int32_t id, int checked)
+static void SetMenuCheck(int32_t id, int checked)
 {
-    CheckMenuItem(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 int MenuCheckFilmUpdateMode(void)
 {
-    SetUpdateModeCheck(3027, FilmScrolling <= 0);
-    SetUpdateModeCheck(3025, FilmScrolling == 1);
-    SetUpdateModeCheck(3029, FilmScrolling == 2);
+    SetMenuCheck(3027, FilmScrolling <= 0);
+    SetMenuCheck(3025, FilmScrolling == 1);
+    SetMenuCheck(3029, FilmScrolling == 2);
     return 0;
 }
 
@@ -33,11 +33,6 @@ int MenuCheckFilmUpdateMode(void)
 static int32_t OpenerWidth, OpenerHeight;       // the size the opener keeps for Cancel and close
 static int32_t PongBefore, ReverseBefore;
 static int16_t ScrollingBefore;
-
-static void SetMenuCheck(int32_t id, int checked)
-{
-    if (FrameWindow) CheckMenuItem(GetMenu(FrameWindow), (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
 
 static void ShowFilmSize(HWND dialog)
 {
