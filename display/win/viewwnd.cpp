@@ -600,6 +600,10 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DROPFILES: DropFiles((HDROP)wParam); return 0;
     case WM_CLOSE: return Close(window, message, wParam, lParam);
     case WM_SYSCOMMAND: if (ViewSystemCommand(window, (int32_t)wParam)) return 0; break;
+    // The items of the system menu's popups come as menu commands, not system commands.
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0 && ViewSystemCommand(window, LOWORD(wParam))) return 0;
+        break;
     }
     return DefaultProcessing(window, message, wParam, lParam);
 }

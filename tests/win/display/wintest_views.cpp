@@ -29,6 +29,7 @@
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/threaddialog.h"
 #include "shell/win/shellwin.h"
 
@@ -367,6 +368,35 @@ TEST_F(ViewWinTest, ViewMenuItemsAboveTheViewsOpenTheirDialogs)
         EXPECT_EQ(ClosedDialogs, std::vector<std::string>{c.Caption}) << c.Id;
     }
     EXPECT_EQ(ViewTable[0].Image->IsMaster, 0);
+}
+
+// An item of the system menu's popups chosen with the keys a user presses: Alt+- opens the
+// system menu (the frame's first here; Right goes on to the view's), End, Up, Up, Up reach
+// "View Control", Right opens it, and 5 is the mnemonic of "1:2 (.5) View Size".
+TEST_F(ViewWinTest, SystemMenuPopupItemsChosenWithKeysReachTheView)
+{
+    KeepAspect = 0;
+    PreferenceTable[PREF_SMALL_IMAGE_1TO1].Value = 1;
+    HWND view = Show(MakeImage(480, 240, "keyed"));
+    ASSERT_EQ(ClientOf(view).cx, 480);
+    ShowWindow(FrameWindow, SW_SHOW);
+    SetForegroundWindow(FrameWindow);
+    SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    SetFocus(view);
+    Chord({VK_MENU, VK_OEM_MINUS});
+    Keys({VK_RIGHT, VK_END, VK_UP, VK_UP, VK_UP, VK_RIGHT, '5'});
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (ClientOf(view).cx != 240 && GetTickCount() - start < 3000) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+    EXPECT_EQ(ClientOf(view).cx, 240);
+    EXPECT_EQ(ClientOf(view).cy, 120);
+    EXPECT_EQ(EntryOf(view).Zoomed, 0);
 }
 
 // The colour of the view's screen bitmap at (x, y), as BGR in a COLORREF.
