@@ -523,6 +523,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_QUERYDRAGICON: return (LRESULT)FrameIcon;
     case WM_WINDOWPOSCHANGED: StatusBarPaint(); break;
     case WM_COMMAND: FrameCommand(window, LOWORD(wParam)); return 0;
+    case WM_SYSCOMMAND: if (MaximisedViewCommand((int32_t)wParam)) return 0; break;
     case WM_KEYDOWN: KeystrokeDispatch(0, (int32_t)wParam, window); return 0;
     case WM_KEYUP: KeystrokeDispatch(1, (int32_t)wParam, window); return 0;
     case WM_SYSKEYDOWN:

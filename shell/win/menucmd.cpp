@@ -56,6 +56,7 @@
 #include "display/win/htmlgradientwin.h"
 #include "display/win/palettelib.h"
 #include "display/win/separationswin.h"
+#include "display/win/viewwin.h"
 #include "display/zoom.h"
 #include "imagefiles/elf.h"
 #include "imagefiles/importers.h"
@@ -123,6 +124,15 @@ static int ChooseOperation(HWND, int32_t id)
     return 0;
 }
 
+int MaximisedViewCommand(int32_t id)
+{
+    if (!ViewClientWindow) return 0;
+    BOOL maximised = FALSE;
+    HWND child = (HWND)SendMessageA(ViewClientWindow, WM_MDIGETACTIVE, 0, (LPARAM)&maximised);
+    if (!child || !maximised || ViewIndexFromWindow(child) < 0) return 0;
+    return ViewSystemCommand(child, id);
+}
+
 int FrameCommand(HWND frame, int32_t id)
 {
     static_assert(COMMAND_ROWS > 0, "one handler per command row");
@@ -133,6 +143,7 @@ int FrameCommand(HWND frame, int32_t id)
     }
     for (int32_t i = 0; i < OpCount; i++)
         if (OpTable[i].OpId == id) return ChooseOperation(frame, id);
+    if (MaximisedViewCommand(id)) return 0;
     return (int)DefFrameProcA(frame, ViewClientWindow, WM_COMMAND, (WPARAM)id, 0);
 }
 

@@ -48,9 +48,12 @@ void PlaceMdiClient(void);
 void ToolStripRelayout(HWND frame);
 
 // ---- Menu commands ----
-// Runs a command id: the command table with its busy test, then the operations, then the
-// default frame processing (the MDI window list).
+// Runs a command id: the command table with its busy test, then the operations, then a
+// maximised view's system menu, then the default frame processing (the MDI window list).
 int FrameCommand(HWND frame, int32_t id);
+// A maximised view's system menu sits in the frame's menu bar, so its items come to the
+// frame: hands the id to that view. 1 when the view carried it out.
+int MaximisedViewCommand(int32_t id);
 void MenuPrepare(HWND frame);
 int ClosePanelBeforeDialog(void);
 int MenuMoveCheck(int32_t oldId, int32_t newId);

@@ -1,7 +1,8 @@
 // End to end: the real Qv.exe started with "/icon" comes up minimised and ends when its
 // frame is asked to close; started as tools/run starts it, a file named by its Linux path
-// opens in a view; Alt keys from the keyboard reach the key table or the menus; a settings
-// file at the ends of 32 bits leaves it usable and lets Alt+F4 end it.
+// opens in a view; Alt keys from the keyboard reach the key table or the menus; a maximised
+// view's system menu works from the frame's menu bar; a settings file at the ends of 32 bits
+// leaves it usable and lets Alt+F4 end it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -192,43 +193,45 @@ static bool MenuShown(DWORD processId)
     return search.Found && IsWindowVisible(search.Found);
 }
 
-// Shift+Alt+D from the keyboard opens the Color Discriminator in a view, not a menu; Alt+F
-// still opens the File menu.
-TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
+// The real program started on a small picture of its own, its frame in front and the view of
+// the picture found; the program ends and the picture goes with the test.
+struct ProgramOnPicture {
+    std::string Picture;
+    PROCESS_INFORMATION Process = {};
+    HWND Frame = nullptr;
+    HWND View = nullptr;
+    ~ProgramOnPicture()
+    {
+        if (!Process.hProcess) return;
+        if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
+        WaitForSingleObject(Process.hProcess, 5000);
+        CloseHandle(Process.hThread);
+        CloseHandle(Process.hProcess);
+        DeleteFileA(Picture.c_str());
+    }
+};
+
+static void StartOnPicture(ProgramOnPicture& started, const char* name)
 {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    std::string picture = std::string(temp) + "altkeys" + std::to_string(GetCurrentProcessId()) + ".bmp";
-    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
+    started.Picture = std::string(temp) + name + std::to_string(GetCurrentProcessId()) + ".bmp";
+    ASSERT_TRUE(WriteBmpFixture(started.Picture, 40, 30, [](int32_t x, int32_t y) {
         return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
     }));
     std::string program = ProgramPath();
-    std::string commandLine = "\"" + program + "\" \"" + picture + "\"";
+    std::string commandLine = "\"" + program + "\" \"" + started.Picture + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    // A failed assertion must not leave the program running into the next tests.
-    struct Ender {
-        PROCESS_INFORMATION& Process;
-        const std::string& Picture;
-        ~Ender()
-        {
-            if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
-            WaitForSingleObject(Process.hProcess, 5000);
-            CloseHandle(Process.hThread);
-            CloseHandle(Process.hProcess);
-            DeleteFileA(Picture.c_str());
-        }
-    } ender = {process, picture};
-    WaitForInputIdle(process.hProcess, 15000);
-    const DWORD id = process.dwProcessId;
+                               &startup, &started.Process));
+    WaitForInputIdle(started.Process.hProcess, 15000);
+    const DWORD id = started.Process.dwProcessId;
     HWND frame = WaitForProgramWindow(id, "mainClass", nullptr, 150);
     ASSERT_NE(frame, nullptr);
     // A first start shows the tip of the day, which holds the file back until it closes; on a
     // busy machine it may come late.
-    ViewSearch view = {"altkeys", nullptr};
+    ViewSearch view = {name, nullptr};
     for (int i = 0; i < 300 && !view.Found; i++) {
         if (HWND tip = WaitForProgramWindow(id, nullptr, "Tip of The Day", 1)) PostMessageA(tip, WM_COMMAND, IDCANCEL, 0);
         EnumChildWindows(frame, FindView, (LPARAM)&view);
@@ -243,6 +246,18 @@ TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
     }
     ASSERT_EQ(GetForegroundWindow(), frame) << "the program did not come to the front";
     Sleep(300);
+    started.Frame = frame;
+    started.View = view.Found;
+}
+
+// Shift+Alt+D from the keyboard opens the Color Discriminator in a view, not a menu; Alt+F
+// still opens the File menu.
+TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
+{
+    ProgramOnPicture started;
+    StartOnPicture(started, "altkeys");
+    if (HasFatalFailure()) return;
+    const DWORD id = started.Process.dwProcessId;
 
     Chord({VK_SHIFT, VK_MENU, 'D'});
     HWND dialog = WaitForProgramWindow(id, nullptr, "Color Discriminator", 50);
@@ -263,8 +278,44 @@ TEST(FrameProgramTest, ShiftAltDOpensTheDiscriminatorAndAltLettersTheMenus)
     Chord({VK_ESCAPE});
     Sleep(300);
 
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    WaitForSingleObject(process.hProcess, 20000);
+    PostMessageA(started.Frame, WM_CLOSE, 0, 0);
+    WaitForSingleObject(started.Process.hProcess, 20000);
+}
+
+// A maximised view's system menu sits in the frame's menu bar, and what is chosen there comes
+// to the frame: "Zoom in 10% (1)" from it still zooms the view in (it then shows scroll bars).
+TEST(FrameProgramTest, AMaximisedViewsSystemMenuWorksFromTheMenuBar)
+{
+    ProgramOnPicture started;
+    StartOnPicture(started, "maxmenu");
+    if (HasFatalFailure()) return;
+    HWND view = started.View;
+    SendMessageA(GetParent(view), WM_MDIMAXIMIZE, (WPARAM)view, 0);
+    Sleep(300);
+    ASSERT_TRUE(IsZoomed(view));
+    ASSERT_FALSE(GetWindowLongA(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "zoomed in before the menu";
+
+    // Alt alone selects the menu bar's first item, the view's system menu; from its foot the
+    // name, the size, "Quick Ops" and then "View Control", whose "Zoom &in" is chosen by its letter.
+    Chord({VK_MENU});
+    Sleep(200);
+    Keys({VK_DOWN});
+    Sleep(200);
+    Keys({VK_UP, VK_UP, VK_UP, VK_UP, VK_RIGHT});
+    Sleep(200);
+    Keys({'I'});
+    bool zoomed = false;
+    for (int i = 0; i < 30 && !zoomed; i++) {
+        zoomed = (GetWindowLongA(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+        if (!zoomed) Sleep(100);
+    }
+    EXPECT_TRUE(zoomed) << "the view did not zoom in";
+    EXPECT_FALSE(MenuShown(started.Process.dwProcessId)) << "a menu is still open";
+    Chord({VK_ESCAPE});
+    Chord({VK_ESCAPE});
+
+    PostMessageA(started.Frame, WM_CLOSE, 0, 0);
+    WaitForSingleObject(started.Process.hProcess, 20000);
 }
 
 // The settings file the real program reads, in the prefix's Windows folder.
