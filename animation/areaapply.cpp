@@ -4,7 +4,6 @@
 // keys' masks blended.
 #include "animation/areaapply.h"
 
-#include <cstring>
 
 #include "animation/trends.h"
 #include "areas/areaobject.h"
@@ -25,13 +24,6 @@
 #include "services/filmstate.h"
 #include "services/log.h"
 #include "services/shellstate.h"
-
-static void CopyName(char* to, size_t size, const char* from)
-{
-    size_t n = from ? strnlen(from, size - 1) : 0;
-    if (n) memcpy(to, from, n);
-    to[n] = 0;
-}
 
 static int32_t ScaledPoint(int32_t v, int32_t size, int32_t stored)
 {
@@ -65,9 +57,9 @@ static void RestoreSettings(const AreaObject* o)
 {
     FontW = o->MagX, FontH = o->MagY, FontRot = o->Rotation, FontShear = o->Shear;
     Feathering = o->Feather;
-    CopyName(AreaFontFace, sizeof AreaFontFace, o->FontFace);
+    CopyAreaName(AreaFontFace, sizeof AreaFontFace, o->FontFace);
     AreaFontHeight = o->FontHeight < 0 ? o->FontHeight : -o->FontHeight;
-    CopyName(CurrentShapeName, sizeof CurrentShapeName, o->ShapeName);
+    CopyAreaName(CurrentShapeName, sizeof CurrentShapeName, o->ShapeName);
     RoundRectPercent = o->Roundness;
     TranLevel = o->TranLevel, TranEdge = o->TranEdge, TranGrow = o->TranGrow;
     if (o->Interpolate) {

@@ -32,7 +32,7 @@ static int IsCurveMode(int32_t m)
     return m == AREA_POLYARC || m == AREA_SPLINE || m == AREA_BEZIER;
 }
 
-static void CopyName(char* to, size_t size, const char* from)
+void CopyAreaName(char* to, size_t size, const char* from)
 {
     size_t n = from ? strnlen(from, size - 1) : 0;
     if (n) memcpy(to, from, n);
@@ -72,9 +72,9 @@ AreaObject* CreateAreaObject(int32_t mode)
         if (ShapeFrame[BOX_BOTTOM] < ShapeFrame[BOX_TOP]) std::swap(o->Top, o->Bottom);
     }
     o->MagX = FontW, o->MagY = FontH, o->Rotation = FontRot, o->Shear = FontShear;
-    CopyName(o->FontFace, sizeof o->FontFace, AreaFontFace);
+    CopyAreaName(o->FontFace, sizeof o->FontFace, AreaFontFace);
     o->FontHeight = AreaFontHeight < 0 ? -AreaFontHeight : AreaFontHeight;
-    CopyName(o->ShapeName, sizeof o->ShapeName, CurrentShapeName);
+    CopyAreaName(o->ShapeName, sizeof o->ShapeName, CurrentShapeName);
     o->Roundness = RoundRectPercent;
     o->TranLevel = TranLevel, o->TranEdge = TranEdge, o->TranGrow = TranGrow;
     o->Feather = Feathering;

@@ -2,6 +2,7 @@
 // (restored into a view's selection at a frame by animation/areaapply.h), and blended between
 // two keyed objects over frames.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "areas/pointlists.h"
@@ -52,6 +53,8 @@ struct AreaObject {
 
 // A new snapshot of the present area-tool state with that mode, or null.
 AreaObject* CreateAreaObject(int32_t mode);
+// A font or shape name into to (size bytes), cut to fit and always ended; null is empty.
+void CopyAreaName(char* to, size_t size, const char* from);
 // Frees an object with its point list and text; values below 11 are time-line markers and
 // are ignored. Returns 0.
 int FreeAreaObject(AreaObject* object);
