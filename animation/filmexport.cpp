@@ -3,6 +3,7 @@
 // empty slot out, the MNG writer fails on it.
 #include "animation/filmexport.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "animation/filmstore.h"
@@ -32,6 +33,7 @@ int FilmBuildCommonPalette(void)
     if (!FilmFrames || width < 1 || height < 1 || FilmStoreWhole()) return 1;
     BeginProgress("Generating palette", count, 1);
     int rc = 0;
+    int32_t empty = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
         StepProgress(i);
         ImageRecord* frame = FilmFrames[i];
@@ -39,7 +41,7 @@ int FilmBuildCommonPalette(void)
         // slots hold frames.
         const int32_t clear = i == 0, generate = i == count - 1;
         if (!frame || ImageLock(frame)) {
-            if (!frame) ShowNumberedMessage(11, 0);
+            if (!frame) empty++;
             rc = BuildPaletteFrom(nullptr, nullptr, nullptr, 0, 0, width - 1, height - 1, clear, 0, generate);
             continue;
         }
@@ -47,6 +49,12 @@ int FilmBuildCommonPalette(void)
         ImageUnlock(frame);
     }
     EndProgress();
+    // The empty slots are said once, with how many there are, not in a box each.
+    if (empty) {
+        char detail[64];
+        snprintf(detail, sizeof detail, "%ld empty frame%s left out", (long)empty, empty == 1 ? "" : "s");
+        ShowNumberedMessage2(11, 0, detail);
+    }
     return rc;
 }
 

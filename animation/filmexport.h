@@ -8,8 +8,8 @@
 // three frames count - 2 down to 1. order has room for 2 * count; the result is how many.
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order);
 // The output palette chosen from the colours of every frame (the render palette, through
-// Build Palette's cube). Empty slots get message 11 and are left out. 0, or 1 when the cube
-// or the mask could not be had (nothing changes then).
+// Build Palette's cube). Empty slots are left out, and said once by message 11 with how many
+// there are. 0, or 1 when the cube or the mask could not be had (nothing changes then).
 int FilmBuildCommonPalette(void);
 // The film as a GIF / MNG animation with the animation-file parameters, the common palette
 // built first when asked. 0 written, 1 after the failure's note (the old file is kept).

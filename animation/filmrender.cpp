@@ -35,6 +35,18 @@ int32_t FilmCentredOffset(int32_t frame)
     return FilmLayout.ClientWidth / 2 - FilmLayout.FrameWidth / 2 - frame * (FilmLayout.FrameWidth + FILM_FRAME_GAP);
 }
 
+void FilmShownFrames(int32_t count, int32_t* first, int32_t* last)
+{
+    const FilmLayoutRecord& l = FilmLayout;
+    int64_t pitch = (int64_t)l.FrameWidth + FILM_FRAME_GAP, start = l.StripOffset;
+    // Frame i starts at start + i * pitch and shows while that lies in (-DW, W).
+    int64_t before = -(int64_t)l.FrameWidth - start, room = (int64_t)l.ClientWidth - start;
+    int64_t from = before < 0 ? 0 : before / pitch + 1, to = room <= 0 ? -1 : (room - 1) / pitch;
+    if (to > (int64_t)count - 1) to = (int64_t)count - 1;
+    *first = (int32_t)(from > to ? 0 : from);
+    *last = (int32_t)(from > to ? -1 : to);
+}
+
 int FilmStripLayout(int32_t clientWidth, int32_t bandHeight)
 {
     if (FilmStore.FrameHeight < 1) FilmStore.FrameHeight = AtLeastOne(2 * FilmStore.FrameWidth / 3);

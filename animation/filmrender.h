@@ -37,6 +37,9 @@ extern void* FilmDisplayBlock;   // the last "FmhDIB" (a DibMemory handle)
 int FilmStripLayout(int32_t clientWidth, int32_t bandHeight);
 // x of frame f's strip start when frame f is centred.
 int32_t FilmCentredOffset(int32_t frame);
+// The frames of the count whose cells lie at least partly within the client width at the
+// strip's offset: *first .. *last, none when *last < *first. Only these need bitmaps to paint.
+void FilmShownFrames(int32_t count, int32_t* first, int32_t* last);
 
 // Bits per pixel, colour-table entries and row bytes of the film bitmap at a display depth
 // (an unknown depth is shown as 256 grey).

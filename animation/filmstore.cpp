@@ -402,16 +402,20 @@ int FilmInstallFrames(ImageRecord** film, int32_t count, int32_t width, int32_t 
     }
     if (!FilmFrames && FilmStoreAllocate()) return 1;
     if (FilmReserveFrames(count)) return 1;
+    // The count is held to what the store takes at the film's own size.
+    FilmStoreRecord before = FilmStore;
+    FilmStore = {width, height};
     if (count != TimeLineModel.FrameCount) {
         OldFrameCount = TimeLineModel.FrameCount;
         TimeLineModel.FrameCount = count;
-        if (FrameCountChanged()) return 1;
+        if (FrameCountChanged()) {
+            FilmStore = before;
+            return 1;
+        }
     }
     DestroyFrames();
     memcpy(FilmFrames, film, (size_t)count * sizeof *film);
     MemFree(film);
-    FilmStore.FrameWidth = width;
-    FilmStore.FrameHeight = height;
     if (FilmCurrentFrame >= count) FilmCurrentFrame = count - 1;
     FilmDirtyFrame = -1;
     FilmNeedsRender = 1;

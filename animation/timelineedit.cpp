@@ -14,6 +14,7 @@
 #include "areas/areaobject.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/numeric.h"
 #include "services/filmstate.h"
 
 // ---- Copying ----
@@ -204,9 +205,11 @@ int TimelineClearLevelTrack(void)
 int FrameCountChanged(void)
 {
     int32_t oldCount = OldFrameCount, newCount = TimeLineModel.FrameCount;
+    // No more frames than the film store can hold at the film size.
+    int32_t limit = MinInt(AnimationMaxFrames, FilmFrameLimit(FilmStore.FrameWidth, FilmStore.FrameHeight));
     // Growing needs memory in every store: take it all first, so a refusal changes nothing.
-    if (newCount > AnimationMaxFrames) ShowNumberedMessage2(22, 0, "for so many frames");
-    if (newCount < 1 || newCount > AnimationMaxFrames ||
+    if (newCount > limit) ShowNumberedMessage2(22, 0, "for so many frames");
+    if (newCount < 1 || newCount > limit ||
         (newCount > oldCount && ((ShowFilm && FilmReserveFrames(newCount)) ||
                                                  TrendsReserveFrames(newCount) || TimeLineReserveFrames(newCount) ||
                                                  SheetReserveFrames(newCount)))) {

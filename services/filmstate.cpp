@@ -2,7 +2,9 @@
 // that read them: the animation sets them.
 #include "services/filmstate.h"
 
+#include "core/image.h"
 #include "core/numeric.h"
+#include "services/inifile.h"
 #include "services/settingsrowmacros.h"
 
 uint32_t TimeLineCurrentFrame;
@@ -27,6 +29,18 @@ void FilmSizeKeepInRange(int32_t* width, int32_t* height)
     }
 }
 
+int32_t FilmFrameLimit(int32_t width, int32_t height)
+{
+    uint64_t w = width < 1 ? 1 : (uint64_t)width, h = height < 1 ? 1 : (uint64_t)height;
+    uint64_t rows = h + 4 > w ? h + 4 : w;
+    uint64_t frame = w * (h + 4) * 4 + rows * 4 + sizeof(ImageRecord) + 2 * sizeof(void*);
+    uint64_t frames = FilmStoreBytes / frame;
+    if (frames < ANIMATION_MIN_FRAMES) return ANIMATION_MIN_FRAMES;
+    return frames > ANIMATION_MAX_FRAMES ? ANIMATION_MAX_FRAMES : (int32_t)frames;
+}
+
+#define FRAME_CONTROL_DEFAULT "7 1 7 4  320 200"
+
 // A frame count no store can be made for keeps the count it had; the generated range and the
 // current frame lie within the frames, and the filmstrip's frame follows the current one.
 static int CorrectFrameControl(int32_t parsed)
@@ -39,10 +53,17 @@ static int CorrectFrameControl(int32_t parsed)
     return 0;
 }
 
+// The film size is read after the frames: frames the store cannot hold at that size
+// start over as the default gives them.
 static int CorrectFilmSize(int32_t parsed)
 {
     FilmSizeKeepInRange(&FilmStore.FrameWidth, &FilmStore.FrameHeight);
-    return 0;
+    TimeLineModelRecord& m = TimeLineModel;
+    if (m.FrameCount <= FilmFrameLimit(FilmStore.FrameWidth, FilmStore.FrameHeight)) return 0;
+    int32_t start[4] = {0, 0, 0, 0};
+    IniParseLongs(FRAME_CONTROL_DEFAULT, start, 4);
+    m = {start[0], start[1], start[2], start[3]};
+    return CorrectFrameControl(parsed);
 }
 
 static int CorrectCellSize(int32_t parsed)
@@ -68,7 +89,7 @@ static const SettingsRange CellRanges[] = {{24, 64, SETTINGS_CLAMP}, {24, 64, SE
 
 static const SettingsKeyRow Rows[] = {
     // Only the first four numbers of the default count.
-    FIELDS("FrameControl",  "%ld %ld %ld %ld",     "7 1 7 4  320 200", nullptr, FrameControlFields, FrameControlRanges,
+    FIELDS("FrameControl",  "%ld %ld %ld %ld",     FRAME_CONTROL_DEFAULT, nullptr, FrameControlFields, FrameControlRanges,
            CorrectFrameControl, 0),
     FIELDS("FilmSize",      "%ld %ld",             "96 72",            nullptr, FilmSizeFields, nullptr, CorrectFilmSize, 0),
     INT("AnimMillis",       "%ld",                 "70",               AnimMillis, MillisRange,  nullptr),

@@ -16,6 +16,14 @@ enum {
     ANIMATION_MAX_FRAMES = 1 << 20                     // the longest every store can be made for
 };
 
+// What the film's frames may take together: half of what a 32-bit program can address, the
+// other half left to the pictures, their undo and the display.
+const uint64_t FilmStoreBytes = (uint64_t)1 << 30;
+// The most frames whose images at the film size fit FilmStoreBytes (each image as the program
+// makes it, with its spare rows, row table and record, and its two slots), held within
+// ANIMATION_MIN_FRAMES..ANIMATION_MAX_FRAMES: the largest frame count an animation takes.
+int32_t FilmFrameLimit(int32_t width, int32_t height);
+
 extern uint32_t TimeLineCurrentFrame;      // 0-based frame the time-line generation produces
 
 // Start-up values (tests).

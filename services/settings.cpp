@@ -18,6 +18,8 @@ int32_t ScreenHeight;
 int32_t FrameBorderWidth;
 int32_t FrameBorderHeight;
 int32_t CaptionInset;
+int32_t FrameMinWidth;
+int32_t FrameMinHeight;
 int32_t RotationArmExtra;
 int32_t GifSaveOffered;
 
@@ -76,6 +78,8 @@ static void ScreenReset(void)
     FrameBorderWidth = 4;
     FrameBorderHeight = 4;
     CaptionInset = 42;
+    FrameMinWidth = 112;
+    FrameMinHeight = 27;
     RotationArmExtra = 1024 / 25;
     GifSaveOffered = 1;
 }

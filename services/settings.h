@@ -18,6 +18,8 @@ extern int32_t ScreenHeight;
 extern int32_t FrameBorderWidth;       // sizing-frame width and height of a window
 extern int32_t FrameBorderHeight;
 extern int32_t CaptionInset;           // sizing frame + caption + menu bar height
+extern int32_t FrameMinWidth;          // the least width and height the system gives a frame
+extern int32_t FrameMinHeight;         // window (its smallest tracking size)
 extern int32_t RotationArmExtra;       // screen width / 25: the font tool's rotation handle
 extern int32_t GifSaveOffered;         // GIF is offered as a save format; always 1 after loading
 

@@ -29,9 +29,12 @@ int CorrectPosMain(int found)
     if (PosMain[2] > ScreenWidth) PosMain[2] = ScreenWidth;
     if (PosMain[3] > ScreenHeight) PosMain[3] = ScreenHeight;
     // The whole frame on the screen: a frame left beyond an edge shows nothing and cannot be
-    // taken back by its caption.
-    PosMain[0] = ClampInt(PosMain[0], 0, ScreenWidth - PosMain[2]);
-    PosMain[1] = ClampInt(PosMain[1], 0, ScreenHeight - PosMain[3]);
+    // taken back by its caption. It is held at the size it will have, which is never below
+    // the system's smallest.
+    int32_t width = MinInt(MaxInt(PosMain[2], FrameMinWidth), ScreenWidth);
+    int32_t height = MinInt(MaxInt(PosMain[3], FrameMinHeight), ScreenHeight);
+    PosMain[0] = ClampInt(PosMain[0], 0, ScreenWidth - width);
+    PosMain[1] = ClampInt(PosMain[1], 0, ScreenHeight - height);
     return 0;
 }
 

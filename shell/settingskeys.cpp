@@ -28,7 +28,8 @@ struct SettingsKeyName {
 
 // The order of the keys in a fresh file, kept so that files keep their bytes. Reading order
 // matters only where a correction uses another key: "PosMain" first (the other positions are
-// corrected against the frame), the preferences right after it.
+// corrected against the frame), the preferences right after it, and "FilmSize" after
+// "FrameControl" (the frames must fit the film size).
 static const SettingsKeyName SettingsKeyOrder[] = {
     {LUMQV, "PosMain"}, {LUMQV, "UserPrefs001"}, {LUMQV, "UserPrefs002"}, {LUMQV, "UserPrefs003"},
     {LUMQV, "UserPrefs004"}, {LUMQV, "UserPrefs005"}, {LUMQV, "UserPrefs006"}, {LUMQV, "UserPrefs007"},

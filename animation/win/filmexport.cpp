@@ -139,6 +139,9 @@ static int ChooseExportFile(char* path, const FilmExportKind& kind)
     char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH], chosen[DIALOG_PATH_SIZE];
     SplitPath(folder, name, extension, FilmFileName);
     if (kind.Folder[0]) snprintf(folder, sizeof folder, "%s", kind.Folder);
+    // A name typed without an extension is given the type's, before the dialog asks whether
+    // the file may be replaced.
+    SaveDefaultExtension = kind.Extension + 1;
     int rc = FileDialog(chosen, folder, name, extension, kind.Title, kind.Filter, 0, 0);
     if (FrameWindow) UpdateWindow(FrameWindow);
     if (rc) return 1;

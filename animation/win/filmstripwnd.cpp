@@ -1,7 +1,8 @@
 // The filmstrip window ("filmClass", "Film Strip"): the film store drawn as a strip of film
 // with sprocket holes, the control area's buttons, sliders and counters, and playback on
-// timer 1110. The frames' screen bitmaps come from FilmRenderFrames; the arithmetic of play
-// order, play speed and strip position is animation/filmplay.cpp's.
+// timer 1110. The frames' screen bitmaps come from FilmRenderFrames, made for the frames in
+// view and for each frame as it plays; the arithmetic of play order, play speed and strip
+// position is animation/filmplay.cpp's.
 #include <windows.h>
 
 #include <cstdio>
@@ -165,6 +166,12 @@ static void PreparePlayView(void)
 static void PlayTick(void)
 {
     int32_t frame = FilmPlayTick(Frames(), FilmPong, FilmReverse);
+    // A frame out of view gets its bitmap the first time it plays; one that cannot is said
+    // once, and the film stops.
+    if (FilmRenderMissingFrames(FilmWindow, frame, frame)) {
+        FilmTogglePlay();
+        return;
+    }
     RECT play;
     FilmPlayViewRect(&play);
     HDC dc = GetDC(FilmWindow);
@@ -587,6 +594,10 @@ static void Paint(HWND window)
     int32_t band = BandHeightNow(window) < 1 ? 1 : BandHeightNow(window);
     if (band != FilmLayout.BandHeight) FilmNeedsRender = 1;
     if (!FilmNeedsRender) {
+        // The strip moved since the last render: the frames come into view get their bitmaps.
+        int32_t first = 0, last = -1;
+        FilmShownFrames(Frames(), &first, &last);
+        FilmRenderMissingFrames(window, first, last);
         FilmStripPaint();
         if (FilmPlaying) PreparePlayView();
         return;

@@ -32,6 +32,8 @@ void MeasureFrameMetrics(void)
     FrameBorderWidth = GetSystemMetrics(SM_CXFRAME);
     FrameBorderHeight = GetSystemMetrics(SM_CYFRAME);
     CaptionInset = FrameBorderHeight + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    FrameMinWidth = GetSystemMetrics(SM_CXMINTRACK);
+    FrameMinHeight = GetSystemMetrics(SM_CYMINTRACK);
 }
 
 void MeasureScreen(void)

@@ -1,6 +1,6 @@
-// The film's common palette: the usage cube over every frame of the film, with an empty slot
-// reported once; and the GIF animation written with it, its colour table and frames read back
-// by Pillow.
+// The film's common palette: the usage cube over every frame of the film, with the empty
+// slots reported once; and the GIF animation written with it, its colour table and frames
+// read back by Pillow.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,16 +36,17 @@ protected:
 };
 
 // The render palette chosen from the union of the frames: each film colour has an entry near
-// it, an empty slot is reported once and the rest still count, and the Build Palette
-// settings and the operation region are as they were.
+// it, the empty slots are reported in one message that counts them and the rest still count,
+// and the Build Palette settings and the operation region are as they were.
 TEST_F(FilmPaletteTest, CommonPaletteHoldsEveryFramesColours)
 {
-    MakeColourFilm(5, {2});
+    MakeColourFilm(6, {2, 5});
     RenderPalette->Count = 8;
     PaletteClear = 0, PaletteAccumulate = 0, PaletteGenerate = 0;
     OpRegion = {3, 4, 5, 6};
     ASSERT_EQ(FilmBuildCommonPalette(), 0);
     EXPECT_EQ(MessagesShown(), std::vector<int>{11});
+    EXPECT_EQ(Recorded.Details, std::vector<std::string>{"2 empty frames left out"});
     EXPECT_EQ(PaletteClear * 100 + PaletteAccumulate * 10 + PaletteGenerate, 0);
     EXPECT_EQ(OpRegion.Left * 1000 + OpRegion.Top * 100 + OpRegion.Right * 10 + OpRegion.Bottom, 3456);
     for (int32_t k : {0, 1, 3, 4, -1}) {

@@ -1,9 +1,9 @@
 // The Filmstrip menu's exports with the program started on a film: the Animation File
 // Parameters dialog (its delay check, Cancel and the close box both cancelling), GIF and MNG
 // animations through menus 40019 and 51001 with ponging, a FLIC through 3022 and 8- and 24-bit
-// AVIs through 3024 and 3026, each read back by gifsicle, pngcheck and ffprobe; an existing
-// file is only replaced after the question, a name too long for a path is refused, and a film
-// without frames gives message 19.
+// AVIs through 3024 and 3026, each read back by gifsicle, pngcheck and ffprobe; a name typed
+// bare gets its type's extension; an existing file is only replaced after the question, a
+// name too long for a path is refused, and a film without frames gives message 19.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -298,6 +298,54 @@ TEST_F(FilmExportProgramTest, FlicAndAvisOfTheFilm)
         EXPECT_NE(seen.find("width=40"), std::string::npos) << f.Name << seen;
         EXPECT_NE(seen.find(f.Format), std::string::npos) << f.Name << seen;
     }
+}
+
+// A name typed without an extension gets the one of the film type chosen, for every type; the
+// bare name itself is never written.
+TEST_F(FilmExportProgramTest, BareNamesGetTheirTypesExtension)
+{
+    StartOnFilm();
+    const std::string bare = Output + "\\bare";
+    const struct {
+        int32_t Command;
+        const char* Title;
+        const char* Written;
+        std::vector<DialogStep> After;
+    } cases[] = {
+        {40019, "Save GIF animation", "bare.gif", {Parameters("6", false, false)}},
+        {51001, "Save MNG animation", "bare.mng", {Parameters("6", false, false)}},
+        {3022, "Save Film as FLIC", "bare.flc", {}},
+        {3024, "Save Film as AVI", "bare.avi", {Compression()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::string written = Track(c.Written);
+        Track("bare");
+        std::vector<DialogStep> steps = {{c.Title, [&](HWND d) { TypeFileName(d, bare); }}};
+        steps.insert(steps.end(), c.After.begin(), c.After.end());
+        ScriptDialogs(steps);
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Command, 0);
+        Pump();
+        ExpectScriptDone();
+        EXPECT_TRUE(Exists(written));
+        EXPECT_FALSE(Exists(bare));
+    }
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+
+    // The replace question is asked of the name with its extension.
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 1;
+    int asked = 0;
+    ScriptDialogs({{"Save GIF animation", [&](HWND d) { TypeFileName(d, bare); }},
+                   {"Save GIF animation",
+                    [&](HWND d) {
+                        asked = GetDlgItem(d, IDNO) != nullptr;
+                        PostCommand(d, IDNO);
+                    }},
+                   {"Save GIF animation", [&](HWND d) { PostCommand(d, IDCANCEL); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 40019, 0);
+    Pump();
+    ExpectScriptDone();
+    EXPECT_EQ(asked, 1);
 }
 
 // The file dialogs of exports that should not have started, cancelled as they come.
