@@ -1,6 +1,7 @@
-// The filmstrip's display bitmaps: the strip layout for a window size, the bitmap at every
-// display depth and its packing, and DIB dumps of ImageMagick's gradient and checkerboard read
-// by Pillow and ImageMagick and compared with an independent numpy rendering of the rules.
+// The filmstrip's display bitmaps: the strip layout for a window size and the frames it shows,
+// the bitmap at every display depth and its packing, and DIB dumps of ImageMagick's gradient
+// and checkerboard read by Pillow and ImageMagick and compared with an independent numpy
+// rendering of the rules.
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,6 +96,34 @@ TEST_F(FilmRenderTest, LayoutOfATwoHundredPixelWindow)
     EXPECT_EQ(l.Pitch, 1);
     EXPECT_EQ(l.FrameHeight, 1);
     EXPECT_EQ(l.FrameWidth, 1);
+}
+
+// The frames a window 400 wide shows of 126-pixel frames (a pitch of 129): those whose cells
+// start right of -126 and left of 400, and no others, however long the film.
+TEST_F(FilmRenderTest, OnlyTheFramesInViewAreShown)
+{
+    const struct {
+        int32_t Offset, Count, First, Last;
+    } cases[] = {
+        {-250, 5, 1, 4},                    // frame 0 at -250 is out of view, frame 1 at -121 in it
+        {-250, 100, 1, 5},                  // frame 5 at 395 shows its first pixels
+        {133, 100, 0, 2},                   // frame 3 at 520 lies beyond the right edge
+        {-126, 100, 1, 4},                  // frame 0 ends exactly at the left edge
+        {400, 100, 0, -1},                  // the strip starts at the right edge
+        {-129000000 + 10, 2000000, 999999, 1000003},
+        {-129000000 + 10, 1000001, 999999, 1000000},
+        {0, 0, 0, -1},
+    };
+    FilmLayout.ClientWidth = 400;
+    FilmLayout.FrameWidth = 126;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        FilmLayout.StripOffset = c.Offset;
+        int32_t first = -7, last = -7;
+        FilmShownFrames(c.Count, &first, &last);
+        EXPECT_EQ(first, c.First);
+        EXPECT_EQ(last, c.Last);
+    }
 }
 
 TEST_F(FilmRenderTest, DepthTables)

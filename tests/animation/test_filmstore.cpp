@@ -265,6 +265,27 @@ TEST_F(FilmStoreTest, FrameCountsAtTheExtremesNeverOverrunTheSlots)
     ImageDestroy(image);
 }
 
+// The longest film taken at a film size is what the store's memory holds: that many frames,
+// each an image of the film size as the memory manager counts it with its two slots, come to
+// the store's bytes within a frame, unless the count is at its cap.
+TEST_F(FilmStoreTest, TheLongestFilmFillsTheStoresMemory)
+{
+    const FilmStoreRecord sizes[] = {{4, 4}, {40, 30}, {96, 72}, {320, 200}, {1000, 3}, {FILM_SIZE_MAX, FILM_SIZE_MAX}};
+    for (const FilmStoreRecord& size : sizes) {
+        SCOPED_TRACE(size.FrameWidth);
+        int64_t before = MemVirtualBytes;
+        ImageRecord* frame = ImageCreate(size.FrameWidth, size.FrameHeight, "iflm");
+        ASSERT_NE(frame, nullptr);
+        const int64_t bytes = MemVirtualBytes - before + 2 * (int64_t)sizeof(void*);
+        ImageDestroy(frame);
+        const int64_t longest = FilmFrameLimit(size.FrameWidth, size.FrameHeight), store = (int64_t)FilmStoreBytes;
+        EXPECT_GE(longest, ANIMATION_MIN_FRAMES);
+        EXPECT_LE(longest, ANIMATION_MAX_FRAMES);
+        EXPECT_LE(longest * bytes, store + longest * 16) << "the frames fit (the manager counts 4 bytes a block)";
+        if (longest < ANIMATION_MAX_FRAMES) EXPECT_GT((longest + 1) * bytes, store) << "one frame more does not";
+    }
+}
+
 TEST_F(FilmStoreTest, ResizingKeepsOrDropsFramesAndRescalingIsAllOrNothing)
 {
     for (int32_t i = 0; i < 7; i++) ASSERT_EQ(StoreFilmFrame(Ramp(8, 6), FilmFrames, i), 0);
@@ -333,6 +354,17 @@ TEST_F(FilmStoreTest, AFilmOfAnotherLengthIsTakenOverByEveryStore)
     EXPECT_EQ(t->PointFrames[t->PointCount - 1], 2);
     for (int32_t i = 0; i < 3; i++) EXPECT_NE(FilmFrames[i], nullptr);
     EXPECT_EQ(FilmDirtyFrame, -1);
+
+    // The count is held to what the store takes at the film's own size, not the size before.
+    FilmStore = {FILM_SIZE_MAX, FILM_SIZE_MAX};
+    const int32_t beyond = FilmFrameLimit(FILM_SIZE_MAX, FILM_SIZE_MAX) + 1;
+    ImageRecord** small = FilmAllocImageArray(beyond, 10, 8);
+    ASSERT_EQ(FilmInstallFrames(small, beyond, 10, 8), 0);
+    EXPECT_EQ(TimeLineModel.FrameCount, beyond);
+    EXPECT_EQ(FilmStore.FrameWidth * 1000 + FilmStore.FrameHeight, 10008);
+    OldFrameCount = beyond;
+    TimeLineModel.FrameCount = 3;
+    ASSERT_EQ(FrameCountChanged(), 0);
 
     // Refused for want of memory: the caller keeps its film, nothing else changes.
     ImageRecord** longer = FilmAllocImageArray(500, 4, 4);

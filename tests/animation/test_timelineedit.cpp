@@ -167,6 +167,35 @@ TEST_F(TimeLineEditTest, ANewFrameCountReachesEveryStore)
     }
 }
 
+// The longest film the store holds at the film size is taken; one frame more is refused with
+// message 22, and every store keeps the count it had.
+TEST_F(TimeLineEditTest, AFrameCountTheFilmCannotHoldIsRefused)
+{
+    for (FilmStoreRecord size : {FilmStoreRecord{FILM_SIZE_MAX, FILM_SIZE_MAX}, FilmStoreRecord{96, 72}}) {
+        SCOPED_TRACE(size.FrameWidth);
+        FilmStore = size;
+        TimeLineModel = {7, 1, 7, 4};
+        TimeLineInit(7);
+        ShowFilm = 1;
+        ASSERT_EQ(FilmStoreAllocate(), 0);
+        const int32_t longest = FilmFrameLimit(size.FrameWidth, size.FrameHeight);
+        const uint32_t slots = MemSizeOf(FilmFrames);
+        Recorded = HostRecord();
+        OldFrameCount = 7;
+        TimeLineModel.FrameCount = longest + 1;
+        EXPECT_EQ(FrameCountChanged(), 1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{22});
+        EXPECT_EQ(TimeLineModel.FrameCount, 7);
+        EXPECT_EQ(MemSizeOf(FilmFrames), slots) << "the store as it was";
+        TimeLineModel.FrameCount = longest;
+        EXPECT_EQ(FrameCountChanged(), 0);
+        EXPECT_EQ(TimeLineModel.LastFrame, longest);
+        EXPECT_GE(MemSizeOf(FilmFrames) / sizeof(void*), (size_t)longest);
+        TimeLineFreeAll();
+        FilmFreeFrames();
+    }
+}
+
 // Growing needs memory in four stores: whichever fails, every store keeps the old count.
 TEST_F(TimeLineEditTest, AFrameCountThatCannotBeHadChangesNothing)
 {

@@ -1,13 +1,17 @@
 // The main settings file's key table: what a raw value in "LUMQV.ini" gives the globals
 // after the corrections, what SettingsSave writes back, missing and empty keys, garbage.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "core/image.h"
 #include "core/messages.h"
 #include "display/palette.h"
 #include "display/separations.h"
@@ -16,6 +20,7 @@
 #include "services/inifile.h"
 #include "services/recent.h"
 #include "animation/animsettings.h"
+#include "animation/filmstore.h"
 #include "areas/areasettings.h"
 #include "display/displaysettings.h"
 #include "imagefiles/filesettings.h"
@@ -560,9 +565,17 @@ TEST_F(SettingsTest, GatheredKeysUseEveryFloorRowOnce)
     }
     EXPECT_EQ(floorRows, SettingsKeyCount);
     for (int32_t i = 0; i < SettingsKeyCount; i++) EXPECT_NE(SettingsKeys[i], nullptr) << i;
-    // The reading order the corrections rely on: the frame, then the preferences.
+    // The reading order the corrections rely on: the frame, then the preferences; the film
+    // size after the frames it must hold.
     EXPECT_STREQ(SettingsKeys[0]->Key, "PosMain");
     EXPECT_STREQ(SettingsKeys[1]->Key, "UserPrefs001");
+    int32_t frames = -1, film = -1;
+    for (int32_t i = 0; i < SettingsKeyCount; i++) {
+        if (strcmp(SettingsKeys[i]->Key, "FrameControl") == 0) frames = i;
+        if (strcmp(SettingsKeys[i]->Key, "FilmSize") == 0) film = i;
+    }
+    EXPECT_LT(frames, film);
+    EXPECT_GE(frames, 0);
 }
 
 // Settings of every floor as the program starts, before anything resets or reads them: each
@@ -850,6 +863,11 @@ protected:
     // A fresh start reading a file that gives every key of every section the value.
     void LoadEveryKey(const std::string& value)
     {
+        LoadEachKey([&value](const SettingsKeyRow*) { return value; });
+    }
+    // The same with each key's own value.
+    void LoadEachKey(const std::function<std::string(const SettingsKeyRow*)>& valueOf)
+    {
         SettingsReset();
         PaletteGlobalsReset();
         SeparationGlobalsReset();
@@ -858,7 +876,8 @@ protected:
         for (const char* section : {"LumQv", "FKeys", "IShapes"}) {
             body += std::string("[") + section + "]\n";
             for (int32_t i = 0; i < SettingsKeyCount; i++)
-                if (strcmp(SettingsKeys[i]->Section, section) == 0) body += std::string(SettingsKeys[i]->Key) + "=" + value + "\n";
+                if (strcmp(SettingsKeys[i]->Section, section) == 0)
+                    body += std::string(SettingsKeys[i]->Key) + "=" + valueOf(SettingsKeys[i]) + "\n";
         }
         FILE* f = fopen(File.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -890,6 +909,27 @@ TEST_F(SettingsExtremesTest, EveryNumberKeyIsHeldInItsRange)
     }
 }
 
+// What the extremes leave each key (the largest and the smallest value it takes, or the one it
+// kept) is taken as it is by the next start: a file written at those values reads back to
+// the same values and writes the same file.
+TEST_F(SettingsExtremesTest, EveryNumberKeyTakesTheLargestAndSmallestItAccepts)
+{
+    for (const char* extreme : {"-99999999999", "99999999999"}) {
+        SCOPED_TRACE(extreme);
+        LoadEveryKey(extreme);
+        std::map<const SettingsKeyRow*, std::string> texts;
+        for (int32_t i = 0; i < SettingsKeyCount; i++) {
+            const SettingsKeyRow* row = SettingsKeys[i];
+            char out[1024];
+            bool number = row->Kind != SK_TEXT && row->Kind != SK_TEXT_ALWAYS;
+            if (number && SettingsFormatRow(row, out, sizeof out)) texts[row] = out;
+        }
+        ASSERT_FALSE(texts.empty());
+        LoadEachKey([&texts](const SettingsKeyRow* row) { return texts.count(row) ? texts[row] : std::string(); });
+        for (const auto& t : texts) EXPECT_EQ(Written(t.first->Key), t.second) << t.first->Key;
+    }
+}
+
 TEST_F(SettingsExtremesTest, EveryTextKeyIsCutToItsLimit)
 {
     LoadEveryKey(std::string(600, 'v'));
@@ -916,28 +956,56 @@ TEST_F(SettingsExtremesTest, TheTablesNameEveryKey)
 }
 
 // A file that once locked the program: frame count at either end of 32 bits, the frame off the
-// screen, the film size and the undo levels at their extremes.
+// screen, the film size and the undo levels at their extremes; and files at the largest and
+// the smallest values that are taken: the longest film the store holds at the film size (one
+// frame more starts over at the default), the smallest film and frame, and a frame narrower
+// than the system lets a window be, held on the screen at the width it gets.
 TEST_F(SettingsExtremesTest, ExtremeFileGivesAFilmAndAFrameThatWork)
 {
-    for (const char* body : {"FrameControl=2147483647 1 7 4  320 200\nFilmSize=2147483647 2147483647\n"
-                             "PosMain=2147483647 2147483647 2147483647 2147483647\nUndoWant=2147483647\n",
-                             "FrameControl=-2147483648 -2147483648 -2147483648 -2147483648\n"
-                             "FilmSize=-2147483648 -2147483648\nPosMain=-2147483648 -2147483648 -2147483648 -2147483648\n"
-                             "UndoWant=-2147483648\n"}) {
-        SCOPED_TRACE(body);
+    const std::string longest = std::to_string(FilmFrameLimit(96, 72)), beyond = std::to_string(FilmFrameLimit(96, 72) + 1);
+    const std::string largest = std::to_string(FilmFrameLimit(FILM_SIZE_MAX, FILM_SIZE_MAX));
+    const struct {
+        std::string Body;
+        std::string Frames;   // "FrameControl" afterwards
+        const char* Film;
+        const char* Frame;
+        int32_t Undo;
+    } cases[] = {
+        {"FrameControl=2147483647 1 7 4  320 200\nFilmSize=2147483647 2147483647\n"
+         "PosMain=2147483647 2147483647 2147483647 2147483647\nUndoWant=2147483647\n",
+         "7 1 7 4", "96 72", "0 0 1024 768", 32000},
+        {"FrameControl=-2147483648 -2147483648 -2147483648 -2147483648\n"
+         "FilmSize=-2147483648 -2147483648\nPosMain=-2147483648 -2147483648 -2147483648 -2147483648\n"
+         "UndoWant=-2147483648\n",
+         "7 1 1 1", "96 72", "0 0 1024 768", 0},
+        {"FrameControl=" + longest + " 1 " + longest + " " + longest + "\nFilmSize=96 72\nPosMain=0 0 1024 768\n"
+         "UndoWant=32000\n",
+         longest + " 1 " + longest + " " + longest, "96 72", "0 0 1024 768", 32000},
+        {"FrameControl=" + beyond + " 1 " + beyond + " 3\nFilmSize=96 72\n", "7 1 7 4", "96 72", "0 0 1024 768", 20},
+        {"FrameControl=" + largest + " 1 " + largest + " 2\nFilmSize=2048 2048\n",
+         largest + " 1 " + largest + " 2", "2048 2048", "0 0 1024 768", 20},
+        {"FrameControl=2 1 1 1\nFilmSize=4 4\nPosMain=1200 1000 61 41\nUndoWant=0\n", "2 1 1 1", "4 4",
+         "912 727 61 41", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
         SettingsReset();
-        LoadBody(body);
-        EXPECT_EQ(TimeLineModel.FrameCount, 7);
-        EXPECT_GE(TimeLineModel.FirstFrame, 1);
-        EXPECT_LE(TimeLineModel.LastFrame, 7);
-        EXPECT_GE(TimeLineModel.CurrentFrame, 1);
-        EXPECT_LE(TimeLineModel.CurrentFrame, 7);
+        LoadBody(c.Body.c_str());
+        EXPECT_EQ(Written("FrameControl"), c.Frames);
         EXPECT_EQ(FilmCurrentFrame, TimeLineModel.CurrentFrame - 1);
-        EXPECT_EQ(FilmStore.FrameWidth, 96);
-        EXPECT_EQ(FilmStore.FrameHeight, 72);
-        EXPECT_EQ(Written("FilmSize"), "96 72");
-        EXPECT_EQ((int64_t)PosMain[0] + PosMain[2], 1024);
-        EXPECT_EQ((int64_t)PosMain[1] + PosMain[3], 768);
-        EXPECT_TRUE(UndoWant == 0 || UndoWant == 32000) << UndoWant;
+        EXPECT_EQ(Written("FilmSize"), c.Film);
+        EXPECT_EQ(Written("PosMain"), c.Frame);
+        EXPECT_EQ(UndoWant, c.Undo);
+        // The frame at the width the system gives it lies on the screen.
+        EXPECT_LE((int64_t)PosMain[0] + std::max(PosMain[2], FrameMinWidth), 1024);
+        EXPECT_LE((int64_t)PosMain[1] + std::max(PosMain[3], FrameMinHeight), 768);
+        // The film store is made for the frames, and the last frame takes a picture.
+        ASSERT_EQ(FilmStoreAllocate(), 0);
+        ImageRecord* picture = ImageCreate(30, 20, "pic");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(StoreFilmFrame(picture, FilmFrames, TimeLineModel.FrameCount - 1), 0);
+        EXPECT_NE(FilmFrames[TimeLineModel.FrameCount - 1], nullptr);
+        ImageDestroy(picture);
+        FilmFreeFrames();
     }
 }

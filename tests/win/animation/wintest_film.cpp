@@ -18,6 +18,7 @@
 
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
+#include "animation/filmplay.h"
 #include "animation/filmrender.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
@@ -41,6 +42,7 @@
 #include "services/filmstate.h"
 #include "shell/settingsfile.h"
 #include "services/log.h"
+#include "animation/win/animwin.h"
 #include "animation/win/filmrender.h"
 #include "display/viewtable.h"
 #include "shell/win/ddeserver.h"
@@ -224,8 +226,10 @@ TEST_F(FilmProgramTest, AFilmOnTheCommandLineIsTheAnimationAndSavesToTheSameByte
     EXPECT_EQ(ReadBytes(saved), threeBytes);
 }
 
-// The film's screen bitmaps at full colour and through the 256-colour palette: one per frame
-// at the display frame size, the colours of the film at 24 bits; only the dirty frame after.
+// The film's screen bitmaps at full colour and through the 256-colour palette: one for each
+// frame in view at the display frame size, the colours of the film at 24 bits, none for the
+// frames out of view; only the dirty frame after a store; a frame coming into view, or
+// playing, gets its bitmap then.
 TEST_F(FilmProgramTest, FilmFramesBecomeScreenBitmapsAtTheDisplayDepth)
 {
     std::string film = Track("render.flm");
@@ -244,18 +248,25 @@ TEST_F(FilmProgramTest, FilmFramesBecomeScreenBitmapsAtTheDisplayDepth)
         SCOPED_TRACE(depth);
         DisplayDepthMode = depth;
         FilmDirtyFrame = -1;
+        FilmCurrentFrame = 3;
         HGLOBAL block = FilmRenderFrames(FilmFrames, FilmWindow, (HGLOBAL)FilmDisplayBlock);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(FilmLayout.BandHeight, client.bottom - FILM_CONTROL_HEIGHT);
         EXPECT_EQ(FilmLayout.FrameWidth, FilmLayout.FrameHeight * 40 / 30);
         EXPECT_EQ(FilmPalette != nullptr, depth != 0) << "a palette below 16 bits";
+        // The frames whose cells reach into the window, centred on frame 3.
+        const int32_t pitch = FilmLayout.FrameWidth + 3;
         for (int32_t k = 0; k < 5; k++) {
-            ASSERT_NE(FilmFrameBitmaps[k], nullptr) << k;
+            int32_t x = FilmLayout.StripOffset + k * pitch;
+            bool shown = x > -FilmLayout.FrameWidth && x < client.right;
+            EXPECT_EQ(FilmFrameBitmaps[k] != nullptr, shown) << k;
+            if (!shown) continue;
             BITMAP info = {};
             GetObjectA(FilmFrameBitmaps[k], sizeof info, &info);
             EXPECT_EQ(info.bmWidth, FilmLayout.FrameWidth);
             EXPECT_EQ(info.bmHeight, FilmLayout.FrameHeight);
         }
+        ASSERT_EQ(FilmFrameBitmaps[0], nullptr) << "frame 0 lies out of view";
         if (depth != 0) continue;
         // The top left pixel of frame 3 is the film's (3, 0, 120).
         HDC dc = GetDC(FilmWindow);
@@ -273,10 +284,25 @@ TEST_F(FilmProgramTest, FilmFramesBecomeScreenBitmapsAtTheDisplayDepth)
     }
 
     // After a store only that frame is made again.
-    HBITMAP kept = FilmFrameBitmaps[1];
+    HBITMAP kept = FilmFrameBitmaps[4];
     FilmDirtyFrame = 2;
     ASSERT_NE(FilmRenderFrames(FilmFrames, FilmWindow, (HGLOBAL)FilmDisplayBlock), nullptr);
-    EXPECT_EQ(FilmFrameBitmaps[1], kept);
+    EXPECT_EQ(FilmFrameBitmaps[4], kept);
+
+    // Seek to Beginning brings frame 0 into view, and the paint draws it.
+    FilmStripCommand(FilmWindow, 9702);
+    UpdateWindow(FilmWindow);
+    EXPECT_NE(FilmFrameBitmaps[0], nullptr);
+    EXPECT_EQ(FilmNeedsRender, 0);
+    // A frame without a bitmap gets one when it plays.
+    DeleteObject(FilmFrameBitmaps[4]);
+    FilmFrameBitmaps[4] = nullptr;
+    FilmPlayFrame = 4;
+    FilmTogglePlay();
+    ASSERT_EQ(FilmPlaying, 1);
+    SendMessageA(FilmWindow, WM_TIMER, 1110, 0);
+    FilmTogglePlay();
+    EXPECT_NE(FilmFrameBitmaps[4], nullptr);
 }
 
 TEST_F(FilmProgramTest, AFlicLoadsIntoTheFilmstripWithoutGrowingTheCount)

@@ -1,8 +1,9 @@
 // The filmstrip window in the running program, driven by messages: a film read from a file is
 // drawn on the strip; timer 1110 plays it in pong order into the play rectangle (captured);
-// the buttons step, seek, eject and extract; the sliders set the frame and the speed; a paint
-// during a render waits for a second render and closing is refused meanwhile; Settings'
-// Cancel restores Pong and its menu mark. A capture of the window is written as
+// the buttons step, seek, eject and extract; the sliders set the frame and the speed; the
+// longest film draws only the frames in view, and nothing again when the strip is uncovered;
+// a paint during a render waits for a second render and closing is refused meanwhile;
+// Settings' Cancel restores Pong and its menu mark. A capture of the window is written as
 // filmstrip.bmp (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 #include "animation/filmplay.h"
 #include "animation/filmrender.h"
 #include "animation/filmstore.h"
+#include "animation/timeline.h"
 #include "animation/win/animwin.h"
 #include "animation/win/filmrender.h"
 #include "core/host.h"
@@ -332,6 +334,48 @@ TEST_F(FilmStripWindowTest, ExtractEjectAndSettingsCancel)
     Click(w, 9707);
     ASSERT_EQ(Notes.size(), 1u);
     EXPECT_NE(Notes[0].find("already ejected"), std::string::npos) << Notes[0];
+}
+
+// The longest film the store takes at the film size: a render draws the frames in view and
+// no others, at once, and lets no message in meanwhile; uncovering the strip (a box gone from
+// over it) draws nothing again.
+TEST_F(FilmStripWindowTest, ALongFilmDrawsOnlyWhatIsShownAndAnUncoveredStripNothingAgain)
+{
+    HWND w = Load(5);
+    ASSERT_NE(w, nullptr);
+    OldFrameCount = 5;
+    TimeLineModel.FrameCount = FilmFrameLimit(40, 30);
+    ASSERT_EQ(FrameCountChanged(), 0);
+    FilmCurrentFrame = 2;
+    FilmRerenderAllFrames();
+    // A message waiting for the frame (Exit, say) stays waiting until the render is done.
+    const UINT waiting = WM_APP + 7;
+    PostMessageA(FrameWindow, waiting, 0, 0);
+    DWORD started = GetTickCount();
+    UpdateWindow(w);
+    EXPECT_LT(GetTickCount() - started, 2000u) << "the render of a long film";
+    EXPECT_EQ(FilmNeedsRender, 0);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, FrameWindow, waiting, waiting, PM_REMOVE)) << "the render let messages in";
+    int32_t first = 0, last = -1;
+    FilmShownFrames(TimeLineModel.FrameCount, &first, &last);
+    ASSERT_LE(first, 2);
+    ASSERT_GE(last, 2);
+    EXPECT_LT(last, 5) << "the window shows a few frames";
+    for (int32_t k = 0; k < 5; k++) EXPECT_EQ(FilmFrameBitmaps[k] != nullptr, k >= first && k <= last) << k;
+
+    std::vector<HBITMAP> drawn(FilmFrameBitmaps, FilmFrameBitmaps + 5);
+    void* block = FilmDisplayBlock;
+    HWND box = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "box", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 400, 150,
+                               FrameWindow, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    UpdateWindow(box);
+    DestroyWindow(box);
+    InvalidateRect(w, nullptr, TRUE);   // as the box's place is given back to the strip
+    UpdateWindow(w);
+    EXPECT_EQ(FilmDisplayBlock, block) << "no render";
+    EXPECT_EQ(std::vector<HBITMAP>(FilmFrameBitmaps, FilmFrameBitmaps + 5), drawn);
+    EXPECT_TRUE(Notes.empty()) << Notes.front();
 }
 
 TEST_F(FilmStripWindowTest, APaintDuringARenderWaitsAndClosingIsRefused)

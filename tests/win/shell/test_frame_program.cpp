@@ -1,8 +1,8 @@
 // End to end: the real Qv.exe started with "/icon" comes up minimised and ends when its
 // frame is asked to close; started as tools/run starts it, a file named by its Linux path
 // opens in a view; Alt keys from the keyboard reach the key table or the menus; a maximised
-// view's system menu works from the frame's menu bar; a settings file at the ends of 32 bits
-// leaves it usable and lets Alt+F4 end it.
+// view's system menu works from the frame's menu bar; a settings file at the ends of 32 bits,
+// or at the largest and smallest values it takes, leaves it usable and lets Alt+F4 end it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/filmstate.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/unixtools.h"
@@ -337,29 +338,10 @@ static std::string FileContents(const std::string& path)
     return text;
 }
 
-// A settings file with the frame count, the film size, the frame's place and the undo levels
-// at the end of 32 bits: the program starts usable, an operation on an open
-// picture runs, Alt+F4 ends it within seconds, and the file it writes holds usable values.
-TEST(FrameProgramTest, ExtremeSettingsLockNothing)
+// Starts the program on the picture, finds the picture's view, checks the frame lies on the
+// screen, runs the current operation with Ctrl+E and ends the program with Alt+F4.
+static void RunAndEndWithAltF4(const std::string& picture)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string picture = std::string(temp) + "extremes" + std::to_string(GetCurrentProcessId()) + ".bmp";
-    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
-        return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
-    }));
-    std::string settings = ProgramSettingsPath(), kept = settings + ".kept";
-    DeleteFileA(kept.c_str());
-    MoveFileA(settings.c_str(), kept.c_str());
-    FILE* f = fopen(settings.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    // No splash, tip or unsaved-picture question, so the keys meet the program at once.
-    fputs("[LumQv]\r\nFrameControl=2147483647 1 7 4  320 200\r\nFilmSize=99999999999999999999 99999999999999999999\r\n"
-          "PosMain=2147483647 2147483647 400 300\r\nUndoWant=99999999999999999999\r\n"
-          "UserPrefs001=0\r\nOpenSplash=0\r\nUserPrefs004=0\r\nUserPrefs018=0\r\n",
-          f);
-    fclose(f);
-
     std::string program = ProgramPath();
     std::string commandLine = "\"" + program + "\" \"" + picture + "\"";
     STARTUPINFOA startup = {};
@@ -369,20 +351,14 @@ TEST(FrameProgramTest, ExtremeSettingsLockNothing)
                                &startup, &process));
     struct Ender {
         PROCESS_INFORMATION& Process;
-        const std::string& Picture;
-        const std::string& Settings;
-        const std::string& Kept;
         ~Ender()
         {
             if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
             WaitForSingleObject(Process.hProcess, 5000);
             CloseHandle(Process.hThread);
             CloseHandle(Process.hProcess);
-            DeleteFileA(Picture.c_str());
-            DeleteFileA(Settings.c_str());
-            MoveFileA(Kept.c_str(), Settings.c_str());
         }
-    } ender = {process, picture, settings, kept};
+    } ender = {process};
     WaitForInputIdle(process.hProcess, 15000);
     const DWORD id = process.dwProcessId;
     HWND frame = WaitForProgramWindow(id, "mainClass", nullptr, 150);
@@ -393,17 +369,23 @@ TEST(FrameProgramTest, ExtremeSettingsLockNothing)
         EnumChildWindows(frame, FindView, (LPARAM)&view);
         if (!view.Found) Sleep(100);
     }
-    ASSERT_NE(view.Found, nullptr);
-    // The frame's client on the screen.
-    RECT client, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, shown;
+    ASSERT_NE(view.Found, nullptr) << "the picture named on the command line is shown";
+    // The frame on the screen: its client, and the whole window when it is not maximised.
+    RECT client, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, shown, window;
     GetClientRect(frame, &client);
     MapWindowPoints(frame, nullptr, (POINT*)&client, 2);
     IntersectRect(&shown, &client, &screen);
     int64_t clientArea = (int64_t)(client.right - client.left) * (client.bottom - client.top);
     int64_t shownArea = (int64_t)(shown.right - shown.left) * (shown.bottom - shown.top);
-    EXPECT_GT(clientArea, 0);
     EXPECT_GE(shownArea * 100, clientArea * 98) << "client " << client.left << "," << client.top << " - "
                                                  << client.right << "," << client.bottom;
+    GetWindowRect(frame, &window);
+    if (!IsZoomed(frame)) {
+        EXPECT_GE(window.left, 0);
+        EXPECT_GE(window.top, 0);
+        EXPECT_LE(window.right, screen.right) << "a frame " << window.right - window.left << " wide";
+        EXPECT_LE(window.bottom, screen.bottom) << "a frame " << window.bottom - window.top << " high";
+    }
     for (int i = 0; i < 50 && GetForegroundWindow() != frame; i++) {
         SetForegroundWindow(frame);
         Sleep(100);
@@ -435,10 +417,63 @@ TEST(FrameProgramTest, ExtremeSettingsLockNothing)
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     EXPECT_EQ(exitCode, 0u);
+}
 
-    // What the orderly exit wrote back is what the next start can use.
-    std::string written = FileContents(settings);
-    EXPECT_NE(written.find("FrameControl=7 1 7 4"), std::string::npos) << written;
-    EXPECT_NE(written.find("FilmSize=96 72"), std::string::npos) << written;
-    EXPECT_NE(written.find("UndoWant=32000"), std::string::npos) << written;
+// A settings file that gives the frame count, the film size, the frame's place and the undo
+// levels values beyond 32 bits, their largest accepted values (the longest film the store
+// holds, the whole screen) or their smallest (two frames of 4 x 4, a frame narrower than the
+// system lets a window be): the program starts with the picture named on its command line in
+// a view and the frame on the screen, an operation runs, Alt+F4 ends it within seconds, and
+// the file it writes holds usable values.
+TEST(FrameProgramTest, ExtremeSettingsLockNothing)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string picture = std::string(temp) + "extremes" + std::to_string(GetCurrentProcessId()) + ".bmp";
+    ASSERT_TRUE(WriteBmpFixture(picture, 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 6), (uint8_t)(y * 8), 90};
+    }));
+    std::string settings = ProgramSettingsPath(), kept = settings + ".kept";
+    DeleteFileA(kept.c_str());
+    MoveFileA(settings.c_str(), kept.c_str());
+    struct Restorer {
+        const std::string& Picture;
+        const std::string& Settings;
+        const std::string& Kept;
+        ~Restorer()
+        {
+            DeleteFileA(Picture.c_str());
+            DeleteFileA(Settings.c_str());
+            MoveFileA(Kept.c_str(), Settings.c_str());
+        }
+    } restorer = {picture, settings, kept};
+    const std::string longest = std::to_string(FilmFrameLimit(96, 72));
+    const std::string screen =
+        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+    const struct {
+        std::string Keys;
+        std::vector<std::string> Written;
+    } cases[] = {
+        {"FrameControl=2147483647 1 7 4  320 200\r\nFilmSize=99999999999999999999 99999999999999999999\r\n"
+         "PosMain=2147483647 2147483647 400 300\r\nUndoWant=99999999999999999999\r\n",
+         {"FrameControl=7 1 7 4", "FilmSize=96 72", "UndoWant=32000"}},
+        {"FrameControl=" + longest + " 1 " + longest + " " + longest + "\r\nFilmSize=96 72\r\nPosMain=0 0 " + screen +
+             "\r\nUndoWant=32000\r\n",
+         {"FrameControl=" + longest + " 1 " + longest + " " + longest, "FilmSize=96 72", "UndoWant=32000"}},
+        {"FrameControl=2 1 1 1\r\nFilmSize=4 4\r\nPosMain=1200 1000 61 41\r\nUndoWant=0\r\n",
+         {"FrameControl=2 1 1 1", "FilmSize=4 4", "UndoWant=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        FILE* f = fopen(settings.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        // No splash, tip or unsaved-picture question, so the keys meet the program at once.
+        fputs(("[LumQv]\r\n" + c.Keys + "UserPrefs001=0\r\nOpenSplash=0\r\nUserPrefs004=0\r\nUserPrefs018=0\r\n").c_str(), f);
+        fclose(f);
+        RunAndEndWithAltF4(picture);
+        if (HasFatalFailure()) return;
+        // What the orderly exit wrote back is what the next start can use.
+        std::string written = FileContents(settings);
+        for (const std::string& line : c.Written) EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line;
+    }
 }
