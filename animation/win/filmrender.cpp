@@ -51,8 +51,6 @@ static void ReleaseTarget(FrameTarget* t)
 
 static HGLOBAL Failed(FrameTarget* t)
 {
-    if (t->Indices) GlobalUnlock(FilmPaletteIndexTable);
-    t->Indices = nullptr;
     ReleaseTarget(t);
     DibMemory.Free(FilmDisplayBlock);
     FilmDisplayBlock = nullptr;

@@ -163,12 +163,26 @@ static void PreparePlayView(void)
     ReleaseDC(FilmWindow, dc);
 }
 
+// Bitmaps for the frames first..last that have none, as a render: a paint that comes in
+// meanwhile (under a failure's message) waits until it is done. 0, or 1 after a message.
+static int DrawMissingFrames(HWND window, int32_t first, int32_t last)
+{
+    FilmBusy = 1;
+    int rc = FilmRenderMissingFrames(window, first, last);
+    FilmBusy = 0;
+    if (FilmRepaintPending) {
+        FilmRepaintPending = 0;
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    return rc;
+}
+
 static void PlayTick(void)
 {
     int32_t frame = FilmPlayTick(Frames(), FilmPong, FilmReverse);
     // A frame out of view gets its bitmap the first time it plays; one that cannot is said
     // once, and the film stops.
-    if (FilmRenderMissingFrames(FilmWindow, frame, frame)) {
+    if (DrawMissingFrames(FilmWindow, frame, frame)) {
         FilmTogglePlay();
         return;
     }
@@ -597,7 +611,7 @@ static void Paint(HWND window)
         // The strip moved since the last render: the frames come into view get their bitmaps.
         int32_t first = 0, last = -1;
         FilmShownFrames(Frames(), &first, &last);
-        FilmRenderMissingFrames(window, first, last);
+        DrawMissingFrames(window, first, last);
         FilmStripPaint();
         if (FilmPlaying) PreparePlayView();
         return;
