@@ -11,6 +11,7 @@
 #include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
+#include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/views.h"
 #include "imagefiles/filehooks.h"
@@ -21,6 +22,7 @@
 #include "opframework/opregistry.h"
 #include "scripting/opkeywords.h"
 #include "services/generationstate.h"
+#include "services/opids.h"
 #include "services/recent.h"
 #include "services/shellstate.h"
 #include "shell/programhooks.h"
@@ -118,6 +120,60 @@ TEST_F(OpHooksTest, AGeneratedFrameRunsTheCurrentOperationOnTheActionView)
         EXPECT_EQ(AppliedOpCount, program);
         EXPECT_EQ(OperationRunning, program);   // the sequence goes on
         if (program) EXPECT_EQ(At(ImageOf(view), 5, 3), Grey(5, 3) - 10);
+    }
+}
+
+// Draw First builds the area again for every operation chosen; the scripts hear of its
+// feathering when the program's entries are in. Either way the ellipse drawn (radius 30 about
+// 80,60, feathered by 6.0) is the one Negative runs on, run after run with Undo between: the
+// same pixels each time, every pixel of its soft edge changed and none beyond it.
+TEST_F(OpHooksTest, AFeatheredAreaIsTheShapeDrawnAtEveryRun)
+{
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        SCOPED_TRACE(program);
+        const uint32_t grey = 0xFF404040u, negated = 0xFFBFBFBFu;
+        int32_t view = MakeView(160, 120, [&](int32_t, int32_t) { return grey; });
+        ImageRecord* image = ImageOf(view);
+        ASSERT_EQ(ImageListAppend(image), 0);
+        HostWindow window = ViewTable[view].Window;
+        CurrentOpId = OP_NEGATIVE;
+        AreaToolMode = AREA_ELLIPSE;
+        AreaAntialias = 1;
+        Feathering = 60;
+        WindowBox[0] = 50, WindowBox[1] = 30, WindowBox[2] = 110, WindowBox[3] = 90;
+        WindowCentre[0] = 80, WindowCentre[1] = 60;
+        ASSERT_EQ(StartAreaSelection(window, view, 0), 0);
+        std::string first;
+        for (int run = 0; run < 3; run++) {
+            SCOPED_TRACE(run);
+            ASSERT_EQ(StartAreaSelection(window, view, 0), 0);
+            ASSERT_EQ(RunOperationOnView(window, view), 0);
+            EXPECT_EQ(SelectionCentre[0], 80);
+            EXPECT_EQ(SelectionCentre[1], 60);
+            EXPECT_EQ(SelectionRadii[0], 30);
+            EXPECT_EQ(SelectionRadii[1], 30);
+            int locked = 0;
+            const uint8_t* mask = MaskBytes(&locked);
+            ASSERT_NE(mask, nullptr);
+            int32_t wrong = 0, soft = 0;
+            for (int32_t y = 0; y < 120; y++)
+                for (int32_t x = 0; x < 160; x++) {
+                    uint8_t m = mask[y * 160 + x];
+                    uint32_t v = At(image, x, y);
+                    soft += m && (x < 50 || x > 110 || y < 30 || y > 90);
+                    wrong += m == 0 ? v != grey : m == 255 ? v != negated : m >= 3 && v == grey;
+                }
+            MaskRelease(locked);
+            EXPECT_GT(soft, 0);
+            EXPECT_EQ(wrong, 0);
+            if (run == 0) first = Pixels(image);
+            EXPECT_TRUE(Pixels(image) == first);
+            ASSERT_EQ(UndoImage(image), 0);
+            EXPECT_EQ(At(image, 80, 60), grey);
+        }
+        ImageListRemove(image);
     }
 }
 
