@@ -1,16 +1,20 @@
-// The lower floors' entries into the execution driver and the scripts as the program fills
-// them, seen by what they do: a finished shape runs the current operation as the menu does, a
-// generated frame runs it on the action view, a project opened as a file is read, and a closed
-// image is let go by the script that worked on it. Each floor's own entry does none of it; and
-// the plug-in's own strings are shorter text rows.
+// The lower floors' entries into the execution driver, the scripts and the trends as the
+// program fills them, seen by what they do: a finished shape runs the current operation as the
+// menu does, a generated frame runs it on the action view, a feathered area is the shape drawn
+// whoever hears of its feathering, an area setting's Trend button opens its trend, a project
+// opened as a file is read, and a closed image is let go by the script that worked on it. Each
+// floor's own entry does none of it; and the plug-in's own strings are shorter text rows.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "animation/animhooks.h"
+#include "animation/animhost.h"
+#include "animation/trends.h"
 #include "areas/areahooks.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
+#include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/views.h"
@@ -174,6 +178,54 @@ TEST_F(OpHooksTest, AFeatheredAreaIsTheShapeDrawnAtEveryRun)
             EXPECT_EQ(At(image, 80, 60), grey);
         }
         ImageListRemove(image);
+    }
+}
+
+// What the trend windows were asked to show.
+TrendRecord* ShownTrend;
+int32_t ShownForOp;
+int RecordTrendWindow(TrendRecord* trend, int32_t opId)
+{
+    ShownTrend = trend;
+    ShownForOp = opId;
+    return 0;
+}
+
+// The Trend buttons of the area settings' dialogs open the setting's trend over its whole range,
+// its window named for the current operation; the areas' own entry opens none.
+TEST_F(OpHooksTest, AnAreaSettingsTrendButtonOpensItsTrend)
+{
+    const struct {
+        int32_t* Setting;
+        uint32_t Caption;
+        int32_t Upper;
+    } settings[] = {{&TranLevel, TREND_ID_TRAN_LEVEL, 255}, {&TranGrow, TREND_ID_TRAN_GROW, 100}, {&Feathering, TREND_ID_FEATHER, 255}};
+    for (int program : {0, 1}) {
+        SetUp();
+        Entries(program);
+        AnimHostReset();
+        AnimHost.TrendWindowShow = RecordTrendWindow;
+        CurrentOpId = OP_NEGATIVE;
+        for (const auto& s : settings) {
+            SCOPED_TRACE(s.Caption);
+            ShownTrend = nullptr;
+            ShownForOp = 0;
+            AreaHooks.SettingTrendAsked(s.Setting, s.Caption, s.Upper);
+            TrendRecord* trend = TrendFindForVariable(s.Setting);
+            if (!program) {
+                EXPECT_EQ(trend, nullptr);
+                EXPECT_EQ(ShownTrend, nullptr);
+                continue;
+            }
+            ASSERT_NE(trend, nullptr);
+            EXPECT_EQ(trend->ParamId, s.Caption);
+            EXPECT_EQ(trend->Lower, 0);
+            EXPECT_EQ(trend->Upper, s.Upper);
+            EXPECT_EQ(ShownTrend, trend);
+            EXPECT_EQ(ShownForOp, OP_NEGATIVE);
+        }
+        TrendsFreeAll();
+        AnimHostReset();
     }
 }
 
