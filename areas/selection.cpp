@@ -441,15 +441,17 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
         // Feathering softens the mask's edge, not the shape: the box, centre and radii stay
         // as drawn (the next build of the area starts from them, and its file keeps them),
         // and the operations' region reaches as far as the soft edge does.
-        int32_t box[4], centre[2] = {SelectionCentre[0], SelectionCentre[1]}, radii[2] = {SelectionRadii[0], SelectionRadii[1]};
+        int32_t box[4], centre[2], radii[2];
         memcpy(box, SelectionBox, sizeof box);
+        memcpy(centre, SelectionCentre, sizeof centre);
+        memcpy(radii, SelectionRadii, sizeof radii);
         int locked = 0;
         MaskBytes(&locked);
         FeatherMask(Feathering);
         MaskRelease(locked);
         memcpy(SelectionBox, box, sizeof box);
-        SelectionCentre[0] = centre[0], SelectionCentre[1] = centre[1];
-        SelectionRadii[0] = radii[0], SelectionRadii[1] = radii[1];
+        memcpy(SelectionCentre, centre, sizeof centre);
+        memcpy(SelectionRadii, radii, sizeof radii);
         MeasureMaskReach();
     }
     return 0;

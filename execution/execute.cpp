@@ -260,9 +260,9 @@ static void ReachedBox(int32_t* box)
     const int32_t* b = SelectionBox;
     int64_t left = b[0] < b[2] ? b[0] : b[2], right = b[0] < b[2] ? b[2] : b[0];
     int64_t top = b[1] < b[3] ? b[1] : b[3], bottom = b[1] < b[3] ? b[3] : b[1];
-    const int64_t sides[4] = {left - MaskReach[0], top - MaskReach[1], right + MaskReach[2],
-                              bottom + MaskReach[3]};
-    for (int i = 0; i < 4; i++) box[i] = (int32_t)(sides[i] < INT32_MIN ? INT32_MIN : sides[i] > INT32_MAX ? INT32_MAX : sides[i]);
+    const int64_t sides[4] = {left - MaskReach[0], top - MaskReach[1], right + MaskReach[2], bottom + MaskReach[3]};
+    for (int i = 0; i < 4; i++)
+        box[i] = (int32_t)(sides[i] < INT32_MIN ? INT32_MIN : sides[i] > INT32_MAX ? INT32_MAX : sides[i]);
 }
 
 // OpRegion from the selection's box and the reach of its mask, or as a script placed it, kept

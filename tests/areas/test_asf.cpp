@@ -325,9 +325,9 @@ TEST_F(AsfTest, AFeatheredAreaKeepsTheShapeDrawnRunAfterRun)
             EXPECT_EQ(mask.At(80, 60), 255);
             // The soft edge lies within the feather's reach of the box (six pixels for 6.0,
             // the sixth with no weight), and the box the operations cover holds all of it.
-            int32_t reach[4] = {SelectionBox[BOX_LEFT] - MaskReach[BOX_LEFT], SelectionBox[BOX_TOP] - MaskReach[BOX_TOP],
-                                SelectionBox[BOX_RIGHT] + MaskReach[BOX_RIGHT],
-                                SelectionBox[BOX_BOTTOM] + MaskReach[BOX_BOTTOM]};
+            const int32_t* b = SelectionBox;
+            int32_t reach[4] = {b[BOX_LEFT] - MaskReach[BOX_LEFT], b[BOX_TOP] - MaskReach[BOX_TOP],
+                                b[BOX_RIGHT] + MaskReach[BOX_RIGHT], b[BOX_BOTTOM] + MaskReach[BOX_BOTTOM]};
             int32_t outside = 0, beyond = 0, uncovered = 0;
             for (int32_t y = 0; y < 120; y++)
                 for (int32_t x = 0; x < 160; x++) {

@@ -164,14 +164,15 @@ TEST_F(SelectionTest, RedoCarriesTheSelectionToAnotherSize)
     EXPECT_EQ(SelectionBox[BOX_LEFT], 10 * 119 / 59);
     EXPECT_EQ(SelectionBox[BOX_BOTTOM], 19 * 79 / 39);
     p = MaskPlane();
+    const int32_t* box = SelectionBox;
+    const int32_t* reach = MaskReach;
     int32_t uncovered = 0, beyond = 0;
     for (int32_t y = 0; y < 80; y++)
         for (int32_t x = 0; x < 120; x++) {
             if (!p.At(x, y)) continue;
-            beyond += x < SelectionBox[BOX_LEFT] || x > SelectionBox[BOX_RIGHT] || y < SelectionBox[BOX_TOP] ||
-                      y > SelectionBox[BOX_BOTTOM];
-            uncovered += x < SelectionBox[BOX_LEFT] - MaskReach[BOX_LEFT] || x > SelectionBox[BOX_RIGHT] + MaskReach[BOX_RIGHT] ||
-                         y < SelectionBox[BOX_TOP] - MaskReach[BOX_TOP] || y > SelectionBox[BOX_BOTTOM] + MaskReach[BOX_BOTTOM];
+            beyond += x < box[BOX_LEFT] || x > box[BOX_RIGHT] || y < box[BOX_TOP] || y > box[BOX_BOTTOM];
+            uncovered += x < box[BOX_LEFT] - reach[BOX_LEFT] || x > box[BOX_RIGHT] + reach[BOX_RIGHT] ||
+                         y < box[BOX_TOP] - reach[BOX_TOP] || y > box[BOX_BOTTOM] + reach[BOX_BOTTOM];
         }
     EXPECT_GT(beyond, 0);
     EXPECT_EQ(uncovered, 0);

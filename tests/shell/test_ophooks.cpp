@@ -199,7 +199,9 @@ TEST_F(OpHooksTest, AnAreaSettingsTrendButtonOpensItsTrend)
         int32_t* Setting;
         uint32_t Caption;
         int32_t Upper;
-    } settings[] = {{&TranLevel, TREND_ID_TRAN_LEVEL, 255}, {&TranGrow, TREND_ID_TRAN_GROW, 100}, {&Feathering, TREND_ID_FEATHER, 255}};
+    } settings[] = {{&TranLevel, TREND_ID_TRAN_LEVEL, 255},
+                    {&TranGrow, TREND_ID_TRAN_GROW, 100},
+                    {&Feathering, TREND_ID_FEATHER, 255}};
     for (int program : {0, 1}) {
         SetUp();
         Entries(program);
