@@ -271,6 +271,7 @@ uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
         return nullptr;
     }
     ClearForBuild(trusted, handleBefore, w, h);
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;   // a builder draws within its box
     return SelectionMask;
 }
 
@@ -600,6 +601,7 @@ int SelectEntireImage(int32_t viewIndex)
     MaskBuiltForget();
     ImageRecord* image = ViewTable[viewIndex].Image;
     int32_t w = image->Width, h = image->Height;
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
     SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
     SelectionBox[BOX_RIGHT] = w - 1, SelectionBox[BOX_BOTTOM] = h - 1;
     OpRegion = {0, 0, w - 1, h - 1};
@@ -767,12 +769,9 @@ int BuildPolygonMask(ImageRecord* image)
     return rc;
 }
 
-int ComputeMaskBounds(ImageRecord*, int32_t viewIndex)
+// The box of the mask's non-zero bytes: 0, or 1 when there is none (the box (0, 0, 0, 0)).
+static int MaskNonZeroBox(const uint8_t* mask, int32_t* box)
 {
-    if (!SelectionMaskHandle) return 0;
-    int locked = 0;
-    const uint8_t* mask = MaskBytes(&locked);
-    if (!mask) return 1;
     int32_t left = MaskWidth, right = 0, top = MaskHeight, bottom = 0;
     for (int32_t y = 0; y < MaskHeight; y++) {
         const uint8_t* row = mask + (size_t)y * (size_t)MaskWidth;
@@ -784,12 +783,47 @@ int ComputeMaskBounds(ImageRecord*, int32_t viewIndex)
         left = first < left ? first : left, right = last > right ? last : right;
         top = y < top ? y : top, bottom = y;
     }
+    int empty = right < left;
     if (right < left) left = right = 0;
     if (bottom < top) top = bottom = 0;
-    SelectionBox[BOX_LEFT] = left, SelectionBox[BOX_RIGHT] = right;
-    SelectionBox[BOX_TOP] = top, SelectionBox[BOX_BOTTOM] = bottom;
-    SelectionCentre[0] = (left + right) / 2, SelectionCentre[1] = (top + bottom) / 2;
+    box[BOX_LEFT] = left, box[BOX_TOP] = top, box[BOX_RIGHT] = right, box[BOX_BOTTOM] = bottom;
+    return empty;
+}
+
+int ComputeMaskBounds(ImageRecord*, int32_t viewIndex)
+{
+    if (!SelectionMaskHandle) return 0;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (!mask) return 1;
+    MaskNonZeroBox(mask, SelectionBox);
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
+    SelectionCentre[0] = (SelectionBox[BOX_LEFT] + SelectionBox[BOX_RIGHT]) / 2;
+    SelectionCentre[1] = (SelectionBox[BOX_TOP] + SelectionBox[BOX_BOTTOM]) / 2;
     UpdateSelectionRadii();
     if (viewIndex >= 0) ProjectSelectionBox(viewIndex);
+    return 0;
+}
+
+int MeasureMaskReach(void)
+{
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
+    if (!SelectionMaskHandle) return 0;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (!mask) return 1;
+    int32_t bounds[4];
+    int empty = MaskNonZeroBox(mask, bounds);
+    MaskRelease(locked);
+    if (empty) return 0;
+    // Against the box in order, whichever corner it was given by.
+    const int32_t* b = SelectionBox;
+    int64_t left = b[BOX_LEFT] < b[BOX_RIGHT] ? b[BOX_LEFT] : b[BOX_RIGHT];
+    int64_t right = b[BOX_LEFT] < b[BOX_RIGHT] ? b[BOX_RIGHT] : b[BOX_LEFT];
+    int64_t top = b[BOX_TOP] < b[BOX_BOTTOM] ? b[BOX_TOP] : b[BOX_BOTTOM];
+    int64_t bottom = b[BOX_TOP] < b[BOX_BOTTOM] ? b[BOX_BOTTOM] : b[BOX_TOP];
+    const int64_t past[4] = {left - bounds[BOX_LEFT], top - bounds[BOX_TOP], bounds[BOX_RIGHT] - right,
+                             bounds[BOX_BOTTOM] - bottom};
+    for (int i = 0; i < 4; i++) MaskReach[i] = (int32_t)(past[i] < 0 ? 0 : past[i] > INT32_MAX ? INT32_MAX : past[i]);
     return 0;
 }

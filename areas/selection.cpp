@@ -383,6 +383,7 @@ int BuildSelectionMask(ImageRecord* image, int32_t viewIndex)
         RescaleSelectionMask(w, h);
         UpdateSelectionRadii();
         ProjectSelectionBox(viewIndex);
+        MeasureMaskReach();   // the mask keeps the soft edge it was feathered with
         break;
     case AREA_KEY:
         BuildColorKeyMask(image);
@@ -411,6 +412,7 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     LastBuiltMode = mode;
     LastBuiltWidth = image->Width, LastBuiltHeight = image->Height;
     MaskOutlineShown = 0;
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
     if (mode == AREA_ISHAPE && !SelectionFromRecord) IShapeToWindowPoints();
     if (IsCurveMode(mode)) GenerateCurve(mode, viewIndex);
     if (IsPointMode(mode)) {
@@ -436,12 +438,21 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     if (Feathering && mode != AREA_REDO) {
         ActionImage = image;
         AreaHooks.MaskChanged(image, MASK_FEATHERING);
-        // The mask was just built: feathering takes it as it is.
+        // Feathering softens the mask's edge, not the shape: the box, centre and radii stay
+        // as drawn (the next build of the area starts from them, and its file keeps them),
+        // and the operations' region reaches as far as the soft edge does.
+        int32_t box[4], centre[2], radii[2];
+        memcpy(box, SelectionBox, sizeof box);
+        memcpy(centre, SelectionCentre, sizeof centre);
+        memcpy(radii, SelectionRadii, sizeof radii);
         int locked = 0;
         MaskBytes(&locked);
         FeatherMask(Feathering);
         MaskRelease(locked);
-        ComputeMaskBounds(image, viewIndex);
+        memcpy(SelectionBox, box, sizeof box);
+        memcpy(SelectionCentre, centre, sizeof centre);
+        memcpy(SelectionRadii, radii, sizeof radii);
+        MeasureMaskReach();
     }
     return 0;
 }

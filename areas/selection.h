@@ -189,6 +189,9 @@ int FillChainIntoBox(ImageRecord* image, uint8_t* mask, const struct OutlinePoin
 void DrawMaskSpan(uint8_t* buffer, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Box, centre, radii and (view >= 0) WindowBox from the mask. 0, or 1 when it cannot be locked.
 int ComputeMaskBounds(ImageRecord* image, int32_t viewIndex);
+// MaskReach from how far the mask's non-zero bytes pass each side of the box (in order),
+// which stays. 0, or 1 when the mask cannot be locked (no reach then).
+int MeasureMaskReach(void);
 int AreaSelectAll(void);
 int SwapWithPreviousMask(void);
 int SwapWithLastShape(HostWindow window);

@@ -62,6 +62,7 @@ void SelectionReset(void)
     for (int i = 0; i < 4; i++) SelectionBox[i] = ShapeFrame[i] = NumRect[i] = WindowBox[i] = DragStartBox[i] = BuiltBox[i] = 0;
     BuiltCentre[0] = BuiltCentre[1] = BuiltRadii[0] = BuiltRadii[1] = 0;
     SelectionCentre[0] = SelectionCentre[1] = SelectionRadii[0] = SelectionRadii[1] = 0;
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
     WindowCentre[0] = WindowCentre[1] = 0;
     SelectionMaskHandle = 0;
     SelectionMask = nullptr;

@@ -153,6 +153,7 @@ static void SelectWholeImage(const ImageRecord* image)
     SelectionBox[3] = image->Height - 1;
     SelectionCentre[0] = SelectionRadii[0] = image->Width / 2;
     SelectionCentre[1] = SelectionRadii[1] = image->Height / 2;
+    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
 }
 
 static int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
@@ -252,18 +253,33 @@ static int BoxMissesImage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const 
     return x1 < 0 || y1 < 0 || x0 > image->Width - 1 || y0 > image->Height - 1;
 }
 
-// OpRegion from the selection's box, or as a script placed it, kept to the image. 1 when the
-// box lay wholly beyond the image (an area drawn on a larger picture): the area holds none of
-// its pixels, though the region kept to the image is a pixel of its edge.
+// The selection's box in order, widened by how far its mask reaches past it (a feathered
+// edge), each side kept to the 32-bit range.
+static void ReachedBox(int32_t* box)
+{
+    const int32_t* b = SelectionBox;
+    int64_t left = b[0] < b[2] ? b[0] : b[2], right = b[0] < b[2] ? b[2] : b[0];
+    int64_t top = b[1] < b[3] ? b[1] : b[3], bottom = b[1] < b[3] ? b[3] : b[1];
+    const int64_t sides[4] = {left - MaskReach[0], top - MaskReach[1], right + MaskReach[2], bottom + MaskReach[3]};
+    for (int i = 0; i < 4; i++)
+        box[i] = (int32_t)(sides[i] < INT32_MIN ? INT32_MIN : sides[i] > INT32_MAX ? INT32_MAX : sides[i]);
+}
+
+// OpRegion from the selection's box and the reach of its mask, or as a script placed it, kept
+// to the image. 1 when the box lay wholly beyond the image (an area drawn on a larger
+// picture): the area holds none of its pixels, though the region kept to the image is a pixel
+// of its edge.
 static int RegionFromSelection(const ImageRecord* image)
 {
+    int32_t box[4];
+    ReachedBox(box);
     int outside = RegionPreset ? BoxMissesImage(OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom, image)
-                               : BoxMissesImage(SelectionBox[0], SelectionBox[1], SelectionBox[2], SelectionBox[3], image);
+                               : BoxMissesImage(box[0], box[1], box[2], box[3], image);
     if (!RegionPreset) {
-        OpRegion.Left = Clamp(SelectionBox[0], 0, image->Width - 1);
-        OpRegion.Right = Clamp(SelectionBox[2], 0, image->Width - 1);
-        OpRegion.Top = Clamp(SelectionBox[1], 0, image->Height - 1);
-        OpRegion.Bottom = Clamp(SelectionBox[3], 0, image->Height - 1);
+        OpRegion.Left = Clamp(box[0], 0, image->Width - 1);
+        OpRegion.Right = Clamp(box[2], 0, image->Width - 1);
+        OpRegion.Top = Clamp(box[1], 0, image->Height - 1);
+        OpRegion.Bottom = Clamp(box[3], 0, image->Height - 1);
     }
     RegionPreset = 0;
     if (OpRegion.Right < OpRegion.Left) {

@@ -108,23 +108,31 @@ ScriptLine* ExecuteStatementText(ScriptLine* line, const char* text)
             if (ScriptRun.CurrentLine == Temporary) ScriptRun.CurrentLine = Line;
         }
     } restore = {line, &temporary};
-    // A subroutine sets every other line back to its start, this one included: the
-    // statements after this one on its line run when it returns.
-    int32_t position = line->Position;
+    // A subroutine sets every other line back to its start, this one included, and its
+    // RETURN marks the line after the RETURN, which may be this one: the statements after
+    // this one on its line run when it returns. A jump back to this line keeps the position
+    // the jump gave it.
+    int32_t position = line->Position, index = line->StatementIndex;
     ScriptLine* next = ExecuteScriptLine(&temporary);
     ScriptRun.CurrentLine = line;
     ScriptRun.CurrentNumber = line->Number;
-    line->Position = position;
-    if (temporary.StatementIndex == ScriptGotoIndex) {
-        line->StatementIndex = ScriptGotoIndex;     // the jump ends this line as well
+    if (next != line) line->Position = position;
+    line->StatementIndex = index;
+    if (temporary.StatementIndex == ScriptGotoIndex || temporary.StatementIndex == ScriptReturnIndex) {
+        line->StatementIndex = temporary.StatementIndex;     // the jump or the return ends this line as well
         return next;
     }
     if (temporary.StatementIndex == ScriptGosubIndex) return next;
-    if (temporary.StatementIndex == ScriptReturnIndex) {
-        line->StatementIndex = ScriptReturnIndex;
-        return next;
-    }
     return ScriptSuccessor(line);
+}
+
+// A loop that goes back to another line ends this one as a jump does: what follows the
+// loop's last statement on its line runs once the loop is over.
+static ScriptLine* GoBackTo(ScriptLine* line, ScriptLine* target, int32_t position)
+{
+    target->Position = position;
+    if (target != line) line->StatementIndex = ScriptGotoIndex;
+    return target;
 }
 
 // ---- Statements ----
@@ -278,9 +286,7 @@ ScriptLine* IfStatement(ScriptLine* line)
         if (elseAt < 0) return ScriptSuccessor(line);
         snprintf(part, sizeof part, "%s", text + elseAt + 4);
     }
-    ScriptLine* next = ExecuteStatementText(line, part);
-    line->Position = end;
-    return next;
+    return ExecuteStatementText(line, part);
 }
 
 // The line after the WHILE's matching WEND; null after "Syntax error" when there is none.
@@ -319,9 +325,7 @@ ScriptLine* WendStatement(ScriptLine* line)
         ScriptErrorNo(SERR_SYNTAX);
         return ScriptSuccessor(line);
     }
-    ScriptLine* whileLine = ScriptRun.WhileLines[--ScriptRun.WhileDepth];
-    whileLine->Position = 0;
-    return whileLine;
+    return GoBackTo(line, ScriptRun.WhileLines[--ScriptRun.WhileDepth], 0);
 }
 
 static int32_t EvaluateIntSlice(const char* text, int32_t from, int32_t to)
@@ -398,8 +402,7 @@ ScriptLine* NextStatement(ScriptLine* line)
         RemoveForEntry(slot);
         return ScriptSuccessor(line);
     }
-    entry.ForLine->Position = entry.ResumePosition;
-    return entry.ForLine;
+    return GoBackTo(line, entry.ForLine, entry.ResumePosition);
 }
 
 // END

@@ -5,6 +5,7 @@
 int32_t SelectionBox[4];
 int32_t SelectionCentre[2];
 int32_t SelectionRadii[2];
+int32_t MaskReach[4];
 uint32_t SelectionMaskHandle;
 uint8_t* SelectionMask;
 uint32_t WholeMaskHandle;

@@ -283,3 +283,65 @@ TEST_F(AsfTest, AWandSelectionKeepsItsTestRangesAndOptions)
     EXPECT_EQ(WandSoft, 0);
     EXPECT_EQ(WandEightWay, 1);
 }
+
+// Feathering softens the mask's edge, never the shape: under Draw First every operation chosen
+// builds the area again, and the ellipse drawn (radius 30 about 80,60) is the one built, saved
+// and loaded however many runs use it; the box the runs cover reaches the whole soft edge.
+TEST_F(AsfTest, AFeatheredAreaKeepsTheShapeDrawnRunAfterRun)
+{
+    const char* const shape = "Pos:   80   60\r\nRad:   30   30\r\nBox:   50   30  110   90\r\n";
+    Plane first;
+    std::string text;
+    for (int loaded : {0, 1}) {
+        SCOPED_TRACE(loaded ? "loaded from its file" : "drawn");
+        SelectionReset();
+        int32_t view = AddView(160, 120);
+        AreaAntialias = 1;
+        Feathering = 60;
+        WorkMethod = 1;
+        AreaToolMode = AREA_ELLIPSE;
+        if (!loaded) {
+            WindowBox[BOX_LEFT] = 50, WindowBox[BOX_TOP] = 30, WindowBox[BOX_RIGHT] = 110, WindowBox[BOX_BOTTOM] = 90;
+            WindowCentre[0] = 80, WindowCentre[1] = 60;
+            ASSERT_EQ(StartAreaSelection(ViewWindow(view), view, 0), 0);
+            first = MaskPlane();
+            text = Format();
+        } else {
+            ASSERT_EQ(Read(text), 0);
+            ASSERT_EQ(ApplySelectionMask(ViewWindow(view), view), 0);
+        }
+        for (int run = 0; run < 4; run++) {
+            SCOPED_TRACE(run);
+            EXPECT_NE(Format().find(shape), std::string::npos) << Format();
+            EXPECT_EQ(Format(), text);
+            EXPECT_EQ(SelectionCentre[0], 80);
+            EXPECT_EQ(SelectionCentre[1], 60);
+            EXPECT_EQ(SelectionRadii[0], 30);
+            EXPECT_EQ(SelectionRadii[1], 30);
+            EXPECT_EQ(WindowBox[BOX_LEFT], 50);
+            EXPECT_EQ(WindowBox[BOX_BOTTOM], 90);
+            Plane mask = MaskPlane();
+            EXPECT_TRUE(mask.Bytes == first.Bytes);
+            EXPECT_EQ(mask.At(80, 60), 255);
+            // The soft edge lies within the feather's reach of the box (six pixels for 6.0,
+            // the sixth with no weight), and the box the operations cover holds all of it.
+            const int32_t* b = SelectionBox;
+            int32_t reach[4] = {b[BOX_LEFT] - MaskReach[BOX_LEFT], b[BOX_TOP] - MaskReach[BOX_TOP],
+                                b[BOX_RIGHT] + MaskReach[BOX_RIGHT], b[BOX_BOTTOM] + MaskReach[BOX_BOTTOM]};
+            int32_t outside = 0, beyond = 0, uncovered = 0;
+            for (int32_t y = 0; y < 120; y++)
+                for (int32_t x = 0; x < 160; x++) {
+                    if (!mask.At(x, y)) continue;
+                    outside += x < 50 || x > 110 || y < 30 || y > 90;
+                    beyond += x < 45 || x > 115 || y < 25 || y > 95;
+                    uncovered += x < reach[0] || x > reach[2] || y < reach[1] || y > reach[3];
+                }
+            EXPECT_GT(outside, 0);
+            EXPECT_EQ(beyond, 0);
+            EXPECT_EQ(uncovered, 0);
+            // Choosing the next operation (Negative, then after Undo again) builds the area again.
+            ASSERT_EQ(StartAreaSelection(ViewWindow(view), view, 0), 0);
+        }
+    }
+    WorkMethod = 0;
+}

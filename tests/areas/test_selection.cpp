@@ -152,6 +152,30 @@ TEST_F(SelectionTest, RedoCarriesTheSelectionToAnotherSize)
     Plane p = MaskPlane();
     EXPECT_EQ(p.At(40, 20), 255);
     EXPECT_EQ(p.At(10, 20), 0);
+    // A feathered rectangle's soft edge goes along: the box stays the rectangle's, and the
+    // region the operations cover still holds every byte the mask selects.
+    SelectionFreeMasks();
+    Feathering = 40;
+    Finish(AREA_RECT, 10, 5, 29, 19);
+    EXPECT_EQ(SelectionBox[BOX_LEFT], 10);
+    EXPECT_EQ(SelectionBox[BOX_BOTTOM], 19);
+    AreaToolMode = AREA_REDO;
+    ASSERT_EQ(FinishAreaShape(ViewWindow(big), big), 0);
+    EXPECT_EQ(SelectionBox[BOX_LEFT], 10 * 119 / 59);
+    EXPECT_EQ(SelectionBox[BOX_BOTTOM], 19 * 79 / 39);
+    p = MaskPlane();
+    const int32_t* box = SelectionBox;
+    const int32_t* reach = MaskReach;
+    int32_t uncovered = 0, beyond = 0;
+    for (int32_t y = 0; y < 80; y++)
+        for (int32_t x = 0; x < 120; x++) {
+            if (!p.At(x, y)) continue;
+            beyond += x < box[BOX_LEFT] || x > box[BOX_RIGHT] || y < box[BOX_TOP] || y > box[BOX_BOTTOM];
+            uncovered += x < box[BOX_LEFT] - reach[BOX_LEFT] || x > box[BOX_RIGHT] + reach[BOX_RIGHT] ||
+                         y < box[BOX_TOP] - reach[BOX_TOP] || y > box[BOX_BOTTOM] + reach[BOX_BOTTOM];
+        }
+    EXPECT_GT(beyond, 0);
+    EXPECT_EQ(uncovered, 0);
 }
 
 TEST_F(SelectionTest, TheMaskingStep)

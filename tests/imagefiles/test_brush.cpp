@@ -1,7 +1,9 @@
 // Create Brush: the brush disc with its soft rim, and a brush that cannot be shown.
 #include "imagefiles/brush.h"
 
+#include "core/memory.h"
 #include "core/numeric.h"
+#include "display/imagelist.h"
 #include "services/currentop.h"
 #include "tests/layers/layerfixture.h"
 
@@ -49,14 +51,39 @@ TEST_F(BrushTest, BrushDiscWithItsSoftRim)
     }
 }
 
+static int32_t RegisteredImages(void)
+{
+    int32_t n = 0;
+    for (ImageRecord* image : ImageRegistry) n += image != nullptr;
+    return n;
+}
+
+// The image list is full and cannot grow (its allocation fails right after the brush's own):
+// the brush made goes again, and the brush before it stays the brush. With room it is shown.
 TEST_F(BrushTest, ABrushThatCannotBeShownIsNotLeftAsTheBrushImage)
 {
     ImageRecord* listed = MakeImage(1, 1, 0);
     ListImage(listed);
-    int rc = CreateBrushFromSettings();
-    if (rc == 0) {
-        EXPECT_EQ(BrushImage->Width, 3);
-        return;
-    }
+    BrushImage = listed;
+    const int32_t capacity = ImageCapacity;
+    ImageCapacity = ImageCount;
+    MemFailAfter = 1000;
+    ImageRecord* probe = MakeBrushImage(BrushRadius, BrushHardness, BrushOpacity, BrushRed, BrushGreen, BrushBlue);
+    ASSERT_NE(probe, nullptr);
+    const int32_t brushAllocations = 1000 - MemFailAfter;
+    ImageDestroy(probe);
+    const int32_t records = RegisteredImages();
+    MemFailAfter = brushAllocations;
+    EXPECT_EQ(CreateBrushFromSettings(), 1);
+    MemFailAfter = -1;
     EXPECT_EQ(BrushImage, listed);
+    EXPECT_EQ(ImageCount, 1);
+    EXPECT_EQ(RegisteredImages(), records);
+
+    ImageCapacity = capacity;
+    ASSERT_EQ(CreateBrushFromSettings(), 0);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(BrushImage, ImageList[1]);
+    EXPECT_EQ(BrushImage->Width, 3);
+    EXPECT_EQ(RegisteredImages(), records + 1);
 }

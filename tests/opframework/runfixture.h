@@ -20,6 +20,7 @@ protected:
     {
         for (int i = 0; i < 4; i++) SelectionBox[i] = 0;
         SelectionCentre[0] = SelectionCentre[1] = SelectionRadii[0] = SelectionRadii[1] = 0;
+        for (int i = 0; i < 4; i++) MaskReach[i] = 0;
         SelectionMaskHandle = 0;
         SelectionMask = nullptr;
         MaskWidth = MaskHeight = 0;

@@ -20,6 +20,20 @@ protected:
             EXPECT_EQ(Boxes(cases[i].Program), cases[i].Boxes);
         }
     }
+    // The program through the command-line runner, which prints each box on a line; the
+    // lines joined with '|'.
+    std::string RunnerBoxes(const std::string& program)
+    {
+        std::string runner = BuildDir() + "/bin/qvscript";
+        EXPECT_TRUE(HaveProgram(runner.c_str())) << runner;
+        std::string path = File(".lvs");
+        WriteWholeFile(path, program);
+        std::string out = CommandOutput(runner + " " + path + " </dev/null");
+        std::string joined;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            joined += (at ? "|" : "") + out.substr(at, end - at);
+        return joined;
+    }
 };
 
 #define EXPECT_CASES(table) Expect(table, sizeof table / sizeof table[0])
@@ -147,19 +161,11 @@ TEST_F(LanguageTest, AColonEndsAWordAsABlankDoes)
 // The same lines through the command-line runner, which prints each box on a line.
 TEST_F(LanguageTest, AColonEndsAWordInTheCommandLineRunner)
 {
-    std::string runner = BuildDir() + "/bin/qvscript";
-    ASSERT_TRUE(HaveProgram(runner.c_str())) << runner;
-    std::string path = File(".lvs");
     for (const BoxCase& c : ColonCases) {
         for (const char* colon : {":", " :"}) {
             std::string program = WithColon(c.Program, colon);
             SCOPED_TRACE(program);
-            WriteWholeFile(path, program);
-            std::string out = CommandOutput(runner + " " + path + " </dev/null");
-            std::string joined;
-            for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
-                joined += (at ? "|" : "") + out.substr(at, end - at);
-            EXPECT_EQ(joined, c.Boxes);
+            EXPECT_EQ(RunnerBoxes(program), c.Boxes);
         }
     }
 }
@@ -286,6 +292,76 @@ TEST_F(LanguageTest, ControlFlow)
         {"10 IF X THEN END\n20 X = 1: GOTO 0\n", ""},
     };
     EXPECT_CASES(cases);
+}
+
+// Every statement that passes control, to an earlier line, to its own line and to a later
+// one. A jump ends its line: what follows it there never runs. A subroutine comes back to the
+// statement after its GOSUB; a loop's NEXT or WEND goes back, and what follows NEXT on its
+// line runs once the loop is over; a WHILE whose loop is over goes on after its WEND's line.
+static const BoxCase JumpCases[] = {
+    // GOTO
+    {"10 GOTO 30\n20 PRINT 20: END\n30 PRINT 30: GOTO 20: PRINT \"no\"\n", " 30| 20"},
+    {"10 N = N + 1: PRINT 6 / (3 - N): GOTO 10: PRINT \"no\"\n", " 3| 6|Error in line 10: Divide by zero"},
+    {"10 GOTO 30: PRINT \"no\"\n20 PRINT 20\n30 PRINT 30\n", " 30"},
+    // GOSUB and RETURN
+    {"10 GOTO 30\n20 PRINT \"sub\": RETURN: PRINT \"no\"\n30 GOSUB 20: PRINT \"back\"\n", "sub|back"},
+    {"10 D = D + 1: PRINT \"in\"; D: IF D < 2 THEN GOSUB 10: PRINT \"out\"; D ELSE RETURN\n20 PRINT \"after\"\n",
+     "in 1|in 2|out 2|after"},
+    {"10 GOSUB 100: PRINT \"back\"\n20 END\n100 PRINT \"sub\": RETURN: PRINT \"no\"\n", "sub|back"},
+    {"10 GOSUB 100: PRINT \"back\"\n20 END\n100 IF 1 THEN RETURN: PRINT \"no\"\n110 PRINT \"no\"\n", "back"},
+    // ON ... GOTO
+    {"10 N = 0\n20 N = N + 1\n30 ON N GOTO 20, 20, 40: PRINT \"no\"\n40 PRINT N\n", " 3"},
+    {"10 N = 0\n20 N = N + 1: ON N GOTO 20, 20, 40\n40 PRINT N\n", " 3"},
+    {"10 N = 0\n20 N = N + 1: ON N GOTO 20, 20, 30: PRINT \"never\"\n30 PRINT N\n", " 3"},
+    {"10 ON 1 GOTO 30: PRINT \"no\"\n20 PRINT 20\n30 PRINT 30\n", " 30"},
+    // ON ... GOSUB
+    {"10 GOTO 30\n20 PRINT \"sub\": RETURN\n30 ON 1 GOSUB 20: PRINT \"back\"\n", "sub|back"},
+    {"10 D = D + 1: PRINT \"in\"; D: IF D < 2 THEN ON 1 GOSUB 10: PRINT \"out\"; D ELSE RETURN\n"
+     "20 PRINT \"after\"\n", "in 1|in 2|out 2|after"},
+    {"10 ON 2 GOSUB 100, 200: PRINT \"back\"\n20 END\n100 PRINT 100: RETURN\n200 PRINT 200: RETURN\n", " 200|back"},
+    // IF ... THEN n calls the line as a subroutine
+    {"10 GOTO 30\n20 PRINT \"sub\": RETURN\n30 IF 1 THEN 20\n40 PRINT \"after\"\n", "sub|after"},
+    {"10 D = D + 1: PRINT \"in\"; D: IF D < 2 THEN 10 ELSE RETURN\n20 PRINT \"after\"\n", "in 1|in 2|after"},
+    {"10 N = 0\n20 N = N + 1: IF N < 3 THEN 20\n30 PRINT N\n", " 3"},
+    {"10 IF 1 THEN 100\n20 PRINT \"after\"\n30 END\n100 PRINT \"sub\": RETURN\n", "sub|after"},
+    // IF ... THEN GOTO, also through ON
+    {"10 N = 0\n20 N = N + 1\n30 IF N < 3 THEN GOTO 20: PRINT \"no\"\n40 PRINT N\n", " 3"},
+    {"10 N = 0\n20 N = N + 1: IF N < 3 THEN GOTO 20\n30 PRINT N\n", " 3"},
+    {"10 N = 0\n20 N = N + 1: IF N < 3 THEN ON 1 GOTO 20: PRINT \"x\"\n30 PRINT N\n", " 3"},
+    {"10 IF 1 THEN GOTO 30: PRINT \"no\"\n20 PRINT 20\n30 PRINT 30\n", " 30"},
+    // IF ... THEN GOSUB
+    {"10 GOTO 30\n20 PRINT \"sub\": RETURN\n30 IF 1 THEN GOSUB 20: PRINT \"back\"\n40 PRINT \"after\"\n",
+     "sub|back|after"},
+    {"10 D = D + 1: PRINT \"in\"; D: IF D < 2 THEN GOSUB 10: PRINT \"out\"; D ELSE RETURN: PRINT \"no\"\n"
+     "20 PRINT \"after\"\n", "in 1|in 2|out 2|after"},
+    {"10 IF 1 THEN GOSUB 100: PRINT \"back\"\n20 PRINT \"after\"\n30 END\n100 PRINT \"sub\": RETURN\n",
+     "sub|back|after"},
+    // ELSE; a bare line number is no statement there
+    {"10 N = 0\n20 N = N + 1\n30 IF N >= 3 THEN PRINT N ELSE GOTO 20: PRINT \"no\"\n", " 3"},
+    {"10 N = 0\n20 N = N + 1: IF N >= 3 THEN PRINT N ELSE GOTO 20\n", " 3"},
+    {"10 IF 0 THEN PRINT 1 ELSE GOTO 30: PRINT \"no\"\n20 PRINT 20\n30 PRINT 30\n", " 30"},
+    {"10 IF 0 THEN PRINT 1 ELSE GOSUB 100: PRINT \"back\"\n20 PRINT \"after\"\n30 END\n100 PRINT \"sub\": RETURN\n",
+     "sub|back|after"},
+    {"10 IF 0 THEN PRINT 1 ELSE 30\n20 PRINT 20\n30 PRINT 30\n", "Error in line 10: Unable to parse"},
+    // NEXT, also from a THEN part
+    {"10 FOR I = 1 TO 2: PRINT \"body\"; I\n20 NEXT I: PRINT \"done\"\n30 PRINT \"end\"\n", "body 1|body 2|done|end"},
+    {"10 FOR I = 1 TO 3: PRINT I: NEXT I: PRINT \"done\"\n", " 1| 2| 3|done"},
+    {"10 GOTO 30\n20 NEXT I: PRINT \"done\": END\n30 FOR I = 1 TO 2: PRINT I: GOTO 20\n", " 1| 2|done"},
+    {"10 FOR I = 1 TO 3\n20 IF I < 3 THEN NEXT I\n30 PRINT \"i\"; I\n", "i 3"},
+    {"10 FOR I = 1 TO 3: PRINT I: IF I < 3 THEN NEXT I\n20 PRINT \"end\"\n", " 1| 2| 3|end"},
+    // WHILE and WEND
+    {"10 X = 0\n20 PRINT \"top\": WHILE X < 2\n30 X = X + 1: PRINT X\n40 WEND: PRINT \"no\"\n50 PRINT \"end\"\n",
+     "top| 1|top| 2|top|end"},
+    {"10 WHILE 0: PRINT \"no\"\n20 WEND: PRINT \"no\"\n30 PRINT \"after\"\n", "after"},
+};
+
+TEST_F(LanguageTest, EveryJumpLandsWhereItsTargetIs)
+{
+    for (const BoxCase& c : JumpCases) {
+        SCOPED_TRACE(c.Program);
+        EXPECT_EQ(Boxes(c.Program), c.Boxes);
+        EXPECT_EQ(RunnerBoxes(c.Program), c.Boxes);
+    }
 }
 
 TEST_F(LanguageTest, RunawayAndOverdeepProgramsEnd)

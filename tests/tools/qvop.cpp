@@ -1,8 +1,12 @@
 // qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]
 //      [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]
 //      [--preset n] [--line x,y,x,y,...] [--area tool]
+//      [--box l,t,r,b] [--centre x,y] [--reach l,t,r,b]
 // Runs any registered operation through Execute Operation on a headless view of in.pam and
-// writes the image afterwards to out.pam. Prints the result and every message the run showed,
+// writes the image afterwards to out.pam. --region places the run's region as a script does;
+// --box, --centre and --reach give the selection as the area tools leave it (the box, a centre
+// other than its midpoint, how far the mask reaches past it) and the run takes its region from
+// them as in the program. Prints the result and every message the run showed,
 // and exits with the result (0 applied, 1 not applied, 2 refused); 64 for a bad command line,
 // 65 when a file cannot be read or written. --map-x and --map-y write the source position the
 // operation's coordinate map gave each pixel as two text matrices that libvips' matrixload reads
@@ -50,7 +54,8 @@ static int Usage(void)
 {
     fprintf(stderr, "usage: qvop <op id> in.pam out.pam [--mask m.pgm] [--set id=value ...] [--source s.pam]\n"
                     "            [--brush b.pam] [--region l,t,r,b] [--alpha-mode 0|1] [--map-x xs.mat --map-y ys.mat]\n"
-                    "            [--preset n] [--line x,y,x,y,...] [--area tool]\n");
+                    "            [--preset n] [--line x,y,x,y,...] [--area tool]\n"
+                    "            [--box l,t,r,b] [--centre x,y] [--reach l,t,r,b]\n");
     return 64;
 }
 
@@ -194,6 +199,8 @@ int main(int argc, char** argv)
     SelectionBox[2] = image->Width - 1;
     SelectionBox[3] = image->Height - 1;
     const char* mapPaths[2] = {nullptr, nullptr};
+    int32_t centre[2] = {0, 0};
+    int centreGiven = 0;
     for (int i = 4; i < argc; i++) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -217,6 +224,12 @@ int main(int argc, char** argv)
             for (int k = 0; k < 4; k++) SelectionBox[k] = b[k];
             OpRegion = {b[0], b[1], b[2], b[3]};
             RegionPreset = 1;
+        } else if (!strcmp(a, "--box") || !strcmp(a, "--reach")) {
+            int32_t* to = a[2] == 'b' ? SelectionBox : MaskReach;
+            if (sscanf(v, "%d,%d,%d,%d", &to[0], &to[1], &to[2], &to[3]) != 4) return Usage();
+        } else if (!strcmp(a, "--centre")) {
+            if (sscanf(v, "%d,%d", &centre[0], &centre[1]) != 2) return Usage();
+            centreGiven = 1;
         } else if (!strcmp(a, "--preset")) {
             if (ApplyPreset(opId, v)) {
                 fprintf(stderr, "qvop: no preset %s\n", v);
@@ -242,8 +255,8 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
-    SelectionCentre[0] = (SelectionBox[0] + SelectionBox[2]) / 2;
-    SelectionCentre[1] = (SelectionBox[1] + SelectionBox[3]) / 2;
+    SelectionCentre[0] = centreGiven ? centre[0] : (SelectionBox[0] + SelectionBox[2]) / 2;
+    SelectionCentre[1] = centreGiven ? centre[1] : (SelectionBox[1] + SelectionBox[3]) / 2;
     UpdateSelectionRadii();
     if (!mapPaths[0] != !mapPaths[1]) return Usage();
     if (mapPaths[0] && RecordPositions(opId, image)) return 64;

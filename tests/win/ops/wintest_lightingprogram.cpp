@@ -334,8 +334,15 @@ TEST_F(LightingProgramTest, FireTorchAroundARectangleAndUndone)
     WindowBox[BOX_LEFT] = 65, WindowBox[BOX_TOP] = 80, WindowBox[BOX_RIGHT] = 94, WindowBox[BOX_BOTTOM] = 99;
     WindowCentre[0] = 80, WindowCentre[1] = 90;
     ASSERT_EQ(FinishAreaShape((HostWindow)view, 0), 0);
-    std::string box = std::to_string(SelectionBox[0]) + "," + std::to_string(SelectionBox[1]) + "," +
-                      std::to_string(SelectionBox[2]) + "," + std::to_string(SelectionBox[3]);
+    // The selection as the area tools leave it: the rectangle's box and centre, and the reach
+    // of its feathered edge past the box.
+    auto list = [](const int32_t* v, int n) {
+        std::string text;
+        for (int k = 0; k < n; k++) text += (k ? "," : "") + std::to_string(v[k]);
+        return text;
+    };
+    std::string box = list(SelectionBox, 4), selection = " --box " + box + " --centre " + list(SelectionCentre, 2) +
+                                                          " --reach " + list(MaskReach, 4);
     std::string folder = std::string(programrun::SettingsFolder()) + "\\";
     std::vector<uint8_t> mask;
     ASSERT_EQ(EnsureSelectionMask(Width, Height), 0);
@@ -347,7 +354,7 @@ TEST_F(LightingProgramTest, FireTorchAroundARectangleAndUndone)
     fwrite(mask.data(), 1, mask.size(), pgm);
     fclose(pgm);
     std::string qvop = std::string(QV_SOURCE_ROOT) + "/build/host/bin/qvop";
-    std::string said = UnixOutput(folder, qvop + " 3213 scene.ppm expected.pam --preset 1 --mask mask.pgm --region " + box);
+    std::string said = UnixOutput(folder, qvop + " 3213 scene.ppm expected.pam --preset 1 --mask mask.pgm" + selection);
     ASSERT_NE(said.find("result 0"), std::string::npos) << said;
     std::vector<uint8_t> pam = ReadFileBytes(folder + "expected.pam");
     std::string header = "P7\nWIDTH 160\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";

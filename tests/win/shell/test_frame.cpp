@@ -45,6 +45,8 @@
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
 #include "services/chrono.h"
+#include "areas/areasettings.h"
+#include "areas/asffile.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
 #include "opframework/opstate.h"
@@ -794,6 +796,48 @@ TEST_F(FrameViewTest, DrawFirstAppliesTheChosenOperationToTheLastArea)
     EXPECT_EQ(at(180, 140), made(180, 140));   // far outside the area
     EXPECT_NE(at(25, 25), made(25, 25));       // inside
     ImageUnlock(Image);
+    WorkMethod = 0;
+    EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
+}
+
+// The area file's text as Save Area Selection writes it.
+static std::string AreaFileText()
+{
+    std::string text(FormatAreaSelection(nullptr, 0) + 1, '\0');
+    text.resize(FormatAreaSelection(&text[0], text.size()));
+    return text;
+}
+
+// Under Draw First a feathered ellipse is built again for every operation chosen: Negative,
+// Ctrl+U and Negative again negate the same pixels, and the area saved after each run is the
+// ellipse drawn (from its centre out, in the view at 1:1).
+TEST_F(FrameViewTest, AFeatheredAreaIsTheSameAtEveryRun)
+{
+    WorkMethod = 1;
+    AreaToolMode = AREA_ELLIPSE;
+    Feathering = 60;
+    CloseDialogsWithOk();
+    Drag(80, 60, 110, 90);
+    ASSERT_TRUE(AreaShapePresent);
+    ASSERT_EQ(Checksum(), Before);
+    std::string area;
+    uint64_t negated = 0;
+    for (int run = 0; run < 3; run++) {
+        SCOPED_TRACE(run);
+        ToolbarButtonCommand(FrameWindow, 3115);   // Negative
+        ASSERT_EQ(ApplyOpId, 3115);
+        if (run == 0) area = AreaFileText(), negated = Checksum();
+        EXPECT_NE(negated, Before);
+        EXPECT_EQ(Checksum(), negated);
+        EXPECT_EQ(AreaFileText(), area);
+        HeldKeys = 1 << HOSTKEY_CTRL;
+        SendMessageA(View, WM_KEYDOWN, 'U', 0);
+        SendMessageA(View, WM_KEYUP, 'U', 0);
+        HeldKeys = 0;
+        ASSERT_EQ(Checksum(), Before);
+    }
+    EXPECT_NE(area.find("Mode: ELLIPSE\r\nSize:  200  150\r\nPos:   80   60\r\nRad:   30   30\r\n"), std::string::npos)
+        << area;
     WorkMethod = 0;
     EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
 }
