@@ -94,6 +94,34 @@ void TmlQuotedText(const char* line, char* out, size_t size, int unescape)
     out[n] = 0;
 }
 
+// ---- Lines a reader names ----
+
+void FileLineNoteAdd(FileLineNote* note, int32_t line, const char* text)
+{
+    if (note->Count++ > 0) return;
+    note->Line = line;
+    snprintf(note->Text, sizeof note->Text, "%s", text ? text : "");
+}
+
+void SayFileLine(int32_t message, const char* path, const FileLineNote* note)
+{
+    const char* name = path ? path : "";
+    for (const char* p = name; *p; p++)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    char text[sizeof note->Text];
+    snprintf(text, sizeof text, "%s", note->Text);
+    // A damaged file's bytes would draw as nothing, or end the box's text.
+    for (char* p = text; *p; p++)
+        if ((unsigned char)*p < 32) *p = '?';
+    char detail[160];
+    if (note->Count > 1)
+        snprintf(detail, sizeof detail, "%.48s, line %ld and %ld more: %s", name, (long)note->Line,
+                 (long)note->Count - 1, text);
+    else
+        snprintf(detail, sizeof detail, "%.48s, line %ld: %s", name, (long)note->Line, text);
+    ShowNumberedMessage2(message, 0, detail);
+}
+
 // ---- Writing ----
 
 int TmlTextLine(SafeFile* out, const char* prefix, const char* text)

@@ -31,3 +31,15 @@ const char* TmlAfterColon(const char* line);
 void TmlQuotedText(const char* line, char* out, size_t size, int unescape);
 // `prefix` then the free text quoted and escaped, then CR LF.
 int TmlTextLine(SafeFile* out, const char* prefix, const char* text);
+
+// ---- Lines a reader names ----
+// The first of the lines a reader took note of (not understood, or skipped), and how many.
+struct FileLineNote {
+    int32_t Line;       // its number, 0 while none was noted
+    int32_t Count;
+    char Text[64];      // its start
+};
+void FileLineNoteAdd(FileLineNote* note, int32_t line, const char* text);
+// Numbered message n with the file's name, the noted line's number and text as its detail
+// (111: the file was refused at that line; 112: the file was read without such lines).
+void SayFileLine(int32_t message, const char* path, const FileLineNote* note);
