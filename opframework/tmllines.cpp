@@ -68,6 +68,13 @@ void TmlHandBack(TmlSource* source)
     if (source->Buffer) source->HandedBack = 1;
 }
 
+int TmlRewind(TmlSource* source)
+{
+    source->HandedBack = 0;
+    source->Line = 0;
+    return source->Failed || !source->Stream || fseek(source->Stream, 0, SEEK_SET) != 0;
+}
+
 // The value after the colon of a detail line (blanks after it skipped).
 const char* TmlAfterColon(const char* line)
 {

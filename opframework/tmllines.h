@@ -22,6 +22,8 @@ void TmlClose(TmlSource* source);
 // The next line, or null at the end of the file.
 const char* TmlNext(TmlSource* source);
 void TmlHandBack(TmlSource* source);
+// Back to the first line, for a second pass. 0, or 1 when the file cannot be read again.
+int TmlRewind(TmlSource* source);
 
 // The value after the colon of a detail line (blanks after it skipped).
 const char* TmlAfterColon(const char* line);
