@@ -743,8 +743,13 @@ int TmlReadBody(TmlSource* source, const TmlReadTarget* target, const char* path
         SayFileLine(111, path, &r.Bad);
         return 1;
     }
-    // Memory ran out on a long line (already told), or the file cannot be read again.
-    if (TmlRewind(source) || !TmlNext(source)) return 1;
+    // Memory ran out on a long line (the line source has said so), or the file cannot be read
+    // again.
+    if (source->Failed) return 1;
+    if (TmlRewind(source) || !TmlNext(source)) {
+        ShowNumberedMessage2(71, 0, path);
+        return 1;
+    }
     if (empty) empty();
     StartReader(&r, source, target, 0);
     ReadPass(&r);

@@ -119,7 +119,7 @@ void SayFileLine(int32_t message, const char* path, const FileLineNote* note)
     snprintf(text, sizeof text, "%s", note->Text);
     // A damaged file's bytes would draw as nothing, or end the box's text.
     for (char* p = text; *p; p++)
-        if ((unsigned char)*p < 32) *p = '?';
+        if ((unsigned char)*p < 32 || *p == 127) *p = '?';
     char detail[160];
     if (note->Count > 1)
         snprintf(detail, sizeof detail, "%.48s, line %ld and %ld more: %s", name, (long)note->Line,

@@ -164,7 +164,7 @@ TEST_F(CaddyTest, FilesAreReadWholeOrRefusedAtTheirFirstBadLine)
         {"a file cut after an entry", "QV_CADDY\n2 3 8 101\n1 3114 3\n", 1, ", line 4: (the end of the file)", {}},
         {"an entry of four numbers", "QV_CADDY\n1 3 8 101\n1 3114 3 7\n", 1, ", line 3: 1 3114 3 7", {}},
         {"no operation of ours", "QV_CADDY\n2 3 8 101\n1 3999 3\n1 3998 0\n", 1, ", line 3 and 1 more: 1 3999 3", {}},
-        {"control bytes are shown as ?", "QV_CADDY\n1 3 8 101\n\x01\x7f\n", 1, ", line 3: ?\x7f", {}},
+        {"control bytes are shown as ?", "QV_CADDY\n1 3 8 101\n\x01\x7f\n", 1, ", line 3: ??", {}},
         {"whole, with blank lines", "QV_CADDY\n\n2 3 8 101\n\n1 3114 3\n  \n1 3111 0\n0 0 0\n\n", 0, "", {3114, 3111}},
         {"whole, without the end line", "QV_CADDY\n1 3 8 101\n1 3114 3", 0, "", {3114}},
         {"an operation we lack is skipped", "QV_CADDY\n2 3 8 101\n1 3999 3\n1 3111 0\n0 0 0\n", 0,
