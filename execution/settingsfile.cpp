@@ -763,12 +763,9 @@ static void ReadPass(SettingsReader* r, int32_t checking)
     r->Index = -1;
     r->Foreign = 0;
     r->Checking = checking;
-    while (!r->Bad.Count)
-        if (const char* line = TmlNext(&r->Source)) {
-            if (!ReadLine(r, line)) NotWhole(r, line);
-        } else {
-            break;
-        }
+    const char* line;
+    while (!r->Bad.Count && (line = TmlNext(&r->Source)) != nullptr)
+        if (!ReadLine(r, line)) NotWhole(r, line);
 }
 
 int LoadSettingsFile(const char* path)
