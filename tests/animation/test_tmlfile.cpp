@@ -354,7 +354,9 @@ TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
         EXPECT_EQ(TimeLineModel.FrameCount, 7);
         if (c.Result) {
             EXPECT_EQ(TrackPattern(0, TRACK_SOURCE), ". . R = == . .");
-            EXPECT_STREQ(ImageAt(0, 2, TRACK_SOURCE)->FileName, "kept");
+            const ImageCellRecord* kept = ImageAt(0, 2, TRACK_SOURCE);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_STREQ(kept->FileName, "kept");
             ASSERT_EQ(TrendCount, 1);
             EXPECT_EQ(TrendTable[0]->Var, &TranLevel);
         } else {
