@@ -1,5 +1,6 @@
 // The text lines that time-line files and op-settings files share: a line source of any
-// length over a file, and free texts written quoted with their control characters escaped.
+// length over a file, free texts written quoted with their control characters escaped, and
+// the messages that name a line of a file.
 #include "opframework/tmllines.h"
 
 #include <cstring>

@@ -1,6 +1,8 @@
 // The text lines that time-line files and op-settings files share: a line source of any
 // length (CR LF or LF), and free texts quoted between the first and the last double quote of
 // their line, a control character c written '^' followed by c + 64 and '^' itself "^^".
+// Their readers, and the caddy's, name a file's first line not understood (or skipped) the
+// same way.
 #pragma once
 #include <cstddef>
 #include <cstdint>
