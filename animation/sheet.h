@@ -64,4 +64,6 @@ void SheetReset(void);
 // ---- Sheet files (".tml") ----
 extern int16_t SheetSectionMode;   // Merge and Export: the selection is the file's range
 int SheetWrite(const char* path);
+// 0 read (loaded or merged); 1 after message 71, 14, 17 or 111 (the file does not read whole)
+// with the sheet unchanged.
 int SheetRead(const char* path);

@@ -40,12 +40,11 @@ int SheetRead(const char* path)
     if (TmlReadHeader(&source, path)) return 1;
     TmlReadTarget target = {1, 0, 0, SheetSectionMode};
     int32_t lastColumn, lastFrame;
-    if (SheetSectionMode)
-        SheetSelectionBounds(&target.OriginColumn, &target.OriginFrame, &lastColumn, &lastFrame);
-    else
-        SheetClearAll();
-    TmlReadBody(&source, &target);
+    if (SheetSectionMode) SheetSelectionBounds(&target.OriginColumn, &target.OriginFrame, &lastColumn, &lastFrame);
+    // A load replaces the sheet, a merge adds to it; either only with a file read whole.
+    int rc = TmlReadBody(&source, &target, path, SheetSectionMode ? nullptr : SheetClearAll);
     TmlClose(&source);
+    if (rc) return 1;
     AnimHost.SheetRedraw();
     return 0;
 }

@@ -95,15 +95,21 @@ int TimeLineWrite(const char* path)
     return 0;
 }
 
+// A file read whole replaces the time line and its trends.
+static void EmptyTimeLine(void)
+{
+    TimeLineInitEmpty();
+    TrendsFreeAll();
+}
+
 int TimeLineRead(const char* path)
 {
     TmlSource source;
     if (TmlReadHeader(&source, path)) return 1;
-    TimeLineInitEmpty();
-    TrendsFreeAll();
     TmlReadTarget target = {0, 0, 0, 0};
-    TmlReadBody(&source, &target);
+    int rc = TmlReadBody(&source, &target, path, EmptyTimeLine);
     TmlClose(&source);
+    if (rc) return 1;
     snprintf(TimeLineFileName, sizeof TimeLineFileName, "%s", path);
     AnimHost.TimeLineRedraw();
     return 0;

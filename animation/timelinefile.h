@@ -10,8 +10,8 @@ extern char TimeLineFileName[QV_MAX_PATH];
 
 // 0 written; 1 failed after message 84 (cannot create) or 26 (a write failed; the old file is kept).
 int TimeLineWrite(const char* path);
-// 0 read (the time line and its trends are the file's); 1 after message 71, 14 or 17 with the
-// time line unchanged.
+// 0 read (the time line and its trends are the file's); 1 after message 71, 14, 17 or 111 (the
+// file does not read whole) with the time line unchanged.
 int TimeLineRead(const char* path);
 // The "Save TimeLine" and "Load TimeLine" dialogs: 0 done, else the dialog's or the file's failure.
 int TimeLineSaveDialog(void);

@@ -58,9 +58,14 @@ struct TmlReadTarget {
     int32_t OriginFrame;
     int32_t Merge;          // a merge never changes the frame count
 };
-// Reads the lines after the header. Unknown operations and parameter captions are skipped and
-// told about in one note at the end.
-void TmlReadBody(TmlSource* source, const TmlReadTarget* target);
+// Reads the lines after the header in two passes. The first stores nothing: a file that does
+// not read whole (a line of no kind the format has, a detail line outside a cell, a cell the
+// model has no place for, a frame count the program cannot take) is refused there with
+// message 111 naming its first such line, and result 1. Otherwise `empty` (when given) clears
+// what the file replaces, the second pass stores the cells, and lines of things this program
+// does not know (operations, parameters, detail keys, remarks, brush cells in a sheet) are
+// skipped and told once with message 112; result 0.
+int TmlReadBody(TmlSource* source, const TmlReadTarget* target, const char* path, void (*empty)(void));
 // 0 when the file opened and its first line says TIMELINE, else 1 after message 71, 14 or 17.
 int TmlReadHeader(TmlSource* source, const char* path);
 

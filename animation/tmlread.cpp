@@ -1,6 +1,8 @@
 // Reading time-line and sheet files: lines of any length, words cut as GetWord cuts them but
 // without a length limit, the cell lines, the operation and area detail blocks and the trend
-// lines. The time line stores cells by level; the sheet by column.
+// lines. The time line stores cells by level; the sheet by column. A file is read twice: the
+// first pass stores nothing and refuses a file that does not read whole, so what the user had
+// is replaced only by a whole file.
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +23,6 @@
 #include "services/log.h"
 #include "display/displaysettings.h"
 #include "services/filmstate.h"
-#include "services/shellmsg.h"
 
 int TmlReadHeader(TmlSource* source, const char* path)
 {
@@ -166,22 +167,30 @@ static const char* AfterQuote(const char* line)
 struct TmlReader {
     TmlSource* Source;
     const TmlReadTarget* Target;
+    int32_t Checking;            // the first pass: every line is looked at, nothing is stored
+    int32_t Frames;              // the first pass: the frame count the file's cells must fit
     int32_t Level, Frame;        // of the last cell line, from 1
     int32_t Runs;                // sheet columns by runs (files without the sheet mark)
     char LastKeyword[8];
     int32_t LastLevel;
     int32_t SheetMarked;         // the file is a sheet's: cells go by their L
     int32_t CellLines;
-    int32_t UnknownOps, UnknownCaptions;
-    char FirstUnknown[80];
+    FileLineNote Bad;            // the first line not understood (first pass)
+    FileLineNote Skipped;        // lines this reader does not know (second pass)
     TmlWords Words;
 };
 
-static void Unknown(TmlReader* r, int32_t* counter, const char* kind, const char* name)
+// A line of something this program does not know: skipped, and told once at the end.
+static void Skip(TmlReader* r, const char* line)
 {
-    (*counter)++;
+    if (!r->Checking) FileLineNoteAdd(&r->Skipped, r->Source->Line, line);
+}
+
+static void Unknown(TmlReader* r, const char* kind, const char* name)
+{
+    if (r->Checking) return;
     LogPrintf("Time line file: unknown %s \"%s\" skipped\n", kind, name);
-    if (!r->FirstUnknown[0]) snprintf(r->FirstUnknown, sizeof r->FirstUnknown, "%.*s", (int)sizeof r->FirstUnknown - 1, name);
+    Skip(r, r->Source->Buffer);
 }
 
 // The key of a detail line: the text after '-' and blanks.
@@ -203,6 +212,10 @@ static int32_t IndexOf(int64_t number)
 static void StoreCell(TmlReader* r, int32_t code, uintptr_t value)
 {
     const TmlReadTarget* t = r->Target;
+    if (r->Checking) {
+        if (TrackCellIsRecord(value)) TimeLineFreeCellRecord(value);
+        return;
+    }
     if (!t->Sheet) {
         // A frame below 1 counts as 1.
         TimeLineSetCell(IndexOf(r->Level), r->Frame < 1 ? 0 : IndexOf(r->Frame), code, value);
@@ -217,8 +230,19 @@ static void StoreCell(TmlReader* r, int32_t code, uintptr_t value)
     SheetPutCell((int32_t)column, (int32_t)frame, code, value);
 }
 
+// Whether the model has a place for the cell of the line just read: a level of the time line
+// or a column of the sheet, and a frame of the file's own count (a time line takes frame 0 as
+// frame 1). A merge's origin is the user's choice, not the file's, and is not looked at.
+static int CellFits(const TmlReader* r)
+{
+    if (r->Frame > r->Frames) return 0;
+    if (!r->Target->Sheet) return r->Level >= 1 && r->Level <= TIMELINE_LEVEL_SLOTS;
+    int64_t column = r->SheetMarked ? (int64_t)r->Level - 1 : r->Runs;
+    return r->Frame >= 1 && column >= 0 && column < SHEET_COLUMNS;
+}
+
 // Level and frame of a cell line (words 2 and 3), the sheet's runs, and the marker of word 4
-// (0 when it is none).
+// (0 when it is none). The first pass notes a cell that has no place.
 static uintptr_t CellPosition(TmlReader* r, const char* keyword)
 {
     const TmlWords* w = &r->Words;
@@ -227,6 +251,7 @@ static uintptr_t CellPosition(TmlReader* r, const char* keyword)
     if (r->CellLines++ > 0 && (EqualNoCase(keyword, r->LastKeyword) != 0 || r->Level != r->LastLevel)) r->Runs++;
     snprintf(r->LastKeyword, sizeof r->LastKeyword, "%s", keyword);
     r->LastLevel = r->Level;
+    if (r->Checking && !CellFits(r)) FileLineNoteAdd(&r->Bad, r->Source->Line, r->Source->Buffer);
     const char* mark = Word(w, 4);
     if (w->Count >= 4 && !w->Quoted[3] && strcmp(mark, "==") == 0) return CELL_HOLD_END;
     if (w->Count >= 4 && !w->Quoted[3] && mark[0] == '=') return CELL_HOLD;
@@ -314,6 +339,7 @@ static int32_t TrendLineLevel(const char* tail)
 
 static void ReadLevelTrend(TmlReader* r, const char* line)
 {
+    if (r->Checking) return;
     char caption[128];
     TmlQuotedText(line, caption, sizeof caption, 0);
     const char* tail = AfterQuote(line);
@@ -330,7 +356,7 @@ static void ReadLevelTrend(TmlReader* r, const char* line)
                 if ((uint32_t)OpTable[i].ParamId[row] == id) opId = OpTable[i].OpId;
         TrendOpenOnLevel(opId, id, level);
     } else {
-        Unknown(r, &r->UnknownCaptions, "parameter", caption);
+        Unknown(r, "parameter", caption);
     }
     TrendTail(r, tail, CurrentTrend, 0);
 }
@@ -384,7 +410,7 @@ static void ReadVar(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_
     int32_t row = TimeLineParamRowInOp((int32_t)op->OpId, caption, 0);
     while (row >= 0 && filled[row]) row = TimeLineParamRowInOp((int32_t)op->OpId, caption, row + 1);
     if (row < 0) {
-        Unknown(r, &r->UnknownCaptions, "parameter", caption);
+        Unknown(r, "parameter", caption);
         return;
     }
     filled[row] = 1;
@@ -393,6 +419,7 @@ static void ReadVar(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_
 
 static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
 {
+    if (r->Checking) return;
     char caption[128];
     TmlQuotedText(line, caption, sizeof caption, 0);
     int32_t row = TimeLineParamRowInOp((int32_t)op->OpId, caption, 0);
@@ -403,12 +430,13 @@ static void ReadOpTrend(TmlReader* r, OpSettingsRecord* op, const char* line)
         if (level >= 0 && level < TIMELINE_LEVEL_SLOTS) TimeLineCursor.Level = level;
         TrendOpenOnLevel((int32_t)op->OpId, (uint32_t)d->ParamId[row], level);
     } else {
-        Unknown(r, &r->UnknownCaptions, "parameter", caption);
+        Unknown(r, "parameter", caption);
     }
     TrendTail(r, AfterQuote(line), CurrentTrend, 1);
 }
 
-static void ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_t* filled)
+// 1 when the detail's key is one of an op cell's.
+static int ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, uint8_t* filled)
 {
     const char* key = DetailKey(line);
     if (TmlKeyIs(key, "Int", 3)) op->Interpolate = (uint16_t)TmlNumber(TmlAfterColon(line));
@@ -420,11 +448,13 @@ static void ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, u
     else if (TmlKeyIs(key, "TextB", 5)) TmlQuotedText(line, op->TextB, OP_RECORD_TEXT_MAX + 1, 1);
     else if (TmlKeyIs(key, "TextC", 5)) TmlQuotedText(line, op->TextC, OP_RECORD_TEXT_MAX + 1, 1);
     else if (TmlKeyIs(key, "Var", 3)) ReadVar(r, op, line, filled);
-    else if (TmlKeyIs(key, "Trend", 5) && op) ReadOpTrend(r, op, line);
+    else if (TmlKeyIs(key, "Trend", 5)) ReadOpTrend(r, op, line);
+    else return 0;
+    return 1;
 }
 
-// Runs a detail block: every following line that begins with '-' goes to handle (with op or
-// area null when the cell is being skipped); the first other line is handed back.
+// Runs a detail block: every following line that begins with '-' goes to handle, which says
+// whether it knew the key; the first other line is handed back.
 template <typename Handle>
 static void DetailBlock(TmlReader* r, Handle handle)
 {
@@ -434,7 +464,7 @@ static void DetailBlock(TmlReader* r, Handle handle)
             TmlHandBack(r->Source);
             return;
         }
-        handle(line);
+        if (!handle(line)) Skip(r, line);
     }
 }
 
@@ -452,11 +482,10 @@ static void ReadOpCell(TmlReader* r)
         snprintf(name, sizeof name, "%s", Word(&r->Words, 4));
     int32_t opId = TimeLineOpIdFromName(name);
     OpSettingsRecord* op = opId ? NewOpSettingsRecord(opId, 0) : nullptr;
-    if (!opId) Unknown(r, &r->UnknownOps, "operation", name);
+    if (!opId) Unknown(r, "operation", name);
     uint8_t filled[OP_PARAM_ROWS] = {0};
-    DetailBlock(r, [&](const char* line) {
-        if (op) ReadOpDetail(r, op, line, filled);
-    });
+    // The details of a cell not read go with it.
+    DetailBlock(r, [&](const char* line) { return !op || ReadOpDetail(r, op, line, filled); });
     if (op) StoreCell(r, LOAD_OP, TrackCellOf(op));
 }
 
@@ -538,7 +567,8 @@ static int ReadDiscriminator(AreaObject* a, const char* key, const char* line)
     return 0;
 }
 
-static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int32_t* room)
+// 1 when the detail's key is one of an area cell's. The first pass leaves the wand's seed.
+static int ReadAreaDetail(const TmlReader* r, AreaObject* a, const char* line, int32_t* points, int32_t* room)
 {
     const char* key = DetailKey(line);
     const char* v = TmlAfterColon(line);
@@ -553,7 +583,7 @@ static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int
     } else if (TmlKeyIs(key, "Center", 4)) {
         ReadFourInts(line, &a->CentreX, &a->CentreY, nullptr, nullptr);
     } else if (TmlKeyIs(key, "PosF", 4)) {   // before "Pos", which it begins with
-        ReadFourInts(line, &WandSeed[0], &WandSeed[1], nullptr, nullptr);
+        if (!r->Checking) ReadFourInts(line, &WandSeed[0], &WandSeed[1], nullptr, nullptr);
     } else if (TmlKeyIs(key, "Pos", 3)) {
         ReadFourInts(line, &a->Left, &a->Top, &a->Right, &a->Bottom);
     } else if (TmlKeyIs(key, "FontW", 5)) {
@@ -607,8 +637,9 @@ static void ReadAreaDetail(AreaObject* a, const char* line, int32_t* points, int
     } else if (TmlKeyIs(key, "Point", 5)) {
         AddPoint(a, line, points, room);
     } else {
-        ReadDiscriminator(a, key, line);
+        return ReadDiscriminator(a, key, line);
     }
+    return 1;
 }
 
 static void ReadAreaCell(TmlReader* r)
@@ -620,67 +651,108 @@ static void ReadAreaCell(TmlReader* r)
     }
     AreaObject* a = CreateAreaObject(AreaToolMode);
     int32_t points = 0, room = 0;
-    DetailBlock(r, [&](const char* line) {
-        if (a) ReadAreaDetail(a, line, &points, &room);
-    });
+    DetailBlock(r, [&](const char* line) { return !a || ReadAreaDetail(r, a, line, &points, &room); });
     if (a) StoreCell(r, LOAD_AREA, TrackCellOf(a));
 }
 
 // ---- The body ----
 
-static void ReadFrames(TmlReader* r, const char* line)
+// A frame count the program cannot take makes the file not whole.
+static int ReadFrames(TmlReader* r, const char* line)
 {
     const char* v = TmlAfterColon(line);
-    if (r->Target->Merge || (*v != '-' && (*v < '0' || *v > '9'))) return;
+    if (*v != '-' && (*v < '0' || *v > '9')) return 1;
     int32_t count = TmlNumber(v);
     if (count < 2) count = 2;
-    if (count == TimeLineModel.FrameCount) return;
+    if (r->Checking) {
+        r->Frames = count;
+        return count <= AnimationMaxFrames;
+    }
+    if (r->Target->Merge || count == TimeLineModel.FrameCount) return 1;
     OldFrameCount = TimeLineModel.FrameCount;
     TimeLineModel.FrameCount = count;
     FrameCountChanged();
+    return 1;
 }
 
-static void ReadLine(TmlReader* r, const char* line)
+static int IsBlank(const char* line)
 {
+    while (*line == ' ' || *line == '\t') line++;
+    return *line == 0;
+}
+
+// 1 when the line is one the format has: blank, a remark, the frame count, a trend or a cell
+// of a track the target keeps (another track's cell and unknown remarks are skipped).
+static int ReadLine(TmlReader* r, const char* line)
+{
+    if (IsBlank(line)) return 1;
     if (TmlKeyIs(line, SHEET_FILE_MARK, (int32_t)strlen(SHEET_FILE_MARK))) {
         r->SheetMarked = 1;
-        return;
+        return 1;
     }
-    if (TmlKeyIs(line, "Frames", 6)) {
-        ReadFrames(r, line);
-        return;
+    if (line[0] == '*') {
+        if (!TmlKeyIs(line, "* Empty TimeLine", 16)) Skip(r, line);
+        return 1;
     }
-    int isTrend = TmlKeyIs(line, "Trend", 5);
-    if (isTrend) {
+    if (TmlKeyIs(line, "Frames", 6)) return ReadFrames(r, line);
+    if (TmlKeyIs(line, "Trend", 5)) {
         ReadLevelTrend(r, line);
-        return;
+        return 1;
     }
-    if (SplitWords(&r->Words, line)) return;
+    if (SplitWords(&r->Words, line)) return 1;   // no memory: the line is not read, and not blamed
     int sheet = r->Target->Sheet;
     if (TmlKeyIs(line, "SRC", 3)) ReadImageCell(r, LOAD_SRC, "SRC");
-    else if (TmlKeyIs(line, "BRU", 3) && !sheet) ReadImageCell(r, LOAD_BRU, "BRU");
+    else if (TmlKeyIs(line, "BRU", 3) && sheet) Skip(r, line);   // the sheet has no brush track
+    else if (TmlKeyIs(line, "BRU", 3)) ReadImageCell(r, LOAD_BRU, "BRU");
     else if (TmlKeyIs(line, "ACT", 3)) ReadImageCell(r, LOAD_ACT, "ACT");
     else if (TmlKeyIs(line, "OP", 2)) ReadOpCell(r);
     else if (TmlKeyIs(line, "AREA", 4)) ReadAreaCell(r);
+    else return 0;
+    return 1;
 }
 
-void TmlReadBody(TmlSource* source, const TmlReadTarget* target)
+// One pass over the lines after the header; the first pass stops at the first line not
+// understood.
+static void ReadPass(TmlReader* r)
 {
-    TmlReader r;
-    memset(&r, 0, sizeof r);
-    r.Source = source;
-    r.Target = target;
-    r.Level = r.Frame = 1;
     int16_t windows = TrendWindowsAllowed;
     TrendWindowsAllowed = 0;
     const char* line;
-    while ((line = TmlNext(source)) != nullptr) ReadLine(&r, line);
+    while (!r->Bad.Count && (line = TmlNext(r->Source)) != nullptr)
+        if (!ReadLine(r, line) && r->Checking && !r->Bad.Count) FileLineNoteAdd(&r->Bad, r->Source->Line, line);
     TrendWindowsAllowed = windows;
-    FreeWords(&r.Words);
-    if (r.UnknownOps || r.UnknownCaptions) {
-        char text[SHELL_MESSAGE_SIZE];
-        snprintf(text, sizeof text, "Skipped %ld operation cell(s) and %ld parameter line(s) this program does not know:",
-                 (long)r.UnknownOps, (long)r.UnknownCaptions);
-        ShowMessage(text, r.FirstUnknown);
+    FreeWords(&r->Words);
+}
+
+static void StartReader(TmlReader* r, TmlSource* source, const TmlReadTarget* target, int32_t checking)
+{
+    memset(r, 0, sizeof *r);
+    r->Source = source;
+    r->Target = target;
+    r->Checking = checking;
+    r->Frames = TimeLineModel.FrameCount;
+    r->Level = r->Frame = 1;
+}
+
+int TmlReadBody(TmlSource* source, const TmlReadTarget* target, const char* path, void (*empty)(void))
+{
+    TmlReader r;
+    StartReader(&r, source, target, 1);
+    ReadPass(&r);
+    if (r.Bad.Count) {
+        SayFileLine(111, path, &r.Bad);
+        return 1;
     }
+    // Memory ran out on a long line (the line source has said so), or the file cannot be read
+    // again.
+    if (source->Failed) return 1;
+    if (TmlRewind(source) || !TmlNext(source)) {
+        ShowNumberedMessage2(71, 0, path);
+        return 1;
+    }
+    if (empty) empty();
+    StartReader(&r, source, target, 0);
+    ReadPass(&r);
+    if (r.Skipped.Count) SayFileLine(112, path, &r.Skipped);
+    return 0;
 }

@@ -645,6 +645,18 @@ static int GrowPointArrays(int32_t** frames, int32_t** values, int32_t* room, in
     return 0;
 }
 
+int TrendSkipProjectLines(const char* header, const char* (*nextLine)(void* context), void* context)
+{
+    TrendFileHeader h;
+    if (ParseHeader(header, &h)) return 1;
+    int32_t pairs = TREND_POINTS_PER_LINE, none = 0;
+    while (pairs == TREND_POINTS_PER_LINE) {
+        const char* line = nextLine(context);
+        pairs = line ? TrendParsePointLine(line, nullptr, nullptr, 0, &none) : 0;
+    }
+    return pairs < 0 ? 2 : 0;
+}
+
 int TrendReadProjectLines(const char* header, int32_t* variable, const char* (*nextLine)(void* context),
                           void* context)
 {

@@ -113,6 +113,10 @@ int32_t TrendParsePointLine(const char* line, int32_t* frames, int32_t* values, 
 // (nothing made); 2 no trend could be made.
 int TrendReadProjectLines(const char* header, int32_t* variable, const char* (*nextLine)(void* context),
                           void* context);
+// Takes the point lines after such a header as TrendReadProjectLines takes them, keeping
+// nothing: 0 when every one read as points; 1 for a header that is none (no line taken);
+// 2 when a line taken held no points (it was the last one taken).
+int TrendSkipProjectLines(const char* header, const char* (*nextLine)(void* context), void* context);
 
 // Forgets every trend without freeing (tests).
 void TrendsReset(void);

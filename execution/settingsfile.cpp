@@ -1,6 +1,7 @@
 // Op-settings and project files (the format is drawn in settingsfile.h): the writers, which
 // go through a temporary file so a failed save leaves the old file, and the reader, which
-// checks every count, index and length it takes from the file.
+// checks every count, index and length it takes from the file. The reader goes over a file
+// twice: the first pass changes nothing and refuses a file that does not read whole.
 #include "execution/settingsfile.h"
 
 #include <cmath>
@@ -26,7 +27,6 @@
 #include "opframework/tmllines.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/shellmsg.h"
 
 static int QuietTimeLineOpen(void) { return 0; }
 
@@ -272,8 +272,24 @@ int WriteProjectFile(const char* path, const char* timeLinePath)
 
 struct SettingsReader {
     TmlSource Source;
-    int32_t Index;   // table index of LoadedOpId, -1 none
+    int32_t Index;          // table index of the operation whose lines follow, -1 none
+    int32_t Foreign;        // the lines follow the values line of an operation this program lacks
+    int32_t Checking;       // the first pass: every line is looked at, nothing is changed
+    FileLineNote Bad;       // the first line not understood (first pass)
+    FileLineNote Skipped;   // lines of things this program lacks (second pass)
 };
+
+// A line of something this program lacks: skipped, and told once at the end.
+static void Skip(SettingsReader* r, const char* line)
+{
+    if (!r->Checking) FileLineNoteAdd(&r->Skipped, r->Source.Line, line);
+}
+
+// The first pass names the line the file stops reading whole at.
+static void NotWhole(SettingsReader* r, const char* line)
+{
+    if (r->Checking && !r->Bad.Count) FileLineNoteAdd(&r->Bad, r->Source.Line, line);
+}
 
 static const char* NextLine(void* context)
 {
@@ -373,8 +389,11 @@ static void ReadTimeLineLine(const char* line)
     TimeLineRead(name);
 }
 
+static void SkipProfileValues(SettingsReader* r, int32_t last);
+
 // A profile block: its header's last point says how many values follow (20 to a line); the
-// curve keeps the first 201 of them. A missing curve is made and given to the op's row.
+// curve keeps the first 201 of them. A missing curve is made and given to the op's row. A word
+// that is no number among the values is not whole: the block took a line of something else.
 static void ReadProfileBlock(SettingsReader* r, const char* header, const ProfileKey& key)
 {
     const char* p = header;
@@ -383,6 +402,10 @@ static void ReadProfileBlock(SettingsReader* r, const char* header, const Profil
     for (int32_t& f : fields)
         if (NextNumber(&p, &f) != 1) break;
     int32_t last = fields[1];
+    if (r->Checking) {
+        SkipProfileValues(r, last);
+        return;
+    }
     // The op makes its curves on first use: the block needs them now.
     const OperationDescriptor* owner = OpDescriptorById(key.OpId);
     if (owner && owner->MakeProfiles) owner->MakeProfiles();
@@ -405,6 +428,20 @@ static void ReadProfileBlock(SettingsReader* r, const char* header, const Profil
         for (const char* q = line; stored < wanted && (got = NextNumber(&q, &v)) != 0; stored++)
             if (got == 1 && curve && stored < OP_PROFILE_POINTS)
                 curve[stored] = (int16_t)(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+    }
+}
+
+// The first pass: the value lines of a profile block, as the block takes them.
+static void SkipProfileValues(SettingsReader* r, int32_t last)
+{
+    int64_t wanted = (int64_t)last + 1, stored = 0;
+    for (int64_t lines = 0; !r->Bad.Count && stored < wanted && lines < wanted / PROFILE_LINE_POINTS + 1; lines++) {
+        const char* line = TmlNext(&r->Source);
+        if (!line) return;
+        int32_t v;
+        int got;
+        for (const char* q = line; stored < wanted && (got = NextNumber(&q, &v)) != 0; stored++)
+            if (got < 0) NotWhole(r, line);
     }
 }
 
@@ -435,11 +472,34 @@ static int ReadValuesLine(SettingsReader* r, const char* line)
         int32_t n = name ? (int32_t)strlen(name) : 0;
         if (n == 0 || CompareNoCaseN(line, name, n) != 0 || line[n] != ':') continue;
         r->Index = i;
+        r->Foreign = 0;
+        if (r->Checking) return 1;
         LoadedOpId = OpTable[i].OpId;
         ReadValues(i, line + n + 1);
         return 1;
     }
     return 0;
+}
+
+// 1 when the text holds nothing but numbers and separators.
+static int OnlyNumbers(const char* p)
+{
+    int32_t value;
+    int got;
+    while ((got = NextNumber(&p, &value)) > 0) {}
+    return got == 0;
+}
+
+// A values line of an operation this program lacks (a plug-in not installed here): a name
+// without brackets or quotes, a colon, then numbers only. It and its lines are skipped.
+static int ReadForeignValuesLine(SettingsReader* r, const char* line)
+{
+    const char* colon = strchr(line, ':');
+    if (!colon || colon == line || IsSeparator(line[0]) || strpbrk(line, "[\"") || !OnlyNumbers(colon + 1)) return 0;
+    r->Index = -1;
+    r->Foreign = 1;
+    Skip(r, line);
+    return 1;
 }
 
 // "Key[id]" at the start of the line: the id, or -1.
@@ -476,7 +536,7 @@ static int TableLineHasFormerKey(const char* line, const char* key, size_t* leng
 
 // The colour-table rows of operation index that the line names: by their own keys, or with
 // former set by the keys they were once written under. 1 when one took the line.
-static int ReadTableLineInto(int32_t index, const char* line, int former)
+static int ReadTableLineInto(int32_t index, const char* line, int former, int apply)
 {
     const OperationDescriptor& d = OpTable[index];
     int taken = 0;
@@ -487,7 +547,7 @@ static int ReadTableLineInto(int32_t index, const char* line, int former)
         TableKey(d, row, key, sizeof key);
         size_t n = 0;
         if (!(former ? TableLineHasFormerKey(line, key, &n) : TableLineHasOwnKey(line, key, &n))) continue;
-        ReadColorTableLine(line + n, (PaletteRecord*)d.ParamValue[row]);
+        if (apply) ReadColorTableLine(line + n, (PaletteRecord*)d.ParamValue[row]);
         taken = 1;
     }
     return taken;
@@ -497,9 +557,10 @@ static int ReadTableLineInto(int32_t index, const char* line, int former)
 // it. A line under a former key belongs to the operation whose values it follows, alone.
 static int ReadTableLine(SettingsReader* r, const char* line)
 {
-    if (r->Index >= 0 && ReadTableLineInto(r->Index, line, 1)) return 1;
+    int apply = !r->Checking;
+    if (r->Index >= 0 && ReadTableLineInto(r->Index, line, 1, apply)) return 1;
     int taken = 0;
-    for (int32_t i = 0; OpTable && i < OpCount; i++) taken |= ReadTableLineInto(i, line, 0);
+    for (int32_t i = 0; OpTable && i < OpCount; i++) taken |= ReadTableLineInto(i, line, 0, apply);
     return taken;
 }
 
@@ -515,7 +576,7 @@ static int ReadTextLine(SettingsReader* r, const char* line)
             if (d.ParamId[row] != id || d.ParamKind[row] != kinds[k] || !d.ParamValue[row]) continue;
             const char* open = strchr(line, '"');
             if (!OpParamRowIsKept(r->Index, row) || !open || strrchr(line, '"') == open) continue;
-            TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
+            if (!r->Checking) TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
             break;
         }
         return 1;
@@ -566,12 +627,45 @@ static int32_t* CaptionKeyVariable(const OperationDescriptor& d, int32_t index, 
     return matches == 1 ? found : nullptr;
 }
 
-// Reads a trend's lines for the variable; its open window repaints. 0 read, 1 not.
-static int TrendRead(const char* header, int32_t* variable, const char* (*nextLine)(void*), void* context)
+// Reads a trend's lines for the variable; its open window repaints. The first pass only takes
+// the lines, and a header or point line that does not read makes the file not whole.
+static void TrendRead(SettingsReader* r, const char* header, int32_t* variable)
 {
-    if (TrendReadProjectLines(header, variable, nextLine, context)) return 1;
+    if (r->Checking) {
+        if (TrendSkipProjectLines(header, NextLine, r)) NotWhole(r, r->Source.Buffer);
+        return;
+    }
+    if (TrendReadProjectLines(header, variable, NextLine, r)) return;
     if (TrendRecord* trend = TrendFindForVariable(variable)) AnimHost.TrendWindowRepaint(trend);
-    return 0;
+}
+
+// A trend line whose row this program lacks: its point lines go with it.
+static void SkipTrend(SettingsReader* r, const char* line)
+{
+    Skip(r, line);
+    if (TrendSkipProjectLines(line, NextLine, r)) NotWhole(r, r->Source.Buffer);
+}
+
+// "Key[" and a closing bracket after something at the start of the line.
+static int HasBracketKey(const char* line, const char* key)
+{
+    size_t n = strlen(key);
+    if (CompareNoCaseN(line, key, (int32_t)n) != 0 || line[n] != '[') return 0;
+    const char* close = strchr(line + n + 1, ']');
+    return close && close > line + n + 1;
+}
+
+// A trend or no-trend line that names no row this program has (a row of another operation,
+// a caption key several rows share): skipped, a trend with its point lines.
+static int ReadTrendOfNoRow(SettingsReader* r, const char* line)
+{
+    if (HasBracketKey(line, "NoTrend")) {
+        Skip(r, line);
+        return 1;
+    }
+    if (!HasBracketKey(line, "Trend")) return 0;
+    SkipTrend(r, line);
+    return 1;
 }
 
 static int ReadTrendLine(SettingsReader* r, const char* line)
@@ -580,29 +674,44 @@ static int ReadTrendLine(SettingsReader* r, const char* line)
     int64_t id = BracketId(line, "NoTrend");
     if (id >= 0) {
         for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++)
-            if (int32_t* var = TrendVariable(d, r->Index, row, id)) TrendDelete(var);
+            if (int32_t* var = TrendVariable(d, r->Index, row, id))
+                if (!r->Checking) TrendDelete(var);
         return 1;
     }
     id = BracketId(line, "Trend");
     if (id >= 0) {
-        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
-            int32_t* var = TrendVariable(d, r->Index, row, id);
-            if (!var) continue;
-            TrendRead(line, var, NextLine, r);
-            break;
-        }
+        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++)
+            if (int32_t* var = TrendVariable(d, r->Index, row, id)) {
+                TrendRead(r, line, var);
+                return 1;
+            }
+        SkipTrend(r, line);
         return 1;
     }
     // The caption-key form names a row by the start of its caption.
     if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "NoTrend")) {
-        TrendDelete(var);
+        if (!r->Checking) TrendDelete(var);
         return 1;
     }
     if (int32_t* var = CaptionKeyVariable(d, r->Index, line, "Trend")) {
-        TrendRead(line, var, NextLine, r);
+        TrendRead(r, line, var);
         return 1;
     }
-    return 0;
+    return ReadTrendOfNoRow(r, line);
+}
+
+// The colour-table, trend and text lines after the values line of an operation this program
+// lacks.
+static int ReadForeignLine(SettingsReader* r, const char* line)
+{
+    const char* afterKey = line;
+    while (*afterKey && !IsSeparator(*afterKey)) afterKey++;
+    int table = afterKey > line && *afterKey && !memchr(line, '[', (size_t)(afterKey - line)) && OnlyNumbers(afterKey);
+    if (table || HasBracketKey(line, "Text1") || HasBracketKey(line, "Text2") || HasBracketKey(line, "Text3")) {
+        Skip(r, line);
+        return 1;
+    }
+    return ReadTrendOfNoRow(r, line);
 }
 
 static const ProfileKey* ProfileKeyOf(const char* line)
@@ -630,36 +739,39 @@ static int ReadLine(SettingsReader* r, const char* line)
     if (IsBlankLine(line)) return 1;
     for (const auto& k : images)
         if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) {
-            ReadImageLine(line, k.Role);
+            if (!r->Checking) ReadImageLine(line, k.Role);
             return 1;
         }
     if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) {
-        ReadTimeLineLine(line);
+        if (!r->Checking) ReadTimeLineLine(line);
         return 1;
     }
     if (const ProfileKey* key = ProfileKeyOf(line)) {
         ReadProfileBlock(r, line, *key);
         return 1;
     }
-    if (ReadValuesLine(r, line) || ReadTableLine(r, line)) return 1;
+    if (ReadValuesLine(r, line) || ReadTableLine(r, line) || ReadForeignValuesLine(r, line)) return 1;
+    if (r->Foreign) return ReadForeignLine(r, line);
     if (r->Index < 0) return 0;
     return ReadTrendLine(r, line) || ReadTextLine(r, line);
 }
 
-// The first line no rule took is named once, after what could be read was applied.
-static void SayLineNotUnderstood(const char* path, int32_t number, const char* line)
+// One pass over the lines after the magic; the first pass stops at the first line not
+// understood.
+static void ReadPass(SettingsReader* r, int32_t checking)
 {
-    char text[QV_MAX_PATH + 64], detail[64];
-    snprintf(text, sizeof text, "Line %ld of %s was not understood:", (long)number, path);
-    snprintf(detail, sizeof detail, "%.60s", line);
-    ShowMessage(text, detail);
+    r->Index = -1;
+    r->Foreign = 0;
+    r->Checking = checking;
+    const char* line;
+    while (!r->Bad.Count && (line = TmlNext(&r->Source)) != nullptr)
+        if (!ReadLine(r, line)) NotWhole(r, line);
 }
 
 int LoadSettingsFile(const char* path)
 {
-    LoadedOpId = 0;
     SettingsReader r;
-    r.Index = -1;
+    memset(&r, 0, sizeof r);
     if (TmlOpen(&r.Source, path)) {
         ShowNumberedMessage2(71, 0, path ? path : "");
         return 1;
@@ -670,15 +782,20 @@ int LoadSettingsFile(const char* path)
         ShowNumberedMessage(42, 0);
         return 1;
     }
-    int32_t strange = 0;
-    char strangeLine[64] = "";
-    while (const char* line = TmlNext(&r.Source))
-        if (!ReadLine(&r, line) && !strange) {
-            strange = r.Source.Line;
-            snprintf(strangeLine, sizeof strangeLine, "%s", line);
-        }
+    ReadPass(&r, 1);
+    // A file that does not read whole changes nothing; so does one that memory ran out on (as
+    // the line source has said) or that cannot be read again.
+    int rc = r.Bad.Count ? 111 : r.Source.Failed ? 22 : TmlRewind(&r.Source) || !TmlNext(&r.Source) ? 71 : 0;
+    if (rc) {
+        TmlClose(&r.Source);
+        if (rc == 111) SayFileLine(111, path, &r.Bad);
+        if (rc == 71) ShowNumberedMessage2(71, 0, path);
+        return 1;
+    }
+    LoadedOpId = 0;
+    ReadPass(&r, 0);
     TmlClose(&r.Source);
     OpHost.PanelRefresh();
-    if (strange) SayLineNotUnderstood(path, strange, strangeLine);
+    if (r.Skipped.Count) SayFileLine(112, path, &r.Skipped);
     return 0;
 }

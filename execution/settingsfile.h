@@ -77,8 +77,10 @@ int WriteProjectFile(const char* path, const char* timeLinePath);
 
 // ---- Reader ----
 // Reads an op-settings or project file: the operations' values, the images and the time line
-// it names; then the panel is refilled. 0 read; 1 after message 71 (cannot open) or 42 (not
-// such a file), nothing changed.
+// it names; then the panel is refilled. A file is read whole or not at all: 0 read (lines of an
+// operation this program lacks, and trends of rows it lacks, are skipped and told once with
+// message 112); 1 after message 71 (cannot open), 42 (not such a file) or 111 (its first line
+// not understood), nothing changed.
 int LoadSettingsFile(const char* path);
 
 // ---- Parts of the reader, for tests ----

@@ -1,7 +1,7 @@
 // The op caddy's list, its grid arithmetic and its file. The reader takes the whole file
 // into memory (it is small: a refused size is no caddy file) and checks the magic, every
-// number, the count against the registry and the grid against 1..8 before it hands back
-// anything.
+// line, the count against the registry and the grid against 1..8 before it hands back
+// anything: a caddy is replaced only by a file read whole.
 #include "opframework/caddy.h"
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "core/safefile.h"
 #include "core/text.h"
 #include "opframework/opregistry.h"
+#include "opframework/tmllines.h"
 
 ListHeader* CaddyList;
 
@@ -149,64 +150,125 @@ int SaveCaddy(const char* path, int32_t columns, int32_t rows)
     return 1;
 }
 
-// The next blank-separated decimal integer: 1 and the value, 0 at the end or at anything else.
-static int ScanInt(const char** p, const char* end, int32_t* value)
+// The blank-separated decimal integers of one line, exactly `wanted` of them: 1, else 0.
+static int LineInts(const char* line, const char* end, int32_t* values, int32_t wanted)
 {
-    const char* s = *p;
-    while (s < end && (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r')) s++;
-    int negative = s < end && *s == '-';
-    if (negative) s++;
-    int64_t v = 0;
-    const char* digits = s;
-    for (; s < end && *s >= '0' && *s <= '9'; s++)
-        if ((v = v * 10 + (*s - '0')) > INT32_MAX) return 0;
-    if (s == digits) return 0;
-    *value = (int32_t)(negative ? -v : v);
-    *p = s;
-    return 1;
+    const char* s = line;
+    for (int32_t k = 0;; k++) {
+        while (s < end && (*s == ' ' || *s == '\t' || *s == '\r')) s++;
+        if (s == end) return k == wanted;
+        if (k == wanted) return 0;
+        int negative = *s == '-';
+        if (negative) s++;
+        int64_t v = 0;
+        const char* digits = s;
+        for (; s < end && *s >= '0' && *s <= '9'; s++)
+            if ((v = v * 10 + (*s - '0')) > INT32_MAX) return 0;
+        if (s == digits || (s < end && *s != ' ' && *s != '\t' && *s != '\r')) return 0;
+        values[k] = (int32_t)(negative ? -v : v);
+    }
 }
 
-static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out)
+static int IsRegistered(int32_t opId)
 {
-    if (size < 9 || memcmp(text, CADDY_MAGIC, 9) != 0) return 1;
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        if (OpTable[i].OpId == opId) return 1;
+    return 0;
+}
+
+enum { CADDY_READ_WHOLE = 0, CADDY_NOT_CADDY = 1, CADDY_LINE_BAD = 2 };
+
+// The whole file or nothing: the header's count of entry lines, then the end line "0 0 0"
+// (a file may stop without it); blank lines are nothing. A line out of place, a count that
+// lies or a file with no operation of this program is refused at the line (*bad); entries of
+// operations not registered here and lines after the end line are skipped and noted.
+static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out, FileLineNote* bad)
+{
+    if (size < 9 || memcmp(text, CADDY_MAGIC, 9) != 0) return CADDY_NOT_CADDY;
     const char *p = text + 9, *end = text + size;
-    int32_t head[4];
-    for (int32_t& h : head)
-        if (!ScanInt(&p, end, &h)) return 1;
-    if (head[0] < 1 || head[0] > CaddyFileLimit() || head[3] != CADDY_VERSION) return 1;
-    if (head[1] < CADDY_DIM_MIN || head[1] > CADDY_DIM_MAX || head[2] < CADDY_DIM_MIN || head[2] > CADDY_DIM_MAX) return 1;
+    int32_t number = 1, head[4] = {0, 0, 0, 0}, entries = 0, ended = 0, headed = 0;
+    while (p < end) {
+        const char* line = p;
+        const char* lineEnd = (const char*)memchr(p, '\n', (size_t)(end - p));
+        if (!lineEnd) lineEnd = end;
+        p = lineEnd < end ? lineEnd + 1 : end;
+        number++;
+        char shown[sizeof bad->Text];
+        snprintf(shown, sizeof shown, "%.*s", (int)(lineEnd - line), line);
+        int32_t v[3];
+        if (LineInts(line, lineEnd, v, 0)) continue;   // blank
+        if (!headed) {
+            if (!LineInts(line, lineEnd, head, 4) || head[3] != CADDY_VERSION || head[0] < 1 || head[0] > CaddyFileLimit() ||
+                head[1] < CADDY_DIM_MIN || head[1] > CADDY_DIM_MAX || head[2] < CADDY_DIM_MIN || head[2] > CADDY_DIM_MAX)
+                return CADDY_NOT_CADDY;
+            headed = 1;
+            continue;
+        }
+        if (ended) {
+            FileLineNoteAdd(&out->Skipped, number, shown);
+            continue;
+        }
+        int triple = LineInts(line, lineEnd, v, 3);
+        int isEntry = triple && v[0] == 1;
+        int isEnd = triple && v[0] == 0 && v[1] == 0 && v[2] == 0;
+        // An entry past the count, the end line before it, or any other line: not whole.
+        if ((isEntry && entries == head[0]) || (isEnd && entries < head[0]) || (!isEntry && !isEnd)) {
+            FileLineNoteAdd(bad, number, shown);
+            return CADDY_LINE_BAD;
+        }
+        if (isEnd) {
+            ended = 1;
+            continue;
+        }
+        entries++;
+        if (IsRegistered(v[1]))
+            out->OpIds[out->Count++] = v[1];
+        else
+            FileLineNoteAdd(&out->Skipped, number, shown);
+    }
+    if (!headed) return CADDY_NOT_CADDY;
+    if (entries < head[0]) {
+        FileLineNoteAdd(bad, number + 1, "(the end of the file)");
+        return CADDY_LINE_BAD;
+    }
+    if (out->Count == 0) {
+        *bad = out->Skipped;
+        return CADDY_LINE_BAD;
+    }
     out->Columns = head[1];
     out->Rows = head[2];
-    out->Count = 0;
-    for (int32_t k = 0; k < head[0]; k++) {
-        int32_t entry[3];
-        if (!ScanInt(&p, end, &entry[0]) || entry[0] != 1) break;
-        if (!ScanInt(&p, end, &entry[1]) || !ScanInt(&p, end, &entry[2])) break;
-        out->OpIds[out->Count++] = entry[1];
-    }
-    return 0;
+    return CADDY_READ_WHOLE;
 }
 
 int ReadCaddyFile(const char* path, CaddyFileContents* out)
 {
+    memset(out, 0, sizeof *out);
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
         ShowNumberedMessage2(71, 0, path ? path : "");
         return 1;
     }
     long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-    int rc = size < 0 || size > CADDY_FILE_MAX_BYTES || fseek(f, 0, SEEK_SET) != 0;
+    int rc = size < 0 || size > CADDY_FILE_MAX_BYTES || fseek(f, 0, SEEK_SET) != 0 ? CADDY_NOT_CADDY : 0;
     char* text = rc ? nullptr : (char*)MemAlloc((uint32_t)size + 1, "cdyf");
     if (!rc && !text) {
         fclose(f);
         ShowNumberedMessage(22, 0);
         return 1;
     }
-    if (!rc) rc = fread(text, 1, (size_t)size, f) != (size_t)size || ParseCaddy(text, (size_t)size, out);
+    FileLineNote bad = {};
+    if (!rc) rc = fread(text, 1, (size_t)size, f) != (size_t)size ? CADDY_NOT_CADDY : ParseCaddy(text, (size_t)size, out, &bad);
     fclose(f);
     if (text) MemFree(text);
-    if (rc) ShowNumberedMessage2(42, 0, path);
-    return rc;
+    if (rc == CADDY_LINE_BAD) SayFileLine(111, path, &bad);
+    if (rc == CADDY_NOT_CADDY) ShowNumberedMessage2(42, 0, path);
+    if (rc) memset(out, 0, sizeof *out);
+    return rc ? 1 : 0;
+}
+
+void CaddySaySkipped(const char* path, const CaddyFileContents* read)
+{
+    if (read->Skipped.Count) SayFileLine(112, path, &read->Skipped);
 }
 
 int ForceCaddyExtension(char* name, size_t size, const char* extension)

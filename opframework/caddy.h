@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "opframework/tmllines.h"
+
 struct ListHeader;
 
 struct CaddyEntry {
@@ -62,15 +64,19 @@ int32_t CaddyClampDimension(int32_t n);
 int SaveCaddy(const char* path, int32_t columns, int32_t rows);
 
 struct CaddyFileContents {
-    int32_t Count;          // entries read (the file's count, or fewer when its list ended early)
+    int32_t Count;          // entries of registered operations
     int32_t Columns, Rows;
-    int32_t OpIds[1024];    // in file order; the registry is not asked
+    int32_t OpIds[1024];    // in file order
+    FileLineNote Skipped;   // entries of operations not registered here, lines after the end
 };
 // The most entries a file may hold: the registry's count, and never fewer than 64.
 int32_t CaddyFileLimit(void);
-// Reads a caddy file. 0 and the contents; 1 after message 71 (cannot open) or 42 (no magic,
-// a count, size or version out of range): nothing is changed then.
+// Reads a caddy file whole. 0 and the contents; 1 after message 71 (cannot open), 42 (no
+// magic; a count, size or version out of range) or 111 (the first line out of place, a count
+// that lies, no operation registered here): the contents are empty then.
 int ReadCaddyFile(const char* path, CaddyFileContents* out);
+// Message 112 when the file read held lines that were skipped.
+void CaddySaySkipped(const char* path, const CaddyFileContents* read);
 // Appends the extension unless the name ends with it (case ignored). 0, or 1 when the name
 // and the extension do not fit in size bytes (the name is left).
 int ForceCaddyExtension(char* name, size_t size, const char* extension);

@@ -1,5 +1,6 @@
 // The text lines that time-line files and op-settings files share: a line source of any
-// length over a file, and free texts written quoted with their control characters escaped.
+// length over a file, free texts written quoted with their control characters escaped, and
+// the messages that name a line of a file.
 #include "opframework/tmllines.h"
 
 #include <cstring>
@@ -68,6 +69,13 @@ void TmlHandBack(TmlSource* source)
     if (source->Buffer) source->HandedBack = 1;
 }
 
+int TmlRewind(TmlSource* source)
+{
+    source->HandedBack = 0;
+    source->Line = 0;
+    return source->Failed || !source->Stream || fseek(source->Stream, 0, SEEK_SET) != 0;
+}
+
 // The value after the colon of a detail line (blanks after it skipped).
 const char* TmlAfterColon(const char* line)
 {
@@ -92,6 +100,34 @@ void TmlQuotedText(const char* line, char* out, size_t size, int unescape)
         out[n++] = c;
     }
     out[n] = 0;
+}
+
+// ---- Lines a reader names ----
+
+void FileLineNoteAdd(FileLineNote* note, int32_t line, const char* text)
+{
+    if (note->Count++ > 0) return;
+    note->Line = line;
+    snprintf(note->Text, sizeof note->Text, "%s", text ? text : "");
+}
+
+void SayFileLine(int32_t message, const char* path, const FileLineNote* note)
+{
+    const char* name = path ? path : "";
+    for (const char* p = name; *p; p++)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    char text[sizeof note->Text];
+    snprintf(text, sizeof text, "%s", note->Text);
+    // A damaged file's bytes would draw as nothing, or end the box's text.
+    for (char* p = text; *p; p++)
+        if ((unsigned char)*p < 32 || *p == 127) *p = '?';
+    char detail[160];
+    if (note->Count > 1)
+        snprintf(detail, sizeof detail, "%.48s, line %ld and %ld more: %s", name, (long)note->Line,
+                 (long)note->Count - 1, text);
+    else
+        snprintf(detail, sizeof detail, "%.48s, line %ld: %s", name, (long)note->Line, text);
+    ShowNumberedMessage2(message, 0, detail);
 }
 
 // ---- Writing ----

@@ -1,6 +1,8 @@
 // The text lines that time-line files and op-settings files share: a line source of any
 // length (CR LF or LF), and free texts quoted between the first and the last double quote of
 // their line, a control character c written '^' followed by c + 64 and '^' itself "^^".
+// Their readers, and the caddy's, name a file's first line not understood (or skipped) the
+// same way.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,8 @@ void TmlClose(TmlSource* source);
 // The next line, or null at the end of the file.
 const char* TmlNext(TmlSource* source);
 void TmlHandBack(TmlSource* source);
+// Back to the first line, for a second pass. 0, or 1 when the file cannot be read again.
+int TmlRewind(TmlSource* source);
 
 // The value after the colon of a detail line (blanks after it skipped).
 const char* TmlAfterColon(const char* line);
@@ -31,3 +35,15 @@ const char* TmlAfterColon(const char* line);
 void TmlQuotedText(const char* line, char* out, size_t size, int unescape);
 // `prefix` then the free text quoted and escaped, then CR LF.
 int TmlTextLine(SafeFile* out, const char* prefix, const char* text);
+
+// ---- Lines a reader names ----
+// The first of the lines a reader took note of (not understood, or skipped), and how many.
+struct FileLineNote {
+    int32_t Line;       // its number, 0 while none was noted
+    int32_t Count;
+    char Text[64];      // its start
+};
+void FileLineNoteAdd(FileLineNote* note, int32_t line, const char* text);
+// Numbered message n with the file's name, the noted line's number and text as its detail
+// (111: the file was refused at that line; 112: the file was read without such lines).
+void SayFileLine(int32_t message, const char* path, const FileLineNote* note);

@@ -116,6 +116,7 @@ void RemoveCaddyOp(int32_t opId, HWND window)
 
 // ---- Files ----
 
+// The caddy is replaced only by a file that was read whole.
 void LoadCaddy(const char* path)
 {
     CaddyFileContents* read = (CaddyFileContents*)calloc(1, sizeof(CaddyFileContents));
@@ -133,6 +134,7 @@ void LoadCaddy(const char* path)
             if (AddOpToCaddy()) break;
         }
         DraggedOp = dragged;
+        CaddySaySkipped(path, read);
     }
     free(read);
 }

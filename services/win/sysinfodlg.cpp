@@ -85,7 +85,8 @@ INT_PTR CALLBACK SystemInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_CLOSE: EndDialog(dialog, 1); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: EndDialog(dialog, 1); return TRUE;
+        case IDOK:
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;   // Escape closes it as OK does
         case IDC_HELP_BUTTON: HelpForCaption(dialog); return TRUE;
         }
         break;

@@ -1,7 +1,9 @@
 // The DDE server: other programs open a conversation with "LumQv" (any topic), poke or
 // execute command texts and request the first image's rows. Commands are refused with the
-// busy bit while an operation or a progress report runs, since a "Close" would free what
-// the running work uses.
+// busy bit while an operation, a progress report, a load or another command runs, since a
+// "Close" would free what the running work uses. A client's command never waits on a box:
+// what it would show goes to the log, and one that failed is answered at once with a
+// negative acknowledgement.
 #include "shell/win/ddeserver.h"
 
 #include <dde.h>
@@ -14,6 +16,7 @@
 #include "animation/imagecell.h"
 #include "animation/generation.h"
 #include "animation/sheet.h"
+#include "core/host.h"
 #include "core/image.h"
 #include "core/text.h"
 #include "display/imagelist.h"
@@ -22,6 +25,8 @@
 #include "services/progress.h"
 #include "shell/remote.h"
 #include "imagefiles/filesettings.h"
+#include "imagefiles/loadimage.h"
+#include "services/log.h"
 #include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "shell/win/shellwin.h"
@@ -45,15 +50,15 @@ static void BringFrameToFront(void)
 
 typedef int (*CellLoader)(void* cell);
 
-static void LoadNamedImage(CellLoader load, const char* fileName)
+static int LoadNamedImage(CellLoader load, const char* fileName)
 {
     ImageCellRecord cell;
     memset(&cell, 0, sizeof cell);
     snprintf(cell.FileName, sizeof cell.FileName, "%s", fileName);
-    load(&cell);
+    return load(&cell) ? REMOTE_FAILED : 0;
 }
 
-static void RunSheet(const RemoteCommandFields& f)
+static int RunSheet(const RemoteCommandFields& f)
 {
     if (ActionImage) {
         SeqType = ActionImage->FileType;
@@ -63,8 +68,8 @@ static void RunSheet(const RemoteCommandFields& f)
     }
     RemoteCommandRunning = 1;
     // A sheet that could not be read renders nothing: not the sheet left from before.
-    if (SheetRemotePrepare(f.Argument1, RemoteLastArgument, f.Argument2[0] != 0) == 0 && SheetRead(f.Argument1) == 0 &&
-        f.Argument2[0]) {
+    int read = SheetRemotePrepare(f.Argument1, RemoteLastArgument, f.Argument2[0] != 0) == 0 && SheetRead(f.Argument1) == 0;
+    if (read && f.Argument2[0]) {
         TimeLineModelRecord kept = TimeLineModel;
         int32_t frame = RemoteSheetFrame(f.Argument2, TimeLineModel.FrameCount);
         TimeLineModel.FirstFrame = TimeLineModel.LastFrame = frame;
@@ -74,22 +79,41 @@ static void RunSheet(const RemoteCommandFields& f)
         TimeLineModel.CurrentFrame = kept.CurrentFrame;
     }
     RemoteCommandRunning = 0;
+    return read ? 0 : REMOTE_FAILED;
 }
+
+static int16_t RemoteDepth;   // commands under way: one may run a dialog's loop
 
 // A command that loads an image into a role, generates or shuts down would change what a
-// run under way works with.
+// run, a load or another command under way works with.
 static int RemoteBusy(void)
 {
-    return OperationUnderWay() || IsProgressActive();
+    return OperationUnderWay() || IsProgressActive() || LoadInProgress || RemoteDepth;
 }
 
-int RunRemoteCommand(const char* text)
+// ---- What a command would show goes to the log ----
+
+static int LoggedDialog(int kind)
 {
-    if (RemoteBusy()) return 1;
-    RemoteCommandFields f;
-    RemoteCommandParse(text, &f);
+    return kind == MSGDLG_NOTE || kind == MSGDLG_NOTE2 ? 1 : 0;   // notes are logged as they are made
+}
+
+static int LoggedBox(const char* text, const char* caption, int)
+{
+    LogPrintf("Remote command: \"%s\" %s\n", caption ? caption : "", text ? text : "");
+    return IDOK;
+}
+
+static int LoggedQuestion(const char* text, const char* caption)
+{
+    LogPrintf("Remote command: \"%s\" %s (answered No)\n", caption ? caption : "", text ? text : "");
+    return 0;
+}
+
+static int RunCommand(const RemoteCommandFields& f)
+{
     switch (RemoteCommandKindOf(f.Word)) {
-    case REMOTE_SHEET: RunSheet(f); break;
+    case REMOTE_SHEET: return RunSheet(f);
     case REMOTE_CLOSE:
         RemoteCommandRunning = 1;
         ShutDown();
@@ -97,12 +121,42 @@ int RunRemoteCommand(const char* text)
         break;
     case REMOTE_ICONIFY: ShowWindow(FrameWindow, SW_MINIMIZE); break;
     case REMOTE_RESTORE: ShowWindow(FrameWindow, SW_RESTORE); break;
-    case REMOTE_SOURCE: LoadNamedImage(TimeLineLoadSourceImage, f.Argument1); break;
-    case REMOTE_BRUSH: LoadNamedImage(TimeLineLoadBrushImage, f.Argument1); break;
-    case REMOTE_TARGET: LoadNamedImage(TimeLineLoadActionImage, f.Argument1); break;
+    case REMOTE_SOURCE: return LoadNamedImage(TimeLineLoadSourceImage, f.Argument1);
+    case REMOTE_BRUSH: return LoadNamedImage(TimeLineLoadBrushImage, f.Argument1);
+    case REMOTE_TARGET: return LoadNamedImage(TimeLineLoadActionImage, f.Argument1);
     case REMOTE_FRONT: BringFrameToFront(); break;
     }
     return 0;
+}
+
+int RunRemoteCommand(const char* text)
+{
+    if (RemoteBusy()) {
+        LogPrintf("Remote command refused as busy: \"%s\"\n", text);
+        return REMOTE_BUSY;
+    }
+    RemoteCommandFields f;
+    RemoteCommandParse(text, &f);
+    RemoteDepth++;
+    int rc = RunCommand(f);
+    RemoteDepth--;
+    if (rc) LogPrintf("Remote command failed: \"%s\"\n", text);
+    return rc;
+}
+
+// A client's command: its client waits for the answer, so nothing it would show may wait on
+// the user.
+static int RunClientCommand(const char* text)
+{
+    HostCallbacks outer = Host;
+    Host.RunMessageDialog = LoggedDialog;
+    Host.MessageBox = LoggedBox;
+    Host.AskYesNo = LoggedQuestion;
+    int rc = RunRemoteCommand(text);
+    Host.RunMessageDialog = outer.RunMessageDialog;
+    Host.MessageBox = outer.MessageBox;
+    Host.AskYesNo = outer.AskYesNo;
+    return rc;
 }
 
 // ---- Initiate ----
@@ -131,6 +185,12 @@ static void PostAck(HWND client, WORD status, UINT_PTR item)
 {
     LPARAM packed = PackDDElParam(WM_DDE_ACK, status, item);
     if (!PostMessageA(client, WM_DDE_ACK, (WPARAM)DdeServerWindow, packed)) FreeDDElParam(WM_DDE_ACK, packed);
+}
+
+// The acknowledgement of a command's result: positive, busy, or negative when it failed.
+static WORD AckOf(int result)
+{
+    return result == 0 ? DDE_ACK_POSITIVE : result == REMOTE_BUSY ? DDE_ACK_BUSY : 0;
 }
 
 static void OnAck(HWND window, LPARAM lParam)
@@ -208,7 +268,7 @@ static void OnPoke(HWND client, LPARAM lParam)
     char word[QV_MAX_FIELD];
     GetWord(word, text.c_str(), 1);
     if (_strnicmp(word, "Front", 5) == 0) BringFrameToFront();
-    else if (RunRemoteCommand(text.c_str())) status = DDE_ACK_BUSY;
+    else status = AckOf(RunClientCommand(text.c_str()));
     GlobalUnlock((HGLOBAL)data);
     // A refused poke leaves the data to the client.
     if ((flags & DDE_DATA_RELEASE) && status == DDE_ACK_POSITIVE) GlobalFree((HGLOBAL)data);
@@ -229,7 +289,7 @@ static void OnExecute(HWND client, LPARAM lParam)
     memcpy(copy, text, n);
     copy[n] = 0;
     GlobalUnlock(commands);
-    WORD status = RunRemoteCommand(copy) ? DDE_ACK_BUSY : DDE_ACK_POSITIVE;
+    WORD status = AckOf(RunClientCommand(copy));
     PostAck(client, status, (UINT_PTR)commands);
 }
 

@@ -12,5 +12,10 @@ extern int32_t DdeRequestRow;    // the next row a request returns; 0 at each in
 void DdeServerReset(void);
 
 LRESULT CALLBACK DdeServerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs one command text (a client's or a '/' word of the command line): 0 done; REMOTE_BUSY
+// refused while work, a load or another command is under way; REMOTE_FAILED the command
+// could not do its work (said in the log too). A client's command shows nothing: what it would
+// show goes to the log, so its client is answered at once.
+enum { REMOTE_BUSY = 1, REMOTE_FAILED = 2 };
 int RunRemoteCommand(const char* text);
 void DdeServerInitiate(HWND client, LPARAM parameter);

@@ -1087,7 +1087,7 @@ static int CmdChangeImageInfo(HWND, int32_t)
 }
 
 // The sequence output file goes to the media player as one quoted word, never as text
-// that could split into further arguments.
+// that could split into further arguments. A player that cannot be started is named.
 static int CmdPlayAvi(HWND, int32_t)
 {
     char path[QV_MAX_PATH], command[QV_MAX_PATH + 32];
@@ -1102,10 +1102,12 @@ static int CmdPlayAvi(HWND, int32_t)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ShowNumberedMessage2(113, 0, player);
+        return 0;
     }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     return 0;
 }
 

@@ -289,13 +289,10 @@ TEST_F(TmlTest, ReaderTableByLineForm)
         {"Level(3) bare", {"SRC L:1 F:2 V:0 S:1 I:0 Level(3)"}, 7, ". R . . . . .", "Level(3)"},
         {"Level 3 in two words", {"SRC L:1 F:2 Level 3"}, 7, ". R . . . . .", "Level(3)"},
         {"a drive named like a key", {"SRC L:1 F:1 V:1 S:4 I:2 \"V:\\clips\\a.avi\""}, 7, "R . . . . . .", "V:\\clips\\a.avi"},
-        {"level 101 is dropped", {"SRC L:101 F:1 \"a\""}, 7, "none", nullptr},
         {"frame 0 lands on frame 1", {"SRC L:1 F:0 \"a\""}, 7, "R . . . . . .", "a"},
-        {"frame 8 of 7 is dropped", {"SRC L:1 F:8 \"a\""}, 7, "none", nullptr},
         {"a word that is no L or F keeps the last", {"SRC L:1 F:3 \"a\"", "SRC L:1 F:4 ==", "SRC x F:6 \"b\""}, 7,
          ". . R == . R .", "a"},
-        {"stray and unknown lines", {"- Var:\"Radius\",3", "* comment", "", "XYZ L:1 F:1", "SRC L:1 F:1 \"a\""}, 7,
-         "R . . . . . .", "a"},
+        {"blank lines", {"", "  ", "SRC L:1 F:1 \"a\"", ""}, 7, "R . . . . . .", "a"},
     };
     for (const Case& c : cases) {
         TimeLineFreeAll();
@@ -306,6 +303,66 @@ TEST_F(TmlTest, ReaderTableByLineForm)
         EXPECT_EQ(TrackPattern(0, TRACK_SOURCE), c.Source) << c.Name;
         if (c.FileName) EXPECT_STREQ(TrackCellRecord<ImageCellRecord>(SrcTracks[0][c.Source[0] == 'R' ? 0 : c.Source[2] == 'R' ? 1 : 2])->FileName, c.FileName) << c.Name;
         EXPECT_TRUE(MessagesShown().empty()) << c.Name;
+    }
+}
+
+// A file that does not read whole is refused at its first line not understood (message 111)
+// and the time line, its trends and the frame count stay as they were; a file that reads
+// whole but holds lines of things this program does not know is read and says so once (112).
+TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Body;   // after "TIMELINE - test" and "Frames:7"
+        int Result;
+        const char* Detail;              // after the file's name; "" no message
+        const char* Source = "";         // level 1's source track after a read
+    } cases[] = {
+        {"header then garbage", {"zz garbage", "more garbage"}, 1, ", line 3: zz garbage"},
+        {"a bad line in the middle", {"SRC L:1 F:1 \"a\"", "zz garbage", "SRC L:1 F:2 \"b\""}, 1, ", line 4: zz garbage"},
+        {"a frame count that lies", {"SRC L:1 F:1 \"a\"", "SRC L:1 F:8 \"b\""}, 1, ", line 4: SRC L:1 F:8 \"b\""},
+        {"a level beyond the last", {"SRC L:101 F:1 \"a\""}, 1, ", line 3: SRC L:101 F:1 \"a\""},
+        {"a frame count the program cannot take", {"Frames:99999999", "SRC L:1 F:1 \"a\""}, 1, ", line 3: Frames:99999999"},
+        {"an unknown line inside a cell", {"OP L:1 F:1 \"Glowing\"", "- Var:\"Depth\",9", "zz", "- Trend Var:\"Depth\" Splined:0 0,5 6,40"},
+         1, ", line 5: zz"},
+        {"a detail line outside a cell", {"SRC L:1 F:1 \"a\"", "- Var:\"Radius\",3"}, 1, ", line 4: - Var:\"Radius\",3"},
+        {"a track this format lacks", {"XYZ L:1 F:1"}, 1, ", line 3: XYZ L:1 F:1"},
+        {"a remark", {"* written by hand", "SRC L:1 F:1 \"a\""}, 0, ", line 3: * written by hand", "R . . . . . ."},
+        {"a detail key this program lacks", {"OP L:1 F:1 \"Glowing\"", "- Colour:3", "- Var:\"Depth\",9"}, 0,
+         ", line 4: - Colour:3", "none"},
+        {"an operation and a parameter this program lacks",
+         {"OP L:1 F:1 \"Nope\"", "- Var:\"Depth\",9", "OP L:1 F:2 \"Glowing\"", "- Var:\"Nope\",1"}, 0,
+         ", line 3 and 1 more: OP L:1 F:1 \"Nope\"", "none"},
+        {"whole", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glowing\"", "- Var:\"Depth\",9"}, 0, "", "R . . . . . ."},
+    };
+    const std::string name = Path.substr(Path.rfind('/') + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TimeLineFreeAll();
+        TrendsFreeAll();
+        TimeLineModel = {7, 1, 7, 4};
+        TimeLineInit(7);
+        TimeLineClearTracks();
+        SetTrack(0, TRACK_SOURCE, ". . R = == . .", {TrackCellOf(ImageCell("kept"))});
+        TimeLineCursor.Level = 0;
+        TrendSetPoint(TrendCreate(&TranLevel, 14710, 0, 255, 0), 3, 100);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(ReadBody(c.Body), c.Result);
+        EXPECT_EQ(MessagesShown(), c.Detail[0] ? std::vector<int>{c.Result ? 111 : 112} : std::vector<int>{});
+        EXPECT_EQ(Recorded.Details, c.Detail[0] ? std::vector<std::string>{name + c.Detail} : std::vector<std::string>{});
+        EXPECT_EQ(TimeLineModel.FrameCount, 7);
+        if (c.Result) {
+            EXPECT_EQ(TrackPattern(0, TRACK_SOURCE), ". . R = == . .");
+            const ImageCellRecord* kept = ImageAt(0, 2, TRACK_SOURCE);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_STREQ(kept->FileName, "kept");
+            ASSERT_EQ(TrendCount, 1);
+            EXPECT_EQ(TrendTable[0]->Var, &TranLevel);
+        } else {
+            EXPECT_EQ(TrackPattern(0, TRACK_SOURCE), c.Source);
+            EXPECT_EQ(TrendCount, 0);
+        }
     }
 }
 
@@ -361,7 +418,7 @@ TEST_F(TmlTest, NamesMatchWholeAndUnknownOnesAreSkippedAndTold)
         ASSERT_EQ(ReadBody({c.Line, "- Interpolate:0", "- Var:\"Depth\",9"}), 0);
         OpSettingsRecord* op = OpAt(0, 0);
         EXPECT_EQ(op ? (int32_t)op->OpId : 0, c.OpId) << c.Line;
-        EXPECT_EQ(Recorded.Boxes.size(), c.OpId == TEST_OP_GLOWING ? 0u : 1u) << c.Line;
+        EXPECT_EQ(MessagesShown(), c.OpId == TEST_OP_GLOWING ? std::vector<int>{} : std::vector<int>{112}) << c.Line;
         if (op) EXPECT_EQ(op->Interpolate, 0) << "the details belong to the cell";
     }
     // "Depth" is a caption of Glowing only: in a Glow Test cell it binds nothing.
@@ -499,6 +556,41 @@ TEST_F(TmlTest, ExportAndMergeASection)
     EXPECT_EQ(SheetText(2).substr(0, 7), "stays .");
 }
 
+// A load or a merge of a file that does not read whole leaves the sheet as it was.
+TEST_F(TmlTest, SheetFilesAreReadWholeOrRefused)
+{
+    struct Case {
+        const char* Name;
+        int Merge;
+        std::vector<std::string> Body;   // after "TIMELINE - test" and "Frames:7"
+        int Line;                        // of message 111; 0 read
+    } cases[] = {
+        {"header then garbage", 0, {"zz garbage"}, 3},
+        {"a bad line in the middle of a merge", 1, {"ACT L:1 F:1 \"a\"", "zz garbage", "ACT L:1 F:2 \"b\""}, 4},
+        {"a frame count that lies", 0, {"* Exposure Sheet", "ACT L:1 F:1 \"a\"", "ACT L:1 F:9 \"b\""}, 5},
+        {"a column beyond the last", 0, {"* Exposure Sheet", "ACT L:201 F:1 \"a\""}, 4},
+        {"frame 0", 1, {"* Exposure Sheet", "ACT L:1 F:0 \"a\""}, 4},
+        {"a whole file", 0, {"* Exposure Sheet", "ACT L:2 F:1 \"a\""}, 0},
+        {"a whole merge", 1, {"* Exposure Sheet", "ACT L:2 F:1 \"a\""}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SheetClearAll();
+        PutImage(0, 0, "kept");
+        SheetSetSelection(0, 2, 0, 2);
+        SheetSectionMode = (int16_t)c.Merge;
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(ReadBody(c.Body, 1), c.Line ? 1 : 0);
+        SheetSectionMode = 0;
+        EXPECT_EQ(MessagesShown(), c.Line ? std::vector<int>{111} : std::vector<int>{});
+        if (c.Line)
+            EXPECT_NE(Recorded.Details.at(0).find(", line " + std::to_string(c.Line) + ": "), std::string::npos);
+        EXPECT_EQ(SheetText(0), c.Line || c.Merge ? "kept . . . . . ." : ". . . . . . .");
+        EXPECT_EQ(SheetText(1), c.Line ? ". . . . . . ." : c.Merge ? ". . a . . . ." : "a . . . . . .");
+    }
+}
+
 TEST_F(TmlTest, ATimeLineFileReadIntoTheSheetStartsAColumnPerRun)
 {
     ASSERT_EQ(ReadBody({"ACT L:1 F:1 \"a\"", "ACT L:1 F:2 =", "ACT L:1 F:3 ==", "BRU L:1 F:1 \"brush\"",
@@ -509,6 +601,7 @@ TEST_F(TmlTest, ATimeLineFileReadIntoTheSheetStartsAColumnPerRun)
     EXPECT_EQ(SheetText(1), ". op . . . . .");
     EXPECT_EQ(SheetText(2), "b . . . . . .");
     EXPECT_EQ(SheetUsedColumns(), 3) << "the level result is not stored";
+    EXPECT_EQ(MessagesShown(), std::vector<int>{112}) << "the brush cell is skipped and told";
 }
 
 // Written time lines and sheets for the fuzz targets' corpora.

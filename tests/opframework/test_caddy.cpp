@@ -113,8 +113,6 @@ TEST_F(CaddyTest, RefusedFilesAreTold)
         {"QV_CADDY\n2 3 8 101\n1 3114 3\n1 3111 0\n0 0 0\n", 0, 0, 2},
         {"QV_CADDY\r\n2 3 8 101\r\n1 3114 3\r\n1 3111 0\r\n0 0 0\r\n", 1, 42, 0},   // the magic is byte for byte
         {"QV_CADDY\n2 3 8 101\r\n1 3114 3\r\n1 3111 0\r\n", 0, 0, 2},             // blanks of any kind after it
-        {"QV_CADDY\n3 3 8 101\n1 3114 3\n0 0 0\n1 3111 0\n", 0, 0, 1},           // marker 0 ends the list
-        {"QV_CADDY\n5 3 8 101\n1 3114 3\n1 3111\n", 0, 0, 1},                     // a cut entry ends it too
         {"QV_CADDY\n0 3 8 101\n0 0 0\n", 1, 42, 0},
         {"QV_CADDY\n150 3 8 101\n", 1, 42, 0},                                    // more than the registry has
         {"QV_CADDY\n1 0 8 101\n1 3114 3\n", 1, 42, 0},
@@ -142,6 +140,51 @@ TEST_F(CaddyTest, RefusedFilesAreTold)
     ASSERT_EQ(CaddyAppendOp(3114), 0);
     EXPECT_EQ(SaveCaddy("/nonexistent-folder/a.cdy", 3, 8), 1);
     EXPECT_EQ(MessagesShown().back(), 84);
+}
+
+// A file is taken whole or not at all: the first line out of place is named (message 111)
+// and nothing is handed back, so the caddy the user had stays; entries of operations this
+// program lacks and lines after the end line are skipped and said once (112).
+TEST_F(CaddyTest, FilesAreReadWholeOrRefusedAtTheirFirstBadLine)
+{
+    struct Case {
+        const char* Name;
+        const char* Text;
+        int Result;
+        const char* Detail;          // of the one message after the file's name; "" none
+        std::vector<int32_t> Ids;    // read
+    } cases[] = {
+        {"header then garbage", "QV_CADDY\n3 3 8 101\nzz garbage\n", 1, ", line 3: zz garbage", {}},
+        {"a bad line in the middle", "QV_CADDY\n3 3 8 101\n1 3114 3\n1 3111 x\n1 3112 1\n0 0 0\n", 1,
+         ", line 4: 1 3111 x", {}},
+        {"a count that says more", "QV_CADDY\n3 3 8 101\n1 3114 3\n0 0 0\n1 3111 0\n", 1, ", line 4: 0 0 0", {}},
+        {"a count that says fewer", "QV_CADDY\n1 3 8 101\n1 3114 3\n1 3111 0\n0 0 0\n", 1, ", line 4: 1 3111 0",
+         {}},
+        {"a file cut inside an entry", "QV_CADDY\n5 3 8 101\n1 3114 3\n1 3111", 1, ", line 4: 1 3111", {}},
+        {"a file cut after an entry", "QV_CADDY\n2 3 8 101\n1 3114 3\n", 1, ", line 4: (the end of the file)", {}},
+        {"an entry of four numbers", "QV_CADDY\n1 3 8 101\n1 3114 3 7\n", 1, ", line 3: 1 3114 3 7", {}},
+        {"no operation of ours", "QV_CADDY\n2 3 8 101\n1 3999 3\n1 3998 0\n", 1, ", line 3 and 1 more: 1 3999 3", {}},
+        {"control bytes are shown as ?", "QV_CADDY\n1 3 8 101\n\x01\x7f\n", 1, ", line 3: ??", {}},
+        {"whole, with blank lines", "QV_CADDY\n\n2 3 8 101\n\n1 3114 3\n  \n1 3111 0\n0 0 0\n\n", 0, "", {3114, 3111}},
+        {"whole, without the end line", "QV_CADDY\n1 3 8 101\n1 3114 3", 0, "", {3114}},
+        {"an operation we lack is skipped", "QV_CADDY\n2 3 8 101\n1 3999 3\n1 3111 0\n0 0 0\n", 0,
+         ", line 3: 1 3999 3", {3111}},
+        {"lines after the end", "QV_CADDY\n1 3 8 101\n1 3114 3\n0 0 0\nnewer\nnewer still\n", 0,
+         ", line 5 and 1 more: newer", {3114}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        std::string path = Fixture(c.Text);
+        std::string detail = c.Detail[0] ? path.substr(path.rfind('/') + 1) + c.Detail : "";
+        CaddyFileContents read;
+        EXPECT_EQ(ReadCaddyFile(path.c_str(), &read), c.Result);
+        if (c.Result == 0) CaddySaySkipped(path.c_str(), &read);
+        EXPECT_EQ(std::vector<int32_t>(read.OpIds, read.OpIds + read.Count), c.Ids);
+        EXPECT_EQ(MessagesShown(), c.Detail[0] ? std::vector<int>{c.Result ? 111 : 112} : std::vector<int>{});
+        EXPECT_EQ(Recorded.Details, detail.empty() ? std::vector<std::string>{} : std::vector<std::string>{detail});
+    }
 }
 
 TEST_F(CaddyTest, ExtensionIsForced)

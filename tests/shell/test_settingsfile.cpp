@@ -270,32 +270,50 @@ TEST_F(OpSettingsTest, HeaderAndLineEnds)
     EXPECT_EQ(ShineWidth, 13);
 }
 
-// Garbage after a good header: what could be read is applied, and the first line no rule
-// understood is named once, with the file; a file of ours reads without a word.
-TEST_F(OpSettingsTest, TheFirstLineNotUnderstoodIsNamed)
+// A file is read whole or not at all: the first line no rule understood is named (message
+// 111) and no setting, image or trend changes; lines of an operation this program lacks are
+// skipped and said once (112); a file of ours reads without a word.
+TEST_F(OpSettingsTest, FilesAreReadWholeOrRefusedAtTheirFirstLineNotUnderstood)
 {
     struct Case {
-        const char* Text;
-        int32_t Width;
-        int Line;            // 0: nothing is said
-        const char* Shown;   // the line as the box shows it
+        const char* Name;
+        std::string Text;
+        int Result;
+        int32_t Width, Rotation;   // Shine's width and Refract's rotation afterwards
+        const char* Detail;        // of the one message after the file's name; "" none
     } cases[] = {
-        {"QVOPSET\nShine: 7\n\x01\x7f#garbage%\nmore garbage\n", 7, 3, "\x01\x7f#garbage%"},
-        {"ZAVIVE\n\nNoSuchOperation: 1 2\nShine: 8\n", 8, 3, "NoSuchOperation: 1 2"},
-        {"QVOPSET\n\n  \nShine: 9\n\n", 9, 0, ""},
+        {"header then garbage", "QVOPSET\n\x01\x7f#garbage%\nmore garbage\nShine: 7\n", 1, 1, 5, ", line 2: ??#garbage%"},
+        {"a bad line in the middle", "QVOPSET\nShine: 7\nzz garbage\nRefract: 8\n", 1, 1, 5, ", line 3: zz garbage"},
+        {"a profile block whose count lies", "QVOPSET\nCcS 0 40 0 255\n 1 2\nRefract: 77\nShine: 7\n", 1, 1, 5,
+         ", line 4: Refract: 77"},
+        {"a trend point line that is none", "QVOPSET\nPerspective: 0\nTrend[11310] 10 0 360 0\n 0,40, 9\nShine: 7\n", 1, 1,
+         5, ", line 4:  0,40, 9"},
+        {"a project's images are not loaded", "ZAVIVE\nTARGET: \"" + Path(".bmp") + "\"\nShine: 7\nzz\n", 1, 1, 5,
+         ", line 4: zz"},
+        {"an operation this program lacks",
+         "ZAVIVE\n\nNoSuchOperation: 1 2\nnosuchpal 1 2 3 4\nText1[99] \"x\"\nTrend[98] 10 0 9 0\n 0,1, 9,2,\nNoTrend[97]\n"
+         "Shine: 8\n",
+         0, 8, 5, ", line 3 and 4 more: NoSuchOperation: 1 2"},
+        {"a trend of a row the operation lacks", "QVOPSET\nRefract: 9\nTrend[Rad] 10 0 200 0\n 0,5,\nShine: 8\n", 0, 8, 9,
+         ", line 3: Trend[Rad] 10 0 200 0"},
+        {"blank lines", "QVOPSET\n\n  \nShine: 9\n\n", 0, 9, 5, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ShineWidth = 1;
+        RefractRotation = 5;
+        TrendsFreeAll();
         Recorded = HostRecord();
         InstallHostRecorder();
         std::string path = Fixture(c.Text);
-        EXPECT_EQ(LoadSettingsFile(path.c_str()), 0) << c.Text;
-        EXPECT_EQ(ShineWidth, c.Width) << c.Text;
-        EXPECT_TRUE(Recorded.Titles.empty()) << c.Text;
-        std::vector<std::string> said;
-        if (c.Line)
-            said.push_back("Line " + std::to_string(c.Line) + " of " + path + " was not understood:\n" + c.Shown);
-        EXPECT_EQ(Recorded.Boxes, said) << c.Text;
+        EXPECT_EQ(LoadSettingsFile(path.c_str()), c.Result);
+        EXPECT_EQ(ShineWidth, c.Width);
+        EXPECT_EQ(RefractRotation, c.Rotation);
+        EXPECT_EQ(ImageCount, 0);
+        if (c.Result) EXPECT_EQ(TrendCount, 0);
+        std::string detail = c.Detail[0] ? path.substr(path.rfind('/') + 1) + c.Detail : "";
+        EXPECT_EQ(MessagesShown(), detail.empty() ? std::vector<int>{} : std::vector<int>{c.Result ? 111 : 112});
+        EXPECT_EQ(Recorded.Details, detail.empty() ? std::vector<std::string>{} : std::vector<std::string>{detail});
     }
 }
 
@@ -345,17 +363,18 @@ TEST_F(OpSettingsTest, ColourTables)
         const char* Line;
         uint32_t Count;
         uint8_t Red0, Red1;
+        int Result = 0;
     } cases[] = {
         {"cenpal 2 1 2 3 4 5 6", 2, 1, 4},
         {"cenpal 0", 0, 1, 4},                 // count 0, entries left
         {"cenpal 1025 9 9 9", 0, 1, 4},        // too many: unchanged
-        {"cenpal", 0, 1, 4},                   // no count: unchanged
+        {"cenpal", 0, 1, 4, 1},                // no count: no table line, the file is not read
         {"cenpal 2 7 7 7 256 0 0", 2, 7, 4},   // a value above 255 ends the table
         {"cenpal 3 8 8 8 -1 0 0", 3, 8, 4},    // and so does one below 0
-        {"cenpalx 1 0 0 0", 3, 8, 4},          // another name
+        {"cenpalx 1 0 0 0", 3, 8, 4, 1},       // another name: the file is not read
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\nConcentric: 0\n") + c.Line + "\n").c_str()), 0);
+        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\nConcentric: 0\n") + c.Line + "\n").c_str()), c.Result);
         EXPECT_EQ(cen->Count, c.Count) << c.Line;
         EXPECT_EQ(cen->Red[0], c.Red0) << c.Line;
         EXPECT_EQ(cen->Red[1], c.Red1) << c.Line;
@@ -475,16 +494,17 @@ TEST_F(OpSettingsTest, TextLines)
     struct Case {
         const char* Lines;
         const char* Folder;
+        int Result = 0;
     } cases[] = {
         {"Transition: 0\nText1[17370] \"D:\\other\"\n", "D:\\other"},
         {"Transition: 0\nText1[17370] \"a \"quoted\" ^^^I\"\n", "a \"quoted\" ^\t"},
         {"Transition: 0\nText1[17370] unquoted\n", "a \"quoted\" ^\t"},     // not a text line
         {"Transition: 0\nText2[17370] \"wrong kind\"\n", "a \"quoted\" ^\t"},
-        {"Text1[17370] \"before any values line\"\n", "a \"quoted\" ^\t"},
+        {"Text1[17370] \"before any values line\"\n", "a \"quoted\" ^\t", 1},   // belongs to nothing
         {"Transition: 0\nText1[17370] \"\"\n", ""},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\n") + c.Lines).c_str()), 0);
+        ASSERT_EQ(LoadSettingsFile(Fixture(std::string("QVOPSET\n") + c.Lines).c_str()), c.Result);
         EXPECT_STREQ(TransitionFolder, c.Folder) << c.Lines;
     }
     // A text longer than the buffer is cut inside it.

@@ -539,7 +539,7 @@ TEST_F(FilmProgramTest, SheetRunWritesNumberedFramesAnAviAndTheRemoteCommandsFil
         return shown.push_back(n), 0;
     };
     std::string named = Track("named.tga"), missing = Output + "\\nosuch.tml";
-    ASSERT_EQ(RunRemoteCommand(("Sheet " + missing + ",1," + named).c_str()), 0);
+    ASSERT_EQ(RunRemoteCommand(("Sheet " + missing + ",1," + named).c_str()), REMOTE_FAILED);
     Pump();
     EXPECT_EQ(shown, std::vector<int>{15});
     EXPECT_EQ(GetFileAttributesA(named.c_str()), INVALID_FILE_ATTRIBUTES);

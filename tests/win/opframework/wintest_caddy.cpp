@@ -333,6 +333,19 @@ TEST_F(CaddyProgramTest, FilesAndDimensionsThroughTheirDialogs)
     EXPECT_EQ(Listed(), (std::vector<int32_t>{3181, 3136}));
     ASSERT_FALSE(Notes.empty());
     EXPECT_NE(Notes.back().find("File does not match the type requested."), std::string::npos) << Notes.back();
+    // A header that promises three entries followed by garbage is refused at that line: the
+    // caddy the user had stays, window and buttons.
+    f = fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("QV_CADDY\n3 2 4 101\nzz garbage\n", f);
+    fclose(f);
+    WhenShown("Load Project", [&](HWND dialog) { ChooseFile(dialog, other); });
+    SendMessageA(FrameWindow, WM_COMMAND, 40248, 0);
+    programrun::Pump();
+    EXPECT_EQ(Listed(), (std::vector<int32_t>{3181, 3136}));
+    ASSERT_NE(CaddyWindow, nullptr);
+    EXPECT_EQ(ButtonAtCell(3136, 1), 0);
+    EXPECT_EQ(Notes.back(), "Message 111: The file was not read; what you had is kept.");
 
     // ---- CADDYDIM: typed sizes stay within 1..8, Home puts the caddy at (97, 98) ----
     std::string shownX, shownY;

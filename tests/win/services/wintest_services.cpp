@@ -159,7 +159,7 @@ TEST_F(WinCoreTest, OverwriteDialogResults)
 
 TEST_F(WinCoreTest, ResourceStringTableMatchesTheMessageTexts)
 {
-    for (int n = 0; n <= 110; n++) {
+    for (int n = 0; n <= 120; n++) {
         const char* portable = StringTableText(MSG_STRING_BASE + n);
         char loaded[400] = "";
         int length = LoadStringA(AppInstance, MSG_STRING_BASE + n, loaded, sizeof loaded);

@@ -1,6 +1,7 @@
 // The DDE server spoken to by Wine's DDEML as an independent client on a thread of its own:
 // initiates for "LumQv" in any case and any topic, rows of the first image then "Empty",
-// executes and pokes that move the frame, and refusals with the busy bit while work runs.
+// executes and pokes that move the frame, refusals with the busy bit while work or a load
+// runs, and a failed command answered at once, negatively, with its cause in the log.
 #include <windows.h>
 
 #include <ddeml.h>
@@ -13,11 +14,14 @@
 
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "imagefiles/loadimage.h"
+#include "services/log.h"
 #include "display/views.h"
 #include "shell/remote.h"
 #include "services/shellstate.h"
 #include "shell/win/ddeserver.h"
 #include "tests/win/ddemlclient.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/programstart.h"
 
 namespace {
@@ -150,6 +154,63 @@ TEST_F(DdeServerTest, CommandsAreRefusedAsBusyWhileAnOperationRuns)
     });
     EXPECT_EQ(executed, 1);
     EXPECT_TRUE(IsIconic(FrameWindow));
+}
+
+int BoxesShown;
+
+void CloseEveryBox(HWND box)
+{
+    BoxesShown++;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WhenShown("Note !", CloseEveryBox);
+}
+
+// A command that fails shows no box that would hold its answer back: it is answered at once
+// with a negative acknowledgement and the cause goes to the log. While a load runs every
+// command is refused as busy, never run into "Two load operations".
+TEST_F(DdeServerTest, AFailedCommandIsAnsweredAtOnceAndCommandsDuringALoadAreBusy)
+{
+    std::string log = InProgramTestFolder("QVLOG.txt");
+    DeleteFileA(log.c_str());
+    const char* keptLogName = LogFileName;
+    LogFileName = log.c_str();
+    LogOpen(0);
+    // Boxes that come all the same are counted and closed, so that they cannot hold the test.
+    BoxesShown = 0;
+    WhenShown("Note !", CloseEveryBox);
+    const std::string missing = "Source:" + InProgramTestFolder("nosuchpicture.png");
+    DWORD failedStatus = 0, busyStatus = 0, took = 0;
+    int failed = -1, busy = -1;
+    WithDdeClient([&](DdeTestClient& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        DWORD start = GetTickCount();
+        failed = c.Execute(missing, &failedStatus);
+        took = GetTickCount() - start;
+        LoadInProgress = 1;
+        busy = c.Execute(missing, &busyStatus);
+        LoadInProgress = 0;
+    });
+    LogClose();
+    LogFileName = keptLogName;
+    KillTimer(nullptr, DriveTimer);
+    DriveTimer = 0;
+    EXPECT_EQ(BoxesShown, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(failedStatus & (DDE_FBUSY | DDE_FACK)) << failedStatus;
+    EXPECT_LT(took, 1000u);
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(busyStatus & DDE_FBUSY) << busyStatus;
+    EXPECT_EQ(SourceImage, nullptr);
+    std::string text;
+    if (FILE* f = fopen(log.c_str(), "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+        fclose(f);
+    }
+    EXPECT_NE(text.find("MESSAGE(006): \"Could not open the image file.\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Remote command failed: \"" + missing + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Remote command refused as busy"), std::string::npos) << text;
+    EXPECT_EQ(text.find("MESSAGE(083)"), std::string::npos) << text;
 }
 
 }  // namespace

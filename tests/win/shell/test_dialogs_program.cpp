@@ -330,3 +330,40 @@ TEST_F(DialogProgramTest, TipOfTheDayWithoutTipsSaysWhereItLooked)
     EXPECT_EQ(more, "off");
     EXPECT_EQ(steps, "off off ") << "Prev and Next with no tip to step to";
 }
+
+// Escape closes System Information as OK does; Play AVI where the media player is missing (as
+// under Wine) says which player could not be started.
+TEST_F(DialogProgramTest, EscapeClosesSystemInformationAndAMissingPlayerIsNamed)
+{
+    ASSERT_EQ(Start(), 1);
+    // A dialog that stays is ended after two seconds with OK, so that it cannot hold the test.
+    static bool stayed;
+    static UINT_PTR rescue;
+    stayed = false;
+    ScriptDialogs({{"System Information", [](HWND) {
+                        PressKey(VK_ESCAPE);
+                        rescue = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                            KillTimer(nullptr, timer);
+                            rescue = 0;
+                            if (HWND open = FindEnabledDialog("System Information")) {
+                                stayed = true;
+                                PostMessageA(open, WM_COMMAND, IDOK, 0);
+                            }
+                        });
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 707, 0);
+    ExpectScriptDone();
+    if (rescue) KillTimer(nullptr, rescue);
+    EXPECT_FALSE(stayed) << "Escape did not close System Information";
+
+    std::string title, detail;
+    ScriptDialogs({{"Note !", [&](HWND d) {
+                        title = DialogText(d, IDC_MSG_TITLE);
+                        detail = DialogText(d, IDC_MSG_DETAIL);
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 710, 0);
+    ExpectScriptDone();
+    EXPECT_EQ(title, "Message 113");
+    EXPECT_EQ(detail, "mplay32");
+}
