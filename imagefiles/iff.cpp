@@ -421,10 +421,12 @@ static int MakeIffImage(IffReader* r)
 
 // The bytes after the bitmap header against the least its rows can take: every byte of each
 // plane row, two per 128 of them packed; in a TRIM form a byte per block of 16 x 16 pixels.
+// (A pixel chunk that starts inside the form is read to its own end, so the file's end counts.)
 static bool IffHoldsTooLittle(const IffReader* r, uint32_t bmhdSize)
 {
     const IffBitmapHeader* h = &r->Header;
-    int64_t held = r->Limit - (r->Position + 8 + bmhdSize + (bmhdSize & 1));
+    int64_t end = r->FileSize >= 0 ? r->FileSize : r->Limit;
+    int64_t held = end - (r->Position + 8 + bmhdSize + (bmhdSize & 1));
     int64_t planeRows = r->Planes + (h->Masking == 1 ? 1 : 0);
     int64_t row = planeRows * (h->Compression ? (r->PlaneRowBytes + 127) / 128 * 2 : r->PlaneRowBytes);
     int64_t picture = row * h->Height;
