@@ -74,14 +74,6 @@ static int FillOpaqueBlack(ImageRecord* image, int fill)
     return 0;
 }
 
-// Sizes from files can be anything: computed in 64 bits, the pixel block and the row table.
-int ImageSizeFits(int32_t width, int32_t height)
-{
-    uint64_t w = width < 1 ? 1 : (uint64_t)width, h = height < 1 ? 1 : (uint64_t)height;
-    uint64_t rows = h + 4 > w ? h + 4 : w;
-    return w * (h + 4) * 4 <= ImageMaxPixelBytes && rows * 4 <= ImageMaxPixelBytes;
-}
-
 static ImageRecord* CreateImage(int32_t width, int32_t height, const char* label, int fill)
 {
     if (width < 1) width = 1;

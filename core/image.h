@@ -69,8 +69,15 @@ extern ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 extern int32_t ImageRegistryCount;
 
 ImageRecord* ImageCreate(int32_t width, int32_t height, const char* label);
-// 1 when an image of that size (sizes below 1 count as 1) stays within ImageMaxPixelBytes.
-int ImageSizeFits(int32_t width, int32_t height);
+// 1 when an image of that size (sizes below 1 count as 1) stays within ImageMaxPixelBytes:
+// the pixel block and the row table, computed in 64 bits. Inline, so that the format modules,
+// which reach the program only through their callbacks, measure a size as the program does.
+inline int ImageSizeFits(int32_t width, int32_t height)
+{
+    uint64_t w = width < 1 ? 1 : (uint64_t)width, h = height < 1 ? 1 : (uint64_t)height;
+    uint64_t rows = h + 4 > w ? h + 4 : w;
+    return w * (h + 4) * 4 <= ImageMaxPixelBytes && rows * 4 <= ImageMaxPixelBytes;
+}
 // ImageCreate without the black fill, for a caller that writes every pixel before reading one
 // (a copy of a region): writing 4 bytes a pixel twice costs as much as the copy.
 ImageRecord* ImageCreateForCopy(int32_t width, int32_t height, const char* label);

@@ -36,8 +36,9 @@ static const uint32_t MovMaxSlots = 0xFFFFFF;
 // Large blocks freed are kept for the next allocations of about their size: an undo level, a
 // clip and the image it replaces come and go at a few sizes, and fresh pages cost more to fault
 // in (and the freed ones to give back) than the work done in them. A few are kept, the oldest
-// going first, within a byte budget that a single larger block may pass alone; an allocation
-// that fails lets them all go and tries again. They are no places: the counters, the reports
+// going first, within a byte budget; a block larger than the budget goes back to the system at
+// once, so closing the largest pictures gives their memory back. An allocation that fails
+// lets the kept ones go and tries again. They are no places: the counters, the reports
 // and the shut-down sweep see only the blocks in use. Under the address sanitizer a kept
 // block is poisoned, so a use after free is still seen.
 #if defined(__has_feature)
@@ -113,7 +114,7 @@ static void* TakeBlock(uint32_t size, uint32_t* kept)
 
 static void GiveBlock(void* data, uint32_t size)
 {
-    if (size < SPARE_BLOCK_MIN) {
+    if (size < SPARE_BLOCK_MIN || size > SpareBudget) {
         free(data);
         return;
     }
@@ -596,6 +597,11 @@ void MemResetForTests(void)
     MemRealBytes = MemVirtualBytes = MemPlacesInUse = 0;
     MemPeakRealBytes = MemPeakVirtualBytes = MemPeakPlaces = 0;
     MemFailAfter = -1;
+}
+
+uint64_t MemKeptBytes(void)
+{
+    return SpareBytes;
 }
 
 uint32_t MemSizeOf(const void* block)

@@ -48,5 +48,8 @@ void MemResetForTests(void);
 // allocations have succeeded (-1: never).
 extern int32_t MemFailAfter;
 
+// Bytes of the freed blocks kept for reuse (in none of the counters above).
+uint64_t MemKeptBytes(void);
+
 // The size a block from MemAlloc was asked with; 0 when the address is no locked block.
 uint32_t MemSizeOf(const void* block);

@@ -1,6 +1,8 @@
-// Alias pix reader. A file too short for even one row of its header's size is refused before
-// anything is allocated; one that ends later keeps the rows it holds, and the loader says
-// that the file is truncated.
+// Alias pix reader. A file too short for its first row, or for more than a sliver of its
+// picture, is refused before anything is allocated; one that ends later keeps the rows it
+// holds, and the loader says that the file is truncated. Runs that do not add up to the rows
+// (a packet past the end of its row, packets left after the last row) keep the picture too,
+// and the loader says so.
 #include "imagefiles/aliaspix.h"
 
 #include <cstring>
@@ -48,8 +50,10 @@ int ReadAliasRow(FILE* stream, uint8_t* pixels, int64_t first, int32_t matte, in
     uint8_t packet[4];
     uint32_t size = matte ? 2 : 4;
     uint8_t* p = pixels + first * 4;
+    bool past = false;
     for (int32_t x = 0; x < width;) {
-        if (FileReadExact(packet, size, stream)) return 1;
+        if (FileReadExact(packet, size, stream)) return ALIAS_ROW_SHORT;
+        if (packet[0] > width - x) past = true;
         for (int32_t n = packet[0]; n > 0 && x < width; n--, x++, p += 4) {
             if (matte) {
                 p[0] = p[1] = p[2] = ALIAS_MATTE_GREY;
@@ -62,14 +66,14 @@ int ReadAliasRow(FILE* stream, uint8_t* pixels, int64_t first, int32_t matte, in
             }
         }
     }
-    return 0;
+    return past ? ALIAS_ROW_PAST_END : ALIAS_ROW_READ;
 }
 
-// The fewest bytes the first row can take: one packet per 255 pixels.
-static int64_t AliasLeastBytes(const AliasHeader* h)
+// The fewest bytes a row can take: one packet per 255 pixels.
+static int64_t AliasLeastRowBytes(const AliasHeader* h)
 {
     int64_t packets = ((int64_t)h->Width + 254) / 255;
-    return ALIAS_HEADER_SIZE + packets * (h->BitsPerPixel == 8 ? 2 : 4);
+    return packets * (h->BitsPerPixel == 8 ? 2 : 4);
 }
 
 static ImageRecord* AliasMakeImage(const AliasHeader* h)
@@ -95,12 +99,16 @@ static int AliasReadRows(FILE* stream, ImageRecord* image, int32_t matte)
     LoaderProgressBegin("Loading Alias Image", image->Height, 5);
     for (int32_t y = 0; y < image->Height && !failed; y++) {
         LoaderProgressStep(y);
-        failed = ReadAliasRow(stream, image->Pixels, (int64_t)y * image->Width, matte, image->Width);
+        int rc = ReadAliasRow(stream, image->Pixels, (int64_t)y * image->Width, matte, image->Width);
+        if (rc == ALIAS_ROW_PAST_END) LoaderNoteFailure(LOADFAIL_OVERRUN);
+        failed = rc == ALIAS_ROW_SHORT;
     }
     EndProgress();
     if (failed) {
         TraceDiscard("Alias loader: could not read a scan line");
         LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    } else if (ftell(stream) >= 0 && ftell(stream) < FileLength(stream)) {
+        LoaderNoteFailure(LOADFAIL_OVERRUN);   // runs go on past the last row
     }
     return failed;
 }
@@ -123,9 +131,9 @@ ImageRecord* ReadAliasPix(const char* path)
         LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
     } else if (LoaderRefusesSize(header.Width, header.Height)) {
         TraceDiscard("Alias loader: could not get image memory");
-    } else if (AliasLeastBytes(&header) > FileLength(stream)) {
-        TraceDiscard("Alias loader: could not read image header");
-        LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    } else if (LoaderHoldsTooLittle(FileLength(stream) - ALIAS_HEADER_SIZE, AliasLeastRowBytes(&header),
+                                    AliasLeastRowBytes(&header) * header.Height)) {
+        TraceDiscard("Alias loader: could not read a scan line");
     } else {
         image = AliasMakeImage(&header);
     }

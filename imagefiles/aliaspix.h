@@ -24,5 +24,8 @@ static_assert(sizeof(AliasHeader) == ALIAS_HEADER_SIZE, "the header record is th
 enum { ALIAS_MATTE_GREY = 136 };
 
 void SwapAliasHeader(AliasHeader* header);
-// One row of packets into the pixels from index `first` on. 0, or 1 on a short read.
+// One row of packets into the pixels from index `first` on. 0; 1 on a short read; 2 when the
+// packet that completed the row ran past its end (the rest of its count is dropped): a writer
+// ends every row with a packet, so the file's bytes no longer line up with its rows.
+enum { ALIAS_ROW_READ = 0, ALIAS_ROW_SHORT = 1, ALIAS_ROW_PAST_END = 2 };
 int ReadAliasRow(FILE* stream, uint8_t* pixels, int64_t first, int32_t matte, int32_t width);

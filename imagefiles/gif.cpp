@@ -2,6 +2,7 @@
 // interlaced or not, with the transparent index of a control extension. Codes are checked
 // against the table before use; a stream that breaks off or names an undefined code ends the
 // decoding with its message, and the image keeps what was decoded, the rest background.
+#include <algorithm>
 #include <cstring>
 
 #include "core/image.h"
@@ -10,6 +11,7 @@
 #include "core/numeric.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/streams.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
@@ -417,9 +419,61 @@ static int GifReadBody(int32_t width, int32_t height)
     return 0;
 }
 
+// ---- What the file can hold ----
+
+// The most pixels that `bytes` of LZW data can give: every code takes at least the starting
+// width, and each gives at most one pixel more than the code before it, up to the table's size.
+static int64_t GifMostPixels(int64_t bytes, int32_t minCodeSize)
+{
+    int64_t codes = bytes * 8 / (minCodeSize + 1) + 1;
+    if (codes <= GIF_MAX_CODES) return codes * (codes + 1) / 2;
+    return (int64_t)GIF_MAX_CODES * (GIF_MAX_CODES + 1) / 2 + (codes - GIF_MAX_CODES) * GIF_MAX_CODES;
+}
+
+// Skips the colour table a packed byte announces; 0 when the stream moved.
+static int GifSkipTable(FILE* stream, int packed)
+{
+    return fseek(stream, (packed & 0x80) ? 3L << ((packed & 7) + 1) : 0L, SEEK_CUR);
+}
+
+// Walks from the screen to the first image's data and measures what follows against the part
+// of the image's rectangle that lands on the screen: its first row, and the whole. The stream
+// is put back at its start; a file without an image, or of a screen too large to be held, is
+// left to the reading to judge.
+static bool GifHoldsTooLittle(FILE* stream)
+{
+    uint8_t s[13], d[9];
+    bool tooLittle = false;
+    int block = EOF;
+    if (fread(s, 1, 13, stream) == 13 && ImageSizeFits(s[6] | s[7] << 8, s[8] | s[9] << 8) &&
+        GifSkipTable(stream, s[10]) == 0)
+        block = getc(stream);
+    while (block == 0x21 && getc(stream) != EOF) {
+        int count;
+        while ((count = getc(stream)) > 0 && fseek(stream, count, SEEK_CUR) == 0) {}
+        block = count == 0 ? getc(stream) : EOF;
+    }
+    int minCodeSize = -1;
+    if (block == 0x2C && fread(d, 1, 9, stream) == 9 && GifSkipTable(stream, d[8]) == 0) minCodeSize = getc(stream);
+    if (minCodeSize >= 1 && minCodeSize <= 11) {
+        int64_t width = std::min<int64_t>(d[4] | d[5] << 8, (s[6] | s[7] << 8) - (d[0] | d[1] << 8));
+        int64_t height = std::min<int64_t>(d[6] | d[7] << 8, (s[8] | s[9] << 8) - (d[2] | d[3] << 8));
+        int64_t held = GifMostPixels(FileLength(stream) - ftell(stream), minCodeSize);
+        if (width > 0 && height > 0) tooLittle = LoaderHoldsTooLittle(held, width, width * height);
+    }
+    rewind(stream);
+    return tooLittle;
+}
+
 ImageRecord* ReadGif(FILE* stream)
 {
     if (!stream) return nullptr;
+    // A few bytes that claim a large picture are refused before it is made; the loader says so.
+    if (GifHoldsTooLittle(stream)) {
+        LogPrintf("GIF data too short for its image\n");
+        fclose(stream);
+        return nullptr;
+    }
     memset(&Gif, 0, sizeof Gif);
     Gif.File = stream;
     Gif.Buffer = (uint8_t*)FileMemAlloc(GIF_IO_BUFFER, 12001);

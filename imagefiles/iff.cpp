@@ -59,6 +59,7 @@ struct IffReader {
     int64_t FileSize;
     int64_t Position;                            // from the start of the file
     int64_t Limit;
+    int32_t TrimForm;                            // a TRIM form: its pixels come in TRIM chunks
     uint8_t ChunkId[4];                          // the chunk being read
     int32_t Failure;                             // 0, a message number, or IFF_FAIL_SHOWN
     int32_t Damage;                              // the picture is kept; the message to show
@@ -418,6 +419,25 @@ static int MakeIffImage(IffReader* r)
     return 0;
 }
 
+// The bytes after the bitmap header against the least its rows can take: every byte of each
+// plane row, two per 128 of them packed; in a TRIM form a byte per block of 16 x 16 pixels.
+// (A pixel chunk that starts inside the form is read to its own end, so the file's end counts.)
+static bool IffHoldsTooLittle(const IffReader* r, uint32_t bmhdSize)
+{
+    const IffBitmapHeader* h = &r->Header;
+    int64_t end = r->FileSize >= 0 ? r->FileSize : r->Limit;
+    int64_t held = end - (r->Position + 8 + bmhdSize + (bmhdSize & 1));
+    int64_t planeRows = r->Planes + (h->Masking == 1 ? 1 : 0);
+    int64_t row = planeRows * (h->Compression ? (r->PlaneRowBytes + 127) / 128 * 2 : r->PlaneRowBytes);
+    int64_t picture = row * h->Height;
+    if (r->TrimForm) {
+        int64_t across = (h->Width + 15) / 16;
+        row = 1 + across;
+        picture = 1 + across * ((h->Height + 15) / 16);
+    }
+    return LoaderHoldsTooLittle(held, row, picture);
+}
+
 static int ReadBmhdChunk(IffReader* r, uint32_t size)
 {
     if (r->HaveHeader) return 0;
@@ -436,6 +456,8 @@ static int ReadBmhdChunk(IffReader* r, uint32_t size)
         return 0;
     }
     if (h->Planes == 0 || h->Planes > IFF_MAX_PLANES) return Fail(r, IFF_MSG_REFUSED);
+    // A size that cannot be held is said as such; a file that cannot hold the rows is truncated.
+    if (ImageSizeFits(h->Width, h->Height) && IffHoldsTooLittle(r, size)) return Fail(r, IFF_MSG_TRUNCATED);
     return MakeIffImage(r);
 }
 
@@ -715,6 +737,7 @@ static int ReadIffContainer(IffReader* r)
     if (FileReadExact(type, 4, r->Stream)) return 1;
     if (memcmp(type, "ACBM", 4) == 0) LogPrintf("This is an ACBM format header\n");
     int trim = memcmp(type, "TRIM", 4) == 0;
+    r->TrimForm = trim;
     if (!trim && memcmp(type, "ILBM", 4) != 0) return 1;
     LogPrintf(trim ? "This is a TRIM format header\n" : "This is an Interleaved Bit Map\n");
     r->Position = 12;

@@ -508,6 +508,13 @@ bool LoaderRefusesSize(int32_t width, int32_t height)
     return true;
 }
 
+bool LoaderHoldsTooLittle(int64_t held, int64_t firstRow, int64_t picture)
+{
+    if (held >= firstRow && held >= picture / LOADER_LEAST_SHARE) return false;
+    LoaderNoteFailure(LOADFAIL_TRUNCATED);
+    return true;
+}
+
 ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label, int32_t)
 {
     return LoaderRefusesSize(width, height) ? nullptr : ImageCreate(width, height, label);

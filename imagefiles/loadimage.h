@@ -103,6 +103,14 @@ ImageRecord* LoaderCreateImage(int32_t width, int32_t height, const char* label,
 // The same size test on its own, for a reader that measures its file against the size
 // first: true (noted or said as above) when an image of that size would be refused.
 bool LoaderRefusesSize(int32_t width, int32_t height);
+// A reader measures its file against the picture its header claims before it allocates: held,
+// the bytes the file has for the pixel data; firstRow and picture, the least the first row and
+// the whole picture can take (exact for uncompressed data). True (LOADFAIL_TRUNCATED noted)
+// when the file cannot hold the first row, or holds less than one part in LOADER_LEAST_SHARE of
+// the picture: a few bytes never cost a picture of gigabytes. A file that holds more, though
+// not all, is read, and keeps the rows it holds.
+enum { LOADER_LEAST_SHARE = 256 };
+bool LoaderHoldsTooLittle(int64_t held, int64_t firstRow, int64_t picture);
 // LoaderCreateImage without the black fill, for a reader that writes every pixel before it
 // hands the image back and destroys it on any failure: a 12-megapixel picture was written twice.
 ImageRecord* LoaderCreateImageToFill(int32_t width, int32_t height, const char* label);

@@ -83,6 +83,7 @@ struct PngReadState {
     png_infop EndInfo;
     png_bytep* Rows;
     ImageRecord* Image;
+    int64_t IdatBytes;             // the image data chunks' bytes, as the chunks walked say
     char Cause[PNG_CAUSE_CHARS];   // libpng's text of a fatal error
 };
 
@@ -188,20 +189,39 @@ static bool ChunksFit(PngReadState* s)
         uint32_t size = (uint32_t)header[0] << 24 | header[1] << 16 | header[2] << 8 | header[3];
         at += 8 + (int64_t)size + 4;
         if (size > PNG_UINT_31_MAX || at > length) return false;
+        if (memcmp(header + 4, "IDAT", 4) == 0) s->IdatBytes += size;
         if (memcmp(header + 4, "IEND", 4) == 0) break;
     }
     if (s->File) rewind(s->File);
     return true;
 }
 
+// Deflate gives at most 1032 bytes for one it reads: image data of fewer bytes than the
+// picture's samples over that cannot be the picture, and would fail only after the picture
+// was made.
+enum { PNG_MOST_INFLATION = 1032 };
+static bool DataHoldsPicture(const PngReadState* s)
+{
+    uint64_t bits = (uint64_t)png_get_image_width(s->Png, s->Info) * png_get_channels(s->Png, s->Info) *
+                    png_get_bit_depth(s->Png, s->Info);
+    uint64_t samples = bits / 8 * png_get_image_height(s->Png, s->Info);
+    return samples <= ((uint64_t)s->IdatBytes + 16) * PNG_MOST_INFLATION;
+}
+
+// A file cut short, or a block that is: the file's name, or the block's name and the cause.
+static void SayCutShort(const PngReadState* s, const char* name, const char* cause)
+{
+    if (s->File)
+        ShowNumberedMessage2(25, 0, name);
+    else
+        PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, cause);
+}
+
 // The steps after the recovery point; 0 with the image filled. The name goes into messages.
 static int ReadSteps(PngReadState* s, const char* name)
 {
     if (!ChunksFit(s)) {
-        if (s->File)
-            ShowNumberedMessage2(25, 0, name);
-        else
-            PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, "a chunk runs past the end of the data");
+        SayCutShort(s, name, "a chunk runs past the end of the data");
         return 1;
     }
     if (s->File)
@@ -222,6 +242,10 @@ static int ReadSteps(PngReadState* s, const char* name)
     int32_t depth = ChooseTransforms(s->Png, s->Info, &hasAlpha);
     if (depth < 0) {
         PngReaderMessage("PNG image type insame");
+        return 1;
+    }
+    if (ImageSizeFits(width, height) && !DataHoldsPicture(s)) {
+        SayCutShort(s, name, "the image data is too short for the picture");
         return 1;
     }
     if ((uint64_t)height * sizeof(png_bytep) <= ImageMaxPixelBytes)

@@ -1,7 +1,8 @@
 // Raw PPM ("P6") reader: three text numbers, one whitespace character, then the samples,
 // one byte each up to a maximum of 255 and two (most significant first) above it. A file that
 // ends inside the samples still gives the image, with what was read, and the loader says that
-// the file is truncated.
+// the file is truncated; one too short for its first row, or for more than a sliver of its
+// picture, is refused as truncated before the picture is made.
 #include "imagefiles/ppm.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/streams.h"
 #include "services/progress.h"
 
 enum { PPM_TOKEN_DIGITS = 255, PPM_MAX_VALUE = 65535 };
@@ -92,6 +94,13 @@ static int PpmReadPixels(FILE* stream, ImageRecord* image, int32_t maxValue)
     return 0;
 }
 
+// The samples from here to the end of the file against the rows the header claims.
+static bool PpmHoldsTooLittle(FILE* stream, int64_t width, int64_t height, int64_t maxValue)
+{
+    int64_t row = width * 3 * (maxValue > 255 ? 2 : 1);
+    return LoaderHoldsTooLittle(FileLength(stream) - ftell(stream), row, row * height);
+}
+
 ImageRecord* ReadPpm(const char* path)
 {
     FILE* stream = path ? fopen(path, "rb") : nullptr;
@@ -110,10 +119,12 @@ ImageRecord* ReadPpm(const char* path)
     LoaderProgressBegin("Reading PPM Image", (int32_t)height, 1);
     int64_t maxValue = PpmReadToken(stream);
     ImageRecord* image = nullptr;
-    if (maxValue >= 1 && maxValue <= PPM_MAX_VALUE)
-        image = LoaderCreateImage((int32_t)width, (int32_t)height, "ppm", 0);
-    else
+    if (maxValue >= 1 && maxValue <= PPM_MAX_VALUE) {
+        if (!LoaderRefusesSize((int32_t)width, (int32_t)height) && !PpmHoldsTooLittle(stream, width, height, maxValue))
+            image = LoaderCreateImage((int32_t)width, (int32_t)height, "ppm", 0);
+    } else {
         LoaderNoteFailure(feof(stream) ? LOADFAIL_TRUNCATED : LOADFAIL_NOT_THIS_TYPE);
+    }
     if (image && ImageLock(image)) {
         ImageDestroy(image);
         image = nullptr;

@@ -317,6 +317,17 @@ static void PsdPlaceComposite(const PsdFile* f, const PsdClass* cls, uint8_t** p
     }
 }
 
+// The composite at the end of the file against the document its header claims, before any
+// picture is made, layered or not: a few bytes never cost a document of gigabytes.
+static bool PsdHoldsTooLittle(const PsdFile* f, const PsdClass* cls)
+{
+    int64_t width = f->Header.Columns, rows = f->Header.Rows;
+    if (f->Compression > 1) return false;
+    int64_t row = f->Compression == 0 ? width : (width + 127) / 128 * 2;
+    int64_t picture = f->Compression == 0 ? PsdSamples(cls, width * rows) : row * rows * cls->Used;
+    return LoaderHoldsTooLittle(f->PixelBytes, row, picture);
+}
+
 static ImageRecord* PsdReadComposite(FILE* stream, PsdFile* f, const PsdClass* cls)
 {
     int64_t pixels = (int64_t)f->Header.Columns * f->Header.Rows;
@@ -728,6 +739,7 @@ ImageRecord* ReadPsd(const char* path, int32_t thumbing, char* name)
     int reason = ReadPsdHeader(stream, &f, 1);
     const PsdClass* cls = reason == 0 ? PsdClassify(&f.Header) : nullptr;
     LoaderNoteFailure(reason ? reason : cls ? LOADFAIL_UNKNOWN : LOADFAIL_NOT_THIS_TYPE);
+    if (cls && PsdHoldsTooLittle(&f, cls)) cls = nullptr;
     PsdLayerRecord* records = nullptr;
     int32_t count = 0;
     if (cls && !thumbing && PsdParseLayers(&f, &records, &count) == 0)

@@ -140,6 +140,13 @@ static int SgiTruncated(void)
     return 1;
 }
 
+// The fewest bytes a line can take: runs of at most 127 samples, each a count and a sample.
+static int64_t SgiLeastLineBytes(const SgiHeader* h)
+{
+    return ((int64_t)h->XSize + 126) / 127 * 2 * h->BytesPerSample;
+}
+
+// Both tables, every line inside the file and long enough for its row. 0, or 1 refused.
 static int SgiReadTables(SgiReadJob* job)
 {
     int32_t entries = job->Header.ZSize * job->Header.YSize;
@@ -154,6 +161,10 @@ static int SgiReadTables(SgiReadJob* job)
         job->Offsets[i] = FileSwap32(job->Offsets[i]);
         job->Lengths[i] = FileSwap32(job->Lengths[i]);
         if ((int64_t)job->Offsets[i] + job->Lengths[i] > job->FileBytes) return SgiTruncated();
+        if (job->Lengths[i] < SgiLeastLineBytes(&job->Header)) {
+            LoaderNoteFailure(LOADFAIL_OVERRUN);
+            return 1;
+        }
     }
     return 0;
 }
@@ -186,7 +197,6 @@ static int SgiReadRunLine(SgiReadJob* job, int32_t entry, int32_t y, int32_t com
 
 static int SgiReadRunLength(SgiReadJob* job)
 {
-    if (SgiReadTables(job)) return 1;
     int32_t height = job->Image->Height;
     const char* label = job->Header.BytesPerSample == 1 ? "SGI 8-bit Scan Buffer" : "SGI 16-bit Scan Buffer";
     job->Scan = (uint8_t*)LabelAlloc((int32_t)SgiScanUnits(job->Image->Width), job->Header.BytesPerSample, label);
@@ -204,7 +214,6 @@ static int SgiReadVerbatim(SgiReadJob* job)
 {
     int32_t width = job->Image->Width, height = job->Image->Height;
     uint32_t bps = job->Header.BytesPerSample;
-    if (SGI_HEADER_SIZE + (int64_t)job->Header.ZSize * width * height * bps > job->FileBytes) return SgiTruncated();
     job->Scan = (uint8_t*)LabelAlloc(width, (int32_t)bps, "SGI Scan Line");
     if (!job->Scan) return 1;
     for (int32_t c = 0; c < job->Header.ZSize; c++)
@@ -239,6 +248,11 @@ static int SgiReadPixels(SgiReadJob* job)
     const SgiHeader* h = &job->Header;
     job->Range.Scale = (float)(255.0 / (double)((int64_t)h->PixMax - h->PixMin));
     job->Range.Min = (float)h->PixMin;
+    // The file is measured against the picture before the picture is made.
+    if (LoaderRefusesSize(h->XSize, h->YSize)) return 1;
+    if (h->Storage == 1 && SgiReadTables(job)) return 1;
+    if (h->Storage == 0 && SGI_HEADER_SIZE + (int64_t)h->ZSize * h->XSize * h->YSize * h->BytesPerSample > job->FileBytes)
+        return SgiTruncated();
     job->Image = SgiMakeImage(h);
     if (!job->Image) return 1;
     LoaderProgressBegin("Reading SGI Image", h->ZSize * h->YSize, 1);

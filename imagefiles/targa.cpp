@@ -254,26 +254,31 @@ static void TgaRowToRgba(const uint8_t* in, uint8_t* out, int32_t width, int32_t
     }
 }
 
-// Reads the footer's offsets; files shorter than the footer have none.
-static void TgaReadFooter(FILE* stream, int64_t length, uint32_t* extension, uint32_t* developer)
+// Reads the footer's offsets; files shorter than the footer have none. 1 when the file ends
+// in the footer, 0 when its last 26 bytes are pixel data like the rest.
+static int TgaReadFooter(FILE* stream, int64_t length, uint32_t* extension, uint32_t* developer)
 {
     *extension = *developer = 0;
-    if (length < TGA_FOOTER_SIZE || TgaSeek(stream, length - TGA_FOOTER_SIZE, SEEK_SET)) return;
+    if (length < TGA_FOOTER_SIZE || TgaSeek(stream, length - TGA_FOOTER_SIZE, SEEK_SET)) return 0;
     uint32_t e = FileReadU32(stream), d = FileReadU32(stream);
     char signature[18];
-    if (FileReadExact(signature, sizeof signature, stream)) return;
-    if (CompareNoCaseN(signature, TgaSignature, 16) != 0) return;
+    if (FileReadExact(signature, sizeof signature, stream)) return 0;
+    if (CompareNoCaseN(signature, TgaSignature, 16) != 0) return 0;
     *extension = e;
     *developer = d;
     LogPrintf("TGA is a Targa 2.\n");
     LogPrintf("EAOffs: %ld  DAOffs: %ld\n", (long)e, (long)d);
+    return 1;
 }
 
 // Where the pixel data must end: at the first Targa 2 area that lies after its start (the
-// developer and extension areas, the stamp, the scan line and colour tables), else at the
-// end of the file. Data that runs into them was placed by a lying ID or map length.
-static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uint32_t extension, uint32_t developer)
+// developer and extension areas, the stamp, the scan line and colour tables, the footer),
+// else at the end of the file. Data that runs into them was placed by a lying ID or map
+// length; bytes between the data and the areas the footer names are no damage.
+static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uint32_t extension, uint32_t developer,
+                            int footer)
 {
+    if (footer) length -= TGA_FOOTER_SIZE;
     uint32_t areas[5] = {extension, developer, 0, 0, 0};
     if (extension && (int64_t)extension + TGA_EXTENSION_SIZE <= length &&
         TgaSeek(stream, (int64_t)extension + 482, SEEK_SET) == 0) {
@@ -290,6 +295,7 @@ static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uin
 struct TgaReadJob {
     FILE* Stream;
     int64_t DataLimit;   // the pixel data ends here at the latest
+    int32_t DataFills;   // and exactly here: the footer names no other area that could follow it
     TgaHeader Header;
     TgaColorMap Map;
     ImageRecord* Image;
@@ -313,15 +319,17 @@ static int TgaReadPixels(TgaReadJob* job)
         int32_t y = topDown ? r : image->Height - 1 - r;
         TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
     }
-    // A packet that runs on past the last pixel was read from the wrong place (a lying ID or
-    // map length): the picture is kept, and the loader says so.
+    // A packet that runs on past the last pixel, or bytes left before a footer that names
+    // nothing else: the data was read from the wrong place (a lying ID or map length, a packet
+    // count changed). The picture is kept, and the loader says so.
     if (rle && TgaRle.Kind != TGA_PACKET_NONE) LoaderNoteFailure(LOADFAIL_OVERRUN);
+    if (job->DataFills && TgaTell(job->Stream) < job->DataLimit) LoaderNoteFailure(LOADFAIL_OVERRUN);
     return 0;
 }
 
 // Checks the header against the file and makes the locked image. 0, or 1 to give up (the
 // cause noted for the loader).
-static int TgaPrepare(TgaReadJob* job, int64_t length, uint32_t extension, uint32_t developer)
+static int TgaPrepare(TgaReadJob* job, int64_t length, uint32_t extension, uint32_t developer, int footer)
 {
     const TgaHeader* h = &job->Header;
     job->Bpp = TgaPixelBytes(h);
@@ -332,7 +340,8 @@ static int TgaPrepare(TgaReadJob* job, int64_t length, uint32_t extension, uint3
     }
     if (LoaderRefusesSize(h->Width, h->Height)) return 1;
     int64_t dataStart = TGA_HEADER_SIZE + (int64_t)h->IdLength + TgaMapBytes(h);
-    job->DataLimit = length >= 0 ? TgaDataLimit(job->Stream, length, dataStart, extension, developer) : INT64_MAX;
+    job->DataLimit = length >= 0 ? TgaDataLimit(job->Stream, length, dataStart, extension, developer, footer) : INT64_MAX;
+    job->DataFills = length >= 0 && footer && !extension && !developer;
     int64_t rawBytes = (int64_t)job->Bpp * h->Width * h->Height;
     int rle = h->ImageType == 9 || h->ImageType == 10;
     // The least the pixel data can take: every byte, or 1 + pixel per 128 pixels when packed.
@@ -372,11 +381,11 @@ ImageRecord* ReadTga(FILE* stream)
     TgaLogHeader(&job.Header);
     int64_t length = FileLength(stream);
     uint32_t extension, developer;
-    TgaReadFooter(stream, length, &extension, &developer);
+    int footer = TgaReadFooter(stream, length, &extension, &developer);
     LogPrintf("ImgType: %d  is \"%s\"\n", job.Header.ImageType, TgaTypeName(job.Header.ImageType));
     LogPrintf("Image orientation: %d\n", (job.Header.Descriptor & 0x20) ? 0 : 1);
 
-    int failed = TgaPrepare(&job, length, extension, developer);
+    int failed = TgaPrepare(&job, length, extension, developer, footer);
     if (!failed) {
         BeginProgress("Reading TGA", job.Image->Height, 5);
         failed = TgaReadPixels(&job);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/filelength.h"
 #include "imagefiles/modules/formatmodule.h"
 #include "imagefiles/modules/jpegerror.h"
 
@@ -89,6 +90,24 @@ static void JpegSkipData(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= (size_t)count;
 }
 
+// Whether the data after the headers is too short for the picture: a scan codes every block
+// of its components in at least one bit (Huffman codes are never shorter), so a file of fewer
+// bytes than an eighth of the first scan's blocks is cut short, and is refused before the
+// picture is made. Arithmetic coding can take less than a bit a block: it is not measured.
+static int JpegDataTooShort(JpegLoadJob* job)
+{
+    jpeg_decompress_struct* info = &job->Info;
+    if (info->arith_code) return 0;
+    uint64_t blocks = 0;
+    for (int i = 0; i < info->comps_in_scan; i++)
+        blocks += (uint64_t)info->cur_comp_info[i]->width_in_blocks * info->cur_comp_info[i]->height_in_blocks;
+    int64_t length = FileLength(job->Stream);
+    long here = ftell(job->Stream);
+    if (length < 0 || here < 0) return 0;
+    int64_t left = length - here + (int64_t)info->src->bytes_in_buffer;
+    return left < 0 || (uint64_t)left * 8 < blocks;
+}
+
 // One batch of rows into the image; 0 done, 1 stopped by the user.
 static int JpegReadRows(JpegLoadJob* job)
 {
@@ -129,6 +148,11 @@ static int JpegDecode(JpegLoadJob* job)
     jpeg_read_header(info, TRUE);
     int cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;  // RGBX fills the fourth byte with 255
+    // A size that cannot be held is refused as such by the host; one the data cannot fill, here.
+    if (ImageSizeFits((int32_t)info->image_width, (int32_t)info->image_height) && JpegDataTooShort(job)) {
+        job->Message = MODMSG_TRUNCATED;
+        return 1;
+    }
     job->Image = job->Cb->Create((int32_t)info->image_width, (int32_t)info->image_height, "ijpg");
     if (!job->Image) {
         job->Message = MODMSG_NO_MEMORY;

@@ -220,6 +220,45 @@ static int TiffReadGeneral(TIFF* tif, ImageRecord* image)
     return 0;
 }
 
+// Rows of strip i: the strips of a plane run down the image, the last one cut at its foot.
+static uint32_t TiffStripRows(TIFF* tif, uint32_t strip, uint32_t height)
+{
+    uint32_t perStrip = height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
+    if (perStrip == 0 || perStrip > height) perStrip = height;
+    uint32_t perPlane = (height + perStrip - 1) / perStrip;
+    uint32_t first = strip % perPlane * perStrip;
+    return height - first < perStrip ? height - first : perStrip;
+}
+
+// Whether the file is too short for what the directory claims, measured before the picture is
+// made: uncompressed data must lie whole inside the file, every strip or tile of it; of
+// compressed data the first row must decode where the rows are read one by one, and else the
+// first strip or tile must at least start inside the file.
+static int TiffHoldsTooLittle(TIFF* tif, TiffStream* s, const TiffLayout* l, uint32_t height, const ModuleCallbacks* cb)
+{
+    uint64_t size = (uint64_t)TiffSize(s);
+    int tiled = TIFFIsTiled(tif);
+    uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (count == 0) return 1;
+    if (compression == COMPRESSION_NONE) {
+        for (uint32_t i = 0; i < count; i++) {
+            uint64_t need = tiled ? TIFFTileSize64(tif) : TIFFVStripSize64(tif, TiffStripRows(tif, i, height));
+            if (TIFFGetStrileOffset(tif, i) + need > size) return 1;
+        }
+        return 0;
+    }
+    if (!TiffIsPlain(tif, l)) return TIFFGetStrileOffset(tif, 0) >= size || TIFFGetStrileByteCount(tif, 0) == 0;
+    tmsize_t lineBytes = TIFFScanlineSize(tif);
+    uint8_t* line = lineBytes > 0 && lineBytes < TiffMaxSingleAlloc ? (uint8_t*)cb->Alloc((uint32_t)lineBytes, "tifl") : nullptr;
+    if (!line) return 0;   // the reading meets the same line and says why
+    int tooLittle = TIFFReadScanline(tif, line, 0, 0) < 0;
+    cb->Free(line);
+    return tooLittle;
+}
+
 static int TiffDecode(TIFF* tif, TiffStream* s, ImageRecord** made, const ModuleCallbacks* cb)
 {
     uint32_t width = 0, height = 0;
@@ -233,6 +272,9 @@ static int TiffDecode(TIFF* tif, TiffStream* s, ImageRecord** made, const Module
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.Photometric)) l.Photometric = 0xFFFF;
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || s->Failed)
         return MODMSG_NOT_TIFF;
+    // A size that cannot be held is refused as such by the host; one the file cannot fill, here.
+    if (ImageSizeFits((int32_t)width, (int32_t)height) && TiffHoldsTooLittle(tif, s, &l, height, cb))
+        return MODMSG_TRUNCATED;
     ImageRecord* image = cb->Create((int32_t)width, (int32_t)height, "itif");
     if (!image) return MODMSG_NO_MEMORY;
     *made = image;

@@ -242,8 +242,8 @@ TEST_F(MemoryTest, KeptBlocksServeTheBestFittingAllocation)
         {"the budget pushes out the oldest",
          {{'A', 100, -1}, {'A', 100, -1}, {'A', 100, -1}, {'F', 0, 0}, {'F', 1, 0},
           {'F', 2, 0}, {'A', 100, 2}}},
-        {"one block past the budget is kept alone",
-         {{'A', 2, -1}, {'A', 300, -1}, {'F', 0, 0}, {'F', 1, 0}, {'A', 200, 1}}},
+        {"a block past the budget is not kept and pushes none out",
+         {{'A', 2, -1}, {'A', 300, -1}, {'F', 0, 0}, {'F', 1, 0}, {'A', 2, 0}}},
         {"below 1 MB nothing is kept", {{'A', -3, -1}, {'F', 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -270,6 +270,36 @@ TEST_F(MemoryTest, KeptBlocksServeTheBestFittingAllocation)
             if (h) EXPECT_EQ(MemFreeVirtual(h), 0);
         MemFreeAll();
     }
+}
+
+// Closing the largest pictures gives their memory back: a freed block larger than the budget
+// of kept blocks (256 MB) is not kept, while smaller ones still are. Sizes in MB; the bytes kept
+// after each free count the four bytes every block carries.
+TEST_F(MemoryTest, FreedBlocksPastTheBudgetGoBack)
+{
+    struct Case {
+        uint32_t Megabytes;
+        bool Kept;
+    } cases[] = {{1, true}, {3, true}, {256, true}, {257, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Megabytes);
+        MemFreeAll();
+        uint32_t bytes = (c.Megabytes << 20) - 4;
+        uint32_t handle = MemAllocVirtual(bytes, "big");
+        ASSERT_NE(handle, 0u);
+        EXPECT_EQ(MemKeptBytes(), 0u);
+        EXPECT_EQ(MemFreeVirtual(handle), 0);
+        EXPECT_EQ(MemKeptBytes(), c.Kept ? (uint64_t)c.Megabytes << 20 : 0u);
+    }
+    // A large block freed beside kept ones leaves them kept.
+    MemFreeAll();
+    uint32_t small = MemAllocVirtual((2u << 20) - 4, "small"), large = MemAllocVirtual((300u << 20) - 4, "large");
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(MemFreeVirtual(small), 0);
+    EXPECT_EQ(MemFreeVirtual(large), 0);
+    EXPECT_EQ(MemKeptBytes(), 2u << 20);
+    MemFreeAll();
+    EXPECT_EQ(MemKeptBytes(), 0u);
 }
 
 // Kept blocks are in none of the counters, go with MemFreeAll (without a line in its report)

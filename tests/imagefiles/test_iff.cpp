@@ -107,8 +107,10 @@ TEST_F(IffTest, AspectsBecomeResolutionsWithTheTelevisionCorrections)
         {37, 13, 10, 10, 10, 10},    {320, 400, 3, 2, 200, 300},
     };
     for (const Case& c : cases) {
-        ImageRecord* image =
-            ReadIffBytes(IffForm("FORM", "ILBM", {IffChunk("BMHD", Bmhd(c.Width, c.Height, 1, 0, 0, c.XAspect, c.YAspect))}));
+        Bytes body((c.Width + 15) / 16 * 2 * c.Height, 0);   // one plane, every row
+        ImageRecord* image = ReadIffBytes(IffForm(
+            "FORM", "ILBM",
+            {IffChunk("BMHD", Bmhd(c.Width, c.Height, 1, 0, 0, c.XAspect, c.YAspect)), IffChunk("BODY", body)}));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->XResNum, c.XRes) << c.Width << "x" << c.Height << " " << c.XAspect << "/" << c.YAspect;
         EXPECT_EQ(image->YResNum, c.YRes) << c.Width << "x" << c.Height << " " << c.XAspect << "/" << c.YAspect;

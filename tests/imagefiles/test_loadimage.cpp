@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/filesettings.h"
@@ -16,6 +19,7 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/toolpixels.h"
 
 class LoadImageTest : public FormatTest {};
 
@@ -480,4 +484,198 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
     EXPECT_EQ(LoadPath(film), nullptr);
     SelectFrameHook = nullptr;
     EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty());
+}
+
+// ---- Tiny files that claim huge pictures ----
+
+static void SetLe32(Bytes& b, size_t at, uint32_t v)
+{
+    SetLe16(b, at, v & 0xFFFF), SetLe16(b, at + 2, v >> 16);
+}
+
+// The width and height of a PNG's header, its checksum made to match.
+static Bytes PngClaiming(Bytes b, uint32_t width, uint32_t height)
+{
+    SetBe32(b, 16, width), SetBe32(b, 20, height);
+    SetBe32(b, 29, (uint32_t)crc32(0, b.data() + 12, 17));
+    return b;
+}
+
+static Bytes PpmText(const char* header, size_t samples)
+{
+    Bytes b = Text(header);
+    for (size_t i = 0; i < samples; i++) b.push_back((uint8_t)(i * 7));
+    return b;
+}
+
+// A file of a few bytes whose header claims a picture of more than a gigabyte is refused
+// before the picture is made, with one message naming the file: the readers measure what the
+// file can hold against the claim (a file holding its first row but hardly any more of a
+// tall picture too). The fixtures are the tools' files of tiny pictures with their sizes
+// changed; the memory manager's peak shows that nothing large was allocated.
+TEST_F(LoadImageTest, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
+{
+    if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ppmtoilbm") || !HaveTool("/usr/bin/ffmpeg"))
+        GTEST_SKIP() << "ImageMagick, netpbm and ffmpeg make the fixtures";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 2, 2);
+    auto made = [&](const std::string& command, const char* suffix) {
+        std::string out = Temp(suffix);
+        EXPECT_EQ(RunTool(command + " " + out), 0) << command;
+        return ReadBytes(out);
+    };
+    auto magick = [&](const char* options, const char* suffix) {
+        return made("/usr/bin/convert " + ppm + " " + options, suffix);
+    };
+    const uint32_t side = 20000;   // 1.6 GB of pixels
+    Bytes iff = made("/usr/bin/ppmtoilbm " + ppm + " >", ".iff");
+    size_t bmhd = Find(iff, Text("BMHD"));
+    Bytes iffBig = iff, iffHeaderOnly(iff.begin(), iff.begin() + (long)bmhd + 28);
+    SetBe16(iffBig, bmhd + 8, side), SetBe16(iffBig, bmhd + 10, side);
+    SetBe16(iffHeaderOnly, bmhd + 8, side), SetBe16(iffHeaderOnly, bmhd + 10, side);
+    Bytes pix = made("ffmpeg -v error -y -i " + ppm + " -c:v alias_pix -pix_fmt bgr24 -f image2", ".pix");
+    SetBe16(pix, 0, side), SetBe16(pix, 2, side);
+    // One grey row of 6885 pixels is 27 runs: 64 bytes, then claimed 65535 rows tall.
+    Bytes matte = made("ffmpeg -v error -y -f lavfi -i color=gray:size=6886x2,format=gray,crop=6885:1:0:0 -frames:v 1 -c:v alias_pix "
+                       "-pix_fmt gray -f image2",
+                       ".pix");
+    SetBe16(matte, 2, 65535);
+    Bytes gif = magick("", ".gif");
+    size_t descriptor = Find(gif, {0x2C, 0, 0, 0, 0});
+    SetLe16(gif, 6, side), SetLe16(gif, 8, side), SetLe16(gif, descriptor + 5, side), SetLe16(gif, descriptor + 7, side);
+    Bytes jpg = magick("", ".jpg"), progressive = magick("-interlace plane", ".jpg");
+    size_t sof = Find(jpg, {0xFF, 0xC0}), sof2 = Find(progressive, {0xFF, 0xC2});
+    SetBe16(jpg, sof + 5, side), SetBe16(jpg, sof + 7, side);
+    SetBe16(progressive, sof2 + 5, side), SetBe16(progressive, sof2 + 7, side);
+    Bytes sgi = magick("-compress none", ".sgi"), sgiRle = magick("-compress RLE", ".sgi");
+    SetBe16(sgi, 6, side), SetBe16(sgi, 8, side), SetBe16(sgiRle, 6, side), SetBe16(sgiRle, 8, side);
+    Bytes tga = magick("-compress none", ".tga"), tgaRle = magick("-compress RLE", ".tga");
+    SetLe16(tga, 12, side), SetLe16(tga, 14, side), SetLe16(tgaRle, 12, side), SetLe16(tgaRle, 14, side);
+    Bytes bmp = magick("", ".bmp");
+    SetLe32(bmp, 18, side), SetLe32(bmp, 22, side);
+    Bytes pcx = magick("", ".pcx");
+    SetLe16(pcx, 8, side - 1), SetLe16(pcx, 10, side - 1);
+    Bytes psd = magick("", ".psd");
+    SetBe32(psd, 14, side), SetBe32(psd, 18, side);
+
+    struct Case {
+        const char* What;
+        const char* Suffix;
+        Bytes File;
+        int Message;   // with the file's name; 0: the reader's own
+    } cases[] = {
+        {"PPM of 20000 x 20000 in 31 bytes", ".ppm", PpmText("P6\n20000 20000\n255\n", 12), 25},
+        {"PPM of 15 x 26 million holding its first row", ".ppm", PpmText("P6\n15 26000000\n255\n", 45), 25},
+        {"Alias picture", ".pix", pix, 25},
+        {"Alias matte holding its first row of 65535", ".pix", matte, 25},
+        {"IFF", ".iff", iffBig, 25},
+        {"IFF of a bitmap header only", ".iff", iffHeaderOnly, 25},
+        {"GIF", ".gif", gif, 25},
+        {"JPEG", ".jpg", jpg, 25},
+        {"progressive JPEG", ".jpg", progressive, 25},
+        {"TIFF", ".tif", TiffClaiming(magick("-compress none", ".tif"), side), 25},
+        {"LZW TIFF", ".tif", TiffClaiming(magick("-compress LZW", ".tif"), side), 25},
+        {"PNG", ".png", PngClaiming(magick("", ".png"), side, side), 25},
+        {"SGI", ".sgi", sgi, 25},
+        {"SGI run-length", ".sgi", sgiRle, 25},
+        {"Targa", ".tga", tga, 25},
+        {"Targa run-length", ".tga", tgaRle, 25},
+        {"layered PSD", ".psd", psd, 25},
+        {"BMP", ".bmp", bmp, 0},
+        {"PCX", ".pcx", pcx, 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = Temp(c.Suffix);
+        WriteBytes(path, c.File);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        int32_t start = MemVirtualBytes;
+        MemPeakVirtualBytes = start;
+        ImageRecord* image = LoadPath(path);
+        EXPECT_EQ(image, nullptr) << c.What;
+        EXPECT_LT(MemPeakVirtualBytes - start, 16 << 20) << c.What << ": " << c.File.size() << " bytes";
+        EXPECT_EQ(Recorded.Titles.size() + Recorded.Boxes.size(), 1u) << c.What;
+        if (c.Message) {
+            EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+            EXPECT_EQ(Recorded.Details, std::vector<std::string>{path}) << c.What;
+        }
+        ImageDestroy(image);
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ---- Files whose bytes do not add up ----
+
+// Files of other writers, each changed in one byte where the reader can tell that its bytes
+// no longer account for the picture: pixel data that runs into the footer or past the end
+// because the ID length claims more, bytes left before a footer that names nothing else, a
+// packet past the last pixel, runs across a row's end or left after the last row. Each says so
+// once with the file's name (25 where the data falls short, 45 where it does not add up) and
+// keeps the picture where the reader keeps a damaged file's; the unchanged files read exactly
+// as the tool that wrote them decodes them (Pillow decodes ImageMagick's Targa).
+TEST_F(LoadImageTest, FilesChangedInOneByteSayThatTheirBytesDoNotAddUp)
+{
+    if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ffmpeg") || !HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "ImageMagick, ffmpeg and Pillow make and decode the fixtures";
+    const int32_t w = 96, h = 72;
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, w, h);
+    const std::string pillow = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                               "Image.open(sys.argv[1]).save(sys.argv[2]";
+    // Bars of one colour: ffmpeg packs them in runs (the pattern's rows it stores raw).
+    const std::string bars = "ffmpeg -v error -y -f lavfi -i testsrc=size=96x72 -frames:v 1";
+    struct Case {
+        const char* What;
+        std::string Make;        // the tool's command: the PPM, then the file to make
+        const char* Suffix;
+        char Decoder;            // who decodes the unchanged file: f ffmpeg, p Pillow
+        size_t At;               // the byte changed
+        uint8_t Xor;
+        int Message;             // of the changed file, with its name
+        bool Kept;
+    } cases[] = {
+        {"ffmpeg's run-length Targa, ID length 200", bars + " -c:v targa -pix_fmt bgr24 %2", ".tga", 'f', 0, 200, 25,
+         false},
+        {"ffmpeg's run-length Targa, first packet XOR 0x40", bars + " -c:v targa -pix_fmt bgr24 %2", ".tga", 'f', 18,
+         0x40, 45, true},
+        {"Pillow's Targa, ID length 7", pillow + ")\" %1 %2", ".tga", 'p', 0, 7, 25, false},
+        {"Pillow's Targa with an ID of 7, ID length 0", pillow + ", id_section=b'pillow!')\" %1 %2", ".tga", 'p', 0, 7,
+         45, true},
+        {"Pillow's run-length Targa, ID length 3", pillow + ", rle=True)\" %1 %2", ".tga", 'p', 0, 3, 45, true},
+        {"ImageMagick's Targa, ID length 1", "/usr/bin/convert %1 -compress none %2", ".tga", 'p', 0, 1, 25, false},
+        {"ffmpeg's Alias picture of single runs, first run count XOR 0x40",
+         "ffmpeg -v error -y -i %1 -c:v alias_pix -pix_fmt bgr24 -f image2 %2", ".pix", 'f', 10, 0x40, 45, true},
+        {"ffmpeg's Alias bars of long runs, first run count XOR 0x40", bars + " -c:v alias_pix -pix_fmt bgr24 -f image2 %2", ".pix",
+         'f', 10, 0x40, 45, true},
+    };
+    for (const Case& c : cases) {
+        std::string made = Temp(c.Suffix), command = c.Make;
+        if (command.find("%1") != std::string::npos) command.replace(command.find("%1"), 2, ppm);
+        command.replace(command.find("%2"), 2, made);
+        ASSERT_EQ(RunTool(command), 0) << c.What;
+        Bytes theirs;
+        int32_t tw = w, th = h;
+        bool decoded = c.Decoder == 'p' ? PillowRgba(made, &tw, &th, &theirs)
+                                        : FfmpegSamples(made, nullptr, "rgba", (size_t)w * h * 4, &theirs);
+        ASSERT_TRUE(decoded && tw == w && th == h) << c.What;
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        ImageRecord* image = LoadPath(made);
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), theirs) << c.What << ": unchanged";
+        EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty()) << c.What << ": unchanged";
+        ImageDestroy(image);
+
+        Bytes file = ReadBytes(made);
+        file[c.At] ^= c.Xor;
+        std::string changed = Temp(c.Suffix);
+        WriteBytes(changed, file);
+        Recorded = HostRecord();
+        image = LoadPath(changed);
+        EXPECT_EQ(image != nullptr, c.Kept) << c.What;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{changed}) << c.What;
+        ImageDestroy(image);
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
 }
