@@ -3,12 +3,13 @@
 #if !defined(_WIN32)
 #include "core/messages.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/aviriff.h"
 #include "services/log.h"
 
 ImageRecord* ReadAviFrame(const char* path)
 {
     LogPrintf("Loading \"%s\" as an AVI\n", path);
-    ShowNumberedMessage2(99, 0, path);
+    if (!AviRefuseDamaged(path)) ShowNumberedMessage2(99, 0, path);
     return nullptr;
 }
 

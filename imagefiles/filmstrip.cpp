@@ -95,10 +95,12 @@ static int FilmPrepareFrame(FilmFrameJob* job, const char* path)
     if (rc) return rc;
     uint32_t frames = job->Header.FrameCount;
     if (frames == 0) return 14;
-    job->Index = SelectVideoFrame(frames > (uint32_t)INT32_MAX ? INT32_MAX : (int32_t)frames, 1.0 / 30.0, path);
-    if (job->Index < 0) return -1;
+    // Nobody is asked to pick a frame of a file that cannot give one.
     rc = FilmCheckSize(&job->Header);
     if (rc) return rc;
+    if (!FilmHoldsFrames(job->Stream, &job->Header, 0)) return 25;
+    job->Index = SelectVideoFrame(frames > (uint32_t)INT32_MAX ? INT32_MAX : (int32_t)frames, 1.0 / 30.0, path);
+    if (job->Index < 0) return -1;
     if (!FilmHoldsFrames(job->Stream, &job->Header, job->Index)) return 25;
     int32_t w = (int32_t)job->Header.Width, h = (int32_t)job->Header.Height;
     job->Plane = (uint8_t*)FileMemAlloc((uint32_t)((uint64_t)w * h), 12001);

@@ -387,6 +387,8 @@ static int GifReadBody(int32_t width, int32_t height)
         ShowNumberedMessage(44, 0);
         return 1;
     }
+    // A size no image can have the loader says, with the file's name.
+    if (LoaderRefusesSize(width, height)) return 1;
     Gif.Image = LoaderCreateImage(width, height, "igif", 0);
     if (!Gif.Image) {
         ShowMessage("Unable to allocate new image", nullptr);

@@ -384,7 +384,7 @@ int WriteGif(ImageRecord* image, const char* path)
     SafeFile file;
     int rc = SafeFileOpen(&file, path);
     if (rc) {
-        ShowMessage("Unable to open output file.", nullptr);
+        ShowMessage("Unable to open output file.", path);
     } else {
         GifSink.File = file.Stream;
         GifSink.Fill = 0;
@@ -411,7 +411,7 @@ int GifAnimOpen(int32_t, int32_t width, int32_t height, const char* fileName, in
     if (GifAnim.Open) GifAnimClose();
     memset(&GifAnim, 0, sizeof GifAnim);
     if (!GifSizeFits(width, height) || SafeFileOpen(&GifAnim.File, fileName)) {
-        ShowMessage("Unable to open output file.", nullptr);
+        ShowMessage("Unable to open output file.", fileName);
         return 1;
     }
     GifAnim.Open = 1;

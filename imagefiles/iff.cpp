@@ -394,6 +394,8 @@ static int MakeIffImage(IffReader* r)
         ShowMessage("Not enough memory for planes.", nullptr);
         return Fail(r, IFF_FAIL_SHOWN);
     }
+    // A size no image can have is said as such, with the file's name.
+    if (LoaderRefusesSize(h->Width, h->Height)) return Fail(r, IFF_MSG_NO_MEMORY);
     r->Image = LoaderCreateImage(h->Width, h->Height, "iiff", 0);
     if (!r->Image) {
         ShowMessage("Not enough memory for IFF image.", nullptr);

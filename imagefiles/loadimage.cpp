@@ -277,21 +277,33 @@ static_assert(sizeof LoaderKinds / sizeof LoaderKinds[0] == LOADKIND_COUNT, "one
 
 // While a reader runs, its boxes, questions and dialogs pass through here on their way to the
 // host and are counted: one that fails having shown nothing gets the dispatcher's message.
+// Readers that work on a stream do not know the file's name: a note or box that does not
+// name the file gets its name here, so the user learns which file the message is about.
 // While thumbnails are made nothing reaches the user: notes end with OK, questions with No.
 static HostCallbacks ReaderOuterHost;
 static int32_t ReaderShown;
+static const char* ReaderPath;
 
 static int ReaderDialog(int kind)
 {
     ReaderShown++;
-    if (!Thumbing) return ReaderOuterHost.RunMessageDialog(kind);
-    return kind == MSGDLG_NOTE || kind == MSGDLG_NOTE2 ? 1 : 0;
+    if (Thumbing) return kind == MSGDLG_NOTE || kind == MSGDLG_NOTE2 ? 1 : 0;
+    if (kind == MSGDLG_NOTE && !strchr(MsgBuf.Text, '\n')) {
+        snprintf(MsgBuf.Detail, sizeof MsgBuf.Detail, "%s", ReaderPath);
+        MsgBuf.SecondLine[0] = 0;
+        kind = MSGDLG_NOTE2;
+    }
+    return ReaderOuterHost.RunMessageDialog(kind);
 }
 
 static int ReaderBox(const char* text, const char* caption, int icon)
 {
     ReaderShown++;
-    return Thumbing ? 1 : ReaderOuterHost.MessageBox(text, caption, icon);
+    if (Thumbing) return 1;
+    if (strstr(text, ReaderPath)) return ReaderOuterHost.MessageBox(text, caption, icon);
+    char named[1024];
+    snprintf(named, sizeof named, "%s\n%s", text, ReaderPath);
+    return ReaderOuterHost.MessageBox(named, caption, icon);
 }
 
 static int ReaderYesNo(const char* text, const char* caption)
@@ -304,6 +316,7 @@ static ImageRecord* RunReader(const LoaderKind& kind, LoadProbe* probe)
 {
     ReaderOuterHost = Host;
     ReaderShown = 0;
+    ReaderPath = probe->Path;
     LoaderFailure = LOADFAIL_UNKNOWN;
     Host.RunMessageDialog = ReaderDialog;
     Host.MessageBox = ReaderBox;

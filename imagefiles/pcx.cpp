@@ -223,7 +223,7 @@ static void PcxLogHeader(const PcxReadJob* job)
 }
 
 // Everything before the pixel rows. 0 ready; else the message to show (1 truncated, 2 no
-// line buffer, 3 not a layout we read, 4 no image).
+// line buffer, 3 not a PCX, 4 no image, 5 no picture size, 6 planes and bits of no layout).
 static int PcxPrepare(PcxReadJob* job)
 {
     PcxHeader* h = &job->Header;
@@ -232,10 +232,11 @@ static int PcxPrepare(PcxReadJob* job)
     job->Depth = PcxDepth(h);
     job->LineLength = h->BytesPerLine * (job->Depth == 4 ? 4 : 1);
     PcxLogHeader(job);
-    if (h->Manufacturer != PCX_MANUFACTURER || job->Width < 1 || job->Height < 1) return 3;
+    if (h->Manufacturer != PCX_MANUFACTURER) return 3;
+    if (job->Width < 1 || job->Height < 1) return 5;
     // A size that cannot be held is said as such (by the loader), whatever else is wrong.
     if (LoaderRefusesSize(job->Width, job->Height)) return 4;
-    if (!PcxLayoutKnown(job)) return 3;
+    if (!PcxLayoutKnown(job)) return 6;
     // A line is coded line by line: each pair gives at most 63 bytes and a last piece of one
     // byte may be a literal. A shorter file cannot hold the picture.
     int64_t lines = (int64_t)job->Height * (job->Depth == 24 ? 3 : 1);
@@ -288,6 +289,8 @@ ImageRecord* ReadPcx(FILE* stream)
     if (rc == 1) ShowMessage("Truncated PCX file", nullptr);
     if (rc == 2) ShowMessage("Not enough memory for PCX line buffer", nullptr);
     if (rc == 3) ShowNumberedMessage(17, 0);
+    if (rc == 5) ShowNumberedMessage(80, 0);
+    if (rc == 6) ShowNumberedMessage(24, 0);
     if (rc && image) {
         ImageDestroy(image);
         image = nullptr;

@@ -22,6 +22,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/streams.h"
+#include "services/log.h"
 
 
 enum {
@@ -85,6 +86,8 @@ struct PngReadState {
     ImageRecord* Image;
     int64_t IdatBytes;             // the image data chunks' bytes, as the chunks walked say
     char Cause[PNG_CAUSE_CHARS];   // libpng's text of a fatal error
+    int32_t Decoding;              // the chunks before the picture were taken: its rows are read
+    int32_t Ended;                 // libpng asked for more than the block holds
 };
 
 static void ReadCleanup(PngReadState* s, bool keepImage)
@@ -102,7 +105,10 @@ static void ReadCleanup(PngReadState* s, bool keepImage)
 static void PNGCBAPI ReadFromBlock(png_structp png, png_bytep out, png_size_t count)
 {
     PngReadState* s = (PngReadState*)png_get_io_ptr(png);
-    if (count > s->Size - s->At) png_error(png, "the data ends early");
+    if (count > s->Size - s->At) {
+        s->Ended = 1;
+        png_error(png, "the data ends early");
+    }
     memcpy(out, s->Bytes + s->At, count);
     s->At += count;
 }
@@ -208,20 +214,11 @@ static bool DataHoldsPicture(const PngReadState* s)
     return samples <= ((uint64_t)s->IdatBytes + 16) * PNG_MOST_INFLATION;
 }
 
-// A file cut short, or a block that is: the file's name, or the block's name and the cause.
-static void SayCutShort(const PngReadState* s, const char* name, const char* cause)
-{
-    if (s->File)
-        ShowNumberedMessage2(25, 0, name);
-    else
-        PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, cause);
-}
-
 // The steps after the recovery point; 0 with the image filled. The name goes into messages.
 static int ReadSteps(PngReadState* s, const char* name)
 {
     if (!ChunksFit(s)) {
-        SayCutShort(s, name, "a chunk runs past the end of the data");
+        ShowNumberedMessage2(25, 0, name);
         return 1;
     }
     if (s->File)
@@ -245,7 +242,7 @@ static int ReadSteps(PngReadState* s, const char* name)
         return 1;
     }
     if (ImageSizeFits(width, height) && !DataHoldsPicture(s)) {
-        SayCutShort(s, name, "the image data is too short for the picture");
+        ShowNumberedMessage2(25, 0, name);
         return 1;
     }
     if ((uint64_t)height * sizeof(png_bytep) <= ImageMaxPixelBytes)
@@ -276,6 +273,7 @@ static int ReadSteps(PngReadState* s, const char* name)
         PngReaderMessage("PNG image type insame");
         return 1;
     }
+    s->Decoding = 1;
     png_read_image(s->Png, s->Rows);
     png_read_end(s->Png, s->Info);
     TakeTexts(s->Png, s->Info, image);
@@ -298,13 +296,12 @@ static ImageRecord* ReadFromState(PngReadState* s, const char* name)
         return nullptr;
     }
     if (setjmp(png_jmpbuf(s->Png))) {
-        // The file ran out before libpng had the picture: it is cut short.
-        bool ended = s->File && feof(s->File);
+        // The file ran out before libpng had the picture, or it is damaged: in the chunks
+        // that describe the picture, or in its compressed rows. libpng's words go to the log.
+        bool ended = s->File ? feof(s->File) != 0 : s->Ended != 0;
         ReadCleanup(s, false);
-        if (ended)
-            ShowNumberedMessage2(25, 0, name);
-        else
-            PngFatalMessage("PNG Reader Unrecoverable Error", "Note!", name, s->Cause);
+        LogPrintf("PNG \"%s\": %s\n", name, s->Cause);
+        ShowNumberedMessage2(ended ? 25 : s->Decoding ? 45 : 24, 0, name);
         return nullptr;
     }
     if (ReadSteps(s, name)) {

@@ -68,10 +68,13 @@ enum {
     MODMSG_CANNOT_OPEN = 6,      // "Could not open the image file." (path)
     MODMSG_NO_MEMORY = 7,        // "Not enough memory for new image."
     MODMSG_WRONG_TYPE = 17,      // "Incorrect file type." (path)
+    MODMSG_BAD_HEADER = 24,      // "Could not get the file header." (path)
     MODMSG_TRUNCATED = 25,       // "File is truncated." (path)
     MODMSG_WRITE_FAILED = 26,    // "Problem writing file."
     MODMSG_NOT_TIFF = 36,        // "File is not a TIFF image." (path)
-    MODMSG_CANNOT_CREATE = 37    // "Could not create the new image file." (path)
+    MODMSG_CANNOT_CREATE = 37,   // "Could not create the new image file." (path)
+    MODMSG_OVERRUN = 45,         // "Decompression over-run in file." (path)
+    MODMSG_NO_SIZE = 80          // "Could not find the image size from the file." (path)
 };
 
 // Native builds only (the modules linked in): enters the four entries in the module loader

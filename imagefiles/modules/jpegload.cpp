@@ -20,6 +20,7 @@ struct JpegLoadJob {
     ImageRecord* Image;
     uint8_t* CmykRow;           // module memory, only for CMYK files
     int32_t ProgressOpen;
+    int32_t Decoding;           // the markers before the picture were taken: its data is read
     int32_t Message;            // numbered message of the failure, 0 when none is due
 };
 
@@ -140,7 +141,8 @@ static int JpegDecode(JpegLoadJob* job)
 {
     jpeg_decompress_struct* info = &job->Info;
     if (setjmp(job->Trap.Jump)) {
-        job->Message = job->Trap.SawEndOfData ? MODMSG_TRUNCATED : MODMSG_WRONG_TYPE;
+        // The file starts as a JPEG does: it is cut short, or damaged in its markers or its data.
+        job->Message = job->Trap.SawEndOfData ? MODMSG_TRUNCATED : job->Decoding ? MODMSG_OVERRUN : MODMSG_BAD_HEADER;
         return 1;
     }
     jpeg_stdio_src(info, job->Stream);
@@ -167,6 +169,7 @@ static int JpegDecode(JpegLoadJob* job)
     }
     JpegSetResolution(job->Image, info);
     jpeg_start_decompress(info);
+    job->Decoding = 1;
     job->Cb->Begin("Reading JPEG", (int32_t)info->output_height, 5);
     job->ProgressOpen = 1;
     while (info->output_scanline < info->output_height && !job->Trap.SawEndOfData) {

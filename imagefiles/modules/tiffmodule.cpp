@@ -125,6 +125,24 @@ static int64_t TiffDataStart(FILE* stream)
     return -1;
 }
 
+// A file whose header is a TIFF header but whose first directory does not lie whole inside
+// it is cut short: that, not "not a TIFF", is what the user is told.
+static int TiffDirectoryCut(TiffStream* s)
+{
+    uint8_t h[8], c[2];
+    int64_t size = (int64_t)TiffSize(s);
+    if (TiffSeekTo(s->Stream, s->Base, SEEK_SET) != 0 || fread(h, 1, sizeof h, s->Stream) != sizeof h) return 1;
+    int motorola = h[0] == 'M';
+    if ((motorola ? h[3] : h[2]) != 42) return 0;   // BigTIFF: libtiff's own word stands
+    uint32_t at = motorola ? (uint32_t)h[4] << 24 | h[5] << 16 | h[6] << 8 | h[7]
+                           : (uint32_t)h[7] << 24 | h[6] << 16 | h[5] << 8 | h[4];
+    if ((int64_t)at + 2 > size || TiffSeekTo(s->Stream, s->Base + at, SEEK_SET) != 0 ||
+        fread(c, 1, sizeof c, s->Stream) != sizeof c)
+        return 1;
+    uint32_t count = motorola ? (uint32_t)(c[0] << 8 | c[1]) : (uint32_t)(c[1] << 8 | c[0]);
+    return (int64_t)at + 2 + 12 * (int64_t)count + 4 > size;
+}
+
 static void TiffSetResolution(TIFF* tif, ImageRecord* image)
 {
     float x = 0, y = 0;
@@ -270,8 +288,9 @@ static int TiffDecode(TIFF* tif, TiffStream* s, ImageRecord** made, const Module
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.Planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.ExtraCount, &l.Extra);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.Photometric)) l.Photometric = 0xFFFF;
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || s->Failed)
-        return MODMSG_NOT_TIFF;
+    if (s->Failed) return TiffDirectoryCut(s) ? MODMSG_TRUNCATED : MODMSG_BAD_HEADER;
+    if (width == 0 || height == 0) return MODMSG_NO_SIZE;
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return MODMSG_NO_MEMORY;
     // A size that cannot be held is refused as such by the host; one the file cannot fill, here.
     if (ImageSizeFits((int32_t)width, (int32_t)height) && TiffHoldsTooLittle(tif, s, &l, height, cb))
         return MODMSG_TRUNCATED;
@@ -299,8 +318,9 @@ static ImageRecord* TiffLoad(const char* path, const ModuleCallbacks* cb)
     int found = s.Base >= 0 && TiffSeekTo(s.Stream, s.Base, SEEK_SET) == 0;
     TIFF* tif = found ? TiffOpenStream(&s, path, "rm") : nullptr;
     if (!tif) {
+        int message = !found ? MODMSG_NOT_TIFF : TiffDirectoryCut(&s) ? MODMSG_TRUNCATED : MODMSG_BAD_HEADER;
         fclose(s.Stream);
-        cb->Message(MODMSG_NOT_TIFF, 0, path);
+        cb->Message(message, 0, path);
         return nullptr;
     }
     ImageRecord* image = nullptr;

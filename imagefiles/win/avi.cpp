@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
+#include "imagefiles/aviriff.h"
 #include "imagefiles/selectframe.h"
 #include "services/filmstate.h"
 #include "services/log.h"
@@ -361,6 +362,8 @@ static void AviTakeStreamDetails(ImageRecord* image, const AVISTREAMINFOA* info)
 ImageRecord* ReadAviFrame(const char* path)
 {
     LogPrintf("Loading \"%s\" as an AVI\n", path);
+    // Video for Windows trusts the file's lengths and formats: a damaged one never reaches it.
+    if (AviRefuseDamaged(path)) return nullptr;
     AVIFileInit();
     PAVIFILE file = nullptr;
     PAVISTREAM stream = nullptr;

@@ -10,6 +10,7 @@
 #include "imagefiles/avicommon.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
+#include "tests/imagefiles/avitree.h"
 #include "tests/imagefiles/formattest.h"
 
 class AviCommonTest : public FormatTest {};
@@ -171,12 +172,12 @@ TEST_F(AviCommonTest, DecodedFramesOfEachDepth)
     EXPECT_EQ(ImageRegistryCount, 0);
 }
 
-// Native builds have no Video for Windows: the reader refuses with its codec message and the
-// sequence writer with its failure.
+// Native builds have no Video for Windows: the reader refuses a sound file with its codec
+// message and the sequence writer with its failure.
 TEST_F(AviCommonTest, NativeBuildRefusesAviFiles)
 {
     std::string path = Temp(".avi");
-    WriteBytes(path, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    WriteBytes(path, avitree::Film().File);
     EXPECT_EQ(LoadPath(path), nullptr);
     EXPECT_EQ(MessagesShown(), std::vector<int>({99}));
     ImageRecord* image = MakeImage(2, 2, Greys);

@@ -816,6 +816,12 @@ TEST_F(GifTest, AnimationFailuresKeepTheOldFile)
     ASSERT_EQ(GifAnimOpen(2, 300, 200, path.c_str(), 5, 1), 0);
     EXPECT_EQ(GifAnimClose(), 1);
     EXPECT_EQ(ReadBytes(path), old);
+    // A folder that is not there: the box says which file could not be made.
+    std::string nowhere = Temp("-missing") + "/x.gif";
+    Recorded = HostRecord();
+    EXPECT_EQ(WriteGif(other, nowhere.c_str()), 1);
+    EXPECT_EQ(GifAnimOpen(2, 30, 20, nowhere.c_str(), 5, 1), 1);
+    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>(2, "Unable to open output file.\n" + nowhere));
     ImageDestroy(frame);
     ImageDestroy(other);
 }

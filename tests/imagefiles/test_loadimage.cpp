@@ -18,6 +18,7 @@
 #include "imagefiles/rawfiles.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"
+#include "tests/imagefiles/avitree.h"
 #include "tests/imagefiles/formattest.h"
 #include "tests/imagefiles/toolpixels.h"
 
@@ -363,8 +364,9 @@ static void Paint(int32_t x, int32_t y, uint8_t* p)
 
 // Every damaged file that a reader refused in silence, or said twice, or said something else
 // of, now says one thing: the numbered message with the file's name (0 stands for the
-// reader's own box, where it has one). A reader that keeps what it read keeps it. While
-// thumbnails are made the same files show nothing at all.
+// reader's own box, where it has one, with the file's name under its text), before any
+// frame question. A reader that keeps what it read keeps it. While thumbnails are made the
+// same files show nothing at all.
 TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
 {
     if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ppmtoilbm"))
@@ -379,6 +381,7 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
     Bytes tga = made("-compress none", ".tga"), sgi = made("-compress RLE", ".sgi");
     Bytes psd = made("-compress RLE", ".psd"), pcx = made("", ".pcx"), png = made("", ".png");
     Bytes gif = made("", ".gif"), jpg = made("", ".jpg"), tif = made("-compress none", ".tif");
+    Bytes bmp = made("", ".bmp");
     std::string iffPath = Temp(".iff");
     EXPECT_EQ(RunTool("/usr/bin/ppmtoilbm " + ppm + " > " + iffPath), 0);
     Bytes iff = ReadBytes(iffPath), ppmBytes = ReadBytes(ppm);
@@ -413,6 +416,18 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
     Bytes jpgHuge = jpg;
     size_t sof = Find(jpg, {0xFF, 0xC0});
     SetBe16(jpgHuge, sof + 5, 60000), SetBe16(jpgHuge, sof + 7, 60000);
+    Bytes bmpHuge = bmp;
+    SetLe16(bmpHuge, 18, 60000), SetLe16(bmpHuge, 22, 60000);
+    Bytes pcxPlanes = pcx, pcxNoSize = pcx;
+    pcxPlanes[65] = 7;
+    SetLe16(pcxNoSize, 4, 50);   // the left edge right of the right one
+    Bytes jpgTable = jpg;
+    size_t dht = Find(jpg, {0xFF, 0xC4});
+    std::fill(jpgTable.begin() + (long)dht + 4, jpgTable.begin() + (long)dht + 40, 0xFF);
+    Bytes pngCrc = png;
+    pngCrc[29] ^= 0xFF;   // the header chunk's checksum
+    Bytes strip = Join(Text("TFLM"), {4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0});
+    strip = Pad(strip, 24);   // a header and 8 bytes of a frame of 48
 
     struct Case {
         const char* What;
@@ -436,16 +451,28 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
         {"PCX of 60000 x 60000", ".pcx", pcxHuge, 7, false},
         {"PPM cut short", ".ppm", Cut(ppmBytes), 25, true},
         {"PNG cut short", ".png", Cut(png), 25, false},
-        {"GIF of 60000 x 60000", ".gif", gifHuge, 0, false},
-        {"IFF of 60000 x 60000", ".iff", iffHuge, 0, false},
+        {"GIF of 60000 x 60000", ".gif", gifHuge, 7, false},
+        {"IFF of 60000 x 60000", ".iff", iffHuge, 7, false},
         {"JPEG of 60000 x 60000", ".jpg", jpgHuge, 7, false},
         {"TIFF of 60000 x 60000", ".tif", TiffClaiming(tif, 60000), 7, false},
+        // Readers that named no file, or the wrong cause.
+        {"BMP cut short", ".bmp", Cut(bmp), 25, false},
+        {"BMP of 60000 x 60000", ".bmp", bmpHuge, 0, false},
+        {"PCX cut short", ".pcx", Cut(pcx), 0, false},
+        {"PCX of seven planes", ".pcx", pcxPlanes, 24, false},
+        {"PCX of no width", ".pcx", pcxNoSize, 80, false},
+        {"JPEG with a damaged Huffman table", ".jpg", jpgTable, 24, false},
+        {"TIFF cut before its directory", ".tif", Cut(tif), 25, false},
+        {"PNG with a damaged header", ".png", pngCrc, 24, false},
+        {"AVI cut short", ".avi", Cut(avitree::Film().File), 25, false},
+        {"film strip of a header and a piece of a frame", ".flm", strip, 25, false},
     };
     for (const Case& c : cases) {
         std::string path = Temp(c.Suffix);
         WriteBytes(path, c.File);
         Recorded = HostRecord();
         InstallHostRecorder();
+        VideoFrameCountAsked = -1;
         ImageRecord* image = LoadPath(path);
         EXPECT_EQ(image != nullptr, c.Kept) << c.What;
         EXPECT_EQ(Recorded.Titles.size() + Recorded.Boxes.size(), 1u) << c.What;
@@ -453,8 +480,13 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
             EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
             EXPECT_EQ(Recorded.Details, std::vector<std::string>{path}) << c.What;
         } else {
-            EXPECT_EQ(Recorded.Boxes.size(), 1u) << c.What;
+            ASSERT_EQ(Recorded.Boxes.size(), 1u) << c.What;
+            const std::string& box = Recorded.Boxes[0];
+            std::string named = "\n" + path;
+            bool last = box.size() >= named.size() && box.compare(box.size() - named.size(), named.size(), named) == 0;
+            EXPECT_TRUE(last) << c.What << ": the box names the file: " << box;
         }
+        EXPECT_EQ(VideoFrameCountAsked, -1) << c.What << ": no frame is asked for";
         ImageDestroy(image);
 
         Thumbing = 1;

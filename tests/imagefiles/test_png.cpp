@@ -120,22 +120,22 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
     Bytes claim = {0x7F, 0, 0, 0, 't', 'E', 'X', 't', 'A', 'u', 't', 'h', 'o', 'r', 0, 'x'};
     hugeChunk.insert(hugeChunk.end(), claim.begin(), claim.end());
     hugeChunk.insert(hugeChunk.end(), file.begin() + 33, file.end());
-    // A file cut short says so with its name, as the other readers do; the box of a damaged
-    // file, and of any damaged picture held in memory, names it and the cause under the usual
-    // line.
+    // One numbered message with the file's name (or the picture's, in memory) says what is
+    // wrong: cut short, damaged in the chunks that describe the picture, or in its compressed
+    // rows; libpng's own words go to the log.
     struct Case {
         const char* What;
         Bytes Content;
-        bool Truncated;
-        const char* Cause;   // part of the cause in the box (libpng's text, or where the data ended)
+        int Message;
+        const char* Cause;   // part of libpng's text in the log
     } cases[] = {
-        {"chunk longer than the file", hugeChunk, true, "a chunk runs past the end of the data"},
-        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2), true,
-         "a chunk runs past the end of the data"},
-        {"cut after the header", Bytes(file.begin(), file.begin() + 40), true, "the data ends early"},
-        {"header checksum", badCrc, false, "CRC error"},
-        {"corrupt image data", badData, false, ""},
+        {"chunk longer than the file", hugeChunk, 25, ""},
+        {"cut in the image data", Bytes(file.begin(), file.begin() + (long)file.size() / 2), 25, ""},
+        {"cut after the header", Bytes(file.begin(), file.begin() + 40), 25, ""},
+        {"header checksum", badCrc, 24, "CRC error"},
+        {"corrupt image data", badData, 45, ""},
     };
+    LogToTempFile();
     int32_t places = MemPlacesInUse;
     for (const Case& c : cases) {
         std::string path = Temp(".png");
@@ -147,21 +147,13 @@ TEST_F(PngTest, BrokenFilesEndInTheReadersMessage)
             ImageRecord* read =
                 name == path ? LoadPath(path) : ReadPngMemory(c.Content.data(), c.Content.size(), "clip");
             EXPECT_EQ(read, nullptr) << c.What;
-            EXPECT_EQ(Recorded.Boxes.size() + Recorded.Titles.size(), 1u) << c.What;
-            if (c.Truncated && name == path) {
-                EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << c.What;
-                EXPECT_EQ(Recorded.Details, std::vector<std::string>{name}) << c.What;
-            } else if (Recorded.Boxes.size() == 1) {
-                std::string first = "\"PNG Reader Unrecoverable Error\" message\n" + name + "\n";
-                const std::string& box = Recorded.Boxes[0];
-                EXPECT_EQ(box.substr(0, first.size()), first) << c.What;
-                EXPECT_GT(box.size(), first.size()) << c.What << ": the cause is given";
-                EXPECT_NE(box.find(c.Cause, first.size()), std::string::npos) << c.What << ": " << box;
-                EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"Note!"}) << c.What;
-            }
+            EXPECT_TRUE(Recorded.Boxes.empty()) << c.What;
+            EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What << " " << name;
+            EXPECT_EQ(Recorded.Details, std::vector<std::string>{name}) << c.What;
             EXPECT_EQ(ImageRegistryCount, 0) << c.What;
             EXPECT_EQ(MemPlacesInUse, places) << c.What;
         }
+        EXPECT_NE(LogText().find(c.Cause), std::string::npos) << c.What;
     }
 }
 

@@ -17,11 +17,15 @@
 #include "core/messages.h"
 #include "display/outputpalette.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/filmarray.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
+#include "imagefiles/thumbcache.h"
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
 #include "shell/settingsfile.h"
+#include "tests/imagefiles/avitree.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;
@@ -73,6 +77,7 @@ static Bytes FfmpegFrames(const std::string& file)
 
 static std::vector<std::string> Boxes;
 static std::vector<int> Messages;
+static std::vector<std::string> Details;
 
 static int RecordBox(const char* text, const char*, int)
 {
@@ -85,6 +90,7 @@ static int RecordDialog(int)
     int n = -1;
     sscanf(MsgBuf.Title, "Message %d", &n);
     Messages.push_back(n);
+    Details.push_back(MsgBuf.Detail);
     return 1;
 }
 
@@ -164,6 +170,7 @@ protected:
         Host.RunMessageDialog = RecordDialog;
         Boxes.clear();
         Messages.clear();
+        Details.clear();
         DialogsAnswered.clear();
         DialogAnswer = IDOK;
         ImageRegistryClear();
@@ -241,7 +248,7 @@ TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
     ASSERT_EQ(RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i sine=duration=0.2 -c:a pcm_s16le sound.avi"), 0);
     FILE* f = fopen(Path("broken.avi").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    fputs("RIFF\x10\0\0\0AVI LIST", f);
+    fputs("RIFF\x10\0\0\0AVI LIST", f);   // the string ends at its first zero: 5 bytes
     fclose(f);
     VideoFrameAnswer = -1;
     EXPECT_EQ(ReadAviFrame(Path("clip.avi").c_str()), nullptr);
@@ -249,8 +256,115 @@ TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
     VideoFrameAnswer = 0;
     EXPECT_EQ(ReadAviFrame(Path("sound.avi").c_str()), nullptr);
     EXPECT_EQ(ReadAviFrame(Path("broken.avi").c_str()), nullptr);
-    EXPECT_EQ(Messages, std::vector<int>({98, 99}));
+    // No video stream; a file cut short.
+    EXPECT_EQ(Messages, std::vector<int>({98, 25}));
     EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// ---- Damaged files ----
+
+static void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+static Bytes WithLength(Bytes file, size_t at, uint32_t value)
+{
+    avitree::Set32(file, at, value);
+    return file;
+}
+
+static Bytes WithId(Bytes file, size_t at, const char* id)
+{
+    memcpy(file.data() + at, id, 4);
+    return file;
+}
+
+static void PreviewShown(void* panel, int failed, ImageRecord* image)
+{
+    *(int*)panel = failed ? 1 : 2;
+    if (image) ImageDestroy(image);
+}
+
+// Damaged AVIs, each of which took the program down inside Video for Windows or read past a
+// frame it was given, through the loader and through the open dialog's preview: the loader
+// says the one message that names the file, before any frame question; the preview says
+// nothing and shows no picture. The program lives on and reads a sound file after them.
+TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
+{
+    avitree::Built film = avitree::Film();
+    const Bytes& f = film.File;
+    size_t video = film.Start["strf 0"] + 8, index = film.Start["idx1"] + 8;
+    auto grown = [&](const char* chunk) {
+        size_t at = film.Start[chunk] + 4;
+        return WithLength(f, at, avitree::Get32(f, at) ^ 0x4000);
+    };
+    struct Case {
+        const char* What;
+        Bytes File;
+        int Message;
+    };
+    std::vector<Case> cases = {
+        {"the header list grown past the file's end", grown("hdrl"), 24},
+        {"a video format of 4 GB", WithLength(f, film.Start["strf 0"] + 4, 0xFFFFFFFFu), 24},
+        {"more streams counted than listed", WithLength(f, film.Start["avih"] + 8 + 24, 3), 24},
+        {"the INFO list grown past the file's end", grown("INFO"), 110},
+        {"the movie list grown past the file's end", grown("movi"), 110},
+        {"an index entry of the stream after the last", WithId(f, index + 16, "02wb"), 110},
+        {"frames of 2000 x 2000 pixels in 144 bytes", WithLength(WithLength(f, video + 4, 2000), video + 8, 2000), 110},
+        {"a frame of 60000 x 60000 pixels", WithLength(WithLength(f, video + 4, 60000), video + 8, 60000), 7},
+        {"cut in the movie list", Bytes(f.begin(), f.begin() + (long)film.Start["frame 1"]), 25},
+    };
+    // The file that crashed the program: ffmpeg's, one bit of the header list's length flipped.
+    if (ToolsPresent() && RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=96x72:rate=5 "
+                                  "-frames:v 3 -c:v rawvideo -pix_fmt bgr24 ffmpeg.avi") == 0) {
+        Bytes made = ReadFileBytes(Folder + "ffmpeg.avi");
+        ASSERT_GT(made.size(), 18u);
+        made[17] ^= 0x40;
+        cases.push_back({"ffmpeg's file, byte 17 of the header list's length flipped", made, 24});
+    }
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    ThumbPreviewShow = PreviewShown;
+    for (size_t i = 0; i < cases.size(); i++) {
+        const Case& c = cases[i];
+        std::string name = "damaged" + std::to_string(i) + ".avi";
+        WriteFileBytes(Path(name.c_str()), c.File);
+        Messages.clear(), Details.clear(), Boxes.clear();
+        VideoFrameCountAsked = -1;
+        char path[MAX_PATH];
+        snprintf(path, sizeof path, "%s", Path(name.c_str()).c_str());
+        EXPECT_EQ(LoadImageFile(path), nullptr) << c.What;
+        EXPECT_EQ(Messages, std::vector<int>{c.Message}) << c.What;
+        EXPECT_EQ(Details, std::vector<std::string>{Path(name.c_str())}) << c.What;
+        EXPECT_EQ(VideoFrameCountAsked, -1) << c.What << ": no frame was asked for";
+        EXPECT_TRUE(Boxes.empty()) << c.What;
+
+        Messages.clear();
+        int shown = 0;
+        snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+        snprintf(LastFileName, sizeof LastFileName, "%s", name.c_str());
+        MakeThumbnail(&shown);
+        EXPECT_EQ(shown, 1) << c.What << ": the preview shows no picture";
+        EXPECT_TRUE(Messages.empty() && Boxes.empty()) << c.What;
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+    WriteFileBytes(Path("sound.avi"), f);
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s", Path("sound.avi").c_str());
+    VideoFrameAnswer = 2;
+    ImageRecord* image = LoadImageFile(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width * 100 + image->Height, 806);
+    // The third frame's first byte lies in its bottom row (the frame is stored bottom-up): blue.
+    ASSERT_EQ(ImageLock(image), 0);
+    EXPECT_EQ(ImagePixel(image, 0, 5)[2], avitree::Frame(2)[0]);
+    ImageUnlock(image);
+    ImageDestroy(image);
+    EXPECT_TRUE(Messages.empty());
+    ThumbCacheReset();
 }
 
 // ---- Writing ----

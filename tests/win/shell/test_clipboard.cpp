@@ -348,7 +348,7 @@ TEST_F(ClipboardTest, PackedBitmapsAndPngFromWindowsProgramsPasteAndBrokenOnesAr
         {"PNG", pngFormat, png, nullptr},
         {"CF_DIB claiming 4000 rows", CF_DIB, tall, "Message 096|The picture on the clipboard could not be read."},
         {"PNG cut short", pngFormat, std::vector<uint8_t>(png.begin(), png.begin() + (long)png.size() / 2),
-         "Note!|\"PNG Reader Unrecoverable Error\" message\nClipboard PNG\na chunk runs past the end of the data"},
+         "Message 025|Clipboard PNG"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(OfferOnClipboard(c.Format, c.Block)) << c.What;

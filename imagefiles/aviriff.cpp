@@ -1,0 +1,296 @@
+// The AVI structure check: one walk over the RIFF tree holds every length to its parent and
+// gathers what the header list says; the header's facts are checked; then the movie list and
+// the index are walked against them. Only chunk headers, the main and stream headers and the
+// video format are read, never frame data, so a long film is checked in a blink.
+#include "imagefiles/aviriff.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/filelength.h"
+#include "core/image.h"
+#include "core/messages.h"
+
+// The tree (little-endian lengths; a chunk's data is padded to an even size):
+//
+//   "RIFF" size "AVI "                  the file; more may follow it (OpenDML extensions)
+//     "LIST" size "hdrl"                the header list
+//       "avih" 56 bytes                 +24 the stream count
+//       "LIST" size "strl"              one per stream, in stream-number order
+//         "strh" 48+ bytes              +0 the stream's type ("vids"), +32 its length
+//         "strf" size                   of "vids": a 40-byte bitmap header, then its colours
+//     "LIST" size "movi"                the movie data
+//       "##db" / "##dc" size            a frame of stream ## (two upper-case hex digits)
+//       "LIST" size "rec "              frames grouped
+//     "idx1" size                       16-byte entries: id, flags, offset, size; an offset
+//                                       counts from the "movi" type or from the file's start
+
+enum {
+    AVI_MAX_STREAMS = 100,   // stream numbers have two digits
+    AVI_MAX_DEPTH = 8,
+    AVI_MAIN_HEADER_BYTES = 56,
+    AVI_STREAM_HEADER_BYTES = 48,
+    AVI_BITMAP_HEADER_BYTES = 40,
+    AVI_INDEX_ENTRY_BYTES = 16,
+    AVI_INDEX_BATCH = 256
+};
+
+// The check's answers, as numbered messages.
+enum {
+    AVIBAD_OPEN = 6, AVIBAD_TOO_LARGE = 7, AVIBAD_NOT_AVI = 17, AVIBAD_HEADER = 24, AVIBAD_TRUNCATED = 25,
+    AVIBAD_NO_SIZE = 80, AVIBAD_NO_VIDEO = 98, AVIBAD_DATA = 110
+};
+
+static uint32_t Le32(const uint8_t* p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static constexpr uint32_t Fourcc(const char (&text)[5])
+{
+    return (uint32_t)(uint8_t)text[0] | (uint32_t)(uint8_t)text[1] << 8 | (uint32_t)(uint8_t)text[2] << 16 |
+           (uint32_t)(uint8_t)text[3] << 24;
+}
+
+static constexpr uint32_t IdRiff = Fourcc("RIFF"), IdList = Fourcc("LIST"), IdAvi = Fourcc("AVI "),
+                      IdHdrl = Fourcc("hdrl"), IdAvih = Fourcc("avih"), IdStrl = Fourcc("strl"),
+                      IdStrh = Fourcc("strh"), IdStrf = Fourcc("strf"), IdMovi = Fourcc("movi"),
+                      IdIdx1 = Fourcc("idx1"), IdRec = Fourcc("rec "), IdVids = Fourcc("vids");
+
+struct AviStreamSeen {
+    uint32_t Type;          // the stream header's type; 0 while none was seen
+    uint32_t Length;
+    uint64_t Format;        // where the stream format's data starts; 0 while none was seen
+    uint32_t FormatBytes;
+};
+
+struct AviChunkHead {
+    uint64_t At;            // the chunk's first byte
+    uint32_t Id;
+    uint32_t Size;          // of its data; a list's type and children included
+    uint32_t Type;          // a list's type, else 0
+};
+
+struct AviCheck {
+    FILE* Stream;
+    uint64_t HeaderList;    // the first header list's position, 0 none
+    uint64_t Movie;         // the first movie list's position, 0 none
+    uint64_t MovieEnd;
+    uint64_t Index;         // the first index's data, 0 none
+    uint32_t IndexBytes;
+    uint64_t StreamList;    // the stream list being walked
+    int32_t HasMain;
+    uint32_t StreamCount;   // the main header's
+    uint32_t ListCount;     // stream lists in the header list
+    AviStreamSeen Streams[AVI_MAX_STREAMS];
+    int32_t Video;          // the video stream's number
+    uint64_t FrameBytes;    // of an uncompressed frame; 0 when frames are compressed
+};
+
+typedef int32_t (*AviVisitor)(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend);
+
+static int AviRead(AviCheck* c, uint64_t at, void* out, size_t count)
+{
+    return FileSeek64(c->Stream, (int64_t)at, SEEK_SET) == 0 && fread(out, 1, count, c->Stream) == count ? 0 : 1;
+}
+
+// The children of the list at parent lie from `from` to `end`, each inside it (a list with its
+// type); visit sees each and may have a list walked in turn. 0, or the message: `damage`, or
+// 24 for a header list and what it holds.
+static int32_t AviWalk(AviCheck* c, uint64_t parent, uint64_t from, uint64_t end, int depth, int32_t damage,
+                       AviVisitor visit)
+{
+    for (uint64_t at = from; at < end;) {
+        uint8_t h[12];
+        if (end - at < 8 || AviRead(c, at, h, 8)) return damage;
+        AviChunkHead chunk = {at, Le32(h), Le32(h + 4), 0};
+        if (chunk.Id == IdList && (chunk.Size < 4 || end - at < 12 || AviRead(c, at + 8, h + 8, 4))) return damage;
+        if (chunk.Id == IdList) chunk.Type = Le32(h + 8);
+        int32_t own = chunk.Type == IdHdrl ? AVIBAD_HEADER : damage;
+        uint64_t dataEnd = at + 8 + chunk.Size;
+        if (dataEnd > end) return own;
+        int descend = chunk.Id == IdList;
+        int32_t rc = visit(c, parent, &chunk, &descend);
+        if (rc == 0 && descend)
+            rc = depth >= AVI_MAX_DEPTH ? own : AviWalk(c, at, at + 12, dataEnd, depth + 1, own, visit);
+        if (rc) return rc;
+        at = dataEnd + (chunk.Size & 1);
+    }
+    return 0;
+}
+
+// ---- The first walk: lengths, and what the header list holds ----
+
+static int32_t AviTakeStreamHeader(AviCheck* c, const AviChunkHead* chunk, AviStreamSeen* s)
+{
+    uint8_t h[AVI_STREAM_HEADER_BYTES];
+    if (chunk->Size < sizeof h || AviRead(c, chunk->At + 8, h, sizeof h)) return AVIBAD_HEADER;
+    s->Type = Le32(h);
+    s->Length = Le32(h + 32);
+    return 0;
+}
+
+static int32_t AviVisitTree(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend)
+{
+    if (parent == 0) {
+        if (chunk->Type == IdHdrl && !c->HeaderList) c->HeaderList = chunk->At;
+        if (chunk->Type == IdMovi && !c->Movie) {
+            c->Movie = chunk->At;
+            c->MovieEnd = chunk->At + 8 + chunk->Size;
+        }
+        if (chunk->Type == IdMovi) *descend = 0;   // the second walk's
+        if (chunk->Id == IdIdx1 && !c->Index) {
+            c->Index = chunk->At + 8;
+            c->IndexBytes = chunk->Size;
+        }
+        return 0;
+    }
+    if (parent == c->HeaderList && chunk->Id == IdAvih && !c->HasMain) {
+        uint8_t h[AVI_MAIN_HEADER_BYTES];
+        if (chunk->Size < sizeof h || AviRead(c, chunk->At + 8, h, sizeof h)) return AVIBAD_HEADER;
+        c->StreamCount = Le32(h + 24);
+        c->HasMain = 1;
+    }
+    if (parent == c->HeaderList && chunk->Type == IdStrl) {
+        c->StreamList = chunk->At;
+        c->ListCount++;
+    }
+    if (parent != c->StreamList || c->ListCount > AVI_MAX_STREAMS) return 0;
+    AviStreamSeen* s = &c->Streams[c->ListCount - 1];
+    if (chunk->Id == IdStrh && !s->Type) return AviTakeStreamHeader(c, chunk, s);
+    if (chunk->Id == IdStrf && !s->Format) {
+        s->Format = chunk->At + 8;
+        s->FormatBytes = chunk->Size;
+    }
+    return 0;
+}
+
+// ---- The header's facts ----
+
+// The video format: its bitmap header and colour table inside the format, a frame size an
+// image can have; the bytes of an uncompressed frame.
+static int32_t AviCheckVideoFormat(AviCheck* c, const AviStreamSeen* s)
+{
+    uint8_t h[AVI_BITMAP_HEADER_BYTES];
+    if (!s->Format || s->FormatBytes < sizeof h || AviRead(c, s->Format, h, sizeof h)) return AVIBAD_HEADER;
+    uint32_t size = Le32(h), compression = Le32(h + 16), colours = Le32(h + 32);
+    int32_t width = (int32_t)Le32(h + 4), height = (int32_t)Le32(h + 8);
+    uint32_t bits = (uint32_t)h[14] | (uint32_t)h[15] << 8;
+    uint64_t entries = colours ? colours : bits >= 1 && bits <= 8 ? 1u << bits : 0;
+    if (size < sizeof h || size + entries * 4 > s->FormatBytes) return AVIBAD_HEADER;
+    if (s->Length > (uint32_t)INT32_MAX) return AVIBAD_HEADER;
+    if (width < 1 || height == 0 || height == INT32_MIN) return AVIBAD_NO_SIZE;
+    int32_t rows = height < 0 ? -height : height;
+    if (!ImageSizeFits(width, rows)) return AVIBAD_TOO_LARGE;
+    bool packed = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (compression == 0 && packed) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
+    return 0;
+}
+
+static int32_t AviCheckHeader(AviCheck* c)
+{
+    if (!c->HeaderList || !c->HasMain) return AVIBAD_HEADER;
+    uint32_t count = c->StreamCount;
+    if (count == 0 || count > c->ListCount || count > AVI_MAX_STREAMS) return AVIBAD_HEADER;
+    c->Video = -1;
+    for (uint32_t i = 0; i < count && c->Video < 0; i++)
+        if (c->Streams[i].Type == IdVids) c->Video = (int32_t)i;
+    if (c->Video < 0) return AVIBAD_NO_VIDEO;
+    int32_t rc = AviCheckVideoFormat(c, &c->Streams[c->Video]);
+    if (rc) return rc;
+    return c->Movie ? 0 : AVIBAD_DATA;
+}
+
+// ---- The movie list and the index ----
+
+// The stream a chunk id names ("##xx", ## in upper-case hex), or -1.
+static int32_t AviStreamOfId(uint32_t id)
+{
+    int32_t number = 0;
+    for (int i = 0; i < 2; i++) {
+        int ch = (int)((id >> (8 * i)) & 0xFF);
+        int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+        if (digit < 0) return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+// 0 when a chunk of the id and size may be given to the frame decoder: it names a stream the
+// file has, and an uncompressed frame of the video stream is empty (a dropped frame) or whole.
+static int32_t AviCheckFrameChunk(const AviCheck* c, uint32_t id, uint32_t size)
+{
+    int32_t stream = AviStreamOfId(id);
+    if (stream < 0 || (uint32_t)stream >= c->StreamCount) return AVIBAD_DATA;
+    uint32_t kind = id >> 16;
+    bool frame = kind == ('d' | 'b' << 8) || kind == ('d' | 'c' << 8);
+    if (stream == c->Video && frame && c->FrameBytes && size && size < c->FrameBytes) return AVIBAD_DATA;
+    return 0;
+}
+
+// Without an index the movie list is the index, and every chunk in it must name a stream.
+static int32_t AviVisitMovie(AviCheck* c, uint64_t, const AviChunkHead* chunk, int*)
+{
+    if (chunk->Id == IdList) return 0;
+    if (AviStreamOfId(chunk->Id) < 0 && c->Index) return 0;
+    return AviCheckFrameChunk(c, chunk->Id, chunk->Size);
+}
+
+// Every entry names a stream and a chunk inside the movie list.
+static int32_t AviCheckIndex(AviCheck* c)
+{
+    uint64_t count = c->IndexBytes / AVI_INDEX_ENTRY_BYTES, base = 0;
+    uint64_t first = c->Movie + 12, last = c->MovieEnd;
+    uint8_t batch[AVI_INDEX_BATCH * AVI_INDEX_ENTRY_BYTES];
+    for (uint64_t done = 0; done < count;) {
+        uint64_t n = count - done < (uint64_t)AVI_INDEX_BATCH ? count - done : (uint64_t)AVI_INDEX_BATCH;
+        if (AviRead(c, c->Index + done * AVI_INDEX_ENTRY_BYTES, batch, (size_t)n * AVI_INDEX_ENTRY_BYTES))
+            return AVIBAD_DATA;
+        if (done == 0 && Le32(batch + 8) < c->Movie + 8) base = c->Movie + 8;
+        for (uint64_t k = 0; k < n; k++) {
+            const uint8_t* e = batch + k * AVI_INDEX_ENTRY_BYTES;
+            uint32_t id = Le32(e), size = Le32(e + 12);
+            if (id == IdRec) continue;
+            uint64_t at = base + Le32(e + 8);
+            if (at < first || at + 8 + size > last) return AVIBAD_DATA;
+            int32_t rc = AviCheckFrameChunk(c, id, size);
+            if (rc) return rc;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+static int32_t AviCheckStream(AviCheck* c)
+{
+    int64_t length = FileLength(c->Stream);
+    uint8_t h[12];
+    if (length < (int64_t)sizeof h || AviRead(c, 0, h, sizeof h)) return AVIBAD_TRUNCATED;
+    if (Le32(h) != IdRiff || Le32(h + 8) != IdAvi) return AVIBAD_NOT_AVI;
+    uint64_t end = 8 + (uint64_t)Le32(h + 4);
+    if (end > (uint64_t)length) return AVIBAD_TRUNCATED;
+    if (end < sizeof h) return AVIBAD_HEADER;
+    int32_t rc = AviWalk(c, 0, sizeof h, end, 1, AVIBAD_DATA, AviVisitTree);
+    if (rc == 0) rc = AviCheckHeader(c);
+    if (rc == 0) rc = AviWalk(c, c->Movie, c->Movie + 12, c->MovieEnd, 2, AVIBAD_DATA, AviVisitMovie);
+    if (rc == 0 && c->Index) rc = AviCheckIndex(c);
+    return rc;
+}
+
+int32_t AviCheckFile(const char* path)
+{
+    AviCheck c;
+    memset(&c, 0, sizeof c);
+    c.Stream = path ? fopen(path, "rb") : nullptr;
+    if (!c.Stream) return AVIBAD_OPEN;
+    int32_t rc = AviCheckStream(&c);
+    fclose(c.Stream);
+    return rc;
+}
+
+int AviRefuseDamaged(const char* path)
+{
+    int32_t rc = AviCheckFile(path);
+    if (rc) ShowNumberedMessage2(rc, 0, path);
+    return rc ? 1 : 0;
+}

@@ -1,0 +1,195 @@
+// The AVI structure check that stands before Video for Windows: files ffmpeg writes and the
+// tests' own film pass; every length of the RIFF tree changed, a lost stream header or format,
+// a frame too large or without size, stream numbers the file lacks, short frames and cut files
+// are refused with the one message that says what is wrong, naming the file.
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "imagefiles/aviriff.h"
+#include "imagefiles/filesettings.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/selectframe.h"
+#include "tests/imagefiles/avitree.h"
+#include "tests/imagefiles/formattest.h"
+
+using avitree::Built;
+using avitree::Get32;
+using avitree::Set32;
+
+class AviRiffTest : public FormatTest {
+protected:
+    int32_t Check(const Bytes& file)
+    {
+        std::string path = Temp(".avi");
+        WriteBytes(path, file);
+        return AviCheckFile(path.c_str());
+    }
+};
+
+static Bytes Renamed(Bytes file, size_t at, const char* id)
+{
+    for (int i = 0; i < 4; i++) file[at + i] = (uint8_t)id[i];
+    return file;
+}
+
+static Bytes Changed(Bytes file, size_t at, uint32_t value)
+{
+    Set32(file, at, value);
+    return file;
+}
+
+TEST_F(AviRiffTest, FilesOfFfmpegAndOfTheTestsPass)
+{
+    Built film = avitree::Film();
+    EXPECT_EQ(Check(film.File), 0);
+    Bytes trailing = film.File;
+    trailing.insert(trailing.end(), {'R', 'I', 'F', 'F', 0, 0});   // what follows the RIFF chunk is not ours
+    EXPECT_EQ(Check(trailing), 0);
+    // Without an index the frames are found in the movie list, whose chunks all name streams.
+    EXPECT_EQ(Check(Renamed(film.File, film.Start["idx1"], "JUNK")), 0);
+    if (!HaveTool("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg makes the other files";
+    const char* made[] = {
+        "-f lavfi -i testsrc=size=96x72:rate=5 -frames:v 3 -c:v rawvideo -pix_fmt bgr24",
+        "-f lavfi -i testsrc=size=41x7:rate=5 -frames:v 2 -c:v rawvideo -pix_fmt pal8",
+        "-f lavfi -i testsrc=size=40x32:rate=5 -frames:v 3 -c:v msvideo1 -pix_fmt rgb555le",
+        ("-f lavfi -i testsrc=size=32x24:rate=5 -f lavfi -i sine=duration=0.6 -frames:v 3 -c:v rawvideo "
+         "-pix_fmt bgr24 -c:a pcm_s16le -shortest"),
+    };
+    for (const char* options : made) {
+        std::string path = Temp(".avi");
+        ASSERT_EQ(RunTool(std::string("/usr/bin/ffmpeg -y -loglevel error ") + options + " " + path), 0) << options;
+        EXPECT_EQ(AviCheckFile(path.c_str()), 0) << options;
+    }
+}
+
+// Each length field of the tree made too large (as one flipped bit makes it) and two bytes
+// short: a length that leaves its parent is the header's damage (24) inside the header list
+// and the file's (110) elsewhere; the RIFF chunk running past the end is a cut file (25).
+TEST_F(AviRiffTest, EveryLengthOfTheTreeChangedIsRefused)
+{
+    Built film = avitree::Film();
+    struct Case {
+        const char* Name;
+        int32_t Larger, Shorter;
+    } cases[] = {
+        {"RIFF", 25, 110},   {"hdrl", 24, 24},   {"avih", 24, 24},   {"strl 0", 24, 24}, {"strh 0", 24, 24},
+        {"strf 0", 24, 24},  {"strl 1", 24, 24}, {"strh 1", 24, 24}, {"strf 1", 24, 24}, {"header padding", 24, 24},
+        {"INFO", 110, 110},  {"ISFT", 110, 110}, {"movi", 110, 110}, {"frame 0", 110, 110}, {"sound", 110, 110},
+        {"frame 1", 110, 110}, {"rec ", 110, 110}, {"frame 2", 110, 110}, {"idx1", 110, 110},
+    };
+    ASSERT_EQ(film.Names.size(), sizeof cases / sizeof cases[0]);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(film.Start.count(c.Name)) << c.Name;
+        size_t field = film.Start[c.Name] + 4;
+        uint32_t length = Get32(film.File, field);
+        EXPECT_EQ(Check(Changed(film.File, field, length ^ 0x4000)), c.Larger) << c.Name << " + 0x4000";
+        EXPECT_EQ(Check(Changed(film.File, field, 0xFFFFFFFFu)), c.Larger) << c.Name << " 0xFFFFFFFF";
+        EXPECT_EQ(Check(Changed(film.File, field, length - 2)), c.Shorter) << c.Name << " - 2";
+    }
+}
+
+// What the reader needs of the header, the frame size, and what the movie list and the index
+// may name.
+TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
+{
+    Built film = avitree::Film();
+    const Bytes& f = film.File;
+    size_t avih = film.Start["avih"] + 8, video = film.Start["strf 0"] + 8, index = film.Start["idx1"] + 8;
+    size_t frame0 = film.Start["frame 0"];
+    Bytes noIndex = Renamed(f, film.Start["idx1"], "JUNK");
+    struct Case {
+        const char* What;
+        Bytes File;
+        int32_t Message;
+    } cases[] = {
+        {"no header list", Renamed(f, film.Start["hdrl"] + 8, "hdrX"), 24},
+        {"no main header", Renamed(f, film.Start["avih"], "JUNK"), 24},
+        {"no streams counted", Changed(f, avih + 24, 0), 24},
+        {"more streams counted than listed", Changed(f, avih + 24, 3), 24},
+        {"no video stream", Renamed(f, film.Start["strh 0"] + 8, "auds"), 98},
+        {"the video stream header lost", Renamed(f, film.Start["strh 0"], "JUNK"), 98},
+        {"the video format lost", Renamed(f, film.Start["strf 0"], "JUNK"), 24},
+        {"a bitmap header larger than the format", Changed(f, video, 44), 24},
+        {"8 bits without colours", Changed(Changed(f, video + 12, 0x00080001), video + 32, 0), 24},
+        {"a colour count past the format", Changed(f, video + 32, 0x7FFFFFFF), 24},
+        {"a stream longer than a count can be", Changed(f, film.Start["strh 0"] + 8 + 32, 0x80000000u), 24},
+        {"a frame 0 pixels wide", Changed(f, video + 4, 0), 80},
+        {"a frame 0 rows high", Changed(f, video + 8, 0), 80},
+        {"a frame of 60000 x 60000", Changed(Changed(f, video + 4, 60000), video + 8, 60000), 7},
+        {"no movie list", Renamed(f, film.Start["movi"] + 8, "movX"), 110},
+        {"a frame of a stream the file lacks", Renamed(f, frame0, "02db"), 110},
+        {"a frame chunk shorter than its picture",
+         Changed(Changed(Renamed(f, frame0 + 8 + 136, "JUNK"), frame0 + 8 + 140, 0), frame0 + 4, 136), 110},
+        {"a chunk of no stream, not indexed", Renamed(noIndex, frame0, "JUNK"), 110},
+        {"an index entry of a stream the file lacks", Renamed(f, index + 16, "02wb"), 110},
+        {"an index entry of no stream", Renamed(f, index, "ix00"), 110},
+        {"an index entry past the movie list", Changed(f, index + 8, 0x00FF0000), 110},
+        {"an index entry shorter than a frame", Changed(f, index + 12, 100), 110},
+        {"not an AVI form", Renamed(f, 8, "AVIX"), 17},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.File), c.Message) << c.What;
+
+    // Lists inside lists beyond any writer's nesting.
+    Bytes deep;
+    for (int level = 0; level < 12; level++) {
+        avitree::PutText(deep, "LIST");
+        avitree::Put32(deep, (uint32_t)(4 + (11 - level) * 12));
+        avitree::PutText(deep, "deep");
+    }
+    Bytes nested = f;
+    size_t info = film.Start["INFO"];
+    nested.insert(nested.begin() + (long)info, deep.begin(), deep.end());
+    Set32(nested, 4, Get32(nested, 4) + (uint32_t)deep.size());
+    EXPECT_EQ(Check(nested), 110);
+}
+
+TEST_F(AviRiffTest, CutFilesAreTruncated)
+{
+    Bytes f = avitree::Film().File;
+    for (size_t keep : {(size_t)11, (size_t)12, (size_t)100, f.size() / 2, f.size() - 1})
+        EXPECT_EQ(Check(Bytes(f.begin(), f.begin() + (long)keep)), 25) << keep;
+    EXPECT_EQ(AviCheckFile(Temp("-missing.avi").c_str()), 6);
+}
+
+// Through the loader: one message, naming the file, and no frame question first; a thumbnail
+// says nothing.
+TEST_F(AviRiffTest, TheLoaderSaysOnceWhatIsWrongWithTheFile)
+{
+    Built film = avitree::Film();
+    size_t video = film.Start["strf 0"] + 8, hdrl = film.Start["hdrl"] + 4;
+    struct Case {
+        const char* What;
+        Bytes File;
+        int Message;
+    } cases[] = {
+        {"the header list one bit longer", Changed(film.File, hdrl, Get32(film.File, hdrl) ^ 0x4000), 24},
+        {"a frame of 60000 x 60000", Changed(Changed(film.File, video + 4, 60000), video + 8, 60000), 7},
+        {"cut in the movie list", Bytes(film.File.begin(), film.File.begin() + (long)film.Start["frame 1"]), 25},
+    };
+    for (const Case& c : cases) {
+        std::string path = Temp(".avi");
+        WriteBytes(path, c.File);
+        Recorded = HostRecord();
+        VideoFrameCountAsked = -1;
+        EXPECT_EQ(LoadPath(path), nullptr) << c.What;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{path}) << c.What;
+        EXPECT_EQ(VideoFrameCountAsked, -1) << c.What << ": no frame was asked for";
+        Recorded = HostRecord();
+        Thumbing = 1;
+        EXPECT_EQ(LoadPath(path), nullptr) << c.What;
+        Thumbing = 0;
+        EXPECT_TRUE(Recorded.Titles.empty() && Recorded.Boxes.empty()) << c.What;
+    }
+}
+
+// The fuzz target's corpus: the tests' film, with and without its index.
+TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
+{
+    std::string folder = BuildDir() + "/fuzz-corpus/fuzz_avi";
+    if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
+    Built film = avitree::Film();
+    WriteBytes(folder + "/film.avi", film.File);
+    WriteBytes(folder + "/unindexed.avi", Renamed(film.File, film.Start["idx1"], "JUNK"));
+}
