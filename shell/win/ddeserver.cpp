@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/imagecell.h"
 #include "animation/generation.h"
+#include "animation/imagecell.h"
+#include "animation/runkeep.h"
 #include "animation/sheet.h"
 #include "core/image.h"
 #include "core/text.h"
@@ -24,6 +25,7 @@
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
 #include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 
 HWND DdeServerWindow;
@@ -45,16 +47,32 @@ static void BringFrameToFront(void)
 
 typedef int (*CellLoader)(void* cell);
 
+// A loader that puts the picture in another's place takes the active view's.
 static void LoadNamedImage(CellLoader load, const char* fileName)
 {
     ImageCellRecord cell;
     memset(&cell, 0, sizeof cell);
     snprintf(cell.FileName, sizeof cell.FileName, "%s", fileName);
+    ActionView = UserActiveView();
     load(&cell);
+}
+
+// The view of the picture named for the action becomes the active view, as a click into it
+// would make it, so that a remote run afterwards works on that picture.
+static void ActivateActionView(void)
+{
+    if (ActionView < 0 || ActionView >= ViewCount || !ViewTable[ActionView].Window) return;
+    HWND view = (HWND)ViewTable[ActionView].Window;
+    if (ViewClientWindow) SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    ActiveViewWindow = view;
+    ActiveViewIndex = ActionView;
 }
 
 static void RunSheet(const RemoteCommandFields& f)
 {
+    // The run works on the active view's picture: its file's settings are the output's.
+    ActionView = UserActiveView();
+    ActionImage = ActionView < ViewCount ? ViewTable[ActionView].Image : nullptr;
     if (ActionImage) {
         SeqType = ActionImage->FileType;
         SeqDepth = ActionImage->BitsPerPixel;
@@ -99,7 +117,10 @@ int RunRemoteCommand(const char* text)
     case REMOTE_RESTORE: ShowWindow(FrameWindow, SW_RESTORE); break;
     case REMOTE_SOURCE: LoadNamedImage(TimeLineLoadSourceImage, f.Argument1); break;
     case REMOTE_BRUSH: LoadNamedImage(TimeLineLoadBrushImage, f.Argument1); break;
-    case REMOTE_TARGET: LoadNamedImage(TimeLineLoadActionImage, f.Argument1); break;
+    case REMOTE_TARGET:
+        LoadNamedImage(TimeLineLoadActionImage, f.Argument1);
+        ActivateActionView();
+        break;
     case REMOTE_FRONT: BringFrameToFront(); break;
     }
     return 0;

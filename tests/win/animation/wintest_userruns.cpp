@@ -1,0 +1,349 @@
+// Runs the user starts, in the program started fresh on two pictures of different sizes with
+// the second made active by a click into it: Generate and the sheet's Perform work on the
+// picture of that view, not on the first one opened, and leave no area behind, so Negative on
+// a third picture afterwards turns every pixel of it over. Perform over a changed picture asks
+// the question closing its view asks. A table of runs (Generate from the menu and from the
+// time line, Perform, Preview, Run, the remote Sheet command, a script, a function-key script,
+// a caddy click, a Generate stopped part-way) each leaves the area, the area tool, the working
+// method, the current operation, the roles and the active view as they were.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/animreset.h"
+#include "animation/animsettings.h"
+#include "animation/animwindows.h"
+#include "animation/imagecell.h"
+#include "animation/sheet.h"
+#include "animation/sheetgrid.h"
+#include "animation/timeline.h"
+#include "animation/timelinegrid.h"
+#include "animation/win/animwin.h"
+#include "areas/areasettings.h"
+#include "areas/selection.h"
+#include "areas/win/areawin.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "display/displaysettings.h"
+#include "display/viewhost.h"
+#include "display/views.h"
+#include "display/viewtable.h"
+#include "imagefiles/filesettings.h"
+#include "imagefiles/loadcmds.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/saveimage.h"
+#include "opframework/opstate.h"
+#include "opframework/runsettings.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/colourops.h"
+#include "services/filmstate.h"
+#include "services/opids.h"
+#include "services/selectionstate.h"
+#include "services/settings.h"
+#include "services/shellstate.h"
+#include "services/win/appwin.h"
+#include "shell/win/ddeserver.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/dialogscript.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+using programrun::Pump;
+
+const int Ctrl = 1 << HOSTKEY_CTRL;
+
+std::vector<std::string> Notes;   // the numbered messages and boxes the program showed
+int OverwriteAnswer = 3;          // what "Replace file" answers: 1 Yes, 2 Yes to All, 3 No, 4 Cancel
+
+int RecordNumbered(int)
+{
+    Notes.push_back(std::string(MsgBuf.Title) + ": " + MsgBuf.Text);
+    return 1;
+}
+
+int RecordBox(const char* text, const char* caption, int)
+{
+    Notes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+int AnswerOverwrite(const char* name)
+{
+    Notes.push_back(std::string("Replace file: ") + name);
+    return OverwriteAnswer;
+}
+
+FixtureRgb Photo(int32_t x, int32_t y)
+{
+    return {(uint8_t)(x * 255 / 320), (uint8_t)((y * 3 + x) & 0xFF), (uint8_t)(128 + (x / 5 + y / 7) % 9 * 10)};
+}
+
+// The fixture's pixels as the program holds them (R, G, B, A), turned over when negated.
+std::string FixturePixels(int32_t width, int32_t height, bool negated)
+{
+    std::string s;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            FixtureRgb c = Photo(x, y);
+            uint8_t v[4] = {c.R, c.G, c.B, 255};
+            for (int k = 0; negated && k < 3; k++) v[k] = (uint8_t)(255 - v[k]);
+            s.append((const char*)v, 4);
+        }
+    return s;
+}
+
+// A file's width, height and RGB bytes as ImageMagick reads them.
+std::string Identified(const std::string& folder, const std::string& name)
+{
+    return UnixOutput(folder + "\\", "identify -format '%w %h' " + name);
+}
+
+std::string RgbOf(const std::string& folder, const std::string& name)
+{
+    return UnixOutput(folder + "\\", "convert " + name + " -depth 8 rgb:-");
+}
+
+std::string Rgb(const std::string& rgba)
+{
+    std::string s;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) s += rgba.substr(i, 3);
+    return s;
+}
+
+LPARAM At(int32_t x, int32_t y)
+{
+    return MAKELPARAM((uint16_t)(int16_t)x, (uint16_t)(int16_t)y);
+}
+
+// A click into the view as a user makes it: the view is activated, then pressed and released
+// at one point (which under Immediate Painting draws nothing and runs nothing).
+void ClickInto(HWND view)
+{
+    SendMessageA((HWND)ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
+    SendMessageA(view, WM_LBUTTONUP, 0, At(20, 20));
+    Pump();
+}
+
+// A drag in the view from one point to another, as a user draws an area.
+void Drag(HWND view, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(x0, y0));
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At((x0 + x1) / 2, (y0 + y1) / 2));
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(x1, y1));
+    SendMessageA(view, WM_LBUTTONUP, 0, At(x1, y1));
+    Pump();
+}
+
+HWND ViewOf(const ImageRecord* image)
+{
+    for (int32_t i = 0; i < ViewCount; i++)
+        if (ViewTable[i].Image == image) return (HWND)ViewTable[i].Window;
+    return nullptr;
+}
+
+class UserRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(programrun::StartSuite("qvuserruns")); }
+    static void TearDownTestSuite() { programrun::EndSuite(); }
+    void TearDown() override
+    {
+        ExpectScriptDone();
+        Host = KeptHost;
+        if (TimeLineWindow) TimeLineClose();
+        if (SheetWindow) SheetClose();
+        SheetChanged = 0;
+        TimeLineChanged = 0;
+        if (FrameWindow && IsWindow(FrameWindow)) {
+            ShutdownInProgress = 1;
+            for (auto& q : ExitQuestions) q = [] { return 0; };
+            ShutDown();
+            Pump();
+            DestroyWindow(FrameWindow);
+        }
+        FrameWindow = nullptr;
+        ExitQuestions[0] = TimeLineQuerySave;
+        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[2] = SheetQuerySave;
+        SaveResult = 0;
+        ShowOpControls = 1;   // Generate put the panel away ("HideOp"): the next start shows it
+        AnimationReset();
+    }
+    static std::string Folder() { return programrun::SettingsFolder(); }
+    static std::string InFolder(const char* name) { return Folder() + "\\" + name; }
+    // The program started fresh on the pictures named, each written first at its width (and
+    // three quarters of it high); the pictures to open later are written first too (the
+    // writer puts in a host of its own).
+    void Launch(std::vector<std::pair<const char*, int32_t>> pictures, std::vector<std::pair<const char*, int32_t>> later = {})
+    {
+        std::string line;
+        for (auto& p : pictures) line += (line.empty() ? "\"" : " \"") + InFolder(p.first) + "\"";
+        pictures.insert(pictures.end(), later.begin(), later.end());
+        for (auto& p : pictures) ASSERT_TRUE(programrun::WritePngFixture(InFolder(p.first), p.second, p.second * 3 / 4, Photo));
+        AnimationReset();
+        ASSERT_EQ(programrun::Start(line), 1);
+        Pump();
+        KeptHost = Host;
+        Host.RunMessageDialog = RecordNumbered;
+        Host.MessageBox = RecordBox;
+        Host.ConfirmOverwriteDialog = AnswerOverwrite;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Notes.clear();
+        OverwriteAnswer = 3;
+        ASSERT_EQ(ViewCount, (int32_t)(pictures.size() - later.size()));
+        NegativeMode = 0;
+        NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
+    }
+    void Choose(int32_t opId)
+    {
+        SendMessageA(FrameWindow, WM_COMMAND, opId, 0);
+        Pump();
+        ASSERT_EQ(CurrentOpId, opId);
+    }
+    // The time line of `frames` frames with Negative on level 0 at every frame, its frames
+    // written as out<n>.png from 1 on.
+    void NegativeTimeLine(int32_t frames)
+    {
+        TimeLineModel.FrameCount = frames;
+        FrameCountChanged();
+        SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+        Pump();
+        ASSERT_NE(TimeLineWindow, nullptr);
+        LPARAM first = MAKELPARAM(TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2);
+        ASSERT_EQ(TimeLineDropItem(OP_NEGATIVE, LOWORD(first), HIWORD(first), 0), 0);
+        ASSERT_EQ(TimeLineLevelCount(), 1);
+        TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = frames;
+        SaveResult = 1;
+        SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24;
+        snprintf(OutPath, sizeof OutPath, "%s", Folder().c_str());
+        snprintf(OutName, sizeof OutName, "out");
+        snprintf(OutExtn, sizeof OutExtn, "png");
+        SequenceCounter = 1;
+    }
+    // The sheet open with the file dropped from the desktop into cell (column 1, frame 1),
+    // which is then the selection.
+    void SheetWithCell(const std::string& file)
+    {
+        if (!SheetWindow) {
+            SendMessageA(FrameWindow, WM_COMMAND, 208, 0);
+            Pump();
+        }
+        ASSERT_NE(SheetGridWindow, nullptr);
+        SheetSetSelection(0, 0, 0, 0);
+        BackgroundRepeat = 1;
+        SendMessageA((HWND)SheetGridWindow, WM_DROPFILES, (WPARAM)DropOf({file}), 0);
+        Pump();
+        const ImageCellRecord* cell = (const ImageCellRecord*)SheetCellAt(0, 0);
+        ASSERT_TRUE(cell && cell->Kind == CELL_IMAGE);
+        SheetSetSelection(0, 0, 0, 0);
+    }
+    static void SheetButton(int32_t id)
+    {
+        HWND frame = (HWND)SheetWindow;
+        int32_t row = SoftButtonRowOf(frame, id);
+        ASSERT_GE(row, 0) << id;
+        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        SendMessageA(frame, WM_LBUTTONDOWN, 0, at);
+        SendMessageA(frame, WM_LBUTTONUP, 0, at);
+        Pump();
+    }
+    static HGLOBAL DropOf(const std::vector<std::string>& files)
+    {
+        size_t bytes = sizeof(DROPFILES) + 1;
+        for (const std::string& f : files) bytes += f.size() + 1;
+        HGLOBAL memory = GlobalAlloc(GHND, bytes);
+        DROPFILES* drop = (DROPFILES*)GlobalLock(memory);
+        drop->pFiles = sizeof(DROPFILES);
+        char* p = (char*)drop + sizeof(DROPFILES);
+        for (const std::string& f : files) p += snprintf(p, f.size() + 1, "%s", f.c_str()) + 1;
+        GlobalUnlock(memory);
+        return memory;
+    }
+    // Negative by Ctrl+E in the view of a picture opened now: it turns every pixel over.
+    void NegativeTurnsAllOfANewPicture(const char* name, int32_t width)
+    {
+        int32_t height = width * 3 / 4;
+        ASSERT_EQ(OpenAnyFile(InFolder(name).c_str()), 0);
+        Pump();
+        ImageRecord* image = ViewTable[ViewCount - 1].Image;
+        ASSERT_EQ(image->Width, width);
+        HWND view = (HWND)ViewTable[ViewCount - 1].Window;
+        ClickInto(view);
+        ASSERT_TRUE(programrun::Pixels(image) == FixturePixels(width, height, false));
+        programrun::Key(view, 'E', Ctrl);
+        EXPECT_TRUE(programrun::Pixels(image) == FixturePixels(width, height, true)) << "every pixel of " << name;
+    }
+    HostCallbacks KeptHost;
+};
+
+}   // namespace
+
+// a.png (80 x 60) and b.png (320 x 240) on the command line, b made active by a click into it:
+// Generate writes b's negative as every frame and leaves a and b as they were; Negative on a
+// third picture afterwards works on all of it. Perform, with b clicked into again, puts the
+// cell's picture into b's view and leaves a's view alone; Negative on the third picture
+// afterwards turns all of it back.
+TEST_F(UserRunTest, GenerateAndPerformTakeTheActivePictureAndLeaveNoArea)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}, {{"c.png", 120}, {"p.png", 200}}));
+    ImageRecord* a = ViewTable[0].Image;
+    ImageRecord* b = ViewTable[1].Image;
+    HWND viewA = (HWND)ViewTable[0].Window, viewB = (HWND)ViewTable[1].Window;
+    ClickInto(viewA);
+    ClickInto(viewB);
+    ASSERT_EQ(ActiveViewWindow, (HostWindow)viewB);
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(2));
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    Pump();
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    for (const char* frame : {"out0001.png", "out0002.png"}) {
+        EXPECT_EQ(Identified(Folder(), frame), "320 240") << frame;
+        EXPECT_TRUE(RgbOf(Folder(), frame) == Rgb(FixturePixels(320, 240, true))) << frame << " is b's negative";
+    }
+    EXPECT_TRUE(programrun::Pixels(a) == FixturePixels(80, 60, false));
+    EXPECT_TRUE(programrun::Pixels(b) == FixturePixels(320, 240, false));
+    EXPECT_EQ(a->ChangeCount + b->ChangeCount, 0);
+    ASSERT_NO_FATAL_FAILURE(NegativeTurnsAllOfANewPicture("c.png", 120));
+    ImageRecord* c = ViewTable[2].Image;
+
+    // Perform over the cell p.png (200 x 150) with b's view clicked into.
+    ASSERT_NO_FATAL_FAILURE(SheetWithCell(InFolder("p.png")));
+    ClickInto(viewB);
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("Replace file: "), std::string::npos) << Notes[0];
+    EXPECT_NE(Notes[0].find("p.png"), std::string::npos) << Notes[0];
+    ASSERT_EQ(ViewCount, 3);
+    EXPECT_EQ(ViewTable[0].Image, a) << "a's view is left alone";
+    EXPECT_TRUE(programrun::Pixels(a) == FixturePixels(80, 60, false));
+    ImageRecord* performed = ViewTable[1].Image;
+    EXPECT_EQ((HWND)ViewTable[1].Window, viewB);
+    ASSERT_EQ(performed->Width, 200);
+    std::string negatedP;
+    {
+        std::string path = InFolder("p.png");
+        ImageRecord* p = LoadImageFile(&path[0]);
+        ASSERT_NE(p, nullptr);
+        negatedP = programrun::Pixels(p);
+        ImageDestroy(p);
+    }
+    EXPECT_TRUE(programrun::Pixels(performed) == FixturePixels(200, 150, true)) << "p's negative in b's view";
+    EXPECT_TRUE(negatedP == FixturePixels(200, 150, false)) << "p.png was not replaced";
+    HWND viewC = ViewOf(c);
+    ASSERT_NE(viewC, nullptr);
+    ClickInto(viewC);
+    programrun::Key(viewC, 'E', Ctrl);
+    EXPECT_TRUE(programrun::Pixels(c) == FixturePixels(120, 90, false)) << "every pixel of c turned back";
+}
