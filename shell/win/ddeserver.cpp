@@ -71,13 +71,13 @@ static void ActivateActionView(void)
 static void RunSheet(const RemoteCommandFields& f)
 {
     // The run works on the active view's picture: its file's settings are the output's.
-    ActionView = UserActiveView();
-    ActionImage = ActionView < ViewCount ? ViewTable[ActionView].Image : nullptr;
-    if (ActionImage) {
-        SeqType = ActionImage->FileType;
-        SeqDepth = ActionImage->BitsPerPixel;
-        SeqCompress = ActionImage->Compression;
-        SeqQuality = ActionImage->Quality;
+    int32_t view = UserActiveView();
+    const ImageRecord* action = view < ViewCount ? ViewTable[view].Image : nullptr;
+    if (action) {
+        SeqType = action->FileType;
+        SeqDepth = action->BitsPerPixel;
+        SeqCompress = action->Compression;
+        SeqQuality = action->Quality;
     }
     RemoteCommandRunning = 1;
     // A sheet that could not be read renders nothing: not the sheet left from before.

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
+#include "qv_res.h"
+#include "scripting/scriptops.h"
+#include "scripting/scriptsettings.h"
 #include "services/filmstate.h"
 #include "services/opids.h"
 #include "services/selectionstate.h"
@@ -161,6 +166,7 @@ protected:
     {
         ExpectScriptDone();
         Host = KeptHost;
+        ViewHost.RunDialog = KeptViewDialog;
         if (TimeLineWindow) TimeLineClose();
         if (SheetWindow) SheetClose();
         SheetChanged = 0;
@@ -285,6 +291,7 @@ protected:
         EXPECT_TRUE(programrun::Pixels(image) == FixturePixels(width, height, true)) << "every pixel of " << name;
     }
     HostCallbacks KeptHost;
+    int (*KeptViewDialog)(int) = ViewHost.RunDialog;
 };
 
 }   // namespace
@@ -346,4 +353,247 @@ TEST_F(UserRunTest, GenerateAndPerformTakeTheActivePictureAndLeaveNoArea)
     ClickInto(viewC);
     programrun::Key(viewC, 'E', Ctrl);
     EXPECT_TRUE(programrun::Pixels(c) == FixturePixels(120, 90, false)) << "every pixel of c turned back";
+}
+
+// a.png turned over by Ctrl+E and not saved; b.png clicked into: Perform over the cell c.png
+// puts c's negative into b's view and leaves the changed a alone. With a clicked into, Perform
+// asks what closing a's view asks: Cancel keeps a as it is and stops; No lets it go.
+TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}, {{"c.png", 120}}));
+    ImageRecord* a = ViewTable[0].Image;
+    HWND viewA = (HWND)ViewTable[0].Window, viewB = (HWND)ViewTable[1].Window;
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ClickInto(viewA);
+    programrun::Key(viewA, 'E', Ctrl);
+    ASSERT_EQ(a->ChangeCount, 1);
+    const std::string negatedA = FixturePixels(80, 60, true);
+    ASSERT_TRUE(programrun::Pixels(a) == negatedA);
+    ASSERT_NO_FATAL_FAILURE(SheetWithCell(InFolder("c.png")));
+
+    ClickInto(viewB);
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    EXPECT_EQ(Notes, std::vector<std::string>{"Replace file: " + InFolder("c.png")});
+    ASSERT_EQ(ViewCount, 2);
+    EXPECT_EQ(ViewTable[0].Image, a);
+    EXPECT_TRUE(programrun::Pixels(a) == negatedA) << "the changed picture is left as it was";
+    EXPECT_EQ(a->ChangeCount, 1);
+    EXPECT_TRUE(programrun::Pixels(ViewTable[1].Image) == FixturePixels(120, 90, true)) << "c's negative in b's view";
+
+    // Cancel: nothing is loaded, asked or changed.
+    Notes.clear();
+    ClickInto(viewA);
+    std::string asked;
+    ScriptDialogs({{"Closing Last View on Image", [&asked](HWND d) {
+                        asked = DialogText(d, IDC_ASKSAVE_TEXT);
+                        Command(d, IDC_ASKSAVE_CANCEL);
+                    }}});
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    ExpectScriptDone();
+    EXPECT_NE(asked.find("a.png"), std::string::npos) << asked;
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    ASSERT_EQ(ViewCount, 2);
+    EXPECT_EQ(ViewTable[0].Image, a);
+    EXPECT_TRUE(programrun::Pixels(a) == negatedA);
+    EXPECT_EQ(a->ChangeCount, 1);
+
+    // No: a gives way to c's negative.
+    ScriptDialogs({{"Closing Last View on Image", [](HWND d) { Command(d, IDC_ASKSAVE_NO); }}});
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    ExpectScriptDone();
+    EXPECT_EQ(Notes, std::vector<std::string>{"Replace file: " + InFolder("c.png")});
+    ASSERT_EQ(ViewCount, 2);
+    EXPECT_EQ((HWND)ViewTable[0].Window, viewA);
+    EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == FixturePixels(120, 90, true));
+}
+
+namespace {
+
+// What a run must give back: the area (none, or the mask with its size and box), the area
+// tool, the working method, the current operation, the source and brush pictures and the
+// active view.
+std::string UserState(void)
+{
+    std::string area = "none";
+    if (SelectionMaskHandle && SelectionMaskHandle != WholeMaskHandle) {
+        int locked = 0;
+        const uint8_t* mask = MaskBytes(&locked);
+        uint32_t sum = 0;
+        for (int64_t i = 0; mask && i < (int64_t)MaskWidth * MaskHeight; i++) sum = sum * 31 + mask[i];
+        MaskRelease(locked);
+        area = std::to_string(MaskWidth) + "x" + std::to_string(MaskHeight) + " box " + std::to_string(SelectionBox[0]) +
+               "," + std::to_string(SelectionBox[1]) + "," + std::to_string(SelectionBox[2]) + "," +
+               std::to_string(SelectionBox[3]) + " mask " + std::to_string(sum);
+    }
+    auto name = [](const ImageRecord* image) { return std::string(image ? image->Name : "(none)"); };
+    int32_t active = ViewIndexFromWindow(ActiveViewWindow);
+    return "area " + area + "; tool " + std::to_string(AreaToolMode) + "; method " + std::to_string(WorkMethod) +
+           "; op " + std::to_string(CurrentOpId) + "; source " + name(SourceImage) + ", brush " + name(BrushImage) +
+           "; active view " + std::to_string(active);
+}
+
+int AskedToSave;   // the replacement questions of the table, answered No
+
+int AnswerViewDialog(int dialog)
+{
+    if (dialog == VIEWDLG_ASK_SAVE) AskedToSave++;
+    AskSaveResult = 0;
+    return 0;
+}
+
+// The user's Stop in the status bar, pressed once the run is on its second frame of four.
+void (*KeptShow)(const char*, int, int);
+int StopPressed;
+
+void ShowAndStop(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (StopPressed || level != 0 || percent < 25 || !StatusWindow) return;   // 0: the overall field
+    int32_t row = SoftButtonRowOf(StatusWindow, 9727);
+    if (row < 0) return;
+    StopPressed = 1;
+    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
+}
+
+bool FileThere(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}   // namespace
+
+// One start, Draw First, Negative current, b clicked into; a time line of Negative, a sheet of
+// b.png and Negative, a script and a caddy. Each run of the table, first with no area and then
+// with an ellipse drawn on b, gives back what the user had.
+TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
+    HWND viewA = (HWND)ViewTable[0].Window, viewB = (HWND)ViewTable[1].Window;
+    ClickInto(viewA);
+    ClickInto(viewB);
+    programrun::Key(viewB, 'D', 0);
+    ASSERT_EQ(WorkMethod, 1);
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(4));
+    ASSERT_NO_FATAL_FAILURE(SheetWithCell(InFolder("b.png")));
+    LPARAM opCell = MAKELPARAM(SheetLayout.HeaderWidth + (1 - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2,
+                               SheetLayout.HeaderHeight + SheetCellHeight() / 2);
+    SheetSetSelection(1, 0, 1, 0);
+    ASSERT_EQ(SheetDropItem(OP_NEGATIVE, LOWORD(opCell), HIWORD(opCell), 0), 0);
+    SheetSetSelection(0, 0, 0, 0);
+    const std::string sheet = InFolder("runs.tml"), remote = InFolder("remote.png");
+    ASSERT_EQ(SheetWrite(sheet.c_str()), 0);
+    FILE* f = fopen(InFolder("runs.lvs").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("10 X = NEGATIVE(0, 1, 1, 1, 0)\n", f);
+    fclose(f);
+    snprintf(ScriptFolder, sizeof ScriptFolder, "%s", Folder().c_str());
+    snprintf(ScriptName, sizeof ScriptName, "runs.lvs");
+    snprintf(FunctionKeyFolders[0], sizeof FunctionKeyFolders[0], "%s", Folder().c_str());
+    snprintf(FunctionKeyScripts[0], sizeof FunctionKeyScripts[0], "runs.lvs");
+    DraggedOp = OP_NEGATIVE;
+    ASSERT_EQ(AddOpToCaddy(), 0);
+    DraggedOp = 0;
+    int32_t caddyRow = SoftButtonRowOf(CaddyWindow, OP_NEGATIVE);
+    ASSERT_GE(caddyRow, 0);
+    const LPARAM caddyButton = MAKELPARAM((SoftButtons.bx1[caddyRow] + SoftButtons.bx2[caddyRow]) / 2,
+                                          (SoftButtons.by1[caddyRow] + SoftButtons.by2[caddyRow]) / 2);
+    ViewHost.RunDialog = AnswerViewDialog;
+
+    auto shownB = [] { return ViewTable[1].Image; };
+    ImageRecord* picture = nullptr;   // b's view's picture before the run
+    int32_t changes = 0;
+    auto changedB = [&] { return shownB() == picture && shownB()->ChangeCount > changes; };
+    auto replacedB = [&] { return shownB() != picture; };
+    auto wrote = [](const char* name) { return [name] { return FileThere(InFolder(name)); }; };
+    auto generate = [] { TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2; };
+    // A single operation makes the picture it ran on the action image, as any run of one
+    // does; a sequence gives back the one there was (or the one that took its place).
+    struct Row {
+        const char* Name;
+        std::function<void()> Prepare, Run;
+        std::function<bool()> Ran;
+        bool Operation;
+    };
+    // The sheet's Run leaves its last cell selected; Perform works on the selection.
+    auto cellSelected = [] { SheetSetSelection(0, 0, 0, 0); };
+    const std::vector<Row> rows = {
+        {"Generate from the menu", generate, [] { SendMessageA(FrameWindow, WM_COMMAND, 201, 0); }, wrote("out0002.png"),
+         false},
+        {"Generate from the time line", generate,
+         [] {
+             int32_t row = SoftButtonRowOf(TimeLineWindow, 6402);
+             LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+             SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+             SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, at);
+         },
+         wrote("out0002.png"), false},
+        {"Generate of an action cell naming a.png",
+         [&] {
+             generate();
+             TimeLineSetCell(0, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell(InFolder("a.png").c_str())));
+         },
+         [] {
+             SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+             TimeLineSetCell(0, 0, LOAD_ACT, CELL_EMPTY);
+         },
+         [] { return Identified(Folder(), "out0001.png") == "80 60"; }, false},
+        {"the sheet's Run", nullptr, [] { SheetButton(6436); }, replacedB, false},
+        {"the remote Sheet command", nullptr,
+         [&] { RunRemoteCommand(("Sheet " + sheet + ",1," + remote).c_str()); }, [&] { return FileThere(remote); }, false},
+        {"Perform", cellSelected, [] { SheetButton(6443); }, replacedB, false},
+        {"Preview", cellSelected, [] { SheetButton(6444); }, replacedB, false},
+        {"the Script operation", [&] { Choose(OP_SCRIPT); }, [&] { programrun::Key(viewB, 'E', Ctrl); }, changedB, true},
+        {"a function-key script", nullptr, [&] { programrun::Key(viewB, VK_F1, 1 << HOSTKEY_SHIFT); }, changedB, false},
+        {"a click in the caddy", [&] { Choose(OP_NEGATIVE); },
+         [&] {
+             SendMessageA(CaddyWindow, WM_LBUTTONDOWN, MK_LBUTTON, caddyButton);
+             SendMessageA(CaddyWindow, WM_LBUTTONUP, 0, caddyButton);
+         },
+         changedB, true},
+        {"Generate stopped part-way",
+         [] {
+             TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 4;
+             StopPressed = 0;
+             KeptShow = Host.ProgressShow;
+             Host.ProgressShow = ShowAndStop;
+         },
+         [] {
+             SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+             Host.ProgressShow = KeptShow;
+         },
+         [] { return StopPressed && FileThere(InFolder("out0001.png")) && !FileThere(InFolder("out0004.png")); }, false},
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 1) {
+            Drag(viewB, 60, 60, 180, 140);   // under Draw First an ellipse waits for an operation
+            ASSERT_NE(SelectionMaskHandle, 0u);
+        }
+        for (const Row& row : rows) {
+            for (const char* name : {"out0001.png", "out0002.png", "out0004.png", "remote.png"})
+                DeleteFileA(InFolder(name).c_str());
+            if (row.Prepare) row.Prepare();
+            ClickInto(viewB);
+            picture = shownB();
+            changes = picture->ChangeCount;
+            const std::string before = UserState();
+            const ImageRecord* action = ActionImage;
+            row.Run();
+            Pump();
+            const char* with = pass ? ", with an area" : ", with none";
+            EXPECT_EQ(UserState(), before) << row.Name << with;
+            // A picture that gave way to a cell's hands its roles to the one in its place.
+            const ImageRecord* expected = action == picture ? shownB() : action;
+            EXPECT_TRUE(ActionImage == expected || (row.Operation && ActionImage == shownB())) << row.Name << with;
+            EXPECT_TRUE(row.Ran()) << row.Name << " ran";
+            ASSERT_EQ(ViewCount, 2) << row.Name << with;
+        }
+        EXPECT_TRUE(std::find_if(Notes.begin(), Notes.end(), [](const std::string& n) {
+                        return n.find("Replace file") == std::string::npos;
+                    }) == Notes.end())
+            << Notes[0];
+        Notes.clear();
+    }
 }
