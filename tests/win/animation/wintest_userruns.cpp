@@ -244,6 +244,8 @@ protected:
         if (!SheetWindow) {
             SendMessageA(FrameWindow, WM_COMMAND, 208, 0);
             Pump();
+            // Moved below the views, as a user would to see both.
+            if (SheetWindow) MoveWindow((HWND)SheetWindow, 300, 330, 640, 280, TRUE);
         }
         ASSERT_NE(SheetGridWindow, nullptr);
         SheetSetSelection(0, 0, 0, 0);
@@ -314,6 +316,7 @@ TEST_F(UserRunTest, GenerateAndPerformTakeTheActivePictureAndLeaveNoArea)
     ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(2));
     SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
     Pump();
+    ShotOfScreen("userruns-generated");
     EXPECT_EQ(Notes, std::vector<std::string>{});
     for (const char* frame : {"out0001.png", "out0002.png"}) {
         EXPECT_EQ(Identified(Folder(), frame), "320 240") << frame;
@@ -329,11 +332,12 @@ TEST_F(UserRunTest, GenerateAndPerformTakeTheActivePictureAndLeaveNoArea)
     ASSERT_NO_FATAL_FAILURE(SheetWithCell(InFolder("p.png")));
     ClickInto(viewB);
     ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    ShotOfScreen("userruns-performed");
     ASSERT_EQ(Notes.size(), 1u);
     EXPECT_NE(Notes[0].find("Replace file: "), std::string::npos) << Notes[0];
     EXPECT_NE(Notes[0].find("p.png"), std::string::npos) << Notes[0];
     ASSERT_EQ(ViewCount, 3);
-    EXPECT_EQ(ViewTable[0].Image, a) << "a's view is left alone";
+    ASSERT_EQ(ViewTable[0].Image, a) << "a's view is left alone";
     EXPECT_TRUE(programrun::Pixels(a) == FixturePixels(80, 60, false));
     ImageRecord* performed = ViewTable[1].Image;
     EXPECT_EQ((HWND)ViewTable[1].Window, viewB);
@@ -375,7 +379,7 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
     ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
     EXPECT_EQ(Notes, std::vector<std::string>{"Replace file: " + InFolder("c.png")});
     ASSERT_EQ(ViewCount, 2);
-    EXPECT_EQ(ViewTable[0].Image, a);
+    ASSERT_EQ(ViewTable[0].Image, a);
     EXPECT_TRUE(programrun::Pixels(a) == negatedA) << "the changed picture is left as it was";
     EXPECT_EQ(a->ChangeCount, 1);
     EXPECT_TRUE(programrun::Pixels(ViewTable[1].Image) == FixturePixels(120, 90, true)) << "c's negative in b's view";
@@ -393,7 +397,7 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
     EXPECT_NE(asked.find("a.png"), std::string::npos) << asked;
     EXPECT_EQ(Notes, std::vector<std::string>{});
     ASSERT_EQ(ViewCount, 2);
-    EXPECT_EQ(ViewTable[0].Image, a);
+    ASSERT_EQ(ViewTable[0].Image, a);
     EXPECT_TRUE(programrun::Pixels(a) == negatedA);
     EXPECT_EQ(a->ChangeCount, 1);
 
@@ -596,4 +600,130 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
             << Notes[0];
         Notes.clear();
     }
+}
+
+namespace {
+
+// The middle of a soft button of the window, as a client point.
+POINT ButtonMiddle(HostWindow window, int32_t id)
+{
+    int32_t row = SoftButtonRowOf(window, id);
+    if (row < 0) return {-1, -1};
+    return {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+}
+
+void ClickAt(HWND window, POINT at)
+{
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    return ReadFileBytes(path);
+}
+
+}   // namespace
+
+// The README's "Processing a folder of pictures", step by step in a fresh start with no
+// picture open: the Sequence Controls as it says, Photo then Negative on the op bar and its
+// panel closed, Show TimeLine and Negative dragged onto frame 1, the cell's Specify Action
+// Image and Specify Image File with the folder and the three names typed, Generate. The
+// negatives are written as neg0001.png to neg0003.png, each of its own picture's size, and the
+// pictures are left as they were.
+TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
+{
+    const std::string pics = Folder() + "\\pics", out = Folder() + "\\out";
+    CreateDirectoryA(pics.c_str(), nullptr);
+    CreateDirectoryA(out.c_str(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Launch({}, {{"pics\\a.png", 80}, {"pics\\b.png", 120}, {"pics\\c.png", 160}}));
+    std::vector<std::vector<uint8_t>> before;
+    for (const char* name : {"a.png", "b.png", "c.png"}) before.push_back(FileBytes(pics + "\\" + name));
+
+    // 1. TimeLine > Sequence controls...
+    ScriptDialogs({{"Sequence Controls", [&out](HWND d) {
+                        TypeAndLeave(d, IDC_SEQ_TOTAL, "3", IDC_SEQ_BEGIN);
+                        TypeAndLeave(d, IDC_SEQ_BEGIN, "1", IDC_SEQ_FINISH);
+                        TypeAndLeave(d, IDC_SEQ_FINISH, "3", IDC_SEQ_SAVE);
+                        if (IsDlgButtonChecked(d, IDC_SEQ_SAVE) != BST_CHECKED) ClickCheck(d, IDC_SEQ_SAVE);
+                        TypeAndLeave(d, IDC_SEQ_OUTPUT, (out + "\\neg").c_str(), IDC_SEQ_EXTENSION);
+                        TypeAndLeave(d, IDC_SEQ_EXTENSION, "png", IDC_SEQ_COUNTER);
+                        TypeAndLeave(d, IDC_SEQ_COUNTER, "1", IDC_SEQ_TYPE);
+                        HWND types = GetDlgItem(d, IDC_SEQ_TYPE);
+                        LRESULT png = SendMessageA(types, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "PNG (*.PNG)");
+                        SendMessageA(types, CB_SETCURSEL, (WPARAM)png, 0);
+                        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SEQ_TYPE, CBN_SELCHANGE), (LPARAM)types);
+                        Command(d, IDOK);
+                    }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 613, 0);
+    ExpectScriptDone();
+    ASSERT_EQ(TimeLineModel.FrameCount, 3);
+
+    // 2. Photo on the op bar's group row, then Negative; its panel closed.
+    const OperationDescriptor* negative = OpDescriptorById(OP_NEGATIVE);
+    ASSERT_NE(negative, nullptr);
+    ClickAt(FrameWindow, ButtonMiddle(FrameWindow, negative->GroupId));
+    POINT button = ButtonMiddle(FrameWindow, OP_NEGATIVE);
+    ASSERT_GE(button.x, 0) << "Negative shows on the op bar";
+    ClickAt(FrameWindow, button);
+    ASSERT_EQ(CurrentOpId, OP_NEGATIVE);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    SendMessageA(OpPanelDialog, WM_CLOSE, 0, 0);
+    Pump();
+
+    // 3. TimeLine > Show TimeLine..., Negative dragged onto the cell of frame 1.
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+    Pump();
+    HWND timeLine = (HWND)TimeLineWindow;
+    ASSERT_NE(timeLine, nullptr);
+    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    POINT drop = cell;
+    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
+    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    Pump();
+    const OpSettingsRecord* dropped = (const OpSettingsRecord*)TimeLineResolveCell(0, 0, TRACK_OP);
+    ASSERT_TRUE(dropped && dropped->OpId == (uint32_t)OP_NEGATIVE);
+
+    // 4. The cell double-clicked: Specify Action Image, Specify Image File, the folder and the
+    // three names typed, OK.
+    ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
+                   {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { PostCommand(d, 6011); }},
+                   DialogStep("Specify Action Image",
+                              [&pics](HWND) {
+                                  TypeText(pics.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   DialogStep("Specify Action Image",
+                              [](HWND) {
+                                  TypeText("\"a.png\" \"b.png\" \"c.png\"");
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { Command(d, IDOK); }}});
+    ClickAt(timeLine, cell);
+    ClickAt(timeLine, cell);
+    ExpectScriptDone();
+    for (int32_t f = 0; f < 3; f++) {
+        const ImageCellRecord* action = (const ImageCellRecord*)TimeLineResolveCell(0, f, TRACK_ACTION);
+        ASSERT_NE(action, nullptr) << f;
+        EXPECT_EQ(std::string(action->FileName), pics + "\\" + "abc"[f] + ".png") << f;
+    }
+
+    // 5. Generate in the time line.
+    ClickAt(timeLine, ButtonMiddle(timeLine, 6402));
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    const int32_t widths[3] = {80, 120, 160};
+    for (int k = 0; k < 3; k++) {
+        char name[16];
+        snprintf(name, sizeof name, "neg%04d.png", k + 1);
+        int32_t w = widths[k], h = w * 3 / 4;
+        EXPECT_EQ(Identified(out, name), std::to_string(w) + " " + std::to_string(h)) << name;
+        EXPECT_TRUE(RgbOf(out, name) == Rgb(FixturePixels(w, h, true))) << name << " is the negative";
+    }
+    for (int k = 0; k < 3; k++) EXPECT_TRUE(FileBytes(pics + "\\" + "abc"[k] + ".png") == before[k]) << "abc"[k];
+    EXPECT_NE(FilmWindow, nullptr) << "the filmstrip shows the frames";
 }
