@@ -15,9 +15,18 @@
 #include "opframework/opstate.h"
 #include "services/currentop.h"
 
+// A picture a run left changed, and its change count then: until the user changes it again,
+// those changes are the run's (a Preview before Perform, a Run after a Run), not the user's.
+struct LeftByRun {
+    ImageRecord* Image;
+    int32_t Changes;
+};
+
 static int32_t RunDepth;                     // runs begun and not ended (one, unless nested)
 static std::vector<ImageRecord*> Opened;     // pictures the run opened itself
-static std::vector<ImageRecord*> Changed;    // the user's pictures with unsaved changes at the start
+static std::vector<ImageRecord*> Unsaved;    // pictures with unsaved changes at the start
+static std::vector<ImageRecord*> Changed;    // those of them the user changed
+static std::vector<LeftByRun> Left;          // pictures earlier runs left changed
 
 static int Holds(const std::vector<ImageRecord*>& list, const ImageRecord* image)
 {
@@ -27,6 +36,38 @@ static int Holds(const std::vector<ImageRecord*>& list, const ImageRecord* image
 static void Drop(std::vector<ImageRecord*>& list, const ImageRecord* image)
 {
     list.erase(std::remove(list.begin(), list.end(), image), list.end());
+}
+
+static LeftByRun* LeftEntry(const ImageRecord* image)
+{
+    for (LeftByRun& l : Left)
+        if (l.Image == image) return &l;
+    return nullptr;
+}
+
+// Unsaved changes the user made: a picture changed since a run left it, or by the user alone.
+static int UsersChanges(const ImageRecord* image)
+{
+    const LeftByRun* left = LeftEntry(image);
+    return image->ChangeCount != 0 && !(left && left->Changes == image->ChangeCount);
+}
+
+// At a run's end every picture it changed is recorded as it left it; the user's own changes
+// from before the run stay the user's.
+static void RecordWhatTheRunLeft(void)
+{
+    for (int32_t i = 0; i < ImageCount; i++) {
+        ImageRecord* image = ImageList[i];
+        if (!image || Holds(Changed, image)) continue;
+        LeftByRun* left = LeftEntry(image);
+        if (image->ChangeCount == 0) {
+            if (left) *left = Left.back(), Left.pop_back();
+        } else if (left) {
+            left->Changes = image->ChangeCount;
+        } else {
+            Left.push_back({image, image->ChangeCount});
+        }
+    }
 }
 
 static ImageRecord* ImageOfView(int32_t view)
@@ -53,9 +94,13 @@ void UserRunBegin(UserRunKeep* keep)
     OpStateSaveImages(&keep->Roles);
     SelectionSetAside(&keep->Area);
     Opened.clear();
+    Unsaved.clear();
     Changed.clear();
-    for (int32_t i = 0; i < ImageCount; i++)
-        if (ImageList[i] && ImageList[i]->ChangeCount) Changed.push_back(ImageList[i]);
+    for (int32_t i = 0; i < ImageCount; i++) {
+        ImageRecord* image = ImageList[i];
+        if (image && image->ChangeCount) Unsaved.push_back(image);
+        if (image && UsersChanges(image)) Changed.push_back(image);
+    }
     ActionView = UserActiveView();
     ActionImage = ImageOfView(ActionView);
 }
@@ -72,8 +117,10 @@ void UserRunEnd(UserRunKeep* keep)
         CurrentOpId = keep->OpId;
     }
     OpStateRestoreImages(&keep->Roles);
-    for (ImageRecord* image : Changed)
+    // The time line counts none of its frames' changes: what was unsaved stays so.
+    for (ImageRecord* image : Unsaved)
         if (ImageListIndexOf(image) >= 0 && image->ChangeCount == 0) image->ChangeCount = 1;
+    RecordWhatTheRunLeft();
     int32_t view = ViewIndexFromWindow(keep->ActiveView);
     if (view >= 0) {
         // A view the run opened took the activation; the user's view has it back.
@@ -83,6 +130,7 @@ void UserRunEnd(UserRunKeep* keep)
     }
     ActionView = UserActiveView();
     Opened.clear();
+    Unsaved.clear();
     Changed.clear();
 }
 
@@ -101,7 +149,7 @@ int UserRunMayReplace(ImageRecord* image)
     if (!image || Holds(Opened, image)) return 0;
     // The changes a run made itself are not the user's: the time line counts none, and what
     // the sheet's frames did to a picture that was saved is the run's to replace.
-    if (RunDepth > 0 ? !Holds(Changed, image) : !image->ChangeCount) return 0;
+    if (RunDepth > 0 ? !Holds(Changed, image) : !UsersChanges(image)) return 0;
     if (image->ChangeCount == 0) image->ChangeCount = 1;
     if (RemoteCommandRunning) return 2;
     return AskSaveBeforeReplacing(image) ? 1 : 0;
@@ -110,5 +158,16 @@ int UserRunMayReplace(ImageRecord* image)
 void UserRunForgetImage(const ImageRecord* image)
 {
     Drop(Opened, image);
+    Drop(Unsaved, image);
     Drop(Changed, image);
+    if (LeftByRun* left = LeftEntry(image)) *left = Left.back(), Left.pop_back();
+}
+
+void UserRunReset(void)
+{
+    RunDepth = 0;
+    Opened.clear();
+    Unsaved.clear();
+    Changed.clear();
+    Left.clear();
 }

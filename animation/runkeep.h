@@ -44,5 +44,7 @@ int UserRunOwns(const ImageRecord* image);
 // nothing can be asked while a remote command runs: it stays, and the cell's picture goes
 // into a view of its own.
 int UserRunMayReplace(ImageRecord* image);
-// An image about to be destroyed is forgotten by the run.
+// An image about to be destroyed is forgotten by the run and by what runs left.
 void UserRunForgetImage(const ImageRecord* image);
+// No run under way and none remembered (tests).
+void UserRunReset(void);

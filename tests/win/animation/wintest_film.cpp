@@ -39,7 +39,6 @@
 #include "display/displaysettings.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
-#include "qv_res.h"
 #include "shell/settingsfile.h"
 #include "services/log.h"
 #include "animation/win/filmrender.h"
@@ -47,7 +46,6 @@
 #include "shell/win/ddeserver.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
-#include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
@@ -473,15 +471,11 @@ TEST_F(FilmProgramTest, SheetRunWritesNumberedFramesAnAviAndTheRemoteCommandsFil
     EXPECT_EQ(SheetRunning + OperationRunning + SequenceGenerating, 0);
     EXPECT_EQ(TimeLineModel.CurrentFrame, current);
 
-    // The view shows the last frame the run made, which is not saved: the next run's first
-    // background asks before it takes that picture's place, and No lets it go.
     SeqType = FILETYPE_AVI;
     snprintf(OutExtn, sizeof OutExtn, "avi");
     CompressionAnswers = 0;
     SetTimer(nullptr, 0, 50, AnswerCompression);
-    ScriptDialogs({{"Closing Last View on Image", [](HWND d) { ::Command(d, IDC_ASKSAVE_NO); }}});
     SheetGenerateSequence();
-    ExpectScriptDone();
     EXPECT_EQ(CompressionAnswers, 1);
     Pump();
     std::string folder = Output + "\\";
@@ -496,9 +490,7 @@ TEST_F(FilmProgramTest, SheetRunWritesNumberedFramesAnAviAndTheRemoteCommandsFil
     std::string sheet = Track("run.tml"), out = Track("remote.png");
     ASSERT_EQ(SheetWrite(sheet.c_str()), 0);
     SeqType = FILETYPE_PNG;
-    ScriptDialogs({{"Closing Last View on Image", [](HWND d) { ::Command(d, IDC_ASKSAVE_NO); }}});
     ASSERT_EQ(RunRemoteCommand(("Target " + picture).c_str()), 0);
-    ExpectScriptDone();
     ASSERT_EQ(RunRemoteCommand(("Sheet " + sheet + ",0," + out).c_str()), 0);
     Pump();
     char outPath[MAX_PATH];

@@ -236,6 +236,12 @@ protected:
         snprintf(OutName, sizeof OutName, "out");
         snprintf(OutExtn, sizeof OutExtn, "png");
         SequenceCounter = 1;
+        // A folder of the same name may be left from an earlier process that was cut short.
+        for (int32_t f = 1; f <= frames; f++) {
+            char name[16];
+            snprintf(name, sizeof name, "out%04d.png", f);
+            DeleteFileA(InFolder(name).c_str());
+        }
     }
     // The sheet open with the file dropped from the desktop into cell (column 1, frame 1),
     // which is then the selection.
@@ -361,7 +367,8 @@ TEST_F(UserRunTest, GenerateAndPerformTakeTheActivePictureAndLeaveNoArea)
 
 // a.png turned over by Ctrl+E and not saved; b.png clicked into: Perform over the cell c.png
 // puts c's negative into b's view and leaves the changed a alone. With a clicked into, Perform
-// asks what closing a's view asks: Cancel keeps a as it is and stops; No lets it go.
+// asks what closing a's view asks: Cancel keeps a as it is and stops; No lets it go. What a run
+// left is not asked about until the user changes it.
 TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}, {{"c.png", 120}}));
@@ -408,6 +415,22 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
     EXPECT_EQ(Notes, std::vector<std::string>{"Replace file: " + InFolder("c.png")});
     ASSERT_EQ(ViewCount, 2);
     EXPECT_EQ((HWND)ViewTable[0].Window, viewA);
+    EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == FixturePixels(120, 90, true));
+
+    // What Perform left is the run's: Perform again takes its place unasked. Once the user has
+    // turned it over, it is the user's again, and Perform asks.
+    static int questions;
+    questions = 0;
+    ViewHost.RunDialog = [](int) {
+        questions++;
+        AskSaveResult = 0;
+        return 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    EXPECT_EQ(questions, 0);
+    programrun::Key(viewA, 'E', Ctrl);
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    EXPECT_EQ(questions, 1);
     EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == FixturePixels(120, 90, true));
 }
 
@@ -637,6 +660,7 @@ TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
     const std::string pics = Folder() + "\\pics", out = Folder() + "\\out";
     CreateDirectoryA(pics.c_str(), nullptr);
     CreateDirectoryA(out.c_str(), nullptr);
+    for (const char* name : {"neg0001.png", "neg0002.png", "neg0003.png"}) DeleteFileA((out + "\\" + name).c_str());
     ASSERT_NO_FATAL_FAILURE(Launch({}, {{"pics\\a.png", 80}, {"pics\\b.png", 120}, {"pics\\c.png", 160}}));
     std::vector<std::vector<uint8_t>> before;
     for (const char* name : {"a.png", "b.png", "c.png"}) before.push_back(FileBytes(pics + "\\" + name));
