@@ -3,7 +3,9 @@
 // stopped or not. The run works on the view the user last activated; afterwards the area, the
 // area tool, the working method, the current operation, the images' roles and the active view
 // are as the user left them. Between its start and end it knows which pictures it opened
-// itself, and which of the user's had unsaved changes, so that none of those goes unasked.
+// itself and which had changes the user made and did not save, so that none of those goes
+// unasked; the changes a run leaves on a picture count as the user's once the user adds to
+// them.
 #pragma once
 #include <cstdint>
 
@@ -39,7 +41,7 @@ void UserRunOpened(ImageRecord* image);
 // 1 when the run under way opened the image itself.
 int UserRunOwns(const ImageRecord* image);
 // Before a picture gives way to a cell's picture in its view: 0 it may go (the run's own, one
-// without unsaved changes at the start, or one saved now or let go by the user); 1 the user
+// without unsaved changes of the user's, or one saved now or let go by the user); 1 the user
 // keeps it (Cancel, or a save that failed): the run stops; 2 it has unsaved changes and
 // nothing can be asked while a remote command runs: it stays, and the cell's picture goes
 // into a view of its own.

@@ -401,14 +401,15 @@ void SequencePrepareActionImage(void)
     }
 }
 
-// The first output file exists: 1 when the user declined to replace it.
-static int DeclinedReplace(void)
+// The first output file, named for the picture the run will take, exists: 1 when the user
+// declined to replace it.
+static int DeclinedReplace(const ImageRecord* action)
 {
     if (!SaveResult) return 0;
     char path[QV_MAX_PATH];
     MakePath(OutPath, OutName, OutExtn, path);
     int32_t number = TimeLineModel.FirstFrame + SequenceCounter + SaveFrameOffset - 1;
-    MakeSequenceFileName(path, number, ActionImage, SeqType);
+    MakeSequenceFileName(path, number, action, SeqType);
     if (!FileExists(path)) return 0;
     return AskNumberedReplace(91, 0, path) ? 0 : 1;
 }
@@ -597,18 +598,18 @@ static void Finish(GenerationRun& run)
 
 int TimeLineGenerate(void)
 {
+    if (DeclinedReplace(ImageOfView(UserActiveView()))) return 1;
     UserRunKeep keep;
     UserRunBegin(&keep);
-    int rc = DeclinedReplace();
     GenerationRun run = {};
-    if (rc == 0 && Prepare(run)) {
+    if (Prepare(run)) {
         OperationRunning = 0;
         SequenceGenerating = 0;
-    } else if (rc == 0) {
+    } else {
         for (int32_t frame = TimeLineModel.FirstFrame - 1; frame < TimeLineModel.LastFrame && !run.Stop; frame++)
             RunFrame(run, frame);
         Finish(run);
     }
     UserRunEnd(&keep);
-    return rc;
+    return 0;
 }
