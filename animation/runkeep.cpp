@@ -15,18 +15,19 @@
 #include "opframework/opstate.h"
 #include "services/currentop.h"
 
-// A picture a run left changed, and its change count then: until the user changes it again,
-// those changes are the run's (a Preview before Perform, a Run after a Run), not the user's.
-struct LeftByRun {
+// A picture and its change count at some moment.
+struct CountedImage {
     ImageRecord* Image;
     int32_t Changes;
 };
 
 static int32_t RunDepth;                     // runs begun and not ended (one, unless nested)
 static std::vector<ImageRecord*> Opened;     // pictures the run opened itself
-static std::vector<ImageRecord*> Unsaved;    // pictures with unsaved changes at the start
+static std::vector<CountedImage> Unsaved;    // pictures with unsaved changes at the start
 static std::vector<ImageRecord*> Changed;    // those of them the user changed
-static std::vector<LeftByRun> Left;          // pictures earlier runs left changed
+// Pictures earlier runs left changed, as they left them: until the user changes one again,
+// its changes are a run's (a Preview before Perform, a Run after a Run), not the user's.
+static std::vector<CountedImage> Left;
 
 static int Holds(const std::vector<ImageRecord*>& list, const ImageRecord* image)
 {
@@ -38,35 +39,39 @@ static void Drop(std::vector<ImageRecord*>& list, const ImageRecord* image)
     list.erase(std::remove(list.begin(), list.end(), image), list.end());
 }
 
-static LeftByRun* LeftEntry(const ImageRecord* image)
+static CountedImage* Entry(std::vector<CountedImage>& list, const ImageRecord* image)
 {
-    for (LeftByRun& l : Left)
-        if (l.Image == image) return &l;
+    for (CountedImage& c : list)
+        if (c.Image == image) return &c;
     return nullptr;
+}
+
+static void Forget(std::vector<CountedImage>& list, const ImageRecord* image)
+{
+    if (CountedImage* c = Entry(list, image)) *c = list.back(), list.pop_back();
 }
 
 // Unsaved changes the user made: a picture changed since a run left it, or by the user alone.
 static int UsersChanges(const ImageRecord* image)
 {
-    const LeftByRun* left = LeftEntry(image);
+    const CountedImage* left = Entry(Left, image);
     return image->ChangeCount != 0 && !(left && left->Changes == image->ChangeCount);
 }
 
-// At a run's end every picture it changed is recorded as it left it; the user's own changes
-// from before the run stay the user's.
+// At a run's end every picture it changed is recorded as it left it; one with the user's
+// changes from before the run is the user's.
 static void RecordWhatTheRunLeft(void)
 {
     for (int32_t i = 0; i < ImageCount; i++) {
         ImageRecord* image = ImageList[i];
-        if (!image || Holds(Changed, image)) continue;
-        LeftByRun* left = LeftEntry(image);
-        if (image->ChangeCount == 0) {
-            if (left) *left = Left.back(), Left.pop_back();
-        } else if (left) {
+        if (!image) continue;
+        CountedImage* left = Entry(Left, image);
+        if (Holds(Changed, image) || image->ChangeCount == 0)
+            Forget(Left, image);
+        else if (left)
             left->Changes = image->ChangeCount;
-        } else {
+        else
             Left.push_back({image, image->ChangeCount});
-        }
     }
 }
 
@@ -98,7 +103,7 @@ void UserRunBegin(UserRunKeep* keep)
     Changed.clear();
     for (int32_t i = 0; i < ImageCount; i++) {
         ImageRecord* image = ImageList[i];
-        if (image && image->ChangeCount) Unsaved.push_back(image);
+        if (image && image->ChangeCount) Unsaved.push_back({image, image->ChangeCount});
         if (image && UsersChanges(image)) Changed.push_back(image);
     }
     ActionView = UserActiveView();
@@ -118,8 +123,8 @@ void UserRunEnd(UserRunKeep* keep)
     }
     OpStateRestoreImages(&keep->Roles);
     // The time line counts none of its frames' changes: what was unsaved stays so.
-    for (ImageRecord* image : Unsaved)
-        if (ImageListIndexOf(image) >= 0 && image->ChangeCount == 0) image->ChangeCount = 1;
+    for (const CountedImage& c : Unsaved)
+        if (ImageListIndexOf(c.Image) >= 0 && c.Image->ChangeCount == 0) c.Image->ChangeCount = c.Changes;
     RecordWhatTheRunLeft();
     int32_t view = ViewIndexFromWindow(keep->ActiveView);
     if (view >= 0) {
@@ -158,9 +163,9 @@ int UserRunMayReplace(ImageRecord* image)
 void UserRunForgetImage(const ImageRecord* image)
 {
     Drop(Opened, image);
-    Drop(Unsaved, image);
+    Forget(Unsaved, image);
     Drop(Changed, image);
-    if (LeftByRun* left = LeftEntry(image)) *left = Left.back(), Left.pop_back();
+    Forget(Left, image);
 }
 
 void UserRunReset(void)

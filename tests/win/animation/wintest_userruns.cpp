@@ -5,7 +5,8 @@
 // the question closing its view asks. A table of runs (Generate from the menu and from the
 // time line, Perform, Preview, Run, the remote Sheet command, a script, a function-key script,
 // a caddy click, a Generate stopped part-way) each leaves the area, the area tool, the working
-// method, the current operation, the roles and the active view as they were.
+// method, the current operation, the roles and the active view as they were. And the README's
+// "Processing a folder of pictures" done step by step as it is written.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -594,6 +595,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
          [] { return StopPressed && FileThere(InFolder("out0001.png")) && !FileThere(InFolder("out0004.png")); }, false},
     };
     for (int pass = 0; pass < 2; pass++) {
+        AskedToSave = 0;
         if (pass == 1) {
             Drag(viewB, 60, 60, 180, 140);   // under Draw First an ellipse waits for an operation
             ASSERT_NE(SelectionMaskHandle, 0u);
@@ -617,6 +619,9 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
             EXPECT_TRUE(row.Ran()) << row.Name << " ran";
             ASSERT_EQ(ViewCount, 2) << row.Name << with;
         }
+        // The second time round, b holds what the script, the key and the caddy changed: the
+        // Run's background asks once before it takes b's place; what runs left is not asked about.
+        EXPECT_EQ(AskedToSave, pass);
         EXPECT_TRUE(std::find_if(Notes.begin(), Notes.end(), [](const std::string& n) {
                         return n.find("Replace file") == std::string::npos;
                     }) == Notes.end())
