@@ -155,7 +155,9 @@ int UserRunMayReplace(ImageRecord* image)
     // The changes a run made itself are not the user's: the time line counts none, and what
     // the sheet's frames did to a picture that was saved is the run's to replace.
     if (RunDepth > 0 ? !Holds(Changed, image) : !UsersChanges(image)) return 0;
-    if (image->ChangeCount == 0) image->ChangeCount = 1;
+    // The time line set the count to 0 for its run: the question sees the user's.
+    const CountedImage* found = Entry(Unsaved, image);
+    if (image->ChangeCount == 0) image->ChangeCount = found ? found->Changes : 1;
     if (RemoteCommandRunning) return 2;
     return AskSaveBeforeReplacing(image) ? 1 : 0;
 }
