@@ -6,6 +6,7 @@
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
 #include "animation/generation.h"
+#include "animation/runkeep.h"
 #include "animation/sheet.h"
 #include "animation/sheetgrid.h"
 #include "animation/timeline.h"
@@ -28,6 +29,7 @@ void AnimationReset(void)
     FilmPlayReset();
     AnimHostReset();
     SequenceReset();
+    UserRunReset();
     TimeLineFileName[0] = 0;
     TimeLineWindow = SheetWindow = SheetGridWindow = FilmWindow = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "animation/areaapply.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
+#include "animation/runkeep.h"
 #include "animation/timeline.h"
 #include "areas/areaobject.h"
 #include "areas/selection.h"
@@ -127,11 +128,21 @@ static void ReplaceImage(ImageRecord* old, ImageRecord* image)
         ViewHost.Update(e.Window);
     }
     ViewUpdateTitles(image);
-    if (SourceImage == old) SourceImage = image;
-    if (BrushImage == old) BrushImage = image;
-    if (ActionImage == old) ActionImage = image;
+    OpStateReplaceImage(old, image);
+    UserRunOpened(image);
     UndoDropImage(old);
     if (at >= 0) ImageDestroy(old);
+}
+
+// The image in a view of its own. 0, or 1 when it could not be shown (it is destroyed).
+static int OpenInOwnView(ImageRecord* image)
+{
+    if (ImageAddAndView(image, 1)) {
+        ImageDestroy(image);
+        return 1;
+    }
+    UserRunOpened(image);
+    return 0;
 }
 
 static int IsOpenImage(const ImageRecord* image)
@@ -160,11 +171,10 @@ static int LoadRoleImage(ImageCellRecord* cell, ImageRecord** role)
     ImageRecord* image = LoadCellFile(cell);
     if (!image) return 1;
     ImageRecord* present = *role;
-    if (!present || present == ImageOfView(ActionView) || !IsOpenImage(present) || TimeLineIsNeededLevelResult(present)) {
-        if (ImageAddAndView(image, 1)) {
-            ImageDestroy(image);
-            return 1;
-        }
+    // Only a picture the run opened for the role gives way to the next: the user's stay.
+    if (!UserRunOwns(present) || present == ImageOfView(ActionView) || !IsOpenImage(present) ||
+        TimeLineIsNeededLevelResult(present)) {
+        if (OpenInOwnView(image)) return 1;
         *role = image;
         return 0;
     }
@@ -217,16 +227,21 @@ int TimeLineLoadActionImage(void* record)
         newView = (SheetRunning && GenerateLevel != 0) || !shown || TimeLineIsNeededLevelResult(ActionImage) ||
                   (shown == SourceImage && ImageCount > 1) ||
                   ((ActionImage == SourceImage || !ActionImage) && SourceLoadedThisFrame);
-    if (newView) {
-        if (ImageAddAndView(image, 1)) {
+    if (!newView) {
+        int way = UserRunMayReplace(shown);
+        if (way == 1) {
             ImageDestroy(image);
             return 1;
         }
+        newView = way == 2;
+    }
+    if (newView) {
+        if (OpenInOwnView(image)) return 1;
         ActionView = FirstViewOf(image);
         ActionImage = image;
         return 0;
     }
-    if (shown != image) ReplaceImage(shown, image);
+    ReplaceImage(shown, image);
     ActionImage = image;
     return 0;
 }
@@ -362,11 +377,10 @@ static int WriteFinishedFrame(ImageRecord* image, int32_t frame)
 // ---- The run ----
 
 struct GenerationRun {
-    int32_t AreaMode, OpId, CurrentFrame, UndoLevelsBefore, Levels;
+    int32_t CurrentFrame, UndoLevelsBefore, Levels;
     int32_t ChronoStart;
     TimeLineCursorRecord Cursor;   // the user's, shown again after the run
     int Stop;
-    std::vector<ImageRecord*> Changed;   // images with unsaved changes before the run
 };
 
 void SequenceRefreshActionView(void)
@@ -380,21 +394,22 @@ void SequenceRefreshActionView(void)
 
 void SequencePrepareActionImage(void)
 {
-    if (!ActionImage) ActionImage = ImageOfView(ExecuteLastView < ViewCount ? ExecuteLastView : 0);
+    if (!ActionImage) ActionImage = ImageOfView(ActionView);
     if (ActionImage && SelectionNeverMasked) {
         if (MaskWidth > 0 && MaskHeight > 0) ScaleSelectionBox(ActionImage->Width, ActionImage->Height);
         if (EnsureSelectionMask(ActionImage->Width, ActionImage->Height) == 0) ReleaseSelectionMask();
     }
 }
 
-// The first output file exists: 1 when the user declined to replace it.
-static int DeclinedReplace(void)
+// The first output file, named for the picture the run will take, exists: 1 when the user
+// declined to replace it.
+static int DeclinedReplace(const ImageRecord* action)
 {
     if (!SaveResult) return 0;
     char path[QV_MAX_PATH];
     MakePath(OutPath, OutName, OutExtn, path);
     int32_t number = TimeLineModel.FirstFrame + SequenceCounter + SaveFrameOffset - 1;
-    MakeSequenceFileName(path, number, ActionImage, SeqType);
+    MakeSequenceFileName(path, number, action, SeqType);
     if (!FileExists(path)) return 0;
     return AskNumberedReplace(91, 0, path) ? 0 : 1;
 }
@@ -403,8 +418,6 @@ static int Prepare(GenerationRun& run)
 {
     SaveFrameOffset = 0;
     FrameRepeatRequest = 0;
-    run.AreaMode = AreaToolMode;
-    run.OpId = CurrentOpId;
     run.CurrentFrame = TimeLineModel.CurrentFrame;
     run.Cursor = TimeLineCursor;
     run.UndoLevelsBefore = UndoLevels;
@@ -414,10 +427,9 @@ static int Prepare(GenerationRun& run)
     run.Levels = TimeLineLevelCount();
     if (run.Levels == 0 && !AskNumberedProceed(82, 0)) return 1;
     // The counts go to 0 so the run's own changes are not offered for saving; what the user had
-    // changed before stays counted (put back after the run).
+    // changed before stays counted (put back when the run ends).
     for (int32_t i = 0; i < ImageCount; i++) {
         if (!ImageList[i]) continue;
-        if (ImageList[i]->ChangeCount) run.Changed.push_back(ImageList[i]);
         ImageList[i]->ChangeCount = 0;
         UndoDropImage(ImageList[i]);
     }
@@ -494,7 +506,7 @@ static void RunLevel(GenerationRun& run, int32_t frame, int32_t level, int* whol
         }
         *wholeImage = 0;
     } else {
-        if (!ActionImage) ActionImage = ImageOfView(ExecuteLastView < ViewCount ? ExecuteLastView : 0);
+        if (!ActionImage) ActionImage = ImageOfView(ActionView);
         FitSelectionToActionImage();
     }
     if (*wholeImage) SelectEntireImage(ActionView);
@@ -566,21 +578,14 @@ static void Finish(GenerationRun& run)
     }
     SequenceRefreshActionView();
     EndOverallProgress();
-    AreaToolMode = (int16_t)run.AreaMode;
     TimeLineModel.CurrentFrame = run.CurrentFrame;
     TimeLineCursor = run.Cursor;
     AnimHost.TimeLineRedraw();
     OperationRunning = 0;
     SequenceGenerating = 0;
     NoOperationInFrame = 0;
-    if (CurrentOpId != run.OpId) {
-        AnimHost.OpPanelFollow(CurrentOpId, run.OpId);
-        CurrentOpId = run.OpId;
-    }
     if (UndoLevels != run.UndoLevelsBefore) UndoSetLevels(UndoLevels, run.UndoLevelsBefore);
     ChronoEnd(run.ChronoStart, "Sequence");
-    for (ImageRecord* image : run.Changed)
-        if (IsOpenImage(image) && image->ChangeCount == 0) image->ChangeCount = 1;
     if (GifFramesLeftOut) {
         char note[120];
         snprintf(note, sizeof note, "%ld frame(s) of another size than the first were left out of the GIF animation.",
@@ -593,15 +598,18 @@ static void Finish(GenerationRun& run)
 
 int TimeLineGenerate(void)
 {
-    if (DeclinedReplace()) return 1;
+    if (DeclinedReplace(ImageOfView(UserActiveView()))) return 1;
+    UserRunKeep keep;
+    UserRunBegin(&keep);
     GenerationRun run = {};
     if (Prepare(run)) {
         OperationRunning = 0;
         SequenceGenerating = 0;
-        return 0;
+    } else {
+        for (int32_t frame = TimeLineModel.FirstFrame - 1; frame < TimeLineModel.LastFrame && !run.Stop; frame++)
+            RunFrame(run, frame);
+        Finish(run);
     }
-    for (int32_t frame = TimeLineModel.FirstFrame - 1; frame < TimeLineModel.LastFrame && !run.Stop; frame++)
-        RunFrame(run, frame);
-    Finish(run);
+    UserRunEnd(&keep);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "animation/areaapply.h"
 #include "animation/filmstore.h"
 #include "animation/imagecell.h"
+#include "animation/runkeep.h"
 #include "animation/seqcontrols.h"
 #include "animation/sheet.h"
 #include "animation/timeline.h"
@@ -112,7 +113,7 @@ static int IsKind(int32_t column, int32_t frame, int32_t kind)
 // ---- Run Sheet Sequence ----
 
 struct SheetRun {
-    int32_t OpId, UndoLevelsBefore, CurrentFrame, ChronoStart, Columns;
+    int32_t UndoLevelsBefore, CurrentFrame, ChronoStart, Columns;
     int Remote, Stop;
 };
 
@@ -241,14 +242,14 @@ static int NameOutput(const SheetRun& run)
     return FileExists(first) && !AskNumberedReplace(91, 0, first);
 }
 
-void SheetGenerateSequence(void)
+// The run once the user's state is kept.
+static void GenerateSheetSequence(void)
 {
     SheetRun run = {};
     run.Remote = RemoteCommandRunning != 0;
     run.ChronoStart = ChronoBegin("Sequence");
     if (HideOp) AnimHost.OpPanelHide();
     ClampActiveView();
-    run.OpId = CurrentOpId;
     run.Columns = SheetUsedColumns();
     if (run.Columns == 0 && !AskNumberedProceed(82, 0)) {
         OperationRunning = 0;
@@ -277,12 +278,16 @@ void SheetGenerateSequence(void)
     OperationRunning = 0;
     SequenceGenerating = 0;
     TimeLineModel.CurrentFrame = run.CurrentFrame;
-    if (CurrentOpId != run.OpId) {
-        AnimHost.OpPanelFollow(CurrentOpId, run.OpId);
-        CurrentOpId = run.OpId;
-    }
     UndoSetLevels(UndoLevels, run.UndoLevelsBefore);
     ChronoEnd(run.ChronoStart, "Sequence");
+}
+
+void SheetGenerateSequence(void)
+{
+    UserRunKeep keep;
+    UserRunBegin(&keep);
+    GenerateSheetSequence();
+    UserRunEnd(&keep);
 }
 
 int SheetRemotePrepare(const char* sheetFile, const char* outName, int render)
@@ -335,7 +340,8 @@ static int ResaveRow(int* all)
     return 1;
 }
 
-int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f1)
+// Perform or Preview once the user's state is kept.
+static void PerformFrames(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f1)
 {
     int32_t used = SheetUsedColumns();
     if (a1 > (used > 1 ? used : 1) - 1) a1 = (used > 1 ? used : 1) - 1;
@@ -343,7 +349,7 @@ int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f
     if (used == 0 && !AskNumberedProceed(82, 0)) {
         OperationRunning = 0;
         SequenceGenerating = 0;
-        return 0;
+        return;
     }
     const char* title = perform ? "Perform" : "Preview";
     int32_t chrono = ChronoBegin(title);
@@ -378,5 +384,13 @@ int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f
     ChronoEnd(chrono, title);
     SheetSetSelection(a0, f0, a1, f1);
     SheetPerforming = 0;
+}
+
+int SheetPerformFrame(int perform, int32_t a0, int32_t f0, int32_t a1, int32_t f1)
+{
+    UserRunKeep keep;
+    UserRunBegin(&keep);
+    PerformFrames(perform, a0, f0, a1, f1);
+    UserRunEnd(&keep);
     return 0;
 }

@@ -95,6 +95,24 @@ void SelectionFreeMasks(void);
 // Frees the mask alone; MaskWidth and MaskHeight stay.
 void SelectionFreeMaskBlock(void);
 
+// The area a user had, taken out of the way of a run that makes areas of its own and put back
+// after it: the mask block (the record holds it meanwhile), its size, whether it stood for no
+// area, the previous mask, the box and where it was built. What the run made instead is freed.
+struct SelectionAside {
+    uint32_t Mask;
+    int16_t Whole;
+    int32_t Width, Height;
+    uint8_t* Previous;
+    int32_t PreviousWidth, PreviousHeight;
+    int32_t Box[4], Centre[2], Radii[2], WindowBox[4], WindowCentre[2];
+    int32_t BuiltMode, BuiltWidth, BuiltHeight;
+    int16_t FromRecord;
+    HostWindow View;   // the view the mask was built for
+};
+// The run then starts with no area; its outline, if one shows, is taken off the screen.
+void SelectionSetAside(SelectionAside* aside);
+void SelectionPutBack(const SelectionAside* aside);
+
 // ---- The road from a shape to the mask ----
 // The fill and generator operations (FillOrGeneratorOp of a run); IsFillOrGeneratorOp: 1 when
 // the current operation is one of them.

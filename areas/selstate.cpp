@@ -122,6 +122,53 @@ void SelectionFreeMaskBlock(void)
     SelectionMask = nullptr;
 }
 
+void SelectionSetAside(SelectionAside* aside)
+{
+    aside->Mask = SelectionMaskHandle;
+    aside->Whole = SelectionMaskHandle && SelectionMaskHandle == WholeMaskHandle;
+    if (SelectionMask) MemUnlock(SelectionMaskHandle);
+    aside->Width = MaskWidth, aside->Height = MaskHeight;
+    aside->Previous = PreviousMask;
+    aside->PreviousWidth = PreviousMaskWidth, aside->PreviousHeight = PreviousMaskHeight;
+    memcpy(aside->Box, SelectionBox, sizeof aside->Box);
+    memcpy(aside->Centre, SelectionCentre, sizeof aside->Centre);
+    memcpy(aside->Radii, SelectionRadii, sizeof aside->Radii);
+    memcpy(aside->WindowBox, WindowBox, sizeof aside->WindowBox);
+    memcpy(aside->WindowCentre, WindowCentre, sizeof aside->WindowCentre);
+    aside->BuiltMode = LastBuiltMode, aside->BuiltWidth = LastBuiltWidth, aside->BuiltHeight = LastBuiltHeight;
+    aside->FromRecord = SelectionFromRecord;
+    aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
+    MaskBuiltForget();
+    SelectionMaskHandle = 0;
+    SelectionMask = nullptr;
+    WholeMaskHandle = 0;
+    MaskWidth = MaskHeight = 0;
+    PreviousMask = nullptr;
+    PreviousMaskWidth = PreviousMaskHeight = 0;
+    SelectionFromRecord = 0;
+    EraseRubberBand(1);
+}
+
+void SelectionPutBack(const SelectionAside* aside)
+{
+    EraseRubberBand(1);
+    SelectionFreeMasks();
+    SelectionMaskHandle = aside->Mask;
+    WholeMaskHandle = aside->Whole ? aside->Mask : 0;
+    MaskWidth = aside->Width, MaskHeight = aside->Height;
+    PreviousMask = aside->Previous;
+    PreviousMaskWidth = aside->PreviousWidth, PreviousMaskHeight = aside->PreviousHeight;
+    memcpy(SelectionBox, aside->Box, sizeof aside->Box);
+    memcpy(SelectionCentre, aside->Centre, sizeof aside->Centre);
+    memcpy(SelectionRadii, aside->Radii, sizeof aside->Radii);
+    memcpy(WindowBox, aside->WindowBox, sizeof aside->WindowBox);
+    memcpy(WindowCentre, aside->WindowCentre, sizeof aside->WindowCentre);
+    LastBuiltMode = aside->BuiltMode, LastBuiltWidth = aside->BuiltWidth, LastBuiltHeight = aside->BuiltHeight;
+    SelectionFromRecord = aside->FromRecord;
+    int32_t view = ViewIndexFromWindow(aside->View);
+    MaskViewIndex = view >= 0 ? view : 0;
+}
+
 void SelectionFreeMasks(void)
 {
     SelectionFreeMaskBlock();

@@ -27,6 +27,7 @@
 #include "display/imagelist.h"
 #include "display/outputpalette.h"
 #include "display/undo.h"
+#include "display/viewtable.h"
 #include "opframework/opstate.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/loadcmds.h"
@@ -83,7 +84,7 @@ static GenerateBench& Generation(void)
     WorkFolder();
     BenchPhotoMake(g.Photo, PhotoLikeRgb(GEN_SIDE, GEN_SIDE, 11, true), GEN_SIDE, GEN_SIDE, "sequence", "gen.ppm");
     ImageListAppend(g.Photo.Image);
-    ActionView = g.Photo.View;
+    ActiveViewIndex = g.Photo.View;   // the view the user activated: the run works on its picture
     TimeLineModel = {GEN_FRAMES, 1, GEN_FRAMES, 1};
     TimeLineInit(GEN_FRAMES);
     BrightnessAmount = 140;

@@ -328,6 +328,11 @@ static int OfferToSave(ImageRecord* image)
     return image->ChangeCount != 0;
 }
 
+int AskSaveBeforeReplacing(ImageRecord* image)
+{
+    return image && UnsavedImageWarning() && image->ChangeCount ? OfferToSave(image) : 0;
+}
+
 // The image leaves the list before it is destroyed: whatever held it as one of the current
 // operation's images then passes to the images still open (the core's ImageDestroyed).
 static void DropImage(ImageRecord* image)

@@ -21,6 +21,10 @@ int ViewOpenAnother(ImageRecord* image);
 int ViewClose(HostWindow window);
 // Removes the image and closes all its views without asking. 0.
 int ImageDiscard(ImageRecord* image);
+// Before a changed image gives way to another in its view: the question closing its last view
+// asks, unless the preference asks nothing. 0 go on (unchanged, saved, or let go), 1 keep it:
+// the user cancelled, or the save left it changed.
+int AskSaveBeforeReplacing(ImageRecord* image);
 // Before a project is saved: 0 done, 1 cancelled.
 int AskSaveChangedImages(void);
 // At exit: every changed image is offered for saving once, then every image and view goes.

@@ -120,6 +120,22 @@ void OpStateForgetImage(const ImageRecord* image)
     OpHooks.ForgetImage(image);
 }
 
+void OpStateReplaceImage(const ImageRecord* old, ImageRecord* image)
+{
+    if (!old || !image) return;
+    if (SourceImage == old) SourceImage = image;
+    if (BrushImage == old) BrushImage = image;
+    if (ActionImage == old) ActionImage = image;
+    // A saved set's copies of the old image's fields go with it.
+    for (OpSavedImages* s = SavedImages; s; s = s->Outer) {
+        int source = s->Source == old, brush = s->Brush == old, action = s->Action == old;
+        ForgetSaved(s, old);
+        if (source) s->Source = image;
+        if (brush) s->Brush = image;
+        if (action) s->Action = image;
+    }
+}
+
 OpHeldImage::OpHeldImage(ImageRecord* image) : Image(image), Outer(HeldImages)
 {
     HeldImages = this;

@@ -58,3 +58,6 @@ int RefuseWhileRunning(void);
 // passes to the first open image, or to none. Nor is it the result image, a script's image or
 // one a run holds: those become null, so that nothing locks or reads a freed record.
 void OpStateForgetImage(const ImageRecord* image);
+// An image that takes another's place (a cell's picture loaded over the one a view showed)
+// takes its roles too, the saved ones included.
+void OpStateReplaceImage(const ImageRecord* old, ImageRecord* image);

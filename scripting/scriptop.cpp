@@ -130,9 +130,13 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
     snprintf(ScriptFolder, sizeof ScriptFolder, "%s", FunctionKeyFolders[slot - 1]);
     int rc = 1;
     SetScriptTarget(image);
+    // The action image is the script's for its run; the one there was comes back after it.
+    OpHeldImage action(ActionImage);
     ActionImage = image;
     // A step of the script may close the image (its level goes with it): 1 then.
     OpHeldImage held(image);
+    // A mask made because there was none stands for no area after the run too.
+    const int areaDrawn = SelectionMaskHandle != 0;
     if (ImageLock(image) == 0) {
         if (EnsureSelectionMask(image->Width, image->Height) == 0) {
             UndoDropRedo(image);
@@ -143,13 +147,14 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
                 if (held.Image) image->ChangeCount++;
             }
             ReleaseSelectionMask();
+            if (!areaDrawn) WholeMaskHandle = SelectionMaskHandle;
         }
         if (held.Image) ImageUnlock(image);
     }
     if (!held.Image) rc = 1;
     OperationRunning = 0;
     SetScriptTarget(nullptr);
-    ActionImage = nullptr;
+    ActionImage = action.Image;
     memcpy(ScriptName, savedName, sizeof savedName);
     memcpy(ScriptFolder, savedFolder, sizeof savedFolder);
     return rc;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "animation/runkeep.h"
 #include "core/hooks.h"
 #include "core/image.h"
 #include "display/imagelist.h"
@@ -20,10 +21,11 @@
 #include "services/settings.h"
 
 // A dying image leaves the current operation's state first (its roles pass to the first open
-// image), then its layered image.
+// image), then the run under way, then its layered image.
 static void ForgetImage(ImageRecord* image)
 {
     OpStateForgetImage(image);
+    UserRunForgetImage(image);
     LayerImageDestroyed(image);
 }
 

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/imagecell.h"
 #include "animation/generation.h"
+#include "animation/imagecell.h"
+#include "animation/runkeep.h"
 #include "animation/sheet.h"
 #include "core/host.h"
 #include "core/image.h"
@@ -29,6 +30,7 @@
 #include "services/log.h"
 #include "services/filmstate.h"
 #include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 
 HWND DdeServerWindow;
@@ -50,21 +52,37 @@ static void BringFrameToFront(void)
 
 typedef int (*CellLoader)(void* cell);
 
+// A loader that puts the picture in another's place takes the active view's.
 static int LoadNamedImage(CellLoader load, const char* fileName)
 {
     ImageCellRecord cell;
     memset(&cell, 0, sizeof cell);
     snprintf(cell.FileName, sizeof cell.FileName, "%s", fileName);
+    ActionView = UserActiveView();
     return load(&cell) ? REMOTE_FAILED : 0;
+}
+
+// The view of the picture named for the action becomes the active view, as a click into it
+// would make it, so that a remote run afterwards works on that picture.
+static void ActivateActionView(void)
+{
+    if (ActionView < 0 || ActionView >= ViewCount || !ViewTable[ActionView].Window) return;
+    HWND view = (HWND)ViewTable[ActionView].Window;
+    if (ViewClientWindow) SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    ActiveViewWindow = view;
+    ActiveViewIndex = ActionView;
 }
 
 static int RunSheet(const RemoteCommandFields& f)
 {
-    if (ActionImage) {
-        SeqType = ActionImage->FileType;
-        SeqDepth = ActionImage->BitsPerPixel;
-        SeqCompress = ActionImage->Compression;
-        SeqQuality = ActionImage->Quality;
+    // The run works on the active view's picture: its file's settings are the output's.
+    int32_t view = UserActiveView();
+    const ImageRecord* action = view < ViewCount ? ViewTable[view].Image : nullptr;
+    if (action) {
+        SeqType = action->FileType;
+        SeqDepth = action->BitsPerPixel;
+        SeqCompress = action->Compression;
+        SeqQuality = action->Quality;
     }
     RemoteCommandRunning = 1;
     // A sheet that could not be read renders nothing: not the sheet left from before.
@@ -123,7 +141,10 @@ static int RunCommand(const RemoteCommandFields& f)
     case REMOTE_RESTORE: ShowWindow(FrameWindow, SW_RESTORE); break;
     case REMOTE_SOURCE: return LoadNamedImage(TimeLineLoadSourceImage, f.Argument1);
     case REMOTE_BRUSH: return LoadNamedImage(TimeLineLoadBrushImage, f.Argument1);
-    case REMOTE_TARGET: return LoadNamedImage(TimeLineLoadActionImage, f.Argument1);
+    case REMOTE_TARGET:
+        if (LoadNamedImage(TimeLineLoadActionImage, f.Argument1)) return REMOTE_FAILED;
+        ActivateActionView();
+        break;
     case REMOTE_FRONT: BringFrameToFront(); break;
     }
     return 0;

@@ -89,7 +89,7 @@ protected:
         ASSERT_EQ(TimeLineInit(10), 0);
         View = MakeView(8, 6, Level100);
         ASSERT_EQ(ImageListAppend(ImageOf(View)), 0);
-        ActionView = View;
+        headless::ActivateView(View);
         UndoWant = 0;   // generation raises the levels it needs
         SaveResult = 1;
         SeqType = FILETYPE_PNG, SeqDepth = SAVEDEPTH_24, SeqCompress = 0;
@@ -461,7 +461,7 @@ protected:
             RunOperationOnView(nullptr, view);
         }
         std::string rgb = Rgb(ImageOf(view));
-        ActionView = View;
+        headless::ActivateView(View);
         return rgb;
     }
     // Pixels inside the box from inside, the others from outside.
@@ -557,7 +557,7 @@ TEST_F(GenerateCellsTest, ALevelOneSourceIsWhatLevelOneMade)
     ASSERT_NE(want, RgbOf("dark.png"));
     for (int32_t v : {dark, lit}) ViewTableRemove(v);
     SourceImage = BrushImage = ActionImage = nullptr;
-    ActionView = View;
+    headless::ActivateView(View);
     ASSERT_EQ(TimeLineGenerate(), 0);
     EXPECT_EQ(RgbOf(Numbered(1)), want);
     EXPECT_TRUE(MessagesShown().empty());

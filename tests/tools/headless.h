@@ -51,6 +51,13 @@ inline int32_t AddView(ImageRecord* image)
     return view;
 }
 
+// The view made active, as a click into its window makes it.
+inline void ActivateView(int32_t view)
+{
+    ActiveViewWindow = view >= 0 && view < ViewCount ? ViewTable[view].Window : nullptr;
+    ActiveViewIndex = view;
+}
+
 // ---- Files ----
 
 struct Raster {
