@@ -52,14 +52,21 @@ static void BringFrameToFront(void)
 
 typedef int (*CellLoader)(void* cell);
 
-// A loader that puts the picture in another's place takes the active view's.
+static int16_t ClientCommand;   // a client waits for the command's answer
+
+// A loader that puts the picture in another's place takes the active view's. A client's
+// command cannot ask whether a changed picture may go: the new one opens beside it.
 static int LoadNamedImage(CellLoader load, const char* fileName)
 {
     ImageCellRecord cell;
     memset(&cell, 0, sizeof cell);
     snprintf(cell.FileName, sizeof cell.FileName, "%s", fileName);
     ActionView = UserActiveView();
-    return load(&cell) ? REMOTE_FAILED : 0;
+    uint16_t running = RemoteCommandRunning;
+    if (ClientCommand) RemoteCommandRunning = 1;
+    int rc = load(&cell);
+    RemoteCommandRunning = running;
+    return rc ? REMOTE_FAILED : 0;
 }
 
 // The view of the picture named for the action becomes the active view, as a click into it
@@ -173,7 +180,9 @@ static int RunClientCommand(const char* text)
     Host.RunMessageDialog = LoggedDialog;
     Host.MessageBox = LoggedBox;
     Host.AskYesNo = LoggedQuestion;
+    ClientCommand = 1;
     int rc = RunRemoteCommand(text);
+    ClientCommand = 0;
     Host.RunMessageDialog = outer.RunMessageDialog;
     Host.MessageBox = outer.MessageBox;
     Host.AskYesNo = outer.AskYesNo;

@@ -20,6 +20,7 @@
 #include "shell/remote.h"
 #include "services/shellstate.h"
 #include "shell/win/ddeserver.h"
+#include "tests/win/bmpfixture.h"
 #include "tests/win/ddemlclient.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/programstart.h"
@@ -211,6 +212,41 @@ TEST_F(DdeServerTest, AFailedCommandIsAnsweredAtOnceAndCommandsDuringALoadAreBus
     EXPECT_NE(text.find("Remote command failed: \"" + missing + "\""), std::string::npos) << text;
     EXPECT_NE(text.find("Remote command refused as busy"), std::string::npos) << text;
     EXPECT_EQ(text.find("MESSAGE(083)"), std::string::npos) << text;
+}
+
+// A client's Target over a changed picture cannot ask whether it may go: it stays, the named
+// picture opens beside it, and the client has its answer at once.
+TEST_F(DdeServerTest, AClientsTargetOverAChangedPictureOpensBesideIt)
+{
+    AddThreeByTwo();
+    ImageRecord* changed = ImageList[0];
+    changed->ChangeCount = 1;
+    const std::string picture = InProgramTestFolder("target.bmp");
+    ASSERT_TRUE(WriteBmpFixture(picture, 5, 4, [](int32_t x, int32_t y) { return FixtureRgb{(uint8_t)(x * 40), (uint8_t)(y * 50), 7}; }));
+    int asked = 0;
+    WhenShown("Closing Last View on Image", [&](HWND box) {
+        asked++;
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    int acked = -1;
+    DWORD took = 0;
+    WithDdeClient([&](DdeTestClient& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        DWORD start = GetTickCount();
+        acked = c.Execute("Target:" + picture);
+        took = GetTickCount() - start;
+    });
+    KillTimer(nullptr, DriveTimer);
+    DriveTimer = 0;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(acked, 1);
+    EXPECT_LT(took, 2000u);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(ImageList[0], changed);
+    EXPECT_EQ(changed->ChangeCount, 1);
+    EXPECT_EQ(ImageList[1]->Width, 5);
+    EXPECT_EQ(RemoteCommandRunning, 0);
+    DeleteFileA(picture.c_str());
 }
 
 }  // namespace
