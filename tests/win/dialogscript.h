@@ -132,6 +132,21 @@ inline std::string DialogText(HWND dialog, int id)
     return text;
 }
 
+// What a common file dialog says of itself (CDM_GETFOLDERPATH, CDM_GETSPEC): a wide dialog
+// (the program's image and file dialogs) answers in wide characters however it is asked.
+inline std::string FileDialogAnswer(HWND dialog, UINT message)
+{
+    char text[2 * MAX_PATH] = "";
+    if (!IsWindowUnicode(dialog)) {
+        SendMessageA(dialog, message, MAX_PATH, (LPARAM)text);
+        return text;
+    }
+    wchar_t wide[MAX_PATH] = L"";
+    SendMessageW(dialog, message, MAX_PATH, (LPARAM)wide);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
 inline std::string WindowCaption(HWND window)
 {
     char text[256] = "";

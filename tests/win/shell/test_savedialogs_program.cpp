@@ -95,8 +95,7 @@ DialogSeen ReadSaveDialog(HWND dialog)
 {
     DialogSeen seen;
     char text[MAX_PATH] = "";
-    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, (LPARAM)text);
-    seen.Folder = Lower(text);
+    seen.Folder = Lower(FileDialogAnswer(dialog, CDM_GETFOLDERPATH));
     GetDlgItemTextA(dialog, cmb13, text, sizeof text);
     seen.Name = text;
     seen.Selected = SelectedName(dialog);
