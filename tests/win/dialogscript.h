@@ -4,6 +4,7 @@
 // time fails the test and closes every dialog of the thread, so a test never hangs.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,25 @@ inline std::string FileDialogAnswer(HWND dialog, UINT message)
     SendMessageW(dialog, message, MAX_PATH, (LPARAM)wide);
     WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
+}
+
+// The names a common file dialog lists in its folder, as its list shows them.
+inline std::vector<std::string> FileDialogListed(HWND dialog)
+{
+    std::vector<std::string> listed;
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+    for (int i = 0; i < count; i++) {
+        char name[MAX_PATH] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = name;
+        item.cchTextMax = sizeof name;
+        SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&item);
+        listed.push_back(name);
+    }
+    return listed;
 }
 
 inline std::string WindowCaption(HWND window)

@@ -274,18 +274,7 @@ TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIs
         DialogStep("Load Particle System",
                    [&](HWND d) {
                        loadFolder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
-                       HWND view = FindWindowExA(d, nullptr, "SHELLDLL_DefView", nullptr);
-                       HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
-                       int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
-                       for (int i = 0; i < count; i++) {
-                           char name[MAX_PATH] = "";
-                           LVITEMA item = {};
-                           item.iSubItem = 0;
-                           item.pszText = name;
-                           item.cchTextMax = sizeof name;
-                           SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&item);
-                           listed.push_back(name);
-                       }
+                       listed = FileDialogListed(d);
                        PostCommand(d, IDCANCEL);
                    },
                    UpFor(400)),
