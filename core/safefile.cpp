@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #if defined(_WIN32)
 #include <io.h>
+#include <sys/stat.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,11 +75,13 @@ static FILE* CreateNew(const char* path)
 // permission bit on other systems (so the same file counts alike for every user, root too).
 int SafeFileTargetReadOnly(const char* target)
 {
-    struct stat status;
-    if (!target || !*target || stat(target, &status) != 0) return 0;
+    if (!target || !*target) return 0;
 #if defined(_WIN32)
-    return (status.st_mode & _S_IWRITE) == 0;
+    errno = 0;
+    return _access(target, 2) != 0 && errno == EACCES;
 #else
+    struct stat status;
+    if (stat(target, &status) != 0) return 0;
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 #endif
 }

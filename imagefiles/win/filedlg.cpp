@@ -102,14 +102,18 @@ static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, i
 }
 
 // A multiple selection as the program's list: the folder, then each file's name in it, each
-// closed by a NUL and the list by one more. A file that has no name the program can open is
-// named in message 71 and left out. 0 made (at least one file); 1 none; FNERR_BUFFERTOOSMALL
-// when the names do not fit.
+// closed by a NUL and the list by one more. A file (or the folder) that has no name the
+// program can open is named in message 71 and left out. 0 made (at least one file); 1 none;
+// FNERR_BUFFERTOOSMALL when the names do not fit.
 static int TakeSelectedFiles(FileDialogCall* call)
 {
     const wchar_t* folder = call->Chosen;
     char* out = call->Taken;
-    if (CodePageFileName(out, QV_MAX_PATH, folder)) return 1;
+    if (CodePageFileName(out, QV_MAX_PATH, folder)) {
+        CodePageTextForMessage(out, QV_MAX_PATH, folder);
+        ShowNumberedMessage2(71, 0, out);
+        return 1;
+    }
     size_t used = strlen(out) + 1, folderLength = used - 1;
     int files = 0;
     for (const wchar_t* name = folder + wcslen(folder) + 1; *name; name += wcslen(name) + 1) {

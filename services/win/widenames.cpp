@@ -149,9 +149,12 @@ int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* 
 
 int DroppedFileName(HDROP drop, UINT i, char* out)
 {
+    // A name longer than the buffer would come back cut, naming another file.
     wchar_t wide[MAX_PATH] = L"";
-    UINT length = DragQueryFileW(drop, i, wide, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && CodePageFileName(out, QV_MAX_PATH, wide) == 0) return 0;
+    UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    if (length > 0 && length < MAX_PATH && DragQueryFileW(drop, i, wide, MAX_PATH) == length &&
+        CodePageFileName(out, QV_MAX_PATH, wide) == 0)
+        return 0;
     char shown[QV_MAX_PATH];
     CodePageTextForMessage(shown, sizeof shown, wide);
     ShowNumberedMessage2(71, 0, shown);

@@ -500,9 +500,10 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     DeleteTree(base);
 }
 
-// A picture named in Chinese, typed into Load Image as an input method gives it, opens; the
-// recent list shows its name and opens it again; saved over from Save Image As it keeps its
-// name; dropped on the frame it opens, and a dropped name of no file is said in message 071.
+// A picture named in Chinese, typed into Load Image as an input method gives it, opens, alone
+// and beside another file chosen with it; the recent list shows its name and opens it again;
+// saved over from Save Image As it keeps its name; dropped on the frame it opens, and a
+// dropped name of no file is said in message 071.
 TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
 {
     std::wstring folder = Wide(programrun::SettingsFolder()) + L"\\cjk", name = L"\u56fe\u7247.png";
@@ -510,6 +511,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     CreateDirectoryW(folder.c_str(), nullptr);
     std::string plain = std::string(programrun::SettingsFolder()) + "\\cjk\\plain.png";
     ASSERT_TRUE(programrun::WritePngFixture(plain, 40, 30, Ramp));
+    ASSERT_TRUE(CopyFileW(Wide(plain).c_str(), (folder + L"\\other.png").c_str(), TRUE));
     ASSERT_TRUE(MoveFileExW(Wide(plain).c_str(), picture.c_str(), 0));
     ASSERT_EQ(Start(""), 1);
     auto notes = std::make_unique<StrayNotes>();
@@ -540,6 +542,21 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     ASSERT_EQ(ImageCount, 2);
     EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
 
+    // Both files of the folder chosen at once, where the dialog now starts.
+    ScriptDialogs({DialogStep("Load Image",
+                              [&](HWND) {
+                                  TypeUnicodeText((L"\"" + name + L"\" \"other.png\"").c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 4);
+    EXPECT_EQ(programrun::Pixels(ImageList[2]), programrun::Pixels(ImageList[0]));
+    EXPECT_EQ(programrun::Pixels(ImageList[3]), programrun::Pixels(ImageList[0]));
+
     // Dated back, so that a save shows in the time the file was written.
     FILETIME old = {0x2C8A0000u, 0x01C0A3B5u};
     HANDLE file = CreateFileW(picture.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -558,7 +575,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     Chord({VK_CONTROL, 'S'});
     RunScript();
     ExpectScriptDone();
-    EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{name});
+    EXPECT_EQ(NamesIn(folder), (std::set<std::wstring>{name, L"other.png"}));
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(GetFileAttributesExW(picture.c_str(), GetFileExInfoStandard, &data));
     EXPECT_GT(CompareFileTime(&data.ftLastWriteTime, &old), 0);
@@ -579,7 +596,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     PostMessageA(FrameWindow, WM_DROPFILES, (WPARAM)drop, 0);
     RunScript();
     ExpectScriptDone();
-    EXPECT_EQ(ImageCount, 3);
+    EXPECT_EQ(ImageCount, 5);
     EXPECT_EQ(note.Title, "Message 071");
     EXPECT_EQ(note.Text, "Could not open the requested file.");
     EXPECT_NE(note.Detail.find("\\cjk\\?.png"), std::string::npos) << note.Detail;
