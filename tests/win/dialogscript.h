@@ -124,6 +124,41 @@ inline void ExpectScriptDone(void)
     EXPECT_EQ(s.Next, s.Steps.size()) << "steps left over";
 }
 
+// While one lives, a dialog of the caption that comes when no step waits for it is recorded
+// (its caption) and closed (Cancel where it has one, else OK), so that a test meeting one fails
+// instead of waiting on it.
+struct StrayDialogs {
+    static std::vector<std::string>& Seen()
+    {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static std::string& Caption()
+    {
+        static std::string caption;
+        return caption;
+    }
+    static void CALLBACK Close(HWND, UINT, UINT_PTR, DWORD)
+    {
+        const DialogScriptState& s = DialogScript();
+        HWND d = FindEnabledDialog(Caption());
+        bool awaited = s.Next < s.Steps.size() && s.Steps[s.Next].Caption == Caption();
+        if (!d || awaited) return;
+        char text[256] = "";
+        GetWindowTextA(d, text, sizeof text);
+        Seen().push_back(text);
+        PostMessageA(d, WM_COMMAND, GetDlgItem(d, IDCANCEL) ? IDCANCEL : IDOK, 0);
+    }
+    UINT_PTR Timer;
+    explicit StrayDialogs(const char* caption)
+    {
+        Seen().clear();
+        Caption() = caption;
+        Timer = SetTimer(nullptr, 0, 300, Close);
+    }
+    ~StrayDialogs() { KillTimer(nullptr, Timer); }
+};
+
 // ---- What a step does ----
 
 inline std::string DialogText(HWND dialog, int id)

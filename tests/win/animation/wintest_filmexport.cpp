@@ -404,6 +404,7 @@ TEST_F(FilmExportProgramTest, AReadOnlyFileIsLeftAsItWas)
 {
     StartOnFilm();
     PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
+    StrayDialogs parameters("Animation File Parameters");   // an export that goes on asks them
     struct Case {
         const char* Name;
         const char* Title;
@@ -436,6 +437,7 @@ TEST_F(FilmExportProgramTest, AReadOnlyFileIsLeftAsItWas)
         while (FindNextFileA(search, &found));
         FindClose(search);
         EXPECT_EQ(names, 1) << c.Name;
+        EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{}) << c.Name;
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
     }

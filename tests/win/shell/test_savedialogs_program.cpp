@@ -209,26 +209,6 @@ DialogStep ReadNote(NoteSeen* seen)
                       UpFor(200));
 }
 
-// While one lives, a numbered message that no step waits for is recorded and closed with OK,
-// so that a test meeting one fails instead of waiting on it.
-struct StrayNotes {
-    static std::vector<std::string>& Seen()
-    {
-        static std::vector<std::string> seen;
-        return seen;
-    }
-    static void CALLBACK Close(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND d = FindEnabledDialog("Note !");
-        if (!d) return;
-        Seen().push_back(DialogText(d, IDC_MSG_TITLE) + ": " + DialogText(d, IDC_MSG_TEXT));
-        PostMessageA(d, WM_COMMAND, IDOK, 0);
-    }
-    UINT_PTR Timer;
-    StrayNotes() : Timer(SetTimer(nullptr, 0, 300, Close)) { Seen().clear(); }
-    ~StrayNotes() { KillTimer(nullptr, Timer); }
-};
-
 // A step that answers the file dialog's question whether to replace a file with Yes.
 DialogStep AnswerYes(void)
 {
@@ -467,7 +447,7 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     std::string path = folder + "\\" + std::string(259 - folder.size() - 5, 'n') + ".png";
     ASSERT_EQ(path.size(), 259u);
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
-    StrayNotes notes;
+    StrayDialogs notes("Note !");
     ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
                    DialogStep("Save Image As...",
                               [&](HWND) {
@@ -495,7 +475,7 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     ASSERT_EQ(ImageCount, 2);
     EXPECT_EQ(ImageList[1]->Width, 40);
     EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
-    EXPECT_EQ(StrayNotes::Seen(), std::vector<std::string>{});
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     Stop();
     DeleteTree(base);
 }
@@ -514,7 +494,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     ASSERT_TRUE(CopyFileW(Wide(plain).c_str(), (folder + L"\\other.png").c_str(), TRUE));
     ASSERT_TRUE(MoveFileExW(Wide(plain).c_str(), picture.c_str(), 0));
     ASSERT_EQ(Start(""), 1);
-    auto notes = std::make_unique<StrayNotes>();
+    auto notes = std::make_unique<StrayDialogs>("Note !");
 
     ScriptDialogs({DialogStep("Load Image",
                               [&](HWND) {
@@ -579,7 +559,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(GetFileAttributesExW(picture.c_str(), GetFileExInfoStandard, &data));
     EXPECT_GT(CompareFileTime(&data.ftLastWriteTime, &old), 0);
-    EXPECT_EQ(StrayNotes::Seen(), std::vector<std::string>{});
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     notes.reset();
 
     // Two names dropped: the picture, and one of no file.
