@@ -124,36 +124,36 @@ inline void ExpectScriptDone(void)
     EXPECT_EQ(s.Next, s.Steps.size()) << "steps left over";
 }
 
-// While one lives, a dialog of the caption that comes when no step waits for it is recorded
-// (its caption) and closed (Cancel where it has one, else OK), so that a test meeting one fails
-// instead of waiting on it.
+// While one lives, a dialog of one of the captions that comes when no step waits for it is
+// recorded (its caption) and closed (Cancel where it has one, else OK), so that a test meeting
+// one fails instead of waiting on it.
 struct StrayDialogs {
     static std::vector<std::string>& Seen()
     {
         static std::vector<std::string> seen;
         return seen;
     }
-    static std::string& Caption()
+    static std::vector<std::string>& Captions()
     {
-        static std::string caption;
-        return caption;
+        static std::vector<std::string> captions;
+        return captions;
     }
     static void CALLBACK Close(HWND, UINT, UINT_PTR, DWORD)
     {
         const DialogScriptState& s = DialogScript();
-        HWND d = FindEnabledDialog(Caption());
-        bool awaited = s.Next < s.Steps.size() && s.Steps[s.Next].Caption == Caption();
-        if (!d || awaited) return;
-        char text[256] = "";
-        GetWindowTextA(d, text, sizeof text);
-        Seen().push_back(text);
-        PostMessageA(d, WM_COMMAND, GetDlgItem(d, IDCANCEL) ? IDCANCEL : IDOK, 0);
+        for (const std::string& caption : Captions()) {
+            HWND d = FindEnabledDialog(caption);
+            bool awaited = s.Next < s.Steps.size() && s.Steps[s.Next].Caption == caption;
+            if (!d || awaited) continue;
+            Seen().push_back(caption);
+            PostMessageA(d, WM_COMMAND, GetDlgItem(d, IDCANCEL) ? IDCANCEL : IDOK, 0);
+        }
     }
     UINT_PTR Timer;
-    explicit StrayDialogs(const char* caption)
+    explicit StrayDialogs(std::vector<std::string> captions)
     {
         Seen().clear();
-        Caption() = caption;
+        Captions() = std::move(captions);
         Timer = SetTimer(nullptr, 0, 300, Close);
     }
     ~StrayDialogs() { KillTimer(nullptr, Timer); }

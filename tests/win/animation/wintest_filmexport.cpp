@@ -404,7 +404,8 @@ TEST_F(FilmExportProgramTest, AReadOnlyFileIsLeftAsItWas)
 {
     StartOnFilm();
     PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
-    StrayDialogs parameters("Animation File Parameters");   // an export that goes on asks them
+    // An export that went on would ask these.
+    StrayDialogs questions({"Animation File Parameters", "Video Compression"});
     struct Case {
         const char* Name;
         const char* Title;

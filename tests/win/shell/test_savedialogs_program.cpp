@@ -447,7 +447,7 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     std::string path = folder + "\\" + std::string(259 - folder.size() - 5, 'n') + ".png";
     ASSERT_EQ(path.size(), 259u);
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
-    StrayDialogs notes("Note !");
+    StrayDialogs notes({"Note !"});
     ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
                    DialogStep("Save Image As...",
                               [&](HWND) {
@@ -494,7 +494,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     ASSERT_TRUE(CopyFileW(Wide(plain).c_str(), (folder + L"\\other.png").c_str(), TRUE));
     ASSERT_TRUE(MoveFileExW(Wide(plain).c_str(), picture.c_str(), 0));
     ASSERT_EQ(Start(""), 1);
-    auto notes = std::make_unique<StrayDialogs>("Note !");
+    auto notes = std::make_unique<StrayDialogs>(std::vector<std::string>{"Note !"});
 
     ScriptDialogs({DialogStep("Load Image",
                               [&](HWND) {
