@@ -39,7 +39,8 @@ target_link_libraries(qvsetup PRIVATE qv_installer uuid)
 # The external format modules, each a self-contained DLL: they reach the program only
 # through the callbacks it hands them. Exported undecorated, as the loader looks them up.
 function(qv_format_module target output)
-  add_library(${target} SHARED ${ARGN} ${PROJECT_SOURCE_DIR}/core/safefile.cpp ${PROJECT_SOURCE_DIR}/core/filelength.cpp)
+  add_library(${target} SHARED ${ARGN} ${PROJECT_SOURCE_DIR}/core/safefile.cpp
+              ${PROJECT_SOURCE_DIR}/core/win/safefile_win.cpp ${PROJECT_SOURCE_DIR}/core/filelength.cpp)
   target_compile_definitions(${target} PRIVATE QV_MODULE_DLL)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

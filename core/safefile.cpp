@@ -1,6 +1,7 @@
 // Temporary file beside the target, replaced over it only after a clean flush and close. Its
 // name is as long as the target's: a name added to the target would not fit where the target
-// just fits (a path at the platform's limit, a file name of the folder's longest).
+// just fits (a path at the platform's limit, a file name of the folder's longest). A read-only
+// target is never replaced. Windows replaces through core/win.
 #include "core/safefile.h"
 
 #include <cerrno>
@@ -10,12 +11,12 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 enum {
-    SAFEFILE_TEMP_TRIES = 1296,   // "~" with up to two base-36 digits
-    SAFEFILE_ASIDE_TRIES = 64
+    SAFEFILE_TEMP_TRIES = 1296   // "~" with up to two base-36 digits
 };
 
 // Where the file name of path starts.
@@ -70,12 +71,28 @@ static FILE* CreateNew(const char* path)
     return stream;
 }
 
+// Whether the system would let anyone write it: the read-only attribute on Windows, no write
+// permission bit on other systems (so the same file counts alike for every user, root too).
+int SafeFileTargetReadOnly(const char* target)
+{
+    if (!target || !*target) return 0;
+#if defined(_WIN32)
+    errno = 0;
+    return _access(target, 2) != 0 && errno == EACCES;
+#else
+    struct stat status;
+    if (stat(target, &status) != 0) return 0;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+#endif
+}
+
 int SafeFileOpen(SafeFile* file, const char* target)
 {
     memset(file, 0, sizeof *file);
     if (!target || !*target) return 1;
     size_t length = strlen(target);
     if (length + 1 > SAFEFILE_PATH_SIZE || length == NameStart(target)) return 1;
+    if (SafeFileTargetReadOnly(target)) return 1;
     memcpy(file->Target, target, length + 1);
     // A name another file holds (a temporary file left by a crash) is passed over.
     for (uint32_t k = 0; k < SAFEFILE_TEMP_TRIES && !file->Stream; k++) {
@@ -96,29 +113,13 @@ int SafeFileWrite(SafeFile* file, const void* data, uint32_t size)
     return file->Failed;
 }
 
-// rename() does not replace an existing file on Windows: the old file is moved aside (under
-// a name of the same length) first and put back when the new one cannot take its place.
-static int ReplaceTarget(const char* temp, const char* target)
+#if !defined(_WIN32)
+int SafeFileReplace(const char* temp, const char* target)
 {
-#if defined(_WIN32)
-    char aside[SAFEFILE_PATH_SIZE];
-    int hadTarget = 0;
-    for (uint32_t k = 1; k < SAFEFILE_ASIDE_TRIES && !hadTarget; k++) {
-        SafeFileTempName(aside, sizeof aside, target, k);
-        if (SameNameNoCase(aside, target) || SameNameNoCase(aside, temp) || _access(aside, 0) == 0) continue;
-        if (rename(target, aside) != 0) break;   // no old file, or one that cannot be moved
-        hadTarget = 1;
-    }
-    if (rename(temp, target) != 0) {
-        if (hadTarget) rename(aside, target);
-        return 1;
-    }
-    if (hadTarget) remove(aside);
-    return 0;
-#else
+    if (SafeFileTargetReadOnly(target)) return 1;
     return rename(temp, target) == 0 ? 0 : 1;
-#endif
 }
+#endif
 
 int SafeFileCommit(SafeFile* file)
 {
@@ -128,7 +129,7 @@ int SafeFileCommit(SafeFile* file)
     if (ferror(file->Stream)) rc = 1;
     if (fclose(file->Stream) != 0) rc = 1;
     file->Stream = nullptr;
-    if (rc == 0) rc = ReplaceTarget(file->Temp, file->Target);
+    if (rc == 0) rc = SafeFileReplace(file->Temp, file->Target);
     if (rc != 0) remove(file->Temp);
     return rc;
 }

@@ -19,7 +19,8 @@ struct SafeFile {
 };
 
 // Opens the temporary file beside target for binary writing: a new file under the first
-// SafeFileTempName that no file holds. 0 open, 1 failure (nothing made).
+// SafeFileTempName that no file holds. 0 open, 1 failure (nothing made), also when the
+// target is a read-only file.
 int SafeFileOpen(SafeFile* file, const char* target);
 // out: size bytes. Name k of a temporary file beside target: the target's file name with its
 // last characters replaced by '~' and k in base 36 (k = 0: '~' alone), as long as the target's
@@ -33,3 +34,10 @@ int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
 int SafeFileCommit(SafeFile* file);
 // Closes and removes the temporary file; the target is untouched.
 void SafeFileAbort(SafeFile* file);
+// 1 when target is an existing file that the system marks read-only: a save leaves it as it
+// is, and a front end says so before anything is written.
+int SafeFileTargetReadOnly(const char* target);
+// temp takes target's place in one step, the old target gone; a target reached under another
+// of its names (a short name) keeps its own name. 0 done; 1 nothing changed (a read-only
+// target is refused). The Windows form is in core/win.
+int SafeFileReplace(const char* temp, const char* target);

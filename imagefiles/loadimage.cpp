@@ -421,7 +421,11 @@ static void CompleteImage(ImageRecord* image, const char* path, int32_t fileType
         image->XResNum = image->YResNum = 72;
         image->XResDen = image->YResDen = 1;
     }
-    snprintf(image->FileName, sizeof image->FileName, "%s", path);
+    // A path cut to fit would name another file, which a save would then write: none is kept.
+    if (strlen(path) < sizeof image->FileName)
+        snprintf(image->FileName, sizeof image->FileName, "%s", path);
+    else
+        image->FileName[0] = 0;
     SplitPath(LoadSplitFolder, LoadSplitName, LoadSplitExtension, path);
     char name[2 * QV_MAX_PATH + 2];
     snprintf(name, sizeof name, "%s%s%s", LoadSplitName, LoadSplitExtension[0] ? "." : "", LoadSplitExtension);

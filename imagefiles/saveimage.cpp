@@ -8,6 +8,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
@@ -144,7 +145,17 @@ int SaveImageFile(ImageRecord* image, char* path)
         return 1;
     }
     const SaveRow& row = SaveRows[SaveType];
-    if (strlen(path) + strlen(row.Extension) >= QV_MAX_PATH) {
+    // The path as it is written: the extension is added only where it is missing. A name the
+    // program's paths cannot hold, or a read-only file, is refused before anything is written.
+    size_t length = strlen(path), extension = strlen(row.Extension);
+    int ends = HasLongExtension(path, SaveType) ||
+               (length >= extension && EqualNoCase(path + length - extension, row.Extension) == 0);
+    if (length + (ends ? 0 : extension) >= QV_MAX_PATH) {
+        ShowNumberedMessage2(37, 0, path);
+        return 1;
+    }
+    if (!ends) AppendExtensionIfMissing(path, row.Extension);
+    if (SafeFileTargetReadOnly(path)) {
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
@@ -153,7 +164,6 @@ int SaveImageFile(ImageRecord* image, char* path)
     int16_t hadAlpha = image->HasAlpha;
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
-    if (!HasLongExtension(path, SaveType)) AppendExtensionIfMissing(path, row.Extension);
     int rc = row.Write(image, path, bits);
     image->HasAlpha = hadAlpha;
     if (rc == 0) {

@@ -15,6 +15,7 @@
 #include "animation/win/animwin.h"
 #include "animation/win/filmexport.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "core/text.h"
 #include "services/win/msgdlg.h"
 #include "imagefiles/avicommon.h"
@@ -126,6 +127,14 @@ static int FilmHasEmptySlot(void)
     return 0;
 }
 
+// A read-only file is left as it is, and said. 1 then.
+static int RefuseReadOnly(const char* path)
+{
+    if (!SafeFileTargetReadOnly(path)) return 0;
+    ShowNumberedMessage2(84, 0, path);
+    return 1;
+}
+
 // The save dialog of the kind, started from the shared film file name; 0 and the name chosen
 // (QV_MAX_PATH bytes), -1 without a film (after message 19), 1 cancelled or refused.
 static int ChooseExportFile(char* path, const FilmExportKind& kind)
@@ -150,6 +159,7 @@ static int ChooseExportFile(char* path, const FilmExportKind& kind)
         ShowNumberedMessage2(84, 0, chosen);
         return 1;
     }
+    if (RefuseReadOnly(chosen)) return 1;
     snprintf(FilmFileName, QV_MAX_PATH, "%s", chosen);
     DirectoryOfPath(kind.Folder, chosen);
     snprintf(path, QV_MAX_PATH, "%s", chosen);
@@ -206,6 +216,7 @@ static int SaveAvi(int bits)
     int rc = ChooseExportFile(path, AviExport);
     if (rc) return rc < 0 ? 0 : 1;
     AppendExtensionIfMissing(path, ".avi");
+    if (RefuseReadOnly(path)) return 1;
     if (FilmStoreWhole() == 0) SaveFilmAsAvi(path, FilmFrames, bits);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "core/text.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "display/win/drawwin.h"
 #include "imagefiles/filetypes.h"
 #include "imagefiles/loadimage.h"
@@ -426,12 +427,11 @@ int SheetDropItem(int32_t id, int32_t x, int32_t y, int32_t kind)
 
 static void DroppedFiles(HDROP drop)
 {
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::string> names;
     for (UINT i = 0; i < count; i++) {
         char name[QV_MAX_PATH] = "";
-        DragQueryFileA(drop, i, name, sizeof name);
-        names.push_back(name);
+        if (DroppedFileName(drop, i, name) == 0) names.push_back(name);
     }
     DragFinish(drop);
     std::vector<const char*> paths;

@@ -1,9 +1,11 @@
 // The open and save dialogs of area-selection files. Both start from and return into the
-// AreaPath setting; a loaded selection is built at once under Draw First, where no masking
-// step runs before the operation.
+// AreaPath setting, through the program's common file dialog: the folder last used (else the
+// documents folder), and ".ASF" given to a name typed without an extension, so the load
+// dialog's filter shows the file. A loaded selection is built at once under Draw First, where
+// no masking step runs before the operation.
 #include <windows.h>
-#include <commdlg.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "areas/areasettings.h"
@@ -12,6 +14,7 @@
 #include "core/text.h"
 #include "display/displaysettings.h"
 #include "display/viewtable.h"
+#include "imagefiles/filetypes.h"
 #include "services/win/appwin.h"
 
 static const char AreaFilter[] = "Area Files (*.ASF)\0*.ASF\0All Images (*.*)\0*.*\0";
@@ -20,22 +23,14 @@ static const char AreaFilter[] = "Area Files (*.ASF)\0*.ASF\0All Images (*.*)\0*
 static int RunAreaDialog(const char* title, int save)
 {
     if (strlen(AreaPath) < 5) AreaPath[0] = 0;
-    char folder[QV_MAX_PATH];
-    DirectoryOfPath(folder, AreaPath);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = FrameWindow;
-    ofn.lpstrFilter = AreaFilter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = AreaPath;
-    ofn.nMaxFile = 256;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
-    ofn.lpstrTitle = title;
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH], chosen[QV_MAX_PATH];
+    SplitPath(folder, name, extension, AreaPath);
+    if (save) SaveDefaultExtension = "ASF";
+    int rc = FileDialog(chosen, folder, name, extension, title, AreaFilter, 0, 0);
     if (FrameWindow) UpdateWindow(FrameWindow);
-    return chosen ? 0 : 1;
+    if (rc) return 1;
+    snprintf(AreaPath, sizeof AreaPath, "%s", chosen);
+    return 0;
 }
 
 int SaveAreaSelectionDialog(void)

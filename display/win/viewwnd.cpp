@@ -30,11 +30,11 @@
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
+#include "services/win/widenames.h"
 
 enum {
     SIZE_TRACK_MINIMUM = 48,    // a move or size that starts smaller is not tracked
-    FRAME_TINY = 32,            // a frame this small records no window positions
-    DROPPED_NAME_SIZE = 256
+    FRAME_TINY = 32             // a frame this small records no window positions
 };
 
 static int32_t ZoomLastX, ZoomLastY;   // the cursor at the last zoom-drag message
@@ -543,10 +543,10 @@ static LRESULT ExtraButton(WPARAM wParam)
 
 static void DropFiles(HDROP drop)
 {
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT k = 0; k < count; k++) {
         char name[QV_MAX_PATH] = "";
-        DragQueryFileA(drop, k, name, DROPPED_NAME_SIZE);
+        if (DroppedFileName(drop, k, name)) continue;
         ImageRecord* image = DisplayHooks.LoadImageFile(name);
         // An image that cannot be shown would only be held until shut-down.
         if (image && ImageAddAndView(image, 1)) ImageDestroy(image);

@@ -204,7 +204,7 @@ static int AviCloseTarget(int keep)
     AviReleaseStreams(&AviCompressedStream, &AviStream, nullptr);
     AviReleaseFile(&AviFile);
     AviLibraryExit();
-    if (keep && MoveFileExA(AviTemp, AviTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return 0;
+    if (keep && SafeFileReplace(AviTemp, AviTarget) == 0) return 0;
     DeleteFileA(AviTemp);
     return 1;
 }

@@ -23,6 +23,7 @@
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 
 static_assert(SCROLLSTEP_LINE_LESS == SB_LINELEFT && SCROLLSTEP_PAGE_MORE == SB_PAGERIGHT &&
                   SCROLLSTEP_THUMB_POSITION == SB_THUMBPOSITION && SCROLLSTEP_THUMB_TRACK == SB_THUMBTRACK,
@@ -36,13 +37,18 @@ int32_t FocusedControlId(HWND dialog)
 
 // ---- The dialogs ----
 
-// What one dialog call is set up with. The dialog writes into Chosen, not into the caller's
-// path: a typed name may come back longer than the program's paths (in a double-byte code
-// page a name longer in bytes than in characters), and a multiple selection needs the room.
+// What one dialog call is set up with. The dialogs run wide, so that a name of any script
+// comes back whole; what the program gets is the name its 8-bit file calls open as that file
+// (CodePageFileName). The dialog writes into Chosen, not into the caller's path: a typed name
+// may come back longer than the program's paths, and a multiple selection needs the room.
 struct FileDialogCall {
-    OPENFILENAMEA Ofn;
-    char InitialFolder[QV_MAX_PATH];
-    char Chosen[DIALOG_PATH_SIZE];
+    OPENFILENAMEW Ofn;
+    wchar_t InitialFolder[QV_MAX_PATH];
+    wchar_t Title[QV_MAX_PATH];
+    wchar_t Filter[FILTER_BUFFER_SIZE];
+    wchar_t DefaultExtension[8];
+    wchar_t Chosen[DIALOG_PATH_SIZE];
+    char Taken[DIALOG_PATH_SIZE];       // the choice as the program's names
     int Save, Multiple;
 };
 
@@ -54,25 +60,34 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     memset(call, 0, sizeof *call);
     call->Save = IsSaveDialogTitle(title);
     call->Multiple = multiple;
-    char initial[QV_MAX_PATH];
+    char initial[QV_MAX_PATH], start[QV_MAX_PATH];
     DialogInitialFileText(initial, name, extension);
     snprintf(path, QV_MAX_PATH, "%s", initial);
-    snprintf(call->Chosen, sizeof call->Chosen, "%s", initial);
-    FileDialogStartFolder(call->InitialFolder, sizeof call->InitialFolder, folder);
-    OPENFILENAMEA& ofn = call->Ofn;
+    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, initial);
+    if (FileDialogStartFolder(start, sizeof start, folder)) WideFromCodePage(call->InitialFolder, QV_MAX_PATH, start);
+    WideFromCodePage(call->Title, QV_MAX_PATH, title ? title : "");
+    // The filter is a list of texts closed by an empty one: converted with its closing NULs.
+    int length = filter ? FilterListLength(filter) + 2 : 0;
+    if (length > 2 && length <= FILTER_BUFFER_SIZE &&
+        !MultiByteToWideChar(CP_ACP, 0, filter, length, call->Filter, FILTER_BUFFER_SIZE))
+        call->Filter[0] = call->Filter[1] = 0;
+    OPENFILENAMEW& ofn = call->Ofn;
     ofn.lStructSize = sizeof ofn;
     // Opened from a modal dialog (Save Settings of the separations), it belongs to that dialog:
     // owned by the frame, closing it would enable and activate the frame under the dialog.
     ofn.hwndOwner = ModalOwner();
     ofn.hInstance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
-    ofn.lpstrFilter = filter;
+    ofn.lpstrFilter = call->Filter[0] ? call->Filter : nullptr;
     ofn.lpstrFile = call->Chosen;
     ofn.nMaxFile = multiple ? DIALOG_MULTI_SIZE : DIALOG_PATH_SIZE;
     ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
-    ofn.lpstrTitle = title;
+    ofn.lpstrTitle = title ? call->Title : nullptr;
     ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0);
     if (call->Save) {
-        ofn.lpstrDefExt = SaveDefaultExtension;
+        if (SaveDefaultExtension) {
+            WideFromCodePage(call->DefaultExtension, 8, SaveDefaultExtension);
+            ofn.lpstrDefExt = call->DefaultExtension;
+        }
         ofn.Flags |= OFN_HIDEREADONLY;
         if (PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) ofn.Flags |= OFN_OVERWRITEPROMPT;
     }
@@ -81,39 +96,97 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
 static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, int32_t kind)
 {
     call->Ofn.Flags |= OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_SHOWHELP;
-    call->Ofn.lpTemplateName = MAKEINTRESOURCEA(templateId);
+    call->Ofn.lpTemplateName = MAKEINTRESOURCEW(templateId);
     call->Ofn.lpfnHook = hook;
     HookKind = kind;
 }
 
-// Runs the dialog; 0 chosen. A failure with an error code is reported (saves, and a name
-// longer than the buffer) and logged.
-static int RunCall(FileDialogCall* call)
+// A multiple selection as the program's list: the folder, then each file's name in it, each
+// closed by a NUL and the list by one more. A file (or the folder) that has no name the
+// program can open is named in message 71 and left out. 0 made (at least one file); 1 none;
+// FNERR_BUFFERTOOSMALL when the names do not fit.
+static int TakeSelectedFiles(FileDialogCall* call)
 {
-    OPENFILENAMEA& ofn = call->Ofn;
-    BOOL chosen = call->Save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    DWORD code = chosen ? 0 : CommDlgExtendedError();
-    // The program's paths hold QV_MAX_PATH bytes: a longer single choice is refused as the
-    // dialog refuses a name longer than its own buffer, rather than cut into another name.
-    if (chosen && !call->Multiple && strlen(call->Chosen) >= QV_MAX_PATH)
-        code = FNERR_BUFFERTOOSMALL;
-    else if (chosen)
+    const wchar_t* folder = call->Chosen;
+    char* out = call->Taken;
+    if (CodePageFileName(out, QV_MAX_PATH, folder)) {
+        CodePageTextForMessage(out, QV_MAX_PATH, folder);
+        ShowNumberedMessage2(71, 0, out);
+        return 1;
+    }
+    size_t used = strlen(out) + 1, folderLength = used - 1;
+    int files = 0;
+    for (const wchar_t* name = folder + wcslen(folder) + 1; *name; name += wcslen(name) + 1) {
+        char file[QV_MAX_PATH];
+        wchar_t full[DIALOG_PATH_SIZE];
+        if (CodePageNameInFolder(file, full, DIALOG_PATH_SIZE, folder, name, out, folderLength)) {
+            char shown[QV_MAX_PATH];
+            CodePageTextForMessage(shown, sizeof shown, full);
+            ShowNumberedMessage2(71, 0, shown);
+            continue;
+        }
+        size_t length = strlen(file);
+        if (used + length + 2 > DIALOG_MULTI_SIZE + 2) return FNERR_BUFFERTOOSMALL;
+        memcpy(out + used, file, length + 1);
+        used += length + 1;
+        files++;
+    }
+    out[used] = 0;
+    return files ? 0 : 1;
+}
+
+// The choice as the program's names into Taken. 0 made; 1 after the message naming a file
+// that has none (71 opening, 84 saving); FNERR_BUFFERTOOSMALL for a name the code page
+// carries only longer than the program's paths.
+static int TakeChoice(FileDialogCall* call)
+{
+    const OPENFILENAMEW& ofn = call->Ofn;
+    int list = call->Multiple && ofn.nFileOffset > 0 && call->Chosen[ofn.nFileOffset - 1] == 0;
+    if (list) return TakeSelectedFiles(call);
+    if (CodePageFileName(call->Taken, QV_MAX_PATH, call->Chosen) == 0) {
+        if (call->Multiple) call->Taken[strlen(call->Taken) + 1] = 0;
         return 0;
-    if (!code) return 1;
-    if (call->Save || code == FNERR_BUFFERTOOSMALL) ReportCommonDialogError((int32_t)code);
-    if (call->Save)
-        LogPrintf("Open File Error %ld\n    Name:\"%s\"\n    Path:\"%s\"\n    Title:\"%s\"    Name at: %d\n",
-                  (long)code, ofn.lpstrFile, call->InitialFolder, ofn.lpstrTitle, (int)ofn.nFileOffset);
-    else
-        LogPrintf("Open File Error %ld \"%s\"\n", (long)code, ofn.lpstrFile);
+    }
+    if (ExactCodePageText(call->Taken, sizeof call->Taken, call->Chosen) == 0) return FNERR_BUFFERTOOSMALL;
+    CodePageTextForMessage(call->Taken, QV_MAX_PATH, call->Chosen);
+    ShowNumberedMessage2(call->Save ? 84 : 71, 0, call->Taken);
     return 1;
 }
 
-// The caller's copy of the choice: a single path, which RunCall saw fits QV_MAX_PATH, or the
-// list of a multiple selection with the NULs that close it.
+// Runs the dialog; 0 chosen. A failure with an error code is reported (saves, and a name
+// longer than the program's paths) and logged.
+static int RunCall(FileDialogCall* call)
+{
+    OPENFILENAMEW& ofn = call->Ofn;
+    BOOL chosen = call->Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    DWORD code = chosen ? 0 : CommDlgExtendedError();
+    if (chosen) {
+        // The program's paths hold QV_MAX_PATH bytes: a longer choice is refused as the dialog
+        // refuses a name longer than its own buffer, rather than cut into another name.
+        int taken = TakeChoice(call);
+        if (taken == 0) return 0;
+        if (taken != FNERR_BUFFERTOOSMALL) return 1;
+        code = FNERR_BUFFERTOOSMALL;
+    }
+    if (!code) return 1;
+    if (call->Save || code == FNERR_BUFFERTOOSMALL) ReportCommonDialogError((int32_t)code);
+    char name[QV_MAX_PATH], folder[QV_MAX_PATH], title[QV_MAX_PATH];
+    CodePageTextForMessage(name, sizeof name, call->Chosen);
+    CodePageTextForMessage(folder, sizeof folder, call->InitialFolder);
+    CodePageTextForMessage(title, sizeof title, call->Title);
+    if (call->Save)
+        LogPrintf("Open File Error %ld\n    Name:\"%s\"\n    Path:\"%s\"\n    Title:\"%s\"    Name at: %d\n", (long)code,
+                  name, folder, title, (int)ofn.nFileOffset);
+    else
+        LogPrintf("Open File Error %ld \"%s\"\n", (long)code, name);
+    return 1;
+}
+
+// The caller's copy of the choice: a single path, which fits QV_MAX_PATH, or the list of a
+// multiple selection with the NULs that close it.
 static void HandOver(const FileDialogCall* call, char* path)
 {
-    memcpy(path, call->Chosen, call->Multiple ? DIALOG_MULTI_SIZE + 2 : strlen(call->Chosen) + 1);
+    memcpy(path, call->Taken, call->Multiple ? DIALOG_MULTI_SIZE + 2 : strlen(call->Taken) + 1);
 }
 
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
@@ -185,25 +258,28 @@ static HWND FileNameEdit(HWND dialog)
 
 // The typed name takes the new type's extension (a save dialog's panel only). The proposed
 // name (selected: proposed) is selected again after, and so is one that was, so that typing
-// replaces it rather than going in front of it.
+// replaces it rather than going in front of it. The name is read wide and changed in UTF-8,
+// which keeps every character of it whole.
 static void RetypeFileName(HWND panel, int proposed)
 {
     HWND dialog = GetParent(panel);
     if (HookKind != HOOK_SAVE_OPTIONS || !dialog) return;
-    char name[QV_MAX_PATH - 8] = "", extension[5];
-    SendMessageA(dialog, CDM_GETSPEC, sizeof name, (LPARAM)name);
-    if (!name[0]) return;
-    char forced[QV_MAX_PATH];
+    wchar_t typed[QV_MAX_PATH] = L"";
+    if (SendMessageW(dialog, CDM_GETSPEC, QV_MAX_PATH, (LPARAM)typed) > QV_MAX_PATH || !typed[0]) return;
+    char name[QV_MAX_PATH - 8], forced[QV_MAX_PATH], extension[5];
+    if (!WideCharToMultiByte(CP_UTF8, 0, typed, -1, name, sizeof name, nullptr, nullptr)) return;
     snprintf(forced, sizeof forced, "%s", name);
     FormatSaveExtension(extension);
     ForceFileExtension(forced, extension);
+    wchar_t retyped[QV_MAX_PATH];
     HWND edit = FileNameEdit(dialog);
-    if (!edit || strcmp(forced, name) == 0) return;
+    if (!edit || strcmp(forced, name) == 0 || !MultiByteToWideChar(CP_UTF8, 0, forced, -1, retyped, QV_MAX_PATH))
+        return;
     DWORD first = 0, last = 0;
-    SendMessageA(edit, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
-    int whole = first == 0 && last > 0 && (int)last >= GetWindowTextLengthA(edit);
-    SetWindowTextA(edit, forced);
-    if (whole || proposed) SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
+    int whole = first == 0 && last > 0 && (int)last >= GetWindowTextLengthW(edit);
+    SetWindowTextW(edit, retyped);
+    if (whole || proposed) SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 static void ShowQuality(HWND panel)
@@ -245,7 +321,7 @@ void SaveOptionsUpdate(HWND panel)
     ShowSaveOptions(panel);
 }
 
-static void SaveOptionsNotify(HWND panel, const OFNOTIFYA* notice)
+static void SaveOptionsNotify(HWND panel, const OFNOTIFYW* notice)
 {
     if (notice->hdr.code == CDN_HELP) {
         HelpForWindowTitle(GetParent(panel));
@@ -277,7 +353,7 @@ UINT_PTR CALLBACK SaveOptionsHookProc(HWND panel, UINT message, WPARAM wParam, L
         ShowSaveOptions(panel);
         // FALSE: the dialog keeps the keyboard in its file name, where a typed name belongs.
         return FALSE;
-    case WM_NOTIFY: SaveOptionsNotify(panel, (const OFNOTIFYA*)lParam); return 0;
+    case WM_NOTIFY: SaveOptionsNotify(panel, (const OFNOTIFYW*)lParam); return 0;
     case WM_COMMAND: SaveOptionsCommand(panel, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_HSCROLL:
         JPEGQuality = ScrollStepValue(LOWORD(wParam), HIWORD(wParam), JPEGQuality, 0, 100);

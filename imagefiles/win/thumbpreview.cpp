@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstring>
+
 #include "core/image.h"
 #include "display/displaysettings.h"
 #include "display/render.h"
@@ -14,6 +16,7 @@
 #include "qv_res.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widenames.h"
 
 enum { PREVIEW_SIDE = 63 };
 
@@ -207,16 +210,33 @@ static void PreviewCommand(HWND panel, int id)
         if (s.Id == id) SwitchClicked(panel, s);
 }
 
-static void PreviewNotify(HWND panel, const OFNOTIFYA* notice)
+// The dialog's folder as the program's name of it, in LastFileFolder; the wide form into
+// folder (MAX_PATH). Empty when it has none.
+static void TakeDialogFolder(HWND dialog, wchar_t* folder)
+{
+    folder[0] = 0;
+    LastFileFolder[0] = 0;
+    if (SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)folder) > MAX_PATH ||
+        CodePageFileName(LastFileFolder, sizeof LastFileFolder, folder))
+        folder[0] = LastFileFolder[0] = 0;
+}
+
+static void PreviewNotify(HWND panel, const OFNOTIFYW* notice)
 {
     HWND dialog = GetParent(panel);
+    wchar_t folder[MAX_PATH];
     if (notice->hdr.code == CDN_FOLDERCHANGE) {
         LastFileName[0] = 0;
-        LastFileFolder[0] = 0;
-        SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof LastFileFolder, (LPARAM)LastFileFolder);
+        TakeDialogFolder(dialog, folder);
     } else if (notice->hdr.code == CDN_SELCHANGE) {
+        // The file chosen, by the name the program opens it under in that folder.
         LastFileName[0] = 0;
-        SendMessageA(dialog, CDM_GETSPEC, sizeof LastFileName, (LPARAM)LastFileName);
+        wchar_t name[MAX_PATH] = L"", full[2 * MAX_PATH];
+        TakeDialogFolder(dialog, folder);
+        if (folder[0] && SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, (LPARAM)name) <= MAX_PATH && name[0] &&
+            CodePageNameInFolder(LastFileName, full, 2 * MAX_PATH, folder, name, LastFileFolder,
+                                 strlen(LastFileFolder)) != 0)
+            LastFileName[0] = 0;
         if (LastFileName[0] && (ShowThumbs || UseFThumbs)) MakeThumbnail(panel);
     } else if (notice->hdr.code == CDN_HELP) {
         HelpForWindowTitle(dialog);
@@ -231,7 +251,7 @@ UINT_PTR CALLBACK OpenDialogPreviewHookProc(HWND panel, UINT message, WPARAM wPa
         ThumbPreviewShow = ShowInPanel;
         // FALSE: the dialog keeps the keyboard in its file name, where typed letters belong.
         return FALSE;
-    case WM_NOTIFY: PreviewNotify(panel, (const OFNOTIFYA*)lParam); return 0;
+    case WM_NOTIFY: PreviewNotify(panel, (const OFNOTIFYW*)lParam); return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) PreviewCommand(panel, LOWORD(wParam));
         return 0;

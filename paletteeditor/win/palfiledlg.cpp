@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/safefile.h"
 #include "paletteeditor/palpath.h"
 #include "paletteeditor/win/pallibwin.h"
 #include "services/win/dlgkit.h"
@@ -91,6 +92,11 @@ int PalSaveDialog(void)
     if (!GetSaveFileNameA(&ofn)) {
         RepaintOwner();
         return PALDLG_CANCELLED;
+    }
+    // A read-only file is left as it is, and said.
+    if (SafeFileTargetReadOnly(file)) {
+        PalHostMessage(84, file);
+        return PALDLG_FAILED;
     }
     if (WriteRiffPalette(file, PalCurrent)) return PALDLG_FAILED;
     RememberFile(file, 0);

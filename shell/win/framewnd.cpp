@@ -26,6 +26,7 @@
 #include "services/shellstate.h"
 #include "services/version.h"
 #include "services/winpos.h"
+#include "services/win/widenames.h"
 #include "animation/animwindows.h"
 #include "services/generationstate.h"
 #include "animation/win/animwin.h"
@@ -468,10 +469,10 @@ static void FrameTimer(HWND frame)
 
 static void DropFiles(HDROP drop)
 {
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; i++) {
         char name[QV_MAX_PATH] = "";
-        DragQueryFileA(drop, i, name, 256);
+        if (DroppedFileName(drop, i, name)) continue;
         ImageRecord* image = LoadImageFile(name);
         // An image that cannot be shown would only be held until shut-down.
         if (image && ImageAddAndView(image, 1) != 0) ImageDestroy(image);

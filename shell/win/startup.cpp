@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "services/opids.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "display/imagelist.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/win/modulebind.h"
@@ -301,18 +302,6 @@ static void PrepareMenusAndExtras(void)
 
 // ---- Names the 8-bit command line cannot carry ----
 
-// out: size bytes. The text in the program's code page, only where every character has its
-// own there: 0; 1 when one was replaced (by '?', or by a look-alike of another name).
-static int ExactCodePageText(char* out, int size, const wchar_t* text)
-{
-    UINT page = GetACP();
-    BOOL replaced = FALSE;
-    int n = page == CP_UTF8 ? WideCharToMultiByte(page, 0, text, -1, out, size, nullptr, nullptr)
-                            : WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text, -1, out, size, nullptr, &replaced);
-    if (n <= 0) out[0] = 0;
-    return n <= 0 || replaced;
-}
-
 // out: QV_ARGUMENT_SIZE wide characters. Word n of CommandLineWide, with the rules of
 // GetArgument (its UTF-8 form splits at the same blanks and quotes); empty when there is none.
 static void WideCommandWord(wchar_t* out, int32_t n)
@@ -331,8 +320,8 @@ static void WideCommandWord(wchar_t* out, int32_t n)
 }
 
 // Opens word n of the command line. The 8-bit word names the file unless the system had to
-// replace characters of the name to make it: then the file is opened under its short name,
-// which the code page carries, and a file without one is named in message 71.
+// replace characters of the name to make it: then the file is opened under a name the code
+// page carries (CodePageFileName), and a file without one is named in message 71.
 static void OpenCommandLineFile(const char* word, int32_t n)
 {
     wchar_t wide[QV_ARGUMENT_SIZE];
@@ -341,19 +330,17 @@ static void OpenCommandLineFile(const char* word, int32_t n)
     // Only a wide word that the system turns into this very word is its source.
     int same = wide[0] && WideCharToMultiByte(CP_ACP, 0, wide, -1, given, sizeof given, nullptr, nullptr) > 0 &&
                strcmp(given, word) == 0;
-    char exact[QV_ARGUMENT_SIZE];
-    if (!same || !ExactCodePageText(exact, sizeof exact, wide)) {
+    char name[QV_ARGUMENT_SIZE];
+    if (!same || !ExactCodePageText(name, sizeof name, wide)) {
         OpenAnyFile(word);
         return;
     }
-    wchar_t shortName[MAX_PATH];
-    DWORD length = GetShortPathNameW(wide, shortName, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && !ExactCodePageText(exact, sizeof exact, shortName)) {
-        OpenAnyFile(exact);
+    if (CodePageFileName(name, QV_MAX_PATH, wide) == 0) {
+        OpenAnyFile(name);
         return;
     }
-    ExactCodePageText(exact, sizeof exact, wide);
-    ShowNumberedMessage2(71, 0, exact);
+    CodePageTextForMessage(name, sizeof name, wide);
+    ShowNumberedMessage2(71, 0, name);
 }
 
 void RunCommandLineWords(void)

@@ -196,3 +196,35 @@ TEST_F(SafeFileTest, TemporaryNamesKeepTheFolderAndTheLength)
     EXPECT_EQ(SafeFileTempName(small, sizeof small, "c:\\pics\\photo.png", 0), 1);
     EXPECT_EQ(SafeFileTempName(small, sizeof small, "c:\\", 0), 1);
 }
+
+// A read-only target is never replaced: refused before anything is made, and refused at the
+// commit when it turned read-only meanwhile (the temporary file then goes). Write permission
+// for nobody counts as read-only for every user, root too, as the read-only attribute does.
+TEST_F(SafeFileTest, AReadOnlyTargetIsLeftAsItIs)
+{
+    ASSERT_FALSE(MakeFolder().empty());
+    std::string target = Folder + "/keep.png";
+    for (bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen ? "read-only at the open" : "read-only at the commit");
+        WriteAll(target, "old");
+        if (atOpen) ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        EXPECT_EQ(SafeFileTargetReadOnly(target.c_str()), atOpen ? 1 : 0);
+        SafeFile file;
+        if (atOpen) {
+            EXPECT_EQ(SafeFileOpen(&file, target.c_str()), 1);
+            EXPECT_EQ(file.Stream, nullptr);
+        } else {
+            ASSERT_EQ(SafeFileOpen(&file, target.c_str()), 0);
+            EXPECT_EQ(SafeFileWrite(&file, "new", 3), 0);
+            ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+            EXPECT_EQ(SafeFileCommit(&file), 1);
+        }
+        EXPECT_EQ(ReadAll(target), "old");
+        EXPECT_EQ(FolderNames(Folder), std::set<std::string>{"keep.png"});
+        chmod(target.c_str(), 0644);
+        remove(target.c_str());
+    }
+    EXPECT_EQ(SafeFileTargetReadOnly((Folder + "/none").c_str()), 0);
+    EXPECT_EQ(SafeFileTargetReadOnly(""), 0);
+    EXPECT_EQ(SafeFileTargetReadOnly(nullptr), 0);
+}

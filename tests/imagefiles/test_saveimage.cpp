@@ -2,10 +2,14 @@
 // re-saves and old settings at full colour, the writer and extension per save type, the
 // alpha flag per format, sequence names and the extension helpers.
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/image.h"
 #include "core/text.h"
 #include "imagefiles/filesettings.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
 #include "tests/imagefiles/formattest.h"
@@ -105,6 +109,83 @@ TEST_F(SaveImageTest, UnsavableTypesAndFailuresCountAsUnsaved)
     EXPECT_EQ(image->ChangeCount, 1);
     EXPECT_STREQ(image->FileName, "kept.bmp");
     ImageDestroy(image);
+}
+
+// A read-only file is refused in every save type before any writer runs: one numbered message
+// naming it, the file as it was, nothing left beside it, and the image still unsaved.
+TEST_F(SaveImageTest, AReadOnlyFileIsRefusedNamedAndKept)
+{
+    static const char* const Extensions[] = {".bmp", ".flc", ".iff", ".jpg", ".pcx", ".tga",
+                                             ".tif", ".trm", ".avi", ".fs",  ".gif", ".png"};
+    ImageRecord* image = MakeImage(4, 2, Half);
+    image->ChangeCount = 2;
+    for (int32_t type = 0; type < 12; type++) {
+        std::string target = Temp(Extensions[type]);
+        WriteBytes(target, {'o', 'l', 'd'});
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        Recorded = HostRecord();
+        SaveType = type;
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", target.c_str());
+        EXPECT_EQ(SaveImageFile(image, path), 1) << type;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{37}) << type;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{target}) << type;
+        EXPECT_EQ(ReadBytes(target), (Bytes{'o', 'l', 'd'})) << type;
+        EXPECT_FALSE(FileExists(SafeTempOf(target).c_str())) << type;
+        EXPECT_EQ(image->ChangeCount, 2) << type;
+        EXPECT_STREQ(image->FileName, "") << type;
+        chmod(target.c_str(), 0644);
+    }
+    ImageDestroy(image);
+}
+
+// Paths up to the longest the program holds (259 characters): one that already ends in its
+// extension is written as it is, one without gets the extension where the sum still fits, and
+// 260 is refused with message 37 before anything is written. Read back, a path longer than
+// the image's file name (255) leaves the name empty rather than cut into another file's.
+TEST_F(SaveImageTest, LongPathsSaveUpToTheLongestAndOpenAgain)
+{
+    std::string base = Temp("-long");
+    ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    std::string folder = base + "/" + std::string(120, 'd');   // no part of a path over 255
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    struct Case {
+        size_t Given;
+        const char* Ending;   // of the path handed in
+        size_t Written;       // length of the path written, 0: refused
+    } cases[] = {
+        {254, ".png", 254}, {255, ".png", 255}, {256, ".png", 256}, {257, ".png", 257},
+        {258, ".PNG", 258}, {259, ".png", 259}, {255, "", 259},      {256, "", 0},
+    };
+    SaveType = FILETYPE_PNG;
+    SaveDepth = SAVEDEPTH_24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Given) + c.Ending);
+        size_t fixed = folder.size() + 1 + strlen(c.Ending);
+        ASSERT_LT(fixed, c.Given);
+        std::string given = folder + "/" + std::string(c.Given - fixed, 'n') + c.Ending;
+        ASSERT_EQ(given.size(), c.Given);
+        std::string written = c.Ending[0] ? given : given + ".png";
+        ImageRecord* image = MakeImage(4, 2, Half);
+        Recorded = HostRecord();
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", given.c_str());
+        EXPECT_EQ(SaveImageFile(image, path), c.Written ? 0 : 1);
+        EXPECT_EQ(MessagesShown(), c.Written ? std::vector<int>{} : std::vector<int>{37});
+        EXPECT_EQ(FileExists(written.c_str()) != 0, c.Written != 0);
+        EXPECT_STREQ(image->FileName, c.Written && c.Written < 256 ? written.c_str() : "");
+        ImageDestroy(image);
+        if (!c.Written) continue;
+        EXPECT_EQ(std::string(path), written);
+        image = LoadPath(written);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Width, 4);
+        EXPECT_STREQ(image->FileName, c.Written < 256 ? written.c_str() : "");
+        ImageDestroy(image);
+        remove(written.c_str());
+    }
+    rmdir(folder.c_str());
+    rmdir(base.c_str());
 }
 
 // A 24-bit PNG read back and saved in its own format stays a 24-bit RGB file.

@@ -4,6 +4,7 @@
 // time fails the test and closes every dialog of the thread, so a test never hangs.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,41 @@ inline void ExpectScriptDone(void)
     EXPECT_EQ(s.Next, s.Steps.size()) << "steps left over";
 }
 
+// While one lives, a dialog of one of the captions that comes when no step waits for it is
+// recorded (its caption) and closed (Cancel where it has one, else OK), so that a test meeting
+// one fails instead of waiting on it.
+struct StrayDialogs {
+    static std::vector<std::string>& Seen()
+    {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static std::vector<std::string>& Captions()
+    {
+        static std::vector<std::string> captions;
+        return captions;
+    }
+    static void CALLBACK Close(HWND, UINT, UINT_PTR, DWORD)
+    {
+        const DialogScriptState& s = DialogScript();
+        for (const std::string& caption : Captions()) {
+            HWND d = FindEnabledDialog(caption);
+            bool awaited = s.Next < s.Steps.size() && s.Steps[s.Next].Caption == caption;
+            if (!d || awaited) continue;
+            Seen().push_back(caption);
+            PostMessageA(d, WM_COMMAND, GetDlgItem(d, IDCANCEL) ? IDCANCEL : IDOK, 0);
+        }
+    }
+    UINT_PTR Timer;
+    explicit StrayDialogs(std::vector<std::string> captions)
+    {
+        Seen().clear();
+        Captions() = std::move(captions);
+        Timer = SetTimer(nullptr, 0, 300, Close);
+    }
+    ~StrayDialogs() { KillTimer(nullptr, Timer); }
+};
+
 // ---- What a step does ----
 
 inline std::string DialogText(HWND dialog, int id)
@@ -130,6 +166,40 @@ inline std::string DialogText(HWND dialog, int id)
     char text[1024] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
+}
+
+// What a common file dialog says of itself (CDM_GETFOLDERPATH, CDM_GETSPEC): a wide dialog
+// (the program's image and file dialogs) answers in wide characters however it is asked.
+inline std::string FileDialogAnswer(HWND dialog, UINT message)
+{
+    char text[2 * MAX_PATH] = "";
+    if (!IsWindowUnicode(dialog)) {
+        SendMessageA(dialog, message, MAX_PATH, (LPARAM)text);
+        return text;
+    }
+    wchar_t wide[MAX_PATH] = L"";
+    SendMessageW(dialog, message, MAX_PATH, (LPARAM)wide);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+// The names a common file dialog lists in its folder, as its list shows them.
+inline std::vector<std::string> FileDialogListed(HWND dialog)
+{
+    std::vector<std::string> listed;
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+    for (int i = 0; i < count; i++) {
+        char name[MAX_PATH] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = name;
+        item.cchTextMax = sizeof name;
+        SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&item);
+        listed.push_back(name);
+    }
+    return listed;
 }
 
 inline std::string WindowCaption(HWND window)

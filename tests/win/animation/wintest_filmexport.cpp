@@ -446,6 +446,52 @@ TEST_F(FilmExportProgramTest, NamesLongerThanAPathAreRefused)
     }
 }
 
+// A read-only file chosen for an export (the replace not asked) is refused with message 84
+// before any writer runs: the file keeps its bytes and its mark, and nothing is left beside it.
+TEST_F(FilmExportProgramTest, AReadOnlyFileIsLeftAsItWas)
+{
+    StartOnFilm();
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
+    // An export that went on would ask these.
+    StrayDialogs questions({"Animation File Parameters", "Video Compression"});
+    struct Case {
+        const char* Name;
+        const char* Title;
+        int Command;
+    } cases[] = {
+        {"ro.gif", "Save GIF animation", 40019},
+        {"ro.flc", "Save Film as FLIC", 3022},
+        {"ro.avi", "Save Film as AVI", 3024},
+    };
+    for (const Case& c : cases) {
+        std::string path = Track(c.Name);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("old", f);
+        fclose(f);
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        Notes.clear();
+        ScriptDialogs({{c.Title, [&](HWND d) { TypeFileName(d, path); }}});
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Command, 0);
+        Pump();
+        ExpectScriptDone();
+        EXPECT_EQ(Notes, std::vector<std::string>{"Message 084|Could not create the requested file."}) << c.Name;
+        EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.Name;
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((Output + "\\ro*").c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        int names = 0;
+        do names++;
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        EXPECT_EQ(names, 1) << c.Name;
+        EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{}) << c.Name;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+}
+
 // With the preference set, an existing file is only replaced after the question: No keeps it
 // (and the dialog, which is then cancelled). A film with an empty slot warns before a FLIC.
 TEST_F(FilmExportProgramTest, ExistingFileAskedAndIncompleteFilmWarned)

@@ -244,7 +244,7 @@ TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIs
 
     std::vector<std::string> boxesAfterTest, boxesAfterPalette;
     int32_t lit = -1;
-    char saveFolder[MAX_PATH] = "", loadFolder[MAX_PATH] = "";
+    std::string saveFolder, loadFolder;
     std::string typed;
     std::vector<std::string> listed;
     std::string missingPalette = InFolder("no such.pal");
@@ -259,7 +259,7 @@ TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIs
          [](HWND d) { return IsWindowVisible(d) != 0; }},
         DialogStep("Save Particle System",
                    [&](HWND d) {
-                       SendMessageA(d, CDM_GETFOLDERPATH, sizeof saveFolder, (LPARAM)saveFolder);
+                       saveFolder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
                        SetFocus(GetDlgItem(d, cmb13));
                        TypeText("my sparks 2");
                    },
@@ -273,19 +273,8 @@ TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIs
         {"Particle System Editor", [&](HWND d) { PostCommand(d, 1038); }},
         DialogStep("Load Particle System",
                    [&](HWND d) {
-                       SendMessageA(d, CDM_GETFOLDERPATH, sizeof loadFolder, (LPARAM)loadFolder);
-                       HWND view = FindWindowExA(d, nullptr, "SHELLDLL_DefView", nullptr);
-                       HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
-                       int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
-                       for (int i = 0; i < count; i++) {
-                           char name[MAX_PATH] = "";
-                           LVITEMA item = {};
-                           item.iSubItem = 0;
-                           item.pszText = name;
-                           item.cchTextMax = sizeof name;
-                           SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&item);
-                           listed.push_back(name);
-                       }
+                       loadFolder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
+                       listed = FileDialogListed(d);
                        PostCommand(d, IDCANCEL);
                    },
                    UpFor(400)),
@@ -305,13 +294,13 @@ TEST_F(ParticleEditorTest, SaveGoesToTheSystemsFolderAsPsyAndOnlyANamedPaletteIs
     std::string saved = InFolder("my sparks 2.PSY");
     EXPECT_GT(lit, 0) << "Test drew particles";
     EXPECT_EQ(boxesAfterTest, std::vector<std::string>{}) << "no palette named: nothing to say";
-    EXPECT_EQ(std::string(saveFolder), std::string(programrun::SettingsFolder()));
+    EXPECT_EQ(saveFolder, std::string(programrun::SettingsFolder()));
     EXPECT_EQ(typed, "my sparks 2");
     EXPECT_EQ(ReadText(saved).substr(0, 12), "qvpsystem 1\n");
     EXPECT_EQ(GetFileAttributesA(InFolder("my sparks 2").c_str()), INVALID_FILE_ATTRIBUTES);
     // The dialog may take the extension's letter case from the filter's pattern.
     EXPECT_STRCASEEQ(ParticleSystem, saved.c_str());
-    EXPECT_EQ(std::string(loadFolder), std::string(programrun::SettingsFolder()));
+    EXPECT_EQ(loadFolder, std::string(programrun::SettingsFolder()));
     EXPECT_NE(std::find_if(listed.begin(), listed.end(),
                            [](const std::string& name) { return _stricmp(name.c_str(), "my sparks 2.PSY") == 0; }),
               listed.end())

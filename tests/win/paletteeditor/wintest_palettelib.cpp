@@ -604,6 +604,44 @@ TEST_F(PaletteLibWinTest, SaveGivesATypedNameWithoutExtensionThePaletteExtension
     }
 }
 
+// The editor's Save over a read-only palette file: message 84 names it, and the file keeps its
+// bytes and its mark.
+TEST_F(PaletteLibWinTest, SaveOverAReadOnlyFileIsRefusedAndNamed)
+{
+    std::string path = TestFolder() + "\\kept.pal";
+    PaletteRecord pal, old;
+    Numbered256(&old, 8, "");
+    ASSERT_EQ(WriteRiffPalette(path.c_str(), &old), 0);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::vector<uint8_t> before = ReadFileBytes(path);
+    Numbered256(&pal, 24, "edited");
+    ASSERT_EQ(PaletteLibOpen(&pal), 0);
+    ASSERT_NE(PaletteEditorWindow, nullptr);
+    Messages.clear();
+    WhenFileDialogShows(path);
+    // The dialog's question whether to replace the file, answered Yes.
+    UINT_PTR yes = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM) -> BOOL {
+                if (IsWindowVisible(window) && GetDlgItem(window, IDYES))
+                    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), (LPARAM)GetDlgItem(window, IDYES));
+                return TRUE;
+            },
+            0);
+    });
+    Press(PaletteEditorWindow, 1004);
+    KillTimer(nullptr, yes);
+    EXPECT_EQ(Driven, 1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Number, 84);
+    EXPECT_EQ(Messages[0].Detail, path);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+}
+
 TEST_F(PaletteLibWinTest, PickerGivesTheChosenColourOrTheStartOne)
 {
     PickerRun run = {10, 20, 30, "Pick", 0, 0, -1, 0, nullptr};

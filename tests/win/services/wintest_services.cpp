@@ -1,5 +1,6 @@
 // Wine tests of the core's Win32 side: the message dialogs shown and closed by messages,
-// the string table in the resources, and a module using the stdcall callbacks.
+// the string table in the resources, a module using the stdcall callbacks, and wide file names
+// made into the names the 8-bit file calls open.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,10 +14,12 @@
 #include "core/memory.h"
 #include "core/host.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "services/shellmsg.h"
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "services/win/appwin.h"
+#include "services/win/widenames.h"
 #include "tests/win/dialoglayout.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/threaddialog.h"
@@ -328,4 +331,64 @@ TEST_F(WinCoreTest, ModuleUsesTheMemoryManagerThroughTheCallbacks)
     EXPECT_EQ(MemPlacesInUse, placesBefore + 1);
     MemFreeAll();
     EXPECT_EQ(MemPlaces.Capacity, 0);
+}
+
+// Wide names turned into the 8-bit names the file calls open: a name the code page carries
+// stays as it is; a part it cannot carry takes its short name, the other parts stay; a file
+// not made yet keeps its own name in its folder's; without a short name there is none.
+TEST(WideNamesTest, EachPartTheCodePageCannotCarryTakesItsShortName)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring base = std::wstring(temp) + L"qvwide-" + std::to_wstring(GetCurrentProcessId());
+    std::wstring chinese = base + L"\\\u56fe\u7247";   // a folder of a Chinese name
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(chinese.c_str(), nullptr));
+    std::wstring inside = chinese + L"\\plain name.png", greek = base + L"\\\u03b5\u03b9\u03ba.png";
+    for (const std::wstring& file : {inside, greek}) {
+        HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+    }
+    auto narrow = [](const std::wstring& wide) {
+        char text[2 * MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text, sizeof text, nullptr, nullptr);
+        return std::string(text);
+    };
+    auto shortPart = [](const std::wstring& wide) {
+        wchar_t shortName[MAX_PATH] = L"";
+        GetShortPathNameW(wide.c_str(), shortName, MAX_PATH);
+        std::wstring s = shortName;
+        return s.substr(s.rfind(L'\\') + 1);
+    };
+    std::string baseText = narrow(base), folderText = baseText + "\\" + narrow(shortPart(chinese));
+    struct Case {
+        std::wstring Wide;
+        int Result;
+        std::string Name;
+        bool Made;   // the name opens the file
+    } cases[] = {
+        {base + L"\\plain.png", 0, baseText + "\\plain.png", false},   // carried: as it is, made or not
+        {inside, 0, folderText + "\\plain name.png", true},
+        {chinese + L"\\new.png", 0, folderText + "\\new.png", false},  // not made yet
+        {greek, 0, baseText + "\\" + narrow(shortPart(greek)), true},
+        {base + L"\\\u65e0.png", 1, "", false},                         // no such file, no short name
+    };
+    for (const Case& c : cases) {
+        char out[QV_MAX_PATH];
+        EXPECT_EQ(CodePageFileName(out, sizeof out, c.Wide.c_str()), c.Result) << c.Name;
+        EXPECT_EQ(std::string(out), c.Name);
+        if (c.Made) {
+            EXPECT_NE(GetFileAttributesA(out), INVALID_FILE_ATTRIBUTES) << out;
+        }
+    }
+    char tiny[8];
+    EXPECT_EQ(CodePageFileName(tiny, sizeof tiny, inside.c_str()), 1);
+    char shown[QV_MAX_PATH];
+    CodePageTextForMessage(shown, sizeof shown, (base + L"\\nosuch\u03b1.png").c_str());
+    EXPECT_EQ(std::string(shown), baseText + "\\nosuch?.png");   // never the look-alike "nosucha"
+    DeleteFileW(inside.c_str());
+    DeleteFileW(greek.c_str());
+    RemoveDirectoryW(chinese.c_str());
+    RemoveDirectoryW(base.c_str());
 }

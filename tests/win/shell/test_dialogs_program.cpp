@@ -297,9 +297,7 @@ TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
     std::string offered;
     ScriptDialogs({{"Select Image to Save", [](HWND d) { Command(d, IDOK); }},
                    {"Save Image As...", [&](HWND d) {
-                        char text[MAX_PATH] = "";
-                        SendMessageA(d, CDM_GETSPEC, sizeof text, (LPARAM)text);
-                        offered = text;
+                        offered = FileDialogAnswer(d, CDM_GETSPEC);
                         PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
                     }}});
     SendMessageA(FrameWindow, WM_COMMAND, 111, 0);

@@ -12,9 +12,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "core/image.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
@@ -31,6 +33,8 @@ namespace {
 
 const int MENU_SAVE_OP_SETTINGS = 629;
 const int MENU_SAVE_PROJECT = 3040;
+const int MENU_LOAD_AREA = 626;
+const int MENU_SAVE_AREA = 627;
 
 FixtureRgb Ramp(int32_t x, int32_t y)
 {
@@ -95,8 +99,7 @@ DialogSeen ReadSaveDialog(HWND dialog)
 {
     DialogSeen seen;
     char text[MAX_PATH] = "";
-    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, (LPARAM)text);
-    seen.Folder = Lower(text);
+    seen.Folder = Lower(FileDialogAnswer(dialog, CDM_GETFOLDERPATH));
     GetDlgItemTextA(dialog, cmb13, text, sizeof text);
     seen.Name = text;
     seen.Selected = SelectedName(dialog);
@@ -152,6 +155,64 @@ std::string FirstLine(const std::string& path)
     std::string text = line;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
+}
+
+// The whole file as bytes; "<none>" when it cannot be read.
+std::string Contents(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<none>";
+    std::string bytes;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(file, block, sizeof block, &got, nullptr) && got) bytes.append(block, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    wchar_t wide[2 * MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, 2 * MAX_PATH);
+    return wide;
+}
+
+// The names a folder holds, as the file system holds them.
+std::set<std::wstring> NamesIn(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A numbered message as its dialog showed it.
+struct NoteSeen {
+    std::string Title, Text, Detail;
+};
+
+// A step that reads the numbered message's dialog and closes it with Enter.
+DialogStep ReadNote(NoteSeen* seen)
+{
+    return DialogStep("Note !",
+                      [seen](HWND d) {
+                          seen->Title = DialogText(d, IDC_MSG_TITLE);
+                          seen->Text = DialogText(d, IDC_MSG_TEXT);
+                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(200));
+}
+
+// A step that answers the file dialog's question whether to replace a file with Yes.
+DialogStep AnswerYes(void)
+{
+    return DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; });
 }
 
 class SaveDialogsProgramTest : public ::testing::Test {
@@ -339,6 +400,228 @@ TEST_F(SaveDialogsProgramTest, OpSettingsAndProjectsGetTheirExtensionsAndStartWh
         for (const std::string& name : FilesIn(Elsewhere())) DeleteFileA((Elsewhere() + "\\" + name).c_str());
         SetCurrentDirectoryA(program);   // the dialog went to the folder it saved in
     }
+    SetCurrentDirectoryA(kept);
+}
+
+// A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
+// it, and the file, its read-only mark and its folder stay as they were (nothing set aside).
+TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
+{
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\ro", keep = folder + "\\keep.png";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(programrun::WritePngFixture(keep, 40, 30, Ramp));
+    std::string before = Contents(Wide(keep));
+    ASSERT_TRUE(SetFileAttributesA(keep.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(Start("\"" + keep + "\""), 1);
+    NoteSeen note;
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [](HWND) {
+                                  TypeText("keep.png");
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   AnswerYes(), ReadNote(&note)});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(note.Title, "Message 037");
+    EXPECT_EQ(note.Text, "Could not create the new image file.");
+    EXPECT_EQ(Lower(note.Detail), Lower(keep));
+    EXPECT_EQ(Contents(Wide(keep)), before);
+    EXPECT_EQ(GetFileAttributesA(keep.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"keep.png"});
+    SetFileAttributesA(keep.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteTree(folder);
+}
+
+// The longest path the system makes (259 characters) saves from Save Image As and opens again
+// from Load Image, each typed in full over what the dialog proposes.
+TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
+{
+    std::string base = std::string(programrun::SettingsFolder()) + "\\long";
+    std::string folder = base + "\\" + std::string(120, 'd');
+    CreateDirectoryA(base.c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::string path = folder + "\\" + std::string(259 - folder.size() - 5, 'n') + ".png";
+    ASSERT_EQ(path.size(), 259u);
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !"});
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [&](HWND) {
+                                  TypeText(path.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(UnixOutput(folder + "\\", "identify -format '%m %w %h' " + path.substr(folder.size() + 1)), "PNG 40 30");
+
+    ScriptDialogs({DialogStep("Load Image",
+                              [&](HWND) {
+                                  TypeText(path.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(ImageList[1]->Width, 40);
+    EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
+    DeleteTree(base);
+}
+
+// A picture named in Chinese, typed into Load Image as an input method gives it, opens, alone
+// and beside another file chosen with it; the recent list shows its name and opens it again;
+// saved over from Save Image As it keeps its name; dropped on the frame it opens, and a
+// dropped name of no file is said in message 071.
+TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
+{
+    std::wstring folder = Wide(programrun::SettingsFolder()) + L"\\cjk", name = L"\u56fe\u7247.png";
+    std::wstring picture = folder + L"\\" + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::string plain = std::string(programrun::SettingsFolder()) + "\\cjk\\plain.png";
+    ASSERT_TRUE(programrun::WritePngFixture(plain, 40, 30, Ramp));
+    ASSERT_TRUE(CopyFileW(Wide(plain).c_str(), (folder + L"\\other.png").c_str(), TRUE));
+    ASSERT_TRUE(MoveFileExW(Wide(plain).c_str(), picture.c_str(), 0));
+    ASSERT_EQ(Start(""), 1);
+    auto notes = std::make_unique<StrayDialogs>(std::vector<std::string>{"Note !"});
+
+    ScriptDialogs({DialogStep("Load Image",
+                              [&](HWND) {
+                                  TypeUnicodeText(picture.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    ASSERT_EQ(ImageList[0]->Width, 40);
+    ASSERT_EQ(ImageLock(ImageList[0]), 0);
+    FixtureRgb corner = Ramp(0, 0);
+    EXPECT_EQ(ImageList[0]->Pixels[0], corner.R);
+    EXPECT_EQ(ImageList[0]->Pixels[1], corner.G);
+    ImageUnlock(ImageList[0]);
+
+    wchar_t item[MAX_PATH] = L"";
+    GetMenuStringW(GetMenu(FrameWindow), 881, item, MAX_PATH, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(item), L"&1  " + name);
+    SendMessageA(FrameWindow, WM_COMMAND, 881, 0);
+    RunFor(200);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
+
+    // Both files of the folder chosen at once, where the dialog now starts.
+    ScriptDialogs({DialogStep("Load Image",
+                              [&](HWND) {
+                                  TypeUnicodeText((L"\"" + name + L"\" \"other.png\"").c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 4);
+    EXPECT_EQ(programrun::Pixels(ImageList[2]), programrun::Pixels(ImageList[0]));
+    EXPECT_EQ(programrun::Pixels(ImageList[3]), programrun::Pixels(ImageList[0]));
+
+    // Dated back, so that a save shows in the time the file was written.
+    FILETIME old = {0x2C8A0000u, 0x01C0A3B5u};
+    HANDLE file = CreateFileW(picture.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [&](HWND) {
+                                  TypeUnicodeText(name.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   AnswerYes()});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(NamesIn(folder), (std::set<std::wstring>{name, L"other.png"}));
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(GetFileAttributesExW(picture.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_GT(CompareFileTime(&data.ftLastWriteTime, &old), 0);
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    notes.reset();
+
+    // Two names dropped: the picture, and one of no file.
+    std::wstring names = picture + L'\0' + folder + L"\\\u65e0.png" + L'\0' + L'\0';
+    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    ASSERT_NE(drop, nullptr);
+    DROPFILES* files = (DROPFILES*)GlobalLock(drop);
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    memcpy(files + 1, names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    NoteSeen note;
+    ScriptDialogs({ReadNote(&note)});
+    PostMessageA(FrameWindow, WM_DROPFILES, (WPARAM)drop, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(ImageCount, 5);
+    EXPECT_EQ(note.Title, "Message 071");
+    EXPECT_EQ(note.Text, "Could not open the requested file.");
+    EXPECT_NE(note.Detail.find("\\cjk\\?.png"), std::string::npos) << note.Detail;
+    Stop();
+    for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Save Area Selection starts in the documents folder the first time, never the program's own,
+// and gives a name typed without an extension ".ASF"; Load Area Selection then starts in
+// that folder, where its "*.ASF" filter lists the file.
+TEST_F(SaveDialogsProgramTest, AreaFilesStartWhereTheOtherFilesDoAndGetTheirExtension)
+{
+    char documents[MAX_PATH] = "", kept[MAX_PATH] = "", program[MAX_PATH] = "";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents), S_OK);
+    GetCurrentDirectoryA(sizeof kept, kept);
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    *strrchr(program, '\\') = 0;
+    ASSERT_TRUE(SetCurrentDirectoryA(program));
+    ASSERT_EQ(Start(""), 1);
+    DialogSeen saved = SaveByMenu(MENU_SAVE_AREA, "Save Area Selection", Elsewhere() + "\\area");
+    ExpectScriptDone();
+    EXPECT_EQ(saved.Folder, Lower(documents));
+    // In the letter case the dialog gives the extension.
+    std::set<std::string> written = FilesIn(Elsewhere());
+    ASSERT_EQ(written.size(), 1u);
+    std::string file = *written.begin();
+    EXPECT_EQ(Lower(file), "area.asf");
+    EXPECT_EQ(FirstLine(Elsewhere() + "\\" + file).substr(0, 7), "AREASEL");
+
+    std::string loadFolder;
+    std::vector<std::string> listed;
+    ScriptDialogs({DialogStep("Load Area Selection",
+                              [&](HWND d) {
+                                  loadFolder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
+                                  listed = FileDialogListed(d);
+                                  PostCommand(d, IDCANCEL);
+                              },
+                              UpFor(400))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_LOAD_AREA, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(Lower(loadFolder), Lower(Elsewhere()));
+    EXPECT_EQ(listed, std::vector<std::string>{file});
+    DeleteFileA((Elsewhere() + "\\" + file).c_str());
     SetCurrentDirectoryA(kept);
 }
 

@@ -1,0 +1,163 @@
+// Wide file names turned into names the 8-bit file calls open. A part of a path that the code
+// page cannot carry is replaced by its short name; the parts it carries stay as the user sees
+// them. A name without that form is never turned into a look-alike: '?' or a best-fit letter
+// would open another file, or none.
+#include "services/win/widenames.h"
+
+#include <cstring>
+
+#include "core/messages.h"
+#include "core/text.h"
+
+int ExactCodePageText(char* out, int size, const wchar_t* text)
+{
+    UINT page = GetACP();
+    BOOL replaced = FALSE;
+    int n = page == CP_UTF8 ? WideCharToMultiByte(page, 0, text, -1, out, size, nullptr, nullptr)
+                            : WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text, -1, out, size, nullptr, &replaced);
+    if (n <= 0 && size > 0) out[0] = 0;
+    return n <= 0 || replaced;
+}
+
+void CodePageTextForMessage(char* out, int size, const wchar_t* text)
+{
+    if (size <= 0) return;
+    // '?' rather than a look-alike, which would name another file.
+    DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    if (WideCharToMultiByte(CP_ACP, flags, text, -1, out, size, nullptr, nullptr) <= 0) {
+        // Too long for out: as much of it as fits.
+        int n = WideCharToMultiByte(CP_ACP, flags, text, (int)wcslen(text), out, size - 1, nullptr, nullptr);
+        out[n > 0 ? n : 0] = 0;
+    }
+}
+
+void WideFromCodePage(wchar_t* out, int size, const char* text)
+{
+    if (size > 0 && MultiByteToWideChar(CP_ACP, 0, text, -1, out, size) <= 0) out[0] = 0;
+}
+
+// The length of the path's part that starts at start (up to the next separator or the end).
+static size_t PartLength(const wchar_t* start)
+{
+    size_t n = 0;
+    while (start[n] && start[n] != L'\\' && start[n] != L'/') n++;
+    return n;
+}
+
+// Appends one part (count wide characters at part) to out at *used, in the code page or else
+// as the short form's part; 0 done, 1 neither fits or carries it.
+static int AppendPart(char* out, int size, int* used, const wchar_t* part, size_t count, const wchar_t* shortPart,
+                      size_t shortCount)
+{
+    wchar_t piece[MAX_PATH];
+    char text[3 * MAX_PATH];
+    const wchar_t* forms[2] = {part, shortPart};
+    const size_t counts[2] = {count, shortCount};
+    for (int k = 0; k < 2; k++) {
+        if (counts[k] >= MAX_PATH) continue;
+        memcpy(piece, forms[k], counts[k] * sizeof(wchar_t));
+        piece[counts[k]] = 0;
+        if (ExactCodePageText(text, sizeof text, piece)) continue;
+        size_t length = strlen(text);
+        if ((size_t)*used + length >= (size_t)size) return 1;
+        memcpy(out + *used, text, length + 1);
+        *used += (int)length;
+        return 0;
+    }
+    return 1;
+}
+
+// out: size bytes. The long form with each part the code page cannot carry taken from the
+// short form, which has the same parts in the same places. 0 made, 1 not.
+static int MixedName(char* out, int size, const wchar_t* wide, const wchar_t* shortName)
+{
+    int used = 0;
+    const wchar_t *part = wide, *shortPart = shortName;
+    for (;;) {
+        size_t count = PartLength(part), shortCount = PartLength(shortPart);
+        if (AppendPart(out, size, &used, part, count, shortPart, shortCount)) return 1;
+        part += count, shortPart += shortCount;
+        if (!*part && !*shortPart) return 0;
+        if (!*part || !*shortPart || used + 1 >= size) return 1;
+        out[used++] = '\\';
+        out[used] = 0;
+        part++, shortPart++;
+    }
+}
+
+int CodePageFileName(char* out, int size, const wchar_t* wide);
+
+// A file not made yet has no short name: its folder's name, and its own as it is where the
+// code page carries it. 0 made, 1 not.
+static int NewFileName(char* out, int size, const wchar_t* wide)
+{
+    size_t length = wcslen(wide), start = length;
+    while (start > 0 && wide[start - 1] != L'\\' && wide[start - 1] != L'/') start--;
+    if (start == 0 || start == length || start >= MAX_PATH) return 1;
+    wchar_t folder[MAX_PATH];
+    memcpy(folder, wide, start * sizeof(wchar_t));
+    folder[start] = 0;
+    char name[3 * MAX_PATH];
+    if (ExactCodePageText(name, sizeof name, wide + start) || CodePageFileName(out, size, folder)) return 1;
+    size_t used = strlen(out), nameLength = strlen(name);
+    int separator = used > 0 && out[used - 1] != '\\';
+    if (used + separator + nameLength >= (size_t)size) return 1;
+    if (separator) out[used++] = '\\';
+    memcpy(out + used, name, nameLength + 1);
+    return 0;
+}
+
+int CodePageFileName(char* out, int size, const wchar_t* wide)
+{
+    if (size <= 0) return 1;
+    out[0] = 0;
+    if (!wide || !wide[0]) return 1;
+    if (!ExactCodePageText(out, size, wide)) return 0;
+    wchar_t shortName[MAX_PATH];
+    DWORD length = GetShortPathNameW(wide, shortName, MAX_PATH);
+    // Where the long parts make the name too long, the short form as a whole may still fit.
+    if (length > 0 && length < MAX_PATH &&
+        (MixedName(out, size, wide, shortName) == 0 || ExactCodePageText(out, size, shortName) == 0))
+        return 0;
+    if (length == 0 && NewFileName(out, size, wide) == 0) return 0;
+    out[0] = 0;
+    return 1;
+}
+
+int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* folder, const wchar_t* name,
+                         const char* folderName, size_t folderLength)
+{
+    out[0] = 0;
+    size_t length = wcslen(folder), nameLength = wcslen(name);
+    int separator = length > 0 && folder[length - 1] != L'\\';
+    if (length + separator + nameLength >= (size_t)fullSize) return 1;
+    memcpy(full, folder, length * sizeof(wchar_t));
+    if (separator) full[length++] = L'\\';
+    memcpy(full + length, name, (nameLength + 1) * sizeof(wchar_t));
+    // The whole name begins with the folder's, as both are made part by part alike.
+    char whole[2 * QV_MAX_PATH];
+    if (CodePageFileName(whole, sizeof whole, full) || strncmp(whole, folderName, folderLength) != 0) return 1;
+    const char* rest = whole + folderLength;
+    if (folderLength > 0 && folderName[folderLength - 1] != '\\') {
+        if (*rest != '\\') return 1;
+        rest++;
+    }
+    if (!*rest || strlen(rest) >= QV_MAX_PATH) return 1;
+    memcpy(out, rest, strlen(rest) + 1);
+    return 0;
+}
+
+int DroppedFileName(HDROP drop, UINT i, char* out)
+{
+    // A name longer than the buffer would come back cut, naming another file.
+    wchar_t wide[MAX_PATH] = L"";
+    UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    if (length > 0 && length < MAX_PATH && DragQueryFileW(drop, i, wide, MAX_PATH) == length &&
+        CodePageFileName(out, QV_MAX_PATH, wide) == 0)
+        return 0;
+    char shown[QV_MAX_PATH];
+    CodePageTextForMessage(shown, sizeof shown, wide);
+    ShowNumberedMessage2(71, 0, shown);
+    out[0] = 0;
+    return 1;
+}

@@ -1,0 +1,28 @@
+// File names of any script through the program's 8-bit file calls. The system hands names
+// over wide (dialogs, dropped files, the command line); where the code page cannot carry a
+// part of one, the part's short name, which it can, names the same file.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+// out: size bytes. The text in the program's code page only where every character has its
+// own there: 0; 1 when one would be replaced (by '?', or by a look-alike of another name).
+int ExactCodePageText(char* out, int size, const wchar_t* text);
+// out: size bytes. A name of the file that wide names which the 8-bit file calls open as that
+// file: its own text where the code page carries it, else the same path with each part the
+// code page cannot carry replaced by that part's short name. 0 made; 1 none (a part with no
+// short name, such as a file not made yet, or no room).
+int CodePageFileName(char* out, int size, const wchar_t* wide);
+// out: QV_MAX_PATH bytes. The 8-bit name, within its folder, of the file name in the folder
+// wide, where folderName (folderLength bytes) is the folder's name from CodePageFileName; full
+// (fullSize wide characters) receives the file's whole wide path. 0 made; 1 when the file
+// has no such name.
+int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* folder, const wchar_t* name,
+                         const char* folderName, size_t folderLength);
+// out: size bytes. The text as a message shows it, '?' for what the code page lacks.
+void CodePageTextForMessage(char* out, int size, const wchar_t* text);
+// out: size bytes. The wide form of an 8-bit name, as the system reads it; empty when none.
+void WideFromCodePage(wchar_t* out, int size, const char* text);
+// out: QV_MAX_PATH bytes. Dropped file i under a name the 8-bit file calls open: 0; 1 after
+// message 71 named the file.
+int DroppedFileName(HDROP drop, UINT i, char* out);
