@@ -71,6 +71,7 @@ struct SweepItem {
     std::string Handler; // keys: the handler the row names
     std::string Name;    // as a report names it
     int Context;         // keys: KeyContext of the row
+    int OfChanged;       // view items: on the view of the changed picture, a.png, not the active one
 };
 
 // What a command may change of what the checks hold still.
@@ -753,7 +754,7 @@ protected:
             if (state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
             UINT id = GetMenuItemID(menu, i);
             if (id == 0 || id == (UINT)-1) continue;
-            items->push_back({kind, (int32_t)id, 0, "", name, 0});
+            items->push_back({kind, (int32_t)id, 0, "", name, 0, 0});
         }
     }
     // The popups of the frame's menu bar with those names, as the user opens them.
@@ -797,7 +798,7 @@ protected:
             char name[80];
             snprintf(name, sizeof name, "key %s0x%02X%s%s (%s)", (held & 4) ? "Ctrl+" : "", (unsigned)row.Key,
                      (held & 1) ? " with Shift" : "", (held & 2) ? " with Alt" : "", row.Handler);
-            items.push_back({KEY_ITEM, row.Key, held, row.Handler, name, row.Context});
+            items.push_back({KEY_ITEM, row.Key, held, row.Handler, name, row.Context, 0});
         }
         return items;
     }
@@ -814,7 +815,7 @@ protected:
                 int id = GetDlgCtrlID(c);
                 if (ClassOf(c) != "Button" || id == IDOK || (type != BS_PUSHBUTTON && type != BS_AUTOCHECKBOX)) continue;
                 std::string label = Plain(Caption(c).c_str());
-                items.push_back({LAYER_BUTTON, id, 0, "", "Layer Control > " + (label.empty() ? "arrow " + std::to_string(id) : label), 0});
+                items.push_back({LAYER_BUTTON, id, 0, "", "Layer Control > " + (label.empty() ? "arrow " + std::to_string(id) : label), 0, 0});
             }
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             Answers.Drive = nullptr;
@@ -874,7 +875,8 @@ protected:
             programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
             Answers.Drive = nullptr;
         } else if (item.Kind == VIEW_ITEM) {
-            if (ActiveViewWindow) SendMessageA((HWND)ActiveViewWindow, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
+            HWND view = item.OfChanged ? ViewOfFile(PathA()) : (HWND)ActiveViewWindow;
+            if (view) SendMessageA(view, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
         } else {
             HWND to = GetFocus() ? GetFocus() : FrameWindow;
             if (item.Context == KEYCTX_TIMELINE && TimeLineWindow) to = (HWND)TimeLineWindow;
@@ -1361,6 +1363,8 @@ TEST_F(SweepProgramTest, ViewMenuAndKeysWithAFilmAndKeyScripts)
         Sections += "F" + std::to_string(k) + "=bright.lvs\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
     Begin("WorkMethod=1\n", FilmState);
     std::vector<SweepItem> items = ViewItems(BaseActive);
+    // The changed picture's view closed from its own menu: the question a user gets.
+    items.push_back({VIEW_ITEM, SC_CLOSE, 0, "", "View menu of a.png > Close", 0, 1});
     for (const SweepItem& key : KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; })) items.push_back(key);
     Sweep(items);
 }
