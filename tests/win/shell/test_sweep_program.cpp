@@ -912,7 +912,7 @@ protected:
         if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
         if (!settled) Fail(item, pass, "a box or dialog stayed open");
         for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
-        CheckPictures(item, pass, before, sets);
+        CheckPictures(item, pass, before);
         if (!(sets & SETS_METHOD) && WorkMethod != BaseMethod)
             Fail(item, pass, "changed the working method from " + std::to_string(BaseMethod) + " to " + std::to_string(WorkMethod));
         if (AreaToolMode != BaseAreaTool)
@@ -949,10 +949,11 @@ protected:
         for (const std::string& s : list) out += (out.empty() ? "\"" : ", \"") + s + "\"";
         return out;
     }
+    // The questions that may let a changed picture go: closing its last view, and a project's.
     static bool AskedToClose()
     {
         for (const std::string& s : Answers.Seen)
-            if (s.compare(0, 26, "Closing Last View on Image") == 0 || s.find("Save") != std::string::npos) return true;
+            if (s.compare(0, 26, "Closing Last View on Image") == 0 || s.compare(0, 12, "Save Changes") == 0) return true;
         return false;
     }
     // The active picture, or the layered picture it is part of: its master and every layer.
@@ -962,7 +963,7 @@ protected:
         return image == family || (image->IsLayer && image->Master == family);
     }
 
-    void CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before, unsigned sets)
+    void CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
     {
         std::vector<PictureState> after = Pictures();
         for (const PictureState& b : before) {
@@ -977,9 +978,8 @@ protected:
             bool bytes = a->Bytes != b.Bytes || a->Width != b.Width || a->Height != b.Height;
             bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
             if (!bytes && !layers) continue;
-            if (!IsActivePicture(b.Record)) {
+            if (!IsActivePicture(b.Record))
                 Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
-            }
             bool marked = a->ChangeCount != 0;
             for (uint16_t c : a->LayerChanges) marked = marked || c != 0;
             if (!marked)
@@ -1133,7 +1133,9 @@ protected:
         if (CurrentOpId != BaseOp) SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)BaseOp, 0);
         WorkMethod = BaseMethod;
         AreaToolMode = BaseAreaTool;
-        if (ActiveViewWindow != BaseActive) ClickView(BaseActive);
+        // A view the command's windows left covered is activated as the Window menu does it.
+        if (ActiveViewWindow != BaseActive && !ClickView(BaseActive))
+            SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)BaseActive, 0);
         BaseWindows.clear();
         for (HWND w : OpenWindows()) BaseWindows.insert(w);
     }
