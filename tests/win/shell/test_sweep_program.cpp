@@ -1,14 +1,18 @@
 // Every door of the program, walked with two pictures open: the program started fresh in this
 // process on a.png (changed by a Negative and not saved) and b.png (of another size, made
-// active by a click). Every item of the frame's menus and of a view's system menu, and every
-// row of the key table, is read from the live menus and the table and run once with each box
-// and dialog answered by Cancel or Escape, and once by its default button (where that stays
-// inside the test's folder). After each, the invariants a user relies on are checked:
-// the program answers a key and shows no box; no changed picture went without the question;
-// only the active or a new picture changed, and a picture that changed is marked changed; an
-// operation run next with no area drawn changes the whole active picture; the area tool, the
-// working method, the current operation and the active view are as they were; nothing was
-// written outside the test's folder. Between commands the pictures come back from their files.
+// active by a click). Every item of the frame's menus and of a view's system menu, every row of
+// the key table and every button of the Layer Control is read from the live menus, the table
+// and the dialog, and run once with each box and dialog answered by Cancel or Escape, and once
+// more by its default button where one came up (all file dialogs start in the test's folder).
+// After each, the invariants a user relies on are checked: the program answers a key and shows
+// no box; no changed picture went without the question; only the active or a new picture
+// changed, and a picture whose pixels or layers changed is marked changed; an operation run
+// next with no area drawn changes the whole active picture; the area tool, the working method,
+// the current operation and the active view are as they were; nothing was written outside the
+// test's folder. Between commands the pictures are put back, from their files when a command
+// closed or rebuilt them, and the settings a command toggled are put back too.
+// QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
+// QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -23,34 +27,31 @@
 #include <vector>
 
 #include "animation/animwindows.h"
+#include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
-#include "qv_res.h"
 #include "animation/win/animwin.h"
-#include "areas/selection.h"
 #include "core/host.h"
 #include "core/image.h"
-#include "display/displaysettings.h"
-#include "display/imagelist.h"
-#include "display/viewtable.h"
-#include "display/views.h"
-#include "display/win/displaywinhooks.h"
-#include "animation/filmstore.h"
-#include "execution/execute.h"
-#include "imagefiles/loadcmds.h"
 #include "core/lists.h"
 #include "core/memory.h"
 #include "core/transfer.h"
-#include "ops/colour/colourops.h"
-#include "services/selectionstate.h"
+#include "display/displaysettings.h"
+#include "display/imagelist.h"
+#include "display/views.h"
+#include "display/viewtable.h"
+#include "display/win/displaywinhooks.h"
+#include "execution/execute.h"
+#include "imagefiles/loadcmds.h"
 #include "opframework/opregistry.h"
-#include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "ops/colour/colourops.h"
+#include "qv_res.h"
 #include "services/currentop.h"
 #include "services/log.h"
 #include "services/opids.h"
 #include "services/progress.h"
-#include "services/shellstate.h"
+#include "services/selectionstate.h"
 #include "services/win/appwin.h"
 #include "shell/keys.h"
 #include "shell/settingsfile.h"
