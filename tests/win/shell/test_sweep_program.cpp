@@ -480,7 +480,7 @@ void AnswerDialog(HWND dialog)
 {
     auto& tries = Answers.Tries[dialog];
     DWORD now = GetTickCount();
-    if (tries.first > 0 && now - tries.second < 400) return;
+    if (tries.first > 0 && now - tries.second < 700) return;
     int step = tries.first++;
     tries.second = now;
     if (step == 0) Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
