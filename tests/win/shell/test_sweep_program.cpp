@@ -274,7 +274,8 @@ std::map<std::string, FileEntry> ListFolders(const std::vector<std::string>& fol
         HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) continue;
         do {
-            if (!strcmp(found.cFileName, ".") || !strcmp(found.cFileName, "..")) continue;
+            // Dot files are the desktop's own (the documents folder may be the user's home).
+            if (found.cFileName[0] == '.') continue;
             int isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             FileEntry e = {isFolder ? 0 : ((uint64_t)found.nFileSizeHigh << 32 | found.nFileSizeLow),
                            isFolder ? 0 : ((uint64_t)found.ftLastWriteTime.dwHighDateTime << 32 | found.ftLastWriteTime.dwLowDateTime)};
@@ -678,7 +679,6 @@ protected:
         ASSERT_NE(a->ChangeCount, 0);
         ChangedA = programrun::Pixels(a);
         ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
-        OriginalB = programrun::Pixels(ImageOfFile(PathB()));
         Fixture = std::move(fixture);
         if (Fixture) Fixture();
         RunFor(50);
@@ -1299,7 +1299,7 @@ protected:
     std::string Sections;   // more sections of the settings file
     void (*KeptHelp)(const char*) = nullptr;
     std::function<void()> Fixture;
-    std::string ChangedA, OriginalB;
+    std::string ChangedA;
     std::vector<std::string> Watched;
     std::vector<PictureState> Base;
     HWND BaseActive = nullptr;
