@@ -85,6 +85,14 @@ static void RedrawMaster(void)
     RedrawLayeredImageViews(LayerDialogMaster);
 }
 
+// Every change the dialog makes is one a layered file keeps: the picture counts as changed.
+static void Changed(ImageRecord* layer)
+{
+    LayerDialogMaster->LayersChanged = 1;
+    LayersMarkChanged(LayerDialogMaster, layer);
+    RedrawMaster();
+}
+
 void LayerDialogTitle(char* out, size_t size)
 {
     const ImageRecord* m = LayerDialogMaster;
@@ -150,15 +158,8 @@ int LayerDialogSelection(int32_t caretRow, const int32_t* selected, int32_t coun
     if (!layer) return 0;
     ListMoveIndex(LayerDialogAnchor, a == LayerDialogAnchor ? b : a, LayerDialogMaster->Layers);
     LayerDialogRow = LayerDialogAnchor = ListIndexOfData(LayerDialogMaster->Layers, (uintptr_t)layer);
-    LayerDialogMaster->LayersChanged = 1;
-    RedrawMaster();
+    Changed(layer);
     return 1;
-}
-
-static void Changed(void)
-{
-    LayerDialogMaster->LayersChanged = 1;
-    RedrawMaster();
 }
 
 void LayerDialogSetFlag(uint32_t flag, int on)
@@ -166,7 +167,7 @@ void LayerDialogSetFlag(uint32_t flag, int on)
     ImageRecord* layer = Selected();
     if (!layer) return;
     layer->Flags = on ? layer->Flags | flag : layer->Flags & ~flag;
-    Changed();
+    Changed(layer);
 }
 
 void LayerDialogSetModeRow(int32_t comboRow)
@@ -174,28 +175,29 @@ void LayerDialogSetModeRow(int32_t comboRow)
     ImageRecord* layer = Selected();
     if (!layer || comboRow < 0 || comboRow >= LAYER_MODE_COUNT) return;
     layer->TransferMode = LayerModeTable[comboRow].Mode;
-    Changed();
+    Changed(layer);
 }
 
-static int StoreInRange(int32_t* field, const char* text, int32_t high)
+static int StoreInRange(ImageRecord* layer, int32_t* field, const char* text, int32_t high)
 {
     int32_t value;
     if (!LayerParseInt(text, &value) || value < 0 || value > high) return 0;
+    if (*field == value) return 1;
     *field = value;
-    Changed();
+    Changed(layer);
     return 1;
 }
 
 int LayerDialogOpacityText(const char* text)
 {
     ImageRecord* layer = Selected();
-    return layer ? StoreInRange(&layer->Opacity, text, LAYER_OPACITY_MAX) : 0;
+    return layer ? StoreInRange(layer, &layer->Opacity, text, LAYER_OPACITY_MAX) : 0;
 }
 
 int LayerDialogFactorText(const char* text)
 {
     ImageRecord* layer = Selected();
-    return layer ? StoreInRange(&layer->Factor, text, LAYER_FACTOR_MAX) : 0;
+    return layer ? StoreInRange(layer, &layer->Factor, text, LAYER_FACTOR_MAX) : 0;
 }
 
 static ListNode* SelectedNode(void)
@@ -208,7 +210,7 @@ int LayerDialogNearer(void)
     ListNode* node = SelectedNode();
     if (!node || !ListMoveNodeUp(node)) return 0;
     LayerDialogRow--;
-    Changed();
+    Changed((ImageRecord*)node->Data);
     return 1;
 }
 
@@ -217,7 +219,7 @@ int LayerDialogDeeper(void)
     ListNode* node = SelectedNode();
     if (!node || !ListMoveNodeDown(node)) return 0;
     LayerDialogRow = LayerDialogAnchor = LayerDialogRow + 1;
-    Changed();
+    Changed((ImageRecord*)node->Data);
     return 1;
 }
 
@@ -227,13 +229,15 @@ void LayerDialogArrow(int32_t dx, int32_t dy, int shift, int ctrl)
     if (!layer) return;
     int32_t step = LayerArrowStep(shift, ctrl);
     MoveLayerOffset(layer, dx * step, dy * step);
+    LayersMarkChanged(LayerDialogMaster, layer);
     ViewsMarkLayerMasterDirty(layer);
 }
 
-static int SelectDeepest(const ImageRecord* made)
+static int SelectDeepest(ImageRecord* made)
 {
     if (!made) return 1;
     LayerDialogRow = LayerDialogAnchor = LayerCount() - 1;
+    LayersMarkChanged(LayerDialogMaster, made);
     return 0;
 }
 
@@ -280,7 +284,7 @@ int LayerDialogEffect(int kind)
     }
     if (!made) return 1;
     LayerDialogRow = LayerDialogAnchor = LayerDialogRow + 1;
-    RedrawMaster();
+    Changed(made);
     return 0;
 }
 
@@ -292,16 +296,21 @@ static ImageRecord* TakeSelectedForRemoval(void)
     return layer;
 }
 
+// The layers that stay count the change: the one that left is no longer the master's.
 int LayerDialogDetach(void)
 {
     ImageRecord* layer = TakeSelectedForRemoval();
-    return layer ? LayerDetach(LayerDialogMaster, layer) : 1;
+    if (!layer || LayerDetach(LayerDialogMaster, layer)) return 1;
+    LayersMarkChanged(LayerDialogMaster, nullptr);
+    return 0;
 }
 
 int LayerDialogDestroy(void)
 {
     ImageRecord* layer = TakeSelectedForRemoval();
-    return layer ? LayerDestroy(LayerDialogMaster, layer) : 1;
+    if (!layer || LayerDestroy(LayerDialogMaster, layer)) return 1;
+    LayersMarkChanged(LayerDialogMaster, nullptr);
+    return 0;
 }
 
 static void RetitleLayerViews(const ImageRecord* layer)
@@ -337,6 +346,7 @@ void LayerDialogRenameEnd(void)
     ImageRecord* target = LayerRenameTarget;
     LayerRenameTarget = nullptr;
     if (!LayerRenameConfirmed || !LayerDialogMaster) return;
+    LayersMarkChanged(LayerDialogMaster, target);
     if (target) {
         snprintf(target->Name, sizeof target->Name, "%s", LayerRenameBuffer);
         RetitleLayerViews(target);
@@ -377,7 +387,7 @@ int LayerDialogZeroWarp(void)
 {
     ImageRecord* layer = SelectedWarp();
     if (!layer || ZeroWarpLayer(layer)) return 1;
-    RedrawMaster();
+    Changed(layer);
     return 0;
 }
 
@@ -387,6 +397,7 @@ int LayerDialogScaleWarp(float zoom)
     HostWindow window = layer ? FirstViewWindow(layer) : nullptr;
     if (!window || zoom == 0.0f) return 1;
     ZoomWarpLayer(window, zoom);
+    LayersMarkChanged(LayerDialogMaster, layer);
     return 0;
 }
 
@@ -396,5 +407,6 @@ int LayerDialogRotateWarp(float degrees)
     HostWindow window = layer ? FirstViewWindow(layer) : nullptr;
     if (!window || degrees == 0.0f) return 1;
     RotateWarpLayer(window, degrees);
+    LayersMarkChanged(LayerDialogMaster, layer);
     return 0;
 }

@@ -331,6 +331,14 @@ void LayersMarkUnchanged(ImageRecord* image)
         image->ChangeCount = 0;
 }
 
+void LayersMarkChanged(ImageRecord* master, ImageRecord* layer)
+{
+    if (!master || !master->Layers || master->Layers->Key != ListHeaderKey) return;
+    ListNode* node = layer && layer->Master == master ? LayerFindNode(layer) : nullptr;
+    if (!node) node = master->Layers->First;
+    if (node && node->Key == ListNodeKey && node->Data) ((ImageRecord*)node->Data)->ChangeCount++;
+}
+
 ListNode* LayerFindNode(ImageRecord* image)
 {
     if (!image || !image->IsLayer || !image->Master) return nullptr;

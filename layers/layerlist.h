@@ -55,6 +55,10 @@ int LayerParseInt(const char* text, int32_t* value);
 // The arrow step: 1, or 10 with Shift, plus 50 with Ctrl.
 int32_t LayerArrowStep(int shift, int ctrl);
 void LayersMarkUnchanged(ImageRecord* image);
+// A change to what a layered file keeps (the layers, their order, settings, offsets and names)
+// counts on the given layer of the master, or on its first layer when that one is not in the
+// list (it left it): closing the picture and exit then ask, as they ask about changed pixels.
+void LayersMarkChanged(ImageRecord* master, ImageRecord* layer);
 // The image's node in its master's list, or null.
 ListNode* LayerFindNode(ImageRecord* image);
 

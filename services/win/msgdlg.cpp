@@ -116,7 +116,9 @@ INT_PTR CALLBACK MessRCDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     case WM_CLOSE: EndDialog(dialog, 1); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: EndDialog(dialog, 1); return TRUE;
+        // Escape closes a message as the close box and OK do: it asks nothing.
+        case IDOK:
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case IDC_HELP_BUTTON: ShowHelpTopic("basic message"); return TRUE;
         }
         break;

@@ -230,8 +230,11 @@ static int KeyHome(HWND, int32_t, int)
 {
     ImageRecord* image = ImageOfView(FocusedView());
     if (!image) return 0;
+    int moved = image->OffsetX || image->OffsetY;
     image->OffsetX = image->OffsetY = 0;
-    if (image->IsLayer) ViewsMarkLayerMasterDirty(image);
+    if (!image->IsLayer) return 0;
+    if (moved) LayersMarkChanged(image->Master, image);
+    ViewsMarkLayerMasterDirty(image);
     return 0;
 }
 
@@ -246,7 +249,9 @@ static int KeyArrow(HWND, int32_t key, int)
     ImageRecord* image = ImageOfView(FocusedView());
     if (image) {
         MoveLayerOffset(image, dx, dy);
-        if (image->IsLayer) ViewsMarkLayerMasterDirty(image);
+        if (!image->IsLayer) return 0;
+        LayersMarkChanged(image->Master, image);
+        ViewsMarkLayerMasterDirty(image);
         return 0;
     }
     int horizontal = key == VK_LEFT || key == VK_RIGHT;

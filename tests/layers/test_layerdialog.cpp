@@ -188,3 +188,40 @@ TEST_F(LayerDialogTest, AtomicImagesAreCountedInListOrder)
     EXPECT_EQ(LayerDialogRow, 4);
     EXPECT_EQ(CountAtomicImages(), 1);
 }
+
+// Whatever the dialog changes of what a layered file keeps counts as a change of the layered
+// picture (a layer's change count, which closing and exit ask about); what changes nothing
+// does not.
+TEST_F(LayerDialogTest, EveryChangeMarksTheLayeredPictureChanged)
+{
+    static const int32_t one[] = {1}, pair[] = {1, 3};
+    struct Case {
+        const char* What;
+        void (*Act)(void);
+        bool Changes;
+    } cases[] = {
+        {"Nearer", [] { LayerDialogNearer(); }, true},
+        {"Deeper", [] { LayerDialogDeeper(); }, true},
+        {"a two-row move", [] { LayerDialogSelection(3, pair, 2); }, true},
+        {"a flag", [] { LayerDialogSetFlag(LayerLockstep, 1); }, true},
+        {"a mode", [] { LayerDialogSetModeRow(3); }, true},
+        {"an opacity", [] { LayerDialogOpacityText("40"); }, true},
+        {"a factor", [] { LayerDialogFactorText("7"); }, true},
+        {"an arrow", [] { LayerDialogArrow(1, 0, 0, 0); }, true},
+        {"a confirmed rename", [] { LayerDialogRenameLayerBegin(), LayerRenameConfirmed = 1, LayerDialogRenameEnd(); }, true},
+        {"a new base name", [] { LayerDialogRenameBaseBegin(), LayerRenameConfirmed = 1, LayerDialogRenameEnd(); }, true},
+        {"Detach", [] { LayerDialogDetach(); }, true},
+        {"Nearer on the nearest row", [] { LayerDialogRow = 0, LayerDialogNearer(); }, false},
+        {"a cancelled rename", [] { LayerDialogRenameLayerBegin(), LayerDialogRenameEnd(); }, false},
+        {"an opacity out of range", [] { LayerDialogOpacityText("101"); }, false},
+        {"the opacity it has", [] { LayerDialogOpacityText("100"); }, false},
+    };
+    for (const Case& c : cases) {
+        for (ImageRecord* layer : Layers) layer->ChangeCount = 0;
+        LayerDialogSelection(1, one, 1);
+        c.Act();
+        int changed = 0;
+        for (int32_t row = 0; ImageRecord* layer = LayerAtIndex(LayerDialogMaster, row); row++) changed += layer->ChangeCount != 0;
+        EXPECT_EQ(changed != 0, c.Changes) << c.What;
+    }
+}
