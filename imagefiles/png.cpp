@@ -34,22 +34,12 @@ enum {
 
 int32_t PngWriteInterlaced;
 
-static void PngMessage(const char* text, const char* caption)
+// A picture libpng read but the program cannot take: damaged, as message 24 says, with the
+// reason in the log.
+static void SayUnusable(const char* name, const char* why)
 {
-    char box[200];
-    snprintf(box, sizeof box, "\"%s\" message", text);
-    Host.MessageBox(box, caption, HOSTICON_INFO);
-}
-
-void PngReaderMessage(const char* text) { PngMessage(text, "Note!"); }
-void PngWriterMessage(const char* text) { PngMessage(text, "PNG Writer:"); }
-
-// The unrecoverable error's box names the file and what went wrong below the usual line.
-static void PngFatalMessage(const char* text, const char* caption, const char* path, const char* cause)
-{
-    char box[200 + QV_MAX_PATH + PNG_CAUSE_CHARS];
-    snprintf(box, sizeof box, "\"%s\" message\n%s\n%s", text, path ? path : "", cause);
-    Host.MessageBox(box, caption, HOSTICON_INFO);
+    LogPrintf("PNG \"%s\": %s\n", name, why);
+    ShowNumberedMessage2(24, 0, name);
 }
 
 // libpng's fatal errors: the text is kept for the message, then libpng's recovery point runs.
@@ -232,13 +222,13 @@ static int ReadSteps(PngReadState* s, const char* name)
     int unit = 0;
     png_get_pHYs(s->Png, s->Info, &xppm, &yppm, &unit);
     if (width < 1 || height < 1) {
-        PngReaderMessage("x or y insane");
+        SayUnusable(name, "x or y insane");
         return 1;
     }
     int32_t hasAlpha = 0;
     int32_t depth = ChooseTransforms(s->Png, s->Info, &hasAlpha);
     if (depth < 0) {
-        PngReaderMessage("PNG image type insame");
+        SayUnusable(name, "PNG image type insame");
         return 1;
     }
     if (ImageSizeFits(width, height) && !DataHoldsPicture(s)) {
@@ -270,7 +260,7 @@ static int ReadSteps(PngReadState* s, const char* name)
     png_read_update_info(s->Png, s->Info);
     // The transforms must have made 4 bytes per pixel, or the rows would overflow.
     if (png_get_rowbytes(s->Png, s->Info) != (png_size_t)width * 4) {
-        PngReaderMessage("PNG image type insame");
+        SayUnusable(name, "PNG image type insame");
         return 1;
     }
     s->Decoding = 1;
@@ -449,8 +439,13 @@ static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int
         return 1;
     }
     if (setjmp(png_jmpbuf(s->Png))) {
+        // The numbered message the other writers give, with the reason (a full disk, a file
+        // too large) after the name; libpng's words go to the log as well.
         SafeFileAbort(&s->File);
-        PngFatalMessage("PNG Writer Unrecoverable Error", "PNG Writer:", path, s->Cause);
+        LogPrintf("PNG \"%s\": %s\n", path, s->Cause);
+        char detail[QV_MAX_PATH + PNG_CAUSE_CHARS + 4];
+        snprintf(detail, sizeof detail, s->Cause[0] ? "%s (%s)" : "%s", path, s->Cause);
+        ShowNumberedMessage2(26, 0, detail);
         return 1;
     }
     WriteSteps(s, image, colorType);

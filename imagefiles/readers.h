@@ -41,8 +41,6 @@ int WritePng(ImageRecord* image, const char* path, int32_t bits, int32_t compres
 int WritePngMemory(ImageRecord* image, uint8_t** bytes, uint64_t* size);
 // Set around a WritePng call for an Adam7-interlaced file; 0 otherwise.
 extern int32_t PngWriteInterlaced;
-void PngReaderMessage(const char* text);                // "Note!" box with "\"%s\" message"
-void PngWriterMessage(const char* text);                // the same titled "PNG Writer:"
 // Whole items read in blocks of at most 16384 bytes; stops at the first short block.
 uint32_t BmpReadItems(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream);
 ImageRecord* ReadPix4Bit(const char* path);

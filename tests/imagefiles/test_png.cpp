@@ -227,7 +227,7 @@ static void Noise(int32_t x, int32_t y, uint8_t* p)
     p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8), p[2] = (uint8_t)(v >> 16), p[3] = 255;
 }
 
-// A disk that fills while libpng writes: the box names the file and the system's reason, and
+// A disk that fills while libpng writes: the message names the file and the system's reason, and
 // the old file stays. The file size limit stands in for the full disk.
 TEST_F(PngTest, AWriteThatFailsSaysWhichFileAndWhy)
 {
@@ -245,10 +245,9 @@ TEST_F(PngTest, AWriteThatFailsSaysWhichFileAndWhy)
     setrlimit(RLIMIT_FSIZE, &kept);
     signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(rc, 1);
-    ASSERT_EQ(Recorded.Boxes.size(), 1u);
-    EXPECT_EQ(Recorded.Boxes[0], "\"PNG Writer Unrecoverable Error\" message\n" + path + "\n" + strerror(EFBIG));
-    EXPECT_EQ(Recorded.Captions, std::vector<std::string>{"PNG Writer:"});
-    EXPECT_TRUE(Recorded.Titles.empty());
+    EXPECT_TRUE(Recorded.Boxes.empty());
+    EXPECT_EQ(MessagesShown(), std::vector<int>{26});
+    EXPECT_EQ(Recorded.Details, std::vector<std::string>{path + " (" + strerror(EFBIG) + ")"});
     EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
     ImageDestroy(image);
 }
