@@ -367,6 +367,11 @@ static FILE* OpenScriptFile(const char* name)
 
 static void RunScriptFile(const char* name)
 {
+    // No script chosen: said as such, not as a file of no name that failed to open.
+    if (!name[0]) {
+        ScriptErrorNo(SERR_NO_FILENAME);
+        return;
+    }
     FILE* file = OpenScriptFile(name);
     if (!file) {
         ScriptErrorOpen(name);

@@ -79,6 +79,10 @@ TEST_F(LanguageTest, NameWithoutExtensionFindsTheScriptFile)
     const char* missing[2] = {"qv", "/nonexistent/folder/none"};
     RunScript(2, missing);
     EXPECT_EQ(Recorded.Boxes.back(), "Error in line 0: Failed to open /nonexistent/folder/none");
+
+    const char* none[2] = {"qv", ""};
+    RunScript(2, none);
+    EXPECT_EQ(Recorded.Boxes.back(), "Error in line 0: No filename");
 }
 
 TEST_F(LanguageTest, LongPhysicalLinesAreStoredInPieces)
