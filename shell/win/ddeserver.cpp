@@ -2,8 +2,8 @@
 // execute command texts and request the first image's rows. Commands are refused with the
 // busy bit while an operation, a progress report, a load or another command runs, since a
 // "Close" would free what the running work uses. A client's command never waits on a box:
-// what it would show goes to the log, and one that failed is answered at once with a
-// negative acknowledgement.
+// what it would show goes to the log, one that failed is answered at once with a negative
+// acknowledgement, and a load of an animation file takes the frame chosen last time.
 #include "shell/win/ddeserver.h"
 
 #include <dde.h>
@@ -19,6 +19,7 @@
 #include "animation/sheet.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "core/numeric.h"
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
@@ -27,6 +28,7 @@
 #include "shell/remote.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/selectframe.h"
 #include "services/log.h"
 #include "services/filmstate.h"
 #include "services/shellstate.h"
@@ -172,17 +174,31 @@ int RunRemoteCommand(const char* text)
     return rc;
 }
 
+// "Select Video Frame" is not shown: a render's cell still picks its frame, else the frame
+// chosen last time stands, the first when none was.
+static int32_t FrameNotAsked(int32_t frameCount, double, const char*)
+{
+    SelectFrameFacts facts = {};
+    SelectFrameGatherFacts(&facts);
+    int32_t answer = SelectFrameDecide(&facts, frameCount);
+    if (answer != SELFRAME_ASK) return answer;
+    return frameCount < 1 ? 0 : ClampInt(VideoFrameAnswer < 0 ? 0 : VideoFrameAnswer, 0, frameCount - 1);
+}
+
 // A client's command: its client waits for the answer, so nothing it would show may wait on
 // the user.
 static int RunClientCommand(const char* text)
 {
     HostCallbacks outer = Host;
+    int32_t (*outerFrame)(int32_t, double, const char*) = SelectFrameHook;
     Host.RunMessageDialog = LoggedDialog;
     Host.MessageBox = LoggedBox;
     Host.AskYesNo = LoggedQuestion;
+    if (!outerFrame) SelectFrameHook = FrameNotAsked;
     ClientCommand = 1;
     int rc = RunRemoteCommand(text);
     ClientCommand = 0;
+    SelectFrameHook = outerFrame;
     Host.RunMessageDialog = outer.RunMessageDialog;
     Host.MessageBox = outer.MessageBox;
     Host.AskYesNo = outer.AskYesNo;

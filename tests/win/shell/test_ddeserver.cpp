@@ -1,7 +1,8 @@
 // The DDE server spoken to by Wine's DDEML as an independent client on a thread of its own:
 // initiates for "LumQv" in any case and any topic, rows of the first image then "Empty",
 // executes and pokes that move the frame, refusals with the busy bit while work or a load
-// runs, and a failed command answered at once, negatively, with its cause in the log.
+// runs, a failed command answered at once, negatively, with its cause in the log, and a
+// client's load of an animation file that asks no frame.
 #include <windows.h>
 
 #include <ddeml.h>
@@ -15,6 +16,7 @@
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/selectframe.h"
 #include "services/log.h"
 #include "display/views.h"
 #include "shell/remote.h"
@@ -247,6 +249,51 @@ TEST_F(DdeServerTest, AClientsTargetOverAChangedPictureOpensBesideIt)
     EXPECT_EQ(ImageList[1]->Width, 5);
     EXPECT_EQ(RemoteCommandRunning, 0);
     DeleteFileA(picture.c_str());
+}
+
+// A client's Source of a film strip is answered at once: "Select Video Frame" is not shown,
+// and the frame chosen last time is the one loaded.
+TEST_F(DdeServerTest, AClientsSourceOfAnAnimationAsksNoFrame)
+{
+    // 2x2 frames, each of the grey 40 x (its number): planes of red, green and blue.
+    const std::string film = InProgramTestFolder("walk.flm");
+    std::string bytes = "TFLM";
+    for (uint32_t v : {2u, 2u, 3u}) bytes.append((const char*)&v, 4);
+    for (int frame = 1; frame <= 3; frame++) bytes.append(12, (char)(40 * frame));
+    FILE* f = fopen(film.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
+    VideoFrameAnswer = 1;
+    VideoFrameCountAsked = 3;
+    int asked = 0;
+    WhenShown("Select Video Frame", [&](HWND dialog) {
+        asked++;
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    int acked = -1;
+    DWORD took = 0;
+    WithDdeClient([&](DdeTestClient& c) {
+        c.Conversation = c.Connect("LumQv", "Qv");
+        DWORD start = GetTickCount();
+        acked = c.Execute("Source:" + film);
+        took = GetTickCount() - start;
+    });
+    KillTimer(nullptr, DriveTimer);
+    DriveTimer = 0;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(acked, 1);
+    EXPECT_LT(took, 2000u);
+    EXPECT_EQ(SelectFrameHook, nullptr);
+    ASSERT_NE(SourceImage, nullptr);
+    ASSERT_EQ(SourceImage->Width, 2);
+    ASSERT_EQ(ImageLock(SourceImage), 0);
+    const uint8_t* p = SourceImage->Pixels;
+    EXPECT_EQ(p[0], 80);
+    EXPECT_EQ(p[1], 80);
+    EXPECT_EQ(p[2], 80);
+    ImageUnlock(SourceImage);
+    DeleteFileA(film.c_str());
 }
 
 }  // namespace
