@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/outline.h"
 #include "display/viewtable.h"
 #include "services/selectionstate.h"
 
@@ -108,8 +109,12 @@ struct SelectionAside {
     int32_t BuiltMode, BuiltWidth, BuiltHeight;
     int16_t FromRecord;
     HostWindow View;   // the view the mask was built for
+    HostWindow Outline;   // the view that showed the area's outline, or none
+    OutlineRect OutlineCovers;
+    int32_t Rubber[4];
 };
-// The run then starts with no area; its outline, if one shows, is taken off the screen.
+// The run then starts with no area; its outline, if one shows, is taken off the screen, and
+// comes back with the area when its view is still open.
 void SelectionSetAside(SelectionAside* aside);
 void SelectionPutBack(const SelectionAside* aside);
 

@@ -10,6 +10,7 @@
 #include "areas/feather.h"
 #include "areas/keyspace.h"
 #include "areas/pointlists.h"
+#include "areas/tracker.h"
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/memory.h"
@@ -17,6 +18,7 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/undo.h"
+#include "display/viewhost.h"
 #include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "opframework/opregion.h"
@@ -138,6 +140,9 @@ void SelectionSetAside(SelectionAside* aside)
     aside->BuiltMode = LastBuiltMode, aside->BuiltWidth = LastBuiltWidth, aside->BuiltHeight = LastBuiltHeight;
     aside->FromRecord = SelectionFromRecord;
     aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
+    aside->Outline = OutlineWindow;
+    aside->OutlineCovers = OutlineBounds;
+    aside->Rubber[0] = RubberX0, aside->Rubber[1] = RubberY0, aside->Rubber[2] = RubberX1, aside->Rubber[3] = RubberY1;
     MaskBuiltForget();
     SelectionMaskHandle = 0;
     SelectionMask = nullptr;
@@ -167,6 +172,13 @@ void SelectionPutBack(const SelectionAside* aside)
     SelectionFromRecord = aside->FromRecord;
     int32_t view = ViewIndexFromWindow(aside->View);
     MaskViewIndex = view >= 0 ? view : 0;
+    // The outline is drawn again over the view's fresh picture when the view paints.
+    if (aside->Outline && ViewIndexFromWindow(aside->Outline) >= 0) {
+        OutlineWindow = aside->Outline;
+        OutlineBounds = aside->OutlineCovers;
+        RubberX0 = aside->Rubber[0], RubberY0 = aside->Rubber[1], RubberX1 = aside->Rubber[2], RubberY1 = aside->Rubber[3];
+        ViewHost.Invalidate(OutlineWindow, 0);
+    }
 }
 
 void SelectionFreeMasks(void)

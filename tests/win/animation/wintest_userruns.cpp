@@ -30,6 +30,7 @@
 #include "animation/win/animwin.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
+#include "areas/tracker.h"
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
@@ -438,8 +439,8 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
 namespace {
 
 // What a run must give back: the area (none, or the mask with its size and box), the area
-// tool, the working method, the current operation, the source and brush pictures and the
-// active view.
+// tool, the working method, the current operation, the source and brush pictures, the active
+// view and the view that shows the area's outline, and where.
 std::string UserState(void)
 {
     std::string area = "none";
@@ -457,7 +458,9 @@ std::string UserState(void)
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
     return "area " + area + "; tool " + std::to_string(AreaToolMode) + "; method " + std::to_string(WorkMethod) +
            "; op " + std::to_string(CurrentOpId) + "; source " + name(SourceImage) + ", brush " + name(BrushImage) +
-           "; active view " + std::to_string(active);
+           "; active view " + std::to_string(active) + "; outline in view " +
+           std::to_string(ViewIndexFromWindow(OutlineWindow)) + " at " + std::to_string(RubberX0) + "," +
+           std::to_string(RubberY0) + "," + std::to_string(RubberX1) + "," + std::to_string(RubberY1);
 }
 
 int AskedToSave;   // the replacement questions of the table, answered No
