@@ -196,14 +196,21 @@ void FilmFrameBitmapsFree(void)
 // ---- Filmstrip Settings ----
 
 // The dialog's size is held to 4..2048 before the film is rescaled, as its own buttons hold it:
-// a typed 0, negative or huge size never reaches the store.
+// a typed 0, negative or huge size never reaches the store. A size at which the store could
+// not hold the frame count is refused, as a count it could not hold is.
 void FilmSettingsDialog(HWND owner)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight;
     RunFilmSettingsDialog(owner, width, height);
     FilmStore.FrameWidth = FilmSizeClamp(FilmStore.FrameWidth);
     FilmStore.FrameHeight = FilmSizeClamp(FilmStore.FrameHeight);
-    if (!FilmWindow || (FilmStore.FrameWidth == width && FilmStore.FrameHeight == height)) return;
+    if (FilmStore.FrameWidth == width && FilmStore.FrameHeight == height) return;
+    if (TimeLineModel.FrameCount > FilmFrameLimit(FilmStore.FrameWidth, FilmStore.FrameHeight)) {
+        FilmStore.FrameWidth = width, FilmStore.FrameHeight = height;
+        ShowNumberedMessage2(22, 0, "for so many frames of that size");
+        return;
+    }
+    if (!FilmWindow) return;
     if (FilmRescaleFrames(width, height, FilmStore.FrameWidth, FilmStore.FrameHeight)) {
         FilmStore.FrameWidth = width, FilmStore.FrameHeight = height;
         return;

@@ -69,14 +69,24 @@ protected:
 
 }  // namespace
 
+// The store holds 1 GiB of frames: a 2048 x 2048 frame with its rows takes 16,809,984 bytes
+// and more, so 63 such frames fit and 64 do not; the size is refused then, as the count is.
 TEST_F(FilmSettingsTest, OkHoldsTheTypedSizeTo4Through2048)
 {
+    const std::string refused = "Not enough memory for operation.|for so many frames of that size";
     struct Case {
         const char *X, *Y;
+        int32_t Frames;
         int32_t Width, Height;
-    } cases[] = {{"0", "-3", 4, 4}, {"5000", "7", 2048, 7}, {"120", "90", 120, 90}, {"3", "99999999", 4, 2048}};
+        const char* Note;
+    } cases[] = {{"0", "-3", 7, 4, 4, ""},           {"5000", "7", 7, 2048, 7, ""},
+                 {"120", "90", 7, 120, 90, ""},       {"3", "99999999", 7, 4, 2048, ""},
+                 {"2048", "2048", 63, 2048, 2048, ""}, {"2048", "2048", 64, 96, 72, refused.c_str()},
+                 {"5000", "5000", 34100, 96, 72, refused.c_str()}};
     for (const Case& c : cases) {
         FilmStore.FrameWidth = 96, FilmStore.FrameHeight = 72;
+        TimeLineModel.FrameCount = c.Frames;
+        Notes.clear();
         ScriptDialogs({{"Filmstrip Settings", [&c](HWND d) {
                             SetDlgItemTextA(d, IDC_FILM_X, c.X);
                             SetDlgItemTextA(d, IDC_FILM_Y, c.Y);
@@ -84,9 +94,11 @@ TEST_F(FilmSettingsTest, OkHoldsTheTypedSizeTo4Through2048)
                         }}});
         FilmSettingsDialog(FrameWindow);
         ExpectScriptDone();
-        EXPECT_EQ(FilmStore.FrameWidth, c.Width) << c.X;
-        EXPECT_EQ(FilmStore.FrameHeight, c.Height) << c.Y;
+        EXPECT_EQ(FilmStore.FrameWidth, c.Width) << c.X << " " << c.Frames;
+        EXPECT_EQ(FilmStore.FrameHeight, c.Height) << c.Y << " " << c.Frames;
+        EXPECT_EQ(Notes, c.Note[0] ? std::vector<std::string>{c.Note} : std::vector<std::string>{}) << c.Frames;
     }
+    TimeLineModel.FrameCount = 7;
 }
 
 TEST_F(FilmSettingsTest, FilmstripSettingsButtonsCancelAndTheCloseBox)
