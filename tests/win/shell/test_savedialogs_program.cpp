@@ -23,6 +23,7 @@
 #include "core/image.h"
 #include "display/imagelist.h"
 #include "execution/settingsfile.h"
+#include "opframework/caddy.h"
 #include "opframework/panelsettings.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
@@ -273,6 +274,8 @@ protected:
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
         MdiClientWindow = nullptr;
+        CaddyWindow = nullptr;
+        FreeCaddyList();
         LogClose();
         ViewTablesReset();
         SettingsReset();
@@ -702,6 +705,10 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
             EXPECT_EQ(Contents(file).substr(0, strlen(door.Begins.c_str())), door.Begins) << door.What;
     }
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    // The time line closed by its close box, as a user does, so that no window of it outlives the program.
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+    EXPECT_EQ(TimeLineWindow, nullptr);
     // The project opened its picture in a view of its own: closed, one picture is left.
     while (ViewCount > 1) {
         SendMessageA((HWND)ViewTable[ViewCount - 1].Window, WM_CLOSE, 0, 0);
