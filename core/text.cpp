@@ -306,6 +306,14 @@ int32_t InsertChar(char* text, char c, int32_t position)
     return 0;
 }
 
+int32_t FilterListLength(const char* list)
+{
+    if (!list[0]) return 0;
+    int32_t n = 0;
+    while (list[n] || list[n + 1]) n++;
+    return n + 1;
+}
+
 int32_t FilterDescriptionAt(const char* list, char* out, int32_t n)
 {
     if (!list || n < 0) return 0;

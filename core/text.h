@@ -13,7 +13,9 @@ enum {
     QV_SECOND_LINE_SIZE = 120,  // the second line of a two-line message
     QV_BINARY_SIZE = 41,        // FormatBinary of 32 bits
     QV_NUMBER_SIZE = 32,        // FormatThousands and FormatMegabytes of any 64-bit value
-    QV_FILTER_LIST_SIZE = 1024  // longest file-dialog filter list that is read
+    QV_FILTER_LIST_SIZE = 1024, // longest file-dialog filter list that is read
+    DIALOG_PATH_SIZE = 2048,    // what a file dialog may write of a single selection
+    DIALOG_MULTI_SIZE = 2000    // what a file dialog may write of a multiple selection
 };
 
 // ---- Tokenizers ----
@@ -52,6 +54,8 @@ int32_t ContainsCharNoCase(const char* text, char c);
 int32_t InsertChar(char* text, char c, int32_t position);
 // out: QV_MAX_FIELD; reads at most QV_FILTER_LIST_SIZE bytes. 1 and description n, else 0.
 int32_t FilterDescriptionAt(const char* list, char* out, int32_t n);
+// Bytes of a NUL-separated list up to, not counting, its closing empty entry.
+int32_t FilterListLength(const char* list);
 int32_t ReplaceCharCount(char* text, char from, char to);
 // Part of the text helpers' interface, kept for its callers; the program itself does not call it.
 char* ReplaceChar(char* text, char from, char to);

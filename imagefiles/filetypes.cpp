@@ -57,14 +57,6 @@ char* FilterListOf(char* out, int32_t size, int32_t id, int32_t max)
     return out;
 }
 
-int32_t FilterListLength(const char* list)
-{
-    if (!list[0]) return 0;
-    int32_t n = 0;
-    while (list[n] || list[n + 1]) n++;
-    return n + 1;
-}
-
 // ---- Save formats and the save list ----
 
 enum { SAVE_LIST_ENTRIES = 10 };

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/text.h"
 #include "imagefiles/saveimage.h"
 
 enum {
@@ -14,8 +15,6 @@ enum {
     STR_SEQUENCE_FILTERS = 21124,
     FILTER_BUFFER_SIZE = 4096,       // "filt_str": a list with the importers' types
     OPEN_FILTER_MAX = 900,           // the open list is read up to this many characters
-    DIALOG_PATH_SIZE = 2048,         // what the dialog may write of a single selection
-    DIALOG_MULTI_SIZE = 2000,        // what the dialog may write of a multiple selection
     LOAD_RESULT_SIZE = 16384         // the Load Image command's result buffer
 };
 
@@ -34,8 +33,6 @@ const char* FileTypeText(int32_t id);
 // out: size bytes. String id with every '|' made a NUL, cut to max characters and ended by
 // two NULs (a list of NUL-terminated entries closed by an empty one). Returns out.
 char* FilterListOf(char* out, int32_t size, int32_t id, int32_t max);
-// Bytes of a NUL-separated list up to, not counting, its closing empty entry.
-int32_t FilterListLength(const char* list);
 
 // Save-list position (1-based) of a FileTypeCode; 3 (JPEG) for a code the list lacks.
 int32_t SaveFormatToFilterIndex(int32_t code);

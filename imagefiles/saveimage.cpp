@@ -130,12 +130,24 @@ static int16_t AlphaForSave(int16_t hasAlpha, int32_t type, int32_t code)
     return hasAlpha;
 }
 
-// A TIFF name may end in ".tiff" as well as in the row's ".tif", a JPEG name in ".jpeg".
+// A TIFF name may end in ".tiff" as well as in the row's ".tif", a JPEG name in ".jpeg" and
+// in ".jpe", which is also how a short name ends that stands for a ".jpeg" name.
 static int HasLongExtension(const char* path, int32_t type)
 {
     size_t length = strlen(path);
     const char* ending = type == FILETYPE_TIFF ? ".tiff" : type == FILETYPE_JPEG ? ".jpeg" : nullptr;
+    if (type == FILETYPE_JPEG && length >= 4 && EqualNoCase(path + length - 4, ".jpe") == 0) return 1;
     return ending && length >= 5 && EqualNoCase(path + length - 5, ending) == 0;
+}
+
+const char* SaveExtensionToAdd(const char* path, int32_t type)
+{
+    if (type < 0 || type >= SAVE_ROWS) return "";
+    const char* extension = SaveRows[type].Extension;
+    size_t length = strlen(path), extensionLength = strlen(extension);
+    int ends = HasLongExtension(path, type) ||
+               (length >= extensionLength && EqualNoCase(path + length - extensionLength, extension) == 0);
+    return ends ? "" : extension;
 }
 
 int SaveImageFile(ImageRecord* image, char* path)
@@ -147,14 +159,12 @@ int SaveImageFile(ImageRecord* image, char* path)
     const SaveRow& row = SaveRows[SaveType];
     // The path as it is written: the extension is added only where it is missing. A name the
     // program's paths cannot hold, or a read-only file, is refused before anything is written.
-    size_t length = strlen(path), extension = strlen(row.Extension);
-    int ends = HasLongExtension(path, SaveType) ||
-               (length >= extension && EqualNoCase(path + length - extension, row.Extension) == 0);
-    if (length + (ends ? 0 : extension) >= QV_MAX_PATH) {
+    const char* added = SaveExtensionToAdd(path, SaveType);
+    if (strlen(path) + strlen(added) >= QV_MAX_PATH) {
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
-    if (!ends) AppendExtensionIfMissing(path, row.Extension);
+    if (added[0]) AppendExtensionIfMissing(path, added);
     if (SafeFileTargetReadOnly(path)) {
         ShowNumberedMessage2(37, 0, path);
         return 1;

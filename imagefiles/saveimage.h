@@ -37,6 +37,9 @@ int32_t SaveDepthCodeFromBits(int32_t bits, int32_t hasAlpha);
 // A stored SaveDepth/SeqDepth value: a code 0..7 stays; older files stored bits ("24").
 int32_t SaveDepthCodeFromSetting(int32_t value);
 
+// The extension SaveImageFile adds to path saving it as type: "" where the path ends in one
+// of the type's (".tiff" and ".jpeg" as well), else the type's own.
+const char* SaveExtensionToAdd(const char* path, int32_t type);
 // path: room for QV_MAX_PATH. Appends extension unless path already ends with it (any case).
 char* AppendExtensionIfMissing(char* path, const char* extension);
 // name: room for QV_MAX_PATH. Cuts at a '.' among the last 4 characters, then appends.

@@ -278,6 +278,8 @@ static int RunTmlDialog(char* path, char* folder, const char* title)
     char chosen[DIALOG_PATH_SIZE] = "", name[QV_MAX_PATH] = "", extension[QV_MAX_PATH] = "tml";
     int16_t keep = KeepOwnExtension;
     KeepOwnExtension = 1;
+    // A saved name typed without an extension gets it before the dialog asks about replacing.
+    if (IsSaveDialogTitle(title)) SaveDefaultExtension = "tml";
     int rc = ImageFileDialog(chosen, folder, name, extension, title, "TimeLine (*.tml)\0*.tml\0", 0, 0, 0);
     KeepOwnExtension = keep;
     if (rc) return rc;

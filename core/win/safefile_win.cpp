@@ -1,12 +1,72 @@
 // The Windows step of a safe save: the temporary file replaces the target in one move. A
 // rename aside and back would need the old file removed after (a read-only one stays), and a
-// target named by its short name would come back under that short name.
+// target named by its short name would come back under that short name. A new file whose
+// name the code page cannot carry is made under its own name, which the program knows by the
+// short name the file then has.
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/safefile.h"
+#include "core/text.h"
+#include "core/win/safefile_win.h"
+
+// The new file the last save dialog named: empty Target when none waits to be made.
+static struct {
+    char Target[QV_MAX_PATH];
+    wchar_t Wide[MAX_PATH];
+} NewTarget;
+
+int SafeFileNewTarget(const char* target, const wchar_t* wide)
+{
+    NewTarget.Target[0] = 0;
+    size_t length = strlen(target), wideLength = wcslen(wide);
+    if (length >= QV_MAX_PATH || wideLength >= MAX_PATH) return 1;
+    memcpy(NewTarget.Wide, wide, (wideLength + 1) * sizeof(wchar_t));
+    memcpy(NewTarget.Target, target, length + 1);
+    return 0;
+}
+
+// 1 when the 8-bit name names the file wide names.
+static int NamesFile(const char* name, const wchar_t* wide)
+{
+    wchar_t asked[MAX_PATH], longAsked[MAX_PATH], longWide[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, asked, MAX_PATH)) return 0;
+    DWORD a = GetLongPathNameW(asked, longAsked, MAX_PATH), b = GetLongPathNameW(wide, longWide, MAX_PATH);
+    return a > 0 && a < MAX_PATH && b > 0 && b < MAX_PATH && _wcsicmp(longAsked, longWide) == 0;
+}
+
+// temp becomes the new file under its own name; 0 done and target names it, 1 nothing made.
+static int MakeNewTarget(const char* temp, const char* target)
+{
+    wchar_t wideTemp[MAX_PATH];
+    // Another file holding the short name now would be the one the program went on writing.
+    if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) return 1;
+    if (!MultiByteToWideChar(CP_ACP, 0, temp, -1, wideTemp, MAX_PATH)) return 1;
+    if (!MoveFileExW(wideTemp, NewTarget.Wide, 0)) return 1;
+    if (NamesFile(target, NewTarget.Wide)) {
+        NewTarget.Target[0] = 0;
+        return 0;
+    }
+    // The system gave it another short name: back, to be removed as a failed save's file is.
+    if (!MoveFileExW(NewTarget.Wide, wideTemp, 0)) DeleteFileW(NewTarget.Wide);
+    return 1;
+}
+
+// 1 when target names the new file waiting to be made, as the system reads names (a point or
+// blank at the end dropped, '/' for '\\'). Once made, its short name names it as any file's.
+static int IsNewTarget(const char* target)
+{
+    char asked[MAX_PATH], waiting[MAX_PATH];
+    if (!NewTarget.Target[0] || GetFileAttributesW(NewTarget.Wide) != INVALID_FILE_ATTRIBUTES) return 0;
+    DWORD a = GetFullPathNameA(target, MAX_PATH, asked, nullptr);
+    DWORD b = GetFullPathNameA(NewTarget.Target, MAX_PATH, waiting, nullptr);
+    return a > 0 && a < MAX_PATH && b > 0 && b < MAX_PATH && lstrcmpiA(asked, waiting) == 0;
+}
 
 int SafeFileReplace(const char* temp, const char* target)
 {
     if (SafeFileTargetReadOnly(target)) return 1;
+    if (IsNewTarget(target)) return MakeNewTarget(temp, target);
     return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }

@@ -20,12 +20,11 @@
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widefiledlg.h"
 
 static const char SettingsSaveFilter[] = "Settings Files (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
 static const char SettingsLoadFilter[] = "Op. Settings (*.QVS)\0*.QVS\0All Images (*.*)\0*.*\0";
 static const char ProjectFilter[] = "Projects (*.QVP)\0*.QVP\0All Images (*.*)\0*.*\0";
-
-enum { SETTINGS_DIALOG_NAME = 256 };
 
 // 0 when a file was chosen into name (QV_MAX_PATH bytes), 1 when the dialog was cancelled.
 // A name typed without an extension is given extension (no '.'), so that the load dialog's
@@ -35,27 +34,15 @@ static int RunSettingsDialog(char* name, const char* title, const char* filter, 
     if (strlen(name) <= 4) name[0] = 0;
     char folder[QV_MAX_PATH], last[QV_MAX_PATH];
     DirectoryOfPath(last, name);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = FrameWindow;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = SETTINGS_DIALOG_NAME;
-    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
-    ofn.lpstrTitle = title;
-    ofn.lpstrDefExt = extension;
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, FrameWindow, name, FileDialogStartFolder(folder, sizeof folder, last), title, filter,
+                          extension, save, 0);
+    call.Ofn.nFilterIndex = 1;
+    call.Ofn.Flags |= OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    call.ExtensionCase = 1;
+    int rc = FileDialogCallChoose(&call, name, QV_MAX_PATH);
     if (FrameWindow) UpdateWindow(FrameWindow);
-    if (!chosen) return 1;
-    // The dialog may add the extension in lower case; the file kind's own is written.
-    size_t length = strlen(name), added = strlen(extension);
-    if (save && length > added && name[length - added - 1] == '.' &&
-        EqualNoCase(name + length - added, extension) == 0)
-        memcpy(name + length - added, extension, added);
-    return 0;
+    return rc;
 }
 
 int SaveOpSettingsDialog(void)

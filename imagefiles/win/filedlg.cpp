@@ -2,7 +2,6 @@
 // panel on saves and the thumbnail preview on opens (keeping SaveType in step with the chosen
 // file type), FileDialog for every other kind of file, and the save-options panel itself.
 #include <windows.h>
-#include <cderr.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -17,12 +16,12 @@
 #include "imagefiles/thumbcache.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
-#include "services/log.h"
 #include "services/settings.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widefiledlg.h"
 #include "services/win/widenames.h"
 
 static_assert(SCROLLSTEP_LINE_LESS == SB_LINELEFT && SCROLLSTEP_PAGE_MORE == SB_PAGERIGHT &&
@@ -37,60 +36,23 @@ int32_t FocusedControlId(HWND dialog)
 
 // ---- The dialogs ----
 
-// What one dialog call is set up with. The dialogs run wide, so that a name of any script
-// comes back whole; what the program gets is the name its 8-bit file calls open as that file
-// (CodePageFileName). The dialog writes into Chosen, not into the caller's path: a typed name
-// may come back longer than the program's paths, and a multiple selection needs the room.
-struct FileDialogCall {
-    OPENFILENAMEW Ofn;
-    wchar_t InitialFolder[QV_MAX_PATH];
-    wchar_t Title[QV_MAX_PATH];
-    wchar_t Filter[FILTER_BUFFER_SIZE];
-    wchar_t DefaultExtension[8];
-    wchar_t Chosen[DIALOG_PATH_SIZE];
-    char Taken[DIALOG_PATH_SIZE];       // the choice as the program's names
-    int Save, Multiple;
-};
+static_assert((int)FILTER_BUFFER_SIZE <= (int)FILE_DIALOG_FILTER_SIZE, "an image dialog's filter list fits the call's");
 
-static_assert(DIALOG_MULTI_SIZE + 2 <= DIALOG_PATH_SIZE, "a multiple selection's list and its closing NULs fit");
-
+// The call of an image or file dialog: the proposed name from name and extension (into path
+// as well), the folder it starts in, the overwrite question as the preferences ask and, on a
+// save, SaveDefaultExtension. It belongs to the dialog that opened it, if one did (Save
+// Settings of the separations): owned by the frame, closing it would enable and activate the
+// frame under the dialog.
 static void PrepareCall(FileDialogCall* call, char* path, const char* folder, const char* name, const char* extension,
                         const char* title, const char* filter, int multiple)
 {
-    memset(call, 0, sizeof *call);
-    call->Save = IsSaveDialogTitle(title);
-    call->Multiple = multiple;
+    int save = IsSaveDialogTitle(title);
     char initial[QV_MAX_PATH], start[QV_MAX_PATH];
     DialogInitialFileText(initial, name, extension);
     snprintf(path, QV_MAX_PATH, "%s", initial);
-    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, initial);
-    if (FileDialogStartFolder(start, sizeof start, folder)) WideFromCodePage(call->InitialFolder, QV_MAX_PATH, start);
-    WideFromCodePage(call->Title, QV_MAX_PATH, title ? title : "");
-    // The filter is a list of texts closed by an empty one: converted with its closing NULs.
-    int length = filter ? FilterListLength(filter) + 2 : 0;
-    if (length > 2 && length <= FILTER_BUFFER_SIZE &&
-        !MultiByteToWideChar(CP_ACP, 0, filter, length, call->Filter, FILTER_BUFFER_SIZE))
-        call->Filter[0] = call->Filter[1] = 0;
-    OPENFILENAMEW& ofn = call->Ofn;
-    ofn.lStructSize = sizeof ofn;
-    // Opened from a modal dialog (Save Settings of the separations), it belongs to that dialog:
-    // owned by the frame, closing it would enable and activate the frame under the dialog.
-    ofn.hwndOwner = ModalOwner();
-    ofn.hInstance = AppInstance ? AppInstance : GetModuleHandleA(nullptr);
-    ofn.lpstrFilter = call->Filter[0] ? call->Filter : nullptr;
-    ofn.lpstrFile = call->Chosen;
-    ofn.nMaxFile = multiple ? DIALOG_MULTI_SIZE : DIALOG_PATH_SIZE;
-    ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
-    ofn.lpstrTitle = title ? call->Title : nullptr;
-    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0);
-    if (call->Save) {
-        if (SaveDefaultExtension) {
-            WideFromCodePage(call->DefaultExtension, 8, SaveDefaultExtension);
-            ofn.lpstrDefExt = call->DefaultExtension;
-        }
-        ofn.Flags |= OFN_HIDEREADONLY;
-        if (PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) ofn.Flags |= OFN_OVERWRITEPROMPT;
-    }
+    FileDialogCallPrepare(call, ModalOwner(), initial, FileDialogStartFolder(start, sizeof start, folder), title,
+                          filter, save ? SaveDefaultExtension : nullptr, save, multiple);
+    if (save && PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) call->Ofn.Flags |= OFN_OVERWRITEPROMPT;
 }
 
 static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, int32_t kind)
@@ -101,85 +63,16 @@ static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, i
     HookKind = kind;
 }
 
-// A multiple selection as the program's list: the folder, then each file's name in it, each
-// closed by a NUL and the list by one more. A file (or the folder) that has no name the
-// program can open is named in message 71 and left out. 0 made (at least one file); 1 none;
-// FNERR_BUFFERTOOSMALL when the names do not fit.
-static int TakeSelectedFiles(FileDialogCall* call)
+// A new image file's name: the extension its save adds, for the type the name or the list
+// chose. The name as a message shows it has the extension, where it decides.
+static void AddSaveExtension(FileDialogCall* call)
 {
-    const wchar_t* folder = call->Chosen;
-    char* out = call->Taken;
-    if (CodePageFileName(out, QV_MAX_PATH, folder)) {
-        CodePageTextForMessage(out, QV_MAX_PATH, folder);
-        ShowNumberedMessage2(71, 0, out);
-        return 1;
-    }
-    size_t used = strlen(out) + 1, folderLength = used - 1;
-    int files = 0;
-    for (const wchar_t* name = folder + wcslen(folder) + 1; *name; name += wcslen(name) + 1) {
-        char file[QV_MAX_PATH];
-        wchar_t full[DIALOG_PATH_SIZE];
-        if (CodePageNameInFolder(file, full, DIALOG_PATH_SIZE, folder, name, out, folderLength)) {
-            char shown[QV_MAX_PATH];
-            CodePageTextForMessage(shown, sizeof shown, full);
-            ShowNumberedMessage2(71, 0, shown);
-            continue;
-        }
-        size_t length = strlen(file);
-        if (used + length + 2 > DIALOG_MULTI_SIZE + 2) return FNERR_BUFFERTOOSMALL;
-        memcpy(out + used, file, length + 1);
-        used += length + 1;
-        files++;
-    }
-    out[used] = 0;
-    return files ? 0 : 1;
-}
-
-// The choice as the program's names into Taken. 0 made; 1 after the message naming a file
-// that has none (71 opening, 84 saving); FNERR_BUFFERTOOSMALL for a name the code page
-// carries only longer than the program's paths.
-static int TakeChoice(FileDialogCall* call)
-{
-    const OPENFILENAMEW& ofn = call->Ofn;
-    int list = call->Multiple && ofn.nFileOffset > 0 && call->Chosen[ofn.nFileOffset - 1] == 0;
-    if (list) return TakeSelectedFiles(call);
-    if (CodePageFileName(call->Taken, QV_MAX_PATH, call->Chosen) == 0) {
-        if (call->Multiple) call->Taken[strlen(call->Taken) + 1] = 0;
-        return 0;
-    }
-    if (ExactCodePageText(call->Taken, sizeof call->Taken, call->Chosen) == 0) return FNERR_BUFFERTOOSMALL;
-    CodePageTextForMessage(call->Taken, QV_MAX_PATH, call->Chosen);
-    ShowNumberedMessage2(call->Save ? 84 : 71, 0, call->Taken);
-    return 1;
-}
-
-// Runs the dialog; 0 chosen. A failure with an error code is reported (saves, and a name
-// longer than the program's paths) and logged.
-static int RunCall(FileDialogCall* call)
-{
-    OPENFILENAMEW& ofn = call->Ofn;
-    BOOL chosen = call->Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-    DWORD code = chosen ? 0 : CommDlgExtendedError();
-    if (chosen) {
-        // The program's paths hold QV_MAX_PATH bytes: a longer choice is refused as the dialog
-        // refuses a name longer than its own buffer, rather than cut into another name.
-        int taken = TakeChoice(call);
-        if (taken == 0) return 0;
-        if (taken != FNERR_BUFFERTOOSMALL) return 1;
-        code = FNERR_BUFFERTOOSMALL;
-    }
-    if (!code) return 1;
-    if (call->Save || code == FNERR_BUFFERTOOSMALL) ReportCommonDialogError((int32_t)code);
-    char name[QV_MAX_PATH], folder[QV_MAX_PATH], title[QV_MAX_PATH];
-    CodePageTextForMessage(name, sizeof name, call->Chosen);
-    CodePageTextForMessage(folder, sizeof folder, call->InitialFolder);
-    CodePageTextForMessage(title, sizeof title, call->Title);
-    if (call->Save)
-        LogPrintf("Open File Error %ld\n    Name:\"%s\"\n    Path:\"%s\"\n    Title:\"%s\"    Name at: %d\n", (long)code,
-                  name, folder, title, (int)ofn.nFileOffset);
-    else
-        LogPrintf("Open File Error %ld \"%s\"\n", (long)code, name);
-    return 1;
+    char shown[DIALOG_PATH_SIZE];
+    wchar_t added[8];
+    CodePageTextForMessage(shown, sizeof shown, call->Chosen);
+    int32_t type = SaveFormatOfTypedName(shown, FilterIndexToSaveFormat((int32_t)call->Ofn.nFilterIndex));
+    WideFromCodePage(added, 8, SaveExtensionToAdd(shown, type));
+    if (wcslen(call->Chosen) + wcslen(added) < DIALOG_PATH_SIZE) wcscat(call->Chosen, added);
 }
 
 // The caller's copy of the choice: a single path, which fits QV_MAX_PATH, or the list of a
@@ -209,14 +102,21 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     if (withOptions) {
         UsePanel(&call, IDD_SAVE_OPTIONS, SaveOptionsHookProc, HOOK_SAVE_OPTIONS);
         call.Ofn.nFilterIndex = (DWORD)SaveFormatToFilterIndex(SaveType);
+        call.FinishNewName = AddSaveExtension;
     } else if (!save) {
         UsePanel(&call, IDD_OPEN_PREVIEW, OpenDialogPreviewHookProc, HOOK_OPEN_PREVIEW);
         call.Ofn.nFilterIndex = PreferenceTable[PREF_LOAD_TYPE_ALL].Value ? 0 : (DWORD)(SaveType + 2);
     }
-    if (rc == 0) rc = RunCall(&call);
+    if (rc == 0) rc = FileDialogCallRun(&call);
     if (rc == 0) HandOver(&call, path);
-    if (rc == 0 && withOptions) TakeChosenSaveFormat(path, FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex));
-    else if (rc == 0 && !save) SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
+    if (rc == 0 && withOptions) {
+        // The type the name says as typed: an 8-bit short name may have its extension cut.
+        char typed[DIALOG_PATH_SIZE];
+        CodePageTextForMessage(typed, sizeof typed, call.Chosen);
+        TakeChosenSaveFormat(typed, FilterIndexToSaveFormat((int32_t)call.Ofn.nFilterIndex));
+    } else if (rc == 0 && !save) {
+        SaveType = (int32_t)call.Ofn.nFilterIndex - 2;
+    }
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);
     LabelFree(buffer);
     AddImporterFilters = 0;
@@ -230,7 +130,7 @@ int FileDialog(char* path, char* folder, char* name, char* extension, const char
 {
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, filter, multiple);
-    int rc = RunCall(&call);
+    int rc = FileDialogCallRun(&call);
     if (rc == 0) HandOver(&call, path);
     SaveDefaultExtension = nullptr;
     if (rc == 0 && !multiple) SplitPath(folder, name, extension, path);

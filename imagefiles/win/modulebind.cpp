@@ -1,13 +1,12 @@
 // Modules as DLLs: LoadLibrary for one call, GetProcAddress for the entry, FreeLibrary after,
-// and FindFirstFile for the importer folder.
+// and the folder listing (any name, by the one the 8-bit calls open) for the importer folder.
 #include "imagefiles/win/modulebind.h"
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "imagefiles/moduleloader.h"
 #include "services/win/appwin.h"
+#include "services/win/widenames.h"
 
 static void* DllOpen(const char* fileName)
 {
@@ -24,17 +23,22 @@ static void DllClose(void* module)
     if (module) FreeLibrary((HMODULE)module);
 }
 
+struct FoundFiles {
+    ModuleFileFound Found;
+    void* Context;
+};
+
+static int FoundFile(const char* name, const WIN32_FIND_DATAW* data, void* context)
+{
+    const FoundFiles* files = (const FoundFiles*)context;
+    if (!(data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files->Found(name, files->Context);
+    return 0;
+}
+
 static void DllFindFiles(const char* folder, const char* pattern, ModuleFileFound found, void* context)
 {
-    char search[MAX_PATH];
-    if (snprintf(search, sizeof search, "%s%s", folder, pattern) >= (int)sizeof search) return;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(search, &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found(data.cFileName, context);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    FoundFiles files = {found, context};
+    ListFolderNames(folder, pattern, FoundFile, &files);
 }
 
 void ModuleBindInstall(void)

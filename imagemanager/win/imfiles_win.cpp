@@ -13,6 +13,7 @@
 #include "qv_res.h"
 #include "services/progress.h"
 #include "services/win/appwin.h"
+#include "services/win/widenames.h"
 
 static int WinFacts(const char* path, ImageFileFacts* out)
 {
@@ -29,20 +30,23 @@ static int WinFacts(const char* path, ImageFileFacts* out)
     return 0;
 }
 
+struct ListVisit {
+    ImageFolderVisit Visit;
+    void* User;
+};
+
+static int VisitEntry(const char* name, const WIN32_FIND_DATAW* data, void* context)
+{
+    const ListVisit* list = (const ListVisit*)context;
+    return list->Visit(name, (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0, list->User);
+}
+
+// Each entry under the name the 8-bit file calls open it by, its short name where the code
+// page cannot carry its own.
 static int WinList(const char* folder, ImageFolderVisit visit, void* user)
 {
-    char pattern[2 * QV_MAX_PATH];
-    size_t length = strlen(folder);
-    snprintf(pattern, sizeof pattern, "%s%s*", folder, length && !ImageIsSeparator(folder[length - 1]) ? "\\" : "");
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE) return 1;
-    do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
-        if (visit(found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0, user)) break;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return 0;
+    ListVisit list = {visit, user};
+    return ListFolderNames(folder, "*", VisitEntry, &list);
 }
 
 // MoveFile never replaces a file, and renames one whose name differs only in case.

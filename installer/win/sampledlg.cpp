@@ -17,6 +17,7 @@
 #include "installer/sampleapp.h"
 #include "installer/win/instwin.h"
 #include "qvsetup_res.h"
+#include "services/win/widefiledlg.h"
 
 static INT_PTR RunDialog(int id, DLGPROC procedure, void* data)
 {
@@ -318,23 +319,17 @@ int AskSampleFrame(int32_t frameCount, int32_t* frame)
 int AskOpenImage(char* path)
 {
     path[0] = 0;
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = InstallerMainWindow;
-    ofn.lpstrFilter = SampleApp.OpenFilter;
-    ofn.nFilterIndex = (DWORD)FILE_TYPE_ROWS + 1;   // "All Images"
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = "Open Image";
-    ofn.lpstrDefExt = "png";
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&ofn) ? 1 : 0;
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, InstallerMainWindow, "", nullptr, "Open Image", SampleApp.OpenFilter, "png", 0, 0);
+    call.Ofn.nFilterIndex = (DWORD)FILE_TYPE_ROWS + 1;   // "All Images"
+    call.Ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    return FileDialogCallChoose(&call, path, MAX_PATH) == 0;
 }
 
 // The file-type list and its label stay out of the way: the type was chosen in #107.
 static UINT_PTR CALLBACK SaveHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
-    if (message == WM_NOTIFY && ((OFNOTIFYA*)lParam)->hdr.code == CDN_INITDONE) {
+    if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == CDN_INITDONE) {
         HWND dialog = GetParent(hook);
         for (int id : {cmb1, stc2}) {
             EnableWindow(GetDlgItem(dialog, id), FALSE);
@@ -352,15 +347,9 @@ int AskSaveImage(char* path, const char* title, int32_t row)
                      extension);
     filter[n + 1] = 0;
     filter[n + 2] = 0;
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = InstallerMainWindow;
-    ofn.lpstrFilter = filter;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = title;
-    ofn.lpstrDefExt = extension;
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    ofn.lpfnHook = SaveHook;
-    return GetSaveFileNameA(&ofn) ? 1 : 0;
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, InstallerMainWindow, path, nullptr, title, filter, extension, 1, 0);
+    call.Ofn.Flags |= OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    call.Ofn.lpfnHook = SaveHook;
+    return FileDialogCallChoose(&call, path, MAX_PATH) == 0;
 }

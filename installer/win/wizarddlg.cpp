@@ -14,6 +14,8 @@
 #include "installer/wizard.h"
 #include "installer/win/instwin.h"
 #include "qvsetup_res.h"
+#include "services/win/widefiledlg.h"
+#include "services/win/widenames.h"
 
 enum { SPACE_LINES = 6 };
 
@@ -206,24 +208,6 @@ static void LocationRows(LocationRow* rows)
                "Data folder"};
 }
 
-// The shell's folder picker; 1 when a folder was chosen into out.
-static int BrowseFolder(HWND owner, const char* title, char* out)
-{
-    char display[MAX_PATH];
-    BROWSEINFOA info = {};
-    info.hwndOwner = owner;
-    info.pszDisplayName = display;
-    info.lpszTitle = title;
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST list = SHBrowseForFolderA(&info);
-    if (!list) return 0;
-    char path[MAX_PATH];
-    int ok = SHGetPathFromIDListA(list, path) ? 1 : 0;
-    CoTaskMemFree(list);
-    if (ok) snprintf(out, WIZ_PATH, "%s", path);
-    return ok;
-}
-
 static void LocationsShow(HWND dialog)
 {
     LocationRow rows[4];
@@ -260,12 +244,14 @@ static INT_PTR CALLBACK LocationsDlgProc(HWND dialog, UINT message, WPARAM wPara
     if (message != WM_COMMAND) return FALSE;
     int id = LOWORD(wParam);
     for (const LocationRow& r : rows)
-        if (id == r.Browse && BrowseFolder(dialog, r.BrowseTitle, r.Folder)) SetDlgItemTextA(dialog, r.Edit, r.Folder);
+        if (id == r.Browse && BrowseForFolderName(dialog, r.BrowseTitle, BIF_RETURNONLYFSDIRS, r.Folder))
+            SetDlgItemTextA(dialog, r.Edit, r.Folder);
     if (id == IDC_WIZ_DEFAULTS) {
         for (const LocationRow& r : rows) snprintf(r.Folder, WIZ_PATH, "%s", r.Default);
         LocationsShow(dialog);
     } else if (IsStepButton(id)) {
-        for (const LocationRow& r : rows) ReadEdit(dialog, r.Edit, r.Folder);
+        // A typed folder the code page has no name for keeps a '?', which the check refuses.
+        for (const LocationRow& r : rows) DialogItemFileName(dialog, r.Edit, r.Folder, WIZ_PATH);
         if (id == IDC_WIZ_BACK || LocationsCheck()) EndStep(dialog, id);
     } else if (id == IDC_WIZ_EXIT) {
         EndDialog(dialog, 0);

@@ -22,6 +22,7 @@
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widefiledlg.h"
 
 HWND CaddyWindow;
 int32_t CaddyButtonCount;        // buttons placed so far; the next goes into this cell
@@ -142,26 +143,22 @@ void LoadCaddy(const char* path)
 static const char CaddySaveFilter[] = "Caddies (*.CDY)\0*.CDY\0All Files (*.*)\0*.*\0";
 static const char CaddyLoadFilter[] = "Projects (*.CDY)\0*.CDY\0All Files (*.*)\0*.*\0";
 
-// 0 when a file was chosen into CaddyPath.
+// 0 when a file was chosen into CaddyPath (256 bytes of it). A saved name typed without an
+// extension gets ".CDY" before the dialog asks whether it may replace a file.
 static int RunCaddyFileDialog(const char* title, const char* filter, int save)
 {
     if (strlen(CaddyPath) < 5) CaddyPath[0] = 0;
     char folder[QV_MAX_PATH], last[QV_MAX_PATH];
     DirectoryOfPath(last, CaddyPath);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = FrameWindow;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = CaddyPath;
-    ofn.nMaxFile = 256;
-    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
-    ofn.lpstrTitle = title;
-    ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, FrameWindow, CaddyPath, FileDialogStartFolder(folder, sizeof folder, last), title,
+                          filter, save ? CADDY_EXTENSION + 1 : nullptr, save, 0);
+    call.Ofn.nFilterIndex = 1;
+    call.Ofn.Flags |= OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
+    call.ExtensionCase = 1;
+    int rc = FileDialogCallChoose(&call, CaddyPath, 256);
     if (FrameWindow) UpdateWindow(FrameWindow);
-    return chosen ? 0 : 1;
+    return rc;
 }
 
 int SaveCaddyProjectDialog(void)

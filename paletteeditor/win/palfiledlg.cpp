@@ -2,7 +2,6 @@
 // through the program's own reader; what is saved is always a RIFF palette. Both remember the
 // palette folder, the last name and extension, and the open dialog's filter.
 #include <windows.h>
-#include <commdlg.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "paletteeditor/palpath.h"
 #include "paletteeditor/win/pallibwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widefiledlg.h"
 
 enum { FILE_NAME_SIZE = 250, SAVE_FILTER_PAL = 2 };
 
@@ -46,24 +46,17 @@ static void StartName(char* file, const char* name)
 int PalLoadDialog(void)
 {
     if (!PalCurrent) return PALDLG_CANCELLED;
-    char file[FILE_NAME_SIZE];
+    char file[FILE_NAME_SIZE], folder[PAL_PATH_SIZE];
     StartName(file, PalLastName);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = PalOwner;
-    ofn.lpstrFilter = LoadFilter;
-    ofn.nFilterIndex = (DWORD)PalFilterIndex;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    char folder[PAL_PATH_SIZE];
-    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, PalettePath);
-    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : nullptr;
-    if (!GetOpenFileNameA(&ofn)) {
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, PalOwner, file, FileDialogStartFolder(folder, sizeof folder, PalettePath), nullptr,
+                          LoadFilter, PalLastExt[0] ? PalLastExt : nullptr, 0, 0);
+    call.Ofn.nFilterIndex = (DWORD)PalFilterIndex;
+    if (FileDialogCallChoose(&call, file, sizeof file)) {
         RepaintOwner();
         return PALDLG_CANCELLED;
     }
-    PalFilterIndex = (int32_t)ofn.nFilterIndex;
+    PalFilterIndex = (int32_t)call.Ofn.nFilterIndex;
     if (LoadPaletteFile(file, PalCurrent) != PALFILE_OK) return PALDLG_FAILED;
     RememberFile(file, 1);
     PalPathLoaded = 1;
@@ -73,23 +66,16 @@ int PalLoadDialog(void)
 int PalSaveDialog(void)
 {
     if (!PalCurrent) return PALDLG_CANCELLED;
-    char file[FILE_NAME_SIZE];
+    char file[FILE_NAME_SIZE], folder[PAL_PATH_SIZE];
     StartName(file, PalCurrent->Name);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = PalOwner;
-    ofn.lpstrFilter = SaveFilter;
-    ofn.nFilterIndex = SAVE_FILTER_PAL;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    char folder[PAL_PATH_SIZE];
-    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, PalettePath);
     // A name typed without an extension takes the last one used, or that of the RIFF palette
     // written, so that the open dialog's "*.PAL" shows the file.
-    ofn.lpstrDefExt = PalLastExt[0] ? PalLastExt : "PAL";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!GetSaveFileNameA(&ofn)) {
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, PalOwner, file, FileDialogStartFolder(folder, sizeof folder, PalettePath), nullptr,
+                          SaveFilter, PalLastExt[0] ? PalLastExt : "PAL", 1, 0);
+    call.Ofn.nFilterIndex = SAVE_FILTER_PAL;
+    call.Ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (FileDialogCallChoose(&call, file, sizeof file)) {
         RepaintOwner();
         return PALDLG_CANCELLED;
     }

@@ -1,30 +1,23 @@
 // Extras > Convert RAW triangles to L3D: the open dialog for the RAW file and the save dialog
 // for the scene file, remembered in the settings, then the portable converter.
 #include <windows.h>
-#include <commdlg.h>
 
 #include "core/text.h"
 #include "scene3d/rawconvert.h"
 #include "scene3d/scenesettings.h"
 #include "services/win/appwin.h"
+#include "services/win/widefiledlg.h"
 
-// One common file dialog on the file name buffer, starting in folder when it is set. 1 when a
-// file was chosen; the frame is repainted either way.
+// One common file dialog on the file name buffer (QV_MAX_PATH bytes), starting in folder when
+// it is set. 1 when a file was chosen; the frame is repainted either way.
 static int AskFile(char* fileName, const char* folder, const char* title, const char* filter, int save)
 {
-    OPENFILENAMEA ofn;
-    ZeroMemory(&ofn, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = FrameWindow;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = fileName;
-    ofn.nMaxFile = QV_MAX_PATH;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
-    ofn.lpstrTitle = title;
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, FrameWindow, fileName, folder, title, filter, nullptr, save, 0);
+    call.Ofn.nFilterIndex = 1;
+    int chosen = FileDialogCallChoose(&call, fileName, QV_MAX_PATH) == 0;
     if (FrameWindow) UpdateWindow(FrameWindow);
-    return chosen ? 1 : 0;
+    return chosen;
 }
 
 int ConvertRawTrianglesCommand(void)

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/text.h"
+#include "core/win/safefile_win.h"
 
 int ExactCodePageText(char* out, int size, const wchar_t* text)
 {
@@ -124,6 +125,22 @@ int CodePageFileName(char* out, int size, const wchar_t* wide)
     return 1;
 }
 
+int CodePageNameToSave(char* out, int size, const wchar_t* wide)
+{
+    if (CodePageFileName(out, size, wide) == 0) return 0;
+    // Such a file has no short name until it is made. Made for a moment, it shows the one the
+    // system gives its name (which gives it again when the file is made under that name);
+    // deleted as its handle closes, it never stays, whatever happens next.
+    HANDLE made = CreateFileW(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return 1;
+    int rc = CodePageFileName(out, size, wide);
+    CloseHandle(made);
+    if (rc == 0 && SafeFileNewTarget(out, wide)) rc = 1;
+    if (rc) out[0] = 0;
+    return rc;
+}
+
 int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* folder, const wchar_t* name,
                          const char* folderName, size_t folderLength)
 {
@@ -145,6 +162,37 @@ int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* 
     if (!*rest || strlen(rest) >= QV_MAX_PATH) return 1;
     memcpy(out, rest, strlen(rest) + 1);
     return 0;
+}
+
+int ListFolderNames(const char* folder, const char* pattern, FolderEntryFound found, void* context)
+{
+    wchar_t wideFolder[QV_MAX_PATH], search[2 * QV_MAX_PATH], wildcard[QV_MAX_PATH], full[2 * QV_MAX_PATH];
+    WideFromCodePage(wideFolder, QV_MAX_PATH, folder);
+    WideFromCodePage(wildcard, QV_MAX_PATH, pattern);
+    size_t length = wcslen(wideFolder);
+    if ((!length && folder[0]) || !wildcard[0]) return 1;
+    wcscpy(search, wideFolder);
+    if (length && wideFolder[length - 1] != L'\\' && wideFolder[length - 1] != L'/') wcscat(search, L"\\");
+    wcscat(search, wildcard);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(search, &data);
+    if (find == INVALID_HANDLE_VALUE) return 1;
+    do {
+        char name[QV_MAX_PATH];
+        if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0 ||
+            CodePageNameInFolder(name, full, 2 * QV_MAX_PATH, wideFolder, data.cFileName, folder, strlen(folder)))
+            continue;
+        if (found(name, &data, context)) break;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return 0;
+}
+
+void DialogItemFileName(HWND dialog, int control, char* out, int size)
+{
+    wchar_t typed[QV_MAX_PATH] = L"";
+    GetDlgItemTextW(dialog, control, typed, QV_MAX_PATH);
+    if (CodePageFileName(out, size, typed)) CodePageTextForMessage(out, size, typed);
 }
 
 int DroppedFileName(HDROP drop, UINT i, char* out)

@@ -13,6 +13,11 @@ int ExactCodePageText(char* out, int size, const wchar_t* text);
 // code page cannot carry replaced by that part's short name. 0 made; 1 none (a part with no
 // short name, such as a file not made yet, or no room).
 int CodePageFileName(char* out, int size, const wchar_t* wide);
+// out: size bytes. The name a save writes the file wide names under: CodePageFileName, and
+// for a file not made yet whose own name the code page cannot carry, the 8-bit name the file
+// will have once made, which the safe save's last move then gives its own name
+// (SafeFileNewTarget). 0 made; 1 none.
+int CodePageNameToSave(char* out, int size, const wchar_t* wide);
 // out: QV_MAX_PATH bytes. The 8-bit name, within its folder, of the file name in the folder
 // wide, where folderName (folderLength bytes) is the folder's name from CodePageFileName; full
 // (fullSize wide characters) receives the file's whole wide path. 0 made; 1 when the file
@@ -23,6 +28,17 @@ int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* 
 void CodePageTextForMessage(char* out, int size, const wchar_t* text);
 // out: size bytes. The wide form of an 8-bit name, as the system reads it; empty when none.
 void WideFromCodePage(wchar_t* out, int size, const char* text);
+// What ListFolderNames calls with each entry: its name within the folder as the 8-bit file
+// calls open it, and what the system says of it. Non-zero stops the listing.
+typedef int (*FolderEntryFound)(const char* name, const WIN32_FIND_DATAW* data, void* context);
+// Each entry of folder (an 8-bit name) that matches pattern ("*", "*.dll"), "." and ".." left
+// out, and so is an entry that has no 8-bit name, which no call of the program could open.
+// 0 listed; 1 the folder could not be read.
+int ListFolderNames(const char* folder, const char* pattern, FolderEntryFound found, void* context);
+// out: size bytes (at most QV_MAX_PATH). The file or folder name typed into a dialog's control
+// as the 8-bit file calls name it (CodePageFileName); where it has no such name, the text as a
+// message shows it, '?' for what the code page lacks, which names no file.
+void DialogItemFileName(HWND dialog, int control, char* out, int size);
 // out: QV_MAX_PATH bytes. Dropped file i under a name the 8-bit file calls open: 0; 1 after
 // message 71 named the file.
 int DroppedFileName(HDROP drop, UINT i, char* out);

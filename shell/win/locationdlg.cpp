@@ -15,6 +15,8 @@
 #include "shell/shellsettings.h"
 #include "imagemanager/win/imwin.h"
 #include "shell/win/shellwin.h"
+#include "services/win/widefiledlg.h"
+#include "services/win/widenames.h"
 
 int16_t LocationChanged;
 IMalloc* ShellAllocator;
@@ -43,28 +45,13 @@ static char WorkingText[QV_MAX_PATH];
 
 void BrowseForFolder(HWND owner, const char* current, char* out, const char* title)
 {
-    char chosen[MAX_PATH] = "";
-    BROWSEINFOA info;
-    memset(&info, 0, sizeof info);
-    info.hwndOwner = owner;
-    info.pszDisplayName = chosen;
-    info.lpszTitle = title;
-    LPITEMIDLIST list = SHBrowseForFolderA(&info);
-    if (!list) {
-        if (out != current) memmove(out, current, strlen(current) + 1);
-        return;
-    }
-    // A folder the shell cannot name as a path keeps the current one.
-    if (SHGetPathFromIDListA(list, chosen))
-        snprintf(out, QV_MAX_PATH, "%s", chosen);
-    else if (out != current)
-        memmove(out, current, strlen(current) + 1);
-    if (ShellAllocator) ShellAllocator->Free(list);
+    // A folder the shell cannot name as a path, or that has no 8-bit name, keeps the current one.
+    if (!BrowseForFolderName(owner, title, 0, out) && out != current) memmove(out, current, strlen(current) + 1);
 }
 
 static void ReadEdit(HWND dialog)
 {
-    GetDlgItemTextA(dialog, IDC_LOC_EDIT, WorkingText, LOCATION_TEXT_MAX + 1);
+    DialogItemFileName(dialog, IDC_LOC_EDIT, WorkingText, LOCATION_TEXT_MAX + 1);
 }
 
 static INT_PTR LocationDialog(LocationKind kind, HWND dialog, UINT message, WPARAM wParam)

@@ -263,3 +263,20 @@ TEST_F(SaveImageTest, ExtensionHelpers)
     }
     EXPECT_EQ(AppendExtensionIfMissing(nullptr, ".bmp"), nullptr);
 }
+
+// What a save adds: the type's extension, unless the name ends in one of the type's. A JPEG
+// name may end in ".jpe", as the short name of a ".jpeg" file does.
+TEST_F(SaveImageTest, TheExtensionASaveAdds)
+{
+    struct Case {
+        const char* Path;
+        int32_t Type;
+        const char* Added;
+    } cases[] = {
+        {"x", FILETYPE_PNG, ".png"},        {"x.PNG", FILETYPE_PNG, ""},      {"x.png.bmp", FILETYPE_PNG, ".png"},
+        {"x.tiff", FILETYPE_TIFF, ""},      {"x.TIF", FILETYPE_TIFF, ""},     {"x.jpeg", FILETYPE_JPEG, ""},
+        {"C:\\p\\__~~~NHS.JPE", FILETYPE_JPEG, ""}, {"x.jpe.png", FILETYPE_JPEG, ".jpg"},
+        {"x.jpe", FILETYPE_PNG, ".png"},    {"x", -1, ""},                    {"x", FILETYPE_PNG + 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(SaveExtensionToAdd(c.Path, c.Type), c.Added) << c.Path << " " << c.Type;
+}

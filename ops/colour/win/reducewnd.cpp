@@ -27,6 +27,7 @@
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widefiledlg.h"
 
 HWND ReduceWindow;
 HWND ReduceDialog;
@@ -146,20 +147,12 @@ static int ChooseUsageFile(const char* title, int save)
 {
     char folder[QV_MAX_PATH], last[QV_MAX_PATH];
     DirectoryOfPath(last, PalUsePath);
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = ReduceWindow ? ReduceWindow : FrameWindow;
-    ofn.lpstrFilter = UsageFilter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = PalUsePath;
-    ofn.nMaxFile = sizeof PalUsePath;
-    ofn.lpstrInitialDir = FileDialogStartFolder(folder, sizeof folder, last);
-    ofn.lpstrTitle = title;
-    ofn.lpstrDefExt = "PLU";
-    ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    return chosen ? 0 : 1;
+    FileDialogCall call;
+    FileDialogCallPrepare(&call, ReduceWindow ? ReduceWindow : FrameWindow, PalUsePath,
+                          FileDialogStartFolder(folder, sizeof folder, last), title, UsageFilter, "PLU", save, 0);
+    call.Ofn.nFilterIndex = 1;
+    call.Ofn.Flags |= OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    return FileDialogCallChoose(&call, PalUsePath, sizeof PalUsePath);
 }
 
 int SavePaletteUsage(void)

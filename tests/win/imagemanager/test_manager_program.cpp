@@ -576,4 +576,39 @@ TEST_F(ManagerProgramTest, ALongThumbnailRunShowsHowFarItIsAndStopsWhenAsked)
     UnixOutput(std::string(SettingsFolder()) + "\\", "rm -rf many; echo");
 }
 
+// A picture named in Chinese beside a plain one: the folder lists both, the thumbnail run
+// makes both, and a double click on it opens it in a view.
+TEST_F(ManagerProgramTest, APictureNamedInChineseIsListedThumbnailedAndOpened)
+{
+    std::string folder = std::string(SettingsFolder()) + "\\cjk", plain = folder + "\\plain.png";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    auto pixel = [](int32_t x, int32_t y) { return FixtureRgb{(uint8_t)(x * 3), (uint8_t)(y * 4), 90}; };
+    ASSERT_TRUE(WritePngFixture(folder + "\\made.png", 60, 45, pixel));
+    wchar_t made[MAX_PATH], chinese[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, (folder + "\\made.png").c_str(), -1, made, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, chinese, MAX_PATH);
+    wcscat(chinese, L"\\\u56fe\u50cf.png");
+    ASSERT_TRUE(MoveFileExW(made, chinese, 0));
+    ASSERT_TRUE(WritePngFixture(plain, 60, 45, pixel));
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    ASSERT_TRUE(SelectFolder(folder));
+    Command(IDM_TV2_THUMB_FOLDER);
+    ASSERT_EQ(Manager()->EntryCount, 2);
+    EXPECT_EQ(Title(), Shown(2));
+    int32_t cell = -1, k = 0;
+    for (ListNode* n = Manager()->Entries->First; n; n = n->ln_succ, k++) {
+        std::string name = EntryOf(n)->Name;
+        EXPECT_TRUE(FileThere(folder + "\\" + name)) << name;
+        if (name != "plain.png") cell = k;
+    }
+    ASSERT_GE(cell, 0);
+    SendMessageA(Pane(), WM_LBUTTONDBLCLK, 0, CellPoint(cell));
+    Pump();
+    ASSERT_EQ(ViewCount, 1);
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_EQ(ImageList[0]->Width, 60);
+    UnixOutput(std::string(SettingsFolder()) + "\\", "rm -rf cjk; echo");
+}
+
 }  // namespace

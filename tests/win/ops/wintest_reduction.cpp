@@ -54,6 +54,14 @@ void ChooseFile(HWND dialog, const std::string& path)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
 }
 
+// A name of any script, as an input method puts it into the dialog's name box.
+void ChooseWideFile(HWND dialog, const std::wstring& path)
+{
+    HWND name = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    SetWindowTextW(name, path.c_str());
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+}
+
 FixtureRgb Photo(int32_t x, int32_t y)
 {
     return {(uint8_t)(x * 5), (uint8_t)(y * 7), (uint8_t)((x * y) & 255)};
@@ -234,6 +242,20 @@ TEST_F(ReductionTest, WindowSettingsAndUsageGrid)
     SendMessageA(ReduceDialog, WM_COMMAND, 6082, 0);
     programrun::Pump();
     EXPECT_TRUE(Messages.empty() || Messages == std::vector<int>{84});
+    // A new name in Chinese: the file is made under it, with the extension, and read back.
+    Messages.clear();
+    wchar_t folder[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, InFolder("").c_str(), -1, folder, MAX_PATH);
+    std::wstring chinese = std::wstring(folder) + L"\u4f7f\u7528";
+    WhenShown("Save Palette Usage", [&](HWND d) { ChooseWideFile(d, chinese); });
+    SendMessageA(ReduceDialog, WM_COMMAND, 6082, 0);
+    EXPECT_NE(GetFileAttributesW((chinese + L".PLU").c_str()), INVALID_FILE_ATTRIBUTES);
+    memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+    WhenShown("Load Palette Usage", [&](HWND d) { ChooseWideFile(d, chinese + L".PLU"); });
+    SendMessageA(ReduceDialog, WM_COMMAND, 6081, 0);
+    EXPECT_EQ(std::vector<uint8_t>(PaletteUseTable, PaletteUseTable + 40), saved);
+    EXPECT_TRUE(Messages.empty());
+    DeleteFileW((chinese + L".PLU").c_str());
 
     // ---- OK closes ----
     SendMessageA(ReduceDialog, WM_COMMAND, IDOK, 0);

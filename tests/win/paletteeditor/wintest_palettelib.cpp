@@ -162,7 +162,7 @@ std::string Trim(std::string s)
 
 // ---- A common file dialog of this thread, driven from a timer of its modal loop ----
 
-std::string DriveName;
+std::wstring DriveName;
 int Driven;
 
 void CALLBACK DriveFileDialog(HWND, UINT, UINT_PTR timer, DWORD)
@@ -173,15 +173,23 @@ void CALLBACK DriveFileDialog(HWND, UINT, UINT_PTR timer, DWORD)
     Driven++;
     HWND name = GetDlgItem(dialog, cmb13);
     if (!name) name = GetDlgItem(dialog, edt1);
-    SetWindowTextA(name, DriveName.c_str());
+    SetWindowTextW(name, DriveName.c_str());
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
 }
 
-void WhenFileDialogShows(const std::string& name)
+// The name, of any script, put into the next file dialog's name box, and OK.
+void WhenFileDialogShows(const std::wstring& name)
 {
     DriveName = name;
     Driven = 0;
     SetTimer(nullptr, 0, 50, DriveFileDialog);
+}
+
+void WhenFileDialogShows(const std::string& name)
+{
+    wchar_t wide[2 * MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide, 2 * MAX_PATH);
+    WhenFileDialogShows(std::wstring(wide));
 }
 
 // ---- The modal picker on a second thread ----
@@ -551,6 +559,27 @@ TEST_F(PaletteLibWinTest, PaletteFilesRoundTripThroughSaveAndLoad)
     EXPECT_EQ(back.Count, 256u);
     EXPECT_STREQ(back.Name, "kept");
     DeleteFileA(file.c_str());
+}
+
+// A palette saved under a new name in Chinese is made under it, with the palette extension,
+// and loads back from it.
+TEST_F(PaletteLibWinTest, APaletteFileNamedInChineseSavesAndLoads)
+{
+    wchar_t folder[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, TestFolder().c_str(), -1, folder, MAX_PATH);
+    std::wstring file = std::wstring(folder) + L"\\\u8c03\u8272";
+    PaletteRecord pal, back;
+    Numbered256(&pal, 40, "chinese");
+    Numbered256(&back, 256, "before");
+    WhenFileDialogShows(file);
+    EXPECT_EQ(PaletteLibSavePal(&pal), 0);
+    EXPECT_EQ(Driven, 1);
+    EXPECT_NE(GetFileAttributesW((file + L".PAL").c_str()), INVALID_FILE_ATTRIBUTES);
+    WhenFileDialogShows(file + L".PAL");
+    EXPECT_EQ(PaletteLibLoadPal(&back), 0);
+    EXPECT_EQ(back.Count, 40u);
+    EXPECT_EQ(memcmp(back.Red, pal.Red, 40), 0);
+    DeleteFileW((file + L".PAL").c_str());
 }
 
 // The editor's Save with a name typed without an extension: before any palette file was

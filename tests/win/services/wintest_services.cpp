@@ -19,6 +19,7 @@
 #include "services/win/msgdlg.h"
 #include "qv_res.h"
 #include "services/win/appwin.h"
+#include "core/safefile.h"
 #include "services/win/widenames.h"
 #include "tests/win/dialoglayout.h"
 #include "tests/win/keyinput.h"
@@ -391,4 +392,115 @@ TEST(WideNamesTest, EachPartTheCodePageCannotCarryTakesItsShortName)
     DeleteFileW(greek.c_str());
     RemoveDirectoryW(chinese.c_str());
     RemoveDirectoryW(base.c_str());
+}
+
+// A file not made yet whose own name the code page cannot carry: the save's name is the short
+// name the file will have, the safe save makes it under its own name and nothing else stays
+// in the folder; saved again under that 8-bit name, the same file is replaced. A name made
+// from the 8-bit name (another extension) is a file of its own, as for any file.
+TEST(WideNamesTest, ANewFileTheCodePageCannotNameIsMadeUnderItsOwnName)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"qvnew-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    std::wstring wide = folder + L"\\\u56fe\u50cf.png";
+    auto names = [&folder]() {
+        std::vector<std::wstring> found;
+        WIN32_FIND_DATAW data;
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) return found;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(data.cFileName);
+        } while (FindNextFileW(search, &data));
+        FindClose(search);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    auto save = [](const char* target, const char* bytes) {
+        SafeFile file;
+        if (SafeFileOpen(&file, target)) return 1;
+        SafeFileWrite(&file, bytes, (uint32_t)strlen(bytes));
+        return SafeFileCommit(&file);
+    };
+    auto contents = [](const std::wstring& path) {
+        char text[64] = "";
+        DWORD got = 0;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::string("<none>");
+        ReadFile(file, text, sizeof text - 1, &got, nullptr);
+        CloseHandle(file);
+        return std::string(text, got);
+    };
+    char name[QV_MAX_PATH];
+    EXPECT_EQ(CodePageFileName(name, sizeof name, wide.c_str()), 1);
+    ASSERT_EQ(CodePageNameToSave(name, sizeof name, wide.c_str()), 0);
+    EXPECT_EQ(names(), std::vector<std::wstring>{});   // the moment it was made left nothing
+    EXPECT_EQ(save(name, "first"), 0);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"\u56fe\u50cf.png"});
+    EXPECT_EQ(contents(wide), "first");
+    char now[QV_MAX_PATH];
+    ASSERT_EQ(CodePageFileName(now, sizeof now, wide.c_str()), 0);
+    EXPECT_STREQ(now, name);
+    EXPECT_EQ(save(name, "second"), 0);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"\u56fe\u50cf.png"});
+    EXPECT_EQ(contents(wide), "second");
+    // A name asked for the save of a file that exists is its own short name, and no new file.
+    ASSERT_EQ(CodePageNameToSave(now, sizeof now, wide.c_str()), 0);
+    EXPECT_STREQ(now, name);
+    DeleteFileW(wide.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A folder's entries, each under the name the 8-bit calls open it by: the plain one as it is,
+// one in Chinese by its short name, a folder as well; a pattern keeps to what it matches.
+TEST(WideNamesTest, AFolderListsEachEntryUnderANameThatOpensIt)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"qvlist-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    std::wstring files[] = {folder + L"\\plain.png", folder + L"\\\u56fe\u50cf.png", folder + L"\\notes.txt"};
+    for (const std::wstring& file : files) {
+        HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+    }
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\\u56fe\u7247").c_str(), nullptr));
+    char name[QV_MAX_PATH];
+    ASSERT_EQ(CodePageFileName(name, sizeof name, folder.c_str()), 0);
+    std::string base = name;
+    struct Listing {
+        std::string Base;
+        std::vector<std::string> Names;
+        int Folders = 0;
+    };
+    auto list = [&](const char* pattern) {
+        Listing seen;
+        seen.Base = base;
+        EXPECT_EQ(ListFolderNames(base.c_str(), pattern,
+                                  [](const char* entry, const WIN32_FIND_DATAW* data, void* context) {
+                                      Listing* s = (Listing*)context;
+                                      s->Names.push_back(entry);
+                                      if (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) s->Folders++;
+                                      EXPECT_NE(GetFileAttributesA((s->Base + "\\" + entry).c_str()),
+                                                INVALID_FILE_ATTRIBUTES)
+                                          << entry;
+                                      return 0;
+                                  },
+                                  &seen),
+                  0);
+        return seen;
+    };
+    Listing all = list("*");
+    EXPECT_EQ(all.Names.size(), 4u);
+    EXPECT_EQ(all.Folders, 1);
+    EXPECT_EQ(std::count(all.Names.begin(), all.Names.end(), std::string("plain.png")), 1);
+    EXPECT_EQ(list("*.png").Names.size(), 2u);
+    EXPECT_EQ(ListFolderNames((base + "\\none").c_str(), "*", [](const char*, const WIN32_FIND_DATAW*, void*) { return 0; },
+                              nullptr),
+              1);
+    for (const std::wstring& file : files) DeleteFileW(file.c_str());
+    RemoveDirectoryW((folder + L"\\\u56fe\u7247").c_str());
+    RemoveDirectoryW(folder.c_str());
 }

@@ -12,15 +12,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "animation/animwindows.h"
+#include "animation/timelinefile.h"
+#include "areas/areasettings.h"
 #include "core/image.h"
 #include "display/imagelist.h"
+#include "execution/settingsfile.h"
+#include "opframework/caddy.h"
+#include "opframework/panelsettings.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
 #include "services/log.h"
+#include "services/recent.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
@@ -35,6 +45,16 @@ const int MENU_SAVE_OP_SETTINGS = 629;
 const int MENU_SAVE_PROJECT = 3040;
 const int MENU_LOAD_AREA = 626;
 const int MENU_SAVE_AREA = 627;
+const int MENU_LOAD_OP_SETTINGS = 628;
+const int MENU_OPEN_PROJECT = 3030;
+const int MENU_LOAD_CADDY = 40248;
+const int MENU_SAVE_CADDY = 40249;
+const int MENU_CONVERT_RAW = 40020;
+const int MENU_TIME_LINE = 209;
+const int MENU_SAVE_IMAGE = 118;
+const int MENU_RECENT_FIRST = 881;
+const int TIME_LINE_LOAD = 6400;
+const int TIME_LINE_SAVE = 6401;
 
 FixtureRgb Ramp(int32_t x, int32_t y)
 {
@@ -191,6 +211,22 @@ std::set<std::wstring> NamesIn(const std::wstring& folder)
     return names;
 }
 
+// 1 when the program's 8-bit name names the file of the wide name.
+bool NamesFile(const std::string& name, const std::wstring& wide)
+{
+    wchar_t a[MAX_PATH] = L"", b[MAX_PATH] = L"";
+    if (!GetLongPathNameW(Wide(name).c_str(), a, MAX_PATH) || !GetLongPathNameW(wide.c_str(), b, MAX_PATH)) return false;
+    return _wcsicmp(a, b) == 0;
+}
+
+void WriteWide(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    CloseHandle(file);
+}
+
 // A numbered message as its dialog showed it.
 struct NoteSeen {
     std::string Title, Text, Detail;
@@ -238,6 +274,8 @@ protected:
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
         MdiClientWindow = nullptr;
+        CaddyWindow = nullptr;
+        FreeCaddyList();
         LogClose();
         ViewTablesReset();
         SettingsReset();
@@ -580,6 +618,139 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     EXPECT_EQ(note.Title, "Message 071");
     EXPECT_EQ(note.Text, "Could not open the requested file.");
     EXPECT_NE(note.Detail.find("\\cjk\\?.png"), std::string::npos) << note.Detail;
+    Stop();
+    for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Every other door that takes a file name, each with a name in Chinese typed into its real
+// dialog as an input method gives it, the whole path: a file saved is made under that name
+// (the extension the door gives added), a file opened is the one of that name. Then a picture
+// saved as a new file of such a name keeps it, is saved again into the same file and opens
+// again from the recent list.
+TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
+{
+    std::wstring folder = Wide(programrun::SettingsFolder()) + L"\\doors";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    WriteWide(folder + L"\\\u5de5\u5177.CDY", "QV_CADDY\n2 2 4 101\n1 3181 0\n1 3136 0\n0 0 0\n");
+    WriteWide(folder + L"\\\u4e09\u89d2.RAW",
+              "Object1\r\n0 0 0 4 0 0 0 2 0 and a long enough line\r\n1 1 1 2 2 2 3 3 4 padding text here\r\n");
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    auto post = [](int command) { return [command]() { PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)command, 0); }; };
+    auto timeLine = [](int button) {
+        return [button]() {
+            if (!TimeLineWindow) SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
+            // The bar's buttons are drawn by the window: a click in the middle of one.
+            HWND window = (HWND)TimeLineWindow;
+            int32_t row = SoftButtonRowOf(TimeLineWindow, button);
+            if (row < 0) return;
+            LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
+                                   (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+            PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(window, WM_LBUTTONUP, 0, at);
+        };
+    };
+    struct Door {
+        const char* What;
+        std::function<void()> Open;
+        std::vector<std::pair<std::string, std::wstring>> Typed;   // each dialog's title and the name typed
+        std::wstring File;                                         // the file made or opened
+        std::string Begins;                                        // a made file's first bytes
+        std::function<std::string()> Held;                         // an opened file's name in the program
+    } doors[] = {
+        {"op settings saved", post(MENU_SAVE_OP_SETTINGS), {{"Save Op. Settings", L"\u56fe\u50cf"}}, L"\u56fe\u50cf.QVS",
+         "QVOPSET Lumivexor:Q/v File", nullptr},
+        {"op settings loaded", post(MENU_LOAD_OP_SETTINGS), {{"Load Op. Settings", L"\u56fe\u50cf.QVS"}},
+         L"\u56fe\u50cf.QVS", "", [] { return std::string(OpSettingsFileName); }},
+        {"project saved", post(MENU_SAVE_PROJECT), {{"Save Project", L"\u9879\u76ee"}}, L"\u9879\u76ee.QVP",
+         "ZAVIVEECT Lumivexor:Q/v File", nullptr},
+        {"project opened", post(MENU_OPEN_PROJECT), {{"Load Project", L"\u9879\u76ee.QVP"}}, L"\u9879\u76ee.QVP", "",
+         [] { return std::string(RecentFiles[0]); }},
+        {"caddy loaded", post(MENU_LOAD_CADDY), {{"Load Project", L"\u5de5\u5177.CDY"}}, L"\u5de5\u5177.CDY", "",
+         [] { return std::string(CaddyWindow ? CaddyPath : "no caddy"); }},
+        {"caddy saved", post(MENU_SAVE_CADDY), {{"Save Project", L"\u65b0\u5de5\u5177"}}, L"\u65b0\u5de5\u5177.CDY",
+         "QV_CADDY\n2 2 4", nullptr},
+        {"area saved", post(MENU_SAVE_AREA), {{"Save Area Selection", L"\u533a\u57df"}}, L"\u533a\u57df.ASF", "AREASEL",
+         nullptr},
+        {"area loaded", post(MENU_LOAD_AREA), {{"Load Area Selection", L"\u533a\u57df.ASF"}}, L"\u533a\u57df.ASF", "",
+         [] { return std::string(AreaPath); }},
+        {"raw triangles converted", post(MENU_CONVERT_RAW),
+         {{"Select RAW Triangle File", L"\u4e09\u89d2.RAW"}, {"Specify L3D File", L"\u4e09\u89d2.L3D"}},
+         L"\u4e09\u89d2.L3D", "file: ", nullptr},
+        {"time line saved", timeLine(TIME_LINE_SAVE), {{"Save TimeLine", L"\u65f6\u95f4"}}, L"\u65f6\u95f4.tml",
+         "TIMELINE", nullptr},
+        {"time line loaded", timeLine(TIME_LINE_LOAD), {{"Load TimeLine", L"\u65f6\u95f4.tml"}}, L"\u65f6\u95f4.tml", "",
+         [] { return std::string(TimeLineFileName); }},
+    };
+    for (const Door& door : doors) {
+        std::vector<DialogStep> steps;
+        for (const auto& typed : door.Typed) {
+            std::wstring path = folder + L"\\" + typed.second;
+            steps.push_back(DialogStep(typed.first,
+                                       [path](HWND) {
+                                           TypeUnicodeText(path.c_str());
+                                           PressKey(VK_RETURN);
+                                       },
+                                       UpFor(300)));
+        }
+        ScriptDialogs(steps);
+        door.Open();
+        RunScript();
+        ExpectScriptDone();
+        std::wstring file = folder + L"\\" + door.File;
+        if (door.Held)
+            EXPECT_TRUE(NamesFile(door.Held(), file)) << door.What << ": " << door.Held();
+        else
+            EXPECT_EQ(Contents(file).substr(0, strlen(door.Begins.c_str())), door.Begins) << door.What;
+    }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    // The time line closed by its close box, as a user does, so that no window of it outlives the program.
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+    EXPECT_EQ(TimeLineWindow, nullptr);
+    // The project opened its picture in a view of its own: closed, one picture is left.
+    while (ViewCount > 1) {
+        SendMessageA((HWND)ViewTable[ViewCount - 1].Window, WM_CLOSE, 0, 0);
+        RunFor(100);
+    }
+    ASSERT_EQ(ImageCount, 1);
+
+    std::wstring name = L"\u65b0\u56fe", picture = folder + L"\\" + name + L".png";
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [&](HWND) {
+                                  TypeUnicodeText((folder + L"\\" + name).c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_TRUE(NamesFile(ImageList[0]->FileName, picture)) << ImageList[0]->FileName;
+    std::set<std::wstring> before = NamesIn(folder);
+    EXPECT_EQ(before.count(name + L".png"), 1u);
+    std::string first = Contents(picture);
+    EXPECT_EQ(first.substr(1, 3), "PNG");
+    // Saved again (a changed picture), into the same file, and no other.
+    ImageList[0]->ChangeCount++;
+    ASSERT_EQ(ImageLock(ImageList[0]), 0);
+    ImageList[0]->Pixels[0] ^= 0xFF;
+    ImageUnlock(ImageList[0]);
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_IMAGE, 0);
+    RunFor(500);
+    EXPECT_EQ(NamesIn(folder), before);
+    EXPECT_NE(Contents(picture), first);
+    wchar_t item[MAX_PATH] = L"";
+    GetMenuStringW(GetMenu(FrameWindow), MENU_RECENT_FIRST, item, MAX_PATH, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(item), L"&1  " + name + L".png");
+    SendMessageA(FrameWindow, WM_COMMAND, MENU_RECENT_FIRST, 0);
+    RunFor(200);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     Stop();
     for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
     RemoveDirectoryW(folder.c_str());
