@@ -375,7 +375,9 @@ struct ClipboardHolder {
     {
         ClipboardHolder* holder = (ClipboardHolder*)self;
         HWND window = CreateWindowA("STATIC", "holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        BOOL opened = OpenClipboard(window);
+        // Wine's clipboard manager may still hold it a moment after the last change.
+        BOOL opened = FALSE;
+        for (int tries = 0; tries < 250 && !(opened = OpenClipboard(window)); tries++) Sleep(20);
         SetEvent(holder->Opened);
         Sleep(300);
         if (opened) CloseClipboard();
