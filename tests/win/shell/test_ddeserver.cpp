@@ -43,6 +43,26 @@ protected:
         OperationRunning = 0;
         StopProgramInTestFolder();
     }
+    // A client's command, timed; a window of that caption that shows meanwhile is counted and
+    // cancelled, so that it cannot hold the test. 1 and the time taken when it was acknowledged.
+    static int ExecuteTimed(const std::string& command, const char* caption, int* shown, DWORD* took)
+    {
+        *shown = 0;
+        WhenShown(caption, [shown](HWND window) {
+            (*shown)++;
+            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        int acked = -1;
+        WithDdeClient([&](DdeTestClient& c) {
+            c.Conversation = c.Connect("LumQv", "Qv");
+            DWORD start = GetTickCount();
+            acked = c.Execute(command);
+            *took = GetTickCount() - start;
+        });
+        KillTimer(nullptr, DriveTimer);
+        DriveTimer = 0;
+        return acked;
+    }
     static void AddThreeByTwo(void)
     {
         ImageRecord* image = ImageCreate(3, 2, "itst");
@@ -226,22 +246,9 @@ TEST_F(DdeServerTest, AClientsTargetOverAChangedPictureOpensBesideIt)
     const std::string picture = InProgramTestFolder("target.bmp");
     ASSERT_TRUE(WriteBmpFixture(picture, 5, 4, [](int32_t x, int32_t y) { return FixtureRgb{(uint8_t)(x * 40), (uint8_t)(y * 50), 7}; }));
     int asked = 0;
-    WhenShown("Closing Last View on Image", [&](HWND box) {
-        asked++;
-        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-    });
-    int acked = -1;
     DWORD took = 0;
-    WithDdeClient([&](DdeTestClient& c) {
-        c.Conversation = c.Connect("LumQv", "Qv");
-        DWORD start = GetTickCount();
-        acked = c.Execute("Target:" + picture);
-        took = GetTickCount() - start;
-    });
-    KillTimer(nullptr, DriveTimer);
-    DriveTimer = 0;
+    EXPECT_EQ(ExecuteTimed("Target:" + picture, "Closing Last View on Image", &asked, &took), 1);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(acked, 1);
     EXPECT_LT(took, 2000u);
     ASSERT_EQ(ImageCount, 2);
     EXPECT_EQ(ImageList[0], changed);
@@ -267,22 +274,9 @@ TEST_F(DdeServerTest, AClientsSourceOfAnAnimationAsksNoFrame)
     VideoFrameAnswer = 1;
     VideoFrameCountAsked = 3;
     int asked = 0;
-    WhenShown("Select Video Frame", [&](HWND dialog) {
-        asked++;
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
-    });
-    int acked = -1;
     DWORD took = 0;
-    WithDdeClient([&](DdeTestClient& c) {
-        c.Conversation = c.Connect("LumQv", "Qv");
-        DWORD start = GetTickCount();
-        acked = c.Execute("Source:" + film);
-        took = GetTickCount() - start;
-    });
-    KillTimer(nullptr, DriveTimer);
-    DriveTimer = 0;
+    EXPECT_EQ(ExecuteTimed("Source:" + film, "Select Video Frame", &asked, &took), 1);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(acked, 1);
     EXPECT_LT(took, 2000u);
     EXPECT_EQ(SelectFrameHook, nullptr);
     ASSERT_NE(SourceImage, nullptr);
