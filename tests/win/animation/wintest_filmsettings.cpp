@@ -87,10 +87,15 @@ TEST_F(FilmSettingsTest, OkHoldsTheTypedSizeTo4Through2048)
         FilmStore.FrameWidth = 96, FilmStore.FrameHeight = 72;
         TimeLineModel.FrameCount = c.Frames;
         Notes.clear();
+        // Typed over the size the dialog proposes, each field entered as Tab enters it (its
+        // text selected), and Enter for OK.
         ScriptDialogs({{"Filmstrip Settings", [&c](HWND d) {
-                            SetDlgItemTextA(d, IDC_FILM_X, c.X);
-                            SetDlgItemTextA(d, IDC_FILM_Y, c.Y);
-                            Command(d, IDOK);
+                            SetForegroundWindow(d);
+                            SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, IDC_FILM_X), TRUE);
+                            TypeText(c.X);
+                            PressKey(VK_TAB);
+                            TypeText(c.Y);
+                            PressKey(VK_RETURN);
                         }}});
         FilmSettingsDialog(FrameWindow);
         ExpectScriptDone();
