@@ -46,7 +46,7 @@ static void ReleaseTarget(FrameTarget* t)
     if (t->Indices) GlobalUnlock(FilmPaletteIndexTable);
     if (t->OldPalette) SelectPalette(t->Dc, t->OldPalette, FALSE);
     ReleaseDC(t->Window, t->Dc);
-    DibMemory.Unlock(FilmDisplayBlock);
+    if (t->Header) DibMemory.Unlock(FilmDisplayBlock);   // the lock HoldTarget took
 }
 
 static HGLOBAL Failed(FrameTarget* t)
