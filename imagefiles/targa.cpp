@@ -273,8 +273,9 @@ static int TgaReadFooter(FILE* stream, int64_t length, uint32_t* extension, uint
 
 // Where the pixel data must end: at the first Targa 2 area that lies after its start (the
 // developer and extension areas, the stamp, the scan line and colour tables, the footer),
-// else at the end of the file. Data that runs into them was placed by a lying ID or map
-// length; bytes between the data and the areas the footer names are no damage.
+// else at the end of the file. Header, ID, colour map and pixel data account for every byte
+// up to there: data that stops short of it or runs into it was placed by a lying ID or map
+// length, a changed width or a cut file.
 static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uint32_t extension, uint32_t developer,
                             int footer)
 {
@@ -294,8 +295,7 @@ static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uin
 
 struct TgaReadJob {
     FILE* Stream;
-    int64_t DataLimit;   // the pixel data ends here at the latest
-    int32_t DataFills;   // and exactly here: the footer names no other area that could follow it
+    int64_t DataLimit;   // the pixel data ends exactly here (INT64_MAX: the file's length is unknown)
     TgaHeader Header;
     TgaColorMap Map;
     ImageRecord* Image;
@@ -303,8 +303,10 @@ struct TgaReadJob {
     int32_t Bpp;
 };
 
-// Pixel rows into the image. 0 read, 1 the data ended early.
-static int TgaReadPixels(TgaReadJob* job)
+// Pixel rows into the image. Data that does not end exactly at its limit (short, running into
+// the areas after it, a packet going on past the last pixel, bytes left over) keeps the rows
+// read before it and is noted for the loader.
+static void TgaReadPixels(TgaReadJob* job)
 {
     const TgaHeader* h = &job->Header;
     ImageRecord* image = job->Image;
@@ -315,16 +317,19 @@ static int TgaReadPixels(TgaReadJob* job)
         StepProgress(r);
         int failed = rle ? ReadTgaRlePixels(job->Row, rowBytes, job->Stream, job->Bpp)
                          : FileReadExact(job->Row, (uint32_t)rowBytes, job->Stream);
-        if (failed || TgaTell(job->Stream) > job->DataLimit) return 1;
+        if (failed || TgaTell(job->Stream) > job->DataLimit) {
+            LogPrintf("TGA pixel data ended early.\n");
+            LoaderNoteFailure(LOADFAIL_OVERRUN);
+            return;
+        }
         int32_t y = topDown ? r : image->Height - 1 - r;
         TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
     }
-    // A packet that runs on past the last pixel, or bytes left before a footer that names
-    // nothing else: the data was read from the wrong place (a lying ID or map length, a packet
-    // count changed). The picture is kept, and the loader says so.
-    if (rle && TgaRle.Kind != TGA_PACKET_NONE) LoaderNoteFailure(LOADFAIL_OVERRUN);
-    if (job->DataFills && TgaTell(job->Stream) < job->DataLimit) LoaderNoteFailure(LOADFAIL_OVERRUN);
-    return 0;
+    int64_t end = TgaTell(job->Stream);
+    if ((rle && TgaRle.Kind != TGA_PACKET_NONE) || (job->DataLimit != INT64_MAX && end != job->DataLimit)) {
+        LogPrintf("TGA pixel data does not end where the file does.\n");
+        LoaderNoteFailure(LOADFAIL_OVERRUN);
+    }
 }
 
 // Checks the header against the file and makes the locked image. 0, or 1 to give up (the
@@ -341,14 +346,13 @@ static int TgaPrepare(TgaReadJob* job, int64_t length, uint32_t extension, uint3
     if (LoaderRefusesSize(h->Width, h->Height)) return 1;
     int64_t dataStart = TGA_HEADER_SIZE + (int64_t)h->IdLength + TgaMapBytes(h);
     job->DataLimit = length >= 0 ? TgaDataLimit(job->Stream, length, dataStart, extension, developer, footer) : INT64_MAX;
-    job->DataFills = length >= 0 && footer && !extension && !developer;
-    int64_t rawBytes = (int64_t)job->Bpp * h->Width * h->Height;
     int rle = h->ImageType == 9 || h->ImageType == 10;
     // The least the pixel data can take: every byte, or 1 + pixel per 128 pixels when packed.
-    int64_t least = rle ? ((int64_t)h->Width * h->Height + 127) / 128 * (1 + job->Bpp) : rawBytes;
-    if (dataStart + least > job->DataLimit) {
+    int64_t firstRow = rle ? ((int64_t)h->Width + 127) / 128 * (1 + job->Bpp) : (int64_t)job->Bpp * h->Width;
+    int64_t least = rle ? ((int64_t)h->Width * h->Height + 127) / 128 * (1 + job->Bpp) : firstRow * h->Height;
+    int64_t held = job->DataLimit > dataStart ? job->DataLimit - dataStart : 0;
+    if (LoaderHoldsTooLittle(held, firstRow, least)) {
         LogPrintf("TGA file is truncated.\n");
-        LoaderNoteFailure(LOADFAIL_TRUNCATED);
         return 1;
     }
     if ((h->ImageType == 1 || h->ImageType == 9) && TgaReadColorMap(job->Stream, h, &job->Map)) return 1;
@@ -388,12 +392,8 @@ ImageRecord* ReadTga(FILE* stream)
     int failed = TgaPrepare(&job, length, extension, developer, footer);
     if (!failed) {
         BeginProgress("Reading TGA", job.Image->Height, 5);
-        failed = TgaReadPixels(&job);
+        TgaReadPixels(&job);
         EndProgress();
-        if (failed) {
-            LogPrintf("TGA pixel data ended early.\n");
-            LoaderNoteFailure(LOADFAIL_TRUNCATED);
-        }
     }
     if (job.Row) FileMemFree(job.Row);
     if (!failed) {

@@ -436,10 +436,10 @@ TEST_F(LoadImageTest, DamagedFilesSayWhyOnce)
         int Message;
         bool Kept;
     } cases[] = {
-        {"Targa cut short", ".tga", Cut(tga), 25, false},
+        {"Targa cut short", ".tga", Cut(tga), 45, true},
         {"Targa of 60000 x 60000", ".tga", tgaHuge, 7, false},
-        {"Targa whose ID length runs its pixels past the end", ".tga", tgaId, 25, false},
-        {"Targa whose ID length runs its pixels into the stamp", ".tga", stampedId, 25, false},
+        {"Targa whose ID length runs its pixels past the end", ".tga", tgaId, 45, true},
+        {"Targa whose ID length runs its pixels into the stamp", ".tga", stampedId, 45, true},
         {"packed Targa read from a lying ID length", ".tga", packedId, 45, true},
         {"SGI cut short", ".sgi", Cut(sgi), 25, false},
         {"SGI of 60000 x 60000", ".sgi", sgiHuge, 7, false},
@@ -642,9 +642,10 @@ TEST_F(LoadImageTest, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
 // no longer account for the picture: pixel data that runs into the footer or past the end
 // because the ID length claims more, bytes left before a footer that names nothing else, a
 // packet past the last pixel, runs across a row's end or left after the last row. Each says so
-// once with the file's name (25 where the data falls short, 45 where it does not add up) and
-// keeps the picture where the reader keeps a damaged file's; the unchanged files read exactly
-// as the tool that wrote them decodes them (Pillow decodes ImageMagick's Targa).
+// once with the file's name (an Alias picture 25 where its data falls short, 45 where it does
+// not add up; a Targa 45 either way) and keeps the picture where the reader keeps a damaged
+// file's; the unchanged files read exactly as the tool that wrote them decodes them (Pillow
+// decodes ImageMagick's Targa).
 TEST_F(LoadImageTest, FilesChangedInOneByteSayThatTheirBytesDoNotAddUp)
 {
     if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ffmpeg") || !HaveTool("/usr/bin/python3"))
@@ -666,15 +667,15 @@ TEST_F(LoadImageTest, FilesChangedInOneByteSayThatTheirBytesDoNotAddUp)
         int Message;             // of the changed file, with its name
         bool Kept;
     } cases[] = {
-        {"ffmpeg's run-length Targa, ID length 200", bars + " -c:v targa -pix_fmt bgr24 %2", ".tga", 'f', 0, 200, 25,
-         false},
+        {"ffmpeg's run-length Targa, ID length 200", bars + " -c:v targa -pix_fmt bgr24 %2", ".tga", 'f', 0, 200, 45,
+         true},
         {"ffmpeg's run-length Targa, first packet XOR 0x40", bars + " -c:v targa -pix_fmt bgr24 %2", ".tga", 'f', 18,
          0x40, 45, true},
-        {"Pillow's Targa, ID length 7", pillow + ")\" %1 %2", ".tga", 'p', 0, 7, 25, false},
+        {"Pillow's Targa, ID length 7", pillow + ")\" %1 %2", ".tga", 'p', 0, 7, 45, true},
         {"Pillow's Targa with an ID of 7, ID length 0", pillow + ", id_section=b'pillow!')\" %1 %2", ".tga", 'p', 0, 7,
          45, true},
         {"Pillow's run-length Targa, ID length 3", pillow + ", rle=True)\" %1 %2", ".tga", 'p', 0, 3, 45, true},
-        {"ImageMagick's Targa, ID length 1", "/usr/bin/convert %1 -compress none %2", ".tga", 'p', 0, 1, 25, false},
+        {"ImageMagick's Targa, ID length 1", "/usr/bin/convert %1 -compress none %2", ".tga", 'p', 0, 1, 45, true},
         {"ffmpeg's Alias picture of single runs, first run count XOR 0x40",
          "ffmpeg -v error -y -i %1 -c:v alias_pix -pix_fmt bgr24 -f image2 %2", ".pix", 'f', 10, 0x40, 45, true},
         {"ffmpeg's Alias bars of long runs, first run count XOR 0x40", bars + " -c:v alias_pix -pix_fmt bgr24 -f image2 %2", ".pix",

@@ -7,6 +7,7 @@
 
 #include "areas/areasettings.h"
 #include "core/image.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/targa.h"
 #include "services/filmstate.h"
 #include "tests/imagefiles/formattest.h"
@@ -90,8 +91,10 @@ TEST_F(TargaTest, FilesOfIndependentToolsReadLikeTheToolsDecodeThem)
         int32_t w = 0, h = 0;
         Bytes rgba;
         ASSERT_TRUE(PillowRgba(decoded, &w, &h, &rgba)) << f.Name;
+        LoaderFailure = LOADFAIL_UNKNOWN;
         ImageRecord* image = ReadTgaPath(tga);
         Expect(image, rgba, f.WithAlpha, f.Name);
+        EXPECT_EQ(LoaderFailure, LOADFAIL_UNKNOWN) << f.Name << ": its bytes add up";
         if (image) EXPECT_EQ(image->Width * 1000 + image->Height, w * 1000 + h) << f.Name;
         ImageDestroy(image);
     }
@@ -144,7 +147,9 @@ TEST_F(TargaTest, SixteenBitRunAcrossRowsAndTinyFileWithoutFooter)
     ImageDestroy(image);
 }
 
-TEST_F(TargaTest, DamagedFilesGiveNullAndLeaveNoImage)
+// Files with no picture to give are refused and leave no image; pixel data one byte short
+// keeps the rows it holds.
+TEST_F(TargaTest, DamagedFilesGiveNullOrTheRowsTheyHold)
 {
     Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Put16(header, 4);
@@ -163,16 +168,101 @@ TEST_F(TargaTest, DamagedFilesGiveNullAndLeaveNoImage)
     struct Case {
         const char* Name;
         Bytes Data;
-    } cases[] = {{"header cut", Bytes(header.begin(), header.begin() + 10)},
-                 {"pixels cut", shortData},
-                 {"run cut", rleCut},
-                 {"12-bit pixels", badDepth}};
+        bool Kept;
+    } cases[] = {{"header cut", Bytes(header.begin(), header.begin() + 10), false},
+                 {"pixels cut", shortData, true},
+                 {"run cut", rleCut, false},
+                 {"12-bit pixels", badDepth, false}};
     for (const Case& c : cases) {
         std::string path = Temp(".tga");
         WriteBytes(path, c.Data);
-        EXPECT_EQ(ReadTgaPath(path), nullptr) << c.Name;
+        ImageRecord* image = ReadTgaPath(path);
+        EXPECT_EQ(image != nullptr, c.Kept) << c.Name;
+        if (image) EXPECT_EQ(image->Width * 1000 + image->Height, 4004) << c.Name;
+        ImageDestroy(image);
         EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
     }
+}
+
+// Header, ID, colour map and pixel data account for every byte up to the footer or the first
+// area it names, whatever the footer holds. Files of ImageMagick (no footer; one with an ID,
+// one colour-mapped) and our own (a footer naming the stamp and the extension area), each
+// changed where a lying length moves, cuts or stretches the pixel data: each keeps the picture
+// of the header's size and says 45 once with the file's name. Where the rows read are the
+// file's own rows they hold the pixels Pillow decodes from the unchanged file.
+TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
+{
+    if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/python3")) GTEST_SKIP() << "ImageMagick and Pillow";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 40, 30);
+    auto magick = [&](const char* options) {
+        std::string out = Temp(".tga");
+        EXPECT_EQ(RunTool("/usr/bin/convert " + ppm + " -compress None " + options + " " + out), 0) << options;
+        return out;
+    };
+    std::string withId = magick("-type TrueColor -set comment 'hello tga id'");
+    std::string mapped = magick("-type Palette");
+    ImageRecord* picture = MakeImage(40, 30, Checker);
+    std::string ours = Temp(".tga"), oursPacked = Temp(".tga");
+    ASSERT_EQ(WriteTga(picture, ours.c_str(), 24, 0), 0);
+    ASSERT_EQ(WriteTga(picture, oursPacked.c_str(), 24, 1), 0);
+    ImageDestroy(picture);
+
+    struct Case {
+        const char* What;
+        std::string File;
+        size_t At;          // the byte set to Value; at or past the end: the file's length changes
+        int Value;          // -1: the file is cut to At bytes; -2: one byte is added at its end
+        int32_t W, H;       // the picture kept
+        int32_t First, Rows;   // the image rows that are the file's own (bottom-up files keep their lower rows)
+        int32_t Shift;         // image row y holds the unchanged file's row y + Shift
+    } cases[] = {
+        {"ID length 12 read as 5", withId, 0, 5, 40, 30, 0, 0, 0},
+        {"ID length 12 read as 20", withId, 0, 20, 40, 30, 0, 0, 0},
+        {"cut 100 bytes short: 29 rows and 20 bytes", withId, 3530, -1, 40, 30, 1, 29, 0},
+        {"one byte after the pixels", withId, 3630, -2, 40, 30, 0, 30, 0},
+        {"colour-map entries of 24 bits read as 12", mapped, 7, 12, 40, 30, 0, 0, 0},
+        {"colour-map entries of 24 bits read as 32", mapped, 7, 32, 40, 30, 0, 0, 0},
+        {"ours, width 40 read as 39", ours, 12, 39, 39, 30, 0, 0, 0},
+        {"ours, height 30 read as 29", ours, 14, 29, 40, 29, 0, 29, 1},
+        {"ours packed, width 40 read as 39", oursPacked, 12, 39, 39, 30, 0, 0, 0},
+        {"ours packed, height 30 read as 29", oursPacked, 14, 29, 40, 29, 0, 29, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        int32_t w = 0, h = 0;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(c.File, &w, &h, &theirs));
+        ASSERT_EQ(w * 1000 + h, 40030);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        ImageRecord* image = LoadPath(c.File);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(ImageRgba(image), theirs) << "unchanged";
+        EXPECT_TRUE(MessagesShown().empty()) << "unchanged";
+        ImageDestroy(image);
+
+        Bytes file = ReadBytes(c.File);
+        if (c.Value == -1) file.resize(c.At);
+        else if (c.Value == -2) file.push_back(0);
+        else file[c.At] = (uint8_t)c.Value;
+        std::string changed = Temp(".tga");
+        WriteBytes(changed, file);
+        Recorded = HostRecord();
+        image = LoadPath(changed);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Width * 1000 + image->Height, c.W * 1000 + c.H);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{45});
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{changed});
+        Bytes kept = ImageRgba(image);
+        size_t row = (size_t)c.W * 4;
+        for (int32_t y = c.First; y < c.First + c.Rows; y++)
+            EXPECT_EQ(Bytes(kept.begin() + (long)(y * row), kept.begin() + (long)((y + 1) * row)),
+                      Bytes(theirs.begin() + (long)((y + c.Shift) * row), theirs.begin() + (long)((y + c.Shift + 1) * row)))
+                << "row " << y;
+        ImageDestroy(image);
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
 }
 
 TEST_F(TargaTest, RunsPackWholePixelsAndRoundTrip)
