@@ -1,6 +1,7 @@
 // I-shapes: a stored outline, normalised to 0..1000 on both axes, that the I-shape tool
 // stretches into the dragged box; the default triangle and the ".ISH" text files. A reader
-// checks every number: non-finite values and spans that do not fit a double are refused.
+// checks every number: non-finite values and spans that do not fit a double once scaled to
+// thousandths are refused.
 #include "areas/ishape.h"
 
 #include <cmath>
@@ -136,6 +137,7 @@ int ReadIShapeFile(const char* path)
     double x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
     while (NextLine(f, line, sizeof line)) {
         if (!line[0] || line[0] == '*') continue;
+        if (counted == INT32_MAX) return Refuse(f, 42, path);
         if (++counted == 1) continue;
         if (ReadPoint(line, &x, &y) != 0) return Refuse(f, 42, path);
         if (counted == 2) minX = maxX = x, minY = maxY = y;
@@ -143,7 +145,8 @@ int ReadIShapeFile(const char* path)
         minY = y < minY ? y : minY, maxY = y > maxY ? y : maxY;
     }
     double w = maxX - minX, h = maxY - minY;
-    if (!counted || !std::isfinite(w) || !std::isfinite(h)) return Refuse(f, 42, path);
+    // Each point is scaled as (x - minX) * 1000 / w: the product must stay a double too.
+    if (!counted || !std::isfinite(w * 1000) || !std::isfinite(h * 1000)) return Refuse(f, 42, path);
     w = w < 0.001 ? 0.001 : w, h = h < 0.001 ? 0.001 : h;
     rewind(f);
     NextLine(f, line, ISH_MAGIC_LINE);

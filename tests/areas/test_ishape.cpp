@@ -73,6 +73,11 @@ TEST_F(IShapeTest, LoaderVariants)
         std::vector<int32_t> Shape;   // when loaded
     };
     const std::vector<int32_t> triangle = {500, 0, 0, 0, 1000, 255, 1000, 1000, 255, 500, 0, 255};
+    // Spans that are doubles, but not once scaled to thousandths (1e308 x 1000).
+    const std::string nines(105, '9');
+    const std::string largestX = "ishape\n}2\n\n\n\n3\n0\n3\n" + nines + "e203\n";
+    const std::string largestY = "ISHAPE\nn\n\n0 -" + nines + "e203\n1 0\n";
+    const std::string justFits = "ISHAPE\nn\n\n0 0\n0x1p1013 -0x1p1013\n";   // 2^1013 x 1000 is below 2^1024
     const Case cases[] = {
         {"lower case magic continuing", "ishape and more\nname\n\n500 1000\n0 0\n1000 0\n500 1000\n", 0, 0, triangle},
         {"blanks, tabs and CRs", "ISHAPE \r\nname\t\r\n \t\r\n500 1000 \t\r\n0 0\r\n1000 0  \r\n500 1000\r\n", 0, 0, triangle},
@@ -87,6 +92,9 @@ TEST_F(IShapeTest, LoaderVariants)
         {"not a number", "ISHAPE\nn\n\nnan 1\n2 2\n", 1, 42, triangle},
         {"infinite", "ISHAPE\nn\n\n1 1\n2 inf\n", 1, 42, triangle},
         {"a span past doubles", "ISHAPE\nn\n\n1e308 1\n-1e308 2\n", 1, 42, triangle},
+        {"an x near the largest double", largestX.c_str(), 1, 42, triangle},
+        {"a y near the largest double", largestY.c_str(), 1, 42, triangle},
+        {"spans of 2^1013 still scale", justFits.c_str(), 0, 0, {0, 0, 0, 1000, 1000, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
