@@ -16,6 +16,7 @@
 
 struct RawTriangle {
     double V[3][3];   // three vertices, x y z
+    int32_t Read;     // its line was read: an unread triangle keeps zero vertices
 };
 
 // The next line of more than 32 characters; 0, or 1 at the end of the usable lines.
@@ -24,6 +25,42 @@ static int NextTriangleLine(FILE* file, char* line)
     while (ReadRawLine(line, file) == 0)
         if (strlen(line) > RAW_SHORT_LINE) return 0;
     return 1;
+}
+
+static int EndsField(char c)
+{
+    return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '"' || c == ',' || c == '>';
+}
+
+// Whether the next field holds a number as the scene reader takes one: a decimal literal
+// that fills the field, or a "!" expression. A word of a name or remark holds none.
+static int FieldIsNumber(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ',') p++;
+    const char* end = p;
+    while (!EndsField(*end)) end++;
+    if (*p == '!') return 1;
+    if (*p != '-' && *p != '.' && (*p < '0' || *p > '9')) return 0;
+    double value;
+    const char* literalEnd;
+    return ReadDecimalLiteral(p, &value, &literalEnd) && literalEnd == end;
+}
+
+// The nine numbers of a triangle line; words after them are left alone. 0, or 1 when a field
+// holds no number or a value is too large for the model.
+static int ReadTriangle(char* line, RawTriangle* t)
+{
+    char* p = line;
+    for (int v = 0; v < 3; v++)
+        for (int a = 0; a < 3; a++) {
+            if (!FieldIsNumber(p)) return 1;
+            float value = 0.0f;
+            p = SceneParseNumber(p, &value);
+            if (!std::isfinite(value)) return 1;
+            t->V[v][a] = value;
+        }
+    t->Read = 1;
+    return 0;
 }
 
 static int32_t CountTriangleLines(const char* path)
@@ -94,24 +131,24 @@ int32_t ConvertRawTrianglesToScene(const char* rawFileName, const char* sceneFil
         EndProgress();
         return RAW_CANNOT_REOPEN;
     }
-    int32_t code = RAW_CONVERTED;
+    int32_t code = RAW_CONVERTED, first = 1;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     char line[242];
     for (int32_t i = 0; i < count; i++) {
         StepProgress(i);
-        if (NextTriangleLine(file, line)) {
-            code = RAW_BAD_LINE;   // the file changed since it was counted
+        // A line that cannot be read (a remark or a name of more than 32 characters, or the
+        // file changed since it was counted) leaves its triangle out of the model's extents.
+        if (NextTriangleLine(file, line) || ReadTriangle(line, &table[i])) {
+            memset(&table[i], 0, sizeof table[i]);
+            code = RAW_BAD_LINE;
             continue;
         }
-        char* p = line;
+        for (int a = 0; a < 3 && first; a++) lo[a] = hi[a] = table[i].V[0][a];
+        first = 0;
         for (int v = 0; v < 3; v++)
             for (int a = 0; a < 3; a++) {
-                float value = 0.0f;
-                p = SceneParseNumber(p, &value);
-                table[i].V[v][a] = value;
-                double c = value;
-                if ((i == 0 && v == 0) || c < lo[a]) lo[a] = c;
-                if ((i == 0 && v == 0) || c > hi[a]) hi[a] = c;
+                lo[a] = fmin(lo[a], table[i].V[v][a]);
+                hi[a] = fmax(hi[a], table[i].V[v][a]);
             }
     }
     fclose(file);
@@ -122,7 +159,7 @@ int32_t ConvertRawTrianglesToScene(const char* rawFileName, const char* sceneFil
     for (int a = 0; a < 3; a++) centre[a] = lo[a] + (hi[a] - lo[a]) / 2;
     for (int32_t i = 0; i < count; i++) {
         StepProgress(count + i);
-        for (int v = 0; v < 3; v++)
+        for (int v = 0; v < 3 && table[i].Read; v++)
             for (int a = 0; a < 3; a++) table[i].V[v][a] = (table[i].V[v][a] - centre[a]) * scale;
     }
     int32_t written = WriteScene(sceneFileName, table, count, lo, hi);

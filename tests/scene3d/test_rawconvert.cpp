@@ -97,6 +97,54 @@ TEST_F(RawConvertTest, FilesWithoutTrianglesOrUnwritableTargetsFail)
     for (const std::string& path : {shortLines, good, cut, out}) remove(path.c_str());
 }
 
+// A line of more than 32 characters that holds no nine numbers (a remark, a long name, too few
+// numbers, a number past single precision) cannot be read: code 1, its triangle keeps zero
+// vertices and takes no part in the extents, so three triangles between 10 and 12 still fill
+// -0.5 .. 0.5. A short remark is skipped as before.
+TEST_F(RawConvertTest, LinesThatCannotBeReadSetCodeOneAndLeaveTheModelAlone)
+{
+    const std::string triangles[3] = {"10.0 10.0 10.0 12.0 10.0 10.0 10.0 12.0 10.0\n",
+                                      "10.0 10.0 12.0 12.0 12.0 12.0 11.0 11.0 11.0\n",
+                                      "12.0 12.0 10.0 10.0 12.0 12.0 11.0 10.0 12.0\n"};
+    const std::string zero = "  <vtx0 0.000000 0.000000 0.000000>\n  <vtx1 0.000000 0.000000 0.000000>\n"
+                             "  <vtx2 0.000000 0.000000 0.000000>\n";
+    struct Case {
+        const char* What;
+        std::string Line;   // put before the triangle of index At
+        int At;
+        int32_t Code;
+    } cases[] = {
+        {"a remark of 53 characters", "# exported by a modeller, version 3.2, units: metres\n", 0, RAW_BAD_LINE},
+        {"a name line of 41 characters", "Object1 exported from the modelling tool\n", 0, RAW_BAD_LINE},
+        {"a remark between triangles", "# second object, scaled 1:100 in the model\n", 1, RAW_BAD_LINE},
+        {"eight numbers and words", "1 2 3 4 5 6 7 8 and nothing more to read here\n", 2, RAW_BAD_LINE},
+        {"a number past single precision", "1e39 1 1 2 2 2 3 3 3 with some words after\n", 1, RAW_BAD_LINE},
+        {"a short remark is skipped", "# units: metres\n", 0, RAW_CONVERTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string raw;
+        for (int i = 0; i < 3; i++) raw += (i == c.At ? c.Line : "") + triangles[i];
+        std::string in = WriteTempFile(raw, ".raw"), out = TempPath(".l3d");
+        EXPECT_EQ(ConvertRawTrianglesToScene(in.c_str(), out.c_str()), c.Code);
+        std::string scene = ReadFile(out);
+        EXPECT_NE(scene.find("minx=10.000000 maxx=12.000000\nminy=10.000000 maxy=12.000000\n"
+                             "minz=10.000000 maxz=12.000000\n"),
+                  std::string::npos);
+        bool bad = c.Code == RAW_BAD_LINE;
+        EXPECT_EQ(Count(scene, "<object tri"), bad ? 4 : 3);
+        // The unread triangle keeps zero vertices; the first read one starts at the corner.
+        char name[32];
+        snprintf(name, sizeof name, "<object tri \"t%d\">", c.At);
+        EXPECT_EQ(scene.find(zero + name) != std::string::npos, bad);
+        EXPECT_NE(scene.find("  <vtx0 -0.500000 -0.500000 -0.500000>\n  <vtx1 0.500000 -0.500000 -0.500000>"),
+                  std::string::npos);
+        EXPECT_EQ(Count(scene, "0.500000"), 23) << "each 10 and 12 of the triangles at -0.5 and 0.5";
+        remove(in.c_str());
+        remove(out.c_str());
+    }
+}
+
 TEST_F(RawConvertTest, ReadRawLineEndsAtLineFeedsEndOfFileAndLongLines)
 {
     std::string path = WriteTempFile("ab\r\ncd\n" + std::string(250, 'x') + "\nlast", ".raw");
