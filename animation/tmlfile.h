@@ -60,7 +60,8 @@ struct TmlReadTarget {
 };
 // Reads the lines after the header in two passes. The first stores nothing: a file that does
 // not read whole (a line of no kind the format has, a detail line outside a cell, a cell the
-// model has no place for, a frame count the program cannot take) is refused there with
+// model has no place for, a frame count the program cannot take, a quoted name or caption not
+// closed, a last line the file ends inside) is refused there with
 // message 111 naming its first such line, and result 1. Otherwise `empty` (when given) clears
 // what the file replaces, the second pass stores the cells, and lines of things this program
 // does not know (operations, parameters, detail keys, remarks, brush cells in a sheet) are

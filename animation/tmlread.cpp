@@ -453,8 +453,23 @@ static int ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, ui
     return 1;
 }
 
+// A detail line whose quoted name or caption runs on to the end of the line: it cannot be
+// completed. Free texts are left alone, as a quote inside them is theirs.
+static int DetailQuoteOpen(const char* line)
+{
+    static const struct {
+        const char* Key;
+        int32_t Letters;
+    } quoted[] = {{"Var", 3}, {"Trend", 5}, {"Pfile", 5}, {"FontName", 7}};
+    const char* key = DetailKey(line);
+    for (const auto& q : quoted)
+        if (TmlKeyIs(key, q.Key, q.Letters)) return TmlQuoteOpen(line);
+    return 0;
+}
+
 // Runs a detail block: every following line that begins with '-' goes to handle, which says
-// whether it knew the key; the first other line is handed back.
+// whether it knew the key; the first other line is handed back. The first pass stops at a
+// line that cannot be completed.
 template <typename Handle>
 static void DetailBlock(TmlReader* r, Handle handle)
 {
@@ -462,6 +477,10 @@ static void DetailBlock(TmlReader* r, Handle handle)
     while ((line = TmlNext(r->Source)) != nullptr) {
         if (!DetailKey(line)) {
             TmlHandBack(r->Source);
+            return;
+        }
+        if (r->Checking && DetailQuoteOpen(line)) {
+            FileLineNoteAdd(&r->Bad, r->Source->Line, line);
             return;
         }
         if (!handle(line)) Skip(r, line);
@@ -695,6 +714,8 @@ static int ReadLine(TmlReader* r, const char* line)
         return 1;
     }
     if (TmlKeyIs(line, "Frames", 6)) return ReadFrames(r, line);
+    // A quoted name or caption that runs on to the end of the line cannot be completed.
+    if (TmlQuoteOpen(line)) return 0;
     if (TmlKeyIs(line, "Trend", 5)) {
         ReadLevelTrend(r, line);
         return 1;
@@ -739,6 +760,9 @@ int TmlReadBody(TmlSource* source, const TmlReadTarget* target, const char* path
     TmlReader r;
     StartReader(&r, source, target, 1);
     ReadPass(&r);
+    // A file cut inside its last line: that line is not the one the writer wrote. (Of the
+    // header line only its first word is read.)
+    if (!r.Bad.Count && source->Cut.Line > 1) r.Bad = source->Cut;
     if (r.Bad.Count) {
         SayFileLine(111, path, &r.Bad);
         return 1;

@@ -572,10 +572,12 @@ static int ReadTextLine(SettingsReader* r, const char* line)
     for (int k = 0; k < 3; k++) {
         int64_t id = BracketId(line, keys[k]);
         if (id < 0) continue;
+        // The text runs from the first quote to the last: one quote alone was never closed.
+        const char* open = strchr(line, '"');
+        if (open && strrchr(line, '"') == open) return 0;
         for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
             if (d.ParamId[row] != id || d.ParamKind[row] != kinds[k] || !d.ParamValue[row]) continue;
-            const char* open = strchr(line, '"');
-            if (!OpParamRowIsKept(r->Index, row) || !open || strrchr(line, '"') == open) continue;
+            if (!OpParamRowIsKept(r->Index, row) || !open) continue;
             if (!r->Checking) TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
             break;
         }
@@ -737,12 +739,15 @@ static int ReadLine(SettingsReader* r, const char* line)
         int32_t Role;
     } images[] = {{"SOURCE:", ROLE_SOURCE}, {"BRUSH:", ROLE_BRUSH}, {"TARGET:", ROLE_TARGET}, {"IMAGE:", ROLE_IMAGE}};
     if (IsBlankLine(line)) return 1;
+    // A quoted name that runs on to the end of the line cannot be completed.
     for (const auto& k : images)
         if (CompareNoCaseN(line, k.Key, (int32_t)strlen(k.Key)) == 0) {
+            if (TmlQuoteOpen(line)) return 0;
             if (!r->Checking) ReadImageLine(line, k.Role);
             return 1;
         }
     if (CompareNoCaseN(line, "TIMELINE:", 9) == 0) {
+        if (TmlQuoteOpen(line)) return 0;
         if (!r->Checking) ReadTimeLineLine(line);
         return 1;
     }
@@ -783,6 +788,9 @@ int LoadSettingsFile(const char* path)
         return 1;
     }
     ReadPass(&r, 1);
+    // A file cut inside its last line: that line is not the one the writer wrote. (Of the
+    // magic line only its first letters are read.)
+    if (!r.Bad.Count && r.Source.Cut.Line > 1) r.Bad = r.Source.Cut;
     // A file that does not read whole changes nothing; so does one that memory ran out on (as
     // the line source has said) or that cannot be read again.
     int rc = r.Bad.Count ? 111 : r.Source.Failed ? 22 : TmlRewind(&r.Source) || !TmlNext(&r.Source) ? 71 : 0;

@@ -60,7 +60,10 @@ const char* TmlNext(TmlSource* s)
     }
     if (length == 0 && feof(s->Stream)) return nullptr;
     s->Line++;
+    // Ended by the file, not by a line break (a break cut after its CR still ended the line).
+    int ended = length > 0 && (s->Buffer[length - 1] == '\n' || s->Buffer[length - 1] == '\r');
     while (length > 0 && (s->Buffer[length - 1] == '\n' || s->Buffer[length - 1] == '\r')) s->Buffer[--length] = 0;
+    if (!ended && strspn(s->Buffer, " \t") < length) FileLineNoteAdd(&s->Cut, s->Line, s->Buffer);
     return s->Buffer;
 }
 
@@ -73,7 +76,15 @@ int TmlRewind(TmlSource* source)
 {
     source->HandedBack = 0;
     source->Line = 0;
+    memset(&source->Cut, 0, sizeof source->Cut);
     return source->Failed || !source->Stream || fseek(source->Stream, 0, SEEK_SET) != 0;
+}
+
+int TmlQuoteOpen(const char* line)
+{
+    int quotes = 0;
+    for (const char* p = line; (p = strchr(p, '"')) != nullptr; p++) quotes++;
+    return quotes % 2;
 }
 
 // The value after the colon of a detail line (blanks after it skipped).

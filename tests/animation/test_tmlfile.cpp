@@ -47,12 +47,15 @@ protected:
         remove(Path.c_str());
         AnimModelTest::TearDown();
     }
-    // Reads a file made of these lines after "TIMELINE" and "Frames:7".
-    int ReadBody(const std::vector<std::string>& body, int sheet = 0)
+    // Reads a file made of these lines after "TIMELINE" and "Frames:7"; cut: the file ends
+    // without the last line's break.
+    int ReadBody(const std::vector<std::string>& body, int sheet = 0, bool cut = false)
     {
         std::vector<std::string> lines = {"TIMELINE - test", "Frames:7"};
         lines.insert(lines.end(), body.begin(), body.end());
-        WriteText(Path, Lines(lines));
+        std::string text = Lines(lines);
+        if (cut) text.resize(text.size() - 2);
+        WriteText(Path, text);
         return sheet ? SheetRead(Path.c_str()) : TimeLineRead(Path.c_str());
     }
     static OpSettingsRecord* OpAt(int32_t level, int32_t frame)
@@ -186,6 +189,50 @@ TEST_F(TmlTest, GeneratedTimeLinesReadBackToTheSameBytes)
     EXPECT_EQ(TrendTable[1]->Level, 2);
 }
 
+// A written time line of three levels cut in the middle of any of its lines is refused at
+// that line (111), and the time line the user had is kept: written again it is the same bytes
+// (but for the header's own name).
+TEST_F(TmlTest, AWrittenTimeLineCutInsideAnyLineIsRefusedThere)
+{
+    TimeLineModel.FrameCount = 5;
+    TimeLineInit(5);
+    TimeLineClearTracks();
+    OpSettingsRecord* op = NewOpSettingsRecord(TEST_OP_GLOW, 0);
+    op->SlotValue[0] = 31;
+    snprintf(op->TextA, sizeof op->TextA, "a \"quoted\" text");
+    SetTrack(0, TRACK_SOURCE, "R = = = ==", {TrackCellOf(ImageCell("C:\\pictures\\one.bmp", 0, 1))});
+    SetTrack(0, TRACK_OP, "R = = = ==", {TrackCellOf(op)});
+    SetTrack(1, TRACK_SOURCE, "R == . . .", {TrackCellOf(ImageCell("Level(1)"))});
+    SetTrack(2, TRACK_ACTION, ". . R = ==", {TrackCellOf(ImageCell("Level(2)"))});
+    TimeLineCursor.Level = 1;
+    TrendSetPoint(TrendCreate(&TranEdge, 14720, 0, 100, 0), 4, 80);
+    ASSERT_EQ(TimeLineWrite(Path.c_str()), 0);
+    const std::string whole = FileText(Path), again = TempPath(".tml");
+    std::vector<size_t> starts = {0};
+    for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", at + 1)) starts.push_back(at + 2);
+    const std::string name = Path.substr(Path.rfind('/') + 1);
+    int cuts = 0;
+    for (size_t n = 1; n + 1 < starts.size(); n++) {   // every line after the header
+        size_t length = starts[n + 1] - 2 - starts[n];
+        if (length < 2) continue;
+        std::string cut = whole.substr(0, starts[n] + length / 2);
+        SCOPED_TRACE("line " + std::to_string(n + 1) + ": " + cut.substr(starts[n]));
+        WriteText(Path, cut);
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(TimeLineRead(Path.c_str()), 1);
+        EXPECT_EQ(MessagesShown(), std::vector<int>{111});
+        ASSERT_EQ(Recorded.Details.size(), 1u);
+        EXPECT_EQ(Recorded.Details[0].rfind(name + ", line " + std::to_string(n + 1) + ": ", 0), 0u) << Recorded.Details[0];
+        ASSERT_EQ(TimeLineWrite(again.c_str()), 0);
+        std::string kept = FileText(again);
+        EXPECT_TRUE(kept.substr(kept.find("\r\n")) == whole.substr(starts[1] - 2)) << "the time line the user had";
+        cuts++;
+    }
+    EXPECT_GT(cuts, 10);
+    remove(again.c_str());
+}
+
 // Two levels that trend the same parameter and the same transparency keep their own trends
 // through a read, whatever windows are open (the sheet's selection on another column, the time
 // line's cursor on another level, or no window at all as the command-line tools read): written
@@ -317,6 +364,7 @@ TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
         int Result;
         const char* Detail;              // after the file's name; "" no message
         const char* Source = "";         // level 1's source track after a read
+        bool Cut = false;                // the file ends inside its last line
     } cases[] = {
         {"header then garbage", {"zz garbage", "more garbage"}, 1, ", line 3: zz garbage"},
         {"a bad line in the middle", {"SRC L:1 F:1 \"a\"", "zz garbage", "SRC L:1 F:2 \"b\""}, 1, ", line 4: zz garbage"},
@@ -334,6 +382,20 @@ TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
          {"OP L:1 F:1 \"Nope\"", "- Var:\"Depth\",9", "OP L:1 F:2 \"Glowing\"", "- Var:\"Nope\",1"}, 0,
          ", line 3 and 1 more: OP L:1 F:1 \"Nope\"", "none"},
         {"whole", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glowing\"", "- Var:\"Depth\",9"}, 0, "", "R . . . . . ."},
+        // A line the reader cannot complete: the file ends inside it, or its quoted name runs on.
+        {"cut inside a cell line", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glo"}, 1, ", line 4: OP L:1 F:2 \"Glo", "", true},
+        {"cut inside a cell line after its quote", {"SRC L:1 F:1 \"a\"", "SRC L:1 F:2 V:0 S:1"}, 1,
+         ", line 4: SRC L:1 F:2 V:0 S:1", "", true},
+        {"cut inside a detail key", {"OP L:1 F:1 \"Glowing\"", "- Interp"}, 1, ", line 4: - Interp", "", true},
+        {"cut inside a level trend's points", {"Trend Var:\"Transparency: Level\" Splined:0 Level:0 0,255 6,"}, 1,
+         ", line 3: Trend Var:\"Transparency: Level\" Splined:0 Level:0 0,255 6,", "", true},
+        {"a cell line's quote not closed", {"SRC L:1 F:1 \"a", "SRC L:1 F:2 \"b\""}, 1, ", line 3: SRC L:1 F:1 \"a"},
+        {"an op cell's quote not closed", {"OP L:1 F:1 \"Glowing", "- Var:\"Depth\",9"}, 1, ", line 3: OP L:1 F:1 \"Glowing"},
+        {"a parameter's quote not closed", {"OP L:1 F:1 \"Glowing\"", "- Var:\"Depth,9", "SRC L:1 F:1 \"a\""}, 1,
+         ", line 4: - Var:\"Depth,9"},
+        {"a free text may hold a quote", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glowing\"", "- TextA:\"5\" tall\""}, 0, "",
+         "R . . . . . ."},
+        {"blanks without a line break after the last line", {"SRC L:1 F:1 \"a\"", "  "}, 0, "", "R . . . . . .", true},
     };
     const std::string name = Path.substr(Path.rfind('/') + 1);
     for (const Case& c : cases) {
@@ -348,7 +410,7 @@ TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
         TrendSetPoint(TrendCreate(&TranLevel, 14710, 0, 255, 0), 3, 100);
         Recorded = HostRecord();
         InstallHostRecorder();
-        EXPECT_EQ(ReadBody(c.Body), c.Result);
+        EXPECT_EQ(ReadBody(c.Body, 0, c.Cut), c.Result);
         EXPECT_EQ(MessagesShown(), c.Detail[0] ? std::vector<int>{c.Result ? 111 : 112} : std::vector<int>{});
         EXPECT_EQ(Recorded.Details, c.Detail[0] ? std::vector<std::string>{name + c.Detail} : std::vector<std::string>{});
         EXPECT_EQ(TimeLineModel.FrameCount, 7);
@@ -564,6 +626,7 @@ TEST_F(TmlTest, SheetFilesAreReadWholeOrRefused)
         int Merge;
         std::vector<std::string> Body;   // after "TIMELINE - test" and "Frames:7"
         int Line;                        // of message 111; 0 read
+        bool Cut = false;                // the file ends inside its last line
     } cases[] = {
         {"header then garbage", 0, {"zz garbage"}, 3},
         {"a bad line in the middle of a merge", 1, {"ACT L:1 F:1 \"a\"", "zz garbage", "ACT L:1 F:2 \"b\""}, 4},
@@ -572,6 +635,9 @@ TEST_F(TmlTest, SheetFilesAreReadWholeOrRefused)
         {"frame 0", 1, {"* Exposure Sheet", "ACT L:1 F:0 \"a\""}, 4},
         {"a whole file", 0, {"* Exposure Sheet", "ACT L:2 F:1 \"a\""}, 0},
         {"a whole merge", 1, {"* Exposure Sheet", "ACT L:2 F:1 \"a\""}, 0},
+        {"cut inside a cell line", 0, {"* Exposure Sheet", "ACT L:2 F:1 \"a\"", "ACT L:2 F:2 \"b"}, 5, true},
+        {"cut inside a merge's last cell line", 1, {"* Exposure Sheet", "ACT L:2 F:1 \"a\"", "ACT L:1"}, 5, true},
+        {"a cell line's quote not closed", 0, {"* Exposure Sheet", "ACT L:2 F:1 \"a"}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -581,7 +647,7 @@ TEST_F(TmlTest, SheetFilesAreReadWholeOrRefused)
         SheetSectionMode = (int16_t)c.Merge;
         Recorded = HostRecord();
         InstallHostRecorder();
-        EXPECT_EQ(ReadBody(c.Body, 1), c.Line ? 1 : 0);
+        EXPECT_EQ(ReadBody(c.Body, 1, c.Cut), c.Line ? 1 : 0);
         SheetSectionMode = 0;
         EXPECT_EQ(MessagesShown(), c.Line ? std::vector<int>{111} : std::vector<int>{});
         if (c.Line)

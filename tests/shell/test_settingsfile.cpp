@@ -297,6 +297,15 @@ TEST_F(OpSettingsTest, FilesAreReadWholeOrRefusedAtTheirFirstLineNotUnderstood)
         {"a trend of a row the operation lacks", "QVOPSET\nRefract: 9\nTrend[Rad] 10 0 200 0\n 0,5,\nShine: 8\n", 0, 8, 9,
          ", line 3: Trend[Rad] 10 0 200 0"},
         {"blank lines", "QVOPSET\n\n  \nShine: 9\n\n", 0, 9, 5, ""},
+        // Lines the reader cannot complete: the file ends inside one, or a quoted name runs on.
+        {"a file cut inside its last line", "QVOPSET\nShine: 7\nRefract: 8", 1, 1, 5, ", line 3: Refract: 8"},
+        {"a project's image name not closed", "ZAVIVE\nTARGET: \"C:\\pictures\\a.bmp\nShine: 7\n", 1, 1, 5,
+         ", line 2: TARGET: \"C:\\pictures\\a.bmp"},
+        {"a project's time line name not closed", "ZAVIVE\nShine: 7\nTIMELINE: \"C:\\a.tml\n", 1, 1, 5,
+         ", line 3: TIMELINE: \"C:\\a.tml"},
+        {"a text not closed", "QVOPSET\nTransition: 0\nText1[17370] \"D:\\cut\nShine: 7\n", 1, 1, 5,
+         ", line 3: Text1[17370] \"D:\\cut"},
+        {"blanks without a line break after the last line", "QVOPSET\nShine: 9\n  ", 0, 9, 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
