@@ -327,7 +327,7 @@ static void TgaReadPixels(TgaReadJob* job)
     }
     int64_t end = TgaTell(job->Stream);
     if ((rle && TgaRle.Kind != TGA_PACKET_NONE) || (job->DataLimit != INT64_MAX && end != job->DataLimit)) {
-        LogPrintf("TGA pixel data does not end where the file does.\n");
+        LogPrintf("TGA pixel data does not end where the next part of the file begins.\n");
         LoaderNoteFailure(LOADFAIL_OVERRUN);
     }
 }
