@@ -329,7 +329,7 @@ static ImageRecord* RunReader(const LoaderKind& kind, LoadProbe* probe)
 }
 
 // ORDER: LoadFailureReason
-static const int32_t LoadFailureMessages[LOADFAIL_COUNT] = {110, 25, 7, 17, 45, 0};
+static const int32_t LoadFailureMessages[LOADFAIL_COUNT] = {110, 25, 7, 17, 45, 0, 24};
 
 // The one message of a reader that said nothing: it failed, or it kept what it could read of
 // a damaged file.

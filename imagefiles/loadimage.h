@@ -63,6 +63,8 @@ enum LoadFailureReason {
     LOADFAIL_NOT_THIS_TYPE,  // message 17 "Incorrect file type."
     LOADFAIL_OVERRUN,        // message 45 "Decompression over-run in file."
     LOADFAIL_CANCELLED,      // nothing is said
+    LOADFAIL_DAMAGED,        // message 24 "Could not get the file header.": the header does not
+                             // describe the data that follows it
     LOADFAIL_COUNT
 };
 // A reader that keeps what it read of a damaged file notes the reason too: the image is

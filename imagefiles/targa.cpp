@@ -328,7 +328,9 @@ static void TgaReadPixels(TgaReadJob* job)
     int64_t end = TgaTell(job->Stream);
     if ((rle && TgaRle.Kind != TGA_PACKET_NONE) || (job->DataLimit != INT64_MAX && end != job->DataLimit)) {
         LogPrintf("TGA pixel data does not end where the next part of the file begins.\n");
-        LoaderNoteFailure(LOADFAIL_OVERRUN);
+        // Bytes left after every row of plain data decoded nothing wrongly: the header that
+        // placed the rows is what is wrong.
+        LoaderNoteFailure(rle ? LOADFAIL_OVERRUN : LOADFAIL_DAMAGED);
     }
 }
 

@@ -643,7 +643,7 @@ TEST_F(LoadImageTest, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
 // because the ID length claims more, bytes left before a footer that names nothing else, a
 // packet past the last pixel, runs across a row's end or left after the last row. Each says so
 // once with the file's name (an Alias picture 25 where its data falls short, 45 where it does
-// not add up; a Targa 45 either way) and keeps the picture where the reader keeps a damaged
+// not add up; a Targa 45, or 24 where its plain rows leave bytes over) and keeps the picture where the reader keeps a damaged
 // file's; the unchanged files read exactly as the tool that wrote them decodes them (Pillow
 // decodes ImageMagick's Targa).
 TEST_F(LoadImageTest, FilesChangedInOneByteSayThatTheirBytesDoNotAddUp)
@@ -673,7 +673,7 @@ TEST_F(LoadImageTest, FilesChangedInOneByteSayThatTheirBytesDoNotAddUp)
          0x40, 45, true},
         {"Pillow's Targa, ID length 7", pillow + ")\" %1 %2", ".tga", 'p', 0, 7, 45, true},
         {"Pillow's Targa with an ID of 7, ID length 0", pillow + ", id_section=b'pillow!')\" %1 %2", ".tga", 'p', 0, 7,
-         45, true},
+         24, true},
         {"Pillow's run-length Targa, ID length 3", pillow + ", rle=True)\" %1 %2", ".tga", 'p', 0, 3, 45, true},
         {"ImageMagick's Targa, ID length 1", "/usr/bin/convert %1 -compress none %2", ".tga", 'p', 0, 1, 45, true},
         {"ffmpeg's Alias picture of single runs, first run count XOR 0x40",

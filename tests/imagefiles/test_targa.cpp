@@ -216,17 +216,18 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
         int32_t W, H;       // the picture kept
         int32_t First, Rows;   // the image rows that are the file's own (bottom-up files keep their lower rows)
         int32_t Shift;         // image row y holds the unchanged file's row y + Shift
+        int Message;           // 45 data short or a packet astray; 24 plain rows that leave bytes over
     } cases[] = {
-        {"ID length 12 read as 5", withId, 0, 5, 40, 30, 0, 0, 0},
-        {"ID length 12 read as 20", withId, 0, 20, 40, 30, 0, 0, 0},
-        {"cut 100 bytes short: 29 rows and 20 bytes", withId, 3530, -1, 40, 30, 1, 29, 0},
-        {"one byte after the pixels", withId, 3630, -2, 40, 30, 0, 30, 0},
-        {"colour-map entries of 24 bits read as 12", mapped, 7, 12, 40, 30, 0, 0, 0},
-        {"colour-map entries of 24 bits read as 32", mapped, 7, 32, 40, 30, 0, 0, 0},
-        {"ours, width 40 read as 39", ours, 12, 39, 39, 30, 0, 0, 0},
-        {"ours, height 30 read as 29", ours, 14, 29, 40, 29, 0, 29, 1},
-        {"ours packed, width 40 read as 39", oursPacked, 12, 39, 39, 30, 0, 0, 0},
-        {"ours packed, height 30 read as 29", oursPacked, 14, 29, 40, 29, 0, 29, 1},
+        {"ID length 12 read as 5", withId, 0, 5, 40, 30, 0, 0, 0, 24},
+        {"ID length 12 read as 20", withId, 0, 20, 40, 30, 0, 0, 0, 45},
+        {"cut 100 bytes short: 29 rows and 20 bytes", withId, 3530, -1, 40, 30, 1, 29, 0, 45},
+        {"one byte after the pixels", withId, 3630, -2, 40, 30, 0, 30, 0, 24},
+        {"colour-map entries of 24 bits read as 12", mapped, 7, 12, 40, 30, 0, 0, 0, 24},
+        {"colour-map entries of 24 bits read as 32", mapped, 7, 32, 40, 30, 0, 0, 0, 45},
+        {"ours, width 40 read as 39", ours, 12, 39, 39, 30, 0, 0, 0, 24},
+        {"ours, height 30 read as 29", ours, 14, 29, 40, 29, 0, 29, 1, 24},
+        {"ours packed, width 40 read as 39", oursPacked, 12, 39, 39, 30, 0, 0, 0, 45},
+        {"ours packed, height 30 read as 29", oursPacked, 14, 29, 40, 29, 0, 29, 1, 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -252,7 +253,7 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
         image = LoadPath(changed);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->Width * 1000 + image->Height, c.W * 1000 + c.H);
-        EXPECT_EQ(MessagesShown(), std::vector<int>{45});
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message});
         EXPECT_EQ(Recorded.Details, std::vector<std::string>{changed});
         Bytes kept = ImageRgba(image);
         size_t row = (size_t)c.W * 4;
