@@ -756,6 +756,75 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
     RemoveDirectoryW(folder.c_str());
 }
 
+// A name in Chinese typed over the proposed one, in every type the save dialog offers: the
+// file on disk has that name and no other file is left beside it, its bytes are the type's
+// (as identify reads them, or by the type's own header where identify has no reader), and
+// the view's title shows the name typed.
+TEST_F(SaveDialogsProgramTest, EverySaveTypeWritesTheNameTyped)
+{
+    std::wstring folder = Wide(programrun::SettingsFolder()) + L"\\types", stem = L"\u4e2d\u6587";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    struct Case {
+        const wchar_t* Extension;
+        const char* Identified;   // identify's "%m %w %h" of a copy under a plain name, where it reads the type
+        const char* Begins;       // else the first bytes, '.' for a byte not compared
+    } cases[] = {
+        {L".bmp", "BMP3 40 30", ""},       {L".iff", "", "FORM....ILBMBMHD"}, {L".jpg", "JPEG 40 30", ""},
+        {L".pcx", "PCX 40 30", ""},        {L".tga", "TGA 40 30", ""},        {L".tif", "TIFF 40 30", ""},
+        {L".trm", "", "FORM....TRIM"},     {L".fs", "", "FORM....ILBMBMHD"},  {L".gif", "GIF 40 30", ""},
+        {L".png", "PNG 40 30", ""},
+    };
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    for (const Case& c : cases) {
+        std::wstring name = stem + c.Extension, path = folder + L"\\" + name;
+        std::string what(name.begin() + stem.size(), name.end());
+        ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                       DialogStep("Save Image As...",
+                                  [&](HWND) {
+                                      TypeUnicodeText(path.c_str());
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(300))});
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_CONTROL, 'S'});
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{name}) << what;
+        std::string bytes = Contents(path);
+        if (c.Identified[0]) {
+            std::wstring copy = folder + L"\\copy" + c.Extension;
+            EXPECT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << what;
+            std::string plain = "copy" + what;
+            EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\types\\",
+                                 "identify -format '%m %w %h' " + plain),
+                      c.Identified)
+                << what;
+            DeleteFileW(copy.c_str());
+        } else {
+            std::string begins = c.Begins, head = bytes.substr(0, begins.size());
+            for (size_t i = 0; i < begins.size() && i < head.size(); i++)
+                if (begins[i] == '.') head[i] = '.';
+            EXPECT_EQ(head, begins) << what;
+        }
+        wchar_t title[MAX_PATH] = L"";
+        ASSERT_GE(ViewCount, 1);
+        GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
+        EXPECT_NE(std::wstring(title).find(name), std::wstring::npos) << what;
+        if (c.Extension == std::wstring(L".jpg") && ShotsWanted()) {
+            SetWindowPos((HWND)ViewTable[0].Window, nullptr, 0, 0, 420, 160, SWP_NOMOVE | SWP_NOZORDER);
+            RunFor(300);
+            ShotWindow((HWND)ViewTable[0].Window, "savetypes_jpg");
+
+        }
+        EXPECT_TRUE(NamesFile(ImageList[0]->FileName, path)) << what << ": " << ImageList[0]->FileName;
+        for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
+    }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
+    RemoveDirectoryW(folder.c_str());
+}
+
 // Save Area Selection starts in the documents folder the first time, never the program's own,
 // and gives a name typed without an extension ".ASF"; Load Area Selection then starts in
 // that folder, where its "*.ASF" filter lists the file.
