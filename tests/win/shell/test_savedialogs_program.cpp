@@ -825,6 +825,75 @@ TEST_F(SaveDialogsProgramTest, EverySaveTypeWritesTheNameTyped)
     RemoveDirectoryW(folder.c_str());
 }
 
+// Saving over the picture's own file with the keyboard alone, through each dialog of the save
+// path (the image choice of Ctrl+S, the save dialog, the question whether to replace the file,
+// and the note of a file that cannot be replaced), a key at each: the frame or its view has
+// the keyboard again, so that Ctrl+E runs the operation on the picture. No to the question
+// opens the save dialog again, where Escape leaves the file as it was.
+TEST_F(SaveDialogsProgramTest, AfterSavingOverAFileTheKeyboardReachesTheProgram)
+{
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\over", picture = folder + "\\over.png";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string question = "";   // the question whether to replace the file
+    struct Case {
+        const char* What;
+        bool ReadOnly;
+        std::function<void()> Open;
+        std::vector<std::pair<std::string, WORD>> Dialogs;   // each dialog's caption and the key pressed there
+        bool Saved;
+    } cases[] = {
+        {"Ctrl+S", false, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, VK_RETURN}}, true},
+        {"File > Save Image as...", false, [] { PostMessageA(FrameWindow, WM_COMMAND, 111, 0); },
+         {{"Save Image As...", VK_RETURN}, {question, VK_RETURN}}, true},
+        {"Ctrl+S over a read-only file", true, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, VK_RETURN}, {"Note !", VK_RETURN}},
+         false},
+        {"Ctrl+S, No to the question", false, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, 'N'},
+          {"Save Image As...", VK_ESCAPE}},
+         false},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(picture.c_str());
+        ASSERT_TRUE(programrun::WritePngFixture(picture, 40, 30, Ramp)) << c.What;
+        // Dated back, so that a save shows in the time the file was written.
+        FILETIME old = {0x2C8A0000u, 0x01C0A3B5u};
+        HANDLE file = CreateFileA(picture.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &old);
+        CloseHandle(file);
+        if (c.ReadOnly) SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_READONLY);
+        ASSERT_EQ(Start("\"" + picture + "\""), 1) << c.What;
+        ASSERT_EQ(ImageCount, 1) << c.What;
+        std::vector<DialogStep> steps;
+        for (const auto& d : c.Dialogs) {
+            WORD key = d.second;
+            auto ready = d.first.empty() ? std::function<bool(HWND)>([](HWND w) { return GetDlgItem(w, IDYES) != nullptr; })
+                                         : UpFor(200);
+            steps.push_back(DialogStep(d.first, [key](HWND) { PressKey(key); }, ready));
+        }
+        ScriptDialogs(steps);
+        SetForegroundWindow(FrameWindow);
+        RunFor(200);
+        c.Open();
+        RunScript();
+        ExpectScriptDone();
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExA(picture.c_str(), GetFileExInfoStandard, &data)) << c.What;
+        EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &old) > 0, c.Saved) << c.What;
+        HWND active = GetActiveWindow(), focus = GetFocus();
+        EXPECT_EQ(active, FrameWindow) << c.What << ": " << WindowCaption(active);
+        EXPECT_TRUE(focus == FrameWindow || (focus && IsChild(FrameWindow, focus))) << c.What << ": " << WindowCaption(focus);
+        std::string before = programrun::Pixels(ImageList[0]);
+        Chord({VK_CONTROL, 'E'});
+        RunFor(800);
+        EXPECT_NE(programrun::Pixels(ImageList[0]), before) << c.What << ": Ctrl+E reached nothing";
+        Stop();
+        SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    DeleteTree(folder);
+}
+
 // Save Area Selection starts in the documents folder the first time, never the program's own,
 // and gives a name typed without an extension ".ASF"; Load Area Selection then starts in
 // that folder, where its "*.ASF" filter lists the file.
