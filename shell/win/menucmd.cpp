@@ -413,7 +413,10 @@ static int CmdCloseProject(HWND, int32_t)
 static int CmdAcquireTwain(HWND frame, int32_t)
 {
     ClosePanelBeforeDialog();
-    if (!AcquireTwainToClipboard(frame)) return 0;
+    if (!AcquireTwainToClipboard(frame)) {
+        if (TwainFoundNoSource()) ShowNumberedMessage2(23, 0, "No TWAIN source could be opened.");
+        return 0;
+    }
     PasteClipboardImage();
     if (OpenClipboardWaiting(frame)) {
         EmptyClipboard();
