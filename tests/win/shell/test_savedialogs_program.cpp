@@ -894,6 +894,57 @@ TEST_F(SaveDialogsProgramTest, AfterSavingOverAFileTheKeyboardReachesTheProgram)
     DeleteTree(folder);
 }
 
+// The settings a fresh install leaves (the installer's template with its folders filled in):
+// File > Load Image lists the Images folder the installer set as its one item, and choosing it
+// starts Load Image there. Settings with that folder but no recent folder (an older install)
+// show the blank item of an empty list, and choosing it keeps that folder rather than leaving
+// the dialog to start in Documents.
+TEST_F(SaveDialogsProgramTest, LoadImageStartsInTheFolderTheInstallerSet)
+{
+    std::string images = std::string(programrun::SettingsFolder()) + "\\Images";
+    CreateDirectoryA(images.c_str(), nullptr);
+    std::string installed;
+    FILE* f = fopen(programrun::WindowsPath(QV_SOURCE_ROOT "/installer/medium/lumqv.ini").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = fgetc(f)) != EOF;) installed += (char)c;
+    fclose(f);
+    const std::pair<std::string, std::string> folders[] = {
+        {"%i%", images}, {"%d%", std::string(programrun::SettingsFolder()) + "\\Data"}, {"%h%", ""}};
+    for (const auto& marker : folders)
+        for (size_t at; (at = installed.find(marker.first)) != std::string::npos;)
+            installed.replace(at, marker.first.size(), marker.second);
+    installed += "\nOpenSplash=0\nUserPrefs018=0\n";
+    struct Case {
+        const char* What;
+        std::string Settings;
+        std::string Item;   // the Load Image submenu's item 40024
+    } cases[] = {
+        {"a fresh install", installed, "&1  " + images},
+        {"no recent folder", "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nImagePath=" + images + "\n", "  "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(programrun::Start("", c.Settings.c_str()), 1) << c.What;
+        RunFor(300);
+        char item[MAX_PATH] = "";
+        GetMenuStringA(GetMenu(FrameWindow), 40024, item, sizeof item, MF_BYCOMMAND);
+        EXPECT_EQ(item, c.Item) << c.What;
+        EXPECT_EQ(GetMenuStringA(GetMenu(FrameWindow), 40025, item, sizeof item, MF_BYCOMMAND), 0) << c.What;
+        std::string folder;
+        ScriptDialogs({DialogStep("Load Image",
+                                  [&](HWND d) {
+                                      folder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
+                                      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                                  },
+                                  UpFor(300))});
+        PostMessageA(FrameWindow, WM_COMMAND, 40024, 0);
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(Lower(folder), Lower(images)) << c.What;
+        Stop();
+    }
+    RemoveDirectoryA(images.c_str());
+}
+
 // Save Area Selection starts in the documents folder the first time, never the program's own,
 // and gives a name typed without an extension ".ASF"; Load Area Selection then starts in
 // that folder, where its "*.ASF" filter lists the file.
