@@ -123,23 +123,7 @@ static int ReplaceRefused(const FileDialogCall* call)
                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
 }
 
-static int RunOnce(FileDialogCall* call);
-
-int FileDialogCallRun(FileDialogCall* call)
-{
-    // The question whether to replace a file is the program's, after the dialog; No opens the
-    // dialog again on the name chosen, as the dialog's own question goes back to it.
-    OPENFILENAMEW& ofn = call->Ofn;
-    int ask = call->Save && (ofn.Flags & OFN_OVERWRITEPROMPT);
-    ofn.Flags &= ~(DWORD)OFN_OVERWRITEPROMPT;
-    int rc;
-    do
-        rc = RunOnce(call);
-    while (rc == 0 && ask && ReplaceRefused(call));
-    if (ask) ofn.Flags |= OFN_OVERWRITEPROMPT;
-    return rc;
-}
-
+// One showing of the dialog: 0 a name was chosen and taken.
 static int RunOnce(FileDialogCall* call)
 {
     OPENFILENAMEW& ofn = call->Ofn;
@@ -165,6 +149,21 @@ static int RunOnce(FileDialogCall* call)
     else
         LogPrintf("Open File Error %ld \"%s\"\n", (long)code, name);
     return 1;
+}
+
+int FileDialogCallRun(FileDialogCall* call)
+{
+    // The question whether to replace a file is the program's, after the dialog; No opens the
+    // dialog again on the name chosen, as the dialog's own question goes back to it.
+    OPENFILENAMEW& ofn = call->Ofn;
+    int ask = call->Save && (ofn.Flags & OFN_OVERWRITEPROMPT);
+    ofn.Flags &= ~(DWORD)OFN_OVERWRITEPROMPT;
+    int rc;
+    do
+        rc = RunOnce(call);
+    while (rc == 0 && ask && ReplaceRefused(call));
+    if (ask) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    return rc;
 }
 
 int FileDialogCallChoose(FileDialogCall* call, char* path, size_t size)

@@ -313,6 +313,24 @@ protected:
         RunScript();
         return seen;
     }
+    // Ctrl+S with the image choice taken with Enter and a name typed as an input method gives
+    // it into the save dialog, then Enter (and Yes to the question whether to replace a file).
+    static void SaveByKeysWide(const std::wstring& typed, bool replacing = false)
+    {
+        std::vector<DialogStep> steps = {DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                                         DialogStep("Save Image As...",
+                                                    [typed](HWND) {
+                                                        TypeUnicodeText(typed.c_str());
+                                                        PressKey(VK_RETURN);
+                                                    },
+                                                    UpFor(300))};
+        if (replacing) steps.push_back(AnswerYes());
+        ScriptDialogs(steps);
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_CONTROL, 'S'});
+        RunScript();
+        ExpectScriptDone();
+    }
     // A menu command whose save dialog is read, then gets the typed name and Enter.
     static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
     {
@@ -581,18 +599,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetFileTime(file, nullptr, nullptr, &old);
     CloseHandle(file);
-    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                   DialogStep("Save Image As...",
-                              [&](HWND) {
-                                  TypeUnicodeText(name.c_str());
-                                  PressKey(VK_RETURN);
-                              },
-                              UpFor(300)),
-                   AnswerYes()});
-    SetForegroundWindow(FrameWindow);
-    Chord({VK_CONTROL, 'S'});
-    RunScript();
-    ExpectScriptDone();
+    SaveByKeysWide(name, true);
     EXPECT_EQ(NamesIn(folder), (std::set<std::wstring>{name, L"other.png"}));
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(GetFileAttributesExW(picture.c_str(), GetFileExInfoStandard, &data));
@@ -717,17 +724,7 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
     ASSERT_EQ(ImageCount, 1);
 
     std::wstring name = L"\u65b0\u56fe", picture = folder + L"\\" + name + L".png";
-    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                   DialogStep("Save Image As...",
-                              [&](HWND) {
-                                  TypeUnicodeText((folder + L"\\" + name).c_str());
-                                  PressKey(VK_RETURN);
-                              },
-                              UpFor(300))});
-    SetForegroundWindow(FrameWindow);
-    Chord({VK_CONTROL, 'S'});
-    RunScript();
-    ExpectScriptDone();
+    SaveByKeysWide(folder + L"\\" + name);
     ASSERT_EQ(ImageCount, 1);
     EXPECT_TRUE(NamesFile(ImageList[0]->FileName, picture)) << ImageList[0]->FileName;
     std::set<std::wstring> before = NamesIn(folder);
@@ -779,17 +776,7 @@ TEST_F(SaveDialogsProgramTest, EverySaveTypeWritesTheNameTyped)
     for (const Case& c : cases) {
         std::wstring name = stem + c.Extension, path = folder + L"\\" + name;
         std::string what(name.begin() + stem.size(), name.end());
-        ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                       DialogStep("Save Image As...",
-                                  [&](HWND) {
-                                      TypeUnicodeText(path.c_str());
-                                      PressKey(VK_RETURN);
-                                  },
-                                  UpFor(300))});
-        SetForegroundWindow(FrameWindow);
-        Chord({VK_CONTROL, 'S'});
-        RunScript();
-        ExpectScriptDone();
+        SaveByKeysWide(path);
         EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{name}) << what;
         std::string bytes = Contents(path);
         if (c.Identified[0]) {
