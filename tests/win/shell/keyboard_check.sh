@@ -55,13 +55,23 @@ start_program() {
   sleep 2
 }
 
-# Waits for a window titled so, then presses the keys.
+# Waits for a window titled so, other than the one the last call pressed keys in (the question
+# whether to replace the file has the save dialog's title), then presses the keys.
+last_window=
 at() {  # title keys...
-  local title=$1
+  local title=$1 id
   shift
-  find_window "$title" >/dev/null || { fail "no window titled $title"; return; }
-  sleep 0.5
-  xdotool key "$@"
+  for _ in $(seq 120); do
+    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true); do
+      [ "$id" != "$last_window" ] || continue
+      last_window=$id
+      sleep 0.5
+      xdotool key "$@"
+      return 0
+    done
+    sleep 0.25
+  done
+  fail "no window titled $title"
 }
 
 # The X keyboard focus is on the frame.
