@@ -134,6 +134,24 @@ int SafeFileCommit(SafeFile* file)
     return rc;
 }
 
+int SafeFileHandOver(SafeFile* file)
+{
+    if (!file->Stream) return 1;
+    int rc = fclose(file->Stream) != 0;
+    file->Stream = nullptr;
+    if (rc) SafeFileAbort(file);
+    return rc;
+}
+
+int SafeFilePlace(SafeFile* file)
+{
+    if (file->Stream || !file->Temp[0]) return 1;
+    int rc = SafeFileReplace(file->Temp, file->Target);
+    if (rc != 0) remove(file->Temp);
+    file->Temp[0] = 0;
+    return rc;
+}
+
 void SafeFileAbort(SafeFile* file)
 {
     if (file->Stream) fclose(file->Stream);

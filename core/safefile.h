@@ -34,6 +34,13 @@ int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
 int SafeFileCommit(SafeFile* file);
 // Closes and removes the temporary file; the target is untouched.
 void SafeFileAbort(SafeFile* file);
+// After SafeFileOpen: the temporary file closed empty, for another writer (a format module)
+// to fill under its name, Temp. SafeFilePlace then puts it in the target's place, and
+// SafeFileAbort removes it. 0 closed; 1 failed (the temporary file is removed).
+int SafeFileHandOver(SafeFile* file);
+// After SafeFileHandOver: the temporary file, as the other writer left it, replaces the
+// target. 0 replaced; 1 failed (the temporary file is removed and the target is untouched).
+int SafeFilePlace(SafeFile* file);
 // 1 when target is an existing file that the system marks read-only: a save leaves it as it
 // is, and a front end says so before anything is written.
 int SafeFileTargetReadOnly(const char* target);

@@ -10,6 +10,7 @@
 #include "core/lists.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/filehooks.h"
 #include "imagefiles/filesettings.h"
@@ -241,22 +242,54 @@ ImageRecord* LoadWithFormatDll(const char* path, const char* module)
     return image;
 }
 
+// The file a module is writing, as the module names it, and the file the user asked for.
+static const char* ModuleSaveTemp;
+static const char* ModuleSaveTarget;
+
+// A module's message names the file the user asked for, not the one it writes in its place.
+static int QVAPI ModuleSaveMessage(int32_t n, int32_t unused, const char* detail)
+{
+    if (detail && ModuleSaveTemp && strcmp(detail, ModuleSaveTemp) == 0) detail = ModuleSaveTarget;
+    return MessageCallback(n, unused, detail);
+}
+
+// The module writes a file of the program's making beside the target, which the program then
+// puts in the target's place by its own move, as every other writer's file is: a new file
+// whose name the code page cannot carry gets that name only from the program.
 int SaveWithFormatDll(ImageRecord* image, const char* path, const char* module, int32_t option)
 {
     void* handle = nullptr;
     ModuleProc entry = nullptr;
     if (ModuleOpenEntry(module, "ImageSave", "IMAGESAVE", path, &handle, &entry)) return 1;
+    SafeFile file;
+    if (SafeFileOpen(&file, path) || SafeFileHandOver(&file)) {
+        ModuleLoader.Close(handle);
+        ShowNumberedMessage2(MODMSG_CANNOT_CREATE, 0, path);
+        return 1;
+    }
     if (ImageLock(image)) {
+        SafeFileAbort(&file);
         ModuleLoader.Close(handle);
         ShowNumberedMessage(22, 0);
         return 1;
     }
-    int rc = ((ImageSaveFn)entry)(path, image, ModuleInstance, ModuleFrameWindow, option, PluginBeginProgress,
+    ModuleSaveTemp = file.Temp;
+    ModuleSaveTarget = path;
+    int rc = ((ImageSaveFn)entry)(file.Temp, image, ModuleInstance, ModuleFrameWindow, option, PluginBeginProgress,
                                   PluginBeginProgressAbortable, PluginStepProgress, PluginEndProgress,
-                                  MemAllocCallback, MemFreeCallback, MessageCallback);
+                                  MemAllocCallback, MemFreeCallback, ModuleSaveMessage);
+    ModuleSaveTemp = ModuleSaveTarget = nullptr;
     ImageUnlock(image);
     ModuleLoader.Close(handle);
-    return rc;
+    if (rc != 0) {
+        SafeFileAbort(&file);
+        return rc;
+    }
+    if (SafeFilePlace(&file)) {
+        ShowNumberedMessage2(MODMSG_WRITE_FAILED, 0, path);
+        return 1;
+    }
+    return 0;
 }
 
 void ImportersReset(void)

@@ -1,8 +1,10 @@
 // The Windows step of a safe save: the temporary file replaces the target in one move. A
 // rename aside and back would need the old file removed after (a read-only one stays), and a
-// target named by its short name would come back under that short name. A new file whose
-// name the code page cannot carry is made under its own name, which the program knows by the
-// short name the file then has.
+// target named by its short name would come back under that short name. In the program, a
+// new file whose name the code page cannot carry is made under its own name, which the
+// program knows by the short name the file then has. A format module, built with this file
+// too, only ever replaces a file the program made for it and moves into place itself: the
+// name the save dialog took is the program's alone, and the module's build keeps none.
 #include <windows.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "core/text.h"
 #include "core/win/safefile_win.h"
 
+#if !defined(QV_MODULE_DLL)
 // The new file the last save dialog named: empty Target when none waits to be made.
 static struct {
     char Target[QV_MAX_PATH];
@@ -64,9 +67,13 @@ static int IsNewTarget(const char* target)
     return a > 0 && a < MAX_PATH && b > 0 && b < MAX_PATH && lstrcmpiA(asked, waiting) == 0;
 }
 
+#endif
+
 int SafeFileReplace(const char* temp, const char* target)
 {
     if (SafeFileTargetReadOnly(target)) return 1;
+#if !defined(QV_MODULE_DLL)
     if (IsNewTarget(target)) return MakeNewTarget(temp, target);
+#endif
     return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }

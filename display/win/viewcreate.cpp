@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+#include <string>
+
+#include "core/image.h"
+#include "core/text.h"
 #include "display/viewhost.h"
 #include "display/win/displaywinhooks.h"
 #include "display/win/drawwin.h"
@@ -11,6 +16,7 @@
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "services/winpos.h"
 
 static const DWORD VIEW_MDI_STYLE =
@@ -159,13 +165,71 @@ static void Place(HostWindow window, const ViewPlace* p)
     SetWindowPos(window, nullptr, p->X, p->Y, p->Width, p->Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The wide form of 8-bit text.
+static std::wstring Widened(const char* text, size_t length)
+{
+    std::wstring wide(length + 1, L'\0');
+    int n = length ? MultiByteToWideChar(CP_ACP, 0, text, (int)length, &wide[0], (int)length + 1) : 0;
+    wide.resize(n > 0 ? (size_t)n : 0);
+    return wide;
+}
+
+// The title with the picture's name as the user knows it: a name kept as its file's short
+// name (the code page has no letters for the file's own) shows the file's own name, in
+// whatever script it has.
+static std::wstring TitleAsKnown(const char* title, const ImageRecord* image)
+{
+    std::wstring plain = Widened(title, strlen(title));
+    const char* file = image ? strrchr(image->FileName, '\\') : nullptr;
+    if (!file || !image->Name[0] || !strchr(file, '~') || EqualNoCase(file + 1, image->Name) != 0) return plain;
+    const char* at = nullptr;
+    for (const char* found = strstr(title, image->Name); found; found = strstr(found + 1, image->Name)) at = found;
+    wchar_t path[MAX_PATH], longPath[MAX_PATH];
+    WideFromCodePage(path, MAX_PATH, image->FileName);
+    DWORD length = GetLongPathNameW(path, longPath, MAX_PATH);
+    const wchar_t* own = length > 0 && length < MAX_PATH ? wcsrchr(longPath, L'\\') : nullptr;
+    if (!at || !own) return plain;
+    const char* rest = at + strlen(image->Name);
+    return Widened(title, (size_t)(at - title)) + (own + 1) + Widened(rest, strlen(rest));
+}
+
+static const char ViewProcProperty[] = "QvViewOwnProc";
+
+// The view's procedure takes the code page's text: a title of another script is read past it,
+// wide, as the title bar and the Window menu read it.
+static LRESULT CALLBACK WideTitleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC own = (WNDPROC)GetPropA(window, ViewProcProperty);
+    if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)own);
+        RemovePropA(window, ViewProcProperty);
+    }
+    return own ? CallWindowProcW(own, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Once a view's title holds text the code page cannot carry, its title is read wide.
+static void ReadTitleWide(HWND window)
+{
+    if (GetPropA(window, ViewProcProperty)) return;
+    LONG_PTR own = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    if (own && SetPropA(window, ViewProcProperty, (HANDLE)own)) SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)WideTitleProc);
+}
+
 static int SetTitle(HostWindow window, const char* title)
 {
     if (!IsWindow(window)) return 1;
-    SetWindowTextA(window, title);
+    int32_t index = ViewIndexFromWindow(window);
+    // Kept wide past the view's own procedure, which would turn the text into the code page.
+    std::wstring known = TitleAsKnown(title, index >= 0 ? ViewTable[index].Image : nullptr);
+    if (known != Widened(title, strlen(title))) ReadTitleWide(window);
+    HWND parent = GetParent(window);
+    if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        DefMDIChildProcW(window, WM_SETTEXT, 0, (LPARAM)known.c_str());
+    else
+        DefWindowProcW(window, WM_SETTEXT, 0, (LPARAM)known.c_str());
     // The Window menu takes a child's new title only while that child is active: a view that
     // was not yet active kept the "View" it was made with there.
-    HWND parent = GetParent(window);
     if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
         SendMessageA(parent, WM_MDIREFRESHMENU, 0, 0);
         if (FrameWindow) DrawMenuBar(FrameWindow);

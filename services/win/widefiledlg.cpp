@@ -111,7 +111,20 @@ static int TakeChoice(FileDialogCall* call)
     return 1;
 }
 
-int FileDialogCallRun(FileDialogCall* call)
+// 1 when the chosen file exists and the user will not have it replaced. Asked once the dialog
+// has closed, owned as the dialog was: asked from within the dialog, its closing and then the
+// dialog's own left the keyboard with no window under a window manager.
+static int ReplaceRefused(const FileDialogCall* call)
+{
+    DWORD attributes = GetFileAttributesW(call->Chosen);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+    const wchar_t* title = call->Ofn.lpstrTitle ? call->Ofn.lpstrTitle : L"Save As";
+    return MessageBoxW(call->Ofn.hwndOwner, L"File already exists.\nDo you want to replace it?", title,
+                       MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
+}
+
+// One showing of the dialog: 0 a name was chosen and taken.
+static int RunOnce(FileDialogCall* call)
 {
     OPENFILENAMEW& ofn = call->Ofn;
     BOOL chosen = call->Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
@@ -136,6 +149,21 @@ int FileDialogCallRun(FileDialogCall* call)
     else
         LogPrintf("Open File Error %ld \"%s\"\n", (long)code, name);
     return 1;
+}
+
+int FileDialogCallRun(FileDialogCall* call)
+{
+    // The question whether to replace a file is the program's, after the dialog; No opens the
+    // dialog again on the name chosen, as the dialog's own question goes back to it.
+    OPENFILENAMEW& ofn = call->Ofn;
+    int ask = call->Save && (ofn.Flags & OFN_OVERWRITEPROMPT);
+    ofn.Flags &= ~(DWORD)OFN_OVERWRITEPROMPT;
+    int rc;
+    do
+        rc = RunOnce(call);
+    while (rc == 0 && ask && ReplaceRefused(call));
+    if (ask) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    return rc;
 }
 
 int FileDialogCallChoose(FileDialogCall* call, char* path, size_t size)

@@ -42,7 +42,9 @@ void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, c
 // more. 1 cancelled, or refused after the message naming the file (71 opening, 84 saving); a
 // failure with an error code is logged, and reported for saves and for a name longer than the
 // program's paths. A save may name a file not made yet under a name the code page cannot
-// carry: the safe save gives it that name (CodePageNameToSave).
+// carry: the safe save gives it that name (CodePageNameToSave). With OFN_OVERWRITEPROMPT the
+// question whether to replace a file that exists comes after the dialog has closed, and No
+// shows the dialog again.
 int FileDialogCallRun(FileDialogCall* call);
 // The single choice into path (size bytes): 0 chosen; 1 not, a name longer than path holds
 // refused with the dialog's "buffer too small" note.

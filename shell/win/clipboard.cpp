@@ -20,15 +20,18 @@
 #include "opframework/win/oppanel.h"
 #include "services/progress.h"
 #include "display/displaysettings.h"
+#include "shell/win/eztw32/twainproto.h"
 #include "shell/win/shellwin.h"
 
 int32_t PasteCounter = 1;
 const char* TwainLibraryName = "eztw32.dll";
 static HMODULE TwainLibrary;
+static int TwainNoSource;   // the last acquisition found no source to open
 
 void ClipboardReset(void)
 {
     PasteCounter = 1;
+    TwainNoSource = 0;
     if (TwainLibrary) FreeLibrary(TwainLibrary);
     TwainLibrary = nullptr;
 }
@@ -306,7 +309,17 @@ static FARPROC TwainEntry(const char* name)
 int AcquireTwainToClipboard(HWND window)
 {
     TwainAcquireFn acquire = (TwainAcquireFn)(void*)TwainEntry("TWAIN_AcquireToClipboard");
-    return acquire && acquire(window, 0) ? 1 : 0;
+    TwainNoSource = 1;
+    if (!acquire) return 0;
+    SetLastError(0);
+    int got = acquire(window, 0) ? 1 : 0;
+    TwainNoSource = !got && GetLastError() == TWAIN_NO_SOURCE_ERROR;
+    return got;
+}
+
+int TwainFoundNoSource(void)
+{
+    return TwainNoSource;
 }
 
 int SelectTwainSource(HWND window)

@@ -13,6 +13,9 @@ extern const char* TwainLibraryName;   // "eztw32.dll"; tests point it elsewhere
 void ClipboardReset(void);
 
 int AcquireTwainToClipboard(HWND window);
+// After AcquireTwainToClipboard gave nothing: 1 when no source could be opened (no TWAIN
+// library, no source manager, or a source that would not open), 0 when the user cancelled.
+int TwainFoundNoSource(void);
 int PasteClipboardImage(void);
 int SelectTwainSource(HWND window);
 // 0 when the clipboard took the image as a bitmap; non-zero when it did not.

@@ -225,9 +225,16 @@ static int CmdPluginRun(HWND, int32_t id)
     return 0;
 }
 
+// The start folder of a dialog takes recent folder i; the blank item of an empty list keeps
+// the folder the dialog had (a fresh install's Images folder), rather than none.
+static void TakeRecentFolder(char* folder, int32_t i)
+{
+    if (i >= 0 && i < RECENT_COUNT && RecentFolders[i][0]) CopyText(folder, RecentFolders[i], QV_MAX_PATH);
+}
+
 static int CmdLoadFromFolder(HWND frame, int32_t id)
 {
-    CopyText(ImagePath, RecentFolders[id - 40024], QV_MAX_PATH);
+    TakeRecentFolder(ImagePath, id - 40024);
     return FrameCommand(frame, 103);
 }
 
@@ -285,7 +292,7 @@ static int CmdSaveImage(HWND, int32_t)
 
 static int CmdSaveAsFromFolder(HWND frame, int32_t id)
 {
-    CopyText(SavePath, RecentFolders[id - 40035], QV_MAX_PATH);
+    TakeRecentFolder(SavePath, id - 40035);
     SaveAsInSavePath = 1;
     int rc = FrameCommand(frame, 111);
     SaveAsInSavePath = 0;   // also when no Save Image As came of it
@@ -313,7 +320,7 @@ static int CmdSaveImageAs(HWND, int32_t)
 
 static int CmdJpegPreviewFromFolder(HWND frame, int32_t id)
 {
-    CopyText(SavePath, RecentFolders[id - 40046], QV_MAX_PATH);
+    TakeRecentFolder(SavePath, id - 40046);
     return FrameCommand(frame, 40023);
 }
 
@@ -413,7 +420,10 @@ static int CmdCloseProject(HWND, int32_t)
 static int CmdAcquireTwain(HWND frame, int32_t)
 {
     ClosePanelBeforeDialog();
-    if (!AcquireTwainToClipboard(frame)) return 0;
+    if (!AcquireTwainToClipboard(frame)) {
+        if (TwainFoundNoSource()) ShowNumberedMessage2(23, 0, "No TWAIN source could be opened.");
+        return 0;
+    }
     PasteClipboardImage();
     if (OpenClipboardWaiting(frame)) {
         EmptyClipboard();

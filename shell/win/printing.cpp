@@ -283,7 +283,7 @@ static ImageRecord* ImageToPrint(ImageRecord* image)
     if (image) return image;
     if (ImageCount < 1) return nullptr;
     if (ImageCount == 1) return ImageList[0];
-    int32_t index = RunImageChoice(4, "SaveImage", 0, nullptr);
+    int32_t index = RunImageChoice(4, "SaveImage", -1, nullptr);
     return index >= 0 ? ImageList[index] : nullptr;
 }
 

@@ -200,6 +200,23 @@ TEST_F(ModulesTest, FailedSaveKeepsTheOldFile)
     ImageDestroy(image);
 }
 
+// A picture the JPEG module refuses (wider than JPEG allows): its message names the file asked
+// for, not the one the module writes in its place, and neither file is left.
+TEST_F(ModulesTest, ARefusedSaveNamesTheFileAskedForAndLeavesNone)
+{
+    ImageRecord* image = MakeImage(65501, 1, Smooth);
+    ASSERT_NE(image, nullptr);
+    std::string jpg = Temp(".jpg");
+    EXPECT_NE(SaveWithFormatDll(image, jpg.c_str(), FORMAT_MODULE_JPEG_SAVE, 75), 0);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{26});
+    EXPECT_EQ(Recorded.Details, std::vector<std::string>{jpg});
+    struct stat status;
+    EXPECT_NE(stat(jpg.c_str(), &status), 0);
+    EXPECT_NE(stat(SafeTempOf(jpg).c_str(), &status), 0);
+    EXPECT_EQ(image->LockCount, 0);
+    ImageDestroy(image);
+}
+
 // ---- TIFF ----
 
 TEST_F(ModulesTest, TiffFilesOfTiffcpReadLikePillowDecodesThem)

@@ -149,26 +149,35 @@ static HGLOBAL RunSource(TwainSession* s)
 }
 
 // 1 when the default source (pixel types 0: any) delivered a picture that is now on the
-// clipboard as a DIB; 0 otherwise, the clipboard untouched.
+// clipboard as a DIB; 0 otherwise, the clipboard untouched, with TWAIN_NO_SOURCE_ERROR as the
+// thread's last error when no source could be opened.
 extern "C" int WINAPI TWAIN_AcquireToClipboard(HWND window, int pixelTypes)
 {
     (void)pixelTypes;   // the program asks for any kind of picture
     TwainSession s;
-    if (OpenManager(&s, window)) return 0;
+    if (OpenManager(&s, window)) {
+        SetLastError(TWAIN_NO_SOURCE_ERROR);
+        return 0;
+    }
     HGLOBAL picture = nullptr;
+    int shown = 0;
     if (Call(&s, nullptr, TW_GROUP_CONTROL, TW_DAT_IDENTITY, TW_MSG_GETDEFAULT, &s.Source) == TW_RC_SUCCESS &&
         Call(&s, nullptr, TW_GROUP_CONTROL, TW_DAT_IDENTITY, TW_MSG_OPENDS, &s.Source) == TW_RC_SUCCESS) {
         s.SourceOpen = 1;
         TwUserInterface ui = {1, 0, window};
         if (Call(&s, &s.Source, TW_GROUP_CONTROL, TW_DAT_USERINTERFACE, TW_MSG_ENABLEDS, &ui) == TW_RC_SUCCESS) {
-            s.SourceEnabled = 1;
+            s.SourceEnabled = shown = 1;
             picture = RunSource(&s);
         }
     }
     CloseSession(&s);
-    if (!picture) return 0;
+    if (!picture) {
+        SetLastError(shown ? (DWORD)ERROR_CANCELLED : (DWORD)TWAIN_NO_SOURCE_ERROR);
+        return 0;
+    }
     if (!OpenClipboard(window)) {
         GlobalFree(picture);
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
         return 0;
     }
     EmptyClipboard();

@@ -427,6 +427,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     // The settings templates with the chosen folders.
     std::string settings = WindowsDir + "\\lumqv.ini", sibling = WindowsDir + "\\twistel.ini";
     EXPECT_EQ(Crudini(settings, "LumQv", "ImagePath"), Chosen.Pictures);
+    EXPECT_EQ(Crudini(settings, "LumQv", "LastDir1"), Chosen.Pictures);   // Load Image's first folder
     EXPECT_EQ(Crudini(settings, "LumQv", "PlugPath"), Chosen.Data + "\\plugins");
     EXPECT_EQ(Crudini(settings, "LumQv", "HelpLoc"), Chosen.Help);
     EXPECT_EQ(Crudini(settings, "LumQv", "TodPath"), Chosen.Data + "\\");

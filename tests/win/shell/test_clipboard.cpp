@@ -488,6 +488,25 @@ protected:
         fclose(f);
         return text;
     }
+    // Acquire Twain from the menu: the note it shows as "title|text|detail", closed with OK;
+    // empty when none showed.
+    static std::string NoteOfAcquire()
+    {
+        std::string seen;
+        WhenShown("Note !", [&](HWND d) {
+            char title[64] = "", text[128] = "", detail[128] = "";
+            GetDlgItemTextA(d, IDC_MSG_TITLE, title, sizeof title);
+            GetDlgItemTextA(d, IDC_MSG_TEXT, text, sizeof text);
+            GetDlgItemTextA(d, IDC_MSG_DETAIL, detail, sizeof detail);
+            seen = std::string(title) + "|" + text + "|" + detail;
+            ShotWindow(d, "twain_nosource");
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+        if (DriveTimer) KillTimer(nullptr, DriveTimer);
+        DriveTimer = 0;
+        return seen;
+    }
     static std::string ClipboardText()
     {
         std::string text = "(none)";
@@ -509,7 +528,9 @@ TEST_F(TwainTest, WinesSourceManagerIsReachedAndNoDeviceAnswers)
     CopyTextToClipboard("kept");
     int32_t before = ImageCount;
     EXPECT_EQ(AcquireTwainToClipboard(FrameWindow), 0);
-    SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+    EXPECT_EQ(TwainFoundNoSource(), 1);
+    std::string note = NoteOfAcquire();
+    EXPECT_EQ(note, "Message 023|Problem opening the window.|No TWAIN source could be opened.");
     EXPECT_EQ(ImageCount, before);
     EXPECT_EQ(PasteCounter, 1);
     EXPECT_EQ(ClipboardText(), "kept");
@@ -581,7 +602,7 @@ TEST_F(TwainTest, ACancelledOrBrokenSourceGivesNothingAndASourceCanBeChosen)
         DeleteFileA(Log.c_str());
         CopyTextToClipboard("kept");
         int32_t before = ImageCount;
-        SendMessageA(FrameWindow, WM_COMMAND, 40013, 0);
+        EXPECT_EQ(NoteOfAcquire(), "") << c.Mode;   // the user saw the source: nothing to say
         EXPECT_EQ(ImageCount, before) << c.Mode;
         EXPECT_EQ(ClipboardText(), "kept") << c.Mode;
         EXPECT_EQ(Calls(), c.Calls) << c.Mode;
@@ -589,6 +610,33 @@ TEST_F(TwainTest, ACancelledOrBrokenSourceGivesNothingAndASourceCanBeChosen)
     DeleteFileA(Log.c_str());
     EXPECT_EQ(SelectTwainSource(FrameWindow), 1);
     EXPECT_EQ(Calls(), "0004 0301\n0003 0403\n0004 0302\n");
+}
+
+// Acquire Twain where no source can be opened (the source manager's only source refuses to
+// open, or there is no TWAIN library at all) says so in numbered message 023; nothing is
+// pasted and the clipboard keeps what it had.
+TEST_F(TwainTest, AcquireWithNoSourceToOpenSaysSo)
+{
+    UseTestSourceManager();
+    const struct {
+        const char* What;
+        const char* Mode;
+        const char* Library;
+    } cases[] = {
+        {"a source that will not open", "closed", "eztw32.dll"},
+        {"no TWAIN library", "", "qv-no-such-twain.dll"},
+    };
+    for (const auto& c : cases) {
+        SetEnvironmentVariableA("QV_TEST_TWAIN", c.Mode);
+        ClipboardReset();
+        TwainLibraryName = c.Library;
+        CopyTextToClipboard("kept");
+        int32_t before = ImageCount;
+        EXPECT_EQ(NoteOfAcquire(), "Message 023|Problem opening the window.|No TWAIN source could be opened.") << c.What;
+        EXPECT_EQ(ImageCount, before) << c.What;
+        EXPECT_EQ(ClipboardText(), "kept") << c.What;
+    }
+    TwainLibraryName = "eztw32.dll";
 }
 
 TEST_F(ClipboardTest, TheGradientDialogCopiesColouredHtml)

@@ -249,10 +249,10 @@ TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnE
     EXPECT_NEAR(y, 20, 4);
 }
 
-// With several pictures open, the choices of Save and Copy start on the picture of the view
-// the user made active (from the Window menu), whichever way they are opened; OK without
+// With several pictures open, the choices of Save, Copy and Print start on the picture of the
+// view the user made active (from the Window menu), whichever way they are opened; OK without
 // touching the list saves that picture.
-TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
+TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
 {
     ASSERT_EQ(Start(), 1);
     ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDOK); }}});
@@ -272,6 +272,8 @@ TEST_F(DialogProgramTest, SaveAndCopyChoicesStartOnTheActiveViewsPicture)
         {"Select Image to Save", [] { SendMessageA(FrameWindow, WM_COMMAND, 118, 0); }},
         {"Select Image to Save", [] { SendMessageA(FrameWindow, WM_COMMAND, 111, 0); }},
         {"Select Image to Copy", [] { SendMessageA(FrameWindow, WM_COMMAND, 40009, 0); }},
+        {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 40012, 0); }},
+        {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 6702, 0); }},
     };
     for (int32_t active : {1, 2, 0}) {
         SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + active, 0);

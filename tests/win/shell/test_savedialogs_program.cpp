@@ -313,6 +313,24 @@ protected:
         RunScript();
         return seen;
     }
+    // Ctrl+S with the image choice taken with Enter and a name typed as an input method gives
+    // it into the save dialog, then Enter (and Yes to the question whether to replace a file).
+    static void SaveByKeysWide(const std::wstring& typed, bool replacing = false)
+    {
+        std::vector<DialogStep> steps = {DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                                         DialogStep("Save Image As...",
+                                                    [typed](HWND) {
+                                                        TypeUnicodeText(typed.c_str());
+                                                        PressKey(VK_RETURN);
+                                                    },
+                                                    UpFor(300))};
+        if (replacing) steps.push_back(AnswerYes());
+        ScriptDialogs(steps);
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_CONTROL, 'S'});
+        RunScript();
+        ExpectScriptDone();
+    }
     // A menu command whose save dialog is read, then gets the typed name and Enter.
     static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
     {
@@ -581,18 +599,7 @@ TEST_F(SaveDialogsProgramTest, ANameOutsideTheCodePageOpensByEveryDoor)
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetFileTime(file, nullptr, nullptr, &old);
     CloseHandle(file);
-    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                   DialogStep("Save Image As...",
-                              [&](HWND) {
-                                  TypeUnicodeText(name.c_str());
-                                  PressKey(VK_RETURN);
-                              },
-                              UpFor(300)),
-                   AnswerYes()});
-    SetForegroundWindow(FrameWindow);
-    Chord({VK_CONTROL, 'S'});
-    RunScript();
-    ExpectScriptDone();
+    SaveByKeysWide(name, true);
     EXPECT_EQ(NamesIn(folder), (std::set<std::wstring>{name, L"other.png"}));
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(GetFileAttributesExW(picture.c_str(), GetFileExInfoStandard, &data));
@@ -717,17 +724,7 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
     ASSERT_EQ(ImageCount, 1);
 
     std::wstring name = L"\u65b0\u56fe", picture = folder + L"\\" + name + L".png";
-    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                   DialogStep("Save Image As...",
-                              [&](HWND) {
-                                  TypeUnicodeText((folder + L"\\" + name).c_str());
-                                  PressKey(VK_RETURN);
-                              },
-                              UpFor(300))});
-    SetForegroundWindow(FrameWindow);
-    Chord({VK_CONTROL, 'S'});
-    RunScript();
-    ExpectScriptDone();
+    SaveByKeysWide(folder + L"\\" + name);
     ASSERT_EQ(ImageCount, 1);
     EXPECT_TRUE(NamesFile(ImageList[0]->FileName, picture)) << ImageList[0]->FileName;
     std::set<std::wstring> before = NamesIn(folder);
@@ -754,6 +751,185 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
     Stop();
     for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// A name in Chinese typed over the proposed one, in every type the save dialog offers: the
+// file on disk has that name and no other file is left beside it, its bytes are the type's
+// (as identify reads them, or by the type's own header where identify has no reader), and
+// the view's title shows the name typed.
+TEST_F(SaveDialogsProgramTest, EverySaveTypeWritesTheNameTyped)
+{
+    std::wstring folder = Wide(programrun::SettingsFolder()) + L"\\types", stem = L"\u4e2d\u6587";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    struct Case {
+        const wchar_t* Extension;
+        const char* Identified;   // identify's "%m %w %h" of a copy under a plain name, where it reads the type
+        const char* Begins;       // else the first bytes, '.' for a byte not compared
+    } cases[] = {
+        {L".bmp", "BMP3 40 30", ""},       {L".iff", "", "FORM....ILBMBMHD"}, {L".jpg", "JPEG 40 30", ""},
+        {L".pcx", "PCX 40 30", ""},        {L".tga", "TGA 40 30", ""},        {L".tif", "TIFF 40 30", ""},
+        {L".trm", "", "FORM....TRIM"},     {L".fs", "", "FORM....ILBMBMHD"},  {L".gif", "GIF 40 30", ""},
+        {L".png", "PNG 40 30", ""},
+    };
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    for (const Case& c : cases) {
+        std::wstring name = stem + c.Extension, path = folder + L"\\" + name;
+        std::string what(name.begin() + stem.size(), name.end());
+        SaveByKeysWide(path);
+        EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{name}) << what;
+        std::string bytes = Contents(path);
+        if (c.Identified[0]) {
+            std::wstring copy = folder + L"\\copy" + c.Extension;
+            EXPECT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << what;
+            std::string plain = "copy" + what;
+            EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\types\\",
+                                 "identify -format '%m %w %h' " + plain),
+                      c.Identified)
+                << what;
+            DeleteFileW(copy.c_str());
+        } else {
+            std::string begins = c.Begins, head = bytes.substr(0, begins.size());
+            for (size_t i = 0; i < begins.size() && i < head.size(); i++)
+                if (begins[i] == '.') head[i] = '.';
+            EXPECT_EQ(head, begins) << what;
+        }
+        wchar_t title[MAX_PATH] = L"";
+        ASSERT_GE(ViewCount, 1);
+        GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
+        EXPECT_NE(std::wstring(title).find(name), std::wstring::npos) << what;
+        if (c.Extension == std::wstring(L".jpg") && ShotsWanted()) {
+            SetWindowPos((HWND)ViewTable[0].Window, nullptr, 0, 0, 420, 160, SWP_NOMOVE | SWP_NOZORDER);
+            RunFor(300);
+            ShotWindow((HWND)ViewTable[0].Window, "savetypes_jpg");
+
+        }
+        EXPECT_TRUE(NamesFile(ImageList[0]->FileName, path)) << what << ": " << ImageList[0]->FileName;
+        for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
+    }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Saving over the picture's own file with the keyboard alone, through each dialog of the save
+// path (the image choice of Ctrl+S, the save dialog, the question whether to replace the file,
+// and the note of a file that cannot be replaced), a key at each: the frame or its view has
+// the keyboard again, so that Ctrl+E runs the operation on the picture. No to the question
+// opens the save dialog again, where Escape leaves the file as it was.
+TEST_F(SaveDialogsProgramTest, AfterSavingOverAFileTheKeyboardReachesTheProgram)
+{
+    std::string folder = std::string(programrun::SettingsFolder()) + "\\over", picture = folder + "\\over.png";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string question = "";   // the question whether to replace the file
+    struct Case {
+        const char* What;
+        bool ReadOnly;
+        std::function<void()> Open;
+        std::vector<std::pair<std::string, WORD>> Dialogs;   // each dialog's caption and the key pressed there
+        bool Saved;
+    } cases[] = {
+        {"Ctrl+S", false, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, VK_RETURN}}, true},
+        {"File > Save Image as...", false, [] { PostMessageA(FrameWindow, WM_COMMAND, 111, 0); },
+         {{"Save Image As...", VK_RETURN}, {question, VK_RETURN}}, true},
+        {"Ctrl+S over a read-only file", true, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, VK_RETURN}, {"Note !", VK_RETURN}},
+         false},
+        {"Ctrl+S, No to the question", false, [] { Chord({VK_CONTROL, 'S'}); },
+         {{"Select Image to Save", VK_RETURN}, {"Save Image As...", VK_RETURN}, {question, 'N'},
+          {"Save Image As...", VK_ESCAPE}},
+         false},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(picture.c_str());
+        ASSERT_TRUE(programrun::WritePngFixture(picture, 40, 30, Ramp)) << c.What;
+        // Dated back, so that a save shows in the time the file was written.
+        FILETIME old = {0x2C8A0000u, 0x01C0A3B5u};
+        HANDLE file = CreateFileA(picture.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &old);
+        CloseHandle(file);
+        if (c.ReadOnly) SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_READONLY);
+        ASSERT_EQ(Start("\"" + picture + "\""), 1) << c.What;
+        ASSERT_EQ(ImageCount, 1) << c.What;
+        std::vector<DialogStep> steps;
+        for (const auto& d : c.Dialogs) {
+            WORD key = d.second;
+            auto ready = d.first.empty() ? std::function<bool(HWND)>([](HWND w) { return GetDlgItem(w, IDYES) != nullptr; })
+                                         : UpFor(200);
+            steps.push_back(DialogStep(d.first, [key](HWND) { PressKey(key); }, ready));
+        }
+        ScriptDialogs(steps);
+        SetForegroundWindow(FrameWindow);
+        RunFor(200);
+        c.Open();
+        RunScript();
+        ExpectScriptDone();
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExA(picture.c_str(), GetFileExInfoStandard, &data)) << c.What;
+        EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &old) > 0, c.Saved) << c.What;
+        HWND active = GetActiveWindow(), focus = GetFocus();
+        EXPECT_EQ(active, FrameWindow) << c.What << ": " << WindowCaption(active);
+        EXPECT_TRUE(focus == FrameWindow || (focus && IsChild(FrameWindow, focus))) << c.What << ": " << WindowCaption(focus);
+        std::string before = programrun::Pixels(ImageList[0]);
+        Chord({VK_CONTROL, 'E'});
+        RunFor(800);
+        EXPECT_NE(programrun::Pixels(ImageList[0]), before) << c.What << ": Ctrl+E reached nothing";
+        Stop();
+        SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    DeleteTree(folder);
+}
+
+// The settings a fresh install leaves (the installer's template with its folders filled in):
+// File > Load Image lists the Images folder the installer set as its one item, and choosing it
+// starts Load Image there. Settings with that folder but no recent folder (an older install)
+// show the blank item of an empty list, and choosing it keeps that folder rather than leaving
+// the dialog to start in Documents.
+TEST_F(SaveDialogsProgramTest, LoadImageStartsInTheFolderTheInstallerSet)
+{
+    std::string images = std::string(programrun::SettingsFolder()) + "\\Images";
+    CreateDirectoryA(images.c_str(), nullptr);
+    std::string installed;
+    FILE* f = fopen(programrun::WindowsPath(QV_SOURCE_ROOT "/installer/medium/lumqv.ini").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = fgetc(f)) != EOF;) installed += (char)c;
+    fclose(f);
+    const std::pair<std::string, std::string> folders[] = {
+        {"%i%", images}, {"%d%", std::string(programrun::SettingsFolder()) + "\\Data"}, {"%h%", ""}};
+    for (const auto& marker : folders)
+        for (size_t at; (at = installed.find(marker.first)) != std::string::npos;)
+            installed.replace(at, marker.first.size(), marker.second);
+    installed += "\nOpenSplash=0\nUserPrefs018=0\n";
+    struct Case {
+        const char* What;
+        std::string Settings;
+        std::string Item;   // the Load Image submenu's item 40024
+    } cases[] = {
+        {"a fresh install", installed, "&1  " + images},
+        {"no recent folder", "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nImagePath=" + images + "\n", "  "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(programrun::Start("", c.Settings.c_str()), 1) << c.What;
+        RunFor(300);
+        char item[MAX_PATH] = "";
+        GetMenuStringA(GetMenu(FrameWindow), 40024, item, sizeof item, MF_BYCOMMAND);
+        EXPECT_EQ(item, c.Item) << c.What;
+        EXPECT_EQ(GetMenuStringA(GetMenu(FrameWindow), 40025, item, sizeof item, MF_BYCOMMAND), 0) << c.What;
+        std::string folder;
+        ScriptDialogs({DialogStep("Load Image",
+                                  [&](HWND d) {
+                                      folder = FileDialogAnswer(d, CDM_GETFOLDERPATH);
+                                      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                                  },
+                                  UpFor(300))});
+        PostMessageA(FrameWindow, WM_COMMAND, 40024, 0);
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(Lower(folder), Lower(images)) << c.What;
+        Stop();
+    }
+    RemoveDirectoryA(images.c_str());
 }
 
 // Save Area Selection starts in the documents folder the first time, never the program's own,

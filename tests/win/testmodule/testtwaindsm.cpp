@@ -1,7 +1,7 @@
 // A TWAIN source manager standing for a scanner: one source "Qv Test Source" whose dialog
 // at once has a 3 x 2 picture ready (rows red green blue / white grey black); with
 // QV_TEST_TWAIN=cancel it asks to be closed instead, with "short" its picture's header claims
-// more rows than the block holds. Every call is logged as "dat message" lines to
+// more rows than the block holds, with "closed" the source cannot be opened. Every call is logged as "dat message" lines to
 // the file QV_TEST_TWAIN_LOG names.
 #include <windows.h>
 
@@ -70,6 +70,7 @@ extern "C" __declspec(dllexport) uint16_t WINAPI DSM_Entry(TwIdentity* origin, T
         strcpy(source->ProductName, "Qv Test Source");
         return TW_RC_SUCCESS;
     }
+    case TW_MSG_OPENDS: return Mode("closed") ? TW_RC_FAILURE : TW_RC_SUCCESS;
     case TW_MSG_ENABLEDS:
         Enabled = 1, Signalled = 0;
         PostMessageA(Parent, WM_NULL, 0, 0);   // the application's loop turns once more
