@@ -8,31 +8,9 @@
 # usage: keyboard_check.sh <Qv.exe>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../../.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 <Qv.exe>" >&2; exit 2; }
 exe=$(realpath "$1")
-. "$root/tools/env.sh"
-. "$root/tools/xdisplay.sh"
-
-# A display and a prefix of this test's own: the other Wine tests keep their unmanaged windows.
-n=${QV_TEST_DISPLAY#:}
-display=":$((n + 150))"
-prefix="$QV_TEST_WINEPREFIX-keyboard"
-qv_virtual_display "$display" "$prefix"
-export DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-work=$(mktemp -d)
-cleanup() {
-  "$QV_WINESERVER" -k >/dev/null 2>&1 || true
-  if [ -n "${QV_KEEP_SHOTS:-}" ]; then echo "screenshots kept in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$here/managed_display.sh" 150
 
 find_window() {  # title
   timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
@@ -109,8 +87,4 @@ sleep 2
 after=$(import -window root ppm:- | md5sum)
 [ "$before" != "$after" ] || fail "Ctrl+E after Save Image as... changed nothing on the screen"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "keyboard: after saving over a file the frame has the keyboard"
+finish "keyboard: after saving over a file the frame has the keyboard"

@@ -10,34 +10,10 @@
 # usage: stacking_check.sh <Qv.exe> <winprobe.exe>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../../.." && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 <Qv.exe> <winprobe.exe>" >&2; exit 2; }
 exe=$(realpath "$1")
 probe_exe=$(realpath "$2")
-. "$root/tools/env.sh"
-. "$root/tools/xdisplay.sh"
-
-# A display and a prefix of this test's own beside the tests' ones: the other Wine tests keep
-# their unmanaged windows.
-n=${QV_TEST_DISPLAY#:}
-display=":$((n + 100))"
-prefix="$QV_TEST_WINEPREFIX-managed"
-qv_virtual_display "$display" "$prefix"
-export DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-qv_ensure_wineserver
-
-work=$(mktemp -d)
-cleanup() {
-  "$QV_WINESERVER" -k >/dev/null 2>&1 || true
-  if [ -n "${QV_KEEP_SHOTS:-}" ]; then echo "screenshots kept in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$here/managed_display.sh" 100
 
 # What the probe says of the program's windows (see winprobe.cpp); empty when it finds nothing.
 probe() {
@@ -255,8 +231,4 @@ else
   fail "the $panel_title panel has no X percent box"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "stacking: the panel stayed above the frame; the windows opened over it or beside it"
+finish "stacking: the panel stayed above the frame; the windows opened over it or beside it"
