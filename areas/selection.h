@@ -105,6 +105,12 @@ struct SelectionAside {
     SelectionStateRecord Area;
     HostWindow View;
 };
+// 1 when no area is drawn for the picture: there is no mask, or the one there is stands for
+// none (WholeMaskHandle) and still selects every pixel, or was made for another picture. The
+// box of such a selection says nothing: it is what start-up, another picture or an
+// operation's setup left.
+int NothingSelected(const ImageRecord* image);
+
 // The run then starts with no area; its outline, if one shows, is taken off the screen, and
 // comes back with the area when its view is still open.
 void SelectionSetAside(SelectionAside* aside);

@@ -154,6 +154,25 @@ void SelectionFreeMasks(void)
     PreviousMaskWidth = PreviousMaskHeight = 0;
 }
 
+int NothingSelected(const ImageRecord* image)
+{
+    if (!SelectionMaskHandle) return 1;
+    if (SelectionMaskHandle != WholeMaskHandle) return 0;
+    if (!image || MaskWidth != image->Width || MaskHeight != image->Height) return 1;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (!mask) return 0;
+    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, mask + i, 8);
+        if (eight != ~(uint64_t)0) break;
+    }
+    while (i < n && mask[i] == 255) i++;
+    MaskRelease(locked);
+    return i == n;
+}
+
 uint8_t* MaskBytes(int* locked)
 {
     *locked = 0;
