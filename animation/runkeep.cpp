@@ -98,6 +98,7 @@ void UserRunBegin(UserRunKeep* keep)
     keep->WorkMethod = WorkMethod;
     OpStateSaveImages(&keep->Roles);
     SelectionSetAside(&keep->Area);
+    KeepAreaToolSettings(&keep->AreaSettings);
     Opened.clear();
     Unsaved.clear();
     Changed.clear();
@@ -115,6 +116,7 @@ void UserRunEnd(UserRunKeep* keep)
     RunDepth--;
     if (!keep->Kept) return;
     SelectionPutBack(&keep->Area);
+    GiveBackAreaToolSettings(&keep->AreaSettings);
     AreaToolMode = keep->AreaMode;
     WorkMethod = keep->WorkMethod;
     if (CurrentOpId != keep->OpId) {

@@ -1,14 +1,15 @@
 // What a run the user starts (Generate, the sheet's Run, Perform and Preview, the remote
 // "Sheet" command) takes of the user's state for its own use and gives back at its end,
 // stopped or not. The run works on the view the user last activated; afterwards the area, the
-// area tool, the working method, the current operation, the images' roles and the active view
-// are as the user left them. Between its start and end it knows which pictures it opened
-// itself and which had changes the user made and did not save, so that none of those goes
-// unasked; the changes a run leaves on a picture count as the user's once the user adds to
-// them.
+// area tool and its settings, the working method, the current operation, the images' roles and
+// the active view are as the user left them. Between its start and end it knows which
+// pictures it opened itself and which had changes the user made and did not save, so that
+// none of those goes unasked; the changes a run leaves on a picture count as the user's once
+// the user adds to them.
 #pragma once
 #include <cstdint>
 
+#include "animation/areaapply.h"
 #include "areas/selection.h"
 #include "display/viewtable.h"
 #include "opframework/savedimages.h"
@@ -17,6 +18,7 @@ struct ImageRecord;
 
 struct UserRunKeep {
     SelectionAside Area;
+    AreaToolSettings AreaSettings;   // what the run's area objects set
     OpSavedImages Roles;
     HostWindow ActiveView;   // the view the user last activated, or none
     int32_t OpId;

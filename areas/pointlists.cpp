@@ -9,9 +9,9 @@
 #include "display/displaysettings.h"
 #include "display/viewhost.h"
 
-OutlinePointList ImagePointList;
-OutlinePointList PreviousShapeList;
-OutlinePointList ImageControlPoints;
+OutlinePointList& ImagePointList = SelectionState.ImagePoints;
+OutlinePointList& PreviousShapeList = SelectionState.PrevImagePoints;
+OutlinePointList& ImageControlPoints = SelectionState.ImageControlPoints;
 AreaPoint* KeptShape;
 int32_t KeptShapeCount;
 int32_t EditHandle;

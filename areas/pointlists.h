@@ -26,9 +26,9 @@ enum {
 
 // ShapePoints (display/outline.h) is the window point list ("xline"), PrevShapePoints the
 // last shape's window points ("Lxline") and CurvePoints the window control points ("xspline").
-extern OutlinePointList ImagePointList;       // "Ixline": image pixels, the fill's input
-extern OutlinePointList PreviousShapeList;    // image pixels of the previous shape
-extern OutlinePointList ImageControlPoints;   // "Ixspline": control points in image pixels
+extern OutlinePointList& ImagePointList;      // "Ixline": image pixels, the fill's input
+extern OutlinePointList& PreviousShapeList;   // image pixels of the previous shape
+extern OutlinePointList& ImageControlPoints;  // "Ixspline": control points in image pixels
 extern AreaPoint* KeptShape;                  // "bIline": image points kept from the last frame
 extern int32_t KeptShapeCount;
 extern int32_t EditHandle;                    // picked handle or point, 1-based, 0 none

@@ -31,8 +31,6 @@
 #include "display/displaysettings.h"
 #include "services/shellstate.h"
 
-int16_t MaskOutlineShown;
-
 // Repaints a rectangle of a view from its screen bitmap: the Win32 painter, null elsewhere.
 #if defined(_WIN32)
 int (*AreaErasePaint)(HostWindow window, const OutlineRect* rect) = AreaErasePaintWin;

@@ -53,38 +53,39 @@ enum {
 
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
 // display/displaysettings.h and areas/areasettings.h; the box, the mask and the splatter switch are
-// services/selectionstate.h's; the window point lists are display/outline.h's) ----
-extern int32_t LastBuiltMode;        // mode of the last finished, loaded or restored selection
-extern int32_t LastBuiltWidth;       // the size of the image it was made on
-extern int32_t LastBuiltHeight;
-extern int32_t MaskViewIndex;        // the view the last selection was built or applied for
-extern int16_t SelectionFromRecord;  // the state was restored from an area object or file
-extern int16_t StoredSelectionPending;  // a file's selection waits to be built at that size
-extern int16_t StoredBoxRead;        // the file gave the exact image box
+// services/selectionstate.h's; the window point lists are display/outline.h's). The drawn
+// area's part of it is fields of SelectionState (services/selectionstate.h). ----
+extern int32_t& LastBuiltMode;       // mode of the last finished, loaded or restored selection
+extern int32_t& LastBuiltWidth;      // the size of the image it was made on
+extern int32_t& LastBuiltHeight;
+extern int32_t& MaskViewIndex;       // the view the last selection was built or applied for
+extern int16_t& SelectionFromRecord; // the state was restored from an area object or file
+extern int16_t& StoredSelectionPending;  // a file's selection waits to be built at that size
+extern int16_t& StoredBoxRead;       // the file gave the exact image box
 // WindowBox and WindowCentre (display/outline.h): the same box in the view's window; its
 // nine handles are the edit frame.
-extern int32_t BuiltBox[4];          // box, centre and radii a box shape was built from, before
-extern int32_t BuiltCentre[2];       // feathering widened the box to the mask's bounds: what
-extern int32_t BuiltRadii[2];        // area-selection files keep
-extern int32_t ShapeFrame[4];        // the box tools' dragged frame, window coordinates
+extern int32_t (&BuiltBox)[4];       // box, centre and radii a box shape was built from, before
+extern int32_t (&BuiltCentre)[2];    // feathering widened the box to the mask's bounds: what
+extern int32_t (&BuiltRadii)[2];     // area-selection files keep
+extern int32_t (&ShapeFrame)[4];     // the box tools' dragged frame, window coordinates
                                      // (the wand's seed in its left and top)
-extern int32_t NumRect[4];           // the numeric rectangle, image pixels
-extern uint8_t* PreviousMask;        // "oldm": the mask before the current shape
-extern int32_t PreviousMaskWidth, PreviousMaskHeight;
+extern int32_t (&NumRect)[4];        // the numeric rectangle, image pixels
+extern uint8_t*& PreviousMask;       // "oldm": the mask before the current shape
+extern int32_t &PreviousMaskWidth, &PreviousMaskHeight;
 extern int32_t SelectionCombineMode; // CombineMode
 extern uint16_t SelectionCombineCode;  // CombineCode
 extern int32_t ExcludeArea;          // invert the built mask
 extern int32_t ColorKeyOption;       // restrict shapes to the key colours
 extern int16_t AreaAutoFill;         // shapes are filled; off: only their outlines
-extern int16_t BoxFromMask;          // the box was taken from the mask
-extern int16_t MaskOutlineShown;     // the outline shown is the one traced from the mask
+extern int16_t& BoxFromMask;         // the box was taken from the mask
+extern int16_t& MaskOutlineShown;    // the outline shown is the one traced from the mask
 extern int32_t DiscriminatorOn;      // remove the discriminator's colours at masking time
 extern int32_t DiscriminatorFrom[3]; // R, G, B lower bounds
 extern int32_t DiscriminatorTo[3];   // and upper bounds
 extern int16_t SelectionNeverMasked; // no masking step has run since start-up
 extern float FontW, FontH;           // the Font mode's scale,
 extern float FontRot, FontShear;     //   rotation in degrees and shear,
-extern int32_t FontPosX, FontPosY;   //   and the text's anchor in image pixels
+extern int32_t &FontPosX, &FontPosY; //   and the text's anchor in image pixels (SelectionState's)
 
 // The selection state, the masks, the stack, the key space and the point lists forgotten,
 // not freed (tests).
@@ -97,22 +98,19 @@ void SelectionFreeMasks(void);
 void SelectionFreeMaskBlock(void);
 
 // The area a user had, taken out of the way of a run that makes areas of its own and put back
-// after it: the mask block (the record holds it meanwhile), its size, whether it stood for no
-// area, the previous mask, the box and where it was built. What the run made instead is freed.
+// after it: the whole record (the mask blocks and point lists it names are the aside's
+// meanwhile) and the view it was built for, whose index may change. What the run made
+// instead is freed.
 struct SelectionAside {
-    uint32_t Mask;
-    int16_t Whole;
-    int32_t Width, Height;
-    uint8_t* Previous;
-    int32_t PreviousWidth, PreviousHeight;
-    int32_t Box[4], Centre[2], Radii[2], WindowBox[4], WindowCentre[2];
-    int32_t BuiltMode, BuiltWidth, BuiltHeight;
-    int16_t FromRecord;
-    HostWindow View;   // the view the mask was built for
-    HostWindow Outline;   // the view that showed the area's outline, or none
-    OutlineRect OutlineCovers;
-    int32_t Rubber[4];
+    SelectionStateRecord Area;
+    HostWindow View;
 };
+// 1 when no area is drawn for the picture: there is no mask, or the one there is stands for
+// none (WholeMaskHandle) and still selects every pixel, or was made for another picture. The
+// box of such a selection says nothing: it is what start-up, another picture or an
+// operation's setup left.
+int NothingSelected(const ImageRecord* image);
+
 // The run then starts with no area; its outline, if one shows, is taken off the screen, and
 // comes back with the area when its view is still open.
 void SelectionSetAside(SelectionAside* aside);

@@ -24,27 +24,28 @@
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
 
-int32_t LastBuiltMode;
-int32_t LastBuiltWidth;
-int32_t LastBuiltHeight;
-int32_t MaskViewIndex;
-int16_t SelectionFromRecord;
-int16_t StoredSelectionPending;
-int16_t StoredBoxRead;
-int32_t BuiltBox[4];
-int32_t BuiltCentre[2];
-int32_t BuiltRadii[2];
-int32_t ShapeFrame[4];
-int32_t NumRect[4];
-uint8_t* PreviousMask;
-int32_t PreviousMaskWidth;
-int32_t PreviousMaskHeight;
+int32_t& LastBuiltMode = SelectionState.BuiltMode;
+int32_t& LastBuiltWidth = SelectionState.BuiltWidth;
+int32_t& LastBuiltHeight = SelectionState.BuiltHeight;
+int32_t& MaskViewIndex = SelectionState.ViewIndex;
+int16_t& SelectionFromRecord = SelectionState.FromRecord;
+int16_t& StoredSelectionPending = SelectionState.StoredPending;
+int16_t& StoredBoxRead = SelectionState.StoredBoxRead;
+int32_t (&BuiltBox)[4] = SelectionState.BuiltBox;
+int32_t (&BuiltCentre)[2] = SelectionState.BuiltCentre;
+int32_t (&BuiltRadii)[2] = SelectionState.BuiltRadii;
+int32_t (&ShapeFrame)[4] = SelectionState.ShapeFrame;
+int32_t (&NumRect)[4] = SelectionState.NumRect;
+uint8_t*& PreviousMask = SelectionState.PreviousMask;
+int32_t& PreviousMaskWidth = SelectionState.PreviousMaskWidth;
+int32_t& PreviousMaskHeight = SelectionState.PreviousMaskHeight;
 int32_t SelectionCombineMode;
 uint16_t SelectionCombineCode;
 int32_t ExcludeArea;
 int32_t ColorKeyOption;
 int16_t AreaAutoFill = 1;
-int16_t BoxFromMask;
+int16_t& BoxFromMask = SelectionState.BoxFromMask;
+int16_t& MaskOutlineShown = SelectionState.MaskOutlineShown;
 int32_t DiscriminatorOn;
 int32_t DiscriminatorFrom[3] = {25, 65, 100};
 int32_t DiscriminatorTo[3] = {50, 75, 150};
@@ -53,30 +54,18 @@ float FontW = 1.0f;
 float FontH = 1.0f;
 float FontRot;
 float FontShear;
-int32_t FontPosX;
-int32_t FontPosY;
+int32_t& FontPosX = SelectionState.TextAnchor[0];
+int32_t& FontPosY = SelectionState.TextAnchor[1];
 int32_t SupersampleWholeImage;
 
 void SelectionReset(void)
 {
-    LastBuiltMode = LastBuiltWidth = LastBuiltHeight = MaskViewIndex = 0;
-    SelectionFromRecord = StoredSelectionPending = StoredBoxRead = 0;
-    for (int i = 0; i < 4; i++) SelectionBox[i] = ShapeFrame[i] = NumRect[i] = WindowBox[i] = DragStartBox[i] = BuiltBox[i] = 0;
-    BuiltCentre[0] = BuiltCentre[1] = BuiltRadii[0] = BuiltRadii[1] = 0;
-    SelectionCentre[0] = SelectionCentre[1] = SelectionRadii[0] = SelectionRadii[1] = 0;
-    for (int i = 0; i < 4; i++) MaskReach[i] = 0;
-    WindowCentre[0] = WindowCentre[1] = 0;
-    SelectionMaskHandle = 0;
-    SelectionMask = nullptr;
-    WholeMaskHandle = 0;
-    MaskWidth = MaskHeight = 0;
-    PreviousMask = nullptr;
-    PreviousMaskWidth = PreviousMaskHeight = 0;
+    SelectionState = SelectionStateRecord{};
+    for (int i = 0; i < 4; i++) DragStartBox[i] = 0;
     SelectionCombineMode = 0;
     SelectionCombineCode = 0;
     ExcludeArea = ColorKeyOption = SplatterOption = 0;
     AreaAutoFill = 1;
-    BoxFromMask = 0;
     DiscriminatorOn = 0;
     const int32_t from[3] = {25, 65, 100}, to[3] = {50, 75, 150};
     for (int i = 0; i < 3; i++) DiscriminatorFrom[i] = from[i], DiscriminatorTo[i] = to[i];
@@ -84,9 +73,8 @@ void SelectionReset(void)
     FillOrGeneratorOp = 0;
     FontW = FontH = 1.0f;
     FontRot = FontShear = 0.0f;
-    FontPosX = FontPosY = 0;
     SupersampleWholeImage = 0;
-    ShapePoints = PrevShapePoints = IShapeTemplate = CurvePoints = OutlinePointList{};
+    IShapeTemplate = OutlinePointList{};
     RoundRectPercent = 50;
     ShapeHandlesShown = PrevOutlineShown = 0;
     TranLevel = 255;
@@ -124,61 +112,38 @@ void SelectionFreeMaskBlock(void)
     SelectionMask = nullptr;
 }
 
+// The blocks the record names: the masks and the shape's point lists.
+static void FreeAreaBlocks(void)
+{
+    SelectionFreeMasks();
+    FreeAreaPointLists();
+    FreeSplinePoints();
+}
+
 void SelectionSetAside(SelectionAside* aside)
 {
-    aside->Mask = SelectionMaskHandle;
-    aside->Whole = SelectionMaskHandle && SelectionMaskHandle == WholeMaskHandle;
     if (SelectionMask) MemUnlock(SelectionMaskHandle);
-    aside->Width = MaskWidth, aside->Height = MaskHeight;
-    aside->Previous = PreviousMask;
-    aside->PreviousWidth = PreviousMaskWidth, aside->PreviousHeight = PreviousMaskHeight;
-    memcpy(aside->Box, SelectionBox, sizeof aside->Box);
-    memcpy(aside->Centre, SelectionCentre, sizeof aside->Centre);
-    memcpy(aside->Radii, SelectionRadii, sizeof aside->Radii);
-    memcpy(aside->WindowBox, WindowBox, sizeof aside->WindowBox);
-    memcpy(aside->WindowCentre, WindowCentre, sizeof aside->WindowCentre);
-    aside->BuiltMode = LastBuiltMode, aside->BuiltWidth = LastBuiltWidth, aside->BuiltHeight = LastBuiltHeight;
-    aside->FromRecord = SelectionFromRecord;
-    aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
-    aside->Outline = OutlineWindow;
-    aside->OutlineCovers = OutlineBounds;
-    aside->Rubber[0] = RubberX0, aside->Rubber[1] = RubberY0, aside->Rubber[2] = RubberX1, aside->Rubber[3] = RubberY1;
-    MaskBuiltForget();
-    SelectionMaskHandle = 0;
     SelectionMask = nullptr;
-    WholeMaskHandle = 0;
-    MaskWidth = MaskHeight = 0;
-    PreviousMask = nullptr;
-    PreviousMaskWidth = PreviousMaskHeight = 0;
-    SelectionFromRecord = 0;
+    MaskBuiltForget();
+    aside->Area = SelectionState;
+    aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
     EraseRubberBand(1);
+    SelectionState = SelectionStateRecord{};
 }
 
 void SelectionPutBack(const SelectionAside* aside)
 {
     EraseRubberBand(1);
-    SelectionFreeMasks();
-    SelectionMaskHandle = aside->Mask;
-    WholeMaskHandle = aside->Whole ? aside->Mask : 0;
-    MaskWidth = aside->Width, MaskHeight = aside->Height;
-    PreviousMask = aside->Previous;
-    PreviousMaskWidth = aside->PreviousWidth, PreviousMaskHeight = aside->PreviousHeight;
-    memcpy(SelectionBox, aside->Box, sizeof aside->Box);
-    memcpy(SelectionCentre, aside->Centre, sizeof aside->Centre);
-    memcpy(SelectionRadii, aside->Radii, sizeof aside->Radii);
-    memcpy(WindowBox, aside->WindowBox, sizeof aside->WindowBox);
-    memcpy(WindowCentre, aside->WindowCentre, sizeof aside->WindowCentre);
-    LastBuiltMode = aside->BuiltMode, LastBuiltWidth = aside->BuiltWidth, LastBuiltHeight = aside->BuiltHeight;
-    SelectionFromRecord = aside->FromRecord;
+    FreeAreaBlocks();
+    SelectionState = aside->Area;
+    // Views may have closed meanwhile: the index is found again, and an outline whose view
+    // went is no longer on the screen.
     int32_t view = ViewIndexFromWindow(aside->View);
     MaskViewIndex = view >= 0 ? view : 0;
+    if (WholeMaskHandle != SelectionMaskHandle) WholeMaskHandle = 0;
+    if (OutlineWindow && ViewIndexFromWindow(OutlineWindow) < 0) OutlineWindow = nullptr;
     // The outline is drawn again over the view's fresh picture when the view paints.
-    if (aside->Outline && ViewIndexFromWindow(aside->Outline) >= 0) {
-        OutlineWindow = aside->Outline;
-        OutlineBounds = aside->OutlineCovers;
-        RubberX0 = aside->Rubber[0], RubberY0 = aside->Rubber[1], RubberX1 = aside->Rubber[2], RubberY1 = aside->Rubber[3];
-        ViewHost.Invalidate(OutlineWindow, 0);
-    }
+    if (OutlineWindow) ViewHost.Invalidate(OutlineWindow, 0);
 }
 
 void SelectionFreeMasks(void)
@@ -187,6 +152,25 @@ void SelectionFreeMasks(void)
     if (PreviousMask) MemFree(PreviousMask);
     PreviousMask = nullptr;
     PreviousMaskWidth = PreviousMaskHeight = 0;
+}
+
+int NothingSelected(const ImageRecord* image)
+{
+    if (!SelectionMaskHandle) return 1;
+    if (SelectionMaskHandle != WholeMaskHandle) return 0;
+    if (!image || MaskWidth != image->Width || MaskHeight != image->Height) return 1;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (!mask) return 0;
+    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, mask + i, 8);
+        if (eight != ~(uint64_t)0) break;
+    }
+    while (i < n && mask[i] == 255) i++;
+    MaskRelease(locked);
+    return i == n;
 }
 
 uint8_t* MaskBytes(int* locked)

@@ -22,7 +22,10 @@
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
 
-int32_t RubberX0, RubberY0, RubberX1, RubberY1;
+int32_t& RubberX0 = SelectionState.Rubber[0];
+int32_t& RubberY0 = SelectionState.Rubber[1];
+int32_t& RubberX1 = SelectionState.Rubber[2];
+int32_t& RubberY1 = SelectionState.Rubber[3];
 int32_t ShapeCentreX, ShapeCentreY;
 int32_t ShapeBoxX0, ShapeBoxY0, ShapeBoxX1, ShapeBoxY1;
 int32_t DragLastX, DragLastY;

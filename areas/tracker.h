@@ -57,8 +57,8 @@ void TrackerHostInstallWin(TrackerHostCallbacks* host);
 #endif
 
 // ---- Tracking state (window coordinates) ----
-extern int32_t RubberX0, RubberY0;         // anchor of the rubber band
-extern int32_t RubberX1, RubberY1;         // its moving point
+extern int32_t &RubberX0, &RubberY0;       // anchor of the rubber band (SelectionState's)
+extern int32_t &RubberX1, &RubberY1;       // its moving point
 extern int32_t ShapeCentreX, ShapeCentreY; // box centre; the first point of point shapes
 extern int32_t ShapeBoxX0, ShapeBoxY0;     // the finished box
 extern int32_t ShapeBoxX1, ShapeBoxY1;

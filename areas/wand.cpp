@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "services/progress.h"
 
-int32_t WandSeed[2];
+int32_t (&WandSeed)[2] = SelectionState.WandSeed;
 int32_t WandResample;
 int32_t WandSoft;
 int32_t WandEightWay;

@@ -8,7 +8,7 @@ struct ImageRecord;
 // radios keep it.
 enum WandModeCode { WAND_HSL = 0, WAND_RGB = 1, WAND_TOLERANCE = 2 };
 
-extern int32_t WandSeed[2];     // the last seed, image pixels
+extern int32_t (&WandSeed)[2];  // the last seed, image pixels (SelectionState's)
 extern int32_t WandResample;    // "Resample": compare with the pixel reached from
 extern int32_t WandSoft;        // "Soft": graded mask values
 extern int32_t WandEightWay;    // "8-Way": diagonal neighbours too

@@ -18,14 +18,14 @@
 #endif
 
 PointBufferRecord PointBuffer;
-HostWindow OutlineWindow;
-OutlineRect OutlineBounds;
-OutlinePointList ShapePoints;
-OutlinePointList PrevShapePoints;
+HostWindow& OutlineWindow = SelectionState.OutlineView;
+OutlineRect& OutlineBounds = SelectionState.OutlineCovers;
+OutlinePointList& ShapePoints = SelectionState.WindowPoints;
+OutlinePointList& PrevShapePoints = SelectionState.PrevWindowPoints;
 OutlinePointList IShapeTemplate;
-OutlinePointList CurvePoints;
-int32_t WindowBox[4];
-int32_t WindowCentre[2];
+OutlinePointList& CurvePoints = SelectionState.WindowControlPoints;
+int32_t (&WindowBox)[4] = SelectionState.WindowBox;
+int32_t (&WindowCentre)[2] = SelectionState.WindowCentre;
 int32_t DragStartBox[4];
 int32_t RoundRectPercent = 50;
 int32_t ShapeHandlesShown;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "services/selectionstate.h"
 
 enum {
     POINT_BUFFER_START = 100,   // points of the first buffer; it grows to 2 x capacity + 100
@@ -16,11 +17,6 @@ enum {
     OUTLINE_CROSS = 8,          // half the centre cross; also the margin around handles
     OUTLINE_POINT_MARGIN = 8,   // bounds around the points of curves and mode-2 polygons
     XOR_ZOOM_MARGIN = 2
-};
-
-// Window coordinates; right and bottom exclusive.
-struct OutlineRect {
-    int32_t Left, Top, Right, Bottom;
 };
 
 struct OutlinePoint {
@@ -34,8 +30,8 @@ struct PointBufferRecord {
 };
 
 extern PointBufferRecord PointBuffer;
-extern HostWindow OutlineWindow;    // the window that holds the outline on screen, or none
-extern OutlineRect OutlineBounds;   // what that outline covers
+extern HostWindow& OutlineWindow;    // the window that holds the outline on screen, or none
+extern OutlineRect& OutlineBounds;   // what that outline covers
 
 // 0; 1 when the buffer could not be made or grown (the point is lost).
 int PointBufferAppend(int32_t x, int32_t y);
@@ -69,19 +65,12 @@ int BezierArmFrom(int32_t i, int32_t* from);
 void EllipseBox(double x0, double y0, double x1, double y1, int32_t box[4], int32_t* cx, int32_t* cy);
 
 // ---- What the outline drawers read of the selection (the area tools fill it) ----
-struct OutlinePointList {
-    int32_t* X;
-    int32_t* Y;
-    uint8_t* Stroke;   // 0: the point starts a new stroke
-    int32_t Count;
-    int32_t Capacity;  // entries of the three arrays
-};
-extern OutlinePointList ShapePoints;       // the current shape, window coordinates ("xline")
-extern OutlinePointList PrevShapePoints;   // the previous shape ("Lxline")
+extern OutlinePointList& ShapePoints;      // the current shape, window coordinates ("xline")
+extern OutlinePointList& PrevShapePoints;  // the previous shape ("Lxline")
 extern OutlinePointList IShapeTemplate;    // thousandths of the box ("xshape")
-extern OutlinePointList CurvePoints;       // control points of arcs, splines, Beziers ("xspline")
-extern int32_t WindowBox[4];               // the selection box in the view's window: left, top,
-extern int32_t WindowCentre[2];            // right, bottom, where the handles stand
+extern OutlinePointList& CurvePoints;      // control points of arcs, splines, Beziers ("xspline")
+extern int32_t (&WindowBox)[4];            // the selection box in the view's window: left, top,
+extern int32_t (&WindowCentre)[2];         // right, bottom, where the handles stand
 extern int32_t DragStartBox[4];            // the box when a handle drag began
 extern int32_t RoundRectPercent;           // corner roundness of round rectangles
 extern int32_t ShapeHandlesShown;          // the shape can be resized by its handles

@@ -177,28 +177,6 @@ static void EndLookAtMask(int locked)
     if (locked) MemUnlock(SelectionMaskHandle);
 }
 
-// No area drawn: there is no mask, or the one there is stands for none (WholeMaskHandle) and
-// still selects every pixel, or was made for another picture. The box of such a selection
-// says nothing: it is what start-up, another picture or an operation's setup left.
-static int NothingSelected(const ImageRecord* image)
-{
-    if (!SelectionMaskHandle) return 1;
-    if (SelectionMaskHandle != WholeMaskHandle) return 0;
-    if (MaskWidth != image->Width || MaskHeight != image->Height) return 1;
-    int locked;
-    const uint8_t* mask = LookAtMask(&locked);
-    if (!mask) return 0;
-    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t eight;
-        memcpy(&eight, mask + i, 8);
-        if (eight != ~(uint64_t)0) break;
-    }
-    while (i < n && mask[i] == 255) i++;
-    EndLookAtMask(locked);
-    return i == n;
-}
-
 // The drivers that skip every pixel outside the area: under them an area without a pixel of
 // the region changes nothing. The others hand the mask to workers that may draw beyond it (a
 // generator, Lightning along a drawn line, Extend), or only measure; of those, the operations

@@ -2,14 +2,16 @@
 // tools puts it back.
 #include "services/selectionstate.h"
 
-int32_t SelectionBox[4];
-int32_t SelectionCentre[2];
-int32_t SelectionRadii[2];
-int32_t MaskReach[4];
-uint32_t SelectionMaskHandle;
-uint8_t* SelectionMask;
-uint32_t WholeMaskHandle;
-int32_t MaskWidth;
-int32_t MaskHeight;
+SelectionStateRecord SelectionState;
+
+int32_t (&SelectionBox)[4] = SelectionState.Box;
+int32_t (&SelectionCentre)[2] = SelectionState.Centre;
+int32_t (&SelectionRadii)[2] = SelectionState.Radii;
+int32_t (&MaskReach)[4] = SelectionState.Reach;
+uint32_t& SelectionMaskHandle = SelectionState.MaskHandle;
+uint8_t*& SelectionMask = SelectionState.Mask;
+uint32_t& WholeMaskHandle = SelectionState.WholeMaskHandle;
+int32_t& MaskWidth = SelectionState.MaskWidth;
+int32_t& MaskHeight = SelectionState.MaskHeight;
 int32_t SplatterOption;
 int32_t FillOrGeneratorOp;

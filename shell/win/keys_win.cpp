@@ -683,13 +683,18 @@ static int KeyFunctionScript(HWND window, int32_t key, int)
 
 static int ResizeSelection(HWND window, int grow)
 {
+    int32_t i = ViewIndexFromWindow(window);
+    // In a view the key works on the area of its own picture, elsewhere on the action image's.
+    // Where none is drawn there is nothing to shrink or grow and no outline to draw, and a
+    // mask made for another picture is not made over to this one's size.
+    ImageRecord* image = i >= 0 ? ViewTable[i].Image : ActionImage;
+    if (!image || NothingSelected(image)) return 0;
+    ActionImage = image;
     if (grow)
         GrowSelectionMask(1);
     else
         ShrinkSelectionMask(1);
-    int32_t i = ViewIndexFromWindow(window);
     if (i < 0) return 0;
-    ImageRecord* image = ViewTable[i].Image;
     ComputeMaskBounds(image, i);
     TraceMaskOutline(image, window);
     MaskOutlineShown = 1;

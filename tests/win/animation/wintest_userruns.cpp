@@ -4,9 +4,11 @@
 // a third picture afterwards turns every pixel of it over. Perform over a changed picture asks
 // the question closing its view asks. A table of runs (Generate from the menu and from the
 // time line, Perform, Preview, Run, the remote Sheet command, a script, a function-key script,
-// a caddy click, a Generate stopped part-way) each leaves the area, the area tool, the working
-// method, the current operation, the roles and the active view as they were. And the README's
-// "Processing a folder of pictures" done step by step as it is written.
+// a caddy click, a Generate stopped part-way), under both working methods and with soft-edged
+// areas of three shapes, each leaves the area (to the pixels the next operation changes), the
+// area tool and its settings, the working method, the current operation, the roles and the
+// active view as they were. And the README's "Processing a folder of pictures" done step by
+// step as it is written.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -35,7 +37,9 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/colorutil.h"
 #include "display/displaysettings.h"
+#include "display/outline.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/viewtable.h"
@@ -143,13 +147,13 @@ void ClickInto(HWND view)
     Pump();
 }
 
-// A drag in the view from one point to another, as a user draws an area.
-void Drag(HWND view, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+// A drag in the view through the points, as a user draws an area: a box from its first point
+// to its last, a freehand shape along all of them.
+void DragThrough(HWND view, const std::vector<POINT>& path)
 {
-    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(x0, y0));
-    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At((x0 + x1) / 2, (y0 + y1) / 2));
-    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(x1, y1));
-    SendMessageA(view, WM_LBUTTONUP, 0, At(x1, y1));
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(path[0].x, path[0].y));
+    for (size_t i = 1; i < path.size(); i++) SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(path[i].x, path[i].y));
+    SendMessageA(view, WM_LBUTTONUP, 0, At(path.back().x, path.back().y));
     Pump();
 }
 
@@ -438,25 +442,38 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
 
 namespace {
 
-// What a run must give back: the area (none, or the mask with its size and box), the area
-// tool, the working method, the current operation, the source and brush pictures, the active
-// view and the view that shows the area's outline, and where.
+// What a run must give back: the area (none, or the mask with its size, box and reach), the area
+// tool and its settings, the working method, the current operation, the source and brush
+// pictures, the active view and the view that shows the area's outline, and where.
 std::string UserState(void)
 {
     std::string area = "none";
-    if (SelectionMaskHandle && SelectionMaskHandle != WholeMaskHandle) {
-        int locked = 0;
-        const uint8_t* mask = MaskBytes(&locked);
-        uint32_t sum = 0;
-        for (int64_t i = 0; mask && i < (int64_t)MaskWidth * MaskHeight; i++) sum = sum * 31 + mask[i];
-        MaskRelease(locked);
+    // A mask that once stood for no area stands for none while it selects every pixel.
+    int locked = 0;
+    const uint8_t* mask = SelectionMaskHandle ? MaskBytes(&locked) : nullptr;
+    uint32_t sum = 0;
+    bool whole = SelectionMaskHandle == WholeMaskHandle;
+    for (int64_t i = 0; mask && i < (int64_t)MaskWidth * MaskHeight; i++) {
+        sum = sum * 31 + mask[i];
+        whole = whole && mask[i] == 255;
+    }
+    MaskRelease(locked);
+    if (SelectionMaskHandle && !whole) {
         area = std::to_string(MaskWidth) + "x" + std::to_string(MaskHeight) + " box " + std::to_string(SelectionBox[0]) +
                "," + std::to_string(SelectionBox[1]) + "," + std::to_string(SelectionBox[2]) + "," +
-               std::to_string(SelectionBox[3]) + " mask " + std::to_string(sum);
+               std::to_string(SelectionBox[3]) + " reach " + std::to_string(MaskReach[0]) + "," +
+               std::to_string(MaskReach[1]) + "," + std::to_string(MaskReach[2]) + "," + std::to_string(MaskReach[3]) +
+               " mask " + std::to_string(sum);
     }
     auto name = [](const ImageRecord* image) { return std::string(image ? image->Name : "(none)"); };
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
-    return "area " + area + "; tool " + std::to_string(AreaToolMode) + "; method " + std::to_string(WorkMethod) +
+    const std::string settings =
+        "feather " + std::to_string(Feathering) + ", transparency " + std::to_string(TranLevel) + "," +
+        std::to_string(TranEdge) + "," + std::to_string(TranGrow) + ", roundness " + std::to_string(RoundRectPercent) +
+        ", font " + std::to_string(FontW) + "x" + std::to_string(FontH) + ", discriminator " +
+        std::to_string(DiscriminatorFrom[0]) + ".." + std::to_string(DiscriminatorTo[0]);
+    return "area " + area + "; tool " + std::to_string(AreaToolMode) + " with " + settings + "; method " +
+           std::to_string(WorkMethod) +
            "; op " + std::to_string(CurrentOpId) + "; source " + name(SourceImage) + ", brush " + name(BrushImage) +
            "; active view " + std::to_string(active) + "; outline in view " +
            std::to_string(ViewIndexFromWindow(OutlineWindow)) + " at " + std::to_string(RubberX0) + "," +
@@ -493,11 +510,71 @@ bool FileThere(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// An area tool chosen on the Area Tools window, as a user clicks it.
+void ChooseAreaTool(int32_t id)
+{
+    InvalidateRect(AreaToolsWindow, nullptr, TRUE);   // its buttons are made by its paint
+    UpdateWindow(AreaToolsWindow);
+    int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
+    ASSERT_GE(row, 0) << id;
+    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
+                           (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, at);
+    Pump();
+    ASSERT_EQ(AreaToolMode, id);
+}
+
+// The pixels of b's view that Negative changes when the user runs it next (Ctrl+E, or under
+// Draw First the choice of it), on the fixture's pixels so that every look starts alike: one
+// byte a pixel, 1 where it changed. The picture is left with the pixels and the change count
+// it had.
+std::string ChangedByNegative(HWND view)
+{
+    ImageRecord* image = ViewTable[1].Image;
+    if (!image || image->Width != 320 || image->Height != 240 || ImageLock(image)) return "no picture";
+    const std::string kept((const char*)image->Pixels, (size_t)320 * 240 * 4), fixture = FixturePixels(320, 240, false);
+    const int32_t changes = image->ChangeCount;
+    memcpy(image->Pixels, fixture.data(), fixture.size());
+    ImageUnlock(image);
+    // Under Draw First the choice runs it.
+    if (CurrentOpId != OP_NEGATIVE) SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
+    if (image->ChangeCount == changes) programrun::Key(view, 'E', Ctrl);
+    std::string changed(320 * 240, 0);
+    if (image->ChangeCount == changes || ImageLock(image)) return "not run";
+    for (size_t i = 0; i < changed.size(); i++)
+        changed[i] = memcmp(image->Pixels + 4 * i, fixture.data() + 4 * i, 3) != 0;
+    memcpy(image->Pixels, kept.data(), kept.size());
+    ImageUnlock(image);
+    image->ChangeCount = changes;
+    ViewTable[1].NeedsRender = 1;
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+    return changed;
+}
+
+// Such a set as its extent and count, for a message.
+std::string Extent(const std::string& changed)
+{
+    if (changed.size() != 320 * 240) return changed;
+    int32_t x0 = 320, y0 = 240, x1 = -1, y1 = -1, n = 0;
+    for (int32_t i = 0; i < 320 * 240; i++) {
+        if (!changed[i]) continue;
+        int32_t x = i % 320, y = i / 320;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        n++;
+    }
+    return "x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) + ".." +
+           std::to_string(y1) + ", " + std::to_string(n) + " pixels";
+}
+
 }   // namespace
 
-// One start, Draw First, Negative current, b clicked into; a time line of Negative, a sheet of
-// b.png and Negative, a script and a caddy. Each run of the table, first with no area and then
-// with an ellipse drawn on b, gives back what the user had.
+// One start, Negative current, b clicked into; a time line of Negative, a sheet of b.png and
+// Negative, a script and a caddy. Each run of the table, under Draw First and under Immediate
+// Painting, with no area and with a rectangle, an ellipse and a freehand area drawn on b with
+// a soft edge, gives back what the user had: the next Negative changes the very pixels it
+// changed before the run, the soft edge with them.
 TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
@@ -506,6 +583,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
     ClickInto(viewB);
     programrun::Key(viewB, 'D', 0);
     ASSERT_EQ(WorkMethod, 1);
+    Feathering = 100;   // a soft edge of ten pixels
     ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
     ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(4));
     ASSERT_NO_FATAL_FAILURE(SheetWithCell(InFolder("b.png")));
@@ -542,17 +620,20 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
     auto generate = [] { TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 2; };
     // A single operation makes the picture it ran on the action image, as any run of one
     // does; a sequence gives back the one there was (or the one that took its place).
+    // Under Immediate Painting a function key's script refuses with a message and a click in
+    // the caddy only chooses the operation: they run under Draw First alone.
     struct Row {
         const char* Name;
         std::function<void()> Prepare, Run;
         std::function<bool()> Ran;
         bool Operation;
+        bool DrawFirstOnly;
     };
     // The sheet's Run leaves its last cell selected; Perform works on the selection.
     auto cellSelected = [] { SheetSetSelection(0, 0, 0, 0); };
     const std::vector<Row> rows = {
         {"Generate from the menu", generate, [] { SendMessageA(FrameWindow, WM_COMMAND, 201, 0); }, wrote("out0002.png"),
-         false},
+         false, false},
         {"Generate from the time line", generate,
          [] {
              int32_t row = SoftButtonRowOf(TimeLineWindow, 6402);
@@ -560,7 +641,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, at);
          },
-         wrote("out0002.png"), false},
+         wrote("out0002.png"), false, false},
         {"Generate of an action cell naming a.png",
          [&] {
              generate();
@@ -570,20 +651,23 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
              SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
              TimeLineSetCell(0, 0, LOAD_ACT, CELL_EMPTY);
          },
-         [] { return Identified(Folder(), "out0001.png") == "80 60"; }, false},
-        {"the sheet's Run", nullptr, [] { SheetButton(6436); }, replacedB, false},
+         [] { return Identified(Folder(), "out0001.png") == "80 60"; }, false, false},
+        {"the sheet's Run", nullptr, [] { SheetButton(6436); }, replacedB, false, false},
         {"the remote Sheet command", nullptr,
-         [&] { RunRemoteCommand(("Sheet " + sheet + ",1," + remote).c_str()); }, [&] { return FileThere(remote); }, false},
-        {"Perform", cellSelected, [] { SheetButton(6443); }, replacedB, false},
-        {"Preview", cellSelected, [] { SheetButton(6444); }, replacedB, false},
-        {"the Script operation", [&] { Choose(OP_SCRIPT); }, [&] { programrun::Key(viewB, 'E', Ctrl); }, changedB, true},
-        {"a function-key script", nullptr, [&] { programrun::Key(viewB, VK_F1, 1 << HOSTKEY_SHIFT); }, changedB, false},
+         [&] { RunRemoteCommand(("Sheet " + sheet + ",1," + remote).c_str()); }, [&] { return FileThere(remote); }, false,
+         false},
+        {"Perform", cellSelected, [] { SheetButton(6443); }, replacedB, false, false},
+        {"Preview", cellSelected, [] { SheetButton(6444); }, replacedB, false, false},
+        {"the Script operation", [&] { Choose(OP_SCRIPT); }, [&] { programrun::Key(viewB, 'E', Ctrl); }, changedB, true,
+         false},
+        {"a function-key script", nullptr, [&] { programrun::Key(viewB, VK_F1, 1 << HOSTKEY_SHIFT); }, changedB, false,
+         true},
         {"a click in the caddy", [&] { Choose(OP_NEGATIVE); },
          [&] {
              SendMessageA(CaddyWindow, WM_LBUTTONDOWN, MK_LBUTTON, caddyButton);
              SendMessageA(CaddyWindow, WM_LBUTTONUP, 0, caddyButton);
          },
-         changedB, true},
+         changedB, true, true},
         {"Generate stopped part-way",
          [] {
              TimeLineModel.FirstFrame = 1, TimeLineModel.LastFrame = 4;
@@ -595,41 +679,82 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
              SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
              Host.ProgressShow = KeptShow;
          },
-         [] { return StopPressed && FileThere(InFolder("out0001.png")) && !FileThere(InFolder("out0004.png")); }, false},
+         [] { return StopPressed && FileThere(InFolder("out0001.png")) && !FileThere(InFolder("out0004.png")); }, false,
+         false},
     };
-    for (int pass = 0; pass < 2; pass++) {
-        AskedToSave = 0;
-        if (pass == 1) {
-            Drag(viewB, 60, 60, 180, 140);   // under Draw First an ellipse waits for an operation
-            ASSERT_NE(SelectionMaskHandle, 0u);
-        }
-        for (const Row& row : rows) {
-            for (const char* name : {"out0001.png", "out0002.png", "out0004.png", "remote.png"})
-                DeleteFileA(InFolder(name).c_str());
-            if (row.Prepare) row.Prepare();
+    // The areas (the box tools draw from the centre out) and the last row of each as drawn.
+    struct Area {
+        const char* Name;
+        int32_t Tool;
+        std::vector<POINT> Path;
+        int32_t Bottom;
+    };
+    const std::vector<Area> areas = {
+        {"no area", 0, {}, 239},
+        {"a rectangle", AREA_RECT, {{100, 90}, {160, 140}}, 140},
+        {"an ellipse", AREA_ELLIPSE, {{210, 120}, {270, 170}}, 170},
+        {"a freehand area", AREA_FREEHAND, {{30, 130}, {90, 140}, {120, 200}, {70, 225}, {25, 185}, {30, 135}}, 225},
+    };
+    bool first = true;
+    for (WPARAM method : {'D', 'I'}) {
+        programrun::Key(viewB, method, 0);
+        for (const Area& area : areas) {
+            const std::string with = std::string(", ") + (method == 'D' ? "Draw First" : "Immediate Painting") +
+                                     ", with " + area.Name;
+            AskedToSave = 0;
             ClickInto(viewB);
-            picture = shownB();
-            changes = picture->ChangeCount;
-            const std::string before = UserState();
-            const ImageRecord* action = ActionImage;
-            row.Run();
-            Pump();
-            const char* with = pass ? ", with an area" : ", with none";
-            EXPECT_EQ(UserState(), before) << row.Name << with;
-            // A picture that gave way to a cell's hands its roles to the one in its place.
-            const ImageRecord* expected = action == picture ? shownB() : action;
-            EXPECT_TRUE(ActionImage == expected || (row.Operation && ActionImage == shownB())) << row.Name << with;
-            EXPECT_TRUE(row.Ran()) << row.Name << " ran";
-            ASSERT_EQ(ViewCount, 2) << row.Name << with;
+            if (!area.Tool) {
+                SendMessageA(FrameWindow, WM_COMMAND, 609, 0);   // Area > Clear area selection
+                Pump();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(ChooseAreaTool(area.Tool));
+                DragThrough(viewB, area.Path);
+                ASSERT_NE(SelectionMaskHandle, 0u) << with;
+            }
+            const std::string drawn = ChangedByNegative(viewB);
+            // The soft edge reaches past the shape as drawn.
+            ASSERT_EQ(drawn.size(), 320u * 240u) << drawn << with;
+            if (area.Tool) {
+                EXPECT_GT(std::count(drawn.begin() + 320 * (area.Bottom + 1), drawn.end(), 1), 0)
+                    << Extent(drawn) << with;
+            }
+            for (const Row& row : rows) {
+                for (const char* name : {"out0001.png", "out0002.png", "out0004.png", "remote.png"})
+                    DeleteFileA(InFolder(name).c_str());
+                if (row.Prepare) row.Prepare();
+                ClickInto(viewB);
+                picture = shownB();
+                changes = picture->ChangeCount;
+                const std::string before = UserState();
+                const ImageRecord* action = ActionImage;
+                row.Run();
+                Pump();
+                EXPECT_EQ(UserState(), before) << row.Name << with;
+                // The area's outline back on the view after the first run.
+                if (&row == &rows[0])
+                    ShotOfScreen(("userruns-" + std::string(1, (char)method) + std::to_string(&area - &areas[0])).c_str());
+                // A picture that gave way to a cell's hands its roles to the one in its place.
+                const ImageRecord* expected = action == picture ? shownB() : action;
+                EXPECT_TRUE(ActionImage == expected || (row.Operation && ActionImage == shownB())) << row.Name << with;
+                EXPECT_EQ(row.Ran(), method == 'D' || !row.DrawFirstOnly) << row.Name << " ran" << with;
+                ASSERT_EQ(ViewCount, 2) << row.Name << with;
+                const std::string next = ChangedByNegative(viewB);
+                EXPECT_TRUE(next == drawn) << row.Name << with << ": the next Negative changes " << Extent(next)
+                                           << ", before the run " << Extent(drawn);
+            }
+            // Once b holds what the user changed (the script, the key and the caddy, a drawing
+            // under Immediate Painting), the Run's background asks once before it takes b's
+            // place; what runs left is not asked about.
+            EXPECT_EQ(AskedToSave, first ? 0 : 1) << with;
+            const std::string refused = "Script Engine Error: You must be in \"Draw First\" mode";
+            EXPECT_EQ(std::count_if(Notes.begin(), Notes.end(), [&](const std::string& n) { return n.find(refused) == 0; }),
+                      method == 'D' ? 0 : 1)
+                << with;
+            for (const std::string& n : Notes)
+                EXPECT_TRUE(n.find("Replace file") == 0 || n.find(refused) == 0) << n << with;
+            Notes.clear();
+            first = false;
         }
-        // The second time round, b holds what the script, the key and the caddy changed: the
-        // Run's background asks once before it takes b's place; what runs left is not asked about.
-        EXPECT_EQ(AskedToSave, pass);
-        EXPECT_TRUE(std::find_if(Notes.begin(), Notes.end(), [](const std::string& n) {
-                        return n.find("Replace file") == std::string::npos;
-                    }) == Notes.end())
-            << Notes[0];
-        Notes.clear();
     }
 }
 

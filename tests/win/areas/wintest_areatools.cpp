@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,8 @@
 #include "display/imagelist.h"
 #include "display/outline.h"
 #include "display/viewtable.h"
+#include "imagefiles/loadcmds.h"
+#include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "opframework/softbuttons.h"
 #include "ops/colour/colourops.h"
@@ -732,6 +735,73 @@ TEST_F(AreaToolsProgramTest, EditAreaDragsACornerAndARightDragMovesAPolygon)
     EXPECT_EQ(ShapePoints.Y[0], 50);
     RightClick(300, 280);
     EXPECT_EQ(ShapeIdle, 1);
+}
+
+// The shrink and grow keys (',' and '.') pressed in the view of a second, smaller picture while
+// the first is the action image, as the last operation on it left it: with no area drawn they
+// change no mask and draw no outline (the view shows what it showed); with a rectangle drawn
+// on the smaller picture one pass takes a pixel off each side of it or adds one, the mask
+// keeps that picture's size, and the outline is drawn there.
+TEST_F(AreaToolsProgramTest, ShrinkAndGrowKeysWorkOnTheViewsOwnArea)
+{
+    const std::string png = Folder() + "area200.png";
+    ASSERT_TRUE(programrun::WritePngFixture(png, 200, 150, Gradient));
+    ASSERT_EQ(OpenAnyFile(png.c_str()), 0);
+    programrun::Pump();
+    ASSERT_EQ(ViewCount, 2);
+    ImageRecord* large = ViewTable[0].Image;
+    View = (HWND)ViewTable[1].Window;
+    ASSERT_EQ(ViewTable[1].Image->Width, 200);
+    struct Case {
+        WPARAM Key;
+        bool Drawn;
+        int32_t Box[4];   // the mask's non-zero pixels after the key: left, top, right, bottom
+    };
+    const Case cases[] = {
+        {0xBC, false, {}},
+        {0xBE, false, {}},
+        {0xBC, true, {41, 31, 119, 89}},
+        {0xBE, true, {39, 29, 121, 91}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.Key == 0xBC ? "shrink" : "grow") + (c.Drawn ? ", a rectangle" : ", no area");
+        EraseRubberBand(1);
+        SelectionFreeMasks();
+        if (c.Drawn) {
+            AreaToolMode = AREA_RECT;   // from the corner
+            Drag(40, 30, 120, 90);
+            ASSERT_EQ(MaskWidth, 200) << what;
+            ReleaseSelectionMask();   // unlocked, as a run leaves it
+        }
+        programrun::Pump();
+        UpdateWindow(View);
+        const programrun::Capture before = programrun::CaptureWindow(View);
+        ActionImage = large;
+        programrun::Key(View, c.Key, 0);
+        if (!c.Drawn) {
+            EXPECT_EQ(SelectionMaskHandle, 0u) << what;
+            EXPECT_EQ(OutlineWindow, nullptr) << what;
+            EXPECT_TRUE(programrun::CaptureWindow(View).Pixels == before.Pixels) << what << ": the view is as it was";
+            continue;
+        }
+        std::vector<uint8_t> mask = OurMask();
+        ASSERT_EQ(mask.size(), (size_t)200 * 150) << what;
+        int32_t box[4] = {200, 150, -1, -1};
+        for (int32_t i = 0; i < 200 * 150; i++) {
+            if (!mask[i]) continue;
+            int32_t x = i % 200, y = i / 200;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(c.Box, c.Box + 4)) << what;
+        EXPECT_EQ(OutlineWindow, (HostWindow)View) << what;
+        Shot(c.Key == 0xBC ? "areakeys-shrunk" : "areakeys-grown");
+    }
+    EraseRubberBand(1);
+    SelectionFreeMasks();
+    SendMessageA(View, WM_CLOSE, 0, 0);
+    programrun::Pump();
+    EXPECT_EQ(ViewCount, 1);
 }
 
 }  // namespace
