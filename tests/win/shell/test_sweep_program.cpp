@@ -914,12 +914,12 @@ protected:
         Rebase();
     }
 
-    // The picture opened from the file (a layered one by its master).
+    // The picture opened from the file (a layered one by its master, whose base layer is the
+    // picture that was opened).
     static ImageRecord* ImageOfFile(const std::string& path)
     {
         for (int32_t i = 0; i < ImageCount; i++)
-            if (ImageList[i] && !ImageList[i]->IsLayer && _stricmp(ImageList[i]->FileName, path.c_str()) == 0)
-                return ImageList[i];
+            if (ImageList[i] && !ImageList[i]->IsLayer && OfFile(ImageList[i], path)) return ImageList[i];
         return nullptr;
     }
     // The first view of the picture, or of one of its layers.
@@ -930,10 +930,17 @@ protected:
                 return (HWND)ViewTable[i].Window;
         return nullptr;
     }
-    static bool OfFile(const ImageRecord* image, const std::string& path)
+    // Whether the picture, or the layered picture it is part of, was opened from the file.
+    static bool OfFile(ImageRecord* image, const std::string& path)
     {
-        const ImageRecord* own = image && image->IsLayer && image->Master ? image->Master : image;
-        return own && _stricmp(own->FileName, path.c_str()) == 0;
+        ImageRecord* own = image && image->IsLayer && image->Master ? image->Master : image;
+        if (!own) return false;
+        if (_stricmp(own->FileName, path.c_str()) == 0) return true;
+        std::vector<ImageRecord*> layers;
+        LayerList(own, &layers);
+        for (const ImageRecord* l : layers)
+            if (l && _stricmp(l->FileName, path.c_str()) == 0) return true;
+        return false;
     }
     static void UnmarkAllButA()
     {
@@ -996,10 +1003,13 @@ protected:
     }
     // The view made active again as a user clicks it, or as the Window menu does it where a
     // window the command left covers it.
-    void ActivateBase()
+    void ActivateBase() { ActivateView(BaseActive); }
+    static void ActivateView(HWND view)
     {
-        if (ActiveViewWindow != BaseActive && !ClickView(BaseActive))
-            SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)BaseActive, 0);
+        if (view && (HWND)ActiveViewWindow != view && !ClickView(view)) {
+            SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+            RunFor(20);
+        }
     }
 
     // What the commands are measured against, taken once the part's state is in place.
@@ -1193,19 +1203,23 @@ protected:
             Answers.Drive = nullptr;
         } else if (item.Kind == LAYER_BOX) {
             // The Layer Control opened by L, its deepest row selected, and the box given another
-            // value as a user does: the next mode in the list, or a number typed and left.
+            // value as a user does: the next mode in the list, or a number typed and left (in
+            // Factor, once a mode that takes one is chosen).
             int done = 0;
             int32_t box = item.Id;
             Answers.Drive = [&done, box](HWND dialog) {
                 if (done || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
                 SelectLayerRow(dialog, -1);
                 HWND control = GetDlgItem(dialog, box);
-                if (box == IDC_LAYER_MODE) {
-                    int count = (int)SendMessageA(control, CB_GETCOUNT, 0, 0);
-                    int now = (int)SendMessageA(control, CB_GETCURSEL, 0, 0);
-                    SendMessageA(control, CB_SETCURSEL, count > 0 ? (now + 1) % count : 0, 0);
-                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(box, CBN_SELCHANGE), (LPARAM)control);
-                } else if (IsWindowEnabled(control)) {
+                HWND modes = GetDlgItem(dialog, IDC_LAYER_MODE);
+                int count = (int)SendMessageA(modes, CB_GETCOUNT, 0, 0);
+                // The mode list moved on one row; for Factor, on to the first mode that has one.
+                for (int step = 0; step < count && (box == IDC_LAYER_MODE ? step < 1 : !IsWindowEnabled(control)); step++) {
+                    int now = (int)SendMessageA(modes, CB_GETCURSEL, 0, 0);
+                    SendMessageA(modes, CB_SETCURSEL, (now + 1) % count, 0);
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_MODE, CBN_SELCHANGE), (LPARAM)modes);
+                }
+                if (box != IDC_LAYER_MODE && IsWindowEnabled(control)) {
                     char text[40] = "";
                     GetWindowTextA(control, text, sizeof text);
                     SetWindowTextA(control, atoi(text) == 50 ? "60" : "50");
@@ -1843,10 +1857,13 @@ protected:
         AreaMethod = method;
         WorkMethod = method;
         Arrange();
-        ASSERT_TRUE(ClickView(ViewOfFile(PathA())));
+        ActivateView(ViewOfFile(PathA()));
         if (Fixture) Fixture();
         Arrange();
+        ActivateView(ViewOfFile(PathA()));
         RunFor(20);
+        int32_t active = ViewIndexFromWindow(ActiveViewWindow);
+        ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathA())) << "a.png's view could not be made active";
         DrawArea();
         Rebase();
         std::string drawn = AreaState();
@@ -1865,10 +1882,13 @@ protected:
         SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
         WorkMethod = PartMethod;
         Arrange();
-        ClickView(ViewOfFile(PathB()));
+        ActivateView(ViewOfFile(PathB()));
         if (Fixture) Fixture();
         Arrange();
+        ActivateView(ViewOfFile(PathB()));
         RunFor(20);
+        int32_t active = ViewIndexFromWindow(ActiveViewWindow);
+        ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathB())) << "b.png's view could not be made active";
         Rebase();
     }
 
