@@ -1260,10 +1260,11 @@ protected:
     }
 
     // What a run of an item did, as SweepOne returns it.
-    enum Did { ASKED = 1, ACTED = 2 };
+    enum Did { ASKED = 1, ACTED = 2, PIXELS = 4 };
 
     // ASKED when the item showed a box or dialog (the default answers differ from Cancel only
-    // then); ACTED when it changed anything the checks look at or opened a window.
+    // then); PIXELS when it changed only the active picture's pixels, in place and counted;
+    // ACTED when it changed anything else the checks look at or opened a window.
     int SweepOne(const SweepItem& item, int pass)
     {
         const ItemRule* rule = RuleOf(item);
@@ -1291,9 +1292,11 @@ protected:
         if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
         if (!settled) Fail(item, pass, "a box or dialog stayed open");
         for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
-        if (CheckPictures(item, pass, before) || AreaState() != area || memcmp(&options, &Options(), sizeof options) != 0 ||
-            CurrentOpId != BaseOp || WorkMethod != BaseMethod || (HWND)ActiveViewWindow != BaseActive ||
-            ViewCount != (int32_t)BaseViews.size() || OpenWindows().size() != BaseWindows.size() || !SameSettings(settings))
+        int pictures = CheckPictures(item, pass, before);
+        if (pictures == ACTIVE_PIXELS) did |= PIXELS;
+        if (pictures == PICTURES || AreaState() != area || memcmp(&options, &Options(), sizeof options) != 0 ||
+            (CurrentOpId != BaseOp && !IsOperationItem(item)) || WorkMethod != BaseMethod || (HWND)ActiveViewWindow != BaseActive ||
+            ViewCount != (int32_t)BaseViews.size() || OpenedWindows() || (!SameSettings(settings) && !IsOperationItem(item)))
             did |= ACTED;
         if (!(sets & SETS_METHOD) && WorkMethod != BaseMethod)
             Fail(item, pass, "changed the working method from " + std::to_string(BaseMethod) + " to " + std::to_string(WorkMethod));
@@ -1327,6 +1330,13 @@ protected:
                     pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
                     (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
         return did;
+    }
+    // Whether a window came that was not there at the start (the operation panel aside).
+    bool OpenedWindows() const
+    {
+        for (HWND w : OpenWindows())
+            if (!BaseWindows.count(w) && w != OpPanelDialog) return true;
+        return false;
     }
     static AreaOptions& Options()
     {
@@ -1366,11 +1376,15 @@ protected:
         return image == family || (image->IsLayer && image->Master == family);
     }
 
-    // True when a picture changed, went or came.
-    bool CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
+    // What CheckPictures saw the item do to the pictures.
+    enum Touched { NO_PICTURE, ACTIVE_PIXELS, PICTURES };
+
+    // NO_PICTURE when none changed; ACTIVE_PIXELS when only the active picture's pixels or
+    // layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
+    int CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
     {
         std::vector<PictureState> after = Pictures();
-        bool madeNew = false, touched = after.size() != before.size();
+        bool madeNew = false, touched = false, other = after.size() != before.size();
         for (const PictureState& s : after) {
             bool known = false;
             for (const PictureState& b : before) known = known || b.Record == s.Record;
@@ -1381,7 +1395,7 @@ protected:
             for (const PictureState& s : after)
                 if (s.Record == b.Record && s.Name == b.Name && s.FileName == b.FileName) a = &s;
             if (!a) {
-                touched = true;
+                other = true;
                 if (Marked(b) && !(pass == PASS_DEFAULT && AskedToClose()))
                     Fail(item, pass, "closed or replaced the changed picture \"" + b.Name + "\" " +
                                          (AskedToClose() ? "although its question was answered Cancel" : "without asking"));
@@ -1393,6 +1407,7 @@ protected:
             bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
             if (!bytes && !layers) continue;
             touched = true;
+            other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
             if (!IsActivePicture(b.Record))
                 Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
             if (!CountRose(b, *a) && !madeNew)
@@ -1400,7 +1415,7 @@ protected:
                                      "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
                                      std::to_string(a->ChangeCount) + " after)");
         }
-        return touched || madeNew;
+        return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
     }
 
     // A key reaches the program's key dispatch from where the keyboard is, within a few
@@ -1769,9 +1784,11 @@ protected:
         if (methods.empty()) methods.push_back(PartMethod);
         if (Trace()) fprintf(Trace(), "== %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         DWORD started = GetTickCount();
-        // The default answers differ from Cancel only where a box or dialog came up; an item
+        // The default answers differ from Cancel only where a box or dialog came up. An item
         // that did nothing with b.png active (no box, no change, no window) is not run again
-        // with a.png active, unless it was greyed then.
+        // with a.png active, unless it was greyed then; nor is an operation that only changed
+        // b.png's pixels in place, counted, with no box (its work does not reach the area or
+        // the picture's records; the runs among the operations show a box).
         std::vector<int> did(items.size(), 0);
         const char* only = getenv("QV_SWEEP_ONLY");   // a part of the items' names, for a look at one
         int16_t method = PartMethod;
@@ -1780,7 +1797,8 @@ protected:
                 if (!(items[i].Live & live)) continue;
                 if (pass == PASS_DEFAULT && !(did[i] & ASKED)) continue;
                 bool firstToo = (items[i].Live & LIVE_FIRST) != 0;
-                if (pass == PASS_CHANGED && firstToo && !did[i]) continue;
+                bool pixelsOnly = !(did[i] & (ASKED | ACTED)) && (!(did[i] & PIXELS) || IsOperationItem(items[i]));
+                if (pass == PASS_CHANGED && firstToo && pixelsOnly) continue;
                 if (pass == PASS_CHANGED && method != methods[0] && !(underEvery && underEvery(items[i]))) continue;
                 if (only && *only && !Picked(items[i].Name, only)) continue;
                 int now = SweepOne(items[i], pass);
