@@ -58,8 +58,8 @@ inline char* SettingsFolder()
     return ProgramTestFolder();
 }
 
-// The folder the test process started in, which a file dialog may have moved the current
-// folder away from.
+// The folder the test process was in when its first suite started, which a file dialog may
+// have moved the current folder away from.
 inline std::string& StartFolder()
 {
     static std::string folder;
@@ -71,7 +71,7 @@ inline std::string& StartFolder()
 inline bool StartSuite(const char* name)
 {
     char temp[MAX_PATH];
-    if (GetCurrentDirectoryA(sizeof temp, temp)) StartFolder() = temp;
+    if (StartFolder().empty() && GetCurrentDirectoryA(sizeof temp, temp)) StartFolder() = temp;
     GetTempPathA(sizeof temp, temp);
     snprintf(SettingsFolder(), MAX_PATH, "%s%s-%lu", temp, name, GetCurrentProcessId());
     CreateDirectoryA(SettingsFolder(), nullptr);
