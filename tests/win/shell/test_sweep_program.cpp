@@ -573,7 +573,6 @@ struct AnswerState {
     std::set<HWND> Baseline;                // modeless dialogs open before the command
     std::map<HWND, std::pair<int, DWORD>> Tries;   // attempts and the time of the last one
     std::vector<std::string> Seen;          // captions answered
-    std::set<std::string> Defaulted;        // boxes given their default once in this command
     std::vector<std::string> Stuck;         // dialogs that did not close on Cancel or Escape
     int Hung = 0;
     UINT_PTR Timer = 0;
@@ -702,14 +701,11 @@ void AnswerDialog(HWND dialog)
     if (tries.first > 0 && now - tries.second < wait) return;
     int step = tries.first++;
     tries.second = now;
-    std::string seen = Caption(dialog) + BoxText(dialog);
-    if (step == 0) Answers.Seen.push_back(seen);
+    if (step == 0) Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
     static const char* const cancel[] = {"Cancel", nullptr};
     static const char* const no[] = {"No", nullptr};
     if (Answers.Pass == PASS_DEFAULT) {
-        // A box that comes back after its default (a save dialog opened again after No to the
-        // question whether to replace the file) is cancelled: its default would go round.
-        if (step == 0 && Answers.Defaulted.insert(seen).second) {
+        if (step == 0) {
             LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
             HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
             if (button && IsWindowEnabled(button)) {
@@ -783,7 +779,6 @@ void ArmAnswers(int pass)
     Answers.Started = GetTickCount();
     Answers.Tries.clear();
     Answers.Seen.clear();
-    Answers.Defaulted.clear();
     Answers.Stuck.clear();
     Answers.Hung = 0;
     Answers.Drive = nullptr;
