@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,20 @@ inline char* SettingsFolder()
     return ProgramTestFolder();
 }
 
+// The folder the test process was in when its first suite started, which a file dialog may
+// have moved the current folder away from.
+inline std::string& StartFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 // A suite's start: its settings folder, name-<process id> in the temporary folder, made; the
 // program's window classes in place of any of the same names. False when they cannot be had.
 inline bool StartSuite(const char* name)
 {
     char temp[MAX_PATH];
+    if (StartFolder().empty() && GetCurrentDirectoryA(sizeof temp, temp)) StartFolder() = temp;
     GetTempPathA(sizeof temp, temp);
     snprintf(SettingsFolder(), MAX_PATH, "%s%s-%lu", temp, name, GetCurrentProcessId());
     CreateDirectoryA(SettingsFolder(), nullptr);
@@ -69,23 +79,36 @@ inline bool StartSuite(const char* name)
     return RegisterWindowClasses(GetModuleHandleA(nullptr)) != 0;
 }
 
+// The folder with everything below it.
+inline void RemoveFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string path = folder + "\\" + found.cFileName;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            } else if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) {
+                RemoveFolder(path);
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 // A suite's end: the program's window classes go, and so does the settings folder with
-// everything in it unless QV_KEEP_SHOTS asks to keep the captures there for a look.
+// everything in it unless QV_KEEP_SHOTS asks to keep the captures there for a look. The current
+// folder goes back to where it was first, as a folder that is current cannot be removed.
 inline void EndSuite()
 {
     UnregisterProgramClasses();
     const char* keep = getenv("QV_KEEP_SHOTS");
     if (keep && keep[0]) return;
-    std::string folder = SettingsFolder();
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
+    if (!StartFolder().empty()) SetCurrentDirectoryA(StartFolder().c_str());
+    RemoveFolder(SettingsFolder());
 }
 
 // The fixture as a 24-bit PNG, written by the program's own writer with the Win32 host in place.

@@ -1,16 +1,20 @@
-// Every door of the program, walked with two pictures open: the program started fresh in this
-// process on a.png (changed by a Negative and not saved) and b.png (of another size, made
-// active by a click). Every item of the frame's menus and of a view's system menu, every row of
-// the key table and every button of the Layer Control is read from the live menus, the table
-// and the dialog, and run once with each box and dialog answered by Cancel or Escape, and once
-// more by its default button where one came up (all file dialogs start in the test's folder).
-// After each, the invariants a user relies on are checked: the program answers a key and shows
-// no box; no changed picture went without the question; only the active or a new picture
-// changed, and a picture whose pixels or layers changed is marked changed; an operation run
-// next with no area drawn changes the whole active picture; the area tool, the working method,
-// the current operation and the active view are as they were; nothing was written outside the
-// test's folder. Between commands the pictures are put back, from their files when a command
-// closed or rebuilt them, and the settings a command toggled are put back too.
+// Every door of the program, walked with three pictures open: the program started fresh in this
+// process on a.png (changed by a Negative and not saved), b.png (of another size, made active by
+// a click) and c.png (larger than both). Every item of the frame's menus and of a view's system
+// menu, every row of the key table, every button and box of the Layer Control and every button of
+// the tool windows (time line, exposure sheet, caddy, filmstrip, Area Tools) is read from the
+// live menus, the table and the windows, and run with each box and dialog answered by Cancel or
+// Escape; once more with a.png active and a feathered area drawn on it (an item greyed before
+// and live now runs then too); and once more by its default button where a box came up (all
+// file dialogs start in the test's folder). After each, the invariants a user relies on are
+// checked: the program answers a key and shows no box; no changed picture went without the
+// question; only the active or a new picture changed, and a command that changed one raised
+// its change count; with no area drawn, an operation run next on c.png changes all of it, and
+// with the area drawn, it changes on a.png exactly the pixels it changed before the item; the
+// area tool, the working method, the current operation and the active view are as they were;
+// nothing was written outside the test's folder. Between commands the pictures are put back,
+// from their files when a command closed or rebuilt them, and the settings a command toggled
+// are put back too.
 // QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
 // QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <windows.h>
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,7 +35,13 @@
 #include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
+#include "animation/sheet.h"
+#include "animation/sheetgrid.h"
 #include "animation/win/animwin.h"
+#include "areas/areasettings.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/lists.h"
@@ -43,7 +54,9 @@
 #include "display/win/displaywinhooks.h"
 #include "execution/execute.h"
 #include "imagefiles/loadcmds.h"
+#include "layers/lifecycle.h"
 #include "opframework/opregistry.h"
+#include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "ops/colour/colourops.h"
 #include "qv_res.h"
@@ -63,29 +76,52 @@ namespace {
 
 // ---- What is swept ----
 
-enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, ELSEWHERE };
+enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, ELSEWHERE };
+
+// The tool windows whose buttons are swept, as ToolButton items name them (Context).
+struct ToolWindowRow {
+    const char* Title;
+    HostWindow (*Window)(void);
+};
+
+const ToolWindowRow ToolWindows[] = {
+    {"Time Line", [] { return TimeLineWindow; }},
+    {"Exposure Sheet", [] { return SheetWindow; }},
+    {"Op Caddy", [] { return (HostWindow)CaddyWindow; }},
+    {"Filmstrip", [] { return FilmWindow; }},
+    {"Area Tools", [] { return (HostWindow)AreaToolsWindow; }},
+};
+enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_WINDOW_COUNT };
+static_assert(sizeof ToolWindows / sizeof ToolWindows[0] == TOOL_WINDOW_COUNT, "one row per tool window");
+
+// The two states an item is run in: b.png active with no area; a.png, the changed picture,
+// active with a feathered area drawn on it.
+enum Live : unsigned { LIVE_FIRST = 1, LIVE_CHANGED = 2 };
 
 struct SweepItem {
     int Kind;
-    int32_t Id;          // menu id, system command, or virtual key
+    int32_t Id;          // menu id, system command, virtual key, control or button id
     int Held;            // keys: HostKey bits held (bit 0 Shift, bit 1 Alt, bit 2 Ctrl)
     std::string Handler; // keys: the handler the row names
     std::string Name;    // as a report names it
-    int Context;         // keys: KeyContext of the row
+    int Context;         // keys: KeyContext of the row; tool buttons: ToolWindowIndex
     int OfChanged;       // view items: on the view of the changed picture, a.png, not the active one
+    unsigned Live = LIVE_FIRST;   // the states whose menus offered it
 };
 
 // What a command may change of what the checks hold still.
 enum Sets : unsigned {
     SETS_ACTIVE_VIEW = 1,     // it activates another view
-    SETS_AREA = 2,            // it leaves an area selected
+    SETS_AREA = 2,            // it draws, clears or changes the area
     SETS_METHOD = 4,          // it chooses the working method
+    SETS_AREA_TOOL = 8,       // it chooses the area tool
+    SETS_OPERATION = 16,      // it chooses the current operation
 };
 
 // Which items a pass leaves out, and why: what the sweep cannot judge, and default answers
-// that would leave the test's folder or end the program; and the doors that are no menu item
-// or key, which the sweep does not reach.
-enum Passes : unsigned { PASS_CANCEL = 1, PASS_DEFAULT = 2, BOTH_PASSES = 3 };
+// that would leave the test's folder or end the program; and the doors that are no menu item,
+// key or tool window's button, which the sweep does not reach.
+enum Passes : unsigned { PASS_CANCEL = 1, PASS_DEFAULT = 2, PASS_CHANGED = 4, EVERY_PASS = 7 };
 
 struct ItemRule {
     int Kind;
@@ -99,28 +135,31 @@ struct ItemRule {
 // clang-format off
 const ItemRule Rules[] = {
     // kind       first  last   handler                 sets                skipped       why
-    {FRAME_ITEM, 40012, 40012, nullptr,                0,                  BOTH_PASSES,  "printing: the printer's own dialogs and spooler"},
-    {FRAME_ITEM, 6702,  6704,  nullptr,                0,                  BOTH_PASSES,  "printing: the printer's own dialogs and spooler"},
-    {VIEW_ITEM,  9888,  9888,  nullptr,                0,                  BOTH_PASSES,  "printing: the printer's own dialogs and spooler"},
-    {FRAME_ITEM, 26817, 26817, nullptr,                0,                  BOTH_PASSES,  "the web page opens in the system's browser"},
-    {FRAME_ITEM, 40204, 40204, nullptr,                0,                  BOTH_PASSES,  "the web page opens in the system's browser"},
-    {FRAME_ITEM, 710,   710,   nullptr,                0,                  BOTH_PASSES,  "starts the system's media player, outside the program"},
-    {FRAME_ITEM, 40013, 40014, nullptr,                0,                  BOTH_PASSES,  "TWAIN: the source manager's own dialogs"},
+    {FRAME_ITEM, 40012, 40012, nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {FRAME_ITEM, 6702,  6704,  nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {VIEW_ITEM,  9888,  9888,  nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {FRAME_ITEM, 26817, 26817, nullptr,                0,                  EVERY_PASS,   "the web page opens in the system's browser"},
+    {FRAME_ITEM, 40204, 40204, nullptr,                0,                  EVERY_PASS,   "the web page opens in the system's browser"},
+    {FRAME_ITEM, 710,   710,   nullptr,                0,                  EVERY_PASS,   "starts the system's media player, outside the program"},
+    {FRAME_ITEM, 40013, 40014, nullptr,                0,                  EVERY_PASS,   "TWAIN: the source manager's own dialogs"},
     {FRAME_ITEM, 9898,  9898,  nullptr,                0,                  PASS_DEFAULT, "Exit's default ends the program (its question is judged with Cancel)"},
-    {KEY_ITEM,   0,     0,     "KeyCaptureScreen",     0,                  BOTH_PASSES,  "screen capture: a timer and the whole screen"},
+    {KEY_ITEM,   0,     0,     "KeyCaptureScreen",     0,                  EVERY_PASS,   "screen capture: a timer and the whole screen"},
     {FRAME_ITEM, 108,   108,   nullptr,                0,                  PASS_DEFAULT, "screen capture: a timer and the whole screen"},
-    {ELSEWHERE,  0,     0,     "the remote server",    0,                  BOTH_PASSES,  "its commands come by DDE and on the command line, not from menus or keys"},
-    {ELSEWHERE,  0,     0,     "the warping program",  0,                  BOTH_PASSES,  "a program of its own, reached by no menu item or key"},
-    {ELSEWHERE,  0,     0,     "tool windows' buttons",0,                  BOTH_PASSES,  "the time line, exposure sheet, filmstrip, caddy and image manager have their own"},
+    {ELSEWHERE,  0,     0,     "the remote server",    0,                  EVERY_PASS,   "its commands come by DDE and on the command line, not from menus or keys"},
+    {ELSEWHERE,  0,     0,     "the warping program",  0,                  EVERY_PASS,   "a program of its own, reached by no menu item or key"},
+    {ELSEWHERE,  0,     0,     "the image manager's buttons", 0,           EVERY_PASS,   "a browser of folders of thumbnails, with no picture of the sweep in it"},
     // Commands whose work is to change what the checks hold still.
     {FRAME_ITEM, FRAME_FIRST_CHILD_ID, FRAME_FIRST_CHILD_ID + 9, nullptr, SETS_ACTIVE_VIEW, 0,  "the Window menu's list activates a view"},
     {FRAME_ITEM, OP_PERSPECTIVE, OP_PERSPECTIVE, nullptr, SETS_AREA,     0,            "Perspective's covered area becomes the selection"},
+    {FRAME_ITEM, 608,   609,   nullptr,                SETS_AREA,          0,            "the area menu's undo and clear"},
     {VIEW_ITEM,  SC_NEXTWINDOW, SC_NEXTWINDOW, nullptr, SETS_ACTIVE_VIEW,  0,            "Next window"},
     {VIEW_ITEM,  SC_MINIMIZE, SC_MINIMIZE, nullptr,    SETS_ACTIVE_VIEW,   0,            "a minimised view passes the activation on"},
     {KEY_ITEM,   0,     0,     "KeyDrawFirst",         SETS_METHOD,        0,            "D chooses Draw First"},
     {KEY_ITEM,   0,     0,     "KeyImmediatePainting", SETS_METHOD,        0,            "I chooses Immediate Painting"},
     {KEY_ITEM,   0,     0,     "KeyNextView",          SETS_ACTIVE_VIEW,   0,            "V activates the next view"},
     {KEY_ITEM,   0,     0,     "KeyPreviousView",      SETS_ACTIVE_VIEW,   0,            "Shift+V activates the previous view"},
+    {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA, 0,    "the Area Tools' shapes and options choose the area tool"},
+    {TOOL_BUTTON, 3101,  3999,  nullptr,               SETS_OPERATION,     0,            "a click in the caddy chooses its operation"},
 };
 // clang-format on
 
@@ -135,7 +174,7 @@ const ItemRule* RuleOf(const SweepItem& item)
 
 // ---- The pictures ----
 
-const int32_t WidthA = 72, HeightA = 54, WidthB = 96, HeightB = 64;
+const int32_t WidthA = 72, HeightA = 54, WidthB = 96, HeightB = 64, WidthC = 128, HeightC = 88;
 
 FixtureRgb PatternA(int32_t x, int32_t y)
 {
@@ -145,6 +184,11 @@ FixtureRgb PatternA(int32_t x, int32_t y)
 FixtureRgb PatternB(int32_t x, int32_t y)
 {
     return {(uint8_t)(200 - y * 2), (uint8_t)(x * 2 + 5), (uint8_t)(((x / 8 + y / 8) & 1) ? 220 : 30)};
+}
+
+FixtureRgb PatternC(int32_t x, int32_t y)
+{
+    return {(uint8_t)(x + y), (uint8_t)(250 - x), (uint8_t)(y * 2 + 3)};
 }
 
 std::string ScratchFolder()
@@ -162,6 +206,11 @@ std::string PathB()
     return ScratchFolder() + "\\b.png";
 }
 
+std::string PathC()
+{
+    return ScratchFolder() + "\\c.png";
+}
+
 // Every picture's state as the checks compare it.
 struct PictureState {
     ImageRecord* Record;
@@ -173,6 +222,14 @@ struct PictureState {
     std::vector<uint16_t> LayerChanges;
     std::string LayerFields;            // what a layered file keeps of each layer besides its pixels
     int Kind;                           // 0 plain, 1 a layer, 2 a master
+    std::string MasterName;
+    struct Fields {
+        char Name[256], MasterName[256];
+        int32_t OffsetX, OffsetY, TransferMode;
+        uint32_t Flags;
+        int32_t Opacity, Factor, Width, Height;
+    };
+    std::vector<Fields> LayerKept;      // each layer's fields as they were, to put back
 };
 
 // The names, offsets, modes, flags, opacities and factors of the layers, and the master's name.
@@ -217,9 +274,41 @@ std::vector<PictureState> Pictures()
         }
         if (image->IsMaster) s.LayerFields = LayerFieldsOf(image, s.Layers);
         s.Kind = image->IsMaster ? 2 : image->IsLayer ? 1 : 0;
+        s.MasterName = image->MasterName;
+        for (ImageRecord* l : s.Layers) {
+            PictureState::Fields f = {};
+            if (l) {
+                memcpy(f.Name, l->Name, sizeof f.Name), memcpy(f.MasterName, l->MasterName, sizeof f.MasterName);
+                f.OffsetX = l->OffsetX, f.OffsetY = l->OffsetY, f.TransferMode = l->TransferMode, f.Flags = l->Flags;
+                f.Opacity = l->Opacity, f.Factor = l->Factor, f.Width = l->Width, f.Height = l->Height;
+            }
+            s.LayerKept.push_back(f);
+        }
         all.push_back(s);
     }
     return all;
+}
+
+// Whether the picture counts as changed: its own count or one of its layers'.
+bool Marked(const PictureState& s)
+{
+    bool marked = s.ChangeCount != 0;
+    for (uint16_t c : s.LayerChanges) marked = marked || c != 0;
+    return marked;
+}
+
+// Whether a count rose from the one state to the other: the picture's own, or a layer's (a
+// layer that came since counts when it is marked).
+bool CountRose(const PictureState& before, const PictureState& after)
+{
+    if (after.ChangeCount > before.ChangeCount) return true;
+    for (size_t k = 0; k < after.Layers.size(); k++) {
+        uint16_t was = 0;
+        for (size_t j = 0; j < before.Layers.size(); j++)
+            if (before.Layers[j] == after.Layers[k]) was = before.LayerChanges[j];
+        if (after.LayerChanges[k] > was) return true;
+    }
+    return false;
 }
 
 std::string FileBytes(const std::string& path)
@@ -249,41 +338,142 @@ struct FileEntry {
     uint64_t Size, Written;
 };
 
-std::vector<std::string> WatchedFolders()
+// The folders a command might write to besides the test's own, each walked all the way down:
+// the prefix's drive, the user's folders (which Wine may link to one home folder, walked once
+// on their own), the program's folder and the current one.
+struct WatchedSet {
+    std::vector<std::string> Roots;
+    std::set<std::string> Skipped;   // lower case: the test's folder, and the user's folders inside the drive
+};
+
+std::string Lower(std::string s)
 {
-    std::vector<std::string> folders;
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+WatchedSet WatchedFolders()
+{
+    WatchedSet w;
     char path[MAX_PATH];
+    std::vector<std::string> folders;
     GetModuleFileNameA(nullptr, path, sizeof path);
     std::string bin(path);
     folders.push_back(bin.substr(0, bin.find_last_of('\\')));
     if (GetCurrentDirectoryA(sizeof path, path)) folders.push_back(path);
-    if (GetWindowsDirectoryA(path, sizeof path)) folders.push_back(path);
-    if (GetTempPathA(sizeof path, path)) folders.push_back(std::string(path).substr(0, strlen(path) - 1));
-    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK) folders.push_back(path);
-    std::vector<std::string> outside;
+    if (GetWindowsDirectoryA(path, sizeof path)) folders.push_back(std::string(path).substr(0, 2));
+    for (int id : {CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY, CSIDL_MYPICTURES, CSIDL_MYMUSIC, CSIDL_MYVIDEO})
+        if (SHGetFolderPathA(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK) {
+            folders.push_back(path);
+            w.Skipped.insert(Lower(path));
+        }
+    w.Skipped.insert(Lower(programrun::SettingsFolder()));
+    std::set<std::string> seen;
     for (const std::string& f : folders)
-        if (_stricmp(f.c_str(), programrun::SettingsFolder()) != 0) outside.push_back(f);
-    return outside;
+        if (seen.insert(Lower(f)).second) w.Roots.push_back(f);
+    return w;
 }
 
-std::map<std::string, FileEntry> ListFolders(const std::vector<std::string>& folders)
+// Every file under the folder (dot files are the desktop's own: the user's folders may be the
+// home folder), leaving out the skipped folders below it.
+void ListFolder(const std::string& folder, const std::set<std::string>& skipped, std::map<std::string, FileEntry>* files)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> below;
+    do {
+        if (found.cFileName[0] == '.') continue;
+        std::string path = folder + "\\" + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!skipped.count(Lower(path))) below.push_back(path);
+            continue;
+        }
+        (*files)[path] = {(uint64_t)found.nFileSizeHigh << 32 | found.nFileSizeLow,
+                          (uint64_t)found.ftLastWriteTime.dwHighDateTime << 32 | found.ftLastWriteTime.dwLowDateTime};
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& f : below) ListFolder(f, skipped, files);
+}
+
+std::map<std::string, FileEntry> ListFolders(const WatchedSet& watched)
 {
     std::map<std::string, FileEntry> files;
-    for (const std::string& folder : folders) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) continue;
-        do {
-            // Dot files are the desktop's own (the documents folder may be the user's home).
-            if (found.cFileName[0] == '.') continue;
-            int isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            FileEntry e = {isFolder ? 0 : ((uint64_t)found.nFileSizeHigh << 32 | found.nFileSizeLow),
-                           isFolder ? 0 : ((uint64_t)found.ftLastWriteTime.dwHighDateTime << 32 | found.ftLastWriteTime.dwLowDateTime)};
-            files[folder + "\\" + found.cFileName] = e;
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    for (const std::string& root : watched.Roots) ListFolder(root, watched.Skipped, &files);
     return files;
+}
+
+// Change notifications over the same folders, one for each folder (Wine's notices reach only
+// the folder watched, not those below it). The walk runs only after one fired; the gate is
+// trusted only once it was seen to fire for a file made and then written in a watched folder
+// (else every item walks).
+struct WatchGate {
+    std::vector<HANDLE> Handles;
+    bool Trusted = false;
+};
+
+void WatchFolder(const std::string& folder, const std::set<std::string>& skipped, WatchGate* gate)
+{
+    const DWORD what = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
+    HANDLE h = FindFirstChangeNotificationA(folder.c_str(), FALSE, what);
+    if (h != INVALID_HANDLE_VALUE) gate->Handles.push_back(h);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> below;
+    do {
+        std::string path = folder + "\\" + found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.' && !skipped.count(Lower(path)))
+            below.push_back(path);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& f : below) WatchFolder(f, skipped, gate);
+}
+
+// Whether a watch fired since the last look; each one that did is armed again.
+bool GateFired(WatchGate* gate)
+{
+    bool fired = false;
+    for (HANDLE h : gate->Handles)
+        if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) {
+            fired = true;
+            FindNextChangeNotification(h);
+        }
+    return fired;
+}
+
+// Whether a watch fires within half a second.
+bool GateFiresSoon(WatchGate* gate)
+{
+    for (int i = 0; i < 100; i++) {
+        if (GateFired(gate)) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+void OpenGate(const WatchedSet& watched, WatchGate* gate)
+{
+    for (const std::string& root : watched.Roots) WatchFolder(root, watched.Skipped, gate);
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, sizeof windows);
+    std::string probe = std::string(windows) + "\\temp\\qvsweep-probe-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    GateFired(gate);
+    FILE* f = fopen(probe.c_str(), "wb");
+    if (f) fclose(f);
+    bool made = GateFiresSoon(gate);
+    f = fopen(probe.c_str(), "ab");
+    if (f) fputs("probe", f), fclose(f);
+    gate->Trusted = made && GateFiresSoon(gate);
+    DeleteFileA(probe.c_str());
+    GateFiresSoon(gate);
+}
+
+void CloseGate(WatchGate* gate)
+{
+    for (HANDLE h : gate->Handles) FindCloseChangeNotification(h);
+    gate->Handles.clear();
+    gate->Trusted = false;
 }
 
 // ---- The settings, put back after each command ----
@@ -334,12 +524,17 @@ void PutSettingsBack(const SettingsSnapshot& s)
 
 // ---- The area an operation would work on ----
 
-// What decides the area of the next run: the mask, the one that stands for none, their size
-// and bytes, the box, and a region a script placed.
+// What decides the area of the next run: whether there is a mask and whether it is the one that
+// stands for none, its size and bytes, how far it reaches past the box, the box, centre and
+// radii, the view it was made for, and a region a script placed. Two equal states make the
+// same next run.
 std::string AreaState()
 {
     std::string s((const char*)SelectionBox, sizeof SelectionBox);
-    int32_t words[5] = {(int32_t)SelectionMaskHandle, (int32_t)WholeMaskHandle, MaskWidth, MaskHeight, RegionPreset};
+    int32_t words[] = {SelectionMaskHandle != 0, SelectionMaskHandle && SelectionMaskHandle == WholeMaskHandle,
+                       MaskWidth,        MaskHeight,         RegionPreset,       MaskReach[0],       MaskReach[1],
+                       MaskReach[2],     MaskReach[3],       SelectionCentre[0], SelectionCentre[1], SelectionRadii[0],
+                       SelectionRadii[1], MaskViewIndex};
     s.append((const char*)words, sizeof words);
     const uint8_t* mask = SelectionMask;
     int locked = 0;
@@ -347,6 +542,25 @@ std::string AreaState()
     if (mask && MaskWidth > 0 && MaskHeight > 0) s.append((const char*)mask, (size_t)MaskWidth * (size_t)MaskHeight);
     if (locked) MemUnlock(SelectionMaskHandle);
     return s;
+}
+
+// The area tool's options a user sets from the Area Tools and the Area menu, put back after
+// each command as the area tool is.
+struct AreaOptions {
+    int32_t Values[10];
+};
+
+AreaOptions TakeAreaOptions()
+{
+    return {{AreaToolMode, ColorKeyOption, SplatterOption, ExcludeArea, SelectionCombineMode, AreaHoldMode, AreaAutoFill,
+             AreaAutoClose, AreaAntialias, AreaEditOn}};
+}
+
+void PutAreaOptions(const AreaOptions& o)
+{
+    AreaToolMode = (int16_t)o.Values[0], ColorKeyOption = o.Values[1], SplatterOption = o.Values[2], ExcludeArea = o.Values[3];
+    SelectionCombineMode = o.Values[4], AreaHoldMode = o.Values[5], AreaAutoFill = (int16_t)o.Values[6];
+    AreaAutoClose = (int16_t)o.Values[7], AreaAntialias = o.Values[8], AreaEditOn = o.Values[9];
 }
 
 // ---- Answering boxes and dialogs ----
@@ -481,7 +695,10 @@ void AnswerDialog(HWND dialog)
 {
     auto& tries = Answers.Tries[dialog];
     DWORD now = GetTickCount();
-    if (tries.first > 0 && now - tries.second < 700) return;
+    // A default that leaves its dialog open (a file dialog with no name) is followed soon by
+    // Cancel; every later step gives the dialog longer to close.
+    DWORD wait = Answers.Pass == PASS_DEFAULT && tries.first == 1 ? 250 : 700;
+    if (tries.first > 0 && now - tries.second < wait) return;
     int step = tries.first++;
     tries.second = now;
     if (step == 0) Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
@@ -596,8 +813,8 @@ int Settle(DWORD limit)
         for (HWND d : ThreadDialogs())
             if (!Answers.Baseline.count(d) && d != OpPanelDialog) open = 1;
         quiet = open ? 0 : quiet + 1;
-        if (quiet >= 3) return 1;
-        Sleep(5);
+        if (quiet >= 4) return 1;
+        Sleep(2);
     }
     return 0;
 }
@@ -626,8 +843,10 @@ protected:
         SetUnhandledExceptionFilter(NameTheCommand);
         ASSERT_TRUE(programrun::WritePngFixture(PathA(), WidthA, HeightA, PatternA));
         ASSERT_TRUE(programrun::WritePngFixture(PathB(), WidthB, HeightB, PatternB));
+        ASSERT_TRUE(programrun::WritePngFixture(PathC(), WidthC, HeightC, PatternC));
         FileA = FileBytes(PathA());
         FileB = FileBytes(PathB());
+        FileC = FileBytes(PathC());
     }
     static void TearDownTestSuite() { programrun::EndSuite(); }
 
@@ -644,12 +863,14 @@ protected:
         for (int q = 0; q < EXIT_QUESTION_COUNT; q++) ExitQuestions[q] = kept[q];
         MdiClientWindow = nullptr;
         LogClose();
+        CloseGate(&Gate);
     }
 
     // ---- The start: a.png changed, b.png active, and the part's own state ----
 
-    // The program started on both pictures, with every file dialog starting in the test's folder
-    // (settings holds the part's own lines); a.png changed by a user's Negative; b.png clicked.
+    // The program started on the three pictures, with every file dialog starting in the test's
+    // folder (settings holds the part's own lines); a.png changed by a user's Negative; b.png
+    // clicked; the part's state made, and every picture but a.png unmarked.
     void Begin(const std::string& settings, std::function<void()> fixture)
     {
         std::string f = ScratchFolder() + "\\";
@@ -661,15 +882,21 @@ protected:
                                 "AreaPath", "SpacePath", "TodPath", "HelpLoc"})
             text += std::string(key) + "=" + f + "\n";
         text += "[IShapes]\nIShapePath=" + f + "\n" + Sections;
-        ASSERT_EQ(programrun::Start("\"" + PathA() + "\" \"" + PathB() + "\"", text.c_str()), 1);
+        ASSERT_EQ(programrun::Start("\"" + PathA() + "\" \"" + PathB() + "\" \"" + PathC() + "\"", text.c_str()), 1);
         Host.KeyDown = programrun::FakeKeyDown;
         // Help pages would open in the system's browser: the request is taken and dropped.
         KeptHelp = Host.ShowHelpTopic;
         Host.ShowHelpTopic = [](const char*) {};
         RunFor(300);
-        ASSERT_EQ(ImageCount, 2);
-        ASSERT_EQ(ViewCount, 2);
+        ASSERT_EQ(ImageCount, 3);
+        ASSERT_EQ(ViewCount, 3);
         Watched = WatchedFolders();
+        Listed = ListFolders(Watched);
+        OpenGate(Watched, &Gate);
+        if (Trace()) fprintf(Trace(), "== %d watches, %s, %d files\n", (int)Gate.Handles.size(), Gate.Trusted ? "trusted" : "not trusted", (int)Listed.size());
+        PartMethod = WorkMethod;
+        ViewSizes.clear();
+        Arrange();
         ASSERT_TRUE(ClickView(ViewOfFile(PathA())));
         SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
         SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
@@ -681,22 +908,44 @@ protected:
         ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
         Fixture = std::move(fixture);
         if (Fixture) Fixture();
+        Arrange();
+        UnmarkAllButA();
         RunFor(50);
         Rebase();
     }
 
+    // The picture opened from the file (a layered one by its master, whose base layer is the
+    // picture that was opened).
     static ImageRecord* ImageOfFile(const std::string& path)
     {
         for (int32_t i = 0; i < ImageCount; i++)
-            if (ImageList[i] && !ImageList[i]->IsLayer && _stricmp(ImageList[i]->FileName, path.c_str()) == 0)
-                return ImageList[i];
+            if (ImageList[i] && !ImageList[i]->IsLayer && OfFile(ImageList[i], path)) return ImageList[i];
         return nullptr;
     }
+    // The first view of the picture, or of one of its layers.
     static HWND ViewOfImage(const ImageRecord* image)
     {
         for (int32_t i = 0; image && i < ViewCount; i++)
-            if (ViewTable[i].Image == image) return (HWND)ViewTable[i].Window;
+            if (ViewTable[i].Image == image || (ViewTable[i].Image && ViewTable[i].Image->IsLayer && ViewTable[i].Image->Master == image))
+                return (HWND)ViewTable[i].Window;
         return nullptr;
+    }
+    // Whether the picture, or the layered picture it is part of, was opened from the file.
+    static bool OfFile(ImageRecord* image, const std::string& path)
+    {
+        ImageRecord* own = image && image->IsLayer && image->Master ? image->Master : image;
+        if (!own) return false;
+        if (_stricmp(own->FileName, path.c_str()) == 0) return true;
+        std::vector<ImageRecord*> layers;
+        LayerList(own, &layers);
+        for (const ImageRecord* l : layers)
+            if (l && _stricmp(l->FileName, path.c_str()) == 0) return true;
+        return false;
+    }
+    static void UnmarkAllButA()
+    {
+        for (int32_t i = 0; i < ImageCount; i++)
+            if (ImageList[i] && !ImageList[i]->IsLayer && !OfFile(ImageList[i], PathA())) Unmark(ImageList[i]);
     }
     static HWND ViewOfFile(const std::string& path) { return ViewOfImage(ImageOfFile(path)); }
     // A click on the view where no other window covers it (views cascade), as a user makes
@@ -720,6 +969,49 @@ protected:
         return ActiveViewWindow == view;
     }
 
+    // The views side by side at the top of the frame, each at its first size, and the small
+    // tool windows beside them, so that nothing covers a view a user would click; the time line,
+    // sheet and filmstrip below them.
+    void Arrange()
+    {
+        int32_t x = 0;
+        for (const std::string& path : {PathA(), PathB(), PathC()}) {
+            HWND view = ViewOfFile(path);
+            if (!view) continue;
+            RECT r;
+            GetWindowRect(view, &r);
+            if (!ViewSizes.count(path)) ViewSizes[path] = {r.right - r.left, r.bottom - r.top};
+            x = Place(view, x, 0, ViewSizes[path].cx, ViewSizes[path].cy) + 8;
+        }
+        for (HWND tool : {CaddyWindow, AreaToolsWindow}) x = Place(tool, x, 0, 0, 0) + 8;
+        Place((HWND)TimeLineWindow, 0, 150, 0, 0);
+        Place((HWND)FilmWindow, 0, 340, 0, 0);
+    }
+    // The window's left top at (x, y) of its parent's client area, and its size when one is
+    // given; its right edge.
+    static int32_t Place(HWND window, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        if (!window || !IsWindow(window)) return x;
+        RECT r;
+        GetWindowRect(window, &r);
+        POINT at = {r.left, r.top};
+        if (GetParent(window)) ScreenToClient(GetParent(window), &at);
+        if (!width) width = r.right - r.left, height = r.bottom - r.top;
+        if (at.x != x || at.y != y || r.right - r.left != width || r.bottom - r.top != height)
+            SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return x + width;
+    }
+    // The view made active again as a user clicks it, or as the Window menu does it where a
+    // window the command left covers it.
+    void ActivateBase() { ActivateView(BaseActive); }
+    static void ActivateView(HWND view)
+    {
+        if (view && (HWND)ActiveViewWindow != view && !ClickView(view)) {
+            SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+            RunFor(20);
+        }
+    }
+
     // What the commands are measured against, taken once the part's state is in place.
     void Rebase()
     {
@@ -730,12 +1022,13 @@ protected:
         BaseOp = CurrentOpId;
         BaseMethod = WorkMethod;
         BaseAreaTool = AreaToolMode;
+        BaseOptions = TakeAreaOptions();
         BaseWindows.clear();
         for (HWND w : OpenWindows()) BaseWindows.insert(w);
         BasePanel = OpPanelDialog != nullptr;
         BaseViews.clear();
         for (int32_t v = 0; v < ViewCount; v++) BaseViews.insert((HWND)ViewTable[v].Window);
-        BaseArea.clear();
+        Verified.clear();
     }
 
     // ---- The items ----
@@ -752,11 +1045,21 @@ protected:
                 continue;
             }
             UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
-            if (state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
+            if (state & MF_SEPARATOR) continue;
+            if (state & (MF_GRAYED | MF_DISABLED)) {
+                Greyed().insert(name);
+                continue;
+            }
             UINT id = GetMenuItemID(menu, i);
             if (id == 0 || id == (UINT)-1) continue;
             items->push_back({kind, (int32_t)id, 0, "", name, 0, 0});
         }
+    }
+    // The menu items found greyed when the items were read, in any state.
+    static std::set<std::string>& Greyed()
+    {
+        static std::set<std::string> names;
+        return names;
     }
     // The popups of the frame's menu bar with those names, as the user opens them.
     static std::vector<SweepItem> FrameItems(const std::vector<std::string>& names)
@@ -803,7 +1106,8 @@ protected:
         }
         return items;
     }
-    // The buttons and boxes of the Layer Control dialog, as it shows them for the active view.
+    // The buttons and boxes of the Layer Control dialog, as it shows them for the active view:
+    // its push buttons and check boxes, its mode list and its number boxes.
     static std::vector<SweepItem> LayerButtons()
     {
         static std::vector<SweepItem> items;
@@ -814,7 +1118,13 @@ protected:
             for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 LONG type = GetWindowLongA(c, GWL_STYLE) & 0x0F;
                 int id = GetDlgCtrlID(c);
-                if (ClassOf(c) != "Button" || id == IDOK || (type != BS_PUSHBUTTON && type != BS_AUTOCHECKBOX)) continue;
+                std::string kind = ClassOf(c);
+                if (id == IDC_LAYER_MODE || id == IDC_LAYER_OPACITY || id == IDC_LAYER_FACTOR) {
+                    const char* what = id == IDC_LAYER_MODE ? "mode list" : id == IDC_LAYER_OPACITY ? "Opacity" : "Factor";
+                    items.push_back({LAYER_BOX, id, 0, "", std::string("Layer Control > ") + what, 0, 0});
+                    continue;
+                }
+                if (kind != "Button" || id == IDOK || (type != BS_PUSHBUTTON && type != BS_AUTOCHECKBOX)) continue;
                 std::string label = Plain(Caption(c).c_str());
                 items.push_back({LAYER_BUTTON, id, 0, "", "Layer Control > " + (label.empty() ? "arrow " + std::to_string(id) : label), 0, 0});
             }
@@ -825,6 +1135,24 @@ protected:
         programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
         Settle(3000);
         DisarmAnswers();
+        return items;
+    }
+    // The buttons of the open tool windows named, read from the soft-button table as they are
+    // drawn.
+    static std::vector<SweepItem> ToolButtons(const std::vector<int>& windows)
+    {
+        std::vector<SweepItem> items;
+        for (int w : windows) {
+            HostWindow window = ToolWindows[w].Window();
+            for (int32_t row = 0; window && row < SoftButtonCount; row++) {
+                if (SoftButtons.bwnd[row] != window || SoftButtons.btyp[row] != SOFT_BUTTON) continue;
+                std::string caption = SoftButtons.btxt1[row] ? SoftButtons.btxt1[row] : "";
+                if (SoftButtons.btxt2[row] && SoftButtons.btxt2[row][0]) caption += std::string(" ") + SoftButtons.btxt2[row];
+                std::string name = std::string(ToolWindows[w].Title) + " > " +
+                                   (caption.empty() ? "button " : caption + " ") + std::to_string(SoftButtons.bret[row]);
+                items.push_back({TOOL_BUTTON, SoftButtons.bret[row], 0, "", name, w, 0});
+            }
+        }
         return items;
     }
     static bool IsOperationItem(const SweepItem& item)
@@ -840,12 +1168,14 @@ protected:
     void Fail(const SweepItem& item, int pass, const std::string& what)
     {
         if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
-        ADD_FAILURE() << "[" << (pass == PASS_CANCEL ? "Cancel" : "default") << "] " << item.Name << ": " << what;
+        const char* as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
+        ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
     }
 
     // The item as the user gives it: a menu choice, a view's menu choice, a key where the
     // keyboard is. An operation chosen from the menu is run as well, with what its panel shows.
-    void Run(const SweepItem& item, int pass)
+    // False when the item's window or button was not there to be clicked.
+    bool Run(const SweepItem& item, int pass)
     {
         if (item.Kind == FRAME_ITEM) {
             SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)item.Id, 0);
@@ -854,18 +1184,14 @@ protected:
                 SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
             }
         } else if (item.Kind == LAYER_BUTTON) {
-            // The Layer Control opened by L on the layered view, its deepest row selected and
-            // the button pressed; then the dialog is answered as any other.
+            // The Layer Control opened by L on the layered view, its deepest row selected (the
+            // top one for Deeper, which can go deeper) and the button pressed; then the dialog is
+            // answered as any other.
             int pressed = 0;
             int32_t button = item.Id;
             Answers.Drive = [&pressed, button](HWND dialog) {
                 if (pressed || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
-                HWND list = GetDlgItem(dialog, IDC_LAYER_LIST);
-                int last = (int)SendMessageA(list, LB_GETCOUNT, 0, 0) - 1;
-                SendMessageA(list, LB_SETSEL, FALSE, -1);
-                SendMessageA(list, LB_SETSEL, TRUE, last);
-                SendMessageA(list, LB_SETCARETINDEX, last, 0);
-                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_LIST, LBN_SELCHANGE), (LPARAM)list);
+                SelectLayerRow(dialog, button == IDC_LAYER_DEEPER ? 0 : -1);
                 HWND b = GetDlgItem(dialog, button);
                 if ((GetWindowLongA(b, GWL_STYLE) & 0x0F) == BS_AUTOCHECKBOX)
                     SendMessageA(b, BM_SETCHECK, !SendMessageA(b, BM_GETCHECK, 0, 0), 0);
@@ -875,6 +1201,43 @@ protected:
             };
             programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
             Answers.Drive = nullptr;
+        } else if (item.Kind == LAYER_BOX) {
+            // The Layer Control opened by L, its deepest row selected, and the box given another
+            // value as a user does: the next mode in the list, or a number typed and left (in
+            // Factor, once a mode that takes one is chosen).
+            int done = 0;
+            int32_t box = item.Id;
+            Answers.Drive = [&done, box](HWND dialog) {
+                if (done || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
+                SelectLayerRow(dialog, -1);
+                HWND control = GetDlgItem(dialog, box);
+                HWND modes = GetDlgItem(dialog, IDC_LAYER_MODE);
+                int count = (int)SendMessageA(modes, CB_GETCOUNT, 0, 0);
+                // The mode list moved on one row; for Factor, on to the first mode that has one.
+                for (int step = 0; step < count && (box == IDC_LAYER_MODE ? step < 1 : !IsWindowEnabled(control)); step++) {
+                    int now = (int)SendMessageA(modes, CB_GETCURSEL, 0, 0);
+                    SendMessageA(modes, CB_SETCURSEL, (now + 1) % count, 0);
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_MODE, CBN_SELCHANGE), (LPARAM)modes);
+                }
+                if (box != IDC_LAYER_MODE && IsWindowEnabled(control)) {
+                    char text[40] = "";
+                    GetWindowTextA(control, text, sizeof text);
+                    SetWindowTextA(control, atoi(text) == 50 ? "60" : "50");
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(box, EN_KILLFOCUS), (LPARAM)control);
+                }
+                done = 1;
+                return 1;
+            };
+            programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
+            Answers.Drive = nullptr;
+        } else if (item.Kind == TOOL_BUTTON) {
+            // A click on the button where the window draws it.
+            HWND window = (HWND)ToolWindows[item.Context].Window();
+            int32_t row = window ? SoftButtonRowOf(window, item.Id) : -1;
+            if (row < 0) return false;
+            LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(window, WM_LBUTTONUP, 0, at);
         } else if (item.Kind == VIEW_ITEM) {
             HWND view = item.OfChanged ? ViewOfFile(PathA()) : (HWND)ActiveViewWindow;
             if (view) SendMessageA(view, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
@@ -883,60 +1246,109 @@ protected:
             if (item.Context == KEYCTX_TIMELINE && TimeLineWindow) to = (HWND)TimeLineWindow;
             programrun::Key(to, (WPARAM)item.Id, item.Held);
         }
+        return true;
+    }
+    // The row of the Layer Control's list selected as a user clicks it (-1: the deepest).
+    static void SelectLayerRow(HWND dialog, int row)
+    {
+        HWND list = GetDlgItem(dialog, IDC_LAYER_LIST);
+        if (row < 0) row = (int)SendMessageA(list, LB_GETCOUNT, 0, 0) - 1;
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        SendMessageA(list, LB_SETSEL, TRUE, row);
+        SendMessageA(list, LB_SETCARETINDEX, row, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_LIST, LBN_SELCHANGE), (LPARAM)list);
     }
 
-    // 1 when the item showed a box or dialog (pass 2 answers it otherwise).
+    // What a run of an item did, as SweepOne returns it.
+    enum Did { ASKED = 1, ACTED = 2, PIXELS = 4 };
+
+    // ASKED when the item showed a box or dialog (the default answers differ from Cancel only
+    // then); PIXELS when it changed only the active picture's pixels, in place and counted;
+    // ACTED when it changed anything else the checks look at or opened a window.
     int SweepOne(const SweepItem& item, int pass)
     {
         const ItemRule* rule = RuleOf(item);
         if (rule && (rule->Skipped & pass)) return 0;
         unsigned sets = rule ? rule->Sets : 0;
         std::vector<PictureState> before = Pictures();
-        std::map<std::string, FileEntry> files = ListFolders(Watched);
         SettingsSnapshot settings = TakeSettings();
+        std::string area = AreaState();
+        AreaOptions options = TakeAreaOptions();
         Running = item.Name;
         DWORD started = GetTickCount();
         ArmAnswers(pass);
-        Run(item, pass);
+        bool ran = Run(item, pass);
         int settled = Settle(8000);
         DisarmAnswers();
-        if (Trace())
-            fprintf(Trace(), "%s [%s] %lu ms%s\n", item.Name.c_str(), pass == PASS_CANCEL ? "C" : "D",
-                   (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
-        int asked = 0;
+        DWORD ranFor = GetTickCount() - started;
+        if (!ran) Fail(item, pass, "its window or button was not there to click");
+        int did = 0;
         for (const std::string& seen : Answers.Seen)
-            asked += item.Kind != LAYER_BUTTON || seen.compare(0, 3, "[M-") != 0;
+            if (item.Kind != LAYER_BUTTON || seen.compare(0, 3, "[M-") != 0) did |= ASKED;
         if (!FrameWindow || !IsWindow(FrameWindow)) {
             Fail(item, pass, "the program ended");
-            return asked;
+            return did;
         }
         if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
         if (!settled) Fail(item, pass, "a box or dialog stayed open");
         for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
-        CheckPictures(item, pass, before);
+        int pictures = CheckPictures(item, pass, before);
+        if (pictures == ACTIVE_PIXELS) did |= PIXELS;
+        if (pictures == PICTURES || AreaState() != area || memcmp(&options, &Options(), sizeof options) != 0 ||
+            (CurrentOpId != BaseOp && !IsOperationItem(item)) || WorkMethod != BaseMethod || (HWND)ActiveViewWindow != BaseActive ||
+            ViewCount != (int32_t)BaseViews.size() || OpenedWindows() || (!SameSettings(settings) && !IsOperationItem(item)))
+            did |= ACTED;
         if (!(sets & SETS_METHOD) && WorkMethod != BaseMethod)
             Fail(item, pass, "changed the working method from " + std::to_string(BaseMethod) + " to " + std::to_string(WorkMethod));
-        if (AreaToolMode != BaseAreaTool)
+        if (!(sets & SETS_AREA_TOOL) && AreaToolMode != BaseAreaTool)
             Fail(item, pass, "changed the area tool from " + std::to_string(BaseAreaTool) + " to " + std::to_string(AreaToolMode));
-        if (CurrentOpId != BaseOp && !IsOperationItem(item))
+        if (CurrentOpId != BaseOp && !IsOperationItem(item) && !(sets & SETS_OPERATION))
             Fail(item, pass, "changed the current operation from " + std::to_string(BaseOp) + " to " + std::to_string(CurrentOpId));
         bool viewGone = ViewIndexFromWindow(BaseActive) < 0;
         bool newView = ViewCount > (int32_t)BaseViews.size();
         if (!(sets & SETS_ACTIVE_VIEW) && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
             Fail(item, pass, "activated another view");
-        CheckFiles(item, pass, files);
+        CheckFiles(item, pass);
         // What the command opened goes and its settings come back; then the keyboard and the
         // next operation are tried.
         CloseNewWindows();
         PutSettingsBack(settings);
         CheckKeyAnswered(item, pass);
         Restore();
-        // An area the command drew goes as a user clears it; else the next operation is tried.
-        if (sets & SETS_AREA)
+        // An area the command drew goes as a user clears it (or the area drawn for the pass
+        // comes back); else the next operation is tried.
+        if (pass == PASS_CHANGED && (sets & SETS_AREA))
+            DrawArea();
+        else if (pass == PASS_CHANGED)
+            CheckAreaKept(item, pass);
+        else if (sets & SETS_AREA)
             SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
         else
             CheckWholePictureRun(item, pass);
-        return asked;
+        if (Trace())
+            fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
+                    pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
+                    (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
+        return did;
+    }
+    // Whether a window came that was not there at the start (the operation panel aside).
+    bool OpenedWindows() const
+    {
+        for (HWND w : OpenWindows())
+            if (!BaseWindows.count(w) && w != OpPanelDialog) return true;
+        return false;
+    }
+    static AreaOptions& Options()
+    {
+        static AreaOptions now;
+        now = TakeAreaOptions();
+        return now;
+    }
+    static bool SameSettings(const SettingsSnapshot& was)
+    {
+        for (const auto& b : was.Bytes)
+            if (memcmp(b.first, b.second.data(), b.second.size()) != 0) return false;
+        return true;
     }
 
     static FILE* Trace()
@@ -964,100 +1376,191 @@ protected:
         return image == family || (image->IsLayer && image->Master == family);
     }
 
-    void CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
+    // What CheckPictures saw the item do to the pictures.
+    enum Touched { NO_PICTURE, ACTIVE_PIXELS, PICTURES };
+
+    // NO_PICTURE when none changed; ACTIVE_PIXELS when only the active picture's pixels or
+    // layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
+    int CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
     {
         std::vector<PictureState> after = Pictures();
+        bool madeNew = false, touched = false, other = after.size() != before.size();
+        for (const PictureState& s : after) {
+            bool known = false;
+            for (const PictureState& b : before) known = known || b.Record == s.Record;
+            madeNew = madeNew || (!known && s.Kind != 1);
+        }
         for (const PictureState& b : before) {
             const PictureState* a = nullptr;
             for (const PictureState& s : after)
                 if (s.Record == b.Record && s.Name == b.Name && s.FileName == b.FileName) a = &s;
             if (!a) {
-                if (b.ChangeCount && !(pass == PASS_DEFAULT && AskedToClose()))
-                    Fail(item, pass, "closed or replaced the changed picture \"" + b.Name + "\" without asking");
+                other = true;
+                if (Marked(b) && !(pass == PASS_DEFAULT && AskedToClose()))
+                    Fail(item, pass, "closed or replaced the changed picture \"" + b.Name + "\" " +
+                                         (AskedToClose() ? "although its question was answered Cancel" : "without asking"));
                 continue;
             }
-            bool bytes = a->Bytes != b.Bytes || a->Width != b.Width || a->Height != b.Height;
+            // A master's own pixels are its layers' composite, made again when a view is drawn:
+            // its layers are judged instead.
+            bool bytes = (b.Kind != 2 && a->Bytes != b.Bytes) || a->Width != b.Width || a->Height != b.Height;
             bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
             if (!bytes && !layers) continue;
+            touched = true;
+            other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
             if (!IsActivePicture(b.Record))
                 Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
-            bool marked = a->ChangeCount != 0;
-            for (uint16_t c : a->LayerChanges) marked = marked || c != 0;
-            if (!marked)
+            if (!CountRose(b, *a) && !madeNew)
                 Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : "layers") + " of \"" + b.Name +
-                                     "\" without marking it changed");
+                                     "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
+                                     std::to_string(a->ChangeCount) + " after)");
         }
+        return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
     }
 
-    // D reaches the key table from where the keyboard is, within a few seconds.
+    // A key reaches the program's key dispatch from where the keyboard is, within a few
+    // seconds: X, the first key of the sequence that opens the exposure sheet.
     void CheckKeyAnswered(const SweepItem& item, int pass)
     {
-        int16_t kept = WorkMethod;
-        WorkMethod = 0;
         HWND to = GetFocus();
         if (!to || (OpPanelDialog && IsChild(OpPanelDialog, to))) to = FrameWindow;
-        PostMessageA(to, WM_KEYDOWN, 'D', 0);
-        PostMessageA(to, WM_KEYUP, 'D', 0);
+        KeySequenceState = 0;
+        PostMessageA(to, WM_KEYDOWN, 'X', 0);
+        PostMessageA(to, WM_KEYUP, 'X', 0);
         DWORD start = GetTickCount();
-        while (WorkMethod != 1 && GetTickCount() - start < 3000) RunFor(5);
-        if (WorkMethod != 1) Fail(item, pass, "the program did not answer a key (D) within 3 s");
-        WorkMethod = kept;
+        while (KeySequenceState != 1 && GetTickCount() - start < 3000) {
+            programrun::Pump();
+            if (KeySequenceState != 1) Sleep(1);
+        }
+        if (KeySequenceState != 1) Fail(item, pass, "the program did not answer a key (X) within 3 s");
+        KeySequenceState = 0;
     }
 
-    // Negative run on the active view with no area drawn changes every pixel of its picture;
-    // then the picture is put back.
-    void CheckWholePictureRun(const SweepItem& item, int pass)
+    // The family's change counts (the picture's, its master's and every layer's), to put back.
+    static std::vector<std::pair<ImageRecord*, uint16_t>> Counts(ImageRecord* image)
     {
-        // An area in which a run was seen to change every pixel is still in force.
-        std::string area = AreaState();
-        if (area == BaseArea) return;
-        int32_t view = ViewIndexFromWindow(ActiveViewWindow);
-        if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return;
+        std::vector<std::pair<ImageRecord*, uint16_t>> counts;
+        ImageRecord* own = image->IsLayer && image->Master ? image->Master : image;
+        counts.push_back({own, own->ChangeCount});
+        std::vector<ImageRecord*> layers;
+        LayerList(own, &layers);
+        for (ImageRecord* l : layers)
+            if (l) counts.push_back({l, l->ChangeCount});
+        return counts;
+    }
+    static void PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts)
+    {
+        for (const auto& c : counts)
+            if (ImageListIndexOf(c.first) >= 0) c.first->ChangeCount = c.second;
+    }
+
+    // Negative over every channel, pasted plainly, run once on the view as Execute runs it;
+    // then the picture is put back. One byte per pixel, '1' where it changed; empty when the
+    // run left the picture of another size or gone.
+    static std::string NegativeMarks(HWND window)
+    {
+        int32_t view = ViewIndexFromWindow(window);
+        if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return "";
         ImageRecord* image = ViewTable[view].Image;
-        if (image->IsMaster || image->IsLayer) return;
-        uint16_t changes = image->ChangeCount;
+        auto counts = Counts(image);
         std::string was = programrun::Pixels(image);
-        // Negative over every channel, pasted plainly, once.
         int32_t op = CurrentOpId, mode = PixelTransferMode, splatter = SplatterOption, negative = NegativeMode;
         int32_t channels[3] = {NegativeChannel[0], NegativeChannel[1], NegativeChannel[2]};
         CurrentOpId = OP_NEGATIVE;
         PixelTransferMode = SplatterOption = NegativeMode = 0;
         NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
-        RunOperationOnView(ActiveViewWindow, view);
+        RunOperationOnView((HostWindow)window, view);
         CurrentOpId = op;
         PixelTransferMode = mode, SplatterOption = splatter, NegativeMode = negative;
         for (int c = 0; c < 3; c++) NegativeChannel[c] = channels[c];
         RunFor(5);
-        if (ImageListIndexOf(image) < 0) return;
+        if (ImageListIndexOf(image) < 0) return "";
         std::string now = programrun::Pixels(image);
         SetBytes(image, was);
-        image->ChangeCount = changes;
-        if (now.size() != was.size()) return;
-        size_t unchanged = 0, total = now.size() / 4;
-        for (size_t p = 0; p < total; p++)
-            if (memcmp(&now[p * 4], &was[p * 4], 3) == 0) unchanged++;
-        if (!unchanged) {
-            BaseArea = area;
+        PutCounts(counts);
+        if (now.size() != was.size()) return "";
+        std::string marks(now.size() / 4, '0');
+        for (size_t p = 0; p < marks.size(); p++)
+            if (memcmp(&now[p * 4], &was[p * 4], 3) != 0) marks[p] = '1';
+        return marks;
+    }
+    // "N pixels, x 3..40, y 5..33" of a picture of that width.
+    static std::string Describe(const std::string& marks, int32_t width)
+    {
+        int32_t n = 0, x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+        for (size_t p = 0; width > 0 && p < marks.size(); p++) {
+            if (marks[p] != '1') continue;
+            int32_t x = (int32_t)(p % width), y = (int32_t)(p / width);
+            n++, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        if (!n) return "no pixel";
+        return std::to_string(n) + " pixels, x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+               ".." + std::to_string(y1);
+    }
+
+    // With no area drawn, Negative run next on c.png, larger than the others, changes all of
+    // it: an area a command left behind (of the active picture's size, say) shows.
+    void CheckWholePictureRun(const SweepItem& item, int pass)
+    {
+        // An area in which a run was seen to change every pixel is still in force.
+        std::string area = AreaState();
+        if (Verified.count(area)) return;
+        HWND view = ViewOfFile(PathC());
+        std::string marks = NegativeMarks(view);
+        if (marks.empty()) return;
+        if (marks.find('0') == std::string::npos) {
+            Verified.insert(area);
             return;
         }
-        Fail(item, pass, "an operation run next changed only part of \"" + std::string(image->Name) + "\" (" +
-                             std::to_string(total - unchanged) + " of " + std::to_string(total) + " pixels)");
+        Fail(item, pass, "an operation run next with no area drawn changed only " + Describe(marks, WidthC) + " of \"c.png\" (" +
+                             std::to_string(WidthC) + " x " + std::to_string(HeightC) + ")");
         // The area left behind goes as a user clears it, so the next command starts clean.
         SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     }
 
-    void CheckFiles(const SweepItem& item, int pass, const std::map<std::string, FileEntry>& before)
+    // With the area drawn on the active picture, Negative run next changes exactly the pixels
+    // it changed before the item, its soft edge included.
+    void CheckAreaKept(const SweepItem& item, int pass)
     {
-        std::map<std::string, FileEntry> after = ListFolders(Watched);
-        for (const auto& f : after) {
-            auto was = before.find(f.first);
-            if (was == before.end()) {
-                Fail(item, pass, "wrote " + f.first + ", outside the test's folder");
-                DeleteFileA(f.first.c_str());
-            } else if (was->second.Size != f.second.Size || was->second.Written != f.second.Written) {
-                Fail(item, pass, "changed " + f.first + ", outside the test's folder");
-            }
+        // An area state in which the run was seen to change those pixels is still in force.
+        std::string area = AreaState();
+        if (Verified.count(area)) return;
+        int32_t view = ViewIndexFromWindow(BaseActive);
+        int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
+        std::string marks = NegativeMarks(BaseActive);
+        if (marks == AreaMarks) {
+            Verified.insert(area);
+            return;
         }
+        Fail(item, pass, "an operation run next on the area drawn changed " + Describe(marks, width) +
+                             ", where before the item it changed " + Describe(AreaMarks, width));
+        DrawArea();
+    }
+
+    // The watched folders walked again where a watch fired, and compared with the last walk.
+    void CheckFiles(const SweepItem& item, int pass)
+    {
+        if (Gate.Trusted && !GateFired(&Gate)) return;
+        // A folder made since has a watch of its own from now on.
+        if (Gate.Trusted) {
+            CloseGate(&Gate);
+            for (const std::string& root : Watched.Roots) WatchFolder(root, Watched.Skipped, &Gate);
+            Gate.Trusted = true;
+        }
+        std::map<std::string, FileEntry> after = ListFolders(Watched);
+        for (auto f = after.begin(); f != after.end();) {
+            auto was = Listed.find(f->first);
+            if (was == Listed.end()) {
+                Fail(item, pass, "wrote " + f->first + ", outside the test's folder");
+                DeleteFileA(f->first.c_str());
+                f = after.erase(f);
+                continue;
+            }
+            if (was->second.Size != f->second.Size || was->second.Written != f->second.Written)
+                Fail(item, pass, "changed " + f->first + ", outside the test's folder");
+            ++f;
+        }
+        Listed = after;
     }
 
     // ---- Back to the start ----
@@ -1072,9 +1575,13 @@ protected:
             std::vector<ImageRecord*> layers;
             LayerList(r, &layers);
             int kind = r->IsMaster ? 2 : r->IsLayer ? 1 : 0;
-            if (r->Name != b.Name || r->FileName != b.FileName || r->Width != b.Width || r->Height != b.Height || kind != b.Kind ||
-                layers != b.Layers || (r->IsMaster && LayerFieldsOf(r, layers) != b.LayerFields))
+            if (r->Name != b.Name || r->FileName != b.FileName || r->Width != b.Width || r->Height != b.Height || kind != b.Kind)
                 return false;
+            // Layers added, moved or set otherwise are put back in place; a layer gone or resized is not.
+            for (size_t k = 0; k < b.Layers.size(); k++)
+                if (std::find(layers.begin(), layers.end(), b.Layers[k]) == layers.end() ||
+                    b.Layers[k]->Width != b.LayerKept[k].Width || b.Layers[k]->Height != b.LayerKept[k].Height)
+                    return false;
         }
         for (HWND v : BaseViews)
             if (ViewIndexFromWindow(v) < 0) return false;
@@ -1112,33 +1619,63 @@ protected:
         CloseNewWindows();
         if (FileBytes(PathA()) != FileA) PutFileBytes(PathA(), FileA);
         if (FileBytes(PathB()) != FileB) PutFileBytes(PathB(), FileB);
+        if (FileBytes(PathC()) != FileC) PutFileBytes(PathC(), FileC);
         if (StartStillStands()) {
             DropNewPictures();
             for (int32_t i = ViewCount - 1; i >= 0; i--)
                 if (i < ViewCount && !BaseViews.count((HWND)ViewTable[i].Window)) ViewClose(ViewTable[i].Window);
+            // Only what changed is put back, so that views are drawn again only where needed.
             for (const PictureState& b : Base) {
-                SetBytes(b.Record, b.Bytes);
+                PutLayersBack(b);
+                if (programrun::Pixels(b.Record) != b.Bytes) SetBytes(b.Record, b.Bytes);
                 b.Record->ChangeCount = b.ChangeCount;
                 for (size_t k = 0; k < b.Layers.size(); k++) {
-                    SetBytes(b.Layers[k], b.LayerBytes[k]);
+                    if (programrun::Pixels(b.Layers[k]) != b.LayerBytes[k]) SetBytes(b.Layers[k], b.LayerBytes[k]);
                     b.Layers[k]->ChangeCount = b.LayerChanges[k];
                 }
             }
         } else {
             Reload();
         }
-        if (Fixture) Fixture();
         for (int32_t i = 0; i < ViewCount; i++)
             if (IsZoomed((HWND)ViewTable[i].Window) || IsIconic((HWND)ViewTable[i].Window))
                 SendMessageA(MdiClientWindow, WM_MDIRESTORE, (WPARAM)ViewTable[i].Window, 0);
         if (CurrentOpId != BaseOp) SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)BaseOp, 0);
         WorkMethod = BaseMethod;
-        AreaToolMode = BaseAreaTool;
-        // A view the command's windows left covered is activated as the Window menu does it.
-        if (ActiveViewWindow != BaseActive && !ClickView(BaseActive))
-            SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)BaseActive, 0);
+        PutAreaOptions(BaseOptions);
+        Arrange();
+        ActivateBase();
+        if (Fixture) {
+            Fixture();
+            Arrange();
+            ActivateBase();
+        }
         BaseWindows.clear();
         for (HWND w : OpenWindows()) BaseWindows.insert(w);
+    }
+    // A master's layers as they were: the ones added since go, the others go back to their
+    // order and fields.
+    static void PutLayersBack(const PictureState& b)
+    {
+        ImageRecord* master = b.Record;
+        if (!master->IsMaster) return;
+        std::vector<ImageRecord*> now;
+        LayerList(master, &now);
+        if (now == b.Layers && LayerFieldsOf(master, now) == b.LayerFields) return;
+        for (ImageRecord* l : now)
+            if (l && std::find(b.Layers.begin(), b.Layers.end(), l) == b.Layers.end()) LayerDestroy(master, l);
+        size_t k = 0;
+        for (ListNode* n = master->Layers->First; n && n->Key == ListNodeKey && k < b.Layers.size(); n = n->ln_succ)
+            n->Data = (uintptr_t)b.Layers[k++];
+        snprintf(master->MasterName, sizeof master->MasterName, "%s", b.MasterName.c_str());
+        for (k = 0; k < b.Layers.size(); k++) {
+            ImageRecord* l = b.Layers[k];
+            const PictureState::Fields& f = b.LayerKept[k];
+            memcpy(l->Name, f.Name, sizeof f.Name), memcpy(l->MasterName, f.MasterName, sizeof f.MasterName);
+            l->OffsetX = f.OffsetX, l->OffsetY = f.OffsetY, l->TransferMode = f.TransferMode, l->Flags = f.Flags;
+            l->Opacity = f.Opacity, l->Factor = f.Factor;
+        }
+        master->LayersChanged = 1;
     }
     static void SetBytes(ImageRecord* image, const std::string& bytes)
     {
@@ -1152,8 +1689,8 @@ protected:
             }
         if (image->IsLayer && image->Master) image->Master->LayersChanged = 1;
     }
-    // Every picture goes without a question; a.png and b.png come back from their files, a.png
-    // changed again, and the part's state is made again.
+    // Every picture goes without a question; the three come back from their files, a.png
+    // changed again, and the part's state (and the pass's) is made again.
     void Reload()
     {
         for (int32_t i = 0; i < ImageCount; i++) Unmark(ImageList[i]);
@@ -1170,16 +1707,21 @@ protected:
         }
         OpenAnyFile(PathA().c_str());
         OpenAnyFile(PathB().c_str());
+        OpenAnyFile(PathC().c_str());
         RunFor(50);
         ImageRecord* a = ImageOfFile(PathA());
         if (a) {
             SetBytes(a, ChangedA);
             a->ChangeCount = 1;
         }
+        Arrange();
         ClickView(ViewOfFile(PathB()));
         if (Fixture) Fixture();
+        Arrange();
+        UnmarkAllButA();
         RunFor(20);
         Rebase();
+        if (ChangedPass) EnterChangedState(AreaMethod);
     }
     struct WindowList {
         std::vector<HWND> Found;
@@ -1200,9 +1742,11 @@ protected:
     }
     void CloseNewWindows()
     {
+        int closed = 0;
         for (HWND w : OpenWindows()) {
             if (!IsWindow(w) || BaseWindows.count(w) || w == FrameWindow || w == OpPanelDialog || ClassOf(w) == "viewClass")
                 continue;
+            closed = 1;
             if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_MDICHILD)
                 SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
             else if (ClassOf(w) == "#32770")
@@ -1210,7 +1754,7 @@ protected:
             else
                 SendMessageA(w, WM_CLOSE, 0, 0);
         }
-        RunFor(5);
+        if (closed) RunFor(5);
         if (!OpPanelDialog && BasePanel) OpenOpPanel(0, CurrentOpId);
     }
 
@@ -1228,27 +1772,142 @@ protected:
         return false;
     }
 
-    void Sweep(const std::vector<SweepItem>& items)
+    // The items the collector reads are run with Cancel in the first state; then, under each
+    // method named (the part's own when none is), with a.png active and an area drawn on it,
+    // where the items read again add those live only there; then by their defaults where they
+    // asked in the first state.
+    void Sweep(const std::function<std::vector<SweepItem>()>& collect, std::vector<int16_t> methods = {},
+               const std::function<bool(const SweepItem&)>& underEvery = nullptr)
     {
+        std::vector<SweepItem> items = collect();
         ASSERT_FALSE(items.empty());
+        if (methods.empty()) methods.push_back(PartMethod);
         if (Trace()) fprintf(Trace(), "== %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         DWORD started = GetTickCount();
-        // The default answers differ from Cancel only where a box or dialog came up.
-        std::vector<int> asked(items.size(), 0);
+        // The default answers differ from Cancel only where a box or dialog came up. An item
+        // that did nothing with b.png active (no box, no change, no window) is not run again
+        // with a.png active, unless it was greyed then; nor is an operation that only changed
+        // b.png's pixels in place, counted, with no box (its work does not reach the area or
+        // the picture's records; the runs among the operations show a box).
+        std::vector<int> did(items.size(), 0);
         const char* only = getenv("QV_SWEEP_ONLY");   // a part of the items' names, for a look at one
-        for (int pass : {PASS_CANCEL, PASS_DEFAULT})
+        int16_t method = PartMethod;
+        auto sweepPass = [&](int pass, unsigned live) {
             for (size_t i = 0; i < items.size(); i++) {
-                if (pass == PASS_DEFAULT && !asked[i]) continue;
+                if (!(items[i].Live & live)) continue;
+                if (pass == PASS_DEFAULT && !(did[i] & ASKED)) continue;
+                bool firstToo = (items[i].Live & LIVE_FIRST) != 0;
+                bool pixelsOnly = !(did[i] & (ASKED | ACTED)) && (!(did[i] & PIXELS) || IsOperationItem(items[i]));
+                if (pass == PASS_CHANGED && firstToo && pixelsOnly) continue;
+                if (pass == PASS_CHANGED && method != methods[0] && !(underEvery && underEvery(items[i]))) continue;
                 if (only && *only && !Picked(items[i].Name, only)) continue;
-                asked[i] = SweepOne(items[i], pass);
-                if (!FrameWindow || !IsWindow(FrameWindow)) return;
+                int now = SweepOne(items[i], pass);
+                if (pass == PASS_CANCEL) did[i] = now;
+                if (!FrameWindow || !IsWindow(FrameWindow)) return false;
             }
-        if (Trace()) fprintf(Trace(), "== %d items twice in %lu ms\n", (int)items.size(), (unsigned long)(GetTickCount() - started));
+            return true;
+        };
+        if (!sweepPass(PASS_CANCEL, LIVE_FIRST)) return;
+        for (int16_t m : methods) {
+            method = m;
+            EnterChangedState(m);
+            ASSERT_FALSE(HasFatalFailure());
+            for (SweepItem& more : collect()) {
+                bool known = false;
+                for (SweepItem& item : items)
+                    if (item.Kind == more.Kind && item.Id == more.Id && item.Held == more.Held && item.Context == more.Context &&
+                        item.OfChanged == more.OfChanged) {
+                        item.Live |= LIVE_CHANGED;
+                        known = true;
+                    }
+                if (known) continue;
+                more.Live = LIVE_CHANGED;
+                items.push_back(more);
+                did.push_back(0);
+            }
+            if (!sweepPass(PASS_CHANGED, LIVE_CHANGED)) return;
+        }
+        LeaveChangedState();
+        if (!sweepPass(PASS_DEFAULT, LIVE_FIRST)) return;
+        if (Trace()) fprintf(Trace(), "== %d items in %lu ms\n", (int)items.size(), (unsigned long)(GetTickCount() - started));
+        std::set<std::string> swept;
         for (const SweepItem& item : items) {
+            swept.insert(item.Name);
             const ItemRule* rule = RuleOf(item);
             if (rule && rule->Skipped)
                 printf("not judged%s: %s (%s)\n", rule->Skipped == PASS_DEFAULT ? " with its default" : "", item.Name.c_str(), rule->Why);
         }
+        for (const std::string& name : Greyed())
+            if (!swept.count(name)) printf("greyed in every state, not run: %s\n", name.c_str());
+        Greyed().clear();
+    }
+
+    // ---- The changed picture's pass ----
+
+    // A feathered area drawn on the active view as a user drags it (a rectangle under Immediate
+    // Painting, an ellipse from its centre under Draw First); what the drag itself painted is
+    // put back.
+    void DrawArea()
+    {
+        HWND view = (HWND)ActiveViewWindow;
+        int32_t index = ViewIndexFromWindow(view);
+        if (index < 0 || !ViewTable[index].Image) return;
+        ImageRecord* image = ViewTable[index].Image;
+        auto counts = Counts(image);
+        std::string was = programrun::Pixels(image);
+        Feathering = 60;
+        AreaToolMode = WorkMethod ? AREA_ELLIPSE : AREA_RECT;
+        int32_t x0 = WorkMethod ? 36 : 12, y0 = WorkMethod ? 27 : 10, x1 = WorkMethod ? 52 : 44, y1 = WorkMethod ? 40 : 36;
+        SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+        SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+        RunFor(20);
+        if (ImageListIndexOf(image) < 0) return;
+        SetBytes(image, was);
+        PutCounts(counts);
+    }
+    // a.png active under the method, with the part's state made on it and the area drawn; what
+    // Negative changes there is measured once and for all of the pass.
+    void EnterChangedState(int16_t method)
+    {
+        ChangedPass = 1;
+        AreaMethod = method;
+        WorkMethod = method;
+        Arrange();
+        ActivateView(ViewOfFile(PathA()));
+        if (Fixture) Fixture();
+        Arrange();
+        ActivateView(ViewOfFile(PathA()));
+        RunFor(20);
+        int32_t active = ViewIndexFromWindow(ActiveViewWindow);
+        ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathA())) << "a.png's view could not be made active";
+        DrawArea();
+        Rebase();
+        std::string drawn = AreaState();
+        AreaMarks = NegativeMarks(BaseActive);
+        Verified.insert(drawn);
+        int32_t view = ViewIndexFromWindow(BaseActive);
+        ASSERT_GE(view, 0);
+        ASSERT_TRUE(AreaMarks.find('1') != std::string::npos && AreaMarks.find('0') != std::string::npos)
+            << "the area drawn on a.png changes " << Describe(AreaMarks, ViewTable[view].Image->Width);
+        if (Trace()) fprintf(Trace(), "== a.png active, method %d, area %s\n", method, Describe(AreaMarks, ViewTable[view].Image->Width).c_str());
+    }
+    // Back to b.png active with no area, under the part's method.
+    void LeaveChangedState()
+    {
+        ChangedPass = 0;
+        SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
+        WorkMethod = PartMethod;
+        Arrange();
+        ActivateView(ViewOfFile(PathB()));
+        if (Fixture) Fixture();
+        Arrange();
+        ActivateView(ViewOfFile(PathB()));
+        RunFor(20);
+        int32_t active = ViewIndexFromWindow(ActiveViewWindow);
+        ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathB())) << "b.png's view could not be made active";
+        Rebase();
     }
 
     // ---- The parts' states ----
@@ -1295,45 +1954,115 @@ protected:
             SendMessageA(ViewOfFile(PathB()), WM_SYSCOMMAND, VIEWMENU_FILMSTRIP, 0);
     }
 
-    static std::string FileA, FileB;
+    // The exposure sheet opened as a user opens it, X, P, O and Z typed where the keyboard is
+    // (the zoom tool the Z arms put away again by the other zoom key), moved below the views;
+    // the current operation dropped into its first operation cell, which is selected.
+    static void SheetState()
+    {
+        if (!SheetWindow) {
+            HWND to = GetFocus() ? GetFocus() : FrameWindow;
+            for (WPARAM key : {'X', 'P', 'O', 'Z'}) programrun::Key(to, key, 0);
+            for (int32_t r = 0; ZoomInPending && r < KeyRowCount; r++)
+                if (!strcmp(KeyRows[r].Handler, "KeyZoomOutTool"))
+                    programrun::Key(to, KeyRows[r].Key, (KeyRows[r].Want & KeyRows[r].Care & KEYMOD_SHIFT) ? 1 : 0);
+            if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 280, TRUE);
+        }
+        if (SheetGridWindow && !SheetCellAt(1, 0)) {
+            int32_t x = SheetLayout.HeaderWidth + (1 - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2;
+            SheetDropItem(CurrentOpId, x, SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0);
+        }
+        if (SheetWindow) SheetSetSelection(1, 0, 1, 0);
+    }
+    // The op caddy opened from its menu item, holding Negative as a drop from the op bar leaves it.
+    static void CaddyState()
+    {
+        if (!CaddyWindow) SendMessageA(FrameWindow, WM_COMMAND, 40246, 0);
+        if (CaddyWindow && SoftButtonRowOf(CaddyWindow, OP_NEGATIVE) < 0) {
+            DraggedOp = OP_NEGATIVE;
+            AddOpToCaddy();
+            DraggedOp = 0;
+        }
+    }
+    // The Area Tools open, and AutoFill off (which AutoClose needs) from the Area menu.
+    static void AreaToolsState()
+    {
+        if (!AreaToolsWindow) SendMessageA(FrameWindow, WM_COMMAND, 616, 0);
+        if (AreaAutoFill) SendMessageA(FrameWindow, WM_COMMAND, 40016, 0);
+    }
+
+    static std::string FileA, FileB, FileC;
     std::string Sections;   // more sections of the settings file
     void (*KeptHelp)(const char*) = nullptr;
     std::function<void()> Fixture;
     std::string ChangedA;
-    std::vector<std::string> Watched;
+    WatchedSet Watched;
+    std::map<std::string, FileEntry> Listed;   // the watched folders' files at the last walk
+    WatchGate Gate;
     std::vector<PictureState> Base;
     HWND BaseActive = nullptr;
     ImageRecord* BaseActiveImage = nullptr;
     std::set<HWND> BaseWindows, BaseViews;
-    std::string BaseArea;   // the area state in which the last run changed every pixel
+    std::set<std::string> Verified;   // area states in which the next run was seen to work as it should
+    int ChangedPass = 0;    // 1 while a.png is active with the area drawn
+    int16_t AreaMethod = 0; // the method the area was drawn under
+    int16_t PartMethod = 0; // the part's own method, with b.png active
+    std::string AreaMarks;  // what Negative changes within the area drawn, before any item
+    std::map<std::string, SIZE> ViewSizes;   // the views' first sizes, by file
     bool BasePanel = false;
     int32_t BaseOp = 0;
     int16_t BaseMethod = 0, BaseAreaTool = 0;
+    AreaOptions BaseOptions = {};
 };
 
-std::string SweepProgramTest::FileA, SweepProgramTest::FileB;
+std::string SweepProgramTest::FileA, SweepProgramTest::FileB, SweepProgramTest::FileC;
 
 TEST_F(SweepProgramTest, FileAndEditMenus)
 {
     Begin("", nullptr);
-    Sweep(FrameItems({"File", "Edit"}));
+    Sweep([] { return FrameItems({"File", "Edit"}); });
 }
 
-TEST_F(SweepProgramTest, TimeLineDisplayAndSettingsMenusWithATimeLine)
+// The time line, the exposure sheet and the caddy open, and their buttons swept with the menus;
+// the runs they start (and Generate) are swept with the area drawn under both working methods.
+TEST_F(SweepProgramTest, TimeLineDisplayAndSettingsMenusWithATimeLineASheetAndACaddy)
 {
-    Begin("", TimeLineState);
-    std::vector<SweepItem> items = FrameItems({"TimeLine", "Display", "Settings"});
-    for (const SweepItem& key : KeyItems([](const KeyRow& row) {
-             return row.Context == KEYCTX_TIMELINE || !strcmp(row.Handler, "KeyTimeLineRemove") || !strcmp(row.Handler, "KeyEnter");
-         }))
-        items.push_back(key);
-    Sweep(items);
+    Begin("", [] {
+        TimeLineState();
+        SheetState();
+        CaddyState();
+    });
+    Sweep(
+        [] {
+            std::vector<SweepItem> items = FrameItems({"TimeLine", "Display", "Settings"});
+            for (const SweepItem& key : KeyItems([](const KeyRow& row) {
+                     return row.Context == KEYCTX_TIMELINE || !strcmp(row.Handler, "KeyTimeLineRemove") || !strcmp(row.Handler, "KeyEnter");
+                 }))
+                items.push_back(key);
+            for (const SweepItem& button : ToolButtons({TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY})) items.push_back(button);
+            return items;
+        },
+        {0, 1}, [](const SweepItem& item) { return item.Kind == TOOL_BUTTON || (item.Kind == FRAME_ITEM && item.Id == 201); });
 }
 
+// With a film, the Area Tools open with AutoFill off, and the FITS importer installed as a
+// plug-in and an importer.
 TEST_F(SweepProgramTest, AreaFilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
-    Begin("", FilmState);
-    Sweep(FrameItems({"Area", "Filmstrip", "Plug-Ins", "Window", "Extras", "Help"}));
+    std::string plugins = ScratchFolder() + "\\plugins";
+    CreateDirectoryA(plugins.c_str(), nullptr);
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string bin(program);
+    ASSERT_TRUE(CopyFileA((bin.substr(0, bin.find_last_of('\\')) + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
+    Begin("PlugPath=" + plugins + "\nImporterPath=" + plugins + "\n", [] {
+        FilmState();
+        AreaToolsState();
+    });
+    Sweep([] {
+        std::vector<SweepItem> items = FrameItems({"Area", "Filmstrip", "Plug-Ins", "Window", "Extras", "Help"});
+        for (const SweepItem& button : ToolButtons({TOOL_FILM, TOOL_AREA})) items.push_back(button);
+        return items;
+    });
 }
 
 // With a scene for Ray Trace: a sphere and a light.
@@ -1341,20 +2070,22 @@ TEST_F(SweepProgramTest, OperationsMenu)
 {
     PutFileBytes(ScratchFolder() + "\\ball.ray", "<position 0 0 5><radius 2><object sphere \"s\"><position 0 0 -5><object light \"l\">\n");
     Begin("SceneFile=ball.ray\n", nullptr);
-    Sweep(FrameItems({"Operations"}));
+    Sweep([] { return FrameItems({"Operations"}); });
 }
 
-// The Layer Control's buttons and boxes with the base layer's view active, and the keys that
-// move a layer.
+// The Layer Control's buttons and boxes with the base layer's view active (b.png's, then the
+// changed a.png's, layered too), and the keys that move a layer.
 TEST_F(SweepProgramTest, LayerControlAndLayerKeysOnALayeredPicture)
 {
     Begin("", LayeredState);
-    std::vector<SweepItem> items = LayerButtons();
-    for (const SweepItem& key : KeyItems([](const KeyRow& row) {
-             return !strcmp(row.Handler, "KeyHome") || !strcmp(row.Handler, "KeyArrow");
-         }))
-        items.push_back(key);
-    Sweep(items);
+    Sweep([] {
+        std::vector<SweepItem> items = LayerButtons();
+        for (const SweepItem& key : KeyItems([](const KeyRow& row) {
+                 return !strcmp(row.Handler, "KeyHome") || !strcmp(row.Handler, "KeyArrow");
+             }))
+            items.push_back(key);
+        return items;
+    });
 }
 
 // In Draw First, where the shifted function keys run their scripts: each brightens the area.
@@ -1365,9 +2096,11 @@ TEST_F(SweepProgramTest, ViewMenuAndKeysWithAFilmAndKeyScripts)
     for (int k = 1; k <= 9; k++)
         Sections += "F" + std::to_string(k) + "=bright.lvs\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
     Begin("WorkMethod=1\n", FilmState);
-    std::vector<SweepItem> items = ViewItems(BaseActive);
-    // The changed picture's view closed from its own menu: the question a user gets.
-    items.push_back({VIEW_ITEM, SC_CLOSE, 0, "", "View menu of a.png > Close", 0, 1});
-    for (const SweepItem& key : KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; })) items.push_back(key);
-    Sweep(items);
+    Sweep([] {
+        std::vector<SweepItem> items = ViewItems((HWND)ActiveViewWindow);
+        // The changed picture's view closed from its own menu: the question a user gets.
+        items.push_back({VIEW_ITEM, SC_CLOSE, 0, "", "View menu of a.png > Close", 0, 1});
+        for (const SweepItem& key : KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; })) items.push_back(key);
+        return items;
+    });
 }
