@@ -440,6 +440,37 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
     EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == FixturePixels(120, 90, true));
 }
 
+// Perform over a selection that holds no image cell, only the operation's: it works no picture,
+// so it asks about no file and writes none, even answered Yes; the changed a.png, active, keeps
+// its file and its unsaved change.
+TEST_F(UserRunTest, PerformOverNoImageCellWritesNoFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
+    ImageRecord* a = ViewTable[0].Image;
+    HWND viewA = (HWND)ViewTable[0].Window;
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ClickInto(viewA);
+    programrun::Key(viewA, 'E', Ctrl);
+    ASSERT_EQ(a->ChangeCount, 1);
+    const std::vector<uint8_t> file = ReadFileBytes(InFolder("a.png"));
+    SendMessageA(FrameWindow, WM_COMMAND, 208, 0);
+    Pump();
+    ASSERT_NE(SheetGridWindow, nullptr);
+    SheetSetSelection(1, 0, 1, 0);
+    ASSERT_EQ(SheetDropItem(OP_NEGATIVE, SheetLayout.HeaderWidth + (1 - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2,
+                            SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0),
+              0);
+    SheetSetSelection(1, 0, 1, 0);
+    ClickInto(viewA);
+    OverwriteAnswer = 1;
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    EXPECT_TRUE(ReadFileBytes(InFolder("a.png")) == file) << "a.png was written";
+    ASSERT_EQ(ViewTable[0].Image, a);
+    EXPECT_EQ(a->ChangeCount, 1);
+    EXPECT_TRUE(programrun::Pixels(a) == FixturePixels(80, 60, true));
+}
+
 namespace {
 
 // What a run must give back: the area (none, or the mask with its size, box and reach), the area
