@@ -485,9 +485,10 @@ int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation)
 int RebuildAreaSelection(HostWindow window, int32_t viewIndex)
 {
     if (RefuseWhileRunning()) return 1;
-    // The shape as it was built: a box tool's box, centre and radii; the box around the
-    // points; the wand's seed. The window's copies are a repaint's projection of them.
-    int32_t mode = AreaToolMode;
+    // The shape as it was built, by the mode it was built with (a tool chosen since builds
+    // it in its own way): a box tool's box, centre and radii; the box around the points; the
+    // wand's seed. The window's copies are a repaint's projection of them.
+    int32_t mode = LastBuiltMode;
     if (IsBoxMode(mode)) {
         for (int i = 0; i < 4; i++) SelectionBox[i] = BuiltBox[i];
         SelectionCentre[0] = BuiltCentre[0], SelectionCentre[1] = BuiltCentre[1];
