@@ -308,10 +308,12 @@ int SheetRemotePrepare(const char* sheetFile, const char* outName, int render)
 
 // ---- Perform and Preview ----
 
-// The current operation on the image cell (column, frame). 0, or 1 to stop.
-static int PerformCell(int32_t column, int32_t frame)
+// The current operation on the image cell (column, frame); *worked set when it is one. 0, or
+// 1 to stop.
+static int PerformCell(int32_t column, int32_t frame, int* worked)
 {
     if (SheetCellKind(column, frame) != CELL_IMAGE) return 0;
+    *worked = 1;
     if (TimeLineLoadActionImage(SheetCellAt(column, frame))) return 1;
     if (ImageCount == 1) {
         ActionImage = ImageList[0];
@@ -364,14 +366,17 @@ static void PerformFrames(int perform, int32_t a0, int32_t f0, int32_t a1, int32
     int stop = 0, all = 0;
     for (int32_t frame = f0; frame <= f1 && !stop; frame++) {
         SetFrameInWork(frame);
+        int worked = 0;
         for (int32_t column = a0; column <= a1 && !stop; column++) {
             SetColumnInWork(column);
             SheetSetCursorCell(frame, column);
             if (StepOverallProgress(step++)) stop = 1;
-            if (PerformCell(column, frame)) stop = 1;
+            if (PerformCell(column, frame, &worked)) stop = 1;
             SheetSyncActiveView();
         }
-        if (perform && !stop && ResaveRow(&all)) stop = 1;
+        // A row of no image cell worked no picture: the action image is still the user's,
+        // and its file is not the sheet's to write.
+        if (perform && !stop && worked && ResaveRow(&all)) stop = 1;
         if (!stop) StoreInFilm(frame);
         TimeLineFreeLevelResults();
     }

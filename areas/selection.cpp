@@ -40,6 +40,9 @@ int (*AreaErasePaint)(HostWindow window, const OutlineRect* rect) = nullptr;
 
 namespace {
 
+// Set while the area already drawn is built again from its shape in picture pixels.
+int16_t BuildingAgain;
+
 ImageRecord* ViewImage(int32_t viewIndex)
 {
     if (viewIndex < 0 || viewIndex >= ViewCount || !ViewTable) return nullptr;
@@ -55,6 +58,13 @@ int IsPointMode(int32_t mode)
 int IsCurveMode(int32_t mode)
 {
     return mode == AREA_POLYARC || mode == AREA_SPLINE || mode == AREA_BEZIER;
+}
+
+// The modes whose box, centre and radii are taken from the window box (BuiltBox ...).
+int IsBoxMode(int32_t mode)
+{
+    return mode == AREA_ISHAPE || mode == AREA_RECT || mode == AREA_NUMRECT || mode == AREA_ROUNDRECT ||
+           mode == AREA_ELLIPSE;
 }
 
 void OrderWindowBox(void)
@@ -307,14 +317,15 @@ int CombineWithPreviousMask(uint16_t code)
 
 void SetSelectionBoxFromWindow(int32_t width, int32_t height, int32_t viewIndex)
 {
-    // A stored selection's box is already in image pixels.
-    if (SequenceGenerating || BoxFromMask || SelectionFromRecord) return;
+    // A stored selection's box is already in image pixels; so is the box of an area built
+    // again, but the margin is the operation's, now current.
+    if (SequenceGenerating || BoxFromMask || (SelectionFromRecord && !BuildingAgain)) return;
     if (AreaToolMode == AREA_ENTIRE) {
         SelectionBox[BOX_LEFT] = SelectionBox[BOX_TOP] = 0;
         SelectionBox[BOX_RIGHT] = width - 1, SelectionBox[BOX_BOTTOM] = height - 1;
         SelectionCentre[0] = (width - 1) / 2, SelectionCentre[1] = (height - 1) / 2;
     } else {
-        BoxFromWindow(viewIndex);
+        if (!SelectionFromRecord) BoxFromWindow(viewIndex);
         // These operations' box is widened by a pixel on each side.
         if (ApplyOpId == OP_CLIP || ApplyOpId == OP_ENLARGE || ApplyOpId == OP_REDUCE) {
             SelectionBox[BOX_LEFT]--, SelectionBox[BOX_TOP]--;
@@ -469,6 +480,33 @@ int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation)
     // The run that follows keeps the views deaf itself; nothing comes between.
     ViewOperationBusy = 0;
     return runOperation ? AreaHooks.RunOperation(window, viewIndex) : 0;
+}
+
+int RebuildAreaSelection(HostWindow window, int32_t viewIndex)
+{
+    if (RefuseWhileRunning()) return 1;
+    // The shape as it was built, by the mode it was built with (a tool chosen since builds
+    // it in its own way): a box tool's box, centre and radii; the box around the points; the
+    // wand's seed. The window's copies are a repaint's projection of them.
+    int32_t mode = LastBuiltMode;
+    if (IsBoxMode(mode)) {
+        for (int i = 0; i < 4; i++) SelectionBox[i] = BuiltBox[i];
+        SelectionCentre[0] = BuiltCentre[0], SelectionCentre[1] = BuiltCentre[1];
+        SelectionRadii[0] = BuiltRadii[0], SelectionRadii[1] = BuiltRadii[1];
+    } else if ((IsPointMode(mode) || IsCurveMode(mode)) && ImagePointList.X && ImagePointList.Count > 0) {
+        BoxOfPoints(ImagePointList, SelectionBox);
+        SelectionCentre[0] = Midpoint(SelectionBox[BOX_LEFT], SelectionBox[BOX_RIGHT]);
+        SelectionCentre[1] = Midpoint(SelectionBox[BOX_TOP], SelectionBox[BOX_BOTTOM]);
+    } else if (mode == AREA_WAND) {
+        SelectionCentre[0] = WandSeed[0], SelectionCentre[1] = WandSeed[1];
+    }
+    int16_t fromRecord = SelectionFromRecord;
+    SelectionFromRecord = 1;
+    BuildingAgain = 1;
+    int rc = StartAreaSelection(window, viewIndex, 0);
+    BuildingAgain = 0;
+    SelectionFromRecord = fromRecord;
+    return rc;
 }
 
 int ApplySelectionMask(HostWindow window, int32_t viewIndex)

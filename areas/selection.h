@@ -125,6 +125,11 @@ int IsFillOrGeneratorOp(void);
 // A shape finished in a view: builds the selection and, when run is set, runs the current
 // operation on the view. The run's result, else 0.
 int StartAreaSelection(HostWindow window, int32_t viewIndex, int runOperation);
+// The area already drawn, built again in the view for the operation now current (its fill
+// rule and box margin may differ) from its shape in picture pixels as it was built, not from
+// the window's copies, which each repaint projects again through a mapping that rounds where
+// the view is zoomed. StartAreaSelection's result.
+int RebuildAreaSelection(HostWindow window, int32_t viewIndex);
 // 0, or 1 when the view has no image.
 int FinishAreaShape(HostWindow window, int32_t viewIndex);
 int BuildSelectionMask(ImageRecord* image, int32_t viewIndex);

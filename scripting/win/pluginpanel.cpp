@@ -340,7 +340,9 @@ static void MenuItems(int32_t oldCount)
         InsertMenuA(menu, MENU_PLACE_HOLDER, MF_BYCOMMAND | MF_STRING, (UINT_PTR)(MENU_FIRST_PLUGIN + i),
                     entry ? entry->Name : "");
     }
-    if (i == 0) InsertMenuA(menu, MENU_PLACE_HOLDER, MF_BYCOMMAND | MF_STRING, MENU_FIRST_PLUGIN, "");
+    // No plug-in: the blank item the menu template holds, which the menu draws as a line and
+    // nobody can choose, not an empty entry.
+    if (i == 0) InsertMenuA(menu, MENU_PLACE_HOLDER, MF_BYCOMMAND | MF_SEPARATOR, MENU_FIRST_PLUGIN, nullptr);
     DeleteMenu(menu, MENU_PLACE_HOLDER, MF_BYCOMMAND);
     DrawMenuBar(FrameWindow);
 }

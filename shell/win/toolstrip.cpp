@@ -238,7 +238,7 @@ static void ApplyToLastArea(void)
     running = 1;
     // The mask is built again for the chosen operation: its fill rule and box margin differ.
     int32_t view = ViewIndexFromWindow(ActiveViewWindow);
-    if (AreaShapePresent && view >= 0 && ViewTable[view].Image) StartAreaSelection(ActiveViewWindow, view, 0);
+    if (AreaShapePresent && view >= 0 && ViewTable[view].Image) RebuildAreaSelection(ActiveViewWindow, view);
     RunOperationOnView((HWND)ActiveViewWindow, ActiveViewIndex);
     running = 0;
 }

@@ -5,10 +5,10 @@
 // the question closing its view asks. A table of runs (Generate from the menu and from the
 // time line, Perform, Preview, Run, the remote Sheet command, a script, a function-key script,
 // a caddy click, a Generate stopped part-way), under both working methods and with soft-edged
-// areas of three shapes, each leaves the area (to the pixels the next operation changes), the
-// area tool and its settings, the working method, the current operation, the roles and the
-// active view as they were. And the README's "Processing a folder of pictures" done step by
-// step as it is written.
+// areas of three shapes (two of them drawn on a zoomed view too), each leaves the area (to the
+// pixels the next operation changes), the area tool and its settings, the working method, the
+// current operation, the roles and the active view as they were. And the README's "Processing
+// a folder of pictures" done step by step as it is written.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -440,6 +440,37 @@ TEST_F(UserRunTest, PerformOverAChangedPictureAsks)
     EXPECT_TRUE(programrun::Pixels(ViewTable[0].Image) == FixturePixels(120, 90, true));
 }
 
+// Perform over a selection that holds no image cell, only the operation's: it works no picture,
+// so it asks about no file and writes none, even answered Yes; the changed a.png, active, keeps
+// its file and its unsaved change.
+TEST_F(UserRunTest, PerformOverNoImageCellWritesNoFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
+    ImageRecord* a = ViewTable[0].Image;
+    HWND viewA = (HWND)ViewTable[0].Window;
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ClickInto(viewA);
+    programrun::Key(viewA, 'E', Ctrl);
+    ASSERT_EQ(a->ChangeCount, 1);
+    const std::vector<uint8_t> file = ReadFileBytes(InFolder("a.png"));
+    SendMessageA(FrameWindow, WM_COMMAND, 208, 0);
+    Pump();
+    ASSERT_NE(SheetGridWindow, nullptr);
+    SheetSetSelection(1, 0, 1, 0);
+    ASSERT_EQ(SheetDropItem(OP_NEGATIVE, SheetLayout.HeaderWidth + (1 - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2,
+                            SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0),
+              0);
+    SheetSetSelection(1, 0, 1, 0);
+    ClickInto(viewA);
+    OverwriteAnswer = 1;
+    ASSERT_NO_FATAL_FAILURE(SheetButton(6443));
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    EXPECT_TRUE(ReadFileBytes(InFolder("a.png")) == file) << "a.png was written";
+    ASSERT_EQ(ViewTable[0].Image, a);
+    EXPECT_EQ(a->ChangeCount, 1);
+    EXPECT_TRUE(programrun::Pixels(a) == FixturePixels(80, 60, true));
+}
+
 namespace {
 
 // What a run must give back: the area (none, or the mask with its size, box and reach), the area
@@ -573,8 +604,9 @@ std::string Extent(const std::string& changed)
 // One start, Negative current, b clicked into; a time line of Negative, a sheet of b.png and
 // Negative, a script and a caddy. Each run of the table, under Draw First and under Immediate
 // Painting, with no area and with a rectangle, an ellipse and a freehand area drawn on b with
-// a soft edge, gives back what the user had: the next Negative changes the very pixels it
-// changed before the run, the soft edge with them.
+// a soft edge (the ellipse and the freehand area again on b's view zoomed out), gives back
+// what the user had: the next Negative changes the very pixels it changed before the run, the
+// soft edge with them.
 TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
@@ -683,17 +715,23 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
          false},
     };
     // The areas (the box tools draw from the centre out) and the last row of each as drawn.
+    // The last are drawn on b's view zoomed out by its key, where a window point and a
+    // picture point do not convert back and forth exactly: each repaint of the view puts the
+    // area's outline back into window points.
     struct Area {
         const char* Name;
         int32_t Tool;
         std::vector<POINT> Path;
-        int32_t Bottom;
+        int32_t Bottom;   // -1 when the view is zoomed: the shape's rows are not the window's
+        WPARAM Zoom;      // the key pressed in b's view before the area is drawn, 0 none
     };
     const std::vector<Area> areas = {
-        {"no area", 0, {}, 239},
-        {"a rectangle", AREA_RECT, {{100, 90}, {160, 140}}, 140},
-        {"an ellipse", AREA_ELLIPSE, {{210, 120}, {270, 170}}, 170},
-        {"a freehand area", AREA_FREEHAND, {{30, 130}, {90, 140}, {120, 200}, {70, 225}, {25, 185}, {30, 135}}, 225},
+        {"no area", 0, {}, 239, 0},
+        {"a rectangle", AREA_RECT, {{100, 90}, {160, 140}}, 140, 0},
+        {"an ellipse", AREA_ELLIPSE, {{210, 120}, {270, 170}}, 170, 0},
+        {"a freehand area", AREA_FREEHAND, {{30, 130}, {90, 140}, {120, 200}, {70, 225}, {25, 185}, {30, 135}}, 225, 0},
+        {"an ellipse on the view zoomed out", AREA_ELLIPSE, {{150, 110}, {203, 151}}, -1, '3'},
+        {"a freehand area on the view zoomed out", AREA_FREEHAND, {{61, 97}, {127, 90}, {171, 163}, {93, 187}, {61, 101}}, -1, '3'},
     };
     bool first = true;
     for (WPARAM method : {'D', 'I'}) {
@@ -703,6 +741,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
                                      ", with " + area.Name;
             AskedToSave = 0;
             ClickInto(viewB);
+            if (area.Zoom) programrun::Key(viewB, area.Zoom, 0);
             if (!area.Tool) {
                 SendMessageA(FrameWindow, WM_COMMAND, 609, 0);   // Area > Clear area selection
                 Pump();
@@ -714,7 +753,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
             const std::string drawn = ChangedByNegative(viewB);
             // The soft edge reaches past the shape as drawn.
             ASSERT_EQ(drawn.size(), 320u * 240u) << drawn << with;
-            if (area.Tool) {
+            if (area.Tool && area.Bottom >= 0) {
                 EXPECT_GT(std::count(drawn.begin() + 320 * (area.Bottom + 1), drawn.end(), 1), 0)
                     << Extent(drawn) << with;
             }
@@ -723,6 +762,8 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
                     DeleteFileA(InFolder(name).c_str());
                 if (row.Prepare) row.Prepare();
                 ClickInto(viewB);
+                // A run that put another picture into b's view showed it whole: zoomed again.
+                if (area.Zoom && !ViewTable[1].Zoomed) programrun::Key(viewB, area.Zoom, 0);
                 picture = shownB();
                 changes = picture->ChangeCount;
                 const std::string before = UserState();
@@ -754,6 +795,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
                 EXPECT_TRUE(n.find("Replace file") == 0 || n.find(refused) == 0) << n << with;
             Notes.clear();
             first = false;
+            if (area.Zoom) programrun::Key(viewB, '4', 0);   // the zoom off again
         }
     }
 }

@@ -104,13 +104,22 @@ static std::string MenuText(UINT id)
     return text;
 }
 
+// Whether the user can choose the item: neither a line nor greyed.
+static bool Choosable(UINT id)
+{
+    UINT state = GetMenuState(GetMenu(FrameWindow), id, MF_BYCOMMAND);
+    return state != (UINT)-1 && !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
+
 TEST_F(WinPluginTest, MenuListsOnlyTheModuleThatAnswersAsAPluginOperation)
 {
     ASSERT_NE(FrameWindow, nullptr);
     EXPECT_EQ(MenuText(42000), "");
+    EXPECT_FALSE(Choosable(42000)) << "the template's blank item";
     ASSERT_EQ(PluginMenuBuild(), 0);
     EXPECT_EQ(PluginEntryCount, 1);
     EXPECT_EQ(MenuText(42000), "Test Invert");
+    EXPECT_TRUE(Choosable(42000));
     EXPECT_EQ(MenuText(42001), "<none>");
     EXPECT_EQ(MenuText(41999), "<none>");
     // The outcasts are no importers either, and neither can be chosen.
@@ -120,10 +129,17 @@ TEST_F(WinPluginTest, MenuListsOnlyTheModuleThatAnswersAsAPluginOperation)
     FreeImporterList();
     EXPECT_EQ(PluginChooseFile((PluginFolder() + "\\testbadword.lvp").c_str()), 1);
     EXPECT_EQ(PluginChooseFile((PluginFolder() + "\\testkey2.lvp").c_str()), 1);
-    // An empty folder leaves the one blank item.
+    // An empty folder leaves the one blank item, as the template has it: nothing to choose. A
+    // refresh with the plug-in there lists it again.
     snprintf(PlugPath, sizeof PlugPath, "%s\\none", PluginFolder().c_str());
     ASSERT_EQ(PluginMenuBuild(), 0);
     EXPECT_EQ(MenuText(42000), "");
+    EXPECT_FALSE(Choosable(42000));
+    EXPECT_EQ(MenuText(42001), "<none>");
+    snprintf(PlugPath, sizeof PlugPath, "%s", PluginFolder().c_str());
+    ASSERT_EQ(PluginMenuBuild(), 0);
+    EXPECT_EQ(MenuText(42000), "Test Invert");
+    EXPECT_TRUE(Choosable(42000));
 }
 
 TEST_F(WinPluginTest, PluginInvertsTheSelectionAndLeavesNothingBehind)

@@ -842,6 +842,37 @@ TEST_F(FrameViewTest, AFeatheredAreaIsTheSameAtEveryRun)
     EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
 }
 
+// Under Draw First an area tool chosen after a freehand area was drawn builds the area again
+// in its own shape within the freehand area's box: Negative, chosen, changes pixels inside
+// that box only (the view shows the picture at 1:1), its middle among them.
+TEST_F(FrameViewTest, AToolChosenAfterTheAreaBuildsItWithinTheBoxDrawn)
+{
+    const int16_t tool = AreaToolMode;
+    WorkMethod = 1;
+    Feathering = 0;
+    AreaToolMode = AREA_FREEHAND;
+    CloseDialogsWithOk();
+    const POINT path[] = {{40, 30}, {100, 35}, {110, 90}, {50, 95}, {40, 32}};
+    SendMessageA(View, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(path[0].x, path[0].y));
+    for (const POINT& p : path) SendMessageA(View, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(View, WM_LBUTTONUP, 0, MAKELPARAM(path[4].x, path[4].y));
+    ASSERT_TRUE(AreaShapePresent);
+    ASSERT_EQ(Checksum(), Before);
+    AreaToolMode = AREA_ELLIPSE;
+    ToolbarButtonCommand(FrameWindow, 3115);   // Negative
+    ASSERT_EQ(ImageLock(Image), 0);
+    int32_t outside = 0;
+    for (int32_t y = 0; y < Image->Height; y++)
+        for (int32_t x = 0; x < Image->Width; x++)
+            if (ImagePixel(Image, x, y)[1] != Made(x, y, 1) && (x < 40 || x > 110 || y < 30 || y > 95)) outside++;
+    EXPECT_EQ(outside, 0);
+    EXPECT_NE(ImagePixel(Image, 75, 62)[1], Made(75, 62, 1));
+    ImageUnlock(Image);
+    AreaToolMode = tool;
+    WorkMethod = 0;
+    EXPECT_TRUE(ClosedTexts.empty()) << ClosedTexts[0];
+}
+
 // The chronograph times loads, operations and renders while its window is closed, so that
 // opening it shows the last timing.
 TEST_F(FrameViewTest, TheChronographTimesWorkWhileItsWindowIsClosed)

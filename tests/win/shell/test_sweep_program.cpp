@@ -666,6 +666,32 @@ std::string BoxText(HWND dialog)
     return text.substr(0, 160);
 }
 
+struct DefaultSearch {
+    HWND Found;
+};
+
+BOOL CALLBACK FindDefault(HWND child, LPARAM lParam)
+{
+    LONG style = GetWindowLongA(child, GWL_STYLE) & 0x0F;
+    if (ClassOf(child) != "Button" || style != BS_DEFPUSHBUTTON || !IsWindowVisible(child) || !IsWindowEnabled(child))
+        return TRUE;
+    ((DefaultSearch*)lParam)->Found = child;
+    return FALSE;
+}
+
+// The dialog's default button: the one its default id names, or where that names none (a
+// Yes/No message box answers with IDOK, a button it has not) the push button it shows as its
+// default, which Enter presses. Null when there is none.
+HWND DefaultButton(HWND dialog)
+{
+    LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+    if (button) return IsWindowEnabled(button) ? button : nullptr;
+    DefaultSearch s = {nullptr};
+    EnumChildWindows(dialog, FindDefault, (LPARAM)&s);
+    return s.Found;
+}
+
 void Press(HWND dialog, HWND button)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
@@ -706,9 +732,8 @@ void AnswerDialog(HWND dialog)
     static const char* const no[] = {"No", nullptr};
     if (Answers.Pass == PASS_DEFAULT) {
         if (step == 0) {
-            LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-            HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
-            if (button && IsWindowEnabled(button)) {
+            HWND button = DefaultButton(dialog);
+            if (button) {
                 Press(dialog, button);
                 return;
             }
