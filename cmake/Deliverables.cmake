@@ -4,6 +4,15 @@ add_executable(Qv WIN32 ${PROJECT_SOURCE_DIR}/shell/win/main/winmain.cpp ${QV_RE
 target_compile_options(Qv PRIVATE ${QV_WARNINGS})
 target_link_libraries(Qv PRIVATE ${QV_TOP_FLOOR})
 
+# The AVI worker beside the program: Video for Windows decodes frames in its process, so a
+# damaged file or a faulty codec ends the worker and not the program. It takes only the
+# records it exchanges with the program.
+add_executable(qvavird WIN32 ${PROJECT_SOURCE_DIR}/imagefiles/win/main/qvavird.cpp)
+target_include_directories(qvavird PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(qvavird PRIVATE ${QV_WARNINGS})
+target_link_libraries(qvavird PRIVATE vfw32)
+add_dependencies(Qv qvavird)
+
 # The palette-editor library: its windows and resources over the same portable code the
 # program links. The colour discs are drawn at build time from the HSL formula.
 find_program(QV_PYTHON python3 REQUIRED)
@@ -79,6 +88,7 @@ set(QV_MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(QV_MEDIUM_FILES
     qvsetup.exe=$<TARGET_FILE:qvsetup>
     nt9895/qv.exe=$<TARGET_FILE:Qv>
+    nt9895/qvavird.exe=$<TARGET_FILE:qvavird>
     nt9895/qvldjpeg.dll=$<TARGET_FILE:qvldjpeg>
     nt9895/qvldtiff.dll=$<TARGET_FILE:qvldtiff>
     nt9895/qvpal.dll=$<TARGET_FILE:qvpal>
@@ -89,4 +99,4 @@ add_custom_target(qvsetup_medium
                   COMMAND bash ${PROJECT_SOURCE_DIR}/installer/medium/assemble.sh ${PROJECT_SOURCE_DIR}
                           $<TARGET_FILE:qvsave_win> ${QV_MEDIUM_DIR} ${QV_MEDIUM_FILES}
                   COMMAND_EXPAND_LISTS VERBATIM)
-add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvfits eztw32 qvsave_win)
+add_dependencies(qvsetup_medium qvsetup Qv qvavird qvldjpeg qvldtiff qvpal qvsvjpeg qvfits eztw32 qvsave_win)
