@@ -10,7 +10,6 @@
 
 #include "core/host.h"
 #include "core/image.h"
-#include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
@@ -335,7 +334,7 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
               (long)count, count * perFrame);
     int32_t index = SelectVideoFrame(count, perFrame, path);
     if (index < 0) return nullptr;
-    uint8_t* dib = nullptr;
+    const uint8_t* dib = nullptr;
     uint32_t bytes = 0;
     // A frame past the stream's end is none: the library would fail its assertion on it.
     if (index < count) *rc = AviWorkerFrame(index, facts, &dib, &bytes);
@@ -350,7 +349,6 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
               (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed, (long)h.XPelsPerMeter,
               (long)h.YPelsPerMeter, (int)h.Compression);
     ImageRecord* image = AviFrameDibToImage(dib, bytes);
-    MemFree(dib);
     if (!image) ShowNumberedMessage2(22, 0, path);
     return image;
 }

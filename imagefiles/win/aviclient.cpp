@@ -1,31 +1,32 @@
 // The program's side of the AVI worker: starting it beside the program, the requests over
-// its pipes, the waits for its answers (short ones by polling, long ones with a progress
-// report the user can stop, all of them held to the time limit), and every answer checked
-// before use. Anything wrong ends the worker; the caller says so once.
+// its pipes, the waits for its answers (a long one shows a progress report the user can
+// stop; all are held to the time limit), and every answer checked before use. Anything wrong
+// ends the worker; the caller says so once. Answers come through a named pipe read with
+// overlapped reads, so a wait wakes the moment they come, or at each step of its report; a
+// frame's answer, usually a moment away, is first watched for in the shared section, which
+// spares the two processes a sleep and a wake-up each.
 #include "imagefiles/win/aviclient.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
 #include "services/progress.h"
 
 enum {
     AVI_TIME_LIMIT_MS = 20000,
     AVI_PIPE_BYTES = 1 << 16,
-    AVI_SPIN_POLLS = 2000,        // answers usually come within these; then the waits sleep
-    AVI_SLEEP_MS = 5,
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
+    AVI_PROGRESS_STEP_MS = 100,
+    AVI_WATCH_US = 2000,          // how long a frame's answer is watched for before sleeping
     AVI_END_WAIT_MS = 1000        // for a worker asked to end before it is ended
 };
 
 AviWorkerRecord AviWorker;
 uint32_t AviWorkerTimeLimit = AVI_TIME_LIMIT_MS;
 
-// One request's wait: since when, how often polled, whether its progress report was begun.
+// One request's wait: since when, whether its progress report was begun.
 struct AviWait {
     ULONGLONG Start;
-    uint32_t Polls;
     int32_t Progress;
 };
 
@@ -47,6 +48,7 @@ static void AviWorkerStop(int ask)
     }
     CloseIf(&AviWorker.Process);
     CloseIf(&AviWorker.Thread);
+    CloseIf(&AviWorker.Answered);
     AviWorker.SectionInWorker = 0;
 }
 
@@ -97,17 +99,26 @@ static int AviWorkerStart(void)
         snprintf(AviWorker.Path, sizeof AviWorker.Path, "%s", AVI_WORKER_NAME);
         return AVIW_MISSING;
     }
+    // The answers' pipe has a name of this process's own.
+    static uint32_t pipes;
+    char pipeName[64];
+    snprintf(pipeName, sizeof pipeName, "\\\\.\\pipe\\qvavird-%lu-%u", (unsigned long)GetCurrentProcessId(), ++pipes);
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE input = nullptr, output = nullptr;
-    if (!CreatePipe(&input, &AviWorker.ToWorker, &inherit, 0) ||
-        !CreatePipe(&AviWorker.FromWorker, &output, &inherit, AVI_PIPE_BYTES)) {
-        CloseIf(&input);
+    HANDLE input = nullptr, output = INVALID_HANDLE_VALUE;
+    AviWorker.FromWorker = CreateNamedPipeA(pipeName, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, AVI_PIPE_BYTES, 0,
+                                            nullptr);
+    if (AviWorker.FromWorker == INVALID_HANDLE_VALUE) AviWorker.FromWorker = nullptr;
+    if (AviWorker.FromWorker)
+        output = CreateFileA(pipeName, GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    AviWorker.Answered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (output == INVALID_HANDLE_VALUE || !AviWorker.Answered || !CreatePipe(&input, &AviWorker.ToWorker, &inherit, 0)) {
+        if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
         AviWorkerStop(0);
         return AVIW_MISSING;
     }
     // Only the worker's ends go to the worker.
     SetHandleInformation(AviWorker.ToWorker, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(AviWorker.FromWorker, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA start;
     memset(&start, 0, sizeof start);
     start.cb = sizeof start;
@@ -136,7 +147,6 @@ static int AviWorkerStart(void)
 static void AviWaitBegin(AviWait* wait)
 {
     wait->Start = GetTickCount64();
-    wait->Polls = 0;
     wait->Progress = 0;
 }
 
@@ -146,24 +156,22 @@ static void AviWaitEnd(AviWait* wait)
     wait->Progress = 0;
 }
 
-// One pause while no answer is there. 0 go on waiting, AVIW_DAMAGED past the time limit,
-// AVIW_STOPPED when the user stopped it.
+// Waits for the pending read until it completes or the next step of the wait is due. 0 the
+// read completed, else a step: AVIW_DAMAGED past the time limit, AVIW_STOPPED when the user
+// stopped it, 1 wait on.
 static int AviWaitStep(AviWait* wait)
 {
     ULONGLONG waited = GetTickCount64() - wait->Start;
     if (waited > AviWorkerTimeLimit) return AVIW_DAMAGED;
-    if (wait->Polls++ < AVI_SPIN_POLLS) {
-        SwitchToThread();
-        return 0;
-    }
-    // Sleeps, and wakes at once when the worker ends (its pipe then says so).
-    WaitForSingleObject(AviWorker.Process, AVI_SLEEP_MS);
-    if (waited < AVI_PROGRESS_AFTER_MS) return 0;
+    ULONGLONG due = waited < AVI_PROGRESS_AFTER_MS ? (ULONGLONG)AVI_PROGRESS_AFTER_MS - waited : (ULONGLONG)AVI_PROGRESS_STEP_MS;
+    if (WaitForSingleObject(AviWorker.Answered, (DWORD)due) == WAIT_OBJECT_0) return 0;
+    waited = GetTickCount64() - wait->Start;
+    if (waited < AVI_PROGRESS_AFTER_MS) return 1;
     if (!wait->Progress) {
         BeginProgressAbortable("Reading AVI frame", (int32_t)(AviWorkerTimeLimit / 100 + 1), 1);
         wait->Progress = 1;
     }
-    return StepProgress((int32_t)(waited / 100)) ? AVIW_STOPPED : 0;
+    return StepProgress((int32_t)(waited / 100)) ? AVIW_STOPPED : 1;
 }
 
 // count bytes from the worker into out. 0, or AVIW_DAMAGED when its pipe broke (it ended) or
@@ -172,15 +180,23 @@ static int AviReceive(void* out, uint32_t count, AviWait* wait)
 {
     uint8_t* at = (uint8_t*)out;
     while (count) {
-        DWORD available = 0, got = 0;
-        if (!PeekNamedPipe(AviWorker.FromWorker, nullptr, 0, nullptr, &available, nullptr)) return AVIW_DAMAGED;
-        if (available == 0) {
-            int rc = AviWaitStep(wait);
-            if (rc) return rc;
-            continue;
+        OVERLAPPED read;
+        memset(&read, 0, sizeof read);
+        read.hEvent = AviWorker.Answered;
+        ResetEvent(AviWorker.Answered);
+        DWORD got = 0;
+        if (!ReadFile(AviWorker.FromWorker, at, count, nullptr, &read) && GetLastError() != ERROR_IO_PENDING)
+            return AVIW_DAMAGED;
+        int rc;
+        while ((rc = AviWaitStep(wait)) == 1) continue;
+        if (rc) {
+            // The read is given up: it must end before its buffer does.
+            CancelIo(AviWorker.FromWorker);
+            GetOverlappedResult(AviWorker.FromWorker, &read, &got, TRUE);
+            return rc;
         }
-        DWORD want = available < count ? available : count;
-        if (!ReadFile(AviWorker.FromWorker, at, want, &got, nullptr) || got == 0 || got > want) return AVIW_DAMAGED;
+        if (!GetOverlappedResult(AviWorker.FromWorker, &read, &got, FALSE) || got == 0 || got > count)
+            return AVIW_DAMAGED;
         at += got;
         count -= got;
     }
@@ -193,6 +209,28 @@ static int AviSend(const void* data, uint32_t count)
     return WriteFile(AviWorker.ToWorker, data, count, &put, nullptr) && put == count ? 0 : AVIW_DAMAGED;
 }
 
+static volatile LONG* AviSectionField(uint32_t offset)
+{
+    return (volatile LONG*)(AviWorker.View + offset);
+}
+
+// Watches the section for a moment for the frame request's answer (which the worker then
+// puts into the pipe at once).
+static void AviWatchForAnswer(uint32_t sequence)
+{
+    LARGE_INTEGER now, start, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LONGLONG limit = frequency.QuadPart * AVI_WATCH_US / 1000000;
+    do {
+        for (int i = 0; i < 64; i++) {
+            if ((uint32_t)*AviSectionField(AVI_SECTION_ANSWERED) == sequence) return;
+            YieldProcessor();
+        }
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart - start.QuadPart < limit);
+}
+
 // Sends the request (and the path's bytes after it) and takes its checked answer. 0, or an
 // AviWorkerResult; the worker is ended on any failure.
 static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer)
@@ -200,11 +238,14 @@ static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer
     if (!AviWorker.Process) return AVIW_DAMAGED;
     AviWait wait;
     AviWaitBegin(&wait);
+    if (AviWorker.View) InterlockedExchange(AviSectionField(AVI_SECTION_ASKED), (LONG)request->Sequence);
     int rc = AviSend(request, sizeof *request);
     if (rc == 0 && path) rc = AviSend(path, request->PathBytes);
+    if (rc == 0 && request->Kind == AVIREQ_FRAME) AviWatchForAnswer(request->Sequence);
     if (rc == 0) rc = AviReceive(answer, sizeof *answer, &wait);
     AviWaitEnd(&wait);
-    if (rc == 0) rc = AviCheckAnswer(answer, request->Kind, AviWorker.SectionBytes) ? AVIW_DAMAGED : 0;
+    uint64_t frameRoom = AviWorker.SectionBytes > AVI_SECTION_FRAME ? AviWorker.SectionBytes - AVI_SECTION_FRAME : 0;
+    if (rc == 0) rc = AviCheckAnswer(answer, request->Kind, frameRoom) ? AVIW_DAMAGED : 0;
     return rc ? AviWorkerFailed(rc) : 0;
 }
 
@@ -259,8 +300,9 @@ static int AviSectionFit(uint64_t bytes)
     return 0;
 }
 
-int AviWorkerFrame(int32_t index, const AviFileFacts* facts, uint8_t** dib, uint32_t* bytes)
+int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes)
 {
+    static uint32_t sequence;
     *dib = nullptr;
     *bytes = 0;
     if (!AviWorker.Process) return AVIW_DAMAGED;
@@ -270,17 +312,15 @@ int AviWorkerFrame(int32_t index, const AviFileFacts* facts, uint8_t** dib, uint
     request.Index = index;
     request.Section = AviWorker.SectionInWorker;
     request.SectionBytes = AviWorker.SectionBytes;
+    request.Sequence = ++sequence ? sequence : ++sequence;
     AviAnswer answer;
     rc = AviAsk(&request, nullptr, &answer);
     if (rc || answer.Status == AVIANS_NO_FRAME) return rc;
-    // A copy of its own: the section stays the worker's to write.
-    uint8_t* frame = (uint8_t*)MemAlloc(answer.FrameBytes, "aviframe");
-    if (!frame) return AVIW_NO_MEMORY;
-    memcpy(frame, AviWorker.View, answer.FrameBytes);
-    if (AviCheckFrame(&answer, frame, facts)) {
-        MemFree(frame);
-        return AviWorkerFailed(AVIW_DAMAGED);
-    }
+    // Read where the worker put it: the checks and the conversion take the frame's header
+    // once each and read only inside the answered bytes, so a worker that wrote on into the
+    // section could spoil the picture, never the program.
+    const uint8_t* frame = AviWorker.View + AVI_SECTION_FRAME;
+    if (AviCheckFrame(&answer, frame, facts)) return AviWorkerFailed(AVIW_DAMAGED);
     *dib = frame;
     *bytes = answer.FrameBytes;
     return AVIW_DONE;

@@ -16,6 +16,7 @@ struct AviWorkerRecord {
     HANDLE Thread;              // its first thread
     HANDLE ToWorker;            // the program's ends of its pipes
     HANDLE FromWorker;
+    HANDLE Answered;            // signalled when a read from the worker completes
     HANDLE Section;             // the section decoded frames come back in, and its view
     uint8_t* View;
     uint64_t SectionBytes;
@@ -38,9 +39,9 @@ enum AviWorkerResult {
 // else an AviWorkerResult.
 int AviWorkerOpen(const char* path, AviAnswer* stream);
 // The frame at index of the file opened last, whose check found facts. AVIW_DONE with *dib
-// the decoded frame (*bytes of it, the caller's to MemFree), or null when the library gave
-// none; else an AviWorkerResult.
-int AviWorkerFrame(int32_t index, const AviFileFacts* facts, uint8_t** dib, uint32_t* bytes);
+// the decoded frame (*bytes of it, in the shared section until the next request), or null
+// when the library gave none; else an AviWorkerResult.
+int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes);
 // Closes the file in the worker, which stays for the next one. An AviWorkerResult.
 int AviWorkerClose(void);
 // Ends the worker and frees the section (shut-down, and after a failure).
