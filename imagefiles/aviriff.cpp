@@ -199,8 +199,10 @@ static int32_t AviCheckVideoFormat(AviCheck* c, const AviStreamSeen* s)
     if (width < 1 || height == 0 || height == INT32_MIN) return AVIBAD_NO_SIZE;
     int32_t rows = height < 0 ? -height : height;
     if (!ImageSizeFits(width, rows)) return AVIBAD_TOO_LARGE;
+    // Uncompressed rows of any other depth are no bitmap: the library's copy runs wild on them.
     bool packed = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (compression == 0 && packed) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
+    if (compression == 0 && !packed) return AVIBAD_HEADER;
+    if (compression == 0) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
     c->Facts.Width = width;
     c->Facts.Height = rows;
     return 0;

@@ -115,6 +115,8 @@ TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
         {"the video format lost", Renamed(f, film.Start["strf 0"], "JUNK"), 24},
         {"a bitmap header larger than the format", Changed(f, video, 44), 24},
         {"8 bits without colours", Changed(Changed(f, video + 12, 0x00080001), video + 32, 0), 24},
+        {"uncompressed rows of 65535 bits a pixel", Changed(f, video + 12, 0xFFFF0001u), 24},
+        {"uncompressed rows of 0 bits a pixel", Changed(f, video + 12, 0x00000001u), 24},
         {"a colour count past the format", Changed(f, video + 32, 0x7FFFFFFF), 24},
         {"a stream longer than a count can be", Changed(f, film.Start["strh 0"] + 8 + 32, 0x80000000u), 24},
         // The library serves no frame before the stream's start, and fails its assertion on

@@ -436,14 +436,16 @@ TEST_F(AviTest, DamagedFilesOfEveryCodecLeaveTheProgramAndItsPicturesAsTheyWere)
     ThumbPreviewShow = PreviewShown;
     AviWorkerTimeLimit = 5000;
     VideoFrameAnswer = 0;
-    int files = 0, read = 0;
+    int files = 0, read = 0, ended = 0;
     std::map<int, int> said;
     auto open = [&](const Bytes& file, const std::string& what) {
         std::string name = "damaged" + std::to_string(files++) + ".avi";
         WriteFileBytes(Path(name.c_str()), file);
         Messages.clear(), Details.clear(), Boxes.clear();
+        DWORD worker = AviWorker.Process ? GetProcessId(AviWorker.Process) : 0;
         ImageRecord* image = LoadNamed(Path(name.c_str()));
         read += image != nullptr;
+        ended += worker && (!AviWorker.Process || GetProcessId(AviWorker.Process) != worker);
         if (image) ImageDestroy(image);
         EXPECT_LE(Messages.size() + Boxes.size(), 1u) << what;
         for (size_t i = 0; i < Messages.size(); i++) {
@@ -497,7 +499,7 @@ TEST_F(AviTest, DamagedFilesOfEveryCodecLeaveTheProgramAndItsPicturesAsTheyWere)
             open(file, std::string(codec.Name) + ", frame noised 1 in " + std::to_string(rate));
         }
     }
-    printf("%d damaged files, %d read as pictures; messages:", files, read);
+    printf("%d damaged files, %d read as pictures, %d ended the worker; messages:", files, read, ended);
     for (const auto& m : said) printf(" %03d x %d", m.first, m.second);
     printf("\n");
     EXPECT_EQ(said.count(75), 0u) << "the worker was there";
