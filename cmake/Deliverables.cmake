@@ -76,10 +76,11 @@ target_compile_options(eztw32 PRIVATE ${QV_WARNINGS})
 set_target_properties(eztw32 PROPERTIES PREFIX "" OUTPUT_NAME eztw32)
 add_dependencies(Qv eztw32)
 
-# The install medium: qvsetup.exe and its logo, and the product in nt9895\ under the names
-# the copy list gives them. Not part of the default build: the logo is written by the
-# program's own writer under Wine. A deliverable that has no target yet is left out, as the
-# installer skips a missing source.
+# The install medium: qvsetup.exe, its logo and the AVI worker beside it (its sample
+# application reads AVI files through it), and the product in nt9895\ under the names the copy
+# list gives them. Not part of the default build: the logo is written by the program's own
+# writer under Wine. A deliverable that has no target yet is left out, as the installer skips
+# a missing source.
 add_executable(qvsave_win ${PROJECT_SOURCE_DIR}/tests/tools/qvsave.cpp)
 target_compile_options(qvsave_win PRIVATE ${QV_WARNINGS})
 target_link_libraries(qvsave_win PRIVATE ${QV_TOP_FLOOR})
@@ -87,6 +88,7 @@ set_target_properties(qvsave_win PROPERTIES OUTPUT_NAME qvsave)
 set(QV_MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(QV_MEDIUM_FILES
     qvsetup.exe=$<TARGET_FILE:qvsetup>
+    qvavird.exe=$<TARGET_FILE:qvavird>
     nt9895/qv.exe=$<TARGET_FILE:Qv>
     nt9895/qvavird.exe=$<TARGET_FILE:qvavird>
     nt9895/qvldjpeg.dll=$<TARGET_FILE:qvldjpeg>
