@@ -14,6 +14,7 @@
 #include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/aviriff.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/win/aviclient.h"
 #include "imagefiles/selectframe.h"
 #include "services/filmstate.h"
@@ -364,11 +365,13 @@ static void AviTakeStreamDetails(ImageRecord* image, const AviAnswer* stream)
 
 // What went wrong with the worker, said once: the file's damage (the worker ended, hung or
 // answered what it should not), no memory for the frame, or no worker to start. A stop by
-// the user says nothing.
+// the user says nothing, as a cancel does.
 static void AviSayWorkerFailure(int rc, const char* path)
 {
     if (rc == AVIW_MISSING)
         ShowNumberedMessage2(75, 0, AviWorker.Path);
+    else if (rc == AVIW_STOPPED)
+        LoaderNoteFailure(LOADFAIL_CANCELLED);
     else if (rc > 0)
         ShowNumberedMessage2(rc, 0, path);
 }

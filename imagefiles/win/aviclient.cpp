@@ -91,10 +91,13 @@ static int AviWorkerFileName(char* out, size_t size)
     return snprintf(out, size, "%.*s%s", (int)folder, self, AVI_WORKER_NAME) >= (int)size ? 1 : 0;
 }
 
-// Starts the worker with the pipes as its standard input and output. AVIW_DONE or AVIW_MISSING.
+// Starts the worker with the pipes as its standard input and output, unless it runs. AVIW_DONE
+// or AVIW_MISSING.
 static int AviWorkerStart(void)
 {
-    if (AviWorker.Process) return AVIW_DONE;
+    // One that ended while idle is replaced, not blamed on the next file.
+    if (AviWorker.Process && WaitForSingleObject(AviWorker.Process, 0) == WAIT_TIMEOUT) return AVIW_DONE;
+    AviWorkerStop(0);
     if (AviWorkerFileName(AviWorker.Path, sizeof AviWorker.Path)) {
         snprintf(AviWorker.Path, sizeof AviWorker.Path, "%s", AVI_WORKER_NAME);
         return AVIW_MISSING;

@@ -30,6 +30,7 @@
 #include "imagefiles/win/aviclient.h"
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
+#include "services/progress.h"
 #include "shell/settingsfile.h"
 #include "tests/imagefiles/avitree.h"
 #include "tests/win/unixtools.h"
@@ -261,6 +262,11 @@ TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
     fclose(f);
     VideoFrameAnswer = -1;
     EXPECT_EQ(ReadAviFrame(Path("clip.avi").c_str()), nullptr);
+    EXPECT_TRUE(Messages.empty());
+    // Through the loader too, which says nothing more of a cancel.
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s", Path("clip.avi").c_str());
+    EXPECT_EQ(LoadImageFile(path), nullptr);
     EXPECT_TRUE(Messages.empty());
     VideoFrameAnswer = 0;
     EXPECT_EQ(ReadAviFrame(Path("sound.avi").c_str()), nullptr);
@@ -518,8 +524,16 @@ static int32_t FaultThenFirstFrame(int32_t, double, const char*)
     return 0;
 }
 
+static int StopThePump(void)
+{
+    RequestProgressAbort();
+    return 0;
+}
+
 // The worker ended, or stopped answering, between the file's opening and its frame: the
-// loader says 24 once, naming the file, and the next read starts a worker that reads it.
+// loader says 24 once, naming the file; a user who stops the long wait first is told
+// nothing. The next read starts a worker that reads the file, as it does after a worker
+// ended between two files.
 TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
@@ -527,24 +541,51 @@ TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
     Bytes frames = FfmpegFrames("clip.avi");
     ASSERT_EQ(frames.size(), 2u * 40 * 32 * 3);
     AviWorkerTimeLimit = 1500;
-    for (int fault : {1, 2}) {
+    struct Case {
+        const char* What;
+        int Fault;
+        bool Stop;
+        std::vector<int> Said;
+    } cases[] = {
+        {"ended", 1, false, {24}},
+        {"hung", 2, false, {24}},
+        {"hung, and the wait stopped", 2, true, {}},
+    };
+    int (*pump)(void) = Host.ProgressPump;
+    for (const Case& c : cases) {
         Messages.clear(), Details.clear(), Boxes.clear();
-        WorkerFault = fault;
+        WorkerFault = c.Fault;
         SelectFrameHook = FaultThenFirstFrame;
-        EXPECT_EQ(LoadNamed(Path("clip.avi")), nullptr) << fault;
-        EXPECT_EQ(Messages, std::vector<int>{24}) << fault;
-        EXPECT_EQ(Details, std::vector<std::string>{Path("clip.avi")}) << fault;
-        EXPECT_TRUE(Boxes.empty()) << fault;
-        EXPECT_EQ(AviWorker.Process, nullptr) << fault << ": the worker was ended";
+        Host.ProgressPump = c.Stop ? StopThePump : pump;
+        ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(LoadNamed(Path("clip.avi")), nullptr) << c.What;
+        if (c.Stop) {
+            EXPECT_LT(GetTickCount64() - start, 1400u) << c.What << ": stopped before the time limit";
+        }
+        Host.ProgressPump = pump;
+        EXPECT_EQ(Messages, c.Said) << c.What;
+        if (!c.Said.empty()) {
+            EXPECT_EQ(Details, std::vector<std::string>{Path("clip.avi")}) << c.What;
+        }
+        EXPECT_TRUE(Boxes.empty()) << c.What;
+        EXPECT_EQ(AviWorker.Process, nullptr) << c.What << ": the worker was ended";
         SelectFrameHook = nullptr;
         Messages.clear();
         VideoFrameAnswer = 0;
         ImageRecord* image = LoadNamed(Path("clip.avi"));
-        ASSERT_NE(image, nullptr) << fault;
-        EXPECT_EQ(Rgb(image), Bytes(frames.begin(), frames.begin() + 40 * 32 * 3)) << fault;
-        EXPECT_TRUE(Messages.empty()) << fault;
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(Rgb(image), Bytes(frames.begin(), frames.begin() + 40 * 32 * 3)) << c.What;
+        EXPECT_TRUE(Messages.empty()) << c.What;
         ImageDestroy(image);
     }
+    // A worker that ended while it waited for the next file is not that file's damage.
+    ASSERT_NE(AviWorker.Process, nullptr);
+    TerminateProcess(AviWorker.Process, 3);
+    WaitForSingleObject(AviWorker.Process, 5000);
+    ImageRecord* image = LoadNamed(Path("clip.avi"));
+    EXPECT_NE(image, nullptr);
+    EXPECT_TRUE(Messages.empty());
+    if (image) ImageDestroy(image);
 }
 
 // The largest difference of two pictures' bytes; 256 when their sizes differ.
@@ -581,7 +622,7 @@ TEST_F(AviTest, ASoundFileWhoseRiffLengthIsAFewBytesLongReadsEveryFrame)
         ImageRecord* image = LoadNamed(Path(name.c_str()));
         Bytes rgb = image ? Rgb(image) : Bytes();
         if (image) ImageDestroy(image);
-        EXPECT_TRUE(Messages.empty()) << name << " frame " << i;
+        EXPECT_TRUE(Messages.empty()) << name << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0]);
         return rgb;
     };
     for (const Codec& c : codecs) {
