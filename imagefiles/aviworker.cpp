@@ -12,11 +12,10 @@ enum { AVI_DAMAGED = 24 };
 
 uint64_t AviFrameRoom(const AviFileFacts* facts)
 {
-    return AVI_SECTION_FRAME + DIB_HEADER_SIZE + 256 * 4 +
-           (uint64_t)DibRowStride(facts->Width, 32) * (uint64_t)facts->Height;
+    return DIB_HEADER_SIZE + 256 * 4 + (uint64_t)DibRowStride(facts->Width, 32) * (uint64_t)facts->Height;
 }
 
-int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t frameRoom)
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t sectionBytes)
 {
     if (answer->Magic != AVI_ANSWER_MAGIC || answer->Kind != kind) return AVI_DAMAGED;
     int32_t status = answer->Status;
@@ -26,7 +25,7 @@ int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t frameRoo
         return status == AVIANS_DONE && answer->Length <= (uint32_t)INT32_MAX ? 0 : AVI_DAMAGED;
     case AVIREQ_FRAME:
         if (status == AVIANS_NO_FRAME) return 0;
-        return status == AVIANS_DONE && answer->FrameBytes >= DIB_HEADER_SIZE && answer->FrameBytes <= frameRoom
+        return status == AVIANS_DONE && answer->FrameBytes >= DIB_HEADER_SIZE && answer->FrameBytes <= sectionBytes
                    ? 0
                    : AVI_DAMAGED;
     case AVIREQ_CLOSE:

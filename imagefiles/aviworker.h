@@ -21,7 +21,7 @@ enum AviAnswerStatus {
     AVIANS_NO_HANDLER = 99    // OPEN: the library did not open the file
 };
 
-// A request, program to worker: 40 bytes, then for AVIREQ_OPEN the path's PathBytes bytes
+// A request, program to worker: 32 bytes, then for AVIREQ_OPEN the path's PathBytes bytes
 // (no terminator).
 //
 //   offset size field
@@ -31,8 +31,6 @@ enum AviAnswerStatus {
 //     12    4   PathBytes      OPEN: the path's bytes that follow, 1 .. AVI_PATH_BYTES - 1
 //     16    8   Section        FRAME: the shared section's handle, valid in the worker
 //     24    8   SectionBytes   FRAME: the section's size
-//     32    4   Sequence       FRAME: this frame request's number, never 0
-//     36    4   Reserved       0
 struct AviRequest {
     uint32_t Magic;
     uint32_t Kind;
@@ -40,10 +38,8 @@ struct AviRequest {
     uint32_t PathBytes;
     uint64_t Section;
     uint64_t SectionBytes;
-    uint32_t Sequence;
-    uint32_t Reserved;
 };
-static_assert(sizeof(AviRequest) == 40, "the request is 40 bytes");
+static_assert(sizeof(AviRequest) == 32, "the request is 32 bytes");
 
 // An answer, worker to program: 104 bytes.
 //
@@ -57,7 +53,7 @@ static_assert(sizeof(AviRequest) == 40, "the request is 40 bytes");
 //     24    4   Quality        OPEN: its quality, 0 .. 10000, or -1 for the codec's default
 //     28    4   FrameRight     OPEN: the right and bottom of its frame rectangle
 //     32    4   FrameBottom
-//     36    4   FrameBytes     FRAME: the decoded frame's bytes at AVI_SECTION_FRAME
+//     36    4   FrameBytes     FRAME: the decoded frame's bytes at the section's start
 //     40   64   Name           OPEN: the stream's name, not always terminated
 struct AviAnswer {
     uint32_t Magic;
@@ -74,33 +70,20 @@ struct AviAnswer {
 };
 static_assert(sizeof(AviAnswer) == 104, "the answer is 104 bytes");
 
-// The shared section: a frame request's answer is on its way through the pipe once Answered
-// holds its number, and the next request once Asked does; a party that expects one soon
-// watches these for a moment before it sleeps on the pipe.
-//
-//   offset size field
-//      0    4   Answered       the worker's: the frame request answered last
-//      4    4   Asked          the program's: the request sent last
-//      8   56   reserved
-//     64        the decoded frame
 enum {
     AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
     AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
-    AVI_PATH_BYTES = 260,
-    AVI_SECTION_ANSWERED = 0,
-    AVI_SECTION_ASKED = 4,
-    AVI_SECTION_FRAME = 64
+    AVI_PATH_BYTES = 260
 };
 
-// The section a decoded frame of the file's size fits in behind the section's own fields:
-// the frame's header, a full colour table and rows of up to 32 bits a pixel.
+// The section a decoded frame of the file's size fits in: its header, a full colour table and
+// rows of up to 32 bits a pixel.
 uint64_t AviFrameRoom(const AviFileFacts* facts);
 
 // 0 when the answer is the worker's to a request of that kind, its status one that kind can
 // have, and what it says usable: a frame count a count can hold, and a done frame's bytes
-// inside the frame's part of the section (frameRoom bytes) and at least a header; else
-// 24, the file's damage.
-int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t frameRoom);
+// inside the section (of sectionBytes) and at least a header; else 24, the file's damage.
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t sectionBytes);
 // 0 when the decoded frame (dib, the answer's FrameBytes bytes) may be converted: a frame the
 // converter reads is of the file's size and whole in them; one it does not read is left to
 // the converter to refuse. Else 24.

@@ -2,9 +2,7 @@
 // its pipes, the waits for its answers (a long one shows a progress report the user can
 // stop; all are held to the time limit), and every answer checked before use. Anything wrong
 // ends the worker; the caller says so once. Answers come through a named pipe read with
-// overlapped reads, so a wait wakes the moment they come, or at each step of its report; a
-// frame's answer, usually a moment away, is first watched for in the shared section, which
-// spares the two processes a sleep and a wake-up each.
+// overlapped reads, so a wait wakes the moment they come, or at each step of its report.
 #include "imagefiles/win/aviclient.h"
 
 #include <cstdio>
@@ -17,7 +15,6 @@ enum {
     AVI_PIPE_BYTES = 1 << 16,
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
     AVI_PROGRESS_STEP_MS = 100,
-    AVI_WATCH_US = 2000,          // how long a frame's answer is watched for before sleeping
     AVI_END_WAIT_MS = 1000        // for a worker asked to end before it is ended
 };
 
@@ -185,13 +182,14 @@ static int AviReceive(void* out, uint32_t count, AviWait* wait)
     while (count) {
         OVERLAPPED read;
         memset(&read, 0, sizeof read);
-        read.hEvent = AviWorker.Answered;
-        ResetEvent(AviWorker.Answered);
+        read.hEvent = AviWorker.Answered;   // the read resets it
         DWORD got = 0;
-        if (!ReadFile(AviWorker.FromWorker, at, count, nullptr, &read) && GetLastError() != ERROR_IO_PENDING)
-            return AVIW_DAMAGED;
-        int rc;
-        while ((rc = AviWaitStep(wait)) == 1) continue;
+        int rc = 0;
+        // What is there already is read at once; else the read waits in steps.
+        if (!ReadFile(AviWorker.FromWorker, at, count, nullptr, &read)) {
+            if (GetLastError() != ERROR_IO_PENDING) return AVIW_DAMAGED;
+            while ((rc = AviWaitStep(wait)) == 1) continue;
+        }
         if (rc) {
             // The read is given up: it must end before its buffer does.
             CancelIo(AviWorker.FromWorker);
@@ -212,28 +210,6 @@ static int AviSend(const void* data, uint32_t count)
     return WriteFile(AviWorker.ToWorker, data, count, &put, nullptr) && put == count ? 0 : AVIW_DAMAGED;
 }
 
-static volatile LONG* AviSectionField(uint32_t offset)
-{
-    return (volatile LONG*)(AviWorker.View + offset);
-}
-
-// Watches the section for a moment for the frame request's answer (which the worker then
-// puts into the pipe at once).
-static void AviWatchForAnswer(uint32_t sequence)
-{
-    LARGE_INTEGER now, start, frequency;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    LONGLONG limit = frequency.QuadPart * AVI_WATCH_US / 1000000;
-    do {
-        for (int i = 0; i < 64; i++) {
-            if ((uint32_t)*AviSectionField(AVI_SECTION_ANSWERED) == sequence) return;
-            YieldProcessor();
-        }
-        QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < limit);
-}
-
 // Sends the request (and the path's bytes after it) and takes its checked answer. 0, or an
 // AviWorkerResult; the worker is ended on any failure.
 static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer)
@@ -241,14 +217,11 @@ static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer
     if (!AviWorker.Process) return AVIW_DAMAGED;
     AviWait wait;
     AviWaitBegin(&wait);
-    if (AviWorker.View) InterlockedExchange(AviSectionField(AVI_SECTION_ASKED), (LONG)request->Sequence);
     int rc = AviSend(request, sizeof *request);
     if (rc == 0 && path) rc = AviSend(path, request->PathBytes);
-    if (rc == 0 && request->Kind == AVIREQ_FRAME) AviWatchForAnswer(request->Sequence);
     if (rc == 0) rc = AviReceive(answer, sizeof *answer, &wait);
     AviWaitEnd(&wait);
-    uint64_t frameRoom = AviWorker.SectionBytes > AVI_SECTION_FRAME ? AviWorker.SectionBytes - AVI_SECTION_FRAME : 0;
-    if (rc == 0) rc = AviCheckAnswer(answer, request->Kind, frameRoom) ? AVIW_DAMAGED : 0;
+    if (rc == 0) rc = AviCheckAnswer(answer, request->Kind, AviWorker.SectionBytes) ? AVIW_DAMAGED : 0;
     return rc ? AviWorkerFailed(rc) : 0;
 }
 
@@ -305,7 +278,6 @@ static int AviSectionFit(uint64_t bytes)
 
 int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes)
 {
-    static uint32_t sequence;
     *dib = nullptr;
     *bytes = 0;
     if (!AviWorker.Process) return AVIW_DAMAGED;
@@ -315,14 +287,13 @@ int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib
     request.Index = index;
     request.Section = AviWorker.SectionInWorker;
     request.SectionBytes = AviWorker.SectionBytes;
-    request.Sequence = ++sequence ? sequence : ++sequence;
     AviAnswer answer;
     rc = AviAsk(&request, nullptr, &answer);
     if (rc || answer.Status == AVIANS_NO_FRAME) return rc;
     // Read where the worker put it: the checks and the conversion take the frame's header
     // once each and read only inside the answered bytes, so a worker that wrote on into the
     // section could spoil the picture, never the program.
-    const uint8_t* frame = AviWorker.View + AVI_SECTION_FRAME;
+    const uint8_t* frame = AviWorker.View;
     if (AviCheckFrame(&answer, frame, facts)) return AviWorkerFailed(AVIW_DAMAGED);
     *dib = frame;
     *bytes = answer.FrameBytes;

@@ -20,8 +20,6 @@ struct WorkerState {
 };
 static WorkerState Worker;
 
-enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
-
 static int ReadAll(HANDLE in, void* out, DWORD count)
 {
     for (uint8_t* at = (uint8_t*)out; count;) {
@@ -112,38 +110,15 @@ static void ReadFrame(const AviRequest* request, AviAnswer* answer)
     }
     uint64_t bytes = FrameBytes(frame);
     uint8_t* view = SectionView(request);
-    if (!view || request->SectionBytes < AVI_SECTION_FRAME || bytes > request->SectionBytes - AVI_SECTION_FRAME ||
-        bytes > UINT32_MAX) {
+    if (!view || bytes > request->SectionBytes || bytes > UINT32_MAX) {
         answer->Status = AVIANS_NO_ROOM;
         return;
     }
-    memcpy(view + AVI_SECTION_FRAME, frame, (size_t)bytes);
+    memcpy(view, frame, (size_t)bytes);
     answer->FrameBytes = (uint32_t)bytes;
     answer->Status = AVIANS_DONE;
 }
 
-static volatile LONG* SectionField(uint32_t offset)
-{
-    return (volatile LONG*)(Worker.View + offset);
-}
-
-// After a frame, the next request of a program that reads frame after frame comes at once:
-// watched for a moment in the section, it is read from the pipe without a sleep between.
-static void WatchForRequest(uint32_t answered)
-{
-    if (!Worker.View) return;
-    LARGE_INTEGER now, start, frequency;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    LONGLONG limit = frequency.QuadPart * WATCH_US / 1000000;
-    do {
-        for (int i = 0; i < 64; i++) {
-            if ((uint32_t)*SectionField(AVI_SECTION_ASKED) != answered) return;
-            YieldProcessor();
-        }
-        QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < limit);
-}
 
 // A fault ends the process quietly: no debugger, no dialog.
 static LONG WINAPI EndQuietly(EXCEPTION_POINTERS*)
@@ -172,13 +147,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
             OpenFile(path, &answer);
         } else if (request.Kind == AVIREQ_FRAME) {
             ReadFrame(&request, &answer);
-            if (Worker.View) InterlockedExchange(SectionField(AVI_SECTION_ANSWERED), (LONG)request.Sequence);
         } else if (request.Kind == AVIREQ_CLOSE) {
             CloseFile();
             answer.Status = AVIANS_DONE;
         }
         if (WriteAll(out, &answer, sizeof answer)) break;
-        if (request.Kind == AVIREQ_FRAME) WatchForRequest(request.Sequence);
     }
     CloseFile();
     if (Worker.View) UnmapViewOfFile(Worker.View);
