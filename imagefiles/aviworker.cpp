@@ -15,7 +15,7 @@ uint64_t AviFrameRoom(const AviFileFacts* facts)
     return DIB_HEADER_SIZE + 256 * 4 + (uint64_t)DibRowStride(facts->Width, 32) * (uint64_t)facts->Height;
 }
 
-int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t sectionBytes)
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t slotBytes)
 {
     if (answer->Magic != AVI_ANSWER_MAGIC || answer->Kind != kind) return AVI_DAMAGED;
     int32_t status = answer->Status;
@@ -25,7 +25,8 @@ int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t sectionB
         return status == AVIANS_DONE && answer->Length <= (uint32_t)INT32_MAX ? 0 : AVI_DAMAGED;
     case AVIREQ_FRAME:
         if (status == AVIANS_NO_FRAME) return 0;
-        return status == AVIANS_DONE && answer->FrameBytes >= DIB_HEADER_SIZE && answer->FrameBytes <= sectionBytes
+        return status == AVIANS_DONE && answer->Slot <= 1 && answer->FrameBytes >= DIB_HEADER_SIZE &&
+                       answer->FrameBytes <= slotBytes
                    ? 0
                    : AVI_DAMAGED;
     case AVIREQ_CLOSE:

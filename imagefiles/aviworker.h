@@ -1,6 +1,6 @@
-// The records the program and its AVI worker exchange over the worker's pipes, and the
-// program's checks of the answers. The worker runs the platform's AVI library and codecs,
-// which can fail in any way on a damaged file; so nothing it says is used unchecked.
+// The records the program and its AVI worker exchange in their mailbox, and the program's
+// checks of the answers. The worker runs the platform's AVI library and codecs, which can
+// fail in any way on a damaged file; so nothing it says is used unchecked.
 #pragma once
 #include <cstdint>
 
@@ -9,28 +9,37 @@
 // The worker, beside the program.
 #define AVI_WORKER_NAME "qvavird.exe"
 
-enum AviRequestKind { AVIREQ_OPEN = 1, AVIREQ_FRAME = 2, AVIREQ_CLOSE = 3 };
+// END asks the worker to end; it is not answered.
+enum AviRequestKind { AVIREQ_OPEN = 1, AVIREQ_FRAME = 2, AVIREQ_CLOSE = 3, AVIREQ_END = 4 };
 
 // What the worker answers a request with.
 enum AviAnswerStatus {
     AVIANS_DONE = 0,
     AVIANS_NO_FRAME = 1,      // FRAME: the library gave no frame
-    AVIANS_NO_ROOM = 2,       // FRAME: the frame is larger than the section
+    AVIANS_NO_ROOM = 2,       // FRAME: the frame is larger than its slot
     AVIANS_REFUSED = 3,       // a request the worker cannot take (no file open, a bad path)
     AVIANS_NO_VIDEO = 98,     // OPEN: no video stream, or no information about it
     AVIANS_NO_HANDLER = 99    // OPEN: the library did not open the file
 };
 
-// A request, program to worker: 32 bytes, then for AVIREQ_OPEN the path's PathBytes bytes
-// (no terminator).
+// The mailbox, a small section the program makes for each worker: the program puts a request
+// (for AVIREQ_OPEN with the path's bytes after it, no terminator) and signals the worker's
+// event; the worker puts its answer and signals the program's.
+//
+//   offset size field
+//      0   32   AviRequest     the program's
+//     32  260   path           OPEN: the path's PathBytes bytes
+//    320  112   AviAnswer      the worker's
+//
+// A request, program to worker: 32 bytes.
 //
 //   offset size field
 //      0    4   Magic          "QVAQ"
 //      4    4   Kind           AviRequestKind
 //      8    4   Index          FRAME: the frame, 0-based
-//     12    4   PathBytes      OPEN: the path's bytes that follow, 1 .. AVI_PATH_BYTES - 1
-//     16    8   Section        FRAME: the shared section's handle, valid in the worker
-//     24    8   SectionBytes   FRAME: the section's size
+//     12    4   PathBytes      OPEN: the path's bytes in the mailbox, 1 .. AVI_PATH_BYTES - 1
+//     16    8   Section        FRAME: the frames' section's handle, valid in the worker
+//     24    8   SectionBytes   FRAME: its size, two slots of half of it each
 struct AviRequest {
     uint32_t Magic;
     uint32_t Kind;
@@ -41,7 +50,7 @@ struct AviRequest {
 };
 static_assert(sizeof(AviRequest) == 32, "the request is 32 bytes");
 
-// An answer, worker to program: 104 bytes.
+// An answer, worker to program: 112 bytes.
 //
 //   offset size field
 //      0    4   Magic          "QVAA"
@@ -53,8 +62,10 @@ static_assert(sizeof(AviRequest) == 32, "the request is 32 bytes");
 //     24    4   Quality        OPEN: its quality, 0 .. 10000, or -1 for the codec's default
 //     28    4   FrameRight     OPEN: the right and bottom of its frame rectangle
 //     32    4   FrameBottom
-//     36    4   FrameBytes     FRAME: the decoded frame's bytes at the section's start
+//     36    4   FrameBytes     FRAME: the decoded frame's bytes at the start of its slot
 //     40   64   Name           OPEN: the stream's name, not always terminated
+//    104    4   Slot           FRAME: the slot the frame is in, 0 or 1
+//    108    4   Reserved       0
 struct AviAnswer {
     uint32_t Magic;
     uint32_t Kind;
@@ -67,23 +78,32 @@ struct AviAnswer {
     int32_t FrameBottom;
     uint32_t FrameBytes;
     char Name[64];
+    uint32_t Slot;
+    uint32_t Reserved;
 };
-static_assert(sizeof(AviAnswer) == 104, "the answer is 104 bytes");
+static_assert(sizeof(AviAnswer) == 112, "the answer is 112 bytes");
 
 enum {
     AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
     AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
-    AVI_PATH_BYTES = 260
+    AVI_PATH_BYTES = 260,
+    AVI_MAILBOX_REQUEST = 0,
+    AVI_MAILBOX_PATH = 32,
+    AVI_MAILBOX_ANSWER = 320,
+    AVI_MAILBOX_BYTES = 432
 };
+static_assert(AVI_MAILBOX_PATH + AVI_PATH_BYTES <= AVI_MAILBOX_ANSWER, "the path ends before the answer");
 
-// The section a decoded frame of the file's size fits in: its header, a full colour table and
-// rows of up to 32 bits a pixel.
+// The slot a decoded frame of the file's size fits in: its header, a full colour table and
+// rows of up to 32 bits a pixel. The frames' section holds two: the worker may decode the
+// next frame into one while the program reads the other.
 uint64_t AviFrameRoom(const AviFileFacts* facts);
 
 // 0 when the answer is the worker's to a request of that kind, its status one that kind can
-// have, and what it says usable: a frame count a count can hold, and a done frame's bytes
-// inside the section (of sectionBytes) and at least a header; else 24, the file's damage.
-int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t sectionBytes);
+// have, and what it says usable: a frame count a count can hold, and a done frame in one of
+// the two slots, its bytes inside the slot (of slotBytes) and at least a header; else 24,
+// the file's damage.
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t slotBytes);
 // 0 when the decoded frame (dib, the answer's FrameBytes bytes) may be converted: a frame the
 // converter reads is of the file's size and whole in them; one it does not read is left to
 // the converter to refuse. Else 24.

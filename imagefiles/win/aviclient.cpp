@@ -1,8 +1,9 @@
-// The program's side of the AVI worker: starting it beside the program, the requests over
-// its pipes, the waits for its answers (a long one shows a progress report the user can
+// The program's side of the AVI worker: starting it beside the program, the requests through
+// its mailbox, the waits for its answers (a long one shows a progress report the user can
 // stop; all are held to the time limit), and every answer checked before use. Anything wrong
-// ends the worker; the caller says so once. Answers come through a named pipe read with
-// overlapped reads, so a wait wakes the moment they come, or at each step of its report.
+// ends the worker; the caller says so once. A request and its answer each take one event
+// between the processes, which the platform passes in one step where a pipe takes several,
+// and a wait wakes the moment the answer is there or the worker ends.
 #include "imagefiles/win/aviclient.h"
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 
 enum {
     AVI_TIME_LIMIT_MS = 20000,
-    AVI_PIPE_BYTES = 1 << 16,
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
     AVI_PROGRESS_STEP_MS = 100,
     AVI_END_WAIT_MS = 1000        // for a worker asked to end before it is ended
@@ -33,19 +33,42 @@ static void CloseIf(HANDLE* handle)
     *handle = nullptr;
 }
 
+static AviRequest AviRequestOf(uint32_t kind)
+{
+    AviRequest request;
+    memset(&request, 0, sizeof request);
+    request.Magic = AVI_REQUEST_MAGIC;
+    request.Kind = kind;
+    return request;
+}
+
+// Puts the request (and for an open the path's bytes) into the mailbox and wakes the worker.
+static void AviSend(const AviRequest* request, const char* path)
+{
+    memcpy(AviWorker.Mailbox + AVI_MAILBOX_REQUEST, request, sizeof *request);
+    if (path) memcpy(AviWorker.Mailbox + AVI_MAILBOX_PATH, path, request->PathBytes);
+    SetEvent(AviWorker.Ask);
+}
+
 static void AviWorkerStop(int ask)
 {
-    // Closing its input asks the worker to end; a failed one is not asked.
-    CloseIf(&AviWorker.ToWorker);
-    CloseIf(&AviWorker.FromWorker);
     if (AviWorker.Process) {
+        // A worker asked to end releases the library itself; a failed one is not asked.
+        if (ask && AviWorker.Mailbox) {
+            AviRequest end = AviRequestOf(AVIREQ_END);
+            AviSend(&end, nullptr);
+        }
         if (!ask || WaitForSingleObject(AviWorker.Process, AVI_END_WAIT_MS) != WAIT_OBJECT_0)
             TerminateProcess(AviWorker.Process, 1);
         WaitForSingleObject(AviWorker.Process, AVI_END_WAIT_MS);
     }
     CloseIf(&AviWorker.Process);
     CloseIf(&AviWorker.Thread);
+    CloseIf(&AviWorker.Ask);
     CloseIf(&AviWorker.Answered);
+    if (AviWorker.Mailbox) UnmapViewOfFile(AviWorker.Mailbox);
+    AviWorker.Mailbox = nullptr;
+    CloseIf(&AviWorker.MailboxSection);
     AviWorker.SectionInWorker = 0;
 }
 
@@ -88,8 +111,40 @@ static int AviWorkerFileName(char* out, size_t size)
     return snprintf(out, size, "%.*s%s", (int)folder, self, AVI_WORKER_NAME) >= (int)size ? 1 : 0;
 }
 
-// Starts the worker with the pipes as its standard input and output, unless it runs. AVIW_DONE
-// or AVIW_MISSING.
+// The handles the worker is given, in the order of its command line: the mailbox, its two
+// events and this process, which it watches so as to end with the program.
+enum { AVI_HANDED = 4 };
+
+// Creates the worker with handed[] inherited and their numbers on its command line. 1 made.
+static int AviWorkerCreate(HANDLE* handed)
+{
+    char commandLine[sizeof AviWorker.Path + 2 + AVI_HANDED * 24];
+    int length = snprintf(commandLine, sizeof commandLine, "\"%s\"", AviWorker.Path);
+    for (int i = 0; i < AVI_HANDED; i++)
+        length += snprintf(commandLine + length, sizeof commandLine - length, " %llu",
+                           (unsigned long long)(uintptr_t)handed[i]);
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION started;
+    memset(&started, 0, sizeof started);
+    if (!CreateProcessA(AviWorker.Path, commandLine, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &start, &started))
+        return 0;
+    AviWorker.Process = started.hProcess;
+    AviWorker.Thread = started.hThread;
+    return 1;
+}
+
+// An inheritable copy of the handle for the worker's start, closed after it; null on failure.
+static HANDLE AviInheritable(HANDLE handle, DWORD access, DWORD options)
+{
+    HANDLE copy = nullptr;
+    return DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, access, TRUE, options) ? copy
+                                                                                                        : nullptr;
+}
+
+// Starts the worker with a fresh mailbox and events, unless it runs. AVIW_DONE or AVIW_MISSING.
 static int AviWorkerStart(void)
 {
     // One that ended while idle is replaced, not blamed on the next file.
@@ -99,47 +154,26 @@ static int AviWorkerStart(void)
         snprintf(AviWorker.Path, sizeof AviWorker.Path, "%s", AVI_WORKER_NAME);
         return AVIW_MISSING;
     }
-    // The answers' pipe has a name of this process's own.
-    static uint32_t pipes;
-    char pipeName[64];
-    snprintf(pipeName, sizeof pipeName, "\\\\.\\pipe\\qvavird-%lu-%u", (unsigned long)GetCurrentProcessId(), ++pipes);
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE input = nullptr, output = INVALID_HANDLE_VALUE;
-    AviWorker.FromWorker = CreateNamedPipeA(pipeName, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, AVI_PIPE_BYTES, 0,
-                                            nullptr);
-    if (AviWorker.FromWorker == INVALID_HANDLE_VALUE) AviWorker.FromWorker = nullptr;
-    if (AviWorker.FromWorker)
-        output = CreateFileA(pipeName, GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    AviWorker.Answered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (output == INVALID_HANDLE_VALUE || !AviWorker.Answered || !CreatePipe(&input, &AviWorker.ToWorker, &inherit, 0)) {
-        if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-        AviWorkerStop(0);
-        return AVIW_MISSING;
+    AviWorker.MailboxSection =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, AVI_MAILBOX_BYTES, nullptr);
+    AviWorker.Mailbox = AviWorker.MailboxSection
+                            ? (uint8_t*)MapViewOfFile(AviWorker.MailboxSection, FILE_MAP_ALL_ACCESS, 0, 0, 0)
+                            : nullptr;
+    AviWorker.Ask = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    AviWorker.Answered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE handed[AVI_HANDED] = {};
+    int made = 0;
+    if (AviWorker.Mailbox && AviWorker.Ask && AviWorker.Answered) {
+        handed[0] = AviInheritable(AviWorker.MailboxSection, 0, DUPLICATE_SAME_ACCESS);
+        handed[1] = AviInheritable(AviWorker.Ask, 0, DUPLICATE_SAME_ACCESS);
+        handed[2] = AviInheritable(AviWorker.Answered, 0, DUPLICATE_SAME_ACCESS);
+        handed[3] = AviInheritable(GetCurrentProcess(), SYNCHRONIZE, 0);
+        made = handed[0] && handed[1] && handed[2] && handed[3] && AviWorkerCreate(handed);
     }
-    // Only the worker's ends go to the worker.
-    SetHandleInformation(AviWorker.ToWorker, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA start;
-    memset(&start, 0, sizeof start);
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = input;
-    start.hStdOutput = output;
-    char commandLine[sizeof AviWorker.Path + 2];
-    snprintf(commandLine, sizeof commandLine, "\"%s\"", AviWorker.Path);
-    PROCESS_INFORMATION started;
-    memset(&started, 0, sizeof started);
-    BOOL made = CreateProcessA(AviWorker.Path, commandLine, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                               nullptr, &start, &started);
-    CloseHandle(input);
-    CloseHandle(output);
-    if (!made) {
-        AviWorkerStop(0);
-        return AVIW_MISSING;
-    }
-    AviWorker.Process = started.hProcess;
-    AviWorker.Thread = started.hThread;
-    return AVIW_DONE;
+    for (HANDLE& h : handed) CloseIf(&h);
+    if (made) return AVIW_DONE;
+    AviWorkerStop(0);
+    return AVIW_MISSING;
 }
 
 // ---- Waiting for answers ----
@@ -156,15 +190,19 @@ static void AviWaitEnd(AviWait* wait)
     wait->Progress = 0;
 }
 
-// Waits for the pending read until it completes or the next step of the wait is due. 0 the
-// read completed, else a step: AVIW_DAMAGED past the time limit, AVIW_STOPPED when the user
-// stopped it, 1 wait on.
+// Waits for the answer until it is there, the worker ends or the next step of the wait is
+// due. 0 answered, else a step: AVIW_DAMAGED when the worker ended or past the time limit,
+// AVIW_STOPPED when the user stopped it, 1 wait on.
 static int AviWaitStep(AviWait* wait)
 {
     ULONGLONG waited = GetTickCount64() - wait->Start;
     if (waited > AviWorkerTimeLimit) return AVIW_DAMAGED;
     ULONGLONG due = waited < AVI_PROGRESS_AFTER_MS ? (ULONGLONG)AVI_PROGRESS_AFTER_MS - waited : (ULONGLONG)AVI_PROGRESS_STEP_MS;
-    if (WaitForSingleObject(AviWorker.Answered, (DWORD)due) == WAIT_OBJECT_0) return 0;
+    HANDLE either[2] = {AviWorker.Answered, AviWorker.Process};
+    DWORD woke = WaitForMultipleObjects(2, either, FALSE, (DWORD)due);
+    // An answer given just before the worker ended stands: the first of the two is seen first.
+    if (woke == WAIT_OBJECT_0) return 0;
+    if (woke != WAIT_TIMEOUT) return AVIW_DAMAGED;
     waited = GetTickCount64() - wait->Start;
     if (waited < AVI_PROGRESS_AFTER_MS) return 1;
     if (!wait->Progress) {
@@ -174,64 +212,22 @@ static int AviWaitStep(AviWait* wait)
     return StepProgress((int32_t)(waited / 100)) ? AVIW_STOPPED : 1;
 }
 
-// count bytes from the worker into out. 0, or AVIW_DAMAGED when its pipe broke (it ended) or
-// the time limit passed, or AVIW_STOPPED.
-static int AviReceive(void* out, uint32_t count, AviWait* wait)
-{
-    uint8_t* at = (uint8_t*)out;
-    while (count) {
-        OVERLAPPED read;
-        memset(&read, 0, sizeof read);
-        read.hEvent = AviWorker.Answered;   // the read resets it
-        DWORD got = 0;
-        int rc = 0;
-        // What is there already is read at once; else the read waits in steps.
-        if (!ReadFile(AviWorker.FromWorker, at, count, nullptr, &read)) {
-            if (GetLastError() != ERROR_IO_PENDING) return AVIW_DAMAGED;
-            while ((rc = AviWaitStep(wait)) == 1) continue;
-        }
-        if (rc) {
-            // The read is given up: it must end before its buffer does.
-            CancelIo(AviWorker.FromWorker);
-            GetOverlappedResult(AviWorker.FromWorker, &read, &got, TRUE);
-            return rc;
-        }
-        if (!GetOverlappedResult(AviWorker.FromWorker, &read, &got, FALSE) || got == 0 || got > count)
-            return AVIW_DAMAGED;
-        at += got;
-        count -= got;
-    }
-    return 0;
-}
-
-static int AviSend(const void* data, uint32_t count)
-{
-    DWORD put = 0;
-    return WriteFile(AviWorker.ToWorker, data, count, &put, nullptr) && put == count ? 0 : AVIW_DAMAGED;
-}
-
-// Sends the request (and the path's bytes after it) and takes its checked answer. 0, or an
-// AviWorkerResult; the worker is ended on any failure.
+// Sends the request (and the path's bytes after it) and takes its checked answer, copied out
+// of the mailbox once. 0, or an AviWorkerResult; the worker is ended on any failure.
 static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer)
 {
     if (!AviWorker.Process) return AVIW_DAMAGED;
     AviWait wait;
     AviWaitBegin(&wait);
-    int rc = AviSend(request, sizeof *request);
-    if (rc == 0 && path) rc = AviSend(path, request->PathBytes);
-    if (rc == 0) rc = AviReceive(answer, sizeof *answer, &wait);
+    AviSend(request, path);
+    int rc;
+    while ((rc = AviWaitStep(&wait)) == 1) continue;
     AviWaitEnd(&wait);
-    if (rc == 0) rc = AviCheckAnswer(answer, request->Kind, AviWorker.SectionBytes) ? AVIW_DAMAGED : 0;
+    if (rc == 0) {
+        memcpy(answer, AviWorker.Mailbox + AVI_MAILBOX_ANSWER, sizeof *answer);
+        rc = AviCheckAnswer(answer, request->Kind, AviWorker.SectionBytes / 2) ? AVIW_DAMAGED : 0;
+    }
     return rc ? AviWorkerFailed(rc) : 0;
-}
-
-static AviRequest AviRequestOf(uint32_t kind)
-{
-    AviRequest request;
-    memset(&request, 0, sizeof request);
-    request.Magic = AVI_REQUEST_MAGIC;
-    request.Kind = kind;
-    return request;
 }
 
 // ---- Requests ----
@@ -251,7 +247,7 @@ int AviWorkerOpen(const char* path, AviAnswer* stream)
     return AviAsk(&request, path, stream);
 }
 
-// A section of at least bytes, handed over to the worker. 0, or AVIW_NO_MEMORY, or
+// A frames' section of at least bytes, handed over to the worker. 0, or AVIW_NO_MEMORY, or
 // AVIW_DAMAGED when the worker cannot be given it.
 static int AviSectionFit(uint64_t bytes)
 {
@@ -281,7 +277,7 @@ int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib
     *dib = nullptr;
     *bytes = 0;
     if (!AviWorker.Process) return AVIW_DAMAGED;
-    int rc = AviSectionFit(AviFrameRoom(facts));
+    int rc = AviSectionFit(2 * AviFrameRoom(facts));
     if (rc) return rc;
     AviRequest request = AviRequestOf(AVIREQ_FRAME);
     request.Index = index;
@@ -293,7 +289,7 @@ int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib
     // Read where the worker put it: the checks and the conversion take the frame's header
     // once each and read only inside the answered bytes, so a worker that wrote on into the
     // section could spoil the picture, never the program.
-    const uint8_t* frame = AviWorker.View;
+    const uint8_t* frame = AviWorker.View + answer.Slot * (AviWorker.SectionBytes / 2);
     if (AviCheckFrame(&answer, frame, facts)) return AviWorkerFailed(AVIW_DAMAGED);
     *dib = frame;
     *bytes = answer.FrameBytes;

@@ -14,10 +14,11 @@
 struct AviWorkerRecord {
     HANDLE Process;             // the worker; null while none runs
     HANDLE Thread;              // its first thread
-    HANDLE ToWorker;            // the program's ends of its pipes
-    HANDLE FromWorker;
-    HANDLE Answered;            // signalled when a read from the worker completes
-    HANDLE Section;             // the section decoded frames come back in, and its view
+    HANDLE MailboxSection;      // the worker's mailbox (aviworker.h), and its view
+    uint8_t* Mailbox;
+    HANDLE Ask;                 // signalled for the worker when a request is in the mailbox
+    HANDLE Answered;            // signalled by the worker when its answer is
+    HANDLE Section;             // the frames' section decoded frames come back in, and its view
     uint8_t* View;
     uint64_t SectionBytes;
     uint64_t SectionInWorker;   // the section's handle in the worker; 0 not handed over yet
@@ -39,7 +40,7 @@ enum AviWorkerResult {
 // else an AviWorkerResult.
 int AviWorkerOpen(const char* path, AviAnswer* stream);
 // The frame at index of the file opened last, whose check found facts. AVIW_DONE with *dib
-// the decoded frame (*bytes of it, in the shared section until the next request), or null
+// the decoded frame (*bytes of it, in the frames' section until the next request), or null
 // when the library gave none; else an AviWorkerResult.
 int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes);
 // Closes the file in the worker, which stays for the next one. An AviWorkerResult.

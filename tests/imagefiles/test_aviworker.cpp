@@ -1,5 +1,5 @@
 // The program's checks of its AVI worker's answers: an answer to another request, a status
-// the request cannot have, a frame count past a count, frame bytes outside the section, a
+// the request cannot have, a frame count past a count, frame bytes outside their slot, a
 // frame of another size than the file's or shorter than its header says are the file's damage
 // (24); what a sound worker answers passes, and a frame the converter does not read is left
 // to it.
@@ -26,7 +26,7 @@ static AviAnswer Answer(uint32_t kind, int32_t status)
 
 TEST(AviWorkerAnswerTest, AnswersAreHeldToTheirRequest)
 {
-    const uint64_t section = 4096;
+    const uint64_t slot = 4096;
     struct Case {
         const char* What;
         uint32_t Kind;
@@ -37,7 +37,8 @@ TEST(AviWorkerAnswerTest, AnswersAreHeldToTheirRequest)
         {"no handler", AVIREQ_OPEN, [](AviAnswer* a) { a->Status = AVIANS_NO_HANDLER; }, 0},
         {"no video stream", AVIREQ_OPEN, [](AviAnswer* a) { a->Status = AVIANS_NO_VIDEO; }, 0},
         {"a frame", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 40 + 8 * 6 * 3; }, 0},
-        {"a frame filling the section", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 4096; }, 0},
+        {"a frame filling its slot", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 4096; }, 0},
+        {"a frame in the second slot", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 4096, a->Slot = 1; }, 0},
         {"no frame", AVIREQ_FRAME, [](AviAnswer* a) { a->Status = AVIANS_NO_FRAME; }, 0},
         {"a closed file", AVIREQ_CLOSE, [](AviAnswer*) {}, 0},
         {"not the worker's magic", AVIREQ_OPEN, [](AviAnswer* a) { a->Magic = 0; }, 24},
@@ -45,7 +46,9 @@ TEST(AviWorkerAnswerTest, AnswersAreHeldToTheirRequest)
         {"a frame count past a count", AVIREQ_OPEN, [](AviAnswer* a) { a->Length = 0x80000000u; }, 24},
         {"a frame status to an open", AVIREQ_OPEN, [](AviAnswer* a) { a->Status = AVIANS_NO_FRAME; }, 24},
         {"a refusal of an open", AVIREQ_OPEN, [](AviAnswer* a) { a->Status = AVIANS_REFUSED; }, 24},
-        {"a frame past the section", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 4097; }, 24},
+        {"a frame past its slot", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 4097; }, 24},
+        {"a slot there is not", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 100, a->Slot = 2; }, 24},
+        {"a slot far past the section", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 100, a->Slot = 0xFFFFFFFF; }, 24},
         {"a frame shorter than a header", AVIREQ_FRAME, [](AviAnswer* a) { a->FrameBytes = 39; }, 24},
         {"a frame without room", AVIREQ_FRAME, [](AviAnswer* a) { a->Status = AVIANS_NO_ROOM; }, 24},
         {"an open status to a frame", AVIREQ_FRAME, [](AviAnswer* a) { a->Status = AVIANS_NO_VIDEO; }, 24},
@@ -56,7 +59,7 @@ TEST(AviWorkerAnswerTest, AnswersAreHeldToTheirRequest)
     for (const Case& c : cases) {
         AviAnswer a = Answer(c.Kind, AVIANS_DONE);
         c.Change(&a);
-        EXPECT_EQ(AviCheckAnswer(&a, c.Kind, section), c.Expected) << c.What;
+        EXPECT_EQ(AviCheckAnswer(&a, c.Kind, slot), c.Expected) << c.What;
     }
 }
 

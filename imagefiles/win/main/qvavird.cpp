@@ -1,10 +1,11 @@
 // qvavird.exe, the program's AVI worker: it opens AVI files and decodes their frames with
-// Video for Windows for the program, which starts it beside itself and talks to it over its
-// standard input and output (imagefiles/aviworker.h); frames go back in a section the program
-// shares. A file, codec or library fault ends this process only, without a dialog.
+// Video for Windows for the program, which starts it beside itself and hands it a mailbox and
+// two events (imagefiles/aviworker.h); frames go back in a section the program shares. A
+// file, codec or library fault ends this process only, without a dialog.
 #include <windows.h>
 #include <vfw.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "imagefiles/aviworker.h"
@@ -17,25 +18,9 @@ struct WorkerState {
     PGETFRAME Frames;
     HANDLE Section;
     uint8_t* View;
+    uint64_t SectionBytes;
 };
 static WorkerState Worker;
-
-static int ReadAll(HANDLE in, void* out, DWORD count)
-{
-    for (uint8_t* at = (uint8_t*)out; count;) {
-        DWORD got = 0;
-        if (!ReadFile(in, at, count, &got, nullptr) || got == 0) return 1;
-        at += got;
-        count -= got;
-    }
-    return 0;
-}
-
-static int WriteAll(HANDLE out, const void* data, DWORD count)
-{
-    DWORD put = 0;
-    return WriteFile(out, data, count, &put, nullptr) && put == count ? 0 : 1;
-}
 
 static void CloseFile(void)
 {
@@ -89,36 +74,38 @@ static uint64_t FrameBytes(const BITMAPINFOHEADER* h)
 static uint8_t* SectionView(const AviRequest* request)
 {
     HANDLE section = (HANDLE)(uintptr_t)request->Section;
-    if (section != Worker.Section) {
+    if (section != Worker.Section || request->SectionBytes != Worker.SectionBytes) {
         if (Worker.View) UnmapViewOfFile(Worker.View);
-        if (Worker.Section) CloseHandle(Worker.Section);
+        if (Worker.Section && section != Worker.Section) CloseHandle(Worker.Section);
         Worker.Section = section;
+        Worker.SectionBytes = request->SectionBytes;
         Worker.View = (uint8_t*)MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0);
     }
     return Worker.View;
 }
 
+// Decodes the frame at index into the slot of the section. An AviAnswerStatus; *bytes the
+// frame's when done.
+static int32_t Decode(int32_t index, uint32_t slot, uint32_t* bytes)
+{
+    if (!Worker.Frames) Worker.Frames = AVIStreamGetFrameOpen(Worker.Stream, nullptr);
+    const BITMAPINFOHEADER* frame =
+        Worker.Frames ? (const BITMAPINFOHEADER*)AVIStreamGetFrame(Worker.Frames, index) : nullptr;
+    if (!frame) return AVIANS_NO_FRAME;
+    uint64_t size = FrameBytes(frame), slotBytes = Worker.SectionBytes / 2;
+    if (!Worker.View || size > slotBytes || size > UINT32_MAX) return AVIANS_NO_ROOM;
+    memcpy(Worker.View + slot * slotBytes, frame, (size_t)size);
+    *bytes = (uint32_t)size;
+    return AVIANS_DONE;
+}
+
 static void ReadFrame(const AviRequest* request, AviAnswer* answer)
 {
     if (!Worker.Stream) return;
-    if (!Worker.Frames) Worker.Frames = AVIStreamGetFrameOpen(Worker.Stream, nullptr);
-    const BITMAPINFOHEADER* frame =
-        Worker.Frames ? (const BITMAPINFOHEADER*)AVIStreamGetFrame(Worker.Frames, request->Index) : nullptr;
-    if (!frame) {
-        answer->Status = AVIANS_NO_FRAME;
-        return;
-    }
-    uint64_t bytes = FrameBytes(frame);
-    uint8_t* view = SectionView(request);
-    if (!view || bytes > request->SectionBytes || bytes > UINT32_MAX) {
-        answer->Status = AVIANS_NO_ROOM;
-        return;
-    }
-    memcpy(view, frame, (size_t)bytes);
-    answer->FrameBytes = (uint32_t)bytes;
-    answer->Status = AVIANS_DONE;
+    SectionView(request);
+    answer->Slot = 0;
+    answer->Status = Decode(request->Index, answer->Slot, &answer->FrameBytes);
 }
-
 
 // A fault ends the process quietly: no debugger, no dialog.
 static LONG WINAPI EndQuietly(EXCEPTION_POINTERS*)
@@ -126,32 +113,67 @@ static LONG WINAPI EndQuietly(EXCEPTION_POINTERS*)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+// The handles the program gave, in the order of its command line.
+struct Handed {
+    HANDLE Mailbox;
+    HANDLE Ask;
+    HANDLE Answered;
+    HANDLE Program;
+};
+
+// 0 when the command line holds the four handles' numbers.
+static int ReadHanded(const char* line, Handed* handed)
+{
+    HANDLE* into[4] = {&handed->Mailbox, &handed->Ask, &handed->Answered, &handed->Program};
+    for (HANDLE* h : into) {
+        char* end = nullptr;
+        unsigned long long value = strtoull(line, &end, 10);
+        if (end == line || value == 0) return 1;
+        *h = (HANDLE)(uintptr_t)value;
+        line = end;
+    }
+    return 0;
+}
+
+// Answers one request put in the mailbox.
+static void Answer(const AviRequest* request, const uint8_t* mailbox, AviAnswer* answer)
+{
+    memset(answer, 0, sizeof *answer);
+    answer->Magic = AVI_ANSWER_MAGIC;
+    answer->Kind = request->Kind;
+    answer->Status = AVIANS_REFUSED;
+    if (request->Kind == AVIREQ_OPEN) {
+        char path[AVI_PATH_BYTES];
+        if (request->PathBytes == 0 || request->PathBytes >= sizeof path) return;
+        memcpy(path, mailbox + AVI_MAILBOX_PATH, request->PathBytes);
+        path[request->PathBytes] = 0;
+        OpenFile(path, answer);
+    } else if (request->Kind == AVIREQ_FRAME) {
+        ReadFrame(request, answer);
+    } else if (request->Kind == AVIREQ_CLOSE) {
+        CloseFile();
+        answer->Status = AVIANS_DONE;
+    }
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndQuietly);
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
-    AviRequest request;
-    char path[AVI_PATH_BYTES];
-    // Until the program closes the pipe (or sends what is not a request).
-    while (ReadAll(in, &request, sizeof request) == 0 && request.Magic == AVI_REQUEST_MAGIC) {
+    Handed handed;
+    if (ReadHanded(line, &handed)) return 1;
+    uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
+    if (!mailbox) return 1;
+    HANDLE waits[2] = {handed.Ask, handed.Program};
+    // Until the program asks it to end (or sends what is not a request), or ends itself.
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        AviRequest request;
+        memcpy(&request, mailbox + AVI_MAILBOX_REQUEST, sizeof request);
+        if (request.Magic != AVI_REQUEST_MAGIC || request.Kind == AVIREQ_END) break;
         AviAnswer answer;
-        memset(&answer, 0, sizeof answer);
-        answer.Magic = AVI_ANSWER_MAGIC;
-        answer.Kind = request.Kind;
-        answer.Status = AVIANS_REFUSED;
-        if (request.Kind == AVIREQ_OPEN) {
-            if (request.PathBytes == 0 || request.PathBytes >= sizeof path || ReadAll(in, path, request.PathBytes))
-                break;
-            path[request.PathBytes] = 0;
-            OpenFile(path, &answer);
-        } else if (request.Kind == AVIREQ_FRAME) {
-            ReadFrame(&request, &answer);
-        } else if (request.Kind == AVIREQ_CLOSE) {
-            CloseFile();
-            answer.Status = AVIANS_DONE;
-        }
-        if (WriteAll(out, &answer, sizeof answer)) break;
+        Answer(&request, mailbox, &answer);
+        memcpy(mailbox + AVI_MAILBOX_ANSWER, &answer, sizeof answer);
+        SetEvent(handed.Answered);
     }
     CloseFile();
     if (Worker.View) UnmapViewOfFile(Worker.View);
