@@ -10,15 +10,21 @@
 
 #include "imagefiles/aviworker.h"
 
-// The file open now, with everything taken for it, and the section frames are put in.
+// The file open now, with everything taken for it; the section frames are put in; and the
+// frame decoded ahead of its request, if any.
 struct WorkerState {
     int32_t Started;        // AVIFileInit was called for the file
     PAVIFILE File;
     PAVISTREAM Stream;
     PGETFRAME Frames;
+    uint32_t Length;        // the stream's frames
+    int32_t LastAsked;      // the frame asked for last in this file; -1 none
     HANDLE Section;
     uint8_t* View;
     uint64_t SectionBytes;
+    int32_t Ahead;          // the frame in AheadSlot, decoded for this file and section; -1 none
+    uint32_t AheadSlot;
+    uint32_t AheadBytes;
 };
 static WorkerState Worker;
 
@@ -32,6 +38,8 @@ static void CloseFile(void)
     Worker.Stream = nullptr;
     Worker.File = nullptr;
     Worker.Started = 0;
+    Worker.Length = 0;
+    Worker.LastAsked = Worker.Ahead = -1;
 }
 
 // The calls the reader made in the program: the file, its first video stream and what the
@@ -50,6 +58,7 @@ static void OpenFile(const char* path, AviAnswer* answer)
         answer->Status = AVIANS_NO_VIDEO;
     } else {
         answer->Status = AVIANS_DONE;
+        Worker.Length = info.dwLength;
         answer->Length = info.dwLength;
         answer->Scale = info.dwScale;
         answer->Rate = info.dwRate;
@@ -70,7 +79,8 @@ static uint64_t FrameBytes(const BITMAPINFOHEADER* h)
     return (uint64_t)h->biSize + colours * 4 + pixels;
 }
 
-// The section the request names, mapped; a new one replaces the one before.
+// The section the request names, mapped; a new one replaces the one before, and with it
+// the frame decoded ahead.
 static uint8_t* SectionView(const AviRequest* request)
 {
     HANDLE section = (HANDLE)(uintptr_t)request->Section;
@@ -80,6 +90,7 @@ static uint8_t* SectionView(const AviRequest* request)
         Worker.Section = section;
         Worker.SectionBytes = request->SectionBytes;
         Worker.View = (uint8_t*)MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0);
+        Worker.Ahead = -1;
     }
     return Worker.View;
 }
@@ -99,12 +110,36 @@ static int32_t Decode(int32_t index, uint32_t slot, uint32_t* bytes)
     return AVIANS_DONE;
 }
 
+// The frame asked for: the one decoded ahead when it is that one, else decoded now.
 static void ReadFrame(const AviRequest* request, AviAnswer* answer)
 {
     if (!Worker.Stream) return;
     SectionView(request);
     answer->Slot = 0;
-    answer->Status = Decode(request->Index, answer->Slot, &answer->FrameBytes);
+    if (request->Index == Worker.Ahead) {
+        answer->Slot = Worker.AheadSlot;
+        answer->FrameBytes = Worker.AheadBytes;
+        answer->Status = AVIANS_DONE;
+    } else {
+        answer->Status = Decode(request->Index, answer->Slot, &answer->FrameBytes);
+    }
+    Worker.Ahead = -1;
+}
+
+// While the program takes the frame just answered, the next one is decoded into the other
+// slot; only for a program that reads frame after frame, so that a single frame's read and
+// the file's close never wait for a decode nobody asked for.
+static void ReadAhead(const AviRequest* request, const AviAnswer* answer)
+{
+    int64_t before = Worker.LastAsked, next = (int64_t)request->Index + 1;
+    Worker.LastAsked = request->Index;
+    if (answer->Status != AVIANS_DONE || before < 0 || request->Index != before + 1 || next >= Worker.Length)
+        return;
+    uint32_t slot = 1 - answer->Slot, bytes = 0;
+    if (Decode((int32_t)next, slot, &bytes) != AVIANS_DONE) return;
+    Worker.Ahead = (int32_t)next;
+    Worker.AheadSlot = slot;
+    Worker.AheadBytes = bytes;
 }
 
 // A fault ends the process quietly: no debugger, no dialog.
@@ -160,6 +195,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndQuietly);
+    Worker.LastAsked = Worker.Ahead = -1;
     Handed handed;
     if (ReadHanded(line, &handed)) return 1;
     uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
@@ -174,6 +210,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
         Answer(&request, mailbox, &answer);
         memcpy(mailbox + AVI_MAILBOX_ANSWER, &answer, sizeof answer);
         SetEvent(handed.Answered);
+        if (request.Kind == AVIREQ_FRAME) ReadAhead(&request, &answer);
     }
     CloseFile();
     if (Worker.View) UnmapViewOfFile(Worker.View);

@@ -1,9 +1,10 @@
 // Wine tests of the AVI reader and writers through Video for Windows: frames of ffmpeg's
 // AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; damaged files
 // of every codec this Wine decodes read in the worker process without harm to the program; a
-// worker that ends or hangs mid-read; the film and sequence writers' files checked by ffprobe
-// and decoded by ffmpeg; the compression dialog cancelled; failed frames reported. The Linux
-// tools run as Unix processes started from here.
+// worker that ends or hangs mid-read; frames asked of the worker in any order, across files;
+// the film and sequence writers' files checked by ffprobe and decoded by ffmpeg; the
+// compression dialog cancelled; failed frames reported. The Linux tools run as Unix processes
+// started from here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -384,13 +385,23 @@ TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
 
 // ---- The worker ----
 
-// ffmpeg's file of the codec: 40 x 32, frames from its test pattern, and a sound stream when
-// sound is set.
-static bool MakeClip(const std::string& name, const std::string& codec, bool sound, int frames)
+// ffmpeg's file of the codec: 40 x 32, frames from one of its test patterns, and a sound
+// stream when sound is set.
+static bool MakeClip(const std::string& name, const std::string& codec, bool sound, int frames,
+                     const char* pattern = "testsrc")
 {
     std::string audio = sound ? "-f lavfi -i sine=duration=2 -c:a pcm_s16le -shortest " : "";
-    return RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=40x32:rate=5 " + audio + "-frames:v " +
-                   std::to_string(frames) + " " + codec + " " + name) == 0;
+    return RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i ") + pattern + "=size=40x32:rate=5 " +
+                   audio + "-frames:v " + std::to_string(frames) + " " + codec + " " + name) == 0;
+}
+
+// ffmpeg files its uncompressed frames as compressed ("dc"); Wine's frame decoder then
+// answers the first frame asked for after the file's opening, whichever it is, with frame 0.
+// Filed as uncompressed ("db"), as the convention names them, they read right.
+static void FileRawFramesAsUncompressed(Bytes* file)
+{
+    for (size_t at = 0; at + 4 <= file->size(); at++)
+        if (memcmp(file->data() + at, "00dc", 4) == 0) (*file)[at + 3] = 'b';
 }
 
 // Where the data of the first chunk of the id starts at or after from; 0 when there is none.
@@ -597,6 +608,73 @@ static int Farthest(const Bytes& a, const Bytes& b)
     return most;
 }
 
+// The worker decodes the next frame ahead while the program takes one of a run of frames read
+// one after another. Whatever order frames are asked in, and across files of the same frame
+// size, each answer is the frame asked for of the file open, as ffmpeg decodes it; and no
+// decode ahead ends the worker, not even at the stream's end.
+TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    const int count = 8;
+    const size_t frameBytes = 40 * 32 * 3;
+    struct Codec {
+        const char* Name;
+        const char* Options;
+        int Tolerance;
+    } codecs[] = {
+        {"raw", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
+    };
+    // Runs read one after another, a frame past the one decoded ahead, a step back, the same
+    // frame twice, the last frame; each file opens asking for the frame the one before had
+    // decoded ahead when it was closed.
+    struct Read {
+        const char* Pattern;
+        std::vector<int> Frames;
+    } reads[] = {
+        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}},
+        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}},
+        {"testsrc", {3, 4, 5, 6, 7}},
+    };
+    for (const Codec& codec : codecs) {
+        std::map<std::string, Bytes> decoded;
+        for (const char* pattern : {"testsrc", "testsrc2"}) {
+            std::string name = std::string(codec.Name) + pattern + ".avi";
+            ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
+            Bytes made = ReadFileBytes(Folder + name);
+            if (strstr(codec.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
+            WriteFileBytes(Path(name.c_str()), made);
+            decoded[pattern] = FfmpegFrames(name);
+            ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
+        }
+        DWORD worker = 0;
+        for (const Read& read : reads) {
+            std::string name = std::string(codec.Name) + read.Pattern + ".avi";
+            AviFileFacts facts;
+            ASSERT_EQ(AviCheckFile(Path(name.c_str()).c_str(), &facts), 0) << name;
+            AviAnswer stream;
+            ASSERT_EQ(AviWorkerOpen(Path(name.c_str()).c_str(), &stream), AVIW_DONE) << name;
+            ASSERT_EQ(stream.Status, AVIANS_DONE) << name;
+            if (!worker) worker = GetProcessId(AviWorker.Process);
+            for (int i : read.Frames) {
+                const uint8_t* dib = nullptr;
+                uint32_t bytes = 0;
+                ASSERT_EQ(AviWorkerFrame(i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
+                ASSERT_NE(dib, nullptr) << name << " frame " << i;
+                ImageRecord* image = AviFrameDibToImage(dib, bytes);
+                ASSERT_NE(image, nullptr) << name << " frame " << i;
+                const Bytes& all = decoded[read.Pattern];
+                Bytes theirs(all.begin() + i * frameBytes, all.begin() + (i + 1) * frameBytes);
+                EXPECT_LE(Farthest(Rgb(image), theirs), codec.Tolerance) << name << " frame " << i;
+                ImageDestroy(image);
+            }
+            EXPECT_EQ(AviWorkerClose(), AVIW_DONE) << name;
+            ASSERT_NE(AviWorker.Process, nullptr) << name;
+            EXPECT_EQ(GetProcessId(AviWorker.Process), worker) << name << ": the same worker answered";
+        }
+    }
+}
+
 // Some writers leave a sound file's RIFF length a few bytes longer than the file; the library
 // reads it, and so does the program: every frame as it reads from the file with the length
 // right, and as ffmpeg decodes it (MS Video 1 keeps 5 bits a channel, and Cinepak's colours
@@ -630,12 +708,7 @@ TEST_F(AviTest, ASoundFileWhoseRiffLengthIsAFewBytesLongReadsEveryFrame)
         Bytes decoded = FfmpegFrames(c.Name);
         ASSERT_EQ(decoded.size(), count * frameBytes) << c.Name;
         Bytes made = ReadFileBytes(Folder + c.Name);
-        // ffmpeg files its uncompressed frames as compressed ("dc"); Wine's frame decoder then
-        // answers the first frame asked for after the file's opening, whichever it is, with
-        // frame 0. Filed as uncompressed ("db"), as the convention names them, they read right.
-        if (strstr(c.Options, "rawvideo"))
-            for (size_t at = 0; at + 4 <= made.size(); at++)
-                if (memcmp(made.data() + at, "00dc", 4) == 0) made[at + 3] = 'b';
+        if (strstr(c.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
         WriteFileBytes(Path(c.Name), made);
         std::vector<Bytes> right;
         for (int i = 0; i < count; i++) {
