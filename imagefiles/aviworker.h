@@ -23,13 +23,19 @@ enum AviAnswerStatus {
 };
 
 // The mailbox, a small section the program makes for each worker: the program puts a request
-// (for AVIREQ_OPEN with the path's bytes after it, no terminator) and signals the worker's
-// event; the worker puts its answer and signals the program's.
+// (for AVIREQ_OPEN with the path's bytes after it, no terminator) under the next number, and
+// the worker its answer under the request's. Each side watches the other's number for a moment
+// before it sleeps on its event, and says so first; the other signals that event only then.
 //
 //   offset size field
-//      0   32   AviRequest     the program's
-//     32  260   path           OPEN: the path's PathBytes bytes
-//    320  112   AviAnswer      the worker's
+//      0    4   Asked          the program's: the number of the request in the mailbox
+//      4    4   Answered       the worker's: the number of the request it answered last
+//      8    4   WorkerSleeps   the worker's: 1 while it sleeps on its event, or is about to
+//     12    4   ProgramSleeps  the program's: the same for the program
+//     16   16   reserved
+//     32   32   AviRequest     the program's
+//     64  260   path           OPEN: the path's PathBytes bytes
+//    328  112   AviAnswer      the worker's
 //
 // A request, program to worker: 32 bytes.
 //
@@ -87,10 +93,14 @@ enum {
     AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
     AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
     AVI_PATH_BYTES = 260,
-    AVI_MAILBOX_REQUEST = 0,
-    AVI_MAILBOX_PATH = 32,
-    AVI_MAILBOX_ANSWER = 320,
-    AVI_MAILBOX_BYTES = 432
+    AVI_MAILBOX_ASKED = 0,
+    AVI_MAILBOX_ANSWERED = 4,
+    AVI_MAILBOX_WORKER_SLEEPS = 8,
+    AVI_MAILBOX_PROGRAM_SLEEPS = 12,
+    AVI_MAILBOX_REQUEST = 32,
+    AVI_MAILBOX_PATH = 64,
+    AVI_MAILBOX_ANSWER = 328,
+    AVI_MAILBOX_BYTES = 440
 };
 static_assert(AVI_MAILBOX_PATH + AVI_PATH_BYTES <= AVI_MAILBOX_ANSWER, "the path ends before the answer");
 

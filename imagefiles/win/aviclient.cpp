@@ -1,9 +1,10 @@
 // The program's side of the AVI worker: starting it beside the program, the requests through
 // its mailbox, the waits for its answers (a long one shows a progress report the user can
 // stop; all are held to the time limit), and every answer checked before use. Anything wrong
-// ends the worker; the caller says so once. A request and its answer each take one event
-// between the processes, which the platform passes in one step where a pipe takes several,
-// and a wait wakes the moment the answer is there or the worker ends.
+// ends the worker; the caller says so once. A request and its answer meet in the mailbox: an
+// answer that comes within a moment is watched for there, which spares the two processes a
+// sleep and a wake-up each; a longer wait sleeps on an event that wakes it the moment the
+// answer is there or the worker ends.
 #include "imagefiles/win/aviclient.h"
 
 #include <cstdio>
@@ -15,7 +16,8 @@ enum {
     AVI_TIME_LIMIT_MS = 20000,
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
     AVI_PROGRESS_STEP_MS = 100,
-    AVI_END_WAIT_MS = 1000        // for a worker asked to end before it is ended
+    AVI_END_WAIT_MS = 1000,       // for a worker asked to end before it is ended
+    AVI_WATCH_US = 200            // how long an answer is watched for before sleeping
 };
 
 AviWorkerRecord AviWorker;
@@ -42,12 +44,45 @@ static AviRequest AviRequestOf(uint32_t kind)
     return request;
 }
 
-// Puts the request (and for an open the path's bytes) into the mailbox and wakes the worker.
+static volatile LONG* AviMailboxWord(uint32_t offset)
+{
+    return (volatile LONG*)(AviWorker.Mailbox + offset);
+}
+
+// Puts the request (and for an open the path's bytes) into the mailbox under the next number,
+// and wakes the worker if it sleeps.
 static void AviSend(const AviRequest* request, const char* path)
 {
     memcpy(AviWorker.Mailbox + AVI_MAILBOX_REQUEST, request, sizeof *request);
     if (path) memcpy(AviWorker.Mailbox + AVI_MAILBOX_PATH, path, request->PathBytes);
-    SetEvent(AviWorker.Ask);
+    AviWorker.Asked++;
+    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_ASKED), (LONG)AviWorker.Asked);
+    if (*AviMailboxWord(AVI_MAILBOX_WORKER_SLEEPS)) SetEvent(AviWorker.Ask);
+}
+
+// True when the worker answered the request sent last; its answer may be read then.
+static bool AviAnswered(void)
+{
+    bool answered = (uint32_t)*AviMailboxWord(AVI_MAILBOX_ANSWERED) == AviWorker.Asked;
+    MemoryBarrier();
+    return answered;
+}
+
+// Watches for the answer for a moment. True when it came.
+static bool AviWatch(void)
+{
+    LARGE_INTEGER now, start, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LONGLONG limit = frequency.QuadPart * AVI_WATCH_US / 1000000;
+    do {
+        for (int i = 0; i < 64; i++) {
+            if (AviAnswered()) return true;
+            YieldProcessor();
+        }
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart - start.QuadPart < limit);
+    return false;
 }
 
 static void AviWorkerStop(int ask)
@@ -70,6 +105,7 @@ static void AviWorkerStop(int ask)
     AviWorker.Mailbox = nullptr;
     CloseIf(&AviWorker.MailboxSection);
     AviWorker.SectionInWorker = 0;
+    AviWorker.Asked = 0;
 }
 
 static void AviSectionFree(void)
@@ -190,8 +226,8 @@ static void AviWaitEnd(AviWait* wait)
     wait->Progress = 0;
 }
 
-// Waits for the answer until it is there, the worker ends or the next step of the wait is
-// due. 0 answered, else a step: AVIW_DAMAGED when the worker ended or past the time limit,
+// Sleeps until the answer is there, the worker ends or the next step of the wait is due. 0
+// answered, else a step: AVIW_DAMAGED when the worker ended or past the time limit,
 // AVIW_STOPPED when the user stopped it, 1 wait on.
 static int AviWaitStep(AviWait* wait)
 {
@@ -199,10 +235,14 @@ static int AviWaitStep(AviWait* wait)
     if (waited > AviWorkerTimeLimit) return AVIW_DAMAGED;
     ULONGLONG due = waited < AVI_PROGRESS_AFTER_MS ? (ULONGLONG)AVI_PROGRESS_AFTER_MS - waited : (ULONGLONG)AVI_PROGRESS_STEP_MS;
     HANDLE either[2] = {AviWorker.Answered, AviWorker.Process};
-    DWORD woke = WaitForMultipleObjects(2, either, FALSE, (DWORD)due);
-    // An answer given just before the worker ended stands: the first of the two is seen first.
-    if (woke == WAIT_OBJECT_0) return 0;
-    if (woke != WAIT_TIMEOUT) return AVIW_DAMAGED;
+    // Said before the last look, so that an answer given after it signals the event.
+    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_PROGRAM_SLEEPS), 1);
+    DWORD woke = AviAnswered() ? WAIT_OBJECT_0 : WaitForMultipleObjects(2, either, FALSE, (DWORD)due);
+    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_PROGRAM_SLEEPS), 0);
+    // An answer given just before the worker ended stands. The event may also be left over
+    // from an answer seen while watching: then the wait goes on.
+    if (AviAnswered()) return 0;
+    if (woke != WAIT_TIMEOUT && woke != WAIT_OBJECT_0) return AVIW_DAMAGED;
     waited = GetTickCount64() - wait->Start;
     if (waited < AVI_PROGRESS_AFTER_MS) return 1;
     if (!wait->Progress) {
@@ -220,8 +260,8 @@ static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer
     AviWait wait;
     AviWaitBegin(&wait);
     AviSend(request, path);
-    int rc;
-    while ((rc = AviWaitStep(&wait)) == 1) continue;
+    int rc = AviWatch() ? 0 : 1;
+    while (rc == 1) rc = AviWaitStep(&wait);
     AviWaitEnd(&wait);
     if (rc == 0) {
         memcpy(answer, AviWorker.Mailbox + AVI_MAILBOX_ANSWER, sizeof *answer);

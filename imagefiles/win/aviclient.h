@@ -16,8 +16,9 @@ struct AviWorkerRecord {
     HANDLE Thread;              // its first thread
     HANDLE MailboxSection;      // the worker's mailbox (aviworker.h), and its view
     uint8_t* Mailbox;
-    HANDLE Ask;                 // signalled for the worker when a request is in the mailbox
-    HANDLE Answered;            // signalled by the worker when its answer is
+    HANDLE Ask;                 // signalled for a sleeping worker when a request is in the mailbox
+    HANDLE Answered;            // signalled by the worker when its answer is, if the program sleeps
+    uint32_t Asked;             // the number of the request sent last
     HANDLE Section;             // the frames' section decoded frames come back in, and its view
     uint8_t* View;
     uint64_t SectionBytes;

@@ -191,6 +191,39 @@ static void Answer(const AviRequest* request, const uint8_t* mailbox, AviAnswer*
     }
 }
 
+enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
+
+static volatile LONG* MailboxWord(uint8_t* mailbox, uint32_t offset)
+{
+    return (volatile LONG*)(mailbox + offset);
+}
+
+// The next request of a program that reads frame after frame comes at once: it is watched
+// for a moment before the worker says it sleeps and sleeps on its event. 0 when the program
+// ended instead.
+static int AwaitRequest(uint8_t* mailbox, uint32_t answered, const Handed* handed)
+{
+    volatile LONG* asked = MailboxWord(mailbox, AVI_MAILBOX_ASKED);
+    LARGE_INTEGER now, start, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LONGLONG limit = frequency.QuadPart * WATCH_US / 1000000;
+    do {
+        for (int i = 0; i < 64; i++) {
+            if ((uint32_t)*asked != answered) return 1;
+            YieldProcessor();
+        }
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart - start.QuadPart < limit);
+    InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 1);
+    HANDLE waits[2] = {handed->Ask, handed->Program};
+    int rc = 1;
+    while (rc && (uint32_t)*asked == answered)
+        rc = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+    InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 0);
+    return rc;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
@@ -200,16 +233,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
     if (ReadHanded(line, &handed)) return 1;
     uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
     if (!mailbox) return 1;
-    HANDLE waits[2] = {handed.Ask, handed.Program};
+    uint32_t answered = 0;
     // Until the program asks it to end (or sends what is not a request), or ends itself.
-    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+    while (AwaitRequest(mailbox, answered, &handed)) {
+        MemoryBarrier();
+        uint32_t number = (uint32_t)*MailboxWord(mailbox, AVI_MAILBOX_ASKED);
         AviRequest request;
         memcpy(&request, mailbox + AVI_MAILBOX_REQUEST, sizeof request);
         if (request.Magic != AVI_REQUEST_MAGIC || request.Kind == AVIREQ_END) break;
         AviAnswer answer;
         Answer(&request, mailbox, &answer);
         memcpy(mailbox + AVI_MAILBOX_ANSWER, &answer, sizeof answer);
-        SetEvent(handed.Answered);
+        InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_ANSWERED), (LONG)number);
+        if (*MailboxWord(mailbox, AVI_MAILBOX_PROGRAM_SLEEPS)) SetEvent(handed.Answered);
+        answered = number;
         if (request.Kind == AVIREQ_FRAME) ReadAhead(&request, &answer);
     }
     CloseFile();
