@@ -547,8 +547,8 @@ TEST_F(PlatformBench, OpenBigPicturesBesideImageMagick)
 
 enum { CLIP_FRAMES = 200 };
 
-// Every frame of the file through the AVI worker, converted into images; the worker's start
-// is counted once, in the first run. False when a frame did not come.
+// Every frame of the file through the AVI worker, converted into images; a worker is started
+// first when none runs. False when a frame did not come.
 bool AviFramesThroughTheWorker(const std::string& path, const AviFileFacts* facts)
 {
     AviAnswer stream;
@@ -606,19 +606,20 @@ TEST_F(PlatformBench, AviFramesThroughTheWorkerBesideInProcess)
         std::string path = InProgramTestFolder(c.File);
         AviFileFacts facts;
         ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << c.Kind;
-        AviWorkerEnd();
-        double start = Now();
-        ASSERT_TRUE(AviFramesThroughTheWorker(path, &facts)) << c.Kind;
-        double first = Now() - start;
         // Best of more runs than the other rows: the two processes' turns vary with the load.
-        double worker = Best(2 * REPEATS, [&] { EXPECT_TRUE(AviFramesThroughTheWorker(path, &facts)); });
+        // Each whole run starts a worker of its own, so its start is counted once, from its
+        // creation to the last frame; the frames alone go to a worker that runs already. The
+        // reads in the program's process run with no worker beside them.
+        auto throughTheWorker = [&] { EXPECT_TRUE(AviFramesThroughTheWorker(path, &facts)); };
+        double whole = Best(2 * REPEATS, throughTheWorker, AviWorkerEnd);
+        double worker = Best(2 * REPEATS, throughTheWorker);
+        AviWorkerEnd();
         double own = Best(2 * REPEATS, [&] { EXPECT_TRUE(AviFramesInProcess(path)); });
-        // The worker's start counted once: the first run's time beyond the best.
-        double started = first > worker ? first - worker : 0;
+        double started = whole > worker ? whole - worker : 0;
         char what[96];
         snprintf(what, sizeof what, "200 AVI frames 320x240 %s through the worker", c.Kind);
-        Report(what, worker + started, "the same calls in the program's process", own);
-        snprintf(what, sizeof what, "  worker / in-process %.2f (frames alone %.2f); its start", (worker + started) / own,
+        Report(what, whole, "the same calls in the program's process", own);
+        snprintf(what, sizeof what, "  worker / in-process %.2f (frames alone %.2f); its start", whole / own,
                  worker / own);
         Report(what, started > 0 ? started : 1e-6);
     }
