@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imagefiles/win/avimailbox.h"
 #include "services/progress.h"
 
 enum {
@@ -44,9 +45,9 @@ static AviRequest AviRequestOf(uint32_t kind)
     return request;
 }
 
-static volatile LONG* AviMailboxWord(uint32_t offset)
+static volatile LONG* AviWord(uint32_t offset)
 {
-    return (volatile LONG*)(AviWorker.Mailbox + offset);
+    return AviMailboxWord(AviWorker.Mailbox, offset);
 }
 
 // Puts the request (and for an open the path's bytes) into the mailbox under the next number,
@@ -56,33 +57,16 @@ static void AviSend(const AviRequest* request, const char* path)
     memcpy(AviWorker.Mailbox + AVI_MAILBOX_REQUEST, request, sizeof *request);
     if (path) memcpy(AviWorker.Mailbox + AVI_MAILBOX_PATH, path, request->PathBytes);
     AviWorker.Asked++;
-    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_ASKED), (LONG)AviWorker.Asked);
-    if (*AviMailboxWord(AVI_MAILBOX_WORKER_SLEEPS)) SetEvent(AviWorker.Ask);
+    InterlockedExchange(AviWord(AVI_MAILBOX_ASKED), (LONG)AviWorker.Asked);
+    if (*AviWord(AVI_MAILBOX_WORKER_SLEEPS)) SetEvent(AviWorker.Ask);
 }
 
 // True when the worker answered the request sent last; its answer may be read then.
 static bool AviAnswered(void)
 {
-    bool answered = (uint32_t)*AviMailboxWord(AVI_MAILBOX_ANSWERED) == AviWorker.Asked;
+    bool answered = (uint32_t)*AviWord(AVI_MAILBOX_ANSWERED) == AviWorker.Asked;
     MemoryBarrier();
     return answered;
-}
-
-// Watches for the answer for a moment. True when it came.
-static bool AviWatch(void)
-{
-    LARGE_INTEGER now, start, frequency;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    LONGLONG limit = frequency.QuadPart * AVI_WATCH_US / 1000000;
-    do {
-        for (int i = 0; i < 64; i++) {
-            if (AviAnswered()) return true;
-            YieldProcessor();
-        }
-        QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < limit);
-    return false;
 }
 
 static void AviWorkerStop(int ask)
@@ -236,9 +220,9 @@ static int AviWaitStep(AviWait* wait)
     ULONGLONG due = waited < AVI_PROGRESS_AFTER_MS ? (ULONGLONG)AVI_PROGRESS_AFTER_MS - waited : (ULONGLONG)AVI_PROGRESS_STEP_MS;
     HANDLE either[2] = {AviWorker.Answered, AviWorker.Process};
     // Said before the last look, so that an answer given after it signals the event.
-    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_PROGRAM_SLEEPS), 1);
+    InterlockedExchange(AviWord(AVI_MAILBOX_PROGRAM_SLEEPS), 1);
     DWORD woke = AviAnswered() ? WAIT_OBJECT_0 : WaitForMultipleObjects(2, either, FALSE, (DWORD)due);
-    InterlockedExchange(AviMailboxWord(AVI_MAILBOX_PROGRAM_SLEEPS), 0);
+    InterlockedExchange(AviWord(AVI_MAILBOX_PROGRAM_SLEEPS), 0);
     // An answer given just before the worker ended stands. The event may also be left over
     // from an answer seen while watching: then the wait goes on.
     if (AviAnswered()) return 0;
@@ -260,7 +244,7 @@ static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer
     AviWait wait;
     AviWaitBegin(&wait);
     AviSend(request, path);
-    int rc = AviWatch() ? 0 : 1;
+    int rc = AviWatchWord(AviWord(AVI_MAILBOX_ANSWERED), AviWorker.Asked, true, AVI_WATCH_US) ? 0 : 1;
     while (rc == 1) rc = AviWaitStep(&wait);
     AviWaitEnd(&wait);
     if (rc == 0) {

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "imagefiles/aviworker.h"
+#include "imagefiles/win/avimailbox.h"
+
+enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
 
 // The file open now, with everything taken for it; the section frames are put in; and the
 // frame decoded ahead of its request, if any.
@@ -191,36 +194,19 @@ static void Answer(const AviRequest* request, const uint8_t* mailbox, AviAnswer*
     }
 }
 
-enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
-
-static volatile LONG* MailboxWord(uint8_t* mailbox, uint32_t offset)
-{
-    return (volatile LONG*)(mailbox + offset);
-}
-
 // The next request of a program that reads frame after frame comes at once: it is watched
 // for a moment before the worker says it sleeps and sleeps on its event. 0 when the program
 // ended instead.
 static int AwaitRequest(uint8_t* mailbox, uint32_t answered, const Handed* handed)
 {
-    volatile LONG* asked = MailboxWord(mailbox, AVI_MAILBOX_ASKED);
-    LARGE_INTEGER now, start, frequency;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    LONGLONG limit = frequency.QuadPart * WATCH_US / 1000000;
-    do {
-        for (int i = 0; i < 64; i++) {
-            if ((uint32_t)*asked != answered) return 1;
-            YieldProcessor();
-        }
-        QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < limit);
-    InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 1);
+    volatile LONG* asked = AviMailboxWord(mailbox, AVI_MAILBOX_ASKED);
+    if (AviWatchWord(asked, answered, false, WATCH_US)) return 1;
+    InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 1);
     HANDLE waits[2] = {handed->Ask, handed->Program};
     int rc = 1;
     while (rc && (uint32_t)*asked == answered)
         rc = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
-    InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 0);
+    InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 0);
     return rc;
 }
 
@@ -236,16 +222,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
     uint32_t answered = 0;
     // Until the program asks it to end (or sends what is not a request), or ends itself.
     while (AwaitRequest(mailbox, answered, &handed)) {
-        MemoryBarrier();
-        uint32_t number = (uint32_t)*MailboxWord(mailbox, AVI_MAILBOX_ASKED);
+        uint32_t number = (uint32_t)*AviMailboxWord(mailbox, AVI_MAILBOX_ASKED);
         AviRequest request;
         memcpy(&request, mailbox + AVI_MAILBOX_REQUEST, sizeof request);
         if (request.Magic != AVI_REQUEST_MAGIC || request.Kind == AVIREQ_END) break;
         AviAnswer answer;
         Answer(&request, mailbox, &answer);
         memcpy(mailbox + AVI_MAILBOX_ANSWER, &answer, sizeof answer);
-        InterlockedExchange(MailboxWord(mailbox, AVI_MAILBOX_ANSWERED), (LONG)number);
-        if (*MailboxWord(mailbox, AVI_MAILBOX_PROGRAM_SLEEPS)) SetEvent(handed.Answered);
+        InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_ANSWERED), (LONG)number);
+        if (*AviMailboxWord(mailbox, AVI_MAILBOX_PROGRAM_SLEEPS)) SetEvent(handed.Answered);
         answered = number;
         if (request.Kind == AVIREQ_FRAME) ReadAhead(&request, &answer);
     }
