@@ -4,6 +4,15 @@ add_executable(Qv WIN32 ${PROJECT_SOURCE_DIR}/shell/win/main/winmain.cpp ${QV_RE
 target_compile_options(Qv PRIVATE ${QV_WARNINGS})
 target_link_libraries(Qv PRIVATE ${QV_TOP_FLOOR})
 
+# The AVI worker beside the program: Video for Windows decodes frames in its process, so a
+# damaged file or a faulty codec ends the worker and not the program. It takes only the
+# records and the mailbox watch it shares with the program, both in headers.
+add_executable(qvavird WIN32 ${PROJECT_SOURCE_DIR}/imagefiles/win/main/qvavird.cpp)
+target_include_directories(qvavird PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(qvavird PRIVATE ${QV_WARNINGS})
+target_link_libraries(qvavird PRIVATE vfw32)
+add_dependencies(Qv qvavird)
+
 # The palette-editor library: its windows and resources over the same portable code the
 # program links. The colour discs are drawn at build time from the HSL formula.
 find_program(QV_PYTHON python3 REQUIRED)
@@ -67,10 +76,11 @@ target_compile_options(eztw32 PRIVATE ${QV_WARNINGS})
 set_target_properties(eztw32 PROPERTIES PREFIX "" OUTPUT_NAME eztw32)
 add_dependencies(Qv eztw32)
 
-# The install medium: qvsetup.exe and its logo, and the product in nt9895\ under the names
-# the copy list gives them. Not part of the default build: the logo is written by the
-# program's own writer under Wine. A deliverable that has no target yet is left out, as the
-# installer skips a missing source.
+# The install medium: qvsetup.exe, its logo and the AVI worker beside it (its sample
+# application reads AVI files through it), and the product in nt9895\ under the names the copy
+# list gives them. Not part of the default build: the logo is written by the program's own
+# writer under Wine. A deliverable that has no target yet is left out, as the installer skips
+# a missing source.
 add_executable(qvsave_win ${PROJECT_SOURCE_DIR}/tests/tools/qvsave.cpp)
 target_compile_options(qvsave_win PRIVATE ${QV_WARNINGS})
 target_link_libraries(qvsave_win PRIVATE ${QV_TOP_FLOOR})
@@ -78,7 +88,9 @@ set_target_properties(qvsave_win PROPERTIES OUTPUT_NAME qvsave)
 set(QV_MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(QV_MEDIUM_FILES
     qvsetup.exe=$<TARGET_FILE:qvsetup>
+    qvavird.exe=$<TARGET_FILE:qvavird>
     nt9895/qv.exe=$<TARGET_FILE:Qv>
+    nt9895/qvavird.exe=$<TARGET_FILE:qvavird>
     nt9895/qvldjpeg.dll=$<TARGET_FILE:qvldjpeg>
     nt9895/qvldtiff.dll=$<TARGET_FILE:qvldtiff>
     nt9895/qvpal.dll=$<TARGET_FILE:qvpal>
@@ -89,4 +101,4 @@ add_custom_target(qvsetup_medium
                   COMMAND bash ${PROJECT_SOURCE_DIR}/installer/medium/assemble.sh ${PROJECT_SOURCE_DIR}
                           $<TARGET_FILE:qvsave_win> ${QV_MEDIUM_DIR} ${QV_MEDIUM_FILES}
                   COMMAND_EXPAND_LISTS VERBATIM)
-add_dependencies(qvsetup_medium qvsetup Qv qvldjpeg qvldtiff qvpal qvsvjpeg qvfits eztw32 qvsave_win)
+add_dependencies(qvsetup_medium qvsetup Qv qvavird qvldjpeg qvldtiff qvpal qvsvjpeg qvfits eztw32 qvsave_win)

@@ -10,6 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const path = FuzzScratchPath("fuzz_avi", ".avi");
-    if (FuzzWriteInput(path, data, size)) AviCheckFile(path);
+    if (FuzzWriteInput(path, data, size)) AviCheckFile(path, nullptr);
     return 0;
 }

@@ -9,7 +9,8 @@
 ImageRecord* ReadAviFrame(const char* path)
 {
     LogPrintf("Loading \"%s\" as an AVI\n", path);
-    if (!AviRefuseDamaged(path)) ShowNumberedMessage2(99, 0, path);
+    AviFileFacts facts;
+    if (!AviRefuseDamaged(path, &facts)) ShowNumberedMessage2(99, 0, path);
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 // The AVI structure check: one walk over the RIFF tree holds every length to its parent and
-// gathers what the header list says; the header's facts are checked; then the movie list and
-// the index are walked against them. Only chunk headers, the main and stream headers and the
-// video format are read, never frame data, so a long film is checked in a blink.
+// the file and gathers what the header list says; the header's facts are checked; then the
+// movie list and the index are walked against them. Only chunk headers, the main and stream
+// headers and the video format are read, never frame data, so a long film is checked in a
+// blink. The RIFF chunk alone may claim more than the file holds: the library reads such a
+// file (some writers leave its length a few bytes long), and what it holds is checked whole.
 #include "imagefiles/aviriff.h"
 
 #include <cstdio>
@@ -17,7 +19,8 @@
 //     "LIST" size "hdrl"                the header list
 //       "avih" 56 bytes                 +24 the stream count
 //       "LIST" size "strl"              one per stream, in stream-number order
-//         "strh" 48+ bytes              +0 the stream's type ("vids"), +32 its length
+//         "strh" 48+ bytes              +0 the stream's type ("vids"), +28 its first
+//                                       frame's position, +32 its length
 //         "strf" size                   of "vids": a 40-byte bitmap header, then its colours
 //     "LIST" size "movi"                the movie data
 //       "##db" / "##dc" size            a frame of stream ## (two upper-case hex digits)
@@ -59,6 +62,7 @@ static constexpr uint32_t IdRiff = Fourcc("RIFF"), IdList = Fourcc("LIST"), IdAv
 
 struct AviStreamSeen {
     uint32_t Type;          // the stream header's type; 0 while none was seen
+    uint32_t Start;
     uint32_t Length;
     uint64_t Format;        // where the stream format's data starts; 0 while none was seen
     uint32_t FormatBytes;
@@ -73,6 +77,8 @@ struct AviChunkHead {
 
 struct AviCheck {
     FILE* Stream;
+    uint64_t FileLength;
+    int32_t EndedEarly;     // the file ended before the RIFF chunk did, between two chunks
     uint64_t HeaderList;    // the first header list's position, 0 none
     uint64_t Movie;         // the first movie list's position, 0 none
     uint64_t MovieEnd;
@@ -85,6 +91,7 @@ struct AviCheck {
     AviStreamSeen Streams[AVI_MAX_STREAMS];
     int32_t Video;          // the video stream's number
     uint64_t FrameBytes;    // of an uncompressed frame; 0 when frames are compressed
+    AviFileFacts Facts;
 };
 
 typedef int32_t (*AviVisitor)(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend);
@@ -95,20 +102,27 @@ static int AviRead(AviCheck* c, uint64_t at, void* out, size_t count)
 }
 
 // The children of the list at parent lie from `from` to `end`, each inside it (a list with its
-// type); visit sees each and may have a list walked in turn. 0, or the message: `damage`, or
-// 24 for a header list and what it holds.
+// type) and inside the file; visit sees each and may have a list walked in turn. 0, or the
+// message: `damage`, or 24 for a header list and what it holds, or 25 where the file ends
+// inside a chunk. Only the RIFF chunk's end can lie past the file's: its walk stops there.
 static int32_t AviWalk(AviCheck* c, uint64_t parent, uint64_t from, uint64_t end, int depth, int32_t damage,
                        AviVisitor visit)
 {
     for (uint64_t at = from; at < end;) {
         uint8_t h[12];
-        if (end - at < 8 || AviRead(c, at, h, 8)) return damage;
+        if (at >= c->FileLength) {
+            c->EndedEarly = 1;
+            return 0;
+        }
+        if (end - at < 8) return damage;
+        if (at + 8 > c->FileLength || AviRead(c, at, h, 8)) return AVIBAD_TRUNCATED;
         AviChunkHead chunk = {at, Le32(h), Le32(h + 4), 0};
         if (chunk.Id == IdList && (chunk.Size < 4 || end - at < 12 || AviRead(c, at + 8, h + 8, 4))) return damage;
         if (chunk.Id == IdList) chunk.Type = Le32(h + 8);
         int32_t own = chunk.Type == IdHdrl ? AVIBAD_HEADER : damage;
         uint64_t dataEnd = at + 8 + chunk.Size;
         if (dataEnd > end) return own;
+        if (dataEnd > c->FileLength) return AVIBAD_TRUNCATED;
         int descend = chunk.Id == IdList;
         int32_t rc = visit(c, parent, &chunk, &descend);
         if (rc == 0 && descend)
@@ -126,6 +140,7 @@ static int32_t AviTakeStreamHeader(AviCheck* c, const AviChunkHead* chunk, AviSt
     uint8_t h[AVI_STREAM_HEADER_BYTES];
     if (chunk->Size < sizeof h || AviRead(c, chunk->At + 8, h, sizeof h)) return AVIBAD_HEADER;
     s->Type = Le32(h);
+    s->Start = Le32(h + 28);
     s->Length = Le32(h + 32);
     return 0;
 }
@@ -178,18 +193,25 @@ static int32_t AviCheckVideoFormat(AviCheck* c, const AviStreamSeen* s)
     uint32_t bits = (uint32_t)h[14] | (uint32_t)h[15] << 8;
     uint64_t entries = colours ? colours : bits >= 1 && bits <= 8 ? 1u << bits : 0;
     if (size < sizeof h || size + entries * 4 > s->FormatBytes) return AVIBAD_HEADER;
-    if (s->Length > (uint32_t)INT32_MAX) return AVIBAD_HEADER;
+    // The library serves a stream's frames from its start on, and ours are asked from 0: a
+    // later start leaves no frame to read, and one past 2^31 fails its assertion.
+    if (s->Length > (uint32_t)INT32_MAX || s->Start != 0) return AVIBAD_HEADER;
     if (width < 1 || height == 0 || height == INT32_MIN) return AVIBAD_NO_SIZE;
     int32_t rows = height < 0 ? -height : height;
     if (!ImageSizeFits(width, rows)) return AVIBAD_TOO_LARGE;
+    // Uncompressed rows of any other depth are no bitmap: the library's copy runs wild on them.
     bool packed = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (compression == 0 && packed) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
+    if (compression == 0 && !packed) return AVIBAD_HEADER;
+    if (compression == 0) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
+    c->Facts.Width = width;
+    c->Facts.Height = rows;
     return 0;
 }
 
+// A file that ended before its RIFF chunk did and lacks what the reader needs is a cut file.
 static int32_t AviCheckHeader(AviCheck* c)
 {
-    if (!c->HeaderList || !c->HasMain) return AVIBAD_HEADER;
+    if (!c->HeaderList || !c->HasMain) return c->EndedEarly ? AVIBAD_TRUNCATED : AVIBAD_HEADER;
     uint32_t count = c->StreamCount;
     if (count == 0 || count > c->ListCount || count > AVI_MAX_STREAMS) return AVIBAD_HEADER;
     c->Video = -1;
@@ -198,7 +220,7 @@ static int32_t AviCheckHeader(AviCheck* c)
     if (c->Video < 0) return AVIBAD_NO_VIDEO;
     int32_t rc = AviCheckVideoFormat(c, &c->Streams[c->Video]);
     if (rc) return rc;
-    return c->Movie ? 0 : AVIBAD_DATA;
+    return c->Movie ? 0 : c->EndedEarly ? AVIBAD_TRUNCATED : AVIBAD_DATA;
 }
 
 // ---- The movie list and the index ----
@@ -267,8 +289,10 @@ static int32_t AviCheckStream(AviCheck* c)
     uint8_t h[12];
     if (length < (int64_t)sizeof h || AviRead(c, 0, h, sizeof h)) return AVIBAD_TRUNCATED;
     if (Le32(h) != IdRiff || Le32(h + 8) != IdAvi) return AVIBAD_NOT_AVI;
+    c->FileLength = (uint64_t)length;
+    // The library takes the chunk's end as a 32-bit position.
     uint64_t end = 8 + (uint64_t)Le32(h + 4);
-    if (end > (uint64_t)length) return AVIBAD_TRUNCATED;
+    if (end > UINT32_MAX) return AVIBAD_TRUNCATED;
     if (end < sizeof h) return AVIBAD_HEADER;
     int32_t rc = AviWalk(c, 0, sizeof h, end, 1, AVIBAD_DATA, AviVisitTree);
     if (rc == 0) rc = AviCheckHeader(c);
@@ -277,7 +301,7 @@ static int32_t AviCheckStream(AviCheck* c)
     return rc;
 }
 
-int32_t AviCheckFile(const char* path)
+int32_t AviCheckFile(const char* path, AviFileFacts* facts)
 {
     AviCheck c;
     memset(&c, 0, sizeof c);
@@ -285,12 +309,13 @@ int32_t AviCheckFile(const char* path)
     if (!c.Stream) return AVIBAD_OPEN;
     int32_t rc = AviCheckStream(&c);
     fclose(c.Stream);
+    if (rc == 0 && facts) *facts = c.Facts;
     return rc;
 }
 
-int AviRefuseDamaged(const char* path)
+int AviRefuseDamaged(const char* path, AviFileFacts* facts)
 {
-    int32_t rc = AviCheckFile(path);
+    int32_t rc = AviCheckFile(path, facts);
     if (rc) ShowNumberedMessage2(rc, 0, path);
     return rc ? 1 : 0;
 }

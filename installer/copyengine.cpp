@@ -36,6 +36,7 @@ struct CopyRow {
 static const CopyRow CopyList[] = {
     // Source                 Dest           SubFolder        Helper              Target           When
     {"qv.exe",                DEST_PROGRAM,  "",              HELP_PROGRAM,       TARGET_PROGRAM,  WHEN_MAIN},
+    {"qvavird.exe",           DEST_PROGRAM,  "",              HELP_PROGRAM,       TARGET_PROGRAM,  WHEN_MAIN},
     {"twistel.exe",           DEST_PROGRAM,  "",              HELP_PROGRAM,       TARGET_PROGRAM,  WHEN_SIBLING},
     {"eztw32.dll",            DEST_PROGRAM,  "",              HELP_PROGRAM,       TARGET_PROGRAM,  WHEN_MAIN},
     {"qvldjpeg.dll",          DEST_PROGRAM,  "",              HELP_PROGRAM,       TARGET_PROGRAM,  WHEN_ALWAYS},

@@ -3,10 +3,12 @@
 // render beside ImageMagick and libvips run in the same process through the Unix tools helper,
 // the pixel-at-a-time GDI calls against the row-wise path, DDE rows a second, and a 4000 x 3000
 // picture opened from PNG, JPEG, BMP and TIFF files until its view is drawn beside ImageMagick
-// reading the same file. Prints one table; asserts only that each piece worked and took less
-// than a generous bound.
+// reading the same file, and 200 AVI frames read through the AVI worker beside the same calls
+// in the program's own process. Prints one table; asserts only that each piece worked and
+// took less than a generous bound.
 // Run by tools/winbench, which gives it a display of that size.
 #include <windows.h>
+#include <vfw.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,10 @@
 #include "display/viewtable.h"
 #include "display/win/viewwin.h"
 #include "imagefiles/loadcmds.h"
+#include "imagefiles/avicommon.h"
+#include "imagefiles/aviriff.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/win/aviclient.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
 #include "shell/shellsettings.h"
@@ -536,6 +541,88 @@ TEST_F(PlatformBench, OpenBigPicturesBesideImageMagick)
     OpenRows("JPEG", "big.jpg", Magick("big.ppm -quality 90 big.jpg"));
     OpenRows("BMP", "big.bmp", Magick("big.ppm BMP3:big.bmp"));
     OpenRows("TIFF", "big.tif", Magick("big.ppm -compress none big.tif"));
+}
+
+// ---- AVI frames through the worker ----
+
+enum { CLIP_FRAMES = 200 };
+
+// Every frame of the file through the AVI worker, converted into images; a worker is started
+// first when none runs. False when a frame did not come.
+bool AviFramesThroughTheWorker(const std::string& path, const AviFileFacts* facts)
+{
+    AviAnswer stream;
+    if (AviWorkerOpen(path.c_str(), &stream) || stream.Status != AVIANS_DONE) return false;
+    bool all = stream.Length == CLIP_FRAMES;
+    for (int32_t i = 0; i < CLIP_FRAMES && all; i++) {
+        const uint8_t* dib = nullptr;
+        uint32_t bytes = 0;
+        ImageRecord* image = nullptr;
+        all = AviWorkerFrame(i, facts, &dib, &bytes) == AVIW_DONE && dib && (image = AviFrameDibToImage(dib, bytes));
+        if (image) ImageDestroy(image);
+    }
+    return AviWorkerClose() == AVIW_DONE && all;
+}
+
+// The same with the library's calls in the program's own process, as the reader made them.
+bool AviFramesInProcess(const std::string& path)
+{
+    AVIFileInit();
+    PAVIFILE file = nullptr;
+    PAVISTREAM stream = nullptr;
+    PGETFRAME frames = nullptr;
+    AVISTREAMINFOA info;
+    bool all = AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) == 0 &&
+               AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0 &&
+               AVIStreamInfoA(stream, &info, sizeof info) == 0 && info.dwLength == CLIP_FRAMES &&
+               (frames = AVIStreamGetFrameOpen(stream, nullptr)) != nullptr;
+    for (int32_t i = 0; i < CLIP_FRAMES && all; i++) {
+        const uint8_t* dib = (const uint8_t*)AVIStreamGetFrame(frames, i);
+        ImageRecord* image = dib ? AviFrameDibToImage(dib, AviFrameDibBytes(dib)) : nullptr;
+        all = image != nullptr;
+        if (image) ImageDestroy(image);
+    }
+    if (frames) AVIStreamGetFrameClose(frames);
+    if (stream) AVIStreamRelease(stream);
+    if (file) AVIFileRelease(file);
+    AVIFileExit();
+    return all;
+}
+
+TEST_F(PlatformBench, AviFramesThroughTheWorkerBesideInProcess)
+{
+    struct Clip {
+        const char* Kind;
+        const char* File;
+        const char* Codec;
+    } clips[] = {
+        {"raw", "clip_raw.avi", "-c:v rawvideo -pix_fmt bgr24"},
+        {"Cinepak", "clip_cvid.avi", "-c:v cinepak"},
+    };
+    for (const Clip& c : clips) {
+        std::string made = std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=320x240:rate=25 "
+                                       "-frames:v 200 ") + c.Codec + " " + c.File;
+        ASSERT_EQ(UnixOutput(Folder(), made + " && echo made"), "made\n") << c.Kind;
+        std::string path = InProgramTestFolder(c.File);
+        AviFileFacts facts;
+        ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << c.Kind;
+        // Best of more runs than the other rows: the two processes' turns vary with the load.
+        // Each whole run starts a worker of its own, so its start is counted once, from its
+        // creation to the last frame; the frames alone go to a worker that runs already. The
+        // reads in the program's process run with no worker beside them.
+        auto throughTheWorker = [&] { EXPECT_TRUE(AviFramesThroughTheWorker(path, &facts)); };
+        double whole = Best(2 * REPEATS, throughTheWorker, AviWorkerEnd);
+        double worker = Best(2 * REPEATS, throughTheWorker);
+        AviWorkerEnd();
+        double own = Best(2 * REPEATS, [&] { EXPECT_TRUE(AviFramesInProcess(path)); });
+        double started = whole > worker ? whole - worker : 0;
+        char what[96];
+        snprintf(what, sizeof what, "200 AVI frames 320x240 %s through the worker", c.Kind);
+        Report(what, whole, "the same calls in the program's process", own);
+        snprintf(what, sizeof what, "  worker / in-process %.2f (frames alone %.2f); its start", whole / own,
+                 worker / own);
+        Report(what, started > 0 ? started : 1e-6);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// AVI through Video for Windows: one chosen frame of a file read as a still image, the film
-// strip written as one AVI, and a generated sequence written frame by frame. Writers fill a
-// temporary file beside the target and put it in place only when every frame went in; one
-// file is written at a time, and a failure other than a cancel is reported.
+// AVI through Video for Windows: one chosen frame of a file read as a still image (decoded in
+// the AVI worker's process), the film strip written as one AVI, and a generated sequence
+// written frame by frame. Writers fill a temporary file beside the target and put it in
+// place only when every frame went in; one file is written at a time, and a failure other
+// than a cancel is reported.
 #include "imagefiles/win/avi.h"
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "core/safefile.h"
 #include "core/text.h"
 #include "imagefiles/aviriff.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/win/aviclient.h"
 #include "imagefiles/selectframe.h"
 #include "services/filmstate.h"
 #include "services/log.h"
@@ -322,64 +325,77 @@ void AviSequenceEnd(void)
 
 // ---- Reading ----
 
-// Reads the frame the user picks from the open video stream; null on cancel or failure.
-static ImageRecord* AviReadChosenFrame(PAVISTREAM stream, const AVISTREAMINFOA* info, const char* path)
+// The frame the user picks of the stream the worker opened: null on cancel or failure, *rc
+// the worker's result.
+static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFacts* facts, const char* path, int* rc)
 {
-    int32_t count = (int32_t)info->dwLength;
-    double perFrame = AviSecondsPerFrame(info->dwScale, info->dwRate);
-    LogPrintf("AVI Frame size %d x %d  Frames: %ld = %6.3lf secs\n", (int)info->rcFrame.right,
-              (int)info->rcFrame.bottom, (long)count, count * perFrame);
+    int32_t count = (int32_t)stream->Length;
+    double perFrame = AviSecondsPerFrame(stream->Scale, stream->Rate);
+    LogPrintf("AVI Frame size %d x %d  Frames: %ld = %6.3lf secs\n", (int)stream->FrameRight, (int)stream->FrameBottom,
+              (long)count, count * perFrame);
     int32_t index = SelectVideoFrame(count, perFrame, path);
     if (index < 0) return nullptr;
-    PGETFRAME frames = AVIStreamGetFrameOpen(stream, nullptr);
-    const uint8_t* dib = frames ? (const uint8_t*)AVIStreamGetFrame(frames, index) : nullptr;
-    ImageRecord* image = nullptr;
+    const uint8_t* dib = nullptr;
+    uint32_t bytes = 0;
+    // A frame past the stream's end is none: the library would fail its assertion on it.
+    if (index < count) *rc = AviWorkerFrame(index, facts, &dib, &bytes);
+    if (*rc) return nullptr;
     if (!dib) {
         ShowMessage("Could not get the AVI frame", nullptr);
-    } else {
-        DibHeader h;
-        memcpy(&h, dib, sizeof h);
-        LogPrintf("AVI frame Size: %ld x %ld Bits: %d Planes: %d Colors: %ld DPM %ld x %ld Compression: %d\n",
-                  (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed,
-                  (long)h.XPelsPerMeter, (long)h.YPelsPerMeter, (int)h.Compression);
-        image = AviFrameDibToImage(dib, AviFrameDibBytes(dib));
-        if (!image) ShowNumberedMessage2(22, 0, path);
+        return nullptr;
     }
-    if (frames) AVIStreamGetFrameClose(frames);
+    DibHeader h;
+    memcpy(&h, dib, sizeof h);
+    LogPrintf("AVI frame Size: %ld x %ld Bits: %d Planes: %d Colors: %ld DPM %ld x %ld Compression: %d\n",
+              (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed, (long)h.XPelsPerMeter,
+              (long)h.YPelsPerMeter, (int)h.Compression);
+    ImageRecord* image = AviFrameDibToImage(dib, bytes);
+    if (!image) ShowNumberedMessage2(22, 0, path);
     return image;
 }
 
-static void AviTakeStreamDetails(ImageRecord* image, const AVISTREAMINFOA* info)
+static void AviTakeStreamDetails(ImageRecord* image, const AviAnswer* stream)
 {
     snprintf(image->FormatName, sizeof image->FormatName, "AVI");
     // The stream's quality runs 0..10000; -1 means the codec's default and says nothing.
-    if (info->dwQuality <= 10000) image->Quality = (uint16_t)(info->dwQuality / 100);
-    size_t length = strnlen(info->szName, sizeof info->szName);
-    if (length && ImageAllocAnnotation(image, (uint32_t)length + 1) == 0)
-        memcpy(image->Annotation, info->szName, length);
+    if (stream->Quality <= 10000) image->Quality = (uint16_t)(stream->Quality / 100);
+    size_t length = strnlen(stream->Name, sizeof stream->Name);
+    if (length && ImageAllocAnnotation(image, (uint32_t)length + 1) == 0) memcpy(image->Annotation, stream->Name, length);
 }
 
+// What went wrong with the worker, said once: the file's damage (the worker ended, hung or
+// answered what it should not), no memory for the frame, or no worker to start. A stop by
+// the user says nothing, as a cancel does.
+static void AviSayWorkerFailure(int rc, const char* path)
+{
+    if (rc == AVIW_MISSING)
+        ShowNumberedMessage2(75, 0, AviWorker.Path);
+    else if (rc == AVIW_STOPPED)
+        LoaderNoteFailure(LOADFAIL_CANCELLED);
+    else if (rc > 0)
+        ShowNumberedMessage2(rc, 0, path);
+}
+
+// Video for Windows runs in the worker: the file's own check refuses what it can see first,
+// and a fault the check could not see ends the worker, not the program.
 ImageRecord* ReadAviFrame(const char* path)
 {
     LogPrintf("Loading \"%s\" as an AVI\n", path);
-    // Video for Windows trusts the file's lengths and formats: a damaged one never reaches it.
-    if (AviRefuseDamaged(path)) return nullptr;
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    PAVISTREAM stream = nullptr;
-    AVISTREAMINFOA info;
+    AviFileFacts facts;
+    if (AviRefuseDamaged(path, &facts)) return nullptr;
+    AviAnswer stream;
     ImageRecord* image = nullptr;
-    if (AVIFileOpenA(&file, path, OF_READ, nullptr) != 0) {
+    int rc = AviWorkerOpen(path, &stream);
+    if (rc == AVIW_DONE && stream.Status == AVIANS_NO_HANDLER) {
         ShowNumberedMessage2(99, 0, path);
-    } else if (AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) != 0 ||
-               AVIStreamInfoA(stream, &info, sizeof info) != 0) {
+    } else if (rc == AVIW_DONE && stream.Status == AVIANS_NO_VIDEO) {
         ShowNumberedMessage2(98, 0, path);
-    } else {
-        image = AviReadChosenFrame(stream, &info, path);
-        if (image) AviTakeStreamDetails(image, &info);
+    } else if (rc == AVIW_DONE) {
+        image = AviReadChosenFrame(&stream, &facts, path, &rc);
+        if (image) AviTakeStreamDetails(image, &stream);
     }
-    if (stream) AVIStreamRelease(stream);
-    if (file) AVIFileRelease(file);
-    AVIFileExit();
+    // A worker that fails to close the file is ended; what was read stands.
+    if (rc == AVIW_DONE) AviWorkerClose();
+    AviSayWorkerFailure(rc, path);
     return image;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Assembles the install medium: qvsetup.exe and its logo at the top, the product in nt9895\
-# as the copy list names it. The logo and the sample picture are drawn by drawlogo.py and
-# written by the program's own writers (qvsave.exe, run under Wine).
+# Assembles the install medium: qvsetup.exe, its logo and the AVI worker at the top, the
+# product in nt9895\ as the copy list names it. The logo and the sample picture are drawn by
+# drawlogo.py and written by the program's own writers (qvsave.exe, run under Wine).
 # usage: assemble.sh <source root> <qvsave.exe> <medium folder> <name=file>...
 # where each name is a path inside the medium ("nt9895/qv.exe", "qvsetup.exe", ...).
 set -euo pipefail

@@ -17,6 +17,7 @@
 #include "services/win/widenames.h"
 #include "display/imagelist.h"
 #include "display/win/viewwin.h"
+#include "imagefiles/win/aviclient.h"
 #include "imagefiles/win/modulebind.h"
 #include "opframework/ophost.h"
 #include "opframework/opregistry.h"
@@ -546,6 +547,7 @@ int ShutDown(void)
     MemReportClose();
     StatusBarDestroy();
     MngClose();
+    AviWorkerEnd();
     if (ChronographWindow) ChronographClose();
     FreeGlobalBuffers();
     MemFreeAll();

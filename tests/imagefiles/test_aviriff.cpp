@@ -23,7 +23,7 @@ protected:
     {
         std::string path = Temp(".avi");
         WriteBytes(path, file);
-        return AviCheckFile(path.c_str());
+        return AviCheckFile(path.c_str(), nullptr);
     }
 };
 
@@ -59,13 +59,15 @@ TEST_F(AviRiffTest, FilesOfFfmpegAndOfTheTestsPass)
     for (const char* options : made) {
         std::string path = Temp(".avi");
         ASSERT_EQ(RunTool(std::string("/usr/bin/ffmpeg -y -loglevel error ") + options + " " + path), 0) << options;
-        EXPECT_EQ(AviCheckFile(path.c_str()), 0) << options;
+        EXPECT_EQ(AviCheckFile(path.c_str(), nullptr), 0) << options;
     }
 }
 
 // Each length field of the tree made too large (as one flipped bit makes it) and two bytes
 // short: a length that leaves its parent is the header's damage (24) inside the header list
-// and the file's (110) elsewhere; the RIFF chunk running past the end is a cut file (25).
+// and the file's (110) elsewhere. The RIFF chunk may run past the file's end while all it
+// holds lies inside (the library reads that), but not past what a 32-bit position can say
+// (the library cannot open that: a cut file, 25).
 TEST_F(AviRiffTest, EveryLengthOfTheTreeChangedIsRefused)
 {
     Built film = avitree::Film();
@@ -73,7 +75,7 @@ TEST_F(AviRiffTest, EveryLengthOfTheTreeChangedIsRefused)
         const char* Name;
         int32_t Larger, Shorter;
     } cases[] = {
-        {"RIFF", 25, 110},   {"hdrl", 24, 24},   {"avih", 24, 24},   {"strl 0", 24, 24}, {"strh 0", 24, 24},
+        {"RIFF", 0, 110},    {"hdrl", 24, 24},   {"avih", 24, 24},   {"strl 0", 24, 24}, {"strh 0", 24, 24},
         {"strf 0", 24, 24},  {"strl 1", 24, 24}, {"strh 1", 24, 24}, {"strf 1", 24, 24}, {"header padding", 24, 24},
         {"INFO", 110, 110},  {"ISFT", 110, 110}, {"movi", 110, 110}, {"frame 0", 110, 110}, {"sound", 110, 110},
         {"frame 1", 110, 110}, {"rec ", 110, 110}, {"frame 2", 110, 110}, {"idx1", 110, 110},
@@ -84,7 +86,8 @@ TEST_F(AviRiffTest, EveryLengthOfTheTreeChangedIsRefused)
         size_t field = film.Start[c.Name] + 4;
         uint32_t length = Get32(film.File, field);
         EXPECT_EQ(Check(Changed(film.File, field, length ^ 0x4000)), c.Larger) << c.Name << " + 0x4000";
-        EXPECT_EQ(Check(Changed(film.File, field, 0xFFFFFFFFu)), c.Larger) << c.Name << " 0xFFFFFFFF";
+        int32_t largest = std::string(c.Name) == "RIFF" ? 25 : c.Larger;
+        EXPECT_EQ(Check(Changed(film.File, field, 0xFFFFFFFFu)), largest) << c.Name << " 0xFFFFFFFF";
         EXPECT_EQ(Check(Changed(film.File, field, length - 2)), c.Shorter) << c.Name << " - 2";
     }
 }
@@ -112,8 +115,15 @@ TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
         {"the video format lost", Renamed(f, film.Start["strf 0"], "JUNK"), 24},
         {"a bitmap header larger than the format", Changed(f, video, 44), 24},
         {"8 bits without colours", Changed(Changed(f, video + 12, 0x00080001), video + 32, 0), 24},
+        {"uncompressed rows of 65535 bits a pixel", Changed(f, video + 12, 0xFFFF0001u), 24},
+        {"uncompressed rows of 0 bits a pixel", Changed(f, video + 12, 0x00000001u), 24},
         {"a colour count past the format", Changed(f, video + 32, 0x7FFFFFFF), 24},
         {"a stream longer than a count can be", Changed(f, film.Start["strh 0"] + 8 + 32, 0x80000000u), 24},
+        // The library serves no frame before the stream's start, and fails its assertion on
+        // a start past 2^31.
+        {"a video stream that starts at its second frame", Changed(f, film.Start["strh 0"] + 8 + 28, 1), 24},
+        {"a video stream that starts at 2^31", Changed(f, film.Start["strh 0"] + 8 + 28, 0x80000000u), 24},
+        {"a video stream that starts at 0xFFFFFFFF", Changed(f, film.Start["strh 0"] + 8 + 28, 0xFFFFFFFFu), 24},
         {"a frame 0 pixels wide", Changed(f, video + 4, 0), 80},
         {"a frame 0 rows high", Changed(f, video + 8, 0), 80},
         {"a frame of 60000 x 60000", Changed(Changed(f, video + 4, 60000), video + 8, 60000), 7},
@@ -144,12 +154,45 @@ TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
     EXPECT_EQ(Check(nested), 110);
 }
 
+// Some writers leave the RIFF length a few bytes longer than the file: such a file is read
+// whole, with its sound stream; a RIFF chunk that claims more than the file holds and ends
+// inside a chunk, or before the header list or the movie data, is a cut file.
+TEST_F(AviRiffTest, ARiffLengthPastTheFileIsReadWhenAllItHoldsIsThere)
+{
+    Built film = avitree::Film();
+    uint32_t length = Get32(film.File, 4);
+    for (uint32_t more : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 0x4000u}) {
+        EXPECT_EQ(Check(Changed(film.File, 4, length + more)), 0) << "+" << more;
+        // The same file cut inside its index, and before its movie data.
+        Bytes cut = Changed(film.File, 4, length + more);
+        EXPECT_EQ(Check(Bytes(cut.begin(), cut.end() - 1)), 25) << "+" << more << ", cut in the index";
+        EXPECT_EQ(Check(Bytes(cut.begin(), cut.begin() + (long)film.Start["INFO"])), 25) << "+" << more;
+    }
+    EXPECT_EQ(Check(Changed(film.File, 4, 0xFFFFFFF7u)), 0);   // its end the last 32-bit position
+    EXPECT_EQ(Check(Changed(film.File, 4, 0xFFFFFFF8u)), 25);
+}
+
+// What the check tells of a sound file: the frame's width and its rows, whichever way up.
+TEST_F(AviRiffTest, TheFactsOfASoundFileAreItsFrameSize)
+{
+    Built film = avitree::Film();
+    size_t height = film.Start["strf 0"] + 8 + 8;
+    for (int32_t rows : {6, -6}) {
+        std::string path = Temp(".avi");
+        WriteBytes(path, Changed(film.File, height, (uint32_t)rows));
+        AviFileFacts facts = {-1, -1};
+        ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << rows;
+        EXPECT_EQ(facts.Width, 8) << rows;
+        EXPECT_EQ(facts.Height, 6) << rows;
+    }
+}
+
 TEST_F(AviRiffTest, CutFilesAreTruncated)
 {
     Bytes f = avitree::Film().File;
     for (size_t keep : {(size_t)11, (size_t)12, (size_t)100, f.size() / 2, f.size() - 1})
         EXPECT_EQ(Check(Bytes(f.begin(), f.begin() + (long)keep)), 25) << keep;
-    EXPECT_EQ(AviCheckFile(Temp("-missing.avi").c_str()), 6);
+    EXPECT_EQ(AviCheckFile(Temp("-missing.avi").c_str(), nullptr), 6);
 }
 
 // Through the loader: one message, naming the file, and no frame question first; a thumbnail

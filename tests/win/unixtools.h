@@ -49,12 +49,18 @@ inline std::string UnixOutput(const std::string& folder, const std::string& comm
     memset(&start, 0, sizeof start);
     start.cb = sizeof start;
     PROCESS_INFORMATION process;
+    memset(&process, 0, sizeof process);
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back(0);
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
         return "";
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a Windows process: it gives no process handle, and
+    // what it leaves as the thread's is no handle of it; closing that would close whichever
+    // handle of this process has the number (a pipe, say).
+    if (process.hProcess) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     for (int waited = 0; waited < 120000; waited += 20) {
         if (GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
             std::vector<uint8_t> text = ReadFileBytes(folder + name);

@@ -1,13 +1,19 @@
 // Wine tests of the AVI reader and writers through Video for Windows: frames of ffmpeg's
-// AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; the film and
-// sequence writers' files checked by ffprobe and decoded by ffmpeg; the compression dialog
-// cancelled; failed frames reported. The Linux tools run as Unix processes started from here.
+// AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; damaged files
+// of every codec this Wine decodes read in the worker process without harm to the program; a
+// worker that ends or hangs mid-read; frames asked of the worker in any order, across files;
+// the film and sequence writers' files checked by ffprobe and decoded by ffmpeg; the
+// compression dialog cancelled; failed frames reported. The Linux tools run as Unix processes
+// started from here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +28,10 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/thumbcache.h"
+#include "imagefiles/win/aviclient.h"
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
+#include "services/progress.h"
 #include "shell/settingsfile.h"
 #include "tests/imagefiles/avitree.h"
 #include "tests/win/unixtools.h"
@@ -161,6 +169,7 @@ protected:
         }
         RemoveDirectoryA(Folder.c_str());
         Folder.clear();
+        AviWorkerReset();
     }
 
     void SetUp() override
@@ -178,6 +187,8 @@ protected:
         SettingsReset();
         FilmStateReset();
         AviWriterReset();
+        AviWorkerTimeLimit = 20000;
+        SelectFrameHook = nullptr;
         OutputPaletteReset();
         ASSERT_EQ(OutputPaletteAlloc(), 0);
         if (Folder.empty()) {
@@ -252,6 +263,11 @@ TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
     fclose(f);
     VideoFrameAnswer = -1;
     EXPECT_EQ(ReadAviFrame(Path("clip.avi").c_str()), nullptr);
+    EXPECT_TRUE(Messages.empty());
+    // Through the loader too, which says nothing more of a cancel.
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s", Path("clip.avi").c_str());
+    EXPECT_EQ(LoadImageFile(path), nullptr);
     EXPECT_TRUE(Messages.empty());
     VideoFrameAnswer = 0;
     EXPECT_EQ(ReadAviFrame(Path("sound.avi").c_str()), nullptr);
@@ -365,6 +381,349 @@ TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
     ImageDestroy(image);
     EXPECT_TRUE(Messages.empty());
     ThumbCacheReset();
+}
+
+// ---- The worker ----
+
+// ffmpeg's file of the codec: 40 x 32, frames from one of its test patterns, and a sound
+// stream when sound is set.
+static bool MakeClip(const std::string& name, const std::string& codec, bool sound, int frames,
+                     const char* pattern = "testsrc")
+{
+    std::string audio = sound ? "-f lavfi -i sine=duration=2 -c:a pcm_s16le -shortest " : "";
+    return RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i ") + pattern + "=size=40x32:rate=5 " +
+                   audio + "-frames:v " + std::to_string(frames) + " " + codec + " " + name) == 0;
+}
+
+// ffmpeg files its uncompressed frames as compressed ("dc"); Wine's frame decoder then
+// answers the first frame asked for after the file's opening, whichever it is, with frame 0.
+// Filed as uncompressed ("db"), as the convention names them, they read right.
+static void FileRawFramesAsUncompressed(Bytes* file)
+{
+    for (size_t at = 0; at + 4 <= file->size(); at++)
+        if (memcmp(file->data() + at, "00dc", 4) == 0) (*file)[at + 3] = 'b';
+}
+
+// Where the data of the first chunk of the id starts at or after from; 0 when there is none.
+static size_t ChunkData(const Bytes& file, const char* id, size_t from = 0)
+{
+    for (size_t at = from; at + 8 <= file.size(); at++)
+        if (memcmp(file.data() + at, id, 4) == 0) return at + 8;
+    return 0;
+}
+
+static ImageRecord* LoadNamed(const std::string& path)
+{
+    char name[MAX_PATH];
+    snprintf(name, sizeof name, "%s", path.c_str());
+    return LoadImageFile(name);
+}
+
+// Each field of the main header, the video stream's header and its format set to 0, 1, -1,
+// 0x7FFFFFFF and 0xFFFFFFFF (as many of them as the field's width tells apart), and the first
+// frame's bytes noised, in files of every codec this Wine decodes, with and without sound:
+// each is opened through the loader and the open dialog's preview. The program lives on, the
+// picture it had open stays as it was, and a file says at most one thing.
+TEST_F(AviTest, DamagedFilesOfEveryCodecLeaveTheProgramAndItsPicturesAsTheyWere)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    struct Codec {
+        const char* Name;
+        const char* Options;
+        bool Sound;
+    } codecs[] = {
+        {"raw", "-c:v rawvideo -pix_fmt bgr24", false}, {"pal8", "-c:v rawvideo -pix_fmt pal8", false},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", false}, {"cvid", "-c:v cinepak", false},
+        {"rawsound", "-c:v rawvideo -pix_fmt bgr24", true}, {"cvidsound", "-c:v cinepak", true},
+    };
+    // The fields' widths in bytes, in header order.
+    struct Header {
+        const char* Id;
+        std::vector<int> Widths;
+    } headers[] = {
+        {"avih", std::vector<int>(14, 4)},
+        {"strh", {4, 4, 4, 2, 2, 4, 4, 4, 4, 4, 4, 4, 4, 2, 2, 2, 2}},
+        {"strf", {4, 4, 4, 2, 2, 4, 4, 4, 4, 4, 4}},
+    };
+    const uint32_t values[] = {0, 1, (uint32_t)-1, 0x7FFFFFFF, 0xFFFFFFFF};
+    ImageRecord* other = Pattern(20, 10, 1);
+    ASSERT_NE(other, nullptr);
+    Bytes otherPixels = Rgb(other);
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    ThumbPreviewShow = PreviewShown;
+    AviWorkerTimeLimit = 5000;
+    VideoFrameAnswer = 0;
+    int files = 0, read = 0, ended = 0;
+    std::map<int, int> said;
+    auto open = [&](const Bytes& file, const std::string& what) {
+        std::string name = "damaged" + std::to_string(files++) + ".avi";
+        WriteFileBytes(Path(name.c_str()), file);
+        Messages.clear(), Details.clear(), Boxes.clear();
+        DWORD worker = AviWorker.Process ? GetProcessId(AviWorker.Process) : 0;
+        ImageRecord* image = LoadNamed(Path(name.c_str()));
+        read += image != nullptr;
+        ended += worker && (!AviWorker.Process || GetProcessId(AviWorker.Process) != worker);
+        if (image) ImageDestroy(image);
+        EXPECT_LE(Messages.size() + Boxes.size(), 1u) << what;
+        for (size_t i = 0; i < Messages.size(); i++) {
+            said[Messages[i]]++;
+            EXPECT_EQ(Details[i], Path(name.c_str())) << what;
+        }
+        Messages.clear(), Boxes.clear();
+        int shown = 0;
+        snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+        snprintf(LastFileName, sizeof LastFileName, "%s", name.c_str());
+        MakeThumbnail(&shown);
+        EXPECT_NE(shown, 0) << what << ": the preview answered";
+        EXPECT_TRUE(Messages.empty() && Boxes.empty()) << what << ": the preview says nothing";
+        DeleteFileA(Path(name.c_str()).c_str());
+    };
+    for (const Codec& codec : codecs) {
+        std::string clip = std::string(codec.Name) + ".avi";
+        ASSERT_TRUE(MakeClip(clip, codec.Options, codec.Sound, 3)) << clip;
+        Bytes made = ReadFileBytes(Folder + clip);
+        for (const Header& header : headers) {
+            size_t at = ChunkData(made, header.Id);
+            ASSERT_NE(at, 0u) << clip << " " << header.Id;
+            for (int width : header.Widths) {
+                std::vector<uint32_t> tried;
+                for (uint32_t value : values) {
+                    uint32_t v = width == 4 ? value : value & 0xFFFF;
+                    if (std::find(tried.begin(), tried.end(), v) != tried.end()) continue;
+                    tried.push_back(v);
+                    Bytes file = made;
+                    for (int i = 0; i < width; i++) file[at + i] = (uint8_t)(v >> (8 * i));
+                    char what[96];
+                    snprintf(what, sizeof what, "%s, %s +%d = 0x%X", codec.Name, header.Id,
+                             (int)(at - ChunkData(made, header.Id)), v);
+                    open(file, what);
+                }
+                at += width;
+            }
+        }
+        // The first frame's bytes noised: one in a hundred, one in ten, half, all.
+        size_t movie = ChunkData(made, "movi"), frame = ChunkData(made, "00dc", movie);
+        if (!frame) frame = ChunkData(made, "00db", movie);
+        ASSERT_NE(frame, 0u) << clip;
+        uint32_t frameBytes = avitree::Get32(made, frame - 4);
+        uint32_t seed = 12345;
+        for (int rate : {100, 10, 2, 1}) {
+            Bytes file = made;
+            for (uint32_t i = 0; i < frameBytes && frame + i < file.size(); i++) {
+                seed = seed * 1103515245u + 12345u;
+                if ((seed >> 16) % rate == 0) file[frame + i] = (uint8_t)(seed >> 8);
+            }
+            open(file, std::string(codec.Name) + ", frame noised 1 in " + std::to_string(rate));
+        }
+    }
+    printf("%d damaged files, %d read as pictures, %d ended the worker; messages:", files, read, ended);
+    for (const auto& m : said) printf(" %03d x %d", m.first, m.second);
+    printf("\n");
+    EXPECT_EQ(said.count(75), 0u) << "the worker was there";
+    EXPECT_EQ(ImageRegistryCount, 1);
+    EXPECT_EQ(Rgb(other), otherPixels);
+    ImageDestroy(other);
+    ThumbCacheReset();
+}
+
+static int WorkerFault;   // what the frame question does to the worker: 1 end it, 2 stop it
+
+static int32_t FaultThenFirstFrame(int32_t, double, const char*)
+{
+    if (WorkerFault == 1) TerminateProcess(AviWorker.Process, 3);
+    if (WorkerFault == 2) SuspendThread(AviWorker.Thread);
+    return 0;
+}
+
+static int StopThePump(void)
+{
+    RequestProgressAbort();
+    return 0;
+}
+
+// The worker ended, or stopped answering, between the file's opening and its frame: the
+// loader says 24 once, naming the file; a user who stops the long wait first is told
+// nothing. The next read starts a worker that reads the file, as it does after a worker
+// ended between two files.
+TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v rawvideo -pix_fmt bgr24", false, 2));
+    Bytes frames = FfmpegFrames("clip.avi");
+    ASSERT_EQ(frames.size(), 2u * 40 * 32 * 3);
+    AviWorkerTimeLimit = 1500;
+    struct Case {
+        const char* What;
+        int Fault;
+        bool Stop;
+        std::vector<int> Said;
+    } cases[] = {
+        {"ended", 1, false, {24}},
+        {"hung", 2, false, {24}},
+        {"hung, and the wait stopped", 2, true, {}},
+    };
+    int (*pump)(void) = Host.ProgressPump;
+    for (const Case& c : cases) {
+        Messages.clear(), Details.clear(), Boxes.clear();
+        WorkerFault = c.Fault;
+        SelectFrameHook = FaultThenFirstFrame;
+        Host.ProgressPump = c.Stop ? StopThePump : pump;
+        ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(LoadNamed(Path("clip.avi")), nullptr) << c.What;
+        if (c.Stop) {
+            EXPECT_LT(GetTickCount64() - start, 1400u) << c.What << ": stopped before the time limit";
+        }
+        Host.ProgressPump = pump;
+        EXPECT_EQ(Messages, c.Said) << c.What;
+        if (!c.Said.empty()) {
+            EXPECT_EQ(Details, std::vector<std::string>{Path("clip.avi")}) << c.What;
+        }
+        EXPECT_TRUE(Boxes.empty()) << c.What;
+        EXPECT_EQ(AviWorker.Process, nullptr) << c.What << ": the worker was ended";
+        SelectFrameHook = nullptr;
+        Messages.clear();
+        VideoFrameAnswer = 0;
+        ImageRecord* image = LoadNamed(Path("clip.avi"));
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(Rgb(image), Bytes(frames.begin(), frames.begin() + 40 * 32 * 3)) << c.What;
+        EXPECT_TRUE(Messages.empty()) << c.What;
+        ImageDestroy(image);
+    }
+    // A worker that ended while it waited for the next file is not that file's damage.
+    ASSERT_NE(AviWorker.Process, nullptr);
+    TerminateProcess(AviWorker.Process, 3);
+    WaitForSingleObject(AviWorker.Process, 5000);
+    ImageRecord* image = LoadNamed(Path("clip.avi"));
+    EXPECT_NE(image, nullptr);
+    EXPECT_TRUE(Messages.empty());
+    if (image) ImageDestroy(image);
+}
+
+// The largest difference of two pictures' bytes; 256 when their sizes differ.
+static int Farthest(const Bytes& a, const Bytes& b)
+{
+    if (a.size() != b.size()) return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); i++) most = std::max(most, std::abs((int)a[i] - (int)b[i]));
+    return most;
+}
+
+// The worker decodes the next frame ahead while the program takes one of a run of frames read
+// one after another. Whatever order frames are asked in, and across files of the same frame
+// size, each answer is the frame asked for of the file open, as ffmpeg decodes it; and no
+// decode ahead ends the worker, not even at the stream's end.
+TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    const int count = 8;
+    const size_t frameBytes = 40 * 32 * 3;
+    struct Codec {
+        const char* Name;
+        const char* Options;
+        int Tolerance;
+    } codecs[] = {
+        {"raw", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
+    };
+    // Runs read one after another, a frame past the one decoded ahead, a step back, the same
+    // frame twice, the last frame; each file opens asking for the frame the one before had
+    // decoded ahead when it was closed.
+    struct Read {
+        const char* Pattern;
+        std::vector<int> Frames;
+    } reads[] = {
+        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}},
+        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}},
+        {"testsrc", {3, 4, 5, 6, 7}},
+    };
+    for (const Codec& codec : codecs) {
+        std::map<std::string, Bytes> decoded;
+        for (const char* pattern : {"testsrc", "testsrc2"}) {
+            std::string name = std::string(codec.Name) + pattern + ".avi";
+            ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
+            Bytes made = ReadFileBytes(Folder + name);
+            if (strstr(codec.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
+            WriteFileBytes(Path(name.c_str()), made);
+            decoded[pattern] = FfmpegFrames(name);
+            ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
+        }
+        DWORD worker = 0;
+        for (const Read& read : reads) {
+            std::string name = std::string(codec.Name) + read.Pattern + ".avi";
+            AviFileFacts facts;
+            ASSERT_EQ(AviCheckFile(Path(name.c_str()).c_str(), &facts), 0) << name;
+            AviAnswer stream;
+            ASSERT_EQ(AviWorkerOpen(Path(name.c_str()).c_str(), &stream), AVIW_DONE) << name;
+            ASSERT_EQ(stream.Status, AVIANS_DONE) << name;
+            if (!worker) worker = GetProcessId(AviWorker.Process);
+            for (int i : read.Frames) {
+                const uint8_t* dib = nullptr;
+                uint32_t bytes = 0;
+                ASSERT_EQ(AviWorkerFrame(i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
+                ASSERT_NE(dib, nullptr) << name << " frame " << i;
+                ImageRecord* image = AviFrameDibToImage(dib, bytes);
+                ASSERT_NE(image, nullptr) << name << " frame " << i;
+                const Bytes& all = decoded[read.Pattern];
+                Bytes theirs(all.begin() + i * frameBytes, all.begin() + (i + 1) * frameBytes);
+                EXPECT_LE(Farthest(Rgb(image), theirs), codec.Tolerance) << name << " frame " << i;
+                ImageDestroy(image);
+            }
+            EXPECT_EQ(AviWorkerClose(), AVIW_DONE) << name;
+            ASSERT_NE(AviWorker.Process, nullptr) << name;
+            EXPECT_EQ(GetProcessId(AviWorker.Process), worker) << name << ": the same worker answered";
+        }
+    }
+}
+
+// Some writers leave a sound file's RIFF length a few bytes longer than the file; the library
+// reads it, and so does the program: every frame as it reads from the file with the length
+// right, and as ffmpeg decodes it (MS Video 1 keeps 5 bits a channel, and Cinepak's colours
+// are rounded each decoder its own way).
+TEST_F(AviTest, ASoundFileWhoseRiffLengthIsAFewBytesLongReadsEveryFrame)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
+    struct Codec {
+        const char* Name;
+        const char* Options;
+        int Tolerance;
+    } codecs[] = {
+        {"longraw.avi", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"longpal8.avi", "-c:v rawvideo -pix_fmt pal8", 0},
+        {"longcram.avi", "-c:v msvideo1 -pix_fmt rgb555le -g 1", 7},
+        {"longcvid.avi", "-c:v cinepak -g 1", 12},
+    };
+    const int count = 4;
+    const size_t frameBytes = 40 * 32 * 3;
+    auto frameOf = [&](const std::string& name, int i) {
+        Messages.clear();
+        VideoFrameAnswer = i;
+        ImageRecord* image = LoadNamed(Path(name.c_str()));
+        Bytes rgb = image ? Rgb(image) : Bytes();
+        if (image) ImageDestroy(image);
+        EXPECT_TRUE(Messages.empty()) << name << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0]);
+        return rgb;
+    };
+    for (const Codec& c : codecs) {
+        ASSERT_TRUE(MakeClip(c.Name, c.Options, true, count)) << c.Name;
+        Bytes decoded = FfmpegFrames(c.Name);
+        ASSERT_EQ(decoded.size(), count * frameBytes) << c.Name;
+        Bytes made = ReadFileBytes(Folder + c.Name);
+        if (strstr(c.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
+        WriteFileBytes(Path(c.Name), made);
+        std::vector<Bytes> right;
+        for (int i = 0; i < count; i++) {
+            right.push_back(frameOf(c.Name, i));
+            Bytes theirs(decoded.begin() + i * frameBytes, decoded.begin() + (i + 1) * frameBytes);
+            EXPECT_LE(Farthest(right[i], theirs), c.Tolerance) << c.Name << " frame " << i;
+        }
+        for (uint32_t more = 1; more <= 8; more++) {
+            Bytes file = made;
+            avitree::Set32(file, 4, avitree::Get32(made, 4) + more);
+            std::string name = "long" + std::to_string(more) + c.Name;
+            WriteFileBytes(Path(name.c_str()), file);
+            for (int i = 0; i < count; i++) EXPECT_EQ(frameOf(name, i), right[i]) << name << " frame " << i;
+        }
+    }
 }
 
 // ---- Writing ----

@@ -390,9 +390,9 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
     HWND done = p.WaitDialog("Wizard Finished", 120000);
     ASSERT_NE(done, nullptr);
     std::string text = ItemText(done, 1018);
-    // The program, its libraries (the TWAIN one too), the three settings files, the sample
-    // picture, the tips file, every plug-in module and every help page of the medium.
-    int files = 11 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
+    // The program, its AVI worker, its libraries (the TWAIN one too), the three settings files,
+    // the sample picture, the tips file, every plug-in module and every help page of the medium.
+    int files = 12 + MediumFileCount("nt9895\\data\\plugins\\*.lvp") + MediumFileCount("nt9895\\html_docs\\*.html");
     std::string copied = "Install Complete\n\n\t" + std::to_string(files) + " files copied\n";
     EXPECT_EQ(text.substr(0, copied.size()), copied) << text;
     // Byte counts are written one way in both dialogs: ',' every three digits.
@@ -408,6 +408,7 @@ TEST_F(SetupTest, FreshInstallThenRemovalLeavesThePrefixAsItWas)
         std::string Installed;
     } placed[] = {
         {"nt9895\\qv.exe", Chosen.Program + "\\qv.exe"},
+        {"nt9895\\qvavird.exe", Chosen.Program + "\\qvavird.exe"},
         {"nt9895\\qvpal.dll", Chosen.Program + "\\qvpal.dll"},
         {"nt9895\\qvldjpeg.dll", Chosen.Program + "\\qvldjpeg.dll"},
         {"nt9895\\qvsvjpeg.dll", Chosen.Program + "\\qvsvjpeg.dll"},

@@ -1,0 +1,48 @@
+// The program's checks of what its AVI worker answers: the worker is another process running
+// code the program does not control, so each answer is held to the request it answers and to
+// what the file's own check found before a byte of it is used.
+#include "imagefiles/aviworker.h"
+
+#include <cstring>
+
+#include "display/render.h"
+#include "imagefiles/avicommon.h"
+
+enum { AVI_DAMAGED = 24 };
+
+uint64_t AviFrameRoom(const AviFileFacts* facts)
+{
+    return DIB_HEADER_SIZE + 256 * 4 + (uint64_t)DibRowStride(facts->Width, 32) * (uint64_t)facts->Height;
+}
+
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t slotBytes)
+{
+    if (answer->Magic != AVI_ANSWER_MAGIC || answer->Kind != kind) return AVI_DAMAGED;
+    int32_t status = answer->Status;
+    switch (kind) {
+    case AVIREQ_OPEN:
+        if (status == AVIANS_NO_HANDLER || status == AVIANS_NO_VIDEO) return 0;
+        return status == AVIANS_DONE && answer->Length <= (uint32_t)INT32_MAX ? 0 : AVI_DAMAGED;
+    case AVIREQ_FRAME:
+        if (status == AVIANS_NO_FRAME) return 0;
+        return status == AVIANS_DONE && answer->Slot <= 1 && answer->FrameBytes >= DIB_HEADER_SIZE &&
+                       answer->FrameBytes <= slotBytes
+                   ? 0
+                   : AVI_DAMAGED;
+    case AVIREQ_CLOSE:
+        return status == AVIANS_DONE ? 0 : AVI_DAMAGED;
+    default:
+        return AVI_DAMAGED;
+    }
+}
+
+int32_t AviCheckFrame(const AviAnswer* answer, const uint8_t* dib, const AviFileFacts* facts)
+{
+    uint64_t needed = AviFrameDibBytes(dib);
+    if (needed == 0) return 0;
+    if (needed > answer->FrameBytes) return AVI_DAMAGED;
+    DibHeader h;
+    memcpy(&h, dib, sizeof h);
+    int32_t rows = h.Height < 0 ? -h.Height : h.Height;
+    return h.Width == facts->Width && rows == facts->Height ? 0 : AVI_DAMAGED;
+}

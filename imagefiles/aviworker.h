@@ -1,0 +1,120 @@
+// The records the program and its AVI worker exchange in their mailbox, and the program's
+// checks of the answers. The worker runs the platform's AVI library and codecs, which can
+// fail in any way on a damaged file; so nothing it says is used unchecked.
+#pragma once
+#include <cstdint>
+
+#include "imagefiles/aviriff.h"
+
+// The worker, beside the program.
+#define AVI_WORKER_NAME "qvavird.exe"
+
+// END asks the worker to end; it is not answered.
+enum AviRequestKind { AVIREQ_OPEN = 1, AVIREQ_FRAME = 2, AVIREQ_CLOSE = 3, AVIREQ_END = 4 };
+
+// What the worker answers a request with.
+enum AviAnswerStatus {
+    AVIANS_DONE = 0,
+    AVIANS_NO_FRAME = 1,      // FRAME: the library gave no frame
+    AVIANS_NO_ROOM = 2,       // FRAME: the frame is larger than its slot
+    AVIANS_REFUSED = 3,       // a request the worker cannot take (no file open, a bad path)
+    AVIANS_NO_VIDEO = 98,     // OPEN: no video stream, or no information about it
+    AVIANS_NO_HANDLER = 99    // OPEN: the library did not open the file
+};
+
+// The mailbox, a small section the program makes for each worker: the program puts a request
+// (for AVIREQ_OPEN with the path's bytes after it, no terminator) under the next number, and
+// the worker its answer under the request's. Each side watches the other's number for a moment
+// before it sleeps on its event, and says so first; the other signals that event only then.
+//
+//   offset size field
+//      0    4   Asked          the program's: the number of the request in the mailbox
+//      4    4   Answered       the worker's: the number of the request it answered last
+//      8    4   WorkerSleeps   the worker's: 1 while it sleeps on its event, or is about to
+//     12    4   ProgramSleeps  the program's: the same for the program
+//     16   16   reserved
+//     32   32   AviRequest     the program's
+//     64  260   path           OPEN: the path's PathBytes bytes
+//    328  112   AviAnswer      the worker's
+//
+// A request, program to worker: 32 bytes.
+//
+//   offset size field
+//      0    4   Magic          "QVAQ"
+//      4    4   Kind           AviRequestKind
+//      8    4   Index          FRAME: the frame, 0-based
+//     12    4   PathBytes      OPEN: the path's bytes in the mailbox, 1 .. AVI_PATH_BYTES - 1
+//     16    8   Section        FRAME: the frames' section's handle, valid in the worker
+//     24    8   SectionBytes   FRAME: its size, two slots of half of it each
+struct AviRequest {
+    uint32_t Magic;
+    uint32_t Kind;
+    int32_t Index;
+    uint32_t PathBytes;
+    uint64_t Section;
+    uint64_t SectionBytes;
+};
+static_assert(sizeof(AviRequest) == 32, "the request is 32 bytes");
+
+// An answer, worker to program: 112 bytes.
+//
+//   offset size field
+//      0    4   Magic          "QVAA"
+//      4    4   Kind           the request's
+//      8    4   Status         AviAnswerStatus
+//     12    4   Length         OPEN: the video stream's frames
+//     16    4   Scale          OPEN: its time scale
+//     20    4   Rate           OPEN: its rate
+//     24    4   Quality        OPEN: its quality, 0 .. 10000, or -1 for the codec's default
+//     28    4   FrameRight     OPEN: the right and bottom of its frame rectangle
+//     32    4   FrameBottom
+//     36    4   FrameBytes     FRAME: the decoded frame's bytes at the start of its slot
+//     40   64   Name           OPEN: the stream's name, not always terminated
+//    104    4   Slot           FRAME: the slot the frame is in, 0 or 1
+//    108    4   Reserved       0
+struct AviAnswer {
+    uint32_t Magic;
+    uint32_t Kind;
+    int32_t Status;
+    uint32_t Length;
+    uint32_t Scale;
+    uint32_t Rate;
+    uint32_t Quality;
+    int32_t FrameRight;
+    int32_t FrameBottom;
+    uint32_t FrameBytes;
+    char Name[64];
+    uint32_t Slot;
+    uint32_t Reserved;
+};
+static_assert(sizeof(AviAnswer) == 112, "the answer is 112 bytes");
+
+enum {
+    AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
+    AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
+    AVI_PATH_BYTES = 260,
+    AVI_MAILBOX_ASKED = 0,
+    AVI_MAILBOX_ANSWERED = 4,
+    AVI_MAILBOX_WORKER_SLEEPS = 8,
+    AVI_MAILBOX_PROGRAM_SLEEPS = 12,
+    AVI_MAILBOX_REQUEST = 32,
+    AVI_MAILBOX_PATH = 64,
+    AVI_MAILBOX_ANSWER = 328,
+    AVI_MAILBOX_BYTES = 440
+};
+static_assert(AVI_MAILBOX_PATH + AVI_PATH_BYTES <= AVI_MAILBOX_ANSWER, "the path ends before the answer");
+
+// The slot a decoded frame of the file's size fits in: its header, a full colour table and
+// rows of up to 32 bits a pixel. The frames' section holds two: the worker may decode the
+// next frame into one while the program reads the other.
+uint64_t AviFrameRoom(const AviFileFacts* facts);
+
+// 0 when the answer is the worker's to a request of that kind, its status one that kind can
+// have, and what it says usable: a frame count a count can hold, and a done frame in one of
+// the two slots, its bytes inside the slot (of slotBytes) and at least a header; else 24,
+// the file's damage.
+int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t slotBytes);
+// 0 when the decoded frame (dib, the answer's FrameBytes bytes) may be converted: a frame the
+// converter reads is of the file's size and whole in them; one it does not read is left to
+// the converter to refuse. Else 24.
+int32_t AviCheckFrame(const AviAnswer* answer, const uint8_t* dib, const AviFileFacts* facts);

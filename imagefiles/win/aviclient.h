@@ -1,0 +1,53 @@
+// The program's side of its AVI worker (qvavird.exe beside the program): the worker opens AVI
+// files and decodes their frames with Video for Windows in a process of its own, so that a
+// file, codec or library fault ends the worker and never the program. One worker is started
+// on first use and kept for the files that follow; one that ends, hangs past the time limit
+// or answers what it should not is ended, and the next request starts a fresh one.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/text.h"
+#include "imagefiles/aviworker.h"
+
+struct AviWorkerRecord {
+    HANDLE Process;             // the worker; null while none runs
+    HANDLE Thread;              // its first thread
+    HANDLE MailboxSection;      // the worker's mailbox (aviworker.h), and its view
+    uint8_t* Mailbox;
+    HANDLE Ask;                 // signalled for a sleeping worker when a request is in the mailbox
+    HANDLE Answered;            // signalled by the worker when its answer is, if the program sleeps
+    uint32_t Asked;             // the number of the request sent last
+    HANDLE Section;             // the frames' section decoded frames come back in, and its view
+    uint8_t* View;
+    uint64_t SectionBytes;
+    uint64_t SectionInWorker;   // the section's handle in the worker; 0 not handed over yet
+    char Path[QV_MAX_PATH + 16];   // the worker's file, as last looked for
+};
+extern AviWorkerRecord AviWorker;
+extern uint32_t AviWorkerTimeLimit;   // milliseconds one answer may take
+
+enum AviWorkerResult {
+    AVIW_DONE = 0,
+    AVIW_DAMAGED = 24,     // the worker ended, hung or answered what it should not: it is ended
+    AVIW_NO_MEMORY = 22,   // no section for the frame
+    AVIW_MISSING = 75,     // the worker could not be started (AviWorker.Path names it)
+    AVIW_STOPPED = -1      // the user stopped the wait: the worker is ended
+};
+
+// Opens the file in the worker, starting the worker first when none runs. AVIW_DONE with the
+// checked answer in *stream (its Status AVIANS_DONE, AVIANS_NO_HANDLER or AVIANS_NO_VIDEO),
+// else an AviWorkerResult.
+int AviWorkerOpen(const char* path, AviAnswer* stream);
+// The frame at index of the file opened last, whose check found facts. AVIW_DONE with *dib
+// the decoded frame (*bytes of it, in the frames' section until the next request), or null
+// when the library gave none; else an AviWorkerResult.
+int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes);
+// Closes the file in the worker, which stays for the next one. An AviWorkerResult.
+int AviWorkerClose(void);
+// Ends the worker and frees the section (shut-down, and after a failure).
+void AviWorkerEnd(void);
+
+// No worker, the standard time limit (tests).
+void AviWorkerReset(void);

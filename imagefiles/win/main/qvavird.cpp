@@ -1,0 +1,241 @@
+// qvavird.exe, the program's AVI worker: it opens AVI files and decodes their frames with
+// Video for Windows for the program, which starts it beside itself and hands it a mailbox and
+// two events (imagefiles/aviworker.h); frames go back in a section the program shares. A
+// file, codec or library fault ends this process only, without a dialog.
+#include <windows.h>
+#include <vfw.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "imagefiles/aviworker.h"
+#include "imagefiles/win/avimailbox.h"
+
+enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
+
+// The file open now, with everything taken for it; the section frames are put in; and the
+// frame decoded ahead of its request, if any.
+struct WorkerState {
+    int32_t Started;        // AVIFileInit was called for the file
+    PAVIFILE File;
+    PAVISTREAM Stream;
+    PGETFRAME Frames;
+    uint32_t Length;        // the stream's frames
+    int32_t LastAsked;      // the frame asked for last in this file; -1 none
+    HANDLE Section;
+    uint8_t* View;
+    uint64_t SectionBytes;
+    int32_t Ahead;          // the frame in AheadSlot, decoded for this file and section; -1 none
+    uint32_t AheadSlot;
+    uint32_t AheadBytes;
+};
+static WorkerState Worker;
+
+static void CloseFile(void)
+{
+    if (Worker.Frames) AVIStreamGetFrameClose(Worker.Frames);
+    if (Worker.Stream) AVIStreamRelease(Worker.Stream);
+    if (Worker.File) AVIFileRelease(Worker.File);
+    if (Worker.Started) AVIFileExit();
+    Worker.Frames = nullptr;
+    Worker.Stream = nullptr;
+    Worker.File = nullptr;
+    Worker.Started = 0;
+    Worker.Length = 0;
+    Worker.LastAsked = Worker.Ahead = -1;
+}
+
+// The calls the reader made in the program: the file, its first video stream and what the
+// stream says of itself.
+static void OpenFile(const char* path, AviAnswer* answer)
+{
+    CloseFile();
+    AVIFileInit();
+    Worker.Started = 1;
+    AVISTREAMINFOA info;
+    if (AVIFileOpenA(&Worker.File, path, OF_READ, nullptr) != 0) {
+        Worker.File = nullptr;
+        answer->Status = AVIANS_NO_HANDLER;
+    } else if (AVIFileGetStream(Worker.File, &Worker.Stream, streamtypeVIDEO, 0) != 0 || !Worker.Stream ||
+               AVIStreamInfoA(Worker.Stream, &info, sizeof info) != 0) {
+        answer->Status = AVIANS_NO_VIDEO;
+    } else {
+        answer->Status = AVIANS_DONE;
+        Worker.Length = info.dwLength;
+        answer->Length = info.dwLength;
+        answer->Scale = info.dwScale;
+        answer->Rate = info.dwRate;
+        answer->Quality = info.dwQuality;
+        answer->FrameRight = info.rcFrame.right;
+        answer->FrameBottom = info.rcFrame.bottom;
+        memcpy(answer->Name, info.szName, sizeof answer->Name);
+    }
+}
+
+// The bytes of a decoded frame as its header gives them: header, colour table, rows.
+static uint64_t FrameBytes(const BITMAPINFOHEADER* h)
+{
+    uint64_t colours = h->biClrUsed ? h->biClrUsed : h->biBitCount <= 8 ? 1u << h->biBitCount : 0;
+    uint64_t rows = h->biHeight < 0 ? (uint64_t)(-(int64_t)h->biHeight) : (uint64_t)h->biHeight;
+    uint64_t stride = ((uint64_t)(uint32_t)h->biWidth * h->biBitCount + 31) / 32 * 4;
+    uint64_t pixels = h->biCompression == BI_RGB ? stride * rows : h->biSizeImage;
+    return (uint64_t)h->biSize + colours * 4 + pixels;
+}
+
+// The section the request names, mapped; a new one replaces the one before, and with it
+// the frame decoded ahead.
+static uint8_t* SectionView(const AviRequest* request)
+{
+    HANDLE section = (HANDLE)(uintptr_t)request->Section;
+    if (section != Worker.Section || request->SectionBytes != Worker.SectionBytes) {
+        if (Worker.View) UnmapViewOfFile(Worker.View);
+        if (Worker.Section && section != Worker.Section) CloseHandle(Worker.Section);
+        Worker.Section = section;
+        Worker.SectionBytes = request->SectionBytes;
+        Worker.View = (uint8_t*)MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0);
+        Worker.Ahead = -1;
+    }
+    return Worker.View;
+}
+
+// Decodes the frame at index into the slot of the section. An AviAnswerStatus; *bytes the
+// frame's when done.
+static int32_t Decode(int32_t index, uint32_t slot, uint32_t* bytes)
+{
+    if (!Worker.Frames) Worker.Frames = AVIStreamGetFrameOpen(Worker.Stream, nullptr);
+    const BITMAPINFOHEADER* frame =
+        Worker.Frames ? (const BITMAPINFOHEADER*)AVIStreamGetFrame(Worker.Frames, index) : nullptr;
+    if (!frame) return AVIANS_NO_FRAME;
+    uint64_t size = FrameBytes(frame), slotBytes = Worker.SectionBytes / 2;
+    if (!Worker.View || size > slotBytes || size > UINT32_MAX) return AVIANS_NO_ROOM;
+    memcpy(Worker.View + slot * slotBytes, frame, (size_t)size);
+    *bytes = (uint32_t)size;
+    return AVIANS_DONE;
+}
+
+// The frame asked for: the one decoded ahead when it is that one, else decoded now.
+static void ReadFrame(const AviRequest* request, AviAnswer* answer)
+{
+    if (!Worker.Stream) return;
+    SectionView(request);
+    answer->Slot = 0;
+    if (request->Index == Worker.Ahead) {
+        answer->Slot = Worker.AheadSlot;
+        answer->FrameBytes = Worker.AheadBytes;
+        answer->Status = AVIANS_DONE;
+    } else {
+        answer->Status = Decode(request->Index, answer->Slot, &answer->FrameBytes);
+    }
+    Worker.Ahead = -1;
+}
+
+// While the program takes the frame just answered, the next one is decoded into the other
+// slot; only for a program that reads frame after frame, so that a single frame's read and
+// the file's close never wait for a decode nobody asked for.
+static void ReadAhead(const AviRequest* request, const AviAnswer* answer)
+{
+    int64_t before = Worker.LastAsked, next = (int64_t)request->Index + 1;
+    Worker.LastAsked = request->Index;
+    if (answer->Status != AVIANS_DONE || before < 0 || request->Index != before + 1 || next >= Worker.Length)
+        return;
+    uint32_t slot = 1 - answer->Slot, bytes = 0;
+    if (Decode((int32_t)next, slot, &bytes) != AVIANS_DONE) return;
+    Worker.Ahead = (int32_t)next;
+    Worker.AheadSlot = slot;
+    Worker.AheadBytes = bytes;
+}
+
+// A fault ends the process quietly: no debugger, no dialog.
+static LONG WINAPI EndQuietly(EXCEPTION_POINTERS*)
+{
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// The handles the program gave, in the order of its command line.
+struct Handed {
+    HANDLE Mailbox;
+    HANDLE Ask;
+    HANDLE Answered;
+    HANDLE Program;
+};
+
+// 0 when the command line holds the four handles' numbers.
+static int ReadHanded(const char* line, Handed* handed)
+{
+    HANDLE* into[4] = {&handed->Mailbox, &handed->Ask, &handed->Answered, &handed->Program};
+    for (HANDLE* h : into) {
+        char* end = nullptr;
+        unsigned long long value = strtoull(line, &end, 10);
+        if (end == line || value == 0) return 1;
+        *h = (HANDLE)(uintptr_t)value;
+        line = end;
+    }
+    return 0;
+}
+
+// Answers one request put in the mailbox.
+static void Answer(const AviRequest* request, const uint8_t* mailbox, AviAnswer* answer)
+{
+    memset(answer, 0, sizeof *answer);
+    answer->Magic = AVI_ANSWER_MAGIC;
+    answer->Kind = request->Kind;
+    answer->Status = AVIANS_REFUSED;
+    if (request->Kind == AVIREQ_OPEN) {
+        char path[AVI_PATH_BYTES];
+        if (request->PathBytes == 0 || request->PathBytes >= sizeof path) return;
+        memcpy(path, mailbox + AVI_MAILBOX_PATH, request->PathBytes);
+        path[request->PathBytes] = 0;
+        OpenFile(path, answer);
+    } else if (request->Kind == AVIREQ_FRAME) {
+        ReadFrame(request, answer);
+    } else if (request->Kind == AVIREQ_CLOSE) {
+        CloseFile();
+        answer->Status = AVIANS_DONE;
+    }
+}
+
+// The next request of a program that reads frame after frame comes at once: it is watched
+// for a moment before the worker says it sleeps and sleeps on its event. 0 when the program
+// ended instead.
+static int AwaitRequest(uint8_t* mailbox, uint32_t answered, const Handed* handed)
+{
+    volatile LONG* asked = AviMailboxWord(mailbox, AVI_MAILBOX_ASKED);
+    if (AviWatchWord(asked, answered, false, WATCH_US)) return 1;
+    InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 1);
+    HANDLE waits[2] = {handed->Ask, handed->Program};
+    int rc = 1;
+    while (rc && (uint32_t)*asked == answered)
+        rc = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+    InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_WORKER_SLEEPS), 0);
+    return rc;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(EndQuietly);
+    Worker.LastAsked = Worker.Ahead = -1;
+    Handed handed;
+    if (ReadHanded(line, &handed)) return 1;
+    uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
+    if (!mailbox) return 1;
+    uint32_t answered = 0;
+    // Until the program asks it to end (or sends what is not a request), or ends itself.
+    while (AwaitRequest(mailbox, answered, &handed)) {
+        uint32_t number = (uint32_t)*AviMailboxWord(mailbox, AVI_MAILBOX_ASKED);
+        AviRequest request;
+        memcpy(&request, mailbox + AVI_MAILBOX_REQUEST, sizeof request);
+        if (request.Magic != AVI_REQUEST_MAGIC || request.Kind == AVIREQ_END) break;
+        AviAnswer answer;
+        Answer(&request, mailbox, &answer);
+        memcpy(mailbox + AVI_MAILBOX_ANSWER, &answer, sizeof answer);
+        InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_ANSWERED), (LONG)number);
+        if (*AviMailboxWord(mailbox, AVI_MAILBOX_PROGRAM_SLEEPS)) SetEvent(handed.Answered);
+        answered = number;
+        if (request.Kind == AVIREQ_FRAME) ReadAhead(&request, &answer);
+    }
+    CloseFile();
+    if (Worker.View) UnmapViewOfFile(Worker.View);
+    if (Worker.Section) CloseHandle(Worker.Section);
+    return 0;
+}
