@@ -34,7 +34,8 @@ start_program() {
 }
 
 # Waits for a window titled so, other than the one the last call pressed keys in (the question
-# whether to replace the file has the save dialog's title), then presses the keys.
+# whether to replace the file has the save dialog's title), and for it to have the keyboard, as
+# a user looks before typing; then presses the keys.
 last_window=
 at() {  # title keys...
   local title=$1 id
@@ -43,7 +44,13 @@ at() {  # title keys...
     for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true); do
       [ "$id" != "$last_window" ] || continue
       last_window=$id
-      sleep 0.5
+      for _ in $(seq 40); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$id" ] && break
+        sleep 0.25
+      done
+      [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$id" ] ||
+        fail "$title showed without the keyboard, which is with $(xdotool getwindowfocus getwindowname 2>/dev/null)"
+      sleep 0.3
       xdotool key "$@"
       return 0
     done
