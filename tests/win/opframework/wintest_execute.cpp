@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -346,10 +347,19 @@ TEST_F(ExecuteProgramTest, ABandedSpiralBlurStopsFromTheStatusBarAndGivesTheSame
     SpiralBlurLength = 50;
 }
 
+// Set once the bar of the run shown has moved off 0: a wave has ended and the next one runs.
+std::atomic<int> BarMoved{0};
+
+void ShowAndNoteMove(const char* title, int percent, int level)
+{
+    KeptShow(title, percent, level);
+    if (!title && level == 1 && percent > 0) BarMoved = 1;
+}
+
 // The longest banded operations on a 4000 x 3000 picture: the status bar's Stop, clicked from
-// another thread a second into the run (while a wave runs, as a user's click comes), is
+// another thread once the bar has moved (while a wave runs, as a user's click comes), is
 // answered within half a second: the run ends, the picture is as it was and no undo level is
-// left.
+// left. A click at a fixed time came after the last wave had started on a quiet machine.
 TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecond)
 {
     POINT stop;
@@ -371,8 +381,11 @@ TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecon
         c.Set();
         BandThreadsWanted = 0;
         Clock::time_point clicked{};
+        BarMoved = 0;
+        KeptShow = Host.ProgressShow;
+        Host.ProgressShow = ShowAndNoteMove;
         std::thread clicker([&] {
-            Sleep(1000);
+            for (int waited = 0; !BarMoved && waited < 30000; waited += 5) Sleep(5);
             clicked = Clock::now();
             PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(stop.x, stop.y));
             PostMessageA(StatusWindow, WM_LBUTTONUP, 0, MAKELPARAM(stop.x, stop.y));
@@ -380,6 +393,7 @@ TEST_F(ExecuteProgramTest, LongBandedRunsOnABigPictureAnswerStopWithinHalfASecon
         programrun::Key(View, 'E', ctrl);
         const Clock::time_point ended = Clock::now();
         clicker.join();
+        Host.ProgressShow = KeptShow;
         const double answer = std::chrono::duration<double>(ended - clicked).count();
         EXPECT_GT(answer, 0.0) << c.Op << ": the run ended before the click";
         EXPECT_LT(answer, 0.5) << c.Op;
