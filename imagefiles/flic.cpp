@@ -559,6 +559,7 @@ int ReadFlicChunk(FILE* file)
     uint16_t type = Get16(head + 4);
     LogPrintf("Chunk ID %06lX Size %ld\n", (long)type, (long)size);
     if (size < FLIC_CHUNK_HEADER_SIZE || start + size > FlicFrameEnd) return FlicOverrun(nullptr, "FLC chunk size\n");
+    if (start + size > FlicFileEnd) return FlicTruncated();
     int ok = 1;
     const FlicChunkKind* kind = nullptr;
     for (const FlicChunkKind& k : FlicChunkKinds)
@@ -592,7 +593,8 @@ int ReadFlicFrame(FILE* file, int32_t)
         if (FlicSeek(file, start + size)) return FlicTruncated();
     }
     LogPrintf("FRM Size = %6ld Magic = %04lX NChunks = %4ld\n", (long)size, (long)type, (long)count);
-    if (start + size > FlicFileEnd) return FlicTruncated();
+    // A frame that claims more than the file holds still gives every chunk that lies whole in
+    // the file: writers pad a frame's size to an even count without writing the pad byte.
     FlicFrameEnd = start + size;
     int ok = 1;
     for (uint32_t i = 0; i < count && ok; i++) ok = ReadFlicChunk(file);
@@ -1289,17 +1291,20 @@ static int FlicScanToFrame(FlicWriteJob* job, FILE* old, int32_t k)
     return 0;
 }
 
-// The old file's bytes before position end, into the new version.
+// The old file's bytes before position end, into the new version. A last frame that claims
+// the one pad byte its writer left out gets it, so that its size leads to the frame after it.
 static int FlicCopyPrefix(FILE* old, FILE* file, int64_t end)
 {
     uint8_t piece[FILE_CHUNK_SIZE];
-    if (FlicSeek(old, 0)) return 1;
-    for (int64_t left = end; left > 0;) {
+    int64_t have = FileLength(old);
+    if (have < 0 || end - have > 1 || FlicSeek(old, 0)) return 1;
+    int64_t copied = end < have ? end : have;
+    for (int64_t left = copied; left > 0;) {
         uint32_t n = left < FILE_CHUNK_SIZE ? (uint32_t)left : (uint32_t)FILE_CHUNK_SIZE;
         if (FileReadExact(piece, n, old) || !FileWriteBytes(piece, n, file)) return 1;
         left -= n;
     }
-    return 0;
+    return copied < end && !FileWriteU8(0, file) ? 1 : 0;
 }
 
 // Frame k >= 1 appended to an existing file, with the ring frame after the last one.

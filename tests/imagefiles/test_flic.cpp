@@ -1,9 +1,9 @@
 // FLIC: hand-made chunk-level files (no Debian tool encodes FLIC) checked with Pillow and
 // ffmpeg before our reader is held to them; our FLC output, ring frame included, decoded by
 // both; the encoders round-tripped over many widths; damaged and hostile files.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -476,6 +476,49 @@ static Bytes FrameRgba(const Bytes& file, int32_t index, const std::string& path
     return rgba;
 }
 
+// The frames and chunks of file that end at or before cut, as a whole file: the frame that
+// the cut falls in keeps the chunks before it (its size and count rewritten) and a postage
+// stamp, which both decoders skip (Pillow wants ten bytes after a chunk header), and the
+// header's frame count is the frames kept.
+static Bytes WholeChunksBefore(const Bytes& file, size_t cut)
+{
+    Bytes out(file.begin(), file.begin() + 128);
+    uint16_t frames = 0;
+    for (size_t at : FrameOffsets(file)) {
+        size_t end = at + Le32(file, at);
+        if (at + 16 > cut) break;
+        frames++;
+        if (end <= cut) {
+            out.insert(out.end(), file.begin() + (long)at, file.begin() + (long)end);
+            continue;
+        }
+        Bytes frame(file.begin() + (long)at, file.begin() + (long)at + 16);
+        uint16_t chunks = 0;
+        for (size_t c = at + 16; c + 6 <= cut && c + Le32(file, c) <= cut; c += Le32(file, c), chunks++)
+            frame.insert(frame.end(), file.begin() + (long)c, file.begin() + (long)(c + Le32(file, c)));
+        Append(frame, Chunk(18, Data({1, 1, 0, 0})));
+        chunks++;
+        uint32_t size = (uint32_t)frame.size();
+        memcpy(frame.data(), &size, 4);
+        memcpy(frame.data() + 6, &chunks, 2);
+        out.insert(out.end(), frame.begin(), frame.end());
+        break;
+    }
+    memcpy(out.data() + 6, &frames, 2);
+    return out;
+}
+
+// Pillow's last frame of the file, or the picture of a file with no frame (never decoded).
+static Bytes PillowLastFrame(const Bytes& file, const std::string& path)
+{
+    if (Le16(file, 6) == 0) return FrameRgba(file, -1, path);
+    WriteBytes(path, file);
+    int32_t w, h;
+    std::vector<Bytes> frames;
+    if (!PillowFrames(path, 0, &w, &h, &frames) || frames.empty()) return Bytes();
+    return frames.back();
+}
+
 TEST_F(FlicTest, DamagedFilesShowTheirMessageAndKeepWhatDecoded)
 {
     Bytes palette = TwoPacketPalette();
@@ -514,7 +557,7 @@ TEST_F(FlicTest, DamagedFilesShowTheirMessageAndKeepWhatDecoded)
         {"sub-chunk past its frame", Flic(0xAF12, 1, 8, 4, 70, {longChunk}), 45, -1},
         {"frame of 4 bytes", Flic(0xAF12, 1, 8, 4, 70, {tinyFrame}), 45, -1},
         {"chunk of 0 bytes", Flic(0xAF12, 1, 8, 4, 70, {zeroSkip}), 45, -1},
-        {"frame of 4 GB", Flic(0xAF12, 1, 8, 4, 70, {hugeFrame}), 25, -1},
+        {"frame of 4 GB", Flic(0xAF12, 1, 8, 4, 70, {hugeFrame}), 0, 0},
         {"byte run cut short", Flic(0xAF12, 1, 8, 4, 70, {Frame({Chunk(15, Data({3, 3, 5}))})}), 25, -2},
         {"no frames at all", Flic(0xAF12, 1, 8, 4, 70, {Bytes()}), 25, -1},
         {"frame 1 cut short", Bytes(good2.begin(), good2.end() - 3), 25, 0},
@@ -527,21 +570,18 @@ TEST_F(FlicTest, DamagedFilesShowTheirMessageAndKeepWhatDecoded)
         WriteBytes(path, c.Data);
         ImageRecord* image = ReadFrame(path, 9);
         ASSERT_NE(image, nullptr) << c.Name;
-        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.Name;
+        EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{}) << c.Name;
         if (c.Same != -2) EXPECT_EQ(ImageRgba(image), want) << c.Name;
         ImageDestroy(image);
         EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
         EXPECT_EQ(MemPlacesInUse, places) << c.Name;
     }
-    // Every cut of a good file keeps the frames before the cut: the image is the last whole
-    // frame, pixel for pixel, and the user is told the file is truncated. A cut header leaves
-    // nothing to keep.
+    // Every cut of a good file keeps every chunk that lies whole before the cut: the image is
+    // what Pillow decodes of the file rebuilt of those chunks alone, and the user is told the
+    // file is truncated. A cut header leaves nothing to keep.
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow missing";
     Bytes good = FixtureChunkTypes();
-    std::vector<size_t> ends = FrameOffsets(good);
-    ends.erase(ends.begin());
-    ends.push_back(good.size());
-    std::vector<Bytes> whole;
-    for (int32_t f = -1; f < 5; f++) whole.push_back(FrameRgba(good, f, path));
+    std::map<size_t, Bytes> kept;   // by the bytes the rebuilt file keeps
     for (size_t cut = 0; cut < good.size(); cut++) {
         Recorded = HostRecord();
         WriteBytes(path, Bytes(good.begin(), good.begin() + (long)cut));
@@ -551,8 +591,9 @@ TEST_F(FlicTest, DamagedFilesShowTheirMessageAndKeepWhatDecoded)
             continue;
         }
         ASSERT_NE(image, nullptr) << cut;
-        size_t whole_frames = (size_t)(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
-        EXPECT_EQ(ImageRgba(image), whole[whole_frames]) << cut;
+        Bytes rebuilt = WholeChunksBefore(good, cut);
+        if (!kept.count(rebuilt.size())) kept[rebuilt.size()] = PillowLastFrame(rebuilt, Temp(".flc"));
+        EXPECT_EQ(ImageRgba(image), kept[rebuilt.size()]) << cut;
         EXPECT_EQ(MessagesShown(), std::vector<int>{25}) << cut;
         ImageDestroy(image);
         EXPECT_EQ(ImageRegistryCount, 0) << cut;
@@ -635,7 +676,7 @@ TEST_F(FlicTest, FilmOfADamagedFileKeepsTheFramesBeforeTheDamage)
     } cases[] = {
         {"cut in frame 9", Bytes(good.begin(), good.begin() + (long)at[9] + 40), 9},
         {"cut before frame 11", Bytes(good.begin(), good.begin() + (long)at[11]), 11},
-        {"frame 10 larger than the file", good, 10},
+        {"frame 10 larger than the file", good, 11},
     };
     cases[2].Data[at[10] + 3] = 0x40;
     for (const Case& c : cases) {
@@ -654,6 +695,60 @@ TEST_F(FlicTest, FilmOfADamagedFileKeepsTheFramesBeforeTheDamage)
         EXPECT_EQ(ImageRgba(last), whole[c.Kept - 1]) << c.Name;
         ImageDestroy(last);
         EXPECT_EQ(ImageRegistryCount, 0) << c.Name;
+    }
+}
+
+// A last frame whose size counts the pad byte its writer left out (an odd frame, the file
+// ending one byte before the frame's declared end) decodes whole and without a message, as
+// Pillow has it, for one frame and the film; a frame appended after it starts where that size
+// says, so both decoders find it.
+TEST_F(FlicTest, LastFrameClaimingItsPadByteDecodesLikePillowAndTakesAnAppend)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow missing";
+    Bytes odd = Frame({Chunk(12, ByteDelta8x4())});
+    ASSERT_EQ(odd.size() % 2, 1u);
+    Bytes file = Flic(0xAF12, 3, 8, 4, 70,
+                      {Frame({Chunk(4, TwoPacketPalette()), Chunk(15, ByteRunRows())}), Frame({Chunk(7, WordDelta8x4())}), odd});
+    file[FrameOffsets(file).back()]++;
+    std::string path = Temp(".flc");
+    WriteBytes(path, file);
+    int32_t w, h;
+    std::vector<Bytes> pillow;
+    ASSERT_TRUE(PillowFrames(path, 0, &w, &h, &pillow));
+    ASSERT_EQ(pillow.size(), 3u);
+    for (int32_t i = 0; i < 3; i++) {
+        Recorded = HostRecord();
+        ImageRecord* image = ReadFrame(path, i);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(ImageRgba(image), pillow[i]) << i;
+        EXPECT_TRUE(MessagesShown().empty()) << i;
+        ImageDestroy(image);
+    }
+    Recorded = HostRecord();
+    TimeLineModel.FrameCount = 3;
+    ImageRecord** film = LoadFlicIntoFilm(path.c_str(), 3);
+    ASSERT_NE(film, nullptr);
+    for (int32_t i = 0; i < 3; i++) EXPECT_EQ(RgbDifferences(ImageRgba(film[i]), 4, pillow[i], 4), 0u) << i;
+    EXPECT_TRUE(MessagesShown().empty());
+    FilmFreeImageArray(film, 3);
+
+    TimeLineModel.FrameCount = 5;   // no ring frame yet
+    ImageRecord* next = MakeWaveFrame(8, 4, 1);
+    ASSERT_EQ(WriteFlicFrame(next, path.c_str(), 3), 0);
+    ImageDestroy(next);
+    // Pillow keeps the first frame's colours for all frames: ffmpeg judges the new frame's.
+    std::vector<Bytes> appended, ffmpeg;
+    ASSERT_TRUE(PillowFrames(path, 0, &w, &h, &appended));
+    ASSERT_EQ(appended.size(), 4u);
+    for (int32_t i = 0; i < 3; i++) EXPECT_EQ(appended[i], pillow[i]) << i;
+    if (!HaveTool("/usr/bin/ffmpeg")) return;
+    ASSERT_TRUE(FfmpegFrames(path, 8, 4, &ffmpeg));
+    ASSERT_EQ(ffmpeg.size(), 4u);
+    for (int32_t i = 0; i < 4; i++) {
+        ImageRecord* image = ReadFrame(path, i);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(RgbDifferences(ImageRgba(image), 4, ffmpeg[i], 3), 0u) << i;
+        ImageDestroy(image);
     }
 }
 
