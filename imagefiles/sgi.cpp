@@ -28,8 +28,9 @@ static uint32_t SgiScanUnits(int32_t width)
     return 2u * (uint32_t)width + 1u;
 }
 
-uint8_t SgiMapSample(int32_t v, const SgiRange* range)
+uint8_t SgiMapSample(int32_t v, SgiRange* range)
 {
+    if (v < range->Low || v > range->High) range->Outside++;
     double scaled = ((double)v - (double)range->Min) * (double)range->Scale;
     return (uint8_t)((int64_t)scaled & 0xFF);
 }
@@ -46,7 +47,7 @@ static void SgiPut(uint8_t* row, int32_t x, int32_t component, uint8_t value)
 // The run-length coding is the same for either sample size: only the unit's width differs.
 template <typename Unit>
 static int32_t SgiDecodeRow(const Unit* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                            const SgiRange* range)
+                            SgiRange* range)
 {
     uint32_t i = 0;
     int32_t x = 0;
@@ -70,13 +71,13 @@ static int32_t SgiDecodeRow(const Unit* line, uint32_t length, uint8_t* row, int
 }
 
 int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                      const SgiRange* range)
+                      SgiRange* range)
 {
     return SgiDecodeRow(line, length, row, width, component, range);
 }
 
 int32_t SgiDecodeRow16(const uint16_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                       const SgiRange* range)
+                       SgiRange* range)
 {
     return SgiDecodeRow(line, length, row, width, component, range);
 }
@@ -199,7 +200,8 @@ static int SgiReadRunLength(SgiReadJob* job)
 {
     int32_t height = job->Image->Height;
     const char* label = job->Header.BytesPerSample == 1 ? "SGI 8-bit Scan Buffer" : "SGI 16-bit Scan Buffer";
-    job->Scan = (uint8_t*)LabelAlloc((int32_t)SgiScanUnits(job->Image->Width), job->Header.BytesPerSample, label);
+    if (!job->Scan)
+        job->Scan = (uint8_t*)LabelAlloc((int32_t)SgiScanUnits(job->Image->Width), job->Header.BytesPerSample, label);
     if (!job->Scan) return 1;
     for (int32_t c = 0; c < job->Header.ZSize; c++)
         for (int32_t y = 0; y < height; y++) {
@@ -214,7 +216,7 @@ static int SgiReadVerbatim(SgiReadJob* job)
 {
     int32_t width = job->Image->Width, height = job->Image->Height;
     uint32_t bps = job->Header.BytesPerSample;
-    job->Scan = (uint8_t*)LabelAlloc(width, (int32_t)bps, "SGI Scan Line");
+    if (!job->Scan) job->Scan = (uint8_t*)LabelAlloc(width, (int32_t)bps, "SGI Scan Line");
     if (!job->Scan) return 1;
     for (int32_t c = 0; c < job->Header.ZSize; c++)
         for (int32_t r = 0; r < height; r++) {
@@ -243,11 +245,29 @@ static ImageRecord* SgiMakeImage(const SgiHeader* h)
     return image;
 }
 
+// The range the sample size gives: a byte as it is, a 16-bit sample's high byte.
+static void SgiRangeOfSampleSize(SgiRange* range, int32_t bytesPerSample)
+{
+    range->Scale = bytesPerSample == 2 ? 1.0f / 256 : 1.0f;
+    range->Min = 0;
+    range->Low = 0;
+    range->High = bytesPerSample == 2 ? 65535 : 255;
+    range->Outside = 0;
+}
+
+static int SgiDecodePixels(SgiReadJob* job)
+{
+    if (job->Header.Storage == 1) return SgiReadRunLength(job);
+    return SgiSeek(job->Stream, SGI_HEADER_SIZE) ? SgiTruncated() : SgiReadVerbatim(job);
+}
+
 static int SgiReadPixels(SgiReadJob* job)
 {
     const SgiHeader* h = &job->Header;
     job->Range.Scale = (float)(255.0 / (double)((int64_t)h->PixMax - h->PixMin));
     job->Range.Min = (float)h->PixMin;
+    job->Range.Low = h->PixMin;
+    job->Range.High = h->PixMax;
     // The file is measured against the picture before the picture is made.
     if (LoaderRefusesSize(h->XSize, h->YSize)) return 1;
     if (h->Storage == 1 && SgiReadTables(job)) return 1;
@@ -256,7 +276,11 @@ static int SgiReadPixels(SgiReadJob* job)
     job->Image = SgiMakeImage(h);
     if (!job->Image) return 1;
     LoaderProgressBegin("Reading SGI Image", h->ZSize * h->YSize, 1);
-    int failed = h->Storage == 1 ? SgiReadRunLength(job) : SgiReadVerbatim(job);
+    int failed = SgiDecodePixels(job);
+    if (!failed && job->Range.Outside) {
+        SgiRangeOfSampleSize(&job->Range, h->BytesPerSample);
+        failed = SgiDecodePixels(job);
+    }
     EndProgress();
     return failed;
 }

@@ -34,17 +34,22 @@ static_assert(sizeof(SgiHeader) == SGI_HEADER_SIZE, "the header record is the fi
 // The header's fields between the file's byte order and the machine's (FileIsBigEndian set).
 void SwapSgiHeader(SgiHeader* header);
 
-// How samples become bytes: low 8 bits of (v - Min) x Scale, truncated toward zero.
+// How samples become bytes: low 8 bits of (v - Min) x Scale, truncated toward zero. Samples
+// outside the header's range are counted: such a file is read again with the range its sample
+// size gives (a 16-bit sample's high byte), as a header of 0 to 255 over 16-bit samples would
+// otherwise show black.
 struct SgiRange {
-    float Scale;   // 255 / (PixMax - PixMin), single precision
+    float Scale;       // 255 / (PixMax - PixMin), single precision
     float Min;
+    int32_t Low, High;   // PixMin, PixMax
+    int64_t Outside;     // samples met outside Low..High
 };
-uint8_t SgiMapSample(int32_t v, const SgiRange* range);
+uint8_t SgiMapSample(int32_t v, SgiRange* range);
 
 // Decode one run-length line of `length` bytes (words) into a row of RGBA pixels: component
 // 0..3, or -1 for red, green and blue alike. The number of pixels written, or -1 when a run
 // passes the row's end or the stored data.
 int32_t SgiDecodeRow8(const uint8_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                      const SgiRange* range);
+                      SgiRange* range);
 int32_t SgiDecodeRow16(const uint16_t* line, uint32_t length, uint8_t* row, int32_t width, int32_t component,
-                       const SgiRange* range);
+                       SgiRange* range);

@@ -133,6 +133,9 @@ TEST_F(SgiTest, HeaderRepairsAndRefusals)
         {"range synthesised, dithered map", {0, 1, 3, 3, 2, 1, 7, 7, 1}, 17, 17},
         {"12-bit range, top", {0, 2, 3, 3, 2, 1, 0, 4095, 0}, 4095, 255},
         {"12-bit range, middle", {0, 2, 3, 3, 2, 1, 0, 4095, 0}, 2048, Mapped(2048, 4095)},
+        {"16-bit samples past a range of 0 to 255: the high byte", {0, 2, 3, 3, 2, 1, 0, 255, 0}, 0x12F0, 0x12},
+        {"bytes past a range of 0 to 100", {0, 1, 3, 3, 2, 1, 0, 100, 0}, 200, 200},
+        {"bytes below a range of 50 to 255", {0, 1, 3, 3, 2, 1, 50, 255, 0}, 20, 20},
         {"colour map 2", {0, 1, 3, 3, 2, 1, 0, 255, 2}, 1, -1},
         {"colour map 3", {0, 1, 3, 3, 2, 1, 0, 255, 3}, 1, -1},
         {"storage 2", {2, 1, 3, 3, 2, 1, 0, 255, 0}, 1, -1},
@@ -161,6 +164,50 @@ TEST_F(SgiTest, HeaderRepairsAndRefusals)
         EXPECT_EQ(rgba[rgba.size() - 1], 255) << c.Name;
         ImageDestroy(image);
     }
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// Pillow writes 16-bit samples under a stated range of 0 to 255: such a file, verbatim or
+// (by hand) run-length coded, reads with the range of its sample size, the high byte, as
+// Pillow reads it; one sample past the range is enough, and every sample then takes that range.
+TEST_F(SgiTest, SamplesPastTheStatedRangeTakeTheRangeOfTheSampleSize)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow makes and decodes the fixtures";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 29, 17);
+    const char* modes[] = {"RGB", "L", "RGBA"};
+    for (const char* mode : modes) {
+        std::string sgi = Temp(".sgi");
+        ASSERT_EQ(RunTool(std::string("/usr/bin/python3 -c \"import sys; from PIL import Image; im = "
+                                      "Image.open(sys.argv[1]).convert('") +
+                          mode + "'); im.save(sys.argv[2], format='SGI', bpc=2)\" " + ppm + " " + sgi),
+                  0)
+            << mode;
+        Bytes file = ReadBytes(sgi);
+        ASSERT_GT(file.size(), 20u);
+        ASSERT_EQ(file[3], 2) << mode;
+        ASSERT_EQ(file[19], 255) << mode << ": the stated maximum";
+        int32_t w, h;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(sgi, &w, &h, &theirs)) << mode;
+        ImageRecord* image = ReadSgi(sgi.c_str());
+        ASSERT_NE(image, nullptr) << mode;
+        ASSERT_EQ(image->Width * 1000 + image->Height, w * 1000 + h) << mode;
+        EXPECT_EQ(ImageRgba(image), theirs) << mode;
+        ImageDestroy(image);
+    }
+    // Run-length words: a run of 0x8000 and a literal of 0x0100, 0x00FF under a range of 0 to
+    // 255; every sample takes the high byte, 0x00FF too.
+    SgiLayout layout = {1, 2, 2, 3, 1, 1, 0, 255, 0};
+    Bytes line;
+    for (uint32_t word : {0x01u, 0x8000u, 0x82u, 0x0100u, 0x00FFu, 0u}) PutBe16(line, word);
+    std::string path = Temp(".sgi");
+    WriteBytes(path, SgiRunFile(layout, {line}));
+    ImageRecord* image = ReadSgi(path.c_str());
+    ASSERT_NE(image, nullptr);
+    Bytes expected = {0x80, 0x80, 0x80, 255, 1, 1, 1, 255, 0, 0, 0, 255};
+    EXPECT_EQ(ImageRgba(image), expected);
+    ImageDestroy(image);
     EXPECT_EQ(ImageRegistryCount, 0);
 }
 
