@@ -29,7 +29,8 @@
 //   6   2  Reserved1
 //   8   2  Reserved2
 //  10   4  DataOffset       start of the pixel rows
-//  14   4  Size             12: OS/2 core header; 40, 52, 56, 108, 124: Windows header
+//  14   4  Size             12: OS/2 core header; 40, 52, 56, 108, 124: Windows header;
+//                           64: OS/2 2.x header, laid out as the Windows one up to 54
 //  18   4  Width            signed                 | OS/2: 18 2 Width, 20 2 Height,
 //  22   4  Height           signed, < 0 top-down   |       22 2 Planes, 24 2 Bits
 //  26   2  Planes
@@ -242,10 +243,28 @@ static void DecodeBgraRow(const BmpDecode* d, const uint8_t* src, uint8_t* out)
     }
 }
 
+static void DecodeBgrxRow(const BmpDecode* d, const uint8_t* src, uint8_t* out)
+{
+    for (int32_t x = 0; x < d->Header.Width; x++, src += 4, out += 4) {
+        out[0] = src[2];
+        out[1] = src[1];
+        out[2] = src[0];
+        out[3] = 255;
+    }
+}
+
 static bool UsesMasks(const BmpDecode* d)
 {
     uint32_t c = d->Header.Compression;
     return d->Header.Bits == 16 || (d->Header.Bits == 32 && (c == BMP_BITFIELDS || c == BMP_ALPHABITFIELDS));
+}
+
+// The fourth byte of a 32-bit pixel without masks is reserved. A header of 40 bytes or fewer
+// has no word for alpha, and files with such headers (ours among them) keep alpha there; a
+// longer header would name it with a mask, so there the byte is only reserved.
+static bool ReservedByteIsAlpha(const BmpDecode* d)
+{
+    return d->Header.Bits == 32 && !UsesMasks(d) && d->Header.Size <= BMP_INFO_BYTES;
 }
 
 static void DecodeRow(const BmpDecode* d, const uint8_t* src, int32_t fileRow)
@@ -254,7 +273,8 @@ static void DecodeRow(const BmpDecode* d, const uint8_t* src, int32_t fileRow)
     if (d->Header.Bits <= 8) DecodePaletteRow(d, src, out);
     else if (UsesMasks(d)) DecodeMaskedRow(d, src, out);
     else if (d->Header.Bits == 24) DecodeBgrRow(d, src, out);
-    else DecodeBgraRow(d, src, out);
+    else if (ReservedByteIsAlpha(d)) DecodeBgraRow(d, src, out);
+    else DecodeBgrxRow(d, src, out);
 }
 
 // Run-length data, 4 or 8 bits per index. Rows count up from the first row in the file;
@@ -336,12 +356,14 @@ static int Refuse(const char* text, const char* logLine)
 
 static bool KnownHeaderSize(uint32_t size)
 {
-    return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+    return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
 static bool KnownLayout(const BmpHeader* h)
 {
     uint32_t c = h->Compression;
+    // OS/2 2.x numbers its codings 3 and 4 for Huffman and 24-bit run lengths, not bit fields.
+    if (h->Size == 64 && c > BMP_RLE4) return false;
     switch (h->Bits) {
     case 1: case 24: return c == 0;
     case 4: case 8: return true;   // any compression other than 0 is run-length coded
@@ -538,7 +560,7 @@ static int DecodeInto(FILE* stream, BmpDecode* d, uint64_t size)
     int rc = IsRle(&d->Header) ? ReadRunLengthData(stream, d, size) : ReadRows(stream, d);
     EndProgress();
     if (rc) return 1;
-    if (d->Header.Bits == 32 && !UsesMasks(d)) SettleAlpha(d);
+    if (ReservedByteIsAlpha(d)) SettleAlpha(d);
     else if (d->Channel[3].Mask && UsesMasks(d)) SettleAlpha(d);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/toolpixels.h"
 
 struct BmpLayout {
     int32_t Width, Height;
@@ -87,6 +88,8 @@ TEST_F(BmpTest, PaletteDepthsAndColorTables)
          {3, 1, 8, 0, 40, 4, Rgbk, {}, {3, 200, 1, 0}}, FromIndices({3, 0, 1})},
         {"OS/2 12-byte header, 3-byte entries",
          {2, 2, 8, 0, 12, 0, Bytes(3 * 256, 0), {}, {0, 0, 0, 0, 0, 0, 0, 0}}, FromIndices({0, 0, 0, 0})},
+        {"OS/2 2.x 64-byte header, 4-byte entries", {3, 1, 8, 0, 64, 4, Rgbk, {}, {3, 1, 2, 0}},
+         FromIndices({3, 1, 2})},
     };
     // The 1-bit table is red, blue: put it into expected colours.
     cases[0].Expected.clear();
@@ -156,6 +159,9 @@ TEST_F(BmpTest, DirectColorMasksAndRowOrder)
          {3, 2, 1, 255, 6, 5, 4, 255}, 0},
         {"32 bit alpha is kept", {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 255}},
          {3, 2, 1, 128, 6, 5, 4, 255}, 1},
+        {"32 bit V5 header without masks: the fourth byte is reserved",
+         {2, 1, 32, 0, 124, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 0}}, {3, 2, 1, 255, 6, 5, 4, 255}, 0},
+        {"32 bit V4 header without masks", {1, 1, 32, 0, 108, 0, {}, {}, {1, 2, 3, 7}}, {3, 2, 1, 255}, 0},
         {"32 bit V5 header with an alpha mask",
          {1, 1, 32, 3, 124, 0, {}, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, {7, 10, 20, 30}},
          {10, 20, 30, 7}, 1},
@@ -167,6 +173,53 @@ TEST_F(BmpTest, DirectColorMasksAndRowOrder)
         ASSERT_NE(image, nullptr) << c.What;
         EXPECT_EQ(ImageRgba(image), c.Expected) << c.What;
         EXPECT_EQ(image->HasAlpha, c.HasAlpha) << c.What;
+        ImageDestroy(image);
+    }
+}
+
+// Headers no tool here writes, built byte by byte: 32-bit pixels without masks under a V5 or
+// V4 header whose reserved bytes fade (no alpha: such a header would name alpha with a mask),
+// and OS/2 2.x bitmaps; each reads as Pillow and ImageMagick decode the same bytes.
+TEST_F(BmpTest, HeadersNoToolWritesReadAsPillowAndImageMagickDecodeThem)
+{
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "Pillow and ImageMagick";
+    const int32_t w = 7, h = 5;
+    Bytes fading, indexed, bgr;
+    Bytes table;
+    for (int i = 0; i < 16; i++) table.insert(table.end(), {(uint8_t)(i * 16), (uint8_t)(255 - i * 9), (uint8_t)(i * 5), 0});
+    for (int32_t y = 0; y < h; y++) {
+        for (int32_t x = 0; x < w; x++) {
+            fading.insert(fading.end(), {(uint8_t)(x * 30), (uint8_t)(y * 50), (uint8_t)(x * y * 7), (uint8_t)(x * 36)});
+            indexed.push_back((uint8_t)((x + 3 * y) % 16));
+            bgr.insert(bgr.end(), {(uint8_t)(x * 33), (uint8_t)(200 - y * 20), (uint8_t)(x ^ y)});
+        }
+        while (indexed.size() % 4) indexed.push_back(0);
+        while (bgr.size() % 4) bgr.push_back(0);
+    }
+    struct Case {
+        const char* What;
+        BmpLayout Layout;
+        bool Magick;   // ImageMagick takes an OS/2 2.x colour table for 3-byte entries
+    } cases[] = {
+        {"32 bit, V5 header, fading reserved bytes", {w, h, 32, 0, 124, 0, {}, {}, fading}, true},
+        {"32 bit, V4 header, fading reserved bytes", {w, h, 32, 0, 108, 0, {}, {}, fading}, true},
+        {"OS/2 2.x, 8 bit", {w, h, 8, 0, 64, 16, table, {}, indexed}, false},
+        {"OS/2 2.x, 24 bit", {w, h, 24, 0, 64, 0, {}, {}, bgr}, true},
+    };
+    for (const Case& c : cases) {
+        std::string path = Temp(".bmp");
+        WriteBytes(path, MakeBmp(c.Layout));
+        int32_t pw = 0, ph = 0, mw = 0, mh = 0;
+        Bytes pillow, magick;
+        ASSERT_TRUE(PillowRgba(path, &pw, &ph, &pillow)) << c.What;
+        ImageRecord* image = Read(MakeBmp(c.Layout));
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), pillow) << c.What;
+        EXPECT_EQ(image->HasAlpha, 0) << c.What;
+        if (c.Magick) {
+            ASSERT_TRUE(MagickSamples(path, "rgba", 8, &mw, &mh, &magick)) << c.What;
+            EXPECT_EQ(ImageRgba(image), magick) << c.What;
+        }
         ImageDestroy(image);
     }
 }
@@ -201,6 +254,8 @@ TEST_F(BmpTest, FailuresGiveNullAndTheirMessage)
         {"height past 40000", with(22, {0x41, 0x9C, 0, 0}), "BMP file looks corrupted", -1},
         {"bits 7", with(28, {7, 0}), "BMP file looks corrupted", -1},
         {"24 bit with compression", with(30, {4, 0, 0, 0}), "BMP file looks corrupted", -1},
+        {"OS/2 2.x Huffman coding", MakeBmp({8, 1, 1, 3, 64, 2, Bytes(8, 0), {}, Bytes(4, 0)}),
+         "BMP file looks corrupted", -1},
         {"pixel data cut short", cut(good.size() - 1), nullptr, 25},
         {"data offset past the end", with(10, {0, 1, 0, 0}), nullptr, 25},
         {"colour table cut short", shortTable, nullptr, 25},
