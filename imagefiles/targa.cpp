@@ -303,15 +303,28 @@ struct TgaReadJob {
     int32_t Bpp;
 };
 
+// Descriptor bit 4: the file's rows run from right to left.
+static void TgaMirrorRow(uint8_t* row, int32_t width)
+{
+    for (int32_t a = 0, b = width - 1; a < b; a++, b--) {
+        uint8_t pixel[4];
+        memcpy(pixel, row + (size_t)a * 4, 4);
+        memcpy(row + (size_t)a * 4, row + (size_t)b * 4, 4);
+        memcpy(row + (size_t)b * 4, pixel, 4);
+    }
+}
+
 // Pixel rows into the image. Data that does not end exactly at its limit (short, running into
-// the areas after it, a packet going on past the last pixel, bytes left over) keeps the rows
-// read before it and is noted for the loader.
+// the areas after it, a packet going on past the last pixel, plain rows leaving bytes over)
+// keeps the rows read before it and is noted for the loader. Packets that end with the last
+// pixel decoded every pixel as coded: what follows them is not the picture's.
 static void TgaReadPixels(TgaReadJob* job)
 {
     const TgaHeader* h = &job->Header;
     ImageRecord* image = job->Image;
     int rle = h->ImageType == 9 || h->ImageType == 10;
     int topDown = (h->Descriptor & 0x20) != 0;
+    int rightToLeft = (h->Descriptor & 0x10) != 0;
     int32_t rowBytes = job->Bpp * image->Width;
     for (int32_t r = 0; r < image->Height; r++) {
         StepProgress(r);
@@ -324,13 +337,17 @@ static void TgaReadPixels(TgaReadJob* job)
         }
         int32_t y = topDown ? r : image->Height - 1 - r;
         TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
+        if (rightToLeft) TgaMirrorRow(ImagePixel(image, 0, y), image->Width);
     }
     int64_t end = TgaTell(job->Stream);
-    if ((rle && TgaRle.Kind != TGA_PACKET_NONE) || (job->DataLimit != INT64_MAX && end != job->DataLimit)) {
+    if (rle && TgaRle.Kind != TGA_PACKET_NONE) {
+        LogPrintf("TGA packet goes on past the last pixel.\n");
+        LoaderNoteFailure(LOADFAIL_OVERRUN);
+    } else if (!rle && job->DataLimit != INT64_MAX && end != job->DataLimit) {
         LogPrintf("TGA pixel data does not end where the next part of the file begins.\n");
         // Bytes left after every row of plain data decoded nothing wrongly: the header that
         // placed the rows is what is wrong.
-        LoaderNoteFailure(rle ? LOADFAIL_OVERRUN : LOADFAIL_DAMAGED);
+        LoaderNoteFailure(LOADFAIL_DAMAGED);
     }
 }
 

@@ -63,6 +63,10 @@ TEST_F(TargaTest, FilesOfIndependentToolsReadLikeTheToolsDecodeThem)
         {"netpbm colour map", "/usr/bin/pnmquant", "pnmquant 200 %1 | pamtotga -cmap -norle > %2", false, nullptr},
         {"netpbm colour map rle", "/usr/bin/pnmquant", "pnmquant 60 %1 | pamtotga -cmap > %2", false, nullptr},
         {"ImageMagick rle", "/usr/bin/convert", "/usr/bin/convert %1 -compress RLE %2", false, nullptr},
+        {"ImageMagick rgba rle, top right", "/usr/bin/convert",
+         "/usr/bin/convert %1 -alpha set -channel A -fx '(i+1)/w' -orient TopRight -compress RLE %2", true, nullptr},
+        {"ImageMagick bottom right", "/usr/bin/convert", "/usr/bin/convert %1 -orient BottomRight -compress None %2",
+         false, nullptr},
         {"Pillow rle", "/usr/bin/python3",
          "/usr/bin/python3 -c \"import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], "
          "rle=True)\" %1 %2",
@@ -186,10 +190,12 @@ TEST_F(TargaTest, DamagedFilesGiveNullOrTheRowsTheyHold)
 
 // Header, ID, colour map and pixel data account for every byte up to the footer or the first
 // area it names, whatever the footer holds. Files of ImageMagick (no footer; one with an ID,
-// one colour-mapped) and our own (a footer naming the stamp and the extension area), each
-// changed where a lying length moves, cuts or stretches the pixel data: each keeps the picture
-// of the header's size and says 45 once with the file's name. Where the rows read are the
-// file's own rows they hold the pixels Pillow decodes from the unchanged file.
+// one colour-mapped, one packed) and our own (a footer naming the stamp and the extension
+// area), each changed where a lying length moves, cuts or stretches the pixel data: each keeps
+// the picture of the header's size and says what is wrong once with the file's name. Packets
+// that end with the last pixel decoded every pixel as coded: bytes after them say nothing.
+// Where the rows read are the file's own rows they hold the pixels Pillow decodes from the
+// unchanged file.
 TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
 {
     if (!HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/python3")) GTEST_SKIP() << "ImageMagick and Pillow";
@@ -202,6 +208,7 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
     };
     std::string withId = magick("-type TrueColor -set comment 'hello tga id'");
     std::string mapped = magick("-type Palette");
+    std::string packed = magick("-type TrueColor -compress RLE");
     ImageRecord* picture = MakeImage(40, 30, Checker);
     std::string ours = Temp(".tga"), oursPacked = Temp(".tga");
     ASSERT_EQ(WriteTga(picture, ours.c_str(), 24, 0), 0);
@@ -216,7 +223,8 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
         int32_t W, H;       // the picture kept
         int32_t First, Rows;   // the image rows that are the file's own (bottom-up files keep their lower rows)
         int32_t Shift;         // image row y holds the unchanged file's row y + Shift
-        int Message;           // 45 data short or a packet astray; 24 plain rows that leave bytes over
+        int Message;           // 45 data short or a packet astray; 24 plain rows that leave bytes over;
+                               // 0 none: packets that end with the last pixel
     } cases[] = {
         {"ID length 12 read as 5", withId, 0, 5, 40, 30, 0, 0, 0, 24},
         {"ID length 12 read as 20", withId, 0, 20, 40, 30, 0, 0, 0, 45},
@@ -227,7 +235,8 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
         {"ours, width 40 read as 39", ours, 12, 39, 39, 30, 0, 0, 0, 24},
         {"ours, height 30 read as 29", ours, 14, 29, 40, 29, 0, 29, 1, 24},
         {"ours packed, width 40 read as 39", oursPacked, 12, 39, 39, 30, 0, 0, 0, 45},
-        {"ours packed, height 30 read as 29", oursPacked, 14, 29, 40, 29, 0, 29, 1, 45},
+        {"ours packed, height 30 read as 29", oursPacked, 14, 29, 40, 29, 0, 29, 1, 0},
+        {"packed, one byte after the packets", packed, 100000, -2, 40, 30, 0, 30, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -253,8 +262,8 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
         image = LoadPath(changed);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->Width * 1000 + image->Height, c.W * 1000 + c.H);
-        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message});
-        EXPECT_EQ(Recorded.Details, std::vector<std::string>{changed});
+        EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{});
+        EXPECT_EQ(Recorded.Details, c.Message ? std::vector<std::string>{changed} : std::vector<std::string>{});
         Bytes kept = ImageRgba(image);
         size_t row = (size_t)c.W * 4;
         for (int32_t y = c.First; y < c.First + c.Rows; y++)
