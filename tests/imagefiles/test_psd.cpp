@@ -17,6 +17,7 @@
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
+#include "tests/coreutil.h"
 #include "tests/imagefiles/formattest.h"
 #include "tests/imagefiles/toolpixels.h"
 
@@ -200,6 +201,30 @@ TEST_F(PsdMagickTest, LayersReadLikeImageMagickDecodesThem)
         ImageDestroy(master);
     }
     EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// The load tool writes a layered document as its view shows it, its layers composed: an
+// ImageMagick document of a full layer with a hole that the layer over it covers, and that
+// layer with a hole of its own, writes what ImageMagick flattens of the same two layers.
+TEST_F(PsdMagickTest, TheLoadToolWritesTheLayersComposed)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick makes and flattens the document";
+    std::string ppm = Temp(".ppm"), a = Temp(".png"), b = Temp(".png"), psd = Temp(".psd"), flat = Temp(".rgba"),
+                pam = Temp(".pam");
+    WritePatternPpm(ppm, 30, 20);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -alpha set -channel A -fx '(i==6&&j==8)?0:1' " + a), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -crop 12x9+3+2 +repage -negate -alpha set -channel A " +
+                      "-fx '(i==0&&j==0)?0:1' " + b),
+              0);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " " + a + " \\( " + b + " -repage +5+7 \\) -compress RLE " + psd), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + psd + "[1]' '" + psd + "[2]' -background none -flatten -depth 8 'rgba:" +
+                      flat + "'"),
+              0);
+    ASSERT_EQ(RunTool(BuildDir() + "/bin/qvload2pam '" + psd + "' '" + pam + "' > /dev/null"), 0);
+    Bytes theirs = ReadBytes(flat), written = ReadBytes(pam);
+    ASSERT_EQ(theirs.size(), 30u * 20 * 4);
+    ASSERT_GE(written.size(), theirs.size());
+    EXPECT_EQ(Bytes(written.end() - (long)theirs.size(), written.end()), theirs);
 }
 
 // ImageMagick stores a CMYK document's picture as a CMYK layer too: the layer's channels are

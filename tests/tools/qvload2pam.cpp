@@ -1,6 +1,7 @@
 // qvload2pam <image file> <out.pam>: loads any file through the program's load dispatcher and
 // writes its pixels as a PAM (TUPLTYPE RGB_ALPHA), so independent tools can compare what we
-// read. Messages the reader shows go to stderr; the exit code is 0 only when the file loaded.
+// read; a layered file's picture is its layers composed, as its view shows it. Messages the
+// reader shows go to stderr; the exit code is 0 only when the file loaded.
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "display/displayhooks.h"
 #include "display/outputpalette.h"
 #include "imagefiles/loadimage.h"
 #include "shell/programhooks.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv)
     snprintf(path, sizeof path, "%s", argv[1]);
     ImageRecord* image = LoadImageFile(path);
     if (!image) return 1;
-    int rc = ImageLock(image) || WritePam(image, argv[2]);
+    int rc = ImageLock(image);
+    if (rc == 0 && image->IsMaster && image->LayersChanged) DisplayHooks.CompositeLayers(image);
+    rc = rc || WritePam(image, argv[2]);
     printf("%s %d x %d bits %d alpha %d\n", image->FormatName, image->Width, image->Height, image->BitsPerPixel,
            image->HasAlpha);
     ImageDestroy(image);
