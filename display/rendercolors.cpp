@@ -568,3 +568,109 @@ done:
     if (lockedHere) ImageUnlock(image);
     return result;
 }
+
+// ---- A picture's own colours ----
+
+// The colours met so far and their entries: open addressing over more than twice the entries.
+enum { OWN_COLOUR_SLOTS = 1024 };
+struct OwnColours {
+    uint32_t Key[OWN_COLOUR_SLOTS];   // colour | 1 << 24, 0 empty
+    uint8_t Entry[OWN_COLOUR_SLOTS];
+    int32_t Next;                     // the next entry to give out
+    int32_t Entries;
+};
+
+static uint32_t* OwnColourSlot(OwnColours* own, uint32_t key, int32_t* at)
+{
+    uint32_t h = (key * 2654435761u) >> 22;
+    while (own->Key[h] && own->Key[h] != key) h = (h + 1) & (OWN_COLOUR_SLOTS - 1);
+    *at = (int32_t)h;
+    return &own->Key[h];
+}
+
+// The entry of a colour, given out when it is new; -1 when no entry is left.
+static int32_t OwnColourEntry(OwnColours* own, uint8_t* const planes[3], int32_t r, int32_t g, int32_t b)
+{
+    int32_t at;
+    uint32_t key = (uint32_t)(r << 16 | g << 8 | b) | 1u << 24;
+    uint32_t* slot = OwnColourSlot(own, key, &at);
+    if (*slot) return own->Entry[at];
+    while (own->Next < own->Entries && PaletteUseTable[own->Next] != PALUSE_PICK) own->Next++;
+    if (own->Next >= own->Entries) return -1;
+    *slot = key;
+    own->Entry[at] = (uint8_t)own->Next;
+    SetPlaneEntry(planes, own->Next, r, g, b);
+    return own->Next++;
+}
+
+// The palette the choice starts from: the default one, or the render palette's first n entries.
+static void OwnColoursBase(uint8_t* const planes[3], int32_t code, int32_t choice, int32_t n)
+{
+    if (choice == RENDER_PAL_CHOOSE) {
+        CopyToPlanes(planes, RenderPalette, n);
+    } else if (code == 1) {
+        FillDefaultPalettePlanes(planes[0], planes[1], planes[2]);
+    } else {
+        for (int32_t i = 0; i < 16; i++) SetPlaneEntry(planes, i, Palette16[i][0], Palette16[i][1], Palette16[i][2]);
+    }
+}
+
+// The index block of a locked picture in its own colours, or null when they do not fit (the
+// planes then hold what they held before).
+static uint8_t* RenderOwnIndices(const ImageRecord* image, uint8_t* const planes[3], int32_t code, int32_t choice,
+                                 int32_t n)
+{
+    uint8_t saved[3][256];
+    for (int ch = 0; ch < 3; ch++) memcpy(saved[ch], planes[ch], (size_t)n);
+    OwnColoursBase(planes, code, choice, n);
+    OwnColours* own = (OwnColours*)MemAlloc(sizeof(OwnColours), "own colours");
+    uint8_t* result = (uint8_t*)MemAlloc((uint32_t)(((uint64_t)image->Width + 4) * (uint64_t)image->Height), "rtt");
+    bool fits = own && result;
+    if (fits) {
+        memset(own, 0, sizeof *own);
+        own->Entries = n;
+        // Kept entries serve the colours they hold.
+        for (int32_t i = 0; i < n; i++)
+            if (PaletteUseTable[i] == PALUSE_KEEP) {
+                int32_t at;
+                uint32_t key = (uint32_t)(planes[0][i] << 16 | planes[1][i] << 8 | planes[2][i]) | 1u << 24;
+                uint32_t* slot = OwnColourSlot(own, key, &at);
+                if (!*slot) *slot = key, own->Entry[at] = (uint8_t)i;
+            }
+    }
+    for (int32_t y = 0; y < image->Height && fits; y++) {
+        const uint8_t* p = ImagePixel(image, 0, y);
+        uint8_t* out = result + (size_t)y * (size_t)image->Width;
+        for (int32_t x = 0; x < image->Width && fits; x++, p += 4) {
+            int32_t entry = OwnColourEntry(own, planes, p[0], p[1], p[2]);
+            fits = entry >= 0;
+            out[x] = (uint8_t)entry;
+        }
+    }
+    if (own) MemFree(own);
+    if (fits) return result;
+    if (result) MemFree(result);
+    for (int ch = 0; ch < 3; ch++) memcpy(planes[ch], saved[ch], (size_t)n);
+    return nullptr;
+}
+
+uint8_t* RenderImageOwnColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
+                              int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent)
+{
+    bool own = image && red && green && blue && (depthCode == 1 || depthCode == 3) &&
+               (choice == RENDER_PAL_DEFAULT || choice == RENDER_PAL_CHOOSE);
+    int32_t n = own ? PaletteEntries(depthCode, choice) : 0;
+    uint8_t* result = nullptr;
+    int lockedHere = n > 0 && image->LockCount == 0 && ImageLock(image) == 0;
+    if (n > 0 && image->LockCount > 0 && image->Pixels && image->RowOffsets && image->Width > 0 && image->Height > 0) {
+        uint8_t* planes[3] = {red, green, blue};
+        result = RenderOwnIndices(image, planes, depthCode, choice, n);
+        if (result) {
+            LogPrintf("Rendering %3d colors to %d bits, the picture's own\n", n, BitsPerPixelOfType(depthCode));
+            if (storePalette && RenderPalette) CopyFromPlanes(RenderPalette, planes, n);
+        }
+    }
+    if (lockedHere) ImageUnlock(image);
+    if (result) return result;
+    return RenderImageColors(image, red, green, blue, depthCode, choice, ordered, storePalette, ditherPercent);
+}

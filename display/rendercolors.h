@@ -32,3 +32,10 @@ extern const uint8_t OrderedStepTable[16];    // 4 x 4
 // one index per pixel with row y at y * width; null on failure.
 uint8_t* RenderImageColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
                            int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent);
+// RenderImageColors for a writer that stores a palette with each picture: at 256 or 16 colours
+// with the default palette or chosen colours, a picture whose colours fit the palette's
+// entries keeps exactly its own colours, in the order met, in the entries marked to be picked
+// (the others keep what the choice gives them, and a kept entry of a picture's colour serves
+// it). A picture of more colours goes through RenderImageColors.
+uint8_t* RenderImageOwnColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
+                              int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent);

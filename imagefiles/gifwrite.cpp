@@ -335,18 +335,19 @@ static void GifKeepTransparentEntry(const ImageRecord* image, uint8_t* indices, 
     }
 }
 
-// Reduces a locked image to 256 colours; its palette goes to table as RGB triplets. With a
-// transparent entry (not -1) a reduction that chooses or matches its colours leaves that entry
-// out, and the pixels of alpha 0 alone take it.
+// Reduces a locked image to 256 colours; its palette goes to table as RGB triplets. A picture
+// that fits them keeps its own colours: an opened GIF saved again is the same picture. With a
+// transparent entry (not -1) a reduction that takes the picture's colours, chooses or matches
+// them leaves that entry out, and the pixels of alpha 0 alone take it.
 static uint8_t* GifRender(ImageRecord* image, int32_t choice, uint8_t* table, int32_t transparent)
 {
     uint8_t* red = OutputPalette.Red ? OutputPalette.Red : GifLocalPlanes[0];
     uint8_t* green = OutputPalette.Green ? OutputPalette.Green : GifLocalPlanes[1];
     uint8_t* blue = OutputPalette.Blue ? OutputPalette.Blue : GifLocalPlanes[2];
-    bool reserve = transparent >= 0 && choice >= RENDER_PAL_CHOOSE;
+    bool reserve = transparent >= 0;
     uint8_t use = reserve ? PaletteUseTable[transparent] : 0;
     if (reserve) PaletteUseTable[transparent] = PALUSE_SKIP;
-    uint8_t* indices = RenderImageColors(image, red, green, blue, 1, choice, Ordered, 1, DitherAmount);
+    uint8_t* indices = RenderImageOwnColors(image, red, green, blue, 1, choice, Ordered, 1, DitherAmount);
     if (reserve) PaletteUseTable[transparent] = use;
     if (!indices) return nullptr;
     for (int i = 0; i < 256; i++) {

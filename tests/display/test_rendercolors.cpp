@@ -1,6 +1,7 @@
 // Tests of RenderImageColors: every depth code and palette choice on small images, the quoted
 // values of the default-palette renders, diffusion golden rows at full and half strength, the
-// render palette's entry count and store flag, locking, and the failure paths.
+// render palette's entry count and store flag, locking, and the failure paths; and of
+// RenderImageOwnColors, which keeps a picture's own colours where they fit.
 #include "display/rendercolors.h"
 
 #include <cstdlib>
@@ -222,6 +223,64 @@ TEST_F(RenderColorsTest, ChosenColoursReproduceAFewColourImageExactly)
     }
     // Sixteen colours start with black.
     EXPECT_EQ(PlaneColour(0), 0u);
+}
+
+// A picture's own colours, in the order met, in the entries to be picked: the default palette
+// and chosen colours at 256 and 16 colours, past a skipped entry and onto a kept one that holds
+// a colour of the picture; the other entries keep the choice's palette, and the palette stored
+// is the one written. One colour more than the entries goes through the chosen reduction.
+TEST_F(RenderColorsTest, OwnColoursWhereTheyFitTheEntries)
+{
+    const uint32_t colours[4] = {Rgb(200, 30, 30), Rgb(20, 180, 60), Rgb(40, 40, 220), Rgb(1, 2, 3)};
+    ImageRecord* im = MakeImage(8, 3, [&](int32_t x, int32_t y) { return colours[(x / 2 + y) % 4]; });
+    struct Case {
+        const char* What;
+        int32_t Code, Choice;
+        int Skip, Keep;        // entries marked, or -1
+        uint8_t Entries[4];    // the entry of each colour
+        int32_t Untouched;     // an entry that keeps the choice's palette
+    } cases[] = {
+        {"256, default palette", 1, RENDER_PAL_DEFAULT, -1, -1, {0, 1, 2, 3}, 4},
+        {"256, chosen", 1, RENDER_PAL_CHOOSE, -1, -1, {0, 1, 2, 3}, 9},
+        {"16, default palette", 3, RENDER_PAL_DEFAULT, -1, -1, {0, 1, 2, 3}, 15},
+        {"entry 0 skipped", 1, RENDER_PAL_DEFAULT, 0, -1, {1, 2, 3, 4}, 0},
+        {"kept entry 7 holds the third colour", 1, RENDER_PAL_CHOOSE, -1, 7, {0, 1, 7, 2}, 3},
+    };
+    for (const Case& c : cases) {
+        memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+        if (c.Skip >= 0) PaletteUseTable[c.Skip] = PALUSE_SKIP;
+        if (c.Keep >= 0) PaletteUseTable[c.Keep] = PALUSE_KEEP;
+        for (int i = 0; i < 256; i++) RenderPalette->Red[i] = (uint8_t)i, RenderPalette->Green[i] = 0, RenderPalette->Blue[i] = 9;
+        if (c.Keep >= 0) RenderPalette->Red[c.Keep] = 40, RenderPalette->Green[c.Keep] = 40, RenderPalette->Blue[c.Keep] = 220;
+        RenderPalette->Count = 256;
+        uint8_t base[3][256];
+        if (c.Choice == RENDER_PAL_DEFAULT && c.Code == 1) FillDefaultPalettePlanes(base[0], base[1], base[2]);
+        for (int i = 0; i < 256; i++) {
+            if (c.Choice == RENDER_PAL_CHOOSE) base[0][i] = (uint8_t)i, base[1][i] = 0, base[2][i] = 9;
+            if (c.Choice == RENDER_PAL_DEFAULT && c.Code == 3 && i < 16)
+                for (int ch = 0; ch < 3; ch++) base[ch][i] = Palette16[i][ch];
+        }
+        uint8_t* index = RenderImageOwnColors(im, Red, Green, Blue, c.Code, c.Choice, 0, 1, 100);
+        ASSERT_NE(index, nullptr) << c.What;
+        Results.push_back(index);
+        for (int32_t y = 0; y < 3; y++)
+            for (int32_t x = 0; x < 8; x++) ASSERT_EQ(index[y * 8 + x], c.Entries[(x / 2 + y) % 4]) << c.What << " " << x;
+        for (int k = 0; k < 4; k++) EXPECT_EQ(PlaneColour(c.Entries[k]), colours[k]) << c.What;
+        EXPECT_EQ(PlaneColour(c.Untouched), Rgb(base[0][c.Untouched], base[1][c.Untouched], base[2][c.Untouched])) << c.What;
+        EXPECT_EQ(RenderPalette->Red[c.Entries[1]] * 65536 + RenderPalette->Green[c.Entries[1]] * 256 +
+                      RenderPalette->Blue[c.Entries[1]],
+                  (int)colours[1])
+            << c.What;
+    }
+    memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+    // 17 colours at 16: the fixed palette's diffusion, as RenderImageColors gives it.
+    ImageRecord* more = MakeImage(17, 1, [](int32_t x, int32_t) { return Rgb(x * 15, 255 - x * 15, 7 * x); });
+    uint8_t* own = RenderImageOwnColors(more, Red, Green, Blue, 3, RENDER_PAL_DEFAULT, 0, 1, 100);
+    ASSERT_NE(own, nullptr);
+    Results.push_back(own);
+    uint8_t* reduced = Render(more, 3, RENDER_PAL_DEFAULT);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(memcmp(own, reduced, 17), 0);
 }
 
 TEST_F(RenderColorsTest, ChoosingFromARenderPaletteOfOneColourUsesTwoEntries)

@@ -1,6 +1,7 @@
 // GIF: files of ImageMagick and gifsicle read like Pillow decodes them; hand-made code streams
 // for the edges of the LZW table; our single images and animations checked with gifsicle
 // --info and decoded frame by frame by Pillow; failed writes keep the old file.
+#include <cstdlib>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -726,6 +727,66 @@ TEST_F(GifTest, TransparencyLandsOnExactlyThePixelsOfAlphaZero)
     remove(second.c_str());
     ImageDestroy(plain);
     ImageDestroy(image);
+}
+
+// Pillow's GIFs of 9, 30 and 256 colours (one with transparent pixels), opened and saved at
+// 256 colours with the default palette or chosen colours, read back in Pillow as they were:
+// a picture whose colours fit keeps them. One of 257 colours is reduced as before.
+TEST_F(GifTest, OpenedGifsThatFitSaveWithTheirOwnColours)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow makes and decodes the fixtures";
+    std::string ppm = Temp(".ppm"), path = Temp(".gif");
+    WritePatternPpm(ppm, 61, 37);
+    struct Case {
+        int32_t Colours;
+        bool Transparent;   // palette entry 0 is transparent
+    } cases[] = {{9, false}, {30, false}, {256, false}, {9, true}};
+    for (const Case& c : cases) {
+        std::string theirs = Temp(".gif");
+        std::string made = ToolOutput("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                                      "im = Image.open(sys.argv[1]).quantize(int(sys.argv[3])); "
+                                      "im.save(sys.argv[2], **({'transparency': 0} if sys.argv[4] == '1' else {})); "
+                                      "print(len(im.convert('RGB').getcolors(1000)))\" " +
+                                      ppm + " " + theirs + " " + std::to_string(c.Colours) + " " +
+                                      (c.Transparent ? "1" : "0"));
+        int held = atoi(made.c_str());   // Pillow may give one colour twice
+        ASSERT_TRUE(held <= c.Colours && held >= c.Colours * 9 / 10) << made;
+        int32_t w, h;
+        Bytes before;
+        ASSERT_TRUE(PillowRgba(theirs, &w, &h, &before));
+        for (int32_t choose : {0, 2}) {
+            SCOPED_TRACE(std::to_string(c.Colours) + " colours, palette " + std::to_string(choose) +
+                         (c.Transparent ? ", transparent" : ""));
+            ChooseColors = choose;
+            GifTransparentIndex = 0;
+            ImageRecord* loaded = ReadGifPath(theirs);
+            ASSERT_NE(loaded, nullptr);
+            ASSERT_EQ(WriteGif(loaded, path.c_str()), 0);
+            ImageDestroy(loaded);
+            Bytes after;
+            ASSERT_TRUE(PillowRgba(path, &w, &h, &after));
+            ASSERT_EQ(after.size(), before.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < before.size(); i += 4)
+                differ += before[i + 3] != after[i + 3] || (before[i + 3] && memcmp(&before[i], &after[i], 3));
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+    // 257 colours do not fit: the default palette's reduction as before.
+    ImageRecord* many = ImageCreate(257, 1, "many");
+    ImageLock(many);
+    for (int32_t x = 0; x < 257; x++) {
+        uint8_t* p = ImagePixel(many, x, 0);
+        p[0] = (uint8_t)x, p[1] = (uint8_t)(x >> 1), p[2] = (uint8_t)(x * 7);
+    }
+    ImageUnlock(many);
+    ChooseColors = 0;
+    ASSERT_EQ(WriteGif(many, path.c_str()), 0);
+    ImageRecord* back = ReadGifPath(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(RgbDifferences(ImageRgba(back), 4, ReducedRgb(many, 0), 3), 0u);
+    ImageDestroy(back);
+    ImageDestroy(many);
 }
 
 struct AnimCase {
