@@ -772,6 +772,31 @@ TEST_F(GifTest, OpenedGifsThatFitSaveWithTheirOwnColours)
             EXPECT_EQ(differ, 0u);
         }
     }
+    // An animation of two frames of their own few colours: each keeps them, the second in a
+    // table of its own.
+    ImageRecord* frames[2];
+    for (int f = 0; f < 2; f++) {
+        frames[f] = ImageCreate(13, 5, "few");
+        ImageLock(frames[f]);
+        for (int32_t y = 0; y < 5; y++)
+            for (int32_t x = 0; x < 13; x++) {
+                uint8_t* p = ImagePixel(frames[f], x, y);
+                p[0] = (uint8_t)(40 * ((x + y) % 5) + f), p[1] = (uint8_t)(90 + 50 * f), p[2] = (uint8_t)(x % 3 * 77);
+            }
+        ImageUnlock(frames[f]);
+    }
+    ChooseColors = 0;
+    ASSERT_EQ(GifAnimOpen(2, 13, 5, path.c_str(), 5, 0), 0);
+    for (int f = 0; f < 2; f++) ASSERT_EQ(GifAnimWriteFrame(frames[f], f), 0);
+    ASSERT_EQ(GifAnimClose(), 0);
+    int32_t w, h;
+    std::vector<Bytes> shown;
+    ASSERT_TRUE(PillowFrames(path, 0, &w, &h, &shown));
+    ASSERT_EQ(shown.size(), 2u);
+    for (int f = 0; f < 2; f++) {
+        EXPECT_EQ(shown[f], ImageRgba(frames[f])) << "frame " << f;
+        ImageDestroy(frames[f]);
+    }
     // 257 colours do not fit: the default palette's reduction as before.
     ImageRecord* many = ImageCreate(257, 1, "many");
     ImageLock(many);
