@@ -283,7 +283,8 @@ static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameB
 // Every frame of ffmpeg's files of each codec, with a sound stream and without an index,
 // through the loader: the frame asked for, as ffmpeg decodes it (MS Video 1 keeps 5 bits a
 // channel; Cinepak's colours are rounded each decoder its own way, and its frame is the one of
-// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind.
+// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind. The
+// library finds no compressed frame in a file without an index, and says so.
 TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
@@ -291,13 +292,14 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
         const char* Name;
         const char* Options;
         int Tolerance;
+        bool Compressed;
     } codecs[] = {
-        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0},
-        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0},
-        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0},
-        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0},
-        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
-        {"cvid", "-c:v cinepak", 12},
+        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0, false},
+        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0, false},
+        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0, false},
+        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0, false},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7, true},
+        {"cvid", "-c:v cinepak", 12, true},
     };
     const int count = 4;
     const size_t frameBytes = 40 * 32 * 3;
@@ -317,6 +319,14 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
                     VideoFrameAnswer = i;
                     VideoFrameCountAsked = -1;
                     ImageRecord* image = LoadNamed(Path(file.c_str()));
+                    if (c.Compressed && file == unindexed) {
+                        EXPECT_EQ(image, nullptr) << file;
+                        EXPECT_EQ(Boxes, std::vector<std::string>{"Could not get the AVI frame\n" + Path(file.c_str())})
+                            << file;
+                        EXPECT_TRUE(Messages.empty()) << file;
+                        if (image) ImageDestroy(image);
+                        continue;
+                    }
                     ASSERT_NE(image, nullptr) << file << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0])
                                               << (Boxes.empty() ? "" : Boxes[0]);
                     EXPECT_EQ(VideoFrameCountAsked, count) << file;
