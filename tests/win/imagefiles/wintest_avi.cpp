@@ -657,6 +657,35 @@ TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
     if (image) ImageDestroy(image);
 }
 
+// Another program in the worker's place, one that ends at once and one that runs on without
+// a word, never said it is the worker: the loader names the worker's file with message 76 (the
+// loader corrupted), not the picture's, and ends it; the worker itself then reads the file.
+TEST_F(AviTest, AnotherProgramInTheWorkersPlaceIsNamedNotTheFile)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v msvideo1 -pix_fmt rgb555le", false, 2));
+    AviWorkerTimeLimit = 1500;
+    char system[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryA(system, sizeof system), 0u);
+    for (const char* program : {"hostname.exe", "notepad.exe"}) {
+        AviWorkerEnd();
+        Messages.clear(), Details.clear(), Boxes.clear();
+        snprintf(AviWorkerStandIn, sizeof AviWorkerStandIn, "%s\\%s", system, program);
+        EXPECT_EQ(LoadNamed(Path("clip.avi")), nullptr) << program;
+        EXPECT_EQ(Messages, std::vector<int>{76}) << program;
+        EXPECT_EQ(Details, std::vector<std::string>{AviWorkerStandIn}) << program;
+        EXPECT_TRUE(Boxes.empty()) << program;
+        EXPECT_EQ(AviWorker.Process, nullptr) << program << " was ended";
+        AviWorkerStandIn[0] = 0;
+        Messages.clear();
+        VideoFrameAnswer = 1;
+        ImageRecord* image = LoadNamed(Path("clip.avi"));
+        EXPECT_NE(image, nullptr) << program;
+        EXPECT_TRUE(Messages.empty()) << program;
+        if (image) ImageDestroy(image);
+    }
+}
+
 // The worker decodes the next frame ahead while the program takes one of a run of frames read
 // one after another. Whatever order frames are asked in, and across files of the same frame
 // size, each answer is the frame asked for of the file open, as ffmpeg decodes it; and no
