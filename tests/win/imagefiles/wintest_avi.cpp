@@ -33,6 +33,7 @@
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "shell/settingsfile.h"
+#include "shell/win/shellwin.h"
 #include "tests/imagefiles/avitree.h"
 #include "tests/win/unixtools.h"
 
@@ -655,6 +656,63 @@ TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
     EXPECT_NE(image, nullptr);
     EXPECT_TRUE(Messages.empty());
     if (image) ImageDestroy(image);
+}
+
+static int PaintsSeen;
+static WNDPROC StaticProcedure;
+
+static LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) PaintsSeen++;
+    return CallWindowProcA(StaticProcedure, window, message, wParam, lParam);
+}
+
+// The open dialog's preview of a file while the worker hangs: the preview works quietly, and
+// yet the windows repaint while it waits and an Escape pressed stops the wait at once; the
+// preview then shows no picture, says nothing, and the worker is ended. A key pressed after
+// it waits for the dialog.
+TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v msvideo1 -pix_fmt rgb555le", false, 2));
+    HostInstall();
+    Host.MessageBox = RecordBox;
+    Host.RunMessageDialog = RecordDialog;
+    AviWorkerTimeLimit = 8000;
+    VideoFrameAnswer = 0;
+    ImageRecord* first = LoadNamed(Path("clip.avi"));
+    ASSERT_NE(first, nullptr);
+    ImageDestroy(first);
+    ASSERT_NE(AviWorker.Process, nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    StaticProcedure = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)CountPaints);
+    UpdateWindow(window);
+    SuspendThread(AviWorker.Thread);
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(window, WM_KEYDOWN, 'A', 0);
+    PaintsSeen = 0;
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    ThumbPreviewShow = PreviewShown;
+    snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+    snprintf(LastFileName, sizeof LastFileName, "%s", "clip.avi");
+    ULONGLONG start = GetTickCount64();
+    int shown = 0;
+    MakeThumbnail(&shown);
+    ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_LT(waited, 4000u) << "Escape stopped the wait";
+    EXPECT_EQ(shown, 1) << "no picture";
+    EXPECT_GE(PaintsSeen, 1) << "the window repainted while the preview waited";
+    EXPECT_TRUE(Messages.empty() && Boxes.empty());
+    EXPECT_EQ(AviWorker.Process, nullptr) << "the hung worker was ended";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the other key waits";
+    EXPECT_EQ(msg.wParam, (WPARAM)'A');
+    EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the Escape was taken";
+    DestroyWindow(window);
+    ThumbCacheReset();
 }
 
 // Another program in the worker's place, one that ends at once and one that runs on without
