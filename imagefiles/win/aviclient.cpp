@@ -18,7 +18,7 @@ enum {
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
     AVI_PROGRESS_STEP_MS = 100,
     AVI_END_WAIT_MS = 1000,       // for a worker asked to end before it is ended
-    AVI_WATCH_US = 200            // how long an answer is watched for before sleeping
+    AVI_WATCH_US = 5000           // how long an answer is watched for before sleeping
 };
 
 AviWorkerRecord AviWorker;
