@@ -32,6 +32,13 @@ int ShowQuotedNote(const char* text);
 int ReportCommonDialogError(int32_t code);
 const char* CommonDialogErrorText(int32_t code, char* out, int outSize);
 
+// The questions' texts of the string table (core/questions.tbl).
+enum QuestionTextId {
+#define QV_STRING(id, name, text) name = id,
+#include "core/questions.tbl"
+#undef QV_STRING
+};
+
 // The program's string table: the text of a string id, or null when there is none.
 const char* StringTableText(int32_t id);
 // Strings of higher subsystems, asked after the core's own: installed at start-up (the

@@ -11,6 +11,9 @@ static const StringEntry StringTable[] = {
 #define QV_MESSAGE(n, text) {MSG_STRING_BASE + (n), text},
 #include "core/messages.tbl"
 #undef QV_MESSAGE
+#define QV_STRING(id, name, text) {id, text},
+#include "core/questions.tbl"
+#undef QV_STRING
 };
 
 const char* (*StringTableExtension)(int32_t id);
