@@ -249,10 +249,10 @@ TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnE
     EXPECT_NEAR(y, 20, 4);
 }
 
-// With several pictures open, the choices of Save, Copy and Print start on the picture of the
-// view the user made active (from the Window menu), whichever way they are opened; OK without
-// touching the list saves that picture.
-TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
+// With several pictures open, the choices of Save, Copy, Print, Clone, View and Separate and the
+// information dialog (F4) start on the picture of the view the user made active (from the Window
+// menu), whichever way they are opened; OK without touching the list saves that picture.
+TEST_F(DialogProgramTest, EveryChoiceStartsOnTheActiveViewsPicture)
 {
     ASSERT_EQ(Start(), 1);
     ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDOK); }}});
@@ -265,6 +265,7 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
     struct Choice {
         const char* Caption;
         std::function<void()> Open;
+        int List = IDC_CHOICE_LIST, Name = 644;
     };
     HWND view = nullptr;
     std::vector<Choice> choices = {
@@ -274,6 +275,13 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
         {"Select Image to Copy", [] { SendMessageA(FrameWindow, WM_COMMAND, 40009, 0); }},
         {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 40012, 0); }},
         {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 6702, 0); }},
+        {"Select Image to Clone", [] { SendMessageA(FrameWindow, WM_COMMAND, 107, 0); }},
+        {"Select Image for View", [] { SendMessageA(FrameWindow, WM_COMMAND, 706, 0); }},
+        {"Select Image to Separate", [] { SendMessageA(FrameWindow, WM_COMMAND, 40208, 0); }},
+        {"Select Image to Separate", [&] { Key(view, '0', 2); }},
+        {"Change Image Information", [&] { Key(view, VK_F4, 0); }, IDC_CHG_LIST, IDC_CHG_NAME},
+        {"Change Image Information", [] { SendMessageA(FrameWindow, WM_COMMAND, 708, 0); }, IDC_CHG_LIST,
+         IDC_CHG_NAME},
     };
     for (int32_t active : {1, 2, 0}) {
         SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + active, 0);
@@ -284,9 +292,11 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
             int selected = -2;
             std::string name;
             ScriptDialogs({{c.Caption, [&](HWND d) {
-                                selected = (int)SendDlgItemMessageA(d, IDC_CHOICE_LIST, LB_GETCURSEL, 0, 0);
-                                name = DialogText(d, 644);
-                                Command(d, IDC_CANCEL_BUTTON);
+                                selected = (int)SendDlgItemMessageA(d, c.List, LB_GETCURSEL, 0, 0);
+                                name = DialogText(d, c.Name);
+                                // The information dialog's close box puts back what it showed.
+                                if (c.List == IDC_CHG_LIST) PostMessageA(d, WM_CLOSE, 0, 0);
+                                else Command(d, IDC_CANCEL_BUTTON);
                             }}});
             c.Open();
             ExpectScriptDone();
