@@ -406,8 +406,8 @@ static int CmdOpenProject(HWND, int32_t)
 static int CmdSaveProject(HWND, int32_t)
 {
     ClosePanelBeforeDialog();
-    AskSaveChangedImages();
-    SaveProjectDialog();
+    // Cancel to a changed picture's question cancels the project's save.
+    if (AskSaveChangedImages() == 0) SaveProjectDialog();
     TrackButtonDown = 0;
     return 0;
 }

@@ -459,6 +459,49 @@ TEST_F(SaveDialogsProgramTest, OpSettingsAndProjectsGetTheirExtensionsAndStartWh
     SetCurrentDirectoryA(kept);
 }
 
+// Two pictures changed by Ctrl+E, then Save Project As: the question names the first, and its
+// Cancel cancels the project's save: nothing more is asked and no project file is written.
+TEST_F(SaveDialogsProgramTest, CancelToAChangedPicturesQuestionCancelsTheProjectsSave)
+{
+    const std::string folder = std::string(programrun::SettingsFolder()) + "\\changed";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* name : {"first.png", "second.png"})
+        ASSERT_TRUE(programrun::WritePngFixture(folder + "\\" + name, 40, 30, Ramp));
+    ASSERT_EQ(Start("\"" + folder + "\\first.png\" \"" + folder + "\\second.png\""), 1);
+    ASSERT_EQ(ImageCount, 2);
+    for (int32_t k = 0; k < 2; k++) {
+        SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + k, 0);
+        SetForegroundWindow(FrameWindow);
+        RunFor(200);
+        Chord({VK_CONTROL, 'E'});
+        RunFor(800);
+    }
+    ASSERT_GT(ImageList[0]->ChangeCount, 0);
+    ASSERT_GT(ImageList[1]->ChangeCount, 0);
+    std::string asked;
+    StrayDialogs stray({"Save Changes", "Save Project", "Save Image As..."});
+    ScriptDialogs({DialogStep("Save Changes",
+                              [&](HWND d) {
+                                  asked = DialogText(d, 6011);
+                                  PostMessageA(d, WM_COMMAND, 6031, 0);
+                              },
+                              UpFor(200))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
+    RunScript();
+    RunFor(700);
+    ExpectScriptDone();
+    EXPECT_EQ(asked, "A change has occured in:  first.png");
+    EXPECT_EQ(stray.Seen(), std::vector<std::string>{}) << "asked on after Cancel";
+    EXPECT_GT(ImageList[0]->ChangeCount, 0);
+    std::set<std::string> projects;
+    for (const std::string& where : {folder, Elsewhere(), Pictures()})
+        for (const std::string& name : FilesIn(where))
+            if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".qvp") projects.insert(name);
+    EXPECT_EQ(projects, std::set<std::string>{});
+    Stop();
+    DeleteTree(folder);
+}
+
 // A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
 // it, and the file, its read-only mark and its folder stay as they were (nothing set aside).
 TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
