@@ -502,6 +502,52 @@ TEST_F(SaveDialogsProgramTest, CancelToAChangedPicturesQuestionCancelsTheProject
     DeleteTree(folder);
 }
 
+// Pictures of one name from two folders, one of them opened twice, and one of its own name:
+// Display Alpha View's list tells each view from the others, by the file where two share a
+// title and by its place as well where they share the file too.
+TEST_F(SaveDialogsProgramTest, DisplayAlphaViewTellsPicturesOfOneNameApart)
+{
+    const std::string one = std::string(programrun::SettingsFolder()) + "\\one",
+                      two = std::string(programrun::SettingsFolder()) + "\\two";
+    CreateDirectoryA(one.c_str(), nullptr);
+    CreateDirectoryA(two.c_str(), nullptr);
+    for (const std::string& path : {one + "\\twin.png", two + "\\twin.png", one + "\\solo.png"})
+        ASSERT_TRUE(programrun::WritePngFixture(path, 40, 30, Ramp));
+    std::string line;
+    for (const std::string& path : {one + "\\twin.png", two + "\\twin.png", one + "\\solo.png", one + "\\twin.png"})
+        line += "\"" + path + "\" ";
+    ASSERT_EQ(Start(line), 1);
+    ASSERT_EQ(ViewCount, 4);
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < ViewCount; i++) {
+        char title[300] = "";
+        GetWindowTextA((HWND)ViewTable[i].Window, title, sizeof title);
+        titles.push_back(title);
+    }
+    ASSERT_EQ(titles[0], titles[1]) << "the two pictures of one name show one title";
+    std::vector<std::string> rows;
+    ScriptDialogs({DialogStep("Display Alpha View", [&](HWND d) {
+        int count = (int)SendDlgItemMessageA(d, 388, LB_GETCOUNT, 0, 0);
+        for (int k = 0; k < count; k++) {
+            char text[600] = "";
+            SendDlgItemMessageA(d, 388, LB_GETTEXT, (WPARAM)k, (LPARAM)text);
+            rows.push_back(text);
+        }
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    })});
+    PostMessageA(FrameWindow, WM_COMMAND, 709, 0);
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(titles[3], titles[0]);
+    const std::string first = one + "\\twin.png";
+    EXPECT_EQ(rows, (std::vector<std::string>{titles[0] + "  (1: " + first + ")", titles[1] + "  (" + two + "\\twin.png)",
+                                              titles[2], titles[3] + "  (4: " + first + ")"}));
+    EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "two rows read the same";
+    Stop();
+    DeleteTree(one);
+    DeleteTree(two);
+}
+
 // A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
 // it, and the file, its read-only mark and its folder stay as they were (nothing set aside).
 TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
