@@ -17,6 +17,7 @@
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/viewtable.h"
+#include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "qv_res.h"
@@ -27,6 +28,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programstart.h"
 #include "tests/win/unixtools.h"
 
@@ -376,4 +378,48 @@ TEST_F(DialogProgramTest, EscapeClosesSystemInformationAndAMissingPlayerIsNamed)
     ExpectScriptDone();
     EXPECT_EQ(title, "Message 113");
     EXPECT_EQ(detail, "mplay32");
+}
+
+// Extras > HTML > Gradient Text, then its Set Palette clicked: the palette editor opens inside
+// the frame, which the frame's dialog always stands over; the dialog steps aside, so that it
+// hides no part of the editor.
+// The program's loop for a while, or until done says so.
+void RunUntil(DWORD ms, const std::function<bool()>& done)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms && !done();) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchLoopMessage(&msg);
+        Sleep(10);
+    }
+}
+
+TEST_F(DialogProgramTest, TheHtmlDialogStepsAsideForItsPaletteEditor)
+{
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, 40018, 0);
+    HWND html = FindThreadDialog("HTML Text Gradient");
+    ASSERT_NE(html, nullptr);
+    // Clicked once it is on the screen and has the keyboard, as a user looks first.
+    HWND button = GetDlgItem(html, 1034);
+    RECT r;
+    GetWindowRect(button, &r);
+    const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SetForegroundWindow(html);
+    RunUntil(5000, [html, button, middle] { return GetForegroundWindow() == html && WindowFromPoint(middle) == button; });
+    ASSERT_EQ(WindowFromPoint(middle), button) << "Set Palette is covered";
+    ClickScreen(middle);
+    RunUntil(1500, [] { return PaletteEditorWindow != nullptr; });
+    ASSERT_NE(PaletteEditorWindow, nullptr) << "Set Palette opened no editor";
+    HWND editor = GetParent(PaletteEditorWindow);
+    RECT e, d, both;
+    GetWindowRect(editor, &e);
+    GetWindowRect(html, &d);
+    EXPECT_FALSE(IntersectRect(&both, &e, &d)) << "the dialog covers " << both.right - both.left << "x"
+                                                << both.bottom - both.top << " of the editor";
+    for (POINT at : {POINT{e.left + 4, e.top + 4}, POINT{e.right - 5, e.top + 4}, POINT{(e.left + e.right) / 2, (e.top + e.bottom) / 2},
+                     POINT{e.right - 5, e.bottom - 5}}) {
+        HWND hit = WindowFromPoint(at);
+        EXPECT_NE(GetAncestor(hit, GA_ROOT), html) << at.x << "," << at.y << " is the dialog's";
+    }
+    PaletteLibClose();
 }
