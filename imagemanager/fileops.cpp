@@ -104,21 +104,6 @@ static void Append(char* out, size_t size, size_t* used, const char* text)
     if (n > 0) *used += (size_t)n < size - *used ? (size_t)n : size - *used - 1;
 }
 
-// A string-table text with its "%d" made count and its "%s" names; the text is never a format.
-static void ComposeQuestion(char* out, size_t size, int32_t textId, int32_t count, const char* names)
-{
-    const char* text = StringTableText(textId);
-    size_t used = 0;
-    out[0] = 0;
-    for (const char* p = text ? text : ""; *p && used + 1 < size; p++) {
-        char one[2] = {*p, 0}, digits[16];
-        snprintf(digits, sizeof digits, "%d", (int)count);
-        int placeholder = p[0] == '%' && (p[1] == 'd' || p[1] == 's');
-        Append(out, size, &used, !placeholder ? one : p[1] == 'd' ? digits : names);
-        p += placeholder;
-    }
-}
-
 // The taken entries' names, one a line; past the first few, how many more there are.
 static void TakenNames(const ImageManagerState* state, int32_t count, char* out, size_t size)
 {
@@ -133,7 +118,7 @@ static void TakenNames(const ImageManagerState* state, int32_t count, char* out,
     }
     if (count > listed) {
         char more[64];
-        ComposeQuestion(more, sizeof more, STR_ASK_MORE_NAMES, count - listed, "");
+        StringTableCompose(more, sizeof more, STR_ASK_MORE_NAMES, count - listed, "");
         Append(out, size, &used, "\n");
         Append(out, size, &used, more);
     }
@@ -400,7 +385,7 @@ static void RemoveSelected(ImageManagerState* state, int destroy)
     TakenNames(state, count, names, sizeof names);
     int32_t textId = destroy ? (count == 1 ? STR_ASK_DESTROY_ONE : STR_ASK_DESTROY_MANY)
                              : (count == 1 ? STR_ASK_DELETE_ONE : STR_ASK_DELETE_MANY);
-    ComposeQuestion(question, sizeof question, textId, count, names);
+    StringTableCompose(question, sizeof question, textId, count, names);
     const char* caption = destroy ? "Destroy Selected Image(s)" : "Delete Selected Image(s)";
     if (AskUser(state, question, caption) != 1) return;
     FileReport report = {};
@@ -452,7 +437,7 @@ int CutSingleImage(ImageManagerState* state, ThumbEntry* entry, int (*toClipboar
 {
     if (!entry || entry->Removed) return 1;
     char question[QUESTION_SIZE];
-    ComposeQuestion(question, sizeof question, STR_ASK_CUT, 1, entry->Name);
+    StringTableCompose(question, sizeof question, STR_ASK_CUT, 1, entry->Name);
     if (AskUser(state, question, "Cut Single Image to clipboard") != 1) return 1;
     FileReport report = {};
     Report = &report;

@@ -817,6 +817,23 @@ void ClickAt(HWND window, POINT at)
     Pump();
 }
 
+// TimeLine > Show TimeLine..., and the operation of the op bar's button dragged onto the cell
+// of frame 1; cell: its middle, in the time line's client coordinates.
+void DropOnFirstCell(POINT button, POINT* cell)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+    Pump();
+    HWND timeLine = (HWND)TimeLineWindow;
+    ASSERT_NE(timeLine, nullptr);
+    *cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    POINT drop = *cell;
+    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
+    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    Pump();
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path)
 {
     return ReadFileBytes(path);
@@ -837,17 +854,9 @@ TEST_F(UserRunTest, TheLoadedImageChoiceStartsOnTheActivePicture)
     ClickAt(FrameWindow, ButtonMiddle(FrameWindow, negative->GroupId));
     POINT button = ButtonMiddle(FrameWindow, OP_NEGATIVE);
     ASSERT_GE(button.x, 0) << "Negative shows on the op bar";
-    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
-    Pump();
+    POINT cell;
+    ASSERT_NO_FATAL_FAILURE(DropOnFirstCell(button, &cell));
     HWND timeLine = (HWND)TimeLineWindow;
-    ASSERT_NE(timeLine, nullptr);
-    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
-    POINT drop = cell;
-    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
-    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
-    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
-    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
-    Pump();
     int32_t row = -2;
     char shown[MAX_PATH] = "";
     ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
@@ -914,17 +923,9 @@ TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
     Pump();
 
     // 3. TimeLine > Show TimeLine..., Negative dragged onto the cell of frame 1.
-    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
-    Pump();
+    POINT cell;
+    ASSERT_NO_FATAL_FAILURE(DropOnFirstCell(button, &cell));
     HWND timeLine = (HWND)TimeLineWindow;
-    ASSERT_NE(timeLine, nullptr);
-    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
-    POINT drop = cell;
-    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
-    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
-    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
-    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
-    Pump();
     const OpSettingsRecord* dropped = (const OpSettingsRecord*)TimeLineResolveCell(0, 0, TRACK_OP);
     ASSERT_TRUE(dropped && dropped->OpId == (uint32_t)OP_NEGATIVE);
 

@@ -267,17 +267,6 @@ protected:
     UINT_PTR Timer = 0;
 };
 
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-    fclose(f);
-    return bytes;
-}
 
 TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolder)
 {
@@ -652,7 +641,7 @@ TEST_F(ManagerProgramTest, DestroyTakesTheFileTheQuestionNamedWhileTheManagerWai
                                   "one.png && /usr/bin/convert -size 80x50 gradient:red-blue -depth 8 two.png && echo made");
     ASSERT_EQ(made, "made\n");
     const std::string folder = std::string(SettingsFolder()) + "\\pick", one = folder + "\\one.png";
-    const std::string before = FileBytes(one);
+    const std::vector<uint8_t> before = ReadFileBytes(one);
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(Start(), 1);
     SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
@@ -697,7 +686,7 @@ TEST_F(ManagerProgramTest, DestroyTakesTheFileTheQuestionNamedWhileTheManagerWai
                     "This cannot be undone.");
     EXPECT_EQ(owner, frame) << "the question is not the manager's";
     EXPECT_FALSE(managerTookInput) << "the manager took clicks while it asked";
-    EXPECT_TRUE(FileBytes(one) == before) << "one.png was changed";
+    EXPECT_TRUE(ReadFileBytes(one) == before) << "one.png was changed";
     EXPECT_TRUE(FileThere(folder + "\\vozavevo\\one.png.jpg"));
     EXPECT_FALSE(FileThere(folder + "\\two.png"));
     EXPECT_FALSE(FileThere(folder + "\\vozavevo\\two.png.jpg"));
