@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/views.h"
+#include "display/viewtable.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "shell/imageinfo.h"
@@ -87,14 +88,15 @@ static void ShowImage(HWND dialog)
 
 static void ChangeInit(HWND dialog)
 {
-    ChangeIndex = 0;
+    // The picture the user is looking at comes first.
+    ChangeIndex = ActiveViewImageIndex();
     ChangeFocusId = 0;
     SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM) "<none>");
     for (int32_t i = 0; i < ImageCount; i++) {
         SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
         SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
     }
-    SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, (WPARAM)ChangeIndex, 0);
     ShowImage(dialog);
     ChangeFocusId = FocusedControlId(dialog);
 }
