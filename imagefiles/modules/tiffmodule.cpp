@@ -173,7 +173,9 @@ struct TiffLayout {
 // it) and the matrix from XYZ over it to linear sRGB, through Bradford's cone space.
 static void TiffLabMatrix(TIFF* tif, TiffLayout* l)
 {
-    static const double bradford[3][3] = {{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
+    static const double bradford[3][3] = {{0.8951, 0.2664, -0.1614},
+                                          {-0.7502, 1.7135, 0.0367},
+                                          {0.0389, -0.0685, 1.0296}};
     static const double bradfordInverse[3][3] = {{0.9869929, -0.1470543, 0.1599627},
                                                  {0.4323053, 0.5183603, 0.0492912},
                                                  {-0.0085287, 0.0400428, 0.9684867}};
@@ -235,9 +237,8 @@ static int TiffColourSamples(const TiffLayout* l)
     return 0;
 }
 
-// Our own reader takes grey, RGB, CMYK and CIE Lab of every whole-number depth up to 32 bits
-// and of 16-, 32- and 64-bit floats, in strips or tiles; libtiff's RGBA reader takes the rest
-// (palettes, YCbCr, LogLuv), and JPEG data only comes in 8 bits here.
+// Our own reader can take grey, RGB, CMYK and CIE Lab of every whole-number depth up to 32 bits
+// and of 16-, 32- and 64-bit floats, in strips or tiles; JPEG data only comes in 8 bits here.
 static int TiffOwnReaderTakes(const TiffLayout* l)
 {
     int colours = TiffColourSamples(l);
@@ -249,15 +250,33 @@ static int TiffOwnReaderTakes(const TiffLayout* l)
     return whole && l->Bits >= 1 && l->Bits <= 32;
 }
 
+// 8-bit grey, grey+alpha, RGB or RGBA with the samples together, the common kind, straight.
+static int TiffRowIsPlain(const TiffLayout* l)
+{
+    int grey = l->Photometric == PHOTOMETRIC_MINISBLACK && (l->Samples == 1 || l->Samples == 2);
+    int rgb = l->Photometric == PHOTOMETRIC_RGB && (l->Samples == 3 || l->Samples == 4);
+    return l->Bits == 8 && l->Format == SAMPLEFORMAT_UINT && l->Planar == PLANARCONFIG_CONTIG && (grey || rgb);
+}
+
 enum { TIFF_READ_NONE, TIFF_READ_OWN, TIFF_READ_LIBTIFF };
 
+// libtiff's RGBA reader takes whole numbers of 1, 2, 4, 8 and 16 bits of every colour kind but
+// 16-bit CMYK, with its tables, where the samples lie together (it fails on tiles of planes, and
+// gives planes of CMYK alpha); ours takes the plain 8-bit kinds (straight), Lab (over its own
+// white) and every layout, depth and sample format the RGBA reader leaves.
 static int TiffReaderFor(TIFF* tif, const TiffLayout* l)
 {
     if (!TIFFIsCODECConfigured(l->Compression)) return TIFF_READ_NONE;
-    if (TiffOwnReaderTakes(l)) return TIFF_READ_OWN;
+    int own = TiffOwnReaderTakes(l);
+    int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID;
+    int depth = l->Bits == 1 || l->Bits == 2 || l->Bits == 4 || l->Bits == 8 || l->Bits == 16;
+    int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG &&
+                   !(l->Photometric == PHOTOMETRIC_SEPARATED && l->Bits == 16);
+    if (own && (TiffRowIsPlain(l) || l->Photometric == PHOTOMETRIC_CIELAB || !libtiffs)) return TIFF_READ_OWN;
     int jpeg = l->Compression == COMPRESSION_JPEG || l->Compression == COMPRESSION_OJPEG;
     char problem[1024] = "";
-    return !(jpeg && l->Bits != 8) && TIFFRGBAImageOK(tif, problem) ? TIFF_READ_LIBTIFF : TIFF_READ_NONE;
+    if (libtiffs && !(jpeg && l->Bits != 8) && TIFFRGBAImageOK(tif, problem)) return TIFF_READ_LIBTIFF;
+    return own ? TIFF_READ_OWN : TIFF_READ_NONE;
 }
 
 // The kind of a file no reader takes, as the user is told it: "16-bit float YCbCr TIFF, LZW-compressed".
@@ -450,22 +469,15 @@ static void TiffRowToRgba(const TiffLayout* l, const TiffRowPlanes* rows, uint8_
             case PHOTOMETRIC_RGB:
                 for (int c = 0; c < 3; c++) out[c] = TiffTo8(TiffShareAt(l, rows, x, c));
                 break;
-            case PHOTOMETRIC_SEPARATED:
+            case PHOTOMETRIC_SEPARATED:   // each ink takes its share of what black leaves
                 k = (uint8_t)(255 - TiffTo8(TiffShareAt(l, rows, x, 3)));
-                for (int c = 0; c < 3; c++) out[c] = (uint8_t)(k - (TiffTo8(TiffShareAt(l, rows, x, c)) * k + 127) / 255);
+                for (int c = 0; c < 3; c++)
+                    out[c] = (uint8_t)(k - (TiffTo8(TiffShareAt(l, rows, x, c)) * k + 127) / 255);
                 break;
             default: TiffLabPixel(l, rows, x, out);
         }
         out[3] = alpha ? TiffTo8(TiffShareAt(l, rows, x, colours)) : 255;
     }
-}
-
-// 8-bit grey, grey+alpha, RGB or RGBA with the samples together, the common kind, straight.
-static int TiffRowIsPlain(const TiffLayout* l)
-{
-    int grey = l->Photometric == PHOTOMETRIC_MINISBLACK && (l->Samples == 1 || l->Samples == 2);
-    int rgb = l->Photometric == PHOTOMETRIC_RGB && (l->Samples == 3 || l->Samples == 4);
-    return l->Bits == 8 && l->Format == SAMPLEFORMAT_UINT && l->Planar == PLANARCONFIG_CONTIG && (grey || rgb);
 }
 
 static void TiffPlainRowToRgba(const uint8_t* in, uint8_t* out, const TiffLayout* l)
