@@ -165,6 +165,8 @@ struct TiffLayout {
     uint32_t Width, Height;   // as stored, before the orientation turns the picture
     uint16_t Bits, Samples, Photometric, Planar, Format, Compression, Orientation, InkSet, ExtraCount;
     uint16_t* Extra;
+    uint16_t* Map[3];         // palette: red, green and blue of each of the 2^Bits entries
+    int MapOf8Bits;           // palette: every entry below 256, as older writers left them
     double LabWhite[3];       // CIE Lab: the file's white as XYZ, Y = 1
     double LabToRgb[3][3];    // CIE Lab: XYZ over that white to linear sRGB
 };
@@ -222,6 +224,13 @@ static void TiffReadLayout(TIFF* tif, TiffLayout* l)
     if (l->Orientation < ORIENTATION_TOPLEFT || l->Orientation > ORIENTATION_LEFTBOT)
         l->Orientation = ORIENTATION_TOPLEFT;
     if (l->Photometric == PHOTOMETRIC_CIELAB) TiffLabMatrix(tif, l);
+    if (l->Photometric == PHOTOMETRIC_PALETTE && l->Bits >= 1 && l->Bits <= 16 &&
+        TIFFGetField(tif, TIFFTAG_COLORMAP, &l->Map[0], &l->Map[1], &l->Map[2])) {
+        l->MapOf8Bits = 1;
+        for (uint32_t i = 0; i < 1u << l->Bits; i++)
+            for (int c = 0; c < 3; c++)
+                if (l->Map[c][i] >= 256) l->MapOf8Bits = 0;
+    }
 }
 
 // Colour samples of a pixel where our own reader takes the colour kind, else 0.
@@ -230,6 +239,7 @@ static int TiffColourSamples(const TiffLayout* l)
     switch (l->Photometric) {
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK: return 1;
+        case PHOTOMETRIC_PALETTE: return l->Map[0] ? 1 : 0;
         case PHOTOMETRIC_RGB:
         case PHOTOMETRIC_CIELAB: return 3;
         case PHOTOMETRIC_SEPARATED: return l->InkSet == INKSET_CMYK ? 4 : 0;
@@ -238,13 +248,15 @@ static int TiffColourSamples(const TiffLayout* l)
 }
 
 // Our own reader can take grey, RGB, CMYK and CIE Lab of every whole-number depth up to 32 bits
-// and of 16-, 32- and 64-bit floats, in strips or tiles; JPEG data only comes in 8 bits here.
+// and of 16-, 32- and 64-bit floats, and palettes of up to 16 bits, in strips or tiles; JPEG
+// data only comes in 8 bits here.
 static int TiffOwnReaderTakes(const TiffLayout* l)
 {
     int colours = TiffColourSamples(l);
     int jpeg = l->Compression == COMPRESSION_JPEG || l->Compression == COMPRESSION_OJPEG;
     if (colours == 0 || l->Samples < colours || (jpeg && l->Bits != 8)) return 0;
     if (l->Photometric == PHOTOMETRIC_CIELAB) return l->Format == SAMPLEFORMAT_UINT && (l->Bits == 8 || l->Bits == 16);
+    if (l->Photometric == PHOTOMETRIC_PALETTE) return l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID;
     if (l->Format == SAMPLEFORMAT_IEEEFP) return l->Bits == 16 || l->Bits == 32 || l->Bits == 64;
     int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_INT || l->Format == SAMPLEFORMAT_VOID;
     return whole && l->Bits >= 1 && l->Bits <= 32;
@@ -261,16 +273,18 @@ static int TiffRowIsPlain(const TiffLayout* l)
 enum { TIFF_READ_NONE, TIFF_READ_OWN, TIFF_READ_LIBTIFF };
 
 // libtiff's RGBA reader takes whole numbers of 1, 2, 4, 8 and 16 bits of every colour kind but
-// 16-bit CMYK, with its tables, where the samples lie together (it fails on tiles of planes, and
-// gives planes of CMYK alpha); ours takes the plain 8-bit kinds (straight), Lab (over its own
-// white) and every layout, depth and sample format the RGBA reader leaves.
+// 16-bit CMYK, with its tables, where the samples lie together in strips or compressed tiles (it
+// fails on uncompressed tiles and tiles of planes, and gives planes of CMYK alpha); ours takes
+// the plain 8-bit kinds (straight), Lab (over its own white) and every layout, depth and
+// sample format the RGBA reader leaves.
 static int TiffReaderFor(TIFF* tif, const TiffLayout* l)
 {
     if (!TIFFIsCODECConfigured(l->Compression)) return TIFF_READ_NONE;
     int own = TiffOwnReaderTakes(l);
     int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID;
     int depth = l->Bits == 1 || l->Bits == 2 || l->Bits == 4 || l->Bits == 8 || l->Bits == 16;
-    int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG &&
+    int tiles = TIFFIsTiled(tif) && l->Compression == COMPRESSION_NONE;
+    int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG && !tiles &&
                    !(l->Photometric == PHOTOMETRIC_SEPARATED && l->Bits == 16);
     if (own && (TiffRowIsPlain(l) || l->Photometric == PHOTOMETRIC_CIELAB || !libtiffs)) return TIFF_READ_OWN;
     int jpeg = l->Compression == COMPRESSION_JPEG || l->Compression == COMPRESSION_OJPEG;
@@ -468,6 +482,10 @@ static void TiffRowToRgba(const TiffLayout* l, const TiffRowPlanes* rows, uint8_
                 break;
             case PHOTOMETRIC_RGB:
                 for (int c = 0; c < 3; c++) out[c] = TiffTo8(TiffShareAt(l, rows, x, c));
+                break;
+            case PHOTOMETRIC_PALETTE:
+                for (int c = 0, i = (int)TiffRawAt(l, rows, x, 0); c < 3; c++)
+                    out[c] = (uint8_t)(l->MapOf8Bits ? l->Map[c][i] : (l->Map[c][i] * 255u + 32767) / 65535);
                 break;
             case PHOTOMETRIC_SEPARATED:   // each ink takes its share of what black leaves
                 k = (uint8_t)(255 - TiffTo8(TiffShareAt(l, rows, x, 3)));

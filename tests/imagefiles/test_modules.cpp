@@ -394,7 +394,7 @@ static int MostApart(const Bytes& a, const Bytes& b)
 static void ExpectAsJudged(ImageRecord* image, const TiffKindsTest::Judged& j, int tolerance, int alpha,
                            const std::string& what)
 {
-    ASSERT_NE(image, nullptr) << what << ": " << MessagesShown().size() << " messages";
+    ASSERT_NE(image, nullptr) << what << ": messages " << ::testing::PrintToString(MessagesShown());
     EXPECT_EQ(image->Width * 10000 + image->Height, j.Width * 10000 + j.Height) << what;
     int apart = MostApart(ImageRgba(image), j.Rgba);
     EXPECT_TRUE(apart >= 0 && apart <= tolerance) << what << ": " << apart << " levels apart";
@@ -487,6 +487,9 @@ TEST_F(TiffKindsTest, DepthsAndSampleKindsReadAsTheJudgesScaleThem)
         {"8-bit CMYK in planes, LZW",
          std::string(magick) + "-colorspace cmyk -depth 8 TIFF:{out}.t; tiffcp -p separate -c lzw -r 7 {out}.t {out}",
          "magick", 0},
+        {"4-bit palette in tiles",
+         std::string(magick) + "-colors 12 -type Palette TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}", "pillow",
+         0},
         {"8-bit RGB in planes of tiles",
          std::string(magick) + "TIFF:{out}.t; tiffcp -p separate -t -w 16 -l 16 {out}.t {out}", "pillow", 0},
         {"8-bit CMYK, JPEG",
