@@ -609,6 +609,38 @@ TEST_F(TiffKindsTest, AFileNoReaderTakesNamesItsKind)
     }
 }
 
+// The fuzz target's corpus gains a small file of each layout our own reader takes: bit-packed
+// and float samples, tiles, planes, Lab, CMYK, a palette, a turned picture.
+TEST_F(TiffKindsTest, SeedsForTheFuzzTarget)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string folder = BuildDir() + "/fuzz-corpus/fuzz_tiffmodule";
+    if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 9, 7);
+    const char* const magick = "/usr/bin/convert {in} -compress none ";
+    struct Seed {
+        const char* Name;
+        std::string Make;
+    } seeds[] = {
+        {"grey12-tiles-side.tif", std::string(magick) + "-colorspace gray -depth 12 TIFF:{out}.t; "
+                                  "tiffcp -t -w 16 -l 16 -c zip {out}.t {out}; tiffset -s 274 6 {out}"},
+        {"float32-lzw3.tif", std::string(magick) + "-depth 32 -define quantum:format=floating-point TIFF:{out}.t; "
+                             "tiffcp -c lzw:3 {out}.t {out}"},
+        {"lab16.tif", std::string(magick) + "-colorspace Lab -depth 16 {out}"},
+        {"cmyk16.tif", std::string(magick) + "-colorspace cmyk -depth 16 {out}"},
+        {"rgb-planes-tiles.tif",
+         std::string(magick) + "TIFF:{out}.t; tiffcp -p separate -t -w 16 -l 16 {out}.t {out}"},
+        {"palette-tiles.tif",
+         std::string(magick) + "-colors 5 -type Palette TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}"},
+    };
+    for (const Seed& seed : seeds) {
+        std::string tif = folder + "/" + seed.Name;
+        Made.push_back(tif + ".t");
+        EXPECT_TRUE(Make(seed.Make, ppm, tif)) << seed.Name;
+    }
+}
+
 // ---- The binding ----
 
 static ImageRecord* QVAPI LoadNothing(const char*, void*, void*, ModuleBeginProgressFn, ModuleBeginProgressFn,
