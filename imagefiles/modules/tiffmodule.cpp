@@ -171,8 +171,8 @@ struct TiffLayout {
     double LabToRgb[3][3];    // CIE Lab: XYZ over that white to linear sRGB
 };
 
-// The white point libtiff reads (D50 where the file names none, as Adobe's note on TIFF has
-// it) and the matrix from XYZ over it to linear sRGB, through Bradford's cone space.
+// The white point libtiff reads (D50 where the file names none) and the matrix from XYZ over
+// it to linear sRGB, carried to D65 through Bradford's cone space.
 static void TiffLabMatrix(TIFF* tif, TiffLayout* l)
 {
     static const double bradford[3][3] = {{0.8951, 0.2664, -0.1614},
@@ -283,8 +283,8 @@ static int TiffReaderFor(TIFF* tif, const TiffLayout* l)
     int own = TiffOwnReaderTakes(l);
     int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID;
     int depth = l->Bits == 1 || l->Bits == 2 || l->Bits == 4 || l->Bits == 8 || l->Bits == 16;
-    int tiles = TIFFIsTiled(tif) && l->Compression == COMPRESSION_NONE;
-    int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG && !tiles &&
+    int bareTiles = TIFFIsTiled(tif) && l->Compression == COMPRESSION_NONE;
+    int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG && !bareTiles &&
                    !(l->Photometric == PHOTOMETRIC_SEPARATED && l->Bits == 16);
     if (own && (TiffRowIsPlain(l) || l->Photometric == PHOTOMETRIC_CIELAB || !libtiffs)) return TIFF_READ_OWN;
     int jpeg = l->Compression == COMPRESSION_JPEG || l->Compression == COMPRESSION_OJPEG;
@@ -405,9 +405,9 @@ static double TiffHalf(uint32_t h)
     return h & 0x8000 ? -v : v;
 }
 
-// Sample i as a share of full scale, as the judges of these files scale it: whole numbers over
-// their range (signed ones shifted up by half of it, so that the lowest is black), floats as
-// they stand; clamped to 0..1.
+// Sample i as a share of full scale, as other readers take it: whole numbers over their range
+// (signed ones shifted up by half of it, so that the lowest is black), floats as they stand,
+// clamped to 0..1.
 static double TiffShare(const uint8_t* row, uint64_t i, const TiffLayout* l)
 {
     if (l->Format == SAMPLEFORMAT_IEEEFP) {
