@@ -2,7 +2,8 @@
 // smaller c.png, a feathered ellipse drawn on b under Draw First; the shrink and grow keys, Ctrl+E
 // and the op bar in c's view neither use it (c changes all over) nor destroy it, and back on b
 // Ctrl+E changes only the ellipse, its soft edge in part. Once b is closed its area is no open
-// picture's. An area combined by Complement is the same after the op bar built it again.
+// picture's. An area combined by Complement is the same after the op bar built it again. A
+// capture of the frame after the run on b is written for a look (kept with QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -67,15 +68,8 @@ LPARAM At(int32_t x, int32_t y)
     return MAKELPARAM((uint16_t)(int16_t)x, (uint16_t)(int16_t)y);
 }
 
-// The view activated as a click into it does; under Draw First the click draws nothing.
-void ClickInto(HWND view)
-{
-    SendMessageA((HWND)ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
-    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
-    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
-    SendMessageA(view, WM_LBUTTONUP, 0, At(10, 10));
-    Pump();
-}
+using programrun::AreaMask;
+using programrun::ClickInto;
 
 void Drag(HWND view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, WPARAM held = 0)
 {
@@ -84,16 +78,6 @@ void Drag(HWND view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, WPARAM held
     SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON | held, At(x1, y1));
     SendMessageA(view, WM_LBUTTONUP, held, At(x1, y1));
     Pump();
-}
-
-std::vector<uint8_t> AreaMask()
-{
-    std::vector<uint8_t> bytes;
-    int locked = 0;
-    const uint8_t* mask = MaskBytes(&locked);
-    if (mask) bytes.assign(mask, mask + (size_t)MaskWidth * MaskHeight);
-    MaskRelease(locked);
-    return bytes;
 }
 
 // The picture's pixels as Negative under the mask gives them: each colour byte turned over
@@ -231,6 +215,8 @@ TEST_F(AreaOwnerTest, AKeyOrARunInAnotherPicturesViewLeavesTheAreaAlone)
     EXPECT_EQ(j.Wrong, 0) << "b changed outside the feathered ellipse, or not inside it";
     EXPECT_GT(j.Soft, 50) << "the soft edge";
     EXPECT_EQ(B->ChangeCount, 1);
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);   // for a look (QV_KEEP_SHOTS)
+    WriteBmpFixture(InFolder("areaowner.bmp"), shot.Width, shot.Height, [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
 
     // b closed (its save question answered No): its area is used on no other picture.
     ViewHost.RunDialog = AnswerNo;

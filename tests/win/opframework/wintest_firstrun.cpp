@@ -524,15 +524,8 @@ TEST_F(FirstRunTest, InDrawFirstAnotherPicturesAreaLeavesThePictureWhole)
     Press(smallView, 50, 40, 50, 40);
     ASSERT_EQ(ActiveViewWindow, (HostWindow)smallView);
     const std::string before = programrun::Pixels(smallImage), larger = programrun::Pixels(Image);
-    std::vector<uint8_t> ellipse;
-    {
-        int locked = 0;
-        const uint8_t* mask = MaskBytes(&locked);
-        ASSERT_NE(mask, nullptr);
-        ASSERT_EQ(MaskWidth, 320);
-        ellipse.assign(mask, mask + (size_t)MaskWidth * MaskHeight);
-        MaskRelease(locked);
-    }
+    const std::vector<uint8_t> ellipse = programrun::AreaMask();
+    ASSERT_EQ(ellipse.size(), (size_t)320 * 240);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
 
     // Chosen from the menus, which under Draw First runs nothing, then Ctrl+E; then from the
@@ -552,13 +545,7 @@ TEST_F(FirstRunTest, InDrawFirstAnotherPicturesAreaLeavesThePictureWhole)
     EXPECT_EQ(UndoLevels(), 12);
     EXPECT_FALSE(programrun::Pixels(smallImage) == before);
     EXPECT_TRUE(programrun::Pixels(Image) == larger);
-    {
-        int locked = 0;
-        const uint8_t* mask = MaskBytes(&locked);
-        ASSERT_NE(mask, nullptr);
-        EXPECT_TRUE(std::vector<uint8_t>(mask, mask + (size_t)MaskWidth * MaskHeight) == ellipse);
-        MaskRelease(locked);
-    }
+    EXPECT_TRUE(programrun::AreaMask() == ellipse) << "the larger picture's area";
 
     SendMessageA(FrameWindow, WM_COMMAND, CLEAR_SELECTION, 0);
     ASSERT_NO_FATAL_FAILURE(Choose(OP_DOME));
