@@ -136,16 +136,7 @@ LPARAM At(int32_t x, int32_t y)
     return MAKELPARAM((uint16_t)(int16_t)x, (uint16_t)(int16_t)y);
 }
 
-// A click into the view as a user makes it: the view is activated, then pressed and released
-// at one point (which under Immediate Painting draws nothing and runs nothing).
-void ClickInto(HWND view)
-{
-    SendMessageA((HWND)ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
-    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
-    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
-    SendMessageA(view, WM_LBUTTONUP, 0, At(20, 20));
-    Pump();
-}
+using programrun::ClickInto;
 
 // A drag in the view through the points, as a user draws an area: a box from its first point
 // to its last, a freehand shape along all of them.
