@@ -176,6 +176,7 @@ struct OperationDescriptor {
     int (*MakeProfiles)(void);            // OpSpec::MakeProfiles
     int (*PanelOpening)(void);            // OpSpec::PanelOpening
     int (*SampleSelection)(void);         // OpSpec::SampleSelection
+    const char* PanelLayout;              // OpDialogSpec::Controls
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -194,9 +195,18 @@ struct OpRowSpec {
     const char* TableName;
 };
 
+// An operation's panel: its dialog template and, for the panels that tools/gen_opdialogs.py
+// lays out, their controls: the caption ("caption "Text""), then one control a line in the
+// generator's table language. The help pages are made from the same lines.
+struct OpDialogSpec {
+    const char* Template;
+    const char* Controls;
+    constexpr OpDialogSpec(const char* name = nullptr, const char* controls = nullptr) : Template(name), Controls(controls) {}
+};
+
 struct OpSpec {
     int32_t OpId;
-    const char* DialogTemplate;
+    OpDialogSpec Dialog;
     uint32_t Flags;    // OpFlag
     OpRunSlots Run;
     OpPanelSlots Panel;

@@ -55,7 +55,8 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     OperationDescriptor d = OperationDescriptor();
     d.OpId = entry.OpId;
     d.GroupId = groupId;
-    d.DialogTemplate = entry.DialogTemplate;
+    d.DialogTemplate = entry.Dialog.Template;
+    d.PanelLayout = entry.Dialog.Controls;
     d.Run = entry.Run;
     d.Panel = entry.Panel;
     int32_t rows = entry.RowCount < OP_PARAM_ROWS ? entry.RowCount : OP_PARAM_ROWS;

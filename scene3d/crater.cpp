@@ -160,9 +160,19 @@ static const OpRowSpec CraterRows[] = {
     {CraterProfile, nullptr, 17210, 5, 0, 0, 0, 0, 0, ""},   // "Crater Profile"
     {EjectaProfile, nullptr, 17220, 6, 0, 0, 0, 0, 0, ""},   // "Ejecta Profile"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CraterPanel[] = R"panel(caption "Cratering"
+    row 6012 6013 6011 6014 "Impact"
+    row 6022 6023 6021 6024 "Variance"
+    row 6032 6033 6031 6034 "Seed"
+    row 6054 6056 6052 6058 "Leveling"
+    row 6064 6066 6062 0 "Burrowing"
+    button 6042 "Edit Crater Profile"
+    button 6073 "Edit Ejecta Profile"
+)panel";
 const OpSpec CraterOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CRATER, "DLG_CRATZ", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CRATER, {"DLG_CRATZ", CraterPanel}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
     CraterRows, 6};

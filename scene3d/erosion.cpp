@@ -196,9 +196,14 @@ static const OpRowSpec ExfoliationRows[] = {
     {&ExfoliationThermalStress, nullptr, 17134, 0, 1, 100, 1, 100, 0, ""},   // "Thermal Stress"
     {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cycling"
+    row 6012 6013 6011 6014 "Stress"
+    row 6022 6023 6021 6024 "Cycles"
+)panel";
 const OpSpec ExfoliationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXFOLIATION, "DLG_THERM", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
     ExfoliationRows, 2};
@@ -210,9 +215,16 @@ static const OpRowSpec EntrainmentRows[] = {
     {&EntrainmentErosion, nullptr, 17131, 0, 1, 100, 1, 100, 0, ""},   // "Amount of Erosion"
     {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
+    row 6012 6013 6011 6014 "Precip"
+    row 6022 6023 6021 6024 "Sea Level"
+    row 6032 6033 6031 6034 "Erosion"
+    row 6044 6046 6042 6048 "Sediment"
+)panel";
 const OpSpec EntrainmentOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENTRAINMENT, "GAK", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ENTRAINMENT, {"GAK", EntrainmentPanel}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
     EntrainmentRows, 4};

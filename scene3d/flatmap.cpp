@@ -86,9 +86,23 @@ static const OpRowSpec FlatMapRows[] = {
     {nullptr, &LandPalette, 17256, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
     {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FlatMapPanel[] = R"panel(caption "Flat Map"
+    row 6191 6192 6190 6193 "Sea Level"
+    row 6081 6082 6080 6083 "Cliff Threshold"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    button 6049 "Ground"
+    button 6047 "P"
+    space 0
+    button 6050 "Strata"
+    button 6051 "P"
+    space 0
+    button 6053 "m"
+)panel";
 const OpSpec FlatMapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLAT_MAP, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FLAT_MAP, {"LMAP", FlatMapPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
     FlatMapRows, 4};

@@ -856,9 +856,54 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &LandPalette, 17254, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LandscapePanel[] = R"panel(caption "Landscape"
+    row 6032 6033 6031 6034 "Y Rotation"
+    row 6044 6046 6042 6048 "X Rotation"
+    row 6054 6056 6052 6058 "Z Rotation"
+    row 6064 6066 6062 6068 "Elevation"
+    row 6074 6075 6073 6076 "Palette Mix"
+    row 6081 6082 6080 6083 "Cliff Threshold"
+    row 6091 6092 6090 6093 "X Scale"
+    row 6112 6113 6111 6114 "Y Scale"
+    row 6122 6123 6121 6124 "Z Scale"
+    row 6132 6133 6131 6134 "Interval"
+    row 6142 6143 6141 6144 "Ambient"
+    column
+    row 6152 6153 6151 6154 "Light X Rotation"
+    row 6162 6163 6161 6164 "Light Y Rotation"
+    row 6172 6173 6171 6174 "Light Z Rotation"
+    row 6182 6183 6181 6184 "Stereo Sep"
+    row 6188 6189 6187 6195 "Texture Depth"
+    row 6191 6192 6190 6193 "Sea Level"
+    row 6197 6194 0 6196 "Atmos. Haze"
+    row 6201 6199 0 6200 "Sky Reflect"
+    row 6205 6203 0 6204 "Camera Depth"
+    row 6209 6207 0 6208 "Fog Lin."
+    column
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    check 6011 "Wireframe" 6012
+    check 6013 "Perspective" 6014
+    check 6015 "Stereo" 6016
+    check 6017 "Cliffing" 6018
+    check 6019 "Texturing" 6666
+    check 1000 "Gourand"
+    check 1001 "Shadows"
+    check 1002 "Waves"
+    check 1003 "Over Sky"
+    space 4
+    button 6049 "Ground"
+    button 6047 "P"
+    space 0
+    button 6050 "Strata"
+    button 6051 "P"
+    space 0
+    button 6053 "m"
+)panel";
 const OpSpec LandscapeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LANDSCAPE, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_LANDSCAPE, {"MorgDlg", LandscapePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
     LandscapeRows, 29};

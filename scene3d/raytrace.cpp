@@ -235,9 +235,21 @@ static const OpRowSpec RayTraceRows[] = {
     {ScenePath, nullptr, 17374, 17, 0, 0, 0, 0, 0, ""},   // "Path"
     {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RayTracePanel[] = R"panel(caption "Ray Trace"
+    radiogroup 1059 "Direct Trace"
+    radio 1060 "4x Antialias"
+    radio 1061 "9x Antialias"
+    radio 1062 "16x Antialias"
+    radio 1063 "25x Antialias"
+    edit 10102 "Recursion"
+    edit 10103 "Trace Path"
+    edit 10104 "Trace File"
+    button 1034 "Browse"
+)panel";
 const OpSpec RayTraceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RAY_TRACE, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
     RayTraceRows, 4};

@@ -109,9 +109,14 @@ static const OpRowSpec SoftenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SoftenRadius, nullptr, 14670, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Radius"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
+    row 6012 6013 6011 6014 "Radius"
+    text 6011 "Radius"
+)panel";
 const OpSpec SoftenAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SOFTEN_ALPHA, "A1Dlg", OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
     SoftenAlphaRows, 1};
@@ -120,9 +125,14 @@ static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ShaveBumpSize, nullptr, 14680, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Bump Size"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
+    row 6032 6033 6031 6034 "Bump Size"
+    text 6031 "Bump Size"
+)panel";
 const OpSpec ShaveAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHAVE_ALPHA, "ShaveaDlg", OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ShaveAlphaRows, 1};

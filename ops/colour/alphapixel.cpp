@@ -121,16 +121,32 @@ static const OpRowSpec KeyToAlphaRows[] = {
     {&KeyInverse, nullptr, 14650, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Inverse"
     {&KeySoftMatch, nullptr, 14660, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Soft Match"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char KeyToAlphaPanel[] = R"panel(caption "Key to Alpha"
+    button 6602 "Set Color"
+    swatch 6600
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    check 6011 "Inverse color key"
+    check 6021 "Soft Color Matching"
+    button 6012 "Trend"
+    button 6022 "Trend"
+)panel";
 const OpSpec KeyToAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KEY_TO_ALPHA, "KalDlg", OPF_ALPHA | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
     KeyToAlphaRows, 8};
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char InvertAlphaPanel[] = R"panel(caption "Invert Alpha"
+    text -1 "(none)"
+)panel";
 const OpSpec InvertAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_INVERT_ALPHA, "NoneDlg", OPF_ALPHA | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_INVERT_ALPHA, {"NoneDlg", InvertAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -140,16 +156,32 @@ static const OpRowSpec HardenAlphaRows[] = {
     {&HardenThreshold, nullptr, 14630, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Threshold"
     {&HardenAmount, nullptr, 14640, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char HardenAlphaPanel[] = R"panel(caption "Harden Alpha"
+    row 6012 6013 6011 6014 "Threshold"
+    row 6022 6023 6021 6024 "Amount"
+    text 6011 "Threshold"
+    text 6021 "Amount"
+)panel";
 const OpSpec HardenAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_HARDEN_ALPHA, "C2Dlg", OPF_ALPHA | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
     HardenAlphaRows, 2};
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PromoteRGBPanel[] = R"panel(caption "Promote RGB to Alpha Channel"
+    check 1047 "Red"
+    check 1048 "Green"
+    check 1049 "Blue"
+    check 1050 "Greyscale"
+    check 1051 "Invert"
+    text -1 "The ticked channels, averaged, become the alpha channel."
+)panel";
 const OpSpec PromoteRGBOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PROMOTE_RGB, "PROMOTERGB", OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

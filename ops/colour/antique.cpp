@@ -25,9 +25,15 @@ static const OpRowSpec AntiqueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&AntiqueMode, nullptr, 12470, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Antique Mode"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AntiquePanel[] = R"panel(caption "Antique"
+    check 6011 "Antique Mode"
+    check 6012 "Un-Antique"
+    button 6014 "Trend"
+)panel";
 const OpSpec AntiqueOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ANTIQUE, "TiqDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ANTIQUE, {"TiqDlg", AntiquePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
     AntiqueRows, 1};

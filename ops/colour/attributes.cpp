@@ -89,28 +89,64 @@ int AnnotationSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AspectRatioPanel[] = R"panel(caption "Aspect Ratio"
+    combo 388 "Image"
+    group -1 "DPI/Aspect:"
+    editpair 6032 6034 "DPI:" "X" "Y"
+    valuepair 6044 6048 "Size (inches):" "X" "Y"
+    valuepair 6054 6058 "Size (mm):" "X" "Y"
+    endgroup
+    group -1 "Set Aspect"
+    button 6014 "Square"
+    button 6015 "NTSC"
+    button 6016 "PAL"
+    endgroup
+)panel";
 const OpSpec AspectRatioOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ASPECT_RATIO, "ASPECTDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ASPECT_RATIO, {"ASPECTDlg", AspectRatioPanel}, 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DpiPanel[] = R"panel(caption "DPI"
+    combo 388 "Image"
+    editpair 6032 6034 "DPI:" "X" "Y"
+    valuepair 6044 6048 "Size (inches):" "X" "Y"
+    valuepair 6054 6058 "Size (mm):" "X" "Y"
+)panel";
 const OpSpec DpiOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DPI, "DPIDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AuthorNamePanel[] = R"panel(caption "Author Name"
+    combo 6500 "Source"
+    edit 6327 "Author"
+)panel";
 const OpSpec AuthorNameOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AUTHOR_NAME, "AuthorDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AnnotationPanel[] = R"panel(caption "Annotation"
+    combo 388 "Views"
+    edit 6328 "Annotation"
+)panel";
 const OpSpec AnnotationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ANNOTATION, "AnnoDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CopyrightPanel[] = R"panel(caption "Copyright"
+    combo 388 "Views"
+    edit 6329 "Copyright"
+)panel";
 const OpSpec CopyrightOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COPYRIGHT, "COPYRDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};

@@ -83,9 +83,26 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[1], nullptr, 14430, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Green"
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BalancePanel[] = R"panel(caption "Balance"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    check 6042 "Dynamic Range"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6602 "Set"
+    button 6197 "Sample Now"
+    button 6198 "Apply Color Balance"
+    button 6196 "Match Sample"
+    button 6052 "Balance to Black"
+    button 6054 "Balance to White"
+    button 6056 "Balance to Gray"
+)panel";
 const OpSpec BalanceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BALANCE, "BalDlg", OPF_BANDS | OPF_COMBINES,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_BALANCE, {"BalDlg", BalancePanel}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BalanceRows, 4};

@@ -96,9 +96,16 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenAmount, nullptr, 12310, PARAM_INT, 0, 100, 0, 200, 0, ""},   // "Amount"
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SharpenPanel[] = R"panel(caption "Sharpen"
+    row 6012 6013 6011 6014 "Amount"
+    row 6022 6023 6021 6024 "Radius /10"
+    text 6011 "Amount%"
+    text 6021 "Radius/10"
+)panel";
 const OpSpec SharpenOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHARPEN, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SHARPEN, {"SharpDlg", SharpenPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
     SharpenRows, 2};
@@ -107,9 +114,14 @@ static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BlurPanel[] = R"panel(caption "Blur"
+    row 6032 6033 6031 6034 "Radius /10"
+    text 6031 "Radius/10"
+)panel";
 const OpSpec BlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BLUR, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_BLUR, {"GblurDlg", BlurPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
     BlurRows, 1};

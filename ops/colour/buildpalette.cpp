@@ -22,9 +22,20 @@ static const OpRowSpec BuildPaletteRows[] = {
     {&PaletteGenerate, nullptr, 15090, 0, 0, 1, 0, 1, 0, ""},                  // "Select"
     {nullptr, &RenderPalette, 17251, 3, 0, 255, -360, 360, 0, "renderpal"},    // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BuildPalettePanel[] = R"panel(caption "Build Palette"
+    check 6011 "Clear"
+    check 6012 "Accumulate"
+    check 6013 "Generate Palette"
+    check 1047 "Render Transparent Color"
+    button 6021 "Load Palette"
+    button 6022 "Save Palette"
+    button 1034 "Edit"
+    button 6031 "Reduction Settings"
+)panel";
 const OpSpec BuildPaletteOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BUILD_PALETTE, "PlbDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_BUILD_PALETTE, {"PlbDlg", BuildPalettePanel}, 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
     BuildPaletteRows, 4};

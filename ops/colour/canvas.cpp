@@ -220,9 +220,23 @@ static const OpRowSpec ApplyCanvasRows[] = {
     {&CanvasEmboss, nullptr, 12750, 0, 0, 1, 0, 1, 0, ""},   // "Emboss"
     {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ApplyCanvasPanel[] = R"panel(caption "Apply Canvas"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    text 6091 "Highlight Settings"
+    row 6012 6013 6011 6014 "Radius /10"
+    row 6022 6023 6021 6024 "Amount (%)"
+    row 6064 6066 6062 6068 "Transparency"
+    check 6031 "Tile" 6034
+    text 109 "Emboss Settings"
+    row 6074 6075 6073 6076 "Emboss"
+    check 6080 "B+W Emboss" 6083
+)panel";
 const OpSpec ApplyCanvasOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_APPLY_CANVAS, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
     ApplyCanvasRows, 6};
@@ -232,9 +246,17 @@ static const OpRowSpec AddTextureRows[] = {
     {&TextureIntensity, nullptr, 12520, 0, 0, 100, 0, 100, 0, ""},   // "Intensity"
     {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AddTexturePanel[] = R"panel(caption "Add Texture"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    row 6022 6023 6021 6024 "Intensity"
+    check 6032 "Tile" 6034
+)panel";
 const OpSpec AddTextureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADD_TEXTURE, "TEXTDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
     AddTextureRows, 2};

@@ -93,9 +93,20 @@ static const OpRowSpec ChannelMapRows[] = {
     {&ChannelMapMode, nullptr, 17258, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
     {&ChannelMapSmooth, nullptr, 17278, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Smooth"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ChannelMapPanel[] = R"panel(caption "ChannelMap"
+    radiogroup 1059 "Red" 1035
+    radio 1060 "Green"
+    radio 1061 "Blue"
+    radio 1062 "Luma"
+    radio 1063 "Hue"
+    radio 1064 "Saturation"
+    check 1047 "Smooth"
+    button 1036 "Edit palette"
+)panel";
 const OpSpec ChannelMapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CHANNELMAP, "cmapDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CHANNELMAP, {"cmapDLG", ChannelMapPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},

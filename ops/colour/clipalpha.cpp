@@ -118,16 +118,29 @@ static const OpRowSpec ClipAlphaRows[] = {
     {&ClipAlphaDisplay, nullptr, 13720, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "Display Clip"
     {&ClipReplaceImage, nullptr, 13730, PARAM_INT, 0, 1, 0, 1, 0, ""},        // (id 13730, no caption text)
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ClipAlphaPanel[] = R"panel(caption "Clip Alpha"
+    check 6011 "Assign the Result as Source"
+    button 6012 "Trend"
+    check 6021 "Display the clip"
+    button 6022 "Trend"
+    check 6031 "Replace Image"
+    button 6032 "Trend"
+)panel";
 const OpSpec ClipAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CLIP_ALPHA, "ClipADlg", OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ClipAlphaRows, 3};
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakeAreaPanel[] = R"panel(caption "Make Area"
+    check 6011 "Update the Time Line with this selection"
+)panel";
 const OpSpec MakeAreaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKE_AREA, "AreDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MAKE_AREA, {"AreDlg", MakeAreaPanel}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -28,9 +28,15 @@ uint32_t ColorGelWorker(uint32_t pixel)
     return WordWith(pixel, GelRamps[0][s], GelRamps[1][s], GelRamps[2][s]);
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ColorGelPanel[] = R"panel(caption "Color Gel"
+    check 6031 "Red"
+    check 6032 "Green"
+    check 6033 "Blue"
+)panel";
 const OpSpec ColorGelOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COLOR_GEL, "GelDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_COLOR_GEL, {"GelDlg", ColorGelPanel}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -38,9 +38,19 @@ static const OpRowSpec ColorizeRows[] = {
     {&ColorizeSaturation, nullptr, 14020, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Saturation"
     {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ColorizePanel[] = R"panel(caption "Colorize"
+    row 6012 6013 6011 6014 "Hue"
+    row 6022 6023 6021 6024 "Saturation"
+    row 6032 6033 6031 6034 "Luminance"
+    check 6042 "Apply Sat"
+    swatch 6600
+    button 6044 "Trend"
+    button 6602 "Set Color"
+)panel";
 const OpSpec ColorizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COLORIZE, "HueDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_COLORIZE, {"HueDlg", ColorizePanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
     ColorizeRows, 3};

@@ -82,9 +82,28 @@ static const OpRowSpec ContourRows[] = {
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
     {&ContourEdgeDetection, nullptr, 12690, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ContourPanel[] = R"panel(caption "Contour"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    row 6054 6056 6052 6058 "Red backgound"
+    row 6064 6066 6062 6068 "Green background"
+    row 6074 6075 6073 6076 "Blue background"
+    row 6081 6082 6080 6083 "Interval"
+    check 6042 "Apply Background"
+    check 6090 "Edge Detection"
+    text 6080 "Interval"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6091 "Trend"
+    button 6602 "Set"
+    button 6603 "Set"
+)panel";
 const OpSpec ContourOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONTOUR, "ContourDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CONTOUR, {"ContourDlg", ContourPanel}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     ContourRows, 9};
@@ -93,9 +112,14 @@ static const OpRowSpec BluePrintRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BluePrintPanel[] = R"panel(caption "Blue Print"
+    row 6032 6033 6031 6034 "Interval"
+    text 6031 "Interval"
+)panel";
 const OpSpec BluePrintOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BLUE_PRINT, "BprintDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     BluePrintRows, 1};

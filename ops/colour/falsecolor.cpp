@@ -10,9 +10,12 @@ uint32_t FalseColorWorker(uint32_t pixel)
     return WordWith(pixel, WordBlue(pixel), WordRed(pixel), WordGreen(pixel));
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FalseColorPanel[] = R"panel(caption "False Color"
+)panel";
 const OpSpec FalseColorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FALSE_COLOR, "None3Dlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FALSE_COLOR, {"None3Dlg", FalseColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -134,9 +134,18 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainSeed, nullptr, 17050, PARAM_INT, 0, 9999, 0, 99999, 0, ""},        // "Seed Value"
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
+    row 6012 6013 6011 6014 "Grain Width"
+    row 6022 6023 6021 6024 "Grain Height"
+    row 6032 6033 6031 6034 "Intensity"
+    row 6054 6056 6052 6058 "Random Seed"
+    check 6062 "Polychromatic"
+    button 6064 "Trend"
+)panel";
 const OpSpec FilmGrainOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FILM_GRAIN, "GrainDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
     FilmGrainRows, 5};

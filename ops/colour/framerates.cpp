@@ -106,9 +106,21 @@ static const OpRowSpec FrameRatesRows[] = {
     {&FrameRateTarget, nullptr, 16090, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "NTSC/PAL"
     {&FrameRateInterlace, nullptr, 17010, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
+    radiogroup 6011 "Interlace aware"
+    radio 6012 "Frame repeat"
+    button 6016 "Trend"
+    radiogroup 6021 "to NTSC (24 --> 30)"
+    radio 6022 "to PAL (24 --> 25)"
+    button 6024 "Trend"
+    radiogroup 6013 "Interlace method 0"
+    radio 6014 "Interlace method 1"
+    radio 6015 "Interlace method 2"
+)panel";
 const OpSpec FrameRatesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FRAME_RATES, "FrmDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
     FrameRatesRows, 3};

@@ -28,9 +28,17 @@ static const OpRowSpec GlareRows[] = {
     {&GlareIncrease, nullptr, 12530, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Glare Setting"
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char GlarePanel[] = R"panel(caption "Glare"
+    row 6022 6023 6021 6024 "Glare Amount"
+    radio 6011 "Glare Setting 0"
+    radio 6012 "Glare Setting 1"
+    text 6021 "Amount"
+    button 6014 "Trend"
+)panel";
 const OpSpec GlareOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GLARE, "REGDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_GLARE, {"REGDlg", GlarePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
     GlareRows, 2};

@@ -68,9 +68,16 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheRadius, nullptr, 12420, PARAM_INT, 0, 20, 0, 80, 0, ""},   // "Radius"
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char GouachePanel[] = R"panel(caption "Gouache"
+    row 6032 6033 6031 6034 "Radius"
+    row 6044 6046 6042 6048 "Intensity"
+    text 6031 "Radius"
+    text 6042 "Intensity"
+)panel";
 const OpSpec GouacheOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GOUACHE, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_GOUACHE, {"GUADLG", GouachePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
     GouacheRows, 2};

@@ -207,10 +207,24 @@ static const OpRowSpec HistogramRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char HistogramPanel[] = R"panel(caption "Histogram"
+    space 150
+    group 6324 "Standard Adjustments"
+    row 6032 6033 6031 0 "Brightness"
+    row 6044 6046 6042 0 "Contrast"
+    button 6034 "Apply"
+    endgroup
+    check 6052 "Gather Histogram" 6054
+    check 6062 "Independent R,G,B"
+    button 6011 "Show Map"
+    button 6012 "Reset Map"
+    button 6013 "Histogram Equalize"
+)panel";
 const OpSpec HistogramOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead
-    OP_HISTOGRAM, "HistDlg", 0,
+    OP_HISTOGRAM, {"HistDlg", HistogramPanel}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
     HistogramRows, 1, nullptr, HistogramRunInstead};

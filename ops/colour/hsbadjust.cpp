@@ -104,9 +104,13 @@ static const OpRowSpec AdjustHueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&HueChange, nullptr, 10470, PARAM_INT, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AdjustHuePanel[] = R"panel(caption "Adjust Hue"
+    row 6032 6033 6031 6034 "Hue Adjust"
+)panel";
 const OpSpec AdjustHueOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADJUST_HUE, "HUESDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
     AdjustHueRows, 1};
@@ -115,9 +119,13 @@ static const OpRowSpec SaturationRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SaturationPanel[] = R"panel(caption "Saturation"
+    row 6032 6033 6031 6034 "Saturation Adjust"
+)panel";
 const OpSpec SaturationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SATURATION, "SATDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SATURATION, {"SATDlg", SaturationPanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
     SaturationRows, 1};
@@ -126,9 +134,13 @@ static const OpRowSpec AdjustValueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ValueChange, nullptr, 10490, PARAM_INT, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AdjustValuePanel[] = R"panel(caption "Adjust Value"
+    row 6032 6033 6031 6034 "Value Change%:"
+)panel";
 const OpSpec AdjustValueOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADJUST_VALUE, "VALDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
     AdjustValueRows, 1};

@@ -147,9 +147,24 @@ static const OpRowSpec MakeAlphaRows[] = {
     {&MakeAlphaWithSource, nullptr, 14620, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "With Source"
     {&MakeAlphaMode, nullptr, 14590, PARAM_INT, 0, 2, 0, 2, 0, ""},           // "Add/subtract"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
+    check 6011 "Mask with Existing Alpha"
+    button 6012 "Trend"
+    check 6021 "Mask with Source Luminance"
+    button 6022 "Trend"
+    radiogroup 6031 "Replace entire alpha channel"
+    radio 6032 "Add to existing alpha"
+    radio 6033 "Subtract from alpha channel"
+    button 6034 "Trend"
+    edit 10103 "Alpha Level:"
+    button 1034 "<-- Sample Alpha"
+    combo 6500 "Source Image"
+    button 6502 "Load Source"
+)panel";
 const OpSpec MakeAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKE_ALPHA, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
     MakeAlphaRows, 3};
@@ -158,9 +173,16 @@ static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SampleAMethod, nullptr, 3730, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Mode"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
+    edit 10102 "Alpha Level"
+    radiogroup 1059 "Average"
+    radio 1060 "Minimum"
+    radio 1061 "Maximum"
+)panel";
 const OpSpec SampleAOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SAMPLE_A, "SAMPLEALPHA", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
     SampleARows, 1};

@@ -89,9 +89,16 @@ static const OpRowSpec MakefieldsRows[] = {
     {&FieldDominanceSwitch, nullptr, 17159, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Even Field Dominant"
     {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
+    check 6062 "Field Dominance Switch"
+    button 6064 "Trend"
+    check 6063 "Replace Image"
+    button 6065 "Trend"
+)panel";
 const OpSpec MakefieldsOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKEFIELDS, "MAKEFIELDS", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
     MakefieldsRows, 2};

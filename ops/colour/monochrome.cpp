@@ -22,9 +22,15 @@ static const OpRowSpec MonochromeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MonochromePanel[] = R"panel(caption "Monochrome"
+    check 6011 "Luminance"
+    check 6012 "R,G,B Average"
+    button 6014 "Trend"
+)panel";
 const OpSpec MonochromeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MONOCHROME, "MonDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MONOCHROME, {"MonDlg", MonochromePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
     MonochromeRows, 1};

@@ -94,9 +94,23 @@ static const OpRowSpec NegativeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NegativePanel[] = R"panel(caption "Negative"
+    radio 6011 "RGB"
+    radio 6012 "Monochrome"
+    radio 6013 "Luminance"
+    radio 6014 "CMYK"
+    radio 6015 "HSL"
+    radio 6016 "HSV"
+    check 6031 "Red"
+    check 6032 "Green"
+    check 6033 "Blue"
+    check 6034 "Black"
+    button 6024 "Trend"
+)panel";
 const OpSpec NegativeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NEGATIVE, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_NEGATIVE, {"NegDlg", NegativePanel}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1};

@@ -75,9 +75,16 @@ static const OpRowSpec NtscFilterRows[] = {
     {&NtscFilter, nullptr, 16060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "NTSC Filter"
     {&NtscLimit, nullptr, 16070, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "NTSC Limit"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NtscFilterPanel[] = R"panel(caption "NTSC Filter"
+    check 6011 "NTSC Limit"
+    button 6021 "Trend"
+    check 6012 "NTSC Filter"
+    button 6022 "Trend"
+)panel";
 const OpSpec NtscFilterOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NTSC_FILTER, "NTSCDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
     NtscFilterRows, 2};

@@ -36,9 +36,14 @@ static const OpRowSpec OilPaintingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char OilPaintingPanel[] = R"panel(caption "Oil Painting"
+    row 6032 6033 6031 6034 "Oil Layers"
+    text 6031 "Oil Layers"
+)panel";
 const OpSpec OilPaintingOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_OIL_PAINTING, "OilDLG", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_OIL_PAINTING, {"OilDLG", OilPaintingPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
     OilPaintingRows, 1};

@@ -333,9 +333,14 @@ static const OpRowSpec ReliefRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ReliefDepth, nullptr, 15310, PARAM_INT, -20, 20, -20, 80, 0, ""},   // "Multiply"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ReliefPanel[] = R"panel(caption "Relief"
+    row 6032 6033 6031 6034 "Multiply"
+    text 6031 "Depth"
+)panel";
 const OpSpec ReliefOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RELIEF, "RelfDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_RELIEF, {"RelfDlg", ReliefPanel}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
     ReliefRows, 1};
@@ -348,9 +353,21 @@ static const OpRowSpec DitherRows[] = {
     {&DitherSeed, nullptr, 12160, PARAM_INT, 0, 9999, 0, 99999, 0, ""},       // "Seed"
     {&DitherKeepGray, nullptr, 12140, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Gray"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DitherPanel[] = R"panel(caption "Dither"
+    row 6012 6013 6011 6014 "X spacing"
+    row 6022 6023 6021 6024 "Y spacing"
+    row 6032 6033 6031 6034 "Amount"
+    row 6054 6056 6052 6058 "Seed"
+    check 6042 6044 "Keep Gray"
+    text 6011 "Width"
+    text 6021 "Height"
+    text 6031 "Amount"
+    text 6052 "Seed"
+)panel";
 const OpSpec DitherOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DITHER, "DithDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_DITHER, {"DithDlg", DitherPanel}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
     DitherRows, 5};
@@ -361,9 +378,18 @@ static const OpRowSpec ElevationsRows[] = {
     {&ElevationShading, nullptr, 12220, PARAM_INT, 0, 100, 0, 100, 0, ""},    // "Shading"
     {&ElevationUsePalette, nullptr, 12230, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Use Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ElevationsPanel[] = R"panel(caption "Elevations"
+    row 6012 6013 6011 6014 "Sea Level"
+    row 6022 6023 6021 6024 "Shading"
+    check 6031 6032 "Use Loaded Palette"
+    button 6042 "Edit Palette"
+    text 6011 "Sea Level"
+    text 6021 "Shading %"
+)panel";
 const OpSpec ElevationsOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ELEVATIONS, "GeogDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ELEVATIONS, {"GeogDlg", ElevationsPanel}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
     ElevationsRows, 3};
@@ -372,9 +398,13 @@ static const OpRowSpec EnhanceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&EnhanceDepth, nullptr, 17423, PARAM_INT, 1, 20, 1, 100, 0, ""},   // "Depth"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EnhancePanel[] = R"panel(caption "Enhance"
+    row 6032 6033 6031 6034 "Depth"
+)panel";
 const OpSpec EnhanceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENHANCE, "ENHANCEDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ENHANCE, {"ENHANCEDLG", EnhancePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,
      OP_PANEL(EnhanceCommand), nullptr, nullptr},

@@ -38,9 +38,16 @@ static const OpRowSpec RemapRows[] = {
     {&RemapFromPalette, nullptr, 17253, PARAM_PALETTE1, 0, 255, -360, 360, 0, "remappal1"},   // "Palette"
     {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RemapPanel[] = R"panel(caption "Remap"
+    strips 6013 6014 6016 6017 6011 6195 "From" "To" "Set" "1"
+    row 6033 6032 0 0 "Palette Size"
+    row 6022 6023 6021 6024 "Nearness"
+    row 6026 6027 6025 6028 "Offset"
+)panel";
 const OpSpec RemapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REMAP, "RemapDlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_REMAP, {"RemapDlg", RemapPanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
     RemapRows, 4};

@@ -223,9 +223,14 @@ static const OpRowSpec RemoveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RemovePanel[] = R"panel(caption "Remove"
+    row 6032 6033 6031 6034 "Amount"
+    text 6031 "Samples"
+)panel";
 const OpSpec RemoveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REMOVE, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_REMOVE, {"RemoDlg", RemovePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
     RemoveRows, 1};
@@ -235,9 +240,16 @@ static const OpRowSpec ShaveRows[] = {
     {&ShaveSeverity, nullptr, 12610, PARAM_INT, 0, 16, 0, 16, 0, ""},   // "Severity"
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShavePanel[] = R"panel(caption "Shave"
+    row 6012 6013 6011 6014 "Severity"
+    radiogroup 6021 6024 "All directions"
+    radio 6022 "Remove Horizontally"
+    radio 6023 "Remove Vertically"
+)panel";
 const OpSpec ShaveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHAVE, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SHAVE, {"ShaveDlg", ShavePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
     ShaveRows, 2};

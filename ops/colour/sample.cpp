@@ -249,10 +249,27 @@ static const OpRowSpec SampleRows[] = {
     {&SampleMakeKey, nullptr, 14810, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Make Key Color"
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SamplePanel[] = R"panel(caption "Sample"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "R-range"
+    row 6022 6023 6021 6024 "G-range"
+    row 6032 6033 6031 6034 "B-range"
+    check 6042 "Make Key Color"
+    swatch 6600
+    button 6044 "Trend"
+    check 6052 "Include Extreme Variations"
+    button 6054 "Trend"
+    button 1034 "-->Copy"
+    button 6602 "Set Color"
+    text 6191 "hcr"
+)panel";
 const OpSpec SampleOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
     // in place, run instead, profiles, outline, panel opening, selection sample
-    OP_SAMPLE, "SamDlg", 0,
+    OP_SAMPLE, {"SamDlg", SamplePanel}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
     SampleRows, 2, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

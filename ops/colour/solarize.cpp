@@ -24,9 +24,12 @@ uint32_t SolarizeWorker(uint32_t pixel)
     return WordWith(pixel, SolarizeRamps[0][s], SolarizeRamps[1][s], SolarizeRamps[2][s]);
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SolarizePanel[] = R"panel(caption "Solarize"
+)panel";
 const OpSpec SolarizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SOLARIZE, "None4Dlg", OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SOLARIZE, {"None4Dlg", SolarizePanel}, OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

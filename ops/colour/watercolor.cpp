@@ -314,9 +314,13 @@ static const OpRowSpec WatercolorRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&WatercolorPercent, nullptr, 17418, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Watercolor Value"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WatercolorPanel[] = R"panel(caption "Watercolor"
+    row 1094 10102 0 1034 "Percentage"
+)panel";
 const OpSpec WatercolorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WATERCOLOR, "watercolorDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_WATERCOLOR, {"watercolorDLG", WatercolorPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},

@@ -80,10 +80,30 @@ static const OpRowSpec AnnularRows[] = {
     {&AnnularAdditive, nullptr, 10250, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Additive"
     {nullptr, nullptr, 10251, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},             // "Profile": "nprof"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AnnularPanel[] = R"panel(caption "Annular"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6228 6230 6226 6232 "Saturation"
+    swatch 6600 6602 "Edge" "Set"
+    swatch 6601 "Peak"
+    check 6262 "Additive"
+    button 6264 "Trend"
+    button 6294 "Even Glow"
+    button 6296 "Flat Glare"
+    button 6298 "Bright Ring"
+    button 6300 "Halo"
+    button 6302 "Milk Ripples"
+    button 6304 "St Elmo's Fire"
+    button 6273 "Edit Profile"
+    button 6290 "Load"
+    button 6292 "Save"
+)panel";
 const OpSpec AnnularOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles
-    OP_ANNULAR, "AnnDlg", 0,
+    OP_ANNULAR, {"AnnDlg", AnnularPanel}, 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
     AnnularRows, 6, nullptr, nullptr, AnnularProfileInit};

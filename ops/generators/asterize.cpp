@@ -108,10 +108,39 @@ static const OpRowSpec AsterizeRows[] = {
     {&AsterizeTaper, nullptr, 10190, PARAM_INT, 0, 1, 0, 1, 0, ""},                     // "Taper Arms"
     {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AsterizePanel[] = R"panel(caption "Asterize"
+    row 6204 6206 6202 6208 "Arm Red"
+    row 6212 6214 6210 6216 "Arm Green"
+    row 6220 6222 6218 6224 "Arm Blue"
+    row 6228 6230 6226 6232 "Center Saturation"
+    row 6236 6238 6234 6240 "Arm Width"
+    row 6244 6246 6242 6248 "Rotation"
+    row 6252 6254 6250 6256 "Number of Arms"
+    swatch 6600 6602 "Edge" "Set"
+    swatch 6601 "Peak"
+    check 6258 "Center Glow"
+    button 6260 "Trend"
+    check 6262 "Additive"
+    button 6264 "Trend"
+    check 6266 "Taper"
+    button 6268 "Trend"
+    button 6274 "Vert Glare"
+    button 6276 "Four Star"
+    button 6278 "Hex Lens"
+    button 6280 "Oct Lens"
+    button 6282 "Solar Flare"
+    button 6284 "Even Glow"
+    button 6286 "Sparkle"
+    button 6288 "Flash"
+    button 6273 "Edit Profile"
+    button 6290 "Load"
+    button 6292 "Save"
+)panel";
 const OpSpec AsterizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles
-    OP_ASTERIZE, "ASTDLG", 0,
+    OP_ASTERIZE, {"ASTDLG", AsterizePanel}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
     AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};

@@ -264,9 +264,34 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterGreen, nullptr, 15880, 0, 0, 255, 0, 255, 0, ""},    // "Outer Green"
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AuraPanel[] = R"panel(caption "Aura"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Connect"
+    row 6032 6033 6031 6034 "Radiate"
+    row 6054 6056 6052 6058 "Spokes"
+    row 6064 6066 6062 6068 "Spoke Var"
+    row 6081 6082 6080 6083 "Rings"
+    row 6091 6092 6090 6093 "Ring Var"
+    row 6112 6113 6111 6114 "Inner Fade"
+    row 6122 6123 6121 6124 "Outer Fade"
+    column
+    group -1 "Aura Colors"
+    swatch 6600 6602 "Inner Color" "Set"
+    swatch 6601 6603 "Outer Color" "Set"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Glow"
+    button 6196 "Ion Field"
+    button 6197 "Sun Rays"
+    button 6198 "Glisten"
+    endgroup
+)panel";
 const OpSpec AuraOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AURA, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_AURA, {"AurDlg", AuraPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
     AuraRows, 16};

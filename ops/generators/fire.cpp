@@ -291,9 +291,39 @@ static const OpRowSpec FireRows[] = {
     {&FireWobbleAmount, nullptr, 16040, 0, 0, 100, 0, 1000, 0, ""},   // "Wobble Amount"
     {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FirePanel[] = R"panel(caption "Fire"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Propagation"
+    row 6091 6092 6090 6093 "Lat Structure"
+    row 6112 6113 6111 6114 "Lat Turbidity"
+    row 6122 6123 6121 6124 "Lng Structure"
+    row 6132 6133 6131 6134 "Lng Turbidity"
+    row 6142 6143 6141 6144 "Wobbles"
+    row 6152 6153 6151 6154 "Wobble Amt"
+    row 6162 6163 6161 6164 "Distortion"
+    check 6047 "Additive"
+    column
+    group -1 "Colors"
+    swatch 6054 6052 "" "Base"
+    swatch 6064 6062 "" "Mid"
+    swatch 6074 6073 "" "End"
+    swatch 6081 6080 "" "Tip"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Candle"
+    button 6196 "Torch"
+    button 6197 "Forest"
+    button 6198 "Logs"
+    button 6199 "Oil Wick"
+    endgroup
+)panel";
 const OpSpec FireOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FIRE, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FIRE, {"FirDlg", FirePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
     FireRows, 15};

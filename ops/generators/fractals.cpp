@@ -163,9 +163,20 @@ static const OpRowSpec JuliaRows[] = {
     {&JuliaPaletteOffset, nullptr, 17157, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &JuliaPalette, 17200, PARAM_PALETTE1, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char JuliaPanel[] = R"panel(caption "Julia"
+    edit 10102 "P1 (-2.0 to 2.0)"
+    edit 10103 "P2 (-2.0 to 2.0)"
+    edit 10104 "Zoom Factor"
+    edit 10105 "X Pan"
+    edit 10106 "Y Pan"
+    edit 10107 "Palette Offset"
+    button 1034 "Set Palette"
+    check 1047 "Lambda"
+)panel";
 const OpSpec JuliaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_JULIA, "JULIAD", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_JULIA, {"JULIAD", JuliaPanel}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
     JuliaRows, 7};
@@ -180,9 +191,19 @@ static const OpRowSpec MandelbrotRows[] = {
     {&MandelbrotPaletteOffset, nullptr, 17168, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &MandelbrotPalette, 17245, PARAM_PALETTE1, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
+    edit 10102 "P1 (0 for Mandelbrot)"
+    edit 10103 "P2 (0 for Mandelbrot)"
+    edit 10104 "Zoom Factor"
+    edit 10105 "X Pan"
+    edit 10106 "Y Pan"
+    edit 10107 "Palette Offset"
+    button 1034 "Set Palette"
+)panel";
 const OpSpec MandelbrotOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MANDELBROT, "MANDELD", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MANDELBROT, {"MANDELD", MandelbrotPanel}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
     MandelbrotRows, 7};

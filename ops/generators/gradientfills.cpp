@@ -490,9 +490,17 @@ static const OpRowSpec LinearFillRows[] = {
     {&LinearFillSmooth, nullptr, 12030, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &LinearFillPalette, 17246, 3, 0, 255, -360, 360, 0, "linearpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LinearFillPanel[] = R"panel(caption "Linear Fill"
+    row 6012 6013 6011 6014 "Angle"
+    row 6022 6023 6021 6024 "Cycle"
+    check 6031 "Smooth"
+    button 6034 "Trend"
+    button 6042 "Set Palette"
+)panel";
 const OpSpec LinearFillOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LINEAR_FILL, "BanDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_LINEAR_FILL, {"BanDlg", LinearFillPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
     LinearFillRows, 4};
@@ -505,9 +513,18 @@ static const OpRowSpec ConcentricRows[] = {
     {&ConcentricSmooth, nullptr, 15040, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &ConcentricFillPalette, 17247, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ConcentricPanel[] = R"panel(caption "Concentric Fill"
+    row 6012 6013 6011 6014 "Cycle"
+    row 6022 6023 6021 6024 "X Bias"
+    row 6032 6033 6031 6034 "Y Bias"
+    check 6042 "Smooth"
+    button 6048 "Trend"
+    button 6052 "Set Palette"
+)panel";
 const OpSpec ConcentricOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONCENTRIC, "CenDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CONCENTRIC, {"CenDlg", ConcentricPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
@@ -521,9 +538,18 @@ static const OpRowSpec RadiatingRows[] = {
     {&RadiatingSmooth, nullptr, 15140, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &RadiatingFillPalette, 17248, 3, 0, 255, -360, 360, 0, "radpal"},   // "Palette" (settings once kept it as "cenpal")
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RadiatingPanel[] = R"panel(caption "Radiating Fill"
+    row 6012 6013 6011 6014 "Cycle"
+    row 6022 6023 6021 6024 "X Bias"
+    row 6032 6033 6031 6034 "Y Bias"
+    check 6042 "Smooth"
+    button 6048 "Trend"
+    button 6052 "Set Palette"
+)panel";
 const OpSpec RadiatingOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RADIATING, "RadfDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_RADIATING, {"RadfDlg", RadiatingPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
     RadiatingRows, 5};
@@ -539,9 +565,24 @@ static const OpRowSpec OutlineRows[] = {
     {&OutlineCrystal, nullptr, 15270, 0, 0, 1, 0, 1, 0, ""},   // "Crystal"
     {nullptr, &OutlineFillPalette, 17249, 3, 0, 255, -360, 360, 0, "outpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char OutlinePanel[] = R"panel(caption "Outline Fill"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Generations"
+    row 6032 6033 6031 6034 "Cycle"
+    check 6042 "Inside"
+    button 6048 "Trend"
+    check 6052 "Smooth"
+    button 6058 "Trend"
+    check 6062 "Repeat"
+    button 6068 "Trend"
+    check 6080 "Crystal"
+    button 6083 "Trend"
+    button 6073 "Set Palette"
+)panel";
 const OpSpec OutlineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_OUTLINE, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_OUTLINE, {"OutDlg", OutlinePanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
     OutlineRows, 8};

@@ -328,9 +328,35 @@ static const OpRowSpec LightningRows[] = {
     {&LightningGlow, nullptr, 15740, 0, 0, 100, 0, 100, 0, ""},   // "Glow"
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LightningPanel[] = R"panel(caption "Lightning"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Branching"
+    row 6054 6056 6052 6058 "Zagging"
+    row 6112 6113 6111 6114 "Saturation"
+    row 6122 6123 6121 6124 "Glow"
+    row 6132 6133 6131 6134 "Taper"
+    check 6047 "Add."
+    column
+    group -1 "Edge Color"
+    row 6064 6066 6062 6068 "Red"
+    row 6081 6082 6080 6083 "Green"
+    row 6091 6092 6090 6093 "Blue"
+    swatch 6600 6602 "" "Set"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Summer Storm"
+    button 6196 "Gamma Burst"
+    button 6197 "Fibrous"
+    button 6198 "Wind Storm"
+    endgroup
+)panel";
 const OpSpec LightningOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LIGHTNING, "LigDlg", 0,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_LIGHTNING, {"LigDlg", LightningPanel}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
     LightningRows, 11};

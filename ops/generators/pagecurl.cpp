@@ -267,9 +267,20 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlCorner, nullptr, 17163, PARAM_INT, 0, 3, 0, 3, 0, ""},            // "Corner"
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PageCurlPanel[] = R"panel(caption "Page Curl"
+    edit 10102 "Transparency"
+    button 1034 "Trend"
+    corners 1059 1060 1061 1062 1035 "Active Corner"
+    check 1047 "Shadow" 1036
+    check 1067 "Vertical Priority" 1049
+    check 1068 "(Alpha)"
+    swatch 6600 1038 "Exposure" "set"
+    swatch 6601 1039 "Highlight" "set"
+)panel";
 const OpSpec PageCurlOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PAGECURL, "PAGECURL", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_PAGECURL, {"PAGECURL", PageCurlPanel}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
     PageCurlRows, 4};

@@ -451,9 +451,15 @@ static const OpRowSpec ParticlesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ParticlesPanel[] = R"panel(caption "Particles"
+    edit 10102 "File"
+    button 1036 "Edit System"
+    button 1049 "Edit Palette"
+)panel";
 const OpSpec ParticlesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PARTICLES, "PARTIDLG", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
     ParticlesRows, 1};

@@ -38,9 +38,22 @@ static const OpRowSpec Net3DRows[] = {
     {&Net3DYMovement, nullptr, 11570, 0, 1, 100, 1, 800, 0, ""},   // "Y movement"
     {&Net3DLineWidth, nullptr, 11580, 0, 1, 20, 1, 20, 0, ""},   // "Line Width"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char Net3DPanel[] = R"panel(caption "3-D Net"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "X Spacing"
+    row 6022 6023 6021 6024 "Y Spacing"
+    row 6032 6033 6031 6034 "X movement"
+    row 6044 6046 6042 6048 "Y movement"
+    row 6054 6056 6052 6058 "Line Width"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
 const OpSpec Net3DOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_3_D_NET, "NetDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_3_D_NET, {"NetDlg", Net3DPanel}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
     Net3DRows, 8};
@@ -69,9 +82,23 @@ static const OpRowSpec RandomTileRows[] = {
     {&RandomTileAmount, nullptr, 11680, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
     {&RandomTileBorder, nullptr, 11690, 0, 0, 20, 0, 800, 0, ""},   // "Border"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RandomTilePanel[] = R"panel(caption "Random Tile"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Height"
+    row 6032 6033 6031 6034 "X movement"
+    row 6044 6046 6042 6048 "Y movement"
+    row 6054 6056 6052 6058 "Amount"
+    row 6064 6066 6062 6068 "Border"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
 const OpSpec RandomTileOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RANDOM_TILE, "TilDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_RANDOM_TILE, {"TilDlg", RandomTilePanel}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
     RandomTileRows, 9};
@@ -94,9 +121,20 @@ static const OpRowSpec PixelizeRows[] = {
     {&PixelizeYSize, nullptr, 11750, 0, 1, 100, 1, 800, 0, ""},   // "Y size"
     {&PixelizeEdgeWidth, nullptr, 11760, 0, 0, 20, 0, 800, 0, ""},   // "Width"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PixelizePanel[] = R"panel(caption "Pixelize"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "X size"
+    row 6022 6023 6021 6024 "Y size"
+    row 6032 6033 6031 6034 "Width"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
 const OpSpec PixelizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PIXELIZE, "PixDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_PIXELIZE, {"PixDlg", PixelizePanel}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
     PixelizeRows, 6};
@@ -123,9 +161,23 @@ static const OpRowSpec CellularRows[] = {
     {&CellularHeight, nullptr, 11870, 0, 1, 100, 1, 800, 0, ""},   // "Height"
     {&CellularEdgeFade, nullptr, 11880, 0, 0, 100, 0, 100, 0, ""},   // "Edge Fade In"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CellularPanel[] = R"panel(caption "Cellular"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6032 6033 6031 6034 "Width"
+    row 6044 6046 6042 6048 "Height"
+    row 6054 6056 6052 6058 "Edge Fade In"
+    check 6011 "Discrete Edge"
+    button 6012 "Trend"
+    check 6021 "Transparent"
+    button 6022 "Trend"
+    swatch 6600 6602 "" "Set Color"
+)panel";
 const OpSpec CellularOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CELLULAR, "CellDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CELLULAR, {"CellDlg", CellularPanel}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
     CellularRows, 8};
@@ -152,9 +204,26 @@ static const OpRowSpec LinedRows[] = {
     {&LinedBackgroundBlue, nullptr, 11970, 0, 0, 255, 0, 255, 0, ""},   // "Background Blue"
     {&LinedHeight, nullptr, 11980, 0, 1, 100, 1, 800, 0, ""},   // "Height"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LinedPanel[] = R"panel(caption "Lined"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    row 6054 6056 6052 6058 "Background Red"
+    row 6064 6066 6062 6068 "Background Green"
+    row 6074 6075 6073 6076 "Background Blue"
+    row 6081 6082 6080 6083 "Height"
+    check 6042 "Place Background"
+    text 6080 "Height"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6602 "Set"
+    button 6603 "Set"
+)panel";
 const OpSpec LinedOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LINED, "LineDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_LINED, {"LineDlg", LinedPanel}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
     LinedRows, 8};

@@ -234,9 +234,20 @@ static const OpRowSpec ShineRows[] = {
     {&ShineAmount, nullptr, 10430, PARAM_INT, 0, 100, 0, 400, 0, ""},      // "Amount"
     {&ShineThreshold, nullptr, 10440, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Threshold"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShinePanel[] = R"panel(caption "Shine"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Height"
+    row 6032 6033 6031 6034 "Amount"
+    row 6044 6046 6042 6048 "Threshold"
+    text 6011 "Width"
+    text 6021 "Height"
+    text 6031 "Amount"
+    text 6042 "Threshold"
+)panel";
 const OpSpec ShineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHINE, "C4Dlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SHINE, {"C4Dlg", ShinePanel}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
     ShineRows, 4};

@@ -57,9 +57,21 @@ static const OpRowSpec BendRows[] = {
     {&BendWrap, nullptr, 17174, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Bend Wrap"
     {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BendPanel[] = R"panel(caption "Bend"
+    text -1 "Bend Amount (0.0 to N)"
+    edit 10102 ""
+    text -1 "Base of Bend"
+    radiogroup 1059 "Left"
+    radio 1060 "Right"
+    radio 1061 "Top"
+    radio 1062 "Bottom"
+    check 1047 "Wrap"
+    check 1067 "Insert Alpha"
+)panel";
 const OpSpec BendOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BEND, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_BEND, {"BEND", BendPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
     BendRows, 4};

@@ -31,9 +31,14 @@ static const OpRowSpec CaricatureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CaricaturePanel[] = R"panel(caption "Caricature"
+    row 6032 6033 6031 6034 "Distortion"
+    text 6031 "Distortion%"
+)panel";
 const OpSpec CaricatureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CARICATURE, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CARICATURE, {"CaricDlg", CaricaturePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
     CaricatureRows, 1};

@@ -15,9 +15,13 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CircePanel[] = R"panel(caption "Circe"
+    text -1 "No parameters for Circe"
+)panel";
 const OpSpec CirceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CIRCE, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CIRCE, {"CIRCEDLG", CircePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
     nullptr, 0};

@@ -331,9 +331,19 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[7], nullptr, 17184, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 8"
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ConvolvePanel[] = R"panel(caption "Convolve"
+    grid 10102 10103 10104 10105 10106 10107 10108 10109 1076 "Convolution Kernel"
+    text -1 "(Normalized at 1.0)"
+    checkedit 1047 1077 "Threshold"
+    check 1067 "2-pass"
+    edit 1078 "Bias"
+    button 1034 "Load"
+    button 1035 "Save"
+)panel";
 const OpSpec ConvolveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONVOLVE, "CONVDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CONVOLVE, {"CONVDLG", ConvolvePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
     ConvolveRows, 9};

@@ -31,9 +31,14 @@ static const OpRowSpec DomeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DomePanel[] = R"panel(caption "Dome"
+    row 6032 6033 6031 6034 "Distortion"
+    text 6031 "Distortion%"
+)panel";
 const OpSpec DomeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DOME, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_DOME, {"DomeDlg", DomePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
     DomeRows, 1};

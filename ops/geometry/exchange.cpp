@@ -221,9 +221,22 @@ static const OpRowSpec ExtendRows[] = {
     {&ExtendAmount, nullptr, 17110, PARAM_INT, 1, 99999, 1, 99999, 0, ""},     // "Amount"
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExtendPanel[] = R"panel(caption "Extend"
+    text 106 "Color"
+    swatch 6600
+    button 6602 "Set"
+    row 6012 6013 6011 6014 "Amount"
+    check 6021 "Replace Image" 6024
+    check 6031 "Replicate" 6034
+    radiogroup 6042 "Top" 6049
+    radio 6044 "Right"
+    radio 6046 "Bottom"
+    radio 6048 "Left"
+)panel";
 const OpSpec ExtendOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXTEND, "ExtendDlg", OPF_OWN_RESULT,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_EXTEND, {"ExtendDlg", ExtendPanel}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
     ExtendRows, 5};

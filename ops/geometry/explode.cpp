@@ -53,9 +53,16 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeLength, nullptr, 10710, 0, -200, 200, -2000, 2000, 0, ""},   // "Length"
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExplodePanel[] = R"panel(caption "Explode"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Amount"
+    text 6011 "Length"
+    text 6021 "Amount"
+)panel";
 const OpSpec ExplodeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXPLODE, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_EXPLODE, {"ExpDlg", ExplodePanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
     ExplodeRows, 2};

@@ -42,9 +42,16 @@ static const OpRowSpec FlipRows[] = {
     {&FlipVertical, nullptr, 11430, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Vertical"
     {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FlipPanel[] = R"panel(caption "Flip"
+    check 6011 "Flip Vertically"
+    button 6012 "Trend"
+    check 6021 "Flip Horizontally"
+    button 6022 "Trend"
+)panel";
 const OpSpec FlipOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLIP, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_FLIP, {"FlpDlg", FlipPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
     FlipRows, 2};

@@ -27,9 +27,18 @@ static const OpRowSpec KaleidoscopeRows[] = {
     {&KaleidoscopeRotational, nullptr, 12450, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Rotate"
     {&KaleidoscopeRotation, nullptr, 12460, PARAM_INT, 0, 360, 0, 360, 360, ""},      // "Rotation"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
+    row 6012 6013 6011 6014 "Mirror"
+    row 6032 6033 6031 6034 "Rotation"
+    check 6021 "Rotational"
+    button 6024 "Trend"
+    text 6011 "Mirrors"
+    text 6031 "Rotate"
+)panel";
 const OpSpec KaleidoscopeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KALEIDOSCOPE, "KaiDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
     KaleidoscopeRows, 3};

@@ -774,9 +774,16 @@ static const OpRowSpec DerivativeRows[] = {
     {&DerivativeMultiply, nullptr, 12810, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
     {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DerivativePanel[] = R"panel(caption "Derivative"
+    row 6012 6013 6011 6014 "Multiply"
+    check 6021 6022 "Signed; On Gray"
+    check 6031 6032 "Add to Image"
+    text 6011 "Multiply Effect"
+)panel";
 const OpSpec DerivativeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DERIVATIVE, "DerDlg", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_DERIVATIVE, {"DerDlg", DerivativePanel}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
     DerivativeRows, 3};
@@ -787,9 +794,17 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceRadius, nullptr, 12910, PARAM_INT, 0, 10, 0, 100, 0, ""},    // "Radius"
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char VariancePanel[] = R"panel(caption "Variance"
+    row 6012 6013 6011 6014 "Radius"
+    row 6022 6023 6021 6024 "Multiply"
+    check 6031 6032 "Add to Image"
+    text 6011 "Radius"
+    text 6021 "Multiply Effect"
+)panel";
 const OpSpec VarianceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_VARIANCE, "VarDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_VARIANCE, {"VarDlg", VariancePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
     VarianceRows, 3};
@@ -798,9 +813,14 @@ static const OpRowSpec NLogRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NLogPanel[] = R"panel(caption "Logarithmatize"
+    text -1 "Base"
+    row 1094 10102 0 1034 ""
+)panel";
 const OpSpec NLogOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NLOG, "LOGDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_NLOG, {"LOGDLG", NLogPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},

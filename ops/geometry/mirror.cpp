@@ -20,9 +20,14 @@ static const OpRowSpec MirrorRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MirrorAngle, nullptr, 12480, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Mirror Angle"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MirrorPanel[] = R"panel(caption "Mirror"
+    row 6012 6013 6011 6014 "Mirror Angle"
+    text 6011 "Angle"
+)panel";
 const OpSpec MirrorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MIRROR, "MirDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MIRROR, {"MirDlg", MirrorPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
     MirrorRows, 1};

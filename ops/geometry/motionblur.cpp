@@ -209,9 +209,18 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurDirection, nullptr, 10520, 0, -360, 360, -99999, 99999, 360, ""},   // "Direction"
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MotionBlurPanel[] = R"panel(caption "Motion Blur"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Amount"
+    text 6011 "Length"
+    text 6021 "Direction"
+    text 6031 "Amount"
+)panel";
 const OpSpec MotionBlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MOTION_BLUR, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
     MotionBlurRows, 3};

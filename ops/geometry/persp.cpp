@@ -545,10 +545,26 @@ static const OpRowSpec PerspectiveRows[] = {
 static const OpOutlineCalls PerspectiveOutline = {
     PerspectiveRedrawInView, PerspectiveRedrawOutline, PerspectiveDragBy, PerspectivePanelLeaving,
     PerspectivePanelShutdown};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PerspectivePanel[] = R"panel(caption "Perspective"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    combo 388 "Action View"
+    check 6090 "Show"
+    row 6012 6013 6011 6014 6015 "X Rot"
+    row 6022 6023 6021 6024 6025 "Y Rot"
+    row 6032 6033 6031 6034 6035 "Z Rot"
+    row 6044 6046 6042 6048 6049 "X Dist"
+    row 6054 6056 6052 6058 6059 "Y Dist"
+    row 6064 6066 6062 6068 6069 "Z Dist"
+    row 6074 6075 6073 6076 6077 "X Mag"
+    row 6081 6082 6080 6083 6084 "Y Mag"
+    check 6111 "Hold 1:1"
+)panel";
 const OpSpec PerspectiveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
     // in place, run instead, profiles, outline
-    OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_PERSPECTIVE, {"PersDlg", PerspectivePanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
     PerspectiveRows, 8, nullptr, nullptr, nullptr, &PerspectiveOutline};

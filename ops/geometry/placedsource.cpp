@@ -542,9 +542,18 @@ static const OpRowSpec MergeRows[] = {
     {&MergeReflect, nullptr, 13311, PARAM_INT, 0, 1, 0, 1, 0, ""},       // (no caption text)
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MergePanel[] = R"panel(caption "Merge"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Warp to new Shape" 6012
+    check 6021 "Tile" 6022
+    check 6031 "Reflect"
+)panel";
 const OpSpec MergeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MERGE, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MERGE, {"MergDlg", MergePanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
     MergeRows, 3};
@@ -561,9 +570,24 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInInverse, nullptr, 13880, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Inverse"
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char KeyInPanel[] = R"panel(caption "Key In"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    button 6602 "Set Color"
+    swatch 6600
+    text 6073 "Key Range"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    check 6080 "Key on Source" 6081
+    check 6011 "Inverse color key" 6012
+    check 6021 "Soft Color Replacement" 6022
+)panel";
 const OpSpec KeyInOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KEY_IN, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_KEY_IN, {"KeyinDlg", KeyInPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
     KeyInRows, 9};
@@ -572,16 +596,29 @@ static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&PlaceOnlyInArea, nullptr, 13410, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Only in Area"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PlacePanel[] = R"panel(caption "Place"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Only Place in Area Selected" 6012
+)panel";
 const OpSpec PlaceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PLACE, "PlaceDlg", OPF_NEEDS_SOURCE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_PLACE, {"PlaceDlg", PlacePanel}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
     PlaceRows, 1};
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MultiplyPanel[] = R"panel(caption "Multiply"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+)panel";
 const OpSpec MultiplyOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MULTIPLY, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_MULTIPLY, {"MulDlg", MultiplyPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -590,9 +627,19 @@ static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AddImagesPanel[] = R"panel(caption "Add Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    radiogroup 6011 "Add and average" 6014
+    radio 6012 "Absolute add"
+    radio 6013 "Add about gray"
+    radio 6015 "Cloud Insertion"
+)panel";
 const OpSpec AddImagesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADD_IMAGES, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ADD_IMAGES, {"AddDlg", AddImagesPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
     AddImagesRows, 1};
@@ -601,9 +648,16 @@ static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SubtractPanel[] = R"panel(caption "Subtract Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Signed; On Gray" 6012
+)panel";
 const OpSpec SubtractOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SUBTRACT, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SUBTRACT, {"SubDlg", SubtractPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
     SubtractRows, 1};
@@ -612,9 +666,17 @@ static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CombinePanel[] = R"panel(caption "Combine Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    radiogroup 6011 "Lighter" 6014
+    radio 6012 "Darker"
+)panel";
 const OpSpec CombineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COMBINE, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_COMBINE, {"ComDlg", CombinePanel}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
     CombineRows, 1};

@@ -37,9 +37,13 @@ void PolarRecMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PolarRecPanel[] = R"panel(caption "Polar/Rec"
+    text -1 "No parameters for Polar/Rec"
+)panel";
 const OpSpec PolarRecOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_POLAR_REC, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_POLAR_REC, {"POLARDLG", PolarRecPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
     nullptr, 0};

@@ -106,9 +106,24 @@ static const OpRowSpec RadialWaveRows[] = {
     {&RadialWavePhase, nullptr, 11250, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Phase"
     {&RadialWaveShading, nullptr, 11260, PARAM_INT, 0, 100, 0, 100, 0, ""},             // "Shading"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RadialWavePanel[] = R"panel(caption "Radial Wave"
+    row 6012 6013 6011 6014 "Distortion"
+    row 6022 6023 6021 6024 "Length"
+    row 6032 6033 6031 6034 "Half-waves"
+    row 6044 6046 6042 6048 "Radius"
+    row 6054 6056 6052 6058 "Phase"
+    row 6064 6066 6062 6068 "Shading"
+    text 6011 "Distortion%"
+    text 6021 "Frequency"
+    text 6031 "Half Waves"
+    text 6042 "Radius"
+    text 6052 "Phase"
+    text 6062 "Shading"
+)panel";
 const OpSpec RadialWaveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RADIAL_WAVE, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
     RadialWaveRows, 6};

@@ -204,9 +204,15 @@ static const OpRowSpec ClipRows[] = {
     {&ClipDisplay, nullptr, 13220, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "Display Clip"
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ClipPanel[] = R"panel(caption "Clip"
+    check 6011 "Assign the Result as Source" 6012
+    check 6021 "Display the clip" 6022
+    check 6031 "Replace Image" 6032
+)panel";
 const OpSpec ClipOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CLIP, "ClipDlg", OPF_OWN_RESULT,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_CLIP, {"ClipDlg", ClipPanel}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
     ClipRows, 3};
@@ -224,10 +230,21 @@ static int EnlargePanelOpening(void)
 {
     return ResizeOpsPanelOpening(OP_ENLARGE);
 }
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EnlargePanel[] = R"panel(caption "Enlarge"
+    row 6012 6013 6011 6014 "Width%"
+    row 6022 6023 6021 6024 "Height%"
+    edit 6016 "Old Width" 106
+    edit 6015 "New Width" 107
+    edit 6026 "Old Height" 6195
+    edit 6025 "New Height" 6196
+    check 6042 "Constant Zoom Ratio" 6044
+    check 6031 "Replace Image" 6032
+)panel";
 const OpSpec EnlargeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles, outline, panel opening
-    OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_ENLARGE, {"SizeDlg", EnlargePanel}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
     EnlargeRows, 6, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
@@ -245,10 +262,21 @@ static int ReducePanelOpening(void)
 {
     return ResizeOpsPanelOpening(OP_REDUCE);
 }
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ReducePanel[] = R"panel(caption "Reduce"
+    row 6012 6013 6011 6014 "Width%"
+    row 6022 6023 6021 6024 "Height%"
+    edit 6016 "Old Width" 106
+    edit 6015 "New Width" 107
+    edit 6026 "Old Height" 6195
+    edit 6025 "New Height" 6196
+    check 6042 "Constant Zoom Ratio" 6044
+    check 6031 "Replace Image" 6032
+)panel";
 const OpSpec ReduceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles, outline, panel opening
-    OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
+    OP_REDUCE, {"Size2Dlg", ReducePanel}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
     ReduceRows, 6, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

@@ -46,9 +46,17 @@ static const OpRowSpec RollRows[] = {
     {&RollY, nullptr, 17154, PARAM_INT, -9000, 9000, -9000, 9000, 0, ""},   // "Roll Y"
     {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RollPanel[] = R"panel(caption "Roll"
+    row 6012 6013 6011 6014 "Roll X"
+    row 6022 6023 6021 6024 "Roll Y"
+    check 1047 "Scroll Warps"
+    text 6011 "X Roll"
+    text 6021 "Y Roll"
+)panel";
 const OpSpec RollOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ROLL, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ROLL, {"ROLLGEOM", RollPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
     RollRows, 3};

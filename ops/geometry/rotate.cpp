@@ -172,9 +172,16 @@ static const OpRowSpec RotateRows[] = {
     {&RotateAngle, nullptr, 11410, PARAM_INT, -180, 180, -99999, 99999, 360, ""},   // "Angle"
     {&RotateInPlace, nullptr, 11420, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "In Place"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RotatePanel[] = R"panel(caption "Rotate"
+    row 6012 6013 6011 6014 "Angle"
+    check 6021 "In place"
+    text 6011 "Rotation"
+    button 6022 "Trend"
+)panel";
 const OpSpec RotateOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ROTATE, "RotDlg", OPF_ALPHA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_ROTATE, {"RotDlg", RotatePanel}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
     RotateRows, 2};

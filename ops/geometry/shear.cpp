@@ -56,9 +56,21 @@ static const OpRowSpec ShearRows[] = {
     {&ShearWrap, nullptr, 17171, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Shear Wrap"
     {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShearPanel[] = R"panel(caption "Shear"
+    text -1 "Shear Amount (0.0 to N)"
+    edit 10102 ""
+    text -1 "Base of Shear"
+    radiogroup 1059 "Left"
+    radio 1060 "Right"
+    radio 1061 "Top"
+    radio 1062 "Bottom"
+    check 1047 "Wrap"
+    check 1067 "Insert Alpha"
+)panel";
 const OpSpec ShearOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHEAR, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SHEAR, {"SHEAR", ShearPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
     ShearRows, 4};

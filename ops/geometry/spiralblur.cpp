@@ -162,9 +162,18 @@ static const OpRowSpec SpiralBlurRows[] = {
     {&SpiralBlurRotation, nullptr, 10620, 0, -360, 360, -99999, 99999, 360, ""},   // "Direction"
     {&SpiralBlurAmount, nullptr, 10630, 0, 0, 100, 0, 100, 0, ""},                // "Amount"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SpiralBlurPanel[] = R"panel(caption "Spiral Blur"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Amount"
+    text 6011 "Radius"
+    text 6021 "Rotation"
+    text 6031 "Amount"
+)panel";
 const OpSpec SpiralBlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SPIRAL_BLUR, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
     SpiralBlurRows, 3};

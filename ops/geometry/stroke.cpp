@@ -466,9 +466,73 @@ static const OpRowSpec StrokeRows[] = {
     {&StrokeDisplacementReseed, nullptr, 17367, 0, 0, 1, 0, 1, 0, ""},   // "Zero Displacement"
     {&StrokeGhostWrite, nullptr, 17368, 0, 0, 1, 0, 1, 0, ""},   // "Ghost Write"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char StrokePanel[] = R"panel(caption "Brush Stroke"
+    combo 1081 "Brush"
+    button 6503 "Load"
+    button 6504 "Make"
+    combo 1050 "Mode"
+    group -1 "Palette"
+    button 1034 "Edit"
+    checkline 1047 1067 "Smooth" "Wrap"
+    endgroup
+    group -1 "Application Mode"
+    checkline 1068 1069 1048 "Abs.Trans." "Hue Lock" "Smoothing"
+    endgroup
+    group -1 "Positioning"
+    edit 10102 "Spacing"
+    button 1035 "Guess"
+    edit 10105 "Roughness"
+    edit 10104 "Seed"
+    check 1054 "Reseed"
+    endgroup
+    group -1 "Timeline"
+    check 1053 "Ghostwrite"
+    endgroup
+    column
+    group -1 "Image Barrel"
+    checkline 1049 1051 1074 1052 "Pour" "Random" "Reverse" "Zero"
+    edit 10106 "Seed"
+    checkline 1055 1056 "Reseed" "NoRep"
+    endgroup
+    group -1 "Fading"
+    radioline 1059 1060 1061 1064 1076 "No Fade" "Fade Out" "Fade In" "Fade Peak" "Fade Valley"
+    endgroup
+    group -1 "Shadow"
+    check 1093 "On"
+    edit 10115 "Soft"
+    edit 10116 "Level"
+    edit 10114 "Xo"
+    edit 10113 "Yo"
+    endgroup
+    group -1 "Flipping"
+    text -1 "Modes"
+    radioline 1086 1087 1089 "None" "H" "RH"
+    radioline 1090 1091 1092 "None" "V" "RV"
+    edit 10112 "Seed"
+    check 1057 "Reseed"
+    endgroup
+    column
+    group -1 "Sizing"
+    edit 10103 "Size1"
+    edit 10107 "Size2"
+    edit 10108 "Seed"
+    check 1083 "Reseed"
+    text -1 "Method"
+    radioline 1082 1063 1065 1066 1062 "None" "Absolute" "Grow" "Shrink" "Random"
+    endgroup
+    group -1 "Rotation"
+    edit 10109 "Rot1"
+    edit 10110 "Rot2"
+    edit 10111 "Seed"
+    check 1084 "Reseed"
+    text -1 "Method"
+    radioline 1085 1071 1072 1073 1075 1070 "None" "Absolute" "Follow" "CW" "CCW" "Random"
+    endgroup
+)panel";
 const OpSpec StrokeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_STROKE, "StrokeDlg", OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_STROKE, {"StrokeDlg", StrokePanel}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
     StrokeRows, 36};

@@ -56,9 +56,18 @@ static const OpRowSpec SurfaceWarpRows[] = {
     {&SurfaceWarpMidLevel, nullptr, 15360, PARAM_INT, 0, 255, 0, 255, 0, ""},      // "Mid Level"
     {&SurfaceWarpShading, nullptr, 15370, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Shading"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SurfaceWarpPanel[] = R"panel(caption "Surface Warp"
+    row 6012 6013 6011 6014 "Direction"
+    row 6022 6023 6021 6024 "Amount"
+    row 6032 6033 6031 6034 "Mid Level"
+    row 6044 6046 6042 6048 "Shading"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+)panel";
 const OpSpec SurfaceWarpOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SURFACE_WARP, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
     SurfaceWarpRows, 4};

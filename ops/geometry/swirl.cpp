@@ -29,9 +29,14 @@ static const OpRowSpec SwirlRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SwirlAngle, nullptr, 11010, PARAM_INT, -360, 360, -99999, 99999, 360, ""},   // "Angle"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SwirlPanel[] = R"panel(caption "Swirl"
+    row 6032 6033 6031 6034 "Angle"
+    text 6031 "Angle"
+)panel";
 const OpSpec SwirlOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SWIRL, "SwirlDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_SWIRL, {"SwirlDlg", SwirlPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
     SwirlRows, 1};

@@ -101,9 +101,17 @@ static const OpRowSpec TurbulenceRows[] = {
     {&TurbulenceMovement, nullptr, 15320, PARAM_INT, 0, 800, 0, 8000, 0, ""},      // "Movement"
     {&TurbulenceSeed, nullptr, 15330, PARAM_INT, 0, 1000, 0, 1000, 0, ""},         // "Seed"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TurbulencePanel[] = R"panel(caption "Turbulence"
+    edit 6046 "Random Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Whorls"
+    row 6022 6023 6021 6024 "Swirliness"
+    row 6032 6033 6031 6034 "Movement"
+)panel";
 const OpSpec TurbulenceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TURBULENCE, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_TURBULENCE, {"TurDlg", TurbulencePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
     TurbulenceRows, 4};

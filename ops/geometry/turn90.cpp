@@ -121,9 +121,17 @@ static const OpRowSpec Turn90Rows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&Turn90Mode, nullptr, 11450, PARAM_INT, 0, 3, 0, 3, 0, ""},   // "Steps"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char Turn90Panel[] = R"panel(caption "Turn 90"
+    radiogroup 6011 "0"
+    radio 6012 "90 degrees"
+    radio 6013 "180 degrees"
+    radio 6014 "270 degrees  ( =  - 90 )"
+    button 6015 "Trend"
+)panel";
 const OpSpec Turn90OpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TURN_90, "R90Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_TURN_90, {"R90Dlg", Turn90Panel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
     Turn90Rows, 1};

@@ -84,9 +84,28 @@ static const OpRowSpec WavesRows[] = {
     {&WavesXPhase, nullptr, 11180, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "X Phase"
     {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WavesPanel[] = R"panel(caption "Waves"
+    row 6012 6013 6011 6014 "X Length"
+    row 6022 6023 6021 6024 "X Front"
+    row 6032 6033 6031 6034 "X Side"
+    row 6091 6092 6090 6093 "X Phase"
+    row 6044 6046 6042 6048 "Y Length"
+    row 6054 6056 6052 6058 "Y Front"
+    row 6064 6066 6062 6068 "Y Side"
+    row 6112 6113 6111 6114 "Y Phase"
+    row 6074 6075 6073 6076 "Shading"
+    text 6011 "X waves"
+    text 6042 "Y waves"
+    text -1 "Presets"
+    button 6080 "Heat Waves"
+    button 6081 "Bumpy Glass"
+    button 6082 "Calm Sea"
+    button 6083 "Stretch"
+)panel";
 const OpSpec WavesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WAVES, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_WAVES, {"WavDlg", WavesPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
     WavesRows, 9};

@@ -49,9 +49,13 @@ void WonkMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WonkPanel[] = R"panel(caption "Wonk"
+    text -1 "No parameters for Wonk"
+)panel";
 const OpSpec WonkOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WONK, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    OP_WONK, {"WONKDLG", WonkPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
     nullptr, 0};
