@@ -170,7 +170,7 @@ static const char CraterPanel[] = R"panel(caption "Cratering"
     button 6042 "Edit Crater Profile"
     button 6073 "Edit Ejecta Profile"
 )panel";
-const OpSpec CraterOpRow = {
+extern const OpSpec CraterOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CRATER, {"DLG_CRATZ", CraterPanel}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},

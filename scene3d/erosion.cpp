@@ -201,7 +201,7 @@ static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cyc
     row 6012 6013 6011 6014 "Stress"
     row 6022 6023 6021 6024 "Cycles"
 )panel";
-const OpSpec ExfoliationOpRow = {
+extern const OpSpec ExfoliationOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
@@ -222,7 +222,7 @@ static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
     row 6032 6033 6031 6034 "Erosion"
     row 6044 6046 6042 6048 "Sediment"
 )panel";
-const OpSpec EntrainmentOpRow = {
+extern const OpSpec EntrainmentOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ENTRAINMENT, {"GAK", EntrainmentPanel}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},

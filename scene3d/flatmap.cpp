@@ -100,7 +100,7 @@ static const char FlatMapPanel[] = R"panel(caption "Flat Map"
     space 0
     button 6053 "m"
 )panel";
-const OpSpec FlatMapOpRow = {
+extern const OpSpec FlatMapOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FLAT_MAP, {"LMAP", FlatMapPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},

@@ -901,7 +901,7 @@ static const char LandscapePanel[] = R"panel(caption "Landscape"
     space 0
     button 6053 "m"
 )panel";
-const OpSpec LandscapeOpRow = {
+extern const OpSpec LandscapeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LANDSCAPE, {"MorgDlg", LandscapePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},

@@ -247,7 +247,7 @@ static const char RayTracePanel[] = R"panel(caption "Ray Trace"
     edit 10104 "Trace File"
     button 1034 "Browse"
 )panel";
-const OpSpec RayTraceOpRow = {
+extern const OpSpec RayTraceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},

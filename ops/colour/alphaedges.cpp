@@ -114,7 +114,7 @@ static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
     row 6012 6013 6011 6014 "Radius"
     text 6011 "Radius"
 )panel";
-const OpSpec SoftenAlphaOpRow = {
+extern const OpSpec SoftenAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
@@ -130,7 +130,7 @@ static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
     row 6032 6033 6031 6034 "Bump Size"
     text 6031 "Bump Size"
 )panel";
-const OpSpec ShaveAlphaOpRow = {
+extern const OpSpec ShaveAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},

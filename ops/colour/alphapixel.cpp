@@ -133,7 +133,7 @@ static const char KeyToAlphaPanel[] = R"panel(caption "Key to Alpha"
     button 6012 "Trend"
     button 6022 "Trend"
 )panel";
-const OpSpec KeyToAlphaOpRow = {
+extern const OpSpec KeyToAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
@@ -144,7 +144,7 @@ const OpSpec KeyToAlphaOpRow = {
 static const char InvertAlphaPanel[] = R"panel(caption "Invert Alpha"
     text -1 "(none)"
 )panel";
-const OpSpec InvertAlphaOpRow = {
+extern const OpSpec InvertAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_INVERT_ALPHA, {"NoneDlg", InvertAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
@@ -163,7 +163,7 @@ static const char HardenAlphaPanel[] = R"panel(caption "Harden Alpha"
     text 6011 "Threshold"
     text 6021 "Amount"
 )panel";
-const OpSpec HardenAlphaOpRow = {
+extern const OpSpec HardenAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
@@ -179,7 +179,7 @@ static const char PromoteRGBPanel[] = R"panel(caption "Promote RGB to Alpha Chan
     check 1051 "Invert"
     text -1 "The ticked channels, averaged, become the alpha channel."
 )panel";
-const OpSpec PromoteRGBOpRow = {
+extern const OpSpec PromoteRGBOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},

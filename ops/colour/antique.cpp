@@ -31,7 +31,7 @@ static const char AntiquePanel[] = R"panel(caption "Antique"
     check 6012 "Un-Antique"
     button 6014 "Trend"
 )panel";
-const OpSpec AntiqueOpRow = {
+extern const OpSpec AntiqueOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ANTIQUE, {"TiqDlg", AntiquePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},

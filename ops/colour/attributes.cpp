@@ -103,7 +103,7 @@ static const char AspectRatioPanel[] = R"panel(caption "Aspect Ratio"
     button 6016 "PAL"
     endgroup
 )panel";
-const OpSpec AspectRatioOpRow = {
+extern const OpSpec AspectRatioOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ASPECT_RATIO, {"ASPECTDlg", AspectRatioPanel}, 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
@@ -115,7 +115,7 @@ static const char DpiPanel[] = R"panel(caption "DPI"
     valuepair 6044 6048 "Size (inches):" "X" "Y"
     valuepair 6054 6058 "Size (mm):" "X" "Y"
 )panel";
-const OpSpec DpiOpRow = {
+extern const OpSpec DpiOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
@@ -125,7 +125,7 @@ static const char AuthorNamePanel[] = R"panel(caption "Author Name"
     combo 6500 "Source"
     edit 6327 "Author"
 )panel";
-const OpSpec AuthorNameOpRow = {
+extern const OpSpec AuthorNameOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
@@ -135,7 +135,7 @@ static const char AnnotationPanel[] = R"panel(caption "Annotation"
     combo 388 "Views"
     edit 6328 "Annotation"
 )panel";
-const OpSpec AnnotationOpRow = {
+extern const OpSpec AnnotationOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
@@ -145,7 +145,7 @@ static const char CopyrightPanel[] = R"panel(caption "Copyright"
     combo 388 "Views"
     edit 6329 "Copyright"
 )panel";
-const OpSpec CopyrightOpRow = {
+extern const OpSpec CopyrightOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},

@@ -100,7 +100,7 @@ static const char BalancePanel[] = R"panel(caption "Balance"
     button 6054 "Balance to White"
     button 6056 "Balance to Gray"
 )panel";
-const OpSpec BalanceOpRow = {
+extern const OpSpec BalanceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BALANCE, {"BalDlg", BalancePanel}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},

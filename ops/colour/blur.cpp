@@ -103,7 +103,7 @@ static const char SharpenPanel[] = R"panel(caption "Sharpen"
     text 6011 "Amount%"
     text 6021 "Radius/10"
 )panel";
-const OpSpec SharpenOpRow = {
+extern const OpSpec SharpenOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHARPEN, {"SharpDlg", SharpenPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
@@ -119,7 +119,7 @@ static const char BlurPanel[] = R"panel(caption "Blur"
     row 6032 6033 6031 6034 "Radius /10"
     text 6031 "Radius/10"
 )panel";
-const OpSpec BlurOpRow = {
+extern const OpSpec BlurOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BLUR, {"GblurDlg", BlurPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},

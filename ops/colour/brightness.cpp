@@ -13,7 +13,7 @@ static const OpRowSpec BrightnessRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&BrightnessAmount, nullptr, 14210, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
-const OpSpec BrightnessOpRow = {
+extern const OpSpec BrightnessOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BRIGHTNESS, "BrightDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},

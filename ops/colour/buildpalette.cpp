@@ -33,7 +33,7 @@ static const char BuildPalettePanel[] = R"panel(caption "Build Palette"
     button 1034 "Edit"
     button 6031 "Reduction Settings"
 )panel";
-const OpSpec BuildPaletteOpRow = {
+extern const OpSpec BuildPaletteOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BUILD_PALETTE, {"PlbDlg", BuildPalettePanel}, 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},

@@ -234,7 +234,7 @@ static const char ApplyCanvasPanel[] = R"panel(caption "Apply Canvas"
     row 6074 6075 6073 6076 "Emboss"
     check 6080 "B+W Emboss" 6083
 )panel";
-const OpSpec ApplyCanvasOpRow = {
+extern const OpSpec ApplyCanvasOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
@@ -254,7 +254,7 @@ static const char AddTexturePanel[] = R"panel(caption "Add Texture"
     row 6022 6023 6021 6024 "Intensity"
     check 6032 "Tile" 6034
 )panel";
-const OpSpec AddTextureOpRow = {
+extern const OpSpec AddTextureOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},

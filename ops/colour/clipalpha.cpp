@@ -127,7 +127,7 @@ static const char ClipAlphaPanel[] = R"panel(caption "Clip Alpha"
     check 6031 "Replace Image"
     button 6032 "Trend"
 )panel";
-const OpSpec ClipAlphaOpRow = {
+extern const OpSpec ClipAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
@@ -138,7 +138,7 @@ const OpSpec ClipAlphaOpRow = {
 static const char MakeAreaPanel[] = R"panel(caption "Make Area"
     check 6011 "Update the Time Line with this selection"
 )panel";
-const OpSpec MakeAreaOpRow = {
+extern const OpSpec MakeAreaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKE_AREA, {"AreDlg", MakeAreaPanel}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},

@@ -15,7 +15,7 @@ static const OpRowSpec ColorFillRows[] = {
     {&FillColor[1], nullptr, 13920, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Green"
     {&FillColor[2], nullptr, 13930, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
-const OpSpec ColorFillOpRow = {
+extern const OpSpec ColorFillOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLOR_FILL, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},

@@ -34,7 +34,7 @@ static const char ColorGelPanel[] = R"panel(caption "Color Gel"
     check 6032 "Green"
     check 6033 "Blue"
 )panel";
-const OpSpec ColorGelOpRow = {
+extern const OpSpec ColorGelOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLOR_GEL, {"GelDlg", ColorGelPanel}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},

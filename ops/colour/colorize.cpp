@@ -48,7 +48,7 @@ static const char ColorizePanel[] = R"panel(caption "Colorize"
     button 6044 "Trend"
     button 6602 "Set Color"
 )panel";
-const OpSpec ColorizeOpRow = {
+extern const OpSpec ColorizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COLORIZE, {"HueDlg", ColorizePanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},

@@ -101,7 +101,7 @@ static const char ContourPanel[] = R"panel(caption "Contour"
     button 6602 "Set"
     button 6603 "Set"
 )panel";
-const OpSpec ContourOpRow = {
+extern const OpSpec ContourOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONTOUR, {"ContourDlg", ContourPanel}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
@@ -117,7 +117,7 @@ static const char BluePrintPanel[] = R"panel(caption "Blue Print"
     row 6032 6033 6031 6034 "Interval"
     text 6031 "Interval"
 )panel";
-const OpSpec BluePrintOpRow = {
+extern const OpSpec BluePrintOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},

@@ -13,7 +13,7 @@ static const OpRowSpec ContrastRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ContrastAmount, nullptr, 14110, PARAM_INT, -100, 100, -99999, 99999, 0, ""},   // "Amount"
 };
-const OpSpec ContrastOpRow = {
+extern const OpSpec ContrastOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONTRAST, "C1Dlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},

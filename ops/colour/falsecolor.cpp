@@ -13,7 +13,7 @@ uint32_t FalseColorWorker(uint32_t pixel)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char FalseColorPanel[] = R"panel(caption "False Color"
 )panel";
-const OpSpec FalseColorOpRow = {
+extern const OpSpec FalseColorOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FALSE_COLOR, {"None3Dlg", FalseColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},

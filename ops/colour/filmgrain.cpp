@@ -143,7 +143,7 @@ static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
     check 6062 "Polychromatic"
     button 6064 "Trend"
 )panel";
-const OpSpec FilmGrainOpRow = {
+extern const OpSpec FilmGrainOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},

@@ -60,7 +60,7 @@ int ForceDynWorker(uint8_t* pixels, uint8_t* mask)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ForceDynPanel[] = R"panel(caption "ForceDyn"
 )panel";
-const OpSpec ForceDynOpRow = {
+extern const OpSpec ForceDynOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FORCEDYN, {"FORCEDDLG", ForceDynPanel}, OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},

@@ -118,7 +118,7 @@ static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
     radio 6014 "Interlace method 1"
     radio 6015 "Interlace method 2"
 )panel";
-const OpSpec FrameRatesOpRow = {
+extern const OpSpec FrameRatesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},

@@ -46,7 +46,7 @@ static const OpRowSpec GammaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&GammaAmount, nullptr, 14310, PARAM_INT, -200, 200, -99999, 99999, 0, ""},   // "Amount"
 };
-const OpSpec GammaOpRow = {
+extern const OpSpec GammaOpRow = {
     // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GAMMA, "GammaDlg", OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},

@@ -36,7 +36,7 @@ static const char GlarePanel[] = R"panel(caption "Glare"
     text 6021 "Amount"
     button 6014 "Trend"
 )panel";
-const OpSpec GlareOpRow = {
+extern const OpSpec GlareOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GLARE, {"REGDlg", GlarePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},

@@ -75,7 +75,7 @@ static const char GouachePanel[] = R"panel(caption "Gouache"
     text 6031 "Radius"
     text 6042 "Intensity"
 )panel";
-const OpSpec GouacheOpRow = {
+extern const OpSpec GouacheOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_GOUACHE, {"GUADLG", GouachePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},

@@ -221,7 +221,7 @@ static const char HistogramPanel[] = R"panel(caption "Histogram"
     button 6012 "Reset Map"
     button 6013 "Histogram Equalize"
 )panel";
-const OpSpec HistogramOpRow = {
+extern const OpSpec HistogramOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead
     OP_HISTOGRAM, {"HistDlg", HistogramPanel}, 0,

@@ -108,7 +108,7 @@ static const OpRowSpec AdjustHueRows[] = {
 static const char AdjustHuePanel[] = R"panel(caption "Adjust Hue"
     row 6032 6033 6031 6034 "Hue Adjust"
 )panel";
-const OpSpec AdjustHueOpRow = {
+extern const OpSpec AdjustHueOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
@@ -123,7 +123,7 @@ static const OpRowSpec SaturationRows[] = {
 static const char SaturationPanel[] = R"panel(caption "Saturation"
     row 6032 6033 6031 6034 "Saturation Adjust"
 )panel";
-const OpSpec SaturationOpRow = {
+extern const OpSpec SaturationOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SATURATION, {"SATDlg", SaturationPanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
@@ -138,7 +138,7 @@ static const OpRowSpec AdjustValueRows[] = {
 static const char AdjustValuePanel[] = R"panel(caption "Adjust Value"
     row 6032 6033 6031 6034 "Value Change%:"
 )panel";
-const OpSpec AdjustValueOpRow = {
+extern const OpSpec AdjustValueOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},

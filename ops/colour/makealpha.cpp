@@ -162,7 +162,7 @@ static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
     combo 6500 "Source Image"
     button 6502 "Load Source"
 )panel";
-const OpSpec MakeAlphaOpRow = {
+extern const OpSpec MakeAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
@@ -180,7 +180,7 @@ static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
     radio 1060 "Minimum"
     radio 1061 "Maximum"
 )panel";
-const OpSpec SampleAOpRow = {
+extern const OpSpec SampleAOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},

@@ -96,7 +96,7 @@ static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
     check 6063 "Replace Image"
     button 6065 "Trend"
 )panel";
-const OpSpec MakefieldsOpRow = {
+extern const OpSpec MakefieldsOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},

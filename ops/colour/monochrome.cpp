@@ -28,7 +28,7 @@ static const char MonochromePanel[] = R"panel(caption "Monochrome"
     check 6012 "R,G,B Average"
     button 6014 "Trend"
 )panel";
-const OpSpec MonochromeOpRow = {
+extern const OpSpec MonochromeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MONOCHROME, {"MonDlg", MonochromePanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},

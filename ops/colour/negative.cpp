@@ -108,7 +108,7 @@ static const char NegativePanel[] = R"panel(caption "Negative"
     check 6034 "Black"
     button 6024 "Trend"
 )panel";
-const OpSpec NegativeOpRow = {
+extern const OpSpec NegativeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_NEGATIVE, {"NegDlg", NegativePanel}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},

@@ -82,7 +82,7 @@ static const char NtscFilterPanel[] = R"panel(caption "NTSC Filter"
     check 6012 "NTSC Filter"
     button 6022 "Trend"
 )panel";
-const OpSpec NtscFilterOpRow = {
+extern const OpSpec NtscFilterOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},

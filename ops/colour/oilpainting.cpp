@@ -41,7 +41,7 @@ static const char OilPaintingPanel[] = R"panel(caption "Oil Painting"
     row 6032 6033 6031 6034 "Oil Layers"
     text 6031 "Oil Layers"
 )panel";
-const OpSpec OilPaintingOpRow = {
+extern const OpSpec OilPaintingOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_OIL_PAINTING, {"OilDLG", OilPaintingPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},

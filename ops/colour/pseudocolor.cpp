@@ -17,7 +17,7 @@ uint32_t PseudoColorWorker(uint32_t pixel)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char PseudoColorPanel[] = R"panel(caption "Pseudo Color"
 )panel";
-const OpSpec PseudoColorOpRow = {
+extern const OpSpec PseudoColorOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PSEUDO_COLOR, {"None2Dlg", PseudoColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},

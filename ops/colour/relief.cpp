@@ -338,7 +338,7 @@ static const char ReliefPanel[] = R"panel(caption "Relief"
     row 6032 6033 6031 6034 "Multiply"
     text 6031 "Depth"
 )panel";
-const OpSpec ReliefOpRow = {
+extern const OpSpec ReliefOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RELIEF, {"RelfDlg", ReliefPanel}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
@@ -365,7 +365,7 @@ static const char DitherPanel[] = R"panel(caption "Dither"
     text 6031 "Amount"
     text 6052 "Seed"
 )panel";
-const OpSpec DitherOpRow = {
+extern const OpSpec DitherOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DITHER, {"DithDlg", DitherPanel}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
@@ -387,7 +387,7 @@ static const char ElevationsPanel[] = R"panel(caption "Elevations"
     text 6011 "Sea Level"
     text 6021 "Shading %"
 )panel";
-const OpSpec ElevationsOpRow = {
+extern const OpSpec ElevationsOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ELEVATIONS, {"GeogDlg", ElevationsPanel}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},

@@ -45,7 +45,7 @@ static const char RemapPanel[] = R"panel(caption "Remap"
     row 6022 6023 6021 6024 "Nearness"
     row 6026 6027 6025 6028 "Offset"
 )panel";
-const OpSpec RemapOpRow = {
+extern const OpSpec RemapOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REMAP, {"RemapDlg", RemapPanel}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},

@@ -228,7 +228,7 @@ static const char RemovePanel[] = R"panel(caption "Remove"
     row 6032 6033 6031 6034 "Amount"
     text 6031 "Samples"
 )panel";
-const OpSpec RemoveOpRow = {
+extern const OpSpec RemoveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REMOVE, {"RemoDlg", RemovePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
@@ -247,7 +247,7 @@ static const char ShavePanel[] = R"panel(caption "Shave"
     radio 6022 "Remove Horizontally"
     radio 6023 "Remove Vertically"
 )panel";
-const OpSpec ShaveOpRow = {
+extern const OpSpec ShaveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHAVE, {"ShaveDlg", ShavePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},

@@ -266,7 +266,7 @@ static const char SamplePanel[] = R"panel(caption "Sample"
     button 6602 "Set Color"
     text 6191 "hcr"
 )panel";
-const OpSpec SampleOpRow = {
+extern const OpSpec SampleOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
     // in place, run instead, profiles, outline, panel opening, selection sample
     OP_SAMPLE, {"SamDlg", SamplePanel}, 0,

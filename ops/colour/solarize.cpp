@@ -27,7 +27,7 @@ uint32_t SolarizeWorker(uint32_t pixel)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char SolarizePanel[] = R"panel(caption "Solarize"
 )panel";
-const OpSpec SolarizeOpRow = {
+extern const OpSpec SolarizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SOLARIZE, {"None4Dlg", SolarizePanel}, OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},

@@ -53,7 +53,7 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ToonizePanel[] = R"panel(caption "Toonize"
 )panel";
-const OpSpec ToonizeOpRow = {
+extern const OpSpec ToonizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TOONIZE, {"BENTOONDLG", ToonizePanel}, OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},

@@ -100,7 +100,7 @@ static const char AnnularPanel[] = R"panel(caption "Annular"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
-const OpSpec AnnularOpRow = {
+extern const OpSpec AnnularOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles
     OP_ANNULAR, {"AnnDlg", AnnularPanel}, 0,

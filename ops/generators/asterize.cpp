@@ -137,7 +137,7 @@ static const char AsterizePanel[] = R"panel(caption "Asterize"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
-const OpSpec AsterizeOpRow = {
+extern const OpSpec AsterizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles
     OP_ASTERIZE, {"ASTDLG", AsterizePanel}, 0,

@@ -289,7 +289,7 @@ static const char AuraPanel[] = R"panel(caption "Aura"
     button 6198 "Glisten"
     endgroup
 )panel";
-const OpSpec AuraOpRow = {
+extern const OpSpec AuraOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_AURA, {"AurDlg", AuraPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},

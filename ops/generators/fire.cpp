@@ -321,7 +321,7 @@ static const char FirePanel[] = R"panel(caption "Fire"
     button 6199 "Oil Wick"
     endgroup
 )panel";
-const OpSpec FireOpRow = {
+extern const OpSpec FireOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FIRE, {"FirDlg", FirePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},

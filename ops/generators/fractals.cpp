@@ -174,7 +174,7 @@ static const char JuliaPanel[] = R"panel(caption "Julia"
     button 1034 "Set Palette"
     check 1047 "Lambda"
 )panel";
-const OpSpec JuliaOpRow = {
+extern const OpSpec JuliaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_JULIA, {"JULIAD", JuliaPanel}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
@@ -201,7 +201,7 @@ static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
     edit 10107 "Palette Offset"
     button 1034 "Set Palette"
 )panel";
-const OpSpec MandelbrotOpRow = {
+extern const OpSpec MandelbrotOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MANDELBROT, {"MANDELD", MandelbrotPanel}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},

@@ -498,7 +498,7 @@ static const char LinearFillPanel[] = R"panel(caption "Linear Fill"
     button 6034 "Trend"
     button 6042 "Set Palette"
 )panel";
-const OpSpec LinearFillOpRow = {
+extern const OpSpec LinearFillOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LINEAR_FILL, {"BanDlg", LinearFillPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
@@ -522,7 +522,7 @@ static const char ConcentricPanel[] = R"panel(caption "Concentric Fill"
     button 6048 "Trend"
     button 6052 "Set Palette"
 )panel";
-const OpSpec ConcentricOpRow = {
+extern const OpSpec ConcentricOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONCENTRIC, {"CenDlg", ConcentricPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
@@ -547,7 +547,7 @@ static const char RadiatingPanel[] = R"panel(caption "Radiating Fill"
     button 6048 "Trend"
     button 6052 "Set Palette"
 )panel";
-const OpSpec RadiatingOpRow = {
+extern const OpSpec RadiatingOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RADIATING, {"RadfDlg", RadiatingPanel}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
@@ -580,7 +580,7 @@ static const char OutlinePanel[] = R"panel(caption "Outline Fill"
     button 6083 "Trend"
     button 6073 "Set Palette"
 )panel";
-const OpSpec OutlineOpRow = {
+extern const OpSpec OutlineOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_OUTLINE, {"OutDlg", OutlinePanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},

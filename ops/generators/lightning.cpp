@@ -354,7 +354,7 @@ static const char LightningPanel[] = R"panel(caption "Lightning"
     button 6198 "Wind Storm"
     endgroup
 )panel";
-const OpSpec LightningOpRow = {
+extern const OpSpec LightningOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LIGHTNING, {"LigDlg", LightningPanel}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},

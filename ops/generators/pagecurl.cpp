@@ -278,7 +278,7 @@ static const char PageCurlPanel[] = R"panel(caption "Page Curl"
     swatch 6600 1038 "Exposure" "set"
     swatch 6601 1039 "Highlight" "set"
 )panel";
-const OpSpec PageCurlOpRow = {
+extern const OpSpec PageCurlOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PAGECURL, {"PAGECURL", PageCurlPanel}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},

@@ -457,7 +457,7 @@ static const char ParticlesPanel[] = R"panel(caption "Particles"
     button 1036 "Edit System"
     button 1049 "Edit Palette"
 )panel";
-const OpSpec ParticlesOpRow = {
+extern const OpSpec ParticlesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},

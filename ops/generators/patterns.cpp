@@ -51,7 +51,7 @@ static const char Net3DPanel[] = R"panel(caption "3-D Net"
     swatch 6600
     button 6602 "Set Color"
 )panel";
-const OpSpec Net3DOpRow = {
+extern const OpSpec Net3DOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_3_D_NET, {"NetDlg", Net3DPanel}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
@@ -96,7 +96,7 @@ static const char RandomTilePanel[] = R"panel(caption "Random Tile"
     swatch 6600
     button 6602 "Set Color"
 )panel";
-const OpSpec RandomTileOpRow = {
+extern const OpSpec RandomTileOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RANDOM_TILE, {"TilDlg", RandomTilePanel}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
@@ -132,7 +132,7 @@ static const char PixelizePanel[] = R"panel(caption "Pixelize"
     swatch 6600
     button 6602 "Set Color"
 )panel";
-const OpSpec PixelizeOpRow = {
+extern const OpSpec PixelizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PIXELIZE, {"PixDlg", PixelizePanel}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
@@ -175,7 +175,7 @@ static const char CellularPanel[] = R"panel(caption "Cellular"
     button 6022 "Trend"
     swatch 6600 6602 "" "Set Color"
 )panel";
-const OpSpec CellularOpRow = {
+extern const OpSpec CellularOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CELLULAR, {"CellDlg", CellularPanel}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
@@ -221,7 +221,7 @@ static const char LinedPanel[] = R"panel(caption "Lined"
     button 6602 "Set"
     button 6603 "Set"
 )panel";
-const OpSpec LinedOpRow = {
+extern const OpSpec LinedOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_LINED, {"LineDlg", LinedPanel}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},

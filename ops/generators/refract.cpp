@@ -120,7 +120,7 @@ static const char RefractPanel[] = R"panel(caption "Refract"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
-const OpSpec RefractOpRow = {
+extern const OpSpec RefractOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_REFRACT, {"RefDlg", RefractPanel}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},

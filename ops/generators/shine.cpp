@@ -245,7 +245,7 @@ static const char ShinePanel[] = R"panel(caption "Shine"
     text 6031 "Amount"
     text 6042 "Threshold"
 )panel";
-const OpSpec ShineOpRow = {
+extern const OpSpec ShineOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHINE, {"C4Dlg", ShinePanel}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},

@@ -69,7 +69,7 @@ static const char BendPanel[] = R"panel(caption "Bend"
     check 1047 "Wrap"
     check 1067 "Insert Alpha"
 )panel";
-const OpSpec BendOpRow = {
+extern const OpSpec BendOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_BEND, {"BEND", BendPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},

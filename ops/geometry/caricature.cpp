@@ -36,7 +36,7 @@ static const char CaricaturePanel[] = R"panel(caption "Caricature"
     row 6032 6033 6031 6034 "Distortion"
     text 6031 "Distortion%"
 )panel";
-const OpSpec CaricatureOpRow = {
+extern const OpSpec CaricatureOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CARICATURE, {"CaricDlg", CaricaturePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},

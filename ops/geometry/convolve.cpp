@@ -341,7 +341,7 @@ static const char ConvolvePanel[] = R"panel(caption "Convolve"
     button 1034 "Load"
     button 1035 "Save"
 )panel";
-const OpSpec ConvolveOpRow = {
+extern const OpSpec ConvolveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CONVOLVE, {"CONVDLG", ConvolvePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},

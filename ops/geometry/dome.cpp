@@ -36,7 +36,7 @@ static const char DomePanel[] = R"panel(caption "Dome"
     row 6032 6033 6031 6034 "Distortion"
     text 6031 "Distortion%"
 )panel";
-const OpSpec DomeOpRow = {
+extern const OpSpec DomeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DOME, {"DomeDlg", DomePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},

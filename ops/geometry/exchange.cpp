@@ -234,7 +234,7 @@ static const char ExtendPanel[] = R"panel(caption "Extend"
     radio 6046 "Bottom"
     radio 6048 "Left"
 )panel";
-const OpSpec ExtendOpRow = {
+extern const OpSpec ExtendOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXTEND, {"ExtendDlg", ExtendPanel}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},

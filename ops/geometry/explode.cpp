@@ -60,7 +60,7 @@ static const char ExplodePanel[] = R"panel(caption "Explode"
     text 6011 "Length"
     text 6021 "Amount"
 )panel";
-const OpSpec ExplodeOpRow = {
+extern const OpSpec ExplodeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_EXPLODE, {"ExpDlg", ExplodePanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},

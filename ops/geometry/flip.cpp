@@ -49,7 +49,7 @@ static const char FlipPanel[] = R"panel(caption "Flip"
     check 6021 "Flip Horizontally"
     button 6022 "Trend"
 )panel";
-const OpSpec FlipOpRow = {
+extern const OpSpec FlipOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_FLIP, {"FlpDlg", FlipPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},

@@ -36,7 +36,7 @@ static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
     text 6011 "Mirrors"
     text 6031 "Rotate"
 )panel";
-const OpSpec KaleidoscopeOpRow = {
+extern const OpSpec KaleidoscopeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},

@@ -781,7 +781,7 @@ static const char DerivativePanel[] = R"panel(caption "Derivative"
     check 6031 6032 "Add to Image"
     text 6011 "Multiply Effect"
 )panel";
-const OpSpec DerivativeOpRow = {
+extern const OpSpec DerivativeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_DERIVATIVE, {"DerDlg", DerivativePanel}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
@@ -802,7 +802,7 @@ static const char VariancePanel[] = R"panel(caption "Variance"
     text 6011 "Radius"
     text 6021 "Multiply Effect"
 )panel";
-const OpSpec VarianceOpRow = {
+extern const OpSpec VarianceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_VARIANCE, {"VarDlg", VariancePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},

@@ -25,7 +25,7 @@ static const char MirrorPanel[] = R"panel(caption "Mirror"
     row 6012 6013 6011 6014 "Mirror Angle"
     text 6011 "Angle"
 )panel";
-const OpSpec MirrorOpRow = {
+extern const OpSpec MirrorOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MIRROR, {"MirDlg", MirrorPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},

@@ -218,7 +218,7 @@ static const char MotionBlurPanel[] = R"panel(caption "Motion Blur"
     text 6021 "Direction"
     text 6031 "Amount"
 )panel";
-const OpSpec MotionBlurOpRow = {
+extern const OpSpec MotionBlurOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},

@@ -561,7 +561,7 @@ static const char PerspectivePanel[] = R"panel(caption "Perspective"
     row 6081 6082 6080 6083 6084 "Y Mag"
     check 6111 "Hold 1:1"
 )panel";
-const OpSpec PerspectiveOpRow = {
+extern const OpSpec PerspectiveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
     // in place, run instead, profiles, outline
     OP_PERSPECTIVE, {"PersDlg", PerspectivePanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,

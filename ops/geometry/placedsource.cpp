@@ -551,7 +551,7 @@ static const char MergePanel[] = R"panel(caption "Merge"
     check 6021 "Tile" 6022
     check 6031 "Reflect"
 )panel";
-const OpSpec MergeOpRow = {
+extern const OpSpec MergeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MERGE, {"MergDlg", MergePanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
@@ -585,7 +585,7 @@ static const char KeyInPanel[] = R"panel(caption "Key In"
     check 6011 "Inverse color key" 6012
     check 6021 "Soft Color Replacement" 6022
 )panel";
-const OpSpec KeyInOpRow = {
+extern const OpSpec KeyInOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_KEY_IN, {"KeyinDlg", KeyInPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
@@ -603,7 +603,7 @@ static const char PlacePanel[] = R"panel(caption "Place"
     button 6502 "Load Source"
     check 6011 "Only Place in Area Selected" 6012
 )panel";
-const OpSpec PlaceOpRow = {
+extern const OpSpec PlaceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_PLACE, {"PlaceDlg", PlacePanel}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
@@ -616,7 +616,7 @@ static const char MultiplyPanel[] = R"panel(caption "Multiply"
     combo 6500 ""
     button 6502 "Load Source"
 )panel";
-const OpSpec MultiplyOpRow = {
+extern const OpSpec MultiplyOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_MULTIPLY, {"MulDlg", MultiplyPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
@@ -637,7 +637,7 @@ static const char AddImagesPanel[] = R"panel(caption "Add Images"
     radio 6013 "Add about gray"
     radio 6015 "Cloud Insertion"
 )panel";
-const OpSpec AddImagesOpRow = {
+extern const OpSpec AddImagesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ADD_IMAGES, {"AddDlg", AddImagesPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
@@ -655,7 +655,7 @@ static const char SubtractPanel[] = R"panel(caption "Subtract Images"
     button 6502 "Load Source"
     check 6011 "Signed; On Gray" 6012
 )panel";
-const OpSpec SubtractOpRow = {
+extern const OpSpec SubtractOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SUBTRACT, {"SubDlg", SubtractPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
@@ -674,7 +674,7 @@ static const char CombinePanel[] = R"panel(caption "Combine Images"
     radiogroup 6011 "Lighter" 6014
     radio 6012 "Darker"
 )panel";
-const OpSpec CombineOpRow = {
+extern const OpSpec CombineOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_COMBINE, {"ComDlg", CombinePanel}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},

@@ -121,7 +121,7 @@ static const char RadialWavePanel[] = R"panel(caption "Radial Wave"
     text 6052 "Phase"
     text 6062 "Shading"
 )panel";
-const OpSpec RadialWaveOpRow = {
+extern const OpSpec RadialWaveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},

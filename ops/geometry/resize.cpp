@@ -210,7 +210,7 @@ static const char ClipPanel[] = R"panel(caption "Clip"
     check 6021 "Display the clip" 6022
     check 6031 "Replace Image" 6032
 )panel";
-const OpSpec ClipOpRow = {
+extern const OpSpec ClipOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_CLIP, {"ClipDlg", ClipPanel}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
@@ -241,7 +241,7 @@ static const char EnlargePanel[] = R"panel(caption "Enlarge"
     check 6042 "Constant Zoom Ratio" 6044
     check 6031 "Replace Image" 6032
 )panel";
-const OpSpec EnlargeOpRow = {
+extern const OpSpec EnlargeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles, outline, panel opening
     OP_ENLARGE, {"SizeDlg", EnlargePanel}, OPF_ALPHA | OPF_OWN_RESULT,
@@ -273,7 +273,7 @@ static const char ReducePanel[] = R"panel(caption "Reduce"
     check 6042 "Constant Zoom Ratio" 6044
     check 6031 "Replace Image" 6032
 )panel";
-const OpSpec ReduceOpRow = {
+extern const OpSpec ReduceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles, outline, panel opening
     OP_REDUCE, {"Size2Dlg", ReducePanel}, OPF_ALPHA | OPF_OWN_RESULT,

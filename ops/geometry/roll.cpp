@@ -54,7 +54,7 @@ static const char RollPanel[] = R"panel(caption "Roll"
     text 6011 "X Roll"
     text 6021 "Y Roll"
 )panel";
-const OpSpec RollOpRow = {
+extern const OpSpec RollOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ROLL, {"ROLLGEOM", RollPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},

@@ -179,7 +179,7 @@ static const char RotatePanel[] = R"panel(caption "Rotate"
     text 6011 "Rotation"
     button 6022 "Trend"
 )panel";
-const OpSpec RotateOpRow = {
+extern const OpSpec RotateOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_ROTATE, {"RotDlg", RotatePanel}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},

@@ -68,7 +68,7 @@ static const char ShearPanel[] = R"panel(caption "Shear"
     check 1047 "Wrap"
     check 1067 "Insert Alpha"
 )panel";
-const OpSpec ShearOpRow = {
+extern const OpSpec ShearOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SHEAR, {"SHEAR", ShearPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},

@@ -171,7 +171,7 @@ static const char SpiralBlurPanel[] = R"panel(caption "Spiral Blur"
     text 6021 "Rotation"
     text 6031 "Amount"
 )panel";
-const OpSpec SpiralBlurOpRow = {
+extern const OpSpec SpiralBlurOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},

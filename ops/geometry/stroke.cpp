@@ -530,7 +530,7 @@ static const char StrokePanel[] = R"panel(caption "Brush Stroke"
     radioline 1085 1071 1072 1073 1075 1070 "None" "Absolute" "Follow" "CW" "CCW" "Random"
     endgroup
 )panel";
-const OpSpec StrokeOpRow = {
+extern const OpSpec StrokeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_STROKE, {"StrokeDlg", StrokePanel}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},

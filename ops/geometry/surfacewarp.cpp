@@ -65,7 +65,7 @@ static const char SurfaceWarpPanel[] = R"panel(caption "Surface Warp"
     combo 6500 "Source"
     button 6502 "Load Source"
 )panel";
-const OpSpec SurfaceWarpOpRow = {
+extern const OpSpec SurfaceWarpOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},

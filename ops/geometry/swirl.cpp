@@ -34,7 +34,7 @@ static const char SwirlPanel[] = R"panel(caption "Swirl"
     row 6032 6033 6031 6034 "Angle"
     text 6031 "Angle"
 )panel";
-const OpSpec SwirlOpRow = {
+extern const OpSpec SwirlOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_SWIRL, {"SwirlDlg", SwirlPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},

@@ -109,7 +109,7 @@ static const char TurbulencePanel[] = R"panel(caption "Turbulence"
     row 6022 6023 6021 6024 "Swirliness"
     row 6032 6033 6031 6034 "Movement"
 )panel";
-const OpSpec TurbulenceOpRow = {
+extern const OpSpec TurbulenceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TURBULENCE, {"TurDlg", TurbulencePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},

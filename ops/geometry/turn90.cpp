@@ -129,7 +129,7 @@ static const char Turn90Panel[] = R"panel(caption "Turn 90"
     radio 6014 "270 degrees  ( =  - 90 )"
     button 6015 "Trend"
 )panel";
-const OpSpec Turn90OpRow = {
+extern const OpSpec Turn90OpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_TURN_90, {"R90Dlg", Turn90Panel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},

@@ -103,7 +103,7 @@ static const char WavesPanel[] = R"panel(caption "Waves"
     button 6082 "Calm Sea"
     button 6083 "Stretch"
 )panel";
-const OpSpec WavesOpRow = {
+extern const OpSpec WavesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
     OP_WAVES, {"WavDlg", WavesPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},

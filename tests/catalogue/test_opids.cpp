@@ -30,11 +30,13 @@ struct IdRow {
 };
 
 const IdRow IdRows[] = {
-#define QV_OP_ID(name, id) {#name, id, 'o'},
+#define QV_OP_ID(name, id, row) {#name, id, 'o'},
+#define QV_OP_BY(name, id, routine) {#name, id, 'o'},
 #define QV_OP_GROUP(name, id) {#name, id, 'g'},
 #define QV_OP_OTHER(name, id) {#name, id, 'x'},
 #include "services/opids.tbl"
 #undef QV_OP_ID
+#undef QV_OP_BY
 #undef QV_OP_GROUP
 #undef QV_OP_OTHER
 };
@@ -110,14 +112,18 @@ TEST_F(OpIdsTest, TheListNamesWhatTheCatalogueRegisters)
     for (int32_t i = 0; i < OpCount; i++) registeredGroups.insert(OpTable[i].GroupId);
     EXPECT_EQ(registeredGroups, groups);
 
-    // The list keeps its operations and its groups ascending, so a new id has one place to go.
-    std::vector<int32_t> ops, groupsInOrder;
+    // The list is the op bar: each operation under its group's row, in the order of the
+    // buttons, and no id twice.
+    std::vector<std::pair<int32_t, int32_t>> bar;
+    int32_t group = 0;
+    size_t entries = 0;
     for (const IdRow& r : IdRows) {
-        if (r.Kind == 'o') ops.push_back(r.Id);
-        if (r.Kind == 'g') groupsInOrder.push_back(r.Id);
+        if (r.Kind == 'g') group = r.Id;
+        if (r.Kind == 'o') bar.push_back({group, r.Id});
+        if (r.Kind != 'x') entries++;
     }
-    EXPECT_EQ(ops, std::vector<int32_t>(listed.begin(), listed.end()));
-    EXPECT_EQ(groupsInOrder, std::vector<int32_t>(groups.begin(), groups.end()));
+    EXPECT_EQ(bar, Registration());
+    EXPECT_EQ(listed.size() + groups.size(), entries) << "an id is listed twice";
 }
 
 // An operation string that is neither an operation, a group nor a caption of a parameter of
