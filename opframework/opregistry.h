@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "opframework/opcontrols.h"
 #include "services/currentop.h"
 
 struct ImageRecord;
@@ -177,6 +178,12 @@ struct OperationDescriptor {
     int (*PanelOpening)(void);            // OpSpec::PanelOpening
     int (*SampleSelection)(void);         // OpSpec::SampleSelection
     const char* PanelLayout;              // OpDialogSpec::Controls
+    const OpBarRow* PanelBars;            // OpDialogSpec::Bars
+    int32_t PanelBarCount;
+    const OpFillRow* PanelFills;          // OpDialogSpec::Fills
+    int32_t PanelFillCount;
+    const OpCommandRow* PanelCommands;    // OpDialogSpec::Commands
+    int32_t PanelCommandCount;
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -195,13 +202,21 @@ struct OpRowSpec {
     const char* TableName;
 };
 
-// An operation's panel: its dialog template and, for the panels that tools/gen_opdialogs.py
-// lays out, their controls: the caption ("caption "Text""), then one control a line in the
-// generator's table language. The help pages are made from the same lines.
+// An operation's panel: its dialog template; for the panels that tools/gen_opdialogs.py lays
+// out, their controls: the caption ("caption "Text""), then one control a line in the
+// generator's table language (the help pages are made from the same lines); and the rows that
+// bind its bars and other controls to the operation's variables (opframework/opcontrols.h).
 struct OpDialogSpec {
     const char* Template;
     const char* Controls;
-    constexpr OpDialogSpec(const char* name = nullptr, const char* controls = nullptr) : Template(name), Controls(controls) {}
+    OpRowList<OpBarRow> Bars;
+    OpRowList<OpFillRow> Fills;
+    OpRowList<OpCommandRow> Commands;
+    constexpr OpDialogSpec(const char* name = nullptr, const char* controls = nullptr, OpRowList<OpBarRow> bars = nullptr,
+                           OpRowList<OpFillRow> fills = nullptr, OpRowList<OpCommandRow> commands = nullptr)
+        : Template(name), Controls(controls), Bars(bars), Fills(fills), Commands(commands)
+    {
+    }
 };
 
 struct OpSpec {

@@ -196,6 +196,16 @@ static const OpRowSpec ExfoliationRows[] = {
     {&ExfoliationThermalStress, nullptr, 17134, 0, 1, 100, 1, 100, 0, ""},   // "Thermal Stress"
     {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ExfoliationBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17134, 0, 0, 0, nullptr},  // Thermal Stress
+    {6022, 6023, 17135, 0, 0, 0, nullptr},  // Angle Of Rill
+};
+static const OpCommandRow ExfoliationCommands[] = {
+    PanelTrend(6014, 17134),
+    PanelTrend(6024, 17135),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cycling"
     row 6012 6013 6011 6014 "Stress"
@@ -203,7 +213,7 @@ static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cyc
 )panel";
 extern const OpSpec ExfoliationOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel}, OPF_WHOLE_IMAGE,
+    OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel, ExfoliationBars, nullptr, ExfoliationCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
     ExfoliationRows, 2};
@@ -215,6 +225,20 @@ static const OpRowSpec EntrainmentRows[] = {
     {&EntrainmentErosion, nullptr, 17131, 0, 1, 100, 1, 100, 0, ""},   // "Amount of Erosion"
     {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow EntrainmentBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17130, 0, 0, 0, nullptr},  // Amount of Rain
+    {6022, 6023, 17132, 0, 0, 0, nullptr},  // Sea Level
+    {6032, 6033, 17131, 0, 0, 0, nullptr},  // Amount of Erosion
+    {6044, 6046, 17133, 0, 0, 0, nullptr},  // Sediment Deposition
+};
+static const OpCommandRow EntrainmentCommands[] = {
+    PanelTrend(6014, 17130),
+    PanelTrend(6024, 17132),
+    PanelTrend(6034, 17131),
+    PanelTrend(6048, 17133),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
     row 6012 6013 6011 6014 "Precip"
@@ -224,7 +248,7 @@ static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
 )panel";
 extern const OpSpec EntrainmentOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENTRAINMENT, {"GAK", EntrainmentPanel}, OPF_WHOLE_IMAGE,
+    OP_ENTRAINMENT, {"GAK", EntrainmentPanel, EntrainmentBars, nullptr, EntrainmentCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
     EntrainmentRows, 4};

@@ -856,6 +856,79 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &LandPalette, 17254, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LandscapeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 13351, 0, 0, 0, nullptr},  // Y Rotation
+    {6044, 6046, 13352, 0, 0, 0, nullptr},  // X Rotation
+    {6054, 6056, 13353, 0, 0, 0, nullptr},  // Z Rotation
+    {6064, 6066, 13354, 0, 0, 0, nullptr},  // Elevation
+    {6074, 6075, 13355, 0, 0, 0, nullptr},  // Mixture
+    {6081, 6082, 13370, 0, 0, 0, nullptr},  // Cliff Threshold
+    {6091, 6092, 13356, 0, 0, 0, nullptr},  // Land XS
+    {6112, 6113, 13357, 0, 0, 0, nullptr},  // Land YS
+    {6122, 6123, 13358, 0, 0, 0, nullptr},  // Land ZS
+    {6132, 6133, 13359, 0, 0, 0, nullptr},  // Grid Scale
+    {6142, 6143, 13360, 0, 0, 0, nullptr},  // Land Ambient Lighting
+    {6152, 6153, 13363, 0, 0, 0, nullptr},  // Light X Rot
+    {6162, 6163, 13362, 0, 0, 0, nullptr},  // Light Y Rot
+    {6172, 6173, 13364, 0, 0, 0, nullptr},  // Light Z Rot
+    {6182, 6183, 13366, 0, 0, 0, nullptr},  // Z Delta
+    {6188, 6189, 13371, 0, 100, PANEL_ROW_RANGE, nullptr},  // Texture Depth
+    {6191, 6192, 13369, -1, 255, PANEL_ROW_RANGE, nullptr},  // Sea Level
+    {6197, 6194, 13374, 0, 0, 0, nullptr},  // Haze Level
+    {6201, 6199, 13375, 0, 0, 0, nullptr},  // Sky Reflection
+    {6205, 6203, 13376, 0, 0, 0, nullptr},  // Camera Depth
+    {6209, 6207, 13377, 0, 0, 0, nullptr},  // Fog Linearity
+};
+static const OpFillRow LandscapeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow LandscapeCommands[] = {
+    PanelCheck(1000, 0, &LandscapeGouraud),
+    PanelCheck(1001, 0, &LandscapeShadows),
+    PanelCheck(1003, 0, &LandscapeOverSky),
+    PanelCheck(1002, 13372),
+    PanelCheck(6011, 13350),
+    PanelCheck(6013, 13361),
+    PanelCheck(6015, 13365),
+    PanelCheck(6017, 13367),
+    PanelCheck(6019, 13368),
+    PanelTrend(6012, 13350),
+    PanelTrend(6014, 13361),
+    PanelTrend(6016, 13365),
+    PanelTrend(6018, 13367),
+    PanelTrend(6666, 13368),
+    PanelTrend(6034, 13351),
+    PanelTrend(6048, 13352),
+    PanelTrend(6058, 13353),
+    PanelTrend(6068, 13354),
+    PanelTrend(6076, 13355),
+    PanelTrend(6083, 13370),
+    PanelTrend(6093, 13356),
+    PanelTrend(6114, 13357),
+    PanelTrend(6124, 13358),
+    PanelTrend(6134, 13359),
+    PanelTrend(6144, 13360),
+    PanelTrend(6154, 13363),
+    PanelTrend(6164, 13362),
+    PanelTrend(6174, 13364),
+    PanelTrend(6184, 13366),
+    PanelTrend(6195, 13371),
+    PanelTrend(6193, 13369),
+    PanelTrend(6196, 13374),
+    PanelTrend(6200, 13375),
+    PanelTrend(6204, 13376),
+    PanelTrend(6208, 13377),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+    PanelPalette(6049, PCK_PALETTE_LOAD, &LandPalette),
+    PanelPalette(6050, PCK_PALETTE_LOAD, &CliffingPalette),
+    PanelPalette(6047, PCK_PALETTE_EDIT, &LandPalette),
+    PanelPalette(6051, PCK_PALETTE_EDIT, &CliffingPalette),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char LandscapePanel[] = R"panel(caption "Landscape"
     row 6032 6033 6031 6034 "Y Rotation"
@@ -903,7 +976,7 @@ static const char LandscapePanel[] = R"panel(caption "Landscape"
 )panel";
 extern const OpSpec LandscapeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LANDSCAPE, {"MorgDlg", LandscapePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    OP_LANDSCAPE, {"MorgDlg", LandscapePanel, LandscapeBars, LandscapeFill, LandscapeCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
     LandscapeRows, 29};

@@ -109,6 +109,18 @@ static const OpRowSpec SoftenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SoftenRadius, nullptr, 14670, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Radius"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SoftenAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14670, 0, 0, 0, nullptr},  // Radius
+};
+static const OpFillRow SoftenAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+};
+static const OpCommandRow SoftenAlphaCommands[] = {
+    PanelTrend(6014, 14670),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
     row 6012 6013 6011 6014 "Radius"
@@ -116,7 +128,7 @@ static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
 )panel";
 extern const OpSpec SoftenAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel}, OPF_ALPHA,
+    OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel, SoftenAlphaBars, SoftenAlphaFill, SoftenAlphaCommands}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
     SoftenAlphaRows, 1};
@@ -125,6 +137,18 @@ static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ShaveBumpSize, nullptr, 14680, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Bump Size"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ShaveAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 14680, 0, 0, 0, nullptr},  // Bump Size
+};
+static const OpFillRow ShaveAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
+};
+static const OpCommandRow ShaveAlphaCommands[] = {
+    PanelTrend(6034, 14680),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
     row 6032 6033 6031 6034 "Bump Size"
@@ -132,7 +156,7 @@ static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
 )panel";
 extern const OpSpec ShaveAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel}, OPF_ALPHA,
+    OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel, ShaveAlphaBars, ShaveAlphaFill, ShaveAlphaCommands}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
     ShaveAlphaRows, 1};

@@ -121,6 +121,28 @@ static const OpRowSpec KeyToAlphaRows[] = {
     {&KeyInverse, nullptr, 14650, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Inverse"
     {&KeySoftMatch, nullptr, 14660, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Soft Match"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow KeyToAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 13840, 0, 0, 0, nullptr},  // Red Range
+    {6212, 6214, 13850, 0, 0, 0, nullptr},  // Green Range
+    {6220, 6222, 13860, 0, 0, 0, nullptr},  // Blue Range
+};
+static const OpFillRow KeyToAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 14650, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 14660, 0, nullptr},
+};
+static const OpCommandRow KeyToAlphaCommands[] = {
+    PanelCheck(6011, 14650),
+    PanelCheck(6021, 14660),
+    PanelTrend(6012, 14650),
+    PanelTrend(6022, 14660),
+    PanelTrend(6208, 13840),
+    PanelTrend(6216, 13850),
+    PanelTrend(6224, 13860),
+    PanelColorAt(6602, KeyColor),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char KeyToAlphaPanel[] = R"panel(caption "Key to Alpha"
     button 6602 "Set Color"
@@ -135,7 +157,7 @@ static const char KeyToAlphaPanel[] = R"panel(caption "Key to Alpha"
 )panel";
 extern const OpSpec KeyToAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel}, OPF_ALPHA | OPF_BANDS,
+    OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel, KeyToAlphaBars, KeyToAlphaFill, KeyToAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
     KeyToAlphaRows, 8};
@@ -156,6 +178,21 @@ static const OpRowSpec HardenAlphaRows[] = {
     {&HardenThreshold, nullptr, 14630, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Threshold"
     {&HardenAmount, nullptr, 14640, PARAM_INT, 0, 100, 0, 100, 0, ""},      // "Amount"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow HardenAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14630, 0, 0, 0, nullptr},  // Threshold
+    {6022, 6023, 14640, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow HardenAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Threshold"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+};
+static const OpCommandRow HardenAlphaCommands[] = {
+    PanelTrend(6014, 14630),
+    PanelTrend(6024, 14640),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char HardenAlphaPanel[] = R"panel(caption "Harden Alpha"
     row 6012 6013 6011 6014 "Threshold"
@@ -165,11 +202,19 @@ static const char HardenAlphaPanel[] = R"panel(caption "Harden Alpha"
 )panel";
 extern const OpSpec HardenAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel}, OPF_ALPHA | OPF_BANDS,
+    OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel, HardenAlphaBars, HardenAlphaFill, HardenAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
     HardenAlphaRows, 2};
 
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow PromoteRGBCommands[] = {
+    PanelCheck(1047, 0, &PromoteRed),
+    PanelCheck(1048, 0, &PromoteGreen),
+    PanelCheck(1049, 0, &PromoteBlue),
+    PanelCheck(1050, 0, &PromoteGreyscale),
+    PanelCheck(1051, 0, &PromoteInvert),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char PromoteRGBPanel[] = R"panel(caption "Promote RGB to Alpha Channel"
     check 1047 "Red"
@@ -181,7 +226,7 @@ static const char PromoteRGBPanel[] = R"panel(caption "Promote RGB to Alpha Chan
 )panel";
 extern const OpSpec PromoteRGBOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel}, OPF_ALPHA,
+    OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel, nullptr, nullptr, PromoteRGBCommands}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -120,6 +120,11 @@ extern const OpSpec DpiOpRow = {
     OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow AuthorNameFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AuthorNamePanel[] = R"panel(caption "Author Name"
     combo 6500 "Source"
@@ -127,7 +132,7 @@ static const char AuthorNamePanel[] = R"panel(caption "Author Name"
 )panel";
 extern const OpSpec AuthorNameOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel}, 0,
+    OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel, nullptr, AuthorNameFill}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
@@ -140,6 +145,11 @@ extern const OpSpec AnnotationOpRow = {
     OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow CopyrightFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char CopyrightPanel[] = R"panel(caption "Copyright"
     combo 388 "Views"
@@ -147,6 +157,6 @@ static const char CopyrightPanel[] = R"panel(caption "Copyright"
 )panel";
 extern const OpSpec CopyrightOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel}, 0,
+    OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel, nullptr, CopyrightFill}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};

@@ -83,6 +83,25 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[1], nullptr, 14430, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Green"
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow BalanceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14420, 0, 0, 0, nullptr},  // Red
+    {6022, 6023, 14430, 0, 0, 0, nullptr},  // Green
+    {6032, 6033, 14440, 0, 0, 0, nullptr},  // Blue
+};
+static const OpFillRow BalanceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
+};
+static const OpCommandRow BalanceCommands[] = {
+    PanelCheck(6042, 14410),
+    PanelTrend(6014, 14420),
+    PanelTrend(6024, 14430),
+    PanelTrend(6034, 14440),
+    PanelTrend(6044, 14410),
+    PanelColor(6602, 14420, 14430, 14440),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char BalancePanel[] = R"panel(caption "Balance"
     row 6012 6013 6011 6014 "Red"
@@ -102,7 +121,7 @@ static const char BalancePanel[] = R"panel(caption "Balance"
 )panel";
 extern const OpSpec BalanceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BALANCE, {"BalDlg", BalancePanel}, OPF_BANDS | OPF_COMBINES,
+    OP_BALANCE, {"BalDlg", BalancePanel, BalanceBars, BalanceFill, BalanceCommands}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
     BalanceRows, 4};

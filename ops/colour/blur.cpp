@@ -96,6 +96,21 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenAmount, nullptr, 12310, PARAM_INT, 0, 100, 0, 200, 0, ""},   // "Amount"
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SharpenBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12310, 0, 0, 0, nullptr},  // Amount
+    {6022, 6023, 12320, 0, 0, 0, nullptr},  // Radius /10
+};
+static const OpFillRow SharpenFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
+};
+static const OpCommandRow SharpenCommands[] = {
+    PanelTrend(6014, 12310),
+    PanelTrend(6024, 12320),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char SharpenPanel[] = R"panel(caption "Sharpen"
     row 6012 6013 6011 6014 "Amount"
@@ -105,7 +120,7 @@ static const char SharpenPanel[] = R"panel(caption "Sharpen"
 )panel";
 extern const OpSpec SharpenOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHARPEN, {"SharpDlg", SharpenPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_SHARPEN, {"SharpDlg", SharpenPanel, SharpenBars, SharpenFill, SharpenCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
     SharpenRows, 2};
@@ -114,6 +129,18 @@ static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow BlurBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12410, 0, 0, 0, nullptr},  // Radius /10
+};
+static const OpFillRow BlurFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
+};
+static const OpCommandRow BlurCommands[] = {
+    PanelTrend(6034, 12410),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char BlurPanel[] = R"panel(caption "Blur"
     row 6032 6033 6031 6034 "Radius /10"
@@ -121,7 +148,7 @@ static const char BlurPanel[] = R"panel(caption "Blur"
 )panel";
 extern const OpSpec BlurOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BLUR, {"GblurDlg", BlurPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_BLUR, {"GblurDlg", BlurPanel, BlurBars, BlurFill, BlurCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
     BlurRows, 1};

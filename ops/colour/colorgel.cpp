@@ -28,6 +28,12 @@ uint32_t ColorGelWorker(uint32_t pixel)
     return WordWith(pixel, GelRamps[0][s], GelRamps[1][s], GelRamps[2][s]);
 }
 
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ColorGelCommands[] = {
+    PanelCheck(6031, 0, &GelRed),
+    PanelCheck(6032, 0, &GelGreen),
+    PanelCheck(6033, 0, &GelBlue),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ColorGelPanel[] = R"panel(caption "Color Gel"
     check 6031 "Red"
@@ -36,7 +42,7 @@ static const char ColorGelPanel[] = R"panel(caption "Color Gel"
 )panel";
 extern const OpSpec ColorGelOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COLOR_GEL, {"GelDlg", ColorGelPanel}, OPF_BANDS,
+    OP_COLOR_GEL, {"GelDlg", ColorGelPanel, nullptr, nullptr, ColorGelCommands}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};

@@ -134,6 +134,22 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainSeed, nullptr, 17050, PARAM_INT, 0, 9999, 0, 99999, 0, ""},        // "Seed Value"
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow FilmGrainBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17020, 0, 0, 0, nullptr},  // Grain Width
+    {6022, 6023, 17030, 0, 0, 0, nullptr},  // Grain Height
+    {6032, 6033, 17040, 0, 0, 0, nullptr},  // Intensity
+    {6054, 6056, 17050, 0, 0, 0, nullptr},  // Seed Value
+};
+static const OpCommandRow FilmGrainCommands[] = {
+    PanelCheck(6062, 17070),
+    PanelTrend(6014, 17020),
+    PanelTrend(6024, 17030),
+    PanelTrend(6034, 17040),
+    PanelTrend(6058, 17050),
+    PanelTrend(6064, 17070),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
     row 6012 6013 6011 6014 "Grain Width"
@@ -145,7 +161,7 @@ static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
 )panel";
 extern const OpSpec FilmGrainOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel}, OPF_KEEPS_TO_AREA,
+    OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel, FilmGrainBars, nullptr, FilmGrainCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
     FilmGrainRows, 5};

@@ -106,6 +106,21 @@ static const OpRowSpec FrameRatesRows[] = {
     {&FrameRateTarget, nullptr, 16090, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "NTSC/PAL"
     {&FrameRateInterlace, nullptr, 17010, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow FrameRatesFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
+    {PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
+    {PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
+};
+static const OpCommandRow FrameRatesCommands[] = {
+    PanelRadio(6011, 16080, 0),
+    PanelRadio(6012, 16080, 1),
+    PanelRadio(6021, 16090, 0),
+    PanelRadio(6022, 16090, 1),
+    PanelTrend(6024, 16090),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
     radiogroup 6011 "Interlace aware"
@@ -120,7 +135,7 @@ static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
 )panel";
 extern const OpSpec FrameRatesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel}, 0,
+    OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel, nullptr, FrameRatesFill, FrameRatesCommands}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
     FrameRatesRows, 3};

@@ -28,6 +28,23 @@ static const OpRowSpec GlareRows[] = {
     {&GlareIncrease, nullptr, 12530, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Glare Setting"
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow GlareBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6022, 6023, 12540, 0, 0, 0, nullptr},  // Glare Amount
+};
+static const OpFillRow GlareFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+};
+static const OpCommandRow GlareCommands[] = {
+    PanelRadio(6011, 12530, 0),
+    PanelRadio(6012, 12530, 1),
+    PanelTrend(6014, 12530),
+    PanelTrend(6024, 12540),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char GlarePanel[] = R"panel(caption "Glare"
     row 6022 6023 6021 6024 "Glare Amount"
@@ -38,7 +55,7 @@ static const char GlarePanel[] = R"panel(caption "Glare"
 )panel";
 extern const OpSpec GlareOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GLARE, {"REGDlg", GlarePanel}, OPF_BANDS,
+    OP_GLARE, {"REGDlg", GlarePanel, GlareBars, GlareFill, GlareCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
     GlareRows, 2};

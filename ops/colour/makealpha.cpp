@@ -147,6 +147,28 @@ static const OpRowSpec MakeAlphaRows[] = {
     {&MakeAlphaWithSource, nullptr, 14620, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "With Source"
     {&MakeAlphaMode, nullptr, 14590, PARAM_INT, 0, 2, 0, 2, 0, ""},           // "Add/subtract"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MakeAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
+    {PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
+    {PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
+    {PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MakeAlphaCommands[] = {
+    PanelCheck(6011, 14610),
+    PanelCheck(6021, 14620),
+    PanelRadio(6031, 14590, 0),
+    PanelRadio(6032, 14590, 1),
+    PanelRadio(6033, 14590, 2),
+    PanelTrend(6012, 14610),
+    PanelTrend(6022, 14620),
+    PanelTrend(6034, 14590),
+    PanelUnsigned(10103, &MakeAlphaLevel, 0, 255),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
     check 6011 "Mask with Existing Alpha"
@@ -164,7 +186,7 @@ static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
 )panel";
 extern const OpSpec MakeAlphaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel, nullptr, MakeAlphaFill, MakeAlphaCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
     MakeAlphaRows, 3};
@@ -172,6 +194,19 @@ extern const OpSpec MakeAlphaOpRow = {
 static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SampleAMethod, nullptr, 3730, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Mode"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow SampleAFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
+    {PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
+    {PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
+};
+static const OpCommandRow SampleACommands[] = {
+    PanelRadioAlways(1059, 3730, 0),
+    PanelRadioAlways(1060, 3730, 1),
+    PanelRadioAlways(1061, 3730, 2),
+    PanelUnsigned(10102, &SampledAlphaLevel, 0, 255),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
@@ -182,7 +217,7 @@ static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
 )panel";
 extern const OpSpec SampleAOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel}, 0,
+    OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel, nullptr, SampleAFill, SampleACommands}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
     SampleARows, 1};

@@ -89,6 +89,17 @@ static const OpRowSpec MakefieldsRows[] = {
     {&FieldDominanceSwitch, nullptr, 17159, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Even Field Dominant"
     {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MakefieldsFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
+};
+static const OpCommandRow MakefieldsCommands[] = {
+    PanelCheck(6062, 17159),
+    PanelCheck(6063, 17160),
+    PanelTrend(6064, 17159),
+    PanelTrend(6065, 17160),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
     check 6062 "Field Dominance Switch"
@@ -98,7 +109,7 @@ static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
 )panel";
 extern const OpSpec MakefieldsOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel}, 0,
+    OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel, nullptr, MakefieldsFill, MakefieldsCommands}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
     MakefieldsRows, 2};

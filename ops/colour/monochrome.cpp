@@ -22,6 +22,16 @@ static const OpRowSpec MonochromeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MonochromeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
+};
+static const OpCommandRow MonochromeCommands[] = {
+    PanelCheck(6011, 15060),
+    PanelRow(6012, PCK_INVERSE, 15060),
+    PanelTrend(6014, 15060),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MonochromePanel[] = R"panel(caption "Monochrome"
     check 6011 "Luminance"
@@ -30,7 +40,7 @@ static const char MonochromePanel[] = R"panel(caption "Monochrome"
 )panel";
 extern const OpSpec MonochromeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MONOCHROME, {"MonDlg", MonochromePanel}, OPF_BANDS,
+    OP_MONOCHROME, {"MonDlg", MonochromePanel, nullptr, MonochromeFill, MonochromeCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
     MonochromeRows, 1};

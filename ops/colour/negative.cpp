@@ -94,6 +94,29 @@ static const OpRowSpec NegativeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow NegativeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
+    {PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
+    {PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
+    {PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
+    {PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
+};
+static const OpCommandRow NegativeCommands[] = {
+    PanelTrend(6024, 10450),
+    PanelRadio(6011, 10450, 0),
+    PanelRadio(6012, 10450, 1),
+    PanelRadio(6013, 10450, 2),
+    PanelRadio(6014, 10450, 3),
+    PanelRadio(6015, 10450, 4),
+    PanelRadio(6016, 10450, 5),
+    PanelCheck(6031, 0, &NegativeChannel[0]),
+    PanelCheck(6032, 0, &NegativeChannel[1]),
+    PanelCheck(6033, 0, &NegativeChannel[2]),
+    PanelCheck(6034, 0, &NegativeBlack),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char NegativePanel[] = R"panel(caption "Negative"
     radio 6011 "RGB"
@@ -110,7 +133,7 @@ static const char NegativePanel[] = R"panel(caption "Negative"
 )panel";
 extern const OpSpec NegativeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NEGATIVE, {"NegDlg", NegativePanel}, OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1};

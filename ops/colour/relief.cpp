@@ -333,6 +333,18 @@ static const OpRowSpec ReliefRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ReliefDepth, nullptr, 15310, PARAM_INT, -20, 20, -20, 80, 0, ""},   // "Multiply"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ReliefBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 15310, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow ReliefFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
+};
+static const OpCommandRow ReliefCommands[] = {
+    PanelTrend(6034, 15310),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ReliefPanel[] = R"panel(caption "Relief"
     row 6032 6033 6031 6034 "Multiply"
@@ -340,7 +352,7 @@ static const char ReliefPanel[] = R"panel(caption "Relief"
 )panel";
 extern const OpSpec ReliefOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RELIEF, {"RelfDlg", ReliefPanel}, OPF_KEEPS_TO_AREA,
+    OP_RELIEF, {"RelfDlg", ReliefPanel, ReliefBars, ReliefFill, ReliefCommands}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
     ReliefRows, 1};
@@ -352,6 +364,26 @@ static const OpRowSpec DitherRows[] = {
     {&DitherNoiseAmount, nullptr, 12130, PARAM_INT, 1, 100, 1, 800, 0, ""},   // "Amount"
     {&DitherSeed, nullptr, 12160, PARAM_INT, 0, 9999, 0, 99999, 0, ""},       // "Seed"
     {&DitherKeepGray, nullptr, 12140, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Gray"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow DitherBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12110, 0, 0, 0, nullptr},  // X spacing
+    {6022, 6023, 12120, 0, 0, 0, nullptr},  // Y spacing
+    {6032, 6033, 12130, 0, 0, 0, nullptr},  // Amount
+    {6054, 6056, 12160, 0, 0, 0, nullptr},  // Seed
+};
+static const OpFillRow DitherFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
+};
+static const OpCommandRow DitherCommands[] = {
+    PanelCheck(6042, 12140),
+    PanelTrend(6014, 12110),
+    PanelTrend(6024, 12120),
+    PanelTrend(6034, 12130),
+    PanelTrend(6044, 12140),
+    PanelTrend(6058, 12160),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char DitherPanel[] = R"panel(caption "Dither"
@@ -367,7 +399,7 @@ static const char DitherPanel[] = R"panel(caption "Dither"
 )panel";
 extern const OpSpec DitherOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DITHER, {"DithDlg", DitherPanel}, OPF_KEEPS_TO_AREA,
+    OP_DITHER, {"DithDlg", DitherPanel, DitherBars, DitherFill, DitherCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
     DitherRows, 5};
@@ -377,6 +409,22 @@ static const OpRowSpec ElevationsRows[] = {
     {&ElevationSeaLevel, nullptr, 12210, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Sea Level"
     {&ElevationShading, nullptr, 12220, PARAM_INT, 0, 100, 0, 100, 0, ""},    // "Shading"
     {&ElevationUsePalette, nullptr, 12230, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Use Palette"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ElevationsBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12210, 0, 0, 0, nullptr},  // Sea Level
+    {6022, 6023, 12220, 0, 0, 0, nullptr},  // Shading
+};
+static const OpFillRow ElevationsFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
+};
+static const OpCommandRow ElevationsCommands[] = {
+    PanelCheck(6031, 12230),
+    PanelTrend(6014, 12210),
+    PanelTrend(6024, 12220),
+    PanelTrend(6032, 12230),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ElevationsPanel[] = R"panel(caption "Elevations"
@@ -389,7 +437,7 @@ static const char ElevationsPanel[] = R"panel(caption "Elevations"
 )panel";
 extern const OpSpec ElevationsOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ELEVATIONS, {"GeogDlg", ElevationsPanel}, OPF_KEEPS_TO_AREA,
+    OP_ELEVATIONS, {"GeogDlg", ElevationsPanel, ElevationsBars, ElevationsFill, ElevationsCommands}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
     ElevationsRows, 3};

@@ -108,6 +108,35 @@ static const OpRowSpec AsterizeRows[] = {
     {&AsterizeTaper, nullptr, 10190, PARAM_INT, 0, 1, 0, 1, 0, ""},                     // "Taper Arms"
     {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AsterizeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 10100, 0, 0, 0, nullptr},  // Arm Red
+    {6212, 6214, 10110, 0, 0, 0, nullptr},  // Arm Green
+    {6220, 6222, 10120, 0, 0, 0, nullptr},  // Arm Blue
+    {6228, 6230, 10130, 0, 0, 0, nullptr},  // Center Saturation
+    {6236, 6238, 10140, 0, 0, 0, nullptr},  // Arm Width
+    {6244, 6246, 10150, 0, 0, 0, nullptr},  // Rotation
+    {6252, 6254, 10160, 0, 0, 0, nullptr},  // Number of Arms
+};
+static const OpCommandRow AsterizeCommands[] = {
+    PanelCheck(6258, 10170),
+    PanelCheck(6262, 10180),
+    PanelCheck(6266, 10190),
+    PanelTrend(6208, 10100),
+    PanelTrend(6216, 10110),
+    PanelTrend(6224, 10120),
+    PanelTrend(6232, 10130),
+    PanelTrend(6240, 10140),
+    PanelTrend(6248, 10150),
+    PanelTrend(6256, 10160),
+    PanelTrend(6260, 10170),
+    PanelTrend(6264, 10180),
+    PanelTrend(6268, 10190),
+    PanelSimple(6290, PCK_SETTINGS_LOAD),
+    PanelSimple(6292, PCK_SETTINGS_SAVE),
+    PanelColor(6602, 10100, 10110, 10120),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AsterizePanel[] = R"panel(caption "Asterize"
     row 6204 6206 6202 6208 "Arm Red"
@@ -140,7 +169,7 @@ static const char AsterizePanel[] = R"panel(caption "Asterize"
 extern const OpSpec AsterizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
     // panel, rows, count, in place, run instead, profiles
-    OP_ASTERIZE, {"ASTDLG", AsterizePanel}, 0,
+    OP_ASTERIZE, {"ASTDLG", AsterizePanel, AsterizeBars, nullptr, AsterizeCommands}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
     AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};

@@ -264,6 +264,35 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterGreen, nullptr, 15880, 0, 0, 255, 0, 255, 0, ""},    // "Outer Green"
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AuraBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15750, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 15760, 0, 0, 0, nullptr},  // Connect
+    {6032, 6033, 15900, 0, 0, 0, nullptr},  // Radiate
+    {6054, 6056, 15780, 0, 0, 0, nullptr},  // Spokes
+    {6064, 6066, 15790, 0, 0, 0, nullptr},  // Spoke Var
+    {6081, 6082, 15800, 0, 0, 0, nullptr},  // Rings
+    {6091, 6092, 15810, 0, 0, 0, nullptr},  // Ring Var
+    {6112, 6113, 15820, 0, 0, 0, nullptr},  // Inner Fade
+    {6122, 6123, 15860, 0, 0, 0, nullptr},  // Outer Fade
+};
+static const OpCommandRow AuraCommands[] = {
+    // The template has no additive box: the switch is read only where one exists.
+    PanelCheck(6047, 0, &AuraAdditive, PCF_BEFORE),
+    PanelTrend(6014, 15750),
+    PanelTrend(6024, 15760),
+    PanelTrend(6034, 15900),
+    PanelTrend(6048, 15770),
+    PanelTrend(6058, 15780),
+    PanelTrend(6068, 15790),
+    PanelTrend(6083, 15800),
+    PanelTrend(6093, 15810),
+    PanelTrend(6114, 15820),
+    PanelTrend(6124, 15860),
+    PanelColor(6602, 15830, 15840, 15850, "Inner"),
+    PanelColor(6603, 15870, 15880, 15890, "Outer"),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AuraPanel[] = R"panel(caption "Aura"
     edit 6046 "Seed"
@@ -291,7 +320,7 @@ static const char AuraPanel[] = R"panel(caption "Aura"
 )panel";
 extern const OpSpec AuraOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AURA, {"AurDlg", AuraPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    OP_AURA, {"AurDlg", AuraPanel, AuraBars, nullptr, AuraCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
     AuraRows, 16};

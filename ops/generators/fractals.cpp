@@ -163,6 +163,16 @@ static const OpRowSpec JuliaRows[] = {
     {&JuliaPaletteOffset, nullptr, 17157, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &JuliaPalette, 17200, PARAM_PALETTE1, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow JuliaCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &JuliaP1),
+    PanelRow(10103, PCK_FLOAT, 0, &JuliaP2),
+    PanelRow(10104, PCK_FLOAT, 0, &JuliaZoom),
+    PanelRow(10105, PCK_FLOAT, 0, &JuliaXPan),
+    PanelRow(10106, PCK_FLOAT, 0, &JuliaYPan),
+    PanelPalette(1034, PCK_PALETTE_EDIT, &JuliaPalette),
+    PanelCheck(1047, 0, &JuliaLambda),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char JuliaPanel[] = R"panel(caption "Julia"
     edit 10102 "P1 (-2.0 to 2.0)"
@@ -176,7 +186,7 @@ static const char JuliaPanel[] = R"panel(caption "Julia"
 )panel";
 extern const OpSpec JuliaOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_JULIA, {"JULIAD", JuliaPanel}, OPF_WHOLE_IMAGE,
+    OP_JULIA, {"JULIAD", JuliaPanel, nullptr, nullptr, JuliaCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
     JuliaRows, 7};
@@ -191,6 +201,15 @@ static const OpRowSpec MandelbrotRows[] = {
     {&MandelbrotPaletteOffset, nullptr, 17168, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &MandelbrotPalette, 17245, PARAM_PALETTE1, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow MandelbrotCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &MandelbrotP1),
+    PanelRow(10103, PCK_FLOAT, 0, &MandelbrotP2),
+    PanelRow(10104, PCK_FLOAT, 0, &MandelbrotZoom),
+    PanelRow(10105, PCK_FLOAT, 0, &MandelbrotXPan),
+    PanelRow(10106, PCK_FLOAT, 0, &MandelbrotYPan),
+    PanelPalette(1034, PCK_PALETTE_EDIT, &MandelbrotPalette),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
     edit 10102 "P1 (0 for Mandelbrot)"
@@ -203,7 +222,7 @@ static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
 )panel";
 extern const OpSpec MandelbrotOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MANDELBROT, {"MANDELD", MandelbrotPanel}, OPF_WHOLE_IMAGE,
+    OP_MANDELBROT, {"MANDELD", MandelbrotPanel, nullptr, nullptr, MandelbrotCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
     MandelbrotRows, 7};

@@ -328,6 +328,35 @@ static const OpRowSpec LightningRows[] = {
     {&LightningGlow, nullptr, 15740, 0, 0, 100, 0, 100, 0, ""},   // "Glow"
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LightningBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15650, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 15660, 0, 0, 0, nullptr},  // Direction
+    {6032, 6033, 15670, 0, 0, 0, nullptr},  // Branching
+    {6054, 6056, 15690, 0, 0, 0, nullptr},  // Zagging
+    {6064, 6066, 15700, 0, 0, 0, nullptr},  // Red
+    {6081, 6082, 15710, 0, 0, 0, nullptr},  // Green
+    {6091, 6092, 15720, 0, 0, 0, nullptr},  // Blue
+    {6112, 6113, 15730, 0, 0, 0, nullptr},  // Saturation
+    {6122, 6123, 15740, 0, 0, 0, nullptr},  // Glow
+    {6132, 6133, 15590, 0, 0, 0, nullptr},  // Taper
+};
+static const OpCommandRow LightningCommands[] = {
+    PanelCheck(6047, 0, &LightningAdditive, PCF_BEFORE),   // the additive switch first on every command
+    PanelTrend(6014, 15650),
+    PanelTrend(6024, 15660),
+    PanelTrend(6034, 15670),
+    PanelTrend(6048, 15680),
+    PanelTrend(6058, 15690),
+    PanelTrend(6068, 15700),
+    PanelTrend(6083, 15710),
+    PanelTrend(6093, 15720),
+    PanelTrend(6114, 15730),
+    PanelTrend(6124, 15740),
+    PanelTrend(6134, 15590),
+    PanelColor(6602, 15700, 15710, 15720),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char LightningPanel[] = R"panel(caption "Lightning"
     edit 6046 "Seed"
@@ -356,7 +385,7 @@ static const char LightningPanel[] = R"panel(caption "Lightning"
 )panel";
 extern const OpSpec LightningOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LIGHTNING, {"LigDlg", LightningPanel}, 0,
+    OP_LIGHTNING, {"LigDlg", LightningPanel, LightningBars, nullptr, LightningCommands}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
     LightningRows, 11};

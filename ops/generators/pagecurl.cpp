@@ -267,6 +267,29 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlCorner, nullptr, 17163, PARAM_INT, 0, 3, 0, 3, 0, ""},            // "Corner"
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow PageCurlFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
+    {PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
+    {PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
+    {PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
+    {PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
+    {PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
+};
+static const OpCommandRow PageCurlCommands[] = {
+    PanelCheck(1047, 17162),
+    PanelCheck(1067, 17164),
+    PanelCheck(1068, 0, &PageCurlAlpha),
+    PanelRadioAlways(1059, 17163, 0),
+    PanelRadioAlways(1060, 17163, 1),
+    PanelRadioAlways(1061, 17163, 2),
+    PanelRadioAlways(1062, 17163, 3),
+    PanelTrend(1034, 17161),
+    PanelTrend(1035, 17163),
+    PanelTrend(1036, 17162),
+    PanelTrend(1049, 17164),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char PageCurlPanel[] = R"panel(caption "Page Curl"
     edit 10102 "Transparency"
@@ -280,7 +303,7 @@ static const char PageCurlPanel[] = R"panel(caption "Page Curl"
 )panel";
 extern const OpSpec PageCurlOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PAGECURL, {"PAGECURL", PageCurlPanel}, OPF_KEEPS_TO_AREA,
+    OP_PAGECURL, {"PAGECURL", PageCurlPanel, nullptr, PageCurlFill, PageCurlCommands}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
     PageCurlRows, 4};

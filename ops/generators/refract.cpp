@@ -98,6 +98,16 @@ static const OpRowSpec RefractRows[] = {
     {nullptr, nullptr, 10321, 15, 0, 0, 0, 0, 0, ""},   // RSPprof
     {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // RLPprof
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RefractBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10310, 0, 0, 0, nullptr},  // Rotation
+};
+static const OpCommandRow RefractCommands[] = {
+    PanelTrend(6034, 10310),
+    PanelSimple(6290, PCK_SETTINGS_LOAD),
+    PanelSimple(6292, PCK_SETTINGS_SAVE),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char RefractPanel[] = R"panel(caption "Refract"
     row 6032 6033 6031 6034 "Rotation"
@@ -122,7 +132,7 @@ static const char RefractPanel[] = R"panel(caption "Refract"
 )panel";
 extern const OpSpec RefractOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REFRACT, {"RefDlg", RefractPanel}, OPF_BANDS,
+    OP_REFRACT, {"RefDlg", RefractPanel, RefractBars, nullptr, RefractCommands}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
     RefractRows, 13};

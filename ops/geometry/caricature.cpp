@@ -31,6 +31,18 @@ static const OpRowSpec CaricatureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow CaricatureBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10910, 0, 0, 0, nullptr},  // Distortion
+};
+static const OpFillRow CaricatureFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+};
+static const OpCommandRow CaricatureCommands[] = {
+    PanelTrend(6034, 10910),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char CaricaturePanel[] = R"panel(caption "Caricature"
     row 6032 6033 6031 6034 "Distortion"
@@ -38,7 +50,7 @@ static const char CaricaturePanel[] = R"panel(caption "Caricature"
 )panel";
 extern const OpSpec CaricatureOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CARICATURE, {"CaricDlg", CaricaturePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    OP_CARICATURE, {"CaricDlg", CaricaturePanel, CaricatureBars, CaricatureFill, CaricatureCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
     CaricatureRows, 1};

@@ -331,6 +331,22 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[7], nullptr, 17184, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 8"
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ConvolveCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &ConvolveKernel[0]),
+    PanelRow(10103, PCK_FLOAT, 0, &ConvolveKernel[1]),
+    PanelRow(10104, PCK_FLOAT, 0, &ConvolveKernel[2]),
+    PanelRow(10105, PCK_FLOAT, 0, &ConvolveKernel[3]),
+    PanelRow(10106, PCK_FLOAT, 0, &ConvolveKernel[4]),
+    PanelRow(10107, PCK_FLOAT, 0, &ConvolveKernel[5]),
+    PanelRow(10108, PCK_FLOAT, 0, &ConvolveKernel[6]),
+    PanelRow(10109, PCK_FLOAT, 0, &ConvolveKernel[7]),
+    PanelRow(1076, PCK_FLOAT, 0, &ConvolveKernel[8]),
+    PanelRow(1077, PCK_FLOAT, 0, &ConvolveThresholdLevel),
+    PanelRow(1078, PCK_FLOAT, 0, &ConvolveBias),
+    PanelCheck(1047, 0, &ConvolveUseThreshold),
+    PanelCheck(1067, 0, &ConvolveTwoPass),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ConvolvePanel[] = R"panel(caption "Convolve"
     grid 10102 10103 10104 10105 10106 10107 10108 10109 1076 "Convolution Kernel"
@@ -343,7 +359,7 @@ static const char ConvolvePanel[] = R"panel(caption "Convolve"
 )panel";
 extern const OpSpec ConvolveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONVOLVE, {"CONVDLG", ConvolvePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_CONVOLVE, {"CONVDLG", ConvolvePanel, nullptr, nullptr, ConvolveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
     ConvolveRows, 9};

@@ -53,6 +53,21 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeLength, nullptr, 10710, 0, -200, 200, -2000, 2000, 0, ""},   // "Length"
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ExplodeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 10710, 0, 0, 0, nullptr},  // Length
+    {6022, 6023, 10720, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow ExplodeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+};
+static const OpCommandRow ExplodeCommands[] = {
+    PanelTrend(6014, 10710),
+    PanelTrend(6024, 10720),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ExplodePanel[] = R"panel(caption "Explode"
     row 6012 6013 6011 6014 "Length"
@@ -62,7 +77,7 @@ static const char ExplodePanel[] = R"panel(caption "Explode"
 )panel";
 extern const OpSpec ExplodeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXPLODE, {"ExpDlg", ExplodePanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_EXPLODE, {"ExpDlg", ExplodePanel, ExplodeBars, ExplodeFill, ExplodeCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
     ExplodeRows, 2};

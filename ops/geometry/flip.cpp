@@ -42,6 +42,17 @@ static const OpRowSpec FlipRows[] = {
     {&FlipVertical, nullptr, 11430, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Vertical"
     {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow FlipFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
+};
+static const OpCommandRow FlipCommands[] = {
+    PanelCheck(6011, 11430),
+    PanelCheck(6021, 11440),
+    PanelTrend(6012, 11430),
+    PanelTrend(6022, 11440),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char FlipPanel[] = R"panel(caption "Flip"
     check 6011 "Flip Vertically"
@@ -51,7 +62,7 @@ static const char FlipPanel[] = R"panel(caption "Flip"
 )panel";
 extern const OpSpec FlipOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLIP, {"FlpDlg", FlipPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_FLIP, {"FlpDlg", FlipPanel, nullptr, FlipFill, FlipCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
     FlipRows, 2};

@@ -27,6 +27,22 @@ static const OpRowSpec KaleidoscopeRows[] = {
     {&KaleidoscopeRotational, nullptr, 12450, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Rotate"
     {&KaleidoscopeRotation, nullptr, 12460, PARAM_INT, 0, 360, 0, 360, 360, ""},      // "Rotation"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow KaleidoscopeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12440, 0, 0, 0, nullptr},  // Mirror
+    {6032, 6033, 12460, 0, 0, 0, nullptr},  // Rotation
+};
+static const OpFillRow KaleidoscopeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
+};
+static const OpCommandRow KaleidoscopeCommands[] = {
+    PanelCheck(6021, 12450),
+    PanelTrend(6014, 12440),
+    PanelTrend(6024, 12450),
+    PanelTrend(6034, 12460),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
     row 6012 6013 6011 6014 "Mirror"
@@ -38,7 +54,7 @@ static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
 )panel";
 extern const OpSpec KaleidoscopeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel, KaleidoscopeBars, KaleidoscopeFill, KaleidoscopeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
     KaleidoscopeRows, 3};

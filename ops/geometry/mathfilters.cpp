@@ -774,6 +774,22 @@ static const OpRowSpec DerivativeRows[] = {
     {&DerivativeMultiply, nullptr, 12810, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
     {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow DerivativeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12810, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow DerivativeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
+};
+static const OpCommandRow DerivativeCommands[] = {
+    PanelCheck(6021, 12820),
+    PanelCheck(6031, 12830),
+    PanelTrend(6014, 12810),
+    PanelTrend(6022, 12820),
+    PanelTrend(6032, 12830),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char DerivativePanel[] = R"panel(caption "Derivative"
     row 6012 6013 6011 6014 "Multiply"
@@ -783,7 +799,7 @@ static const char DerivativePanel[] = R"panel(caption "Derivative"
 )panel";
 extern const OpSpec DerivativeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DERIVATIVE, {"DerDlg", DerivativePanel}, OPF_KEEPS_TO_AREA,
+    OP_DERIVATIVE, {"DerDlg", DerivativePanel, DerivativeBars, DerivativeFill, DerivativeCommands}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
     DerivativeRows, 3};
@@ -793,6 +809,22 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceMultiply, nullptr, 12930, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
     {&VarianceRadius, nullptr, 12910, PARAM_INT, 0, 10, 0, 100, 0, ""},    // "Radius"
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow VarianceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12910, 1, 10, PANEL_ROW_RANGE, nullptr},  // Radius
+    {6022, 6023, 12930, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow VarianceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
+};
+static const OpCommandRow VarianceCommands[] = {
+    PanelCheck(6031, 12920),
+    PanelTrend(6014, 12910),
+    PanelTrend(6024, 12930),
+    PanelTrend(6032, 12920),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char VariancePanel[] = R"panel(caption "Variance"
@@ -804,7 +836,7 @@ static const char VariancePanel[] = R"panel(caption "Variance"
 )panel";
 extern const OpSpec VarianceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_VARIANCE, {"VarDlg", VariancePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
+    OP_VARIANCE, {"VarDlg", VariancePanel, VarianceBars, VarianceFill, VarianceCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
     VarianceRows, 3};

@@ -20,6 +20,14 @@ static const OpRowSpec MirrorRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MirrorAngle, nullptr, 12480, PARAM_INT, 0, 360, 0, 360, 360, ""},   // "Mirror Angle"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow MirrorBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12480, 0, 0, 0, nullptr},  // Mirror Angle
+};
+static const OpCommandRow MirrorCommands[] = {
+    PanelTrend(6014, 12480),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MirrorPanel[] = R"panel(caption "Mirror"
     row 6012 6013 6011 6014 "Mirror Angle"
@@ -27,7 +35,7 @@ static const char MirrorPanel[] = R"panel(caption "Mirror"
 )panel";
 extern const OpSpec MirrorOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MIRROR, {"MirDlg", MirrorPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_MIRROR, {"MirDlg", MirrorPanel, MirrorBars, nullptr, MirrorCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
     MirrorRows, 1};

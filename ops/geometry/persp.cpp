@@ -545,6 +545,30 @@ static const OpRowSpec PerspectiveRows[] = {
 static const OpOutlineCalls PerspectiveOutline = {
     PerspectiveRedrawInView, PerspectiveRedrawOutline, PerspectiveDragBy, PerspectivePanelLeaving,
     PerspectivePanelShutdown};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow PerspectiveBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11310, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Rot
+    {6022, 6023, 11320, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Rot
+    {6032, 6033, 11330, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Z Rot
+    {6044, 6046, 11340, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Dist
+    {6054, 6056, 11350, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Dist
+    {6064, 6066, 11360, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Z Dist
+    {6074, 6075, 11370, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Mag
+    {6081, 6082, 11380, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Mag
+};
+static const OpCommandRow PerspectiveCommands[] = {
+    PanelTrend(6014, 11310),
+    PanelTrend(6024, 11320),
+    PanelTrend(6034, 11330),
+    PanelTrend(6048, 11340),
+    PanelTrend(6058, 11350),
+    PanelTrend(6068, 11360),
+    PanelTrend(6076, 11370),
+    PanelTrend(6083, 11380),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char PerspectivePanel[] = R"panel(caption "Perspective"
     combo 6500 "Source"
@@ -564,7 +588,7 @@ static const char PerspectivePanel[] = R"panel(caption "Perspective"
 extern const OpSpec PerspectiveOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
     // in place, run instead, profiles, outline
-    OP_PERSPECTIVE, {"PersDlg", PerspectivePanel}, OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_PERSPECTIVE, {"PersDlg", PerspectivePanel, PerspectiveBars, nullptr, PerspectiveCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
     PerspectiveRows, 8, nullptr, nullptr, nullptr, &PerspectiveOutline};

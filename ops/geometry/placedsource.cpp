@@ -542,6 +542,23 @@ static const OpRowSpec MergeRows[] = {
     {&MergeReflect, nullptr, 13311, PARAM_INT, 0, 1, 0, 1, 0, ""},       // (no caption text)
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MergeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
+    {PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MergeCommands[] = {
+    PanelCheck(6011, 13310),
+    PanelCheck(6021, 13320),
+    PanelCheck(6031, 13311),
+    PanelTrend(6012, 13310),
+    PanelTrend(6022, 13320),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MergePanel[] = R"panel(caption "Merge"
     text 6501 "Source Image"
@@ -553,7 +570,7 @@ static const char MergePanel[] = R"panel(caption "Merge"
 )panel";
 extern const OpSpec MergeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MERGE, {"MergDlg", MergePanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_MERGE, {"MergDlg", MergePanel, nullptr, MergeFill, MergeCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
     MergeRows, 3};
@@ -569,6 +586,34 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInOnSource, nullptr, 13870, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "On Source"
     {&KeyInInverse, nullptr, 13880, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Inverse"
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow KeyInBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 13840, 0, 0, 0, nullptr},  // Red Range
+    {6212, 6214, 13850, 0, 0, 0, nullptr},  // Green Range
+    {6220, 6222, 13860, 0, 0, 0, nullptr},  // Blue Range
+};
+static const OpFillRow KeyInFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
+    {PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow KeyInCommands[] = {
+    PanelCheck(6080, 13870),
+    PanelCheck(6011, 13880),
+    PanelCheck(6021, 13890),
+    PanelTrend(6081, 13870),
+    PanelTrend(6012, 13880),
+    PanelTrend(6022, 13890),
+    PanelTrend(6208, 13840),
+    PanelTrend(6216, 13850),
+    PanelTrend(6224, 13860),
+    PanelColorAt(6602, KeyColor),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char KeyInPanel[] = R"panel(caption "Key In"
@@ -587,7 +632,7 @@ static const char KeyInPanel[] = R"panel(caption "Key In"
 )panel";
 extern const OpSpec KeyInOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KEY_IN, {"KeyinDlg", KeyInPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_KEY_IN, {"KeyinDlg", KeyInPanel, KeyInBars, KeyInFill, KeyInCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
     KeyInRows, 9};
@@ -595,6 +640,18 @@ extern const OpSpec KeyInOpRow = {
 static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&PlaceOnlyInArea, nullptr, 13410, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Only in Area"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow PlaceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow PlaceCommands[] = {
+    PanelCheck(6011, 13410),
+    PanelTrend(6012, 13410),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char PlacePanel[] = R"panel(caption "Place"
@@ -605,11 +662,20 @@ static const char PlacePanel[] = R"panel(caption "Place"
 )panel";
 extern const OpSpec PlaceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PLACE, {"PlaceDlg", PlacePanel}, OPF_NEEDS_SOURCE,
+    OP_PLACE, {"PlaceDlg", PlacePanel, nullptr, PlaceFill, PlaceCommands}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
     PlaceRows, 1};
 
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MultiplyFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MultiplyCommands[] = {
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char MultiplyPanel[] = R"panel(caption "Multiply"
     text 6501 "Source Image"
@@ -618,7 +684,7 @@ static const char MultiplyPanel[] = R"panel(caption "Multiply"
 )panel";
 extern const OpSpec MultiplyOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MULTIPLY, {"MulDlg", MultiplyPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_MULTIPLY, {"MulDlg", MultiplyPanel, nullptr, MultiplyFill, MultiplyCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
     nullptr, 0};
@@ -626,6 +692,24 @@ extern const OpSpec MultiplyOpRow = {
 static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow AddImagesFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
+    {PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
+    {PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow AddImagesCommands[] = {
+    PanelRadio(6011, 13010, 0),
+    PanelRadio(6012, 13010, 1),
+    PanelRadio(6013, 13010, 2),
+    PanelRadio(6015, 13010, 3),
+    PanelTrend(6014, 13010),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AddImagesPanel[] = R"panel(caption "Add Images"
@@ -639,7 +723,7 @@ static const char AddImagesPanel[] = R"panel(caption "Add Images"
 )panel";
 extern const OpSpec AddImagesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADD_IMAGES, {"AddDlg", AddImagesPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_ADD_IMAGES, {"AddDlg", AddImagesPanel, nullptr, AddImagesFill, AddImagesCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
     AddImagesRows, 1};
@@ -647,6 +731,18 @@ extern const OpSpec AddImagesOpRow = {
 static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow SubtractFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow SubtractCommands[] = {
+    PanelCheck(6011, 13110),
+    PanelTrend(6012, 13110),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char SubtractPanel[] = R"panel(caption "Subtract Images"
@@ -657,7 +753,7 @@ static const char SubtractPanel[] = R"panel(caption "Subtract Images"
 )panel";
 extern const OpSpec SubtractOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SUBTRACT, {"SubDlg", SubtractPanel}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+    OP_SUBTRACT, {"SubDlg", SubtractPanel, nullptr, SubtractFill, SubtractCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
     SubtractRows, 1};
@@ -665,6 +761,20 @@ extern const OpSpec SubtractOpRow = {
 static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
+};
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow CombineFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow CombineCommands[] = {
+    PanelRadio(6011, 13120, 0),
+    PanelRadio(6012, 13120, 1),
+    PanelTrend(6014, 13120),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char CombinePanel[] = R"panel(caption "Combine Images"
@@ -676,7 +786,7 @@ static const char CombinePanel[] = R"panel(caption "Combine Images"
 )panel";
 extern const OpSpec CombineOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COMBINE, {"ComDlg", CombinePanel}, OPF_NEEDS_SOURCE | OPF_BANDS,
+    OP_COMBINE, {"ComDlg", CombinePanel, nullptr, CombineFill, CombineCommands}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
     CombineRows, 1};

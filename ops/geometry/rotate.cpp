@@ -172,6 +172,20 @@ static const OpRowSpec RotateRows[] = {
     {&RotateAngle, nullptr, 11410, PARAM_INT, -180, 180, -99999, 99999, 360, ""},   // "Angle"
     {&RotateInPlace, nullptr, 11420, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "In Place"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RotateBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11410, 0, 0, 0, nullptr},  // Angle
+};
+static const OpFillRow RotateFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
+};
+static const OpCommandRow RotateCommands[] = {
+    PanelCheck(6021, 11420),
+    PanelTrend(6014, 11410),
+    PanelTrend(6022, 11420),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char RotatePanel[] = R"panel(caption "Rotate"
     row 6012 6013 6011 6014 "Angle"
@@ -181,7 +195,7 @@ static const char RotatePanel[] = R"panel(caption "Rotate"
 )panel";
 extern const OpSpec RotateOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ROTATE, {"RotDlg", RotatePanel}, OPF_ALPHA,
+    OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
     RotateRows, 2};

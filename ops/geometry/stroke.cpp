@@ -466,6 +466,26 @@ static const OpRowSpec StrokeRows[] = {
     {&StrokeDisplacementReseed, nullptr, 17367, 0, 0, 1, 0, 1, 0, ""},   // "Zero Displacement"
     {&StrokeGhostWrite, nullptr, 17368, 0, 0, 1, 0, 1, 0, ""},   // "Ghost Write"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow StrokeCommands[] = {
+    PanelPalette(1034, PCK_PALETTE_EDIT, &StrokePalette),
+    PanelCheck(1067, 0, &StrokePaletteWrap),
+    PanelCheck(1048, 0, &StrokeSmoothAbsTransparency),
+    PanelCheck(1074, 0, &StrokeBarrelReverse),
+    PanelCheck(1052, 0, &StrokeBarrelZero),
+    PanelCheck(1053, 0, &StrokeGhostWrite),
+    PanelCheck(1054, 0, &StrokeDisplacementReseed),
+    PanelCheck(1055, 0, &StrokeBarrelReseed),
+    PanelCheck(1056, 0, &StrokeBarrelNoRepeat),
+    PanelCheck(1069, 0, &StrokeHueLock),
+    PanelCheck(1093, 0, &StrokeShadow),
+    PanelCheck(1083, 0, &StrokeSizeReseed),
+    PanelCheck(1084, 0, &StrokeRotateReseed),
+    PanelCheck(1057, 0, &StrokeFlipReseed),
+    PanelUnsigned(10102, &StrokeInterval, 1, INT32_MAX),
+    PanelUnsigned(10104, &StrokeDisplacementSeed, 0, INT32_MAX),
+    PanelUnsigned(10106, &StrokeBarrelSeed, 0, INT32_MAX),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char StrokePanel[] = R"panel(caption "Brush Stroke"
     combo 1081 "Brush"
@@ -532,7 +552,7 @@ static const char StrokePanel[] = R"panel(caption "Brush Stroke"
 )panel";
 extern const OpSpec StrokeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_STROKE, {"StrokeDlg", StrokePanel}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
+    OP_STROKE, {"StrokeDlg", StrokePanel, nullptr, nullptr, StrokeCommands}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
     StrokeRows, 36};

@@ -84,6 +84,30 @@ static const OpRowSpec WavesRows[] = {
     {&WavesXPhase, nullptr, 11180, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "X Phase"
     {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
 };
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow WavesBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11110, 0, 0, 0, nullptr},  // X Length
+    {6022, 6023, 11120, 0, 0, 0, nullptr},  // X Front
+    {6032, 6033, 11130, 0, 0, 0, nullptr},  // X Side
+    {6091, 6092, 11180, 0, 0, 0, nullptr},  // X Phase
+    {6044, 6046, 11140, 0, 0, 0, nullptr},  // Y Length
+    {6054, 6056, 11150, 0, 0, 0, nullptr},  // Y Front
+    {6064, 6066, 11160, 0, 0, 0, nullptr},  // Y Side
+    {6112, 6113, 11190, 0, 0, 0, nullptr},  // Y Phase
+    {6074, 6075, 11170, 0, 0, 0, nullptr},  // Shading
+};
+static const OpCommandRow WavesCommands[] = {
+    PanelTrend(6014, 11110),
+    PanelTrend(6024, 11120),
+    PanelTrend(6034, 11130),
+    PanelTrend(6093, 11180),
+    PanelTrend(6048, 11140),
+    PanelTrend(6058, 11150),
+    PanelTrend(6068, 11160),
+    PanelTrend(6114, 11190),
+    PanelTrend(6076, 11170),
+};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char WavesPanel[] = R"panel(caption "Waves"
     row 6012 6013 6011 6014 "X Length"
@@ -105,7 +129,7 @@ static const char WavesPanel[] = R"panel(caption "Waves"
 )panel";
 extern const OpSpec WavesOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WAVES, {"WavDlg", WavesPanel}, OPF_ALPHA | OPF_MAP_CAPABLE,
+    OP_WAVES, {"WavDlg", WavesPanel, WavesBars, nullptr, WavesCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
     WavesRows, 9};

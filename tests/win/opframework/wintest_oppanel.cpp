@@ -129,9 +129,8 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
             EXPECT_NE(GetDlgItem(OpPanelDialog, 799), nullptr);
         }
         EXPECT_EQ(CutButtonLabels(OpPanelDialog), "");
-        for (int32_t r = 0; r < PanelSliderRowCount; r++) {
-            const PanelSliderRow& row = PanelSliderTable[r];
-            if (row.OpId != op) continue;
+        for (int32_t r = 0; r < OpTable[i].PanelBarCount; r++) {
+            const OpBarRow& row = OpTable[i].PanelBars[r];
             int32_t bar = row.Bar ? row.Bar : 6032;
             HWND scroll = GetDlgItem(OpPanelDialog, bar);
             EXPECT_NE(scroll, nullptr) << "bar " << bar;
