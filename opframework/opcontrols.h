@@ -135,12 +135,13 @@ constexpr OpCommandRow PanelSimple(int32_t control, int32_t kind, const char* te
     return {control, kind, {0, 0, 0}, nullptr, 0, text, 0};
 }
 
-// A table of rows and its length, from an array or from nothing (nullptr).
+// A table of rows and its length, from an array, from nothing (nullptr) or from both.
 template <typename Row>
 struct OpRowList {
     const Row* Rows;
     int32_t Count;
     constexpr OpRowList(std::nullptr_t = nullptr) : Rows(nullptr), Count(0) {}
+    constexpr OpRowList(const Row* rows, int32_t count) : Rows(rows), Count(count) {}
     template <size_t N>
     constexpr OpRowList(const Row (&rows)[N]) : Rows(rows), Count((int32_t)N)
     {

@@ -8,6 +8,7 @@
 
 #include "display/viewtable.h"
 #include "opframework/opcontrols.h"
+#include "opframework/opkeyword.h"
 #include "services/currentop.h"
 
 struct ImageRecord;
@@ -184,6 +185,8 @@ struct OperationDescriptor {
     int32_t PanelFillCount;
     const OpCommandRow* PanelCommands;    // OpDialogSpec::Commands
     int32_t PanelCommandCount;
+    const OpKeywordSpec* Keywords;        // OpSpec::Keywords
+    int32_t KeywordCount;
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -227,6 +230,7 @@ struct OpSpec {
     OpPanelSlots Panel;
     const OpRowSpec* Rows;
     int32_t RowCount;
+    OpRowList<OpKeywordSpec> Keywords = nullptr;   // its script keywords, if it has any
     // Facts only some operations have; a row that leaves them out has none of them.
     const int32_t* InPlace = nullptr;   // a switch that, when set, makes the op resize the image in place
     // Called by the driver in place of Setup: -1 runs the row as it stands (Setup then runs);

@@ -63,6 +63,8 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.PanelFillCount = entry.Dialog.Fills.Count;
     d.PanelCommands = entry.Dialog.Commands.Rows;
     d.PanelCommandCount = entry.Dialog.Commands.Count;
+    d.Keywords = entry.Keywords.Rows;
+    d.KeywordCount = entry.Keywords.Count;
     d.Run = entry.Run;
     d.Panel = entry.Panel;
     int32_t rows = entry.RowCount < OP_PARAM_ROWS ? entry.RowCount : OP_PARAM_ROWS;

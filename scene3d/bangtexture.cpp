@@ -94,12 +94,17 @@ static const char TexturePanel[] = R"panel(caption "Texture"
     radio 1071 ""
     radio 1072 ""
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TextureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TEXTURE", 15, 1, {KwInt(0), KwInt(1), KwFlag(2), KwReal(3), KwReal(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwClass(9), KwInt(10), KwInt(11), KwFlag(12), KwFlag(13), KW_VAR_FLAG(TextureOverwrite)}},
+};
 const OpSpec TextureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TEXTURE, {"TEXTUREDLG", TexturePanel}, OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
-    TextureRows, 15};
+    TextureRows, 15, TextureKeywords};
 
 int TextureRegister(int32_t index, int32_t groupId)
 {
@@ -181,12 +186,17 @@ static const char BangPanel[] = R"panel(caption "Bang"
     radio 1071 ""
     radio 1072 ""
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BangKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BANG", 18, 1, {KwInt(0), KwInt(1), KwReal(2), KwReal(3), KwReal(4), KwReal(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwClass(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(17), KwInt(16)}},
+};
 const OpSpec BangOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BANG, {"BANGDLG", BangPanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
-    BangRows, 19};
+    BangRows, 19, BangKeywords};
 
 int BangRegister(int32_t index, int32_t groupId)
 {

@@ -185,9 +185,14 @@ static const char CraterPanel[] = R"panel(caption "Cratering"
     button 6042 "Edit Crater Profile"
     button 6073 "Edit Ejecta Profile"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CraterKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CRATER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KW_VAR_INT(CraterBurrowing)}},
+};
 extern const OpSpec CraterOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CRATER, {"DLG_CRATZ", CraterPanel, CraterBars, nullptr, CraterCommands}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
-    CraterRows, 6};
+    CraterRows, 6, CraterKeywords};

@@ -211,12 +211,17 @@ static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cyc
     row 6012 6013 6011 6014 "Stress"
     row 6022 6023 6021 6024 "Cycles"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExfoliationKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXFOLIATE", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec ExfoliationOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel, ExfoliationBars, nullptr, ExfoliationCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
-    ExfoliationRows, 2};
+    ExfoliationRows, 2, ExfoliationKeywords};
 
 static const OpRowSpec EntrainmentRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -246,9 +251,14 @@ static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
     row 6032 6033 6031 6034 "Erosion"
     row 6044 6046 6042 6048 "Sediment"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec EntrainmentKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ENTRAIN", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 extern const OpSpec EntrainmentOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ENTRAINMENT, {"GAK", EntrainmentPanel, EntrainmentBars, nullptr, EntrainmentCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
-    EntrainmentRows, 4};
+    EntrainmentRows, 4, EntrainmentKeywords};

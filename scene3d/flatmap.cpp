@@ -120,9 +120,14 @@ static const char FlatMapPanel[] = R"panel(caption "Flat Map"
     space 0
     button 6053 "m"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlatMapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLATMAP", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec FlatMapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FLAT_MAP, {"LMAP", FlatMapPanel, FlatMapBars, FlatMapFill, FlatMapCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
-    FlatMapRows, 4};
+    FlatMapRows, 4, FlatMapKeywords};

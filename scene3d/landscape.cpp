@@ -974,9 +974,20 @@ static const char LandscapePanel[] = R"panel(caption "Landscape"
     space 0
     button 6053 "m"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LandscapeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LANDSCAPE", 4, 1, {KwInt(6), KwInt(7), KwInt(11), KwFlag(13)}},
+    {"LANDROT", 6, 0, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+    {"LANDTEXT", 7, 0, {KwInt(23), KwInt(24), KwInt(25), KwFlag(16), KwFlag(17), KwFlag(18), KwInt(20)}},
+    {"LANDSCALE", 3, 0, {KwInt(8), KwInt(9), KwInt(10)}},
+    {"LANDCLIFF", 2, 0, {KwFlag(19), KwInt(15)}},
+    {"LANDWATER", 3, 0, {KwFlag(14), KwInt(12), KwInt(22)}},
+    {"LANDHAZE", 2, 0, {KwInt(21), KwInt(26)}},
+};
 extern const OpSpec LandscapeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_LANDSCAPE, {"MorgDlg", LandscapePanel, LandscapeBars, LandscapeFill, LandscapeCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
-    LandscapeRows, 29};
+    LandscapeRows, 29, LandscapeKeywords};

@@ -247,9 +247,14 @@ static const char RayTracePanel[] = R"panel(caption "Ray Trace"
     edit 10104 "Trace File"
     button 1034 "Browse"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RayTraceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RAYTRACE", 4, 1, {KwInt(0), KwInt(1), KwText(2), KwText(3)}},
+};
 extern const OpSpec RayTraceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
-    RayTraceRows, 4};
+    RayTraceRows, 4, RayTraceKeywords};

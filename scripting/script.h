@@ -396,6 +396,9 @@ int IsValueElement(const ScriptExprElement* element);
 extern const ScriptFunctionEntry ScriptFunctionTable[SCRIPT_FUNCTION_COUNT];
 void InitFunctionList(void);
 ScriptFunctionEntry* FindScriptFunction(const char* name);
+// The built-in row whose handler is being called: the handler that several rows share (the
+// operation keywords) reads its name here.
+extern const ScriptFunctionEntry* ScriptCalledFunction;
 ScriptValue* CallUserFunction(int32_t count, ScriptValue* arguments, ScriptFunctionEntry* row);
 void FreeUserFunctions(void);
 // The argument records of one call level (SCRIPT_MAX_ARGS), taken for one call; null after

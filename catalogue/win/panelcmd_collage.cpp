@@ -147,7 +147,6 @@ static void GuessSpacing(HWND, int32_t, int32_t)
     FillOpPanel();
 }
 
-static const int32_t Refresh = PCF_REFRESH;
 static const int32_t Leave = PCF_ON_LEAVE;
 
 #define SOURCE(op) PcSimple(op, 6500, PCK_SOURCE), PcSimple(op, 6502, PCK_LOAD_SOURCE)
@@ -158,26 +157,6 @@ static const PanelCommandRow Rows[] = {
     PcCall(OP_STROKE, 6503, BrushLoad),
     PcCall(OP_STROKE, 6504, BrushMake),
     PcCall(OP_STROKE, 1050, ColorModeCombo),
-    PcCheck(OP_STROKE, 1047, 0, &StrokePaletteSmooth, Refresh),
-    PcCheck(OP_STROKE, 1068, 0, &StrokeAbsTransparency, Refresh),
-    PcCheck(OP_STROKE, 1049, 0, &StrokeImageBarrel, Refresh),
-    PcCheck(OP_STROKE, 1051, 0, &StrokeBarrelRandom, Refresh),
-    PcRadioAlways(OP_STROKE, 1059, 0, 0, &StrokeFadeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1060, 0, 1, &StrokeFadeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1061, 0, 2, &StrokeFadeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1064, 0, 3, &StrokeFadeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1076, 0, 4, &StrokeFadeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1082, 0, 0, &StrokeSizeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1062, 0, 1, &StrokeSizeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1063, 0, 2, &StrokeSizeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1065, 0, 4, &StrokeSizeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1066, 0, 5, &StrokeSizeMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1085, 0, 0, &StrokeRotationMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1071, 0, 1, &StrokeRotationMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1072, 0, 2, &StrokeRotationMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1073, 0, 3, &StrokeRotationMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1075, 0, 4, &StrokeRotationMode, Refresh),
-    PcRadioAlways(OP_STROKE, 1070, 0, 5, &StrokeRotationMode, Refresh),
     PcCall(OP_STROKE, 1086, FlipNone),
     PcCall(OP_STROKE, 1087, FlipH),
     PcCall(OP_STROKE, 1089, FlipRandomH),
@@ -187,13 +166,8 @@ static const PanelCommandRow Rows[] = {
     PcCall(OP_STROKE, 10105, RoughnessLeft, Leave),
     PcCall(OP_STROKE, 10103, Size1Left, Leave),
     PcCall(OP_STROKE, 10107, Size2Left, Leave),
-    PcUnsigned(OP_STROKE, 10108, &StrokeSizeSeed, 0, INT32_MAX, Leave),
     PcCall(OP_STROKE, 10109, Rotate1Left, Leave),
     PcCall(OP_STROKE, 10110, Rotate2Left, Leave),
-    PcUnsigned(OP_STROKE, 10111, &StrokeRotateSeed, 0, INT32_MAX, Leave),
-    PcUnsigned(OP_STROKE, 10112, &StrokeFlipSeed, 0, INT32_MAX, Leave),
-    PcUnsigned(OP_STROKE, 10116, &StrokeShadowBlend, 0, 100, Leave | Refresh),
-    PcUnsigned(OP_STROKE, 10115, &StrokeShadowSoftness, 0, 100, Leave | Refresh),
     PcCall(OP_STROKE, 10114, OffsetXLeft, Leave),
     PcCall(OP_STROKE, 10113, OffsetYLeft, Leave),
     PcCall(OP_STROKE, 1035, GuessSpacing),

@@ -126,12 +126,17 @@ static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
     row 6012 6013 6011 6014 "Radius"
     text 6011 "Radius"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SoftenAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SOFTALPHA", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec SoftenAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel, SoftenAlphaBars, SoftenAlphaFill, SoftenAlphaCommands}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
-    SoftenAlphaRows, 1};
+    SoftenAlphaRows, 1, SoftenAlphaKeywords};
 
 static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -154,9 +159,14 @@ static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
     row 6032 6033 6031 6034 "Bump Size"
     text 6031 "Bump Size"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShaveAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHAVEALPHA", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec ShaveAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel, ShaveAlphaBars, ShaveAlphaFill, ShaveAlphaCommands}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveAlphaRows, 1};
+    ShaveAlphaRows, 1, ShaveAlphaKeywords};

@@ -155,23 +155,33 @@ static const char KeyToAlphaPanel[] = R"panel(caption "Key to Alpha"
     button 6012 "Trend"
     button 6022 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec KeyToAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"KEYTOALPHA", 8, 1, {KwFlag(6), KwFlag(7), KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+};
 extern const OpSpec KeyToAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel, KeyToAlphaBars, KeyToAlphaFill, KeyToAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    KeyToAlphaRows, 8};
+    KeyToAlphaRows, 8, KeyToAlphaKeywords};
 
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char InvertAlphaPanel[] = R"panel(caption "Invert Alpha"
     text -1 "(none)"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec InvertAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"INVALPHA", OP_KEYWORD_STATEMENT, 1, {}},
+};
 extern const OpSpec InvertAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_INVERT_ALPHA, {"NoneDlg", InvertAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, InvertAlphaKeywords};
 
 static const OpRowSpec HardenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -200,12 +210,17 @@ static const char HardenAlphaPanel[] = R"panel(caption "Harden Alpha"
     text 6011 "Threshold"
     text 6021 "Amount"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec HardenAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HARDALPHA", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec HardenAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel, HardenAlphaBars, HardenAlphaFill, HardenAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    HardenAlphaRows, 2};
+    HardenAlphaRows, 2, HardenAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow PromoteRGBCommands[] = {
@@ -224,9 +239,14 @@ static const char PromoteRGBPanel[] = R"panel(caption "Promote RGB to Alpha Chan
     check 1051 "Invert"
     text -1 "The ticked channels, averaged, become the alpha channel."
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PromoteRGBKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PROMOTERGB", 5, 1, {KW_VAR_FLAG(PromoteRed), KW_VAR_FLAG(PromoteGreen), KW_VAR_FLAG(PromoteBlue), KW_VAR_FLAG(PromoteGreyscale), KW_VAR_FLAG(PromoteInvert)}},
+};
 extern const OpSpec PromoteRGBOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel, nullptr, nullptr, PromoteRGBCommands}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, PromoteRGBKeywords};

@@ -41,9 +41,14 @@ static const char AntiquePanel[] = R"panel(caption "Antique"
     check 6012 "Un-Antique"
     button 6014 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AntiqueKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ANTIQUE", 1, 1, {KwFlag(0)}},
+};
 extern const OpSpec AntiqueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ANTIQUE, {"TiqDlg", AntiquePanel, nullptr, AntiqueFill, AntiqueCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
-    AntiqueRows, 1};
+    AntiqueRows, 1, AntiqueKeywords};

@@ -119,9 +119,14 @@ static const char BalancePanel[] = R"panel(caption "Balance"
     button 6054 "Balance to White"
     button 6056 "Balance to Gray"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BalanceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BALANCE", 4, 1, {KwInt(1), KwInt(2), KwInt(3), KwFlag(0)}},
+};
 extern const OpSpec BalanceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BALANCE, {"BalDlg", BalancePanel, BalanceBars, BalanceFill, BalanceCommands}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BalanceRows, 4};
+    BalanceRows, 4, BalanceKeywords};

@@ -118,12 +118,17 @@ static const char SharpenPanel[] = R"panel(caption "Sharpen"
     text 6011 "Amount%"
     text 6021 "Radius/10"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SharpenKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHARPEN", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec SharpenOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SHARPEN, {"SharpDlg", SharpenPanel, SharpenBars, SharpenFill, SharpenCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    SharpenRows, 2};
+    SharpenRows, 2, SharpenKeywords};
 
 static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -146,9 +151,14 @@ static const char BlurPanel[] = R"panel(caption "Blur"
     row 6032 6033 6031 6034 "Radius /10"
     text 6031 "Radius/10"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BLUR", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec BlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BLUR, {"GblurDlg", BlurPanel, BlurBars, BlurFill, BlurCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
-    BlurRows, 1};
+    BlurRows, 1, BlurKeywords};

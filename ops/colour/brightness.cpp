@@ -25,9 +25,14 @@ static const OpFillRow BrightnessFill[] = {
 static const OpCommandRow BrightnessCommands[] = {
     PanelTrend(6034, 14210),
 };
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BrightnessKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BRIGHT", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec BrightnessOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BRIGHTNESS, {"BrightDlg", nullptr, BrightnessBars, BrightnessFill, BrightnessCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BrightnessRows, 1};
+    BrightnessRows, 1, BrightnessKeywords};

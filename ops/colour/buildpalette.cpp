@@ -47,9 +47,14 @@ static const char BuildPalettePanel[] = R"panel(caption "Build Palette"
     button 1034 "Edit"
     button 6031 "Reduction Settings"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BuildPaletteKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BUILDPAL", 4, 1, {KwFlag(0), KwFlag(1), KwFlag(2), KW_VAR_FLAG(BuildPaletteTransparent)}},
+};
 extern const OpSpec BuildPaletteOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BUILD_PALETTE, {"PlbDlg", BuildPalettePanel, nullptr, BuildPaletteFill, BuildPaletteCommands}, 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
-    BuildPaletteRows, 4};
+    BuildPaletteRows, 4, BuildPaletteKeywords};

@@ -260,12 +260,17 @@ static const char ApplyCanvasPanel[] = R"panel(caption "Apply Canvas"
     row 6074 6075 6073 6076 "Emboss"
     check 6080 "B+W Emboss" 6083
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ApplyCanvasKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CANVAS", 6, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3), KwInt(4), KwFlag(5)}},
+};
 extern const OpSpec ApplyCanvasOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel, ApplyCanvasBars, ApplyCanvasFill, ApplyCanvasCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    ApplyCanvasRows, 6};
+    ApplyCanvasRows, 6, ApplyCanvasKeywords};
 
 static const OpRowSpec AddTextureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -298,9 +303,14 @@ static const char AddTexturePanel[] = R"panel(caption "Add Texture"
     row 6022 6023 6021 6024 "Intensity"
     check 6032 "Tile" 6034
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AddTextureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ADDTEXTURE", 2, 1, {KwInt(0), KwFlag(1)}},
+};
 extern const OpSpec AddTextureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel, AddTextureBars, AddTextureFill, AddTextureCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
-    AddTextureRows, 2};
+    AddTextureRows, 2, AddTextureKeywords};

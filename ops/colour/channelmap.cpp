@@ -104,13 +104,18 @@ static const char ChannelMapPanel[] = R"panel(caption "ChannelMap"
     check 1047 "Smooth"
     button 1036 "Edit palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ChannelMapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CHANMAP", 2, 1, {KwInt(1), KwInt(2)}},
+};
 const OpSpec ChannelMapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CHANNELMAP, {"cmapDLG", ChannelMapPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},
-    ChannelMapRows, 3};
+    ChannelMapRows, 3, ChannelMapKeywords};
 
 int ChannelMapRegister(int32_t index, int32_t groupId)
 {

@@ -136,12 +136,17 @@ static const char ClipAlphaPanel[] = R"panel(caption "Clip Alpha"
     check 6031 "Replace Image"
     button 6032 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ClipAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CLIPALPHA", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
 extern const OpSpec ClipAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel, nullptr, nullptr, ClipAlphaCommands}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ClipAlphaRows, 3};
+    ClipAlphaRows, 3, ClipAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow MakeAreaCommands[] = {
@@ -151,9 +156,14 @@ static const OpCommandRow MakeAreaCommands[] = {
 static const char MakeAreaPanel[] = R"panel(caption "Make Area"
     check 6011 "Update the Time Line with this selection"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakeAreaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEAREA", 1, 1, {KW_VAR_FLAG(MakeAreaUpdateTimeLine)}},
+};
 extern const OpSpec MakeAreaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MAKE_AREA, {"AreDlg", MakeAreaPanel, nullptr, nullptr, MakeAreaCommands}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, MakeAreaKeywords};

@@ -40,9 +40,14 @@ static const char ColorGelPanel[] = R"panel(caption "Color Gel"
     check 6032 "Green"
     check 6033 "Blue"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ColorGelKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GEL", 3, 1, {KW_VAR_FLAG(GelRed), KW_VAR_FLAG(GelGreen), KW_VAR_FLAG(GelBlue)}},
+};
 extern const OpSpec ColorGelOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_COLOR_GEL, {"GelDlg", ColorGelPanel, nullptr, nullptr, ColorGelCommands}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, ColorGelKeywords};

@@ -65,9 +65,14 @@ static const char ColorizePanel[] = R"panel(caption "Colorize"
     button 6044 "Trend"
     button 6602 "Set Color"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ColorizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"COLORIZE", 4, 1, {KwInt(0), KwInt(1), KW_VAR_INT(ColorizeLuminance), KwFlag(2)}},
+};
 extern const OpSpec ColorizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_COLORIZE, {"HueDlg", ColorizePanel, ColorizeBars, ColorizeFill, ColorizeCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
-    ColorizeRows, 3};
+    ColorizeRows, 3, ColorizeKeywords};

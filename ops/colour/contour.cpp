@@ -133,12 +133,17 @@ static const char ContourPanel[] = R"panel(caption "Contour"
     button 6602 "Set"
     button 6603 "Set"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ContourKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONTOUR", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwInt(7), KwFlag(8)}},
+};
 extern const OpSpec ContourOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CONTOUR, {"ContourDlg", ContourPanel, ContourBars, ContourFill, ContourCommands}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    ContourRows, 9};
+    ContourRows, 9, ContourKeywords};
 
 static const OpRowSpec BluePrintRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -162,7 +167,7 @@ static const char BluePrintPanel[] = R"panel(caption "Blue Print"
     text 6031 "Interval"
 )panel";
 extern const OpSpec BluePrintOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel, BluePrintBars, BluePrintFill, BluePrintCommands}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},

@@ -25,9 +25,14 @@ static const OpFillRow ContrastFill[] = {
 static const OpCommandRow ContrastCommands[] = {
     PanelTrend(6034, 14110),
 };
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ContrastKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONTRAST", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec ContrastOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CONTRAST, {"C1Dlg", nullptr, ContrastBars, ContrastFill, ContrastCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    ContrastRows, 1};
+    ContrastRows, 1, ContrastKeywords};

@@ -159,9 +159,14 @@ static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
     check 6062 "Polychromatic"
     button 6064 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FilmGrainKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FILMGRAIN", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
 extern const OpSpec FilmGrainOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel, FilmGrainBars, nullptr, FilmGrainCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
-    FilmGrainRows, 5};
+    FilmGrainRows, 5, FilmGrainKeywords};

@@ -77,13 +77,18 @@ static const char FlickerPanel[] = R"panel(caption "Flicker"
     row 1099 10104 0 1036 "Max Change %"
     row 1100 10105 0 1037 "Min Change %"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlickerKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLICKER", 4, 1, {KwInt(0), KwClamp(1, 1, INT32_MAX), KwInt(2), KwInt(3)}},
+};
 const OpSpec FlickerOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FLICKER, {"flickerDLG", FlickerPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,
      OP_PANEL(FlickerCommand), nullptr, nullptr},
-    FlickerRows, 4};
+    FlickerRows, 4, FlickerKeywords};
 
 int FlickerRegister(int32_t index, int32_t groupId)
 {

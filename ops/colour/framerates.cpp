@@ -133,9 +133,14 @@ static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
     radio 6014 "Interlace method 1"
     radio 6015 "Interlace method 2"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FrameRatesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FRATE", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
 extern const OpSpec FrameRatesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel, nullptr, FrameRatesFill, FrameRatesCommands}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
-    FrameRatesRows, 3};
+    FrameRatesRows, 3, FrameRatesKeywords};

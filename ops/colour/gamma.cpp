@@ -58,9 +58,14 @@ static const OpFillRow GammaFill[] = {
 static const OpCommandRow GammaCommands[] = {
     PanelTrend(6034, 14310),
 };
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GammaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GAMMA", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec GammaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_GAMMA, {"GammaDlg", nullptr, GammaBars, GammaFill, GammaCommands}, OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    GammaRows, 1};
+    GammaRows, 1, GammaKeywords};

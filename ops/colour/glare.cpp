@@ -53,9 +53,14 @@ static const char GlarePanel[] = R"panel(caption "Glare"
     text 6021 "Amount"
     button 6014 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GlareKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GLARE", 2, 1, {KwFlag(0), KwInt(1)}},
+};
 extern const OpSpec GlareOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_GLARE, {"REGDlg", GlarePanel, GlareBars, GlareFill, GlareCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
-    GlareRows, 2};
+    GlareRows, 2, GlareKeywords};

@@ -90,9 +90,14 @@ static const char GouachePanel[] = R"panel(caption "Gouache"
     text 6031 "Radius"
     text 6042 "Intensity"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GouacheKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GOUACHE", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec GouacheOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_GOUACHE, {"GUADLG", GouachePanel, GouacheBars, GouacheFill, GouacheCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
-    GouacheRows, 2};
+    GouacheRows, 2, GouacheKeywords};

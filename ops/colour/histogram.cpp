@@ -235,10 +235,15 @@ static const char HistogramPanel[] = R"panel(caption "Histogram"
     button 6012 "Reset Map"
     button 6013 "Histogram Equalize"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec HistogramKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HISTO", 1, 1, {KwFlag(0)}},
+};
 extern const OpSpec HistogramOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead
+    // panel, rows, count, keywords, in place, run instead
     OP_HISTOGRAM, {"HistDlg", HistogramPanel, HistogramBars, HistogramFill, HistogramCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
-    HistogramRows, 1, nullptr, HistogramRunInstead};
+    HistogramRows, 1, HistogramKeywords, nullptr, HistogramRunInstead};

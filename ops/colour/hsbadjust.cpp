@@ -116,12 +116,17 @@ static const OpCommandRow AdjustHueCommands[] = {
 static const char AdjustHuePanel[] = R"panel(caption "Adjust Hue"
     row 6032 6033 6031 6034 "Hue Adjust"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AdjustHueKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HUE", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec AdjustHueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel, AdjustHueBars, nullptr, AdjustHueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustHueRows, 1};
+    AdjustHueRows, 1, AdjustHueKeywords};
 
 static const OpRowSpec SaturationRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -139,12 +144,17 @@ static const OpCommandRow SaturationCommands[] = {
 static const char SaturationPanel[] = R"panel(caption "Saturation"
     row 6032 6033 6031 6034 "Saturation Adjust"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SaturationKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAT", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec SaturationOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SATURATION, {"SATDlg", SaturationPanel, SaturationBars, nullptr, SaturationCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
-    SaturationRows, 1};
+    SaturationRows, 1, SaturationKeywords};
 
 static const OpRowSpec AdjustValueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -162,9 +172,14 @@ static const OpCommandRow AdjustValueCommands[] = {
 static const char AdjustValuePanel[] = R"panel(caption "Adjust Value"
     row 6032 6033 6031 6034 "Value Change%:"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AdjustValueKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VALUE", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec AdjustValueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel, AdjustValueBars, nullptr, AdjustValueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustValueRows, 1};
+    AdjustValueRows, 1, AdjustValueKeywords};

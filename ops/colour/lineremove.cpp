@@ -128,12 +128,17 @@ static const char HRemovePanel[] = R"panel(caption "HRemove"
     check 1051 "Saturation"
     check 1052 "Value"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec HRemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
+};
 const OpSpec HRemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_HREMOVE, {"HREMOVEDLG", HRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
-    HRemoveRows, 8};
+    HRemoveRows, 8, HRemoveKeywords};
 
 int HRemoveRegister(int32_t index, int32_t groupId)
 {
@@ -163,12 +168,17 @@ static const char VRemovePanel[] = R"panel(caption "VRemove"
     check 1051 "Saturation"
     check 1052 "Value"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec VRemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
+};
 const OpSpec VRemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_VREMOVE, {"VREMOVEDLG", VRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
-    VRemoveRows, 8};
+    VRemoveRows, 8, VRemoveKeywords};
 
 int VRemoveRegister(int32_t index, int32_t groupId)
 {

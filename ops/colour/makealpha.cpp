@@ -184,12 +184,17 @@ static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
     combo 6500 "Source Image"
     button 6502 "Load Source"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakeAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEALPHA", 4, 1, {KwFlag(1), KwFlag(0), KwInt(2), KW_VAR_INT(MakeAlphaLevel)}},
+};
 extern const OpSpec MakeAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel, nullptr, MakeAlphaFill, MakeAlphaCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    MakeAlphaRows, 3};
+    MakeAlphaRows, 3, MakeAlphaKeywords};
 
 static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -215,9 +220,14 @@ static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
     radio 1060 "Minimum"
     radio 1061 "Maximum"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SampleAKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAMPLEA", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec SampleAOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel, nullptr, SampleAFill, SampleACommands}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
-    SampleARows, 1};
+    SampleARows, 1, SampleAKeywords};

@@ -107,9 +107,14 @@ static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
     check 6063 "Replace Image"
     button 6065 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakefieldsKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEFIELDS", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
 extern const OpSpec MakefieldsOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel, nullptr, MakefieldsFill, MakefieldsCommands}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
-    MakefieldsRows, 2};
+    MakefieldsRows, 2, MakefieldsKeywords};

@@ -146,13 +146,18 @@ static const char MinimumPanel[] = R"panel(caption "Minimum"
     check 1047 "Affect Only Alpha"
     check 1067 "Replace Alpha"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MinimumKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MINIMUM", 2, 1, {KwInt(0), KwSpecial()}},
+};
 const OpSpec MinimumOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MINIMUM, {"minimumDLG", MinimumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
-    MinimumRows, 1};
+    MinimumRows, 1, MinimumKeywords};
 
 int MinimumRegister(int32_t index, int32_t groupId)
 {
@@ -175,13 +180,18 @@ static const char MaximumPanel[] = R"panel(caption "Maximum"
     check 1047 "Affect Only Alpha"
     check 1067 "Replace Alpha"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MaximumKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAXIMUM", 2, 1, {KwInt(0), KwSpecial()}},
+};
 const OpSpec MaximumOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MAXIMUM, {"maximumDLG", MaximumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},
-    MaximumRows, 1};
+    MaximumRows, 1, MaximumKeywords};
 
 int MaximumRegister(int32_t index, int32_t groupId)
 {

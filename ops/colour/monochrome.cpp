@@ -38,9 +38,14 @@ static const char MonochromePanel[] = R"panel(caption "Monochrome"
     check 6012 "R,G,B Average"
     button 6014 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MonochromeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MONOCHROME", 1, 1, {KwFlag(0)}},
+};
 extern const OpSpec MonochromeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MONOCHROME, {"MonDlg", MonochromePanel, nullptr, MonochromeFill, MonochromeCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
-    MonochromeRows, 1};
+    MonochromeRows, 1, MonochromeKeywords};

@@ -131,9 +131,14 @@ static const char NegativePanel[] = R"panel(caption "Negative"
     check 6034 "Black"
     button 6024 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NegativeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NEGATIVE", 5, 1, {KwInt(0), KW_VAR_FLAG(NegativeChannel[0]), KW_VAR_FLAG(NegativeChannel[1]), KW_VAR_FLAG(NegativeChannel[2]), KW_VAR_FLAG(NegativeBlack)}},
+};
 extern const OpSpec NegativeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
-    NegativeRows, 1};
+    NegativeRows, 1, NegativeKeywords};

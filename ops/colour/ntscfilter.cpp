@@ -93,9 +93,14 @@ static const char NtscFilterPanel[] = R"panel(caption "NTSC Filter"
     check 6012 "NTSC Filter"
     button 6022 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NtscFilterKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NTSC", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
 extern const OpSpec NtscFilterOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel, nullptr, NtscFilterFill, NtscFilterCommands}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
-    NtscFilterRows, 2};
+    NtscFilterRows, 2, NtscFilterKeywords};

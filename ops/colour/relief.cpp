@@ -350,12 +350,17 @@ static const char ReliefPanel[] = R"panel(caption "Relief"
     row 6032 6033 6031 6034 "Multiply"
     text 6031 "Depth"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ReliefKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RELIEF", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec ReliefOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_RELIEF, {"RelfDlg", ReliefPanel, ReliefBars, ReliefFill, ReliefCommands}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
-    ReliefRows, 1};
+    ReliefRows, 1, ReliefKeywords};
 
 static const OpRowSpec DitherRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -397,12 +402,17 @@ static const char DitherPanel[] = R"panel(caption "Dither"
     text 6031 "Amount"
     text 6052 "Seed"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DitherKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DITHER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
 extern const OpSpec DitherOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_DITHER, {"DithDlg", DitherPanel, DitherBars, DitherFill, DitherCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
-    DitherRows, 5};
+    DitherRows, 5, DitherKeywords};
 
 static const OpRowSpec ElevationsRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -435,12 +445,17 @@ static const char ElevationsPanel[] = R"panel(caption "Elevations"
     text 6011 "Sea Level"
     text 6021 "Shading %"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ElevationsKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ELEVATIONS", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
 extern const OpSpec ElevationsOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ELEVATIONS, {"GeogDlg", ElevationsPanel, ElevationsBars, ElevationsFill, ElevationsCommands}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
-    ElevationsRows, 3};
+    ElevationsRows, 3, ElevationsKeywords};
 
 static const OpRowSpec EnhanceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -451,7 +466,7 @@ static const char EnhancePanel[] = R"panel(caption "Enhance"
     row 6032 6033 6031 6034 "Depth"
 )panel";
 const OpSpec EnhanceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ENHANCE, {"ENHANCEDLG", EnhancePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,

@@ -57,9 +57,14 @@ static const char RemapPanel[] = R"panel(caption "Remap"
     row 6022 6023 6021 6024 "Nearness"
     row 6026 6027 6025 6028 "Offset"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RemapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REMAP", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec RemapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_REMAP, {"RemapDlg", RemapPanel, RemapBars, nullptr, RemapCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
-    RemapRows, 4};
+    RemapRows, 4, RemapKeywords};

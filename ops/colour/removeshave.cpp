@@ -240,12 +240,17 @@ static const char RemovePanel[] = R"panel(caption "Remove"
     row 6032 6033 6031 6034 "Amount"
     text 6031 "Samples"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REMOVE", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec RemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_REMOVE, {"RemoDlg", RemovePanel, RemoveBars, RemoveFill, RemoveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
-    RemoveRows, 1};
+    RemoveRows, 1, RemoveKeywords};
 
 static const OpRowSpec ShaveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -274,9 +279,14 @@ static const char ShavePanel[] = R"panel(caption "Shave"
     radio 6022 "Remove Horizontally"
     radio 6023 "Remove Vertically"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShaveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHAVE", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec ShaveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SHAVE, {"ShaveDlg", ShavePanel, ShaveBars, ShaveFill, ShaveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveRows, 2};
+    ShaveRows, 2, ShaveKeywords};

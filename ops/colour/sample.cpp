@@ -286,10 +286,15 @@ static const char SamplePanel[] = R"panel(caption "Sample"
     button 6602 "Set Color"
     text 6191 "hcr"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SampleKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAMPLE", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
 extern const OpSpec SampleOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
     // in place, run instead, profiles, outline, panel opening, selection sample
     OP_SAMPLE, {"SamDlg", SamplePanel, SampleBars, SampleFill, SampleCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
-    SampleRows, 2, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};
+    SampleRows, 2, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

@@ -61,13 +61,18 @@ static const char ScanlinePanel[] = R"panel(caption "Scanline"
     radio 1060 "Even"
     button 1034 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ScanlineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SCANLINE", 2, 1, {KwFlag(1), KwInt(0)}},
+};
 const OpSpec ScanlineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SCANLINE, {"SCANLINEDLG", ScanlinePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,
      OP_PANEL(ScanlineCommand), nullptr, nullptr},
-    ScanlineRows, 2};
+    ScanlineRows, 2, ScanlineKeywords};
 
 int ScanlineRegister(int32_t index, int32_t groupId)
 {

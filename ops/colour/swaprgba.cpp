@@ -40,13 +40,18 @@ static const char SwapRgbaPanel[] = R"panel(caption "Swap R/G/B/A"
     radio 1063 "G<->A"
     radio 1064 "B<->A"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SwapRgbaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SWAPRGBA", 1, 1, {KwInt(0)}},
+};
 const OpSpec SwapRgbaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SWAPRGBA, {"SWAPDIALOG", SwapRgbaPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
      nullptr},
-    SwapRgbaRows, 1};
+    SwapRgbaRows, 1, SwapRgbaKeywords};
 
 int SwapRgbaRegister(int32_t index, int32_t groupId)
 {

@@ -53,9 +53,14 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char ToonizePanel[] = R"panel(caption "Toonize"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ToonizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TOONIZE", OP_KEYWORD_STATEMENT, 1, {}},
+};
 extern const OpSpec ToonizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TOONIZE, {"BENTOONDLG", ToonizePanel}, OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, ToonizeKeywords};

@@ -318,13 +318,18 @@ static const OpRowSpec WatercolorRows[] = {
 static const char WatercolorPanel[] = R"panel(caption "Watercolor"
     row 1094 10102 0 1034 "Percentage"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec WatercolorKeywords[] = {
+    // keyword, count, runs, arguments
+    {"WATERCOLOR", 1, 1, {KwInt(0)}},
+};
 const OpSpec WatercolorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_WATERCOLOR, {"watercolorDLG", WatercolorPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},
-    WatercolorRows, 1};
+    WatercolorRows, 1, WatercolorKeywords};
 
 int WatercolorRegister(int32_t index, int32_t groupId)
 {

@@ -119,10 +119,15 @@ static const char AnnularPanel[] = R"panel(caption "Annular"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AnnularKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ANNULAR", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
 extern const OpSpec AnnularOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles
+    // panel, rows, count, keywords, in place, run instead, profiles
     OP_ANNULAR, {"AnnDlg", AnnularPanel, AnnularBars, nullptr, AnnularCommands}, 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6, nullptr, nullptr, AnnularProfileInit};
+    AnnularRows, 6, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};

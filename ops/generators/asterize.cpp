@@ -166,10 +166,15 @@ static const char AsterizePanel[] = R"panel(caption "Asterize"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AsterizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ASTERIZE", 10, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwFlag(7), KwFlag(8), KwFlag(9)}},
+};
 extern const OpSpec AsterizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles
+    // panel, rows, count, keywords, in place, run instead, profiles
     OP_ASTERIZE, {"ASTDLG", AsterizePanel, AsterizeBars, nullptr, AsterizeCommands}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};
+    AsterizeRows, 11, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};

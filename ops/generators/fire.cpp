@@ -353,9 +353,14 @@ static const char FirePanel[] = R"panel(caption "Fire"
     button 6199 "Oil Wick"
     endgroup
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FireKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FIRE", 24, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KW_VAR_FLAG(FireAdditive), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2), KwByte(5, 0), KwByte(5, 1), KwByte(5, 2), KwByte(6, 0), KwByte(6, 1), KwByte(6, 2), KwByte(7, 0), KwByte(7, 1), KwByte(7, 2)}},
+};
 extern const OpSpec FireOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FIRE, {"FirDlg", FirePanel, FireBars, nullptr, FireCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
-    FireRows, 15};
+    FireRows, 15, FireKeywords};

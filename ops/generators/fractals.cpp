@@ -184,12 +184,17 @@ static const char JuliaPanel[] = R"panel(caption "Julia"
     button 1034 "Set Palette"
     check 1047 "Lambda"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec JuliaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"JULIA", 7, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5), KW_VAR_FLAG(JuliaLambda)}},
+};
 extern const OpSpec JuliaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_JULIA, {"JULIAD", JuliaPanel, nullptr, nullptr, JuliaCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
-    JuliaRows, 7};
+    JuliaRows, 7, JuliaKeywords};
 
 static const OpRowSpec MandelbrotRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -220,9 +225,14 @@ static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
     edit 10107 "Palette Offset"
     button 1034 "Set Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MandelbrotKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MANDELBROT", 6, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5)}},
+};
 extern const OpSpec MandelbrotOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MANDELBROT, {"MANDELD", MandelbrotPanel, nullptr, nullptr, MandelbrotCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
-    MandelbrotRows, 7};
+    MandelbrotRows, 7, MandelbrotKeywords};

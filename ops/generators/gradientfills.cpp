@@ -515,12 +515,17 @@ static const char LinearFillPanel[] = R"panel(caption "Linear Fill"
     button 6034 "Trend"
     button 6042 "Set Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LinearFillKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LINFILL", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
 extern const OpSpec LinearFillOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_LINEAR_FILL, {"BanDlg", LinearFillPanel, LinearFillBars, LinearFillFill, LinearFillCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
-    LinearFillRows, 4};
+    LinearFillRows, 4, LinearFillKeywords};
 
 static const OpRowSpec ConcentricRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -558,13 +563,18 @@ static const char ConcentricPanel[] = R"panel(caption "Concentric Fill"
     button 6048 "Trend"
     button 6052 "Set Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ConcentricKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONCENTRIC", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
+};
 extern const OpSpec ConcentricOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CONCENTRIC, {"CenDlg", ConcentricPanel, ConcentricBars, ConcentricFill, ConcentricCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
-    ConcentricRows, 5};
+    ConcentricRows, 5, ConcentricKeywords};
 
 static const OpRowSpec RadiatingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -602,12 +612,17 @@ static const char RadiatingPanel[] = R"panel(caption "Radiating Fill"
     button 6048 "Trend"
     button 6052 "Set Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RadiatingKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RADIAL", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
+};
 extern const OpSpec RadiatingOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_RADIATING, {"RadfDlg", RadiatingPanel, RadiatingBars, RadiatingFill, RadiatingCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
-    RadiatingRows, 5};
+    RadiatingRows, 5, RadiatingKeywords};
 
 static const OpRowSpec OutlineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -660,9 +675,14 @@ static const char OutlinePanel[] = R"panel(caption "Outline Fill"
     button 6083 "Trend"
     button 6073 "Set Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec OutlineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"OUTFILL", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6)}},
+};
 extern const OpSpec OutlineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_OUTLINE, {"OutDlg", OutlinePanel, OutlineBars, OutlineFill, OutlineCommands}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
-    OutlineRows, 8};
+    OutlineRows, 8, OutlineKeywords};

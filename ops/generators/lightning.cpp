@@ -383,9 +383,14 @@ static const char LightningPanel[] = R"panel(caption "Lightning"
     button 6198 "Wind Storm"
     endgroup
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LightningKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LIGHTNING", 12, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KW_VAR_FLAG(LightningAdditive)}},
+};
 extern const OpSpec LightningOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_LIGHTNING, {"LigDlg", LightningPanel, LightningBars, nullptr, LightningCommands}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
-    LightningRows, 11};
+    LightningRows, 11, LightningKeywords};

@@ -301,9 +301,14 @@ static const char PageCurlPanel[] = R"panel(caption "Page Curl"
     swatch 6600 1038 "Exposure" "set"
     swatch 6601 1039 "Highlight" "set"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PageCurlKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PAGECURL", 11, 1, {KwFlag(1), KwFlag(3), KwInt(2), KwInt(0), KW_VAR_BYTE(PageCurlExposureColor[0]), KW_VAR_BYTE(PageCurlExposureColor[1]), KW_VAR_BYTE(PageCurlExposureColor[2]), KW_VAR_BYTE(PageCurlHighlightColor[0]), KW_VAR_BYTE(PageCurlHighlightColor[1]), KW_VAR_BYTE(PageCurlHighlightColor[2]), KW_VAR_INT(PageCurlAlpha)}},
+};
 extern const OpSpec PageCurlOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_PAGECURL, {"PAGECURL", PageCurlPanel, nullptr, PageCurlFill, PageCurlCommands}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
-    PageCurlRows, 4};
+    PageCurlRows, 4, PageCurlKeywords};

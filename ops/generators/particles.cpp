@@ -457,9 +457,14 @@ static const char ParticlesPanel[] = R"panel(caption "Particles"
     button 1036 "Edit System"
     button 1049 "Edit Palette"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ParticlesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PARTICLES", 1, 1, {KwText(0)}},
+};
 extern const OpSpec ParticlesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
-    ParticlesRows, 1};
+    ParticlesRows, 1, ParticlesKeywords};

@@ -74,12 +74,17 @@ static const char Net3DPanel[] = R"panel(caption "3-D Net"
     swatch 6600
     button 6602 "Set Color"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec Net3DKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NET", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
 extern const OpSpec Net3DOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_3_D_NET, {"NetDlg", Net3DPanel, Net3DBars, nullptr, Net3DCommands}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
-    Net3DRows, 8};
+    Net3DRows, 8, Net3DKeywords};
 
 // ---- Random Tile (3142) ----
 
@@ -144,12 +149,17 @@ static const char RandomTilePanel[] = R"panel(caption "Random Tile"
     swatch 6600
     button 6602 "Set Color"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RandomTileKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RTILE", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
+};
 extern const OpSpec RandomTileOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_RANDOM_TILE, {"TilDlg", RandomTilePanel, RandomTileBars, nullptr, RandomTileCommands}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
-    RandomTileRows, 9};
+    RandomTileRows, 9, RandomTileKeywords};
 
 // ---- Pixelize (3143) ----
 
@@ -199,12 +209,17 @@ static const char PixelizePanel[] = R"panel(caption "Pixelize"
     swatch 6600
     button 6602 "Set Color"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PixelizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PIXELIZE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+};
 extern const OpSpec PixelizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_PIXELIZE, {"PixDlg", PixelizePanel, PixelizeBars, nullptr, PixelizeCommands}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
-    PixelizeRows, 6};
+    PixelizeRows, 6, PixelizeKeywords};
 
 // ---- Cellular (3144) ----
 
@@ -269,12 +284,17 @@ static const char CellularPanel[] = R"panel(caption "Cellular"
     button 6022 "Trend"
     swatch 6600 6602 "" "Set Color"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CellularKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CELL", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
 extern const OpSpec CellularOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CELLULAR, {"CellDlg", CellularPanel, CellularBars, CellularFill, CellularCommands}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
-    CellularRows, 8};
+    CellularRows, 8, CellularKeywords};
 
 // ---- Lined (3145) ----
 
@@ -344,12 +364,17 @@ static const char LinedPanel[] = R"panel(caption "Lined"
     button 6602 "Set"
     button 6603 "Set"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LinedKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LINED", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
 extern const OpSpec LinedOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_LINED, {"LineDlg", LinedPanel, LinedBars, LinedFill, LinedCommands}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
-    LinedRows, 8};
+    LinedRows, 8, LinedKeywords};
 
 
 // ---- Shared ----

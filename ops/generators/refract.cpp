@@ -130,9 +130,14 @@ static const char RefractPanel[] = R"panel(caption "Refract"
     button 6290 "Load"
     button 6292 "Save"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RefractKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REFRACT", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec RefractOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_REFRACT, {"RefDlg", RefractPanel, RefractBars, nullptr, RefractCommands}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
-    RefractRows, 13};
+    RefractRows, 13, RefractKeywords};

@@ -266,9 +266,14 @@ static const char ShinePanel[] = R"panel(caption "Shine"
     text 6031 "Amount"
     text 6042 "Threshold"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHINE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 extern const OpSpec ShineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SHINE, {"C4Dlg", ShinePanel, ShineBars, ShineFill, ShineCommands}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
-    ShineRows, 4};
+    ShineRows, 4, ShineKeywords};

@@ -78,9 +78,14 @@ static const char BendPanel[] = R"panel(caption "Bend"
     check 1047 "Wrap"
     check 1067 "Insert Alpha"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BendKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BEND", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
+};
 extern const OpSpec BendOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_BEND, {"BEND", BendPanel, nullptr, nullptr, BendCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
-    BendRows, 4};
+    BendRows, 4, BendKeywords};

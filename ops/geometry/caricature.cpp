@@ -48,9 +48,14 @@ static const char CaricaturePanel[] = R"panel(caption "Caricature"
     row 6032 6033 6031 6034 "Distortion"
     text 6031 "Distortion%"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CaricatureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CARIC", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec CaricatureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CARICATURE, {"CaricDlg", CaricaturePanel, CaricatureBars, CaricatureFill, CaricatureCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
-    CaricatureRows, 1};
+    CaricatureRows, 1, CaricatureKeywords};

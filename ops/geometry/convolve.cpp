@@ -357,9 +357,14 @@ static const char ConvolvePanel[] = R"panel(caption "Convolve"
     button 1034 "Load"
     button 1035 "Save"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ConvolveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONVOLVE", 13, 1, {KwReal(0), KwReal(3), KwReal(6), KwReal(1), KwReal(4), KwReal(7), KwReal(2), KwReal(5), KwReal(8), KW_VAR_REAL(ConvolveThresholdLevel), KW_VAR_FLAG(ConvolveUseThreshold), KW_VAR_REAL(ConvolveBias), KW_VAR_FLAG(ConvolveTwoPass)}},
+};
 extern const OpSpec ConvolveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CONVOLVE, {"CONVDLG", ConvolvePanel, nullptr, nullptr, ConvolveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
-    ConvolveRows, 9};
+    ConvolveRows, 9, ConvolveKeywords};

@@ -207,12 +207,17 @@ static const char DofPanel[] = R"panel(caption "Depth Of Field"
     button 6502 "Load Source"
     edit 10102 "Aperture"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DofKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DOF", 1, 1, {KwInt(0)}},
+};
 const OpSpec DofOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_DOF, {"DOFDLG", DofPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},
-    DofRows, 1};
+    DofRows, 1, DofKeywords};
 
 int DofRegister(int32_t index, int32_t groupId)
 {

@@ -48,9 +48,14 @@ static const char DomePanel[] = R"panel(caption "Dome"
     row 6032 6033 6031 6034 "Distortion"
     text 6031 "Distortion%"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DomeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DOME", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec DomeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_DOME, {"DomeDlg", DomePanel, DomeBars, DomeFill, DomeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
-    DomeRows, 1};
+    DomeRows, 1, DomeKeywords};

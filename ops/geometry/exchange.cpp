@@ -261,9 +261,14 @@ static const char ExtendPanel[] = R"panel(caption "Extend"
     radio 6046 "Bottom"
     radio 6048 "Left"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExtendKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXTEND", 7, 1, {KwFlag(0), KwFlag(1), KwInt(2), KwInt(3), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2)}},
+};
 extern const OpSpec ExtendOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_EXTEND, {"ExtendDlg", ExtendPanel, ExtendBars, ExtendFill, ExtendCommands}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
-    ExtendRows, 5};
+    ExtendRows, 5, ExtendKeywords};

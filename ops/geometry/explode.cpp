@@ -75,9 +75,14 @@ static const char ExplodePanel[] = R"panel(caption "Explode"
     text 6011 "Length"
     text 6021 "Amount"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExplodeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXPBLUR", 2, 1, {KwInt(0), KwInt(1)}},
+};
 extern const OpSpec ExplodeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_EXPLODE, {"ExpDlg", ExplodePanel, ExplodeBars, ExplodeFill, ExplodeCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
-    ExplodeRows, 2};
+    ExplodeRows, 2, ExplodeKeywords};

@@ -60,9 +60,14 @@ static const char FlipPanel[] = R"panel(caption "Flip"
     check 6021 "Flip Horizontally"
     button 6022 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlipKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLIP", 2, 1, {KwFlag(1), KwFlag(0)}},
+};
 extern const OpSpec FlipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_FLIP, {"FlpDlg", FlipPanel, nullptr, FlipFill, FlipCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
-    FlipRows, 2};
+    FlipRows, 2, FlipKeywords};

@@ -52,9 +52,14 @@ static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
     text 6011 "Mirrors"
     text 6031 "Rotate"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec KaleidoscopeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"KALEIDO", 3, 1, {KwInt(0), KwFlag(1), KwInt(2)}},
+};
 extern const OpSpec KaleidoscopeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel, KaleidoscopeBars, KaleidoscopeFill, KaleidoscopeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
-    KaleidoscopeRows, 3};
+    KaleidoscopeRows, 3, KaleidoscopeKeywords};

@@ -797,12 +797,17 @@ static const char DerivativePanel[] = R"panel(caption "Derivative"
     check 6031 6032 "Add to Image"
     text 6011 "Multiply Effect"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DerivativeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DERIVATIVE", 3, 1, {KwInt(1), KwFlag(0), KwFlag(2)}},
+};
 extern const OpSpec DerivativeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_DERIVATIVE, {"DerDlg", DerivativePanel, DerivativeBars, DerivativeFill, DerivativeCommands}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
-    DerivativeRows, 3};
+    DerivativeRows, 3, DerivativeKeywords};
 
 static const OpRowSpec VarianceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -834,12 +839,17 @@ static const char VariancePanel[] = R"panel(caption "Variance"
     text 6011 "Radius"
     text 6021 "Multiply Effect"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec VarianceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VARIANCE", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
 extern const OpSpec VarianceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_VARIANCE, {"VarDlg", VariancePanel, VarianceBars, VarianceFill, VarianceCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
-    VarianceRows, 3};
+    VarianceRows, 3, VarianceKeywords};
 
 static const OpRowSpec NLogRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -850,13 +860,18 @@ static const char NLogPanel[] = R"panel(caption "Logarithmatize"
     text -1 "Base"
     row 1094 10102 0 1034 ""
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NLogKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NLOG", 1, 1, {KwInt(0)}},
+};
 const OpSpec NLogOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_NLOG, {"LOGDLG", NLogPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
-    NLogRows, 1};
+    NLogRows, 1, NLogKeywords};
 
 int NLogRegister(int32_t index, int32_t groupId)
 {

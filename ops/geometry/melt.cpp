@@ -87,12 +87,17 @@ static const char MeltPanel[] = R"panel(caption "Melt"
     row 1095 10103 0 1036 "Start/Left %"
     row 1096 10104 0 1049 "End/Right %"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MeltKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MELT", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 const OpSpec MeltOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MELT, {"MELTDLG", MeltPanel}, OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},
-    MeltRows, 4};
+    MeltRows, 4, MeltKeywords};
 
 int MeltRegister(int32_t index, int32_t groupId)
 {

@@ -33,9 +33,14 @@ static const char MirrorPanel[] = R"panel(caption "Mirror"
     row 6012 6013 6011 6014 "Mirror Angle"
     text 6011 "Angle"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MirrorKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MIRROR", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec MirrorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MIRROR, {"MirDlg", MirrorPanel, MirrorBars, nullptr, MirrorCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
-    MirrorRows, 1};
+    MirrorRows, 1, MirrorKeywords};

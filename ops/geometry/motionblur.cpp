@@ -236,9 +236,14 @@ static const char MotionBlurPanel[] = R"panel(caption "Motion Blur"
     text 6021 "Direction"
     text 6031 "Amount"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MotionBlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MOTIONBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
 extern const OpSpec MotionBlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel, MotionBlurBars, MotionBlurFill, MotionBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
-    MotionBlurRows, 3};
+    MotionBlurRows, 3, MotionBlurKeywords};

@@ -585,10 +585,15 @@ static const char PerspectivePanel[] = R"panel(caption "Perspective"
     row 6081 6082 6080 6083 6084 "Y Mag"
     check 6111 "Hold 1:1"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PerspectiveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PERSPECTIVE", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
 extern const OpSpec PerspectiveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
     // in place, run instead, profiles, outline
     OP_PERSPECTIVE, {"PersDlg", PerspectivePanel, PerspectiveBars, nullptr, PerspectiveCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
-    PerspectiveRows, 8, nullptr, nullptr, nullptr, &PerspectiveOutline};
+    PerspectiveRows, 8, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};

@@ -568,12 +568,17 @@ static const char MergePanel[] = R"panel(caption "Merge"
     check 6021 "Tile" 6022
     check 6031 "Reflect"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MergeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MERGE", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
 extern const OpSpec MergeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MERGE, {"MergDlg", MergePanel, nullptr, MergeFill, MergeCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
-    MergeRows, 3};
+    MergeRows, 3, MergeKeywords};
 
 static const OpRowSpec KeyInRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -630,12 +635,17 @@ static const char KeyInPanel[] = R"panel(caption "Key In"
     check 6011 "Inverse color key" 6012
     check 6021 "Soft Color Replacement" 6022
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec KeyInKeywords[] = {
+    // keyword, count, runs, arguments
+    {"KEYIN", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwFlag(7), KwFlag(8)}},
+};
 extern const OpSpec KeyInOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_KEY_IN, {"KeyinDlg", KeyInPanel, KeyInBars, KeyInFill, KeyInCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
-    KeyInRows, 9};
+    KeyInRows, 9, KeyInKeywords};
 
 static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -660,12 +670,17 @@ static const char PlacePanel[] = R"panel(caption "Place"
     button 6502 "Load Source"
     check 6011 "Only Place in Area Selected" 6012
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PlaceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PLACE", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec PlaceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_PLACE, {"PlaceDlg", PlacePanel, nullptr, PlaceFill, PlaceCommands}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
-    PlaceRows, 1};
+    PlaceRows, 1, PlaceKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow MultiplyFill[] = {
@@ -682,12 +697,17 @@ static const char MultiplyPanel[] = R"panel(caption "Multiply"
     combo 6500 ""
     button 6502 "Load Source"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MultiplyKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MULTIPLY", OP_KEYWORD_STATEMENT, 1, {}},
+};
 extern const OpSpec MultiplyOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_MULTIPLY, {"MulDlg", MultiplyPanel, nullptr, MultiplyFill, MultiplyCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, MultiplyKeywords};
 
 static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -721,12 +741,17 @@ static const char AddImagesPanel[] = R"panel(caption "Add Images"
     radio 6013 "Add about gray"
     radio 6015 "Cloud Insertion"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AddImagesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ADD", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec AddImagesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ADD_IMAGES, {"AddDlg", AddImagesPanel, nullptr, AddImagesFill, AddImagesCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
-    AddImagesRows, 1};
+    AddImagesRows, 1, AddImagesKeywords};
 
 static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -751,12 +776,17 @@ static const char SubtractPanel[] = R"panel(caption "Subtract Images"
     button 6502 "Load Source"
     check 6011 "Signed; On Gray" 6012
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SubtractKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SUBTRACT", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec SubtractOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SUBTRACT, {"SubDlg", SubtractPanel, nullptr, SubtractFill, SubtractCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
-    SubtractRows, 1};
+    SubtractRows, 1, SubtractKeywords};
 
 static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -784,9 +814,14 @@ static const char CombinePanel[] = R"panel(caption "Combine Images"
     radiogroup 6011 "Lighter" 6014
     radio 6012 "Darker"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CombineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"COMBINE", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec CombineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_COMBINE, {"ComDlg", CombinePanel, nullptr, CombineFill, CombineCommands}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
-    CombineRows, 1};
+    CombineRows, 1, CombineKeywords};

@@ -148,9 +148,14 @@ static const char RadialWavePanel[] = R"panel(caption "Radial Wave"
     text 6052 "Phase"
     text 6062 "Shading"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RadialWaveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RADWAVE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+};
 extern const OpSpec RadialWaveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel, RadialWaveBars, RadialWaveFill, RadialWaveCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
-    RadialWaveRows, 6};
+    RadialWaveRows, 6, RadialWaveKeywords};

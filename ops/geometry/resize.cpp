@@ -225,12 +225,17 @@ static const char ClipPanel[] = R"panel(caption "Clip"
     check 6021 "Display the clip" 6022
     check 6031 "Replace Image" 6032
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ClipKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CLIP", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
 extern const OpSpec ClipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_CLIP, {"ClipDlg", ClipPanel, nullptr, ClipFill, ClipCommands}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
-    ClipRows, 3};
+    ClipRows, 3, ClipKeywords};
 
 static const OpRowSpec EnlargeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -276,11 +281,11 @@ static const char EnlargePanel[] = R"panel(caption "Enlarge"
 )panel";
 extern const OpSpec EnlargeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles, outline, panel opening
+    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
     OP_ENLARGE, {"SizeDlg", EnlargePanel, EnlargeBars, EnlargeFill, EnlargeCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
+    EnlargeRows, 6, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -326,8 +331,8 @@ static const char ReducePanel[] = R"panel(caption "Reduce"
 )panel";
 extern const OpSpec ReduceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles, outline, panel opening
+    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
     OP_REDUCE, {"Size2Dlg", ReducePanel, ReduceBars, ReduceFill, ReduceCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};
+    ReduceRows, 6, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

@@ -69,9 +69,14 @@ static const char RollPanel[] = R"panel(caption "Roll"
     text 6011 "X Roll"
     text 6021 "Y Roll"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RollKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ROLL", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
 extern const OpSpec RollOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ROLL, {"ROLLGEOM", RollPanel, RollBars, RollFill, RollCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
-    RollRows, 3};
+    RollRows, 3, RollKeywords};

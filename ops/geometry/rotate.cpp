@@ -193,9 +193,14 @@ static const char RotatePanel[] = R"panel(caption "Rotate"
     text 6011 "Rotation"
     button 6022 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RotateKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ROTATE", 2, 1, {KwInt(0), KwFlag(1)}},
+};
 extern const OpSpec RotateOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
-    RotateRows, 2};
+    RotateRows, 2, RotateKeywords};

@@ -167,13 +167,18 @@ static const char SPercentPanel[] = R"panel(caption "SPercent"
     small 1041 "300"
     small 1042 "400"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SPercentKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPERCENT", 4, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3)}},
+};
 const OpSpec SPercentOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
+    // panel, rows, count, keywords, in place
     OP_SPERCENT, {"SPERCENTDLG", SPercentPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
-    SPercentRows, 4, &SPercentInPlace};
+    SPercentRows, 4, SPercentKeywords, &SPercentInPlace};
 
 int SPercentRegister(int32_t index, int32_t groupId)
 {
@@ -197,13 +202,18 @@ static const char SPixelPanel[] = R"panel(caption "SPixel"
     row 1095 10103 0 1035 "Y width"
     check 1047 "Replace Image"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SPixelKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPIXEL", 4, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3)}},
+};
 const OpSpec SPixelOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
+    // panel, rows, count, keywords, in place
     OP_SPIXEL, {"SPIXELDLG", SPixelPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
-    SPixelRows, 4, &SPixelInPlace};
+    SPixelRows, 4, SPixelKeywords, &SPixelInPlace};
 
 int SPixelRegister(int32_t index, int32_t groupId)
 {

@@ -77,9 +77,14 @@ static const char ShearPanel[] = R"panel(caption "Shear"
     check 1047 "Wrap"
     check 1067 "Insert Alpha"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShearKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHEAR", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
+};
 extern const OpSpec ShearOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SHEAR, {"SHEAR", ShearPanel, nullptr, nullptr, ShearCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
-    ShearRows, 4};
+    ShearRows, 4, ShearKeywords};

@@ -189,9 +189,14 @@ static const char SpiralBlurPanel[] = R"panel(caption "Spiral Blur"
     text 6021 "Rotation"
     text 6031 "Amount"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SpiralBlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPIRALBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
 extern const OpSpec SpiralBlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel, SpiralBlurBars, SpiralBlurFill, SpiralBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
-    SpiralBlurRows, 3};
+    SpiralBlurRows, 3, SpiralBlurKeywords};

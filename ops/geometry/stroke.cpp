@@ -469,8 +469,12 @@ static const OpRowSpec StrokeRows[] = {
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow StrokeCommands[] = {
     PanelPalette(1034, PCK_PALETTE_EDIT, &StrokePalette),
+    PanelCheck(1047, 0, &StrokePaletteSmooth, PCF_REFRESH),
     PanelCheck(1067, 0, &StrokePaletteWrap),
+    PanelCheck(1068, 0, &StrokeAbsTransparency, PCF_REFRESH),
     PanelCheck(1048, 0, &StrokeSmoothAbsTransparency),
+    PanelCheck(1049, 0, &StrokeImageBarrel, PCF_REFRESH),
+    PanelCheck(1051, 0, &StrokeBarrelRandom, PCF_REFRESH),
     PanelCheck(1074, 0, &StrokeBarrelReverse),
     PanelCheck(1052, 0, &StrokeBarrelZero),
     PanelCheck(1053, 0, &StrokeGhostWrite),
@@ -479,12 +483,33 @@ static const OpCommandRow StrokeCommands[] = {
     PanelCheck(1056, 0, &StrokeBarrelNoRepeat),
     PanelCheck(1069, 0, &StrokeHueLock),
     PanelCheck(1093, 0, &StrokeShadow),
+    PanelRadioAlways(1059, 0, 0, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1060, 0, 1, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1061, 0, 2, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1064, 0, 3, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1076, 0, 4, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1082, 0, 0, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1062, 0, 1, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1063, 0, 2, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1065, 0, 4, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1066, 0, 5, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1085, 0, 0, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1071, 0, 1, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1072, 0, 2, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1073, 0, 3, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1075, 0, 4, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1070, 0, 5, &StrokeRotationMode, PCF_REFRESH),
     PanelCheck(1083, 0, &StrokeSizeReseed),
     PanelCheck(1084, 0, &StrokeRotateReseed),
     PanelCheck(1057, 0, &StrokeFlipReseed),
     PanelUnsigned(10102, &StrokeInterval, 1, INT32_MAX),
     PanelUnsigned(10104, &StrokeDisplacementSeed, 0, INT32_MAX),
     PanelUnsigned(10106, &StrokeBarrelSeed, 0, INT32_MAX),
+    PanelUnsigned(10108, &StrokeSizeSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10111, &StrokeRotateSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10112, &StrokeFlipSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10116, &StrokeShadowBlend, 0, 100, PCF_ON_LEAVE | PCF_REFRESH),
+    PanelUnsigned(10115, &StrokeShadowSoftness, 0, 100, PCF_ON_LEAVE | PCF_REFRESH),
 };
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char StrokePanel[] = R"panel(caption "Brush Stroke"
@@ -550,9 +575,23 @@ static const char StrokePanel[] = R"panel(caption "Brush Stroke"
     radioline 1085 1071 1072 1073 1075 1070 "None" "Absolute" "Follow" "CW" "CCW" "Random"
     endgroup
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec StrokeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"STROKE", -1, 1, {}},
+    {"STPOS", 5, 0, {KwInt(31), KwInt(32), KwInt(33), KwFlag(34), KwFlag(35)}},
+    {"STAPP", 3, 0, {KwFlag(28), KwFlag(29), KwFlag(30)}},
+    {"STPAL", 2, 0, {KwFlag(26), KwFlag(27)}},
+    {"STFADE", 1, 0, {KwInRange(25, 0, 4)}},
+    {"STFLIP", 4, 0, {KwInt(23), KwFlag(24), KwSpecial(), KwSpecial()}},
+    {"STROTATE", 5, 0, {KwReal(18), KwReal(19), KwInt(20), KwFlag(21), KwInt(22)}},
+    {"STSIZING", 5, 0, {KwReal(13), KwReal(14), KwInt(15), KwFlag(16), KwInt(17)}},
+    {"STSHADOW", 5, 0, {KwFlag(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12)}},
+    {"STBARREL", 7, 0, {KwFlag(1), KwFlag(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6), KwInt(7)}},
+};
 extern const OpSpec StrokeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_STROKE, {"StrokeDlg", StrokePanel, nullptr, nullptr, StrokeCommands}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
-    StrokeRows, 36};
+    StrokeRows, 36, StrokeKeywords};

@@ -85,9 +85,14 @@ static const char SurfaceWarpPanel[] = R"panel(caption "Surface Warp"
     combo 6500 "Source"
     button 6502 "Load Source"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SurfaceWarpKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SURFWARP", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 extern const OpSpec SurfaceWarpOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel, SurfaceWarpBars, SurfaceWarpFill, SurfaceWarpCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
-    SurfaceWarpRows, 4};
+    SurfaceWarpRows, 4, SurfaceWarpKeywords};

@@ -46,9 +46,14 @@ static const char SwirlPanel[] = R"panel(caption "Swirl"
     row 6032 6033 6031 6034 "Angle"
     text 6031 "Angle"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SwirlKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SWIRL", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec SwirlOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_SWIRL, {"SwirlDlg", SwirlPanel, SwirlBars, SwirlFill, SwirlCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
-    SwirlRows, 1};
+    SwirlRows, 1, SwirlKeywords};

@@ -181,12 +181,17 @@ static const char TilerPanel[] = R"panel(caption "Tiler"
     radiogroup 1063 "Top Left"
     radio 1064 "Center"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TilerKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TILER", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6)}},
+};
 const OpSpec TilerOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TILER, {"TILERDLG", TilerPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
-    TilerRows, 7};
+    TilerRows, 7, TilerKeywords};
 
 int TilerRegister(int32_t index, int32_t groupId)
 {

@@ -376,12 +376,17 @@ static const char TransitionPanel[] = R"panel(caption "Transition"
     radio 1061 "Equal"
     check 1047 "Scale to Transition"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TransitionKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TRANSITION", 5, 1, {KwReal(0), KwInt(1), KwFlag(2), KwText(3), KwText(4)}},
+};
 const OpSpec TransitionOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TRANSITION, {"TRGENDLG", TransitionPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
-    TransitionRows, 5};
+    TransitionRows, 5, TransitionKeywords};
 
 int TransitionRegister(int32_t index, int32_t groupId)
 {

@@ -122,9 +122,14 @@ static const char TurbulencePanel[] = R"panel(caption "Turbulence"
     row 6022 6023 6021 6024 "Swirliness"
     row 6032 6033 6031 6034 "Movement"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TurbulenceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TURBULENCE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 extern const OpSpec TurbulenceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TURBULENCE, {"TurDlg", TurbulencePanel, TurbulenceBars, nullptr, TurbulenceCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
-    TurbulenceRows, 4};
+    TurbulenceRows, 4, TurbulenceKeywords};

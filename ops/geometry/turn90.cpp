@@ -144,9 +144,14 @@ static const char Turn90Panel[] = R"panel(caption "Turn 90"
     radio 6014 "270 degrees  ( =  - 90 )"
     button 6015 "Trend"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec Turn90Keywords[] = {
+    // keyword, count, runs, arguments
+    {"TURN90", 1, 1, {KwInt(0)}},
+};
 extern const OpSpec Turn90OpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_TURN_90, {"R90Dlg", Turn90Panel, nullptr, Turn90Fill, Turn90Commands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
-    Turn90Rows, 1};
+    Turn90Rows, 1, Turn90Keywords};

@@ -127,9 +127,14 @@ static const char WavesPanel[] = R"panel(caption "Waves"
     button 6082 "Calm Sea"
     button 6083 "Stretch"
 )panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec WavesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"WAVES", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
+};
 extern const OpSpec WavesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_WAVES, {"WavDlg", WavesPanel, WavesBars, nullptr, WavesCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
-    WavesRows, 9};
+    WavesRows, 9, WavesKeywords};

@@ -11,12 +11,10 @@
 
 #include "areas/selection.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/panelrows.h"
 #include "opframework/opregistry.h"
 #include "execution/settingsfile.h"
 #include "opframework/opstrings.h"
 #include "ops/starttables.h"
-#include "scripting/opkeywords.h"
 #include "services/opids.h"
 #include "tests/ops/testcatalogue.h"
 #include "tests/testutil.h"
@@ -167,15 +165,11 @@ TEST_F(OpIdsTest, EveryTableNamesRegisteredOperations)
         const char* Name;
         std::vector<int32_t> Ids;
     };
-    std::vector<Table> tables(4);
-    tables[0].Name = "OpKeywordTable";
-    for (const OpKeywordRow& r : OpKeywordTable) tables[0].Ids.push_back(r.OpId);
-    tables[1].Name = "OpStatementTable";
-    for (const OpStatementRow& r : OpStatementTable) tables[1].Ids.push_back(r.OpId);
-    tables[2].Name = "ProfileKeys";
-    for (int32_t i = 0; i < ProfileKeyCount; i++) tables[2].Ids.push_back(ProfileKeys[i].OpId);
-    tables[3].Name = "FillAndGeneratorOps";
-    tables[3].Ids.assign(FillAndGeneratorOps, FillAndGeneratorOps + FillAndGeneratorOpCount);
+    std::vector<Table> tables(2);
+    tables[0].Name = "ProfileKeys";
+    for (int32_t i = 0; i < ProfileKeyCount; i++) tables[0].Ids.push_back(ProfileKeys[i].OpId);
+    tables[1].Name = "FillAndGeneratorOps";
+    tables[1].Ids.assign(FillAndGeneratorOps, FillAndGeneratorOps + FillAndGeneratorOpCount);
     for (const Table& t : tables) {
         EXPECT_FALSE(t.Ids.empty()) << t.Name;
         for (int32_t id : t.Ids) EXPECT_NE(OpDescriptorById(id), nullptr) << t.Name << ": " << id;

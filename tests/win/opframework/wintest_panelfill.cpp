@@ -499,7 +499,7 @@ TEST_F(PanelFillTest, ScriptValuesShowInTheOpenPanel)
     ScriptValue amount = {};
     ScriptValue result = {};
     ScriptResultDouble(&amount, 37);
-    RunOpKeyword(KW_CONTRAST, 1, &amount, &result);
+    RunOpKeyword("CONTRAST", 1, &amount, &result);
     programrun::Pump();
     ASSERT_NE(OpPanelDialog, nullptr);
     EXPECT_EQ(Text(OpPanelDialog, 6033), "37");
