@@ -19,8 +19,21 @@ enum {
     OP_PARAM_ROWS = 55,           // rows of a parameter table
     OP_TABLE_NAME_SIZE = 12,      // ParamTableName, NUL included
     OP_TEXT_PARAM_SIZE = 520,     // a text parameter's buffer (kinds 17, 18, 20)
-    OP_PROFILE_POINTS = 201,      // points of a profile curve that records copy
-    OP_CATALOGUE_COUNT = 149      // operations the catalogue registers
+    OP_PROFILE_POINTS = 201       // points of a profile curve that records copy
+};
+
+// The operations the id list names, each registered once by the catalogue.
+enum : int32_t {
+    OP_CATALOGUE_COUNT = 0
+#define QV_OP_ID(name, id, row) +1
+#define QV_OP_BY(name, id, routine) +1
+#define QV_OP_GROUP(name, id)
+#define QV_OP_OTHER(name, id)
+#include "services/opids.tbl"
+#undef QV_OP_ID
+#undef QV_OP_BY
+#undef QV_OP_GROUP
+#undef QV_OP_OTHER
 };
 
 // ParamKind: what a row's ParamValue points at.
@@ -319,7 +332,8 @@ constexpr int32_t OpTableCapacity()
            AlphaGroupCount() + EmptyGroupCount() + ArtGroupCount() + PhotoGroupCount() + VideoGroupCount() +
            VideoGroupCount() + 5;
 }
-static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the catalogue registers 149 operations");
+// A new operation in the id list raises the figure of its group.
+static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the table has room for every operation of the id list");
 
 // Back to no table (tests); the table is forgotten, not freed, and no op has an outline.
 // CurrentOpId is left alone.
