@@ -23,6 +23,7 @@
 #include "opframework/panellogic.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/panelcommands.h"
 #include "catalogue/panelrows.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colormap.h"
@@ -141,6 +142,14 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
             if (row.Edit && PanelFindSlider(op, bar, &b) == 0 && op != 3189 && op != 3136) {
                 EXPECT_EQ(Text(OpPanelDialog, row.Edit), std::to_string(*b.Value)) << "edit " << row.Edit;
             }
+        }
+        // Every command row of the operation, its own and its family's, names a control of the
+        // panel, but the rows that run on every command.
+        PanelCommandRow rows[PANEL_COMMAND_ROWS];
+        int32_t count = PanelCommandRowsOf(op, rows, PANEL_COMMAND_ROWS);
+        for (int32_t r = 0; r < count; r++) {
+            if (rows[r].Flags & (PCF_BEFORE | PCF_AFTER)) continue;
+            EXPECT_NE(GetDlgItem(OpPanelDialog, rows[r].Control), nullptr) << "command " << rows[r].Control;
         }
     }
 }
