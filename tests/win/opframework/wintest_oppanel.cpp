@@ -147,6 +147,7 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
         // panel, but the rows that run on every command.
         PanelCommandRow rows[PANEL_COMMAND_ROWS];
         int32_t count = PanelCommandRowsOf(op, rows, PANEL_COMMAND_ROWS);
+        EXPECT_LT(count, PANEL_COMMAND_ROWS) << "rows beyond the room the dispatcher has";
         for (int32_t r = 0; r < count; r++) {
             if (rows[r].Flags & (PCF_BEFORE | PCF_AFTER)) continue;
             EXPECT_NE(GetDlgItem(OpPanelDialog, rows[r].Control), nullptr) << "command " << rows[r].Control;
