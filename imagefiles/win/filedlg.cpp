@@ -98,8 +98,10 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     int rc = BuildDialogFilter(buffer, FILTER_BUFFER_SIZE, filter);
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, buffer, multiple);
-    // With save options the list is the save list, whatever the title; the preview only opens.
+    // With save options the list is the save list, whatever the title, and the file one to be
+    // written; the preview only opens.
     if (withOptions) {
+        call.Ofn.Flags &= ~(DWORD)OFN_FILEMUSTEXIST;
         UsePanel(&call, IDD_SAVE_OPTIONS, SaveOptionsHookProc, HOOK_SAVE_OPTIONS);
         call.Ofn.nFilterIndex = (DWORD)SaveFormatToFilterIndex(SaveType);
         call.FinishNewName = AddSaveExtension;

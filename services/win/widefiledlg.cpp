@@ -3,10 +3,13 @@
 #include "services/win/widefiledlg.h"
 
 #include <cderr.h>
+#include <dlgs.h>
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstddef>
 #include <cstring>
+#include <cwctype>
 
 #include "core/messages.h"
 #include "services/log.h"
@@ -40,7 +43,79 @@ void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, c
     ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
     ofn.lpstrTitle = title ? call->Title : nullptr;
     ofn.lpstrDefExt = call->DefaultExtension[0] ? call->DefaultExtension : nullptr;
-    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0) | (save ? OFN_HIDEREADONLY : 0);
+    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0) |
+                (save ? OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+}
+
+// ---- Names typed with a drive and no backslash ----
+// The dialog finds a typed name's folder at its last backslash, and "c:name" has none: such a
+// name is completed in the box before the dialog reads it, to the file the system means by it.
+
+static const wchar_t CallProperty[] = L"QvFileDialogCall";
+static const wchar_t OwnProcProperty[] = L"QvFileDialogProc";
+
+// 1 when name is a drive letter and ':' with no separator after: the drive's own folder.
+static int DriveRelative(const wchar_t* name)
+{
+    return iswalpha(name[0]) && name[1] == L':' && name[2] != L'\\' && name[2] != L'/';
+}
+
+// The name in the dialog's name box made whole where it is a drive-relative one (alone, or alone
+// in quotes): in the dialog's folder when that is on the drive, else in the drive's current one.
+static void CompleteDriveRelativeName(HWND dialog)
+{
+    enum { N = DIALOG_PATH_SIZE };
+    int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+    wchar_t typed[N] = L"", folder[N] = L"", joined[2 * N], full[2 * N];
+    GetDlgItemTextW(dialog, box, typed, N);
+    wchar_t* name = typed;
+    size_t length = wcslen(typed);
+    if (length > 2 && typed[0] == L'"' && typed[length - 1] == L'"' && wcschr(typed + 1, L'"') == typed + length - 1) {
+        typed[length - 1] = 0;
+        name++;
+    }
+    if (!DriveRelative(name)) return;
+    LRESULT got = SendMessageW(dialog, CDM_GETFOLDERPATH, N, (LPARAM)folder);
+    int here = got > 1 && got <= N && folder[1] == L':' && towupper(folder[0]) == towupper(name[0]);
+    size_t folderLength = here ? wcslen(folder) : 2;
+    if (!here) folder[0] = name[0], folder[1] = L':', folder[2] = 0;
+    // Where the system cannot make it whole, the drive's root: a name the dialog can read.
+    int separator = folderLength > 0 && folder[folderLength - 1] != L'\\';
+    _snwprintf(joined, 2 * N, L"%ls%ls%ls", folder, separator ? L"\\" : L"", name + 2);
+    joined[2 * N - 1] = 0;
+    DWORD made = GetFullPathNameW(here ? joined : name, 2 * N, full, nullptr);
+    SetDlgItemTextW(dialog, box, made > 0 && made < 2 * N ? full : joined);
+}
+
+static LRESULT CALLBACK TypedNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC own = (WNDPROC)GetPropW(dialog, OwnProcProperty);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) CompleteDriveRelativeName(dialog);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)own);
+        RemovePropW(dialog, OwnProcProperty);
+    }
+    return CallWindowProcW(own, dialog, message, wParam, lParam);
+}
+
+static_assert(offsetof(FileDialogCall, Ofn) == 0, "the dialog's record is the call's first field");
+
+// The hook of every dialog: it sees the OK button and Return before the dialog does, and hands
+// every message to the door's own hook.
+static UINT_PTR CALLBACK TypedNameHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG && lParam && ((const OPENFILENAMEW*)lParam)->lpfnHook == TypedNameHook) {
+        SetPropW(hook, CallProperty, (HANDLE)lParam);
+        HWND dialog = GetParent(hook);
+        if (dialog && !GetPropW(dialog, OwnProcProperty)) {
+            SetPropW(dialog, OwnProcProperty, (HANDLE)GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+            SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)TypedNameDialogProc);
+        }
+    }
+    const FileDialogCall* call = (const FileDialogCall*)GetPropW(hook, CallProperty);
+    UINT_PTR rc = call && call->DoorHook ? call->DoorHook(hook, message, wParam, lParam) : 0;
+    if (message == WM_DESTROY) RemovePropW(hook, CallProperty);
+    return rc;
 }
 
 // A multiple selection as the program's list: the folder, then each file's name in it, each
@@ -157,12 +232,17 @@ int FileDialogCallRun(FileDialogCall* call)
     // dialog again on the name chosen, as the dialog's own question goes back to it.
     OPENFILENAMEW& ofn = call->Ofn;
     int ask = call->Save && (ofn.Flags & OFN_OVERWRITEPROMPT);
-    ofn.Flags &= ~(DWORD)OFN_OVERWRITEPROMPT;
+    DWORD hooked = ofn.Flags & OFN_ENABLEHOOK;
+    call->DoorHook = hooked ? ofn.lpfnHook : nullptr;
+    ofn.lpfnHook = TypedNameHook;
+    ofn.Flags = (ofn.Flags & ~(DWORD)OFN_OVERWRITEPROMPT) | OFN_ENABLEHOOK;
     int rc;
     do
         rc = RunOnce(call);
     while (rc == 0 && ask && ReplaceRefused(call));
     if (ask) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    ofn.lpfnHook = call->DoorHook;
+    if (!hooked) ofn.Flags &= ~(DWORD)OFN_ENABLEHOOK;
     return rc;
 }
 

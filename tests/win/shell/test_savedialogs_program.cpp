@@ -972,4 +972,53 @@ TEST_F(SaveDialogsProgramTest, AreaFilesStartWhereTheOtherFilesDoAndGetTheirExte
     SetCurrentDirectoryA(kept);
 }
 
+// A name typed with a drive letter and no backslash ("c:name"), as a user types one into Load
+// Image and Save Image As with Return: it names the file in the dialog's folder (and
+// "c:..\name" the one above it), which opens or is written there; the program goes on.
+TEST_F(SaveDialogsProgramTest, ADriveRelativeNameTypedIntoTheDialogsNamesAFileInTheDialogsFolder)
+{
+    std::string drive = Pictures().substr(0, 2), parent = std::string(programrun::SettingsFolder());
+    std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nImagePath=" + Pictures() + "\\\n";
+    ASSERT_EQ(programrun::Start("", settings.c_str()), 1);
+    RunFor(300);
+    StrayDialogs notes({"Note !", "Note!"});
+    ScriptDialogs({DialogStep("Load Image",
+                              [&](HWND) {
+                                  TypeText((drive + "c256.png").c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_EQ(Lower(ImageList[0]->FileName), Lower(Pictures() + "\\c256.png"));
+    struct Case {
+        std::string Typed, Made, Unix;   // the file made, and its name below the settings folder
+    } cases[] = {
+        {drive + "typed.png", Pictures() + "\\typed.png", "pics/typed.png"},
+        {drive + "..\\above.png", parent + "\\above.png", "above.png"},
+    };
+    for (const Case& c : cases) {
+        ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                       DialogStep("Save Image As...",
+                                  [&](HWND) {
+                                      TypeText(c.Typed.c_str());
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(300))});
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_CONTROL, 'S'});
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(UnixOutput(parent + "\\", "identify -format '%m %w %h' " + c.Unix),
+                  "PNG 40 30")
+            << c.Typed;
+        EXPECT_EQ(Lower(ImageList[0]->FileName), Lower(c.Made)) << c.Typed;
+        DeleteFileA(c.Made.c_str());
+    }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+}
+
 }  // namespace
