@@ -47,9 +47,11 @@ void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, c
                 (save ? OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
 }
 
-// ---- Names typed with a drive and no backslash ----
-// The dialog finds a typed name's folder at its last backslash, and "c:name" has none: such a
-// name is completed in the box before the dialog reads it, to the file the system means by it.
+// ---- Names typed into the dialog ----
+// The dialog makes a typed name whole in a buffer of MAX_PATH characters and finds its folder
+// at its last backslash: a longer name runs past the buffer, and "c:name" has no backslash.
+// Both are seen to before the dialog reads the name: the first refused with the note of a name
+// too long while the dialog stays, the second made whole to the file the system means by it.
 
 static const wchar_t CallProperty[] = L"QvFileDialogCall";
 static const wchar_t OwnProcProperty[] = L"QvFileDialogProc";
@@ -60,40 +62,81 @@ static int DriveRelative(const wchar_t* name)
     return iswalpha(name[0]) && name[1] == L':' && name[2] != L'\\' && name[2] != L'/';
 }
 
-// The name in the dialog's name box made whole where it is a drive-relative one (alone, or alone
-// in quotes): in the dialog's folder when that is on the drive, else in the drive's current one.
-static void CompleteDriveRelativeName(HWND dialog)
+// A drive-relative name in the box (alone, or alone in quotes) made whole: in the dialog's
+// folder when that is on the drive, else in the drive's current one.
+static void CompleteDriveRelativeName(HWND dialog, int box, const wchar_t* dialogFolder)
 {
     enum { N = DIALOG_PATH_SIZE };
-    int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
-    wchar_t typed[N] = L"", folder[N] = L"", joined[2 * N], full[2 * N];
+    wchar_t typed[N] = L"", folder[N], joined[2 * N], full[2 * N];
     GetDlgItemTextW(dialog, box, typed, N);
     wchar_t* name = typed;
     size_t length = wcslen(typed);
-    if (length > 2 && typed[0] == L'"' && typed[length - 1] == L'"' && wcschr(typed + 1, L'"') == typed + length - 1) {
+    if (length > 2 && typed[0] == L'"' && wcschr(typed + 1, L'"') == typed + length - 1) {
         typed[length - 1] = 0;
         name++;
     }
     if (!DriveRelative(name)) return;
-    LRESULT got = SendMessageW(dialog, CDM_GETFOLDERPATH, N, (LPARAM)folder);
-    int here = got > 1 && got <= N && folder[1] == L':' && towupper(folder[0]) == towupper(name[0]);
-    size_t folderLength = here ? wcslen(folder) : 2;
-    if (!here) folder[0] = name[0], folder[1] = L':', folder[2] = 0;
+    int here = dialogFolder[0] && dialogFolder[1] == L':' && towupper(dialogFolder[0]) == towupper(name[0]);
+    wcscpy(folder, here ? dialogFolder : L"?:");
+    if (!here) folder[0] = name[0];
     // Where the system cannot make it whole, the drive's root: a name the dialog can read.
-    int separator = folderLength > 0 && folder[folderLength - 1] != L'\\';
+    size_t folderLength = wcslen(folder);
+    int separator = folder[folderLength - 1] != L'\\';
     _snwprintf(joined, 2 * N, L"%ls%ls%ls", folder, separator ? L"\\" : L"", name + 2);
     joined[2 * N - 1] = 0;
     DWORD made = GetFullPathNameW(here ? joined : name, 2 * N, full, nullptr);
     SetDlgItemTextW(dialog, box, made > 0 && made < 2 * N ? full : joined);
 }
 
+// The length of a name (length characters) made whole in a folder of folderLength.
+static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLength)
+{
+    if ((name[0] == L'\\' && name[1] == L'\\') || (length > 1 && name[1] == L':')) return length;
+    if (name[0] == L'\\' || name[0] == L'/') return 2 + length;
+    return folderLength + 1 + length;
+}
+
+// 1 when each name of the text (one, or a list of names in quotes) fits the dialog's buffer
+// whole, with the extension (added characters) that it may add.
+static int TypedNamesFit(const wchar_t* text, size_t folderLength, size_t added)
+{
+    text += wcsspn(text, L" ");
+    if (text[0] != L'"') return WholeLength(text, wcslen(text), folderLength) + added < MAX_PATH;
+    for (const wchar_t* at = text; (at = wcschr(at, L'"')) != nullptr;) {
+        const wchar_t* end = wcschr(++at, L'"');
+        size_t length = end ? (size_t)(end - at) : wcslen(at);
+        if (WholeLength(at, length, folderLength) + added >= MAX_PATH) return 0;
+        if (!end) break;
+        at = end + 1;
+    }
+    return 1;
+}
+
+// 1 when the dialog may read its name box, which then holds no drive-relative name.
+static int TakeTypedName(HWND dialog)
+{
+    enum { N = DIALOG_PATH_SIZE };
+    const FileDialogCall* call = (const FileDialogCall*)GetPropW(dialog, CallProperty);
+    int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+    wchar_t folder[N] = L"", text[N] = L"";
+    LRESULT got = SendMessageW(dialog, CDM_GETFOLDERPATH, N, (LPARAM)folder);
+    if (got <= 1 || got > N) folder[0] = 0;
+    CompleteDriveRelativeName(dialog, box, folder);
+    GetDlgItemTextW(dialog, box, text, N);
+    size_t added = call && call->Ofn.lpstrDefExt ? 1 + wcslen(call->Ofn.lpstrDefExt) : 0;
+    if (TypedNamesFit(text, wcslen(folder), added)) return 1;
+    ReportCommonDialogError(FNERR_BUFFERTOOSMALL);
+    return 0;
+}
+
 static LRESULT CALLBACK TypedNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC own = (WNDPROC)GetPropW(dialog, OwnProcProperty);
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) CompleteDriveRelativeName(dialog);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && !TakeTypedName(dialog)) return 0;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)own);
         RemovePropW(dialog, OwnProcProperty);
+        RemovePropW(dialog, CallProperty);
     }
     return CallWindowProcW(own, dialog, message, wParam, lParam);
 }
@@ -104,18 +147,15 @@ static_assert(offsetof(FileDialogCall, Ofn) == 0, "the dialog's record is the ca
 // every message to the door's own hook.
 static UINT_PTR CALLBACK TypedNameHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG && lParam && ((const OPENFILENAMEW*)lParam)->lpfnHook == TypedNameHook) {
-        SetPropW(hook, CallProperty, (HANDLE)lParam);
-        HWND dialog = GetParent(hook);
-        if (dialog && !GetPropW(dialog, OwnProcProperty)) {
-            SetPropW(dialog, OwnProcProperty, (HANDLE)GetWindowLongPtrW(dialog, GWLP_WNDPROC));
-            SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)TypedNameDialogProc);
-        }
+    HWND dialog = GetParent(hook);
+    if (message == WM_INITDIALOG && dialog && !GetPropW(dialog, OwnProcProperty) && lParam &&
+        ((const OPENFILENAMEW*)lParam)->lpfnHook == TypedNameHook) {
+        SetPropW(dialog, CallProperty, (HANDLE)lParam);
+        SetPropW(dialog, OwnProcProperty, (HANDLE)GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)TypedNameDialogProc);
     }
-    const FileDialogCall* call = (const FileDialogCall*)GetPropW(hook, CallProperty);
-    UINT_PTR rc = call && call->DoorHook ? call->DoorHook(hook, message, wParam, lParam) : 0;
-    if (message == WM_DESTROY) RemovePropW(hook, CallProperty);
-    return rc;
+    const FileDialogCall* call = dialog ? (const FileDialogCall*)GetPropW(dialog, CallProperty) : nullptr;
+    return call && call->DoorHook ? call->DoorHook(hook, message, wParam, lParam) : 0;
 }
 
 // A multiple selection as the program's list: the folder, then each file's name in it, each
