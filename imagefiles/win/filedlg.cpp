@@ -40,9 +40,9 @@ static_assert((int)FILTER_BUFFER_SIZE <= (int)FILE_DIALOG_FILTER_SIZE, "an image
 
 // The call of an image or file dialog: the proposed name from name and extension (into path
 // as well), the folder it starts in, the overwrite question as the preferences ask and, on a
-// save, SaveDefaultExtension. It belongs to the dialog that opened it, if one did (Save
-// Settings of the separations): owned by the frame, closing it would enable and activate the
-// frame under the dialog.
+// save, SaveDefaultExtension in its letter case. It belongs to the dialog that opened it, if
+// one did (Save Settings of the separations): owned by the frame, closing it would enable and
+// activate the frame under the dialog.
 static void PrepareCall(FileDialogCall* call, char* path, const char* folder, const char* name, const char* extension,
                         const char* title, const char* filter, int multiple)
 {
@@ -53,6 +53,7 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     FileDialogCallPrepare(call, ModalOwner(), initial, FileDialogStartFolder(start, sizeof start, folder), title,
                           filter, save ? SaveDefaultExtension : nullptr, save, multiple);
     if (save && PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) call->Ofn.Flags |= OFN_OVERWRITEPROMPT;
+    call->ExtensionCase = save && SaveDefaultExtension;
 }
 
 static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, int32_t kind)

@@ -116,13 +116,14 @@ static int TypedNamesFit(const wchar_t* text, size_t folderLength, size_t added)
 static int TakeTypedName(HWND dialog)
 {
     enum { N = DIALOG_PATH_SIZE };
-    const FileDialogCall* call = (const FileDialogCall*)GetPropW(dialog, CallProperty);
+    FileDialogCall* call = (FileDialogCall*)GetPropW(dialog, CallProperty);
     int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
     wchar_t folder[N] = L"", text[N] = L"";
     LRESULT got = SendMessageW(dialog, CDM_GETFOLDERPATH, N, (LPARAM)folder);
     if (got <= 1 || got > N) folder[0] = 0;
     CompleteDriveRelativeName(dialog, box, folder);
     GetDlgItemTextW(dialog, box, text, N);
+    if (call) memcpy(call->Typed, text, sizeof text);
     size_t added = call && call->Ofn.lpstrDefExt ? 1 + wcslen(call->Ofn.lpstrDefExt) : 0;
     if (TypedNamesFit(text, wcslen(folder), added)) return 1;
     ReportCommonDialogError(FNERR_BUFFERTOOSMALL);
@@ -192,14 +193,18 @@ static int TakeSelectedFiles(FileDialogCall* call)
     return files ? 0 : 1;
 }
 
-// A saved name that ends in the default extension takes it in the case given: the dialog may
-// add it in its own.
+// A saved name that ends in the default extension takes it in the default's case where the
+// dialog added it (in its own); typed with it, the name keeps the case typed.
 static void KeepExtensionCase(FileDialogCall* call)
 {
     size_t length = wcslen(call->Chosen), added = wcslen(call->DefaultExtension);
     wchar_t* end = call->Chosen + length - added;
-    if (added && length > added && end[-1] == L'.' && _wcsicmp(end, call->DefaultExtension) == 0)
-        memcpy(end, call->DefaultExtension, added * sizeof(wchar_t));
+    if (!added || length <= added || end[-1] != L'.' || _wcsicmp(end, call->DefaultExtension) != 0) return;
+    size_t typed = wcslen(call->Typed);
+    while (typed > 0 && (call->Typed[typed - 1] == L'"' || call->Typed[typed - 1] == L' ')) typed--;
+    const wchar_t* typedEnd = call->Typed + typed - added;
+    if (typed > added && typedEnd[-1] == L'.' && _wcsnicmp(typedEnd, call->DefaultExtension, added) == 0) return;
+    memcpy(end, call->DefaultExtension, added * sizeof(wchar_t));
 }
 
 // The choice as the program's names into Taken. 0 made; 1 after the message naming a file

@@ -22,9 +22,10 @@ struct FileDialogCall {
     wchar_t Filter[FILE_DIALOG_FILTER_SIZE];
     wchar_t DefaultExtension[8];
     wchar_t Chosen[DIALOG_PATH_SIZE];
+    wchar_t Typed[DIALOG_PATH_SIZE];   // the name box as the dialog took it
     char Taken[DIALOG_PATH_SIZE];   // the choice as the program's names
     int Save, Multiple;
-    int ExtensionCase;              // a save's name ending in DefaultExtension takes it in its case
+    int ExtensionCase;              // a save's name the dialog gave DefaultExtension takes it in its case
     // A save's name of a file not made yet that the code page cannot carry becomes the one the
     // door writes (the extension it adds) before its 8-bit name is found: that name is the
     // file's, not to be added to after.

@@ -53,6 +53,7 @@ const int MENU_CONVERT_RAW = 40020;
 const int MENU_TIME_LINE = 209;
 const int MENU_SAVE_IMAGE = 118;
 const int MENU_RECENT_FIRST = 881;
+const int MENU_PRINTER_PLATES = 40209;
 const int TIME_LINE_LOAD = 6400;
 const int TIME_LINE_SAVE = 6401;
 
@@ -1018,6 +1019,47 @@ TEST_F(SaveDialogsProgramTest, ADriveRelativeNameTypedIntoTheDialogsNamesAFileIn
         EXPECT_EQ(Lower(ImageList[0]->FileName), Lower(c.Made)) << c.Typed;
         DeleteFileA(c.Made.c_str());
     }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+}
+
+// Names typed into the settings dialogs: Save Op. Settings keeps the extension in the case
+// typed; Save Colorsep Settings (from File > Separate > to Printer plates) gives a name typed
+// without one ".CSP", and Load Colorsep Settings then lists the file.
+TEST_F(SaveDialogsProgramTest, SettingsFilesKeepTheTypedNameAndGetTheExtensionTheirLoadDialogLists)
+{
+    std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nCSepPath=" + Elsewhere() + "\\\n";
+    ASSERT_EQ(programrun::Start("\"" + Pictures() + "\\c256.png\"", settings.c_str()), 1);
+    RunFor(300);
+    StrayDialogs notes({"Note !", "Note!"});
+    SaveByMenu(MENU_SAVE_OP_SETTINGS, "Save Op. Settings", Elsewhere() + "\\lower.qvs");
+    ExpectScriptDone();
+    EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>{"lower.qvs"});
+    DeleteFileA((Elsewhere() + "\\lower.qvs").c_str());
+
+    std::vector<std::string> listed;
+    auto click = [](int id) { return [id](HWND d) { ClickMiddle(GetDlgItem(d, id)); }; };
+    ScriptDialogs({DialogStep("Printer Color Separations", click(IDC_PSEPS_SAVE), UpFor(300)),
+                   DialogStep("Save Colorsep Settings",
+                              [](HWND) {
+                                  TypeText("plates");
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   DialogStep("Printer Color Separations", click(IDC_PSEPS_LOAD), UpFor(300)),
+                   DialogStep("Load Colorsep Settings",
+                              [&](HWND d) {
+                                  listed = FileDialogListed(d);
+                                  PressKey(VK_ESCAPE);
+                              },
+                              UpFor(400)),
+                   DialogStep("Printer Color Separations", [](HWND) { PressKey(VK_ESCAPE); }, UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_PRINTER_PLATES, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>{"plates.CSP"});
+    EXPECT_EQ(listed, std::vector<std::string>{"plates.CSP"});
+    EXPECT_EQ(Contents(Wide(Elsewhere() + "\\plates.CSP")).substr(0, 8), "LVQVCSEP");
+    DeleteFileA((Elsewhere() + "\\plates.CSP").c_str());
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
 }
 
