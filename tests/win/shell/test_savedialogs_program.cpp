@@ -1063,4 +1063,48 @@ TEST_F(SaveDialogsProgramTest, SettingsFilesKeepTheTypedNameAndGetTheExtensionTh
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
 }
 
+// The File menu a timer found open: its width on the screen, and closed.
+LONG FileMenuWidth;
+
+void CALLBACK MeasureOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup || !IsWindowVisible(popup)) return;
+    KillTimer(nullptr, timer);
+    RECT r;
+    GetWindowRect(popup, &r);
+    FileMenuWidth = r.right - r.left;
+    ShotWindow(popup, "recent_long_name");
+    EndMenu();
+}
+
+// A picture whose name is 205 characters long, opened from the command line: Alt+F opens a
+// File menu that stays narrow, its recent item showing the name's start and end with "..."
+// between; the item opens the picture again.
+TEST_F(SaveDialogsProgramTest, ALongRecentNameKeepsTheFileMenuNarrow)
+{
+    std::string name = std::string(201, 'n') + ".png", picture = Pictures() + "\\" + name;
+    ASSERT_TRUE(CopyFileA((Pictures() + "\\c256.png").c_str(), picture.c_str(), FALSE));
+    ASSERT_EQ(Start("\"" + picture + "\""), 1);
+    ASSERT_EQ(ImageCount, 1);
+    wchar_t item[MAX_PATH] = L"";
+    GetMenuStringW(GetMenu(FrameWindow), MENU_RECENT_FIRST, item, MAX_PATH, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(item), L"&1  " + std::wstring(22, L'n') + L"..." + std::wstring(19, L'n') + L".png");
+    FileMenuWidth = 0;
+    SetTimer(nullptr, 0, 50, MeasureOpenMenu);
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_MENU, 'F'});
+    RunFor(800);
+    EXPECT_GT(FileMenuWidth, 0);
+    EXPECT_LT(FileMenuWidth, GetSystemMetrics(SM_CXSCREEN) / 3);
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_MENU, 'F'});
+    Keys({'1'});
+    RunFor(500);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
+    Stop();
+    DeleteFileA(picture.c_str());
+}
+
 }  // namespace
