@@ -83,6 +83,25 @@ static void HandOver(const FileDialogCall* call, char* path)
     memcpy(path, call->Taken, call->Multiple ? DIALOG_MULTI_SIZE + 2 : strlen(call->Taken) + 1);
 }
 
+// A picture the program keeps by its short name (the code page has no letters for its own) is
+// proposed under its own name, with the extension the save gives it.
+static void ProposeOwnName(FileDialogCall* call, const char* folder, const char* name, const char* ownExtension)
+{
+    char file[QV_MAX_PATH + 16];
+    if (!strchr(name, '~') || !folder[0] || strlen(folder) + strlen(name) + strlen(ownExtension) + 2 >= QV_MAX_PATH)
+        return;
+    MakePath(folder, name, ownExtension, file);
+    wchar_t known[MAX_PATH];
+    KnownFileName(known, MAX_PATH, file);
+    wchar_t* own = wcsrchr(known, L'\\');
+    wchar_t* ownEnd = own ? wcsrchr(own, L'.') : nullptr;
+    const wchar_t* added = wcsrchr(call->Chosen, L'.');
+    if (!own || wcschr(own, L'~')) return;
+    if (ownEnd) *ownEnd = 0;
+    if (wcslen(own + 1) + (added ? wcslen(added) : 0) < DIALOG_PATH_SIZE)
+        _snwprintf(call->Chosen, DIALOG_PATH_SIZE, L"%ls%ls", own + 1, added ? added : L"");
+}
+
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
                     int multiple, int withOptions, int32_t)
 {
@@ -95,10 +114,13 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     FrameHooks.ClosePanelBeforeDialog();
     LastFileFolder[0] = LastFileName[0] = 0;
     int save = IsSaveDialogTitle(title);
+    char ownExtension[QV_MAX_PATH];
+    snprintf(ownExtension, sizeof ownExtension, "%s", extension);
     if (save && !KeepOwnExtension) FormatSaveExtension(extension);
     int rc = BuildDialogFilter(buffer, FILTER_BUFFER_SIZE, filter);
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, buffer, multiple);
+    if (save) ProposeOwnName(&call, folder, name, ownExtension);
     // With save options the list is the save list, whatever the title, and the file one to be
     // written; the preview only opens.
     if (withOptions) {

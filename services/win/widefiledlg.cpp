@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 
@@ -18,14 +19,33 @@
 
 static_assert(DIALOG_MULTI_SIZE + 2 <= DIALOG_PATH_SIZE, "a multiple selection's list and its closing NULs fit");
 
+// The name proposed as the user knows it: a name the program keeps by its short name (alone,
+// in folder, or with its own folder) is proposed as the file's own, so that a save elsewhere
+// makes the file the user named.
+static void ProposeName(FileDialogCall* call, const char* name, const char* folder)
+{
+    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, name);
+    if (!strchr(name, '~')) return;
+    char path[2 * QV_MAX_PATH];
+    int alone = !strchr(name, '\\') && !strchr(name, ':') && folder[0];
+    size_t length = strlen(folder);
+    snprintf(path, sizeof path, "%s%s%s", alone ? folder : "", alone && folder[length - 1] != '\\' ? "\\" : "", name);
+    wchar_t known[MAX_PATH];
+    KnownFileName(known, MAX_PATH, path);
+    const wchar_t* part = alone ? wcsrchr(known, L'\\') : nullptr;
+    if (alone && !part) return;
+    const wchar_t* proposed = part ? part + 1 : known;
+    if (wcslen(proposed) < DIALOG_PATH_SIZE) wcscpy(call->Chosen, proposed);
+}
+
 void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, const char* folder, const char* title,
                            const char* filter, const char* defaultExtension, int save, int multiple)
 {
     memset(call, 0, sizeof *call);
     call->Save = save;
     call->Multiple = multiple;
-    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, name ? name : "");
-    if (folder && folder[0]) WideFromCodePage(call->InitialFolder, QV_MAX_PATH, folder);
+    ProposeName(call, name ? name : "", folder && folder[0] ? folder : "");
+    if (folder && folder[0]) KnownFileName(call->InitialFolder, QV_MAX_PATH, folder);
     WideFromCodePage(call->Title, QV_MAX_PATH, title ? title : "");
     // The filter is a list of texts closed by an empty one: converted with its closing NULs.
     int length = filter ? FilterListLength(filter) + 2 : 0;

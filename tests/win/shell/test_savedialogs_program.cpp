@@ -1107,4 +1107,108 @@ TEST_F(SaveDialogsProgramTest, ALongRecentNameKeepsTheFileMenuNarrow)
     DeleteFileA(picture.c_str());
 }
 
+// A double click on the entry of that name in the file dialog's list, as a user opens a folder.
+void DoubleClickListed(HWND dialog, const char* name)
+{
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = name;
+    int i = list ? (int)SendMessageA(list, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find) : -1;
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    if (i < 0 || !SendMessageA(list, LVM_GETITEMRECT, (WPARAM)i, (LPARAM)&r)) return;
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &at);
+    ClickScreen(at);
+    ClickScreen(at);
+}
+
+// The wide text of the save dialog's name box.
+std::wstring ProposedWide(HWND dialog)
+{
+    wchar_t text[MAX_PATH] = L"";
+    GetDlgItemTextW(dialog, cmb13, text, MAX_PATH);
+    return text;
+}
+
+// A picture saved under a Greek name, then File > Save Image as... into another folder: the
+// dialog proposes the Greek name, not the short one the program opens the file by, and the
+// file made there has that name. A time line saved as a name in Chinese, Greek and Cyrillic
+// records that name in its header, and a project names both files by the names given and
+// opens them again.
+TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveIt)
+{
+    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring pictures = Wide(Pictures()), other = pictures + L"\\other";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    SaveByKeysWide(pictures + L"\\" + greek);
+    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+
+    std::wstring proposed;
+    ScriptDialogs({DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  DoubleClickListed(d, "other");
+                              },
+                              UpFor(300)),
+                   DialogStep("Save Image As...", [](HWND d) { ClickMiddle(GetDlgItem(d, IDOK)); },
+                              [](HWND d) { return Lower(FileDialogAnswer(d, CDM_GETFOLDERPATH)).find("other") != std::string::npos; })});
+    PostMessageA(FrameWindow, WM_COMMAND, 111, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, greek);
+    EXPECT_EQ(NamesIn(other), std::set<std::wstring>{greek});
+    wchar_t title[MAX_PATH] = L"";
+    GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
+    EXPECT_NE(std::wstring(title).find(greek), std::wstring::npos);
+
+    std::wstring tml = L"\u6642\u9593 \u03a9 \u0434.tml", project = L"\u03c0\u03c1\u03bf.QVP";
+    ScriptDialogs({DialogStep("Save Project", [&](HWND) {
+                       TypeUnicodeText((other + L"\\" + project).c_str());
+                       PressKey(VK_RETURN);
+                   }, UpFor(300)),
+                   DialogStep("Save TimeLine", [&](HWND) {
+                       TypeUnicodeText((other + L"\\" + tml).c_str());
+                       PressKey(VK_RETURN);
+                   }, UpFor(300))});
+    SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
+    RunScript();
+    ExpectScriptDone();
+    auto utf8 = [](const std::wstring& text) {
+        char out[4 * MAX_PATH] = "";
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof out, nullptr, nullptr);
+        return std::string(out);
+    };
+    std::string header = Contents(other + L"\\" + tml), lines = Contents(other + L"\\" + project);
+    EXPECT_EQ(header.substr(0, header.find('\r')), "TIMELINE - " + utf8(tml));
+    EXPECT_NE(lines.find("TARGET: \"" + utf8(other + L"\\" + greek) + "\"\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("TIMELINE: \"" + utf8(other + L"\\" + tml) + "\"\r\n"), std::string::npos) << lines;
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+
+    // Opened again, the project brings back the picture and the time line of those files.
+    ScriptDialogs({DialogStep("Load Project", [&](HWND) {
+                       TypeUnicodeText((other + L"\\" + project).c_str());
+                       PressKey(VK_RETURN);
+                   }, UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_OPEN_PROJECT, 0);
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_TRUE(NamesFile(ImageList[1]->FileName, other + L"\\" + greek)) << ImageList[1]->FileName;
+    EXPECT_TRUE(NamesFile(TimeLineFileName, other + L"\\" + tml)) << TimeLineFileName;
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+    Stop();
+    for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
+    RemoveDirectoryW(other.c_str());
+    DeleteFileW((pictures + L"\\" + greek).c_str());
+}
+
 }  // namespace
