@@ -90,9 +90,14 @@ static void ProposeOwnName(FileDialogCall* call, const char* folder, const char*
     char file[QV_MAX_PATH + 16];
     if (!strchr(name, '~') || !folder[0] || strlen(folder) + strlen(name) + strlen(ownExtension) + 2 >= QV_MAX_PATH)
         return;
-    MakePath(folder, name, ownExtension, file);
+    // The name may hold the picture's own extension (a view's name does), or take it.
     wchar_t known[MAX_PATH];
+    snprintf(file, sizeof file, "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\", name);
     KnownFileName(known, MAX_PATH, file);
+    if (wcschr(known, L'~')) {
+        MakePath(folder, name, ownExtension, file);
+        KnownFileName(known, MAX_PATH, file);
+    }
     wchar_t* own = wcsrchr(known, L'\\');
     wchar_t* ownEnd = own ? wcsrchr(own, L'.') : nullptr;
     const wchar_t* added = wcsrchr(call->Chosen, L'.');

@@ -1206,6 +1206,31 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
     RunFor(100);
     Stop();
+
+    // A picture of a type the program only reads, opened by its short name: Ctrl+S proposes
+    // its own name with the extension of the type it is saved in.
+    std::wstring ppm = pictures + L"\\\u0395\u03bb.ppm";
+    ASSERT_TRUE(WritePpmFixture(Pictures() + "\\plain.ppm", 40, 30, Ramp));
+    ASSERT_TRUE(MoveFileExW((pictures + L"\\plain.ppm").c_str(), ppm.c_str(), 0));
+    wchar_t shortName[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathNameW(ppm.c_str(), shortName, MAX_PATH), 0u);
+    char opened[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, shortName, -1, opened, MAX_PATH, nullptr, nullptr);
+    ASSERT_EQ(Start("\"" + std::string(opened) + "\""), 1);
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  PressKey(VK_ESCAPE);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, L"\u0395\u03bb.bmp");
+    Stop();
+    DeleteFileW(ppm.c_str());
     for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
     RemoveDirectoryW(other.c_str());
     DeleteFileW((pictures + L"\\" + greek).c_str());
