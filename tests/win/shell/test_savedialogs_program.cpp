@@ -252,6 +252,17 @@ DialogStep AnswerYes(void)
     return DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; });
 }
 
+// A step that types the name into the dialog, as an input method gives it, and presses Return.
+DialogStep TypeNameStep(const std::string& title, const std::wstring& typed)
+{
+    return DialogStep(title,
+                      [typed](HWND) {
+                          TypeUnicodeText(typed.c_str());
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(300));
+}
+
 class SaveDialogsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -983,12 +994,7 @@ TEST_F(SaveDialogsProgramTest, ADriveRelativeNameTypedIntoTheDialogsNamesAFileIn
     ASSERT_EQ(programrun::Start("", settings.c_str()), 1);
     RunFor(300);
     StrayDialogs notes({"Note !", "Note!"});
-    ScriptDialogs({DialogStep("Load Image",
-                              [&](HWND) {
-                                  TypeText((drive + "c256.png").c_str());
-                                  PressKey(VK_RETURN);
-                              },
-                              UpFor(300))});
+    ScriptDialogs({TypeNameStep("Load Image", Wide(drive + "c256.png"))});
     SetForegroundWindow(FrameWindow);
     Chord({VK_CONTROL, 'O'});
     RunScript();
@@ -1002,17 +1008,7 @@ TEST_F(SaveDialogsProgramTest, ADriveRelativeNameTypedIntoTheDialogsNamesAFileIn
         {drive + "..\\above.png", parent + "\\above.png", "above.png"},
     };
     for (const Case& c : cases) {
-        ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
-                       DialogStep("Save Image As...",
-                                  [&](HWND) {
-                                      TypeText(c.Typed.c_str());
-                                      PressKey(VK_RETURN);
-                                  },
-                                  UpFor(300))});
-        SetForegroundWindow(FrameWindow);
-        Chord({VK_CONTROL, 'S'});
-        RunScript();
-        ExpectScriptDone();
+        SaveByKeysWide(Wide(c.Typed));
         EXPECT_EQ(UnixOutput(parent + "\\", "identify -format '%m %w %h' " + c.Unix),
                   "PNG 40 30")
             << c.Typed;
@@ -1167,14 +1163,8 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     EXPECT_NE(std::wstring(title).find(greek), std::wstring::npos);
 
     std::wstring tml = L"\u6642\u9593 \u03a9 \u0434.tml", project = L"\u03c0\u03c1\u03bf.QVP";
-    ScriptDialogs({DialogStep("Save Project", [&](HWND) {
-                       TypeUnicodeText((other + L"\\" + project).c_str());
-                       PressKey(VK_RETURN);
-                   }, UpFor(300)),
-                   DialogStep("Save TimeLine", [&](HWND) {
-                       TypeUnicodeText((other + L"\\" + tml).c_str());
-                       PressKey(VK_RETURN);
-                   }, UpFor(300))});
+    ScriptDialogs({TypeNameStep("Save Project", other + L"\\" + project),
+                   TypeNameStep("Save TimeLine", other + L"\\" + tml)});
     SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
     PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
     RunScript();
@@ -1192,10 +1182,7 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     RunFor(100);
 
     // Opened again, the project brings back the picture and the time line of those files.
-    ScriptDialogs({DialogStep("Load Project", [&](HWND) {
-                       TypeUnicodeText((other + L"\\" + project).c_str());
-                       PressKey(VK_RETURN);
-                   }, UpFor(300))});
+    ScriptDialogs({TypeNameStep("Load Project", other + L"\\" + project)});
     PostMessageA(FrameWindow, WM_COMMAND, MENU_OPEN_PROJECT, 0);
     RunScript();
     ExpectScriptDone();
