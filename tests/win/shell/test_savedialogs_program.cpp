@@ -18,6 +18,8 @@
 #include <string>
 
 #include "animation/animwindows.h"
+#include "animation/imagecell.h"
+#include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "areas/areasettings.h"
 #include "core/image.h"
@@ -1166,6 +1168,8 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     ScriptDialogs({TypeNameStep("Save Project", other + L"\\" + project),
                    TypeNameStep("Save TimeLine", other + L"\\" + tml)});
     SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
+    // The time line's first action cell names the picture, as its cell editor leaves it.
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell(ImageList[0]->FileName))), 0);
     PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
     RunScript();
     ExpectScriptDone();
@@ -1178,6 +1182,7 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     EXPECT_EQ(header.substr(0, header.find('\r')), "TIMELINE - " + utf8(tml));
     EXPECT_NE(lines.find("TARGET: \"" + utf8(other + L"\\" + greek) + "\"\r\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("TIMELINE: \"" + utf8(other + L"\\" + tml) + "\"\r\n"), std::string::npos) << lines;
+    EXPECT_NE(header.find("\"" + utf8(other + L"\\" + greek) + "\""), std::string::npos) << header;
     if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
     RunFor(100);
 
@@ -1189,6 +1194,9 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     ASSERT_EQ(ImageCount, 2);
     EXPECT_TRUE(NamesFile(ImageList[1]->FileName, other + L"\\" + greek)) << ImageList[1]->FileName;
     EXPECT_TRUE(NamesFile(TimeLineFileName, other + L"\\" + tml)) << TimeLineFileName;
+    const ImageCellRecord* cell = TrackCellRecord<ImageCellRecord>(TimeLineCellAt(0, 0, TRACK_ACTION));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(NamesFile(cell->FileName, other + L"\\" + greek)) << cell->FileName;
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
     RunFor(100);
