@@ -108,12 +108,16 @@ static void CompleteDriveRelativeName(HWND dialog, int box, const wchar_t* dialo
     SetDlgItemTextW(dialog, box, made > 0 && made < 2 * N ? full : joined);
 }
 
-// The length of a name (length characters) made whole in a folder of folderLength.
-static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLength)
+// The length of a name (length characters) made whole in a folder of folderLength, with the
+// extension (added characters) the dialog gives a name typed without one.
+static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLength, size_t added)
 {
-    if ((name[0] == L'\\' && name[1] == L'\\') || (length > 1 && name[1] == L':')) return length;
-    if (name[0] == L'\\' || name[0] == L'/') return 2 + length;
-    return folderLength + 1 + length;
+    size_t part = length;
+    while (part > 0 && name[part - 1] != L'\\' && name[part - 1] != L'/' && name[part - 1] != L'.') part--;
+    if (part > 0 && name[part - 1] == L'.') added = 0;
+    if ((name[0] == L'\\' && name[1] == L'\\') || (length > 1 && name[1] == L':')) return length + added;
+    if (name[0] == L'\\' || name[0] == L'/') return 2 + length + added;
+    return folderLength + 1 + length + added;
 }
 
 // 1 when each name of the text (one, or a list of names in quotes) fits the dialog's buffer
@@ -121,11 +125,11 @@ static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLengt
 static int TypedNamesFit(const wchar_t* text, size_t folderLength, size_t added)
 {
     text += wcsspn(text, L" ");
-    if (text[0] != L'"') return WholeLength(text, wcslen(text), folderLength) + added < MAX_PATH;
+    if (text[0] != L'"') return WholeLength(text, wcslen(text), folderLength, added) < MAX_PATH;
     for (const wchar_t* at = text; (at = wcschr(at, L'"')) != nullptr;) {
         const wchar_t* end = wcschr(++at, L'"');
         size_t length = end ? (size_t)(end - at) : wcslen(at);
-        if (WholeLength(at, length, folderLength) + added >= MAX_PATH) return 0;
+        if (WholeLength(at, length, folderLength, added) >= MAX_PATH) return 0;
         if (!end) break;
         at = end + 1;
     }
