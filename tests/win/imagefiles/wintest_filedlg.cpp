@@ -995,11 +995,19 @@ TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
     WinHostInstall();
     Host.RunMessageDialog = RecordDialog;
     std::string start = Folder.substr(0, Folder.size() - 1);
-    // 200 hiragana letters: within the dialog's characters, two bytes each in the code page.
-    std::wstring typed = Wide(Folder) + std::wstring(200, L'\u3042') + L".bmp";
+    // 164 hiragana letters: within the dialog's characters, two bytes each in the code page. A
+    // folder and a file of 82 each, so that the file the opens choose can be there.
+    std::wstring folder = Wide(Folder) + std::wstring(82, L'\u3042');
+    std::wstring typed = folder + L"\\" + std::wstring(82, L'\u3042') + L".bmp";
     ASSERT_LT(typed.size(), (size_t)MAX_PATH);
     ASSERT_GE(WideCharToMultiByte(CP_ACP, 0, typed.c_str(), -1, nullptr, 0, nullptr, nullptr), QV_MAX_PATH + 100);
+    // The opens take only a file that is there, which a system whose own file names have no
+    // letters for the name cannot hold: there only the saves are asked.
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HANDLE made = CreateFileW(typed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
     for (const NameDialog& d : NameDialogs) {
+        if (made == INVALID_HANDLE_VALUE && !IsSaveDialogTitle(d.Title)) continue;
         SCOPED_TRACE(d.Title);
         SaveType = FILETYPE_BMP;
         TypedNameResult seen = TypeNameIntoDialog(d, start, typed, true);
