@@ -26,12 +26,12 @@
 int32_t PasteCounter = 1;
 const char* TwainLibraryName = "eztw32.dll";
 static HMODULE TwainLibrary;
-static int TwainNoSource;   // the last acquisition found no source to open
+static int TwainFailure;   // why the last acquisition gave no picture
 
 void ClipboardReset(void)
 {
     PasteCounter = 1;
-    TwainNoSource = 0;
+    TwainFailure = TWAIN_CANCELLED;
     if (TwainLibrary) FreeLibrary(TwainLibrary);
     TwainLibrary = nullptr;
 }
@@ -309,17 +309,21 @@ static FARPROC TwainEntry(const char* name)
 int AcquireTwainToClipboard(HWND window)
 {
     TwainAcquireFn acquire = (TwainAcquireFn)(void*)TwainEntry("TWAIN_AcquireToClipboard");
-    TwainNoSource = 1;
+    TwainFailure = TWAIN_NO_SOURCE;
     if (!acquire) return 0;
     SetLastError(0);
     int got = acquire(window, 0) ? 1 : 0;
-    TwainNoSource = !got && GetLastError() == TWAIN_NO_SOURCE_ERROR;
+    DWORD error = GetLastError();
+    TwainFailure = got                                 ? TWAIN_CANCELLED
+                   : error == TWAIN_NO_SOURCE_ERROR      ? TWAIN_NO_SOURCE
+                   : error == TWAIN_BROKEN_PICTURE_ERROR ? TWAIN_BROKEN_PICTURE
+                                                         : TWAIN_CANCELLED;
     return got;
 }
 
-int TwainFoundNoSource(void)
+int TwainAcquireFailure(void)
 {
-    return TwainNoSource;
+    return TwainFailure;
 }
 
 int SelectTwainSource(HWND window)
