@@ -27,6 +27,7 @@
 #include "scene3d/scenestore.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
@@ -86,14 +87,7 @@ protected:
     void TearDown() override
     {
         Scene3dReset();
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((Folder + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Folder.c_str());
+        RemoveFolder(Folder);
     }
     void Write(const std::string& name, const std::string& text)
     {
