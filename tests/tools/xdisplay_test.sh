@@ -61,30 +61,26 @@ qv_window_manager_running ":$((first + 100))" || failed "no window manager runs 
 [ $((SECONDS - start)) -ge 6 ] || failed "the late window manager came up in under 6 s"
 
 # ---- Servers that end at once or never answer ----
-stand_in ending openbox 'echo "openbox: no configuration here" >&2; exit 3'
-if PATH="$dir/ending:$PATH" qv_start_window_manager ":$((first + 150))" 2>"$dir/ending.err"; then
-  failed "a window manager that ended said nothing"
-fi
-said "openbox ending" "openbox on :$((first + 150)) exited with status 3 before it came up" "$dir/ending.err"
-said "openbox ending" "openbox: no configuration here" "$dir/ending.err"
-
+# Each stand-in's start fails, says what ended how and shows the server's output, and leaves no
+# process of it behind.
 never=$(free_display $((from + 5)))
-stand_in never Xvfb 'echo "stand-in server: listening nowhere"; exec sleep 300'
-if PATH="$dir/never:$PATH" QV_SERVER_WAIT=2 qv_start_xvfb ":$never" 2>"$dir/never.err"; then
-  failed "a display that never came up was taken for started"
-fi
-said "Xvfb never" "Xvfb :$never did not come up within 2 s (stopped)" "$dir/never.err"
-said "Xvfb never" "stand-in server: listening nowhere" "$dir/never.err"
-pid=$(cat "$QV_SERVER_LOGS/Xvfb-$never.log.pid")
-for _ in $(seq 20); do alive "$pid" || break; sleep 0.1; done
-! alive "$pid" || failed "the server that never answered still runs"
-
-stand_in refusing Xvfb 'echo "Fatal server error: stand-in refuses"; exit 1'
-if PATH="$dir/refusing:$PATH" qv_start_xvfb ":$never" 2>"$dir/refusing.err"; then
-  failed "a display whose server ended was taken for started"
-fi
-said "Xvfb ending" "Xvfb :$never exited with status 1 before it came up" "$dir/refusing.err"
-said "Xvfb ending" "Fatal server error: stand-in refuses" "$dir/refusing.err"
+while IFS='|' read -r -u 3 name server script display wait message output; do
+  stand_in "$name" "$server" "$script"
+  launch=qv_start_xvfb
+  [ "$server" = openbox ] && launch=qv_start_window_manager
+  if PATH="$dir/$name:$PATH" QV_SERVER_WAIT=$wait "$launch" "$display" 2>"$dir/$name.err"; then
+    failed "$name: the start of a failing $server said nothing"
+  fi
+  said "$name" "$message" "$dir/$name.err"
+  said "$name" "$output" "$dir/$name.err"
+  pid=$(cat "$QV_SERVER_LOGS/$server-${display#:}.log.pid")
+  for _ in $(seq 20); do alive "$pid" || break; sleep 0.1; done
+  ! alive "$pid" || failed "$name: the failing $server still runs"
+done 3<<CASES
+ending|openbox|echo "openbox: no configuration here" >&2; exit 3|:$((first + 150))|60|openbox on :$((first + 150)) exited with status 3 before it came up|openbox: no configuration here
+never|Xvfb|echo "stand-in server: listening nowhere"; exec sleep 300|:$never|2|Xvfb :$never did not come up within 2 s (stopped)|stand-in server: listening nowhere
+refusing|Xvfb|echo "Fatal server error: stand-in refuses"; exit 1|:$never|60|Xvfb :$never exited with status 1 before it came up|Fatal server error: stand-in refuses
+CASES
 
 # ---- Two searches at once, past a display whose lock file stands ----
 locked=$(free_display $((first + 1)))
