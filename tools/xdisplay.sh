@@ -98,7 +98,9 @@ qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
     flock 9
     qv_display_answers "$d" && exit 0
     local log="$QV_SERVER_LOGS/Xvfb-$n.log"
-    qv_spawn_server Xvfb "$d" "$log" Xvfb "$d" -screen 0 "$size" -nolisten tcp || exit 1
+    # No reset when the last client leaves: a reset drops a connection made meanwhile, as a
+    # window manager's right after the probe that looked for one.
+    qv_spawn_server Xvfb "$d" "$log" Xvfb "$d" -screen 0 "$size" -nolisten tcp -noreset || exit 1
     qv_wait_server "Xvfb $d" "$QV_SERVER_PID" "$log" qv_display_answers "$d" || exit 1
     qv_note_server Xvfb "$QV_SERVER_PID" "$d" "$log"
   ) 9>"/tmp/.qv-xvfb-$n.lock"
