@@ -20,7 +20,8 @@ cleanup() {
   qv_stop_servers "$QV_SERVERS_STARTED" 2>/dev/null
   [ -z "$loose" ] || kill "$loose" 2>/dev/null || true
   [ -z "$planted" ] || rm -f "$planted"
-  rm -rf "$dir"
+  # A server's watcher writes how it ended just after it ends.
+  rm -rf "$dir" 2>/dev/null || { sleep 1; rm -rf "$dir"; }
 }
 trap cleanup EXIT
 from=${QV_TEST_DISPLAY_FROM:-400}
@@ -116,4 +117,5 @@ done
 qv_display_answers ":$outside" || failed "the stop ended :$outside, which the run did not start"
 kill "$loose"
 loose=""
+qv_server_end "$QV_SERVER_LOGS/Xvfb-$outside.log" >/dev/null
 exit $fail
