@@ -34,7 +34,7 @@ qv_spawn_server() {  # name display log command...
     wait $!
     rc=$?
     if [ $rc -gt 128 ]; then echo "== ended by signal $((rc - 128))"; else echo "== exited with status $rc"; fi >>"$log"
-  ' qv-server "$log" "$log.pid" "$@" </dev/null >/dev/null 2>&1 8>&- 9>&- &
+  ' qv-server "$log" "$log.pid" "$@" </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
   QV_SERVER_PID=""
   for _ in $(seq 100); do
     [ -s "$log.pid" ] && QV_SERVER_PID=$(cat "$log.pid") && break
@@ -120,7 +120,7 @@ qv_ensure_wineserver() {
     flock 9
     # A persistent server keeps every test start well under a second.
     # Detached from every pipe: whoever waits for our output must not wait for the server.
-    "$QV_WINESERVER" -p </dev/null >>"$log" 2>&1 8>&- 9>&- || true
+    "$QV_WINESERVER" -p </dev/null >>"$log" 2>&1 7>&- 8>&- 9>&- || true
   ) 9>"$WINEPREFIX/.qv-wineserver.lock"
 }
 
