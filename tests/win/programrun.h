@@ -23,6 +23,7 @@
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
+#include "tests/win/testfolders.h"
 
 namespace programrun {
 
@@ -78,26 +79,6 @@ inline bool StartSuite(const char* name)
     CreateDirectoryA(SettingsFolder(), nullptr);
     UnregisterProgramClasses();
     return RegisterWindowClasses(GetModuleHandleA(nullptr)) != 0;
-}
-
-// The folder with everything below it.
-inline void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string path = folder + "\\" + found.cFileName;
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            } else if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) {
-                RemoveFolder(path);
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // A suite's end: the program's window classes go, and so does the settings folder with

@@ -34,6 +34,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -86,10 +87,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
-        RemoveDirectoryA(SettingsFolder());
-        programrun::UnregisterProgramClasses();
+        programrun::EndSuite();
     }
     void SetUp() override
     {
@@ -116,19 +114,10 @@ protected:
         ViewTablesReset();
         SettingsReset();
         AnimationReset();
-        for (const std::string& name : Written) DeleteFileA((Output + "\\" + name).c_str());
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Output + "\\out*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((Output + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Output.c_str());
+        RemoveFolder(Output);
     }
     std::string Track(const std::string& name)
     {
-        Written.push_back(name);
         std::string path = Output + "\\" + name;
         DeleteFileA(path.c_str());
         return path;
@@ -158,7 +147,6 @@ protected:
         return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     std::string Output;
-    std::vector<std::string> Written;
     const char* KeptLogName = nullptr;
 };
 

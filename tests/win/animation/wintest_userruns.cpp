@@ -65,6 +65,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -264,7 +265,7 @@ protected:
         HWND frame = (HWND)SheetWindow;
         int32_t row = SoftButtonRowOf(frame, id);
         ASSERT_GE(row, 0) << id;
-        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        LPARAM at = SoftButtonMiddleParam(row);
         SendMessageA(frame, WM_LBUTTONDOWN, 0, at);
         SendMessageA(frame, WM_LBUTTONUP, 0, at);
         Pump();
@@ -522,7 +523,7 @@ void ShowAndStop(const char* title, int percent, int level)
     int32_t row = SoftButtonRowOf(StatusWindow, 9727);
     if (row < 0) return;
     StopPressed = 1;
-    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    LPARAM at = SoftButtonMiddleParam(row);
     PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
 }
@@ -539,8 +540,7 @@ void ChooseAreaTool(int32_t id)
     UpdateWindow(AreaToolsWindow);
     int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
     ASSERT_GE(row, 0) << id;
-    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
-                           (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    LPARAM at = SoftButtonMiddleParam(row);
     SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, at);
     Pump();
@@ -630,8 +630,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
     DraggedOp = 0;
     int32_t caddyRow = SoftButtonRowOf(CaddyWindow, OP_NEGATIVE);
     ASSERT_GE(caddyRow, 0);
-    const LPARAM caddyButton = MAKELPARAM((SoftButtons.bx1[caddyRow] + SoftButtons.bx2[caddyRow]) / 2,
-                                          (SoftButtons.by1[caddyRow] + SoftButtons.by2[caddyRow]) / 2);
+    const LPARAM caddyButton = SoftButtonMiddleParam(caddyRow);
     ViewHost.RunDialog = AnswerViewDialog;
 
     auto shownB = [] { return ViewTable[1].Image; };
@@ -660,7 +659,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
         {"Generate from the time line", generate,
          [] {
              int32_t row = SoftButtonRowOf(TimeLineWindow, 6402);
-             LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+             LPARAM at = SoftButtonMiddleParam(row);
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, at);
          },
@@ -798,7 +797,7 @@ POINT ButtonMiddle(HostWindow window, int32_t id)
 {
     int32_t row = SoftButtonRowOf(window, id);
     if (row < 0) return {-1, -1};
-    return {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    return SoftButtonMiddle(row);
 }
 
 void ClickAt(HWND window, POINT at)

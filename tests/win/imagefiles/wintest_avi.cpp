@@ -35,6 +35,7 @@
 #include "shell/settingsfile.h"
 #include "shell/win/shellwin.h"
 #include "tests/imagefiles/avitree.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;
@@ -159,16 +160,7 @@ protected:
     static void TearDownTestSuite()
     {
         if (Folder.empty()) return;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((Folder + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Folder.c_str());
+        RemoveFolder(Folder);
         Folder.clear();
         AviWorkerReset();
     }

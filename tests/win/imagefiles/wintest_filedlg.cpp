@@ -42,6 +42,7 @@
 #include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 // ---- Driving a dialog ----
@@ -107,25 +108,7 @@ protected:
         OutputPaletteReset();
         MemResetForTests();
         SelectFrameReset();
-        DeleteTree(Folder);
-    }
-    // The folder, its files and the folders in it.
-    static void DeleteTree(const std::string& folder)
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = found.cFileName;
-                if (name == "." || name == "..") continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    DeleteTree(folder + name + "\\");
-                else
-                    DeleteFileA((folder + name).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(folder.c_str());
+        RemoveFolder(Folder);
     }
     std::string Folder;
     static int Runs;
@@ -539,7 +522,7 @@ TEST_F(FileDialogTest, LoadImageTakesTypedNamesAndPreviewsTheClickedFile)
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.What);
         ShowThumbs = c.Create, FastThumbs = c.Fast, UseFThumbs = c.UseFast, ThumbProp = 1, ThumbOLan = 0;
-        DeleteTree(inner + "vozavevo\\");   // what an earlier case cached
+        RemoveFolder(inner + "vozavevo\\");   // what an earlier case cached
         if (c.Cached) {
             snprintf(LastFileFolder, sizeof LastFileFolder, "%s", inner.c_str());
             snprintf(LastFileName, sizeof LastFileName, "plain.bmp");

@@ -23,6 +23,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -90,12 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& name : NamesIn(Folder())) {
-            std::string path = Folder() + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(path.c_str());
-        }
-        RemoveDirectoryA(Folder().c_str());
+        RemoveFolder(Folder());
         HostReset();
     }
 };

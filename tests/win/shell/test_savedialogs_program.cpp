@@ -39,6 +39,7 @@
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -149,25 +150,6 @@ std::set<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-// The folder with everything in it (the thumbnails a save made beside the picture too).
-void DeleteTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(folder + "\\" + name);
-            else
-                DeleteFileA((folder + "\\" + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 std::string FirstLine(const std::string& path)
 {
     char line[80] = "";
@@ -276,8 +258,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        DeleteTree(Pictures());
-        DeleteTree(Elsewhere());
+        RemoveFolder(Pictures());
+        RemoveFolder(Elsewhere());
         programrun::EndSuite();
     }
     void TearDown() override { Stop(); }
@@ -592,7 +574,7 @@ TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
     EXPECT_EQ(GetFileAttributesA(keep.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"keep.png"});
     SetFileAttributesA(keep.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // The longest path the system makes (259 characters) saves from Save Image As and opens again
@@ -636,7 +618,7 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     Stop();
-    DeleteTree(base);
+    RemoveFolder(base);
 }
 
 // A picture named in Chinese, typed into Load Image as an input method gives it, opens, alone
@@ -755,8 +737,7 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
             HWND window = (HWND)TimeLineWindow;
             int32_t row = SoftButtonRowOf(TimeLineWindow, button);
             if (row < 0) return;
-            LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
-                                   (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+            LPARAM at = SoftButtonMiddleParam(row);
             PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
             PostMessageA(window, WM_LBUTTONUP, 0, at);
         };
@@ -981,7 +962,7 @@ TEST_F(SaveDialogsProgramTest, AfterSavingOverAFileTheKeyboardReachesTheProgram)
         Stop();
         SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // The settings a fresh install leaves (the installer's template with its folders filled in):
