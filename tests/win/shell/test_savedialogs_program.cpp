@@ -495,7 +495,7 @@ TEST_F(SaveDialogsProgramTest, CancelToAChangedPicturesQuestionCancelsTheProject
             if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".qvp") projects.insert(name);
     EXPECT_EQ(projects, std::set<std::string>{});
     Stop();
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // Pictures of one name from two folders, one of them opened twice, and one of its own name:
@@ -540,8 +540,8 @@ TEST_F(SaveDialogsProgramTest, DisplayAlphaViewTellsPicturesOfOneNameApart)
                                               titles[2], titles[3] + "  (4: " + first + ")"}));
     EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "two rows read the same";
     Stop();
-    DeleteTree(one);
-    DeleteTree(two);
+    RemoveFolder(one);
+    RemoveFolder(two);
 }
 
 // A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
