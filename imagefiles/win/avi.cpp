@@ -1,5 +1,5 @@
-// AVI through Video for Windows: one chosen frame of a file read as a still image (decoded in
-// the AVI worker's process), the film strip written as one AVI, and a generated sequence
+// AVI through Video for Windows: one chosen frame of a file read as a still image (a
+// compressed one decoded in the AVI worker's process), the film strip written as one AVI, and a generated sequence
 // written frame by frame. Writers fill a temporary file beside the target and put it in
 // place only when every frame went in; one file is written at a time, and a failure other
 // than a cancel is reported.
@@ -366,7 +366,7 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
         dib = stored;
     } else if (index < count) {
         uint32_t decoded = 0;
-        *rc = AviWorkerFrame(index, facts, &dib, &decoded);
+        *rc = AviWorkerFrame(path, index, facts, &dib, &decoded);
         bytes = decoded;
     }
     if (*rc) return nullptr;

@@ -284,8 +284,7 @@ static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameB
 // Every frame of ffmpeg's files of each codec, with a sound stream and without an index,
 // through the loader: the frame asked for, as ffmpeg decodes it (MS Video 1 keeps 5 bits a
 // channel; Cinepak's colours are rounded each decoder its own way, and its frame is the one of
-// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind. The
-// library finds no compressed frame in a file without an index, and says so.
+// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind.
 TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
@@ -293,14 +292,13 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
         const char* Name;
         const char* Options;
         int Tolerance;
-        bool Compressed;
     } codecs[] = {
-        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0, false},
-        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0, false},
-        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0, false},
-        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0, false},
-        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7, true},
-        {"cvid", "-c:v cinepak", 12, true},
+        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0},
+        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0},
+        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
+        {"cvid", "-c:v cinepak", 12},
     };
     const int count = 4;
     const size_t frameBytes = 40 * 32 * 3;
@@ -320,14 +318,6 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
                     VideoFrameAnswer = i;
                     VideoFrameCountAsked = -1;
                     ImageRecord* image = LoadNamed(Path(file.c_str()));
-                    if (c.Compressed && file == unindexed) {
-                        EXPECT_EQ(image, nullptr) << file;
-                        EXPECT_EQ(Boxes, std::vector<std::string>{"Could not get the AVI frame\n" + Path(file.c_str())})
-                            << file;
-                        EXPECT_TRUE(Messages.empty()) << file;
-                        if (image) ImageDestroy(image);
-                        continue;
-                    }
                     ASSERT_NE(image, nullptr) << file << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0])
                                               << (Boxes.empty() ? "" : Boxes[0]);
                     EXPECT_EQ(VideoFrameCountAsked, count) << file;
@@ -744,10 +734,10 @@ TEST_F(AviTest, AnotherProgramInTheWorkersPlaceIsNamedNotTheFile)
     }
 }
 
-// The worker decodes the next frame ahead while the program takes one of a run of frames read
-// one after another. Whatever order frames are asked in, and across files of the same frame
-// size, each answer is the frame asked for of the file open, as ffmpeg decodes it; and no
-// decode ahead ends the worker, not even at the stream's end.
+// The worker's codec keeps the picture it decoded, and a frame after it is decoded on from
+// there, in the same open or the next. Whatever order frames are asked in, and across files of
+// the same frame size and format, each answer is the frame asked for of the file asked, as
+// ffmpeg decodes it, and the same worker gives them all.
 TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
@@ -761,16 +751,18 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
         {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
         {"cvid", "-c:v cinepak", 12},
     };
-    // Runs read one after another, a frame past the one decoded ahead, a step back, the same
-    // frame twice, the last frame; each file opens asking for the frame the one before had
-    // decoded ahead when it was closed.
+    // Only frame 0 is a key frame. Runs read one after another, a frame past the one after the
+    // frame held, a step back, the same frame twice, the last frame; each file opens asking for
+    // the frame after the one the file before left held; and the same without an index.
     struct Read {
         const char* Pattern;
         std::vector<int> Frames;
+        bool Unindexed;
     } reads[] = {
-        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}},
-        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}},
-        {"testsrc", {3, 4, 5, 6, 7}},
+        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}, false},
+        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}, false},
+        {"testsrc", {3, 4, 5, 6, 7}, false},
+        {"testsrc", {6, 2, 3, 3, 7, 0}, true},
     };
     for (const Codec& codec : codecs) {
         std::map<std::string, Bytes> decoded;
@@ -779,10 +771,13 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
             ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
             decoded[pattern] = FfmpegFrames(name);
             ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
+            Bytes cut = WithoutIndex(ReadFileBytes(Folder + name));
+            ASSERT_FALSE(cut.empty()) << name;
+            WriteFileBytes(Path(("noindex" + name).c_str()), cut);
         }
         DWORD worker = 0;
         for (const Read& read : reads) {
-            std::string name = std::string(codec.Name) + read.Pattern + ".avi";
+            std::string name = std::string(read.Unindexed ? "noindex" : "") + codec.Name + read.Pattern + ".avi";
             AviFileFacts facts;
             ASSERT_EQ(AviCheckFile(Path(name.c_str()).c_str(), &facts), 0) << name;
             AviAnswer stream;
@@ -792,7 +787,7 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
             for (int i : read.Frames) {
                 const uint8_t* dib = nullptr;
                 uint32_t bytes = 0;
-                ASSERT_EQ(AviWorkerFrame(i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
+                ASSERT_EQ(AviWorkerFrame(Path(name.c_str()).c_str(), i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
                 ASSERT_NE(dib, nullptr) << name << " frame " << i;
                 ImageRecord* image = AviFrameDibToImage(dib, bytes);
                 ASSERT_NE(image, nullptr) << name << " frame " << i;
