@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -659,8 +660,8 @@ static LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LP
 
 // The open dialog's preview of a file while the worker hangs: the preview works quietly, and
 // yet the windows repaint while it waits and an Escape pressed stops the wait at once; the
-// preview then shows no picture, says nothing, and the worker is ended. A key pressed after
-// it waits for the dialog.
+// preview then shows no picture, says nothing, and the worker is ended. The keys typed before
+// and after it wait for the dialog.
 TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
@@ -681,6 +682,8 @@ TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
     UpdateWindow(window);
     SuspendThread(AviWorker.Thread);
     InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_KEYDOWN, 'B', 0);
+    PostMessageA(window, WM_CHAR, 'b', 0);
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(window, WM_KEYDOWN, 'A', 0);
     PaintsSeen = 0;
@@ -698,9 +701,10 @@ TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
     EXPECT_TRUE(Messages.empty() && Boxes.empty());
     EXPECT_EQ(AviWorker.Process, nullptr) << "the hung worker was ended";
     MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the other key waits";
-    EXPECT_EQ(msg.wParam, (WPARAM)'A');
-    EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the Escape was taken";
+    std::vector<std::pair<UINT, WPARAM>> left;
+    while (PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left.push_back({msg.message, msg.wParam});
+    EXPECT_EQ(left, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYDOWN, 'A'}}))
+        << "the Escape was taken, and the keys before and after it wait in their order";
     DestroyWindow(window);
     ThumbCacheReset();
 }
