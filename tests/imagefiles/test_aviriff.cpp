@@ -284,19 +284,6 @@ static Bytes StoredFrame(const std::string& path, int32_t index, int32_t* rc)
     return rgb;
 }
 
-// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
-static Bytes WithoutIndex(const Bytes& file)
-{
-    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
-        if (file[at] == 'i' && file[at + 1] == 'd' && file[at + 2] == 'x' && file[at + 3] == '1' &&
-            at + 8 + Get32(file, at + 4) == file.size()) {
-            Bytes cut(file.begin(), file.begin() + (long)at);
-            Set32(cut, 4, (uint32_t)cut.size() - 8);
-            return cut;
-        }
-    return Bytes();
-}
-
 // Every frame of ffmpeg's uncompressed files, of each depth and either way up, with a sound
 // stream between the frames and without an index, reads as ffmpeg decodes it (a 5-bit value v
 // as v x 8, where ffmpeg fills the low bits too); a frame past the last is none.
@@ -330,7 +317,7 @@ TEST_F(AviRiffTest, EveryUncompressedFrameReadsAsFfmpegDecodesIt)
             Bytes theirs = ReadBytes(decoded);
             ASSERT_EQ(theirs.size(), count * frameBytes) << codec;
             for (uint8_t& v : theirs) v &= c.Kept;
-            Bytes cut = WithoutIndex(ReadBytes(made));
+            Bytes cut = avitree::WithoutIndex(ReadBytes(made));
             ASSERT_FALSE(cut.empty()) << codec;
             std::string unindexed = Temp(".avi");
             WriteBytes(unindexed, cut);

@@ -254,18 +254,6 @@ static int Farthest(const Bytes& a, const Bytes& b)
     return most;
 }
 
-// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
-static Bytes WithoutIndex(const Bytes& file)
-{
-    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
-        if (memcmp(file.data() + at, "idx1", 4) == 0 && at + 8 + avitree::Get32(file, at + 4) == file.size()) {
-            Bytes cut(file.begin(), file.begin() + (long)at);
-            avitree::Set32(cut, 4, (uint32_t)cut.size() - 8);
-            return cut;
-        }
-    return Bytes();
-}
-
 // The frame of ffmpeg's decode (frames of frameBytes one after the other) nearest to the
 // picture, by the sum of the bytes' differences.
 static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameBytes)
@@ -310,7 +298,7 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
             Bytes decoded = FfmpegFrames(name);
             ASSERT_EQ(decoded.size(), count * frameBytes) << name;
             std::string unindexed = "noindex" + name;
-            Bytes cut = WithoutIndex(ReadFileBytes(Folder + name));
+            Bytes cut = avitree::WithoutIndex(ReadFileBytes(Folder + name));
             ASSERT_FALSE(cut.empty()) << name;
             WriteFileBytes(Path(unindexed.c_str()), cut);
             for (const std::string& file : {name, unindexed})
@@ -775,7 +763,7 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
             ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
             decoded[pattern] = FfmpegFrames(name);
             ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
-            Bytes cut = WithoutIndex(ReadFileBytes(Folder + name));
+            Bytes cut = avitree::WithoutIndex(ReadFileBytes(Folder + name));
             ASSERT_FALSE(cut.empty()) << name;
             WriteFileBytes(Path(("noindex" + name).c_str()), cut);
         }
