@@ -105,8 +105,7 @@ int32_t AviDecoderTake(AviDecoder* d, const uint8_t* input, uint64_t inputBytes,
 
 uint64_t AviDecoderPictureBytes(const AviDecoder* d)
 {
-    if (d->Frame < 0 || !d->Out) return 0;
-    return (uint64_t)d->Out->biSize + AviDibColours(d->Out->biClrUsed, d->Out->biBitCount) * 4 + d->PictureBytes;
+    return d->Frame < 0 || !d->Out ? 0 : AviDibBytes((const uint8_t*)d->Out);
 }
 
 void AviDecoderCopyPicture(const AviDecoder* d, uint8_t* out)
