@@ -690,7 +690,9 @@ TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
     EXPECT_EQ(AviWorker.Process, nullptr) << "the hung worker was ended";
     MSG msg;
     std::vector<std::pair<UINT, WPARAM>> left;
-    while (PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left.push_back({msg.message, msg.wParam});
+    // Only the keys pressed and typed here: a key released at the end of an earlier test may come too.
+    while (PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (msg.message != WM_KEYUP) left.push_back({msg.message, msg.wParam});
     EXPECT_EQ(left, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYDOWN, 'A'}}))
         << "the Escape was taken, and the keys before and after it wait in their order";
     DestroyWindow(window);
