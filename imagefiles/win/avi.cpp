@@ -359,7 +359,7 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
     uint8_t* stored = nullptr;
     const uint8_t* dib = nullptr;
     uint64_t bytes = 0;
-    // A frame past the stream's end is none: the library would fail its assertion on it.
+    // A frame past the stream's end is none.
     if (index < count && facts->FrameBytes) {
         int32_t read = AviReadUncompressedFrame(path, index, &stored, &bytes);
         *rc = read > 0 ? read : AVIW_DONE;

@@ -1,5 +1,6 @@
 // Wine tests of the AVI reader and writers through Video for Windows: frames of ffmpeg's
-// AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; damaged files
+// AVI files (raw 24-bit, raw palette, MS Video 1, Cinepak; with and without an index) read
+// like ffmpeg decodes them; damaged files
 // of every codec this Wine decodes read in the worker process without harm to the program; a
 // worker that ends or hangs mid-read; frames asked of the worker in any order, across files;
 // the film and sequence writers' files checked by ffprobe and decoded by ffmpeg; the
