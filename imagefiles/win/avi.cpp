@@ -1,5 +1,5 @@
-// AVI through Video for Windows: one chosen frame of a file read as a still image (decoded in
-// the AVI worker's process), the film strip written as one AVI, and a generated sequence
+// AVI through Video for Windows: one chosen frame of a file read as a still image (a
+// compressed one decoded in the AVI worker's process), the film strip written as one AVI, and a generated sequence
 // written frame by frame. Writers fill a temporary file beside the target and put it in
 // place only when every frame went in; one file is written at a time, and a failure other
 // than a cancel is reported.
@@ -359,14 +359,14 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
     uint8_t* stored = nullptr;
     const uint8_t* dib = nullptr;
     uint64_t bytes = 0;
-    // A frame past the stream's end is none: the library would fail its assertion on it.
+    // A frame past the stream's end is none.
     if (index < count && facts->FrameBytes) {
         int32_t read = AviReadUncompressedFrame(path, index, &stored, &bytes);
         *rc = read > 0 ? read : AVIW_DONE;
         dib = stored;
     } else if (index < count) {
         uint32_t decoded = 0;
-        *rc = AviWorkerFrame(index, facts, &dib, &decoded);
+        *rc = AviWorkerFrame(path, index, facts, &dib, &decoded);
         bytes = decoded;
     }
     if (*rc) return nullptr;

@@ -8,7 +8,8 @@
 // areas of three shapes (two of them drawn on a zoomed view too), each leaves the area (to the
 // pixels the next operation changes), the area tool and its settings, the working method, the
 // current operation, the roles and the active view as they were. And the README's "Processing
-// a folder of pictures" done step by step as it is written.
+// a folder of pictures" done step by step as it is written; an AVI clip keyed on the time line
+// frame by frame.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -63,6 +64,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/ddeserver.h"
 #include "shell/win/shellwin.h"
+#include "tests/imagefiles/avitree.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 #include "tests/win/testfolders.h"
@@ -958,4 +960,88 @@ TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
     }
     for (int k = 0; k < 3; k++) EXPECT_TRUE(FileBytes(pics + "\\" + "abc"[k] + ".png") == before[k]) << "abc"[k];
     EXPECT_NE(FilmWindow, nullptr) << "the filmstrip shows the frames";
+}
+
+// An AVI clip of ffmpeg's keyed on the time line as a user keys it, in a fresh start: Negative
+// dragged onto frame 1, the cell double-clicked, Specify Action Image and the clip's name typed,
+// the start frame and the increment typed, Generate. Each frame written is the negative of the
+// clip frame the cell chose, as ffmpeg decodes the clip: raw 24-bit and paletted, MS Video 1 and
+// Cinepak (whose delta frames need the frames before them, in the film's order or against it),
+// each with a sound stream, with and without an index.
+TEST_F(UserRunTest, AnAviClipOnTheTimeLineGivesTheClipFramesTheCellChooses)
+{
+    struct Clip {
+        const char* File;
+        const char* Options;
+        bool Unindexed;
+        int32_t Start;       // the cell's clip frame, from 1
+        int32_t Increment;
+        int Tolerance;       // MS Video 1 keeps 5 bits a channel; Cinepak's colours are rounded each decoder its own way
+    } clips[] = {
+        {"raw.avi", "-c:v rawvideo -pix_fmt bgr24", false, 2, 1, 0},
+        {"pal8.avi", "-c:v rawvideo -pix_fmt pal8", true, 5, -1, 0},
+        {"cram.avi", "-c:v msvideo1 -pix_fmt rgb555le", true, 2, 1, 7},
+        {"cvid.avi", "-c:v cinepak", true, 3, 1, 12},
+        {"cvidindexed.avi", "-c:v cinepak", false, 5, -2, 12},
+    };
+    const int32_t frames = 3;
+    const size_t frameBytes = 40 * 32 * 3;
+    for (const Clip& c : clips) {
+        ASSERT_NO_FATAL_FAILURE(Launch({}));
+        std::string made = UnixOutput(Folder() + "\\", std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i "
+                                                                   "testsrc=size=40x32:rate=5 -f lavfi -i sine=duration=2 "
+                                                                   "-c:a pcm_s16le -shortest -frames:v 5 ") +
+                                                         c.Options + " " + c.File + " && /usr/bin/ffmpeg -y -loglevel error -i " +
+                                                         c.File + " -f rawvideo -pix_fmt rgb24 " + c.File + ".rgb && echo made");
+        if (made != "made\n") GTEST_SKIP() << "ffmpeg makes the clips";
+        std::vector<uint8_t> decoded = FileBytes(InFolder(c.File) + ".rgb");
+        ASSERT_EQ(decoded.size(), 5 * frameBytes) << c.File;
+        if (c.Unindexed) {
+            std::vector<uint8_t> cut = avitree::WithoutIndex(FileBytes(InFolder(c.File)));
+            ASSERT_FALSE(cut.empty()) << c.File;
+            FILE* f = fopen(InFolder(c.File).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(cut.data(), 1, cut.size(), f), cut.size());
+            fclose(f);
+        }
+        ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(frames));
+        HWND timeLine = (HWND)TimeLineWindow;
+        POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+        std::string path = InFolder(c.File), start = std::to_string(c.Start), increment = std::to_string(c.Increment);
+        bool video = false;
+        ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
+                       {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { PostCommand(d, 6011); }},
+                       DialogStep("Specify Action Image",
+                                  [&path](HWND) {
+                                      TypeText(path.c_str());
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(300)),
+                       {"Time Line Action Image: Frame 1, Level 1", [&](HWND d) {
+                            video = IsDlgButtonChecked(d, 6014) == BST_CHECKED;
+                            TypeAndLeave(d, 6022, start.c_str(), 6032);
+                            TypeAndLeave(d, 6032, increment.c_str(), IDOK);
+                            Command(d, IDOK);
+                        }}});
+        ClickAt(timeLine, cell);
+        ClickAt(timeLine, cell);
+        ExpectScriptDone();
+        EXPECT_TRUE(video) << c.File << " is taken for a video sequence";
+        ClickAt(timeLine, ButtonMiddle(timeLine, 6402));
+        EXPECT_EQ(Notes, std::vector<std::string>{}) << c.File;
+        for (int32_t f = 0; f < frames; f++) {
+            char name[16];
+            snprintf(name, sizeof name, "out%04d.png", f + 1);
+            size_t clipFrame = (size_t)(c.Start - 1 + c.Increment * f);
+            std::string theirs(decoded.begin() + (long)(clipFrame * frameBytes),
+                               decoded.begin() + (long)((clipFrame + 1) * frameBytes));
+            for (char& v : theirs) v = (char)(255 - (uint8_t)v);
+            std::string ours = RgbOf(Folder(), name);
+            ASSERT_EQ(ours.size(), frameBytes) << c.File << " " << name;
+            int most = 0;
+            for (size_t i = 0; i < frameBytes; i++) most = std::max(most, std::abs((int)(uint8_t)ours[i] - (int)(uint8_t)theirs[i]));
+            EXPECT_LE(most, c.Tolerance) << c.File << " " << name << " is the negative of clip frame " << clipFrame + 1;
+        }
+        TearDown();
+    }
 }
