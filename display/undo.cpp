@@ -564,14 +564,18 @@ static void RefreshImageViews(ImageRecord* image, int sizeKept)
 // The restores may change only what the exchanges touch (pixels, size, resolution, the alpha
 // flag, ExchangeImageBuffers), the change count and the master's call to composite again. The
 // name, the layer fields and every other field are the record as it was before the first
-// restore, put back whole after the last, so a field added to the record later stays too.
+// restore, put back whole after the last, so a field added to the record later stays too;
+// but the annotation's block and the image the record was made from are taken as they are
+// now, as what the messages pumped meanwhile did may have freed or forgotten the old ones.
 static void PutFieldsBack(ImageRecord* image, const ImageRecord* kept)
 {
-    ImageRecord restored = *image;
+    ImageRecord now = *image;
     *image = *kept;
-    ExchangeImageBuffers(image, &restored);
-    image->ChangeCount = restored.ChangeCount;
-    image->LayersChanged = restored.LayersChanged;
+    ExchangeImageBuffers(image, &now);
+    image->ChangeCount = now.ChangeCount;
+    image->LayersChanged = now.LayersChanged;
+    image->Annotation = now.Annotation;
+    image->Origin = now.Origin;
 }
 
 // ---- The commands ----

@@ -365,7 +365,8 @@ TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
 namespace {
 
 // The fields of an image that a restore leaves alone (all but its buffers, size, resolution,
-// alpha flag, change count and its master's call to composite again), by name.
+// alpha flag, change count, its master's call to composite again, its annotation's block and
+// the image it was made from), by name.
 std::string KeptFieldsText(const ImageRecord* image)
 {
     auto n = [](int64_t v) { return std::to_string(v); };
@@ -376,9 +377,8 @@ std::string KeptFieldsText(const ImageRecord* image)
            n(image->IsLayer) + " #" + n(image->LayerNumber) + " at " + n(image->OffsetX) + "," + n(image->OffsetY) +
            " mode " + n(image->TransferMode) + " flags " + n(image->Flags) + " opacity " + n(image->Opacity) + " factor " +
            n(image->Factor) + " of " + at(image->Master) + " layers " + at(image->Layers) + " reserved " +
-           n(image->LayerReserved1) + "," + n(image->LayerReserved2) + "; origin " + at(image->Origin) + " " +
-           n(image->OriginX) + "," + n(image->OriginY) + "; file " + image->FileName + " " + at(image->Annotation) +
-           " " + image->FormatName + " " + n(image->BitsPerPixel) + " bits, undone " + n(image->Undone) + ", frame " +
+           n(image->LayerReserved1) + "," + n(image->LayerReserved2) + "; origin at " + n(image->OriginX) + "," +
+           n(image->OriginY) + "; file " + image->FileName + " " + image->FormatName + " " + n(image->BitsPerPixel) + " bits, undone " + n(image->Undone) + ", frame " +
            n(image->AnimFrame) + ", compression " + n(image->Compression) + ", quality " + n(image->Quality) +
            ", type " + n(image->FileType) + "; by " + image->Author + " (c) " + image->Copyright + "; " +
            n(image->Reserved) + "; palette " + n(palette);
@@ -403,6 +403,9 @@ void Scribble(void)
     i->IsLayer = 0, i->LayerNumber = 9, i->OffsetX = -7, i->OffsetY = 77, i->TransferMode = 5;
     i->Flags = 0, i->Opacity = 10, i->Factor = 20, i->Master = nullptr, i->AnimFrame = 3, i->FileType = 1;
     i->PaletteGreen[9] = (uint8_t)(i->PaletteGreen[9] + 1);
+    // An annotation written meanwhile may take a larger block: the old one is freed.
+    if (i->Annotation && MemSizeOf(i->Annotation) < 4096 && ImageAllocAnnotation(i, 4096) == 0)
+        snprintf(i->Annotation, 4096, "written meanwhile");
 }
 
 ListNode LayerNode;
@@ -435,6 +438,7 @@ TEST_F(UndoTest, TheRecordComesBackWholeButForWhatTheRestoresChange)
         layer->TransferMode = 16, layer->Flags = 1, layer->Opacity = 60, layer->Factor = 70, layer->Master = master;
         layer->BitsPerPixel = 24, layer->AnimFrame = -1, layer->Compression = 1, layer->Quality = 80;
         layer->FileType = 11, layer->Reserved = 5;
+        ASSERT_EQ(ImageAllocAnnotation(layer, 400), 0);
         const std::string pixels = PixelBytes(layer);
         if (c.Whole) {
             ASSERT_EQ(CaptureUndo(0, 0, 7, 5, layer), 0);
@@ -464,6 +468,7 @@ TEST_F(UndoTest, TheRecordComesBackWholeButForWhatTheRestoresChange)
         EXPECT_TRUE(PixelBytes(layer) == pixels) << c.Name;
         EXPECT_EQ(layer->LayersChanged, c.Whole ? 1u : 0u) << c.Name;
         EXPECT_EQ(master->LayersChanged, 1u) << c.Name;
+        EXPECT_STREQ(layer->Annotation, "written meanwhile") << c.Name << ": the block the annotation has now";
         UndoFreeAll();
         UndoReset();
         UndoLevels = 20;
