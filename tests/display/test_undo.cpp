@@ -104,6 +104,20 @@ int32_t LevelsOf(const ImageRecord* image)
     return n;
 }
 
+// An in-place resize as the apply drivers run it: a whole-image level of the image, whose place
+// a result of the new size takes. 0, or 1.
+int ResizeInPlace(ImageRecord* image, int32_t width, int32_t height)
+{
+    if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image)) return 1;
+    // The level keeps the old buffers.
+    CurrentUndoCapture->OriginX = -1;
+    ImageRecord* result = MakeViewImage(width, height, "result");
+    ExchangeImageBuffers(image, result);
+    ImageDestroy(result);
+    image->ChangeCount++;
+    return 0;
+}
+
 int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t state)
 {
     FakeWindow w = {};
@@ -342,13 +356,7 @@ TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
     ImageRecord* image = MakeListedImage(8, 6, "grown");
     int32_t view = OpenView(image, 8, 6, VIEWWIN_MDI_CHILD);
     KeepAspect = 1;
-    ASSERT_EQ(CaptureUndo(0, 0, 7, 5, image), 0);
-    // The operation's result takes the image's place; the level keeps the old buffers.
-    CurrentUndoCapture->OriginX = -1;
-    ImageRecord* result = MakeViewImage(16, 12, "result");
-    ExchangeImageBuffers(image, result);
-    ImageDestroy(result);
-    image->ChangeCount++;
+    ASSERT_EQ(ResizeInPlace(image, 16, 12), 0);
     ImageSizeChanged = 0;
     ASSERT_EQ(UndoToChosenLevel(0), 0);
     EXPECT_EQ(image->Width, 8);
@@ -440,16 +448,7 @@ TEST_F(UndoTest, TheRecordComesBackWholeButForWhatTheRestoresChange)
         layer->FileType = 11, layer->Reserved = 5;
         ASSERT_EQ(ImageAllocAnnotation(layer, 400), 0);
         const std::string pixels = PixelBytes(layer);
-        if (c.Whole) {
-            ASSERT_EQ(CaptureUndo(0, 0, 7, 5, layer), 0);
-            CurrentUndoCapture->OriginX = -1;
-            ImageRecord* result = MakeViewImage(16, 12, "result");
-            ExchangeImageBuffers(layer, result);
-            ImageDestroy(result);
-            layer->ChangeCount++;
-        } else {
-            ASSERT_EQ(Operate(layer, 1, 1, 5, 4, 200), 0);
-        }
+        ASSERT_EQ(c.Whole ? ResizeInPlace(layer, 16, 12) : Operate(layer, 1, 1, 5, 4, 200), 0);
         const std::string kept = KeptFieldsText(layer);
         master->LayersChanged = layer->LayersChanged = 0;
         Scribbled = layer;
