@@ -669,11 +669,12 @@ int SaveElfFileAs(ImageRecord* image)
     ForceFileExtension(SaveName, ".elf");
     char path[DIALOG_PATH_SIZE];
     MakePath(SavePath, SaveName, SaveExtn, path);
-    int32_t format = SaveType;
+    // The dialog works on the save settings; a layered file has none of its own to leave there.
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = FILETYPE_ELF;
     int cancelled = ImageFileDialog(path, SavePath, SaveName, SaveExtn, "Save Extended Layer Files", "*.ELF\0*.ELF\0",
                                     0, 0, 0);
-    SaveType = format;
+    CurrentSaveSettings = kept;
     if (cancelled) return 1;
     // The file holds the new name; a failed save keeps the old one.
     char name[sizeof master->Name];

@@ -268,11 +268,12 @@ int SaveImageAsCommand(ImageRecord* image)
 {
     if (!image) return 0;
     char folder[QV_MAX_PATH];
-    int32_t type = SaveType, depth = SaveDepth;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     ProposeSaveFolder(image, folder);
     ProposeSaveFormat(image->FileName[0] ? image->FileType : -1, image->BitsPerPixel, image->HasAlpha);
-    // A cancelled dialog leaves the last save's type and depth for the next.
-    if (AskAndSave(image, folder)) SaveType = type, SaveDepth = depth;
+    // A cancelled dialog leaves the settings of the last save for the next: neither what was
+    // proposed nor what was changed in the dialog stays.
+    if (AskAndSave(image, folder)) CurrentSaveSettings = kept;
     return 0;
 }
 
@@ -285,10 +286,10 @@ int SaveSequenceFrame(ImageRecord* image)
     }
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", SequencePath);
-    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = SeqType, SaveDepth = SeqDepth, SaveCompress = SeqCompress, JPEGQuality = SeqQuality;
     int rc = SaveImageFile(image, path);
-    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    CurrentSaveSettings = kept;
     return rc ? 1 : 0;
 }
 

@@ -196,7 +196,7 @@ int SaveImageFile(ImageRecord* image, char* path)
 
 int ResaveImageInOwnFormat(ImageRecord* image)
 {
-    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = image->FileType;
     SaveDepth = SaveDepthCodeFromBits(image->BitsPerPixel, image->HasAlpha);
     SaveCompress = image->Compression;
@@ -204,7 +204,7 @@ int ResaveImageInOwnFormat(ImageRecord* image)
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", image->FileName);
     int rc = SaveImageFile(image, path);
-    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    CurrentSaveSettings = kept;
     return rc ? 1 : 0;
 }
 

@@ -31,6 +31,7 @@
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
 #include "animation/win/animwin.h"
+#include "areas/areaobject.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
@@ -65,6 +66,7 @@
 #include "shell/win/ddeserver.h"
 #include "shell/win/shellwin.h"
 #include "tests/imagefiles/avitree.h"
+#include "tests/areas/areatoolsettings.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 #include "tests/win/testfolders.h"
@@ -468,7 +470,7 @@ TEST_F(UserRunTest, PerformOverNoImageCellWritesNoFile)
 namespace {
 
 // What a run must give back: the area (none, or the mask with its size, box and reach), the area
-// tool and its settings, the working method, the current operation, the source and brush
+// tool and every setting an area object carries, the working method, the current operation, the source and brush
 // pictures, the active view and the view that shows the area's outline, and where.
 std::string UserState(void)
 {
@@ -492,12 +494,7 @@ std::string UserState(void)
     }
     auto name = [](const ImageRecord* image) { return std::string(image ? image->Name : "(none)"); };
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
-    const std::string settings =
-        "feather " + std::to_string(Feathering) + ", transparency " + std::to_string(TranLevel) + "," +
-        std::to_string(TranEdge) + "," + std::to_string(TranGrow) + ", roundness " + std::to_string(RoundRectPercent) +
-        ", font " + std::to_string(FontW) + "x" + std::to_string(FontH) + ", discriminator " +
-        std::to_string(DiscriminatorFrom[0]) + ".." + std::to_string(DiscriminatorTo[0]);
-    return "area " + area + "; tool " + std::to_string(AreaToolMode) + " with " + settings + "; method " +
+    return "area " + area + "; tool " + std::to_string(AreaToolMode) + " with " + AreaToolSettingsText() + "; method " +
            std::to_string(WorkMethod) +
            "; op " + std::to_string(CurrentOpId) + "; source " + name(SourceImage) + ", brush " + name(BrushImage) +
            "; active view " + std::to_string(active) + "; outline in view " +
@@ -1044,4 +1041,97 @@ TEST_F(UserRunTest, AnAviClipOnTheTimeLineGivesTheClipFramesTheCellChooses)
         }
         TearDown();
     }
+}
+
+namespace {
+
+// The Area Tools' button pressed, moved and let go over the time line's cell of frame 1 on
+// level 1, as a user keys the area drawn with that tool.
+void DragAreaToolOntoTheFirstCell(int32_t id)
+{
+    InvalidateRect(AreaToolsWindow, nullptr, TRUE);   // its buttons are made by its paint
+    UpdateWindow(AreaToolsWindow);
+    const POINT button = ButtonMiddle(AreaToolsWindow, id);
+    ASSERT_GE(button.x, 0) << id;
+    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    MapWindowPoints((HWND)TimeLineWindow, AreaToolsWindow, &cell, 1);
+    SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(button.x, button.y));
+    SendMessageA(AreaToolsWindow, WM_MOUSEMOVE, MK_LBUTTON, At(cell.x, cell.y));
+    SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, At(cell.x, cell.y));
+    Pump();
+}
+
+}   // namespace
+
+// A rectangle drawn on b under one hand of area-tool settings and keyed on frame 1 of the time
+// line by a drag of the Area Tools' rectangle button; then the user's own hand, every value
+// another, and an ellipse drawn with its soft edge away from it. Generate works the cell's area
+// (frame 1 is b turned over within the rectangle and nowhere else) and gives back every
+// area-tool setting the object set, the area and its soft edge (to the pixels the next
+// Negative changes), the tool, the roles and the views as the user had them.
+TEST_F(UserRunTest, GenerateOfAnAreaCellGivesBackEveryAreaToolSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
+    HWND viewB = (HWND)ViewTable[1].Window;
+    ClickInto(viewB);
+    programrun::Key(viewB, 'D', 0);
+    ASSERT_EQ(WorkMethod, 1);
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(1));
+
+    SetAreaToolSettings(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseAreaTool(AREA_RECT));
+    DragThrough(viewB, {{100, 90}, {160, 140}});
+    ASSERT_NE(SelectionMaskHandle, 0u);
+    const std::string cells = AreaToolSettingsText();
+    ASSERT_NO_FATAL_FAILURE(DragAreaToolOntoTheFirstCell(AREA_RECT));
+    const AreaObject* keyed = (const AreaObject*)TimeLineResolveCell(0, 0, TRACK_AREA);
+    ASSERT_NE(keyed, nullptr) << "no area cell on frame 1";
+    EXPECT_EQ(keyed->Mode, AREA_RECT);
+    EXPECT_EQ(keyed->Feather, 40);
+
+    // The user's hand; the options that change how a shape is built are switched on once the
+    // ellipse is drawn.
+    SendMessageA(FrameWindow, WM_COMMAND, 609, 0);   // Area > Clear area selection
+    Pump();
+    SetAreaToolSettings(false);
+    ExcludeArea = ColorKeyOption = DiscriminatorOn = 0;
+    SelectionCombineMode = MODIFY_NONE;
+    ASSERT_NO_FATAL_FAILURE(ChooseAreaTool(AREA_ELLIPSE));
+    DragThrough(viewB, {{255, 185}, {295, 220}});
+    ASSERT_NE(SelectionMaskHandle, 0u);
+    ExcludeArea = ColorKeyOption = DiscriminatorOn = 1;
+    SelectionCombineMode = MODIFY_UNION;
+    const std::string drawn = ChangedByNegative(viewB);
+    ASSERT_EQ(drawn.size(), 320u * 240u) << drawn;
+    EXPECT_GT(std::count(drawn.begin() + 320 * 221, drawn.end(), 1), 0) << "the soft edge reaches past the ellipse";
+    ASSERT_NE(AreaToolSettingsText(), cells);
+    ClickInto(viewB);
+    const std::string before = UserState();
+
+    DeleteFileA(InFolder("out0001.png").c_str());
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    Pump();
+    ShotOfScreen("userruns-areacell");
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    EXPECT_EQ(UserState(), before);
+    EXPECT_TRUE(ChangedByNegative(viewB) == drawn) << "the next Negative changes " << Extent(ChangedByNegative(viewB))
+                                                   << ", before the run " << Extent(drawn);
+
+    // Frame 1: b turned over within the rectangle, 40..160 x 40..140 (the box tools draw from the
+    // centre out), with its soft edge, and nowhere else.
+    ASSERT_EQ(Identified(Folder(), "out0001.png"), "320 240");
+    const std::string frame = RgbOf(Folder(), "out0001.png"), b = Rgb(FixturePixels(320, 240, false));
+    ASSERT_EQ(frame.size(), b.size());
+    std::string changed(320 * 240, 0);
+    for (size_t i = 0; i < changed.size(); i++) changed[i] = memcmp(&frame[3 * i], &b[3 * i], 3) != 0;
+    SCOPED_TRACE("frame 1 changed " + Extent(changed));
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < 240; y++)
+        for (int32_t x = 0; x < 320; x++) {
+            const bool inBox = x >= 30 && x <= 170 && y >= 30 && y <= 150;
+            (inBox ? inside : outside) += changed[(size_t)y * 320 + x];
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }

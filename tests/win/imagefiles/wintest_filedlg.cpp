@@ -39,6 +39,7 @@
 #include "shell/settingsfile.h"
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"
+#include "tests/imagefiles/savesettingstext.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
@@ -262,7 +263,8 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     ASSERT_NE(image, nullptr);
     snprintf(image->Name, sizeof image->Name, "keep.bmp");
     image->ChangeCount = 4;
-    SaveType = FILETYPE_BMP;
+    SaveType = FILETYPE_BMP, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     snprintf(SavePath, sizeof SavePath, "%s", Folder.c_str());
     std::string nameShown, retyped, selected;
     WhenShown("Save Image As...", [&](HWND dialog) {
@@ -284,7 +286,9 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     EXPECT_EQ(nameShown, "keep.bmp");
     EXPECT_EQ(retyped, "keep.png");
     EXPECT_EQ(selected, "keep.png");
-    EXPECT_EQ(SaveType, FILETYPE_BMP);   // a cancel leaves the last save's type
+    // A cancel leaves the settings of the last save: nothing the command proposed or the dialog
+    // changed (its type, or the compression it clears for any type but TIFF).
+    EXPECT_EQ(SaveSettingsText(), users);
     EXPECT_EQ(image->ChangeCount, 4);
     EXPECT_STREQ(image->Name, "keep.bmp");
     EXPECT_EQ(GetFileAttributesA((Folder + "keep.bmp").c_str()), INVALID_FILE_ATTRIBUTES);

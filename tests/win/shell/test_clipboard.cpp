@@ -24,6 +24,7 @@
 #include "services/globaltables.h"
 #include "services/win/appwin.h"
 #include "shell/win/clipboard.h"
+#include "tests/display/newimagetext.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/keyinput.h"
@@ -245,15 +246,13 @@ TEST_F(ClipboardTest, APastedBitmapBecomesGlueImagesWithTheirOwnSettings)
     Unix("convert in.ppm BMP3:in.bmp && xclip -selection clipboard -t image/bmp -i in.bmp; echo ok");
     ASSERT_TRUE(WaitForFormat(CF_BITMAP));
     NewImageWidth = 33, NewImageHeight = 44, NewImageXRes = 300, NewImageYRes = 200, TransNewImage = 1;
+    snprintf(NewImageName, sizeof NewImageName, "NEW_7");
+    const std::string users = NewImageSettingsText();
     int32_t before = ImageCount;
     EXPECT_NE(PasteClipboardImage(), 0);
     EXPECT_NE(PasteClipboardImage(), 0);
     ASSERT_EQ(ImageCount, before + 2);
-    EXPECT_EQ(NewImageWidth, 33);
-    EXPECT_EQ(NewImageHeight, 44);
-    EXPECT_EQ(NewImageXRes, 300);
-    EXPECT_EQ(NewImageYRes, 200);
-    EXPECT_EQ(TransNewImage, 1);
+    EXPECT_EQ(NewImageSettingsText(), users);
     const char* names[] = {"Glue_1", "Glue_2"};
     for (int i = 0; i < 2; i++) {
         ImageRecord* image = ImageList[before + i];
