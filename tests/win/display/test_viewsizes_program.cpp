@@ -250,7 +250,7 @@ bool Same(FixtureRgb a, FixtureRgb b)
 // view's bottom right corner, a tenth and a fifth in by the keys, the tool's click in the
 // middle, back out. Where a step reaches the corner, and after each is scrolled to the right
 // and bottom ends with the scroll bars, the client's last column and row show the picture's
-// last column and row, and the pointer over the client's last column and row is over them.
+// last column and row, and the pointer over them is over those.
 TEST_F(ViewSizesProgramTest, AZoomedViewShowsThePicturesLastColumnAndRowAtItsEdges)
 {
     HWND view = Open("edges.png", 300, 200, Edges);
