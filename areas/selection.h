@@ -7,6 +7,7 @@
 
 #include "display/outline.h"
 #include "display/viewtable.h"
+#include "opframework/opregion.h"
 #include "services/areatoolstate.h"
 #include "services/selectionstate.h"
 
@@ -101,11 +102,12 @@ void SelectionFreeMaskBlock(void);
 
 // The area a user had, taken out of the way of a run that makes areas of its own and put back
 // after it: the whole record (the mask blocks and point lists it names are the aside's
-// meanwhile) and the view it was built for, whose index may change. What the run made
-// instead is freed.
+// meanwhile), the view it was built for, whose index may change, and the operations' region
+// it gave. What the run made instead is freed.
 struct SelectionAside {
     SelectionStateRecord Area;
     HostWindow View;
+    OpRegionRect Region;
     SelectionAside* Outer;   // the one set aside before it, while this one is
 };
 // 1 when no area is drawn for the picture: there is no mask, or the one there is stands for

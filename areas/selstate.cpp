@@ -130,6 +130,7 @@ void SelectionSetAside(SelectionAside* aside)
     MaskBuiltForget();
     aside->Area = SelectionState;
     aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
+    aside->Region = OpRegion;
     aside->Outer = Asides;
     Asides = aside;
     EraseRubberBand(1);
@@ -153,6 +154,7 @@ void SelectionPutBack(const SelectionAside* aside)
     EraseRubberBand(1);
     FreeAreaBlocks();
     SelectionState = aside->Area;
+    OpRegion = aside->Region;
     // Views may have closed meanwhile: the index is found again, and an outline whose view
     // went is no longer on the screen.
     int32_t view = ViewIndexFromWindow(aside->View);
