@@ -92,14 +92,18 @@ int FilmExportGif(const char* fileName)
     // Every frame takes the palette chosen from all of them, as the MNG's global palette.
     if (paletteBuilt) GifAnimKeepRenderPalette();
     BeginOverallProgress("Saving Filmstrip", total);
-    for (int32_t k = 0; k < total && rc == 0; k++) {
-        StepOverallProgress(k);
-        rc = GifAnimWriteFrame(FilmFrames[order[k]], order[k]);
+    int stopped = 0;
+    for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
+        stopped = StepOverallProgress(k);
+        if (!stopped) rc = GifAnimWriteFrame(FilmFrames[order[k]], order[k]);
         if (rc) ShowMessage("Unable to write GIF animation frame", nullptr);
     }
+    // A stopped export is a failed one: the file is not put in place.
+    if (stopped) GifAnim.Failed = 1;
     if (GifAnimClose()) rc = 1;
     EndProgress();
     EndOverallProgress();
+    if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;
 }
@@ -120,16 +124,18 @@ int FilmExportMng(const char* fileName)
         return 1;
     }
     BeginOverallProgress("Saving Filmstrip", total);
-    for (int32_t k = 0; k < total && rc == 0; k++) {
-        StepOverallProgress(k);
-        rc = MngWriteFrame(FilmFrames[order[k]], k, AnimFileCommonPalette);
+    int stopped = 0;
+    for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
+        stopped = StepOverallProgress(k);
+        if (!stopped) rc = MngWriteFrame(FilmFrames[order[k]], k, AnimFileCommonPalette);
         if (rc) ShowMessage("Unable to write MNG animation frame", nullptr);
     }
-    // The stream is in place only when the last frame ended it.
+    // The stream is in place only when the last frame ended it: a stopped one never is.
     if (rc == 0 && !MngWriter.Written) rc = 1;
     MngClose();
     EndProgress();
     EndOverallProgress();
+    if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;
 }
