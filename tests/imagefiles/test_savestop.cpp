@@ -35,22 +35,32 @@ void Pattern(int32_t x, int32_t y, uint8_t* p)
     p[0] = (uint8_t)(x * 7 + y), p[1] = (uint8_t)(y * 3), p[2] = (uint8_t)((x ^ y) * 5), p[3] = (uint8_t)(x + 2 * y);
 }
 
-// What the user saw of the progress, and the Stop button pressed as soon as a stoppable
-// report shows (as a user would once the bar moves).
+// What the user saw of the progress, and the Stop button clicked once, as soon as it shows
+// live (the user cannot know which level of the report is current).
 struct UserAtStatusBar {
     bool Pressing = false;
+    bool Live = false;                       // the Stop button as the status bar shows it
     int Pressed = 0;
     std::set<std::string> StoppableTitles;   // the reports Stop acts on, as the status bar named them
 };
 UserAtStatusBar User;
 
+void ButtonsLive(void)
+{
+    User.Live = true;
+}
+
+void ButtonsIdle(void)
+{
+    User.Live = false;
+}
+
 int PumpAsUser(void)
 {
     const ProgressLevel& level = ProgressState.Levels[0];
-    bool stoppable = level.Abortable || ProgressState.OverallTotal != 0;
     if (level.Total != 0 && level.Abortable) User.StoppableTitles.insert(level.Title);
     if (ProgressState.OverallTotal != 0) User.StoppableTitles.insert(ProgressState.OverallTitle);
-    if (User.Pressing && stoppable) {
+    if (User.Pressing && User.Live && User.Pressed == 0) {
         RequestProgressAbort();
         User.Pressed++;
     }
@@ -71,6 +81,8 @@ protected:
         FormatTest::SetUp();
         InstallHostRecorder();
         Host.ProgressPump = PumpAsUser;
+        Host.ProgressLive = ButtonsLive;
+        Host.ProgressIdle = ButtonsIdle;
         User = UserAtStatusBar{};
         char folder[] = "/tmp/qvsavestopXXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -172,7 +184,8 @@ TEST_F(SaveStopTest, AStoppedSaveLeavesTheOldFileAndTheChangesAndSaysSo)
         snprintf(path, sizeof path, "%s", target.c_str());
         EXPECT_NE(c.Save(picture, path), 0);
         EXPECT_GT(User.Pressed, 0) << "no stoppable progress showed";
-        EXPECT_EQ(FileText(target), old);
+        std::string now = FileText(target);
+        EXPECT_TRUE(now == old) << "the old file was replaced by " << now.size() << " bytes";
         EXPECT_EQ(FilesInFolder(), std::set<std::string>{c.Name}) << "a temporary file was left";
         EXPECT_EQ(MessagesShown(), std::vector<int>{114});
         if (!Recorded.Details.empty()) EXPECT_EQ(Recorded.Details.back(), target);
@@ -216,7 +229,7 @@ TEST_F(SaveStopTest, AQuietSaveIsNotStoppedByAnEscapeForItsDialog)
 {
     Host.ProgressLook = EscapeWaiting;
     for (int32_t type : {FILETYPE_PNG, FILETYPE_JPEG, FILETYPE_TIFF}) {
-        SCOPED_TRACE(type);
+        SCOPED_TRACE(SaveExtensionToAdd("x", type));
         std::string target = Folder + "/quiet" + SaveExtensionToAdd("x", type);
         ImageRecord* picture = MakeImage(PICTURE_WIDTH, PICTURE_HEIGHT, Pattern);
         Recorded = HostRecord{};
