@@ -95,9 +95,10 @@ void ShowAndRecord(const char* title, int percent, int field)
     KeptShow(title, percent, field);
 }
 
-bool SavingPng(void)
+// A writer's own level is current ("Saving PNG", "Saving JPEG", ...).
+bool Saving(void)
 {
-    return ProgressState.LevelCount > 0 && std::string(ProgressState.Levels[0].Title) == "Saving PNG";
+    return ProgressState.LevelCount > 0 && std::string(ProgressState.Levels[0].Title).rfind("Saving ", 0) == 0;
 }
 
 // The Stop button's middle, clicked as the mouse gives it to the status bar.
@@ -113,7 +114,7 @@ void ClickStop(void)
 
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (!SavingPng()) {
+    if (!Saving()) {
         Seen.LastTick = 0;
         return;
     }
@@ -161,14 +162,14 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(programrun::StartSuite("qvsaveprog"));
+        CreateDirectoryA(Folder().c_str(), nullptr);
         ASSERT_TRUE(WriteBmpFixture(Picture(), BIG_WIDTH, BIG_HEIGHT, Busy));
     }
     static void TearDownTestSuite() { programrun::EndSuite(); }
     void SetUp() override
     {
         Seen = Watch{};
-        std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nSaveType=11\nSaveDepth=2\nSavePath=" +
-                               std::string(programrun::SettingsFolder()) + "\n";
+        std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nSaveType=11\nSaveDepth=2\nSavePath=" + Folder() + "\n";
         ASSERT_EQ(programrun::Start("\"" + Picture() + "\"", settings.c_str()), 1);
         RunFor(300);
         ASSERT_EQ(ImageCount, 1);
@@ -188,14 +189,16 @@ protected:
         SettingsReset();
         DeleteFileA(Target().c_str());
     }
-    static std::string Picture() { return std::string(programrun::SettingsFolder()) + "\\big.bmp"; }
-    static std::string Target() { return std::string(programrun::SettingsFolder()) + "\\big.png"; }
+    // The pictures' folder, apart from the settings.
+    static std::string Folder() { return std::string(programrun::SettingsFolder()) + "\\pics"; }
+    static std::string Picture() { return Folder() + "\\big.bmp"; }
+    static std::string Target() { return Folder() + "\\big.png"; }
     // File > Save Image As, the name typed over the one proposed, Return; then the dialogs that follow.
-    static void SaveAsTyped(std::vector<DialogStep> after)
+    static void SaveAsTyped(const std::string& path, std::vector<DialogStep> after)
     {
         std::vector<DialogStep> steps = {DialogStep("Save Image As...",
-                                                    [](HWND) {
-                                                        TypeText(Target().c_str());
+                                                    [path](HWND) {
+                                                        TypeText(path.c_str());
                                                         PressKey(VK_RETURN);
                                                     },
                                                     UpFor(300))};
@@ -217,7 +220,7 @@ protected:
 TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersExit)
 {
     NoteSeen exitNote;
-    SaveAsTyped({ReadNote(&exitNote)});
+    SaveAsTyped(Target(), {ReadNote(&exitNote)});
     ExpectScriptDone();
 
     // The status bar's inner field named the save and its bar went up to the end.
@@ -243,9 +246,9 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
 
     // The file: a PNG of the picture's size, the bytes of a save that shows no progress.
     std::string saved = Contents(Target());
-    std::string folder = std::string(programrun::SettingsFolder()) + "\\";
-    EXPECT_EQ(UnixOutput(folder, "identify -format '%m %w %h' big.png"), "PNG 4000 3000");
-    std::string quiet = std::string(programrun::SettingsFolder()) + "\\quiet.png";
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    std::string quiet = Folder() + "\\quiet.png";
     ProgressQuiet = 1;
     ASSERT_EQ(WritePng(ImageList[0], quiet.c_str(), 24, 0), 0);
     ProgressQuiet = 0;
@@ -253,34 +256,48 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     DeleteFileA(quiet.c_str());
 }
 
+// The PNG writer and the JPEG and TIFF modules (the real libraries, through their callbacks).
 TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
 {
-    // The old file: a small PNG of other pixels.
-    ASSERT_TRUE(programrun::WritePngFixture(Target(), 40, 30, [](int32_t x, int32_t y) {
-        return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
-    }));
-    const std::string old = Contents(Target());
+    struct Case {
+        const char* Name;
+        int32_t StopAt;   // the percent at which Stop is clicked
+    } cases[] = {{"big.png", 15}, {"big.jpg", 0}, {"big.tif", 0}};
     ImageList[0]->ChangeCount = 2;
     char title[MAX_PATH] = "";
     GetWindowTextA((HWND)ViewTable[0].Window, title, sizeof title);
-    Seen.StopAt = 15;
-    NoteSeen stopNote;
-    SaveAsTyped({DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
-                 ReadNote(&stopNote)});
-    ExpectScriptDone();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string target = Folder() + "\\" + c.Name;
+        // The old file: a small PNG of other pixels under the name.
+        ASSERT_TRUE(programrun::WritePngFixture(target, 40, 30, [](int32_t x, int32_t y) {
+            return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
+        }));
+        const std::string old = Contents(target);
+        KillTimer(nullptr, Timer);
+        Seen = Watch{};
+        Seen.StopAt = c.StopAt;
+        Timer = SetTimer(nullptr, 0, 40, WatchTick);
+        NoteSeen stopNote;
+        SaveAsTyped(target, {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
+                             ReadNote(&stopNote)});
+        ExpectScriptDone();
 
-    EXPECT_TRUE(Seen.StopPressed);
-    EXPECT_EQ(stopNote.Title, "Message 114");
-    EXPECT_EQ(stopNote.Text, "The save was stopped; the file is as it was before.");
-    EXPECT_EQ(stopNote.Detail, Target());
-    EXPECT_TRUE(Contents(Target()) == old) << "the old file was replaced";
-    EXPECT_EQ(FilesIn(programrun::SettingsFolder()).count("big.pn~"), 0u) << "the unfinished file was left";
-    EXPECT_EQ(ImageList[0]->ChangeCount, 2);
-    char now[MAX_PATH] = "";
-    GetWindowTextA((HWND)ViewTable[0].Window, now, sizeof now);
-    EXPECT_STREQ(now, title) << "a stopped save renamed the picture";
-    EXPECT_FALSE(IsProgressActive());
-    EXPECT_EQ(ProgressStopRequested, 0);
+        EXPECT_TRUE(Seen.StopPressed);
+        EXPECT_EQ(stopNote.Title, "Message 114");
+        EXPECT_EQ(stopNote.Text, "The save was stopped; the file is as it was before.");
+        EXPECT_EQ(stopNote.Detail, target);
+        EXPECT_TRUE(Contents(target) == old) << "the old file was replaced";
+        EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"big.bmp", c.Name}))
+            << "the unfinished file was left";
+        EXPECT_EQ(ImageList[0]->ChangeCount, 2);
+        char now[MAX_PATH] = "";
+        GetWindowTextA((HWND)ViewTable[0].Window, now, sizeof now);
+        EXPECT_STREQ(now, title) << "a stopped save renamed the picture";
+        EXPECT_FALSE(IsProgressActive());
+        EXPECT_EQ(ProgressStopRequested, 0);
+        DeleteFileA(target.c_str());
+    }
 }
 
 }   // namespace
