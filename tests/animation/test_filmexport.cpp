@@ -230,7 +230,7 @@ TEST_F(FilmExportTest, AStoppedExportKeepsTheOldFileAndSaysSo)
         fclose(f);
         Recorded = HostRecord{};
         EXPECT_EQ(c.Export(path.c_str()), 1);
-        EXPECT_EQ(FileText(path), "old");
+        EXPECT_TRUE(FileText(path) == "old") << "the old file was replaced";
         EXPECT_EQ(FileText(SafeTempOf(path)), "") << "a temporary file was left";
         EXPECT_EQ(MessagesShown(), std::vector<int>{114});
         if (!Recorded.Details.empty()) EXPECT_EQ(Recorded.Details.back(), path);

@@ -39,13 +39,8 @@ FixtureRgb Busy(int32_t x, int32_t y)
             (uint8_t)((x * 3 + y * 5) ^ (x >> 3))};
 }
 
-void RunFor(DWORD ms)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-        programrun::Pump();
-        Sleep(10);
-    }
-}
+using programrun::FilesIn;
+using programrun::RunFor;
 
 // The whole file as bytes; "<none>" when it cannot be read.
 std::string Contents(const std::string& path)
@@ -57,19 +52,6 @@ std::string Contents(const std::string& path)
     for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
     fclose(f);
     return bytes;
-}
-
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 // What the user saw and did while the save ran, from the program's own message loop: a timer
@@ -138,23 +120,6 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
         ShotWindow(FrameWindow, "saveprogress_frame");
         Seen.LastTick = GetTickCount();   // the picture's own wait is not the program's
     }
-}
-
-// A numbered message as its dialog showed it.
-struct NoteSeen {
-    std::string Title, Text, Detail;
-};
-
-DialogStep ReadNote(NoteSeen* seen)
-{
-    return DialogStep("Note !",
-                      [seen](HWND d) {
-                          seen->Title = DialogText(d, IDC_MSG_TITLE);
-                          seen->Text = DialogText(d, IDC_MSG_TEXT);
-                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
-                          PressKey(VK_RETURN);
-                      },
-                      UpFor(200));
 }
 
 class SaveProgressProgramTest : public ::testing::Test {
