@@ -17,6 +17,7 @@
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
 {
@@ -91,6 +92,7 @@ int FilmExportGif(const char* fileName)
     }
     // Every frame takes the palette chosen from all of them, as the MNG's global palette.
     if (paletteBuilt) GifAnimKeepRenderPalette();
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving Filmstrip", total);
     int stopped = 0;
     for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
@@ -103,6 +105,7 @@ int FilmExportGif(const char* fileName)
     if (GifAnimClose()) rc = 1;
     EndProgress();
     EndOverallProgress();
+    EndSaveHold(held);
     if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;
@@ -123,6 +126,7 @@ int FilmExportMng(const char* fileName)
         LabelFree(order);
         return 1;
     }
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving Filmstrip", total);
     int stopped = 0;
     for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
@@ -135,6 +139,7 @@ int FilmExportMng(const char* fileName)
     MngClose();
     EndProgress();
     EndOverallProgress();
+    EndSaveHold(held);
     if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;

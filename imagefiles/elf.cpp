@@ -30,6 +30,7 @@
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 static const char ElfComment[] =
     "File written by Lumivexor Q/v, by Kestrovane. WEB: http://www.kestrovane.example/"
@@ -652,9 +653,11 @@ int WriteElfFile(const char* path, ImageRecord* image, int32_t allowCompression)
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
+    int32_t held = BeginSaveHold();
     BeginSaveProgress("Saving ELF", ElfLayerRows(master), 5);
     int rc = ElfWriteLayered(file.Stream, master, mode);
     EndProgress();
+    EndSaveHold(held);
     if (rc == 0 && SafeFileCommit(&file)) rc = 26;
     if (rc) {
         SafeFileAbort(&file);

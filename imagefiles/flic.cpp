@@ -27,6 +27,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 FlicHeaderRecord FlicHeader;
 uint8_t* FlicFrameArea;
@@ -1393,7 +1394,7 @@ int SaveFilmAsFlic(const char* fileName, ImageRecord** film)
         return 1;
     }
     int rc = 0, stopped = 0;
-    int32_t written = 0;
+    int32_t written = 0, held = BeginSaveHold();
     BeginOverallProgress("Saving FLICK", count);
     for (int32_t i = 0; i < count && rc == 0 && !stopped; i++) {
         stopped = StepOverallProgress(i);
@@ -1401,6 +1402,7 @@ int SaveFilmAsFlic(const char* fileName, ImageRecord** film)
         if (!stopped && rc == 0) written++;
     }
     EndOverallProgress();
+    EndSaveHold(held);
     if (stopped || written == 0) {
         SafeFileAbort(&file);
     } else if (SafeFilePlace(&file)) {

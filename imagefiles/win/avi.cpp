@@ -22,6 +22,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 #include "services/win/appwin.h"
 
 PAVIFILE AviFile;
@@ -269,6 +270,7 @@ int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
     AviStreamTiming();
     int32_t count = TimeLineModel.FrameCount;
     int rc = 0, laterFrame = 0, stopped = 0;
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving AVI", count);
     for (int32_t i = 0; i < count && rc == 0 && !stopped; i++) {
         stopped = StepOverallProgress(i);
@@ -277,6 +279,7 @@ int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
         laterFrame = 1;
     }
     EndOverallProgress();
+    EndSaveHold(held);
     if (stopped) {
         AviCloseTarget(0);
         ShowNumberedMessage2(114, 0, path);

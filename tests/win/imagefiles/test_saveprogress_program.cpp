@@ -1,8 +1,9 @@
 // A long save as a user meets it: the program started fresh on a 4000 x 3000 picture, File >
 // Save Image As, a PNG name typed and Return. The status bar shows the save's progress, the
-// frame keeps answering (a view repaints, Exit is refused with message 78 rather than waiting
-// in silence) and the file holds the bytes of a save without progress; Stop in the status
-// bar ends the save, the old file stays as it was and message 114 says so.
+// frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
+// are refused with message 78 rather than waiting in silence) and the file holds the bytes of
+// a save without progress; Stop in the status bar ends the save, the old file stays as it was
+// and message 114 says so.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ struct Watch {
     HWND Invalidated = nullptr;      // the view made to repaint during the save
     bool Repainted = false;          // ... and painted while the save still ran
     bool ExitPressed = false;
+    NoteSeen ExitNote;               // what Exit was answered with
+    bool ClosePressed = false;       // the close box of the picture's view, once Exit was answered
+    NoteSeen CloseNote;
     bool StopPressed = false;
     int32_t StopAt = -1;             // the percent at which to press Stop; -1 never
 };
@@ -113,6 +117,10 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
     if (Seen.StopAt < 0 && !Seen.ExitPressed && Seen.Ticks == 3) {
         Seen.ExitPressed = true;
         PostMessageA(FrameWindow, WM_COMMAND, MENU_EXIT, 0);
+    }
+    if (!Seen.ExitNote.Title.empty() && !Seen.ClosePressed && view) {
+        Seen.ClosePressed = true;
+        PostMessageA(view, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
     int32_t percent = ProgressState.Levels[0].Step * 100 / (ProgressState.Levels[0].Total ? ProgressState.Levels[0].Total : 1);
     if (Seen.StopAt >= 0 && !Seen.StopPressed && percent >= Seen.StopAt) ClickStop();
@@ -184,8 +192,7 @@ protected:
 
 TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersExit)
 {
-    NoteSeen exitNote;
-    SaveAsTyped(Target(), {ReadNote(&exitNote)});
+    SaveAsTyped(Target(), {ReadNote(&Seen.ExitNote), ReadNote(&Seen.CloseNote)});
     ExpectScriptDone();
 
     // The status bar's inner field named the save and its bar went up to the end.
@@ -201,12 +208,18 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     EXPECT_LT(Seen.LongestWait, 500u);
     EXPECT_TRUE(Seen.Repainted) << "the view invalidated during the save was not painted until it ended";
 
-    // Exit pressed during the save was answered at once, and the program went on.
+    // Exit pressed during the save was answered at once, and so was the close box of the
+    // picture being written; the program and the picture went on.
+    const std::string busy = "This operation cannot be done while Q/v is Running or Paused.";
     EXPECT_TRUE(Seen.ExitPressed);
-    EXPECT_EQ(exitNote.Title, "Message 078");
-    EXPECT_EQ(exitNote.Text, "This operation cannot be done while Q/v is Running or Paused.");
+    EXPECT_EQ(Seen.ExitNote.Title, "Message 078");
+    EXPECT_EQ(Seen.ExitNote.Text, busy);
+    EXPECT_TRUE(Seen.ClosePressed);
+    EXPECT_EQ(Seen.CloseNote.Title, "Message 078");
+    EXPECT_EQ(Seen.CloseNote.Text, busy);
     ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
     EXPECT_EQ(ImageCount, 1);
+    EXPECT_EQ(ViewCount, 1);
     EXPECT_EQ(ImageList[0]->ChangeCount, 0);
 
     // The file: a PNG of the picture's size, the bytes of a save that shows no progress.
