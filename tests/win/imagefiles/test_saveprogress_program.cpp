@@ -69,17 +69,10 @@ struct Watch {
     bool ClosePressed = false;       // the close box of the picture's view, once Exit was answered
     NoteSeen CloseNote;
     bool StopPressed = false;
-    int32_t StopAt = -1;             // the percent at which to press Stop; -1 never
+    int32_t StopAt = -1;             // the save's percent at which Stop is clicked; -1 never
 };
 Watch Seen;
 void (*KeptShow)(const char*, int, int);
-
-void ShowAndRecord(const char* title, int percent, int field)
-{
-    if (field != 0 && title) Seen.Titles.insert(title);
-    if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
-    KeptShow(title, percent, field);
-}
 
 // A writer's own level is current ("Saving PNG", "Saving JPEG", ...).
 bool Saving(void)
@@ -96,6 +89,15 @@ void ClickStop(void)
     PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
     Seen.StopPressed = true;
+}
+
+// What the status bar is asked to draw; the user clicks Stop once the save's bar shows StopAt.
+void ShowAndRecord(const char* title, int percent, int field)
+{
+    if (field != 0 && title) Seen.Titles.insert(title);
+    if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
+    KeptShow(title, percent, field);
+    if (field != 0 && Seen.StopAt >= 0 && !Seen.StopPressed && Saving() && percent >= Seen.StopAt) ClickStop();
 }
 
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
@@ -122,8 +124,6 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
         Seen.ClosePressed = true;
         PostMessageA(view, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
-    int32_t percent = ProgressState.Levels[0].Step * 100 / (ProgressState.Levels[0].Total ? ProgressState.Levels[0].Total : 1);
-    if (Seen.StopAt >= 0 && !Seen.StopPressed && percent >= Seen.StopAt) ClickStop();
     if (Seen.Ticks == 6 && ShotsWanted()) {
         ShotWindow(FrameWindow, "saveprogress_frame");
         Seen.LastTick = GetTickCount();   // the picture's own wait is not the program's
@@ -252,6 +252,7 @@ TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
             return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
         }));
         const std::string old = Contents(target);
+        Host.ProgressShow = ShowAndRecord;   // the fixture's writer put the program's host back
         KillTimer(nullptr, Timer);
         Seen = Watch{};
         Seen.StopAt = c.StopAt;
