@@ -84,9 +84,8 @@ protected:
         Host.ProgressLive = ButtonsLive;
         Host.ProgressIdle = ButtonsIdle;
         User = UserAtStatusBar{};
-        char folder[] = "/tmp/qvsavestopXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        Folder = folder;
+        Folder = TempPath(".saves");
+        ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
     }
     void TearDown() override
     {
