@@ -133,6 +133,16 @@ int SaveAs(int32_t type, int32_t depth, int32_t compress, ImageRecord* picture, 
     return SaveImageFile(picture, path);
 }
 
+// Save Extended Layer Files with the preference "High Compression ELF" as given.
+int SaveLayered(int32_t highCompression, char* path)
+{
+    PreferenceTable[PREF_HIGH_COMPRESSION_ELF].Value = highCompression;
+    ImageRecord* master = MakeTwoLayers();
+    int rc = WriteElfFile(path, master, 1);
+    ImageDestroy(master);
+    return rc;
+}
+
 const SaveCase SaveCases[] = {
     {"PNG", "pic.png", [](ImageRecord* p, char* path) { return SaveAs(FILETYPE_PNG, SAVEDEPTH_24, 0, p, path); }},
     {"PNG with alpha", "pic.png", [](ImageRecord* p, char* path) { return SaveAs(FILETYPE_PNG, SAVEDEPTH_ALPHA, 0, p, path); }},
@@ -140,22 +150,8 @@ const SaveCase SaveCases[] = {
     {"JPEG module", "pic.jpg", [](ImageRecord* p, char* path) { return SaveAs(FILETYPE_JPEG, SAVEDEPTH_24, 0, p, path); }},
     {"TIFF module", "pic.tif", [](ImageRecord* p, char* path) { return SaveAs(FILETYPE_TIFF, SAVEDEPTH_24, 0, p, path); }},
     {"TIFF module, LZW", "pic.tif", [](ImageRecord* p, char* path) { return SaveAs(FILETYPE_TIFF, SAVEDEPTH_ALPHA, 1, p, path); }},
-    {"layered file, run lengths", "pic.elf",
-     [](ImageRecord*, char* path) {
-         PreferenceTable[PREF_HIGH_COMPRESSION_ELF].Value = 0;
-         ImageRecord* master = MakeTwoLayers();
-         int rc = WriteElfFile(path, master, 1);
-         ImageDestroy(master);
-         return rc;
-     }},
-    {"layered file, high compression", "pic.elf",
-     [](ImageRecord*, char* path) {
-         PreferenceTable[PREF_HIGH_COMPRESSION_ELF].Value = 1;
-         ImageRecord* master = MakeTwoLayers();
-         int rc = WriteElfFile(path, master, 1);
-         ImageDestroy(master);
-         return rc;
-     }},
+    {"layered file, run lengths", "pic.elf", [](ImageRecord*, char* path) { return SaveLayered(0, path); }},
+    {"layered file, high compression", "pic.elf", [](ImageRecord*, char* path) { return SaveLayered(1, path); }},
     {"film as FLIC", "film.flc",
      [](ImageRecord*, char* path) {
          ImageRecord* film[3];
