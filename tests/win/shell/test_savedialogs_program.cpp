@@ -65,14 +65,8 @@ FixtureRgb Ramp(int32_t x, int32_t y)
     return {(uint8_t)(x * 5 + 20), (uint8_t)(y * 6 + 10), (uint8_t)(x + y)};
 }
 
-// Lets the program run its loop for a while, as it does between a user's keys.
-void RunFor(DWORD ms)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-        programrun::Pump();
-        Sleep(10);
-    }
-}
+using programrun::FilesIn;
+using programrun::RunFor;
 
 // Runs the loop until the dialog script has taken all its steps (or gave up), then a little
 // more for what the last step started.
@@ -136,20 +130,6 @@ DialogSeen ReadSaveDialog(HWND dialog)
     return seen;
 }
 
-// The files (not folders) a folder holds.
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 std::string FirstLine(const std::string& path)
 {
     char line[80] = "";
@@ -210,24 +190,6 @@ void WriteWide(const std::wstring& path, const std::string& bytes)
     DWORD written = 0;
     WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
     CloseHandle(file);
-}
-
-// A numbered message as its dialog showed it.
-struct NoteSeen {
-    std::string Title, Text, Detail;
-};
-
-// A step that reads the numbered message's dialog and closes it with Enter.
-DialogStep ReadNote(NoteSeen* seen)
-{
-    return DialogStep("Note !",
-                      [seen](HWND d) {
-                          seen->Title = DialogText(d, IDC_MSG_TITLE);
-                          seen->Text = DialogText(d, IDC_MSG_TEXT);
-                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
-                          PressKey(VK_RETURN);
-                      },
-                      UpFor(200));
 }
 
 // A step that answers the file dialog's question whether to replace a file with Yes.
