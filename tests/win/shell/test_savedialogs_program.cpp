@@ -1301,4 +1301,41 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     DeleteFileW((pictures + L"\\" + greek).c_str());
 }
 
+// The same picture saved again through File > Save Image as... and a recent folder other than
+// its own: the dialog starts there, where no file has the short name, and still proposes the
+// Greek name, which Save then gives the file made there.
+TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedInARecentFolderToo)
+{
+    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring pictures = Wide(Pictures()), other = pictures + L"\\recent";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    SaveByKeysWide(other + L"\\plain.png");
+    SaveByKeysWide(pictures + L"\\" + greek);
+    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+    int entry = -1;
+    for (int i = 0; i < RECENT_COUNT && entry < 0; i++)
+        if (Lower(RecentFolders[i]) == Lower(Pictures() + "\\recent")) entry = i;
+    ASSERT_GE(entry, 0);
+
+    std::wstring proposed;
+    ScriptDialogs({DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  ClickMiddle(GetDlgItem(d, IDOK));
+                              },
+                              UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)(RECENT_SAVE_FIRST_ID + entry), 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, greek);
+    EXPECT_EQ(NamesIn(other), (std::set<std::wstring>{L"plain.png", greek}));
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
+    for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
+    RemoveDirectoryW(other.c_str());
+    DeleteFileW((pictures + L"\\" + greek).c_str());
+}
+
 }  // namespace
