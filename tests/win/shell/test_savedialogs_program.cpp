@@ -247,6 +247,8 @@ DialogStep TypeNameStep(const std::string& title, const std::wstring& typed)
                       UpFor(300));
 }
 
+const wchar_t* const GreekName = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+
 class SaveDialogsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -326,6 +328,14 @@ protected:
         Chord({VK_CONTROL, 'S'});
         RunScript();
         ExpectScriptDone();
+    }
+    // The one picture saved under the Greek name in its own folder, where the program then
+    // keeps it by its short name.
+    static void SaveAsGreekInPictures(void)
+    {
+        std::wstring greek = Wide(Pictures()) + L"\\" + GreekName;
+        SaveByKeysWide(greek);
+        ASSERT_TRUE(NamesFile(ImageList[0]->FileName, greek)) << ImageList[0]->FileName;
     }
     // A menu command whose save dialog is read, then gets the typed name and Enter.
     static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
@@ -1208,13 +1218,12 @@ std::wstring ProposedWide(HWND dialog)
 // opens them again.
 TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveIt)
 {
-    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring greek = GreekName;
     std::wstring pictures = Wide(Pictures()), other = pictures + L"\\other";
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
     StrayDialogs notes({"Note !", "Note!", "Save Error"});
-    SaveByKeysWide(pictures + L"\\" + greek);
-    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
 
     std::wstring proposed;
     ScriptDialogs({DialogStep("Save Image As...",
@@ -1306,14 +1315,12 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
 // Greek name, which Save then gives the file made there.
 TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedInARecentFolderToo)
 {
-    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
-    std::wstring pictures = Wide(Pictures()), other = pictures + L"\\recent";
+    std::wstring greek = GreekName, pictures = Wide(Pictures()), other = pictures + L"\\recent";
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
     StrayDialogs notes({"Note !", "Note!", "Save Error"});
     SaveByKeysWide(other + L"\\plain.png");
-    SaveByKeysWide(pictures + L"\\" + greek);
-    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
     int entry = -1;
     for (int i = 0; i < RECENT_COUNT && entry < 0; i++)
         if (Lower(RecentFolders[i]) == Lower(Pictures() + "\\recent")) entry = i;
