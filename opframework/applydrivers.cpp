@@ -407,6 +407,11 @@ static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
                 StoreWord(row + (size_t)i * 4, w.Worker->Color(PixelWord(row + (size_t)i * 4)));
             continue;
         }
+        // The next row's mask asked for ahead: a row's few lines would each wait on memory.
+        if (y < run.Bottom) {
+            const uint8_t* next = &SelectionMask[(size_t)run.Image->RowOffsets[y + 1] + (size_t)run.Left];
+            for (int32_t i = 0; i < count; i += 64) __builtin_prefetch(next + i);
+        }
         ColorRow(w.Worker, w.Form == OPW_COLOR_AT, row,
                  &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left], run.Left, count, y);
     }
