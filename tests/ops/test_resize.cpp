@@ -234,8 +234,9 @@ TEST_F(ResizeTest, ClipMatchesPamcutWithTheMaskAsAlpha)
     }
 }
 
-// Every alpha beside every mask value, in rows whose lengths leave each vector path a tail,
-// on every path: the colour as it was and the alpha times the mask over 255.
+// Every alpha beside every mask value, in rows of every length to 300 from every alignment,
+// so that each vector path has a head and a tail, on every path: the colour as it was and the
+// alpha times the mask over 255.
 TEST_F(ResizeTest, ClipRowsGiveEveryAlphaTimesEveryMaskOnEveryPath)
 {
     std::vector<uint8_t> in(65536 * 4), mask(65536);
@@ -248,7 +249,7 @@ TEST_F(ResizeTest, ClipRowsGiveEveryAlphaTimesEveryMaskOnEveryPath)
         VectorPathLimit = path;
         for (int hasAlpha = 0; hasAlpha <= 1; hasAlpha++) {
             std::vector<uint8_t> out(in.size(), 0xAB);
-            for (int32_t at = 0, w = 1; at < 65536; at += w, w = w % 71 + 1)
+            for (int32_t at = 0, w = 1; at < 65536; at += w, w = w % 300 + 1)
                 ClipMaskRow(&out[(size_t)at * 4], &in[(size_t)at * 4], &mask[at], at + w > 65536 ? 65536 - at : w,
                             hasAlpha);
             for (uint32_t i = 0; i < 65536; i++) {
