@@ -99,13 +99,14 @@ static int MaxMinRun(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, i
             return 1;
         }
         fillRow(y + 1);
-        MaxMinRowJob row = {{keys + (size_t)((y - 1) % 3) * w, keys + (size_t)(y % 3) * w, keys + (size_t)((y + 1) % 3) * w},
-                            {copyAt(0, y - 1), copyAt(0, y), copyAt(0, y + 1)},
-                            pixels + (size_t)y * w * 4,
-                            mask ? mask + (size_t)y * w : nullptr,
-                            w,
-                            largest,
-                            kept};
+        MaxMinRowJob row;
+        for (int32_t dy = -1; dy <= 1; dy++) {
+            row.Keys[dy + 1] = keys + (size_t)((y + dy) % 3) * w;
+            row.Copy[dy + 1] = copyAt(0, y + dy);
+        }
+        row.Out = pixels + (size_t)y * w * 4;
+        row.Mask = mask ? mask + (size_t)y * w : nullptr;
+        row.Width = w, row.Largest = largest, row.Kept = kept;
         for (int32_t x = chooseIn(row); x <= w - 2; x++) {
             if (mask && mask[(size_t)y * w + x] == 0) continue;
             int32_t entry[9];

@@ -139,7 +139,8 @@ __attribute__((target("avx512bw"))) static int32_t ChooseAvx512(const MaxMinRowJ
             const int32_t at = x + RowDx[k];
             const __m512i key = _mm512_loadu_si512(job.Keys[1 + RowDy[k]] + at);
             const __m512i w = _mm512_loadu_si512(job.Copy[1 + RowDy[k]] + 4 * at);
-            const __mmask16 later = job.Largest ? _mm512_cmpge_epi32_mask(key, best) : _mm512_cmple_epi32_mask(key, best);
+            const __mmask16 later =
+                job.Largest ? _mm512_cmpge_epi32_mask(key, best) : _mm512_cmple_epi32_mask(key, best);
             best = _mm512_mask_blend_epi32(later, best, key);
             word = _mm512_mask_blend_epi32(later, word, w);
         }
@@ -169,12 +170,14 @@ __attribute__((target("avx512bw"))) static int32_t KeysAvx512(const uint8_t* pix
         const __m512i w = _mm512_loadu_si512(pixels + 4 * i);
         __m512i key;
         if (channel == CHANNEL_LUMA) {
-            const __m512i r = _mm512_and_si512(w, byte), g = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, w, 8), byte);
+            const __m512i r = _mm512_and_si512(w, byte);
+            const __m512i g = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, w, 8), byte);
             const __m512i b = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, w, 16), byte);
             __m512i sum = _mm512_mullo_epi32(r, _mm512_set1_epi32(30));
             sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(g, _mm512_set1_epi32(59)));
             sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(b, _mm512_set1_epi32(11)));
-            key = _mm512_maskz_srli_epi32(0xFFFF, _mm512_mullo_epi32(sum, _mm512_set1_epi32(LUMA_RECIPROCAL)), LUMA_SHIFT);
+            const __m512i scaled = _mm512_mullo_epi32(sum, _mm512_set1_epi32(LUMA_RECIPROCAL));
+            key = _mm512_maskz_srli_epi32(0xFFFF, scaled, LUMA_SHIFT);
         } else {
             key = _mm512_and_si512(_mm512_maskz_srl_epi32(0xFFFF, w, shift), byte);
         }

@@ -23,7 +23,8 @@ static int32_t ClipSse(uint8_t* out, const uint8_t* in, const uint8_t* mask, int
         const __m128i a = hasAlpha ? _mm_srli_epi32(p, 24) : opaque;
         const __m128i product = _mm_madd_epi16(a, m);
         const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(product, one), _mm_srli_epi32(product, 8)), 8);
-        _mm_stream_si128((__m128i*)(out + 4 * (size_t)x), _mm_or_si128(_mm_and_si128(p, colour), _mm_slli_epi32(q, 24)));
+        _mm_stream_si128((__m128i*)(out + 4 * (size_t)x),
+                         _mm_or_si128(_mm_and_si128(p, colour), _mm_slli_epi32(q, 24)));
     }
     return x;
 }

@@ -46,7 +46,8 @@ TEST_F(RowKernelTest, CopiesPastTheCachesEqualMemcpy)
             for (size_t n : {0, 3, 255, 256, 257, 319, 1000, 16000, 65537}) {
                 std::fill(to.begin(), to.end(), 0xCD);
                 CopyPastCaches(&to[shift], &from[shift / 2], n);
-                ASSERT_EQ(memcmp(&to[shift], &from[shift / 2], n), 0) << n << " " << shift << " " << VectorPathName(path);
+                ASSERT_EQ(memcmp(&to[shift], &from[shift / 2], n), 0)
+                    << n << " " << shift << " " << VectorPathName(path);
                 EXPECT_EQ(to[shift + n], 0xCD) << n << " " << shift;   // nothing past the end
                 if (shift) EXPECT_EQ(to[shift - 1], 0xCD) << n << " " << shift;
             }

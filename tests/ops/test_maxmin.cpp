@@ -232,8 +232,8 @@ TEST_F(MaxMinTest, EveryVectorPathGivesTheRulesBytes)
             (c.Op == 3252 ? MaximumChannel : MinimumChannel) = c.Channel;
             (c.Op == 3252 ? MaximumAlphaOnly : MinimumAlphaOnly) = c.AlphaOnly;
             (c.Op == 3252 ? MaximumReplaceAlpha : MinimumReplaceAlpha) = c.ReplaceAlpha;
-            const std::string want =
-                MaxMinByTheRule(Pixels(ImageOf(view)), c.W, c.H, mask, c.Op == 3252, c.Channel, c.AlphaOnly, c.ReplaceAlpha);
+            const std::string want = MaxMinByTheRule(Pixels(ImageOf(view)), c.W, c.H, mask, c.Op == 3252, c.Channel,
+                                                     c.AlphaOnly, c.ReplaceAlpha);
             ASSERT_EQ(Run(c.Op, view), 0);
             EXPECT_TRUE(Pixels(ImageOf(view)) == want)
                 << c.Op << " channel " << c.Channel << " " << c.W << "x" << c.H << " path " << VectorPathName(path);

@@ -78,10 +78,12 @@ std::string MaxMinOn(int32_t path, int32_t channel, int largest)
     for (int32_t x = MaxMinRowOnPath(path)(job); x < W - 1; x++) {
         int32_t best = 0;
         for (int32_t k = 1; k < 9; k++) {
-            const int32_t a = keys[(size_t)(1 + dy[k]) * W + x + dx[k]], b = keys[(size_t)(1 + dy[best]) * W + x + dx[best]];
+            const int32_t a = keys[(size_t)(1 + dy[k]) * W + x + dx[k]];
+            const int32_t b = keys[(size_t)(1 + dy[best]) * W + x + dx[best]];
             if (largest ? a >= b : a <= b) best = k;
         }
-        if (best != 8 && mask[x]) memcpy(&out[(size_t)x * 4], &copy[((size_t)(1 + dy[best]) * W + x + dx[best]) * 4], 3);
+        const size_t from = (size_t)(1 + dy[best]) * W + x + dx[best];
+        if (best != 8 && mask[x]) memcpy(&out[(size_t)x * 4], &copy[from * 4], 3);
     }
     return Bytes(out);
 }
@@ -109,7 +111,9 @@ TEST(VectorPathTest, TheProgramTakesTheProcessorsWidestPath)
 {
     RecordProperty("Path", VectorPathName(VectorPathOfProcessor()));
     EXPECT_GE(VectorPathOfProcessor(), VECTOR_SSE);
-    if (!getenv("QV_VECTORS")) EXPECT_EQ(VectorPath(), VectorPathOfProcessor());
+    if (!getenv("QV_VECTORS")) {
+        EXPECT_EQ(VectorPath(), VectorPathOfProcessor());
+    }
     VectorPathLimit = VECTOR_SCALAR;
     EXPECT_EQ(VectorPath(), VECTOR_SCALAR);
     VectorPathLimit = VECTOR_AVX512;
