@@ -204,10 +204,13 @@ int NothingSelected(const ImageRecord* image)
     if (!SelectionMaskHandle || AreaOfAnotherPicture(image)) return 1;
     if (SelectionMaskHandle != WholeMaskHandle) return 0;
     if (!image || MaskWidth != image->Width || MaskHeight != image->Height) return 1;
+    if (MaskKnownWhole(image)) return 1;
     int locked = 0;
     const uint8_t* mask = MaskBytes(&locked);
     if (!mask) return 0;
     const size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = ByteRunLength(mask, n, 255);
+    // Read under a lock of our own: the next run need not read it again.
+    if (i == n && locked) MaskSeenWhole();
     MaskRelease(locked);
     return i == n;
 }

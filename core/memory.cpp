@@ -25,6 +25,7 @@ struct MovableSlot {
     uint32_t Generation;
     int32_t Place;       // the manager's place that holds this block, 0 = none
     uint32_t Size;       // bytes the block can hold
+    uint64_t LockSerial; // the number of its latest lock or of its allocation (MemLockSerial)
 };
 
 static MovableSlot* MovSlots;
@@ -32,6 +33,7 @@ static uint32_t MovCapacity;
 static uint32_t* MovFree;       // stack of free slot numbers
 static uint32_t MovFreeCount;
 static const uint32_t MovMaxSlots = 0xFFFFFF;
+static uint64_t LockSerials;    // locks and allocations of moveable blocks so far
 
 // Large blocks freed are kept for the next allocations of about their size: an undo level, a
 // clip and the image it replaces come and go at a few sizes, and fresh pages cost more to fault
@@ -167,6 +169,7 @@ static uint32_t MovableAlloc(uint32_t size)
     MovSlots[slot].Size = kept;
     MovSlots[slot].Place = 0;
     MovSlots[slot].Generation = (MovSlots[slot].Generation + 1) & 0xFF;
+    MovSlots[slot].LockSerial = ++LockSerials;
     return (MovSlots[slot].Generation << 24) | (slot + 1);
 }
 
@@ -460,6 +463,7 @@ void* MemLock(uint32_t handle)
         CoreLog("Lock of unlisted virtual memory\n");
         return nullptr;
     }
+    MovableFind(handle)->LockSerial = ++LockSerials;
     if (MemPlaces.Pointer[place]) {
         MemPlaces.LockCount[place]++;
         CoreLog("Mem: \"%s\" was used %d times at once.\n", MemTagText(MemPlaces.Tag[place]),
@@ -513,6 +517,13 @@ int MemFreeVirtual(uint32_t handle)
     MemVirtualBytes = SubBytes(MemVirtualBytes, MemPlaces.Size[place]);
     MemPlacesInUse--;
     return 0;
+}
+
+uint64_t MemLockSerial(uint32_t handle, int16_t* locks)
+{
+    int32_t place = PlaceOfHandle(handle);
+    *locks = place ? MemPlaces.LockCount[place] : 0;
+    return place ? MovableFind(handle)->LockSerial : 0;
 }
 
 uint32_t MemHandleOf(const void* block)

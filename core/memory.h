@@ -30,6 +30,10 @@ uint32_t MemAllocVirtual(uint32_t size, const char* name);
 void* MemLock(uint32_t handle);
 int MemUnlock(uint32_t handle);
 int MemFreeVirtual(uint32_t handle);
+// The number of a moveable block's latest lock (or of its allocation), counted over all
+// blocks, and its outstanding locks; 0 and 0 for an unknown handle. Bytes read under one
+// number are still the block's while the number holds: whoever writes them locks it first.
+uint64_t MemLockSerial(uint32_t handle, int16_t* locks);
 // Part of the memory manager's interface, kept for its callers; the program itself does not call it.
 uint32_t MemHandleOf(const void* block);
 int32_t MemBytesInUse(void);

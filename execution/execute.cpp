@@ -219,6 +219,8 @@ static int AreaChangesNothing(const OperationDescriptor* d, const ImageRecord* i
     int keepsToRegion = KeepsToItsArea(d->Run.ApplyDriver);
     if (!keepsToRegion && !d->KeepsToArea) return 0;
     if (areaOutside) return 1;
+    // The region meets the picture, and a mask known whole selects every pixel of it.
+    if (MaskKnownWhole(image)) return 0;
     if (keepsToRegion) return MaskEmptyIn(OpRegion.Left, OpRegion.Top, OpRegion.Right, OpRegion.Bottom);
     return MaskEmptyIn(0, 0, image->Width - 1, image->Height - 1);
 }

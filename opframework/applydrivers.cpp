@@ -208,6 +208,7 @@ struct RowWork {
     const OpWorkerSlot* Worker;
     int32_t Form;   // OPW_PIXEL_AT, or OPW_COLOR / OPW_COLOR_AT / OPW_PIXEL for their drivers
     int Warp;       // map pixels of a warp layer: replaced whole, no mask
+    int WholeMask;  // the mask is known to select every pixel: not read
 };
 
 // The worker called at every selected pixel of the rows with its position.
@@ -334,7 +335,7 @@ int ApplyPerPixel(HostWindow, int32_t viewIndex)
     // The table's combine keeps alpha: set here once, not by each band.
     const int32_t keptAlpha = CombineKeepsAlpha;
     if (worker->Pixel == LookupTablePixel) CombineKeepsAlpha = 1;
-    RowWork work = {&run, worker, OPW_PIXEL, 0};
+    RowWork work = {&run, worker, OPW_PIXEL, 0, 0};
     int failed = WorkRows(run, PerPixelRows, &work, FillCaptureThrough, RunSlots(run));
     CombineKeepsAlpha = keptAlpha;
     return EndRun(run, failed, 1);
@@ -369,20 +370,21 @@ static int32_t FullySelectedRun(const uint8_t* mask, int32_t count)
     return (int32_t)ByteRunLength(mask, (size_t)count, 255);
 }
 
-// One row of a colour function from x0 on: the answers blended into the selected pixels.
-// Runs of fully selected pixels go to the function's row form when it has one: at mask 255
-// outside the alpha mode the blend keeps the answer's colour and the old alpha, as it does.
+// One row of a colour function from x0 on: the answers blended into the selected pixels
+// (every pixel at 255 when mask is null). Runs of fully selected pixels go to the function's
+// row form when it has one: at mask 255 outside the alpha mode the blend keeps the answer's
+// colour and the old alpha, as it does.
 static void ColorRow(const OpWorkerSlot* worker, int withPosition, uint8_t* row, const uint8_t* mask, int32_t x0,
                      int32_t count, int32_t y)
 {
     const bool alpha = OpAlphaMode != 0;
     const OpColorRowFn rowForm = withPosition || alpha ? nullptr : worker->Row;
     for (int32_t i = 0; i < count; i++) {
-        uint32_t m = mask[i];
+        uint32_t m = mask ? mask[i] : 255;
         if (!m) continue;
         uint8_t* p = row + (size_t)i * 4;
         if (m == 255 && rowForm) {
-            int32_t run = FullySelectedRun(mask + i, count - i);
+            int32_t run = mask ? FullySelectedRun(mask + i, count - i) : count - i;
             rowForm(p, run);
             i += run - 1;
             continue;
@@ -407,6 +409,10 @@ static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
                 StoreWord(row + (size_t)i * 4, w.Worker->Color(PixelWord(row + (size_t)i * 4)));
             continue;
         }
+        if (w.WholeMask) {
+            ColorRow(w.Worker, w.Form == OPW_COLOR_AT, row, nullptr, run.Left, count, y);
+            continue;
+        }
         // The next row's mask asked for ahead: a row's few lines would each wait on memory.
         if (y < run.Bottom) {
             const uint8_t* next = &SelectionMask[(size_t)run.Image->RowOffsets[y + 1] + (size_t)run.Left];
@@ -419,8 +425,12 @@ static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
 
 static int ColorFunctionRun(int32_t viewIndex, int withPosition)
 {
+    // A mask that selects every pixel and was not locked since that was seen is not read:
+    // this run's own lock only reads it, and the next run may skip it too.
+    const int wholeMask = MaskKnownWhole(ImageOfView(viewIndex));
     DriverRun run;
     if (BeginRun(run, viewIndex, "A")) return 1;
+    if (wholeMask) MaskSeenWhole();
     int warp = !withPosition && IsWarpLayer(run.Image) && RunMapCapable;
     const OpWorkerSlot* worker = WorkerOfForm(withPosition ? OPW_COLOR_AT : OPW_COLOR, warp);
     if (!worker) return EndRun(run, 1, 0);
@@ -430,7 +440,7 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
         Capture(run, 0);
     else
         CaptureInPass(run);
-    RowWork work = {&run, worker, withPosition ? OPW_COLOR_AT : OPW_COLOR, warp};
+    RowWork work = {&run, worker, withPosition ? OPW_COLOR_AT : OPW_COLOR, warp, wholeMask};
     // The map workers of warp layers keep to one thread.
     int failed = WorkRows(run, ColorRows, &work, FillCaptureThrough, warp ? 1 : RunSlots(run));
     return EndRun(run, failed, 1);
@@ -454,7 +464,7 @@ int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
     if (BeginRun(run, viewIndex, "B")) return 1;
     OpenProgress(run);
     Capture(run, OpChangesWholeImage(CurrentOpId));
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
     int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, RunSlots(run));
     return EndRun(run, failed, 1);
 }
@@ -499,7 +509,7 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
         memcpy(saved, SelectionMask, maskBytes);
     }
     GenerationMask = saved;
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
     // Generations after the first read what the first wrote, in the mask as in the image:
     // such runs keep to one thread.
     const int32_t slots = generations > 1 ? 1 : RunSlots(run);
@@ -523,7 +533,7 @@ int ApplyGeometry(HostWindow, int32_t viewIndex)
     if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
     if (Capture(run, 0)) return EndRun(run, 1, 0);
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
     // The map workers of warp layers keep to one thread.
     const int32_t slots = IsWarpLayer(run.Image) && RunMapCapable ? 1 : RunSlots(run);
     int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, slots);

@@ -2,6 +2,8 @@
 // tools puts it back.
 #include "services/selectionstate.h"
 
+#include "core/image.h"
+#include "core/memory.h"
 #include "services/areatoolstate.h"
 
 SelectionStateRecord SelectionState;
@@ -17,3 +19,21 @@ int32_t& MaskWidth = SelectionState.MaskWidth;
 int32_t& MaskHeight = SelectionState.MaskHeight;
 int32_t& SplatterOption = AreaToolState.SplatterOption;
 int32_t FillOrGeneratorOp;
+
+// Whoever writes the mask locks it first, so the number of its latest lock tells whether
+// the bytes seen then are still there.
+int MaskKnownWhole(const ImageRecord* image)
+{
+    if (!image || !SelectionMaskHandle || SelectionMaskHandle != WholeMaskHandle) return 0;
+    if (MaskWidth != image->Width || MaskHeight != image->Height) return 0;
+    int16_t locks = 0;
+    const uint64_t serial = MemLockSerial(SelectionMaskHandle, &locks);
+    return serial && locks == 0 && serial == SelectionState.WholeMaskSerial;
+}
+
+void MaskSeenWhole(void)
+{
+    int16_t locks = 0;
+    const uint64_t serial = MemLockSerial(SelectionMaskHandle, &locks);
+    SelectionState.WholeMaskSerial = locks == 1 ? serial : 0;
+}

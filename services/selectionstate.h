@@ -36,6 +36,7 @@ struct SelectionStateRecord {
     uint32_t MaskHandle;
     uint8_t* Mask;
     uint32_t WholeMaskHandle;
+    uint64_t WholeMaskSerial;   // the mask's lock number under which its every byte was seen 255
     int32_t MaskWidth, MaskHeight;
     // The box in the window of the view it was drawn in (WindowBox, WindowCentre).
     int32_t WindowBox[4];
@@ -84,3 +85,10 @@ extern uint32_t& WholeMaskHandle;       // the mask that stands for no area draw
 extern int32_t &MaskWidth, &MaskHeight;
 extern int32_t& SplatterOption;         // transparency per splatter blob (services/areatoolstate.h)
 extern int32_t FillOrGeneratorOp;       // the operation about to run fills or generates
+
+// 1 when the mask stands for no area (WholeMaskHandle), has the picture's size, and every byte
+// of it was seen 255 with no lock taken on it since and none held now: a run need not read it.
+int MaskKnownWhole(const ImageRecord* image);
+// The caller holds the mask's only lock and knows every byte of it is 255: MaskKnownWhole
+// holds until the mask is next locked.
+void MaskSeenWhole(void);

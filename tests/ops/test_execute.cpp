@@ -5,6 +5,8 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "display/undo.h"
+#include "services/selectionstate.h"
 #include "services/generationstate.h"
 
 #include "tests/ops/runfixture.h"
@@ -520,6 +522,127 @@ TEST_F(ExecuteTest, ColourFunctionsBlendByTheMaskAndSkipItsZeros)
     EXPECT_EQ(At(ImageOf(view), 0, 0), 0xFF000000u);   // mask 0: not touched
     EXPECT_EQ(At(ImageOf(view), 1, 0), 0xFF808080u);   // 255 x 128 / 255 = 128, alpha left
     EXPECT_EQ(At(ImageOf(view), 2, 0), 0xFFFFFFFFu);
+}
+
+// The row form of Invert: every pixel's colour inverted, its alpha kept.
+void InvertRow(uint8_t* row, int32_t count)
+{
+    for (int32_t i = 0; i < count * 4; i++)
+        if (i % 4 != 3) row[i] = (uint8_t)~row[i];
+}
+const OpSpec RowColorOp = {3186, "ColorDlg", 0,
+                           {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(Invert, InvertRow), nullptr, nullptr, nullptr},
+                           {}, nullptr, 0};
+
+// The mask a writer leaves: nothing left of x = 3, half at 3, all from 4 on.
+uint8_t Holed(int32_t x, int32_t)
+{
+    return (uint8_t)(x < 3 ? 0 : x == 3 ? 128 : 255);
+}
+
+// The picture after Invert through the Holed mask, each channel blended as old * (255 - m) +
+// new * m over 255, alpha kept.
+std::string InvertedThroughHoles(const std::string& before, int32_t w)
+{
+    std::string s = before;
+    for (size_t i = 0; i < s.size(); i++) {
+        const uint32_t m = Holed((int32_t)(i / 4 % (size_t)w), 0), old = (uint8_t)s[i];
+        if (i % 4 != 3) s[i] = (char)(uint8_t)(((255 - old) * m + old * (255 - m)) / 255);
+    }
+    return s;
+}
+
+// With no area drawn a run reads the mask once to know it selects every pixel, and later runs
+// take that as known until the mask is locked again: whatever then writes it (through the
+// drivers' lock, the area's accessor, the memory manager, or a lock held since before it was
+// read) has the next run read it and keep to what it selects. The runs that do not read it
+// give the bytes of those that do, with the row form and without; Undo puts each back, and a
+// stop on it leaves the picture as it was.
+TEST_F(ExecuteTest, AMaskKnownToSelectEveryPixelIsReadAgainOnceWritten)
+{
+    struct Writer {
+        const char* Name;
+        void (*Write)(int32_t w, int32_t h);   // the Holed mask into the mask's bytes
+    };
+    auto fill = [](uint8_t* mask, int32_t w, int32_t h) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) mask[(size_t)y * w + x] = Holed(x, y);
+    };
+    static void (*fillMask)(uint8_t*, int32_t, int32_t) = fill;
+    static uint8_t* held = nullptr;
+    const Writer writers[] = {
+        {"the drivers' lock", [](int32_t w, int32_t h) {
+             ASSERT_EQ(EnsureSelectionMask(w, h), 0);
+             fillMask(SelectionMask, w, h);
+             ReleaseSelectionMask();
+         }},
+        {"the area's accessor", [](int32_t w, int32_t h) {
+             int locked = 0;
+             uint8_t* mask = MaskBytes(&locked);
+             ASSERT_NE(mask, nullptr);
+             fillMask(mask, w, h);
+             MaskRelease(locked);
+         }},
+        {"the memory manager", [](int32_t w, int32_t h) {
+             uint8_t* mask = (uint8_t*)MemLock(SelectionMaskHandle);
+             ASSERT_NE(mask, nullptr);
+             fillMask(mask, w, h);
+             MemUnlock(SelectionMaskHandle);
+         }},
+        {"a lock held from before", [](int32_t w, int32_t h) {
+             fillMask(held, w, h);
+             MemUnlock(SelectionMaskHandle);
+             held = nullptr;
+         }},
+    };
+    const int32_t w = 10, h = 8;
+    for (const OpSpec* op : {&ColorOp, &RowColorOp})
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(writer.Name) + (op == &RowColorOp ? ", row form" : ""));
+            SetUp();
+            Substitute(*op);
+            int32_t view = MakeView(w, h, Grey);
+            ImageRecord* image = ImageOf(view);
+            const std::string grey = Pixels(image), inverted = GreyWith(w, h, 0, 0, w - 1, h - 1, InvertedGrey);
+            // The first run makes the mask, the second reads it whole, the third takes it so.
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+            const bool holding = writer.Write == writers[3].Write;
+            if (holding) {
+                // Read whole while another lock holds it: not known so.
+                held = (uint8_t*)MemLock(SelectionMaskHandle);
+                EXPECT_EQ(NothingSelected(image), 1);
+                EXPECT_EQ(MaskKnownWhole(image), 0);
+            } else {
+                ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+                EXPECT_EQ(Pixels(image), grey);
+                EXPECT_EQ(MaskKnownWhole(image), 1);
+                ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+                EXPECT_EQ(Pixels(image), inverted);
+                EXPECT_EQ(UndoImage(image), 0);
+                EXPECT_EQ(Pixels(image), grey);
+                // A stop while it is known so: the picture as it was, and Undo as before.
+                EXPECT_EQ(MaskKnownWhole(image), 1);
+                Pumped = 0;
+                StopAt = 3;
+                int (*pump)(void) = Host.ProgressPump;
+                Host.ProgressPump = StoppingPump;
+                EXPECT_EQ(RunOperationOnView(nullptr, view), 1);
+                Host.ProgressPump = pump;
+                EXPECT_EQ(Pixels(image), grey);
+                EXPECT_EQ(UndoImage(image), 0);
+                EXPECT_EQ(Pixels(image), inverted);
+            }
+            const std::string before = Pixels(image);
+            writer.Write(w, h);
+            EXPECT_EQ(MaskKnownWhole(image), 0);
+            EXPECT_EQ(NothingSelected(image), 0);
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+            EXPECT_EQ(Pixels(image), InvertedThroughHoles(before, w));
+            EXPECT_EQ(UndoImage(image), 0);
+            EXPECT_EQ(Pixels(image), before);
+            TearDown();
+        }
+    SetUp();
 }
 
 TEST_F(ExecuteTest, TheAlphaModeChangesOnlyAlpha)
