@@ -87,6 +87,20 @@ static size_t StreamSse(uint8_t* to, const uint8_t* from, size_t n)
     return i;
 }
 
+// Whole lines from a line's start, four loaded before any goes out: a line's halves then
+// leave together, as one store of the widest path sends a line.
+__attribute__((target("avx2"))) static size_t StreamAvx2(uint8_t* to, const uint8_t* from, size_t n)
+{
+    size_t i = CopyHead(to, from, n, 64);
+    for (; i + 256 <= n; i += 256) {
+        __m256i v[8];
+        for (int k = 0; k < 8; k++) v[k] = _mm256_loadu_si256((const __m256i*)(from + i + 32 * k));
+        for (int k = 0; k < 8; k++) _mm256_stream_si256((__m256i*)(to + i + 32 * k), v[k]);
+    }
+    _mm_sfence();
+    return i;
+}
+
 __attribute__((target("avx512bw"))) static size_t StreamAvx512(uint8_t* to, const uint8_t* from, size_t n)
 {
     size_t i = CopyHead(to, from, n, 64);
@@ -99,9 +113,10 @@ __attribute__((target("avx512bw"))) static size_t StreamAvx512(uint8_t* to, cons
 void CopyPastCaches(uint8_t* to, const uint8_t* from, size_t n)
 {
     const int32_t path = VectorPath();
-    // Short copies gain nothing from streaming; AVX2 streams no wider a line than SSE2.
+    // Short copies gain nothing from streaming.
     size_t i = n < 256                 ? 0
                : path >= VECTOR_AVX512 ? StreamAvx512(to, from, n)
+               : path == VECTOR_AVX2   ? StreamAvx2(to, from, n)
                : path >= VECTOR_SSE    ? StreamSse(to, from, n)
                                        : 0;
     memcpy(to + i, from + i, n - i);
