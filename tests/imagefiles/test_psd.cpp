@@ -442,16 +442,21 @@ TEST_F(PsdTest, LayerRecordsBecomeLayersMasksAndSettings)
     ImageDestroy(flat);
 }
 
-// A layer's zlib channels, as they stand and predicted row by row, give the plane they hold.
+// A layer's zlib channels, as they stand and predicted row by row, give the plane they hold;
+// the documents also seed the fuzz target's corpus.
 TEST_F(PsdTest, ZlibChannelsAsTheyStandOrPredicted)
 {
     PsdLayerImageMaker = RecordingMaker;
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    const bool seeding = RunTool("mkdir -p '" + corpus + "'") == 0;
     const Bytes red = {10, 200, 30, 250, 5, 6}, green = {1, 2, 3, 4, 5, 6}, blue = {0, 255, 0, 255, 0, 255};
     for (uint8_t coding : {2, 3}) {
         LayerDraft z = {1, 1, 3, 4, {0, 1, 2}, {Zipped(red, 3, coding), Zipped(green, 3, coding), Zipped(blue, 3, coding)},
                         "norm", 255, 0, {}, "Z", {}};
         std::string path = Temp(".psd");
-        WriteBytes(path, Document(4, 3, LayerSection({z})));
+        const Bytes document = Document(4, 3, LayerSection({z}));
+        WriteBytes(path, document);
+        if (seeding) WriteBytes(corpus + "/zlib" + std::to_string(coding) + ".psd", document);
         ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
         ASSERT_NE(master, nullptr) << (int)coding;
         ASSERT_EQ(master->IsMaster, 1) << (int)coding;

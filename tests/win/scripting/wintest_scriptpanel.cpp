@@ -494,8 +494,9 @@ TEST_F(ScriptProgramWinTest, AMathematicalFaultIsSaidWithItsLine)
             ASSERT_NO_FATAL_FAILURE(ChooseScript(name.c_str()));
             programrun::Key(View, 'E', 1 << HOSTKEY_CTRL);
         }
-        ASSERT_EQ(Notes.size(), 1u) << c.Line;
-        EXPECT_EQ(Notes[0], std::string("Script Output: Error in line 10: ") + strerror(c.Fault)) << c.Line;
+        EXPECT_EQ(Notes.size(), 1u) << c.Line;
+        if (Notes.size() == 1)
+            EXPECT_EQ(Notes[0], std::string("Script Output: Error in line 10: ") + strerror(c.Fault)) << c.Line;
         EXPECT_EQ(programrun::Pixels(Image), Original) << c.Line;
     }
 }
