@@ -12,6 +12,8 @@
 #include "core/numeric.h"
 #include "core/transfer.h"
 #include "opframework/bands.h"
+#include "opframework/applydrivers.h"
+#include "services/selectionstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/runfixture.h"
@@ -83,8 +85,10 @@ protected:
     }
 
     // The operation run on a fresh picture with `threads` threads: its result, the bytes
-    // before and after.
-    int RunOn(int32_t opId, const BandCase& c, int32_t threads, std::string* before, std::string* after)
+    // before and after. With knownWhole the mask (all 255) stands for no area and has been
+    // read whole, so that the run need not read it.
+    int RunOn(int32_t opId, const BandCase& c, int32_t threads, std::string* before, std::string* after,
+              int knownWhole = 0)
     {
         BandThreadsWanted = threads;
         BandThreadsLastRun = 0;
@@ -106,6 +110,11 @@ protected:
             double d = (1.0 - (u * u + v * v)) * 100;   // 0 at the ellipse, growing inwards
             return (uint8_t)(d <= 0 ? 0 : d >= 12 ? 255 : d * 255 / 12);
         });
+        if (knownWhole) {
+            WholeMaskHandle = SelectionMaskHandle;
+            EXPECT_EQ(NothingSelected(image), 1);
+            EXPECT_EQ(MaskKnownWhole(image), 1);
+        }
         ModAlpha = (int16_t)c.Alpha;
         PixelTransferMode = c.Mode;
         RandomSeed(1234);
@@ -155,6 +164,31 @@ TEST_F(BandsTest, PureWorkersGiveTheSameBytesOnOneThreadAndOnMany)
             BandsReset();
         }
     }
+}
+
+// Every colour function gives the same bytes whether its run reads a mask that selects every
+// pixel or knows it so, on one thread and on many, with the alpha mode off and on.
+TEST_F(BandsTest, ColourFunctionsGiveTheSameBytesWhetherTheMaskIsReadOrKnownWhole)
+{
+    int32_t tried = 0;
+    for (int32_t i = 0; i < OpCount; i++) {
+        const OperationDescriptor& d = OpTable[i];
+        if (d.Run.ApplyDriver != ApplyColorFunction && d.Run.ApplyDriver != ApplyColorFunctionAt) continue;
+        tried++;
+        for (int alpha : {0, 1}) {
+            const BandCase c = {"all selected", 61, 45, -1, -1, 0, alpha, TRANSFER_MATTE, 0, 0, {0}};
+            std::string before, read;
+            WholeMaskHandle = 0;   // the mask SetMask writes is an area drawn: read
+            const int rcRead = RunOn(d.OpId, c, 1, &before, &read);
+            for (int32_t threads : {1, 8}) {
+                std::string known;
+                EXPECT_EQ(RunOn(d.OpId, c, threads, &before, &known, 1), rcRead) << d.OpId << " " << alpha;
+                EXPECT_TRUE(known == read) << d.OpId << " alpha " << alpha << ", " << threads << " threads";
+            }
+            BandsReset();
+        }
+    }
+    EXPECT_GT(tried, 0);
 }
 
 // RIC at size 500 on a 300 x 900 picture, whose rings reach across most of it, beside size
