@@ -171,3 +171,71 @@ void XorWords(uint8_t* row, int32_t count, uint32_t flip)
         memcpy(row + (size_t)i * 4, &v, 4);
     }
 }
+
+// ---- Words exclusive-ored into another row, past the caches ----
+
+// Whole lines of `to` from its first line boundary on; how far they reach, from `first`.
+static int32_t XorIntoSse(uint8_t* to, const uint8_t* from, int32_t first, int32_t count, uint32_t flip)
+{
+    const __m128i f = _mm_set1_epi32((int32_t)flip);
+    int32_t i = first;
+    for (; i + 16 <= count; i += 16)
+        for (int k = 0; k < 64; k += 16)
+            _mm_stream_si128((__m128i*)(to + 4 * (size_t)i + k),
+                             _mm_xor_si128(_mm_loadu_si128((const __m128i*)(from + 4 * (size_t)i + k)), f));
+    _mm_sfence();
+    return i;
+}
+
+__attribute__((target("avx2"))) static int32_t XorIntoAvx2(uint8_t* to, const uint8_t* from, int32_t first, int32_t count,
+                                                          uint32_t flip)
+{
+    const __m256i f = _mm256_set1_epi32((int32_t)flip);
+    int32_t i = first;
+    for (; i + 64 <= count; i += 64) {
+        __m256i v[8];
+        for (int k = 0; k < 8; k++) v[k] = _mm256_loadu_si256((const __m256i*)(from + 4 * (size_t)i + 32 * k));
+        for (int k = 0; k < 8; k++) _mm256_stream_si256((__m256i*)(to + 4 * (size_t)i + 32 * k), _mm256_xor_si256(v[k], f));
+    }
+    _mm_sfence();
+    return i;
+}
+
+__attribute__((target("avx512bw"))) static int32_t XorIntoAvx512(uint8_t* to, const uint8_t* from, int32_t first,
+                                                                int32_t count, uint32_t flip)
+{
+    const __m512i f = _mm512_set1_epi32((int32_t)flip);
+    int32_t i = first;
+    for (; i + 16 <= count; i += 16)
+        _mm512_stream_si512((__m512i*)(to + 4 * (size_t)i), _mm512_xor_si512(_mm512_loadu_si512(from + 4 * (size_t)i), f));
+    _mm_sfence();
+    return i;
+}
+
+static void XorWordsPlain(uint8_t* to, const uint8_t* from, int32_t first, int32_t end, uint32_t flip)
+{
+    for (int32_t i = first; i < end; i++) {
+        uint32_t v;
+        memcpy(&v, from + (size_t)i * 4, 4);
+        v ^= flip;
+        memcpy(to + (size_t)i * 4, &v, 4);
+    }
+}
+
+void XorWordsInto(uint8_t* to, const uint8_t* from, int32_t count, uint32_t flip)
+{
+    const int32_t path = VectorPath();
+    // The words before `to`'s first line boundary the plain way (all of them when its words
+    // never meet one).
+    const uintptr_t gap = (64 - ((uintptr_t)to & 63)) & 63;
+    int32_t head = gap % 4 ? count : (int32_t)(gap / 4);
+    if (head > count) head = count;
+    XorWordsPlain(to, from, 0, head, flip);
+    int32_t i = count - head < 64       ? head
+                : path >= VECTOR_AVX512 ? XorIntoAvx512(to, from, head, count, flip)
+                : path == VECTOR_AVX2   ? XorIntoAvx2(to, from, head, count, flip)
+                : path == VECTOR_SSE    ? XorIntoSse(to, from, head, count, flip)
+                                        : head;
+    XorWordsPlain(to, from, i, count, flip);
+}
+

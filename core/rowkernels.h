@@ -12,3 +12,6 @@ size_t ByteRunLength(const uint8_t* bytes, size_t n, uint8_t value);
 void CopyPastCaches(uint8_t* to, const uint8_t* from, size_t n);
 // Each of count four-byte words of row exclusive-ored with flip (its bytes in memory order).
 void XorWords(uint8_t* row, int32_t count, uint32_t flip);
+// The count words of from exclusive-ored with flip into to, which is not read again soon: as
+// CopyPastCaches writes. The rows do not overlap.
+void XorWordsInto(uint8_t* to, const uint8_t* from, int32_t count, uint32_t flip);

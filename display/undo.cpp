@@ -283,6 +283,21 @@ int UndoPutRowsBack(ImageRecord* image, int32_t top, int32_t bottom)
     return 0;
 }
 
+// The unfilled capture of a whole image takes old's buffers, which hold the image as it was,
+// and old the capture's; the capture is complete.
+static void TakeBuffers(ImageRecord* level, ImageRecord* old)
+{
+    // Both are mapped and locked: the buffers change hands, each record keeps its lock count.
+    std::swap(level->PixelHandle, old->PixelHandle);
+    std::swap(level->RowTableHandle, old->RowTableHandle);
+    std::swap(level->Pixels, old->Pixels);
+    std::swap(level->RowOffsets, old->RowOffsets);
+    TakePendingAlpha(level, old, 0, 0);
+    if (CurrentUndoCapture == level) UndoCopyPixels = level->Pixels, UndoCopyRows = level->RowOffsets;
+    RowsFilled = level->Height;
+    FillingLevel = nullptr;
+}
+
 int UndoCompleteCaptureFrom(ImageRecord* image, ImageRecord* old)
 {
     ImageRecord* level = FillingLevel;
@@ -293,15 +308,24 @@ int UndoCompleteCaptureFrom(ImageRecord* image, ImageRecord* old)
         FillLevelFrom(old, level->Height, 1);
         return 0;
     }
-    // Both are mapped and locked: the buffers change hands, each record keeps its lock count.
-    std::swap(level->PixelHandle, old->PixelHandle);
-    std::swap(level->RowTableHandle, old->RowTableHandle);
-    std::swap(level->Pixels, old->Pixels);
-    std::swap(level->RowOffsets, old->RowOffsets);
-    TakePendingAlpha(level, old, 0, 0);
-    if (CurrentUndoCapture == level) UndoCopyPixels = level->Pixels, UndoCopyRows = level->RowOffsets;
-    RowsFilled = level->Height;
-    FillingLevel = nullptr;
+    TakeBuffers(level, old);
+    return 0;
+}
+
+ImageRecord* UndoWholeUnfilledCapture(const ImageRecord* image)
+{
+    ImageRecord* level = FillingLevel;
+    if (!level || !image || level->Origin != image || RowsFilled != 0 || level == AlphaLaidInto) return nullptr;
+    if (level->OriginX != 0 || level->OriginY != 0 || level->Width != image->Width || level->Height != image->Height)
+        return nullptr;
+    return level->Pixels && level->RowOffsets && image->Pixels && image->RowOffsets ? level : nullptr;
+}
+
+int UndoCaptureTakesImage(ImageRecord* image)
+{
+    ImageRecord* level = UndoWholeUnfilledCapture(image);
+    if (!level) return 1;
+    TakeBuffers(level, image);
     return 0;
 }
 

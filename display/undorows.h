@@ -25,3 +25,11 @@ int UndoPutRowsBack(ImageRecord* image, int32_t top, int32_t bottom);
 // old's buffers (old gets the capture's), any other gets its remaining rows copied from old.
 // Nothing to do when image has no unfilled capture. 0.
 int UndoCompleteCaptureFrom(ImageRecord* image, ImageRecord* old);
+// The unfilled capture of the whole image while none of its rows is saved, else null. A run
+// that leaves the image as it was may write its result into the capture's rows, then give the
+// image those rows with UndoCaptureTakesImage.
+ImageRecord* UndoWholeUnfilledCapture(const ImageRecord* image);
+// The buffers of that capture and of the image change hands: the capture, complete, holds the
+// image as it was, and the image the rows written into the capture. 0, or 1 (nothing done)
+// without such a capture.
+int UndoCaptureTakesImage(ImageRecord* image);

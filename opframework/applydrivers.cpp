@@ -209,6 +209,7 @@ struct RowWork {
     int32_t Form;   // OPW_PIXEL_AT, or OPW_COLOR / OPW_COLOR_AT / OPW_PIXEL for their drivers
     int Warp;       // map pixels of a warp layer: replaced whole, no mask
     int WholeMask;  // the mask is known to select every pixel: not read
+    ImageRecord* Into;   // the capture the rows' answers go into, the image left as it was; or null
 };
 
 // The worker called at every selected pixel of the rows with its position.
@@ -243,14 +244,21 @@ static int PutRowsBack(void* context, int32_t top, int32_t bottom)
     return UndoPutRowsBack(w.Run->Image, top, bottom);
 }
 
+// Rows that left the image as it was: nothing to put back.
+static int NothingToPutBack(void*, int32_t, int32_t)
+{
+    return 0;
+}
+
 // The run's rows through RunBands (context: its RowWork). Non-zero when the user stopped or a
 // band failed.
-static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots)
+static int WorkRows(const DriverRun& run, BandWorkFn work, void* context, BandWaveFn beforeWave, int32_t slots,
+                    BandRestoreFn restore = PutRowsBack)
 {
     BandJob job;
     job.Work = work;
     job.BeforeWave = beforeWave;
-    job.Restore = PutRowsBack;
+    job.Restore = restore;
     job.Context = context;
     job.Top = run.Top;
     job.Bottom = run.Bottom;
@@ -335,7 +343,7 @@ int ApplyPerPixel(HostWindow, int32_t viewIndex)
     // The table's combine keeps alpha: set here once, not by each band.
     const int32_t keptAlpha = CombineKeepsAlpha;
     if (worker->Pixel == LookupTablePixel) CombineKeepsAlpha = 1;
-    RowWork work = {&run, worker, OPW_PIXEL, 0, 0};
+    RowWork work = {&run, worker, OPW_PIXEL, 0, 0, nullptr};
     int failed = WorkRows(run, PerPixelRows, &work, FillCaptureThrough, RunSlots(run));
     CombineKeepsAlpha = keptAlpha;
     return EndRun(run, failed, 1);
@@ -423,6 +431,25 @@ static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
     }
 }
 
+// Whole rows of the image through the row form into the capture's rows.
+static void ColorRowsInto(void* context, int32_t, int32_t top, int32_t bottom)
+{
+    const RowWork& w = *(const RowWork*)context;
+    for (int32_t y = top; y <= bottom; y++)
+        w.Worker->RowInto(ImagePixel(w.Into, 0, y), ImagePixel(w.Run->Image, 0, y), w.Run->Image->Width);
+}
+
+// A colour function over every pixel of a picture, its mask known whole: the answers go into
+// the capture, which then takes the picture's buffers, so the picture is read once and not
+// written back; a stop or a failure has left it as it was.
+static int ColorFunctionInto(DriverRun& run, RowWork& work, ImageRecord* into)
+{
+    work.Into = into;
+    int failed = WorkRows(run, ColorRowsInto, &work, nullptr, RunSlots(run), NothingToPutBack);
+    if (!failed) failed = UndoCaptureTakesImage(run.Image);
+    return EndRun(run, failed, 1);
+}
+
 static int ColorFunctionRun(int32_t viewIndex, int withPosition)
 {
     // A mask that selects every pixel and was not locked since that was seen is not read:
@@ -440,7 +467,11 @@ static int ColorFunctionRun(int32_t viewIndex, int withPosition)
         Capture(run, 0);
     else
         CaptureInPass(run);
-    RowWork work = {&run, worker, withPosition ? OPW_COLOR_AT : OPW_COLOR, warp, wholeMask};
+    RowWork work = {&run, worker, withPosition ? OPW_COLOR_AT : OPW_COLOR, warp, wholeMask, nullptr};
+    ImageRecord* into = wholeMask && worker->RowInto && !withPosition && !warp && !OpAlphaMode && !run.Image->IsLayer
+                            ? UndoWholeUnfilledCapture(run.Image)
+                            : nullptr;
+    if (into) return ColorFunctionInto(run, work, into);
     // The map workers of warp layers keep to one thread.
     int failed = WorkRows(run, ColorRows, &work, FillCaptureThrough, warp ? 1 : RunSlots(run));
     return EndRun(run, failed, 1);
@@ -464,7 +495,7 @@ int ApplyPerPixelAt(HostWindow, int32_t viewIndex)
     if (BeginRun(run, viewIndex, "B")) return 1;
     OpenProgress(run);
     Capture(run, OpChangesWholeImage(CurrentOpId));
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0, nullptr};
     int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, RunSlots(run));
     return EndRun(run, failed, 1);
 }
@@ -509,7 +540,7 @@ int ApplyGenerations(HostWindow, int32_t viewIndex)
         memcpy(saved, SelectionMask, maskBytes);
     }
     GenerationMask = saved;
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0, nullptr};
     // Generations after the first read what the first wrote, in the mask as in the image:
     // such runs keep to one thread.
     const int32_t slots = generations > 1 ? 1 : RunSlots(run);
@@ -533,7 +564,7 @@ int ApplyGeometry(HostWindow, int32_t viewIndex)
     if (!worker) return EndRun(run, 1, 0);
     OpenProgress(run);
     if (Capture(run, 0)) return EndRun(run, 1, 0);
-    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0};
+    RowWork work = {&run, worker, OPW_PIXEL_AT, 0, 0, nullptr};
     // The map workers of warp layers keep to one thread.
     const int32_t slots = IsWarpLayer(run.Image) && RunMapCapable ? 1 : RunSlots(run);
     int failed = WorkRows(run, SelectedPixelsAt, &work, nullptr, slots);

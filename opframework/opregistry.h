@@ -87,6 +87,9 @@ typedef uint32_t (*OpColorFn)(uint32_t pixel);                               // 
 typedef uint32_t (*OpColorAtFn)(uint32_t pixel, int32_t x, int32_t y);       // colour function at
 // A colour function's row form: every pixel of the row takes the function's colour, alpha kept.
 typedef void (*OpColorRowFn)(uint8_t* row, int32_t count);
+// The row form's answers for the count pixels of from written into to, past the caches (the
+// rows do not overlap): what the row form would leave in from, which is left as it is.
+typedef void (*OpColorRowIntoFn)(uint8_t* to, const uint8_t* from, int32_t count);
 typedef void (*OpPixelAtWorkerFn)(uint8_t* pixel, int32_t x, int32_t y, int32_t level);  // at, generations, geometry
 // A generations worker's row form: the count pixels of row y from x0 on, levels[i] the mask
 // of pixel x0 + i; the same bytes as the worker called on each of them in turn.
@@ -114,18 +117,21 @@ struct OpWorkerSlot {
     int32_t Form;            // OpWorkerForm
     OpColorRowFn Row;        // optional, beside a colour function: the same answers a row at a time
     OpPixelRowAtFn RowAt;    // optional, beside a generations worker: the same work a row at a time
-    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr) {}
-    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr) {}
-    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
-    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
-    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+    OpColorRowIntoFn RowInto;   // optional, beside a row form: its answers into another row
+    constexpr OpWorkerSlot() : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
+    constexpr OpWorkerSlot(std::nullptr_t) : Whole(nullptr), Form(OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
+    constexpr OpWorkerSlot(OpWholeWorkerFn f) : Whole(f), Form(f ? OPW_WHOLE : OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
+    constexpr OpWorkerSlot(OpPixelWorkerFn f) : Pixel(f), Form(f ? OPW_PIXEL : OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f) : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
     constexpr OpWorkerSlot(OpColorFn f, OpColorRowFn row)
-        : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row), RowAt(nullptr) {}
-    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+        : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row), RowAt(nullptr), RowInto(nullptr) {}
+    constexpr OpWorkerSlot(OpColorFn f, OpColorRowFn row, OpColorRowIntoFn into)
+        : Color(f), Form(f ? OPW_COLOR : OPW_NONE), Row(row), RowAt(nullptr), RowInto(into) {}
+    constexpr OpWorkerSlot(OpColorAtFn f) : ColorAt(f), Form(f ? OPW_COLOR_AT : OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
     constexpr OpWorkerSlot(OpPixelAtWorkerFn f)
-        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(nullptr) {}
+        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(nullptr), RowInto(nullptr) {}
     constexpr OpWorkerSlot(OpPixelAtWorkerFn f, OpPixelRowAtFn row)
-        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(row) {}
+        : PixelAt(f), Form(f ? OPW_PIXEL_AT : OPW_NONE), Row(nullptr), RowAt(row), RowInto(nullptr) {}
 };
 
 // Slots 0-6, called through the execution driver.

@@ -64,16 +64,22 @@ uint32_t NegativeWorker(uint32_t pixel)
     }
 }
 
+// The word the RGB mode exclusive-ors each pixel with: the flagged channels' bytes.
+static uint32_t NegativeFlip(void)
+{
+    const uint8_t flipBytes[4] = {(uint8_t)(NegativeChannel[0] ? 255 : 0), (uint8_t)(NegativeChannel[1] ? 255 : 0),
+                                  (uint8_t)(NegativeChannel[2] ? 255 : 0), 0};
+    uint32_t flip;
+    memcpy(&flip, flipBytes, 4);
+    return flip;
+}
+
 // The row form. The RGB mode flips the flagged channels of each word at once; the other
 // modes take the worker's colour pixel by pixel without the driver's call per pixel.
 static void NegativeRow(uint8_t* row, int32_t count)
 {
     if (NegativeMode == NEG_RGB) {
-        const uint8_t flipBytes[4] = {(uint8_t)(NegativeChannel[0] ? 255 : 0), (uint8_t)(NegativeChannel[1] ? 255 : 0),
-                                      (uint8_t)(NegativeChannel[2] ? 255 : 0), 0};
-        uint32_t flip;
-        memcpy(&flip, flipBytes, 4);
-        XorWords(row, count, flip);
+        XorWords(row, count, NegativeFlip());
         return;
     }
     for (int32_t i = 0; i < count; i++) {
@@ -84,6 +90,18 @@ static void NegativeRow(uint8_t* row, int32_t count)
         p[1] = (uint8_t)(fresh >> 8);
         p[2] = (uint8_t)(fresh >> 16);
     }
+}
+
+// The row form into another row: the RGB mode flips the words on their way, the others take
+// the row form over a copy.
+static void NegativeRowInto(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    if (NegativeMode == NEG_RGB) {
+        XorWordsInto(to, from, count, NegativeFlip());
+        return;
+    }
+    memcpy(to, from, (size_t)count * 4);
+    NegativeRow(to, count);
 }
 
 static const OpRowSpec NegativeRows[] = {
@@ -135,6 +153,6 @@ static const OpKeywordSpec NegativeKeywords[] = {
 extern const OpSpec NegativeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
-    {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
+    {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow, NegativeRowInto), NegateMapPixel, nullptr, nullptr},
     {},
     NegativeRows, 1, NegativeKeywords};

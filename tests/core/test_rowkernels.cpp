@@ -67,3 +67,26 @@ TEST_F(RowKernelTest, WordsFlipEveryByteOfTheMaskAndNoOther)
         }
     }
 }
+
+TEST_F(RowKernelTest, WordsFlippedIntoAnotherRowLeaveTheirOwnRowAndNothingPastTheEnd)
+{
+    std::vector<uint8_t> from(4 * 1100 + 64), to(4 * 1100 + 128);
+    for (size_t i = 0; i < from.size(); i++) from[i] = (uint8_t)(i * 2654435761u >> 11);
+    const std::vector<uint8_t> kept = from;
+    for (int32_t path = VECTOR_SCALAR; path <= VectorPathOfProcessor(); path++) {
+        VectorPathLimit = path;
+        for (size_t shift : {0, 1, 4, 20, 60})
+            for (int32_t count : {0, 1, 15, 16, 17, 63, 64, 65, 80, 1001, 1100}) {
+                std::fill(to.begin(), to.end(), 0xCD);
+                XorWordsInto(&to[shift], &from[3], count, 0x00FF0FFFu);   // bytes FF 0F FF 00
+                for (size_t i = 0; i < (size_t)count * 4; i++) {
+                    const uint8_t flip = i % 4 == 3 ? 0 : i % 4 == 1 ? 0x0F : 0xFF;
+                    ASSERT_EQ(to[shift + i], (uint8_t)(from[3 + i] ^ flip)) << count << " " << shift << " " << VectorPathName(path);
+                }
+                EXPECT_EQ(to[shift + (size_t)count * 4], 0xCD) << count << " " << shift;
+                if (shift) EXPECT_EQ(to[shift - 1], 0xCD) << count << " " << shift;
+            }
+    }
+    EXPECT_TRUE(from == kept);
+}
+

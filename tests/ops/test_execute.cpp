@@ -1,6 +1,7 @@
 // The execution driver and the apply drivers on headless views: results and messages, undo
 // and roll-back, the region, masks and blends, the alpha mode, generations, splatter passes,
 // warp layers, and the operations that are not available.
+#include <cstring>
 #include <vector>
 
 #include "core/memory.h"
@@ -533,6 +534,16 @@ void InvertRow(uint8_t* row, int32_t count)
 const OpSpec RowColorOp = {3186, "ColorDlg", 0,
                            {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(Invert, InvertRow), nullptr, nullptr, nullptr},
                            {}, nullptr, 0};
+// And into another row.
+void InvertRowInto(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    memcpy(to, from, (size_t)count * 4);
+    InvertRow(to, count);
+}
+const OpSpec IntoColorOp = {3186, "ColorDlg", 0,
+                            {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(Invert, InvertRow, InvertRowInto), nullptr,
+                             nullptr, nullptr},
+                            {}, nullptr, 0};
 
 // The mask a writer leaves: nothing left of x = 3, half at 3, all from 4 on.
 uint8_t Holed(int32_t x, int32_t)
@@ -556,8 +567,9 @@ std::string InvertedThroughHoles(const std::string& before, int32_t w)
 // take that as known until the mask is locked again: whatever then writes it (through the
 // drivers' lock, the area's accessor, the memory manager, or a lock held since before it was
 // read) has the next run read it and keep to what it selects. The runs that do not read it
-// give the bytes of those that do, with the row form and without; Undo puts each back, and a
-// stop on it leaves the picture as it was.
+// give the bytes of those that do, pixel by pixel, by the row form, and into the undo copy's
+// rows that the picture then takes; Undo puts each back, and a stop on it leaves the picture
+// and its undo levels as they were.
 TEST_F(ExecuteTest, AMaskKnownToSelectEveryPixelIsReadAgainOnceWritten)
 {
     struct Writer {
@@ -596,9 +608,9 @@ TEST_F(ExecuteTest, AMaskKnownToSelectEveryPixelIsReadAgainOnceWritten)
          }},
     };
     const int32_t w = 10, h = 8;
-    for (const OpSpec* op : {&ColorOp, &RowColorOp})
+    for (const OpSpec* op : {&ColorOp, &RowColorOp, &IntoColorOp})
         for (const Writer& writer : writers) {
-            SCOPED_TRACE(std::string(writer.Name) + (op == &RowColorOp ? ", row form" : ""));
+            SCOPED_TRACE(std::string(writer.Name) + (op == &RowColorOp ? ", row form" : op == &IntoColorOp ? ", into a row" : ""));
             SetUp();
             Substitute(*op);
             int32_t view = MakeView(w, h, Grey);

@@ -104,7 +104,9 @@ std::string RowsOn(int32_t path)
     run[517] = 254;
     CopyPastCaches(&to[3], from.data(), from.size());
     XorWords(&to[3], 1100, 0x00FFFFFFu);
-    return std::to_string(ByteRunLength(run.data(), run.size(), 255)) + ":" + Bytes(to);
+    std::vector<uint8_t> flipped(4 * 1100 + 8, 0);
+    XorWordsInto(&flipped[4], &to[1], 1100, 0x00FF0FFFu);
+    return std::to_string(ByteRunLength(run.data(), run.size(), 255)) + ":" + Bytes(to) + Bytes(flipped);
 }
 
 TEST(VectorPathTest, TheProgramTakesTheProcessorsWidestPath)
