@@ -1,10 +1,12 @@
 // Banded runs through the execution driver: a stopped driver puts the image back with its undo
 // levels as they were, a failing band does the same after the memory message, and the next
 // run has every thread again; bands that fail only on many threads are worked again on fewer.
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "areas/selection.h"
 #include "core/host.h"
 #include "display/imagelist.h"
 #include "execution/execute.h"
@@ -12,6 +14,7 @@
 #include "display/undo.h"
 #include "opframework/bands.h"
 #include "services/progress.h"
+#include "services/selectionstate.h"
 #include "tests/opframework/runfixture.h"
 
 namespace {
@@ -179,6 +182,58 @@ TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
             ASSERT_EQ(UndoToChosenLevel(0), 0);
             EXPECT_TRUE(Pixels(image) == before) << threads;
         }
+}
+
+// A colour function's row form into another row with the same scratch: on a third thread it
+// throws after writing its answers.
+uint32_t InvertColour(uint32_t v)
+{
+    return v ^ 0x00FFFFFFu;
+}
+void InvertRowOnTwoThreads(uint8_t* row, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) InvertPixel(row + (size_t)i * 4, 255);
+}
+void InvertIntoOnTwoThreads(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    memcpy(to, from, (size_t)count * 4);
+    InvertRowOnTwoThreads(to, count);
+    if (ThreadSlot >= 2) throw std::bad_alloc();
+}
+
+TEST_F(BandsTest, AColourFunctionWritingIntoTheUndoCopyWhoseBandsFailOnManyThreadsGoesOnOnFewer)
+{
+    const OpSpec into = {3111, "TestDlg", OPF_BANDS,
+                         {nullptr, nullptr, ApplyColorFunction,
+                          OpWorkerSlot(InvertColour, InvertRowOnTwoThreads, InvertIntoOnTwoThreads), nullptr, nullptr,
+                          nullptr},
+                         {}, nullptr, 0};
+    auto picture = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y) | (uint32_t)(x ^ y) << 8; };
+    for (int32_t threads : {1, 8}) {
+        SetUp();
+        Substitute(into);
+        BandThreadsWanted = threads;
+        int32_t view = MakeView(61, 500, picture);
+        SelectAll(view);
+        SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
+        ImageRecord* image = ImageOf(view);
+        ImageListAppend(image);
+        // The mask stands for no area and was seen whole: the run writes into the undo copy.
+        WholeMaskHandle = SelectionMaskHandle;
+        ASSERT_EQ(NothingSelected(image), 1);
+        ASSERT_EQ(MaskKnownWhole(image), 1);
+        const std::string before = Pixels(image);
+        const int32_t levels = UndoLevelCount();
+        Recorded = HostRecord();
+        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << threads;
+        EXPECT_TRUE(MessagesShown().empty()) << threads;
+        EXPECT_EQ(UndoLevelCount(), levels + 1) << threads;
+        for (int32_t y = 0; y < 500; y++)
+            for (int32_t x = 0; x < 61; x++)
+                ASSERT_EQ(At(image, x, y), picture(x, y) ^ 0x00FFFFFFu) << threads << " " << x << "," << y;
+        ASSERT_EQ(UndoToChosenLevel(0), 0);
+        EXPECT_TRUE(Pixels(image) == before) << threads;
+    }
 }
 
 }   // namespace
