@@ -147,43 +147,6 @@ void InvertAtOnTwoThreads(uint8_t* p, int32_t, int32_t, int32_t level)
     InvertOnTwoThreads(p, level);
 }
 
-TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
-{
-    // Through the driver that captures row by row and one that captures first: what one
-    // thread gives, with no message and one undo level more.
-    const OpSpec rows[] = {
-        {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertOnTwoThreads, nullptr, nullptr, nullptr},
-         {}, nullptr, 0},
-        {3111, "TestDlg", OPF_BANDS,
-         {nullptr, nullptr, ApplyPerPixelAt, InvertAtOnTwoThreads, nullptr, nullptr, nullptr}, {}, nullptr, 0},
-    };
-    auto picture = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y) | (uint32_t)(x ^ y) << 8; };
-    auto mask = [](int32_t x, int32_t y) { return (uint8_t)((x + y) % 7 ? 255 : 40 + x); };
-    for (const OpSpec& row : rows)
-        for (int32_t threads : {1, 8}) {
-            SetUp();
-            Substitute(row);
-            BandThreadsWanted = threads;
-            int32_t view = MakeView(61, 500, picture);
-            SelectAll(view);
-            SetMask(view, mask);
-            ImageRecord* image = ImageOf(view);
-            ImageListAppend(image);
-            const std::string before = Pixels(image);
-            const int32_t levels = UndoLevelCount();
-            Recorded = HostRecord();
-            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << threads;
-            EXPECT_TRUE(MessagesShown().empty()) << threads;
-            EXPECT_EQ(UndoLevelCount(), levels + 1) << threads;
-            // Every pixel is selected, and inverted once.
-            for (int32_t y = 0; y < 500; y++)
-                for (int32_t x = 0; x < 61; x++)
-                    ASSERT_EQ(At(image, x, y), picture(x, y) ^ 0x00FFFFFFu) << threads << " " << x << "," << y;
-            ASSERT_EQ(UndoToChosenLevel(0), 0);
-            EXPECT_TRUE(Pixels(image) == before) << threads;
-        }
-}
-
 // A colour function's row form into another row with the same scratch: on a third thread it
 // throws after writing its answers.
 uint32_t InvertColour(uint32_t v)
@@ -201,39 +164,54 @@ void InvertIntoOnTwoThreads(uint8_t* to, const uint8_t* from, int32_t count)
     if (ThreadSlot >= 2) throw std::bad_alloc();
 }
 
-TEST_F(BandsTest, AColourFunctionWritingIntoTheUndoCopyWhoseBandsFailOnManyThreadsGoesOnOnFewer)
+TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
 {
-    const OpSpec into = {3111, "TestDlg", OPF_BANDS,
-                         {nullptr, nullptr, ApplyColorFunction,
-                          OpWorkerSlot(InvertColour, InvertRowOnTwoThreads, InvertIntoOnTwoThreads), nullptr, nullptr,
-                          nullptr},
-                         {}, nullptr, 0};
+    // Through the driver that captures row by row, one that captures first, and a colour
+    // function that writes into the undo copy under a mask known whole: what one thread gives,
+    // with no message and one undo level more.
+    struct Row {
+        OpSpec Spec;
+        int KnownWhole;   // the mask selects every pixel and stands for no area, read once
+    } rows[] = {
+        {{3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertOnTwoThreads, nullptr, nullptr, nullptr},
+          {}, nullptr, 0}, 0},
+        {{3111, "TestDlg", OPF_BANDS,
+          {nullptr, nullptr, ApplyPerPixelAt, InvertAtOnTwoThreads, nullptr, nullptr, nullptr}, {}, nullptr, 0}, 0},
+        {{3111, "TestDlg", OPF_BANDS,
+          {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(InvertColour, InvertRowOnTwoThreads, InvertIntoOnTwoThreads),
+           nullptr, nullptr, nullptr},
+          {}, nullptr, 0}, 1},
+    };
     auto picture = [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y) | (uint32_t)(x ^ y) << 8; };
-    for (int32_t threads : {1, 8}) {
-        SetUp();
-        Substitute(into);
-        BandThreadsWanted = threads;
-        int32_t view = MakeView(61, 500, picture);
-        SelectAll(view);
-        SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });
-        ImageRecord* image = ImageOf(view);
-        ImageListAppend(image);
-        // The mask stands for no area and was seen whole: the run writes into the undo copy.
-        WholeMaskHandle = SelectionMaskHandle;
-        ASSERT_EQ(NothingSelected(image), 1);
-        ASSERT_EQ(MaskKnownWhole(image), 1);
-        const std::string before = Pixels(image);
-        const int32_t levels = UndoLevelCount();
-        Recorded = HostRecord();
-        ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << threads;
-        EXPECT_TRUE(MessagesShown().empty()) << threads;
-        EXPECT_EQ(UndoLevelCount(), levels + 1) << threads;
-        for (int32_t y = 0; y < 500; y++)
-            for (int32_t x = 0; x < 61; x++)
-                ASSERT_EQ(At(image, x, y), picture(x, y) ^ 0x00FFFFFFu) << threads << " " << x << "," << y;
-        ASSERT_EQ(UndoToChosenLevel(0), 0);
-        EXPECT_TRUE(Pixels(image) == before) << threads;
-    }
+    auto mask = [](int32_t x, int32_t y) { return (uint8_t)((x + y) % 7 ? 255 : 40 + x); };
+    for (const Row& row : rows)
+        for (int32_t threads : {1, 8}) {
+            SetUp();
+            Substitute(row.Spec);
+            BandThreadsWanted = threads;
+            int32_t view = MakeView(61, 500, picture);
+            SelectAll(view);
+            SetMask(view, row.KnownWhole ? [](int32_t, int32_t) { return (uint8_t)255; } : mask);
+            ImageRecord* image = ImageOf(view);
+            ImageListAppend(image);
+            if (row.KnownWhole) {
+                WholeMaskHandle = SelectionMaskHandle;
+                ASSERT_EQ(NothingSelected(image), 1);
+                ASSERT_EQ(MaskKnownWhole(image), 1);
+            }
+            const std::string before = Pixels(image);
+            const int32_t levels = UndoLevelCount();
+            Recorded = HostRecord();
+            ASSERT_EQ(ExecuteOperation(nullptr, view), 0) << threads;
+            EXPECT_TRUE(MessagesShown().empty()) << threads;
+            EXPECT_EQ(UndoLevelCount(), levels + 1) << threads;
+            // Every pixel is selected, and inverted once.
+            for (int32_t y = 0; y < 500; y++)
+                for (int32_t x = 0; x < 61; x++)
+                    ASSERT_EQ(At(image, x, y), picture(x, y) ^ 0x00FFFFFFu) << threads << " " << x << "," << y;
+            ASSERT_EQ(UndoToChosenLevel(0), 0);
+            EXPECT_TRUE(Pixels(image) == before) << threads;
+        }
 }
 
 }   // namespace
