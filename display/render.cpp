@@ -254,10 +254,9 @@ static void RenderGeometry(RenderJob* job, int32_t firstRow, int32_t lastRow)
 }
 
 // A zoomed fitted view rendered again at the size of its last render, its rectangle still the
-// one that render widened it to, keeps that render's placement: the widened rectangle placed
-// anew would move the picture by a pixel, and a band of rows rendered so would not meet the
-// rows around it.
-static int SamePlacementAsLast(const RenderJob* job, const ViewEntry* v)
+// one that render widened it to: the widened rectangle placed anew would move the picture by
+// a pixel, and a band of rows rendered so would not meet the rows around it.
+static int WidenedByLastRender(const RenderJob* job, const ViewEntry* v)
 {
     const ViewPlacement& last = v->Placed;
     const int32_t* w = last.Widened;
@@ -268,26 +267,27 @@ static int SamePlacementAsLast(const RenderJob* job, const ViewEntry* v)
 static void PlaceFitted(RenderJob* job, ViewEntry* v)
 {
     ImageRecord* image = job->Image;
-    job->Fitted = 1;
-    if (SamePlacementAsLast(job, v)) {
-        job->Placed = v->Placed;
-    } else {
-        // The rectangle shows X0 up to X1 - 1 as a zoomed view's does, so that one zoomed,
-        // scrolled to the picture's edge and then maximised still ends on its last column.
-        if (!v->Zoomed) {
-            v->X0 = v->Y0 = 0;
-            v->X1 = image->Width;
-            v->Y1 = image->Height;
-        }
-        RenderPlace p;
-        RenderFittedPlace(job->Width, job->Height, v->X1 - v->X0, v->Y1 - v->Y0, image, &p);
-        job->Placed = {1, job->Width, job->Height, v->X0, v->X1 - 1, p.Left, p.Right, v->Y0, v->Y1 - 1, p.Top, p.Bottom, {}};
-        uint32_t state = ViewHost.WindowState(job->Window);
-        job->WidenVisible = (state & VIEWWIN_MAXIMISED) || !(state & VIEWWIN_MDI_CHILD);
+    // The rectangle shows X0 up to X1 - 1 as a zoomed view's does, so that one zoomed,
+    // scrolled to the picture's edge and then maximised still ends on its last column.
+    if (!v->Zoomed) {
+        v->X0 = v->Y0 = 0;
+        v->X1 = image->Width;
+        v->Y1 = image->Height;
     }
+    int32_t r[4] = {v->X0, v->Y0, v->X1, v->Y1};
+    if (WidenedByLastRender(job, v)) {
+        const ViewPlacement& last = v->Placed;   // placed again as that render placed it
+        r[0] = last.X0, r[1] = last.Y0, r[2] = last.X1 + 1, r[3] = last.Y1 + 1;
+    }
+    RenderPlace p;
+    RenderFittedPlace(job->Width, job->Height, r[2] - r[0], r[3] - r[1], image, &p);
+    job->Placed = {1, job->Width, job->Height, r[0], r[2] - 1, p.Left, p.Right, r[1], r[3] - 1, p.Top, p.Bottom, {}};
     const ViewPlacement& q = job->Placed;
     RenderMapFitted(ColumnMap, job->Width, q.X0, q.X1, q.Left, q.Right, image->Width);
     RenderMapFitted(RowMap, job->Height, q.Y0, q.Y1, q.Top, q.Bottom, image->Height);
+    uint32_t state = ViewHost.WindowState(job->Window);
+    job->Fitted = 1;
+    job->WidenVisible = (state & VIEWWIN_MAXIMISED) || !(state & VIEWWIN_MDI_CHILD);
 }
 
 static void BuildMaps(RenderJob* job)
@@ -311,14 +311,14 @@ static void WidenVisibleRectangle(const RenderJob* job)
 {
     ViewEntry* v = &ViewTable[job->ViewIndex];
     const ViewPlacement& p = job->Placed;
-    // The place's pixels Left..Right show X1 - X0 columns; the columns beyond them as many
-    // more per pixel.
-    int64_t dx = v->X1 - v->X0, dy = v->Y1 - v->Y0;
+    // The place's pixels Left..Right show the columns X0 to X1; the columns beyond them as
+    // many more per pixel.
+    int64_t dx = (int64_t)p.X1 + 1 - p.X0, dy = (int64_t)p.Y1 + 1 - p.Y0;
     int32_t across = NonZeroDivisor(p.Right - p.Left + 1), down = NonZeroDivisor(p.Bottom - p.Top + 1);
-    int32_t x0 = (int32_t)(v->X0 - p.Left * dx / across);
-    int32_t x1 = (int32_t)(v->X1 + (job->Width - 1 - p.Right) * dx / across);
-    int32_t y0 = (int32_t)(v->Y0 - p.Top * dy / down);
-    int32_t y1 = (int32_t)(v->Y1 + (job->Height - 1 - p.Bottom) * dy / down);
+    int32_t x0 = (int32_t)(p.X0 - p.Left * dx / across);
+    int32_t x1 = (int32_t)(p.X1 + 1 + (job->Width - 1 - p.Right) * dx / across);
+    int32_t y0 = (int32_t)(p.Y0 - p.Top * dy / down);
+    int32_t y1 = (int32_t)(p.Y1 + 1 + (job->Height - 1 - p.Bottom) * dy / down);
     v->X0 = x0, v->X1 = x1, v->Y0 = y0, v->Y1 = y1;
     int32_t z = ZoomCount > 0 ? ZoomStackFindLast(job->Window) : -1;
     if (z >= 0) ZoomStack[z].X0 = x0, ZoomStack[z].X1 = x1, ZoomStack[z].Y0 = y0, ZoomStack[z].Y1 = y1;

@@ -211,3 +211,27 @@ TEST_F(PlacedViewTest, AMaximisedViewMapsEveryPositionToWhatItsRenderDrewThere)
         EXPECT_NO_FATAL_FAILURE(ExpectMappingFollowsTheRender(view, zoomed));
     }
 }
+
+// A zoomed maximised view rendered again after its picture's pixel aspect changed (Change Image
+// Information) places the picture at the new aspect, and the mapping follows it there.
+TEST_F(PlacedViewTest, AZoomedMaximisedViewRenderedAgainTakesANewPixelAspect)
+{
+    ImageRecord* image = CodedPicture(300, 200);
+    int32_t view = OpenView(image, 157, 101, VIEWWIN_MDI_CHILD | VIEWWIN_MAXIMISED);
+    ViewEntry& e = ViewTable[view];
+    e.Zoomed = ZOOM_IN;
+    e.X0 = 100, e.Y0 = 50, e.X1 = 120, e.Y1 = 80;
+    struct Step {
+        int32_t XResNum;
+        double Across;   // window pixels of the 20 columns: 101 x 20 / 30 x 1 / XResNum
+    } steps[] = {{1, 67}, {2, 33}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "x resolution " << s.XResNum);
+        image->XResNum = s.XResNum, image->YResNum = image->XResDen = image->YResDen = 1;
+        Rendered r(RenderView(view));
+        ASSERT_NO_FATAL_FAILURE(ExpectMappingFollowsTheRender(view, r));
+        int32_t inside = 0;   // the pixels of the middle row showing columns 101 to 118
+        for (int32_t wx = 0; wx < r.Header->Width; wx++) inside += ShownAt(r, wx, 50).X > 100 && ShownAt(r, wx, 50).X < 119;
+        EXPECT_NEAR(inside, s.Across * 18 / 20, 1.0);
+    }
+}
