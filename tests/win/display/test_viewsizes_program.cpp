@@ -23,6 +23,7 @@
 #include "core/image.h"
 #include "display/displaysettings.h"
 #include "display/viewmap.h"
+#include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/loadcmds.h"
 #include "layers/win/layerdlg.h"
@@ -250,6 +251,8 @@ FixtureRgb ShownAt(HWND view, int32_t x, int32_t y)
     int32_t cx = x < 0 ? r.right + x : r.left + x, cy = y < 0 ? r.bottom + y : r.top + y;
     return cx >= 0 && cy >= 0 && cx < c.Width && cy < c.Height ? c.At(cx, cy) : FixtureRgb{1, 2, 3};
 }
+
+const WPARAM VIEW_FULL_SCREEN = 503;
 
 bool Same(FixtureRgb a, FixtureRgb b)
 {
@@ -480,19 +483,23 @@ std::vector<std::string> SetInMask()
     return set;
 }
 
-// A fresh start on a picture, its view maximised with the caption's button, Negative chosen
-// from the menu and the Area Tools' Rectangle drawing from the corner with a hard edge, so
-// that each area drawn is turned over at once. A rectangle dragged from the first pixel where
-// the screen shows the picture's last pixel out to the client's far corner takes that pixel
-// alone, and the screen shows it turned over where it was; one dragged from the client's
-// near corner to the last pixel showing the picture's first pixel takes that one alone. The
-// margins the picture is centred in are no part of it.
-TEST_F(ViewSizesProgramTest, AMaximisedViewsRectangleTakesThePicturesFirstAndLastPixels)
+// A fresh start on a picture, its view maximised with the caption's button or a full-screen
+// view of it opened from its menu, Negative chosen from the menu and the Area Tools' Rectangle
+// drawing from the corner with a hard edge, so that each area drawn is turned over at once. A
+// rectangle dragged from the first pixel where the screen shows the picture's last pixel out
+// to the client's far corner takes that pixel alone, and the screen shows it turned over where
+// it was; one dragged from the client's near corner to the last pixel showing the picture's
+// first pixel takes that one alone. The margins the picture is centred in are no part of it.
+TEST_F(ViewSizesProgramTest, AMaximisedOrFullScreenViewsRectangleTakesThePicturesFirstAndLastPixels)
 {
     struct Picture {
         const char* Name;
-        int32_t Width, Height;   // wider, taller and larger than the maximised client
-    } pictures[] = {{"wide.png", 257, 61}, {"tall.png", 61, 173}, {"large.png", 1601, 1203}};
+        int32_t Width, Height;   // wider, taller and larger than the client
+        bool FullScreen;         // a full-screen view opened from the view's menu instead
+    } pictures[] = {{"wide.png", 257, 61, false},
+                    {"tall.png", 61, 173, false},
+                    {"large.png", 1601, 1203, false},
+                    {"full.png", 203, 97, true}};
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.Name);
         const int32_t w = p.Width, h = p.Height;
@@ -506,10 +513,18 @@ TEST_F(ViewSizesProgramTest, AMaximisedViewsRectangleTakesThePicturesFirstAndLas
         ASSERT_EQ(ViewCount, 1);
         HWND view = (HWND)ViewTable[0].Window;
         ImageRecord* image = ViewTable[0].Image;
-        SendMessageA(view, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        if (p.FullScreen) {
+            SendMessageA(view, WM_COMMAND, VIEW_FULL_SCREEN, 0);   // the view menu's Full Screen View
+            ASSERT_EQ(ViewCount, 2);
+            view = (HWND)ViewTable[1].Window;
+            ASSERT_FALSE(IsViewMdiChild((HostWindow)view));
+        } else {
+            SendMessageA(view, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            ASSERT_TRUE(IsZoomed(view));
+        }
         programrun::Pump();
         UpdateWindow(view);
-        ASSERT_TRUE(IsZoomed(view));
+        HWND shownIn = p.FullScreen ? view : FrameWindow;   // the window captured to see the view
         SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
         programrun::Pump();
         ASSERT_NE(AreaToolsWindow, nullptr);
@@ -534,9 +549,9 @@ TEST_F(ViewSizesProgramTest, AMaximisedViewsRectangleTakesThePicturesFirstAndLas
         };
         for (const Corner& k : corners) {
             SCOPED_TRACE(k.What);
-            RECT client, inFrame = programrun::ClientInFrame(view, FrameWindow);
+            RECT client, inFrame = programrun::ClientInFrame(view, shownIn);
             GetClientRect(view, &client);
-            const ShownRun run = RunOf(programrun::CaptureWindow(FrameWindow), inFrame, k.Shown);
+            const ShownRun run = RunOf(programrun::CaptureWindow(shownIn), inFrame, k.Shown);
             ASSERT_GE(run.Right, 0) << "the pixel is not on the screen";
             int32_t x0 = run.Left, y0 = run.Top, x1 = client.right - 1, y1 = client.bottom - 1;
             if (k.X == 0) x0 = y0 = 0, x1 = run.Right, y1 = run.Bottom;
@@ -557,7 +572,7 @@ TEST_F(ViewSizesProgramTest, AMaximisedViewsRectangleTakesThePicturesFirstAndLas
                 if (after.compare(i, 4, before, i, 4))
                     changed.push_back(std::to_string(i / 4 % w) + "," + std::to_string(i / 4 / w));
             EXPECT_EQ(changed, std::vector<std::string>{pixel}) << "the pixels Negative turned over";
-            const ShownRun now = RunOf(programrun::CaptureWindow(FrameWindow), inFrame, k.TurnedOver);
+            const ShownRun now = RunOf(programrun::CaptureWindow(shownIn), inFrame, k.TurnedOver);
             EXPECT_TRUE(now.Left == run.Left && now.Top == run.Top && now.Right == run.Right && now.Bottom == run.Bottom)
                 << "shown turned over at " << now.Left << "," << now.Top << ".." << now.Right << "," << now.Bottom
                 << ", before at " << run.Left << "," << run.Top << ".." << run.Right << "," << run.Bottom;
@@ -567,6 +582,10 @@ TEST_F(ViewSizesProgramTest, AMaximisedViewsRectangleTakesThePicturesFirstAndLas
             Sleep(25);
         }
         ShotOfDisplay((std::string("maximised-area-") + p.Name).c_str());
+        if (p.FullScreen) {   // Escape ends it, so that the next start's frame is seen again
+            programrun::Key(view, VK_ESCAPE, 0);
+            EXPECT_FALSE(IsWindow(view));
+        }
         EXPECT_TRUE(Notes.empty()) << Notes[0];
     }
 }
