@@ -250,7 +250,11 @@ static int AskAndSave(ImageRecord* image, char* folder)
 {
     if (image->Name[0]) snprintf(SaveName, sizeof SaveName, "%s", image->Name);
     char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
-    MakePath(folder, SaveName, SaveExtn, path);
+    // The picture's own file, wherever the dialog starts: its name is the one proposed.
+    if (image->Name[0] && image->FileName[0])
+        snprintf(path, sizeof path, "%s", image->FileName);
+    else
+        MakePath(folder, SaveName, SaveExtn, path);
     FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
     if (ImageFileDialog(path, folder, SaveName, SaveExtn, "Save Image As...", filter, 0, 1, 0)) return 1;
     snprintf(SavePath, sizeof SavePath, "%s", folder);

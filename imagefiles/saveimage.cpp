@@ -16,6 +16,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "services/filmstate.h"
+#include "services/shellstate.h"
 
 int32_t SaveFrameOffset;
 
@@ -176,7 +177,9 @@ int SaveImageFile(ImageRecord* image, char* path)
     int16_t hadAlpha = image->HasAlpha;
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
+    int32_t held = BeginSaveHold();
     int rc = row.Write(image, path, bits);
+    EndSaveHold(held);
     image->HasAlpha = hadAlpha;
     if (rc == 0) {
         image->ChangeCount = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,29 @@ inline void Pump()
         if (msg.message == WM_QUIT) break;
         DispatchLoopMessage(&msg);
     }
+}
+
+// Lets the program run its loop for a while, as it does between a user's keys.
+inline void RunFor(DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        Pump();
+        Sleep(10);
+    }
+}
+
+// The files (not folders) a folder holds.
+inline std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 // The modifier keys the test holds (a bit per HostKey), as Host.KeyDown reports them.

@@ -946,3 +946,32 @@ TEST_F(AviTest, CancelAndFailedFramesAreFailures)
     EXPECT_EQ(GetFileAttributesA(Path("nobegin.avi").c_str()), INVALID_FILE_ATTRIBUTES);
     ImageDestroy(frames[0]);
 }
+
+// The user's Stop, pressed once the film's second frame is under way.
+static int StopOnSecondFrame(void)
+{
+    if (ProgressState.OverallStep >= 1) RequestProgressAbort();
+    return 0;
+}
+
+// Stop during a film's save ends it as a failure: the old file stays, nothing is left beside
+// it, message 114 says so, and the program takes work again.
+TEST_F(AviTest, AStoppedFilmSaveKeepsTheOldFile)
+{
+    FILE* f = fopen(Path("kept.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old", f);
+    fclose(f);
+    ImageRecord* frames[3 + FILM_SPARE_FRAMES] = {Pattern(20, 10, 0), Pattern(20, 10, 1), Pattern(20, 10, 2)};
+    TimeLineModel.FrameCount = 3;
+    Host.ProgressPump = StopOnSecondFrame;
+    EXPECT_EQ(WriteFilmAvi(Path("kept.avi").c_str(), frames, 24), 1);
+    EXPECT_EQ(ReadFileBytes(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(GetFileAttributesA(Path("kep~.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Messages, std::vector<int>{114});
+    EXPECT_EQ(Details, std::vector<std::string>{Path("kept.avi")});
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_FALSE(IsProgressActive());
+    EXPECT_EQ(ProgressStopRequested, 0);
+    for (int i = 0; i < 3; i++) ImageDestroy(frames[i]);
+}

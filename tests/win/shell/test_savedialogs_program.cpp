@@ -65,14 +65,8 @@ FixtureRgb Ramp(int32_t x, int32_t y)
     return {(uint8_t)(x * 5 + 20), (uint8_t)(y * 6 + 10), (uint8_t)(x + y)};
 }
 
-// Lets the program run its loop for a while, as it does between a user's keys.
-void RunFor(DWORD ms)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-        programrun::Pump();
-        Sleep(10);
-    }
-}
+using programrun::FilesIn;
+using programrun::RunFor;
 
 // Runs the loop until the dialog script has taken all its steps (or gave up), then a little
 // more for what the last step started.
@@ -134,20 +128,6 @@ DialogSeen ReadSaveDialog(HWND dialog)
     if (panel) GetDlgItemTextA(panel, IDC_SAVEOPT_DEPTH, text, sizeof text);
     seen.Depth = text;
     return seen;
-}
-
-// The files (not folders) a folder holds.
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 std::string FirstLine(const std::string& path)
@@ -212,24 +192,6 @@ void WriteWide(const std::wstring& path, const std::string& bytes)
     CloseHandle(file);
 }
 
-// A numbered message as its dialog showed it.
-struct NoteSeen {
-    std::string Title, Text, Detail;
-};
-
-// A step that reads the numbered message's dialog and closes it with Enter.
-DialogStep ReadNote(NoteSeen* seen)
-{
-    return DialogStep("Note !",
-                      [seen](HWND d) {
-                          seen->Title = DialogText(d, IDC_MSG_TITLE);
-                          seen->Text = DialogText(d, IDC_MSG_TEXT);
-                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
-                          PressKey(VK_RETURN);
-                      },
-                      UpFor(200));
-}
-
 // A step that answers the file dialog's question whether to replace a file with Yes.
 DialogStep AnswerYes(void)
 {
@@ -246,6 +208,8 @@ DialogStep TypeNameStep(const std::string& title, const std::wstring& typed)
                       },
                       UpFor(300));
 }
+
+const wchar_t* const GreekName = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
 
 class SaveDialogsProgramTest : public ::testing::Test {
 protected:
@@ -326,6 +290,14 @@ protected:
         Chord({VK_CONTROL, 'S'});
         RunScript();
         ExpectScriptDone();
+    }
+    // The one picture saved under the Greek name in its own folder, where the program then
+    // keeps it by its short name.
+    static void SaveAsGreekInPictures(void)
+    {
+        std::wstring greek = Wide(Pictures()) + L"\\" + GreekName;
+        SaveByKeysWide(greek);
+        ASSERT_TRUE(NamesFile(ImageList[0]->FileName, greek)) << ImageList[0]->FileName;
     }
     // A menu command whose save dialog is read, then gets the typed name and Enter.
     static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
@@ -1208,13 +1180,12 @@ std::wstring ProposedWide(HWND dialog)
 // opens them again.
 TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveIt)
 {
-    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring greek = GreekName;
     std::wstring pictures = Wide(Pictures()), other = pictures + L"\\other";
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
     StrayDialogs notes({"Note !", "Note!", "Save Error"});
-    SaveByKeysWide(pictures + L"\\" + greek);
-    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
 
     std::wstring proposed;
     ScriptDialogs({DialogStep("Save Image As...",
@@ -1296,6 +1267,41 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     EXPECT_EQ(proposed, L"\u0395\u03bb.bmp");
     Stop();
     DeleteFileW(ppm.c_str());
+    for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
+    RemoveDirectoryW(other.c_str());
+    DeleteFileW((pictures + L"\\" + greek).c_str());
+}
+
+// The same picture saved again through File > Save Image as... and a recent folder other than
+// its own: the dialog starts there, where no file has the short name, and still proposes the
+// Greek name, which Save then gives the file made there.
+TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedInARecentFolderToo)
+{
+    std::wstring greek = GreekName, pictures = Wide(Pictures()), other = pictures + L"\\recent";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    SaveByKeysWide(other + L"\\plain.png");
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
+    int entry = -1;
+    for (int i = 0; i < RECENT_COUNT && entry < 0; i++)
+        if (Lower(RecentFolders[i]) == Lower(Pictures() + "\\recent")) entry = i;
+    ASSERT_GE(entry, 0);
+
+    std::wstring proposed;
+    ScriptDialogs({DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  ClickMiddle(GetDlgItem(d, IDOK));
+                              },
+                              UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)(RECENT_SAVE_FIRST_ID + entry), 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, greek);
+    EXPECT_EQ(NamesIn(other), (std::set<std::wstring>{L"plain.png", greek}));
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
     for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
     RemoveDirectoryW(other.c_str());
     DeleteFileW((pictures + L"\\" + greek).c_str());
