@@ -235,7 +235,13 @@ void ViewSystemMenuExtend(HWND window, const ImageRecord* image)
                      image ? (int)image->Height : 0);
             AppendMenuA(menu, MF_STRING, (UINT_PTR)row.Id, text);
             break;
-        case MENU_NAME: AppendMenuA(menu, MF_STRING, (UINT_PTR)row.Id, image ? image->Name : ""); break;
+        case MENU_NAME: {
+            wchar_t name[sizeof image->Name] = L"";
+            if (image) WideFromCodePage(name, (int)sizeof image->Name, image->Name);
+            ShowKnownName(name, (int)sizeof image->Name, image);
+            AppendMenuW(menu, MF_STRING, (UINT_PTR)row.Id, name);
+            break;
+        }
         }
     }
 }
