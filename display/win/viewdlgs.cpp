@@ -41,7 +41,7 @@ INT_PTR CALLBACK AskSaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_INITDIALOG:
         AskSaveQuestionText(AskSaveImage, text, sizeof text);
-        SetDlgItemTextA(dialog, IDC_ASKSAVE_TEXT, text);
+        SendKnownName(GetDlgItem(dialog, IDC_ASKSAVE_TEXT), WM_SETTEXT, 0, text, AskSaveImage);
         return TRUE;
     case WM_COMMAND: return AskSaveCommand(dialog, LOWORD(wParam));
     case WM_CLOSE: return EndWith(dialog, -1);
