@@ -14,6 +14,7 @@
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/rowkernels.h"
 #include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -206,13 +207,7 @@ int NothingSelected(const ImageRecord* image)
     int locked = 0;
     const uint8_t* mask = MaskBytes(&locked);
     if (!mask) return 0;
-    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t eight;
-        memcpy(&eight, mask + i, 8);
-        if (eight != ~(uint64_t)0) break;
-    }
-    while (i < n && mask[i] == 255) i++;
+    const size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = ByteRunLength(mask, n, 255);
     MaskRelease(locked);
     return i == n;
 }

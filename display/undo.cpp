@@ -8,7 +8,6 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "core/image.h"
@@ -16,6 +15,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/rowkernels.h"
 #include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -101,31 +101,6 @@ static int CaptureFailed(void)
 }
 
 // ---- Capture ----
-
-// n bytes into memory that is not read again soon: streaming stores, where the processor has
-// them, write the copy without first reading its lines into the caches the operation works in.
-// The same bytes as memcpy.
-static void CopyPastCaches(uint8_t* to, const uint8_t* from, size_t n)
-{
-#if defined(__SSE2__)
-    const size_t head = (16 - ((uintptr_t)to & 15)) & 15;
-    if (n >= head + 64) {
-        memcpy(to, from, head);
-        to += head, from += head, n -= head;
-        for (; n >= 64; n -= 64, to += 64, from += 64) {
-            const __m128i a = _mm_loadu_si128((const __m128i*)from), b = _mm_loadu_si128((const __m128i*)(from + 16));
-            const __m128i c = _mm_loadu_si128((const __m128i*)(from + 32)), d = _mm_loadu_si128((const __m128i*)(from + 48));
-            _mm_stream_si128((__m128i*)to, a);
-            _mm_stream_si128((__m128i*)(to + 16), b);
-            _mm_stream_si128((__m128i*)(to + 32), c);
-            _mm_stream_si128((__m128i*)(to + 48), d);
-        }
-        for (; n >= 16; n -= 16, to += 16, from += 16) _mm_stream_si128((__m128i*)to, _mm_loadu_si128((const __m128i*)from));
-        _mm_sfence();   // the streamed lines are seen before anything stored after them
-    }
-#endif
-    memcpy(to, from, n);
-}
 
 // The level's rows first .. end - 1, copied from the image under its rectangle. A level that
 // a worker reads next is copied through the caches; one filled in the operation's pass is

@@ -48,6 +48,17 @@ static void JpegSetup(JpegSaveJob* job)
     info->Y_density = JpegDensity(image->YResNum, image->YResDen);
 }
 
+// The next batch's rows asked into the caches while the encoder works the one before: its
+// colour conversion would otherwise wait on memory for each line.
+static void JpegPrefetchRows(const ImageRecord* image, uint32_t first, uint32_t height)
+{
+    const size_t bytes = (size_t)image->Width * 4;
+    for (uint32_t y = first; y < first + JPEG_ROW_BATCH && y < height; y++) {
+        const uint8_t* row = ImagePixel(image, 0, (int32_t)y);
+        for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(row + i);
+    }
+}
+
 // Every libjpeg call sits in here: a fatal library error (a failed write too) lands at the setjmp.
 static int JpegEncode(JpegSaveJob* job)
 {
@@ -64,6 +75,7 @@ static int JpegEncode(JpegSaveJob* job)
         uint32_t count = info->image_height - first;
         if (count > JPEG_ROW_BATCH) count = JPEG_ROW_BATCH;
         for (uint32_t i = 0; i < count; i++) rows[i] = ImagePixel(job->Image, 0, (int32_t)(first + i));
+        JpegPrefetchRows(job->Image, first + count, info->image_height);
         if (jpeg_write_scanlines(info, rows, count) == 0) return 1;
         if (info->next_scanline / JPEG_STEP_ROWS != first / JPEG_STEP_ROWS &&
             job->Cb->Step((int32_t)info->next_scanline)) {

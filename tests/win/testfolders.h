@@ -11,33 +11,44 @@
 
 // The folder (its name may end in a backslash) with its files, read-only ones too, and every
 // folder below it. A current folder cannot be removed, and a file dialog may have made it so:
-// the current folder then moves to the one above first.
-inline void RemoveFolder(std::string folder)
+// the current folder then moves to the one above first. The walk is by wide names, as a test
+// may leave a file whose name the code page cannot spell.
+inline void RemoveFolderW(std::wstring folder)
 {
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
     if (folder.empty()) return;
-    char current[MAX_PATH] = "";
-    DWORD length = GetCurrentDirectoryA(sizeof current, current);
-    if (length >= folder.size() && length < sizeof current && _strnicmp(current, folder.c_str(), folder.size()) == 0 &&
-        (current[folder.size()] == 0 || current[folder.size()] == '\\')) {
-        size_t cut = folder.find_last_of("\\/");
-        SetCurrentDirectoryA(cut == std::string::npos ? "\\" : folder.substr(0, cut + 1).c_str());
+    wchar_t current[MAX_PATH] = L"";
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length >= folder.size() && length < MAX_PATH && _wcsnicmp(current, folder.c_str(), folder.size()) == 0 &&
+        (current[folder.size()] == 0 || current[folder.size()] == L'\\')) {
+        size_t cut = folder.find_last_of(L"\\/");
+        SetCurrentDirectoryW(cut == std::wstring::npos ? L"\\" : folder.substr(0, cut + 1).c_str());
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string path = folder + "\\" + found.cFileName;
+            std::wstring path = folder + L"\\" + found.cFileName;
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            } else if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) {
-                RemoveFolder(path);
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            } else if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) {
+                RemoveFolderW(path);
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+inline void RemoveFolder(const std::string& folder)
+{
+    int n = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
+    if (n <= 0) return;
+    std::wstring wide((size_t)n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, &wide[0], n);
+    wide.resize((size_t)n - 1);
+    RemoveFolderW(wide);
 }
 
 // The middle of a soft button, in its window's client coordinates: where a user clicks it.
