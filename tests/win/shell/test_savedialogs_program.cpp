@@ -1451,11 +1451,22 @@ TEST_F(SaveDialogsProgramTest, EveryChooserShowsTheNamesTheUserGave)
     GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
     EXPECT_EQ(std::wstring(title), titles[0]);
 
-    // The view's menu names its picture.
+    // The view's menu names its picture, and its name item puts that name on the clipboard, with
+    // the short name the picture keeps as the plain text.
     for (int i = 0; i < 2; i++) {
+        HWND view = (HWND)ViewTable[i].Window;
         wchar_t item[MAX_PATH] = L"";
-        GetMenuStringW(GetSystemMenu((HWND)ViewTable[i].Window, FALSE), 506, item, MAX_PATH, MF_BYCOMMAND);
+        GetMenuStringW(GetSystemMenu(view, FALSE), 506, item, MAX_PATH, MF_BYCOMMAND);
         EXPECT_EQ(std::wstring(item), names[i]);
+        SendMessageA(view, WM_SYSCOMMAND, 506, 0);
+        std::wstring pasted;
+        std::string plain;
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        if (HANDLE wide = GetClipboardData(CF_UNICODETEXT)) pasted = (const wchar_t*)GlobalLock(wide), GlobalUnlock(wide);
+        if (HANDLE text = GetClipboardData(CF_TEXT)) plain = (const char*)GlobalLock(text), GlobalUnlock(text);
+        CloseClipboard();
+        EXPECT_EQ(pasted, names[i]);
+        EXPECT_EQ(plain, ImageList[i]->Name);
     }
 
     // The panels' lists: Tiler's source, Stroke's brush and Perspective's views.
