@@ -495,8 +495,9 @@ TEST_F(ScriptProgramWinTest, AMathematicalFaultIsSaidWithItsLine)
             programrun::Key(View, 'E', 1 << HOSTKEY_CTRL);
         }
         EXPECT_EQ(Notes.size(), 1u) << c.Line;
-        if (Notes.size() == 1)
+        if (Notes.size() == 1) {
             EXPECT_EQ(Notes[0], std::string("Script Output: Error in line 10: ") + strerror(c.Fault)) << c.Line;
+        }
         EXPECT_EQ(programrun::Pixels(Image), Original) << c.Line;
     }
 }
