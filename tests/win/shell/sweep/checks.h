@@ -1,0 +1,194 @@
+// The checks after an item: the pictures and their change counts, the keyboard, the area an
+// operation run next works on, and the files written outside the test's folder.
+#pragma once
+#include "tests/win/shell/sweep/fixture.h"
+
+namespace sweep {
+
+// NO_PICTURE when none changed; ACTIVE_PIXELS when only the active picture's pixels or
+// layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
+inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
+{
+    std::vector<PictureState> after = Pictures();
+    bool madeNew = false, touched = false, other = after.size() != before.size();
+    for (const PictureState& s : after) {
+        bool known = false;
+        for (const PictureState& b : before) known = known || b.Record == s.Record;
+        madeNew = madeNew || (!known && s.Kind != 1);
+    }
+    for (const PictureState& b : before) {
+        const PictureState* a = nullptr;
+        for (const PictureState& s : after)
+            if (s.Record == b.Record && s.Name == b.Name && s.FileName == b.FileName) a = &s;
+        if (!a) {
+            other = true;
+            if (Marked(b) && !(pass == PASS_DEFAULT && AskedToClose()))
+                Fail(item, pass, "closed or replaced the changed picture \"" + b.Name + "\" " +
+                                     (AskedToClose() ? "although its question was answered Cancel" : "without asking"));
+            continue;
+        }
+        // A master's own pixels are its layers' composite, made again when a view is drawn:
+        // its layers are judged instead.
+        bool bytes = (b.Kind != 2 && a->Bytes != b.Bytes) || a->Width != b.Width || a->Height != b.Height;
+        bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
+        if (!bytes && !layers) continue;
+        touched = true;
+        other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
+        if (!IsActivePicture(b.Record))
+            Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
+        if (!CountRose(b, *a) && !madeNew)
+            Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : "layers") + " of \"" + b.Name +
+                                 "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
+                                 std::to_string(a->ChangeCount) + " after)");
+    }
+    return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
+}
+
+// A key reaches the program's key dispatch from where the keyboard is, within a few
+// seconds: X, the first key of the sequence that opens the exposure sheet.
+inline void SweepProgramTest::CheckKeyAnswered(const SweepItem& item, int pass)
+{
+    HWND to = GetFocus();
+    if (!to || (OpPanelDialog && IsChild(OpPanelDialog, to))) to = FrameWindow;
+    KeySequenceState = 0;
+    PostMessageA(to, WM_KEYDOWN, 'X', 0);
+    PostMessageA(to, WM_KEYUP, 'X', 0);
+    DWORD start = GetTickCount();
+    while (KeySequenceState != 1 && GetTickCount() - start < 3000) {
+        programrun::Pump();
+        if (KeySequenceState != 1) Sleep(1);
+    }
+    if (KeySequenceState != 1) Fail(item, pass, "the program did not answer a key (X) within 3 s");
+    KeySequenceState = 0;
+}
+
+// The family's change counts (the picture's, its master's and every layer's), to put back.
+inline std::vector<std::pair<ImageRecord*, uint16_t>> SweepProgramTest::Counts(ImageRecord* image)
+{
+    std::vector<std::pair<ImageRecord*, uint16_t>> counts;
+    ImageRecord* own = image->IsLayer && image->Master ? image->Master : image;
+    counts.push_back({own, own->ChangeCount});
+    std::vector<ImageRecord*> layers;
+    LayerList(own, &layers);
+    for (ImageRecord* l : layers)
+        if (l) counts.push_back({l, l->ChangeCount});
+    return counts;
+}
+
+inline void SweepProgramTest::PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts)
+{
+    for (const auto& c : counts)
+        if (ImageListIndexOf(c.first) >= 0) c.first->ChangeCount = c.second;
+}
+
+// Negative over every channel, pasted plainly, run once on the view as Execute runs it;
+// then the picture is put back. One byte per pixel, '1' where it changed; empty when the
+// run left the picture of another size or gone.
+inline std::string SweepProgramTest::NegativeMarks(HWND window)
+{
+    int32_t view = ViewIndexFromWindow(window);
+    if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return "";
+    ImageRecord* image = ViewTable[view].Image;
+    auto counts = Counts(image);
+    std::string was = programrun::Pixels(image);
+    int32_t op = CurrentOpId, mode = PixelTransferMode, splatter = SplatterOption, negative = NegativeMode;
+    int32_t channels[3] = {NegativeChannel[0], NegativeChannel[1], NegativeChannel[2]};
+    CurrentOpId = OP_NEGATIVE;
+    PixelTransferMode = SplatterOption = NegativeMode = 0;
+    NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
+    RunOperationOnView((HostWindow)window, view);
+    CurrentOpId = op;
+    PixelTransferMode = mode, SplatterOption = splatter, NegativeMode = negative;
+    for (int c = 0; c < 3; c++) NegativeChannel[c] = channels[c];
+    RunFor(5);
+    if (ImageListIndexOf(image) < 0) return "";
+    std::string now = programrun::Pixels(image);
+    SetBytes(image, was);
+    PutCounts(counts);
+    if (now.size() != was.size()) return "";
+    std::string marks(now.size() / 4, '0');
+    for (size_t p = 0; p < marks.size(); p++)
+        if (memcmp(&now[p * 4], &was[p * 4], 3) != 0) marks[p] = '1';
+    return marks;
+}
+
+// "N pixels, x 3..40, y 5..33" of a picture of that width.
+inline std::string SweepProgramTest::Describe(const std::string& marks, int32_t width)
+{
+    int32_t n = 0, x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (size_t p = 0; width > 0 && p < marks.size(); p++) {
+        if (marks[p] != '1') continue;
+        int32_t x = (int32_t)(p % width), y = (int32_t)(p / width);
+        n++, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    if (!n) return "no pixel";
+    return std::to_string(n) + " pixels, x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+           ".." + std::to_string(y1);
+}
+
+// With no area drawn, Negative run next on c.png, larger than the others, changes all of
+// it: an area a command left behind (of the active picture's size, say) shows.
+inline void SweepProgramTest::CheckWholePictureRun(const SweepItem& item, int pass)
+{
+    // An area in which a run was seen to change every pixel is still in force.
+    std::string area = AreaState();
+    if (Verified.count(area)) return;
+    HWND view = ViewOfFile(PathC());
+    std::string marks = NegativeMarks(view);
+    if (marks.empty()) return;
+    if (marks.find('0') == std::string::npos) {
+        Verified.insert(area);
+        return;
+    }
+    Fail(item, pass, "an operation run next with no area drawn changed only " + Describe(marks, WidthC) + " of \"c.png\" (" +
+                         std::to_string(WidthC) + " x " + std::to_string(HeightC) + ")");
+    // The area left behind goes as a user clears it, so the next command starts clean.
+    SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
+}
+
+// With the area drawn on the active picture, Negative run next changes exactly the pixels
+// it changed before the item, its soft edge included.
+inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass)
+{
+    // An area state in which the run was seen to change those pixels is still in force.
+    std::string area = AreaState();
+    if (Verified.count(area)) return;
+    int32_t view = ViewIndexFromWindow(BaseActive);
+    int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
+    std::string marks = NegativeMarks(BaseActive);
+    if (marks == AreaMarks) {
+        Verified.insert(area);
+        return;
+    }
+    Fail(item, pass, "an operation run next on the area drawn changed " + Describe(marks, width) +
+                         ", where before the item it changed " + Describe(AreaMarks, width));
+    DrawArea();
+}
+
+// The watched folders walked again where a watch fired, and compared with the last walk.
+inline void SweepProgramTest::CheckFiles(const SweepItem& item, int pass)
+{
+    if (Gate.Trusted && !GateFired(&Gate)) return;
+    // A folder made since has a watch of its own from now on.
+    if (Gate.Trusted) {
+        CloseGate(&Gate);
+        for (const std::string& root : Watched.Roots) WatchFolder(root, Watched.Skipped, &Gate);
+        Gate.Trusted = true;
+    }
+    std::map<std::string, FileEntry> after = ListFolders(Watched);
+    for (auto f = after.begin(); f != after.end();) {
+        auto was = Listed.find(f->first);
+        if (was == Listed.end()) {
+            Fail(item, pass, "wrote " + f->first + ", outside the test's folder");
+            DeleteFileA(f->first.c_str());
+            f = after.erase(f);
+            continue;
+        }
+        if (was->second.Size != f->second.Size || was->second.Written != f->second.Written)
+            Fail(item, pass, "changed " + f->first + ", outside the test's folder");
+        ++f;
+    }
+    Listed = after;
+}
+
+}  // namespace sweep

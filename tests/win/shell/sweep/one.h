@@ -1,0 +1,223 @@
+// One item run as the user gives it, its boxes answered, and what it did judged against the
+// invariants a user relies on.
+#pragma once
+#include "tests/win/shell/sweep/fixture.h"
+
+namespace sweep {
+
+inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::string& what)
+{
+    if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
+    const char* as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
+    ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
+}
+
+// The item as the user gives it: a menu choice, a view's menu choice, a key where the
+// keyboard is. An operation chosen from the menu is run as well, with what its panel shows.
+// False when the item's window or button was not there to be clicked.
+inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
+{
+    if (item.Kind == FRAME_ITEM) {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)item.Id, 0);
+        if (IsOperationItem(item) && FrameWindow) {
+            Settle(8000);
+            SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
+        }
+    } else if (item.Kind == LAYER_BUTTON) {
+        // The Layer Control opened by L on the layered view, its deepest row selected (the
+        // top one for Deeper, which can go deeper) and the button pressed; then the dialog is
+        // answered as any other.
+        int pressed = 0;
+        int32_t button = item.Id;
+        Answers.Drive = [&pressed, button](HWND dialog) {
+            if (pressed || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
+            SelectLayerRow(dialog, button == IDC_LAYER_DEEPER ? 0 : -1);
+            HWND b = GetDlgItem(dialog, button);
+            if ((GetWindowLongA(b, GWL_STYLE) & 0x0F) == BS_AUTOCHECKBOX)
+                SendMessageA(b, BM_SETCHECK, !SendMessageA(b, BM_GETCHECK, 0, 0), 0);
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)b);
+            pressed = 1;
+            return 1;
+        };
+        programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
+        Answers.Drive = nullptr;
+    } else if (item.Kind == LAYER_BOX) {
+        // The Layer Control opened by L, its deepest row selected, and the box given another
+        // value as a user does: the next mode in the list, or a number typed and left (in
+        // Factor, once a mode that takes one is chosen).
+        int done = 0;
+        int32_t box = item.Id;
+        Answers.Drive = [&done, box](HWND dialog) {
+            if (done || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
+            SelectLayerRow(dialog, -1);
+            HWND control = GetDlgItem(dialog, box);
+            HWND modes = GetDlgItem(dialog, IDC_LAYER_MODE);
+            int count = (int)SendMessageA(modes, CB_GETCOUNT, 0, 0);
+            // The mode list moved on one row; for Factor, on to the first mode that has one.
+            for (int step = 0; step < count && (box == IDC_LAYER_MODE ? step < 1 : !IsWindowEnabled(control)); step++) {
+                int now = (int)SendMessageA(modes, CB_GETCURSEL, 0, 0);
+                SendMessageA(modes, CB_SETCURSEL, (now + 1) % count, 0);
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_MODE, CBN_SELCHANGE), (LPARAM)modes);
+            }
+            if (box != IDC_LAYER_MODE && IsWindowEnabled(control)) {
+                char text[40] = "";
+                GetWindowTextA(control, text, sizeof text);
+                SetWindowTextA(control, atoi(text) == 50 ? "60" : "50");
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(box, EN_KILLFOCUS), (LPARAM)control);
+            }
+            done = 1;
+            return 1;
+        };
+        programrun::Key(GetFocus() ? GetFocus() : FrameWindow, 'L', 0);
+        Answers.Drive = nullptr;
+    } else if (item.Kind == TOOL_BUTTON) {
+        // A click on the button where the window draws it.
+        HWND window = (HWND)ToolWindows[item.Context].Window();
+        int32_t row = window ? SoftButtonRowOf(window, item.Id) : -1;
+        if (row < 0) return false;
+        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(window, WM_LBUTTONUP, 0, at);
+    } else if (item.Kind == VIEW_ITEM) {
+        HWND view = item.OfChanged ? ViewOfFile(PathA()) : (HWND)ActiveViewWindow;
+        if (view) SendMessageA(view, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
+    } else {
+        HWND to = GetFocus() ? GetFocus() : FrameWindow;
+        if (item.Context == KEYCTX_TIMELINE && TimeLineWindow) to = (HWND)TimeLineWindow;
+        programrun::Key(to, (WPARAM)item.Id, item.Held);
+    }
+    return true;
+}
+
+// The row of the Layer Control's list selected as a user clicks it (-1: the deepest).
+inline void SweepProgramTest::SelectLayerRow(HWND dialog, int row)
+{
+    HWND list = GetDlgItem(dialog, IDC_LAYER_LIST);
+    if (row < 0) row = (int)SendMessageA(list, LB_GETCOUNT, 0, 0) - 1;
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, row);
+    SendMessageA(list, LB_SETCARETINDEX, row, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LAYER_LIST, LBN_SELCHANGE), (LPARAM)list);
+}
+
+// ASKED when the item showed a box or dialog (the default answers differ from Cancel only
+// then); PIXELS when it changed only the active picture's pixels, in place and counted;
+// ACTED when it changed anything else the checks look at or opened a window.
+inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
+{
+    const ItemRule* rule = RuleOf(item);
+    if (rule && (rule->Skipped & pass)) return 0;
+    unsigned sets = rule ? rule->Sets : 0;
+    std::vector<PictureState> before = Pictures();
+    SettingsSnapshot settings = TakeSettings();
+    std::string area = AreaState();
+    AreaOptions options = TakeAreaOptions();
+    Running = item.Name;
+    DWORD started = GetTickCount();
+    ArmAnswers(pass);
+    bool ran = Run(item, pass);
+    int settled = Settle(8000);
+    DisarmAnswers();
+    DWORD ranFor = GetTickCount() - started;
+    if (!ran) Fail(item, pass, "its window or button was not there to click");
+    int did = 0;
+    for (const std::string& seen : Answers.Seen)
+        if (item.Kind != LAYER_BUTTON || seen.compare(0, 3, "[M-") != 0) did |= ASKED;
+    if (!FrameWindow || !IsWindow(FrameWindow)) {
+        Fail(item, pass, "the program ended");
+        return did;
+    }
+    if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
+    if (!settled) Fail(item, pass, "a box or dialog stayed open");
+    for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
+    int pictures = CheckPictures(item, pass, before);
+    if (pictures == ACTIVE_PIXELS) did |= PIXELS;
+    if (pictures == PICTURES || AreaState() != area || memcmp(&options, &Options(), sizeof options) != 0 ||
+        (CurrentOpId != BaseOp && !IsOperationItem(item)) || WorkMethod != BaseMethod || (HWND)ActiveViewWindow != BaseActive ||
+        ViewCount != (int32_t)BaseViews.size() || OpenedWindows() || (!SameSettings(settings) && !IsOperationItem(item)))
+        did |= ACTED;
+    if (!(sets & SETS_METHOD) && WorkMethod != BaseMethod)
+        Fail(item, pass, "changed the working method from " + std::to_string(BaseMethod) + " to " + std::to_string(WorkMethod));
+    if (!(sets & SETS_AREA_TOOL) && AreaToolMode != BaseAreaTool)
+        Fail(item, pass, "changed the area tool from " + std::to_string(BaseAreaTool) + " to " + std::to_string(AreaToolMode));
+    if (CurrentOpId != BaseOp && !IsOperationItem(item) && !(sets & SETS_OPERATION))
+        Fail(item, pass, "changed the current operation from " + std::to_string(BaseOp) + " to " + std::to_string(CurrentOpId));
+    bool viewGone = ViewIndexFromWindow(BaseActive) < 0;
+    bool newView = ViewCount > (int32_t)BaseViews.size();
+    if (!(sets & SETS_ACTIVE_VIEW) && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
+        Fail(item, pass, "activated another view");
+    CheckFiles(item, pass);
+    // What the command opened goes and its settings come back; then the keyboard and the
+    // next operation are tried.
+    CloseNewWindows();
+    PutSettingsBack(settings);
+    CheckKeyAnswered(item, pass);
+    Restore();
+    // An area the command drew goes as a user clears it (or the area drawn for the pass
+    // comes back); else the next operation is tried.
+    if (pass == PASS_CHANGED && (sets & SETS_AREA))
+        DrawArea();
+    else if (pass == PASS_CHANGED)
+        CheckAreaKept(item, pass);
+    else if (sets & SETS_AREA)
+        SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
+    else
+        CheckWholePictureRun(item, pass);
+    if (Trace())
+        fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
+                pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
+                (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
+    return did;
+}
+
+// Whether a window came that was not there at the start (the operation panel aside).
+inline bool SweepProgramTest::OpenedWindows() const
+{
+    for (HWND w : OpenWindows())
+        if (!BaseWindows.count(w) && w != OpPanelDialog) return true;
+    return false;
+}
+
+inline AreaOptions& SweepProgramTest::Options()
+{
+    static AreaOptions now;
+    now = TakeAreaOptions();
+    return now;
+}
+
+inline bool SweepProgramTest::SameSettings(const SettingsSnapshot& was)
+{
+    for (const auto& b : was.Bytes)
+        if (memcmp(b.first, b.second.data(), b.second.size()) != 0) return false;
+    return true;
+}
+
+inline FILE* SweepProgramTest::Trace()
+{
+    static FILE* trace = getenv("QV_SWEEP_TRACE") ? fopen(getenv("QV_SWEEP_TRACE"), "a") : nullptr;
+    return trace;
+}
+
+inline std::string SweepProgramTest::Join(const std::vector<std::string>& list)
+{
+    std::string out;
+    for (const std::string& s : list) out += (out.empty() ? "\"" : ", \"") + s + "\"";
+    return out;
+}
+
+// The questions that may let a changed picture go: closing its last view, and a project's.
+inline bool SweepProgramTest::AskedToClose()
+{
+    for (const std::string& s : Answers.Seen)
+        if (s.compare(0, 26, "Closing Last View on Image") == 0 || s.compare(0, 12, "Save Changes") == 0) return true;
+    return false;
+}
+
+// The active picture, or the layered picture it is part of: its master and every layer.
+inline bool SweepProgramTest::IsActivePicture(const ImageRecord* image) const
+{
+    const ImageRecord* family = BaseActiveImage && BaseActiveImage->IsLayer ? BaseActiveImage->Master : BaseActiveImage;
+    return image == family || (image->IsLayer && image->Master == family);
+}
+
+}  // namespace sweep

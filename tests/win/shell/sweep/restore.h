@@ -1,0 +1,206 @@
+// Back to the start between items: the pictures put back in place, or opened again from their
+// files when a command closed or rebuilt them, and the windows a command opened closed.
+#pragma once
+#include "tests/win/shell/sweep/fixture.h"
+
+namespace sweep {
+
+// Whether every picture of the start is there as it was made: the same records, sizes and
+// layers (their pixels may differ), and no view of them lost.
+inline bool SweepProgramTest::StartStillStands() const
+{
+    for (const PictureState& b : Base) {
+        if (ImageListIndexOf(b.Record) < 0) return false;
+        ImageRecord* r = b.Record;
+        std::vector<ImageRecord*> layers;
+        LayerList(r, &layers);
+        int kind = r->IsMaster ? 2 : r->IsLayer ? 1 : 0;
+        if (r->Name != b.Name || r->FileName != b.FileName || r->Width != b.Width || r->Height != b.Height || kind != b.Kind)
+            return false;
+        // Layers added, moved or set otherwise are put back in place; a layer gone or resized is not.
+        for (size_t k = 0; k < b.Layers.size(); k++)
+            if (std::find(layers.begin(), layers.end(), b.Layers[k]) == layers.end() ||
+                b.Layers[k]->Width != b.LayerKept[k].Width || b.Layers[k]->Height != b.LayerKept[k].Height)
+                return false;
+    }
+    for (HWND v : BaseViews)
+        if (ViewIndexFromWindow(v) < 0) return false;
+    return true;
+}
+
+// Pictures that came since the start go without a question.
+inline void SweepProgramTest::DropNewPictures()
+{
+    std::set<ImageRecord*> kept;
+    for (const PictureState& b : Base) kept.insert(b.Record);
+    for (int32_t i = ViewCount - 1; i >= 0; i--) {
+        ImageRecord* image = i < ViewCount ? ViewTable[i].Image : nullptr;
+        if (!image || kept.count(image) || (image->IsLayer && kept.count(image->Master))) continue;
+        Unmark(image->IsLayer && image->Master ? image->Master : image);
+        LayeredViewClose(ViewTable[i].Window);
+    }
+    for (int32_t i = ImageCount - 1; i >= 0; i--) {
+        ImageRecord* image = i < ImageCount ? ImageList[i] : nullptr;
+        if (!image || kept.count(image) || image->IsLayer) continue;
+        Unmark(image);
+        ImageDiscard(image);
+    }
+}
+
+inline void SweepProgramTest::Unmark(ImageRecord* image)
+{
+    image->ChangeCount = 0;
+    std::vector<ImageRecord*> layers;
+    LayerList(image, &layers);
+    for (ImageRecord* l : layers)
+        if (l) l->ChangeCount = 0;
+}
+
+inline void SweepProgramTest::Restore()
+{
+    CloseNewWindows();
+    if (FileBytes(PathA()) != FileA) PutFileBytes(PathA(), FileA);
+    if (FileBytes(PathB()) != FileB) PutFileBytes(PathB(), FileB);
+    if (FileBytes(PathC()) != FileC) PutFileBytes(PathC(), FileC);
+    if (StartStillStands()) {
+        DropNewPictures();
+        for (int32_t i = ViewCount - 1; i >= 0; i--)
+            if (i < ViewCount && !BaseViews.count((HWND)ViewTable[i].Window)) ViewClose(ViewTable[i].Window);
+        // Only what changed is put back, so that views are drawn again only where needed.
+        for (const PictureState& b : Base) {
+            PutLayersBack(b);
+            if (programrun::Pixels(b.Record) != b.Bytes) SetBytes(b.Record, b.Bytes);
+            b.Record->ChangeCount = b.ChangeCount;
+            for (size_t k = 0; k < b.Layers.size(); k++) {
+                if (programrun::Pixels(b.Layers[k]) != b.LayerBytes[k]) SetBytes(b.Layers[k], b.LayerBytes[k]);
+                b.Layers[k]->ChangeCount = b.LayerChanges[k];
+            }
+        }
+    } else {
+        Reload();
+    }
+    for (int32_t i = 0; i < ViewCount; i++)
+        if (IsZoomed((HWND)ViewTable[i].Window) || IsIconic((HWND)ViewTable[i].Window))
+            SendMessageA(MdiClientWindow, WM_MDIRESTORE, (WPARAM)ViewTable[i].Window, 0);
+    if (CurrentOpId != BaseOp) SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)BaseOp, 0);
+    WorkMethod = BaseMethod;
+    PutAreaOptions(BaseOptions);
+    Arrange();
+    ActivateBase();
+    if (Fixture) {
+        Fixture();
+        Arrange();
+        ActivateBase();
+    }
+    BaseWindows.clear();
+    for (HWND w : OpenWindows()) BaseWindows.insert(w);
+}
+
+// A master's layers as they were: the ones added since go, the others go back to their
+// order and fields.
+inline void SweepProgramTest::PutLayersBack(const PictureState& b)
+{
+    ImageRecord* master = b.Record;
+    if (!master->IsMaster) return;
+    std::vector<ImageRecord*> now;
+    LayerList(master, &now);
+    if (now == b.Layers && LayerFieldsOf(master, now) == b.LayerFields) return;
+    for (ImageRecord* l : now)
+        if (l && std::find(b.Layers.begin(), b.Layers.end(), l) == b.Layers.end()) LayerDestroy(master, l);
+    size_t k = 0;
+    for (ListNode* n = master->Layers->First; n && n->Key == ListNodeKey && k < b.Layers.size(); n = n->ln_succ)
+        n->Data = (uintptr_t)b.Layers[k++];
+    snprintf(master->MasterName, sizeof master->MasterName, "%s", b.MasterName.c_str());
+    for (k = 0; k < b.Layers.size(); k++) {
+        ImageRecord* l = b.Layers[k];
+        const PictureState::Fields& f = b.LayerKept[k];
+        memcpy(l->Name, f.Name, sizeof f.Name), memcpy(l->MasterName, f.MasterName, sizeof f.MasterName);
+        l->OffsetX = f.OffsetX, l->OffsetY = f.OffsetY, l->TransferMode = f.TransferMode, l->Flags = f.Flags;
+        l->Opacity = f.Opacity, l->Factor = f.Factor;
+    }
+    master->LayersChanged = 1;
+}
+
+inline void SweepProgramTest::SetBytes(ImageRecord* image, const std::string& bytes)
+{
+    if (!image || ImageLock(image)) return;
+    if (bytes.size() == (size_t)image->Width * image->Height * 4) memcpy(image->Pixels, bytes.data(), bytes.size());
+    ImageUnlock(image);
+    for (int32_t i = 0; i < ViewCount; i++)
+        if (ViewTable[i].Image == image || (image->IsLayer && ViewTable[i].Image == image->Master)) {
+            ViewTable[i].NeedsRender = 1;
+            InvalidateRect((HWND)ViewTable[i].Window, nullptr, FALSE);
+        }
+    if (image->IsLayer && image->Master) image->Master->LayersChanged = 1;
+}
+
+// Every picture goes without a question; the three come back from their files, a.png
+// changed again, and the part's state (and the pass's) is made again.
+inline void SweepProgramTest::Reload()
+{
+    for (int32_t i = 0; i < ImageCount; i++) Unmark(ImageList[i]);
+    while (ViewCount > 0) {
+        int32_t n = ViewCount;
+        LayeredViewClose(ViewTable[ViewCount - 1].Window);
+        if (ViewCount == n) break;
+    }
+    while (ImageCount > 0) {
+        int32_t n = ImageCount;
+        Unmark(ImageList[ImageCount - 1]);
+        ImageDiscard(ImageList[ImageCount - 1]);
+        if (ImageCount == n) break;
+    }
+    OpenAnyFile(PathA().c_str());
+    OpenAnyFile(PathB().c_str());
+    OpenAnyFile(PathC().c_str());
+    RunFor(50);
+    ImageRecord* a = ImageOfFile(PathA());
+    if (a) {
+        SetBytes(a, ChangedA);
+        a->ChangeCount = 1;
+    }
+    Arrange();
+    ClickView(ViewOfFile(PathB()));
+    if (Fixture) Fixture();
+    Arrange();
+    UnmarkAllButA();
+    RunFor(20);
+    Rebase();
+    if (ChangedPass) EnterChangedState(AreaMethod);
+}
+
+inline BOOL CALLBACK SweepProgramTest::TakeWindow(HWND window, LPARAM lParam)
+{
+    if (IsWindowVisible(window)) ((WindowList*)lParam)->Found.push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> SweepProgramTest::OpenWindows()
+{
+    WindowList list;
+    EnumThreadWindows(GetCurrentThreadId(), TakeWindow, (LPARAM)&list);
+    for (HWND child = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) != "viewClass") list.Found.push_back(child);
+    return list.Found;
+}
+
+inline void SweepProgramTest::CloseNewWindows()
+{
+    int closed = 0;
+    for (HWND w : OpenWindows()) {
+        if (!IsWindow(w) || BaseWindows.count(w) || w == FrameWindow || w == OpPanelDialog || ClassOf(w) == "viewClass")
+            continue;
+        closed = 1;
+        if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_MDICHILD)
+            SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (ClassOf(w) == "#32770")
+            SendMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        else
+            SendMessageA(w, WM_CLOSE, 0, 0);
+    }
+    if (closed) RunFor(5);
+    if (!OpPanelDialog && BasePanel) OpenOpPanel(0, CurrentOpId);
+}
+
+}  // namespace sweep
