@@ -121,3 +121,11 @@ TEST_F(SweepProgramTest, ViewMenuAndKeysWithAFilmAndKeyScripts)
         return items;
     });
 }
+
+// The image manager on the test's folder, its four pictures thumbnailed (a.png open and
+// changed), its right-click menus' items and its Delete key on b.png alone.
+TEST_F(SweepProgramTest, ImageManagerOnTheFolderOfThePictures)
+{
+    Begin("", ManagerState);
+    Sweep([] { return ManagerItems(); });
+}

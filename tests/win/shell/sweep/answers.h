@@ -1,7 +1,7 @@
 // The boxes and dialogs a command shows, answered from a timer of their own modal loops by
 // the pass's answer, Cancel or Escape; and the crash that names the command it came in.
 #pragma once
-#include "tests/win/shell/sweep/items.h"
+#include "tests/win/shell/sweep/screen.h"
 
 namespace sweep {
 
@@ -16,6 +16,15 @@ struct AnswerState {
     std::map<HWND, std::pair<int, DWORD>> Tries;   // attempts and the time of the last one
     std::vector<std::string> Seen;          // captions answered
     std::vector<std::string> Stuck;         // dialogs that did not close on Cancel or Escape
+    std::vector<std::string> Misplaced;     // dialogs shown off the screen or below their owners
+    // Acts while a question is open and its owner still takes clicks (another view made
+    // active, another file selected), as a user may do before answering; 1 when it acted.
+    std::function<int(HWND)> Meanwhile;
+    int MeanwhileActed = 0;
+    // The picture the image choice proposed when it came up (-1: none came), and its purpose.
+    int32_t Proposed = -1;
+    int16_t ProposedFor = 0;
+    ImageRecord* ProposedImage = nullptr;
     int Hung = 0;
     UINT_PTR Timer = 0;
     // Acts on a dialog before it is answered (the Layer Control's buttons): 1 when it acted
@@ -156,6 +165,31 @@ inline std::vector<HWND> ThreadDialogs()
     return list.Found;
 }
 
+// The dialogs whose default answer is given over a change typed into a field, as a user
+// types before pressing OK: what a dialog does with a change shows only then.
+struct TypedRow {
+    const char* Caption;
+    int Id;
+    const char* Text;
+};
+const TypedRow Typed[] = {
+    // caption                     field            text
+    {"Change Image Information",   IDC_CHG_AUTHOR,  "swept"},
+};
+
+// The field clicked into, the text typed, and the focus moved on to the default button.
+inline void TypeOver(HWND dialog)
+{
+    for (const TypedRow& row : Typed) {
+        HWND field = GetDlgItem(dialog, row.Id);
+        if (Caption(dialog) != row.Caption || !field) continue;
+        SetFocus(field);
+        SetWindowTextA(field, row.Text);
+        HWND button = DefaultButton(dialog);
+        if (button) SetFocus(button);
+    }
+}
+
 // One step of answering the dialog: the pass's answer first, then Cancel, No, Escape, the
 // close box, and at last the end of its modal loop; a dialog that needed more than Escape is
 // noted.
@@ -169,7 +203,16 @@ inline void AnswerDialog(HWND dialog)
     if (tries.first > 0 && now - tries.second < wait) return;
     int step = tries.first++;
     tries.second = now;
-    if (step == 0) Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
+    if (step == 0) {
+        Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
+        std::string wrong = Misplaced(dialog);
+        if (!wrong.empty()) Answers.Misplaced.push_back(wrong);
+        if (GetWindowLongPtrA(dialog, DWLP_DLGPROC) == (LONG_PTR)SelectImageDlgProc)
+            Answers.Proposed = ImageChoiceIndex, Answers.ProposedFor = ImageChoicePurpose,
+            Answers.ProposedImage = ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
+        if (Answers.Meanwhile && Answers.Meanwhile(dialog)) Answers.MeanwhileActed = 1;
+        if (Answers.Pass == PASS_DEFAULT) TypeOver(dialog);
+    }
     static const char* const cancel[] = {"Cancel", nullptr};
     static const char* const no[] = {"No", nullptr};
     if (Answers.Pass == PASS_DEFAULT) {
@@ -247,6 +290,9 @@ inline void ArmAnswers(int pass)
     Answers.Tries.clear();
     Answers.Seen.clear();
     Answers.Stuck.clear();
+    Answers.Misplaced.clear();
+    Answers.MeanwhileActed = 0;
+    Answers.Proposed = -1;
     Answers.Hung = 0;
     Answers.Drive = nullptr;
     Answers.Baseline.clear();

@@ -19,7 +19,7 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
     for (const PictureState& b : before) {
         const PictureState* a = nullptr;
         for (const PictureState& s : after)
-            if (s.Record == b.Record && s.Name == b.Name && s.FileName == b.FileName) a = &s;
+            if (s.Record == b.Record && s.FileName == b.FileName) a = &s;
         if (!a) {
             other = true;
             if (Marked(b) && !(pass == PASS_DEFAULT && AskedToClose()))
@@ -31,34 +31,69 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         // its layers are judged instead.
         bool bytes = (b.Kind != 2 && a->Bytes != b.Bytes) || a->Width != b.Width || a->Height != b.Height;
         bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
-        if (!bytes && !layers) continue;
+        // A save may give the picture the name of the file it wrote.
+        bool saved = a->Name != b.Name && GetFileAttributesA((ScratchFolder() + "\\" + a->Name).c_str()) != INVALID_FILE_ATTRIBUTES &&
+                     a->Info.substr(a->Name.size()) == b.Info.substr(b.Name.size());
+        bool info = a->Info != b.Info && !saved;
+        CheckCountKept(item, pass, b, *a);
+        if (!bytes && !layers && !info) continue;
         touched = true;
         other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
         if (!IsActivePicture(b.Record))
             Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
         if (!CountRose(b, *a) && !madeNew)
-            Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : "layers") + " of \"" + b.Name +
+            Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : layers ? "layers" : "information") + " of \"" + b.Name +
                                  "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
-                                 std::to_string(a->ChangeCount) + " after)");
+                                 std::to_string(a->ChangeCount) + " after" +
+                                 (a->Width != b.Width || a->Height != b.Height ? ", " + std::to_string(b.Width) + " x " + std::to_string(b.Height) +
+                                  " now " + std::to_string(a->Width) + " x " + std::to_string(a->Height) : "") + ")");
     }
     return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
 }
 
-// A key reaches the program's key dispatch from where the keyboard is, within a few
-// seconds: X, the first key of the sequence that opens the exposure sheet.
-inline void SweepProgramTest::CheckKeyAnswered(const SweepItem& item, int pass)
+// A picture that was changed stays marked while its pixels differ from its file, which it
+// still is (a save makes the file the picture).
+inline void SweepProgramTest::CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after)
 {
-    HWND to = GetFocus();
-    if (!to || (OpPanelDialog && IsChild(OpPanelDialog, to))) to = FrameWindow;
-    KeySequenceState = 0;
-    PostMessageA(to, WM_KEYDOWN, 'X', 0);
-    PostMessageA(to, WM_KEYUP, 'X', 0);
-    DWORD start = GetTickCount();
-    while (KeySequenceState != 1 && GetTickCount() - start < 3000) {
-        programrun::Pump();
-        if (KeySequenceState != 1) Sleep(1);
+    if (before.Kind != 0 || before.ChangeCount == 0 || after.ChangeCount != 0) return;
+    auto file = FilePixels.find(Lower(after.FileName));
+    if (file == FilePixels.end() || file->second == after.Bytes) return;
+    for (const auto& kept : {std::make_pair(PathA(), &FileA), std::make_pair(PathB(), &FileB), std::make_pair(PathC(), &FileC)})
+        if (_stricmp(kept.first.c_str(), after.FileName.c_str()) == 0 && FileBytes(kept.first) != *kept.second) return;
+    Fail(item, pass, "set the change count of \"" + after.Name + "\" from " + std::to_string(before.ChangeCount) +
+                         " to 0 while its pixels differ from its file");
+}
+
+// A window of the program has the keyboard, and a key typed reaches it within a few seconds,
+// as a user types it: X, the first key of the sequence that opens the exposure sheet, which
+// the program's key dispatch answers; or Shift where the key would be text or a control's
+// choice, which only has to arrive.
+inline void SweepProgramTest::CheckKeyAnswered(const SweepItem& item, int pass, const std::set<HWND>& before)
+{
+    HWND focus = GetFocus();
+    if (!focus || !IsWindowVisible(focus)) {
+        Fail(item, pass, std::string("left no window with the keyboard") + (focus ? ": it is with the hidden " + WindowName(focus) : ""));
+        return;
     }
-    if (KeySequenceState != 1) Fail(item, pass, "the program did not answer a key (X) within 3 s");
+    // A window the item opened, and the image manager, have keys of their own.
+    WORD key = TakesText(focus) ? VK_SHIFT : 'X';
+    HWND root = GetAncestor(focus, GA_ROOT);
+    bool ownKeys = !before.count(root) || (ImageManagerLive.Open && root == FrameOf(&ImageManagerLive));
+    KeySequenceState = 0;
+    KeysTaken.clear();
+    Keys({key});
+    bool arrived = false, answered = key != 'X' || ownKeys;
+    for (DWORD start = GetTickCount(); (!arrived || !answered) && GetTickCount() - start < 3000;) {
+        programrun::Pump();
+        for (const auto& k : KeysTaken) arrived = arrived || (k.first == focus && k.second == key);
+        answered = answered || KeySequenceState == 1;
+        if (!arrived || !answered) Sleep(1);
+    }
+    if (!arrived)
+        Fail(item, pass, std::string("a key typed (") + (key == 'X' ? "X" : "Shift") + ") did not reach " + WindowName(focus) +
+                             ", which has the keyboard, within 3 s");
+    else if (!answered)
+        Fail(item, pass, "the program did not answer a key (X) typed in " + WindowName(focus) + " within 3 s");
     KeySequenceState = 0;
 }
 
@@ -91,17 +126,11 @@ inline std::string SweepProgramTest::NegativeMarks(HWND window)
     ImageRecord* image = ViewTable[view].Image;
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
-    int32_t op = CurrentOpId, mode = PixelTransferMode, splatter = SplatterOption, negative = NegativeMode;
-    int32_t channels[3] = {NegativeChannel[0], NegativeChannel[1], NegativeChannel[2]};
-    CurrentOpId = OP_NEGATIVE;
-    PixelTransferMode = SplatterOption = NegativeMode = 0;
-    NegativeChannel[0] = NegativeChannel[1] = NegativeChannel[2] = 1;
-    RunOperationOnView((HostWindow)window, view);
-    CurrentOpId = op;
-    PixelTransferMode = mode, SplatterOption = splatter, NegativeMode = negative;
-    for (int c = 0; c < 3; c++) NegativeChannel[c] = channels[c];
-    RunFor(5);
+    ImageRecord* newest = UndoStack ? UndoStack[0] : nullptr;
+    RunNegative(window, view, 1);
     if (ImageListIndexOf(image) < 0) return "";
+    // Its undo level goes with it, so that the pictures' own levels stay the newest.
+    if (UndoStack && UndoStack[0] != newest && UndoStack[0] && UndoStack[0]->Origin == image) UndoDropNewest(image);
     std::string now = programrun::Pixels(image);
     SetBytes(image, was);
     PutCounts(counts);
@@ -110,6 +139,23 @@ inline std::string SweepProgramTest::NegativeMarks(HWND window)
     for (size_t p = 0; p < marks.size(); p++)
         if (memcmp(&now[p * 4], &was[p * 4], 3) != 0) marks[p] = '1';
     return marks;
+}
+
+// Negative over every channel (all), or the red one alone, pasted plainly, run on the view as
+// Execute runs it.
+inline void SweepProgramTest::RunNegative(HWND window, int32_t view, int all)
+{
+    int32_t op = CurrentOpId, mode = PixelTransferMode, splatter = SplatterOption, negative = NegativeMode;
+    int32_t channels[3] = {NegativeChannel[0], NegativeChannel[1], NegativeChannel[2]};
+    CurrentOpId = OP_NEGATIVE;
+    PixelTransferMode = SplatterOption = NegativeMode = 0;
+    NegativeChannel[0] = 1;
+    NegativeChannel[1] = NegativeChannel[2] = all;
+    RunOperationOnView((HostWindow)window, view);
+    CurrentOpId = op;
+    PixelTransferMode = mode, SplatterOption = splatter, NegativeMode = negative;
+    for (int c = 0; c < 3; c++) NegativeChannel[c] = channels[c];
+    RunFor(5);
 }
 
 // "N pixels, x 3..40, y 5..33" of a picture of that width.

@@ -142,4 +142,22 @@ inline bool SweepProgramTest::IsOperationItem(const SweepItem& item)
     return false;
 }
 
+// The items of the image manager's right-click menus, with a picture under the mouse, with
+// none, and in an empty folder, and the Delete key the pane takes.
+inline std::vector<SweepItem> SweepProgramTest::ManagerItems()
+{
+    std::vector<SweepItem> items;
+    std::set<UINT> seen;
+    for (const char* name : {"THUMBMENU", "THUMBYES", "THUMBNO"}) {
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), name);
+        std::vector<SweepItem> found;
+        if (menu) WalkMenu(GetSubMenu(menu, 0), std::string("Image Manager > ") + name, MANAGER_ITEM, &found);
+        if (menu) DestroyMenu(menu);
+        for (const SweepItem& item : found)
+            if (seen.insert((UINT)item.Id).second) items.push_back(item);
+    }
+    items.push_back({MANAGER_ITEM, -VK_DELETE, 0, "", "Image Manager > key Delete", 0, 0});
+    return items;
+}
+
 }  // namespace sweep

@@ -41,6 +41,9 @@ protected:
     static std::vector<SweepItem> LayerButtons();
     static std::vector<SweepItem> ToolButtons(const std::vector<int>& windows);
     static bool IsOperationItem(const SweepItem& item);
+    static std::vector<SweepItem> ManagerItems();
+    static int ManagerCell(const std::string& name);
+    static void ClickManagerCell(const std::string& name, WPARAM keys);
 
     // ---- One item ----
 
@@ -50,6 +53,9 @@ protected:
     // What a run of an item did, as SweepOne returns it.
     enum Did { ASKED = 1, ACTED = 2, PIXELS = 4 };
     int SweepOne(const SweepItem& item, int pass);
+    void CheckProposed(const SweepItem& item, int pass);
+    void CheckWindows(const SweepItem& item, int pass, const std::set<HWND>& before);
+    void CheckSettings(const SweepItem& item, int pass, const SettingsSnapshot& was, unsigned sets);
     bool OpenedWindows() const;
     static AreaOptions& Options();
     static bool SameSettings(const SettingsSnapshot& was);
@@ -60,10 +66,12 @@ protected:
     // What CheckPictures saw the item do to the pictures.
     enum Touched { NO_PICTURE, ACTIVE_PIXELS, PICTURES };
     int CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before);
-    void CheckKeyAnswered(const SweepItem& item, int pass);
+    void CheckKeyAnswered(const SweepItem& item, int pass, const std::set<HWND>& before);
+    void CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after);
     static std::vector<std::pair<ImageRecord*, uint16_t>> Counts(ImageRecord* image);
     static void PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts);
     static std::string NegativeMarks(HWND window);
+    static void RunNegative(HWND window, int32_t view, int all);
     static std::string Describe(const std::string& marks, int32_t width);
     void CheckWholePictureRun(const SweepItem& item, int pass);
     void CheckAreaKept(const SweepItem& item, int pass);
@@ -76,6 +84,7 @@ protected:
     static void Unmark(ImageRecord* image);
     void Restore();
     static void PutLayersBack(const PictureState& b);
+    void PutUndoBack();
     static void SetBytes(ImageRecord* image, const std::string& bytes);
     void Reload();
     struct WindowList {
@@ -88,6 +97,7 @@ protected:
     // ---- A part ----
 
     static bool Picked(const std::string& name, const std::string& pick);
+    void CheckMemory();
     void Sweep(const std::function<std::vector<SweepItem>()>& collect, std::vector<int16_t> methods = {},
                const std::function<bool(const SweepItem&)>& underEvery = nullptr);
 
@@ -105,14 +115,18 @@ protected:
     static void SheetState();
     static void CaddyState();
     static void AreaToolsState();
+    static void ManagerState();
+    void CheckManagerFiles(const SweepItem& item, int pass);
 
     // ---- What a part holds ----
 
-    inline static std::string FileA, FileB, FileC;
+    inline static std::string FileA, FileB, FileC, FileD;
     std::string Sections;   // more sections of the settings file
     void (*KeptHelp)(const char*) = nullptr;
     std::function<void()> Fixture;
     std::string ChangedA;
+    std::map<std::string, std::string> FilePixels;   // each picture's pixels as its file holds them, by file (lower case)
+    std::vector<UndoKept> BaseUndo;                  // the undo levels of the start
     WatchedSet Watched;
     std::map<std::string, FileEntry> Listed;   // the watched folders' files at the last walk
     WatchGate Gate;
@@ -130,6 +144,7 @@ protected:
     int32_t BaseOp = 0;
     int16_t BaseMethod = 0, BaseAreaTool = 0;
     AreaOptions BaseOptions = {};
+    std::vector<std::pair<std::string, uint64_t>> Memory;   // the private bytes after each item, by item
 };
 
 }  // namespace sweep

@@ -19,6 +19,7 @@
 #include "animation/filmstore.h"
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
+#include "animation/imagecell.h"
 #include "animation/sheet.h"
 #include "animation/sheetgrid.h"
 #include "animation/win/animwin.h"
@@ -33,11 +34,14 @@
 #include "core/transfer.h"
 #include "display/displaysettings.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "display/views.h"
 #include "display/viewtable.h"
 #include "display/win/displaywinhooks.h"
 #include "execution/execute.h"
 #include "imagefiles/loadcmds.h"
+#include "imagemanager/entries.h"
+#include "imagemanager/pane.h"
 #include "layers/lifecycle.h"
 #include "opframework/opregistry.h"
 #include "opframework/softbuttons.h"
@@ -53,6 +57,7 @@
 #include "shell/keys.h"
 #include "shell/settingsfile.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/imagemanager/managertree.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 
@@ -60,7 +65,7 @@ namespace sweep {
 
 // ---- What is swept ----
 
-enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, ELSEWHERE };
+enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, ELSEWHERE };
 
 // The tool windows whose buttons are swept, as ToolButton items name them (Context).
 struct ToolWindowRow {
@@ -100,6 +105,8 @@ enum Sets : unsigned {
     SETS_METHOD = 4,          // it chooses the working method
     SETS_AREA_TOOL = 8,       // it chooses the area tool
     SETS_OPERATION = 16,      // it chooses the current operation
+    SETS_AREA_OPTION = 32,    // it sets an option of the area tools
+    SETS_SETTINGS = 64,       // it sets a setting of the settings file
 };
 
 // Which items a pass leaves out, and why: what the sweep cannot judge, and default answers
@@ -131,19 +138,32 @@ const ItemRule Rules[] = {
     {FRAME_ITEM, 108,   108,   nullptr,                0,                  PASS_DEFAULT, "screen capture: a timer and the whole screen"},
     {ELSEWHERE,  0,     0,     "the remote server",    0,                  EVERY_PASS,   "its commands come by DDE and on the command line, not from menus or keys"},
     {ELSEWHERE,  0,     0,     "the warping program",  0,                  EVERY_PASS,   "a program of its own, reached by no menu item or key"},
-    {ELSEWHERE,  0,     0,     "the image manager's buttons", 0,           EVERY_PASS,   "a browser of folders of thumbnails, with no picture of the sweep in it"},
+    {MANAGER_ITEM, IDM_TV_PRINT, IDM_TV_PRINT, nullptr, 0,                 EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {MANAGER_ITEM, IDM_TV_MOVE, IDM_TV_MOVE, nullptr,  0,                  PASS_DEFAULT, "the folder chooser's default is the user's folder, outside the test's"},
+    {MANAGER_ITEM, IDM_TV_COPY, IDM_TV_COPY, nullptr,  0,                  PASS_DEFAULT, "the folder chooser's default is the user's folder, outside the test's"},
+    {MANAGER_ITEM, 0,   65535, nullptr,                SETS_SETTINGS,      0,            "the manager keeps its order, filter and preferences in its settings"},
     // Commands whose work is to change what the checks hold still.
     {FRAME_ITEM, FRAME_FIRST_CHILD_ID, FRAME_FIRST_CHILD_ID + 9, nullptr, SETS_ACTIVE_VIEW, 0,  "the Window menu's list activates a view"},
     {FRAME_ITEM, OP_PERSPECTIVE, OP_PERSPECTIVE, nullptr, SETS_AREA,     0,            "Perspective's covered area becomes the selection"},
     {FRAME_ITEM, 608,   609,   nullptr,                SETS_AREA,          0,            "the area menu's undo and clear"},
     {VIEW_ITEM,  SC_NEXTWINDOW, SC_NEXTWINDOW, nullptr, SETS_ACTIVE_VIEW,  0,            "Next window"},
     {VIEW_ITEM,  SC_MINIMIZE, SC_MINIMIZE, nullptr,    SETS_ACTIVE_VIEW,   0,            "a minimised view passes the activation on"},
-    {KEY_ITEM,   0,     0,     "KeyDrawFirst",         SETS_METHOD,        0,            "D chooses Draw First"},
-    {KEY_ITEM,   0,     0,     "KeyImmediatePainting", SETS_METHOD,        0,            "I chooses Immediate Painting"},
+    {KEY_ITEM,   0,     0,     "KeyDrawFirst",         SETS_METHOD | SETS_SETTINGS, 0,   "D chooses Draw First"},
+    {KEY_ITEM,   0,     0,     "KeyImmediatePainting", SETS_METHOD | SETS_SETTINGS, 0,   "I chooses Immediate Painting"},
+    {KEY_ITEM,   0,     0,     "KeyChronographOpen",   SETS_SETTINGS,      0,            "C shows the chronograph, which its setting remembers"},
+    {KEY_ITEM,   0,     0,     "KeyFilmClose",         SETS_SETTINGS,      0,            "Shift+F closes the filmstrip, which its setting remembers"},
+    {LAYER_BUTTON, IDC_LAYER_SAVE, IDC_LAYER_SAVE, nullptr, SETS_SETTINGS, 0,            "a layered save proposes the master's name with .elf"},
     {KEY_ITEM,   0,     0,     "KeyNextView",          SETS_ACTIVE_VIEW,   0,            "V activates the next view"},
     {KEY_ITEM,   0,     0,     "KeyPreviousView",      SETS_ACTIVE_VIEW,   0,            "Shift+V activates the previous view"},
-    {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA, 0,    "the Area Tools' shapes and options choose the area tool"},
+    {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA | SETS_SETTINGS, 0, "the Area Tools' shapes and options choose the area tool"},
+    {TOOL_BUTTON, AREA_KEY + 1, 9799, nullptr,         SETS_AREA_OPTION | SETS_SETTINGS, 0, "the Area Tools' options"},
+    {FRAME_ITEM, 40252, 40252, nullptr,                SETS_SETTINGS,      0,            "the tip of the day shown next"},
     {TOOL_BUTTON, 3101,  3999,  nullptr,               SETS_OPERATION,     0,            "a click in the caddy chooses its operation"},
+    {FRAME_ITEM, 109,   109,   nullptr,                SETS_SETTINGS,      0,            "New Heightfield makes the next new image black, and its size the last"},
+    {FRAME_ITEM, 40023, 40023, nullptr,                SETS_SETTINGS,      0,            "the JPEG quality preview sets the quality"},
+    {FRAME_ITEM, 613,   613,   nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {TOOL_BUTTON, 6410, 6410,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {TOOL_BUTTON, 6442, 6442,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
 };
 // clang-format on
 

@@ -78,6 +78,16 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
         LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
         SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(window, WM_LBUTTONUP, 0, at);
+    } else if (item.Kind == MANAGER_ITEM) {
+        // b.png clicked alone, then its menu's item chosen or the key pressed in the pane.
+        ImageManagerState* m = &ImageManagerLive;
+        if (!m->Open || !PaneOf(m)) return false;
+        ClickManagerCell("b.png", 0);
+        if (item.Id < 0) {
+            programrun::Key(PaneOf(m), (WPARAM)-item.Id, 0);
+        } else {
+            SendMessageA(PaneOf(m), WM_COMMAND, (WPARAM)item.Id, 0);
+        }
     } else if (item.Kind == VIEW_ITEM) {
         HWND view = item.OfChanged ? ViewOfFile(PathA()) : (HWND)ActiveViewWindow;
         if (view) SendMessageA(view, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
@@ -109,7 +119,9 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     if (rule && (rule->Skipped & pass)) return 0;
     unsigned sets = rule ? rule->Sets : 0;
     std::vector<PictureState> before = Pictures();
+    std::set<HWND> tops = TopWindows();
     SettingsSnapshot settings = TakeSettings();
+    UINT checked = item.Kind == FRAME_ITEM ? GetMenuState(GetMenu(FrameWindow), (UINT)item.Id, MF_BYCOMMAND) & MF_CHECKED : 0;
     std::string area = AreaState();
     AreaOptions options = TakeAreaOptions();
     Running = item.Name;
@@ -130,12 +142,22 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
     if (!settled) Fail(item, pass, "a box or dialog stayed open");
     for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
+    for (const std::string& s : Answers.Misplaced) Fail(item, pass, "showed a box where a user cannot see it: " + s);
+    CheckProposed(item, pass);
+    CheckWindows(item, pass, tops);
     int pictures = CheckPictures(item, pass, before);
     if (pictures == ACTIVE_PIXELS) did |= PIXELS;
     if (pictures == PICTURES || AreaState() != area || memcmp(&options, &Options(), sizeof options) != 0 ||
         (CurrentOpId != BaseOp && !IsOperationItem(item)) || WorkMethod != BaseMethod || (HWND)ActiveViewWindow != BaseActive ||
         ViewCount != (int32_t)BaseViews.size() || OpenedWindows() || (!SameSettings(settings) && !IsOperationItem(item)))
         did |= ACTED;
+    // A choice of the menu that sets its check mark sets its setting or option; so does a
+    // dialog's OK.
+    UINT checkedNow = item.Kind == FRAME_ITEM && FrameWindow ? GetMenuState(GetMenu(FrameWindow), (UINT)item.Id, MF_BYCOMMAND) & MF_CHECKED : 0;
+    std::string optionsChanged = OptionsChanged(options, TakeAreaOptions());
+    if (!(sets & (SETS_AREA_TOOL | SETS_AREA_OPTION)) && checked == checkedNow && !optionsChanged.empty())
+        Fail(item, pass, "changed the area tool's options: " + optionsChanged);
+    if (checked == checkedNow && !(pass == PASS_DEFAULT && (did & ASKED))) CheckSettings(item, pass, settings, sets);
     if (!(sets & SETS_METHOD) && WorkMethod != BaseMethod)
         Fail(item, pass, "changed the working method from " + std::to_string(BaseMethod) + " to " + std::to_string(WorkMethod));
     if (!(sets & SETS_AREA_TOOL) && AreaToolMode != BaseAreaTool)
@@ -144,14 +166,14 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         Fail(item, pass, "changed the current operation from " + std::to_string(BaseOp) + " to " + std::to_string(CurrentOpId));
     bool viewGone = ViewIndexFromWindow(BaseActive) < 0;
     bool newView = ViewCount > (int32_t)BaseViews.size();
-    if (!(sets & SETS_ACTIVE_VIEW) && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
+    if (!(sets & SETS_ACTIVE_VIEW) && !Answers.MeanwhileActed && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
         Fail(item, pass, "activated another view");
     CheckFiles(item, pass);
-    // What the command opened goes and its settings come back; then the keyboard and the
-    // next operation are tried.
+    if (item.Kind == MANAGER_ITEM) CheckManagerFiles(item, pass);
+    CheckKeyAnswered(item, pass, tops);
+    // What the command opened goes and its settings come back; then the next operation is tried.
     CloseNewWindows();
     PutSettingsBack(settings);
-    CheckKeyAnswered(item, pass);
     Restore();
     // An area the command drew goes as a user clears it (or the area drawn for the pass
     // comes back); else the next operation is tried.
@@ -167,7 +189,51 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
                 pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
                 (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
+    Memory.push_back({"[" + std::string(pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default") +
+                          "] " + item.Name,
+                      PrivateBytes()});
     return did;
+}
+
+// The image choice proposes the active picture (a choice of the source, the source).
+inline void SweepProgramTest::CheckProposed(const SweepItem& item, int pass)
+{
+    if (Answers.Proposed < 0 || Answers.ProposedFor == 3) return;
+    const ImageRecord* proposed = Answers.ProposedImage;
+    if (proposed && IsActivePicture(proposed)) return;
+    Fail(item, pass, std::string("the image choice proposed \"") + (proposed ? proposed->Name : "no picture") + "\" where \"" +
+                         (BaseActiveImage ? BaseActiveImage->Name : "") + "\" is the active picture");
+}
+
+// Every top-level window came shown, and every shown one, and every view, lies where a user
+// can reach it; one that does not is put back where it was.
+inline void SweepProgramTest::CheckWindows(const SweepItem& item, int pass, const std::set<HWND>& before)
+{
+    std::vector<HWND> shown;
+    for (HWND w : TopWindows()) {
+        if (!IsWindow(w) || SystemHelper(w)) continue;
+        if (IsWindowVisible(w)) shown.push_back(w);
+        else if (!before.count(w)) Fail(item, pass, "made the window " + WindowName(w) + " and did not show it");
+    }
+    for (HWND child = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && !IsIconic(child) && !IsZoomed(child)) shown.push_back(child);
+    for (HWND w : shown) {
+        std::string wrong = Misplaced(w);
+        if (wrong.empty()) continue;
+        Fail(item, pass, "left a window where a user cannot reach it: " + wrong);
+        if (!OnScreen(w)) SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The settings of the settings file stay as they were, but for those the item sets.
+inline void SweepProgramTest::CheckSettings(const SweepItem& item, int pass, const SettingsSnapshot& was, unsigned sets)
+{
+    if (IsOperationItem(item) || (sets & SETS_SETTINGS)) return;
+    std::set<std::string> changed = ChangedSettings(was);
+    if (changed.empty()) return;
+    std::string names;
+    for (const std::string& key : changed) names += (names.empty() ? "" : ", ") + key;
+    Fail(item, pass, "changed the settings " + names);
 }
 
 // Whether a window came that was not there at the start (the operation panel aside).

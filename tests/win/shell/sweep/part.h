@@ -29,11 +29,12 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     if (methods.empty()) methods.push_back(PartMethod);
     if (Trace()) fprintf(Trace(), "== %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DWORD started = GetTickCount();
-    // The default answers differ from Cancel only where a box or dialog came up. An item
-    // that did nothing with b.png active (no box, no change, no window) is not run again
-    // with a.png active, unless it was greyed then; nor is an operation that only changed
-    // b.png's pixels in place, counted, with no box (its work does not reach the area or
-    // the picture's records; the runs among the operations show a box).
+    Memory.clear();
+    // The default answers differ from Cancel only where a box or dialog came up. Every item
+    // runs again with a.png active, changed with undo levels, but an operation that did
+    // nothing with b.png active or only changed its pixels in place, counted, with no box
+    // (its work does not reach the area or the picture's records; the runs among the
+    // operations show a box).
     std::vector<int> did(items.size(), 0);
     const char* only = getenv("QV_SWEEP_ONLY");   // a part of the items' names, for a look at one
     int16_t method = PartMethod;
@@ -43,7 +44,7 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
             if (pass == PASS_DEFAULT && !(did[i] & ASKED)) continue;
             bool firstToo = (items[i].Live & LIVE_FIRST) != 0;
             bool pixelsOnly = !(did[i] & (ASKED | ACTED)) && (!(did[i] & PIXELS) || IsOperationItem(items[i]));
-            if (pass == PASS_CHANGED && firstToo && pixelsOnly) continue;
+            if (pass == PASS_CHANGED && firstToo && pixelsOnly && IsOperationItem(items[i])) continue;
             if (pass == PASS_CHANGED && method != methods[0] && !(underEvery && underEvery(items[i]))) continue;
             if (only && *only && !Picked(items[i].Name, only)) continue;
             int now = SweepOne(items[i], pass);
@@ -75,6 +76,7 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     LeaveChangedState();
     if (!sweepPass(PASS_DEFAULT, LIVE_FIRST)) return;
     if (Trace()) fprintf(Trace(), "== %d items in %lu ms\n", (int)items.size(), (unsigned long)(GetTickCount() - started));
+    CheckMemory();
     std::set<std::string> swept;
     for (const SweepItem& item : items) {
         swept.insert(item.Name);
@@ -87,6 +89,26 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     Greyed().clear();
 }
 
+
+// The private bytes after the last item are within a bound of those after the first; where
+// they are not, the items over which they grew most are named.
+inline void SweepProgramTest::CheckMemory()
+{
+    const uint64_t bound = 32ull << 20;
+    if (Memory.size() < 2 || Memory.front().second == 0) return;
+    uint64_t first = Memory.front().second, last = Memory.back().second;
+    if (Trace()) fprintf(Trace(), "== private bytes %llu after the first item, %llu after the last\n", (unsigned long long)first, (unsigned long long)last);
+    if (last <= first + bound) return;
+    std::vector<std::pair<int64_t, std::string>> grew;
+    for (size_t i = 1; i < Memory.size(); i++)
+        grew.push_back({(int64_t)Memory[i].second - (int64_t)Memory[i - 1].second, Memory[i].first});
+    std::sort(grew.begin(), grew.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::string names;
+    for (size_t i = 0; i < grew.size() && i < 5 && grew[i].first > 0; i++)
+        names += "\n  " + grew[i].second + ": " + std::to_string(grew[i].first >> 20) + " MB";
+    ADD_FAILURE() << "the program's private bytes grew by " << ((last - first) >> 20) << " MB from the first item to the last ("
+                  << (bound >> 20) << " MB allowed); most over" << names;
+}
 
 // A feathered area drawn on the active view as a user drags it (a rectangle under Immediate
 // Painting, an ellipse from its centre under Draw First); what the drag itself painted is

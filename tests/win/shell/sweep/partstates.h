@@ -51,7 +51,8 @@ inline void SweepProgramTest::FilmState()
 
 // The exposure sheet opened as a user opens it, X, P, O and Z typed where the keyboard is
 // (the zoom tool the Z arms put away again by the other zoom key), moved below the views;
-// the current operation dropped into its first operation cell, which is selected.
+// the current operation dropped into the cells beside d.png's, all of them selected, so that
+// Run, Perform and Preview work a picture.
 inline void SweepProgramTest::SheetState()
 {
     if (!SheetWindow) {
@@ -62,11 +63,20 @@ inline void SweepProgramTest::SheetState()
                 programrun::Key(to, KeyRows[r].Key, (KeyRows[r].Want & KeyRows[r].Care & KEYMOD_SHIFT) ? 1 : 0);
         if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 280, TRUE);
     }
-    if (SheetGridWindow && !SheetCellAt(1, 0)) {
-        int32_t x = SheetLayout.HeaderWidth + (1 - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2;
+    // d.png, dropped as the background and as an actor, each worked by the operation beside it.
+    ImageCellRecord cell = {};
+    cell.StartFrame = cell.Increment = 1;
+    for (int32_t column : {0, 2}) {
+        if (!SheetGridWindow || SheetCellAt(column, 0)) continue;
+        SheetSetSelection(column, 0, column, 0);
+        SheetFillWithFiles(PathD().c_str(), &cell);
+    }
+    for (int32_t column : {1, 3}) {
+        if (!SheetGridWindow || SheetCellAt(column, 0)) continue;
+        int32_t x = SheetLayout.HeaderWidth + (column - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2;
         SheetDropItem(CurrentOpId, x, SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0);
     }
-    if (SheetWindow) SheetSetSelection(1, 0, 1, 0);
+    if (SheetWindow) SheetSetSelection(0, 0, 3, 0);
 }
 
 // The op caddy opened from its menu item, holding Negative as a drop from the op bar leaves it.
@@ -85,6 +95,66 @@ inline void SweepProgramTest::AreaToolsState()
 {
     if (!AreaToolsWindow) SendMessageA(FrameWindow, WM_COMMAND, 616, 0);
     if (AreaAutoFill) SendMessageA(FrameWindow, WM_COMMAND, 40016, 0);
+}
+
+// The image manager opened from the File menu on the test's folder, its pictures thumbnailed
+// (again where a command took one away); b.png selected. While a question of the manager is
+// open and the manager still takes clicks, c.png is clicked alone, as a user may do before
+// answering.
+inline void SweepProgramTest::ManagerState()
+{
+    ImageManagerState* m = &ImageManagerLive;
+    if (!m->Open) SendMessageA(FrameWindow, WM_COMMAND, 40158, 0);
+    if (!m->Open) return;
+    // Below the views, so that a click reaches them.
+    RECT r;
+    GetWindowRect(FrameOf(m), &r);
+    if (r.top != 430) MoveWindow(FrameOf(m), 0, 430, 700, 360, TRUE);
+    if (EqualNoCase(m->FolderPath, (ScratchFolder() + "\\").c_str()) != 0) SelectManagerFolder(m, ScratchFolder());
+    if (ManagerCell("a.png") < 0 || ManagerCell("b.png") < 0 || ManagerCell("c.png") < 0 || ManagerCell("d.png") < 0)
+        SendMessageA(PaneOf(m), WM_COMMAND, IDM_TV2_THUMB_FOLDER, 0);
+    ClickManagerCell("b.png", 0);
+    Answers.Meanwhile = [](HWND) {
+        ImageManagerState* live = &ImageManagerLive;
+        if (!live->Open || !IsWindowEnabled(FrameOf(live)) || !IsWindowEnabled(PaneOf(live)) || ManagerCell("c.png") < 0) return 0;
+        ClickManagerCell("c.png", 0);
+        return 1;
+    };
+}
+
+// The cell of the entry of that name among those shown, or -1.
+inline int SweepProgramTest::ManagerCell(const std::string& name)
+{
+    int cell = 0;
+    for (ListNode* n = ImageManagerLive.Entries ? ImageManagerLive.Entries->First : nullptr; n; n = n->ln_succ) {
+        if (EntryOf(n)->Removed) continue;
+        if (_stricmp(EntryOf(n)->Name, name.c_str()) == 0) return cell;
+        cell++;
+    }
+    return -1;
+}
+
+inline void SweepProgramTest::ClickManagerCell(const std::string& name, WPARAM keys)
+{
+    int cell = ManagerCell(name);
+    ImageManagerState* m = &ImageManagerLive;
+    if (cell < 0 || !PaneOf(m)) return;
+    CellRect r = PaneCellRect(m, cell, 0, 0);
+    LPARAM at = MAKELPARAM((r.X0 + r.X1) / 2, (r.Y0 + r.Y1) / 2);
+    SendMessageA(PaneOf(m), WM_LBUTTONDOWN, keys, at);
+    SendMessageA(PaneOf(m), WM_LBUTTONUP, keys, at);
+    UpdateWindow(PaneOf(m));
+}
+
+// The files a command of the manager acted on are the one selected when it was chosen, b.png:
+// no other picture of the folder was changed, moved or removed.
+inline void SweepProgramTest::CheckManagerFiles(const SweepItem& item, int pass)
+{
+    for (const auto& kept : {std::make_pair(PathA(), &FileA), std::make_pair(PathC(), &FileC), std::make_pair(PathD(), &FileD)})
+        if (FileBytes(kept.first) != *kept.second)
+            Fail(item, pass, "acted on " + kept.first.substr(kept.first.find_last_of('\\') + 1) +
+                                 ", which was not selected when the item was chosen" +
+                                 (Answers.MeanwhileActed ? " (it was selected while the question was open)" : ""));
 }
 
 }  // namespace sweep

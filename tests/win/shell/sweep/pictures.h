@@ -39,6 +39,12 @@ inline std::string PathB()
     return ScratchFolder() + "\\b.png";
 }
 
+// The exposure sheet's picture, which no view shows at the start.
+inline std::string PathD()
+{
+    return ScratchFolder() + "\\d.png";
+}
+
 inline std::string PathC()
 {
     return ScratchFolder() + "\\c.png";
@@ -48,6 +54,7 @@ inline std::string PathC()
 struct PictureState {
     ImageRecord* Record;
     std::string Name, FileName, Bytes;
+    std::string Info;                   // what Change Image Information shows of it
     int32_t Width, Height;
     uint16_t ChangeCount;
     std::vector<ImageRecord*> Layers;   // in order
@@ -86,6 +93,15 @@ inline void LayerList(ImageRecord* master, std::vector<ImageRecord*>* out)
     for (ListNode* n = master->Layers->First; n && n->Key == ListNodeKey; n = n->ln_succ) out->push_back((ImageRecord*)n->Data);
 }
 
+// The picture's name, resolution, alpha flag, parent, author and annotation.
+inline std::string InfoOf(const ImageRecord* image)
+{
+    char text[200];
+    snprintf(text, sizeof text, "|%d/%d %d/%d %d %d|", (int)image->XResNum, (int)image->XResDen, (int)image->YResNum,
+             (int)image->YResDen, (int)image->HasAlpha, (int)ImageListIndexOf(image->Origin));
+    return std::string(image->Name) + text + image->Author + "|" + (image->Annotation ? image->Annotation : "");
+}
+
 inline std::vector<PictureState> Pictures()
 {
     std::vector<PictureState> all;
@@ -96,6 +112,7 @@ inline std::vector<PictureState> Pictures()
         s.Record = image;
         s.Name = image->Name;
         s.FileName = image->FileName;
+        s.Info = InfoOf(image);
         s.Bytes = programrun::Pixels(image);
         s.Width = image->Width;
         s.Height = image->Height;
@@ -120,6 +137,22 @@ inline std::vector<PictureState> Pictures()
         all.push_back(s);
     }
     return all;
+}
+
+// An undo level as it was: what Undo gives back, and whether it was undone.
+struct UndoKept {
+    ImageRecord* Level;
+    ImageRecord* Origin;
+    uint16_t Undone;
+    std::string Bytes;
+};
+
+inline std::vector<UndoKept> UndoLevelsNow()
+{
+    std::vector<UndoKept> levels;
+    for (int32_t slot = 0; UndoStack && slot < UndoStackSlots && UndoStack[slot]; slot++)
+        levels.push_back({UndoStack[slot], UndoStack[slot]->Origin, UndoStack[slot]->Undone, programrun::Pixels(UndoStack[slot])});
+    return levels;
 }
 
 // Whether the picture counts as changed: its own count or one of its layers'.

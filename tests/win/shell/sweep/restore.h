@@ -62,6 +62,7 @@ inline void SweepProgramTest::Restore()
     if (FileBytes(PathA()) != FileA) PutFileBytes(PathA(), FileA);
     if (FileBytes(PathB()) != FileB) PutFileBytes(PathB(), FileB);
     if (FileBytes(PathC()) != FileC) PutFileBytes(PathC(), FileC);
+    if (FileBytes(PathD()) != FileD) PutFileBytes(PathD(), FileD);
     if (StartStillStands()) {
         DropNewPictures();
         for (int32_t i = ViewCount - 1; i >= 0; i--)
@@ -82,6 +83,7 @@ inline void SweepProgramTest::Restore()
     for (int32_t i = 0; i < ViewCount; i++)
         if (IsZoomed((HWND)ViewTable[i].Window) || IsIconic((HWND)ViewTable[i].Window))
             SendMessageA(MdiClientWindow, WM_MDIRESTORE, (WPARAM)ViewTable[i].Window, 0);
+    PutUndoBack();
     if (CurrentOpId != BaseOp) SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)BaseOp, 0);
     WorkMethod = BaseMethod;
     PutAreaOptions(BaseOptions);
@@ -94,6 +96,30 @@ inline void SweepProgramTest::Restore()
     }
     BaseWindows.clear();
     for (HWND w : OpenWindows()) BaseWindows.insert(w);
+}
+
+// The undo levels as they were at the start: those that came since go, and those an Undo
+// took back hold again what they held, as undone as they were.
+inline void SweepProgramTest::PutUndoBack()
+{
+    auto known = [this](const ImageRecord* level) {
+        for (const UndoKept& k : BaseUndo)
+            if (k.Level == level) return true;
+        return false;
+    };
+    for (int guard = 0; guard < 4096 && UndoStack && UndoStack[0] && !known(UndoStack[0]); guard++) {
+        ImageRecord* newest = UndoStack[0];
+        if (newest->Origin) UndoDropNewest(newest->Origin);
+        if (UndoStack[0] == newest) break;
+    }
+    for (const UndoKept& k : BaseUndo) {
+        if (!UndoIsLevel(k.Level) || k.Level->Origin != k.Origin) continue;
+        k.Level->Undone = k.Undone;
+        if (programrun::Pixels(k.Level) != k.Bytes && !ImageLock(k.Level)) {
+            if (k.Bytes.size() == (size_t)k.Level->Width * k.Level->Height * 4) memcpy(k.Level->Pixels, k.Bytes.data(), k.Bytes.size());
+            ImageUnlock(k.Level);
+        }
+    }
 }
 
 // A master's layers as they were: the ones added since go, the others go back to their
@@ -156,8 +182,10 @@ inline void SweepProgramTest::Reload()
     RunFor(50);
     ImageRecord* a = ImageOfFile(PathA());
     if (a) {
-        SetBytes(a, ChangedA);
-        a->ChangeCount = 1;
+        // Changed as at the start, with its undo levels.
+        HWND view = ViewOfImage(a);
+        RunNegative(view, ViewIndexFromWindow(view), 1);
+        RunNegative(view, ViewIndexFromWindow(view), 0);
     }
     Arrange();
     ClickView(ViewOfFile(PathB()));

@@ -12,9 +12,11 @@ inline void SweepProgramTest::SetUpTestSuite()
     ASSERT_TRUE(programrun::WritePngFixture(PathA(), WidthA, HeightA, PatternA));
     ASSERT_TRUE(programrun::WritePngFixture(PathB(), WidthB, HeightB, PatternB));
     ASSERT_TRUE(programrun::WritePngFixture(PathC(), WidthC, HeightC, PatternC));
+    ASSERT_TRUE(programrun::WritePngFixture(PathD(), 40, 30, PatternB));
     FileA = FileBytes(PathA());
     FileB = FileBytes(PathB());
     FileC = FileBytes(PathC());
+    FileD = FileBytes(PathD());
 }
 
 inline void SweepProgramTest::TearDown()
@@ -31,6 +33,7 @@ inline void SweepProgramTest::TearDown()
     MdiClientWindow = nullptr;
     LogClose();
     CloseGate(&Gate);
+    StopWatchingKeys();
 }
 
 
@@ -49,6 +52,7 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
         text += std::string(key) + "=" + f + "\n";
     text += "[IShapes]\nIShapePath=" + f + "\n" + Sections;
     ASSERT_EQ(programrun::Start("\"" + PathA() + "\" \"" + PathB() + "\" \"" + PathC() + "\"", text.c_str()), 1);
+    WatchKeys();
     Host.KeyDown = programrun::FakeKeyDown;
     // Help pages would open in the system's browser: the request is taken and dropped.
     KeptHelp = Host.ShowHelpTopic;
@@ -63,6 +67,8 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     PartMethod = WorkMethod;
     ViewSizes.clear();
     Arrange();
+    FilePixels.clear();
+    for (int32_t i = 0; i < ImageCount; i++) FilePixels[Lower(ImageList[i]->FileName)] = programrun::Pixels(ImageList[i]);
     ASSERT_TRUE(ClickView(ViewOfFile(PathA())));
     SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
     SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
@@ -70,6 +76,10 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     ImageRecord* a = ImageOfFile(PathA());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->ChangeCount, 0);
+    // A second change, so that Undo has a level to take back that leaves a.png changed.
+    SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
+    RunFor(100);
+    ASSERT_EQ(a->ChangeCount, 2);
     ChangedA = programrun::Pixels(a);
     ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
     Fixture = std::move(fixture);
@@ -184,6 +194,7 @@ inline void SweepProgramTest::ActivateView(HWND view)
 inline void SweepProgramTest::Rebase()
 {
     Base = Pictures();
+    BaseUndo = UndoLevelsNow();
     BaseActive = (HWND)ActiveViewWindow;
     int32_t i = ViewIndexFromWindow(BaseActive);
     BaseActiveImage = i >= 0 ? ViewTable[i].Image : nullptr;
