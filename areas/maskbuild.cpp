@@ -272,6 +272,7 @@ uint8_t* PrepareMask(ImageRecord* image, int* imageLocked)
     }
     ClearForBuild(trusted, handleBefore, w, h);
     for (int i = 0; i < 4; i++) MaskReach[i] = 0;   // a builder draws within its box
+    AreaDrawnOn(image);
     return SelectionMask;
 }
 
@@ -615,6 +616,7 @@ int SelectEntireImage(int32_t viewIndex)
         return 1;
     }
     MaskWidth = w, MaskHeight = h;
+    AreaDrawnOn(image);
     SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
     if (!SelectionMask) {
         ShowNumberedMessage(60, 0);

@@ -390,6 +390,7 @@ int BuildSelectionMask(ImageRecord* image, int32_t viewIndex)
         SelectionBox[BOX_TOP] = UnscaleCoordinate(SelectionBox[BOX_TOP], h, MaskHeight);
         SelectionBox[BOX_BOTTOM] = UnscaleCoordinate(SelectionBox[BOX_BOTTOM], h, MaskHeight);
         RescaleSelectionMask(w, h);
+        AreaDrawnOn(image);   // carried over to this picture on purpose
         UpdateSelectionRadii();
         ProjectSelectionBox(viewIndex);
         MeasureMaskReach();   // the mask keeps the soft edge it was feathered with
@@ -414,7 +415,9 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     ImageRecord* image = ViewImage(viewIndex);
     if (!image) return 1;
     SelectionCombineCode = SelectionCombineFlag();
-    SavePreviousMask();
+    // Built again, the shape combines with the mask it was first combined with, not with
+    // the result: a Complement would otherwise take the overlap back in.
+    if (!BuildingAgain) SavePreviousMask();
     BoxFromMask = SelectionCombineCode != 0;
     MaskViewIndex = viewIndex;
     int32_t mode = AreaToolMode;

@@ -104,17 +104,29 @@ void SelectionFreeMaskBlock(void);
 struct SelectionAside {
     SelectionStateRecord Area;
     HostWindow View;
+    SelectionAside* Outer;   // the one set aside before it, while this one is
 };
 // 1 when no area is drawn for the picture: there is no mask, or the one there is stands for
-// none (WholeMaskHandle) and still selects every pixel, or was made for another picture. The
-// box of such a selection says nothing: it is what start-up, another picture or an
-// operation's setup left.
+// none (WholeMaskHandle) and still selects every pixel, or was made for another picture (of
+// another size, or drawn on another one: AreaOfAnotherPicture). The box of such a selection
+// says nothing: it is what start-up, another picture or an operation's setup left.
 int NothingSelected(const ImageRecord* image);
+// 1 when an area is drawn and it is another picture's than this one, or that of a picture
+// that has closed. While a sequence generates the area is the run's, for every frame.
+int AreaOfAnotherPicture(const ImageRecord* image);
+// A builder drew the area on the picture: it is now that picture's.
+void AreaDrawnOn(const ImageRecord* image);
+// A picture about to be destroyed: an area drawn on it, current or set aside, is no open
+// picture's from now on (kept whole, and used on none).
+void SelectionForgetImage(const ImageRecord* image);
 
 // The run then starts with no area; its outline, if one shows, is taken off the screen, and
 // comes back with the area when its view is still open.
 void SelectionSetAside(SelectionAside* aside);
 void SelectionPutBack(const SelectionAside* aside);
+// Work on the picture that another picture's area must not reach (a run, a key's script):
+// that area set aside as above. 1 when it was; SelectionPutBack then gives it back.
+int SelectionSetAsideFrom(SelectionAside* aside, const ImageRecord* image);
 
 // ---- The road from a shape to the mask ----
 // The fill and generator operations (FillOrGeneratorOp of a run); IsFillOrGeneratorOp: 1 when

@@ -23,6 +23,7 @@
 #include "display/viewtable.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "services/generationstate.h"
 
 int32_t& LastBuiltMode = SelectionState.BuiltMode;
 int32_t& LastBuiltWidth = SelectionState.BuiltWidth;
@@ -57,10 +58,12 @@ float FontShear;
 int32_t& FontPosX = SelectionState.TextAnchor[0];
 int32_t& FontPosY = SelectionState.TextAnchor[1];
 int32_t SupersampleWholeImage;
+static SelectionAside* Asides;   // the areas set aside now, the newest first
 
 void SelectionReset(void)
 {
     SelectionState = SelectionStateRecord{};
+    Asides = nullptr;
     for (int i = 0; i < 4; i++) DragStartBox[i] = 0;
     SelectionCombineMode = 0;
     SelectionCombineCode = 0;
@@ -127,12 +130,26 @@ void SelectionSetAside(SelectionAside* aside)
     MaskBuiltForget();
     aside->Area = SelectionState;
     aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
+    aside->Outer = Asides;
+    Asides = aside;
     EraseRubberBand(1);
     SelectionState = SelectionStateRecord{};
 }
 
+int SelectionSetAsideFrom(SelectionAside* aside, const ImageRecord* image)
+{
+    if (!AreaOfAnotherPicture(image)) return 0;
+    SelectionSetAside(aside);
+    return 1;
+}
+
 void SelectionPutBack(const SelectionAside* aside)
 {
+    for (SelectionAside** link = &Asides; *link; link = &(*link)->Outer)
+        if (*link == aside) {
+            *link = aside->Outer;
+            break;
+        }
     EraseRubberBand(1);
     FreeAreaBlocks();
     SelectionState = aside->Area;
@@ -154,9 +171,34 @@ void SelectionFreeMasks(void)
     PreviousMaskWidth = PreviousMaskHeight = 0;
 }
 
+static void ForgetOwner(SelectionStateRecord* area, const ImageRecord* image)
+{
+    if (!image || area->Owner != image) return;
+    area->Owner = nullptr;
+    area->OwnerClosed = 1;
+}
+
+void SelectionForgetImage(const ImageRecord* image)
+{
+    ForgetOwner(&SelectionState, image);
+    for (SelectionAside* a = Asides; a; a = a->Outer) ForgetOwner(&a->Area, image);
+}
+
+void AreaDrawnOn(const ImageRecord* image)
+{
+    SelectionState.Owner = image;
+    SelectionState.OwnerClosed = 0;
+}
+
+int AreaOfAnotherPicture(const ImageRecord* image)
+{
+    if (SequenceGenerating || !SelectionMaskHandle || SelectionMaskHandle == WholeMaskHandle) return 0;
+    return SelectionState.OwnerClosed || (SelectionState.Owner && SelectionState.Owner != image);
+}
+
 int NothingSelected(const ImageRecord* image)
 {
-    if (!SelectionMaskHandle) return 1;
+    if (!SelectionMaskHandle || AreaOfAnotherPicture(image)) return 1;
     if (SelectionMaskHandle != WholeMaskHandle) return 0;
     if (!image || MaskWidth != image->Width || MaskHeight != image->Height) return 1;
     int locked = 0;
@@ -219,6 +261,7 @@ int EnsureAnalysisMask(void)
         if (!SelectionMask) return 3;
         MaskWidth = image->Width;
         MaskHeight = image->Height;
+        AreaDrawnOn(nullptr);
         memset(SelectionMask, 255, (size_t)bytes);
         OpRegion = {0, 0, image->Width - 1, image->Height - 1};
         return 0;

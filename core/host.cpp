@@ -84,6 +84,7 @@ void HostReset(void)
     Host.ProgressIdle = NoButtons;
     Host.ProgressLive = NoButtons;
     Host.ProgressWait = NoWait;
+    Host.ProgressLook = NoPump;
     Host.ProgressCursor = NoCursor;
     Host.ProgressCursorRestore = NoCursorRestore;
     Host.SetFrameTitle = NoTitle;

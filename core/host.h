@@ -58,6 +58,9 @@ struct HostCallbacks {
     void (*ProgressLive)(void);
     // Waits for one window message and dispatches it; non-zero once the program is quitting.
     int (*ProgressWait)(void);
+    // For a stoppable wait inside another task, which takes no message of the user's: lets the
+    // windows repaint, and non-zero when the user asked to stop the wait (Escape).
+    int (*ProgressLook)(void);
     // Sets the busy cursor of that resource id, first capturing the mouse for the first
     // view when capture is set; returns the cursor that was current (null when none).
     void* (*ProgressCursor)(int cursorId, int capture);

@@ -2,6 +2,7 @@
 // "Message %03d" and written to the log. The texts are composed here into the shared
 // buffers; the dialogs themselves are the host's (core/win/ on Windows).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "core/callconv.h"
 
@@ -32,8 +33,18 @@ int ShowQuotedNote(const char* text);
 int ReportCommonDialogError(int32_t code);
 const char* CommonDialogErrorText(int32_t code, char* out, int outSize);
 
+// The questions' texts of the string table (core/questions.tbl).
+enum QuestionTextId {
+#define QV_STRING(id, name, text) name = id,
+#include "core/questions.tbl"
+#undef QV_STRING
+};
+
 // The program's string table: the text of a string id, or null when there is none.
 const char* StringTableText(int32_t id);
+// out: size bytes. String id's text with its "%d" made count and its "%s" name; the text is
+// never used as a format. Empty when there is no such string.
+void StringTableCompose(char* out, size_t size, int32_t id, int32_t count, const char* name);
 // Strings of higher subsystems, asked after the core's own: installed at start-up (the
 // operation registry installs its names and captions), null until then.
 extern const char* (*StringTableExtension)(int32_t id);

@@ -400,6 +400,23 @@ void UndoJoinLevels(ImageRecord* first, ImageRecord* other)
 
 static void RefreshImageViews(ImageRecord* image, int sizeKept);
 
+// The level's change taken out (undo) or put back (redo): a step away from the picture as it
+// was saved counts one change more, a step toward it one less.
+static void CountStep(ImageRecord* image, const ImageRecord* level, int redo)
+{
+    int away = redo ? !level->ChangeCount : level->ChangeCount != 0;
+    if (away && image->ChangeCount < UINT16_MAX) image->ChangeCount++;
+    else if (!away && image->ChangeCount) image->ChangeCount--;
+}
+
+void UndoMarkSaved(const ImageRecord* image)
+{
+    for (int32_t slot = 0; image && UndoStack && slot < UndoStackSlots; slot++) {
+        ImageRecord* level = UndoStack[slot];
+        if (level && level->Origin == image) level->ChangeCount = level->Undone ? 0 : 1;
+    }
+}
+
 // Restores the other levels of the level's group that are in the state it was in. 0, or 1.
 static int RestoreCompanions(const ImageRecord* level, int redo)
 {
@@ -411,8 +428,7 @@ static int RestoreCompanions(const ImageRecord* level, int redo)
         ImageRecord* image = other->Origin;
         int32_t w = image->Width, h = image->Height;
         if (UndoRestoreRegion(image, other, redo ? "De-Undo" : "Undo")) return 1;
-        if (redo) image->ChangeCount++;
-        else if (image->ChangeCount) image->ChangeCount--;
+        CountStep(image, other, redo);
         other->Undone = redo ? 0 : 1;
         RefreshImageViews(image, image->Width == w && image->Height == h);
     }
@@ -425,7 +441,7 @@ int UndoImage(ImageRecord* image)
     if (slot < 0 || !image) return 0;
     ImageRecord* level = UndoStack[slot];
     if (UndoRestoreRegion(image, level, "Undo")) return 1;
-    if (image->ChangeCount) image->ChangeCount--;
+    CountStep(image, level, 0);
     level->Undone = 1;
     return RestoreCompanions(level, 0);
 }
@@ -653,7 +669,7 @@ static int RestoreLevels(ImageRecord* target, int redo, int32_t chosenLine, int3
             if (level->Origin != target) continue;
             rc = UndoRestoreRegion(target, level, "Undo");
             if (rc) break;
-            if (target->ChangeCount) target->ChangeCount--;
+            CountStep(target, level, 0);
             level->Undone = 1;
             rc = RestoreCompanions(level, 0);
         }
@@ -663,7 +679,7 @@ static int RestoreLevels(ImageRecord* target, int redo, int32_t chosenLine, int3
             if (!level || !level->Undone || level->Origin != target) continue;
             rc = UndoRestoreRegion(target, level, "De-Undo");
             if (rc) break;
-            target->ChangeCount++;
+            CountStep(target, level, 1);
             level->Undone = 0;
             rc = RestoreCompanions(level, 1);
         }

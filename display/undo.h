@@ -20,7 +20,8 @@ enum {
 // A level is an ImageRecord labelled "iund": its pixels are the saved rectangle, Origin the
 // image it belongs to, OriginX/OriginY the rectangle's corner (OriginX -1: the whole image),
 // FileName its label, Name the image's name at capture, Undone 1 once it holds the state after
-// its operation.
+// its operation, ChangeCount 1 while its change was in the picture as the picture was last
+// saved: undoing it then takes the picture away from its file, and redoing brings it back.
 extern ImageRecord** UndoStack;       // "undo": levels newest first, null slots after them
 extern int32_t UndoStackSlots;        // slots allocated
 extern int32_t& UndoLevels;           // the setting "UndoWant": 0..32000
@@ -68,6 +69,8 @@ int UndoRevertCurrentCapture(ImageRecord* image);
 
 // ---- Levels ----
 // Undoes the image's newest level. 0 done or nothing to do; 1 the restore failed.
+// The image was saved: its file now holds every change its levels have not undone.
+void UndoMarkSaved(const ImageRecord* image);
 int UndoImage(ImageRecord* image);
 // The image's newest level that is not undone is destroyed and the prepared level takes its
 // slot. 0; 1 when the image has no such level (the prepared level stays the caller's).

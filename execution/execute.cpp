@@ -427,9 +427,10 @@ static void FeedFilmstrip(void)
     if (FilmStripTakeResult(OpResultImage) == 0) OpHost.FilmStripChanged();
 }
 
+static int RunOnImage(HostWindow window, int32_t viewIndex, ImageRecord* image);
+
 static int RunOnce(HostWindow window, int32_t viewIndex)
 {
-    ExecuteRun run = {};
     // Running an operation ends any half-drawn shape or open Edit Area edit.
     TrackerAbandonShape();
     // The view.
@@ -444,8 +445,6 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         int32_t found = ViewIndexFromWindow(window);
         viewIndex = found >= 0 ? found : 0;
     }
-    run.Window = window;
-    run.View = viewIndex;
     ExecuteLastWindow = window;
     ExecuteLastView = viewIndex;
     ImageRecord* image = ImageOfView(viewIndex);
@@ -453,6 +452,19 @@ static int RunOnce(HostWindow window, int32_t viewIndex)
         ShowNumberedMessage2(11, 1, "To apply the effect.");
         return 1;
     }
+    // An area drawn on another picture is neither used nor destroyed by a run on this one.
+    SelectionAside aside;
+    int asideTaken = SelectionSetAsideFrom(&aside, image);
+    int result = RunOnImage(window, viewIndex, image);
+    if (asideTaken) SelectionPutBack(&aside);
+    return result;
+}
+
+static int RunOnImage(HostWindow window, int32_t viewIndex, ImageRecord* image)
+{
+    ExecuteRun run = {};
+    run.Window = window;
+    run.View = viewIndex;
     OpHeldImage held(image);
     run.Image = &held;
     run.Name = StringTableText(CurrentOpId) ? StringTableText(CurrentOpId) : "";

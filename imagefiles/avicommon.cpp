@@ -12,6 +12,7 @@
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "display/rendercolors.h"
+#include "imagefiles/aviworker.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
 
@@ -110,23 +111,23 @@ static int AviFrameMeasure(const uint8_t* dib, uint64_t size, AviFrameLayout* f)
     memcpy(&f->Header, dib, DIB_HEADER_SIZE);
     const DibHeader* h = &f->Header;
     if (h->Size < DIB_HEADER_SIZE || h->Size > 1024 || h->Size > size || h->Compression != 0) return 1;
-    if (h->BitCount != 8 && h->BitCount != 16 && h->BitCount != 24) return 1;
+    if (h->BitCount != 8 && h->BitCount != 16 && h->BitCount != 24 && h->BitCount != 32) return 1;
     if (h->Width < 1 || h->Height == 0 || h->Height == INT32_MIN) return 1;
     f->Width = h->Width;
     f->TopDown = h->Height < 0;
     f->Height = f->TopDown ? -h->Height : h->Height;
-    f->Colours = h->ClrUsed == 0 && h->BitCount == 8 ? 256 : h->ClrUsed;
-    if (f->Colours > 65536) return 1;
-    f->BitsOffset = h->Size + (uint64_t)f->Colours * 4;
-    f->Stride = (uint32_t)DibRowStride(f->Width, h->BitCount);
-    return f->BitsOffset + (uint64_t)f->Stride * (uint64_t)f->Height > size ? 1 : 0;
+    uint64_t colours = AviDibColours(h->ClrUsed, h->BitCount);
+    if (colours > 65536) return 1;
+    f->Colours = (uint32_t)colours;
+    f->BitsOffset = h->Size + colours * 4;
+    f->Stride = (uint32_t)AviDibRowsBytes(f->Width, 1, h->BitCount);
+    return AviDibBytes(dib) > size ? 1 : 0;
 }
 
 uint64_t AviFrameDibBytes(const uint8_t* dib)
 {
     AviFrameLayout f;
-    if (AviFrameMeasure(dib, UINT64_MAX, &f)) return 0;
-    return f.BitsOffset + (uint64_t)f.Stride * (uint64_t)f.Height;
+    return AviFrameMeasure(dib, UINT64_MAX, &f) ? 0 : AviDibBytes(dib);
 }
 
 static void AviRowToRgba(const AviFrameLayout* f, const uint8_t* in, const ImageRecord* image, uint8_t* out)
@@ -143,9 +144,11 @@ static void AviRowToRgba(const AviFrameLayout* f, const uint8_t* in, const Image
             out[1] = (uint8_t)(((v >> 5) & 31) * 8);
             out[2] = (uint8_t)((v & 31) * 8);
         } else {
-            out[0] = in[3 * x + 2];
-            out[1] = in[3 * x + 1];
-            out[2] = in[3 * x];
+            // 24 and 32 bits: blue, green, red, and at 32 a fourth byte that is not read.
+            int step = f->Header.BitCount / 8;
+            out[0] = in[step * x + 2];
+            out[1] = in[step * x + 1];
+            out[2] = in[step * x];
         }
     }
 }

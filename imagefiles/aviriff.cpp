@@ -11,13 +11,15 @@
 
 #include "core/filelength.h"
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
+#include "imagefiles/aviworker.h"
 
 // The tree (little-endian lengths; a chunk's data is padded to an even size):
 //
 //   "RIFF" size "AVI "                  the file; more may follow it (OpenDML extensions)
 //     "LIST" size "hdrl"                the header list
-//       "avih" 56 bytes                 +24 the stream count
+//       "avih" 56 bytes                 +24 the stream count, +32 the frame's width, +36 its height
 //       "LIST" size "strl"              one per stream, in stream-number order
 //         "strh" 48+ bytes              +0 the stream's type ("vids"), +28 its first
 //                                       frame's position, +32 its length
@@ -40,9 +42,11 @@ enum {
 
 // The check's answers, as numbered messages.
 enum {
-    AVIBAD_OPEN = 6, AVIBAD_TOO_LARGE = 7, AVIBAD_NOT_AVI = 17, AVIBAD_HEADER = 24, AVIBAD_TRUNCATED = 25,
-    AVIBAD_NO_SIZE = 80, AVIBAD_NO_VIDEO = 98, AVIBAD_DATA = 110
+    AVIBAD_OPEN = 6, AVIBAD_TOO_LARGE = 7, AVIBAD_NOT_AVI = 17, AVIBAD_NO_MEMORY = 22, AVIBAD_HEADER = 24,
+    AVIBAD_TRUNCATED = 25, AVIBAD_NO_SIZE = 80, AVIBAD_NO_VIDEO = 98, AVIBAD_DATA = 110
 };
+
+enum { AVIFRAME_FOUND = 1000 };   // ends a walk for a frame: the frame asked for was reached
 
 static uint32_t Le32(const uint8_t* p)
 {
@@ -75,6 +79,16 @@ struct AviChunkHead {
     uint32_t Type;          // a list's type, else 0
 };
 
+// A walk for the frame asked for: the video stream's frames seen, and the last one that was not
+// empty (where its data starts, its id and size).
+struct AviFrameSeek {
+    int32_t Index;
+    int32_t Seen;
+    uint64_t At;
+    uint32_t Id;
+    uint32_t Size;
+};
+
 struct AviCheck {
     FILE* Stream;
     uint64_t FileLength;
@@ -87,11 +101,15 @@ struct AviCheck {
     uint64_t StreamList;    // the stream list being walked
     int32_t HasMain;
     uint32_t StreamCount;   // the main header's
+    int32_t MainWidth;      // the main header's frame size
+    int32_t MainHeight;
     uint32_t ListCount;     // stream lists in the header list
     AviStreamSeen Streams[AVI_MAX_STREAMS];
     int32_t Video;          // the video stream's number
-    uint64_t FrameBytes;    // of an uncompressed frame; 0 when frames are compressed
-    AviFileFacts Facts;
+    uint64_t FormatUsed;    // of the video format: its header and colour table
+    int32_t TooLarge;       // the format's frame does not fit an image
+    AviFileFacts Facts;     // FrameBytes: of an uncompressed frame; 0 when frames are compressed
+    AviFrameSeek Seek;
 };
 
 typedef int32_t (*AviVisitor)(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend);
@@ -164,6 +182,8 @@ static int32_t AviVisitTree(AviCheck* c, uint64_t parent, const AviChunkHead* ch
         uint8_t h[AVI_MAIN_HEADER_BYTES];
         if (chunk->Size < sizeof h || AviRead(c, chunk->At + 8, h, sizeof h)) return AVIBAD_HEADER;
         c->StreamCount = Le32(h + 24);
+        c->MainWidth = (int32_t)Le32(h + 32);
+        c->MainHeight = (int32_t)Le32(h + 36);
         c->HasMain = 1;
     }
     if (parent == c->HeaderList && chunk->Type == IdStrl) {
@@ -182,8 +202,9 @@ static int32_t AviVisitTree(AviCheck* c, uint64_t parent, const AviChunkHead* ch
 
 // ---- The header's facts ----
 
-// The video format: its bitmap header and colour table inside the format, a frame size an
-// image can have; the bytes of an uncompressed frame.
+// The video format: its bitmap header and colour table inside the format, a frame size; the
+// bytes of an uncompressed frame. A frame too large for an image is noted: the movie data
+// or the main header may yet show the size to be damage.
 static int32_t AviCheckVideoFormat(AviCheck* c, const AviStreamSeen* s)
 {
     uint8_t h[AVI_BITMAP_HEADER_BYTES];
@@ -191,18 +212,19 @@ static int32_t AviCheckVideoFormat(AviCheck* c, const AviStreamSeen* s)
     uint32_t size = Le32(h), compression = Le32(h + 16), colours = Le32(h + 32);
     int32_t width = (int32_t)Le32(h + 4), height = (int32_t)Le32(h + 8);
     uint32_t bits = (uint32_t)h[14] | (uint32_t)h[15] << 8;
-    uint64_t entries = colours ? colours : bits >= 1 && bits <= 8 ? 1u << bits : 0;
+    uint64_t entries = AviDibColours(colours, bits);
     if (size < sizeof h || size + entries * 4 > s->FormatBytes) return AVIBAD_HEADER;
     // The library serves a stream's frames from its start on, and ours are asked from 0: a
     // later start leaves no frame to read, and one past 2^31 fails its assertion.
     if (s->Length > (uint32_t)INT32_MAX || s->Start != 0) return AVIBAD_HEADER;
     if (width < 1 || height == 0 || height == INT32_MIN) return AVIBAD_NO_SIZE;
     int32_t rows = height < 0 ? -height : height;
-    if (!ImageSizeFits(width, rows)) return AVIBAD_TOO_LARGE;
+    c->TooLarge = !ImageSizeFits(width, rows);
     // Uncompressed rows of any other depth are no bitmap: the library's copy runs wild on them.
     bool packed = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
     if (compression == 0 && !packed) return AVIBAD_HEADER;
-    if (compression == 0) c->FrameBytes = ((uint64_t)width * bits + 31) / 32 * 4 * (uint64_t)rows;
+    if (compression == 0) c->Facts.FrameBytes = AviDibRowsBytes(width, rows, bits);
+    c->FormatUsed = size + entries * 4;
     c->Facts.Width = width;
     c->Facts.Height = rows;
     return 0;
@@ -246,7 +268,8 @@ static int32_t AviCheckFrameChunk(const AviCheck* c, uint32_t id, uint32_t size)
     if (stream < 0 || (uint32_t)stream >= c->StreamCount) return AVIBAD_DATA;
     uint32_t kind = id >> 16;
     bool frame = kind == ('d' | 'b' << 8) || kind == ('d' | 'c' << 8);
-    if (stream == c->Video && frame && c->FrameBytes && size && size < c->FrameBytes) return AVIBAD_DATA;
+    uint64_t whole = c->Facts.FrameBytes;
+    if (stream == c->Video && frame && whole && size && size < whole) return AVIBAD_DATA;
     return 0;
 }
 
@@ -258,11 +281,12 @@ static int32_t AviVisitMovie(AviCheck* c, uint64_t, const AviChunkHead* chunk, i
     return AviCheckFrameChunk(c, chunk->Id, chunk->Size);
 }
 
-// Every entry names a stream and a chunk inside the movie list.
-static int32_t AviCheckIndex(AviCheck* c)
+typedef int32_t (*AviIndexVisitor)(AviCheck* c, uint32_t id, uint64_t at, uint32_t size);
+
+// Each index entry but a record list's, in order: its id, where its chunk starts and its size.
+static int32_t AviWalkIndex(AviCheck* c, AviIndexVisitor visit)
 {
     uint64_t count = c->IndexBytes / AVI_INDEX_ENTRY_BYTES, base = 0;
-    uint64_t first = c->Movie + 12, last = c->MovieEnd;
     uint8_t batch[AVI_INDEX_BATCH * AVI_INDEX_ENTRY_BYTES];
     for (uint64_t done = 0; done < count;) {
         uint64_t n = count - done < (uint64_t)AVI_INDEX_BATCH ? count - done : (uint64_t)AVI_INDEX_BATCH;
@@ -271,16 +295,21 @@ static int32_t AviCheckIndex(AviCheck* c)
         if (done == 0 && Le32(batch + 8) < c->Movie + 8) base = c->Movie + 8;
         for (uint64_t k = 0; k < n; k++) {
             const uint8_t* e = batch + k * AVI_INDEX_ENTRY_BYTES;
-            uint32_t id = Le32(e), size = Le32(e + 12);
+            uint32_t id = Le32(e);
             if (id == IdRec) continue;
-            uint64_t at = base + Le32(e + 8);
-            if (at < first || at + 8 + size > last) return AVIBAD_DATA;
-            int32_t rc = AviCheckFrameChunk(c, id, size);
+            int32_t rc = visit(c, id, base + Le32(e + 8), Le32(e + 12));
             if (rc) return rc;
         }
         done += n;
     }
     return 0;
+}
+
+// Every entry names a stream and a chunk inside the movie list.
+static int32_t AviCheckIndexEntry(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+{
+    if (at < c->Movie + 12 || at + 8 + size > c->MovieEnd) return AVIBAD_DATA;
+    return AviCheckFrameChunk(c, id, size);
 }
 
 static int32_t AviCheckStream(AviCheck* c)
@@ -297,7 +326,88 @@ static int32_t AviCheckStream(AviCheck* c)
     int32_t rc = AviWalk(c, 0, sizeof h, end, 1, AVIBAD_DATA, AviVisitTree);
     if (rc == 0) rc = AviCheckHeader(c);
     if (rc == 0) rc = AviWalk(c, c->Movie, c->Movie + 12, c->MovieEnd, 2, AVIBAD_DATA, AviVisitMovie);
-    if (rc == 0 && c->Index) rc = AviCheckIndex(c);
+    if (rc == 0 && c->Index) rc = AviWalkIndex(c, AviCheckIndexEntry);
+    // A frame too large for an image whose data or main header says otherwise is damage.
+    bool otherSize = c->MainWidth > 0 && c->MainHeight > 0 &&
+                     (c->MainWidth != c->Facts.Width || c->MainHeight != c->Facts.Height);
+    if (rc == 0 && c->TooLarge) rc = otherSize ? AVIBAD_HEADER : AVIBAD_TOO_LARGE;
+    return rc;
+}
+
+// ---- An uncompressed frame ----
+
+// A chunk of the movie data whose data starts at at: a frame of the video stream is the next
+// frame, and an empty one stands for the one before it. 1 when it is the frame asked for.
+static int AviSeekStep(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+{
+    uint32_t kind = id >> 16;
+    bool frame = kind == ('d' | 'b' << 8) || kind == ('d' | 'c' << 8);
+    if (!frame || AviStreamOfId(id) != c->Video) return 0;
+    AviFrameSeek* seek = &c->Seek;
+    if (size) {
+        seek->At = at;
+        seek->Id = id;
+        seek->Size = size;
+    }
+    return seek->Seen++ == seek->Index;
+}
+
+static int32_t AviSeekIndexEntry(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+{
+    return AviSeekStep(c, id, at + 8, size) ? AVIFRAME_FOUND : 0;
+}
+
+static int32_t AviSeekMovieChunk(AviCheck* c, uint64_t, const AviChunkHead* chunk, int*)
+{
+    if (chunk->Id == IdList) return 0;
+    return AviSeekStep(c, chunk->Id, chunk->At + 8, chunk->Size) ? AVIFRAME_FOUND : 0;
+}
+
+// Finds the frame's chunk in a checked file; where the index put it, its header must say what
+// the index said. 0, AVIFRAME_NONE, or the damage.
+static int32_t AviSeekFrame(AviCheck* c, int32_t index)
+{
+    memset(&c->Seek, 0, sizeof c->Seek);
+    c->Seek.Index = index;
+    int32_t rc = c->Index ? AviWalkIndex(c, AviSeekIndexEntry)
+                          : AviWalk(c, c->Movie, c->Movie + 12, c->MovieEnd, 2, AVIBAD_DATA, AviSeekMovieChunk);
+    if (rc != AVIFRAME_FOUND) return rc ? rc : AVIFRAME_NONE;
+    if (!c->Seek.Size) return AVIFRAME_NONE;
+    uint8_t h[8];
+    if (AviRead(c, c->Seek.At - 8, h, sizeof h)) return AVIBAD_TRUNCATED;
+    return Le32(h) == c->Seek.Id && Le32(h + 4) == c->Seek.Size ? 0 : AVIBAD_DATA;
+}
+
+// The format and the frame's rows read into one new block.
+static int32_t AviTakeFrame(AviCheck* c, uint8_t** dib, uint64_t* bytes)
+{
+    uint64_t format = c->FormatUsed, total = format + c->Facts.FrameBytes;
+    uint8_t* block = total <= UINT32_MAX ? (uint8_t*)MemAlloc((uint32_t)total, "AVI frame") : nullptr;
+    if (!block) return AVIBAD_NO_MEMORY;
+    if (AviRead(c, c->Streams[c->Video].Format, block, (size_t)format) ||
+        AviRead(c, c->Seek.At, block + format, (size_t)c->Facts.FrameBytes)) {
+        MemFree(block);
+        return AVIBAD_TRUNCATED;
+    }
+    *dib = block;
+    *bytes = total;
+    return 0;
+}
+
+int32_t AviReadUncompressedFrame(const char* path, int32_t index, uint8_t** dib, uint64_t* bytes)
+{
+    *dib = nullptr;
+    *bytes = 0;
+    AviCheck c;
+    memset(&c, 0, sizeof c);
+    c.Stream = path ? fopen(path, "rb") : nullptr;
+    if (!c.Stream) return AVIBAD_OPEN;
+    // The file is checked again: it may have changed while its frame was chosen.
+    int32_t rc = AviCheckStream(&c);
+    if (rc == 0 && (!c.Facts.FrameBytes || index < 0)) rc = AVIFRAME_NONE;
+    if (rc == 0) rc = AviSeekFrame(&c, index);
+    if (rc == 0) rc = AviTakeFrame(&c, dib, bytes);
+    fclose(c.Stream);
     return rc;
 }
 

@@ -12,7 +12,7 @@ enum { AVI_DAMAGED = 24 };
 
 uint64_t AviFrameRoom(const AviFileFacts* facts)
 {
-    return DIB_HEADER_SIZE + 256 * 4 + (uint64_t)DibRowStride(facts->Width, 32) * (uint64_t)facts->Height;
+    return DIB_HEADER_SIZE + 256 * 4 + AviDibRowsBytes(facts->Width, facts->Height, 32);
 }
 
 int32_t AviCheckAnswer(const AviAnswer* answer, uint32_t kind, uint64_t slotBytes)

@@ -3,6 +3,7 @@
 // fail in any way on a damaged file; so nothing it says is used unchecked.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "imagefiles/aviriff.h"
 
@@ -22,9 +23,9 @@ enum AviAnswerStatus {
     AVIANS_NO_HANDLER = 99    // OPEN: the library did not open the file
 };
 
-// The mailbox, a small section the program makes for each worker: the program puts a request
-// (for AVIREQ_OPEN with the path's bytes after it, no terminator) under the next number, and
-// the worker its answer under the request's. Each side watches the other's number for a moment
+// The mailbox, a small section the program makes for each worker: the worker says who it is
+// first, the program puts a request (for AVIREQ_OPEN with the path's bytes after it, no
+// terminator) under the next number, and the worker its answer under the request's. Each side watches the other's number for a moment
 // before it sleeps on its event, and says so first; the other signals that event only then.
 //
 //   offset size field
@@ -32,7 +33,8 @@ enum AviAnswerStatus {
 //      4    4   Answered       the worker's: the number of the request it answered last
 //      8    4   WorkerSleeps   the worker's: 1 while it sleeps on its event, or is about to
 //     12    4   ProgramSleeps  the program's: the same for the program
-//     16   16   reserved
+//     16    4   Hello          the worker's: AVI_WORKER_HELLO as soon as it runs
+//     20   12   reserved
 //     32   32   AviRequest     the program's
 //     64  260   path           OPEN: the path's PathBytes bytes
 //    328  112   AviAnswer      the worker's
@@ -92,17 +94,58 @@ static_assert(sizeof(AviAnswer) == 112, "the answer is 112 bytes");
 enum {
     AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
     AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
+    AVI_WORKER_HELLO = 0x48415651,    // "QVAH"
     AVI_PATH_BYTES = 260,
     AVI_MAILBOX_ASKED = 0,
     AVI_MAILBOX_ANSWERED = 4,
     AVI_MAILBOX_WORKER_SLEEPS = 8,
     AVI_MAILBOX_PROGRAM_SLEEPS = 12,
+    AVI_MAILBOX_HELLO = 16,
     AVI_MAILBOX_REQUEST = 32,
     AVI_MAILBOX_PATH = 64,
     AVI_MAILBOX_ANSWER = 328,
     AVI_MAILBOX_BYTES = 440
 };
 static_assert(AVI_MAILBOX_PATH + AVI_PATH_BYTES <= AVI_MAILBOX_ANSWER, "the path ends before the answer");
+
+// ---- A packed bitmap's bytes ----
+// Counted here once, inline, so that the worker, which links none of the program's libraries,
+// counts a decoded frame as the program checks it, and the file's check a stored one the same.
+
+// |height| rows of width pixels of bits each, every row padded to 4 bytes.
+inline uint64_t AviDibRowsBytes(int32_t width, int32_t height, uint32_t bits)
+{
+    uint64_t rows = height < 0 ? (uint64_t)(-(int64_t)height) : (uint64_t)height;
+    uint64_t stride = ((uint64_t)(uint32_t)width * bits + 31) / 32 * 4;
+    // A size no file holds counts as the most there is, never as a small one wrapped round.
+    return rows && stride > UINT64_MAX / rows ? UINT64_MAX : stride * rows;
+}
+
+// The entries of a colour table: the count the header gives, or a full table at 8 bits and
+// fewer when it gives none.
+inline uint64_t AviDibColours(uint32_t used, uint32_t bits)
+{
+    return used ? used : bits >= 1 && bits <= 8 ? (uint64_t)1 << bits : 0;
+}
+
+// The bytes of the packed bitmap whose 40-byte header (little-endian) starts at h: the
+// header's own size, its colour table and its pixel data, the rows when it is uncompressed,
+// else the data size it gives.
+inline uint64_t AviDibBytes(const uint8_t* h)
+{
+    uint32_t size, compression, sizeImage, used;
+    int32_t width, height;
+    uint16_t bits;
+    memcpy(&size, h, 4);
+    memcpy(&width, h + 4, 4);
+    memcpy(&height, h + 8, 4);
+    memcpy(&bits, h + 14, 2);
+    memcpy(&compression, h + 16, 4);
+    memcpy(&sizeImage, h + 20, 4);
+    memcpy(&used, h + 32, 4);
+    uint64_t pixels = compression == 0 ? AviDibRowsBytes(width, height, bits) : sizeImage;
+    return (uint64_t)size + AviDibColours(used, bits) * 4 + pixels;
+}
 
 // The slot a decoded frame of the file's size fits in: its header, a full colour table and
 // rows of up to 32 bits a pixel. The frames' section holds two: the worker may decode the

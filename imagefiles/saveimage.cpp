@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "display/undo.h"
+#include "services/generationstate.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
@@ -178,6 +180,9 @@ int SaveImageFile(ImageRecord* image, char* path)
     image->HasAlpha = hadAlpha;
     if (rc == 0) {
         image->ChangeCount = 0;
+        // A sequence's frames go to files of their own: the picture's undo levels keep their
+        // count as the run found it.
+        if (!SequenceGenerating) UndoMarkSaved(image);
         // A path cut to fit FileName would name another file: none is kept then.
         if (!image->FileName[0] && strlen(path) < sizeof image->FileName) {
             snprintf(image->FileName, sizeof image->FileName, "%s", path);

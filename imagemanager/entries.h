@@ -61,6 +61,9 @@ void ThumbInvertSelection(ImageManagerState* state);
 void ThumbDeselectAll(ImageManagerState* state);
 // Counts the entries not removed whose Selected is 1.
 int32_t ThumbSelectedCount(const ImageManagerState* state);
+// Marks the selected entries (not removed) as Taken and every other one not: what a command
+// that asks first then acts on. Their count.
+int32_t ThumbTakeSelection(ImageManagerState* state);
 
 // ImageManagerSelection = folder NUL name NUL ... NUL NUL of the selected entries. 1 when it
 // holds at least one file, else 0 (the state not open, no list, nothing selected, no memory).

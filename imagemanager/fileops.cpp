@@ -9,6 +9,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
 #include "imagefiles/filesettings.h"
@@ -26,7 +27,7 @@ int32_t MoveCheckSkip;
 int32_t MoveCheckNoMore;
 char MoveCheckName[QV_MAX_PATH];
 
-enum { COPY_BLOCK = 65536, REPORT_LINES = 12, REPORT_SIZE = 2048 };
+enum { COPY_BLOCK = 65536, REPORT_LINES = 12, REPORT_SIZE = 2048, QUESTION_NAMES = 8, QUESTION_SIZE = 2048 };
 
 // ORDER: FileFailure, FailureTexts
 enum FileFailure {
@@ -87,6 +88,40 @@ static void ReportShow(const FileReport* report, const char* caption)
         snprintf(text + n, sizeof text - n, "\n...and %d more.", (int)(report->Failed - REPORT_LINES));
     // The first line break only separates the lines the report gathered.
     Host.MessageBox(text[0] == '\n' ? text + 1 : text, caption, HOSTICON_ERROR);
+}
+
+// ---- Questions ----
+
+// The question goes to the manager's windows, which take no input until it is answered.
+static int AskUser(ImageManagerState* state, const char* text, const char* caption)
+{
+    return ImageManagerHook.Ask ? ImageManagerHook.Ask(state, text, caption) : Host.AskYesNo(text, caption);
+}
+
+static void Append(char* out, size_t size, size_t* used, const char* text)
+{
+    int n = snprintf(out + *used, size - *used, "%s", text);
+    if (n > 0) *used += (size_t)n < size - *used ? (size_t)n : size - *used - 1;
+}
+
+// The taken entries' names, one a line; past the first few, how many more there are.
+static void TakenNames(const ImageManagerState* state, int32_t count, char* out, size_t size)
+{
+    size_t used = 0;
+    int32_t listed = 0;
+    out[0] = 0;
+    for (ListNode* node = state->Entries ? state->Entries->First : nullptr; node; node = node->ln_succ) {
+        ThumbEntry* entry = EntryOf(node);
+        if (entry->Removed || !entry->Taken || listed == QUESTION_NAMES) continue;
+        if (listed++) Append(out, size, &used, "\n");
+        Append(out, size, &used, entry->Name);
+    }
+    if (count > listed) {
+        char more[64];
+        StringTableCompose(more, sizeof more, STR_ASK_MORE_NAMES, count - listed, "");
+        Append(out, size, &used, "\n");
+        Append(out, size, &used, more);
+    }
 }
 
 // ---- Paths ----
@@ -286,6 +321,12 @@ int MoveOrCopyWithThumbnail(ImageManagerState* state, ThumbEntry* entry, const c
 
 void MoveOrCopySelected(ImageManagerState* state, const char* destination)
 {
+    ThumbTakeSelection(state);
+    MoveOrCopyTaken(state, destination);
+}
+
+void MoveOrCopyTaken(ImageManagerState* state, const char* destination)
+{
     ThumbEntry* current = state->CurrentEntry;
     if (!current || !destination || !destination[0]) return;
     char start[IM_TEXT_SIZE];
@@ -295,7 +336,7 @@ void MoveOrCopySelected(ImageManagerState* state, const char* destination)
         Report = &report;
         for (ListNode* node = state->Entries ? state->Entries->First : nullptr; node; node = node->ln_succ) {
             ThumbEntry* entry = EntryOf(node);
-            if (!entry->Removed && entry->Selected) MoveOrCopyWithThumbnail(state, entry, destination);
+            if (!entry->Removed && entry->Taken) MoveOrCopyWithThumbnail(state, entry, destination);
         }
         Report = nullptr;
         ReportShow(&report, MoveMode ? "Move Selected Image(s)" : "Copy Selected Image(s)");
@@ -337,24 +378,21 @@ static FileFailure RemoveFile(const char* path, int destroy, FileFailure overwri
 
 static void RemoveSelected(ImageManagerState* state, int destroy)
 {
-    int32_t count = ThumbSelectedCount(state);
+    // What is asked about is taken now, and exactly that is done after the answer.
+    int32_t count = ThumbTakeSelection(state);
     if (count == 0) return;
-    char question[256];
-    if (destroy)
-        snprintf(question, sizeof question,
-                 "Destroy the %d selected file%s?\n\nEach is overwritten with random bytes and then deleted, "
-                 "with its thumbnail. This cannot be undone.",
-                 (int)count, count == 1 ? "" : "s");
-    else
-        snprintf(question, sizeof question, "Delete the %d selected file%s and their thumbnails?", (int)count,
-                 count == 1 ? "" : "s");
+    static char names[QUESTION_SIZE], question[QUESTION_SIZE];
+    TakenNames(state, count, names, sizeof names);
+    int32_t textId = destroy ? (count == 1 ? STR_ASK_DESTROY_ONE : STR_ASK_DESTROY_MANY)
+                             : (count == 1 ? STR_ASK_DELETE_ONE : STR_ASK_DELETE_MANY);
+    StringTableCompose(question, sizeof question, textId, count, names);
     const char* caption = destroy ? "Destroy Selected Image(s)" : "Delete Selected Image(s)";
-    if (Host.AskYesNo(question, caption) != 1) return;
+    if (AskUser(state, question, caption) != 1) return;
     FileReport report = {};
     Report = &report;
     for (ListNode* node = state->Entries ? state->Entries->First : nullptr; node; node = node->ln_succ) {
         ThumbEntry* entry = EntryOf(node);
-        if (entry->Removed || !entry->Selected) continue;
+        if (entry->Removed || !entry->Taken) continue;
         FileFailure failure = RemoveFile(entry->ImagePath, destroy, FAIL_OVERWRITE, FAIL_DELETE);
         if (failure != FAIL_NONE) {
             ReportAdd(entry->Name, failure);
@@ -398,12 +436,9 @@ ImageRecord* ImageManagerLoadQuiet(const char* path)
 int CutSingleImage(ImageManagerState* state, ThumbEntry* entry, int (*toClipboard)(ImageRecord* image))
 {
     if (!entry || entry->Removed) return 1;
-    char question[IM_TEXT_SIZE + 200];
-    snprintf(question, sizeof question,
-             "Cut %s?\n\nIt is put on the clipboard as a flat bitmap (its layers, alpha and file format are not "
-             "kept), then the file and its thumbnail are deleted.",
-             entry->Name);
-    if (Host.AskYesNo(question, "Cut Single Image to clipboard") != 1) return 1;
+    char question[QUESTION_SIZE];
+    StringTableCompose(question, sizeof question, STR_ASK_CUT, 1, entry->Name);
+    if (AskUser(state, question, "Cut Single Image to clipboard") != 1) return 1;
     FileReport report = {};
     Report = &report;
     ImageRecord* image = ImageManagerLoadQuiet(entry->ImagePath);

@@ -27,14 +27,17 @@ int RenameThumbEntryTo(ImageManagerState* state, ThumbEntry* entry, const char* 
 // After the folder browser: moves (MoveMode 1) or copies every selected entry's image and
 // thumbnail into destination, unless that is the folder they lie in. Failures are reported.
 void MoveOrCopySelected(ImageManagerState* state, const char* destination);
+// The same for the entries taken before the folder was asked for (ThumbTakeSelection).
+void MoveOrCopyTaken(ImageManagerState* state, const char* destination);
 // One entry into folder. 1 when a step failed (the reason goes to the report), else 0.
 int MoveOrCopyWithThumbnail(ImageManagerState* state, ThumbEntry* entry, const char* folder);
 // TV_MOVECHECK for a name that exists in the destination: 1 for "Do Not Move", else 0 with
 // the name to use in MoveCheckName. Its check box sets MoveCheckOn and "IMmovecheck".
 int AskMoveCheck(ImageManagerState* state, const char* fileName);
 
-// Delete Selected Image(s) and Destroy Selected Image(s): asked once, naming the number of
-// files, before anything is deleted; an entry is removed only when its image is gone.
+// Delete Selected Image(s) and Destroy Selected Image(s): the selection is taken and asked
+// about once, by name, before anything is deleted, and only those files are then deleted; an
+// entry is removed only when its image is gone.
 void DeleteSelectedImages(ImageManagerState* state);
 void DestroySelectedImages(ImageManagerState* state);
 // Overwrites the file in place with as many bytes of the shared generator (low 8 bits of each

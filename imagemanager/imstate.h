@@ -38,6 +38,7 @@ struct ThumbEntry {
     uint32_t SortPending;
     uint32_t ModTimeHigh, ModTimeLow;   // last write, 100-ns units since 1601; 0 when missing
     uint32_t SizeLow, SizeHigh;         // bytes; 0 when missing
+    uint32_t Taken;                 // chosen when its command asked: what the command acts on
 };
 
 // One cell of the pane's grid: the bitmap drawn there and the list position it belongs to.
@@ -143,6 +144,9 @@ struct ImageManagerHooks {
     // Between two thumbnails of a long run: the windows paint and take the user's Stop
     // (RequestProgressAbort), and nothing else of the manager is done meanwhile.
     void (*LetUserStop)(ImageManagerState* state);
+    // A question with Yes and No, owned by the manager, which takes no input until it is
+    // answered: 1 for Yes. Null: the host's question.
+    int (*Ask)(ImageManagerState* state, const char* text, const char* caption);
 };
 extern ImageManagerHooks ImageManagerHook;
 

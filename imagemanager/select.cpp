@@ -167,6 +167,17 @@ int32_t ThumbSelectedCount(const ImageManagerState* state)
     return count;
 }
 
+int32_t ThumbTakeSelection(ImageManagerState* state)
+{
+    int32_t count = 0;
+    for (ListNode* node = state->Entries ? state->Entries->First : nullptr; node; node = node->ln_succ) {
+        ThumbEntry* entry = EntryOf(node);
+        entry->Taken = !entry->Removed && entry->Selected == 1;
+        count += (int32_t)entry->Taken;
+    }
+    return count;
+}
+
 // ---- The selection handed to other parts ----
 
 int ImageManagerSelectedFiles(ImageManagerState* state)

@@ -316,8 +316,12 @@ static void MarkListUnchanged(ImageRecord* master)
 {
     if (master->Layers && master->Layers->Key == ListHeaderKey)
         for (ListNode* n = master->Layers->First; n && n->Key == ListNodeKey; n = n->ln_succ)
-            if (n->Data) ((ImageRecord*)n->Data)->ChangeCount = 0;
+            if (n->Data) {
+                ((ImageRecord*)n->Data)->ChangeCount = 0;
+                UndoMarkSaved((ImageRecord*)n->Data);
+            }
     master->ChangeCount = 0;
+    UndoMarkSaved(master);
 }
 
 void LayersMarkUnchanged(ImageRecord* image)

@@ -50,6 +50,8 @@ int EnsureSelectionMask(int32_t width, int32_t height)
         }
         MaskWidth = width;
         MaskHeight = height;
+        SelectionState.Owner = nullptr;   // drawn on no picture
+        SelectionState.OwnerClosed = 0;
         SelectionMask = (uint8_t*)MemLock(SelectionMaskHandle);
         if (!SelectionMask) return 1;
         memset(SelectionMask, 255, (size_t)bytes);   // no selection: everything is selected

@@ -135,7 +135,10 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
     ActionImage = image;
     // A step of the script may close the image (its level goes with it): 1 then.
     OpHeldImage held(image);
-    // A mask made because there was none stands for no area after the run too.
+    // Another picture's area is neither used nor destroyed here; a mask made because there
+    // was none stands for no area after the run too.
+    SelectionAside aside;
+    const int asideTaken = SelectionSetAsideFrom(&aside, image);
     const int areaDrawn = SelectionMaskHandle != 0;
     if (ImageLock(image) == 0) {
         if (EnsureSelectionMask(image->Width, image->Height) == 0) {
@@ -152,6 +155,7 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
         if (held.Image) ImageUnlock(image);
     }
     if (!held.Image) rc = 1;
+    if (asideTaken) SelectionPutBack(&aside);
     OperationRunning = 0;
     SetScriptTarget(nullptr);
     ActionImage = action.Image;

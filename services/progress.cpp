@@ -118,7 +118,9 @@ int StepProgress(int32_t step)
         s.LastPercent = p;
         Host.ProgressShow(nullptr, p, InnerField());
     }
-    if (ProgressQuiet) return 0;
+    // Quiet work takes no message and leaves an enclosing job's stop to it; a wait of its own
+    // that the user may stop still lets the windows repaint and hears a stop asked for it.
+    if (ProgressQuiet) return s.Levels[0].Abortable ? Host.ProgressLook() != 0 : 0;
     PumpMessages();
     return ProgressStopRequested ? 1 : 0;
 }

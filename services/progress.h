@@ -38,6 +38,7 @@ extern ProgressStateRecord ProgressState;
 extern int32_t ProgressStopRequested;  // a stop was requested; steps return it
 extern int32_t ProgressPaused;
 extern int32_t ProgressQuiet;          // set around loads inside another task: no pump, no stop
+                                       // but a stop of a stoppable wait of their own (Host.ProgressLook)
 extern int16_t ProgressInTitle;        // the frame is minimised: percents go to its title
 
 int BeginProgress(const char* title, int32_t total, int32_t granularity);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct HWND__;   // the platform's window handle (HostWindow, display/viewtable.h)
+struct ImageRecord;
 
 // Window coordinates; right and bottom exclusive.
 struct OutlineRect {
@@ -45,6 +46,11 @@ struct SelectionStateRecord {
     // How and where it was built (LastBuiltMode ... FontPosY, areas/selection.h).
     int32_t BuiltMode, BuiltWidth, BuiltHeight;
     int32_t ViewIndex;
+    // The picture it was drawn on (null for one drawn on none: a script's, a stored one's
+    // before it is built), and whether that picture has closed since: the area is then no
+    // open picture's. A key or a run in another picture's view neither uses nor destroys it.
+    const ImageRecord* Owner;
+    int16_t OwnerClosed;
     int16_t FromRecord;
     int16_t StoredPending;
     int16_t StoredBoxRead;

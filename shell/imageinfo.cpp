@@ -110,6 +110,15 @@ void ChangeInfoSave(ImageRecord* image, ChangeInfoSaved* saved)
     saved->DpiY = ImageDpiY(image);
     saved->HasAlpha = image->HasAlpha;
     saved->Origin = image->Origin;
+    saved->ChangeCount = image->ChangeCount;
+}
+
+void ChangeInfoMarkEdit(ChangeInfoSaved* saved, int changed, int text)
+{
+    ImageRecord* image = saved->Image;
+    if (!image || !changed) return;
+    if (image->ChangeCount < UINT16_MAX) image->ChangeCount++;
+    if (text) saved->TextEdited = 1;
 }
 
 void ChangeInfoRestore(const ChangeInfoSaved* saved, int withName)
@@ -119,5 +128,6 @@ void ChangeInfoRestore(const ChangeInfoSaved* saved, int withName)
     SetResolution(image, saved->DpiX, saved->DpiY);
     image->HasAlpha = saved->HasAlpha;
     image->Origin = saved->Origin;
+    if (!saved->TextEdited) image->ChangeCount = saved->ChangeCount;
     if (withName) memcpy(image->Name, saved->Name, sizeof image->Name);
 }

@@ -52,7 +52,13 @@ struct ChangeInfoSaved {
     int32_t DpiX, DpiY;
     int16_t HasAlpha;
     ImageRecord* Origin;
+    uint16_t ChangeCount;   // the image's when it was shown
+    int16_t TextEdited;     // its author or annotation was changed: that stays
 };
 void ChangeInfoSave(ImageRecord* image, ChangeInfoSaved* saved);
-// Puts back resolution (as whole numbers / 1), alpha flag and parent, and the name too when asked.
+// Puts back resolution (as whole numbers / 1), alpha flag and parent, and the name too when
+// asked; with them the change count the image had, unless its author or annotation changed.
 void ChangeInfoRestore(const ChangeInfoSaved* saved, int withName);
+// An edit of what the image's file holds (resolution, alpha flag, author, annotation) that
+// changed it: the image counts one change more, so that closing it asks.
+void ChangeInfoMarkEdit(ChangeInfoSaved* saved, int changed, int text);

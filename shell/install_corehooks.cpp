@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "animation/runkeep.h"
+#include "areas/selection.h"
 #include "core/hooks.h"
 #include "core/image.h"
 #include "display/imagelist.h"
@@ -21,11 +22,12 @@
 #include "services/settings.h"
 
 // A dying image leaves the current operation's state first (its roles pass to the first open
-// image), then the run under way, then its layered image.
+// image), then the run under way, then the area drawn on it, then its layered image.
 static void ForgetImage(ImageRecord* image)
 {
     OpStateForgetImage(image);
     UserRunForgetImage(image);
+    SelectionForgetImage(image);
     LayerImageDestroyed(image);
 }
 

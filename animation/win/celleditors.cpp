@@ -20,6 +20,7 @@
 #include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
 #include "display/imagelist.h"
+#include "display/viewtable.h"
 #include "imagefiles/filetypes.h"
 #include "imagemanager/entries.h"
 #include "imagemanager/imstate.h"
@@ -95,12 +96,17 @@ static INT_PTR CALLBACK LoadedImageProc(HWND dialog, UINT message, WPARAM wParam
             LoadedImageUseResult = 0;
             for (int id : {ID_USE_RESULT, ID_LEVEL_LABEL, ID_LEVEL, ID_LEVEL_SCROLL}) EnableWindow(GetDlgItem(dialog, id), FALSE);
         }
+        // The list starts on the picture the user is looking at.
         HWND list = GetDlgItem(dialog, ID_IMAGES);
+        int32_t active = ActiveViewImageIndex(), row = 0, line = 0;
         for (int32_t i = 0; i < ImageCount; i++)
-            if (ImageList[i])
+            if (ImageList[i]) {
+                if (i == active) row = line;
+                line++;
                 SendMessageA(list, LB_ADDSTRING, 0,
                              (LPARAM)(ImageList[i]->FileName[0] ? ImageList[i]->FileName : ImageList[i]->Name));
-        SendMessageA(list, LB_SETCURSEL, 0, 0);
+            }
+        SendMessageA(list, LB_SETCURSEL, (WPARAM)row, 0);
         ShowLoadedChoice(dialog);
         return TRUE;
     }

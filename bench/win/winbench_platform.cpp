@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/memory.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/printrender.h"
@@ -30,6 +31,8 @@
 #include "imagefiles/avicommon.h"
 #include "imagefiles/aviriff.h"
 #include "imagefiles/loadimage.h"
+#include "imagefiles/readers.h"
+#include "imagefiles/selectframe.h"
 #include "imagefiles/win/aviclient.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
@@ -545,47 +548,83 @@ TEST_F(PlatformBench, OpenBigPicturesBesideImageMagick)
 
 // ---- AVI frames through the worker ----
 
-enum { CLIP_FRAMES = 200 };
+enum { CLIP_FRAMES = 50 };
 
-// Every frame of the file through the AVI worker, converted into images; a worker is started
-// first when none runs. False when a frame did not come.
-bool AviFramesThroughTheWorker(const std::string& path, const AviFileFacts* facts)
+// The frame the loader is told to read: Select Video Frame answered without its dialog.
+int32_t AskedFrame;
+int32_t AnswerAskedFrame(int32_t, double, const char*)
 {
-    AviAnswer stream;
-    if (AviWorkerOpen(path.c_str(), &stream) || stream.Status != AVIANS_DONE) return false;
-    bool all = stream.Length == CLIP_FRAMES;
-    for (int32_t i = 0; i < CLIP_FRAMES && all; i++) {
-        const uint8_t* dib = nullptr;
-        uint32_t bytes = 0;
-        ImageRecord* image = nullptr;
-        all = AviWorkerFrame(i, facts, &dib, &bytes) == AVIW_DONE && dib && (image = AviFrameDibToImage(dib, bytes));
-        if (image) ImageDestroy(image);
-    }
-    return AviWorkerClose() == AVIW_DONE && all;
+    return AskedFrame;
 }
 
-// The same with the library's calls in the program's own process, as the reader made them.
-bool AviFramesInProcess(const std::string& path)
+// The frame of ffmpeg's decode (frames of frameBytes one after the other) nearest to the
+// picture, by the sum of the bytes' differences; -1 when it has another size.
+int NearestFrame(ImageRecord* image, const std::vector<uint8_t>& frames, size_t frameBytes)
 {
+    if (!image || (size_t)image->Width * image->Height * 3 != frameBytes || ImageLock(image)) return -1;
+    int nearest = -1;
+    uint64_t least = UINT64_MAX;
+    for (size_t f = 0; (f + 1) * frameBytes <= frames.size(); f++) {
+        uint64_t sum = 0;
+        for (int32_t y = 0; y < image->Height; y++)
+            for (int32_t x = 0; x < image->Width; x++)
+                for (int c = 0; c < 3; c++)
+                    sum += (uint64_t)std::abs((int)ImagePixel(image, x, y)[c] -
+                                              (int)frames[f * frameBytes + ((size_t)y * image->Width + x) * 3 + c]);
+        if (sum < least) least = sum, nearest = (int)f;
+    }
+    ImageUnlock(image);
+    return nearest;
+}
+
+// Frame index as the loader and a time-line cell read it: the file checked and opened in the
+// worker (started first when none runs), the frame read or decoded, the file closed.
+ImageRecord* AviFrameThroughTheWorker(const std::string& path, int32_t index)
+{
+    AskedFrame = index;
+    return ReadAviFrame(path.c_str());
+}
+
+// The same steps with the library's calls in the program's own process.
+ImageRecord* AviFrameInProcess(const std::string& path, int32_t index)
+{
+    AviFileFacts facts;
+    if (AviCheckFile(path.c_str(), &facts)) return nullptr;
     AVIFileInit();
     PAVIFILE file = nullptr;
     PAVISTREAM stream = nullptr;
     PGETFRAME frames = nullptr;
     AVISTREAMINFOA info;
-    bool all = AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) == 0 &&
-               AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0 &&
-               AVIStreamInfoA(stream, &info, sizeof info) == 0 && info.dwLength == CLIP_FRAMES &&
-               (frames = AVIStreamGetFrameOpen(stream, nullptr)) != nullptr;
-    for (int32_t i = 0; i < CLIP_FRAMES && all; i++) {
-        const uint8_t* dib = (const uint8_t*)AVIStreamGetFrame(frames, i);
-        ImageRecord* image = dib ? AviFrameDibToImage(dib, AviFrameDibBytes(dib)) : nullptr;
-        all = image != nullptr;
-        if (image) ImageDestroy(image);
+    ImageRecord* image = nullptr;
+    if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) == 0 &&
+        AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0 && AVIStreamInfoA(stream, &info, sizeof info) == 0) {
+        uint8_t* stored = nullptr;
+        uint64_t bytes = 0;
+        if (facts.FrameBytes && AviReadUncompressedFrame(path.c_str(), index, &stored, &bytes) == 0) {
+            image = AviFrameDibToImage(stored, bytes);
+            MemFree(stored);
+        } else if (!facts.FrameBytes && (frames = AVIStreamGetFrameOpen(stream, nullptr)) != nullptr) {
+            const uint8_t* dib = (const uint8_t*)AVIStreamGetFrame(frames, index);
+            if (dib) image = AviFrameDibToImage(dib, AviFrameDibBytes(dib));
+        }
     }
     if (frames) AVIStreamGetFrameClose(frames);
     if (stream) AVIStreamRelease(stream);
     if (file) AVIFileRelease(file);
     AVIFileExit();
+    return image;
+}
+
+// Every frame of the clip, each opened on its own and checked to be the frame asked for.
+bool EveryFrameOpenedAlone(const std::function<ImageRecord*(int32_t)>& read, const std::vector<uint8_t>& decoded,
+                           size_t frameBytes)
+{
+    bool all = true;
+    for (int32_t i = 0; i < CLIP_FRAMES; i++) {
+        ImageRecord* image = read(i);
+        all = all && NearestFrame(image, decoded, frameBytes) == i;
+        if (image) ImageDestroy(image);
+    }
     return all;
 }
 
@@ -599,30 +638,36 @@ TEST_F(PlatformBench, AviFramesThroughTheWorkerBesideInProcess)
         {"raw", "clip_raw.avi", "-c:v rawvideo -pix_fmt bgr24"},
         {"Cinepak", "clip_cvid.avi", "-c:v cinepak"},
     };
+    const size_t frameBytes = 320 * 240 * 3;
+    SelectFrameHook = AnswerAskedFrame;
     for (const Clip& c : clips) {
         std::string made = std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=320x240:rate=25 "
-                                       "-frames:v 200 ") + c.Codec + " " + c.File;
+                                       "-frames:v 50 ") + c.Codec + " " + c.File + " && /usr/bin/ffmpeg -y -loglevel error -i " +
+                           c.File + " -f rawvideo -pix_fmt rgb24 " + c.File + ".rgb";
         ASSERT_EQ(UnixOutput(Folder(), made + " && echo made"), "made\n") << c.Kind;
         std::string path = InProgramTestFolder(c.File);
-        AviFileFacts facts;
-        ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << c.Kind;
+        std::vector<uint8_t> decoded = ReadFileBytes(path + ".rgb");
+        ASSERT_EQ(decoded.size(), CLIP_FRAMES * frameBytes) << c.Kind;
         // Best of more runs than the other rows: the two processes' turns vary with the load.
-        // Each whole run starts a worker of its own, so its start is counted once, from its
-        // creation to the last frame; the frames alone go to a worker that runs already. The
-        // reads in the program's process run with no worker beside them.
-        auto throughTheWorker = [&] { EXPECT_TRUE(AviFramesThroughTheWorker(path, &facts)); };
-        double whole = Best(2 * REPEATS, throughTheWorker, AviWorkerEnd);
+        // The worker runs already, as it does after the first file; the reads in the program's
+        // process run with no worker beside them.
+        auto throughTheWorker = [&] {
+            EXPECT_TRUE(EveryFrameOpenedAlone([&](int32_t i) { return AviFrameThroughTheWorker(path, i); }, decoded,
+                                              frameBytes))
+                << c.Kind << ": a frame other than the one asked for came back";
+        };
+        throughTheWorker();
         double worker = Best(2 * REPEATS, throughTheWorker);
         AviWorkerEnd();
-        double own = Best(2 * REPEATS, [&] { EXPECT_TRUE(AviFramesInProcess(path)); });
-        double started = whole > worker ? whole - worker : 0;
+        double own = Best(2 * REPEATS, [&] {
+            EXPECT_TRUE(EveryFrameOpenedAlone([&](int32_t i) { return AviFrameInProcess(path, i); }, decoded, frameBytes))
+                << c.Kind << ": a frame other than the one asked for came back";
+        });
         char what[96];
-        snprintf(what, sizeof what, "200 AVI frames 320x240 %s through the worker", c.Kind);
-        Report(what, whole, "the same calls in the program's process", own);
-        snprintf(what, sizeof what, "  worker / in-process %.2f (frames alone %.2f); its start", whole / own,
-                 worker / own);
-        Report(what, started > 0 ? started : 1e-6);
+        snprintf(what, sizeof what, "50 AVI frames 320x240 %s, an open each, worker", c.Kind);
+        Report(what, worker, "the same calls in the program's process", own);
     }
+    SelectFrameHook = nullptr;
 }
 
 }  // namespace

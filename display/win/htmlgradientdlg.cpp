@@ -55,9 +55,27 @@ static void OnCopy(HWND dialog)
     BuildHtmlTextGradient();
 }
 
-static void OnSetPalette(void)
+// The editor is a window inside the frame, and this dialog, the frame's own, always stands over
+// it: the dialog steps aside, to the editor's right, below it or to its left, where it fits.
+static void MoveClearOfEditor(HWND dialog)
 {
-    if (HtmlGradientPalette) PaletteLibOpen(HtmlGradientPalette);
+    HWND editor = PaletteEditorWindow ? GetParent((HWND)PaletteEditorWindow) : nullptr;
+    RECT e, d, both, screen;
+    if (!editor || !GetWindowRect(editor, &e) || !GetWindowRect(dialog, &d) || !IntersectRect(&both, &e, &d)) return;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+    int32_t w = d.right - d.left, h = d.bottom - d.top, x = d.left, y = d.top;
+    if (e.right + w <= screen.right)
+        x = e.right;
+    else if (e.bottom + h <= screen.bottom)
+        y = e.bottom;
+    else if (e.left - w >= screen.left)
+        x = e.left - w;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static void OnSetPalette(HWND dialog)
+{
+    if (HtmlGradientPalette && PaletteLibOpen(HtmlGradientPalette) == 0) MoveClearOfEditor(dialog);
     ActiveModelessDialog = 0;
 }
 
@@ -73,7 +91,7 @@ static INT_PTR OnCommand(HWND dialog, int id)
     switch (id) {
     case IDOK: OnCopy(dialog); return TRUE;
     case IDCANCEL: EndGradientDialog(dialog); return TRUE;
-    case IDC_TGRAD_PALETTE: OnSetPalette(); return TRUE;
+    case IDC_TGRAD_PALETTE: OnSetPalette(dialog); return TRUE;
     case IDC_TGRAD_HUMAN: HtmlHumanReadable = IsDlgButtonChecked(dialog, id) == BST_CHECKED; return TRUE;
     case IDC_TGRAD_WHITESPACE: HtmlIgnoreWhitespace = IsDlgButtonChecked(dialog, id) == BST_CHECKED; return TRUE;
     }

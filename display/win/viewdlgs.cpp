@@ -5,8 +5,10 @@
 #include "display/win/drawwin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/image.h"
+#include "core/text.h"
 #include "display/viewdialogs.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
@@ -100,14 +102,61 @@ static void ShowAlphaState(HWND dialog, int32_t view)
     CheckDlgButton(dialog, IDC_VALPHA_CHECK, view >= 0 && view < ViewCount && ViewTable[view].ViewKind == 1);
 }
 
+enum { VALPHA_LINE_SIZE = VIEW_TITLE_SIZE + QV_MAX_PATH + 16 };
+
+// out: VALPHA_LINE_SIZE. The view's title; at depth 1 with the file it shows, at depth 2 with
+// its place in the list as well.
+static void AlphaViewLine(int32_t view, int depth, char* out)
+{
+    char title[VIEW_TITLE_SIZE] = "";
+    GetWindowTextA(ViewTable[view].Window, title, sizeof title);
+    const ImageRecord* image = ViewTable[view].Image;
+    const char* file = image && image->FileName[0] ? image->FileName : "";
+    if (depth == 0) snprintf(out, VALPHA_LINE_SIZE, "%s", title);
+    if (depth == 1) snprintf(out, VALPHA_LINE_SIZE, "%s  (%s)", title, file);
+    if (depth == 2 && file[0]) snprintf(out, VALPHA_LINE_SIZE, "%s  (%d: %s)", title, (int)view + 1, file);
+    if (depth == 2 && !file[0]) snprintf(out, VALPHA_LINE_SIZE, "%s  (%d)", title, (int)view + 1);
+}
+
+static int LineElsewhere(int32_t view, int depth, const char* line)
+{
+    char other[VALPHA_LINE_SIZE];
+    for (int32_t i = 0; i < ViewCount; i++) {
+        AlphaViewLine(i, depth, other);
+        if (i != view && strcmp(other, line) == 0) return 1;
+    }
+    return 0;
+}
+
+// The larger of widest and the line's width in pixels as the list draws it, with a margin.
+static int32_t WidestLine(HWND list, const char* line, int32_t widest)
+{
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(list, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, line, (int)strlen(line), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return size.cx + 8 > widest ? size.cx + 8 : widest;
+}
+
+// Each view's line tells which it is: where two pictures share a name, the file it came from
+// follows the title, and where they share that too, its place in the list.
 static void FillViewList(HWND dialog)
 {
     DisplayAlphaViewSelection = 0;
+    HWND list = GetDlgItem(dialog, IDC_VALPHA_LIST);
+    int32_t widest = 0;
     for (int32_t i = 0; i < ViewCount; i++) {
-        char title[VIEW_TITLE_SIZE] = "";
-        GetWindowTextA(ViewTable[i].Window, title, sizeof title);
-        SendDlgItemMessageA(dialog, IDC_VALPHA_LIST, LB_ADDSTRING, 0, (LPARAM)title);
+        char line[VALPHA_LINE_SIZE];
+        int depth = 0;
+        AlphaViewLine(i, depth, line);
+        while (depth < 2 && LineElsewhere(i, depth, line)) AlphaViewLine(i, ++depth, line);
+        SendDlgItemMessageA(dialog, IDC_VALPHA_LIST, LB_ADDSTRING, 0, (LPARAM)line);
+        widest = WidestLine(list, line, widest);
     }
+    // A file's path runs past the list's edge: it scrolls sideways to show it whole.
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, (WPARAM)widest, 0);
     ShowAlphaState(dialog, 0);
     SendDlgItemMessageA(dialog, IDC_VALPHA_LIST, LB_SETCURSEL, 0, 0);
 }

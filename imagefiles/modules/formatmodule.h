@@ -68,6 +68,7 @@ enum {
     MODMSG_CANNOT_OPEN = 6,      // "Could not open the image file." (path)
     MODMSG_NO_MEMORY = 7,        // "Not enough memory for new image."
     MODMSG_WRONG_TYPE = 17,      // "Incorrect file type." (path)
+    MODMSG_UNKNOWN_KIND = 18,    // "Image file type is not recognized." (the kind, then the path)
     MODMSG_BAD_HEADER = 24,      // "Could not get the file header." (path)
     MODMSG_TRUNCATED = 25,       // "File is truncated." (path)
     MODMSG_WRITE_FAILED = 26,    // "Problem writing file."

@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
@@ -325,32 +326,53 @@ void AviSequenceEnd(void)
 
 // ---- Reading ----
 
-// The frame the user picks of the stream the worker opened: null on cancel or failure, *rc
-// the worker's result.
+// The decoded frame as an image, its header logged: null after message 99 when it is not a
+// bitmap the conversion reads (no decoder of ours for it), or 22 when there is no memory.
+static ImageRecord* AviConvertFrame(const uint8_t* dib, uint64_t bytes, const char* path)
+{
+    DibHeader h;
+    memcpy(&h, dib, sizeof h);
+    LogPrintf("AVI frame Size: %ld x %ld Bits: %d Planes: %d Colors: %ld DPM %ld x %ld Compression: %d\n",
+              (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed, (long)h.XPelsPerMeter,
+              (long)h.YPelsPerMeter, (int)h.Compression);
+    if (AviFrameDibBytes(dib) == 0) {
+        ShowNumberedMessage2(99, 0, path);
+        return nullptr;
+    }
+    ImageRecord* image = AviFrameDibToImage(dib, bytes);
+    if (!image) ShowNumberedMessage2(22, 0, path);
+    return image;
+}
+
+// The frame the user picks of the stream the worker opened: an uncompressed one read from the
+// file, a compressed one decoded by the worker. Null on cancel or failure; *rc the message
+// the caller says (the worker's result, or the file's damage).
 static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFacts* facts, const char* path, int* rc)
 {
     int32_t count = (int32_t)stream->Length;
     double perFrame = AviSecondsPerFrame(stream->Scale, stream->Rate);
     LogPrintf("AVI Frame size %d x %d  Frames: %ld = %6.3lf secs\n", (int)stream->FrameRight, (int)stream->FrameBottom,
               (long)count, count * perFrame);
-    int32_t index = SelectVideoFrame(count, perFrame, path);
+    // A stream without frames leaves nothing to choose.
+    int32_t index = count > 0 ? SelectVideoFrame(count, perFrame, path) : 0;
     if (index < 0) return nullptr;
+    uint8_t* stored = nullptr;
     const uint8_t* dib = nullptr;
-    uint32_t bytes = 0;
+    uint64_t bytes = 0;
     // A frame past the stream's end is none: the library would fail its assertion on it.
-    if (index < count) *rc = AviWorkerFrame(index, facts, &dib, &bytes);
-    if (*rc) return nullptr;
-    if (!dib) {
-        ShowMessage("Could not get the AVI frame", nullptr);
-        return nullptr;
+    if (index < count && facts->FrameBytes) {
+        int32_t read = AviReadUncompressedFrame(path, index, &stored, &bytes);
+        *rc = read > 0 ? read : AVIW_DONE;
+        dib = stored;
+    } else if (index < count) {
+        uint32_t decoded = 0;
+        *rc = AviWorkerFrame(index, facts, &dib, &decoded);
+        bytes = decoded;
     }
-    DibHeader h;
-    memcpy(&h, dib, sizeof h);
-    LogPrintf("AVI frame Size: %ld x %ld Bits: %d Planes: %d Colors: %ld DPM %ld x %ld Compression: %d\n",
-              (long)h.Width, (long)h.Height, (int)h.BitCount, (int)h.Planes, (long)h.ClrUsed, (long)h.XPelsPerMeter,
-              (long)h.YPelsPerMeter, (int)h.Compression);
-    ImageRecord* image = AviFrameDibToImage(dib, bytes);
-    if (!image) ShowNumberedMessage2(22, 0, path);
+    if (*rc) return nullptr;
+    ImageRecord* image = dib ? AviConvertFrame(dib, bytes, path) : nullptr;
+    if (!dib) ShowMessage("Could not get the AVI frame", nullptr);
+    if (stored) MemFree(stored);
     return image;
 }
 
@@ -364,12 +386,13 @@ static void AviTakeStreamDetails(ImageRecord* image, const AviAnswer* stream)
 }
 
 // What went wrong with the worker, said once: the file's damage (the worker ended, hung or
-// answered what it should not), no memory for the frame, or no worker to start. A stop by
-// the user says nothing, as a cancel does.
+// answered what it should not), no memory for the frame, no worker to start, or another
+// program in the worker's place (both name the worker's file). A stop by the user says
+// nothing, as a cancel does.
 static void AviSayWorkerFailure(int rc, const char* path)
 {
-    if (rc == AVIW_MISSING)
-        ShowNumberedMessage2(75, 0, AviWorker.Path);
+    if (rc == AVIW_MISSING || rc == AVIW_NOT_WORKER)
+        ShowNumberedMessage2(rc, 0, AviWorker.Path);
     else if (rc == AVIW_STOPPED)
         LoaderNoteFailure(LOADFAIL_CANCELLED);
     else if (rc > 0)

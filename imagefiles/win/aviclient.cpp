@@ -18,11 +18,12 @@ enum {
     AVI_PROGRESS_AFTER_MS = 500,  // a wait this long shows progress, in tenths of a second
     AVI_PROGRESS_STEP_MS = 100,
     AVI_END_WAIT_MS = 1000,       // for a worker asked to end before it is ended
-    AVI_WATCH_US = 200            // how long an answer is watched for before sleeping
+    AVI_WATCH_US = 5000           // how long an answer is watched for before sleeping
 };
 
 AviWorkerRecord AviWorker;
 uint32_t AviWorkerTimeLimit = AVI_TIME_LIMIT_MS;
+char AviWorkerStandIn[QV_MAX_PATH];
 
 // One request's wait: since when, whether its progress report was begun.
 struct AviWait {
@@ -111,6 +112,7 @@ void AviWorkerReset(void)
 {
     AviWorkerEnd();
     AviWorkerTimeLimit = AVI_TIME_LIMIT_MS;
+    AviWorkerStandIn[0] = 0;
 }
 
 // A worker that failed is ended at once; the next request starts another.
@@ -123,6 +125,7 @@ static int AviWorkerFailed(int rc)
 // out: the worker's file, beside the program's own. 0, or 1 when the name does not fit.
 static int AviWorkerFileName(char* out, size_t size)
 {
+    if (AviWorkerStandIn[0]) return snprintf(out, size, "%s", AviWorkerStandIn) >= (int)size ? 1 : 0;
     char self[QV_MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
     if (length == 0 || length >= sizeof self) return 1;
@@ -251,6 +254,8 @@ static int AviAsk(const AviRequest* request, const char* path, AviAnswer* answer
         memcpy(answer, AviWorker.Mailbox + AVI_MAILBOX_ANSWER, sizeof *answer);
         rc = AviCheckAnswer(answer, request->Kind, AviWorker.SectionBytes / 2) ? AVIW_DAMAGED : 0;
     }
+    // A process that failed before it said it is the worker is not the file's fault.
+    if (rc == AVIW_DAMAGED && (uint32_t)*AviWord(AVI_MAILBOX_HELLO) != AVI_WORKER_HELLO) rc = AVIW_NOT_WORKER;
     return rc ? AviWorkerFailed(rc) : 0;
 }
 

@@ -27,12 +27,14 @@ struct AviWorkerRecord {
 };
 extern AviWorkerRecord AviWorker;
 extern uint32_t AviWorkerTimeLimit;   // milliseconds one answer may take
+extern char AviWorkerStandIn[QV_MAX_PATH];   // tests: another program started as the worker; empty none
 
 enum AviWorkerResult {
     AVIW_DONE = 0,
     AVIW_DAMAGED = 24,     // the worker ended, hung or answered what it should not: it is ended
     AVIW_NO_MEMORY = 22,   // no section for the frame
     AVIW_MISSING = 75,     // the worker could not be started (AviWorker.Path names it)
+    AVIW_NOT_WORKER = 76,  // what was started never said it is the worker: it is ended
     AVIW_STOPPED = -1      // the user stopped the wait: the worker is ended
 };
 
@@ -49,5 +51,5 @@ int AviWorkerClose(void);
 // Ends the worker and frees the section (shut-down, and after a failure).
 void AviWorkerEnd(void);
 
-// No worker, the standard time limit (tests).
+// No worker, the standard time limit, no stand-in (tests).
 void AviWorkerReset(void);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/numeric.h"
 #include "services/win/msgdlg.h"
 #include "imagefiles/jpegpreview.h"
@@ -82,7 +83,7 @@ static int MayWriteTemp(HWND dialog)
     char path[QV_MAX_PATH];
     if (JpegPreviewTempTarget(path) == JPEGTEMP_WRITE) return 1;
     char question[QV_MAX_PATH + 64];
-    snprintf(question, sizeof question, "%s already exists.\nReplace it with the preview's JPEG?", path);
+    StringTableCompose(question, sizeof question, STR_ASK_REPLACE_PREVIEW, 0, path);
     if (MessageBoxA(dialog, question, "JPEG Preview", MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
     snprintf(JpegPreview.Allowed, sizeof JpegPreview.Allowed, "%s", path);
     return 1;

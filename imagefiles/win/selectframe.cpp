@@ -88,7 +88,11 @@ static void SelFrameCommand(HWND dialog, int id)
         VideoFrameFocusId = focus;
     }
     switch (id) {
-    case IDOK: EndDialog(dialog, 1); break;
+    case IDOK:
+        // Enter in a field takes what was typed there, as leaving it would.
+        TakeField(dialog, focus);
+        EndDialog(dialog, 1);
+        break;
     case IDC_CANCEL_BUTTON:
         VideoFrameAnswer = -1;
         EndDialog(dialog, 0);

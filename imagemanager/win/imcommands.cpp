@@ -397,8 +397,10 @@ static void MoveOrCopy(ImageManagerState* state, ThumbEntry* current, int32_t mo
     size_t folder = ImagePathFolderLength(current->ImagePath);
     if (folder >= sizeof start) return;
     snprintf(start, sizeof start, "%.*s", (int)folder, current->ImagePath);
+    // The files are those selected when the folder is asked for.
+    ThumbTakeSelection(state);
     FrameHooks.BrowseForFolder(PaneOf(state), start, chosen, move ? "Move file to..." : "Copy file to...");
-    MoveOrCopySelected(state, chosen);
+    MoveOrCopyTaken(state, chosen);
 }
 
 void MoveSelectedImages(ImageManagerState* state, ThumbEntry* current)

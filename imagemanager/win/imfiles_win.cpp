@@ -101,6 +101,13 @@ static void RunMoveCheck(ImageManagerState* state)
                     ThumbMoveCheckDlgProc, 0);
 }
 
+// Owned by the manager's frame, which is disabled until the answer: no click or key of the
+// manager's can change what the question is about.
+static int AskInManager(ImageManagerState* state, const char* text, const char* caption)
+{
+    return MessageBoxA(FrameOf(state), text, caption, MB_YESNO | MB_ICONQUESTION | MB_APPLMODAL) == IDYES;
+}
+
 static bool IsInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
@@ -149,4 +156,5 @@ void ImageManagerInstallWin(void)
     ImageManagerHook.SetTitle = SetFrameTitle;
     ImageManagerHook.MoveCheckDialog = RunMoveCheck;
     ImageManagerHook.LetUserStop = LetUserStop;
+    ImageManagerHook.Ask = AskInManager;
 }

@@ -90,7 +90,6 @@ int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask)
     OpResizedImage = 1;
     if (ImageRecord* level = UndoNewestLevel(image)) level->OriginX = -1;
     ExchangeImageBuffers(image, cut);
-    image->ChangeCount = 1;
     ImageDestroy(cut);
     if (image->IsLayer) image->LayersChanged = 1;
     OpRegion = {0, 0, image->Width - 1, image->Height - 1};

@@ -77,7 +77,6 @@ int MakefieldsWorker(uint8_t*, uint8_t*)
     OpResizedImage = 1;
     if (ImageRecord* level = UndoNewestLevel(frame)) level->OriginX = -1;
     ExchangeImageBuffers(frame, field);
-    frame->ChangeCount = 1;
     ImageDestroy(field);
     OpRegion = {0, 0, frame->Width - 1, frame->Height - 1};
     OpResultImage = frame;

@@ -83,8 +83,6 @@ void ResultReplacesAction(ImageRecord* result)
         image->LayersChanged = 1;
     }
     OpMadeNewImage = 0;
-    // Marked changed, never below the changes it holds already: Undo counts them down.
-    if (image->ChangeCount == 0) image->ChangeCount = 1;
     ImageDestroy(result);
     OpRegion = {0, 0, image->Width - 1, image->Height - 1};
     OpResultImage = image;

@@ -119,8 +119,9 @@ static int ReplaceRefused(const FileDialogCall* call)
     DWORD attributes = GetFileAttributesW(call->Chosen);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
     const wchar_t* title = call->Ofn.lpstrTitle ? call->Ofn.lpstrTitle : L"Save As";
-    return MessageBoxW(call->Ofn.hwndOwner, L"File already exists.\nDo you want to replace it?", title,
-                       MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
+    wchar_t question[128] = L"";
+    MultiByteToWideChar(CP_ACP, 0, StringTableText(STR_ASK_REPLACE), -1, question, 128);
+    return MessageBoxW(call->Ofn.hwndOwner, question, title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
 }
 
 // One showing of the dialog: 0 a name was chosen and taken.

@@ -10,9 +10,11 @@
 #include "services/win/msgdlg.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 #include "core/text.h"
 #include "display/imagelist.h"
 #include "display/views.h"
+#include "display/viewtable.h"
 #include "imagefiles/win/filedlg.h"
 #include "qv_res.h"
 #include "shell/imageinfo.h"
@@ -54,6 +56,19 @@ static void ShowResolution(HWND dialog, const ImageRecord* image)
                         image);
 }
 
+// The annotation with its line ends as CR LF pairs, which an edit box needs (the text may
+// grow by half), in a block the caller frees; null when there is none or no memory.
+static char* AnnotationAsShown(const ImageRecord* image)
+{
+    if (!image->Annotation) return nullptr;
+    size_t length = strlen(image->Annotation);
+    char* text = (char*)MemAlloc((uint32_t)(length * 2 + 1), "annt");
+    if (!text) return nullptr;
+    memcpy(text, image->Annotation, length + 1);
+    NormalizeLineEnds(text, (int32_t)(length * 2 + 1));
+    return text;
+}
+
 static void ShowImage(HWND dialog)
 {
     ImageRecord* image = Current();
@@ -69,32 +84,23 @@ static void ShowImage(HWND dialog)
     SetDialogItemLong(dialog, IDC_CHG_DEPTH, image->BitsPerPixel);
     int32_t parent = image->Origin ? ImageListIndexOf(image->Origin) : -1;
     SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_SETCURSEL, (WPARAM)(parent + 1), 0);
-    if (image->Annotation) {
-        // Line ends become CR LF pairs, which an edit box needs; the text may grow by half.
-        size_t length = strlen(image->Annotation);
-        char* text = (char*)MemAlloc((uint32_t)(length * 2 + 1), "annt");
-        if (text) {
-            memcpy(text, image->Annotation, length + 1);
-            NormalizeLineEnds(text, (int32_t)(length * 2 + 1));
-        }
-        SetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, text ? text : image->Annotation);
-        if (text) MemFree(text);
-    } else {
-        SetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, "");
-    }
+    char* text = AnnotationAsShown(image);
+    SetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, text ? text : image->Annotation ? image->Annotation : "");
+    if (text) MemFree(text);
     SetDlgItemTextA(dialog, IDC_CHG_AUTHOR, image->Author);
 }
 
 static void ChangeInit(HWND dialog)
 {
-    ChangeIndex = 0;
+    // The picture the user is looking at comes first.
+    ChangeIndex = ActiveViewImageIndex();
     ChangeFocusId = 0;
     SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM) "<none>");
     for (int32_t i = 0; i < ImageCount; i++) {
         SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
         SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
     }
-    SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, (WPARAM)ChangeIndex, 0);
     ShowImage(dialog);
     ChangeFocusId = FocusedControlId(dialog);
 }
@@ -106,19 +112,61 @@ static void TakeName(HWND dialog, ImageRecord* image)
     ViewUpdateTitles(image);
 }
 
+// An edit that changed what the image's file holds raises its change count.
+static void MarkEdit(const ImageRecord* image, int changed, int text)
+{
+    if (image == ChangeSaved.Image) ChangeInfoMarkEdit(&ChangeSaved, changed, text);
+}
+
+static int SameResolution(const ImageRecord* image, const int32_t* res)
+{
+    return image->XResNum == res[0] && image->XResDen == res[1] && image->YResNum == res[2] &&
+           image->YResDen == res[3];
+}
+
+// A resolution step (typed or a preset) and whether it changed the image's.
+static void ChangeResolution(ImageRecord* image, int32_t x, int32_t y, int preset)
+{
+    const int32_t before[4] = {image->XResNum, image->XResDen, image->YResNum, image->YResDen};
+    if (preset >= 0)
+        ApplyResolutionPreset(image, preset);
+    else
+        SetImageDpi(image, x, y);
+    MarkEdit(image, !SameResolution(image, before), 0);
+}
+
 static void TakeDpi(HWND dialog, ImageRecord* image)
 {
     int32_t x = DlgItemGetInt(dialog, IDC_CHG_DPI_X, nullptr, 1), y = DlgItemGetInt(dialog, IDC_CHG_DPI_Y, nullptr, 1);
-    SetImageDpi(image, x, y);
-    if (image->XResNum == ShownDpiX && image->YResNum == ShownDpiY) return;
+    x = ClampInt(x, CHANGE_DPI_MIN, CHANGE_DPI_MAX), y = ClampInt(y, CHANGE_DPI_MIN, CHANGE_DPI_MAX);
+    if (x == ShownDpiX && y == ShownDpiY) return;
+    ChangeResolution(image, x, y, -1);
     ShowResolution(dialog, image);
 }
 
 static void TakeAnnotation(HWND dialog, ImageRecord* image)
 {
     int32_t length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_CHG_ANNOTATION));
-    if (ImageAllocAnnotation(image, (uint32_t)length + 1) != 0) return;
-    GetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, image->Annotation, length + 1);
+    char* typed = (char*)MemAlloc((uint32_t)length + 1, "annt");
+    if (!typed) return;
+    GetDlgItemTextA(dialog, IDC_CHG_ANNOTATION, typed, length + 1);
+    char* shown = AnnotationAsShown(image);
+    int changed = strcmp(typed, shown ? shown : image->Annotation ? image->Annotation : "") != 0;
+    if (shown) MemFree(shown);
+    if (changed && ImageAllocAnnotation(image, (uint32_t)length + 1) == 0) {
+        memcpy(image->Annotation, typed, (size_t)length + 1);
+        MarkEdit(image, 1, 1);
+    }
+    MemFree(typed);
+}
+
+static void TakeAuthor(HWND dialog, ImageRecord* image)
+{
+    char typed[sizeof image->Author];
+    GetDlgItemTextA(dialog, IDC_CHG_AUTHOR, typed, sizeof typed);
+    if (strcmp(typed, image->Author) == 0) return;
+    memcpy(image->Author, typed, sizeof typed);
+    MarkEdit(image, 1, 1);
 }
 
 static void TakeLeftField(HWND dialog)
@@ -134,7 +182,7 @@ static void TakeLeftField(HWND dialog)
     case IDC_CHG_DPI_X:
     case IDC_CHG_DPI_Y: TakeDpi(dialog, image); break;
     case IDC_CHG_ANNOTATION: TakeAnnotation(dialog, image); break;
-    case IDC_CHG_AUTHOR: GetDlgItemTextA(dialog, IDC_CHG_AUTHOR, image->Author, sizeof image->Author); break;
+    case IDC_CHG_AUTHOR: TakeAuthor(dialog, image); break;
     }
 }
 
@@ -170,13 +218,17 @@ static int ChangeCommand(HWND dialog, int id, int code)
         }
         return 0;
     case IDC_CHG_ALPHA:
-        if (image) image->HasAlpha = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+        if (image) {
+            int16_t alpha = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+            MarkEdit(image, alpha != image->HasAlpha, 0);
+            image->HasAlpha = alpha;
+        }
         return 0;
     case IDC_CHG_SQUARE:
     case IDC_CHG_NTSC:
     case IDC_CHG_PAL:
         if (!image) return 0;
-        ApplyResolutionPreset(image, id - IDC_CHG_SQUARE);
+        ChangeResolution(image, 0, 0, id - IDC_CHG_SQUARE);
         ShowResolution(dialog, image);
         return 0;
     case IDOK:

@@ -162,8 +162,8 @@ INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 int32_t RunImageChoice(int16_t purpose, const char* templateName, int32_t preselect, HWND owner)
 {
     ImageChoicePurpose = purpose;
-    // A save, a copy or a print starts on the picture the user is looking at.
-    if (preselect < 0) preselect = purpose == 0 || purpose == 4 || purpose == 5 ? ActiveViewImageIndex() : 0;
+    // Every choice not told where to start starts on the picture the user is looking at.
+    if (preselect < 0) preselect = ActiveViewImageIndex();
     ImageChoiceIndex = preselect;
     INT_PTR shown = owner ? DialogBoxParamA(AppInstance, templateName, owner, SelectImageDlgProc, 0)
                           : RunModalDialog(SelectImageDlgProc, templateName);

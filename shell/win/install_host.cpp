@@ -50,6 +50,21 @@ static int WinProgressWait(void)
     return 0;
 }
 
+// Paints go through; an Escape pressed is taken as the stop, and every other message stays in
+// the queue for the task that waits beneath (a dialog's own keys and clicks among them).
+static int WinProgressLook(void)
+{
+    MSG msg;
+    int stop = 0;
+    if (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == VK_ESCAPE) {
+        PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+        stop = 1;
+    }
+    // A window that paints without validating comes back at once: a few rounds are enough.
+    for (int i = 0; i < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); i++) DispatchMessageA(&msg);
+    return stop;
+}
+
 static void WinProgressIdle(void)
 {
     StatusShowButtons(0);
@@ -92,6 +107,7 @@ void HostInstall(void)
     Host.ProgressShow = WinProgressShow;
     Host.ProgressPump = WinProgressPump;
     Host.ProgressWait = WinProgressWait;
+    Host.ProgressLook = WinProgressLook;
     Host.ProgressIdle = WinProgressIdle;
     Host.ProgressLive = WinProgressLive;
     Host.ProgressCursor = WinProgressCursor;

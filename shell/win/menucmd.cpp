@@ -368,7 +368,7 @@ static int CmdCloneImage(HWND, int32_t)
 {
     if (ImageCount < 1) return NoImageMessage(11);
     ClosePanelBeforeDialog();
-    int32_t index = ImageCount > 1 ? ChooseImage(1, "SaveImage", 0, 1) : 0;
+    int32_t index = ImageCount > 1 ? ChooseImage(1, "SaveImage", -1, 1) : 0;
     if (index >= 0) ImageClone(ImageList[index], 1);
     return 0;
 }
@@ -406,8 +406,8 @@ static int CmdOpenProject(HWND, int32_t)
 static int CmdSaveProject(HWND, int32_t)
 {
     ClosePanelBeforeDialog();
-    AskSaveChangedImages();
-    SaveProjectDialog();
+    // Cancel to a changed picture's question cancels the project's save.
+    if (AskSaveChangedImages() == 0) SaveProjectDialog();
     TrackButtonDown = 0;
     return 0;
 }
@@ -1055,7 +1055,7 @@ static int CmdOpenAnotherView(HWND, int32_t)
 {
     if (ImageCount < 1) return NoImageMessage(11);
     ClosePanelBeforeDialog();
-    int32_t index = ChooseImage(2, "NewView", 0, 1);
+    int32_t index = ChooseImage(2, "NewView", -1, 1);
     if (index < 0) return 0;
     ViewAlphaOnce = ImageChoiceShowAlpha;
     ViewOpenAnother(ImageList[index]);

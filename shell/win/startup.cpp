@@ -284,6 +284,17 @@ static void StrokeAreaButton(int32_t state)
     SetSoftButtonState(AreaToolsWindow, 9783, state);
 }
 
+// The caddy open at the last exit comes back: from the file it was last saved to or loaded
+// from, or empty when it never had one (its buttons are not kept at the exit) or that file
+// cannot be read (the reader's message names it).
+static void ReopenCaddy(void)
+{
+    if (CaddyPath[0]) LoadCaddy(CaddyPath);
+    if (CaddyWindow) return;
+    DraggedOp = -1;
+    AddOpToCaddy();
+}
+
 static void PrepareMenusAndExtras(void)
 {
     StrokeAreaButtonHook = StrokeAreaButton;
@@ -296,7 +307,7 @@ static void PrepareMenusAndExtras(void)
     RecentFoldersMenuBuild();
     PluginMenuBuild();
     MenuCheckPixelTransferMode();
-    if (Cstate) LoadCaddy(CaddyPath);
+    if (Cstate) ReopenCaddy();
     if (PreferenceTable[PREF_MANAGER_OPEN_ON_START].Value) ImageManagerOpen();
     ShowTipOfTheDay(0);
 }

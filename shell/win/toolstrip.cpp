@@ -237,8 +237,10 @@ static void ApplyToLastArea(void)
     if (running || !ActiveViewWindow) return;
     running = 1;
     // The mask is built again for the chosen operation: its fill rule and box margin differ.
+    // An area drawn on another picture is not built on this one (the run leaves it alone).
     int32_t view = ViewIndexFromWindow(ActiveViewWindow);
-    if (AreaShapePresent && view >= 0 && ViewTable[view].Image) RebuildAreaSelection(ActiveViewWindow, view);
+    ImageRecord* image = view >= 0 ? ViewTable[view].Image : nullptr;
+    if (AreaShapePresent && image && !AreaOfAnotherPicture(image)) RebuildAreaSelection(ActiveViewWindow, view);
     RunOperationOnView((HWND)ActiveViewWindow, ActiveViewIndex);
     running = 0;
 }

@@ -92,6 +92,63 @@ TEST_F(SelectionTest, KeysMergeANewShapeWithTheSelectionBefore)
     EXPECT_EQ(SelectionBox[BOX_BOTTOM], 30);
 }
 
+// The area built again (as the op bar does for the operation chosen) is the one drawn, for
+// every way of combining a shape with the area before it: the shape combines with that area
+// again, not with the combined result.
+TEST_F(SelectionTest, ACombinedAreaBuiltAgainIsTheSame)
+{
+    const uint16_t codes[] = {COMBINE_MAXIMUM, COMBINE_SUBTRACT, COMBINE_MINIMUM, COMBINE_COMPLEMENT};
+    for (uint16_t code : codes) {
+        SelectionFreeMasks();
+        Finish(AREA_ELLIPSE, 8, 8, 40, 32);
+        Finish(AREA_RECT, 30, 4, 55, 36, code);
+        const Plane drawn = MaskPlane();
+        for (int again = 1; again <= 2; again++) {
+            ASSERT_EQ(RebuildAreaSelection(ViewWindow(View), View), 0);
+            EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes) << "code " << code << ", built again " << again << " times";
+        }
+    }
+}
+
+// An area is its picture's: another picture finds nothing selected, and a run there sets it
+// aside and gives it back whole. Once its picture is destroyed, here or while set aside, it
+// is no open picture's, its mask kept.
+TEST_F(SelectionTest, AnAreaBelongsToThePictureItWasDrawnOn)
+{
+    int32_t other = AddView(60, 40);
+    Finish(AREA_RECT, 10, 10, 20, 20);
+    const Plane drawn = MaskPlane();
+    ImageRecord* mine = ViewImage(View);
+    ImageRecord* theirs = ViewImage(other);
+    EXPECT_EQ(NothingSelected(mine), 0);
+    EXPECT_EQ(NothingSelected(theirs), 1);
+    EXPECT_EQ(AreaOfAnotherPicture(mine), 0);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 1);
+    SelectionAside aside;
+    EXPECT_EQ(SelectionSetAsideFrom(&aside, mine), 0);
+    ASSERT_EQ(SelectionSetAsideFrom(&aside, theirs), 1);
+    EXPECT_EQ(SelectionMaskHandle, 0u);
+    SelectionPutBack(&aside);
+    EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes);
+    EXPECT_EQ(NothingSelected(mine), 0);
+
+    // Destroyed while set aside (a run's picture replaced it), and while current.
+    for (int setAside : {1, 0}) {
+        Finish(AREA_RECT, 10, 10, 20, 20);
+        SelectionAside kept;
+        if (setAside) SelectionSetAside(&kept);
+        SelectionForgetImage(theirs);   // another picture's end changes nothing
+        SelectionForgetImage(mine);
+        if (setAside) SelectionPutBack(&kept);
+        EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes) << setAside;
+        EXPECT_EQ(NothingSelected(mine), 1) << setAside;
+        EXPECT_EQ(NothingSelected(theirs), 1) << setAside;
+        // A shape drawn again makes it the picture's.
+        Finish(AREA_RECT, 10, 10, 20, 20);
+        EXPECT_EQ(NothingSelected(mine), 0) << setAside;
+    }
+}
+
 TEST_F(SelectionTest, ExcludeSelectsEverythingButTheShape)
 {
     ExcludeArea = 1;

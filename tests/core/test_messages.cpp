@@ -61,6 +61,31 @@ TEST_F(MessagesTest, NumberedMessagesShowWhole)
     EXPECT_EQ(std::string(LoadResString(5108)), std::string(full, 79));
 }
 
+// A question's text takes the count and the name where it holds them, however they read (a
+// name with "%s" in it stays as typed), and is cut to the buffer; an unknown id gives nothing.
+TEST_F(MessagesTest, QuestionsTakeTheirCountAndNameAsText)
+{
+    struct Case {
+        int32_t Id, Count;
+        const char* Name;
+        size_t Size;
+        const char* Text;
+    } cases[] = {
+        {STR_ASK_DELETE_ONE, 1, "a%s%d.png", 200, "Delete a%s%d.png and its thumbnail?"},
+        {STR_ASK_DELETE_MANY, 12, "a.png\nb.png", 200, "Delete these 12 files and their thumbnails?\n\na.png\nb.png"},
+        {STR_ASK_MORE_NAMES, 4, nullptr, 200, "...and 4 more"},
+        {STR_ASK_DELETE_ONE, 1, "abc.png", 12, "Delete abc."},
+        {STR_ASK_REPLACE, 0, "x", 200, "File already exists.\nDo you want to replace it?"},
+        {1, 3, "x", 200, ""},
+    };
+    for (const Case& c : cases) {
+        char out[200];
+        memset(out, '#', sizeof out);
+        StringTableCompose(out, c.Size, c.Id, c.Count, c.Name);
+        EXPECT_STREQ(out, c.Text) << c.Id;
+    }
+}
+
 TEST_F(MessagesTest, TwoLineMessageSplitsAtFirstLineBreak)
 {
     CoreLogStart();

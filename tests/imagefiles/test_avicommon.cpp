@@ -138,6 +138,9 @@ TEST_F(AviCommonTest, DecodedFramesOfEachDepth)
     // 24 bits stored top-down (negative height): blue, green, red.
     Bytes top = Dib(1, -2, 24, 0, 0);
     top.insert(top.end(), {1, 2, 3, 0, 4, 5, 6, 0});
+    // 32 bits: blue, green, red and a fourth byte that is not read, bottom row first.
+    Bytes wide = Dib(2, 1, 32, 0, 0);
+    wide.insert(wide.end(), {1, 2, 3, 0x80, 4, 5, 6, 0});
     struct Case {
         const char* Name;
         Bytes File;
@@ -146,6 +149,7 @@ TEST_F(AviCommonTest, DecodedFramesOfEachDepth)
         {"16-bit", sixteen, {248, 248, 248, 255, 248, 0, 0, 255}},
         {"8-bit, 256 colours", eight, {7, 255, 0, 255, 7, 0, 255, 255, 7, 246, 9, 255}},
         {"24-bit top-down", top, {3, 2, 1, 255, 6, 5, 4, 255}},
+        {"32-bit", wide, {3, 2, 1, 255, 6, 5, 4, 255}},
     };
     for (const Case& c : cases) {
         ImageRecord* image = AviFrameDibToImage(c.File.data(), c.File.size());
@@ -153,7 +157,7 @@ TEST_F(AviCommonTest, DecodedFramesOfEachDepth)
         EXPECT_EQ(ImageRgba(image), c.Rgba) << c.Name;
         ImageDestroy(image);
     }
-    Bytes compressed = Dib(1, 1, 24, 0, 1), deep = Dib(1, 1, 32, 0, 0), empty = Dib(0, 1, 24, 0, 0);
+    Bytes compressed = Dib(1, 1, 24, 0, 1), deep = Dib(1, 1, 4, 2, 0), empty = Dib(0, 1, 24, 0, 0);
     Bytes huge = Dib(60000, 60000, 24, 0, 0), manyColours = Dib(1, 1, 8, 0x40000000, 0);
     for (Bytes* b : {&compressed, &deep, &empty, &huge, &manyColours}) b->resize(b->size() + 8, 0);
     struct Refusal {
@@ -162,7 +166,7 @@ TEST_F(AviCommonTest, DecodedFramesOfEachDepth)
     } refusals[] = {
         {"one byte short", Bytes(sixteen.begin(), sixteen.end() - 1)},
         {"compressed", compressed},
-        {"32-bit", deep},
+        {"4-bit", deep},
         {"no width", empty},
         {"rows past the bytes", huge},
         {"colour table past the bytes", manyColours},

@@ -1,11 +1,14 @@
 // The AVI structure check that stands before Video for Windows: files ffmpeg writes and the
 // tests' own film pass; every length of the RIFF tree changed, a lost stream header or format,
 // a frame too large or without size, stream numbers the file lacks, short frames and cut files
-// are refused with the one message that says what is wrong, naming the file.
+// are refused with the one message that says what is wrong, naming the file. Uncompressed
+// frames read from the file through its index or its movie list, as ffmpeg decodes them.
 #include <string>
 #include <vector>
 
 #include "core/image.h"
+#include "core/memory.h"
+#include "imagefiles/avicommon.h"
 #include "imagefiles/aviriff.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
@@ -19,6 +22,12 @@ using avitree::Set32;
 
 class AviRiffTest : public FormatTest {
 protected:
+    std::string Write(const Bytes& file)
+    {
+        std::string path = Temp(".avi");
+        WriteBytes(path, file);
+        return path;
+    }
     int32_t Check(const Bytes& file)
     {
         std::string path = Temp(".avi");
@@ -101,6 +110,7 @@ TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
     size_t avih = film.Start["avih"] + 8, video = film.Start["strf 0"] + 8, index = film.Start["idx1"] + 8;
     size_t frame0 = film.Start["frame 0"];
     Bytes noIndex = Renamed(f, film.Start["idx1"], "JUNK");
+    Bytes huge = Changed(Changed(f, video + 4, 60000), video + 8, 60000);
     struct Case {
         const char* What;
         Bytes File;
@@ -126,7 +136,13 @@ TEST_F(AviRiffTest, HeaderFramesAndIndexAreHeldToWhatTheReaderNeeds)
         {"a video stream that starts at 0xFFFFFFFF", Changed(f, film.Start["strh 0"] + 8 + 28, 0xFFFFFFFFu), 24},
         {"a frame 0 pixels wide", Changed(f, video + 4, 0), 80},
         {"a frame 0 rows high", Changed(f, video + 8, 0), 80},
-        {"a frame of 60000 x 60000", Changed(Changed(f, video + 4, 60000), video + 8, 60000), 7},
+        // A frame too large for an image is the file's damage where its frames or its main
+        // header show another size, and too large only where nothing does.
+        {"a frame of 60000 x 60000 in frames of 144 bytes", huge, 110},
+        {"a compressed frame of 60000 x 60000, the main header's 8 x 6", Changed(huge, video + 16, 0x64697663), 24},
+        {"a compressed frame of 60000 x 60000 in every header",
+         Changed(Changed(Changed(huge, video + 16, 0x64697663), avih + 32, 60000), avih + 36, 60000), 7},
+        {"a frame 0x7FFFFFFF pixels wide in frames of 144 bytes", Changed(f, video + 4, 0x7FFFFFFF), 110},
         {"no movie list", Renamed(f, film.Start["movi"] + 8, "movX"), 110},
         {"a frame of a stream the file lacks", Renamed(f, frame0, "02db"), 110},
         {"a frame chunk shorter than its picture",
@@ -180,7 +196,7 @@ TEST_F(AviRiffTest, TheFactsOfASoundFileAreItsFrameSize)
     for (int32_t rows : {6, -6}) {
         std::string path = Temp(".avi");
         WriteBytes(path, Changed(film.File, height, (uint32_t)rows));
-        AviFileFacts facts = {-1, -1};
+        AviFileFacts facts = {-1, -1, 0};
         ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << rows;
         EXPECT_EQ(facts.Width, 8) << rows;
         EXPECT_EQ(facts.Height, 6) << rows;
@@ -207,7 +223,8 @@ TEST_F(AviRiffTest, TheLoaderSaysOnceWhatIsWrongWithTheFile)
         int Message;
     } cases[] = {
         {"the header list one bit longer", Changed(film.File, hdrl, Get32(film.File, hdrl) ^ 0x4000), 24},
-        {"a frame of 60000 x 60000", Changed(Changed(film.File, video + 4, 60000), video + 8, 60000), 7},
+        {"a frame of 60000 x 60000 in frames of 144 bytes", Changed(Changed(film.File, video + 4, 60000), video + 8, 60000),
+         110},
         {"cut in the movie list", Bytes(film.File.begin(), film.File.begin() + (long)film.Start["frame 1"]), 25},
     };
     for (const Case& c : cases) {
@@ -235,4 +252,169 @@ TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
     Built film = avitree::Film();
     WriteBytes(folder + "/film.avi", film.File);
     WriteBytes(folder + "/unindexed.avi", Renamed(film.File, film.Start["idx1"], "JUNK"));
+}
+
+// ---- Uncompressed frames read from the file ----
+
+// The RGB of an image, rows top first.
+static Bytes Rgb(ImageRecord* image)
+{
+    Bytes rgba = ImageRgba(image), rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), rgba.begin() + (long)i, rgba.begin() + (long)i + 3);
+    return rgb;
+}
+
+// Frame index of the file as the reader takes it: read, converted, its RGB; *rc the read's result.
+static Bytes StoredFrame(const std::string& path, int32_t index, int32_t* rc)
+{
+    uint8_t* dib = nullptr;
+    uint64_t bytes = 0;
+    *rc = AviReadUncompressedFrame(path.c_str(), index, &dib, &bytes);
+    if (*rc) return Bytes();
+    ImageRecord* image = AviFrameDibToImage(dib, bytes);
+    MemFree(dib);
+    Bytes rgb = image ? Rgb(image) : Bytes();
+    if (image) ImageDestroy(image);
+    return rgb;
+}
+
+// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
+static Bytes WithoutIndex(const Bytes& file)
+{
+    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
+        if (file[at] == 'i' && file[at + 1] == 'd' && file[at + 2] == 'x' && file[at + 3] == '1' &&
+            at + 8 + Get32(file, at + 4) == file.size()) {
+            Bytes cut(file.begin(), file.begin() + (long)at);
+            Set32(cut, 4, (uint32_t)cut.size() - 8);
+            return cut;
+        }
+    return Bytes();
+}
+
+// Every frame of ffmpeg's uncompressed files, of each depth and either way up, with a sound
+// stream between the frames and without an index, reads as ffmpeg decodes it (a 5-bit value v
+// as v x 8, where ffmpeg fills the low bits too); a frame past the last is none.
+TEST_F(AviRiffTest, EveryUncompressedFrameReadsAsFfmpegDecodesIt)
+{
+    if (!HaveTool("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg makes the files and decodes them";
+    struct Codec {
+        const char* Options;
+        uint8_t Kept;   // the bits of a channel the depth keeps
+    } codecs[] = {
+        {"-c:v rawvideo -pix_fmt bgr24", 0xFF},
+        {"-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0xFF},
+        {"-c:v rawvideo -pix_fmt bgra", 0xFF},
+        {"-c:v rawvideo -pix_fmt pal8", 0xFF},
+        {"-c:v rawvideo -pix_fmt rgb555le", 0xF8},
+    };
+    const int count = 4;
+    const size_t frameBytes = 41 * 7 * 3;
+    for (const Codec& c : codecs)
+        for (bool sound : {false, true}) {
+            const std::string codec = c.Options;
+            std::string made = Temp(".avi"), decoded = Temp(".rgb");
+            std::string audio = sound ? "-f lavfi -i sine=duration=2 -c:a pcm_s16le -shortest " : "";
+            ASSERT_EQ(RunTool("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=41x7:rate=5 " + audio +
+                              "-frames:v 4 " + codec + " " + made),
+                      0)
+                << codec;
+            ASSERT_EQ(RunTool("/usr/bin/ffmpeg -y -loglevel error -i " + made + " -f rawvideo -pix_fmt rgb24 " + decoded),
+                      0)
+                << codec;
+            Bytes theirs = ReadBytes(decoded);
+            ASSERT_EQ(theirs.size(), count * frameBytes) << codec;
+            for (uint8_t& v : theirs) v &= c.Kept;
+            Bytes cut = WithoutIndex(ReadBytes(made));
+            ASSERT_FALSE(cut.empty()) << codec;
+            std::string unindexed = Temp(".avi");
+            WriteBytes(unindexed, cut);
+            for (const std::string& path : {made, unindexed}) {
+                std::string what = codec + (sound ? ", sound" : "") + (path == made ? "" : ", no index");
+                AviFileFacts facts;
+                ASSERT_EQ(AviCheckFile(path.c_str(), &facts), 0) << what;
+                EXPECT_NE(facts.FrameBytes, 0u) << what;
+                for (int32_t i = 0; i < count; i++) {
+                    int32_t rc = -2;
+                    Bytes ours = StoredFrame(path, i, &rc);
+                    EXPECT_EQ(rc, 0) << what << " frame " << i;
+                    EXPECT_TRUE(ours == Bytes(theirs.begin() + (long)(i * frameBytes),
+                                              theirs.begin() + (long)((i + 1) * frameBytes)))
+                        << what << " frame " << i;
+                }
+                int32_t rc = 0;
+                StoredFrame(path, count, &rc);
+                EXPECT_EQ(rc, AVIFRAME_NONE) << what;
+            }
+        }
+}
+
+// The tests' film: a dropped frame (an empty chunk) is the frame before it, through the index
+// and without one; a first frame dropped has none before it; a chunk whose header is not
+// where the index puts it, a file compressed or gone, and a frame before the first, give no
+// frame.
+TEST_F(AviRiffTest, DroppedFramesAndChunksTheIndexMisplacesAreHeldToTheFile)
+{
+    Built film = avitree::Film();
+    const Bytes& f = film.File;
+    size_t frame1 = film.Start["frame 1"], index = film.Start["idx1"] + 8, video = film.Start["strf 0"] + 8;
+    // Frame 1 emptied: its bytes become a sound chunk after it, as every chunk of a movie list
+    // without an index names a stream.
+    Bytes droppedChunk = Renamed(Changed(f, frame1 + 4, 0), frame1 + 8, "01wb");
+    Set32(droppedChunk, frame1 + 12, 8 * 6 * 3 - 8);
+    Set32(droppedChunk, index + 2 * 16 + 12, 0);
+    Bytes first = Renamed(Changed(f, film.Start["frame 0"] + 4, 0), film.Start["frame 0"] + 8, "01wb");
+    Set32(first, film.Start["frame 0"] + 12, 8 * 6 * 3 - 8);
+    Set32(first, index + 12, 0);
+    int32_t inUse = MemBytesInUse();
+    Bytes rgb[3];
+    for (int i = 0; i < 3; i++) {
+        int32_t rc = -2;
+        rgb[i] = StoredFrame(Write(f), i, &rc);
+        ASSERT_EQ(rc, 0) << i;
+    }
+    // The film's frame 2 is its pattern: its first byte, blue, lies in the bottom row.
+    EXPECT_EQ(rgb[2][(5 * 8) * 3 + 2], avitree::Frame(2)[0]);
+    struct Case {
+        const char* What;
+        Bytes File;
+        int32_t Index;
+        int32_t Rc;
+        int Frame;   // the film's frame it reads as, -1 none
+    } cases[] = {
+        {"frame 1 dropped", droppedChunk, 1, 0, 0},
+        {"frame 1 dropped, no index", Renamed(droppedChunk, film.Start["idx1"], "JUNK"), 1, 0, 0},
+        {"frame 2 after a dropped one", droppedChunk, 2, 0, 2},
+        {"frame 0 dropped", first, 0, AVIFRAME_NONE, -1},
+        {"frame 1 after frame 0 dropped", first, 1, 0, 1},
+        {"an index entry that points at the sound", Changed(f, index + 2 * 16 + 8, Get32(f, index + 16 + 8)), 1, 110, -1},
+        {"an index entry of another size", Changed(f, index + 2 * 16 + 12, 8 * 6 * 3 + 2), 1, 110, -1},
+        {"compressed frames", Changed(f, video + 16, 0x64697663), 0, AVIFRAME_NONE, -1},
+        {"a frame before the first", f, -1, AVIFRAME_NONE, -1},
+        {"a damaged file", Renamed(f, 8, "AVIX"), 0, 17, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t rc = -2;
+        Bytes ours = StoredFrame(Write(c.File), c.Index, &rc);
+        EXPECT_EQ(rc, c.Rc) << c.What;
+        if (c.Frame >= 0) {
+            EXPECT_TRUE(ours == rgb[c.Frame]) << c.What;
+        }
+    }
+    int32_t rc = 0;
+    StoredFrame(Temp("-missing.avi"), 0, &rc);
+    EXPECT_EQ(rc, 6);
+    EXPECT_EQ(MemBytesInUse(), inUse) << "every frame's block was given back";
+}
+
+// No memory for the frame: 22, and nothing is kept.
+TEST_F(AviRiffTest, AFrameWithoutMemoryIsMessage22)
+{
+    std::string path = Write(avitree::Film().File);
+    MemFailAfter = 0;
+    uint8_t* dib = nullptr;
+    uint64_t bytes = 1;
+    EXPECT_EQ(AviReadUncompressedFrame(path.c_str(), 0, &dib, &bytes), 22);
+    MemFailAfter = -1;
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_EQ(bytes, 0u);
 }

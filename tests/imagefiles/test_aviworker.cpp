@@ -74,7 +74,7 @@ static Bytes Frame(int32_t width, int32_t height, uint32_t bits, uint32_t colour
 
 TEST(AviWorkerAnswerTest, FramesAreOfTheFilesSizeAndWhole)
 {
-    const AviFileFacts facts = {8, 6};
+    const AviFileFacts facts = {8, 6, 0};
     struct Case {
         const char* What;
         Bytes Dib;

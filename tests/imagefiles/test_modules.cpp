@@ -1,13 +1,16 @@
 // The external format modules through the program's one-call binding (the module code linked
-// in natively): JPEG and TIFF files of independent tools read like the tools decode them, our
-// files checked by identify, djpeg, tiffinfo and Pillow; missing modules and entries.
+// in natively): JPEG and TIFF files of independent tools read like the tools decode them (TIFF
+// of every orientation, depth, sample kind and colour kind), our files checked by identify,
+// djpeg, tiffinfo and Pillow; missing modules and entries.
 #include <glob.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/image.h"
@@ -278,6 +281,363 @@ TEST_F(ModulesTest, SavedTiffReadsBackInTiffinfoAndPillow)
         EXPECT_TRUE(ImageRgba(back) == ours);
         ImageDestroy(back);
         ImageDestroy(image);
+    }
+}
+
+// ---- TIFF of every kind, against the judges ----
+
+// How a judge decodes pictures to RGBA (the arguments: for each picture, how, the picture and
+// the file for its bytes): "pillow", Pillow's own decode; "samples", Pillow's decoded grey
+// samples over the depth the file names, floats clamped to 0..1 (Pillow leaves 12- and 32-bit
+// grey and floats unscaled, and gives 32-bit samples signed); "magick", ImageMagick's decode,
+// where Pillow cannot read the kind. Prints each width and height.
+static const char* const JudgeScript = R"(import subprocess, sys
+import numpy as np
+from PIL import Image
+
+
+def judged(how, path):
+    if how == 'magick':
+        size = subprocess.run(['/usr/bin/identify', '-format', '%w %h', path + '[0]'], capture_output=True, check=True)
+        w, h = map(int, size.stdout.split())
+        data = subprocess.run(['/usr/bin/convert', path + '[0]', '-colorspace', 'sRGB', '-depth', '8', 'rgba:-'],
+                              capture_output=True, check=True).stdout
+        return np.frombuffer(data, np.uint8).reshape(h, w, 4)
+    im = Image.open(path)
+    if how != 'samples':
+        return np.array(im.convert('RGBA'))
+    im.load()   # turned as its orientation asks before its shape is taken
+    v = np.array(im)
+    if v.dtype.kind == 'f':
+        share = np.clip(v, 0, 1)
+    else:
+        share = (v.astype(np.int64) & 0xFFFFFFFF) / float(2 ** im.tag_v2[258][0] - 1)
+    g = np.round(share * 255).astype(np.uint8)
+    return np.dstack([g, g, g, np.full(g.shape, 255, np.uint8)])
+
+
+for how, path, out in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
+    a = judged(how, path)
+    open(out, 'wb').write(a.tobytes())
+    print(a.shape[1], a.shape[0])
+)";
+
+class TiffKindsTest : public ModulesTest {
+public:
+    struct Judged {
+        int32_t Width, Height;
+        Bytes Rgba;
+    };
+
+protected:
+    void SetUp() override
+    {
+        ModulesTest::SetUp();
+        Script = Temp(".py");
+        FILE* f = fopen(Script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(JudgeScript, f);
+        fclose(f);
+    }
+    bool HaveTools()
+    {
+        for (const char* tool : {"/usr/bin/convert", "/usr/bin/tiffcp", "/usr/bin/tiffset", "/usr/bin/python3"})
+            if (!HaveTool(tool)) return false;
+        return RunTool("/usr/bin/python3 -c 'import numpy, PIL'") == 0;
+    }
+    // The judge's RGBA of each picture (how, path) and its size, in one run; false when it could
+    // not decode one.
+    bool Judge(const std::vector<std::pair<std::string, std::string>>& pictures, std::vector<Judged>* judged)
+    {
+        std::string command = "/usr/bin/python3 '" + Script + "'";
+        std::vector<std::string> raws;
+        for (const auto& picture : pictures) {
+            raws.push_back(Temp(".rgba"));
+            command += " " + picture.first + " '" + picture.second + "' '" + raws.back() + "'";
+        }
+        std::string printed = Output(command);
+        judged->assign(pictures.size(), Judged());
+        const char* at = printed.c_str();
+        for (size_t i = 0; i < pictures.size(); i++) {
+            Judged& j = (*judged)[i];
+            int used = 0;
+            if (sscanf(at, "%d %d%n", &j.Width, &j.Height, &used) != 2) return false;
+            at += used;
+            j.Rgba = ReadBytes(raws[i]);
+            if (j.Rgba.size() != (size_t)j.Width * j.Height * 4) return false;
+        }
+        return true;
+    }
+    // Runs a set-up command with {in} and {out} filled in; true when it made out. ImageMagick
+    // ends with a warning on the float files it writes (it sets a tag libtiff's writer has not).
+    bool Make(std::string command, const std::string& in, const std::string& out)
+    {
+        for (size_t at; (at = command.find("{in}")) != std::string::npos;) command.replace(at, 4, "'" + in + "'");
+        for (size_t at; (at = command.find("{out}")) != std::string::npos;) command.replace(at, 5, "'" + out + "'");
+        RunTool(command);
+        return ReadBytes(out).size() > 8;
+    }
+    std::string Script;
+};
+
+// The largest difference of any channel; -1 when the sizes differ.
+static int MostApart(const Bytes& a, const Bytes& b)
+{
+    if (a.size() != b.size()) return -1;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); i++) most = std::max(most, abs(a[i] - b[i]));
+    return most;
+}
+
+// A TIFF the module read against the judge: size, pixels within tolerance, and whether it has
+// alpha.
+static void ExpectAsJudged(ImageRecord* image, const TiffKindsTest::Judged& j, int tolerance, int alpha,
+                           const std::string& what)
+{
+    ASSERT_NE(image, nullptr) << what << ": messages " << ::testing::PrintToString(MessagesShown());
+    EXPECT_EQ(image->Width * 10000 + image->Height, j.Width * 10000 + j.Height) << what;
+    int apart = MostApart(ImageRgba(image), j.Rgba);
+    EXPECT_TRUE(apart >= 0 && apart <= tolerance) << what << ": " << apart << " levels apart";
+    EXPECT_EQ(image->HasAlpha, alpha) << what;
+    EXPECT_TRUE(MessagesShown().empty()) << what;
+}
+
+// The orientation tag turns the picture as Pillow turns it, whichever reader takes the file:
+// 8-bit RGB in strips and tiles and 12-bit grey (ours), a palette and bilevel group 4 (libtiff's).
+TEST_F(TiffKindsTest, EveryOrientationTurnsThePictureAsPillowDoes)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    struct Kind {
+        const char* What;
+        const char* Make;
+        const char* Judge;
+    } kinds[] = {
+        {"8-bit RGB", "/usr/bin/convert {in} -compress none {out}", "pillow"},
+        {"8-bit RGB in tiles", "/usr/bin/convert {in} -compress none TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}",
+         "pillow"},
+        {"12-bit grey", "/usr/bin/convert {in} -colorspace gray -depth 12 -compress none {out}", "samples"},
+        {"palette", "/usr/bin/convert {in} -colors 40 -type Palette -compress none {out}", "pillow"},
+        {"bilevel group 4", "/usr/bin/convert {in} -monochrome -compress group4 {out}", "pillow"},
+    };
+    for (const Kind& kind : kinds) {
+        std::string base = Temp(".tif");
+        Made.push_back(base + ".t");
+        ASSERT_TRUE(Make(kind.Make, ppm, base)) << kind.What;
+        std::vector<std::string> tifs;
+        std::vector<std::pair<std::string, std::string>> pictures;
+        for (int orientation = 1; orientation <= 8; orientation++) {
+            tifs.push_back(Temp(".tif"));
+            WriteBytes(tifs.back(), ReadBytes(base));
+            ASSERT_EQ(RunTool("tiffset -s 274 " + std::to_string(orientation) + " '" + tifs.back() + "'"), 0);
+            pictures.push_back({kind.Judge, tifs.back()});
+        }
+        std::vector<Judged> judged;
+        ASSERT_TRUE(Judge(pictures, &judged)) << kind.What;
+        for (int orientation = 1; orientation <= 8; orientation++) {
+            std::string what = std::string(kind.What) + ", orientation " + std::to_string(orientation);
+            const Judged& j = judged[orientation - 1];
+            EXPECT_EQ(j.Width * 100 + j.Height, orientation <= 4 ? 4129 : 2941) << what;
+            Recorded = HostRecord();
+            ImageRecord* image = LoadWithFormatDll(tifs[orientation - 1].c_str(), FORMAT_MODULE_TIFF);
+            ExpectAsJudged(image, j, 0, 0, what);
+            ImageDestroy(image);
+        }
+    }
+}
+
+// Depths and sample kinds read as the judges scale them to 8 bits: whole numbers over their
+// range, signed ones from their lowest, floats from 0 to 1; CMYK through its inks; in strips,
+// tiles and planes, compressed or not; a float picture's alpha as it stands.
+TEST_F(TiffKindsTest, DepthsAndSampleKindsReadAsTheJudgesScaleThem)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    const char* const magick = "/usr/bin/convert {in} -compress none ";
+    struct Case {
+        const char* What;
+        std::string Make;
+        const char* Judge;
+        int Alpha;
+    } cases[] = {
+        {"12-bit grey", std::string(magick) + "-colorspace gray -depth 12 {out}", "samples", 0},
+        {"12-bit grey in tiles, deflated",
+         std::string(magick) + "-colorspace gray -depth 12 TIFF:{out}.t; tiffcp -t -w 16 -l 16 -c zip {out}.t {out}",
+         "samples", 0},
+        {"32-bit grey", std::string(magick) + "-colorspace gray -depth 32 {out}", "samples", 0},
+        {"16-bit signed grey", std::string(magick) + "-colorspace gray -depth 16 -define quantum:format=signed {out}",
+         "magick", 0},
+        {"16-bit float grey",
+         std::string(magick) + "-colorspace gray -depth 16 -define quantum:format=floating-point {out}", "magick", 0},
+        {"32-bit float grey",
+         std::string(magick) + "-colorspace gray -depth 32 -define quantum:format=floating-point {out}", "samples", 0},
+        {"32-bit float grey, LZW with the float predictor",
+         std::string(magick) + "-colorspace gray -depth 32 -define quantum:format=floating-point TIFF:{out}.t; "
+                               "tiffcp -c lzw:3 {out}.t {out}",
+         "samples", 0},
+        {"64-bit float RGB", std::string(magick) + "-depth 64 -define quantum:format=floating-point {out}", "magick",
+         0},
+        {"32-bit float RGB with alpha",
+         std::string(magick) + "-alpha set -channel A -fx 'i/w' +channel -depth 32 "
+                               "-define quantum:format=floating-point {out}",
+         "magick", 1},
+        {"16-bit CMYK", std::string(magick) + "-colorspace cmyk -depth 16 {out}", "pillow", 0},
+        {"8-bit CMYK in planes, LZW",
+         std::string(magick) + "-colorspace cmyk -depth 8 TIFF:{out}.t; tiffcp -p separate -c lzw -r 7 {out}.t {out}",
+         "magick", 0},
+        {"4-bit palette in tiles",
+         std::string(magick) + "-colors 12 -type Palette TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}", "pillow",
+         0},
+        {"8-bit RGB in planes of tiles",
+         std::string(magick) + "TIFF:{out}.t; tiffcp -p separate -t -w 16 -l 16 {out}.t {out}", "pillow", 0},
+        {"8-bit CMYK, JPEG",
+         std::string(magick) + "-colorspace cmyk -depth 8 TIFF:{out}.t; tiffcp -c jpeg {out}.t {out}",
+         "pillow", 0},
+    };
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const Case& c : cases) {
+        pictures.push_back({c.Judge, Temp(".tif")});
+        Made.push_back(pictures.back().second + ".t");
+        ASSERT_TRUE(Make(c.Make, ppm, pictures.back().second)) << c.What;
+    }
+    std::vector<Judged> judged;
+    ASSERT_TRUE(Judge(pictures, &judged));
+    for (size_t i = 0; i < pictures.size(); i++) {
+        Recorded = HostRecord();
+        ImageRecord* image = LoadWithFormatDll(pictures[i].second.c_str(), FORMAT_MODULE_TIFF);
+        ExpectAsJudged(image, judged[i], 1, cases[i].Alpha, cases[i].What);
+        ImageDestroy(image);
+    }
+}
+
+// CIE Lab over the white its file names (D50 where it names none): greys read as ImageMagick
+// reads them, whichever white, and colours as the picture the tool wrote them from. Pillow's
+// own decode of Lab goes through an 8-bit colour transform that is 2 levels off near white,
+// and ImageMagick writes 8-bit Lab greys with a* = b* = -2: neither judges those.
+TEST_F(TiffKindsTest, LabReadsOverItsWhite)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm"), moderate = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + ppm + "' +level 25%,75% '" + moderate + "'"), 0);
+    struct Case {
+        const char* What;
+        const char* Make;
+        bool FromSource;   // judged by the picture it was made from, not by the file
+        int Tolerance;
+    } cases[] = {
+        {"8-bit greys, no white named (Pillow)",
+         "/usr/bin/python3 -c \"import sys, numpy as np; from PIL import Image; r = np.zeros((2, 256, 3), np.uint8); "
+         "r[..., 0] = np.arange(256); Image.frombytes('LAB', (256, 2), r.tobytes()).save(sys.argv[1])\" {out}",
+         false, 1},
+        {"16-bit greys over D65 (ImageMagick)",
+         "/usr/bin/convert -size 3x256 gradient:white-black -colorspace Lab -depth 16 -compress none {out}", false, 1},
+        {"16-bit colours over D65 (ImageMagick)",
+         "/usr/bin/convert {in} -colorspace Lab -depth 16 -compress none {out}", true, 1},
+        // 8-bit a* and b* steps move a colour by up to 3 levels (6 in Pillow's own decode).
+        {"8-bit colours, no white named (Pillow's ICC transform)",
+         "/usr/bin/python3 -c \"import sys; from PIL import Image, ImageCms; "
+         "t = ImageCms.buildTransform(ImageCms.createProfile('sRGB'), ImageCms.createProfile('LAB'), 'RGB', 'LAB'); "
+         "ImageCms.applyTransform(Image.open(sys.argv[1]), t).save(sys.argv[2])\" {in} {out}",
+         true, 3},
+    };
+    std::vector<std::string> tifs;
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const Case& c : cases) {
+        tifs.push_back(Temp(".tif"));
+        ASSERT_TRUE(Make(c.Make, moderate, tifs.back())) << c.What;
+        pictures.push_back({c.FromSource ? "pillow" : "magick", c.FromSource ? moderate : tifs.back()});
+    }
+    std::vector<Judged> judged;
+    ASSERT_TRUE(Judge(pictures, &judged));
+    for (size_t i = 0; i < tifs.size(); i++) {
+        Recorded = HostRecord();
+        ImageRecord* image = LoadWithFormatDll(tifs[i].c_str(), FORMAT_MODULE_TIFF);
+        ExpectAsJudged(image, judged[i], cases[i].Tolerance, 0, cases[i].What);
+        ImageDestroy(image);
+    }
+}
+
+// A complete file that no reader takes names its kind (message 18, the kind first); data that
+// is all there but does not decode is damaged (45); only a file cut short is truncated (25).
+TEST_F(TiffKindsTest, AFileNoReaderTakesNamesItsKind)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    std::string plain = Temp(".tif"), deflated = Temp(".tif"), grey12 = Temp(".tif");
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + ppm + "' -compress none '" + plain + "'"), 0);
+    ASSERT_EQ(RunTool("tiffcp -c zip -r 4 '" + plain + "' '" + deflated + "'"), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + ppm + "' -colorspace gray -depth 12 -compress none '" + grey12 + "'"), 0);
+    Bytes damaged = ReadBytes(deflated), cut = ReadBytes(grey12);
+    // A strip in the middle: the first rows are decoded before the picture is made, and the
+    // directory comes after the strips.
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; i++) damaged[i] = (uint8_t)(damaged[i] * 7 + 1);
+    cut.resize(cut.size() / 2);
+    struct Case {
+        const char* What;
+        const char* Make;   // from the pattern, or "" for the bytes below
+        Bytes Data;
+        int Message;
+        const char* Kind;   // the detail's start, before the path; "" where the detail is the path
+    } cases[] = {
+        {"24-bit float RGB",
+         "/usr/bin/convert {in} -depth 24 -define quantum:format=floating-point -compress none {out}",
+         {}, 18, "24-bit float RGB TIFF: "},
+        {"inks other than CMYK",
+         "/usr/bin/convert {in} -colorspace cmyk -depth 8 -compress none {out}; tiffset -s 332 2 {out}", {}, 18,
+         "8-bit multi-ink TIFF: "},
+        {"a compression libtiff does not know",
+         "/usr/bin/convert {in} -compress none {out}; tiffset -s 259 34712 {out}", {}, 18,
+         "8-bit RGB TIFF, compression 34712: "},
+        {"deflated data damaged", "", damaged, 45, ""},
+        {"12-bit grey cut short", "", cut, 25, ""},
+    };
+    for (const Case& c : cases) {
+        std::string tif = Temp(".tif");
+        if (c.Make[0])
+            ASSERT_TRUE(Make(c.Make, ppm, tif)) << c.What;
+        else
+            WriteBytes(tif, c.Data);
+        Recorded = HostRecord();
+        EXPECT_EQ(LoadWithFormatDll(tif.c_str(), FORMAT_MODULE_TIFF), nullptr) << c.What;
+        EXPECT_EQ(ImageRegistryCount, 0) << c.What;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{c.Message}) << c.What;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{c.Kind + tif}) << c.What;
+    }
+}
+
+// The fuzz target's corpus gains a small file of each layout our own reader takes: bit-packed
+// and float samples, tiles, planes, Lab, CMYK, a palette, a turned picture.
+TEST_F(TiffKindsTest, SeedsForTheFuzzTarget)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    std::string folder = BuildDir() + "/fuzz-corpus/fuzz_tiffmodule";
+    if (RunTool("mkdir -p '" + folder + "'")) GTEST_SKIP() << "no corpus folder";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 9, 7);
+    const char* const magick = "/usr/bin/convert {in} -compress none ";
+    struct Seed {
+        const char* Name;
+        std::string Make;
+    } seeds[] = {
+        {"grey12-tiles-side.tif", std::string(magick) + "-colorspace gray -depth 12 TIFF:{out}.t; "
+                                  "tiffcp -t -w 16 -l 16 -c zip {out}.t {out}; tiffset -s 274 6 {out}"},
+        {"float32-lzw3.tif", std::string(magick) + "-depth 32 -define quantum:format=floating-point TIFF:{out}.t; "
+                             "tiffcp -c lzw:3 {out}.t {out}"},
+        {"lab16.tif", std::string(magick) + "-colorspace Lab -depth 16 {out}"},
+        {"cmyk16.tif", std::string(magick) + "-colorspace cmyk -depth 16 {out}"},
+        {"rgb-planes-tiles.tif",
+         std::string(magick) + "TIFF:{out}.t; tiffcp -p separate -t -w 16 -l 16 {out}.t {out}"},
+        {"palette-tiles.tif",
+         std::string(magick) + "-colors 5 -type Palette TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}"},
+    };
+    for (const Seed& seed : seeds) {
+        std::string tif = folder + "/" + seed.Name;
+        Made.push_back(tif + ".t");
+        EXPECT_TRUE(Make(seed.Make, ppm, tif)) << seed.Name;
     }
 }
 

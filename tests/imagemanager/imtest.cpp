@@ -23,6 +23,7 @@ QuestionRecord Questions;
 static int RecordQuestion(const char* text, const char*)
 {
     Questions.Texts.push_back(text);
+    if (Questions.While) Questions.While();
     return Questions.Answer;
 }
 

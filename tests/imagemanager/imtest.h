@@ -2,6 +2,7 @@
 // folder, files and cached thumbnails made on demand, and the host's questions answered.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,6 @@ protected:
 struct QuestionRecord {
     std::vector<std::string> Texts;
     int Answer = 1;
+    std::function<void()> While;   // what happens while the question is open, when set
 };
 extern QuestionRecord Questions;

@@ -362,7 +362,7 @@ TEST_F(FileOpsTest, DeleteAsksOnceAndRemovesOnlyWhatIsGone)
     Questions.Answer = 0;
     DeleteSelectedImages(State);
     ASSERT_EQ(Questions.Texts.size(), 1u);
-    EXPECT_EQ(Questions.Texts[0], "Delete the 3 selected files and their thumbnails?");
+    EXPECT_EQ(Questions.Texts[0], "Delete these 3 files and their thumbnails?\n\na.png\nb.png\nc.png");
     EXPECT_EQ(Names().size(), 4u);
     EXPECT_TRUE(Exists(Path("a.png")));
 
@@ -399,8 +399,8 @@ TEST_F(FileOpsTest, DestroyOverwritesEachFileWithTheGeneratorsBytesBeforeDeletin
     DestroySelectedImages(State);
     ASSERT_EQ(Questions.Texts.size(), 1u);
     EXPECT_EQ(Questions.Texts[0],
-              "Destroy the 1 selected file?\n\nEach is overwritten with random bytes and then deleted, with its "
-              "thumbnail. This cannot be undone.");
+              "Destroy a.png?\n\nIt is overwritten with random bytes and then deleted, with its thumbnail. This "
+              "cannot be undone.");
     RandomSeed(77);
     std::string expectImage, expectThumb;
     for (size_t i = 0; i < big.size(); i++) expectImage += (char)(uint8_t)RandomNext();
@@ -409,6 +409,61 @@ TEST_F(FileOpsTest, DestroyOverwritesEachFileWithTheGeneratorsBytesBeforeDeletin
     EXPECT_EQ(FileText(Path("vozavevo/a.png.jpg.kept")), expectThumb);
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(OverwriteFileRandom(Path("nothing.png").c_str()), 1);
+}
+
+// What the question named is what is done, whatever is selected by the time it is answered;
+// a long selection is named by its first files and a count.
+TEST_F(FileOpsTest, DeleteAndDestroyActOnWhatTheQuestionNamed)
+{
+    Images({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png", "i.png", "j.png", "k.png"});
+    struct Case {
+        void (*Command)(ImageManagerState*);
+        Names_ Asked, Then, Left;
+        const char* Question;
+    } cases[] = {
+        {DestroySelectedImages, {"b.png"}, {"a.png"}, {"a.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png",
+                                                       "i.png", "j.png", "k.png"},
+         "Destroy b.png?\n\nIt is overwritten with random bytes and then deleted, with its thumbnail. This cannot "
+         "be undone."},
+        {DeleteSelectedImages, {"c.png", "d.png"}, {"a.png", "e.png"},
+         {"a.png", "e.png", "f.png", "g.png", "h.png", "i.png", "j.png", "k.png"},
+         "Delete these 2 files and their thumbnails?\n\nc.png\nd.png"},
+        {DestroySelectedImages, {"e.png", "f.png", "g.png", "h.png", "i.png", "j.png", "k.png", "a.png"}, {},
+         {},
+         "Destroy these 8 files?\n\na.png\ne.png\nf.png\ng.png\nh.png\ni.png\nj.png\nk.png\n\nEach is "
+         "overwritten with random bytes and then deleted, with its thumbnail. This cannot be undone."},
+    };
+    for (const Case& c : cases) {
+        Questions = QuestionRecord();
+        ThumbDeselectAll(State);
+        Select(c.Asked);
+        std::string kept = FileText(Path("a.png"));
+        Names_ then = c.Then;
+        Questions.While = [this, then] {
+            ThumbDeselectAll(State);
+            Select(then);
+        };
+        c.Command(State);
+        ASSERT_EQ(Questions.Texts.size(), 1u);
+        EXPECT_EQ(Questions.Texts[0], c.Question);
+        EXPECT_EQ(Names(), c.Left);
+        for (const std::string& name : c.Asked) EXPECT_FALSE(Exists(Path(name))) << name;
+        if (!c.Left.empty()) EXPECT_EQ(FileText(Path("a.png")), kept);
+    }
+}
+
+TEST_F(FileOpsTest, AQuestionNamesTheFirstFilesAndHowManyMore)
+{
+    Names_ names;
+    for (int i = 0; i < 12; i++) names.push_back("p" + std::to_string(10 + i) + ".png");
+    Images(names);
+    Select(names);
+    Questions.Answer = 0;
+    DeleteSelectedImages(State);
+    ASSERT_EQ(Questions.Texts.size(), 1u);
+    EXPECT_EQ(Questions.Texts[0], "Delete these 12 files and their thumbnails?\n\np10.png\np11.png\np12.png\np13.png"
+                                  "\np14.png\np15.png\np16.png\np17.png\n...and 4 more");
+    EXPECT_EQ(Names().size(), 12u);
 }
 
 TEST_F(FileOpsTest, AFileThatCannotBeOverwrittenIsNotDeleted)

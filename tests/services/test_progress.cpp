@@ -26,6 +26,8 @@ struct ProgressRecord {
     int Released = 0;
     int Pumps = 0;
     int Waits = 0;
+    int Looks = 0;
+    int LookAnswer = 0;              // what a look says: 1 the user asked to stop
     int Live = 0;
     int Idle = 0;
     bool LastLive = false;
@@ -54,6 +56,11 @@ static int RecWait(void)
     if (Rec.OnWait) Rec.OnWait();
     return Rec.Waits > 100;  // never hang a broken build
 }
+static int RecLook(void)
+{
+    Rec.Looks++;
+    return Rec.LookAnswer;
+}
 static void RecLive(void) { Rec.Live++; Rec.LastLive = true; }
 static void RecIdle(void) { Rec.Idle++; Rec.LastLive = false; }
 static void* RecCursor(int id, int capture)
@@ -79,6 +86,7 @@ protected:
         Host.ProgressShow = RecShow;
         Host.ProgressPump = RecPump;
         Host.ProgressWait = RecWait;
+        Host.ProgressLook = RecLook;
         Host.ProgressLive = RecLive;
         Host.ProgressIdle = RecIdle;
         Host.ProgressCursor = RecCursor;
@@ -271,6 +279,16 @@ TEST_F(ProgressTest, QuietWorkNeitherPumpsNorSeesAPendingStop)
     EXPECT_EQ(StepProgress(5), 0);
     EXPECT_EQ(Rec.Pumps, 0);
     EXPECT_EQ(BarsOf(1).back(), 50);  // still drawn
+    // A stoppable wait of its own only looks: the windows repaint, and a stop asked there
+    // stops it, not the enclosing job; a wait that cannot be stopped does not look.
+    EXPECT_EQ(Rec.Looks, 1);
+    Rec.LookAnswer = 1;
+    EXPECT_EQ(StepProgress(6), 1);
+    BeginProgress("Plain load", 10, 1);
+    EXPECT_EQ(StepProgress(2), 0);
+    EXPECT_EQ(Rec.Looks, 2);
+    EndProgress();
+    EXPECT_EQ(Rec.Pumps, 0);
     EndProgress();
     ProgressQuiet = 0;
     EXPECT_EQ(StepProgress(1), 1);  // pending for the enclosing job

@@ -18,6 +18,7 @@
 #include "services/log.h"
 #include "shell/settingsfile.h"
 #include "services/shellstate.h"
+#include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
@@ -240,6 +241,28 @@ inline RECT ClientInFrame(HWND view, HWND frame)
     GetWindowRect(frame, &outer);
     OffsetRect(&client, -outer.left, -outer.top);
     return client;
+}
+
+// A click into the view as a user makes it: the view is activated, then pressed and released
+// at one point (which draws no area and, under Immediate Painting, runs nothing).
+inline void ClickInto(HWND view)
+{
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
+    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    Pump();
+}
+
+// The area's mask as it stands, one byte a pixel; empty when there is none.
+inline std::vector<uint8_t> AreaMask()
+{
+    std::vector<uint8_t> bytes;
+    int locked = 0;
+    const uint8_t* mask = MaskBytes(&locked);
+    if (mask) bytes.assign(mask, mask + (size_t)MaskWidth * MaskHeight);
+    MaskRelease(locked);
+    return bytes;
 }
 
 // The image's pixels as bytes, for comparing runs; empty when it cannot be locked.

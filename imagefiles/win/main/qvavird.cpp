@@ -72,16 +72,6 @@ static void OpenFile(const char* path, AviAnswer* answer)
     }
 }
 
-// The bytes of a decoded frame as its header gives them: header, colour table, rows.
-static uint64_t FrameBytes(const BITMAPINFOHEADER* h)
-{
-    uint64_t colours = h->biClrUsed ? h->biClrUsed : h->biBitCount <= 8 ? 1u << h->biBitCount : 0;
-    uint64_t rows = h->biHeight < 0 ? (uint64_t)(-(int64_t)h->biHeight) : (uint64_t)h->biHeight;
-    uint64_t stride = ((uint64_t)(uint32_t)h->biWidth * h->biBitCount + 31) / 32 * 4;
-    uint64_t pixels = h->biCompression == BI_RGB ? stride * rows : h->biSizeImage;
-    return (uint64_t)h->biSize + colours * 4 + pixels;
-}
-
 // The section the request names, mapped; a new one replaces the one before, and with it
 // the frame decoded ahead.
 static uint8_t* SectionView(const AviRequest* request)
@@ -106,7 +96,7 @@ static int32_t Decode(int32_t index, uint32_t slot, uint32_t* bytes)
     const BITMAPINFOHEADER* frame =
         Worker.Frames ? (const BITMAPINFOHEADER*)AVIStreamGetFrame(Worker.Frames, index) : nullptr;
     if (!frame) return AVIANS_NO_FRAME;
-    uint64_t size = FrameBytes(frame), slotBytes = Worker.SectionBytes / 2;
+    uint64_t size = AviDibBytes((const uint8_t*)frame), slotBytes = Worker.SectionBytes / 2;
     if (!Worker.View || size > slotBytes || size > UINT32_MAX) return AVIANS_NO_ROOM;
     memcpy(Worker.View + slot * slotBytes, frame, (size_t)size);
     *bytes = (uint32_t)size;
@@ -219,6 +209,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
     if (ReadHanded(line, &handed)) return 1;
     uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
     if (!mailbox) return 1;
+    InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_HELLO), (LONG)AVI_WORKER_HELLO);
     uint32_t answered = 0;
     // Until the program asks it to end (or sends what is not a request), or ends itself.
     while (AwaitRequest(mailbox, answered, &handed)) {

@@ -136,16 +136,7 @@ LPARAM At(int32_t x, int32_t y)
     return MAKELPARAM((uint16_t)(int16_t)x, (uint16_t)(int16_t)y);
 }
 
-// A click into the view as a user makes it: the view is activated, then pressed and released
-// at one point (which under Immediate Painting draws nothing and runs nothing).
-void ClickInto(HWND view)
-{
-    SendMessageA((HWND)ViewClientWindow, WM_MDIACTIVATE, (WPARAM)view, 0);
-    SendMessageA(view, WM_MOUSEACTIVATE, 0, 0);
-    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
-    SendMessageA(view, WM_LBUTTONUP, 0, At(20, 20));
-    Pump();
-}
+using programrun::ClickInto;
 
 // A drag in the view through the points, as a user draws an area: a box from its first point
 // to its last, a freehand shape along all of them.
@@ -817,12 +808,63 @@ void ClickAt(HWND window, POINT at)
     Pump();
 }
 
+// TimeLine > Show TimeLine..., and the operation of the op bar's button dragged onto the cell
+// of frame 1; cell: its middle, in the time line's client coordinates.
+void DropOnFirstCell(POINT button, POINT* cell)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
+    Pump();
+    HWND timeLine = (HWND)TimeLineWindow;
+    ASSERT_NE(timeLine, nullptr);
+    *cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    POINT drop = *cell;
+    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
+    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    Pump();
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path)
 {
     return ReadFileBytes(path);
 }
 
 }   // namespace
+
+// The image cell's Use Loaded Image lists the open pictures: with the second picture's view made
+// active from the Window menu, the list starts on it.
+TEST_F(UserRunTest, TheLoadedImageChoiceStartsOnTheActivePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"one.png", 60}, {"two.png", 70}, {"three.png", 80}}));
+    SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + 1, 0);
+    Pump();
+    ASSERT_EQ((HWND)SendMessageA(MdiClientWindow, WM_MDIGETACTIVE, 0, 0), (HWND)ViewTable[1].Window);
+    const OperationDescriptor* negative = OpDescriptorById(OP_NEGATIVE);
+    ASSERT_NE(negative, nullptr);
+    ClickAt(FrameWindow, ButtonMiddle(FrameWindow, negative->GroupId));
+    POINT button = ButtonMiddle(FrameWindow, OP_NEGATIVE);
+    ASSERT_GE(button.x, 0) << "Negative shows on the op bar";
+    POINT cell;
+    ASSERT_NO_FATAL_FAILURE(DropOnFirstCell(button, &cell));
+    HWND timeLine = (HWND)TimeLineWindow;
+    int32_t row = -2;
+    char shown[MAX_PATH] = "";
+    ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
+                   {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { PostCommand(d, 6013); }},
+                   {"Specify Loaded Image",
+                    [&](HWND d) {
+                        row = (int32_t)SendDlgItemMessageA(d, 6052, LB_GETCURSEL, 0, 0);
+                        SendDlgItemMessageA(d, 6052, LB_GETTEXT, (WPARAM)row, (LPARAM)shown);
+                        Command(d, 9490);
+                    }},
+                   {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { Command(d, IDOK); }}});
+    ClickAt(timeLine, cell);
+    ClickAt(timeLine, cell);
+    ExpectScriptDone();
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(std::string(shown), InFolder("two.png"));
+}
 
 // The README's "Processing a folder of pictures", step by step in a fresh start with no
 // picture open: the Sequence Controls as it says, Photo then Negative on the op bar and its
@@ -872,17 +914,9 @@ TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
     Pump();
 
     // 3. TimeLine > Show TimeLine..., Negative dragged onto the cell of frame 1.
-    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);
-    Pump();
+    POINT cell;
+    ASSERT_NO_FATAL_FAILURE(DropOnFirstCell(button, &cell));
     HWND timeLine = (HWND)TimeLineWindow;
-    ASSERT_NE(timeLine, nullptr);
-    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
-    POINT drop = cell;
-    MapWindowPoints(timeLine, FrameWindow, &drop, 1);
-    SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
-    SendMessageA(FrameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
-    SendMessageA(FrameWindow, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
-    Pump();
     const OpSettingsRecord* dropped = (const OpSettingsRecord*)TimeLineResolveCell(0, 0, TRACK_OP);
     ASSERT_TRUE(dropped && dropped->OpId == (uint32_t)OP_NEGATIVE);
 

@@ -187,15 +187,7 @@ protected:
         Mouse(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
         Mouse(WM_RBUTTONUP, 0, x, y);
     }
-    std::vector<uint8_t> OurMask()
-    {
-        std::vector<uint8_t> bytes;
-        int locked = 0;
-        const uint8_t* mask = MaskBytes(&locked);
-        if (mask) bytes.assign(mask, mask + (size_t)MaskWidth * MaskHeight);
-        MaskRelease(locked);
-        return bytes;
-    }
+    std::vector<uint8_t> OurMask() { return programrun::AreaMask(); }
     // qvmask's mask of the file's shape on a 400 x 300 image (or on the view's picture, for
     // the shapes that look at pixels); empty when it gave none.
     std::vector<uint8_t> ToolMask(const std::string& asf, const std::string& target = "400x300")

@@ -33,6 +33,7 @@
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "shell/settingsfile.h"
+#include "shell/win/shellwin.h"
 #include "tests/imagefiles/avitree.h"
 #include "tests/win/unixtools.h"
 
@@ -208,46 +209,139 @@ protected:
     std::string Path(const char* name) { return Folder + name; }
 };
 
+// ---- Files as ffmpeg writes them ----
+
+static void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// ffmpeg's file of the codec: 40 x 32, frames from one of its test patterns, and a sound
+// stream when sound is set.
+static bool MakeClip(const std::string& name, const std::string& codec, bool sound, int frames,
+                     const char* pattern = "testsrc")
+{
+    std::string audio = sound ? "-f lavfi -i sine=duration=2 -c:a pcm_s16le -shortest " : "";
+    return RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i ") + pattern + "=size=40x32:rate=5 " +
+                   audio + "-frames:v " + std::to_string(frames) + " " + codec + " " + name) == 0;
+}
+
+// Where the data of the first chunk of the id starts at or after from; 0 when there is none.
+static size_t ChunkData(const Bytes& file, const char* id, size_t from = 0)
+{
+    for (size_t at = from; at + 8 <= file.size(); at++)
+        if (memcmp(file.data() + at, id, 4) == 0) return at + 8;
+    return 0;
+}
+
+static ImageRecord* LoadNamed(const std::string& path)
+{
+    char name[MAX_PATH];
+    snprintf(name, sizeof name, "%s", path.c_str());
+    return LoadImageFile(name);
+}
+
+// The largest difference of two pictures' bytes; 256 when their sizes differ.
+static int Farthest(const Bytes& a, const Bytes& b)
+{
+    if (a.size() != b.size()) return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); i++) most = std::max(most, std::abs((int)a[i] - (int)b[i]));
+    return most;
+}
+
+// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
+static Bytes WithoutIndex(const Bytes& file)
+{
+    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
+        if (memcmp(file.data() + at, "idx1", 4) == 0 && at + 8 + avitree::Get32(file, at + 4) == file.size()) {
+            Bytes cut(file.begin(), file.begin() + (long)at);
+            avitree::Set32(cut, 4, (uint32_t)cut.size() - 8);
+            return cut;
+        }
+    return Bytes();
+}
+
+// The frame of ffmpeg's decode (frames of frameBytes one after the other) nearest to the
+// picture, by the sum of the bytes' differences.
+static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameBytes)
+{
+    int nearest = -1;
+    uint64_t least = UINT64_MAX;
+    for (size_t f = 0; picture.size() == frameBytes && (f + 1) * frameBytes <= frames.size(); f++) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < frameBytes; i++) sum += (uint64_t)std::abs((int)picture[i] - (int)frames[f * frameBytes + i]);
+        if (sum < least) least = sum, nearest = (int)f;
+    }
+    return nearest;
+}
+
 // ---- Reading ----
 
-// ffmpeg indexes only the first frame of these files as a key frame, and Wine's frame decoder
-// then answers any later frame asked for first with the first one: frame 0 is read here, and
-// the choice of a later frame is tested on our own files, whose frames are all key frames.
-TEST_F(AviTest, FramesOfFfmpegFilesReadLikeFfmpegDecodesThem)
+// Every frame of ffmpeg's files of each codec, with a sound stream and without an index,
+// through the loader: the frame asked for, as ffmpeg decodes it (MS Video 1 keeps 5 bits a
+// channel; Cinepak's colours are rounded each decoder its own way, and its frame is the one of
+// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind. The
+// library finds no compressed frame in a file without an index, and says so.
+TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
-    struct Case {
+    struct Codec {
         const char* Name;
-        const char* Codec;
-        int Shift;   // low bits dropped before comparing: MS Video 1 keeps 5 bits a channel
-    } cases[] = {
-        {"bgr24.avi", "-c:v rawvideo -pix_fmt bgr24", 0},
-        {"pal8.avi", "-c:v rawvideo -pix_fmt pal8", 0},
-        {"cram.avi", "-c:v msvideo1 -pix_fmt rgb555le", 3},
+        const char* Options;
+        int Tolerance;
+        bool Compressed;
+    } codecs[] = {
+        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0, false},
+        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0, false},
+        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0, false},
+        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0, false},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7, true},
+        {"cvid", "-c:v cinepak", 12, true},
     };
-    for (const Case& c : cases) {
-        ASSERT_EQ(RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=40x32:rate=5 "
-                                      "-frames:v 3 ") + c.Codec + " -metadata:s:v:0 title=Clip " + c.Name),
-                  0)
-            << c.Name;
-        Bytes frames = FfmpegFrames(c.Name);
-        ASSERT_EQ(frames.size(), 40u * 32 * 3 * 3) << c.Name;
-        VideoFrameAnswer = 0;
-        ImageRecord* image = ReadAviFrame(Path(c.Name).c_str());
-        ASSERT_NE(image, nullptr) << c.Name;
-        EXPECT_EQ(VideoFrameCountAsked, 3) << c.Name;
-        EXPECT_NEAR(VideoFrameSecondsAsked, 0.2, 1e-9) << c.Name;
-        EXPECT_STREQ(image->FormatName, "AVI");
-        EXPECT_STREQ(image->Annotation ? image->Annotation : "", "Clip") << c.Name;
-        ASSERT_EQ(image->Width * 1000 + image->Height, 40 * 1000 + 32) << c.Name;
-        Bytes ours = Rgb(image);
-        size_t differ = 0;
-        for (size_t i = 0; i < ours.size(); i++)
-            differ += (ours[i] >> c.Shift) != (frames[i] >> c.Shift);
-        EXPECT_EQ(differ, 0u) << c.Name;
-        ImageDestroy(image);
-    }
-    EXPECT_TRUE(Messages.empty());
+    const int count = 4;
+    const size_t frameBytes = 40 * 32 * 3;
+    for (const Codec& c : codecs)
+        for (bool sound : {false, true}) {
+            std::string name = std::string(c.Name) + (sound ? "sound" : "") + ".avi";
+            ASSERT_TRUE(MakeClip(name, std::string(c.Options) + " -metadata:s:v:0 title=Clip", sound, count)) << name;
+            Bytes decoded = FfmpegFrames(name);
+            ASSERT_EQ(decoded.size(), count * frameBytes) << name;
+            std::string unindexed = "noindex" + name;
+            Bytes cut = WithoutIndex(ReadFileBytes(Folder + name));
+            ASSERT_FALSE(cut.empty()) << name;
+            WriteFileBytes(Path(unindexed.c_str()), cut);
+            for (const std::string& file : {name, unindexed})
+                for (int i = 0; i < count; i++) {
+                    Messages.clear(), Boxes.clear();
+                    VideoFrameAnswer = i;
+                    VideoFrameCountAsked = -1;
+                    ImageRecord* image = LoadNamed(Path(file.c_str()));
+                    if (c.Compressed && file == unindexed) {
+                        EXPECT_EQ(image, nullptr) << file;
+                        EXPECT_EQ(Boxes, std::vector<std::string>{"Could not get the AVI frame\n" + Path(file.c_str())})
+                            << file;
+                        EXPECT_TRUE(Messages.empty()) << file;
+                        if (image) ImageDestroy(image);
+                        continue;
+                    }
+                    ASSERT_NE(image, nullptr) << file << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0])
+                                              << (Boxes.empty() ? "" : Boxes[0]);
+                    EXPECT_EQ(VideoFrameCountAsked, count) << file;
+                    EXPECT_NEAR(VideoFrameSecondsAsked, 0.2, 1e-9) << file;
+                    EXPECT_STREQ(image->FormatName, "AVI");
+                    EXPECT_STREQ(image->Annotation ? image->Annotation : "", "Clip") << file;
+                    Bytes ours = Rgb(image);
+                    Bytes theirs(decoded.begin() + (long)(i * frameBytes), decoded.begin() + (long)((i + 1) * frameBytes));
+                    EXPECT_LE(Farthest(ours, theirs), c.Tolerance) << file << " frame " << i;
+                    EXPECT_EQ(NearestFrame(ours, decoded, frameBytes), i) << file << " frame " << i;
+                    EXPECT_TRUE(Messages.empty() && Boxes.empty()) << file << " frame " << i;
+                    ImageDestroy(image);
+                }
+        }
 }
 
 TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
@@ -279,14 +373,6 @@ TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)
 
 // ---- Damaged files ----
 
-static void WriteFileBytes(const std::string& path, const Bytes& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
 static Bytes WithLength(Bytes file, size_t at, uint32_t value)
 {
     avitree::Set32(file, at, value);
@@ -313,7 +399,8 @@ TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
 {
     avitree::Built film = avitree::Film();
     const Bytes& f = film.File;
-    size_t video = film.Start["strf 0"] + 8, index = film.Start["idx1"] + 8;
+    size_t video = film.Start["strf 0"] + 8, index = film.Start["idx1"] + 8, avih = film.Start["avih"] + 8;
+    Bytes huge = WithLength(WithLength(f, video + 4, 60000), video + 8, 60000);
     auto grown = [&](const char* chunk) {
         size_t at = film.Start[chunk] + 4;
         return WithLength(f, at, avitree::Get32(f, at) ^ 0x4000);
@@ -331,7 +418,11 @@ TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
         {"the movie list grown past the file's end", grown("movi"), 110},
         {"an index entry of the stream after the last", WithId(f, index + 16, "02wb"), 110},
         {"frames of 2000 x 2000 pixels in 144 bytes", WithLength(WithLength(f, video + 4, 2000), video + 8, 2000), 110},
-        {"a frame of 60000 x 60000 pixels", WithLength(WithLength(f, video + 4, 60000), video + 8, 60000), 7},
+        {"a frame of 60000 x 60000 pixels in frames of 144 bytes", huge, 110},
+        {"a width of 0x7FFFFFFF over frames of 8 x 6", WithLength(f, video + 4, 0x7FFFFFFF), 110},
+        {"a compressed frame of 60000 x 60000, the main header's 8 x 6", WithLength(huge, video + 16, 0x64697663), 24},
+        {"a compressed frame of 60000 x 60000 in every header",
+         WithLength(WithLength(WithLength(huge, video + 16, 0x64697663), avih + 32, 60000), avih + 36, 60000), 7},
         {"cut in the movie list", Bytes(f.begin(), f.begin() + (long)film.Start["frame 1"]), 25},
     };
     // The file that crashed the program: ffmpeg's, one bit of the header list's length flipped.
@@ -385,40 +476,6 @@ TEST_F(AviTest, DamagedFilesAreRefusedThroughTheLoaderAndThePreview)
 
 // ---- The worker ----
 
-// ffmpeg's file of the codec: 40 x 32, frames from one of its test patterns, and a sound
-// stream when sound is set.
-static bool MakeClip(const std::string& name, const std::string& codec, bool sound, int frames,
-                     const char* pattern = "testsrc")
-{
-    std::string audio = sound ? "-f lavfi -i sine=duration=2 -c:a pcm_s16le -shortest " : "";
-    return RunUnix(std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i ") + pattern + "=size=40x32:rate=5 " +
-                   audio + "-frames:v " + std::to_string(frames) + " " + codec + " " + name) == 0;
-}
-
-// ffmpeg files its uncompressed frames as compressed ("dc"); Wine's frame decoder then
-// answers the first frame asked for after the file's opening, whichever it is, with frame 0.
-// Filed as uncompressed ("db"), as the convention names them, they read right.
-static void FileRawFramesAsUncompressed(Bytes* file)
-{
-    for (size_t at = 0; at + 4 <= file->size(); at++)
-        if (memcmp(file->data() + at, "00dc", 4) == 0) (*file)[at + 3] = 'b';
-}
-
-// Where the data of the first chunk of the id starts at or after from; 0 when there is none.
-static size_t ChunkData(const Bytes& file, const char* id, size_t from = 0)
-{
-    for (size_t at = from; at + 8 <= file.size(); at++)
-        if (memcmp(file.data() + at, id, 4) == 0) return at + 8;
-    return 0;
-}
-
-static ImageRecord* LoadNamed(const std::string& path)
-{
-    char name[MAX_PATH];
-    snprintf(name, sizeof name, "%s", path.c_str());
-    return LoadImageFile(name);
-}
-
 // Each field of the main header, the video stream's header and its format set to 0, 1, -1,
 // 0x7FFFFFFF and 0xFFFFFFFF (as many of them as the field's width tells apart), and the first
 // frame's bytes noised, in files of every codec this Wine decodes, with and without sound:
@@ -464,7 +521,8 @@ TEST_F(AviTest, DamagedFilesOfEveryCodecLeaveTheProgramAndItsPicturesAsTheyWere)
         read += image != nullptr;
         ended += worker && (!AviWorker.Process || GetProcessId(AviWorker.Process) != worker);
         if (image) ImageDestroy(image);
-        EXPECT_LE(Messages.size() + Boxes.size(), 1u) << what;
+        // A picture without a word, or one message that says why there is none.
+        EXPECT_EQ((image ? 1u : 0u) + Messages.size() + Boxes.size(), 1u) << what;
         for (size_t i = 0; i < Messages.size(); i++) {
             said[Messages[i]]++;
             EXPECT_EQ(Details[i], Path(name.c_str())) << what;
@@ -519,7 +577,8 @@ TEST_F(AviTest, DamagedFilesOfEveryCodecLeaveTheProgramAndItsPicturesAsTheyWere)
     printf("%d damaged files, %d read as pictures, %d ended the worker; messages:", files, read, ended);
     for (const auto& m : said) printf(" %03d x %d", m.first, m.second);
     printf("\n");
-    EXPECT_EQ(said.count(75), 0u) << "the worker was there";
+    EXPECT_EQ(said.count(75) + said.count(76), 0u) << "the worker was there";
+    EXPECT_EQ(said.count(22), 0u) << "a damaged file is no want of memory";
     EXPECT_EQ(ImageRegistryCount, 1);
     EXPECT_EQ(Rgb(other), otherPixels);
     ImageDestroy(other);
@@ -548,7 +607,7 @@ static int StopThePump(void)
 TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
-    ASSERT_TRUE(MakeClip("clip.avi", "-c:v rawvideo -pix_fmt bgr24", false, 2));
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v msvideo1 -pix_fmt rgb555le", false, 2));
     Bytes frames = FfmpegFrames("clip.avi");
     ASSERT_EQ(frames.size(), 2u * 40 * 32 * 3);
     AviWorkerTimeLimit = 1500;
@@ -585,7 +644,7 @@ TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
         VideoFrameAnswer = 0;
         ImageRecord* image = LoadNamed(Path("clip.avi"));
         ASSERT_NE(image, nullptr) << c.What;
-        EXPECT_EQ(Rgb(image), Bytes(frames.begin(), frames.begin() + 40 * 32 * 3)) << c.What;
+        EXPECT_LE(Farthest(Rgb(image), Bytes(frames.begin(), frames.begin() + 40 * 32 * 3)), 7) << c.What;
         EXPECT_TRUE(Messages.empty()) << c.What;
         ImageDestroy(image);
     }
@@ -599,13 +658,90 @@ TEST_F(AviTest, AWorkerThatEndsOrHangsMidReadIsTheFilesDamageOnce)
     if (image) ImageDestroy(image);
 }
 
-// The largest difference of two pictures' bytes; 256 when their sizes differ.
-static int Farthest(const Bytes& a, const Bytes& b)
+static int PaintsSeen;
+static WNDPROC StaticProcedure;
+
+static LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (a.size() != b.size()) return 256;
-    int most = 0;
-    for (size_t i = 0; i < a.size(); i++) most = std::max(most, std::abs((int)a[i] - (int)b[i]));
-    return most;
+    if (message == WM_PAINT) PaintsSeen++;
+    return CallWindowProcA(StaticProcedure, window, message, wParam, lParam);
+}
+
+// The open dialog's preview of a file while the worker hangs: the preview works quietly, and
+// yet the windows repaint while it waits and an Escape pressed stops the wait at once; the
+// preview then shows no picture, says nothing, and the worker is ended. A key pressed after
+// it waits for the dialog.
+TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v msvideo1 -pix_fmt rgb555le", false, 2));
+    HostInstall();
+    Host.MessageBox = RecordBox;
+    Host.RunMessageDialog = RecordDialog;
+    AviWorkerTimeLimit = 8000;
+    VideoFrameAnswer = 0;
+    ImageRecord* first = LoadNamed(Path("clip.avi"));
+    ASSERT_NE(first, nullptr);
+    ImageDestroy(first);
+    ASSERT_NE(AviWorker.Process, nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    StaticProcedure = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)CountPaints);
+    UpdateWindow(window);
+    SuspendThread(AviWorker.Thread);
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(window, WM_KEYDOWN, 'A', 0);
+    PaintsSeen = 0;
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    ThumbPreviewShow = PreviewShown;
+    snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+    snprintf(LastFileName, sizeof LastFileName, "%s", "clip.avi");
+    ULONGLONG start = GetTickCount64();
+    int shown = 0;
+    MakeThumbnail(&shown);
+    ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_LT(waited, 4000u) << "Escape stopped the wait";
+    EXPECT_EQ(shown, 1) << "no picture";
+    EXPECT_GE(PaintsSeen, 1) << "the window repainted while the preview waited";
+    EXPECT_TRUE(Messages.empty() && Boxes.empty());
+    EXPECT_EQ(AviWorker.Process, nullptr) << "the hung worker was ended";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the other key waits";
+    EXPECT_EQ(msg.wParam, (WPARAM)'A');
+    EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the Escape was taken";
+    DestroyWindow(window);
+    ThumbCacheReset();
+}
+
+// Another program in the worker's place, one that ends at once and one that runs on without
+// a word, never said it is the worker: the loader names the worker's file with message 76 (the
+// loader corrupted), not the picture's, and ends it; the worker itself then reads the file.
+TEST_F(AviTest, AnotherProgramInTheWorkersPlaceIsNamedNotTheFile)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
+    ASSERT_TRUE(MakeClip("clip.avi", "-c:v msvideo1 -pix_fmt rgb555le", false, 2));
+    AviWorkerTimeLimit = 1500;
+    char system[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryA(system, sizeof system), 0u);
+    for (const char* program : {"hostname.exe", "notepad.exe"}) {
+        AviWorkerEnd();
+        Messages.clear(), Details.clear(), Boxes.clear();
+        snprintf(AviWorkerStandIn, sizeof AviWorkerStandIn, "%s\\%s", system, program);
+        EXPECT_EQ(LoadNamed(Path("clip.avi")), nullptr) << program;
+        EXPECT_EQ(Messages, std::vector<int>{76}) << program;
+        EXPECT_EQ(Details, std::vector<std::string>{AviWorkerStandIn}) << program;
+        EXPECT_TRUE(Boxes.empty()) << program;
+        EXPECT_EQ(AviWorker.Process, nullptr) << program << " was ended";
+        AviWorkerStandIn[0] = 0;
+        Messages.clear();
+        VideoFrameAnswer = 1;
+        ImageRecord* image = LoadNamed(Path("clip.avi"));
+        EXPECT_NE(image, nullptr) << program;
+        EXPECT_TRUE(Messages.empty()) << program;
+        if (image) ImageDestroy(image);
+    }
 }
 
 // The worker decodes the next frame ahead while the program takes one of a run of frames read
@@ -622,8 +758,8 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
         const char* Options;
         int Tolerance;
     } codecs[] = {
-        {"raw", "-c:v rawvideo -pix_fmt bgr24", 0},
         {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
+        {"cvid", "-c:v cinepak", 12},
     };
     // Runs read one after another, a frame past the one decoded ahead, a step back, the same
     // frame twice, the last frame; each file opens asking for the frame the one before had
@@ -641,9 +777,6 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
         for (const char* pattern : {"testsrc", "testsrc2"}) {
             std::string name = std::string(codec.Name) + pattern + ".avi";
             ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
-            Bytes made = ReadFileBytes(Folder + name);
-            if (strstr(codec.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
-            WriteFileBytes(Path(name.c_str()), made);
             decoded[pattern] = FfmpegFrames(name);
             ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
         }
@@ -708,8 +841,6 @@ TEST_F(AviTest, ASoundFileWhoseRiffLengthIsAFewBytesLongReadsEveryFrame)
         Bytes decoded = FfmpegFrames(c.Name);
         ASSERT_EQ(decoded.size(), count * frameBytes) << c.Name;
         Bytes made = ReadFileBytes(Folder + c.Name);
-        if (strstr(c.Options, "rawvideo")) FileRawFramesAsUncompressed(&made);
-        WriteFileBytes(Path(c.Name), made);
         std::vector<Bytes> right;
         for (int i = 0; i < count; i++) {
             right.push_back(frameOf(c.Name, i));

@@ -751,13 +751,20 @@ TEST_F(FileDialogTest, SelectVideoFrameAsksOverTheFrameWindow)
              Click(d, IDOK);
          },
          30, "1"},
-        {"Enter in a field takes nothing", 5, 10, 0.1,
+        {"Enter in a field takes what was typed", 5, 10, 0.1,
          [](HWND d) {
              SetFocus(GetDlgItem(d, IDC_SELFRAME_NUMBER));
              SetDlgItemTextA(d, IDC_SELFRAME_NUMBER, "3");
              SendMessageA(d, WM_COMMAND, IDOK, 0);
          },
-         5, "6"},
+         2, "6"},
+        {"Enter in the time field takes the time typed", 0, 100, 0.1,
+         [](HWND d) {
+             SetFocus(GetDlgItem(d, IDC_SELFRAME_TIME));
+             SetDlgItemTextA(d, IDC_SELFRAME_TIME, "0.5");
+             SendMessageA(d, WM_COMMAND, IDOK, 0);
+         },
+         5, "1"},
         {"a frame past the end is the last", 0, 10, 0.1,
          [](HWND d) {
              TypeAndLeave(d, IDC_SELFRAME_NUMBER, "99", IDC_SELFRAME_TIME);

@@ -1,22 +1,27 @@
 // Wine tests of the external format modules: JPEG and TIFF saved and loaded through the real
-// DLLs, found by name beside the test program and loaded for one call each.
+// DLLs, found by name beside the test program and loaded for one call each; TIFF files of the
+// tools read as Pillow decodes them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/win/modulebind.h"
+#include "tests/win/unixtools.h"
 
 static std::string TempFile(const char* name)
 {
@@ -140,4 +145,75 @@ TEST_F(FormatModulesTest, MissingModuleAndDamagedFileGiveNothing)
     EXPECT_EQ(LoadWithFormatDll(path.c_str(), FORMAT_MODULE_TIFF), nullptr);
     EXPECT_EQ(ImageRegistryCount, 0);
     remove(path.c_str());
+}
+
+static std::string Shown;   // the last numbered message: its title and detail
+
+static int RecordMessage(int)
+{
+    Shown = std::string(MsgBuf.Title) + " " + MsgBuf.Detail;
+    return IDOK;
+}
+
+// TIFF files as ImageMagick and libtiff's tools write them read through the real DLL as Pillow
+// decodes them (12-bit grey over its range): on its side as orientation 6 asks, 12-bit grey,
+// 16-bit CMYK; a kind no reader takes is named in message 18, the kind first.
+TEST_F(FormatModulesTest, TiffKindsOfTheToolsReadThroughTheModuleAsPillowDecodesThem)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string stem = "qvkinds" + std::to_string(GetCurrentProcessId());
+    const char* names[] = {"r6", "g12", "c16"};
+    // Wine hands the command over quoted: it holds no double quotes, and the judge is a file.
+    FILE* judge = fopen((std::string(folder) + stem + ".py").c_str(), "w");
+    ASSERT_NE(judge, nullptr);
+    fputs("import sys\nimport numpy as np\nfrom PIL import Image\n"
+          "for path in sys.argv[1:]:\n"
+          "    im = Image.open(path + '.tif')\n"
+          "    im.load()\n"
+          "    if im.mode == 'I;16':\n"
+          "        g = np.round(np.array(im) / 4095 * 255).astype(np.uint8)\n"
+          "        a = np.dstack([g, g, g, np.full(g.shape, 255, np.uint8)])\n"
+          "    else:\n"
+          "        a = np.array(im.convert('RGBA'))\n"
+          "    open(path + '.rgba', 'wb').write(a.tobytes())\n"
+          "    print(a.shape[1], a.shape[0])\n",
+          judge);
+    fclose(judge);
+    std::string made = UnixOutput(
+        folder, "S=" + stem + "; /usr/bin/convert -size 41x29 gradient:red-blue -swirl 90 -depth 8 $S.ppm && "
+                "/usr/bin/convert $S.ppm -compress none ${S}r6.tif && tiffset -s 274 6 ${S}r6.tif && "
+                "/usr/bin/convert $S.ppm -colorspace gray -depth 12 -compress none ${S}g12.tif && "
+                "/usr/bin/convert $S.ppm -colorspace cmyk -depth 16 -compress none ${S}c16.tif && "
+                "{ /usr/bin/convert $S.ppm -depth 24 -define quantum:format=floating-point -compress none "
+                "${S}f24.tif 2>/dev/null; /usr/bin/python3 $S.py ${S}r6 ${S}g12 ${S}c16; }; rm -f $S.ppm $S.py");
+    int sizes[3][2];
+    ASSERT_EQ(sscanf(made.c_str(), "%d %d %d %d %d %d", &sizes[0][0], &sizes[0][1], &sizes[1][0], &sizes[1][1],
+                     &sizes[2][0], &sizes[2][1]),
+              6)
+        << made;
+    EXPECT_EQ(sizes[0][0] * 100 + sizes[0][1], 2941);   // turned on its side
+    for (int i = 0; i < 3; i++) {
+        std::string path = std::string(folder) + stem + names[i];
+        std::vector<uint8_t> want = ReadFileBytes(path + ".rgba");
+        ImageRecord* image = LoadWithFormatDll((path + ".tif").c_str(), FORMAT_MODULE_TIFF);
+        ASSERT_NE(image, nullptr) << names[i];
+        ASSERT_EQ(ImageLock(image), 0);
+        EXPECT_EQ(image->Width * 100 + image->Height, sizes[i][0] * 100 + sizes[i][1]) << names[i];
+        ASSERT_EQ(want.size(), (size_t)image->Width * image->Height * 4) << names[i];
+        int apart = 0;
+        for (size_t k = 0; k < want.size(); k++) apart = std::max(apart, abs(image->Pixels[k] - want[k]));
+        EXPECT_LE(apart, 1) << names[i];
+        ImageUnlock(image);
+        ImageDestroy(image);
+        DeleteFileA((path + ".rgba").c_str());
+        DeleteFileA((path + ".tif").c_str());
+    }
+    std::string f24 = std::string(folder) + stem + "f24.tif";
+    Host.RunMessageDialog = RecordMessage;
+    Shown.clear();
+    EXPECT_EQ(LoadWithFormatDll(f24.c_str(), FORMAT_MODULE_TIFF), nullptr);
+    EXPECT_EQ(Shown, "Message 018 24-bit float RGB TIFF: " + f24);
+    EXPECT_EQ(ImageRegistryCount, 0);
+    DeleteFileA(f24.c_str());
 }

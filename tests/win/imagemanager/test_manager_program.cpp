@@ -32,7 +32,9 @@
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/imagemanager/managertree.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
 #include "tests/win/threaddialog.h"
@@ -226,9 +228,27 @@ protected:
         return r.right;
     }
 
+    // The middle of cell k on the screen, where a user's click lands on it.
+    POINT CellOnScreen(int32_t k)
+    {
+        LPARAM at = CellPoint(k);
+        POINT p = {(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
+        ClientToScreen(Pane(), &p);
+        return p;
+    }
+    // Lets the program run its loop for a while, as it does between a user's clicks.
+    static void RunFor(DWORD ms)
+    {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+            Pump();
+            Sleep(10);
+        }
+    }
+
     std::string Pics;
     UINT_PTR Timer = 0;
 };
+
 
 TEST_F(ManagerProgramTest, BrowseThumbnailSelectHandleFilesAndComeBackToTheFolder)
 {
@@ -591,6 +611,69 @@ TEST_F(ManagerProgramTest, APictureNamedInChineseIsListedThumbnailedAndOpened)
     ASSERT_EQ(ImageCount, 1);
     EXPECT_EQ(ImageList[0]->Width, 60);
     UnixOutput(std::string(SettingsFolder()) + "\\", "rm -rf cjk; echo");
+}
+
+// Two.png's thumbnail clicked, Delete pressed: the question names two.png, stands over the
+// manager and holds it, so a click on one.png's thumbnail while it is open selects nothing;
+// Yes destroys two.png and leaves one.png as it was, byte for byte.
+TEST_F(ManagerProgramTest, DestroyTakesTheFileTheQuestionNamedWhileTheManagerWaits)
+{
+    std::string made = UnixOutput(std::string(SettingsFolder()) + "\\",
+                                  "mkdir -p pick && cd pick && /usr/bin/convert -seed 3 -size 90x60 plasma:fractal -depth 8 "
+                                  "one.png && /usr/bin/convert -size 80x50 gradient:red-blue -depth 8 two.png && echo made");
+    ASSERT_EQ(made, "made\n");
+    const std::string folder = std::string(SettingsFolder()) + "\\pick", one = folder + "\\one.png";
+    const std::vector<uint8_t> before = ReadFileBytes(one);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, FileManager, 0);
+    ASSERT_TRUE(SelectFolder(folder));
+    Command(IDM_TV2_THUMB_FOLDER);
+    Command(IDM_TV_SORT_NAME_UP);
+    ASSERT_EQ(FirstShown(), "one.png");
+    HWND frame = FrameOf(Manager());
+    SetForegroundWindow(frame);
+    RunFor(300);
+    const POINT onOne = CellOnScreen(0), onTwo = CellOnScreen(1);
+    ASSERT_EQ(WindowFromPoint(onTwo), Pane()) << "two.png's thumbnail is covered";
+    ClickScreen(onTwo);
+    RunFor(300);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"two.png"});
+
+    std::string text;
+    HWND owner = nullptr;
+    BOOL managerTookInput = TRUE;
+    WhenShown("Destroy Selected Image(s)", [&](HWND box) {
+        char buffer[1024] = "";
+        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+        text = buffer;
+        owner = GetWindow(box, GW_OWNER);
+        managerTookInput = IsWindowEnabled(frame);
+        // Out of the way of one.png's thumbnail, as a user would drag it.
+        RECT r;
+        GetWindowRect(box, &r);
+        if (PtInRect(&r, onOne)) {
+            int32_t x = onOne.x > r.right - r.left + 20 ? 0 : onOne.x + 40;
+            SetWindowPos(box, nullptr, x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ClickScreen(onOne);
+        RunFor(400);
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+    });
+    Keys({VK_DELETE});
+    for (int wait = 0; wait < 150 && !Driven; wait++) RunFor(20);
+    RunFor(300);
+    ASSERT_EQ(Driven, 1) << "Delete asked nothing";
+    EXPECT_EQ(text, "Destroy two.png?\n\nIt is overwritten with random bytes and then deleted, with its thumbnail. "
+                    "This cannot be undone.");
+    EXPECT_EQ(owner, frame) << "the question is not the manager's";
+    EXPECT_FALSE(managerTookInput) << "the manager took clicks while it asked";
+    EXPECT_TRUE(ReadFileBytes(one) == before) << "one.png was changed";
+    EXPECT_TRUE(FileThere(folder + "\\vozavevo\\one.png.jpg"));
+    EXPECT_FALSE(FileThere(folder + "\\two.png"));
+    EXPECT_FALSE(FileThere(folder + "\\vozavevo\\two.png.jpg"));
+    EXPECT_EQ(Title(), Shown(1));
+    UnixOutput(std::string(SettingsFolder()) + "\\", "rm -rf pick; echo");
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 #include "tests/win/unixtools.h"
@@ -556,4 +557,61 @@ TEST_F(CaddyProgramTest, AProjectNamingATimeLineOpensTheTimeLineWindow)
     RunFor(200);
     expectTimeLineOpen();
     EXPECT_TRUE(Notes.empty()) << Notes[0];
+}
+
+// The settings text with its CaddyPath line naming path.
+std::string WithCaddyPath(std::string settings, const std::string& path)
+{
+    size_t at = settings.find("\nCaddyPath=");
+    if (at == std::string::npos) return settings;
+    size_t end = settings.find_first_of("\r\n", at + 1);
+    return settings.replace(at + 1, end - at - 1, "CaddyPath=" + path);
+}
+
+// The caddy opened from the menu and never saved, then the program closed: the next start
+// opens the caddy again, empty, and shows no message (it names no file to have failed on).
+// Where its file has gone since, the message names that file and the caddy still comes back.
+TEST_F(CaddyProgramTest, ACaddyOpenAtTheExitComesBackAtTheNextStart)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, 40246, 0);
+    ASSERT_NE(CaddyWindow, nullptr);
+    ASSERT_STREQ(CaddyPath, "");
+    PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    if (IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    CaddyWindow = nullptr;
+    const std::string settings = FileBytes(SettingsFileName);
+    ASSERT_NE(settings.find("Cstate=1"), std::string::npos) << settings;
+    const std::string gone = InFolder("gone.CDY");
+    struct Case {
+        const char* What;
+        std::string Settings, Detail;
+    } cases[] = {
+        {"never saved", settings, ""},
+        {"its file gone", WithCaddyPath(settings, gone), gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        LogClose();
+        SettingsReset();
+        std::string detail;
+        StrayDialogs notes({"Note !", "Note!"});
+        if (!c.Detail.empty())
+            ScriptDialogs({DialogStep("Note !", [&detail](HWND d) {
+                detail = DialogText(d, IDC_MSG_TITLE) + ": " + DialogText(d, IDC_MSG_DETAIL);
+                PostMessageA(d, WM_COMMAND, IDOK, 0);
+            })});
+        ASSERT_EQ(programrun::Start("", c.Settings.c_str()), 1);
+        RunFor(600);
+        if (!c.Detail.empty()) ExpectScriptDone();
+        EXPECT_EQ(notes.Seen(), std::vector<std::string>{}) << "a message at the start";
+        EXPECT_EQ(detail, c.Detail.empty() ? "" : "Message 071: " + c.Detail);
+        EXPECT_NE(CaddyWindow, nullptr) << "the caddy did not come back";
+        EXPECT_EQ(CaddyCount(), 0);
+        if (IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        CaddyWindow = nullptr;
+        FreeCaddyList();
+    }
 }

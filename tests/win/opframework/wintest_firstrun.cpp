@@ -2,8 +2,8 @@
 // and Execute Operation work on the whole picture, SPercent enlarges the whole picture; a
 // click in a view (the way a view is made active) draws no area and runs nothing, a drag does
 // and the area stays through later clicks; an area that holds no pixel is refused with message
-// 65 by Negative and by Blur, as is one drawn on a larger picture past where a smaller one
-// ends, in Draw First; a key, a menu command or a view press that arrives while Blur, or a
+// 65 by Negative and by Blur; one drawn on a larger picture is left alone by the runs on a
+// smaller one, in Draw First; a key, a menu command or a view press that arrives while Blur, or a
 // Landscape started from the view, runs is refused with message 78 instead of running a
 // second time; and so are Close Project, L and the view's close box, which would close or
 // convert the picture the run works on.
@@ -497,10 +497,11 @@ TEST_F(FirstRunTest, ClosingOrConvertingThePictureOfARunIsRefused)
 
 // The Draw First session: clicks in two views, an ellipse drawn on the larger picture past
 // where the smaller one ends, the display depths switched, then the smaller picture opened.
-// Dome, Caricature, Swirl, Waves, Radial Wave and Kaleidoscope, each from the op bar and by
-// Ctrl+E on the smaller picture, find no pixel of it in the area: message 65 twelve times, no
-// undo level, no change mark, the same pixels. Clear area selection lets Dome work on it all.
-TEST_F(FirstRunTest, InDrawFirstAnAreaBeyondThePictureLeavesNoUndoLevel)
+// The area is the larger picture's: Dome, Caricature, Swirl, Waves, Radial Wave and
+// Kaleidoscope, each from the op bar and by Ctrl+E on the smaller picture, work on all of it
+// (twelve changes and undo levels, no message) and leave the ellipse on the larger picture as
+// it was drawn. After Clear area selection Dome works on all of it too.
+TEST_F(FirstRunTest, InDrawFirstAnotherPicturesAreaLeavesThePictureWhole)
 {
     const std::string small = InFolder("a.png");
     ASSERT_TRUE(programrun::WritePngFixture(small, 160, 120, Photo));
@@ -522,7 +523,9 @@ TEST_F(FirstRunTest, InDrawFirstAnAreaBeyondThePictureLeavesNoUndoLevel)
     SendMessageA(smallView, WM_MOUSEACTIVATE, 0, 0);
     Press(smallView, 50, 40, 50, 40);
     ASSERT_EQ(ActiveViewWindow, (HostWindow)smallView);
-    const std::string before = programrun::Pixels(smallImage);
+    const std::string before = programrun::Pixels(smallImage), larger = programrun::Pixels(Image);
+    const std::vector<uint8_t> ellipse = programrun::AreaMask();
+    ASSERT_EQ(ellipse.size(), (size_t)320 * 240);
     EXPECT_TRUE(Notes.empty()) << Notes[0];
 
     // Chosen from the menus, which under Draw First runs nothing, then Ctrl+E; then from the
@@ -537,19 +540,19 @@ TEST_F(FirstRunTest, InDrawFirstAnAreaBeyondThePictureLeavesNoUndoLevel)
         programrun::Pump();
         ASSERT_EQ(CurrentOpId, op);
     }
-    EXPECT_EQ(NotesSaying(NoChange), 12);
-    EXPECT_EQ((int)Notes.size(), 12);
-    EXPECT_EQ(smallImage->ChangeCount, 0);
-    EXPECT_EQ(UndoLevels(), 0);
-    EXPECT_TRUE(programrun::Pixels(smallImage) == before);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(smallImage->ChangeCount, 12);
+    EXPECT_EQ(UndoLevels(), 12);
+    EXPECT_FALSE(programrun::Pixels(smallImage) == before);
+    EXPECT_TRUE(programrun::Pixels(Image) == larger);
+    EXPECT_TRUE(programrun::AreaMask() == ellipse) << "the larger picture's area";
 
     SendMessageA(FrameWindow, WM_COMMAND, CLEAR_SELECTION, 0);
     ASSERT_NO_FATAL_FAILURE(Choose(OP_DOME));
     programrun::Key(smallView, 'E', Ctrl);
-    EXPECT_EQ((int)Notes.size(), 12);
-    EXPECT_EQ(smallImage->ChangeCount, 1);
-    EXPECT_EQ(UndoLevels(), 1);
-    EXPECT_FALSE(programrun::Pixels(smallImage) == before);
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(smallImage->ChangeCount, 13);
+    EXPECT_EQ(UndoLevels(), 13);
 }
 
 }   // namespace

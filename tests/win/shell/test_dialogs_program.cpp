@@ -17,6 +17,7 @@
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/viewtable.h"
+#include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
 #include "qv_res.h"
@@ -27,6 +28,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/programstart.h"
 #include "tests/win/unixtools.h"
 
@@ -249,10 +251,10 @@ TEST_F(DialogProgramTest, DialogsOpenFromTheirCommandsAndTheirSettingsSurviveAnE
     EXPECT_NEAR(y, 20, 4);
 }
 
-// With several pictures open, the choices of Save, Copy and Print start on the picture of the
-// view the user made active (from the Window menu), whichever way they are opened; OK without
-// touching the list saves that picture.
-TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
+// With several pictures open, the choices of Save, Copy, Print, Clone, View and Separate and the
+// information dialog (F4) start on the picture of the view the user made active (from the Window
+// menu), whichever way they are opened; OK without touching the list saves that picture.
+TEST_F(DialogProgramTest, EveryChoiceStartsOnTheActiveViewsPicture)
 {
     ASSERT_EQ(Start(), 1);
     ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDOK); }}});
@@ -265,6 +267,7 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
     struct Choice {
         const char* Caption;
         std::function<void()> Open;
+        int List = IDC_CHOICE_LIST, Name = 644;
     };
     HWND view = nullptr;
     std::vector<Choice> choices = {
@@ -274,6 +277,13 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
         {"Select Image to Copy", [] { SendMessageA(FrameWindow, WM_COMMAND, 40009, 0); }},
         {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 40012, 0); }},
         {"Select Image to Print", [] { SendMessageA(FrameWindow, WM_COMMAND, 6702, 0); }},
+        {"Select Image to Clone", [] { SendMessageA(FrameWindow, WM_COMMAND, 107, 0); }},
+        {"Select Image for View", [] { SendMessageA(FrameWindow, WM_COMMAND, 706, 0); }},
+        {"Select Image to Separate", [] { SendMessageA(FrameWindow, WM_COMMAND, 40208, 0); }},
+        {"Select Image to Separate", [&] { Key(view, '0', 2); }},
+        {"Change Image Information", [&] { Key(view, VK_F4, 0); }, IDC_CHG_LIST, IDC_CHG_NAME},
+        {"Change Image Information", [] { SendMessageA(FrameWindow, WM_COMMAND, 708, 0); }, IDC_CHG_LIST,
+         IDC_CHG_NAME},
     };
     for (int32_t active : {1, 2, 0}) {
         SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + active, 0);
@@ -284,9 +294,11 @@ TEST_F(DialogProgramTest, SaveCopyAndPrintChoicesStartOnTheActiveViewsPicture)
             int selected = -2;
             std::string name;
             ScriptDialogs({{c.Caption, [&](HWND d) {
-                                selected = (int)SendDlgItemMessageA(d, IDC_CHOICE_LIST, LB_GETCURSEL, 0, 0);
-                                name = DialogText(d, 644);
-                                Command(d, IDC_CANCEL_BUTTON);
+                                selected = (int)SendDlgItemMessageA(d, c.List, LB_GETCURSEL, 0, 0);
+                                name = DialogText(d, c.Name);
+                                // The information dialog's close box puts back what it showed.
+                                if (c.List == IDC_CHG_LIST) PostMessageA(d, WM_CLOSE, 0, 0);
+                                else Command(d, IDC_CANCEL_BUTTON);
                             }}});
             c.Open();
             ExpectScriptDone();
@@ -366,4 +378,48 @@ TEST_F(DialogProgramTest, EscapeClosesSystemInformationAndAMissingPlayerIsNamed)
     ExpectScriptDone();
     EXPECT_EQ(title, "Message 113");
     EXPECT_EQ(detail, "mplay32");
+}
+
+// Extras > HTML > Gradient Text, then its Set Palette clicked: the palette editor opens inside
+// the frame, which the frame's dialog always stands over; the dialog steps aside, so that it
+// hides no part of the editor.
+// The program's loop for a while, or until done says so.
+void RunUntil(DWORD ms, const std::function<bool()>& done)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms && !done();) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchLoopMessage(&msg);
+        Sleep(10);
+    }
+}
+
+TEST_F(DialogProgramTest, TheHtmlDialogStepsAsideForItsPaletteEditor)
+{
+    ASSERT_EQ(Start(), 1);
+    SendMessageA(FrameWindow, WM_COMMAND, 40018, 0);
+    HWND html = FindThreadDialog("HTML Text Gradient");
+    ASSERT_NE(html, nullptr);
+    // Clicked once it is on the screen and has the keyboard, as a user looks first.
+    HWND button = GetDlgItem(html, 1034);
+    RECT r;
+    GetWindowRect(button, &r);
+    const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SetForegroundWindow(html);
+    RunUntil(5000, [html, button, middle] { return GetForegroundWindow() == html && WindowFromPoint(middle) == button; });
+    ASSERT_EQ(WindowFromPoint(middle), button) << "Set Palette is covered";
+    ClickScreen(middle);
+    RunUntil(1500, [] { return PaletteEditorWindow != nullptr; });
+    ASSERT_NE(PaletteEditorWindow, nullptr) << "Set Palette opened no editor";
+    HWND editor = GetParent(PaletteEditorWindow);
+    RECT e, d, both;
+    GetWindowRect(editor, &e);
+    GetWindowRect(html, &d);
+    EXPECT_FALSE(IntersectRect(&both, &e, &d)) << "the dialog covers " << both.right - both.left << "x"
+                                                << both.bottom - both.top << " of the editor";
+    for (POINT at : {POINT{e.left + 4, e.top + 4}, POINT{e.right - 5, e.top + 4}, POINT{(e.left + e.right) / 2, (e.top + e.bottom) / 2},
+                     POINT{e.right - 5, e.bottom - 5}}) {
+        HWND hit = WindowFromPoint(at);
+        EXPECT_NE(GetAncestor(hit, GA_ROOT), html) << at.x << "," << at.y << " is the dialog's";
+    }
+    PaletteLibClose();
 }

@@ -459,6 +459,95 @@ TEST_F(SaveDialogsProgramTest, OpSettingsAndProjectsGetTheirExtensionsAndStartWh
     SetCurrentDirectoryA(kept);
 }
 
+// Two pictures changed by Ctrl+E, then Save Project As: the question names the first, and its
+// Cancel cancels the project's save: nothing more is asked and no project file is written.
+TEST_F(SaveDialogsProgramTest, CancelToAChangedPicturesQuestionCancelsTheProjectsSave)
+{
+    const std::string folder = std::string(programrun::SettingsFolder()) + "\\changed";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* name : {"first.png", "second.png"})
+        ASSERT_TRUE(programrun::WritePngFixture(folder + "\\" + name, 40, 30, Ramp));
+    ASSERT_EQ(Start("\"" + folder + "\\first.png\" \"" + folder + "\\second.png\""), 1);
+    ASSERT_EQ(ImageCount, 2);
+    for (int32_t k = 0; k < 2; k++) {
+        SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + k, 0);
+        SetForegroundWindow(FrameWindow);
+        RunFor(200);
+        Chord({VK_CONTROL, 'E'});
+        RunFor(800);
+    }
+    ASSERT_GT(ImageList[0]->ChangeCount, 0);
+    ASSERT_GT(ImageList[1]->ChangeCount, 0);
+    std::string asked;
+    StrayDialogs stray({"Save Changes", "Save Project", "Save Image As..."});
+    ScriptDialogs({DialogStep("Save Changes",
+                              [&](HWND d) {
+                                  asked = DialogText(d, 6011);
+                                  PostMessageA(d, WM_COMMAND, 6031, 0);
+                              },
+                              UpFor(200))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
+    RunScript();
+    RunFor(700);
+    ExpectScriptDone();
+    EXPECT_EQ(asked, "A change has occured in:  first.png");
+    EXPECT_EQ(stray.Seen(), std::vector<std::string>{}) << "asked on after Cancel";
+    EXPECT_GT(ImageList[0]->ChangeCount, 0);
+    std::set<std::string> projects;
+    for (const std::string& where : {folder, Elsewhere(), Pictures()})
+        for (const std::string& name : FilesIn(where))
+            if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".qvp") projects.insert(name);
+    EXPECT_EQ(projects, std::set<std::string>{});
+    Stop();
+    DeleteTree(folder);
+}
+
+// Pictures of one name from two folders, one of them opened twice, and one of its own name:
+// Display Alpha View's list tells each view from the others, by the file where two share a
+// title and by its place as well where they share the file too.
+TEST_F(SaveDialogsProgramTest, DisplayAlphaViewTellsPicturesOfOneNameApart)
+{
+    const std::string one = std::string(programrun::SettingsFolder()) + "\\one",
+                      two = std::string(programrun::SettingsFolder()) + "\\two";
+    CreateDirectoryA(one.c_str(), nullptr);
+    CreateDirectoryA(two.c_str(), nullptr);
+    for (const std::string& path : {one + "\\twin.png", two + "\\twin.png", one + "\\solo.png"})
+        ASSERT_TRUE(programrun::WritePngFixture(path, 40, 30, Ramp));
+    std::string line;
+    for (const std::string& path : {one + "\\twin.png", two + "\\twin.png", one + "\\solo.png", one + "\\twin.png"})
+        line += "\"" + path + "\" ";
+    ASSERT_EQ(Start(line), 1);
+    ASSERT_EQ(ViewCount, 4);
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < ViewCount; i++) {
+        char title[300] = "";
+        GetWindowTextA((HWND)ViewTable[i].Window, title, sizeof title);
+        titles.push_back(title);
+    }
+    ASSERT_EQ(titles[0], titles[1]) << "the two pictures of one name show one title";
+    std::vector<std::string> rows;
+    ScriptDialogs({DialogStep("Display Alpha View", [&](HWND d) {
+        int count = (int)SendDlgItemMessageA(d, 388, LB_GETCOUNT, 0, 0);
+        for (int k = 0; k < count; k++) {
+            char text[600] = "";
+            SendDlgItemMessageA(d, 388, LB_GETTEXT, (WPARAM)k, (LPARAM)text);
+            rows.push_back(text);
+        }
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    })});
+    PostMessageA(FrameWindow, WM_COMMAND, 709, 0);
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(titles[3], titles[0]);
+    const std::string first = one + "\\twin.png";
+    EXPECT_EQ(rows, (std::vector<std::string>{titles[0] + "  (1: " + first + ")", titles[1] + "  (" + two + "\\twin.png)",
+                                              titles[2], titles[3] + "  (4: " + first + ")"}));
+    EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "two rows read the same";
+    Stop();
+    DeleteTree(one);
+    DeleteTree(two);
+}
+
 // A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
 // it, and the file, its read-only mark and its folder stay as they were (nothing set aside).
 TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
