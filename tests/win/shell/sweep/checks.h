@@ -41,7 +41,10 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
         if (!IsActivePicture(b.Record))
             Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
-        if (!CountRose(b, *a) && !madeNew)
+        if (!CountRose(b, *a) && !madeNew && !bytes && !layers)
+            Fail(item, pass, "changed the information of \"" + b.Name + "\" from " + b.Info + " to " + a->Info +
+                                 " without raising its change count (" + std::to_string(b.ChangeCount) + ")");
+        else if (!CountRose(b, *a) && !madeNew)
             Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : layers ? "layers" : "information") + " of \"" + b.Name +
                                  "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
                                  std::to_string(a->ChangeCount) + " after" +

@@ -97,8 +97,9 @@ inline void LayerList(ImageRecord* master, std::vector<ImageRecord*>* out)
 inline std::string InfoOf(const ImageRecord* image)
 {
     char text[200];
-    snprintf(text, sizeof text, "|%d/%d %d/%d %d %d|", (int)image->XResNum, (int)image->XResDen, (int)image->YResNum,
-             (int)image->YResDen, (int)image->HasAlpha, (int)ImageListIndexOf(image->Origin));
+    // The resolution as the dialog shows it: 7200/100 is 72/1.
+    snprintf(text, sizeof text, "|%.4f %.4f %d %d|", (double)image->XResNum / (image->XResDen ? image->XResDen : 1),
+             (double)image->YResNum / (image->YResDen ? image->YResDen : 1), (int)image->HasAlpha, (int)ImageListIndexOf(image->Origin));
     return std::string(image->Name) + text + image->Author + "|" + (image->Annotation ? image->Annotation : "");
 }
 
